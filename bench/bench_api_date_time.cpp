@@ -1,0 +1,33 @@
+#include "core/time/api_date_time.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+namespace {
+
+void parseIsoTexts(benchmark::State& state) {
+    const QStringList inputs{QStringLiteral("2024-05-10T14:30:00Z"),
+                             QStringLiteral("2024-05-10 14:30:00-03:00"), QStringLiteral("2024-05-10"),
+                             QStringLiteral("2024-05-10T14:30:00.1234567")};
+    for (auto _ : state) {
+        for (const QString& s : inputs) benchmark::DoNotOptimize(vk::parseApiDateTime(s));
+    }
+    state.SetItemsProcessed(state.iterations() * inputs.size());
+}
+BENCHMARK(parseIsoTexts);
+
+void parseEpochNumbers(benchmark::State& state) {
+    const QVariant seconds = QVariant::fromValue<qlonglong>(1715351400);
+    const QVariant text = QStringLiteral("1715351400250");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(vk::parseApiDateTime(seconds));
+        benchmark::DoNotOptimize(vk::parseApiDateTime(text));
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(parseEpochNumbers);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,69 @@
+#include "app/bootstrap.h"
+
+#include "core/app_context.h"
+#include "core/app_mode.h"
+#include "core/async/spawn.h"
+#include "core/config/home_screen_preferences.h"
+#include "core/config/local_app_config_store.h"
+#include "core/logging/logging.h"
+#include "core/startup/single_instance_guard.h"
+#include "core/startup/window_front.h"
+#include "platform/native_channel.h"
+#include "platform/qt_widgets/qt_window_control.h"
+#include "services/telemetry/app_error_reporter.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLocale>
+
+namespace vk {
+
+namespace {
+void zoneHandler(std::exception_ptr error) {
+    logRecord(LogLevel::severe, QStringLiteral("PointBootstrap"), QStringLiteral("Unhandled error"),
+              describeError(error));
+    AppErrorReporter::reportZoneError(error, QString());
+}
+
+QCoro::Task<StartedApp> startupBody() {
+    StartedApp app;
+    // Video, orientation: nothing to initialise on this desktop build.
+    configureLogging();
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    co_await LocalAppConfigStore::ensureLoaded();
+    co_await HomeScreenPreferences::ensureLoaded();
+
+    SingleInstanceGuard& guard = SingleInstanceGuard::processGuard();
+    AppContext& context = AppContext::instance();
+    guard.setFocusHandler([&context]() -> QCoro::Task<void> {
+        co_await bringVarkendalWindowToFront(context.nativeChannel(), context.windowControl());
+    });
+    if (!co_await guard.ensureSingleInstanceOrExit()) co_return app;
+
+    app.window = std::make_unique<QMainWindow>();
+    app.window->setWindowTitle(AppProductConfig::materialAppTitle());
+    app.window->resize(1366, 768);
+    auto* placeholder = new QLabel(AppProductConfig::materialAppTitle());
+    placeholder->setAlignment(Qt::AlignCenter);
+    app.window->setCentralWidget(placeholder);
+    app.windowControl = std::make_unique<QtWindowControl>(app.window.get());
+    context.setWindowControl(app.windowControl.get());
+    co_await configureDesktopWindow(*app.windowControl);
+
+    setCurrentAppMode(AppMode::point);
+    co_return app;
+}
+}  // namespace
+
+QCoro::Task<StartedApp> bootstrapPoint() {
+    AppErrorReporter::install();
+    setUnhandledErrorHandler(&zoneHandler);
+    try {
+        co_return co_await startupBody();
+    } catch (...) {
+        zoneHandler(std::current_exception());
+    }
+    co_return StartedApp{};
+}
+
+}  // namespace vk

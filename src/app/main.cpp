@@ -1,0 +1,48 @@
+#include "app/bootstrap.h"
+#include "core/async/spawn.h"
+#include "core/config/local_app_config_store.h"
+#include "platform/desktop_secure_storage.h"
+#include "platform/qt_widgets/qt_window_control.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace {
+
+// Errors thrown out of event handlers go to the guarded zone's handler instead of ending the
+// process.
+class VarkendalApplication : public QApplication {
+  public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            vk::reportUnhandledError(std::current_exception());
+            return false;
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    VarkendalApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Varkendal"));
+    QCoreApplication::setApplicationName(QStringLiteral("varkendal"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VARKENDAL_VERSION));
+
+    vk::DesktopSecureStorage secureStorage;
+    vk::SecureStorage::setInstance(&secureStorage);
+
+    vk::StartedApp started;
+    auto start = [&]() -> QCoro::Task<void> {
+        started = co_await vk::bootstrapPoint();
+        // A declined second instance has handed focus to the first one: nothing more to do.
+        if (!started.window) QCoreApplication::quit();
+    };
+    QTimer::singleShot(0, &app, [&] { vk::spawn(start()); });
+    const int code = app.exec();
+    vk::LocalAppConfigStore::waitForPendingWrites();
+    return code;
+}

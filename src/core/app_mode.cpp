@@ -1,0 +1,53 @@
+#include "core/app_mode.h"
+
+#include "core/build_config.h"
+#include "infrastructure/api/base_url.h"
+
+namespace vk {
+
+namespace {
+AppMode g_mode = AppMode::principal;
+}
+
+AppMode currentAppMode() {
+    return g_mode;
+}
+void setCurrentAppMode(AppMode mode) {
+    g_mode = mode;
+}
+QString appModeName(AppMode mode) {
+    return mode == AppMode::point ? QStringLiteral("point") : QStringLiteral("principal");
+}
+
+AppProduct AppProductConfig::productFromText(const QString& text) {
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("coletas") || t == QLatin1String("coleta") || t == QLatin1String("motorista"))
+        return AppProduct::coletas;
+    return AppProduct::erp;
+}
+
+AppProduct AppProductConfig::current() {
+    return productFromText(QString::fromUtf8(build::kProductText));
+}
+
+QString AppProductConfig::materialAppTitleFor(AppProduct product) {
+    return product == AppProduct::coletas ? QStringLiteral("Varkendal Coletas")
+                                          : QStringLiteral("Varkendal Desktop");
+}
+
+QString AppProductConfig::materialAppTitle() {
+    return materialAppTitleFor(current());
+}
+
+bool Environment::nfeModuleEnabledFor(const QString& switchText, const QString& apiBaseUrl) {
+    const QString t = switchText.trimmed().toLower();
+    if (t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("yes")) return true;
+    if (t == QLatin1String("false") || t == QLatin1String("0") || t == QLatin1String("no")) return false;
+    return apiBaseUrl.contains(QLatin1String(":5443"));
+}
+
+bool Environment::nfeModuleEnabled() {
+    return nfeModuleEnabledFor(QString::fromUtf8(build::kNfeModuleText), computeApiBaseUrlFrom());
+}
+
+}  // namespace vk

@@ -1,0 +1,77 @@
+#include "core/config/home_screen_preferences.h"
+
+#include "platform/secure_storage.h"
+
+#include <QDebug>
+
+namespace vk {
+
+namespace {
+const QString kKey = QStringLiteral("app_home_screen");
+AppHomeScreen g_cached = AppHomeScreen::operacoes;
+bool g_loaded = false;
+}  // namespace
+
+QString appHomeScreenName(AppHomeScreen screen) {
+    switch (screen) {
+        case AppHomeScreen::dashboard:
+            return QStringLiteral("dashboard");
+        case AppHomeScreen::operacoes:
+            return QStringLiteral("operacoes");
+        case AppHomeScreen::pedidos:
+            return QStringLiteral("pedidos");
+        case AppHomeScreen::balanceiro:
+            return QStringLiteral("balanceiro");
+        case AppHomeScreen::financeiro:
+            return QStringLiteral("financeiro");
+    }
+    return QStringLiteral("operacoes");
+}
+
+AppHomeScreen appHomeScreenFromStorage(const QString& text) {
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("pedidos")) return AppHomeScreen::pedidos;
+    if (t == QLatin1String("balanceiro")) return AppHomeScreen::balanceiro;
+    if (t == QLatin1String("financeiro")) return AppHomeScreen::financeiro;
+    if (t == QLatin1String("dashboard")) return AppHomeScreen::dashboard;
+    return AppHomeScreen::operacoes;  // "operacoes", "operations", empty and unknown texts
+}
+
+QCoro::Task<void> HomeScreenPreferences::ensureLoaded() {
+    if (!g_loaded) co_await load();
+}
+
+QCoro::Task<AppHomeScreen> HomeScreenPreferences::load() {
+    try {
+        const std::optional<QString> stored = co_await SecureStorage::instance().read(kKey);
+        g_cached = appHomeScreenFromStorage(stored.value_or(QString()));
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "HomeScreenPreferences.load: " + QString::fromUtf8(e.what());
+        g_cached = AppHomeScreen::operacoes;
+    }
+    g_loaded = true;
+    co_return g_cached;
+}
+
+QCoro::Task<void> HomeScreenPreferences::save(AppHomeScreen screen) {
+    g_cached = screen;
+    g_loaded = true;
+    try {
+        co_await SecureStorage::instance().write(kKey, appHomeScreenName(screen));
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "HomeScreenPreferences.save: " + QString::fromUtf8(e.what());
+    }
+}
+
+AppHomeScreen HomeScreenPreferences::cached() {
+    return g_cached;
+}
+bool HomeScreenPreferences::isLoaded() {
+    return g_loaded;
+}
+void HomeScreenPreferences::resetForTests() {
+    g_cached = AppHomeScreen::operacoes;
+    g_loaded = false;
+}
+
+}  // namespace vk

@@ -1,0 +1,125 @@
+#include "core/config/local_app_config_store.h"
+
+#include "core/json/json.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+namespace vk {
+
+namespace {
+struct State {
+    Json map = Json::object();
+    bool loaded = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+// One thread, so writes reach the disk one at a time and in the order they were asked for.
+QThreadPool& writerPool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *pool;
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QString textForm(const Json& value) {
+    if (value.is_string()) return toQString(value.get<std::string>());
+    return QString::fromUtf8(dumpJson(value));
+}
+
+QCoro::Task<void> save() {
+    const QString path = LocalAppConfigStore::resolveFilePath();
+    if (path.isEmpty()) co_return;
+    const QByteArray bytes = dumpJson(state().map, 2);
+    co_await QtConcurrent::run(&writerPool(), [path, bytes] {
+        if (!writeFileAtomically(path, bytes))
+            qDebug().noquote() << "LocalAppConfigStore.save: não foi possível gravar" << path;
+    });
+}
+}  // namespace
+
+QString LocalAppConfigStore::resolveFilePath() {
+    const QString profile = qEnvironmentVariable("USERPROFILE");
+    if (!profile.trimmed().isEmpty()) return profile + QStringLiteral("/Documents/Varkendal_/config.json");
+    const QString home =
+        qEnvironmentVariableIsSet("HOME") ? qEnvironmentVariable("HOME") : QDir::currentPath();
+    return home + QStringLiteral("/.varkendal/config.json");
+}
+
+QCoro::Task<void> LocalAppConfigStore::ensureLoaded() {
+    State& s = state();
+    if (s.loaded) co_return;
+    const QString path = resolveFilePath();
+    if (!path.isEmpty()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            Json parsed = parseJson(file.readAll());
+            if (parsed.is_object()) s.map = std::move(parsed);
+        }
+    }
+    s.loaded = true;
+}
+
+QCoro::Task<std::optional<QString>> LocalAppConfigStore::readString(QString key) {
+    co_await ensureLoaded();
+    co_return cachedString(key);
+}
+
+std::optional<QString> LocalAppConfigStore::cachedString(const QString& key) {
+    const Json& map = state().map;
+    const auto it = map.find(toStd(key));
+    if (it == map.end()) return std::nullopt;
+    return textForm(*it);
+}
+
+bool LocalAppConfigStore::isLoaded() {
+    return state().loaded;
+}
+
+QCoro::Task<void> LocalAppConfigStore::writeString(QString key, QString value) {
+    co_await ensureLoaded();
+    state().map[toStd(key)] = toStd(value);
+    co_await save();
+}
+
+QCoro::Task<void> LocalAppConfigStore::deleteKey(QString key) {
+    co_await ensureLoaded();
+    state().map.erase(toStd(key));
+    co_await save();
+}
+
+void LocalAppConfigStore::waitForPendingWrites() {
+    writerPool().waitForDone();
+}
+
+void LocalAppConfigStore::resetForTests() {
+    waitForPendingWrites();
+    state() = State{};
+}
+
+}  // namespace vk

@@ -1,0 +1,83 @@
+#include "core/config/points_preferences.h"
+
+#include "core/json/json.h"
+#include "infrastructure/api/base_url.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace vk {
+
+QString PointsPreferences::resolveFilePath() {
+    const QString support = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (support.isEmpty()) return QStringLiteral("data/point_config.json");
+    QDir().mkpath(support);
+    return support + QStringLiteral("/data/point_config.json");
+}
+
+QVariantMap PointsPreferences::defaultPointServerConfig() {
+    const QString envHost = qEnvironmentVariable("POINT_SERVER_HOST");
+    bool ok = false;
+    const int envPort = qEnvironmentVariable("POINT_SERVER_PORT").trimmed().toInt(&ok);
+    return QVariantMap{{QStringLiteral("host"), envHost.isEmpty() ? defaultServerHost() : envHost},
+                       {QStringLiteral("port"), ok ? envPort : 5050}};
+}
+
+QCoro::Task<std::optional<QVariantMap>> PointsPreferences::loadPointServerConfig() {
+    const QString path = resolveFilePath();
+    QFile file(path);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            qDebug().noquote() << "PointsPreferences.loadPointServerConfig error: " + file.errorString();
+            co_return std::nullopt;
+        }
+        const QByteArray bytes = file.readAll();
+        if (bytes.trimmed().isEmpty()) co_return std::nullopt;
+        const Json parsed = parseJson(bytes);
+        if (parsed.is_discarded()) {
+            qDebug().noquote() << "PointsPreferences.loadPointServerConfig error: FormatException";
+            co_return std::nullopt;
+        }
+        if (!parsed.is_object()) co_return std::nullopt;
+        QVariantMap map;
+        for (auto it = parsed.begin(); it != parsed.end(); ++it) {
+            const Json& v = it.value();
+            QVariant value;
+            if (v.is_string())
+                value = toQString(v.get<std::string>());
+            else if (v.is_number_integer())
+                value = QVariant::fromValue<qlonglong>(v.get<qint64>());
+            else if (v.is_number())
+                value = v.get<double>();
+            else if (v.is_boolean())
+                value = v.get<bool>();
+            else if (!v.is_null())
+                value = QString::fromUtf8(dumpJson(v));
+            map.insert(toQString(it.key()), value);
+        }
+        co_return map;
+    }
+    const QVariantMap defaults = defaultPointServerConfig();
+    co_await savePointServerConfig(defaults.value(QStringLiteral("host")).toString(),
+                                   defaults.value(QStringLiteral("port")).toInt());
+    co_return defaults;
+}
+
+QCoro::Task<void> PointsPreferences::savePointServerConfig(QString host, int port) {
+    const QString path = resolveFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    Json obj = Json::object();
+    obj["host"] = toStd(host);
+    obj["port"] = port;
+    QSaveFile file(path);
+    const QByteArray bytes = dumpJson(obj);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        qDebug().noquote() << "PointsPreferences.savePointServerConfig error: " + file.errorString();
+    co_return;
+}
+
+}  // namespace vk

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+// Every pt_BR text form of numbers, money and dates goes through here.
+namespace vk::fmt {
+
+const QLocale& ptBr();
+
+// "R$ 1.234,56" (plain space after the symbol), "-R$ 10,00" for negatives.
+QString money(double value, int decimals = 2);
+// "1.234,56" with the given decimals; grouping on.
+QString number(double value, int decimals);
+// Weight in kilograms with three decimals unless told: "1.234,500".
+QString weightKg(double value, int decimals = 3);
+// "dd/MM/yyyy", "dd/MM/yyyy HH:mm", "HH:mm".
+QString date(const QDate& d);
+QString dateTime(const QDateTime& dt);
+QString time(const QTime& t);
+
+}  // namespace vk::fmt

@@ -1,0 +1,92 @@
+#include "core/machine_id.h"
+
+#include "platform/secure_storage.h"
+#include "platform/system_commands.h"
+
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace vk {
+
+namespace machine_id_detail {
+
+namespace {
+const QString kKey = QStringLiteral("varkendal_persisted_device_uuid_v1");
+
+QCoro::Task<std::optional<QString>> queryView(QString view) {
+    try {
+        const QStringList args{QStringLiteral("query"),
+                               QStringLiteral("HKLM\\SOFTWARE\\Microsoft\\Cryptography"),
+                               QStringLiteral("/v"), QStringLiteral("MachineGuid"), view};
+        const CommandResult r = co_await SystemCommands::instance().run(QStringLiteral("reg"), args, true);
+        if (r.exitCode != 0) co_return std::nullopt;
+        co_return parseMachineGuid(normalizeProcessOutput(r.standardOutput) +
+                                   normalizeProcessOutput(r.standardError));
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+}  // namespace
+
+QString normalizeProcessOutput(const QVariant& output) {
+    if (output.typeId() == QMetaType::QString) return output.toString();
+    if (output.typeId() == QMetaType::QByteArray) return QString::fromUtf8(output.toByteArray());
+    return {};
+}
+
+std::optional<QString> parseMachineGuid(const QString& output) {
+    static const QRegularExpression pattern(QStringLiteral("MachineGuid\\s+REG_SZ\\s+([0-9a-fA-F-]+)"));
+    const auto match = pattern.match(output);
+    if (!match.hasMatch()) return std::nullopt;
+    return match.captured(1);
+}
+
+QCoro::Task<std::optional<QString>> queryRegistryMachineGuid() {
+    auto v64 = co_await queryView(QStringLiteral("/reg:64"));
+    if (v64 && !v64->isEmpty()) co_return v64;
+    auto v32 = co_await queryView(QStringLiteral("/reg:32"));
+    if (v32 && !v32->isEmpty()) co_return v32;
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> loadPersistedDeviceId() {
+    try {
+        const auto stored = co_await SecureStorage::instance().read(kKey);
+        if (stored && !stored->trimmed().isEmpty()) co_return stored->trimmed();
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> persistDeviceId(QString id) {
+    const QString trimmed = id.trimmed();
+    if (trimmed.isEmpty()) co_return;
+    try {
+        co_await SecureStorage::instance().write(kKey, trimmed);
+    } catch (...) {
+    }
+}
+
+QCoro::Task<QString> resolveOrGenerateDeviceId(IdSource source) {
+    try {
+        const std::optional<QString> platformId = co_await source();
+        if (platformId && !platformId->isEmpty()) {
+            co_await persistDeviceId(*platformId);
+            co_return *platformId;
+        }
+    } catch (...) {
+    }
+    if (auto stored = co_await loadPersistedDeviceId()) co_return *stored;
+    const QString fresh = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+    co_await persistDeviceId(fresh);
+    co_return fresh;
+}
+
+}  // namespace machine_id_detail
+
+QCoro::Task<QString> resolveMachineId() {
+    co_return co_await machine_id_detail::resolveOrGenerateDeviceId(
+        &machine_id_detail::queryRegistryMachineGuid);
+}
+
+}  // namespace vk

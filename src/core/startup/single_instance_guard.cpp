@@ -1,0 +1,143 @@
+#include "core/startup/single_instance_guard.h"
+
+#include "core/time/clock.h"
+#include "platform/system_commands.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <qcoro/qcoroabstractsocket.h>
+#include <qcoro/qcoroiodevice.h>
+
+namespace vk {
+
+namespace {
+constexpr int kFocusReadLimitMs = 5000;
+const QString kImageMain = QStringLiteral("Varkendal_.exe");
+const QString kImageAlt = QStringLiteral("Varkendal.exe");
+
+void detach(QCoro::Task<void>&& task) {
+    // Errors of the focus path are swallowed by design.
+    [](QCoro::Task<void> t) -> QCoro::Task<void> {
+        try {
+            co_await t;
+        } catch (...) {
+        }
+    }(std::move(task));
+}
+}  // namespace
+
+bool isFocusMessage(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError()) return false;
+    return text.trimmed().toLower().startsWith(QLatin1String("focus"));
+}
+
+SingleInstanceGuard::SingleInstanceGuard(quint16 port, QObject* parent) : QObject(parent), m_port(port) {}
+SingleInstanceGuard::~SingleInstanceGuard() = default;
+
+SingleInstanceGuard& SingleInstanceGuard::processGuard() {
+    static auto* guard = new SingleInstanceGuard(kDefaultPort);
+    return *guard;
+}
+
+bool SingleInstanceGuard::isListening() const {
+    return m_server && m_server->isListening();
+}
+
+bool SingleInstanceGuard::tryBindSingleInstanceServer() {
+    if (m_server) return true;
+    auto* server = new QTcpServer(this);
+    if (!server->listen(QHostAddress::LocalHost, m_port)) {
+        delete server;
+        return false;
+    }
+    m_server = server;
+    connect(server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = m_server->nextPendingConnection()) handleConnection(socket);
+    });
+    return true;
+}
+
+void SingleInstanceGuard::handleConnection(QTcpSocket* socket) {
+    auto buffer = std::make_shared<QByteArray>();
+    connect(socket, &QTcpSocket::readyRead, socket, [socket, buffer] {
+        buffer->append(socket->readAll());
+        if (buffer->size() > 4096) socket->abort();  // nobody sends that much to ask for focus
+    });
+    // A peer that never closes must not keep the socket forever.
+    QTimer::singleShot(kFocusReadLimitMs, socket, [socket] { socket->abort(); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket, buffer] {
+        buffer->append(socket->readAll());
+        socket->deleteLater();
+        if (!isFocusMessage(*buffer)) return;
+        Q_EMIT focusRequested();
+        if (m_onFocus) detach(m_onFocus());
+    });
+}
+
+QStringList SingleInstanceGuard::imageNames() const {
+    QStringList names;
+    const QString own = QFileInfo(QCoreApplication::applicationFilePath()).fileName().trimmed();
+    if (!own.isEmpty()) names << own;
+    for (const QString& n : {kImageMain, kImageAlt})
+        if (!names.contains(n)) names << n;
+    return names;
+}
+
+QCoro::Task<bool> SingleInstanceGuard::hasRunningAppProcess() {
+    const QStringList names = imageNames();
+    for (const QString& name : names) {
+        const QStringList args{QStringLiteral("/FI"), QStringLiteral("IMAGENAME eq ") + name,
+                               QStringLiteral("/NH")};
+        const CommandResult r = co_await SystemCommands::instance().run(QStringLiteral("tasklist"), args);
+        if (QString::fromUtf8(r.standardOutput).toLower().contains(name.toLower())) co_return true;
+    }
+    co_return false;
+}
+
+QCoro::Task<void> SingleInstanceGuard::killGhostProcesses() {
+    const QStringList names{kImageMain, kImageAlt};
+    for (const QString& name : names) {
+        const QStringList args{QStringLiteral("/IM"), name, QStringLiteral("/F")};
+        co_await SystemCommands::instance().run(QStringLiteral("taskkill"), args);
+    }
+}
+
+QCoro::Task<void> SingleInstanceGuard::sendFocusMessage() {
+    co_await sendFocusMessageTo(m_port);
+}
+
+QCoro::Task<bool> SingleInstanceGuard::ensureSingleInstanceOrExit() {
+    if (tryBindSingleInstanceServer()) co_return true;
+    if (!co_await hasRunningAppProcess()) {
+        co_await killGhostProcesses();
+        co_await Clock::instance().sleep(350);
+        if (tryBindSingleInstanceServer()) co_return true;
+    }
+    co_await sendFocusMessage();
+    co_return false;
+}
+
+QCoro::Task<void> sendFocusMessageTo(quint16 port, int connectTimeoutMs) {
+    try {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!co_await qCoro(socket).waitForConnected(connectTimeoutMs)) co_return;
+        socket.write(QByteArrayLiteral("focus"));
+        socket.flush();
+        if (socket.bytesToWrite() > 0) co_await qCoro(socket).waitForBytesWritten(connectTimeoutMs);
+        socket.disconnectFromHost();
+        if (socket.state() != QAbstractSocket::UnconnectedState)
+            co_await qCoro(socket).waitForDisconnected(connectTimeoutMs);
+    } catch (...) {
+    }
+}
+
+}  // namespace vk

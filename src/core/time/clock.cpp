@@ -1,0 +1,100 @@
+#include "core/time/clock.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
+
+namespace vk {
+
+namespace {
+Clock* g_override = nullptr;
+
+struct SleepAwaiter {
+    Clock* clock;
+    qint64 ms;
+    bool await_ready() const noexcept { return ms <= 0; }
+    void await_suspend(std::coroutine_handle<> h) {
+        clock->schedule(ms, nullptr, [h] { h.resume(); });
+    }
+    void await_resume() const noexcept {}
+};
+}  // namespace
+
+QCoro::Task<void> Clock::sleep(qint64 ms) {
+    co_await SleepAwaiter{this, ms};
+}
+
+Clock& Clock::instance() {
+    static SystemClock system;
+    return g_override ? *g_override : system;
+}
+
+void Clock::setInstance(Clock* clock) {
+    g_override = clock;
+}
+
+void ClockTicker::start(Clock& clock, qint64 intervalMs, std::function<void()> fn) {
+    stop();
+    m_clock = &clock;
+    m_interval = intervalMs;
+    m_fn = std::move(fn);
+    arm();
+}
+
+void ClockTicker::stop() {
+    if (m_clock && m_id) m_clock->cancel(m_id);
+    m_clock = nullptr;
+    m_id = 0;
+}
+
+void ClockTicker::arm() {
+    m_id = m_clock->schedule(m_interval, nullptr, [this] {
+        m_id = 0;
+        arm();
+        // fn may stop or restart the ticker; arming first keeps a plain tick periodic.
+        auto fn = m_fn;
+        fn();
+    });
+}
+
+QDateTime SystemClock::now() const {
+    return QDateTime::currentDateTime();
+}
+
+qint64 SystemClock::monotonicMs() const {
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer.elapsed();
+}
+
+Clock::TimerId SystemClock::schedule(qint64 delayMs, QObject* context, std::function<void()> fn) {
+    const TimerId id = m_next++;
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    QPointer<QObject> guard(context);
+    const bool hasContext = context != nullptr;
+    QObject::connect(timer, &QTimer::timeout, this, [this, id, timer, guard, hasContext, fn = std::move(fn)] {
+        m_timers.remove(id);
+        timer->deleteLater();
+        if (hasContext && !guard) return;
+        fn();
+    });
+    m_timers.insert(id, timer);
+    timer->start(static_cast<int>(std::clamp<qint64>(delayMs, 0, std::numeric_limits<int>::max())));
+    return id;
+}
+
+void SystemClock::cancel(TimerId id) {
+    if (QTimer* timer = m_timers.take(id)) {
+        timer->stop();
+        timer->deleteLater();
+    }
+}
+
+}  // namespace vk

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+namespace vk {
+
+// Reports errors to the company server. Installed first at start-up, outside the guarded zone.
+class AppErrorReporter {
+  public:
+    static void install();
+    static bool isInstalled();
+    static void reportZoneError(std::exception_ptr error, const QString& stackTrace);
+};
+
+}  // namespace vk

@@ -1,0 +1,110 @@
+#include "support/fake_api_server.h"
+
+#include <QHttpServerResponder>
+#include <QMetaEnum>
+#include <QTcpSocket>
+
+namespace vk::test {
+
+namespace {
+QString methodName(QHttpServerRequest::Method m) {
+    switch (m) {
+        case QHttpServerRequest::Method::Get:
+            return QStringLiteral("GET");
+        case QHttpServerRequest::Method::Put:
+            return QStringLiteral("PUT");
+        case QHttpServerRequest::Method::Delete:
+            return QStringLiteral("DELETE");
+        case QHttpServerRequest::Method::Post:
+            return QStringLiteral("POST");
+        case QHttpServerRequest::Method::Head:
+            return QStringLiteral("HEAD");
+        case QHttpServerRequest::Method::Options:
+            return QStringLiteral("OPTIONS");
+        case QHttpServerRequest::Method::Patch:
+            return QStringLiteral("PATCH");
+        default:
+            return QStringLiteral("OTHER");
+    }
+}
+}  // namespace
+
+QByteArray RecordedRequest::header(const QByteArray& name) const {
+    for (const auto& [k, v] : headers)
+        if (k.compare(name, Qt::CaseInsensitive) == 0) return v;
+    return {};
+}
+
+bool RecordedRequest::hasHeader(const QByteArray& name) const {
+    for (const auto& [k, v] : headers)
+        if (k.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+FakeApiServer::FakeApiServer() {
+    m_port = listen(QHostAddress::LocalHost, 0);
+}
+FakeApiServer::~FakeApiServer() = default;
+
+QString FakeApiServer::baseUrl() const {
+    return (m_tls ? QStringLiteral("https://127.0.0.1:") : QStringLiteral("http://127.0.0.1:")) +
+           QString::number(m_port);
+}
+
+void FakeApiServer::on(const QString& method, const QString& path, Handler handler) {
+    m_routes.prepend(Route{method.toUpper(), path, std::move(handler)});  // later registrations win
+}
+
+void FakeApiServer::onJson(const QString& method, const QString& path, int status, const QByteArray& body) {
+    on(method, path, [status, body](const RecordedRequest&) { return FakeResponse::json(status, body); });
+}
+
+void FakeApiServer::enableTls(const QSslConfiguration& configuration) {
+    sslSetup(configuration);
+    m_tls = true;
+}
+
+QList<RecordedRequest> FakeApiServer::requestsTo(const QString& method, const QString& path) const {
+    QList<RecordedRequest> out;
+    for (const auto& r : requests)
+        if (r.method == method.toUpper() && r.path == path) out << r;
+    return out;
+}
+
+bool FakeApiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    RecordedRequest rec;
+    rec.method = methodName(request.method());
+    rec.path = request.url().path();
+    rec.rawPath = QString::fromLatin1(request.url().path(QUrl::FullyEncoded).toLatin1());
+    rec.query = request.query();
+    rec.headers = request.headers();
+    rec.body = request.body();
+    requests << rec;
+
+    FakeResponse response{404, R"({"message":"not found"})"};
+    for (const Route& route : m_routes) {
+        const bool prefix = route.path.endsWith(QLatin1Char('*'));
+        const bool pathMatches = prefix ? rec.path.startsWith(route.path.chopped(1)) : rec.path == route.path;
+        if (pathMatches && (route.method == rec.method || route.method == QLatin1String("*"))) {
+            response = route.handler(rec);
+            break;
+        }
+    }
+    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+    if (response.neverAnswer) {
+        m_held.push_back(responder);
+        return true;
+    }
+    responder->writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(response.status));
+    responder->writeHeader("Content-Type", response.contentType);
+    responder->writeHeader("Content-Length", QByteArray::number(response.body.size()));
+    for (const auto& [k, v] : response.headers) responder->writeHeader(k, v);
+    responder->writeBody(response.body);
+    return true;
+}
+
+void FakeApiServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
+    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+}
+
+}  // namespace vk::test

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+#include <QHttpServerRequest>
+#include <QList>
+#include <QUrlQuery>
+
+#include <functional>
+#include <memory>
+
+namespace vk::test {
+
+struct RecordedRequest {
+    QString method;   // "GET", "POST", ...
+    QString path;     // decoded path, without the query
+    QString rawPath;  // the path exactly as sent (percent-encoding kept)
+    QUrlQuery query;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    // First header of that name (case-insensitive), or empty.
+    QByteArray header(const QByteArray& name) const;
+    bool hasHeader(const QByteArray& name) const;
+};
+
+struct FakeResponse {
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    QList<QPair<QByteArray, QByteArray>> headers;
+    // Accept the request and never answer (for receive time-outs).
+    bool neverAnswer = false;
+
+    static FakeResponse json(int status, const QByteArray& body) { return FakeResponse{status, body}; }
+};
+
+// An HTTP server on 127.0.0.1 with a free port. Tests register answers by method and path and
+// read back every request it received. Unregistered paths answer 404.
+class FakeApiServer : public QAbstractHttpServer {
+  public:
+    using Handler = std::function<FakeResponse(const RecordedRequest&)>;
+
+    FakeApiServer();
+    ~FakeApiServer() override;
+
+    // "http://127.0.0.1:<port>" (or https once TLS is set up).
+    QString baseUrl() const;
+    quint16 port() const { return m_port; }
+
+    // path may end with "*" to match every path with that prefix.
+    void on(const QString& method, const QString& path, Handler handler);
+    void onJson(const QString& method, const QString& path, int status, const QByteArray& body);
+
+    void enableTls(const QSslConfiguration& configuration);
+
+    QList<RecordedRequest> requests;
+    // Requests to method and path, in order.
+    QList<RecordedRequest> requestsTo(const QString& method, const QString& path) const;
+    void clear() { requests.clear(); }
+
+  protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+  private:
+    struct Route {
+        QString method;
+        QString path;
+        Handler handler;
+    };
+    QList<Route> m_routes;
+    quint16 m_port = 0;
+    bool m_tls = false;
+    std::vector<std::shared_ptr<QHttpServerResponder>> m_held;
+};
+
+}  // namespace vk::test

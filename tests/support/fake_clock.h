@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/time/clock.h"
+
+#include <QPointer>
+
+#include <map>
+
+namespace vk::test {
+
+// Virtual time: nothing fires until advance() moves the clock past it. Installs itself as the
+// process-wide clock for its lifetime.
+class FakeClock : public Clock {
+  public:
+    explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 1, 15), QTime(10, 0)));
+    ~FakeClock() override;
+
+    QDateTime now() const override;
+    qint64 monotonicMs() const override { return m_elapsedMs; }
+    TimerId schedule(qint64 delayMs, QObject* context, std::function<void()> fn) override;
+    void cancel(TimerId id) override;
+
+    // Moves time forward, firing due timers in order (and those they schedule within the span).
+    // Queued Qt events are processed between timers so coroutines can move on.
+    void advance(qint64 ms);
+    int pendingTimers() const { return static_cast<int>(m_timers.size()); }
+
+  private:
+    struct Entry {
+        qint64 due;
+        TimerId id;
+        QPointer<QObject> context;
+        bool hasContext;
+        std::function<void()> fn;
+    };
+    QDateTime m_start;
+    qint64 m_elapsedMs = 0;
+    TimerId m_next = 1;
+    std::map<std::pair<qint64, TimerId>, Entry> m_timers;
+};
+
+}  // namespace vk::test

@@ -1,0 +1,39 @@
+#include "support/test_registry.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <cstdio>
+
+namespace vk::test {
+std::map<std::string, TestFactory>& testRegistry() {
+    static std::map<std::string, TestFactory> registry;
+    return registry;
+}
+}  // namespace vk::test
+
+// Usage: runner [TestClass [QtTest arguments...]]. Without a class, runs every class.
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("VarkendalTests"));
+    QApplication::setApplicationName(QStringLiteral("varkendal-tests"));
+    auto& registry = vk::test::testRegistry();
+    if (argc >= 2 && argv[1][0] != '-') {
+        const auto it = registry.find(argv[1]);
+        if (it == registry.end()) {
+            std::fprintf(stderr, "unknown test class %s\n", argv[1]);
+            return 2;
+        }
+        auto object = it->second();
+        QStringList args{QString::fromLocal8Bit(argv[0])};
+        for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+        return QTest::qExec(object.get(), args);
+    }
+    int failures = 0;
+    for (auto& [name, factory] : registry) {
+        auto object = factory();
+        failures += QTest::qExec(object.get(), argc, argv);
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace vk::test {
+
+using TestFactory = std::function<std::unique_ptr<QObject>()>;
+std::map<std::string, TestFactory>& testRegistry();
+
+struct TestRegistrar {
+    TestRegistrar(const char* name, TestFactory factory) { testRegistry()[name] = std::move(factory); }
+};
+
+}  // namespace vk::test
+
+// Registers a QtTest class with the runner of its folder; the build turns each one into a
+// CTest test. Write it at the start of a line, after the class, and include the file's .moc.
+#define VK_TEST_CLASS(Class)                                        \
+    static const ::vk::test::TestRegistrar vkTestRegistrar_##Class( \
+        #Class, [] { return std::make_unique<Class>(); });
