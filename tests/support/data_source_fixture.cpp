@@ -3,9 +3,9 @@
 #include "core/config/device_registration.h"
 #include "core/config/local_app_config_store.h"
 #include "core/network/connection_health.h"
+#include "support/async.h"
 #include "utils/auth_preferences.h"
 #include "utils/preference_store.h"
-#include "support/async.h"
 
 namespace vk::test {
 
@@ -17,7 +17,8 @@ DataSourceFixture::DataSourceFixture() {
     DeviceRegistrationStore::resetForTests();
     ConnectionHealth::resetForTests();
     // A stable machine id without child processes.
-    storage.values.insert(QStringLiteral("varkendal_persisted_device_uuid_v1"), QStringLiteral("machine-test-1"));
+    storage.values.insert(QStringLiteral("varkendal_persisted_device_uuid_v1"),
+                          QStringLiteral("machine-test-1"));
     SalesDataSourceCore::resetCallbacksForTests();
     dataSource = std::make_unique<SalesLocalDataSource>(server.baseUrl());
 }

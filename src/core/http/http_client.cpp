@@ -30,9 +30,12 @@ namespace {
 // for these kinds the kind itself decides it.
 QString defaultMessage(HttpErrorKind kind) {
     switch (kind) {
-        case HttpErrorKind::badCertificate: return QStringLiteral("bad certificate");
-        case HttpErrorKind::unknown: return QStringLiteral("unknown error");
-        default: return {};
+        case HttpErrorKind::badCertificate:
+            return QStringLiteral("bad certificate");
+        case HttpErrorKind::unknown:
+            return QStringLiteral("unknown error");
+        default:
+            return {};
     }
 }
 
@@ -321,12 +324,14 @@ QCoro::Task<HttpResponse> HttpClient::send(const RequestOptions& options) {
     }
     if (response.statusCode > 0) {
         if (response.statusCode >= 200 && response.statusCode <= 299) co_return response;
-        throw HttpError(HttpErrorKind::badResponse, options,
-                        QStringLiteral("Status ") + QString::number(response.statusCode) + QStringLiteral(" error"),
-                        response, {}, raw->errorString());
+        throw HttpError(
+            HttpErrorKind::badResponse, options,
+            QStringLiteral("Status ") + QString::number(response.statusCode) + QStringLiteral(" error"),
+            response, {}, raw->errorString());
     }
     const HttpErrorKind kind = kindForNetworkError(raw->error());
-    const QString message = kind == HttpErrorKind::connectionError ? raw->errorString() : defaultMessage(kind);
+    const QString message =
+        kind == HttpErrorKind::connectionError ? raw->errorString() : defaultMessage(kind);
     throw HttpError(kind, options, message, std::nullopt, {}, raw->errorString());
 }
 

@@ -18,7 +18,9 @@ State& state() {
     static State s;
     return s;
 }
-qint64 nowMs() { return Clock::instance().monotonicMs(); }
+qint64 nowMs() {
+    return Clock::instance().monotonicMs();
+}
 }  // namespace
 
 bool ConnectionHealth::isConnectionError(const http::HttpError& error) {
@@ -49,9 +51,11 @@ bool ConnectionHealth::isCriticalWritePath(const QString& method, const QString&
     const QString p = path.toLower();
     if (p.contains(QLatin1String("/api/sales"))) return true;
     if (p == QLatin1String("/api/orders") || p.endsWith(QLatin1String("/api/orders"))) return true;
-    if (p.contains(QLatin1String("/api/orders/")) && (m == QLatin1String("PUT") || m == QLatin1String("PATCH")))
+    if (p.contains(QLatin1String("/api/orders/")) &&
+        (m == QLatin1String("PUT") || m == QLatin1String("PATCH")))
         return true;
-    return p.contains(QLatin1String("/api/caixa/confirm-payment")) || p.contains(QLatin1String("/api/caixa/review-purchase"));
+    return p.contains(QLatin1String("/api/caixa/confirm-payment")) ||
+           p.contains(QLatin1String("/api/caixa/review-purchase"));
 }
 
 bool ConnectionHealth::isSoftOnlyConnectionPath(const QString& path) {
@@ -141,8 +145,14 @@ void ConnectionHealth::resetOnOtherError() {
     s.windowStart.reset();
 }
 
-int ConnectionHealth::connectionFailureCount() { return state().failures; }
-int ConnectionHealth::nonSoftFailureCount() { return state().nonSoftFailures; }
-void ConnectionHealth::resetForTests() { state() = State{}; }
+int ConnectionHealth::connectionFailureCount() {
+    return state().failures;
+}
+int ConnectionHealth::nonSoftFailureCount() {
+    return state().nonSoftFailures;
+}
+void ConnectionHealth::resetForTests() {
+    state() = State{};
+}
 
 }  // namespace vk

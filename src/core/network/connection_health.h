@@ -15,7 +15,7 @@ enum class ConnectionAlertSeverity;
 // counted in a one-minute window and raise soft or hard alerts, rate-limited, through the
 // callbacks; any success resets the window and tells recovery after an alert.
 class ConnectionHealth {
-public:
+  public:
     struct Callbacks {
         std::function<void(ConnectionAlertSeverity)>* onAlert = nullptr;
         std::function<void()>* onLost = nullptr;

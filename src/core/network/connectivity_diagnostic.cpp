@@ -19,8 +19,9 @@ QString setting(const char* key, const QString& fallback) {
 
 // Statuses below 500 are answers here, not errors.
 class AnswerBelow500 : public http::Interceptor {
-public:
-    QCoro::Task<std::optional<http::HttpResponse>> onError(http::HttpError& error, http::HttpClient&) override {
+  public:
+    QCoro::Task<std::optional<http::HttpResponse>> onError(http::HttpError& error,
+                                                           http::HttpClient&) override {
         if (error.response() && error.response()->statusCode < 500) co_return *error.response();
         co_return std::nullopt;
     }
@@ -49,14 +50,17 @@ QCoro::Task<std::optional<int>> probeStatus(QString method, QString url) {
 }  // namespace
 
 QString ConnectivityDiagnostic::probe204Url() {
-    return setting("network_probe_204_url", QStringLiteral("http://connectivitycheck.gstatic.com/generate_204"));
+    return setting("network_probe_204_url",
+                   QStringLiteral("http://connectivitycheck.gstatic.com/generate_204"));
 }
 
 QString ConnectivityDiagnostic::probeSiteUrl() {
     return setting("network_probe_site_url", QStringLiteral("https://www.google.com/"));
 }
 
-void ConnectivityDiagnostic::setServerBaseUrlForTests(const QString& baseUrl) { g_serverOverride = baseUrl; }
+void ConnectivityDiagnostic::setServerBaseUrlForTests(const QString& baseUrl) {
+    g_serverOverride = baseUrl;
+}
 
 QString ConnectivityDiagnostic::serverBaseUrl() {
     return g_serverOverride.isEmpty() ? computeApiBaseUrlFrom() : g_serverOverride;
@@ -74,19 +78,21 @@ ConnectivityDiagnosticResult ConnectivityDiagnostic::resultFor(ConnectivityKind 
     switch (kind) {
         case ConnectivityKind::noInternet:
             return {kind, QStringLiteral("Sem internet"),
-                    QStringLiteral("Nao foi possivel acessar a internet neste dispositivo. Verifique Wi-Fi ou dados "
-                                   "moveis e tente novamente. No computador, se ja configurou o modo offline, use o "
-                                   "botao abaixo."),
+                    QStringLiteral(
+                        "Nao foi possivel acessar a internet neste dispositivo. Verifique Wi-Fi ou dados "
+                        "moveis e tente novamente. No computador, se ja configurou o modo offline, use o "
+                        "botao abaixo."),
                     false, false};
         case ConnectivityKind::ok:
-            return {kind, QStringLiteral("Conectado"), QStringLiteral("Conexao com o servidor Varkendal estabelecida."),
-                    true, true};
+            return {kind, QStringLiteral("Conectado"),
+                    QStringLiteral("Conexao com o servidor Varkendal estabelecida."), true, true};
         case ConnectivityKind::serverUnavailable:
-            return {kind, QStringLiteral("Servidor indisponivel"),
-                    QStringLiteral("Sua internet esta funcionando, mas o servidor Varkendal (") +
-                        apiHostLabel(serverBaseUrl()) +
-                        QStringLiteral(") nao esta respondendo. Aguarde a normalizacao ou use o modo offline."),
-                    true, false};
+            return {
+                kind, QStringLiteral("Servidor indisponivel"),
+                QStringLiteral("Sua internet esta funcionando, mas o servidor Varkendal (") +
+                    apiHostLabel(serverBaseUrl()) +
+                    QStringLiteral(") nao esta respondendo. Aguarde a normalizacao ou use o modo offline."),
+                true, false};
     }
     return {};
 }

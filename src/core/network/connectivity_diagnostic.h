@@ -20,7 +20,7 @@ struct ConnectivityDiagnosticResult {
 // The two public probes are settings (configuration file keys "network_probe_204_url" and
 // "network_probe_site_url"); the server is the API base address unless told otherwise.
 class ConnectivityDiagnostic {
-public:
+  public:
     static QCoro::Task<ConnectivityDiagnosticResult> check();
     static QCoro::Task<bool> hasInternet();
     static QCoro::Task<bool> isConfiguredServerReachable();

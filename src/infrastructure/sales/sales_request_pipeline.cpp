@@ -1,8 +1,8 @@
+#include "core/config/device_registration.h"
 #include "core/crypto/crypto.h"
 #include "core/http/idempotency_key.h"
 #include "core/network/connection_health.h"
 #include "core/time/clock.h"
-#include "core/config/device_registration.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 #include "services/telemetry/app_error_reporter.h"
 #include "utils/auth_preferences.h"
@@ -23,14 +23,14 @@ const QString kSkipTelemetry = QStringLiteral("skipErrorTelemetry");
 
 // The refusal of a request under "/api/" that carries no session.
 class SessionGuardError : public std::logic_error {
-public:
+  public:
     using std::logic_error::logic_error;
 };
 
 bool isPublicApiPath(const QString& path) {
     if (path == QLatin1String("/api/ping")) return true;
-    for (const char* prefix : {"/api/app/version", "/api/app/update-check", "/api/app/update_notes", "/api/app/download",
-                               "/api/app/update-download/latest"})
+    for (const char* prefix : {"/api/app/version", "/api/app/update-check", "/api/app/update_notes",
+                               "/api/app/download", "/api/app/update-download/latest"})
         if (path.startsWith(QLatin1String(prefix))) return true;
     return false;
 }
@@ -70,7 +70,7 @@ QByteArray signedBytes(const http::Body& body) {
 
 // The interceptor that carries the wire contract of every request to the company server.
 class SalesRequestPipeline : public http::Interceptor {
-public:
+  public:
     explicit SalesRequestPipeline(SalesDataSourceCore& core) : m_core(core) {}
 
     QCoro::Task<void> onRequest(http::RequestOptions& options, http::HttpClient&) override {
@@ -89,7 +89,8 @@ public:
         co_return;
     }
 
-    QCoro::Task<std::optional<http::HttpResponse>> onError(http::HttpError& error, http::HttpClient& client) override {
+    QCoro::Task<std::optional<http::HttpResponse>> onError(http::HttpError& error,
+                                                           http::HttpClient& client) override {
         if (ConnectionHealth::isConnectionError(error))
             ConnectionHealth::registerConnectionFailure(error);
         else
@@ -131,9 +132,9 @@ public:
         if (status == 401) return !fullyCredentialed;
         if (status == 403) {
             const QString text = error.response() ? error.response()->text().toLower() : QString();
-            for (const char* word : {"unauthorized", "unauthenticated", "não autentic", "nao autentic", "sess",
-                                     "session", "token", "assinatura", "signature", "api_key", "api key", "x-api-key",
-                                     "login"})
+            for (const char* word :
+                 {"unauthorized", "unauthenticated", "não autentic", "nao autentic", "sess", "session",
+                  "token", "assinatura", "signature", "api_key", "api key", "x-api-key", "login"})
                 if (text.contains(QString::fromUtf8(word))) return true;
         }
         return false;
@@ -142,13 +143,13 @@ public:
     static bool shouldReportApiError(const http::HttpError& error) {
         if (error.request().extraFlag(kSkipTelemetry)) return false;
         const QString path = requestPath(error.request());
-        for (const char* part : {"/api/app/erros", "/app/version", "/api/app/update-check", "/api/app/update_notes",
-                                 "/api/app/update-download"})
+        for (const char* part : {"/api/app/erros", "/app/version", "/api/app/update-check",
+                                 "/api/app/update_notes", "/api/app/update-download"})
             if (path.contains(QLatin1String(part))) return false;
         return true;
     }
 
-private:
+  private:
     QCoro::Task<void> attachAuth(http::RequestOptions& options) {
         if (!m_core.m_machineId) m_core.m_machineId = co_await SalesDataSourceCore::safeResolveMachineId();
         m_core.m_sessionToken = co_await SalesDataSourceCore::loadSessionToken();
@@ -174,7 +175,8 @@ private:
                     options.headers.valueOr("Authorization").trimmed().toLower().startsWith("bearer ");
                 if (!apiKey.isEmpty() && !bearerUpload) {
                     options.headers.set("X-API-KEY", apiKey.toUtf8());
-                    const QByteArray signature = crypto::hmacSha256(apiKey.toUtf8(), signedBytes(options.body));
+                    const QByteArray signature =
+                        crypto::hmacSha256(apiKey.toUtf8(), signedBytes(options.body));
                     options.headers.set("X-Sign", signature.toHex());
                 }
             } catch (...) {
@@ -192,14 +194,17 @@ private:
                 } catch (...) {
                 }
             }
-            throw SessionGuardError(QString(QStringLiteral("Session token required for ") + path).toStdString());
+            throw SessionGuardError(
+                QString(QStringLiteral("Session token required for ") + path).toStdString());
         }
     }
 
     SalesDataSourceCore& m_core;
 };
 
-void SalesDataSourceCore::installPipeline() { m_client->addInterceptor(std::make_shared<SalesRequestPipeline>(*this)); }
+void SalesDataSourceCore::installPipeline() {
+    m_client->addInterceptor(std::make_shared<SalesRequestPipeline>(*this));
+}
 
 QCoro::Task<std::optional<QString>> SalesDataSourceCore::loadSessionToken() {
     try {

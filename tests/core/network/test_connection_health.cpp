@@ -14,7 +14,8 @@ using http::HttpError;
 using http::HttpErrorKind;
 
 namespace {
-HttpError failure(const QString& method, const QString& path, HttpErrorKind kind = HttpErrorKind::connectionError) {
+HttpError failure(const QString& method, const QString& path,
+                  HttpErrorKind kind = HttpErrorKind::connectionError) {
     http::RequestOptions o;
     o.method = method;
     o.path = path;
@@ -40,7 +41,7 @@ struct AlertLog {
 
 class ConnectionHealthTest : public QObject {
     Q_OBJECT
-private Q_SLOTS:
+  private Q_SLOTS:
     void connectionErrorKinds_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("cause");
@@ -51,15 +52,18 @@ private Q_SLOTS:
         QTest::newRow("bad response") << int(HttpErrorKind::badResponse) << "" << false;
         QTest::newRow("cancel") << int(HttpErrorKind::cancel) << "" << false;
         QTest::newRow("bad certificate") << int(HttpErrorKind::badCertificate) << "" << false;
-        QTest::newRow("unknown with socket text") << int(HttpErrorKind::unknown) << "SocketException: reset" << true;
-        QTest::newRow("unknown with host lookup") << int(HttpErrorKind::unknown) << "Failed host lookup" << true;
+        QTest::newRow("unknown with socket text")
+            << int(HttpErrorKind::unknown) << "SocketException: reset" << true;
+        QTest::newRow("unknown with host lookup")
+            << int(HttpErrorKind::unknown) << "Failed host lookup" << true;
         QTest::newRow("unknown other") << int(HttpErrorKind::unknown) << "FormatException" << false;
     }
     void connectionErrorKinds() {
         QFETCH(int, kind);
         QFETCH(QString, cause);
         QFETCH(bool, counts);
-        HttpError e(HttpErrorKind(kind), http::RequestOptions{}, QStringLiteral("falhou"), std::nullopt, {}, cause);
+        HttpError e(HttpErrorKind(kind), http::RequestOptions{}, QStringLiteral("falhou"), std::nullopt, {},
+                    cause);
         QCOMPARE(ConnectionHealth::isConnectionError(e), counts);
     }
 
@@ -155,7 +159,8 @@ private Q_SLOTS:
         ConnectionHealth::registerConnectionFailure(failure("GET", "/api/materials"));
         ConnectionHealth::registerConnectionFailure(failure("GET", "/api/materials"));  // soft, count 2
         QCOMPARE(lost, 0);
-        for (int i = 0; i < 3; ++i) ConnectionHealth::registerConnectionFailure(failure("GET", "/api/materials"));
+        for (int i = 0; i < 3; ++i)
+            ConnectionHealth::registerConnectionFailure(failure("GET", "/api/materials"));
         clock.advance(13000);
         ConnectionHealth::registerConnectionFailure(failure("GET", "/api/materials"));  // soft at count 6
         QCOMPARE(lost, 1);
@@ -170,9 +175,10 @@ private Q_SLOTS:
         QVERIFY(!noNet.hasInternet);
         ConnectivityDiagnostic::setServerBaseUrlForTests(QStringLiteral("https://api.exemplo.com.br:5050"));
         const auto down = ConnectivityDiagnostic::resultFor(ConnectivityKind::serverUnavailable);
-        QCOMPARE(down.message, QStringLiteral("Sua internet esta funcionando, mas o servidor Varkendal "
-                                              "(api.exemplo.com.br) nao esta respondendo. Aguarde a normalizacao ou "
-                                              "use o modo offline."));
+        QCOMPARE(down.message,
+                 QStringLiteral("Sua internet esta funcionando, mas o servidor Varkendal "
+                                "(api.exemplo.com.br) nao esta respondendo. Aguarde a normalizacao ou "
+                                "use o modo offline."));
         ConnectivityDiagnostic::setServerBaseUrlForTests({});
         QCOMPARE(ConnectivityDiagnostic::apiHostLabel(""), QStringLiteral("API"));
         QCOMPARE(ConnectivityDiagnostic::apiHostLabel(" https://h.x:1/ "), QStringLiteral("h.x"));
