@@ -56,10 +56,12 @@ QCoro::Task<void> save() {
     const QString path = LocalAppConfigStore::resolveFilePath();
     if (path.isEmpty()) co_return;
     const QByteArray bytes = dumpJson(state().map, 2);
-    co_await QtConcurrent::run(&writerPool(), [path, bytes] {
+    const auto write = [path, bytes] {
         if (!writeFileAtomically(path, bytes))
             qDebug().noquote() << "LocalAppConfigStore.save: não foi possível gravar" << path;
-    });
+    };
+    QFuture<void> written = QtConcurrent::run(&writerPool(), write);
+    co_await written;
 }
 }  // namespace
 
