@@ -124,8 +124,10 @@ QCoro::Task<bool> ConnectivityDiagnostic::isConfiguredServerReachable() {
 }
 
 QCoro::Task<ConnectivityDiagnosticResult> ConnectivityDiagnostic::check() {
-    if (!co_await hasInternet()) co_return resultFor(ConnectivityKind::noInternet);
-    if (co_await isConfiguredServerReachable()) co_return resultFor(ConnectivityKind::ok);
+    const bool internet = co_await hasInternet();
+    if (!internet) co_return resultFor(ConnectivityKind::noInternet);
+    const bool reachable = co_await isConfiguredServerReachable();
+    if (reachable) co_return resultFor(ConnectivityKind::ok);
     co_return resultFor(ConnectivityKind::serverUnavailable);
 }
 

@@ -79,7 +79,8 @@ QString resolveSistema() {
 #else
     const QString type = QSysInfo::productType().trimmed();
     const QString version = QSysInfo::productVersion().trimmed();
-    text = type.isEmpty() ? QStringLiteral("desconhecido") : (version.isEmpty() ? type : type + QLatin1Char(' ') + version);
+    text = type.isEmpty() ? QStringLiteral("desconhecido")
+                          : (version.isEmpty() ? type : type + QLatin1Char(' ') + version);
 #endif
     st().sistema = text;
     return text;
@@ -108,12 +109,15 @@ bool isSecretKey(const QString& key) {
 
 Json variantToJson(const QVariant& v) {
     switch (v.typeId()) {
-        case QMetaType::Bool: return v.toBool();
+        case QMetaType::Bool:
+            return v.toBool();
         case QMetaType::Int:
         case QMetaType::LongLong:
         case QMetaType::UInt:
-        case QMetaType::ULongLong: return v.toLongLong();
-        case QMetaType::Double: return v.toDouble();
+        case QMetaType::ULongLong:
+            return v.toLongLong();
+        case QMetaType::Double:
+            return v.toDouble();
         case QMetaType::QVariantMap: {
             Json obj = Json::object();
             const QVariantMap map = v.toMap();
@@ -201,7 +205,8 @@ QCoro::Task<bool> deliverPayload(Json body, QString key, std::optional<QString> 
             options.headers.set("X-API-KEY", apiKey.toUtf8());
             options.headers.set("X-Sign", crypto::hmacSha256(apiKey.toUtf8(), bytes).toHex());
         }
-        const QString deviceId = (deviceIdGiven ? *deviceIdGiven : json::stringOf(body, {"device_uuid"})).trimmed();
+        const QString deviceId =
+            (deviceIdGiven ? *deviceIdGiven : json::stringOf(body, {"device_uuid"})).trimmed();
         if (!deviceId.isEmpty()) options.headers.set("X-Machine-Id", deviceId.toUtf8());
         const std::optional<QString> token = co_await AuthPreferences::getSessionToken();
         if (token && !token->trimmed().isEmpty()) {
@@ -219,8 +224,9 @@ QCoro::Task<bool> deliverPayload(Json body, QString key, std::optional<QString> 
 }
 
 QString requestPathOf(const http::RequestOptions& options) {
-    const QString path = options.path.startsWith(QLatin1String("http"), Qt::CaseInsensitive) ? QUrl(options.path).path()
-                                                                                               : options.path;
+    const QString path = options.path.startsWith(QLatin1String("http"), Qt::CaseInsensitive)
+                             ? QUrl(options.path).path()
+                             : options.path;
     const int q = path.indexOf(QLatin1Char('?'));
     return q >= 0 ? path.left(q) : path;
 }
@@ -232,17 +238,20 @@ void AppErrorReporter::install() {
     st().installed = true;
 }
 
-bool AppErrorReporter::isInstalled() { return st().installed; }
+bool AppErrorReporter::isInstalled() {
+    return st().installed;
+}
 
 QString AppErrorReporter::formatDateTime(const QDateTime& dt) {
     const QDate d = dt.date();
     const QTime t = dt.time();
-    return QString::number(d.year()) + QLatin1Char('-') + QStringLiteral("%1-%2 %3:%4:%5")
-                                                              .arg(d.month(), 2, 10, QLatin1Char('0'))
-                                                              .arg(d.day(), 2, 10, QLatin1Char('0'))
-                                                              .arg(t.hour(), 2, 10, QLatin1Char('0'))
-                                                              .arg(t.minute(), 2, 10, QLatin1Char('0'))
-                                                              .arg(t.second(), 2, 10, QLatin1Char('0'));
+    return QString::number(d.year()) + QLatin1Char('-') +
+           QStringLiteral("%1-%2 %3:%4:%5")
+               .arg(d.month(), 2, 10, QLatin1Char('0'))
+               .arg(d.day(), 2, 10, QLatin1Char('0'))
+               .arg(t.hour(), 2, 10, QLatin1Char('0'))
+               .arg(t.minute(), 2, 10, QLatin1Char('0'))
+               .arg(t.second(), 2, 10, QLatin1Char('0'));
 }
 
 QString AppErrorReporter::errorText(const QString& raw) {
@@ -276,11 +285,13 @@ QCoro::Task<void> AppErrorReporter::report(QString rawError, QString origin, Rep
         Json body = Json::object();
         body["tenant_id"] = *registration->tenantId;
         body["codigo_cliente"] = toStd(tenantCode->trimmed());
-        const QString usuario = st().usuario ? *st().usuario : credentials.username.value_or(QString()).trimmed();
+        const QString usuario =
+            st().usuario ? *st().usuario : credentials.username.value_or(QString()).trimmed();
         if (!usuario.isEmpty()) body["usuario"] = toStd(usuario);
         body["versao"] = build::kVersion;
         body["sistema"] = toStd(resolveSistema());
-        body["tela"] = toStd((options.tela.trimmed().isEmpty() ? st().currentScreen : options.tela).trimmed());
+        body["tela"] =
+            toStd((options.tela.trimmed().isEmpty() ? st().currentScreen : options.tela).trimmed());
         if (!funcao.isEmpty()) body["funcao"] = toStd(funcao);
         body["erro"] = toStd(error);
         if (!options.stackTrace.isEmpty()) body["traceback"] = toStd(options.stackTrace);
@@ -307,14 +318,17 @@ void AppErrorReporter::reportUiError(std::exception_ptr error, const QString& co
 
 void AppErrorReporter::reportApiError(const http::HttpError& error) {
     const QString path = requestPathOf(error.request());
-    if (path.contains(QLatin1String("/api/app/erros")) || error.request().extraFlag(QStringLiteral("skipErrorTelemetry")))
+    if (path.contains(QLatin1String("/api/app/erros")) ||
+        error.request().extraFlag(QStringLiteral("skipErrorTelemetry")))
         return;
-    for (const char* part : {"/app/version", "/api/app/update-check", "/api/app/update_notes", "/api/app/update-download"})
+    for (const char* part :
+         {"/app/version", "/api/app/update-check", "/api/app/update_notes", "/api/app/update-download"})
         if (path.contains(QLatin1String(part))) return;
     const int status = error.response() ? error.response()->statusCode : 0;
     QString text = error.message().trimmed();
     if (text.isEmpty())
-        text = QStringLiteral("HttpError [") + http::httpErrorKindName(error.kind()) + QStringLiteral("]: ") + error.causeText();
+        text = QStringLiteral("HttpError [") + http::httpErrorKindName(error.kind()) + QStringLiteral("]: ") +
+               error.causeText();
     if (status > 0) text = QStringLiteral("HTTP ") + QString::number(status) + QStringLiteral(": ") + text;
     const QString method = error.request().method.toUpper();
     QVariantMap extra;
@@ -353,7 +367,9 @@ void AppErrorReporter::setCurrentScreen(const QString& screen) {
     st().currentScreen = trimmed.left(200);
 }
 
-QString AppErrorReporter::currentScreen() { return st().currentScreen; }
+QString AppErrorReporter::currentScreen() {
+    return st().currentScreen;
+}
 
 QCoro::Task<void> AppErrorReporter::flushPending() {
     if (st().flushInProgress) co_return;
@@ -372,8 +388,12 @@ QCoro::Task<void> AppErrorReporter::flushPending() {
     st().flushInProgress = false;
 }
 
-void AppErrorReporter::setBaseUrlForTests(const QString& baseUrl) { st().baseUrlOverride = baseUrl; }
+void AppErrorReporter::setBaseUrlForTests(const QString& baseUrl) {
+    st().baseUrlOverride = baseUrl;
+}
 
-void AppErrorReporter::resetForTests() { st() = State{}; }
+void AppErrorReporter::resetForTests() {
+    st() = State{};
+}
 
 }  // namespace vk

@@ -20,7 +20,7 @@ namespace vk {
 // secure storage until the next login. Nothing is sent before the device has a tenant.
 // Never raises to its callers, and never carries a secret.
 class AppErrorReporter {
-public:
+  public:
     struct ReportOptions {
         QString stackTrace;
         QString tela;
