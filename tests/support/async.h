@@ -1,16 +1,53 @@
 #pragma once
 
+#include <QEventLoop>
+
+#include <exception>
+#include <optional>
+
 #include <qcoro/qcorotask.h>
 
 namespace vk::test {
 
-// Runs a task to completion inside a test, spinning the event loop; rethrows its error.
+// Runs a task to completion inside a test, spinning the event loop, and rethrows its error.
+// (QCoro::waitFor never returns when the task throws, so tests use this instead.)
 template <typename T>
 T await(QCoro::Task<T>&& task) {
-    return QCoro::waitFor(std::move(task));
+    QEventLoop loop;
+    bool done = false;
+    std::optional<T> result;
+    std::exception_ptr error;
+    auto runner = [&]() -> QCoro::Task<void> {
+        try {
+            result.emplace(co_await task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = runner();
+    if (!done) loop.exec();
+    if (error) std::rethrow_exception(error);
+    return std::move(*result);
 }
+
 inline void await(QCoro::Task<void>&& task) {
-    QCoro::waitFor(std::move(task));
+    QEventLoop loop;
+    bool done = false;
+    std::exception_ptr error;
+    auto runner = [&]() -> QCoro::Task<void> {
+        try {
+            co_await task;
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = runner();
+    if (!done) loop.exec();
+    if (error) std::rethrow_exception(error);
 }
 
 }  // namespace vk::test

@@ -1,5 +1,8 @@
 #include "core/config/home_screen_preferences.h"
 
+#include "core/auth/access_control.h"
+#include "core/auth/permission_service.h"
+#include "core/feature_switch.h"
 #include "platform/secure_storage.h"
 
 #include <QDebug>
@@ -69,6 +72,39 @@ AppHomeScreen HomeScreenPreferences::cached() {
 bool HomeScreenPreferences::isLoaded() {
     return g_loaded;
 }
+QString HomeScreenPreferences::routeFor(AppHomeScreen choice, const std::optional<UserAccount>& account) {
+    const QString sales = QStringLiteral("/sales");
+    const bool weigherOnly = AccessControl::isBalanceiroLike(account);
+    const bool weigherAccess = PermissionService::has(QStringLiteral("nav.balanceiro")) &&
+                               !FeatureSwitch::isUnderDevelopment(AppFeature::balanceiro);
+    const QString weigherRoute = weigherAccess ? QStringLiteral("/sales/balanceiro") : sales;
+    if (weigherOnly) return weigherRoute;
+    switch (choice) {
+        case AppHomeScreen::dashboard:
+            return AccessControl::canAccessDashboard(account) ? QStringLiteral("/sales/dashboard") : sales;
+        case AppHomeScreen::operacoes:
+            return sales;
+        case AppHomeScreen::pedidos:
+            return PermissionService::has(QStringLiteral("nav.pedidos")) ? QStringLiteral("/sales/orders")
+                                                                         : sales;
+        case AppHomeScreen::balanceiro:
+            return weigherRoute;
+        case AppHomeScreen::financeiro:
+            return PermissionService::has(QStringLiteral("nav.financeiro")) ? QStringLiteral("/sales/finance")
+                                                                            : sales;
+    }
+    return sales;
+}
+
+QString HomeScreenPreferences::resolveRouteSync(const std::optional<UserAccount>& account) {
+    return routeFor(g_cached, account);
+}
+
+QCoro::Task<QString> HomeScreenPreferences::resolveRouteForUser(std::optional<UserAccount> account) {
+    co_await ensureLoaded();
+    co_return resolveRouteSync(account);
+}
+
 void HomeScreenPreferences::resetForTests() {
     g_cached = AppHomeScreen::operacoes;
     g_loaded = false;

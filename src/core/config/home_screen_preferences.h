@@ -1,8 +1,12 @@
 #pragma once
 
+#include "domain/entities/user_account.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
+
+#include <optional>
 
 namespace vk {
 
@@ -19,6 +23,13 @@ class HomeScreenPreferences {
     static QCoro::Task<void> save(AppHomeScreen screen);
     static AppHomeScreen cached();
     static bool isLoaded();
+
+    // The choice is only a wish: these give the route of that screen when the user may open
+    // it, else the trading desk "/sales". A weigher-only user always lands on the weigher
+    // station when allowed there.
+    static QString routeFor(AppHomeScreen choice, const std::optional<UserAccount>& account);
+    static QString resolveRouteSync(const std::optional<UserAccount>& account);
+    static QCoro::Task<QString> resolveRouteForUser(std::optional<UserAccount> account);
     static void resetForTests();
 };
 

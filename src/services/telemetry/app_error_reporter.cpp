@@ -23,4 +23,8 @@ void AppErrorReporter::reportZoneError(std::exception_ptr error, const QString& 
     qDebug().noquote() << "AppErrorReporter: " + describeError(error);
 }
 
+void AppErrorReporter::reportApiError(const http::HttpError& error) {
+    Q_UNUSED(error);
+}
+
 }  // namespace vk

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "domain/entities/user_account.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace vk {
+
+// What the logged-in user may see and do. Stateless: every answer is computed afresh from the
+// account, the process-wide permissions and (for routes) the path, so a login, logout or
+// session expiry takes effect on the next call. Screens ask here or PermissionService::has and
+// never compare role texts of their own.
+class AccessControl {
+  public:
+    AccessControl() = delete;
+    using Account = std::optional<UserAccount>;
+
+    // The account's privilege, trimmed and lower-cased; empty without an account.
+    static QString roleKey(const Account& account);
+
+    // Roles
+    static bool isMaster(const Account& account = std::nullopt);
+    static bool isMasterOrGerente(const Account& account = std::nullopt);
+    static bool isBalanceiroLike(const Account& account = std::nullopt);
+    static bool isUsuarioLike(const Account& account = std::nullopt);
+    static bool isRestrictedOperator(const Account& account = std::nullopt);
+    static bool onlyOwnOrders(const Account& account = std::nullopt);
+
+    // Modules and screens
+    static bool canAccessCaixa(const Account& account = std::nullopt);
+    static bool canAccessDashboard(const Account& account = std::nullopt);
+    static bool canAccessPedidosScreen(const Account& account = std::nullopt);
+    static bool canAccessCompraScreen(const Account& account = std::nullopt);
+    static bool canAccessLoja(const Account& account = std::nullopt);
+    static bool canShowLojaMenu(const Account& account = std::nullopt);
+    static bool canRecuperadosAlgumaAcao(const Account& account = std::nullopt);
+    static bool isPurchaseRestrictedMode(const Account& account = std::nullopt);
+    static bool canEditPurchasePrice(const Account& account = std::nullopt);
+    static bool canShowPurchaseMaterialSuggestionPrice(const Account& account = std::nullopt);
+    static bool canFilteredQuantity(const Account& account = std::nullopt);
+    static bool canShowNotificationBell();
+    static bool canViewPagamentoDocumentos(const Account& account = std::nullopt);
+
+    // Master or the permission
+    static bool canAdministration(const Account& account = std::nullopt);
+    static bool canViewAudit(const Account& account = std::nullopt);
+    static bool canManageProfiles(const Account& account = std::nullopt);
+    static bool canCreateUsers(const Account& account = std::nullopt);
+    static bool canEditUsers(const Account& account = std::nullopt);
+    static bool canDeleteUsers(const Account& account = std::nullopt);
+    static bool canResetUserPassword(const Account& account = std::nullopt);
+    static bool canGenerateOrderTermo(const Account& account = std::nullopt);
+    static bool canConfirmOrderPayment(const Account& account = std::nullopt);
+
+    // The permission once loaded; before that, managers
+    static bool canReviewRestrictedPurchase(const Account& account = std::nullopt);
+    static bool canViewOrderProfit(const Account& account = std::nullopt);
+    static bool canCreateClient(const Account& account = std::nullopt);
+    static bool canEditClient(const Account& account = std::nullopt);
+    static bool canViewClientAccount(const Account& account = std::nullopt);
+    static bool canClientAccountEntry(const Account& account = std::nullopt);
+    static bool canClientScore(const UserAccount& account);
+    static bool canViewStockValues(const Account& account = std::nullopt);
+
+    // Recovered-products store actions ("recuperados.gerenciar" grants them all)
+    static bool canRecuperadosVenda(const Account& account = std::nullopt);
+    static bool canRecuperadosVendaRegistrar(const Account& account = std::nullopt);
+    static bool canRecuperadosVendaImprimir(const Account& account = std::nullopt);
+    static bool canRecuperadosVendaCancelar(const Account& account = std::nullopt);
+    static bool canRecuperadosHistorico(const Account& account = std::nullopt);
+    static bool canRecuperadosCatalogoVer(const Account& account = std::nullopt);
+    static bool canRecuperadosCatalogoCadastrar(const Account& account = std::nullopt);
+    static bool canRecuperadosCatalogoEditar(const Account& account = std::nullopt);
+    static bool canRecuperadosCatalogoEstoque(const Account& account = std::nullopt);
+    static bool canRecuperadosCatalogoImagem(const Account& account = std::nullopt);
+
+    // The permission alone
+    static bool canEditOrder();
+    static bool canDeleteOrder();
+    static bool canOrderAttachments();
+    static bool canAddOrderAttachments();
+    static bool canDeleteOrderAttachments();
+
+    // Whether the user may open the location's path (no query string). On top of the rules on
+    // path fragments, each page of the router is refused whenever the drawer would hide its
+    // entry; "/sales", where refused navigations land, stays open to every desktop user.
+    static bool isRouteAllowed(const QString& path, const Account& account = std::nullopt);
+};
+
+}  // namespace vk

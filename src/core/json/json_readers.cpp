@@ -1,0 +1,170 @@
+#include "core/json/json_readers.h"
+
+#include "core/time/api_date_time.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <cmath>
+
+namespace vk::json {
+
+QString textForm(const Json& value) {
+    if (value.is_null()) return {};
+    if (value.is_string()) return toQString(value.get<std::string>());
+    return QString::fromUtf8(dumpJson(value));
+}
+
+QString stringValue(const Json& value) {
+    return textForm(value).trimmed();
+}
+
+qint64 parseInt(const Json& value) {
+    if (value.is_number_integer()) return value.get<qint64>();
+    if (value.is_number_unsigned()) return static_cast<qint64>(value.get<quint64>());
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > 9.2e18) return 0;
+        return static_cast<qint64>(std::trunc(d));
+    }
+    if (value.is_string()) {
+        bool ok = false;
+        const qint64 v = toQString(value.get<std::string>()).trimmed().toLongLong(&ok, 10);
+        return ok ? v : 0;
+    }
+    return 0;
+}
+
+std::optional<qint64> parseNullableInt(const Json& value) {
+    if (value.is_null()) return std::nullopt;
+    const qint64 v = parseInt(value);
+    if (v > 0) return v;
+    return std::nullopt;
+}
+
+double parseDoubleText(const QString& raw) {
+    QString t = raw.trimmed();
+    if (t.isEmpty()) return 0.0;
+    if (t.contains(QLatin1Char(','))) {
+        t.remove(QLatin1Char('.'));
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    } else if (t.contains(QLatin1Char('.'))) {
+        // Dots that form thousands groups ("1.500", "12.345.678") are grouping; any other dot
+        // ("12.5", "0.500") is the decimal point.
+        static const QRegularExpression groups(QStringLiteral("^[+-]?[1-9]\\d{0,2}(\\.\\d{3})+$"));
+        if (groups.match(t).hasMatch()) t.remove(QLatin1Char('.'));
+    }
+    bool ok = false;
+    const double v = t.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+double parseDouble(const Json& value) {
+    if (value.is_number()) return value.get<double>();
+    if (value.is_string()) return parseDoubleText(toQString(value.get<std::string>()));
+    return 0.0;
+}
+
+bool isTrue(const Json& value) {
+    return value.is_boolean() && value.get<bool>();
+}
+
+bool parseBool(const Json& value, bool fallback) {
+    if (value.is_boolean()) return value.get<bool>();
+    if (value.is_number()) return value.get<double>() != 0.0;
+    if (value.is_string()) {
+        const QString t = toQString(value.get<std::string>()).trimmed().toLower();
+        if (t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("sim") ||
+            t == QLatin1String("s") || t == QLatin1String("yes"))
+            return true;
+        if (t == QLatin1String("false") || t == QLatin1String("0") || t == QLatin1String("nao") ||
+            t == QLatin1String("não") || t == QLatin1String("n") || t == QLatin1String("no"))
+            return false;
+    }
+    return fallback;
+}
+
+const Json* firstPresent(const Json& object, std::initializer_list<const char*> keys) {
+    if (!object.is_object()) return nullptr;
+    for (const char* key : keys) {
+        const auto it = object.find(key);
+        if (it != object.end() && !it->is_null()) return &*it;
+    }
+    return nullptr;
+}
+
+QString stringOf(const Json& object, std::initializer_list<const char*> keys, const QString& fallback) {
+    const Json* v = firstPresent(object, keys);
+    return v ? stringValue(*v) : fallback;
+}
+
+qint64 intOf(const Json& object, std::initializer_list<const char*> keys, qint64 fallback) {
+    const Json* v = firstPresent(object, keys);
+    return v ? parseInt(*v) : fallback;
+}
+
+std::optional<qint64> nullableIntOf(const Json& object, std::initializer_list<const char*> keys) {
+    const Json* v = firstPresent(object, keys);
+    return v ? parseNullableInt(*v) : std::nullopt;
+}
+
+double doubleOf(const Json& object, std::initializer_list<const char*> keys, double fallback) {
+    const Json* v = firstPresent(object, keys);
+    return v ? parseDouble(*v) : fallback;
+}
+
+std::optional<double> nullableDoubleOf(const Json& object, std::initializer_list<const char*> keys) {
+    const Json* v = firstPresent(object, keys);
+    if (!v) return std::nullopt;
+    if (v->is_string() && toQString(v->get<std::string>()).trimmed().isEmpty()) return std::nullopt;
+    return parseDouble(*v);
+}
+
+bool boolOf(const Json& object, std::initializer_list<const char*> keys, bool fallback) {
+    const Json* v = firstPresent(object, keys);
+    return v ? parseBool(*v, fallback) : fallback;
+}
+
+std::optional<QDateTime> parseDateTime(const Json& value) {
+    if (value.is_null()) return std::nullopt;
+    if (value.is_number_integer())
+        return parseApiDateTime(QVariant::fromValue<qlonglong>(value.get<qint64>()));
+    if (value.is_number()) return parseApiDateTime(QVariant(value.get<double>()));
+    return parseApiDateTime(textForm(value));
+}
+
+std::optional<QDateTime> dateTimeOf(const Json& object, std::initializer_list<const char*> keys) {
+    const Json* v = firstPresent(object, keys);
+    return v ? parseDateTime(*v) : std::nullopt;
+}
+
+Json listIn(const Json& body, std::initializer_list<const char*> keys) {
+    if (body.is_array()) return body;
+    if (body.is_object()) {
+        for (const char* key : keys) {
+            const auto it = body.find(key);
+            if (it != body.end() && it->is_array()) return *it;
+        }
+    }
+    return Json::array();
+}
+
+QString formatSqlDateTime(const QDateTime& dt) {
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+QString formatSqlDate(const QDateTime& dt) {
+    return dt.toString(QStringLiteral("yyyy-MM-dd"));
+}
+QString formatSqlDate(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+Json fromQString(const QString& s) {
+    return Json(s.toStdString());
+}
+
+QString pathSegment(const QString& text) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+}  // namespace vk::json

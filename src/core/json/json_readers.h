@@ -1,0 +1,62 @@
+#pragma once
+
+// Tolerant readers of server JSON, shared by every data source. Include from .cpp files only.
+#include "core/json/json.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <initializer_list>
+#include <optional>
+
+namespace vk::json {
+
+// An integer unchanged; a real truncated toward zero; a text trimmed and read as a decimal
+// integer (0 when it is not one); anything else 0.
+qint64 parseInt(const Json& value);
+// Nothing for null; else parseInt, kept only when above 0.
+std::optional<qint64> parseNullableInt(const Json& value);
+// 0 for null; numbers as reals; texts in pt_BR or plain form: "1.234,56" is 1234.56,
+// "1.500" is 1500 (thousands groups), "12.5" is 12.5 and "0.500" is 0.5 (a dot that does
+// not form thousands groups is the decimal point); 0 when unreadable.
+double parseDouble(const Json& value);
+// The same reading for a text.
+double parseDoubleText(const QString& text);
+// Empty for null, else the value's text form, trimmed (numbers as written: 12 and 12.0 differ).
+QString stringValue(const Json& value);
+// Text form without trimming (strings unquoted, other values as compact JSON).
+QString textForm(const Json& value);
+// True only for the boolean true.
+bool isTrue(const Json& value);
+// Lenient boolean: true, 1, "true", "1", "sim", "s", "yes" (any case).
+bool parseBool(const Json& value, bool fallback = false);
+
+// The first member among keys that is present and not null, or nullptr.
+const Json* firstPresent(const Json& object, std::initializer_list<const char*> keys);
+// Convenience: the reader applied to the first present member, or the fallback.
+QString stringOf(const Json& object, std::initializer_list<const char*> keys, const QString& fallback = {});
+qint64 intOf(const Json& object, std::initializer_list<const char*> keys, qint64 fallback = 0);
+std::optional<qint64> nullableIntOf(const Json& object, std::initializer_list<const char*> keys);
+double doubleOf(const Json& object, std::initializer_list<const char*> keys, double fallback = 0.0);
+std::optional<double> nullableDoubleOf(const Json& object, std::initializer_list<const char*> keys);
+bool boolOf(const Json& object, std::initializer_list<const char*> keys, bool fallback = false);
+// Through parseApiDateTime.
+std::optional<QDateTime> dateTimeOf(const Json& object, std::initializer_list<const char*> keys);
+std::optional<QDateTime> parseDateTime(const Json& value);
+
+// The list inside an answer: the body itself when it is a list, else the first of keys that
+// holds a list; an empty list otherwise.
+Json listIn(const Json& body,
+            std::initializer_list<const char*> keys = {"data", "items", "itens", "results"});
+
+// "yyyy-MM-dd HH:mm:ss" and "yyyy-MM-dd" from the value's own fields (no zone conversion).
+QString formatSqlDateTime(const QDateTime& dt);
+QString formatSqlDate(const QDateTime& dt);
+QString formatSqlDate(const QDate& d);
+
+Json fromQString(const QString& s);
+// Encodes one outside text (an order number, a code, a plate) as a single path segment.
+QString pathSegment(const QString& text);
+
+}  // namespace vk::json

@@ -1,0 +1,71 @@
+#include "infrastructure/sales/sales_data_source_core.h"
+
+#include "core/machine_id.h"
+#include "infrastructure/api/base_url.h"
+
+namespace vk {
+
+namespace {
+std::unique_ptr<http::HttpClient> makeClient(const QString& baseUrl) {
+    http::ClientOptions options;
+    options.baseUrl = baseUrl;
+    options.connectTimeoutMs = 12000;
+    options.receiveTimeoutMs = 30000;
+    return std::make_unique<http::HttpClient>(std::move(options));
+}
+}  // namespace
+
+SalesDataSourceCore::SalesDataSourceCore() : SalesDataSourceCore(computeApiBaseUrlFrom()) {}
+
+SalesDataSourceCore::SalesDataSourceCore(const QString& baseUrl) : m_client(makeClient(baseUrl)) {
+    installPipeline();
+}
+
+SalesDataSourceCore::~SalesDataSourceCore() = default;
+
+http::RequestOptions SalesDataSourceCore::skipWriteConfirmOptions(bool flag) {
+    http::RequestOptions options;
+    if (flag) options.extra.insert(QStringLiteral("skipWriteConfirm"), true);
+    return options;
+}
+
+std::function<void()>& SalesDataSourceCore::onSessionExpired() {
+    static std::function<void()> fn;
+    return fn;
+}
+std::function<void(ConnectionAlertSeverity)>& SalesDataSourceCore::onConnectionAlert() {
+    static std::function<void(ConnectionAlertSeverity)> fn;
+    return fn;
+}
+std::function<void()>& SalesDataSourceCore::onConnectionLost() {
+    static std::function<void()> fn;
+    return fn;
+}
+std::function<void()>& SalesDataSourceCore::onConnectionRecovered() {
+    static std::function<void()> fn;
+    return fn;
+}
+void SalesDataSourceCore::resetCallbacksForTests() {
+    onSessionExpired() = {};
+    onConnectionAlert() = {};
+    onConnectionLost() = {};
+    onConnectionRecovered() = {};
+}
+
+QCoro::Task<void> SalesDataSourceCore::ensureSessionCaches() {
+    if (!m_sessionToken) m_sessionToken = co_await loadSessionToken();
+    if (!m_tenantCode) m_tenantCode = co_await loadCodigoCliente();
+    if (!m_machineId) m_machineId = co_await safeResolveMachineId();
+}
+
+QCoro::Task<std::optional<QString>> SalesDataSourceCore::safeResolveMachineId() {
+    try {
+        const QString id = co_await resolveMachineId();
+        if (id.isEmpty() || id == QLatin1String("pending-machine-guid")) co_return std::nullopt;
+        co_return id;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+}  // namespace vk

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/http/http_client.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vk {
+
+enum class ConnectionAlertSeverity { soft, hard };
+
+// The core of the company server's data source: one HTTP client per instance whose
+// interceptors carry the wire contract (session headers, signature, idempotency keys,
+// typed-code confirmation, connection health, error wording and reports). The operations live
+// in the family classes under ops/, joined in SalesLocalDataSource.
+class SalesDataSourceCore {
+  public:
+    // On the API base address, connect time-out 12 s, receive time-out 30 s.
+    SalesDataSourceCore();
+    // On another base address (tests, point-of-service setups).
+    explicit SalesDataSourceCore(const QString& baseUrl);
+    virtual ~SalesDataSourceCore();
+    SalesDataSourceCore(const SalesDataSourceCore&) = delete;
+    SalesDataSourceCore& operator=(const SalesDataSourceCore&) = delete;
+
+    http::HttpClient& client() { return *m_client; }
+
+    // The tenant code of the last request (read before each request); operations put it into
+    // query parameters.
+    std::optional<QString> cachedTenantCode() const { return m_tenantCode; }
+    std::optional<QString> cachedSessionToken() const { return m_sessionToken; }
+    std::optional<QString> cachedMachineId() const { return m_machineId; }
+    // Fills the three caches when they are empty (operations that build addresses themselves).
+    QCoro::Task<void> ensureSessionCaches();
+
+    // Remembered per instance: the server lacks the batch endpoints of order items / statuses.
+    bool orderItemsBatchMissing = false;
+    bool orderFinancialStatusBatchMissing = false;
+
+    // Request options whose extras hold "skipWriteConfirm" = true when flag is true.
+    static http::RequestOptions skipWriteConfirmOptions(bool flag);
+
+    // Process-wide callbacks; the router sets them.
+    static std::function<void()>& onSessionExpired();
+    static std::function<void(ConnectionAlertSeverity)>& onConnectionAlert();
+    static std::function<void()>& onConnectionLost();
+    static std::function<void()>& onConnectionRecovered();
+    static void resetCallbacksForTests();
+
+    // Value sources of the pipeline, never failing.
+    static QCoro::Task<std::optional<QString>> loadSessionToken();
+    static QCoro::Task<std::optional<QString>> loadCodigoCliente();
+    static QCoro::Task<std::optional<QString>> safeResolveMachineId();
+
+  private:
+    friend class SalesRequestPipeline;
+    void installPipeline();
+
+    std::unique_ptr<http::HttpClient> m_client;
+    std::optional<QString> m_sessionToken;
+    std::optional<QString> m_machineId;
+    std::optional<QString> m_tenantCode;
+};
+
+}  // namespace vk

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "infrastructure/sales/ops/admin_ops.h"
+#include "infrastructure/sales/ops/cash_ops.h"
+#include "infrastructure/sales/ops/cashier_payment_ops.h"
+#include "infrastructure/sales/ops/clients_ops.h"
+#include "infrastructure/sales/ops/current_account_ops.h"
+#include "infrastructure/sales/ops/dispatch_ops.h"
+#include "infrastructure/sales/ops/employees_ops.h"
+#include "infrastructure/sales/ops/finance_ops.h"
+#include "infrastructure/sales/ops/inventory_ops.h"
+#include "infrastructure/sales/ops/item_images_ops.h"
+#include "infrastructure/sales/ops/materials_ops.h"
+#include "infrastructure/sales/ops/order_attachments_ops.h"
+#include "infrastructure/sales/ops/order_pages_ops.h"
+#include "infrastructure/sales/ops/order_read_ops.h"
+#include "infrastructure/sales/ops/order_submit_ops.h"
+#include "infrastructure/sales/ops/payees_ops.h"
+#include "infrastructure/sales/ops/price_tables_ops.h"
+#include "infrastructure/sales/ops/recovered_products_ops.h"
+#include "infrastructure/sales/ops/skips_ops.h"
+#include "infrastructure/sales/ops/supplies_ops.h"
+#include "infrastructure/sales/ops/time_clock_ops.h"
+#include "infrastructure/sales/ops/trucks_ops.h"
+#include "infrastructure/sales/ops/vehicle_tickets_ops.h"
+#include "infrastructure/sales/ops/weigher_ops.h"
+
+namespace vk {
+
+// The one client of the company server's REST API. Each family of operations is its own
+// class under ops/ (a caller that needs one family can take that class); this joins them.
+class SalesLocalDataSource final : public SalesAdminOps,
+                                   public SalesMaterialsOps,
+                                   public SalesOrderReadOps,
+                                   public SalesOrderSubmitOps,
+                                   public SalesOrderPagesOps,
+                                   public SalesOrderAttachmentsOps,
+                                   public SalesCashOps,
+                                   public SalesCashierPaymentOps,
+                                   public SalesClientsOps,
+                                   public SalesCurrentAccountOps,
+                                   public SalesFinanceOps,
+                                   public SalesPriceTablesOps,
+                                   public SalesPayeesOps,
+                                   public SalesEmployeesOps,
+                                   public SalesTimeClockOps,
+                                   public SalesSuppliesOps,
+                                   public SalesInventoryOps,
+                                   public SalesWeigherOps,
+                                   public SalesDispatchOps,
+                                   public SalesVehicleTicketsOps,
+                                   public SalesTrucksOps,
+                                   public SalesSkipsOps,
+                                   public SalesRecoveredProductsOps,
+                                   public SalesItemImagesOps {
+  public:
+    SalesLocalDataSource() : SalesDataSourceCore() {}
+    explicit SalesLocalDataSource(const QString& baseUrl) : SalesDataSourceCore(baseUrl) {}
+};
+
+}  // namespace vk
