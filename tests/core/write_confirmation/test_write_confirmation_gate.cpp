@@ -1,5 +1,6 @@
 #include "core/write_confirmation/write_confirmation_gate.h"
 #include "support/async.h"
+#include "support/fake_api_server.h"
 #include "support/fake_clock.h"
 #include "support/test_registry.h"
 
@@ -85,6 +86,16 @@ void finish(QCoro::Task<void>&& step) {
     const Outcome outcome = test::await(outcomeOf(std::move(step)));
     if (outcome.failure) std::rethrow_exception(outcome.failure);
 }
+
+// Records the requests that reached the interceptors added after the gate.
+class RecordingInterceptor : public http::Interceptor {
+  public:
+    QStringList seen;
+    QCoro::Task<void> onRequest(RequestOptions& options, http::HttpClient&) override {
+        seen.append(QString(options.method + QLatin1Char(' ') + options.path));
+        co_return;
+    }
+};
 
 }  // namespace
 
@@ -437,6 +448,42 @@ class WriteConfirmationGateTest : public QObject {
                      std::optional<QString>(QStringLiteral("financeiro")));
         else
             QVERIFY(!WriteConfirmationGate::grantScope());
+    }
+
+    void attachedGateHoldsTheRequestBeforeTheWire_data() {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("declined") << false;
+    }
+    void attachedGateHoldsTheRequestBeforeTheWire() {
+        QFETCH(bool, answer);
+        m_context->answer = answer;
+        test::FakeApiServer server;
+        server.onJson(QStringLiteral("DELETE"), QStringLiteral("/api/clients/5"), 200, "{}");
+        http::ClientOptions clientOptions;
+        clientOptions.baseUrl = server.baseUrl();
+        http::HttpClient client(clientOptions);
+        WriteConfirmationGate::attachTo(client);
+        auto later = std::make_shared<RecordingInterceptor>();
+        client.addInterceptor(later);
+
+        std::optional<HttpError> refusal;
+        try {
+            const http::HttpResponse response = test::await(client.del(QStringLiteral("/api/clients/5")));
+            QCOMPARE(response.statusCode, 200);
+        } catch (const HttpError& error) {
+            refusal = error;
+        }
+        QCOMPARE(m_context->questions.size(), 1);
+        QCOMPARE(server.requestsTo(QStringLiteral("DELETE"), QStringLiteral("/api/clients/5")).size(),
+                 answer ? 1 : 0);
+        // The gate's step runs first: a refused request reaches no later interceptor.
+        QCOMPARE(later->seen, answer ? QStringList{QStringLiteral("DELETE /api/clients/5")} : QStringList{});
+        QCOMPARE(refusal.has_value(), !answer);
+        if (refusal) {
+            QCOMPARE(refusal->kind(), HttpErrorKind::cancel);
+            QCOMPARE(refusal->message(), QStringLiteral("Gravação cancelada pelo usuário."));
+        }
     }
 
     void attachesOncePerClient() {
