@@ -1,6 +1,7 @@
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include "core/machine_id.h"
+#include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/api/base_url.h"
 
 namespace vk {
