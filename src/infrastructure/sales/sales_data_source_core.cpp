@@ -19,6 +19,8 @@ std::unique_ptr<http::HttpClient> makeClient(const QString& baseUrl) {
 SalesDataSourceCore::SalesDataSourceCore() : SalesDataSourceCore(computeApiBaseUrlFrom()) {}
 
 SalesDataSourceCore::SalesDataSourceCore(const QString& baseUrl) : m_client(makeClient(baseUrl)) {
+    // The typed-code question comes before the session step, so a declined write is never signed or sent.
+    WriteConfirmationGate::attachTo(*m_client);
     installPipeline();
 }
 
