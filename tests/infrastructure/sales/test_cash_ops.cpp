@@ -368,7 +368,7 @@ class CashOpsTest : public QObject {
         QFETCH(QByteArray, body);
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson("PATCH", "/api/caixa/movements/8/observacao", 403, body);
+        fx.server.onJson("PATCH", "/api/caixa/movements/8/observacao", 422, body);
         QTEST(apiErrorOf(fx.dataSource->updateCashMovementObservacao(8, "")), "message");
         QCOMPARE(fx.server.requests.first().body, QByteArray(R"({"observacao":""})"));
     }

@@ -1,9 +1,9 @@
 #include "infrastructure/sales/ops/cashier_payment_ops.h"
 
+#include "core/network/connection_health.h"
 #include "core/time/clock.h"
 #include "domain/entities/cashier_payment.h"
 #include "domain/errors/api_error.h"
-#include "infrastructure/sales/connection_error.h"
 #include "infrastructure/sales/sales_support.h"
 
 #include <QDebug>
@@ -307,7 +307,7 @@ QCoro::Task<CashPaymentLookup> SalesCashierPaymentOps::lookupPaymentByAuthCode(Q
         } catch (const http::HttpError& e) {
             failure = e;
             // A scan often lands while the connection is still waking up: one more try.
-            retry = attempt == 1 && sales::isConnectionError(e);
+            retry = attempt == 1 && ConnectionHealth::isConnectionError(e);
         }
         if (!retry) break;
         co_await Clock::instance().sleep(kLookupRetryDelayMs);
