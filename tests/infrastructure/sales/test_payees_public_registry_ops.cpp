@@ -128,6 +128,11 @@ class SalesPublicRegistryOpsTest : public QObject {
         vk::test::await(p.fx.dataSource->fetchRegisteredBanks());
         QVERIFY(vk::test::await(p.fx.dataSource->consultarDadosCnpj(QStringLiteral("11222333000181"))));
         QCOMPARE(p.publicServer.requests.size(), 2);
+        // The same data source does sign its own server's requests.
+        p.fx.server.onJson("GET", "/api/usuarios-pagamento/1", 200, R"({"data":{}})");
+        vk::test::await(p.fx.dataSource->getUsuarioPagamento(1));
+        QVERIFY(p.fx.server.requests.first().hasHeader("Authorization"));
+        QVERIFY(p.fx.server.requests.first().hasHeader("X-API-KEY"));
         for (const RecordedRequest& request : p.publicServer.requests) {
             for (const char* header : {"Authorization", "X-Session-Token", "X-API-KEY", "X-Sign", "X-Machine-Id",
                                        "Idempotency-Key"})

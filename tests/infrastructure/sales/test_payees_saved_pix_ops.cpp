@@ -46,6 +46,15 @@ class SalesSavedPixOpsTest : public QObject {
         QCOMPARE(fx.server.requests.first().query.toString(QUrl::FullyDecoded), query);
     }
 
+    void listSavedPixWithoutSearchStillSendsTheKeys() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/pagamentos-dados/search", 200, R"({"data":[]})");
+        QVERIFY(vk::test::await(fx.dataSource->listSavedPix(1000, QString())).isEmpty());
+        QCOMPARE(fx.server.requests.first().query.toString(QUrl::FullyEncoded),
+                 QStringLiteral("nome=&q=&chave_pix=&cpf_cnpj=&limit=1000"));
+    }
+
     void listSavedPixFailures_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");

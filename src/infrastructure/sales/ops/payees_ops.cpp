@@ -35,7 +35,7 @@ std::optional<UsuarioPagamentoSuspectDuplicateException> parseSuspectDuplicateRe
     const QString challengeCode = rawText(body, "challenge_code");
     if (challengeId.isEmpty() || challengeCode.isEmpty()) return std::nullopt;
     const auto matches = body.find("matches");
-    QList<JsonObject> similar = matches != body.end() ? payees::objectsIn(*matches) : QList<JsonObject>();
+    QList<JsonObject> similar = matches != body.end() ? sales::objectList(*matches) : QList<JsonObject>();
     const QString message = messageText(body, "message")
                                 .value_or(QStringLiteral(
                                     "Identificamos dados semelhantes. Digite o número exibido para continuar."));
@@ -138,7 +138,7 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::getUsuarioPagamento(qint6
 QCoro::Task<UsuariosPagamentoListResult> SalesPayeesOps::listUsuariosPagamentoComTotais(QString query, int limit,
                                                                                         bool includeAllPayments) {
     http::RequestOptions options = request(QStringLiteral("GET"), kBase);
-    options.query.append({QStringLiteral("q"), query.trimmed()});
+    options.query.append({QStringLiteral("q"), payees::queryValue(query.trimmed())});
     options.query.append({QStringLiteral("limit"), QString::number(limit)});
     if (includeAllPayments) options.query.append({QStringLiteral("include_all_payments"), QStringLiteral("true")});
     const http::HttpResponse response = co_await client().fetch(std::move(options));
@@ -153,7 +153,7 @@ QCoro::Task<UsuariosPagamentoListResult> SalesPayeesOps::listUsuariosPagamentoCo
     UsuariosPagamentoListResult result;
     const auto data = body.find("data");
     if (data != body.end() && data->is_array()) {
-        result.items = payees::objectsIn(*data);
+        result.items = sales::objectList(*data);
         result.totalCadastros = totalOf(body, "total_cadastros", result.items.size());
         result.totalFiltrados = totalOf(body, "total_filtrados", result.items.size());
     } else {

@@ -20,6 +20,12 @@ inline http::RequestOptions request(const QString& method, const QString& path) 
     return options;
 }
 
+// A query value that is sent as "name=" even when empty (the client leaves the "=" out for a
+// null text).
+inline QString queryValue(const QString& text) {
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 // The answer's "data" when the body is a JSON object whose "data" is one.
 inline std::optional<JsonObject> dataObjectOf(const Json& body) {
     if (!body.is_object()) return std::nullopt;
@@ -29,15 +35,6 @@ inline std::optional<JsonObject> dataObjectOf(const Json& body) {
 }
 inline std::optional<JsonObject> dataObjectOf(const http::HttpResponse& response) {
     return dataObjectOf(sales::bodyJson(response));
-}
-
-// The JSON objects among the elements of a list, in order (anything else gives none).
-inline QList<JsonObject> objectsIn(const Json& list) {
-    QList<JsonObject> out;
-    if (!list.is_array()) return out;
-    for (const Json& element : list)
-        if (element.is_object()) out.append(JsonObject(element));
-    return out;
 }
 
 // The decoded body of a refused request (a discarded value when there was no answer).

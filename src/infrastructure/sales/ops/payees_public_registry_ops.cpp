@@ -231,7 +231,11 @@ QString SalesPayeesOps::bankDisplayNameFromRaw(const QString& raw) {
 }
 
 QCoro::Task<QStringList> SalesPayeesOps::fetchRegisteredBanks() {
-    if (!bankCache().isEmpty()) co_return bankCache();
+    // Copies in and out: a returned reference to the cache must never be moved from.
+    if (!bankCache().isEmpty()) {
+        const QStringList cached = bankCache();
+        co_return cached;
+    }
     std::optional<QStringList> merged;
     try {
         const QString baseUrl = co_await publicServiceBaseUrl();
@@ -244,8 +248,9 @@ QCoro::Task<QStringList> SalesPayeesOps::fetchRegisteredBanks() {
         // The built-in names below stand in for the service.
     }
     // A failed service is not asked again while the program runs.
-    bankCache() = merged.value_or(builtInBankNames());
-    co_return bankCache();
+    const QStringList banks = merged.value_or(builtInBankNames());
+    bankCache() = banks;
+    co_return banks;
 }
 
 QCoro::Task<std::optional<CnpjDadosBeneficiario>> SalesPayeesOps::consultarDadosCnpj(QString cnpj) {

@@ -36,7 +36,7 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::lookupSavedPixByKey(QStri
 }
 
 QCoro::Task<QList<JsonObject>> SalesPayeesOps::listSavedPix(int limit, QString search, QString paymentType) {
-    const QString text = search.trimmed();
+    const QString text = payees::queryValue(search.trimmed());
     const QString tipo = paymentType.trimmed().toLower();
     const int effectiveLimit = limit <= 0 ? 500 : (limit > 1000 ? 1000 : limit);
     try {
@@ -53,7 +53,7 @@ QCoro::Task<QList<JsonObject>> SalesPayeesOps::listSavedPix(int limit, QString s
         const Json body = sales::bodyJson(response);
         if (response.statusCode == 200 && body.is_object()) {
             const auto data = body.find("data");
-            if (data != body.end() && data->is_array()) co_return payees::objectsIn(*data);
+            if (data != body.end() && data->is_array()) co_return sales::objectList(*data);
         }
     } catch (const std::exception& e) {
         payees::logFailure("listSavedPix", e);
