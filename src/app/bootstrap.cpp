@@ -38,7 +38,8 @@ QCoro::Task<StartedApp> startupBody() {
     guard.setFocusHandler([&context]() -> QCoro::Task<void> {
         co_await bringVarkendalWindowToFront(context.nativeChannel(), context.windowControl());
     });
-    if (!co_await guard.ensureSingleInstanceOrExit()) co_return app;
+    const bool runs = co_await guard.ensureSingleInstanceOrExit();
+    if (!runs) co_return app;
 
     app.window = std::make_unique<QMainWindow>();
     app.window->setWindowTitle(AppProductConfig::materialAppTitle());

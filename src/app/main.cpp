@@ -3,6 +3,7 @@
 #include "core/config/local_app_config_store.h"
 #include "platform/desktop_secure_storage.h"
 #include "platform/qt_widgets/qt_window_control.h"
+#include "services/telemetry/app_error_reporter.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -18,7 +19,9 @@ class VarkendalApplication : public QApplication {
         try {
             return QApplication::notify(receiver, event);
         } catch (...) {
-            vk::reportUnhandledError(std::current_exception());
+            vk::AppErrorReporter::reportUiError(
+                std::current_exception(),
+                receiver ? QString::fromLatin1(receiver->metaObject()->className()) : QString());
             return false;
         }
     }

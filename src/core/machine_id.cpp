@@ -76,7 +76,8 @@ QCoro::Task<QString> resolveOrGenerateDeviceId(IdSource source) {
         }
     } catch (...) {
     }
-    if (auto stored = co_await loadPersistedDeviceId()) co_return *stored;
+    const std::optional<QString> stored = co_await loadPersistedDeviceId();
+    if (stored) co_return *stored;
     const QString fresh = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
     co_await persistDeviceId(fresh);
     co_return fresh;

@@ -46,6 +46,9 @@ QByteArray EncryptedFileSecureStorage::deriveKey() const {
 }
 
 void EncryptedFileSecureStorage::ensureLoaded() {
+    // Once unreadable, every operation fails: answering "nothing stored" would let callers
+    // take a sealed secret for a missing one.
+    if (m_unreadable) throw SecureStorageError("armazenamento seguro ilegível nesta máquina");
     if (m_loaded) return;
     m_loaded = true;
     QFile file(m_path);
@@ -153,7 +156,8 @@ QCoro::Task<bool> DesktopSecureStorage::keychainAvailable() {
 }
 
 QCoro::Task<std::optional<QString>> DesktopSecureStorage::read(QString key) {
-    if (!co_await keychainAvailable()) co_return co_await m_fallback->read(key);
+    const bool keychain = co_await keychainAvailable();
+    if (!keychain) co_return co_await m_fallback->read(key);
     JobPtr<QKeychain::ReadPasswordJob> job(new QKeychain::ReadPasswordJob(m_service));
     job->setKey(key);
     const QKeychain::Error error = co_await runJob(job.get(), 10000);
@@ -163,19 +167,21 @@ QCoro::Task<std::optional<QString>> DesktopSecureStorage::read(QString key) {
 }
 
 QCoro::Task<void> DesktopSecureStorage::write(QString key, QString value) {
-    if (!co_await keychainAvailable()) {
+    const bool keychain = co_await keychainAvailable();
+    if (!keychain) {
         co_await m_fallback->write(key, value);
         co_return;
     }
     JobPtr<QKeychain::WritePasswordJob> job(new QKeychain::WritePasswordJob(m_service));
     job->setKey(key);
     job->setTextData(value);
-    if (co_await runJob(job.get(), 10000) != QKeychain::NoError)
-        throw SecureStorageError("falha ao gravar no chaveiro do sistema");
+    const QKeychain::Error error = co_await runJob(job.get(), 10000);
+    if (error != QKeychain::NoError) throw SecureStorageError("falha ao gravar no chaveiro do sistema");
 }
 
 QCoro::Task<void> DesktopSecureStorage::remove(QString key) {
-    if (!co_await keychainAvailable()) {
+    const bool keychain = co_await keychainAvailable();
+    if (!keychain) {
         co_await m_fallback->remove(key);
         co_return;
     }

@@ -4,13 +4,37 @@
 
 #include <qcoro/qcoroprocess.h>
 
+#include <coroutine>
 #include <memory>
 
 namespace vk {
 
 namespace {
 SystemCommands* g_commands = nullptr;
-}
+
+// Resumes once the process has left the starting state, whichever way it went.
+struct StartSettled {
+    QProcess* process;
+
+    bool await_ready() const { return process->state() != QProcess::Starting; }
+    void await_suspend(std::coroutine_handle<> handle) {
+        // Queued: the process finishes its own state change before the caller moves on. A
+        // change already queued when the first one resumes the caller must not resume it again.
+        auto resumed = std::make_shared<bool>(false);
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(
+            process, &QProcess::stateChanged, process,
+            [handle, resumed, connection](QProcess::ProcessState state) {
+                if (*resumed || state == QProcess::Starting) return;
+                *resumed = true;
+                QObject::disconnect(*connection);
+                handle.resume();
+            },
+            Qt::QueuedConnection);
+    }
+    void await_resume() const {}
+};
+}  // namespace
 
 SystemCommands& SystemCommands::instance() {
     if (g_commands) return *g_commands;
@@ -43,9 +67,14 @@ QCoro::Task<CommandResult> ProcessSystemCommands::run(QString program, QStringLi
         program = QStringLiteral("/bin/sh");
 #endif
     }
+    // Wait on the state, not on "started": a program that cannot start never sends that
+    // signal, and waiting for it would hold the caller until a time-out.
+    process->start(program, arguments);
+    StartSettled settled{process.get()};
+    co_await settled;
+    if (process->state() != QProcess::Running && process->error() == QProcess::FailedToStart)
+        throw CommandStartError(QString(QStringLiteral("cannot start ") + program).toStdString());
     auto coro = qCoro(process.get());
-    const bool started = co_await coro.start(program, arguments);
-    if (!started) throw CommandStartError(QString(QStringLiteral("cannot start ") + program).toStdString());
     co_await coro.waitForFinished(-1);
     CommandResult result;
     result.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;

@@ -1,13 +1,24 @@
 #include "support/data_source_fixture.h"
 
+#include "core/config/device_registration.h"
 #include "core/config/local_app_config_store.h"
+#include "core/network/connection_health.h"
 #include "support/async.h"
+#include "utils/auth_preferences.h"
+#include "utils/preference_store.h"
 
 namespace vk::test {
 
 DataSourceFixture::DataSourceFixture() {
     SecureStorage::setInstance(&storage);
     LocalAppConfigStore::resetForTests();
+    PreferenceStore::resetForTests();
+    AuthPreferences::resetForTests();
+    DeviceRegistrationStore::resetForTests();
+    ConnectionHealth::resetForTests();
+    // A stable machine id without child processes.
+    storage.values.insert(QStringLiteral("varkendal_persisted_device_uuid_v1"),
+                          QStringLiteral("machine-test-1"));
     SalesDataSourceCore::resetCallbacksForTests();
     dataSource = std::make_unique<SalesLocalDataSource>(server.baseUrl());
 }
@@ -15,15 +26,18 @@ DataSourceFixture::DataSourceFixture() {
 DataSourceFixture::~DataSourceFixture() {
     dataSource.reset();
     SalesDataSourceCore::resetCallbacksForTests();
+    ConnectionHealth::resetForTests();
+    AuthPreferences::resetForTests();
+    DeviceRegistrationStore::resetForTests();
+    PreferenceStore::resetForTests();
     LocalAppConfigStore::resetForTests();
     SecureStorage::setInstance(nullptr);
 }
 
 void DataSourceFixture::signIn(const QString& token, const QString& apiKey, const QString& tenantCode) {
-    // Filled in by the session store: token, API key and tenant code as a login stores them.
-    Q_UNUSED(token);
-    Q_UNUSED(apiKey);
-    Q_UNUSED(tenantCode);
+    await(AuthPreferences::saveSessionToken(token));
+    await(AuthPreferences::saveApiKey(apiKey));
+    await(AuthPreferences::saveCodigoCliente(tenantCode));
 }
 
 }  // namespace vk::test

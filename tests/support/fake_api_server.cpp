@@ -2,6 +2,7 @@
 
 #include <QHttpServerResponder>
 #include <QMetaEnum>
+#include <QTcpServer>
 #include <QTcpSocket>
 
 namespace vk::test {
@@ -60,7 +61,10 @@ void FakeApiServer::onJson(const QString& method, const QString& path, int statu
 }
 
 void FakeApiServer::enableTls(const QSslConfiguration& configuration) {
+    // The TLS setup only applies to listeners made after it: listen again, on a new port.
     sslSetup(configuration);
+    for (QTcpServer* s : servers()) s->close();
+    m_port = listen(QHostAddress::LocalHost, 0);
     m_tls = true;
 }
 

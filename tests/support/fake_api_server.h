@@ -51,6 +51,7 @@ class FakeApiServer : public QAbstractHttpServer {
     void on(const QString& method, const QString& path, Handler handler);
     void onJson(const QString& method, const QString& path, int status, const QByteArray& body);
 
+    // Serve HTTPS from now on (the port changes).
     void enableTls(const QSslConfiguration& configuration);
 
     QList<RecordedRequest> requests;

@@ -56,10 +56,13 @@ QCoro::Task<void> save() {
     const QString path = LocalAppConfigStore::resolveFilePath();
     if (path.isEmpty()) co_return;
     const QByteArray bytes = dumpJson(state().map, 2);
-    co_await QtConcurrent::run(&writerPool(), [path, bytes] {
+    // Named, not a temporary inside co_await: GCC 12 destroys such a capturing lambda twice.
+    const auto job = [path, bytes] {
         if (!writeFileAtomically(path, bytes))
             qDebug().noquote() << "LocalAppConfigStore.save: não foi possível gravar" << path;
-    });
+    };
+    QFuture<void> done = QtConcurrent::run(&writerPool(), job);
+    co_await done;
 }
 }  // namespace
 

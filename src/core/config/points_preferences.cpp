@@ -62,8 +62,9 @@ QCoro::Task<std::optional<QVariantMap>> PointsPreferences::loadPointServerConfig
         co_return map;
     }
     const QVariantMap defaults = defaultPointServerConfig();
-    co_await savePointServerConfig(defaults.value(QStringLiteral("host")).toString(),
-                                   defaults.value(QStringLiteral("port")).toInt());
+    const QString host = defaults.value(QStringLiteral("host")).toString();
+    const int port = defaults.value(QStringLiteral("port")).toInt();
+    co_await savePointServerConfig(host, port);
     co_return defaults;
 }
 

@@ -26,26 +26,17 @@ QCoro::Task<std::optional<HttpResponse>> Interceptor::onError(HttpError&, HttpCl
 
 namespace {
 
+// Technical words only: the error step turns every failure into the Portuguese sentence, and
+// for these kinds the kind itself decides it.
 QString defaultMessage(HttpErrorKind kind) {
     switch (kind) {
-        case HttpErrorKind::connectionTimeout:
-            return QStringLiteral("Tempo de conexão esgotado");
-        case HttpErrorKind::sendTimeout:
-            return QStringLiteral("Tempo de envio esgotado");
-        case HttpErrorKind::receiveTimeout:
-            return QStringLiteral("Tempo de resposta esgotado");
         case HttpErrorKind::badCertificate:
-            return QStringLiteral("Certificado do servidor recusado");
-        case HttpErrorKind::badResponse:
-            return QStringLiteral("Resposta inválida do servidor");
-        case HttpErrorKind::cancel:
-            return QStringLiteral("Requisição cancelada");
-        case HttpErrorKind::connectionError:
-            return QStringLiteral("Falha de conexão");
+            return QStringLiteral("bad certificate");
         case HttpErrorKind::unknown:
-            return QStringLiteral("Erro desconhecido");
+            return QStringLiteral("unknown error");
+        default:
+            return {};
     }
-    return {};
 }
 
 HttpErrorKind kindForNetworkError(QNetworkReply::NetworkError error) {
@@ -333,13 +324,15 @@ QCoro::Task<HttpResponse> HttpClient::send(const RequestOptions& options) {
     }
     if (response.statusCode > 0) {
         if (response.statusCode >= 200 && response.statusCode <= 299) co_return response;
-        throw HttpError(HttpErrorKind::badResponse, options,
-                        QStringLiteral("Resposta inválida do servidor (") +
-                            QString::number(response.statusCode) + QLatin1Char(')'),
-                        response, {}, raw->errorString());
+        throw HttpError(
+            HttpErrorKind::badResponse, options,
+            QStringLiteral("Status ") + QString::number(response.statusCode) + QStringLiteral(" error"),
+            response, {}, raw->errorString());
     }
     const HttpErrorKind kind = kindForNetworkError(raw->error());
-    throw HttpError(kind, options, defaultMessage(kind), std::nullopt, {}, raw->errorString());
+    const QString message =
+        kind == HttpErrorKind::connectionError ? raw->errorString() : defaultMessage(kind);
+    throw HttpError(kind, options, message, std::nullopt, {}, raw->errorString());
 }
 
 }  // namespace vk::http

@@ -9,7 +9,6 @@
 #include <QStringDecoder>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 
 #include <qcoro/qcoroabstractsocket.h>
 #include <qcoro/qcoroiodevice.h>
@@ -66,17 +65,25 @@ bool SingleInstanceGuard::tryBindSingleInstanceServer() {
 }
 
 void SingleInstanceGuard::handleConnection(QTcpSocket* socket) {
-    auto buffer = std::make_shared<QByteArray>();
-    connect(socket, &QTcpSocket::readyRead, socket, [socket, buffer] {
-        buffer->append(socket->readAll());
-        if (buffer->size() > 4096) socket->abort();  // nobody sends that much to ask for focus
+    struct Incoming {
+        QByteArray bytes;
+        bool cut = false;  // dropped before the peer finished: the message asks for nothing
+    };
+    auto incoming = std::make_shared<Incoming>();
+    const auto drop = [socket, incoming] {
+        incoming->cut = true;
+        socket->abort();
+    };
+    connect(socket, &QTcpSocket::readyRead, socket, [socket, incoming, drop] {
+        incoming->bytes.append(socket->readAll());
+        if (incoming->bytes.size() > 4096) drop();  // nobody sends that much to ask for focus
     });
     // A peer that never closes must not keep the socket forever.
-    QTimer::singleShot(kFocusReadLimitMs, socket, [socket] { socket->abort(); });
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket, buffer] {
-        buffer->append(socket->readAll());
+    Clock::instance().schedule(kFocusReadLimitMs, socket, drop);
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket, incoming] {
+        if (!incoming->cut) incoming->bytes.append(socket->readAll());
         socket->deleteLater();
-        if (!isFocusMessage(*buffer)) return;
+        if (incoming->cut || !isFocusMessage(incoming->bytes)) return;
         Q_EMIT focusRequested();
         if (m_onFocus) detach(m_onFocus());
     });
@@ -116,7 +123,8 @@ QCoro::Task<void> SingleInstanceGuard::sendFocusMessage() {
 
 QCoro::Task<bool> SingleInstanceGuard::ensureSingleInstanceOrExit() {
     if (tryBindSingleInstanceServer()) co_return true;
-    if (!co_await hasRunningAppProcess()) {
+    const bool running = co_await hasRunningAppProcess();
+    if (!running) {
         co_await killGhostProcesses();
         co_await Clock::instance().sleep(350);
         if (tryBindSingleInstanceServer()) co_return true;
@@ -129,7 +137,8 @@ QCoro::Task<void> sendFocusMessageTo(quint16 port, int connectTimeoutMs) {
     try {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, port);
-        if (!co_await qCoro(socket).waitForConnected(connectTimeoutMs)) co_return;
+        const bool connected = co_await qCoro(socket).waitForConnected(connectTimeoutMs);
+        if (!connected) co_return;
         socket.write(QByteArrayLiteral("focus"));
         socket.flush();
         if (socket.bytesToWrite() > 0) co_await qCoro(socket).waitForBytesWritten(connectTimeoutMs);

@@ -7,8 +7,10 @@ namespace vk {
 
 QCoro::Task<void> bringVarkendalWindowToFront(NativeChannel& channel, WindowControl* window) {
     try {
-        co_await channel.invoke(QStringLiteral("varkendal/background_scanner"),
-                                QStringLiteral("bringToFront"));
+        const QString channelName = QStringLiteral("varkendal/background_scanner");
+        const QString method = QStringLiteral("bringToFront");
+        const QVariantList noArguments;
+        co_await channel.invoke(channelName, method, noArguments);
         co_return;
     } catch (...) {
     }

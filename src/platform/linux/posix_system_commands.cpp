@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <csignal>
 
@@ -46,6 +47,8 @@ QList<qint64> PosixSystemCommands::findImage(const QString& imageName) const {
         if (!ok) continue;
         QString exe =
             QFileInfo(m_procRoot + QLatin1Char('/') + entry + QStringLiteral("/exe")).symLinkTarget();
+        // A process whose program file was replaced (a self-update) shows "name (deleted)".
+        if (exe.endsWith(QStringLiteral(" (deleted)"))) exe.chop(10);
         QString base = QFileInfo(exe).fileName();
         if (base.isEmpty()) {
             QFile comm(m_procRoot + QLatin1Char('/') + entry + QStringLiteral("/comm"));
@@ -102,7 +105,8 @@ CommandResult PosixSystemCommands::regQuery(const QStringList& args) const {
         return result;
     }
     const QString id = QString::fromLatin1(file.readAll()).trimmed();
-    if (id.size() != 32) {
+    static const QRegularExpression hex32(QStringLiteral("^[0-9a-fA-F]{32}$"));
+    if (!hex32.match(id).hasMatch()) {
         result.exitCode = 1;
         return result;
     }

@@ -1,0 +1,131 @@
+#include "core/config/device_registration.h"
+
+#include "core/config/local_app_config_store.h"
+#include "platform/secure_storage.h"
+
+#include <QDebug>
+
+#include <cmath>
+
+namespace vk {
+
+const QString DeviceRegistrationStore::kDeviceIdKey = QStringLiteral("device_registration_device_id");
+const QString DeviceRegistrationStore::kTenantIdKey = QStringLiteral("device_registration_tenant_id");
+const QString DeviceRegistrationStore::kTenantCodeKey = QStringLiteral("device_registration_tenant_code");
+const QString DeviceRegistrationStore::kSessionTokenSecureKey =
+    QStringLiteral("device_registration_session_token");
+
+namespace {
+
+// The secure value, once read successfully (an absent one is remembered as none), so that the
+// request pipeline does not ask the keychain on every request.
+struct TokenCache {
+    bool loaded = false;
+    std::optional<QString> token;
+};
+
+TokenCache& tokenCache() {
+    static TokenCache cache;
+    return cache;
+}
+
+std::optional<int> parseTenantId(const std::optional<QString>& text) {
+    if (!text) return std::nullopt;
+    const QString t = text->trimmed();
+    bool ok = false;
+    const int asInt = t.toInt(&ok);
+    if (ok) return asInt;
+    // A number written as 12.0 in the file.
+    const double asDouble = t.toDouble(&ok);
+    if (ok && std::isfinite(asDouble) && asDouble == std::floor(asDouble) && std::fabs(asDouble) < 2e9)
+        return static_cast<int>(asDouble);
+    return std::nullopt;
+}
+
+std::optional<QString> nonBlank(const std::optional<QString>& text) {
+    if (!text) return std::nullopt;
+    const QString t = text->trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    return t;
+}
+
+QCoro::Task<std::optional<QString>> loadSessionToken() {
+    TokenCache& cache = tokenCache();
+    // A copy: QCoro moves from a non-const lvalue given to co_return, which would empty the cache.
+    const std::optional<QString> cached = cache.token;
+    if (cache.loaded) co_return cached;
+    try {
+        const QString key = DeviceRegistrationStore::kSessionTokenSecureKey;
+        const std::optional<QString> stored = co_await SecureStorage::instance().read(key);
+        cache.token = nonBlank(stored);
+        cache.loaded = true;
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "DeviceRegistrationStore.load: " + QString::fromUtf8(e.what());
+        co_return std::nullopt;
+    }
+    const std::optional<QString> token = cache.token;
+    co_return token;
+}
+
+}  // namespace
+
+QString DeviceRegistration::tenantCodeForId(int tenantId) {
+    return QString::number(static_cast<qint64>(tenantId) + 1000);
+}
+
+QCoro::Task<std::optional<DeviceRegistration>> DeviceRegistrationStore::load() {
+    const std::optional<QString> deviceId = co_await LocalAppConfigStore::readString(kDeviceIdKey);
+    const std::optional<QString> tenantId = co_await LocalAppConfigStore::readString(kTenantIdKey);
+    const std::optional<QString> tenantCode = co_await LocalAppConfigStore::readString(kTenantCodeKey);
+    DeviceRegistration reg;
+    reg.deviceId = deviceId.value_or(QString()).trimmed();
+    reg.tenantId = parseTenantId(tenantId);
+    reg.tenantCode = nonBlank(tenantCode);
+    if (!reg.tenantCode && reg.hasTenant())
+        reg.tenantCode = DeviceRegistration::tenantCodeForId(*reg.tenantId);
+    reg.sessionToken = co_await loadSessionToken();
+    if (reg.deviceId.isEmpty() && !reg.tenantId && !reg.tenantCode && !reg.sessionToken)
+        co_return std::nullopt;
+    co_return reg;
+}
+
+QCoro::Task<void> DeviceRegistrationStore::save(DeviceRegistration registration) {
+    const QString deviceId = registration.deviceId.trimmed();
+    if (deviceId.isEmpty())
+        co_await LocalAppConfigStore::deleteKey(kDeviceIdKey);
+    else
+        co_await LocalAppConfigStore::writeString(kDeviceIdKey, deviceId);
+
+    if (registration.tenantId)
+        co_await LocalAppConfigStore::writeString(kTenantIdKey, QString::number(*registration.tenantId));
+    else
+        co_await LocalAppConfigStore::deleteKey(kTenantIdKey);
+
+    const std::optional<QString> code = nonBlank(registration.tenantCode);
+    const bool derived = code && registration.hasTenant() &&
+                         *code == DeviceRegistration::tenantCodeForId(*registration.tenantId);
+    if (code && !derived)
+        co_await LocalAppConfigStore::writeString(kTenantCodeKey, *code);
+    else
+        co_await LocalAppConfigStore::deleteKey(kTenantCodeKey);
+
+    const std::optional<QString> token = nonBlank(registration.sessionToken);
+    TokenCache& cache = tokenCache();
+    cache.token = token;
+    cache.loaded = true;
+    try {
+        const QString key = kSessionTokenSecureKey;
+        if (token)
+            co_await SecureStorage::instance().write(key, *token);
+        else
+            co_await SecureStorage::instance().remove(key);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "DeviceRegistrationStore.save: " + QString::fromUtf8(e.what());
+    }
+}
+
+void DeviceRegistrationStore::resetForTests() {
+    tokenCache() = TokenCache{};
+}
+
+}  // namespace vk

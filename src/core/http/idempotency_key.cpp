@@ -1,0 +1,25 @@
+#include "core/http/idempotency_key.h"
+
+#include <QUuid>
+
+namespace vk {
+
+QString IdempotencyKey::create() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+}
+
+bool IdempotencyKey::pathNeedsIdempotency(const QString& path) {
+    const QString p = path.toLower();
+    if (p.contains(QLatin1String("/api/app/erros"))) return false;
+    if (p.contains(QLatin1String("/api/sales"))) return true;
+    if (p == QLatin1String("/api/orders") || p.endsWith(QLatin1String("/api/orders"))) return true;
+    if (p.contains(QLatin1String("/api/caixa/confirm-payment")) ||
+        p.contains(QLatin1String("/api/caixa/review-purchase")))
+        return true;
+    if (p.contains(QLatin1String("/api/caixa/movements")) && !p.contains(QLatin1String("/estornar")))
+        return true;
+    if (p.contains(QLatin1String("/api/clients")) && p.contains(QLatin1String("upsert"))) return true;
+    return false;
+}
+
+}  // namespace vk

@@ -1,0 +1,158 @@
+#include "core/network/connection_health.h"
+
+#include "core/time/clock.h"
+#include "infrastructure/sales/sales_data_source_core.h"
+
+namespace vk {
+
+namespace {
+struct State {
+    int failures = 0;
+    int nonSoftFailures = 0;
+    std::optional<qint64> windowStart;
+    std::optional<qint64> lastAlert;
+    std::optional<qint64> lastSoftAlert;
+    std::optional<qint64> lastHardAlert;
+};
+State& state() {
+    static State s;
+    return s;
+}
+qint64 nowMs() {
+    return Clock::instance().monotonicMs();
+}
+}  // namespace
+
+bool ConnectionHealth::isConnectionError(const http::HttpError& error) {
+    using K = http::HttpErrorKind;
+    switch (error.kind()) {
+        case K::connectionTimeout:
+        case K::sendTimeout:
+        case K::receiveTimeout:
+        case K::connectionError:
+            return true;
+        case K::badCertificate:
+        case K::badResponse:
+        case K::cancel:
+            return false;
+        case K::unknown: {
+            const QString text = QString(error.message() + QLatin1Char(' ') + error.causeText()).toLower();
+            for (const char* word : {"socket", "network", "timeout", "connection", "conex", "host lookup"})
+                if (text.contains(QLatin1String(word))) return true;
+            return false;
+        }
+    }
+    return false;
+}
+
+bool ConnectionHealth::isCriticalWritePath(const QString& method, const QString& path) {
+    const QString m = method.toUpper();
+    if (m != QLatin1String("POST") && m != QLatin1String("PUT") && m != QLatin1String("PATCH")) return false;
+    const QString p = path.toLower();
+    if (p.contains(QLatin1String("/api/sales"))) return true;
+    if (p == QLatin1String("/api/orders") || p.endsWith(QLatin1String("/api/orders"))) return true;
+    if (p.contains(QLatin1String("/api/orders/")) &&
+        (m == QLatin1String("PUT") || m == QLatin1String("PATCH")))
+        return true;
+    return p.contains(QLatin1String("/api/caixa/confirm-payment")) ||
+           p.contains(QLatin1String("/api/caixa/review-purchase"));
+}
+
+bool ConnectionHealth::isSoftOnlyConnectionPath(const QString& path) {
+    static const char* const kSoft[] = {"/api/app/erros",
+                                        "/app/version",
+                                        "/api/app/update-check",
+                                        "/api/app/update_notes",
+                                        "/api/app/update-download",
+                                        "/api/materials",
+                                        "/api/orders/client-gains",
+                                        "/api/orders/client-fidelizacao",
+                                        "/api/orders/by-payment-range",
+                                        "/api/fornecedores/comportamento",
+                                        "/api/employees/reminders",
+                                        "/api/pix-cadastro-policy",
+                                        "/api/fiscal/",
+                                        "/api/price-tables",
+                                        "/api/orders/next-number",
+                                        "/api/caixa/payment-by-code",
+                                        "/api/caixa/session/status"};
+    const QString p = path.toLower();
+    for (const char* s : kSoft)
+        if (p.contains(QLatin1String(s))) return true;
+    return false;
+}
+
+void ConnectionHealth::registerConnectionFailure(const http::HttpError& error) {
+    State& s = state();
+    const qint64 now = nowMs();
+    if (!s.windowStart || now - *s.windowStart > 60000) {
+        s.windowStart = now;
+        s.failures = 0;
+        s.nonSoftFailures = 0;
+    }
+    ++s.failures;
+    const QString path = error.request().path;
+    if (!isSoftOnlyConnectionPath(path)) ++s.nonSoftFailures;
+    if (isCriticalWritePath(error.request().method, path) || s.nonSoftFailures >= 5)
+        notifyConnectionAlert(ConnectionAlertSeverity::hard);
+    else if (s.failures >= 7)
+        notifyConnectionAlert(ConnectionAlertSeverity::hard);
+    else if (s.failures >= 2)
+        notifyConnectionAlert(ConnectionAlertSeverity::soft);
+}
+
+void ConnectionHealth::notifyConnectionAlert(ConnectionAlertSeverity severity) {
+    State& s = state();
+    const qint64 now = nowMs();
+    auto& onAlert = SalesDataSourceCore::onConnectionAlert();
+    auto& onLost = SalesDataSourceCore::onConnectionLost();
+    if (severity == ConnectionAlertSeverity::hard) {
+        if (s.lastHardAlert && now - *s.lastHardAlert < 8000) return;
+        s.lastHardAlert = now;
+        s.lastAlert = now;
+        if (onAlert) {
+            onAlert(ConnectionAlertSeverity::hard);
+            return;
+        }
+        if (onLost) onLost();
+        return;
+    }
+    if (s.lastSoftAlert && now - *s.lastSoftAlert < 12000) return;
+    s.lastSoftAlert = now;
+    s.lastAlert = now;
+    if (onAlert) {
+        onAlert(ConnectionAlertSeverity::soft);
+        return;
+    }
+    if (s.failures >= 5 && onLost) onLost();
+}
+
+void ConnectionHealth::resetOnSuccess() {
+    State& s = state();
+    s.failures = 0;
+    s.nonSoftFailures = 0;
+    s.windowStart.reset();
+    if (s.lastAlert || s.lastSoftAlert || s.lastHardAlert) {
+        if (auto& onRecovered = SalesDataSourceCore::onConnectionRecovered()) onRecovered();
+    }
+    s.lastAlert.reset();
+}
+
+void ConnectionHealth::resetOnOtherError() {
+    State& s = state();
+    s.failures = 0;
+    s.nonSoftFailures = 0;
+    s.windowStart.reset();
+}
+
+int ConnectionHealth::connectionFailureCount() {
+    return state().failures;
+}
+int ConnectionHealth::nonSoftFailureCount() {
+    return state().nonSoftFailures;
+}
+void ConnectionHealth::resetForTests() {
+    state() = State{};
+}
+
+}  // namespace vk

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+namespace vk {
+
+enum class ConnectivityKind { ok, noInternet, serverUnavailable };
+
+struct ConnectivityDiagnosticResult {
+    ConnectivityKind kind = ConnectivityKind::ok;
+    QString title;
+    QString message;
+    bool hasInternet = false;
+    bool serverReachable = false;
+};
+
+// Tells whether this device has internet and whether the company server answers.
+// The two public probes are settings (configuration file keys "network_probe_204_url" and
+// "network_probe_site_url"); the server is the API base address unless told otherwise.
+class ConnectivityDiagnostic {
+  public:
+    static QCoro::Task<ConnectivityDiagnosticResult> check();
+    static QCoro::Task<bool> hasInternet();
+    static QCoro::Task<bool> isConfiguredServerReachable();
+
+    static ConnectivityDiagnosticResult resultFor(ConnectivityKind kind);
+    static QString apiHostLabel(const QString& baseUrl);
+
+    static QString probe204Url();
+    static QString probeSiteUrl();
+    // Tests point the server check at a fake server; empty restores the API base address.
+    static void setServerBaseUrlForTests(const QString& baseUrl);
+    static QString serverBaseUrl();
+};
+
+}  // namespace vk

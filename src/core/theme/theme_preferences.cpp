@@ -1,0 +1,89 @@
+#include "core/theme/theme_preferences.h"
+
+#include "core/json/json.h"
+#include "platform/secure_storage.h"
+
+#include <QDebug>
+
+namespace vk {
+
+namespace {
+const QString kKey = QStringLiteral("app_theme_settings");
+
+// One member of the stored object as the typed value the record reader expects.
+QVariant toVariant(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::null:
+            return QVariant::fromValue(nullptr);
+        case Json::value_t::boolean:
+            return value.get<bool>();
+        case Json::value_t::string:
+            return toQString(value.get<std::string>());
+        case Json::value_t::number_integer:
+            return qlonglong(value.get<std::int64_t>());
+        case Json::value_t::number_unsigned:
+            return qulonglong(value.get<std::uint64_t>());
+        case Json::value_t::number_float:
+            return value.get<double>();
+        case Json::value_t::array:
+            return QVariantList();
+        default:
+            return QVariantMap();
+    }
+}
+
+Json toJson(const QVariant& value) {
+    switch (value.metaType().id()) {
+        case QMetaType::Bool:
+            return value.toBool();
+        case QMetaType::QString:
+            return toStd(value.toString());
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            return std::int64_t(value.toLongLong());
+        default:
+            return nullptr;
+    }
+}
+}  // namespace
+
+QByteArray ThemePreferences::encode(const ThemeSettings& settings) {
+    Json object = Json::object();
+    const QVariantMap map = settings.toMap();
+    // Written in the order of the record's fields, so the stored text is stable.
+    for (const char* key :
+         {"seedColor", "themeMode", "highContrast", "reducedMotion", "monochromeVisual", "preset"})
+        object[key] = toJson(map.value(QString::fromLatin1(key)));
+    return dumpJson(object);
+}
+
+ThemeSettings ThemePreferences::decode(const QByteArray& text) {
+    const Json parsed = parseJson(text);
+    if (!parsed.is_object()) return ThemeSettings{};
+    QVariantMap map;
+    for (auto it = parsed.begin(); it != parsed.end(); ++it)
+        map.insert(toQString(it.key()), toVariant(it.value()));
+    return ThemeSettings::fromMap(map).value_or(ThemeSettings{});
+}
+
+QCoro::Task<ThemeSettings> ThemePreferences::load() {
+    try {
+        const std::optional<QString> stored = co_await SecureStorage::instance().read(kKey);
+        if (!stored || stored->trimmed().isEmpty()) co_return ThemeSettings{};
+        co_return decode(stored->toUtf8());
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "ThemePreferences.load: " + QString::fromUtf8(e.what());
+    }
+    co_return ThemeSettings{};
+}
+
+QCoro::Task<void> ThemePreferences::save(ThemeSettings settings) {
+    try {
+        const QString text = QString::fromUtf8(encode(settings));
+        co_await SecureStorage::instance().write(kKey, text);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "ThemePreferences.save: " + QString::fromUtf8(e.what());
+    }
+}
+
+}  // namespace vk

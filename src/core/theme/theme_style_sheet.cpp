@@ -1,0 +1,276 @@
+// The one application style sheet, generated from a resolved look. Widgets never set colours
+// of their own; they name what they are through dynamic properties and the sheet does the rest:
+//   vkText    on QLabel:       "displayLarge" ... "labelSmall" (the Material type scale)
+//   vkButton  on QPushButton:  "filled", "tonal", "outlined", "text" (none: elevated)
+//   vkChip    on a checkable QPushButton: true
+//   vkSegment on a checkable QToolButton or QPushButton: true (one segment of a group)
+//   vkSwitch  on QCheckBox:    true
+//   vkRole    on a container:  "card", "appBar", "drawer", "divider", "snackBar";
+//             on a QListView:  "navigationDrawer"
+#include "core/theme/resolved_theme.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+namespace vk {
+
+namespace {
+
+QString css(const QColor& c) {
+    if (c.alpha() == 0) return QStringLiteral("transparent");
+    if (c.alpha() == 255) return c.name(QColor::HexRgb);
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+using Declaration = std::pair<const char*, QString>;
+
+class SheetWriter {
+  public:
+    void rule(const QString& selector, std::initializer_list<Declaration> declarations) {
+        QStringList parts;
+        for (const auto& [name, value] : declarations)
+            parts << QLatin1String(name) + QLatin1String(": ") + value;
+        m_lines << selector + QLatin1String(" { ") + parts.join(QLatin1String("; ")) + QLatin1String("; }");
+    }
+    QString text() const { return m_lines.join(QLatin1Char('\n')); }
+
+  private:
+    QStringList m_lines;
+};
+
+// "A, B" with a pseudo-state added to every selector: "A:focus, B:focus".
+QString withState(const QString& selectors, const QString& state) {
+    QStringList parts = selectors.split(QLatin1String(", "));
+    for (QString& p : parts) p += state;
+    return parts.join(QLatin1String(", "));
+}
+
+struct TypeScaleEntry {
+    const char* name;
+    int pixelSize;
+    int weight;
+    QColor color;
+};
+
+}  // namespace
+
+QString ResolvedTheme::styleSheet(double fontScale) const {
+    const AppColorScheme& s = colors;
+    const ComponentColors& c = components;
+    const TextStyleColors& t = text;
+    const bool compact = visualDensity == VisualDensity::compact;
+    auto px = [fontScale](int size) -> QString {
+        return QString::number(std::max(1L, std::lround(size * fontScale))) + QLatin1String("px");
+    };
+    auto border = [](int width, const QColor& color) -> QString {
+        return color.alpha() == 0 ? QStringLiteral("none")
+                                  : QStringLiteral("%1px solid ").arg(width) + css(color);
+    };
+    const int padV = compact ? 6 : 10;
+    const int padH = compact ? 16 : 24;
+    const QString buttonPadding = QStringLiteral("%1px %2px").arg(padV).arg(padH);
+    const int inV = compact ? 5 : 9;
+    const int inH = compact ? 8 : 12;
+    // The focused border is wider; the padding gives way by the difference so nothing moves.
+    const int grow = std::max(0, c.inputFocusedBorderWidth - 1);
+    const QString inputPadding = QStringLiteral("%1px %2px").arg(inV).arg(inH);
+    const QString focusedInputPadding = QStringLiteral("%1px %2px").arg(inV - grow).arg(inH - grow);
+    const QString disabledText = css(withOpacity(s.onSurface, 0.38));
+    const QString disabledOutline = border(1, withOpacity(s.onSurface, 0.12));
+
+    SheetWriter w;
+
+    // Text styles.
+    const TypeScaleEntry scale[] = {
+        {"displayLarge", 57, 400, t.display},
+        {"displayMedium", 45, 400, t.display},
+        {"displaySmall", 36, 400, t.display},
+        {"headlineLarge", 32, t.headlineWeight, t.headline},
+        {"headlineMedium", 28, t.headlineWeight, t.headline},
+        {"headlineSmall", 24, t.headlineWeight, t.headline},
+        {"titleLarge", 22, t.titleLargeWeight, t.titleLarge},
+        {"titleMedium", 16, t.titleWeight, t.title},
+        {"titleSmall", 14, t.titleWeight, t.title},
+        {"bodyLarge", 16, 400, t.bodyLarge},
+        {"bodyMedium", 14, 400, t.body},
+        {"bodySmall", 12, 400, t.bodySmall},
+        {"labelLarge", 14, t.labelLargeWeight, t.label},
+        {"labelMedium", 12, 500, t.label},
+        {"labelSmall", 11, 500, t.label},
+    };
+    w.rule(QStringLiteral("QLabel"), {{"color", css(t.body)}});
+    for (const auto& e : scale) {
+        w.rule(QStringLiteral("QLabel[vkText=\"%1\"]").arg(QLatin1String(e.name)),
+               {{"color", css(e.color)},
+                {"font-size", px(e.pixelSize)},
+                {"font-weight", QString::number(e.weight)}});
+    }
+
+    // Surfaces.
+    w.rule(QStringLiteral("QMainWindow, QDialog"), {{"background-color", css(c.scaffoldBackground)}});
+    w.rule(QStringLiteral("QFrame[vkRole=\"card\"]"),
+           {{"background-color", css(c.card)}, {"border-radius", "12px"}});
+    w.rule(QStringLiteral("QFrame[vkRole=\"appBar\"]"),
+           {{"background-color", css(c.appBarBackground)}, {"color", css(c.appBarForeground)}});
+    w.rule(QStringLiteral("QFrame[vkRole=\"appBar\"] QLabel, QFrame[vkRole=\"appBar\"] QToolButton"),
+           {{"color", css(c.appBarForeground)}});
+    w.rule(QStringLiteral("QFrame[vkRole=\"drawer\"]"), {{"background-color", css(c.drawerBackground)}});
+    w.rule(QStringLiteral("QFrame[vkRole=\"divider\"]"),
+           {{"background-color", css(c.divider)},
+            {"border", "none"},
+            {"min-height", QString::number(c.dividerThickness) + QLatin1String("px")},
+            {"max-height", QString::number(c.dividerThickness) + QLatin1String("px")}});
+    w.rule(QStringLiteral("QFrame[vkRole=\"snackBar\"]"),
+           {{"background-color", css(c.snackBarBackground)}, {"border-radius", "4px"}});
+    w.rule(QStringLiteral("QFrame[vkRole=\"snackBar\"] QLabel"), {{"color", css(c.snackBarText)}});
+    w.rule(QStringLiteral("QToolTip"), {{"background-color", css(s.inverseSurface)},
+                                        {"color", css(s.onInverseSurface)},
+                                        {"border", "none"},
+                                        {"padding", "4px 8px"}});
+
+    // Buttons.
+    auto button = [&](const QString& selector, const ButtonColors& b) {
+        w.rule(selector, {{"background-color", css(b.background)},
+                          {"color", css(b.foreground)},
+                          {"border", border(1, b.border)},
+                          {"border-radius", "12px"},
+                          {"padding", buttonPadding},
+                          {"font-weight", QString::number(t.labelLargeWeight)}});
+        w.rule(
+            selector + QLatin1String(":hover"),
+            {{"background-color", css(b.background.alpha() == 0 ? c.highlight : b.background.lighter(104))}});
+        w.rule(selector + QLatin1String(":pressed"),
+               {{"background-color", css(b.background.alpha() == 0 ? c.splash : b.background.darker(108))}});
+        w.rule(selector + QLatin1String(":disabled"),
+               {{"background-color", css(b.disabledBackground)}, {"color", css(b.disabledForeground)}});
+    };
+    button(QStringLiteral("QPushButton"), c.elevatedButton);
+    button(QStringLiteral("QPushButton[vkButton=\"filled\"]"), c.filledButton);
+    button(QStringLiteral("QPushButton[vkButton=\"tonal\"]"), c.tonalButton);
+    button(QStringLiteral("QPushButton[vkButton=\"outlined\"]"), c.outlinedButton);
+    w.rule(QStringLiteral("QPushButton[vkButton=\"outlined\"]:disabled"), {{"border", disabledOutline}});
+    button(QStringLiteral("QPushButton[vkButton=\"text\"]"), c.textButton);
+
+    w.rule(QStringLiteral("QToolButton"), {{"background-color", "transparent"},
+                                           {"color", css(c.iconButton.foreground)},
+                                           {"border", "none"},
+                                           {"border-radius", "16px"},
+                                           {"padding", "4px"}});
+    w.rule(QStringLiteral("QToolButton:hover"), {{"background-color", css(c.highlight)}});
+    w.rule(QStringLiteral("QToolButton:pressed"), {{"background-color", css(c.splash)}});
+    w.rule(QStringLiteral("QToolButton:disabled"), {{"color", css(c.iconButton.disabledForeground)}});
+
+    const SegmentedButtonColors& seg = c.segmentedButton;
+    const QString segment =
+        QStringLiteral("QToolButton[vkSegment=\"true\"], QPushButton[vkSegment=\"true\"]");
+    w.rule(segment, {{"background-color", css(seg.background)},
+                     {"color", css(seg.foreground)},
+                     {"border", border(1, seg.border)},
+                     {"border-radius", "0px"},
+                     {"padding", buttonPadding}});
+    w.rule(withState(segment, QStringLiteral(":checked")),
+           {{"background-color", css(seg.selectedBackground)}, {"color", css(seg.selectedForeground)}});
+    w.rule(withState(segment, QStringLiteral(":disabled")), {{"color", css(seg.disabledForeground)}});
+
+    const QString chip = QStringLiteral("QPushButton[vkChip=\"true\"]");
+    w.rule(chip, {{"background-color", css(c.chipBackground)},
+                  {"color", css(c.chipLabel)},
+                  {"border", border(1, c.chipBorder)},
+                  {"border-radius", "8px"},
+                  {"padding", "4px 12px"}});
+    w.rule(chip + QLatin1String(":checked"), {{"background-color", css(c.chipSelectedBackground)}});
+
+    // Inputs.
+    const QString inputs = QStringLiteral(
+        "QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QSpinBox, QDoubleSpinBox, QDateEdit, QTimeEdit, "
+        "QDateTimeEdit");
+    w.rule(inputs, {{"background-color", "transparent"},
+                    {"color", css(t.bodyLarge)},
+                    {"border", border(1, c.inputBorder)},
+                    {"border-radius", "4px"},
+                    {"padding", inputPadding},
+                    {"selection-background-color", css(s.primary)},
+                    {"selection-color", css(s.onPrimary)}});
+    w.rule(withState(inputs, QStringLiteral(":focus")),
+           {{"border", border(c.inputFocusedBorderWidth, c.inputFocusedBorder)},
+            {"padding", focusedInputPadding}});
+    w.rule(withState(inputs, QStringLiteral(":disabled")),
+           {{"color", disabledText}, {"border", disabledOutline}});
+    w.rule(QStringLiteral("QLabel[vkText=\"inputLabel\"]"),
+           {{"color", css(c.inputLabel)}, {"font-size", px(12)}});
+    w.rule(QStringLiteral("QComboBox QAbstractItemView"),
+           {{"background-color", css(c.menuBackground)},
+            {"color", css(c.menuText)},
+            {"selection-background-color", css(c.listSelectedBackground)},
+            {"selection-color", css(c.listSelectedForeground)}});
+
+    // Menus.
+    w.rule(QStringLiteral("QMenu"), {{"background-color", css(c.menuBackground)},
+                                     {"color", css(c.menuText)},
+                                     {"border", "none"},
+                                     {"padding", "4px 0px"}});
+    w.rule(QStringLiteral("QMenu::item"), {{"padding", "6px 16px"}});
+    w.rule(QStringLiteral("QMenu::item:selected"), {{"background-color", css(c.highlight)}});
+    w.rule(QStringLiteral("QMenu::item:disabled"), {{"color", disabledText}});
+    w.rule(QStringLiteral("QMenu::separator"), {{"background-color", css(c.divider)}, {"height", "1px"}});
+
+    // Tabs.
+    w.rule(QStringLiteral("QTabWidget::pane"), {{"border", "none"}, {"border-top", border(1, c.tabDivider)}});
+    w.rule(QStringLiteral("QTabBar::tab"), {{"background-color", "transparent"},
+                                            {"color", css(c.tabUnselectedLabel)},
+                                            {"border", "none"},
+                                            {"border-bottom", "3px solid transparent"},
+                                            {"padding", "8px 16px"}});
+    w.rule(QStringLiteral("QTabBar::tab:selected"),
+           {{"color", css(c.tabSelectedLabel)}, {"border-bottom", border(3, c.tabIndicator)}});
+    w.rule(QStringLiteral("QTabBar::tab:hover"), {{"background-color", css(c.highlight)}});
+
+    // Lists and tables.
+    w.rule(QStringLiteral("QListView, QTreeView, QTableView"),
+           {{"background-color", css(s.surface)},
+            {"color", css(c.listText)},
+            {"alternate-background-color", css(s.surfaceContainer)},
+            {"border", "none"},
+            {"selection-background-color", css(c.listSelectedBackground)},
+            {"selection-color", css(c.listSelectedForeground)},
+            {"gridline-color", css(c.divider)},
+            {"outline", "0"}});
+    w.rule(QStringLiteral("QHeaderView::section"), {{"background-color", css(s.surfaceContainer)},
+                                                    {"color", css(t.title)},
+                                                    {"border", "none"},
+                                                    {"border-bottom", border(1, c.divider)},
+                                                    {"padding", "4px 8px"},
+                                                    {"font-weight", QString::number(t.titleWeight)}});
+    const QString navigation = QStringLiteral("QListView[vkRole=\"navigationDrawer\"]");
+    w.rule(navigation, {{"background-color", css(c.navigationDrawerBackground)},
+                        {"color", css(c.navigationDrawerLabel)}});
+    w.rule(navigation + QLatin1String("::item"), {{"border-radius", "20px"}, {"padding", "8px 16px"}});
+    w.rule(navigation + QLatin1String("::item:selected"),
+           {{"background-color", css(c.navigationDrawerIndicator)}, {"color", css(c.navigationDrawerLabel)}});
+
+    // Progress, switches and check boxes.
+    w.rule(QStringLiteral("QProgressBar"), {{"background-color", css(c.progressTrack)},
+                                            {"border", "none"},
+                                            {"border-radius", "2px"},
+                                            {"color", css(t.body)},
+                                            {"text-align", "center"}});
+    w.rule(QStringLiteral("QProgressBar::chunk"),
+           {{"background-color", css(c.progress)}, {"border-radius", "2px"}});
+    w.rule(QStringLiteral("QCheckBox, QRadioButton"), {{"color", css(t.body)}});
+    w.rule(QStringLiteral("QCheckBox[vkSwitch=\"true\"]::indicator"),
+           {{"width", "36px"},
+            {"height", "20px"},
+            {"border-radius", "10px"},
+            {"background-color", css(c.switchTrack)},
+            {"border", border(2, c.switchThumb)}});
+    w.rule(QStringLiteral("QCheckBox[vkSwitch=\"true\"]::indicator:checked"),
+           {{"background-color", css(c.switchTrackSelected)}, {"border", border(2, c.switchThumbSelected)}});
+
+    return w.text();
+}
+
+}  // namespace vk

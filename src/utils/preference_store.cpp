@@ -1,0 +1,137 @@
+#include "utils/preference_store.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+namespace vk {
+
+namespace {
+
+struct State {
+    QHash<QString, QString> values;
+    bool loaded = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+// One thread, so writes reach the disk one at a time and in the order they were asked for.
+QThreadPool& writerPool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *pool;
+}
+
+QString statusText(QSettings::Status status) {
+    switch (status) {
+        case QSettings::NoError:
+            return QStringLiteral("ok");
+        case QSettings::AccessError:
+            return QStringLiteral("sem acesso ao arquivo");
+        case QSettings::FormatError:
+            return QStringLiteral("arquivo com formato invalido");
+    }
+    return QStringLiteral("falha desconhecida");
+}
+
+// Applies one change to the file: a value, or a removal when `value` is none.
+QCoro::Task<void> persist(QString key, std::optional<QString> value) {
+    const QString path = PreferenceStore::resolveFilePath();
+    const auto job = [path, key, value] {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QSettings settings(path, QSettings::IniFormat);
+        if (value)
+            settings.setValue(key, *value);
+        else
+            settings.remove(key);
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            qDebug().noquote() << "PreferenceStore.save: " + statusText(settings.status()) +
+                                      QStringLiteral(" (") + path + QStringLiteral(")");
+    };
+    QFuture<void> done = QtConcurrent::run(&writerPool(), job);
+    co_await done;
+}
+
+}  // namespace
+
+QString PreferenceStore::resolveFilePath() {
+    QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.varkendal");
+    return base + QStringLiteral("/preferences.ini");
+}
+
+QCoro::Task<void> PreferenceStore::ensureLoaded() {
+    State& s = state();
+    if (s.loaded) co_return;
+    const QString path = resolveFilePath();
+    if (QFileInfo::exists(path)) {
+        QSettings settings(path, QSettings::IniFormat);
+        if (settings.status() != QSettings::NoError) {
+            qDebug().noquote() << "PreferenceStore.load: " + statusText(settings.status()) +
+                                      QStringLiteral(" (") + path + QStringLiteral(")");
+        } else {
+            const QStringList keys = settings.allKeys();
+            for (const QString& key : keys) s.values.insert(key, settings.value(key).toString());
+        }
+    }
+    s.loaded = true;
+}
+
+QCoro::Task<std::optional<bool>> PreferenceStore::getBool(QString key) {
+    const std::optional<QString> text = co_await getString(key);
+    if (!text) co_return std::nullopt;
+    const QString t = text->trimmed().toLower();
+    if (t == QLatin1String("true") || t == QLatin1String("1")) co_return true;
+    if (t == QLatin1String("false") || t == QLatin1String("0")) co_return false;
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> PreferenceStore::getString(QString key) {
+    co_await ensureLoaded();
+    const auto& values = state().values;
+    const auto it = values.constFind(key);
+    if (it == values.constEnd()) co_return std::nullopt;
+    co_return *it;
+}
+
+QCoro::Task<void> PreferenceStore::setBool(QString key, bool value) {
+    co_await setString(key, value ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+QCoro::Task<void> PreferenceStore::setString(QString key, QString value) {
+    co_await ensureLoaded();
+    state().values.insert(key, value);
+    co_await persist(key, value);
+}
+
+QCoro::Task<void> PreferenceStore::remove(QString key) {
+    co_await ensureLoaded();
+    state().values.remove(key);
+    co_await persist(key, std::nullopt);
+}
+
+void PreferenceStore::waitForPendingWrites() {
+    writerPool().waitForDone();
+}
+
+void PreferenceStore::resetForTests() {
+    waitForPendingWrites();
+    state() = State{};
+}
+
+}  // namespace vk

@@ -1,0 +1,464 @@
+#include "utils/user_facing_error.h"
+
+#include "core/http/http_error.h"
+#include "core/json/json.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace vk {
+
+namespace {
+
+using http::HttpError;
+using http::HttpErrorKind;
+
+// Nested failures (causes, body fields) are followed this deep at most; each level is a simpler
+// value, so a real chain ends long before.
+constexpr int kMaxDepth = 8;
+constexpr int kMaxFriendlyLength = 180;
+
+const QString& clientErrorTypeName() {
+    static const QString name = QStringLiteral("HttpError");
+    return name;
+}
+
+QString msgSessionExpired() {
+    return QStringLiteral("Sessao expirada. Faca login de novo.");
+}
+QString msgUnavailable() {
+    return QStringLiteral("Sistema temporariamente indisponivel. Tente de novo em alguns segundos.");
+}
+QString msgInvalidData() {
+    return QStringLiteral("Dados incompletos ou invalidos. Tente de novo.");
+}
+QString msgNoConnection() {
+    return QStringLiteral("Sem conexao com o sistema. Verifique a internet e tente de novo.");
+}
+QString msgInsecure() {
+    return QStringLiteral("Nao foi possivel conectar com seguranca. Tente de novo.");
+}
+QString msgMachineId() {
+    return QStringLiteral("Nao foi possivel identificar este aparelho. Feche o app e abra de novo.");
+}
+QString msgForbidden() {
+    return QStringLiteral("Voce nao tem permissao para esta acao.");
+}
+QString msgServerTalk() {
+    return QStringLiteral("Nao foi possivel falar com o sistema. Tente de novo.");
+}
+
+const QHash<QString, QString>& codeTable() {
+    static const QHash<QString, QString> table = [] {
+        QHash<QString, QString> t;
+        const auto add = [&t](std::initializer_list<const char16_t*> keys, const QString& message) {
+            for (const char16_t* key : keys) t.insert(QString::fromUtf16(key), message);
+        };
+        add({u"token_required", u"sessao_invalida", u"session token is mandatory", u"unauthorized"},
+            msgSessionExpired());
+        add({u"invalid_token"}, QStringLiteral("Sessao invalida. Faca login de novo."));
+        add({u"token_mismatch_codigo"},
+            QStringLiteral("Sem permissao para esta empresa. Faca login de novo."));
+        add({u"token_validation_error"},
+            QStringLiteral("Nao foi possivel validar a sessao. Faca login de novo."));
+        add({u"machine_id_obrigatorio"}, msgMachineId());
+        add({u"postgres_unavailable", u"postgres_indisponivel", u"service_unavailable"}, msgUnavailable());
+        add({u"internal", u"internal_server_error"},
+            QStringLiteral("Erro interno. Tente de novo; se continuar, fale com o suporte."));
+        // "payload invã¡lido" is the accented key as it reads after its UTF-8 bytes were taken as
+        // single-byte characters; some servers answer it like that.
+        add({u"payload_invalido", u"payload inválido", u"payload invalido", u"payload invã¡lido",
+             u"bad_request", u"validation_error"},
+            msgInvalidData());
+        add({u"permissao_negada", u"forbidden"}, msgForbidden());
+        add({u"rbac_indisponivel"}, QStringLiteral("Controle de permissoes indisponivel. Tente mais tarde."));
+        add({u"caixa_fechado"}, QStringLiteral("Abra o caixa antes de continuar."));
+        add({u"caixa_fechado_obrigatorio"},
+            QStringLiteral("Abra o caixa antes de registrar pagamento em dinheiro."));
+        add({u"dinheiro_nao_permitido_no_modo_atual"},
+            QStringLiteral("Neste modo do caixa nao e permitido pagar em dinheiro."));
+        add({u"operacao_ja_processada"}, QStringLiteral("Esta operacao ja foi processada."));
+        add({u"pedido_financeiro_imutavel"},
+            QStringLiteral("Este pedido ja tem movimento financeiro. Estorne no caixa/extrato antes de "
+                           "editar ou excluir."));
+        add({u"too_many_requests", u"rate_limited"},
+            QStringLiteral("Muitas tentativas. Aguarde e tente de novo."));
+        add({u"tenant_inativo"}, QStringLiteral("Conta inativa. Fale com o suporte."));
+        add({u"tenant_db_nao_configurado"},
+            QStringLiteral("Empresa sem configuracao completa. Fale com o suporte."));
+        add({u"tenant_nao_encontrado"}, QStringLiteral("Empresa nao encontrada."));
+        add({u"update_package_not_configured", u"update_package_not_found"},
+            QStringLiteral("Atualizacao nao disponivel no momento."));
+        add({u"material_nao_encontrado"}, QStringLiteral("Material nao encontrado."));
+        add({u"table_not_found"}, QStringLiteral("Cadastro indisponivel nesta empresa. Fale com o suporte."));
+        add({u"request_in_progress"}, QStringLiteral("Esta operacao ainda esta sendo processada. Aguarde."));
+        add({u"not_found"}, QStringLiteral("Registro nao encontrado."));
+        add({u"codigo_cliente é obrigatório", u"codigo_cliente e obrigatorio"},
+            QStringLiteral("Empresa nao identificada. Faca login de novo."));
+        add({u"usuario e senha são obrigatórios", u"usuario e senha sao obrigatorios"},
+            QStringLiteral("Informe usuario e senha."));
+        add({u"usuario_senha_invalidos", u"credenciais_invalidas"},
+            QStringLiteral("Usuario ou senha invalidos."));
+        add({u"pedido_nao_encontrado", u"order_not_found"}, QStringLiteral("Pedido nao encontrado."));
+        add({u"item_nao_encontrado"}, QStringLiteral("Item nao encontrado."));
+        add({u"estoque_insuficiente", u"insufficient_stock"},
+            QStringLiteral("Estoque insuficiente para esta operacao."));
+        add({u"valor_invalido"}, QStringLiteral("Valor invalido."));
+        add({u"quantidade_invalida"}, QStringLiteral("Quantidade invalida."));
+        add({u"pagamento_nao_encontrado"}, QStringLiteral("Pagamento nao encontrado."));
+        add({u"caixa_ja_aberto"}, QStringLiteral("O caixa ja esta aberto."));
+        add({u"caixa_ja_fechado"}, QStringLiteral("O caixa ja esta fechado."));
+        add({u"sessao_caixa_invalida"}, QStringLiteral("Sessao de caixa invalida. Abra o caixa de novo."));
+        add({u"duplicado"}, QStringLiteral("Registro ja existente."));
+        add({u"conflict"}, QStringLiteral("Conflito de dados. Atualize e tente de novo."));
+        add({u"timeout"}, QStringLiteral("A operacao demorou demais. Tente de novo."));
+        add({u"network_error"}, msgNoConnection());
+        return t;
+    }();
+    return table;
+}
+
+// Phrases of technical failures, checked in this order on the lower-cased text.
+struct PhraseRule {
+    std::vector<QString> needles;
+    QString message;
+    // Also matches a text that speaks of both "sessao" and "expir".
+    bool orSessionExpiry = false;
+};
+
+const std::vector<PhraseRule>& phraseRules() {
+    static const std::vector<PhraseRule> rules = {
+        {{QStringLiteral("socketexception"), QStringLiteral("connection refused"),
+          QStringLiteral("failed host lookup"), QStringLiteral("network is unreachable"),
+          QStringLiteral("connection timed out"), QStringLiteral("timed out")},
+         msgNoConnection()},
+        {{QStringLiteral("handshake"), QStringLiteral("certificate")}, msgInsecure()},
+        {{QStringLiteral("session token"), QStringLiteral("token_required"), QStringLiteral("invalid_token")},
+         msgSessionExpired(),
+         true},
+        {{QStringLiteral("machineid"), QStringLiteral("machine_id"), QStringLiteral("machine id")},
+         msgMachineId()},
+        {{QStringLiteral("postgres"), QStringLiteral("psycopg"), QStringLiteral("sqlstate")},
+         msgUnavailable()},
+        {{QStringLiteral("payload")}, msgInvalidData()},
+        {{QStringLiteral("permission"), QStringLiteral("permissao_negada"), QStringLiteral("forbidden")},
+         msgForbidden()},
+        {{QStringLiteral("esc/pos"), QStringLiteral("spooler"), QStringLiteral("raw via"),
+          QStringLiteral("bytes esc"), QStringLiteral("impressao termica requer")},
+         QStringLiteral("Nao foi possivel imprimir. Confira se a impressora esta ligada e configurada.")},
+        {{QStringLiteral("geocodificar"), QStringLiteral("geocode")},
+         QStringLiteral("Nao foi possivel localizar o endereco no mapa.")},
+        {{QStringLiteral("http ")}, msgServerTalk()},
+    };
+    return rules;
+}
+
+bool isBareCode(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^[a-z0-9_]+$"));
+    return re.match(text).hasMatch();
+}
+
+bool looksFriendly(const QString& text) {
+    if (text.size() > kMaxFriendlyLength) return false;
+    if (text.contains(QLatin1Char('{'))) return false;
+    if (text.contains(QLatin1String("at "))) return false;  // stack frames ("at Foo.bar")
+    const QString lower = text.toLower();
+    if (lower.contains(QLatin1String("traceback"))) return false;
+    if (lower.contains(clientErrorTypeName().toLower())) return false;
+    if (isBareCode(text)) return false;
+    return true;
+}
+
+QString leftTrimmed(const QString& s) {
+    qsizetype i = 0;
+    while (i < s.size() && s.at(i).isSpace()) ++i;
+    return s.mid(i);
+}
+
+// The text form of a client error: type name, bracketed kind, colon, message, and the words of
+// the underlying failure on a line of their own.
+QString clientErrorTextForm(const HttpError& error) {
+    QString text = clientErrorTypeName() + QStringLiteral(" [") + http::httpErrorKindName(error.kind()) +
+                   QStringLiteral("]: ") + error.message();
+    if (!error.causeText().trimmed().isEmpty()) text += QStringLiteral("\nError: ") + error.causeText();
+    return text;
+}
+
+QString asString(const Json& value) {
+    if (value.is_null() || value.is_discarded()) return {};
+    if (value.is_string()) return toQString(value.get<std::string>()).trimmed();
+    return QString::fromUtf8(dumpJson(value)).trimmed();
+}
+
+Json toJson(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return nullptr;
+    switch (value.typeId()) {
+        case QMetaType::Bool:
+            return value.toBool();
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+            return value.toLongLong();
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::UShort:
+        case QMetaType::UChar:
+            return value.toULongLong();
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return value.toDouble();
+        case QMetaType::QVariantMap: {
+            Json obj = Json::object();
+            const QVariantMap map = value.toMap();
+            for (auto it = map.cbegin(); it != map.cend(); ++it) obj[toStd(it.key())] = toJson(it.value());
+            return obj;
+        }
+        case QMetaType::QVariantHash: {
+            Json obj = Json::object();
+            const QVariantHash hash = value.toHash();
+            for (auto it = hash.cbegin(); it != hash.cend(); ++it) obj[toStd(it.key())] = toJson(it.value());
+            return obj;
+        }
+        case QMetaType::QVariantList:
+        case QMetaType::QStringList: {
+            Json arr = Json::array();
+            for (const QVariant& item : value.toList()) arr.push_back(toJson(item));
+            return arr;
+        }
+        default:
+            return toStd(value.toString());
+    }
+}
+
+QString fromValue(const Json& value, const QString& fallback);
+QString fromText(const QString& raw, const QString& fallback);
+QString fromClientError(const HttpError& error, const QString& fallback, int depth);
+QString fromExceptionPtr(std::exception_ptr error, const QString& fallback, int depth);
+
+std::optional<QString> codeMessage(const QString& code) {
+    const QString key = code.trimmed().toLower();
+    if (key.isEmpty()) return std::nullopt;
+    const auto& table = codeTable();
+    const auto it = table.constFind(key);
+    if (it != table.constEnd()) return *it;
+    if (key.contains(QLatin1String("payload"))) return msgInvalidData();
+    if (key.contains(QLatin1String("postgres"))) return msgUnavailable();
+    return std::nullopt;
+}
+
+// The value under `key`, or under `alternative` when `key` is absent or null.
+QString bodyField(const Json& body, const char* key, const char* alternative) {
+    auto it = body.find(key);
+    if (it == body.end() || it->is_null()) {
+        it = body.find(alternative);
+        if (it == body.end()) return {};
+    }
+    return asString(*it);
+}
+
+std::optional<QString> apiBodyMessage(const Json& body) {
+    if (!body.is_object()) return std::nullopt;
+    const QString message = bodyField(body, "message", "mensagem");
+    const QString error = bodyField(body, "error", "erro");
+    const auto byErrorOr = [&error](const QString& text) -> QString {
+        if (auto known = codeMessage(error)) return *known;
+        return fromText(text, userFacingDefaultFallback());
+    };
+    if (message.isEmpty()) {
+        if (error.isEmpty()) return std::nullopt;
+        return byErrorOr(error);
+    }
+    if (auto known = codeMessage(message)) return known;
+    const QString lower = message.toLower();
+    // Framework texts about the session or the rate limit say less than the code beside them.
+    if (lower.contains(QLatin1String("session token")) || lower.contains(QLatin1String("mandatory")) ||
+        lower.contains(QLatin1String("not authorized")) || message == QLatin1String("Too many requests"))
+        return byErrorOr(message);
+    if (looksFriendly(message)) return message;
+    return byErrorOr(message);
+}
+
+std::optional<QString> responseBodyMessage(const HttpError& error) {
+    if (!error.response()) return std::nullopt;
+    const QByteArray& bytes = error.response()->body;
+    const Json parsed = parseJson(bytes);
+    if (!parsed.is_discarded()) {
+        if (parsed.is_object()) return apiBodyMessage(parsed);
+        if (!parsed.is_string()) return std::nullopt;  // lists, numbers, null: nothing to say
+        const QString text = toQString(parsed.get<std::string>());
+        if (text.trimmed().isEmpty()) return std::nullopt;
+        return fromText(text, userFacingDefaultFallback());
+    }
+    const QString text = QString::fromUtf8(bytes);
+    if (text.trimmed().isEmpty()) return std::nullopt;
+    return fromText(text, userFacingDefaultFallback());
+}
+
+QString fromText(const QString& raw, const QString& fallback) {
+    QString s = raw.trimmed();
+    if (s.isEmpty()) return fallback;
+
+    // Prefixes the text forms of errors put in front of the message.
+    if (s.startsWith(QLatin1String("Exception:"))) s = leftTrimmed(s.mid(10));
+    if (s.startsWith(QLatin1String("StateError:"))) s = leftTrimmed(s.mid(11));
+    if (s.startsWith(QLatin1String("Bad state:"), Qt::CaseInsensitive)) s = leftTrimmed(s.mid(10));
+    static const QRegularExpression clientPrefix(QStringLiteral("^") + clientErrorTypeName() +
+                                                 QStringLiteral("\\s*\\[[^\\]]*\\]:\\s*"));
+    const QRegularExpressionMatch prefix = clientPrefix.match(s);
+    if (prefix.hasMatch()) s = s.mid(prefix.capturedLength());
+    s = s.trimmed();
+    if (s.isEmpty()) return fallback;
+
+    if (auto known = codeMessage(s)) return *known;
+
+    const QString lower = s.toLower();
+    for (const PhraseRule& rule : phraseRules()) {
+        bool hit = false;
+        for (const QString& needle : rule.needles) {
+            if (lower.contains(needle)) {
+                hit = true;
+                break;
+            }
+        }
+        if (!hit && rule.orSessionExpiry)
+            hit = lower.contains(QLatin1String("sessao")) && lower.contains(QLatin1String("expir"));
+        if (hit) return rule.message;
+    }
+
+    static const QRegularExpression statusWord(QStringLiteral("\\bstatuscode\\b"));
+    static const QRegularExpression statusNumber(QStringLiteral("\\b[45]\\d\\d\\b"));
+    if (statusWord.match(lower).hasMatch()) return msgServerTalk();
+    if (statusNumber.match(s).hasMatch() &&
+        (lower.contains(QLatin1String("erro")) || lower.contains(QLatin1String("falha"))))
+        return msgServerTalk();
+
+    // A server code missing from the table says nothing to the operator.
+    if (isBareCode(s) && s.contains(QLatin1Char('_'))) return fallback;
+
+    static const QRegularExpression exceptionName(QStringLiteral("^[A-Za-z]+Exception"));
+    if (exceptionName.match(s).hasMatch() || s.contains(clientErrorTypeName()) ||
+        s.contains(QLatin1String("StackOverflow")))
+        return fallback;
+
+    if (!s.contains(QLatin1String("Null check")) && looksFriendly(s)) return s;
+    return fallback;
+}
+
+QString fromClientError(const HttpError& error, const QString& fallback, int depth) {
+    if (const auto body = responseBodyMessage(error); body && !body->isEmpty()) return *body;
+
+    const QString message = error.message().trimmed();
+    if (!message.isEmpty()) {
+        const QString worded = fromText(message, fallback);
+        if (worded != fallback || looksFriendly(message)) return worded;
+    }
+
+    switch (error.kind()) {
+        case HttpErrorKind::connectionTimeout:
+        case HttpErrorKind::sendTimeout:
+        case HttpErrorKind::receiveTimeout:
+        case HttpErrorKind::connectionError:
+            return msgNoConnection();
+        case HttpErrorKind::badCertificate:
+            return msgInsecure();
+        case HttpErrorKind::cancel:
+            return QStringLiteral("Operacao cancelada.");
+        case HttpErrorKind::badResponse:
+        case HttpErrorKind::unknown:
+            if (error.cause() && depth < kMaxDepth) {
+                bool causeIsClientError = false;
+                try {
+                    std::rethrow_exception(error.cause());
+                } catch (const HttpError&) {
+                    causeIsClientError = true;
+                } catch (...) {
+                }
+                if (!causeIsClientError) return fromExceptionPtr(error.cause(), fallback, depth + 1);
+            }
+            break;
+    }
+    return fromText(clientErrorTextForm(error), fallback);
+}
+
+QString fromException(const std::exception& error, const QString& fallback, int depth) {
+    if (const auto* client = dynamic_cast<const HttpError*>(&error))
+        return fromClientError(*client, fallback, depth);
+    return fromText(QString::fromUtf8(error.what()), fallback);
+}
+
+QString fromExceptionPtr(std::exception_ptr error, const QString& fallback, int depth) {
+    if (!error) return fallback;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return fromException(e, fallback, depth);
+    } catch (const QString& text) {
+        return fromText(text, fallback);
+    } catch (const char* text) {
+        return text ? fromText(QString::fromUtf8(text), fallback) : fallback;
+    } catch (...) {
+        return fallback;
+    }
+}
+
+QString fromValue(const Json& value, const QString& fallback) {
+    if (value.is_null() || value.is_discarded()) return fallback;
+    if (value.is_object()) {
+        if (const auto body = apiBodyMessage(value); body && !body->isEmpty()) return *body;
+        return fromText(QString::fromUtf8(dumpJson(value)), fallback);
+    }
+    if (value.is_string()) return fromText(toQString(value.get<std::string>()), fallback);
+    return fromText(QString::fromUtf8(dumpJson(value)), fallback);
+}
+
+}  // namespace
+
+QString userFacingDefaultFallback() {
+    return QStringLiteral("Nao foi possivel concluir. Tente de novo.");
+}
+
+QString userFacingError(std::exception_ptr error, const QString& fallback) {
+    return fromExceptionPtr(error, fallback, 0);
+}
+
+QString userFacingError(const std::exception& error, const QString& fallback) {
+    return fromException(error, fallback, 0);
+}
+
+QString userFacingError(const QString& text, const QString& fallback) {
+    return fromText(text, fallback);
+}
+
+QString userFacingError(const char* text, const QString& fallback) {
+    if (!text) return fallback;
+    return fromText(QString::fromUtf8(text), fallback);
+}
+
+QString userFacingError(const QVariantMap& body, const QString& fallback) {
+    return fromValue(toJson(QVariant(body)), fallback);
+}
+
+QString userFacingError(const QVariant& value, const QString& fallback) {
+    if (!value.isValid() || value.isNull()) return fallback;
+    if (value.typeId() == QMetaType::QString) return fromText(value.toString(), fallback);
+    return fromValue(toJson(value), fallback);
+}
+
+std::optional<QString> userFacingErrorCode(const QString& code) {
+    return codeMessage(code);
+}
+
+std::optional<QString> userFacingApiBody(const QVariantMap& body) {
+    return apiBodyMessage(toJson(QVariant(body)));
+}
+
+http::HttpError sanitizeClientError(const http::HttpError& error) {
+    const QString worded = userFacingError(error);
+    if (error.message() == worded) return error;
+    std::exception_ptr cause = error.cause() ? error.cause() : std::make_exception_ptr(error);
+    return HttpError(error.kind(), error.request(), worded, error.response(), cause, error.causeText());
+}
+
+}  // namespace vk

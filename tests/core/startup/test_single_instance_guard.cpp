@@ -1,0 +1,254 @@
+#include "core/startup/single_instance_guard.h"
+#include "support/async.h"
+#include "support/fake_clock.h"
+#include "support/fake_system_commands.h"
+#include "support/test_registry.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <qcoro/qcoroabstractsocket.h>
+#include <qcoro/qcoroiodevice.h>
+
+using namespace vk;
+using vk::test::await;
+using vk::test::FakeClock;
+using vk::test::FakeSystemCommands;
+
+namespace {
+quint16 freePort() {
+    // Never the real port: a running program on this machine must not see the tests.
+    for (;;) {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+        const quint16 port = probe.serverPort();
+        if (port != SingleInstanceGuard::kDefaultPort) return port;
+    }
+}
+
+QString ownImage() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+const QByteArray kNoTasks = "INFO: No tasks are running which match the specified criteria.\r\n";
+
+QByteArray taskLine(const QString& image) {
+    return (image + QStringLiteral("                 4242 Console                    1     81.220 K\r\n"))
+        .toUtf8();
+}
+
+// Connects, sends the chunks one after the other and closes, as a peer program would.
+QCoro::Task<void> sendRaw(quint16 port, QList<QByteArray> chunks) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    const bool connected = co_await qCoro(socket).waitForConnected(3000);
+    if (!connected) co_return;
+    for (const QByteArray& chunk : chunks) {
+        socket.write(chunk);
+        co_await qCoro(socket).waitForBytesWritten(3000);
+    }
+    socket.disconnectFromHost();
+    if (socket.state() != QAbstractSocket::UnconnectedState) co_await qCoro(socket).waitForDisconnected(3000);
+}
+
+// Holds a port like some other program would, and keeps what it receives.
+class Stranger : public QObject {
+  public:
+    explicit Stranger(quint16 port) {
+        listening = server.listen(QHostAddress::LocalHost, port);
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = server.nextPendingConnection())
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { received += s->readAll(); });
+        });
+    }
+    QTcpServer server;
+    bool listening = false;
+    QByteArray received;
+};
+}  // namespace
+
+class SingleInstanceGuardTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void firstInstanceBinds() {
+        FakeSystemCommands commands;
+        SingleInstanceGuard guard(freePort());
+        QVERIFY(await(guard.ensureSingleInstanceOrExit()));
+        QVERIFY(guard.isListening());
+        QVERIFY(commands.calls.isEmpty());
+    }
+
+    void secondCallAnswersAtOnce() {
+        FakeSystemCommands commands;
+        SingleInstanceGuard guard(freePort());
+        QVERIFY(await(guard.ensureSingleInstanceOrExit()));
+        QVERIFY(await(guard.ensureSingleInstanceOrExit()));
+        QVERIFY(commands.calls.isEmpty());
+        // Still the one listener: nobody else can take the port.
+        QTcpServer other;
+        QVERIFY(!other.listen(QHostAddress::LocalHost, guard.port()));
+    }
+
+    void imageNamesInOrder() {
+        SingleInstanceGuard guard(freePort());
+        QCOMPARE(guard.imageNames(), QStringList({ownImage(), QStringLiteral("Varkendal_.exe"),
+                                                  QStringLiteral("Varkendal.exe")}));
+    }
+
+    void secondInstanceSendsFocus_data() {
+        QTest::addColumn<QString>("listed");  // the image tasklist finds
+        QTest::addColumn<int>("listings");    // tasklist runs until the first match
+        QTest::newRow("own image") << ownImage() << 1;
+        QTest::newRow("Varkendal_.exe") << "Varkendal_.exe" << 2;
+        QTest::newRow("VARKENDAL.EXE upper case") << "VARKENDAL.EXE" << 3;
+    }
+    void secondInstanceSendsFocus() {
+        QFETCH(QString, listed);
+        QFETCH(int, listings);
+        FakeSystemCommands commands;
+        commands.script = [&](const FakeSystemCommands::Call& call) {
+            CommandResult r;
+            const QString filter = call.arguments.value(1);
+            r.standardOutput = filter.endsWith(listed, Qt::CaseInsensitive) ? taskLine(listed) : kNoTasks;
+            return r;
+        };
+        SingleInstanceGuard first(freePort());
+        int handled = 0;
+        first.setFocusHandler([&handled]() -> QCoro::Task<void> {
+            ++handled;
+            co_return;
+        });
+        QSignalSpy focus(&first, &SingleInstanceGuard::focusRequested);
+        QVERIFY(await(first.ensureSingleInstanceOrExit()));
+
+        SingleInstanceGuard second(first.port());
+        QVERIFY(!await(second.ensureSingleInstanceOrExit()));
+        QVERIFY(!second.isListening());
+
+        QCOMPARE(commands.calls.size(), listings);
+        const QStringList images = second.imageNames();
+        for (int i = 0; i < listings; ++i) {
+            QCOMPARE(commands.calls.at(i).program, QStringLiteral("tasklist"));
+            QCOMPARE(commands.calls.at(i).arguments,
+                     QStringList({QStringLiteral("/FI"), QStringLiteral("IMAGENAME eq ") + images.at(i),
+                                  QStringLiteral("/NH")}));
+            QVERIFY(!commands.calls.at(i).runInShell);
+        }
+        QTRY_COMPARE(focus.count(), 1);
+        QCOMPARE(handled, 1);
+    }
+
+    void focusMessages_data() {
+        QTest::addColumn<QList<QByteArray>>("chunks");
+        QTest::addColumn<bool>("counts");
+        using L = QList<QByteArray>;
+        QTest::newRow("focus") << L{"focus"} << true;
+        QTest::newRow("FOCUS") << L{"FOCUS"} << true;
+        QTest::newRow("blanks and line break") << L{"  focus\n"} << true;
+        QTest::newRow("prefix") << L{"focusXYZ"} << true;
+        QTest::newRow("split across writes") << L{"fo", "cus"} << true;
+        QTest::newRow("accented after the word") << L{"focus \xc3\xa9"} << true;
+        QTest::newRow("hello") << L{"hello"} << false;
+        QTest::newRow("word inside") << L{"please focus"} << false;
+        QTest::newRow("nothing sent") << L{} << false;
+        QTest::newRow("invalid UTF-8") << L{"focus\xff"} << false;
+        QTest::newRow("cut UTF-8 sequence") << L{"focus\xe2\x82"} << false;
+        QTest::newRow("overlong encoding") << L{"\xc1\xa6ocus"} << false;
+    }
+    void focusMessages() {
+        QFETCH(QList<QByteArray>, chunks);
+        QFETCH(bool, counts);
+        SingleInstanceGuard guard(freePort());
+        QSignalSpy focus(&guard, &SingleInstanceGuard::focusRequested);
+        QVERIFY(guard.tryBindSingleInstanceServer());
+
+        await(sendRaw(guard.port(), chunks));
+        // A plain "focus" afterwards shows the earlier connection has been dealt with.
+        await(sendFocusMessageTo(guard.port()));
+        QTRY_COMPARE(focus.count(), counts ? 2 : 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(focus.count(), counts ? 2 : 1);
+    }
+
+    void twoQuickMessagesEachCount() {
+        SingleInstanceGuard guard(freePort());
+        QSignalSpy focus(&guard, &SingleInstanceGuard::focusRequested);
+        QVERIFY(guard.tryBindSingleInstanceServer());
+        auto a = sendFocusMessageTo(guard.port());
+        auto b = sendFocusMessageTo(guard.port());
+        await(std::move(a));
+        await(std::move(b));
+        QTRY_COMPARE(focus.count(), 2);
+    }
+
+    void peerThatNeverClosesIsDropped() {
+        FakeClock clock;
+        SingleInstanceGuard guard(freePort());
+        QSignalSpy focus(&guard, &SingleInstanceGuard::focusRequested);
+        QVERIFY(guard.tryBindSingleInstanceServer());
+        QTcpSocket peer;
+        peer.connectToHost(QHostAddress::LocalHost, guard.port());
+        QVERIFY(peer.waitForConnected(3000));
+        peer.write("focus");
+        QVERIFY(peer.waitForBytesWritten(3000));
+        QTRY_COMPARE(clock.pendingTimers(), 1);  // the accepted connection's limit
+        clock.advance(5000);
+        QTRY_COMPARE(peer.state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(focus.count(), 0);  // an unfinished message asks for nothing
+    }
+
+    void portHeldByStranger_data() {
+        QTest::addColumn<bool>("strangerLeaves");
+        QTest::newRow("ghost killed, port free again") << true;
+        QTest::newRow("port still held") << false;
+    }
+    void portHeldByStranger() {
+        QFETCH(bool, strangerLeaves);
+        FakeClock clock;
+        const quint16 port = freePort();
+        Stranger stranger(port);
+        QVERIFY(stranger.listening);
+        FakeSystemCommands commands;
+        commands.script = [&](const FakeSystemCommands::Call& call) {
+            CommandResult r;
+            if (call.program == QLatin1String("tasklist")) r.standardOutput = kNoTasks;
+            if (call.program == QLatin1String("taskkill")) {
+                r.exitCode = 128;
+                if (strangerLeaves && call.arguments.value(1) == QLatin1String("Varkendal.exe"))
+                    stranger.server.close();
+            }
+            return r;
+        };
+        SingleInstanceGuard guard(port);
+
+        auto task = guard.ensureSingleInstanceOrExit();
+
+        QCOMPARE(commands.calls.size(), 5);
+        for (int i = 0; i < 3; ++i) QCOMPARE(commands.calls.at(i).program, QStringLiteral("tasklist"));
+        QCOMPARE(commands.calls.at(3).program, QStringLiteral("taskkill"));
+        QCOMPARE(
+            commands.calls.at(3).arguments,
+            QStringList({QStringLiteral("/IM"), QStringLiteral("Varkendal_.exe"), QStringLiteral("/F")}));
+        QCOMPARE(commands.calls.at(4).arguments,
+                 QStringList({QStringLiteral("/IM"), QStringLiteral("Varkendal.exe"), QStringLiteral("/F")}));
+        QVERIFY(!commands.calls.at(4).runInShell);
+
+        clock.advance(349);
+        QVERIFY(!task.isReady());
+        QVERIFY(!guard.isListening());
+        clock.advance(1);
+
+        const bool runs = await(std::move(task));
+        QCOMPARE(runs, strangerLeaves);
+        QCOMPARE(guard.isListening(), strangerLeaves);
+        QCOMPARE(commands.calls.size(), 5);
+        if (!strangerLeaves) QTRY_COMPARE(stranger.received, QByteArray("focus"));
+    }
+};
+
+VK_TEST_CLASS(SingleInstanceGuardTest)
+#include "test_single_instance_guard.moc"

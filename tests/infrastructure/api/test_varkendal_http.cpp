@@ -1,0 +1,167 @@
+#include "core/crypto/crypto.h"
+#include "infrastructure/api/varkendal_http_client.h"
+#include "support/async.h"
+#include "support/fake_api_server.h"
+#include "support/test_certificates.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+
+using namespace vk;
+using vk::http::HttpError;
+using vk::http::HttpErrorKind;
+
+namespace {
+QString spkiPin(const QSslCertificate& cert) {
+    return VarkendalHttp::fingerprintSha256Colon(
+        *VarkendalHttp::extractSubjectPublicKeyInfoDer(cert.toDer()));
+}
+
+// Outcome of one GET through a client: "ok" or the error kind's name.
+QString outcome(http::HttpClient& client) {
+    try {
+        vk::test::await(client.get(QStringLiteral("/api/ping")));
+        return QStringLiteral("ok");
+    } catch (const HttpError& e) {
+        return http::httpErrorKindName(e.kind());
+    }
+}
+}  // namespace
+
+class VarkendalHttpTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void hostRequiresPin_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("required");
+        QTest::newRow("the domain") << "varkendal.com.br" << true;
+        QTest::newRow("subdomain, mixed case") << "API.Varkendal.com.br" << true;
+        QTest::newRow("letters without dot") << "xvarkendal.com.br" << false;
+        QTest::newRow("other") << "example.org" << false;
+    }
+    void hostRequiresPin() {
+        QFETCH(QString, host);
+        QFETCH(bool, required);
+        QCOMPARE(VarkendalHttp::hostRequiresPin(host, QStringLiteral("varkendal.com.br")), required);
+    }
+
+    void pinList() {
+        QCOMPARE(VarkendalHttp::pinnedSpkiSha256List("A", " A "), QStringList{"A"});
+        QCOMPARE(VarkendalHttp::pinnedSpkiSha256List("A", "  "), QStringList{"A"});
+        QCOMPARE(VarkendalHttp::pinnedSpkiSha256List("A", " B "), (QStringList{"A", "B"}));
+        QCOMPARE(VarkendalHttp::pinnedSpkiSha256List().first().size(), 95);
+    }
+
+    void fingerprintForm() {
+        const QString f = VarkendalHttp::fingerprintSha256Colon(QByteArray());
+        QCOMPARE(f.size(), 95);
+        QVERIFY(f.startsWith(QStringLiteral("E3:B0:C4:42")));  // SHA-256 of nothing
+    }
+
+    void spkiFromRealCertificates_data() {
+        QTest::addColumn<bool>("v1");
+        QTest::newRow("v3") << false;
+        QTest::newRow("v1 without version element") << true;
+    }
+    void spkiFromRealCertificates() {
+        QFETCH(bool, v1);
+        const auto id = vk::test::makeSelfSigned("localhost", {"localhost"}, {}, v1);
+        const auto spki = VarkendalHttp::extractSubjectPublicKeyInfoDer(id.certificate.toDer());
+        QVERIFY(spki.has_value());
+        QCOMPARE(spki->at(0), char(0x30));
+        // The public key bytes of the certificate's key are inside the extracted element.
+        QVERIFY(id.certificate.toDer().contains(*spki));
+        QCOMPARE(id.key.toDer().isEmpty(), false);
+    }
+
+    void derErrors_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("empty") << QByteArray() << "DER incompleto";
+        QTest::newRow("tag only") << QByteArray("\x30", 1) << "DER sem comprimento";
+        QTest::newRow("indefinite") << QByteArray("\x30\x80\x00", 3) << "Comprimento DER inválido";
+        QTest::newRow("five length bytes")
+            << QByteArray("\x30\x85\x00\x00\x00\x00\x01", 7) << "Comprimento DER inválido";
+        QTest::newRow("missing length bytes") << QByteArray("\x30\x82\x01", 3) << "Comprimento DER inválido";
+        QTest::newRow("content short") << QByteArray("\x30\x05\x01\x02", 4) << "Conteúdo DER inválido";
+    }
+    void derErrors() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        der::Cursor cursor(bytes);
+        try {
+            cursor.readTlv();
+            QFAIL("expected an error");
+        } catch (const der::DerError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), error);
+        }
+        QVERIFY(!VarkendalHttp::extractSubjectPublicKeyInfoDer(bytes).has_value());
+    }
+
+    void longFormLengths_data() {
+        QTest::addColumn<int>("lengthBytes");
+        QTest::newRow("1") << 1;
+        QTest::newRow("2") << 2;
+        QTest::newRow("4") << 4;
+    }
+    void longFormLengths() {
+        QFETCH(int, lengthBytes);
+        QByteArray der("\x04", 1);
+        der.append(char(0x80 | lengthBytes));
+        der.append(QByteArray(lengthBytes - 1, '\0'));
+        der.append(char(3));
+        der.append("abc");
+        der::Cursor cursor(der);
+        const der::Tlv tlv = cursor.readTlv();
+        QCOMPARE(tlv.tag, quint8(0x04));
+        QCOMPARE(tlv.content.toByteArray(), QByteArray("abc"));
+        QCOMPARE(cursor.index(), der.size());
+        QVERIFY_THROWS_EXCEPTION(der::DerError, cursor.peekTag());
+    }
+
+    void pinningEndToEnd_data() {
+        QTest::addColumn<QString>("serverCert");  // "self" self-signed, "ca" signed by a trusted authority
+        QTest::addColumn<bool>("pinMatches");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("pinnedDomain");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("pinned key passes an untrusted chain") << "self" << true << "localhost"
+                                                              << "localhost"
+                                                              << "ok";
+        QTest::newRow("unknown key refused behind a trusted chain") << "ca" << false << "localhost"
+                                                                    << "localhost"
+                                                                    << "badCertificate";
+        QTest::newRow("unknown key, untrusted chain") << "self" << false << "localhost"
+                                                      << "localhost"
+                                                      << "badCertificate";
+        QTest::newRow("other host: normal validation refuses") << "self" << true << "127.0.0.1"
+                                                               << "localhost"
+                                                               << "badCertificate";
+        QTest::newRow("other host: trusted chain passes") << "ca" << false << "127.0.0.1"
+                                                          << "localhost"
+                                                          << "ok";
+    }
+    void pinningEndToEnd() {
+        QFETCH(QString, serverCert);
+        QFETCH(bool, pinMatches);
+        QFETCH(QString, host);
+        QFETCH(QString, pinnedDomain);
+        QFETCH(QString, expected);
+        const auto authority = vk::test::makeAuthority("Autoridade de Teste");
+        const auto leaf = serverCert == "self"
+                              ? vk::test::makeSelfSigned("localhost", {"localhost"}, {"127.0.0.1"})
+                              : vk::test::makeSignedBy(authority, "localhost", {"localhost"}, {"127.0.0.1"});
+        vk::test::FakeApiServer server;
+        server.enableTls(leaf.serverConfiguration());
+        server.onJson("GET", "/api/ping", 200, "{}");
+        PinningConfig pinning{pinnedDomain,
+                              {pinMatches ? spkiPin(leaf.certificate) : QString(95, QLatin1Char('A'))}};
+        const QString base = QStringLiteral("https://%1:%2").arg(host).arg(server.port());
+        auto client = VarkendalHttp::createClient(base, 5000, 5000, pinning);
+        client->options().extraCaCertificates = {authority.certificate};
+        QCOMPARE(outcome(*client), expected);
+    }
+};
+
+VK_TEST_CLASS(VarkendalHttpTest)
+#include "test_varkendal_http.moc"
