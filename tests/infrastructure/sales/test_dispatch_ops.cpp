@@ -1,33 +1,30 @@
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/json_members.h"
 #include "support/multipart_reader.h"
 #include "support/outcome.h"
 #include "support/test_registry.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QTest>
 
 using namespace vk;
 using vk::test::await;
 using vk::test::DataSourceFixture;
 using vk::test::FakeResponse;
+using vk::test::member;
+using vk::test::num;
 using vk::test::outcomeOf;
 using vk::test::RecordedRequest;
+using vk::test::str;
 
 namespace {
 
-QJsonObject object(const QByteArray& text) {
-    return QJsonDocument::fromJson(text).object();
-}
-
-// The request body compared as JSON (objects built by the load tab carry no fixed key order).
-QJsonObject bodyOf(const RecordedRequest& request) {
-    return object(request.body);
+JsonObject object(const QByteArray& text) {
+    return JsonObject(parseJson(text));
 }
 
 QString runOperation(SalesLocalDataSource& ds, const QString& op) {
-    const QJsonObject payload = object(R"({"sentido":"SAIDA"})");
+    const JsonObject payload = object(R"({"sentido":"SAIDA"})");
     if (op == "create") return outcomeOf(ds.createSaidaCargaRascunho(payload));
     if (op == "update") return outcomeOf(ds.updateSaidaCargaRascunho("G-1", payload));
     if (op == "discard") return outcomeOf(ds.descartarSaidaCargaRascunho("G-1", QStringLiteral("pc-1")));
@@ -81,45 +78,44 @@ class DispatchOpsTest : public QObject {
         fx.server.onJson("POST", draft + "/finalizar", 200, R"({"count":1})");
         SalesLocalDataSource& ds = *fx.dataSource;
 
-        const QJsonObject header = object(R"({"sentido":"SAIDA","placa":"ABC1D23","caminhao_id":3,)"
-                                          R"("usuario_login":"ana","dispositivo_id":"pc-1"})");
+        const JsonObject header = object(R"({"sentido":"SAIDA","placa":"ABC1D23","caminhao_id":3,)"
+                                         R"("usuario_login":"ana","dispositivo_id":"pc-1"})");
         const auto created = await(ds.createSaidaCargaRascunho(header));
-        const QString id = created->value("operacao_grupo_id").toString();
+        const QString id = str(*created, "operacao_grupo_id");
         QCOMPARE(id, QStringLiteral("G-1"));
-        const QJsonObject line =
+        const JsonObject line =
             object(R"({"material_id":9,"pesado":true,"peso_kg":1250.5,"linha_key":"l1"})");
         const auto stored = await(ds.addSaidaCargaRascunhoItem(id, line));
-        QCOMPARE(stored->value("numero_operacao").toString(), QStringLiteral("SC-9"));
-        const QJsonObject packaging =
+        QCOMPARE(str(*stored, "numero_operacao"), QStringLiteral("SC-9"));
+        const JsonObject packaging =
             object(R"({"embalagem_item_id":2,"embalagem_nome":"Bag","embalagem_qtd":2})");
         QVERIFY(await(ds.updateSaidaCargaItem(31, packaging)));
         QVERIFY(await(ds.uploadSaidaCargaImagemOperacao(" G-1 ", "jpegbytes", "carga.jpg")));
-        const QList<QJsonObject> materials{
+        const QList<JsonObject> materials{
             object(R"({"key":"l1","nome":"Cobre","saida_carga_id":31,"imagens_recebidas":0})")};
         const auto session = await(ds.createSaidaCargaUploadSessao(materials, 31));
-        QCOMPARE(session->value("token").toString(), QStringLiteral("tk-1"));
-        QCOMPARE(await(ds.fetchSaidaCargaUploadSessao("tk-1"))->value("status").toString(),
-                 QStringLiteral("CONCLUIDA"));
+        QCOMPARE(str(*session, "token"), QStringLiteral("tk-1"));
+        QCOMPARE(str(*await(ds.fetchSaidaCargaUploadSessao("tk-1")), "status"), QStringLiteral("CONCLUIDA"));
         QVERIFY(await(
             ds.uploadSaidaCargaTermo(id, "%PDF-1.7 termo", "termo_SC-9_1.pdf", " SC-9 ", " abc ", " def ")));
-        QVERIFY(await(ds.fetchSaidaCargaTermo(id))->value("assinado").toBool());
+        QVERIFY(json::isTrue(await(ds.fetchSaidaCargaTermo(id))->value.at("assinado")));
         QCOMPARE(await(ds.fetchSaidaCargaTermoPdf(id)).value_or(""), QByteArray("%PDF-1.7 termo"));
-        const QJsonObject finalData = object(R"({"usuario_login":"ana","sentido":"SAIDA"})");
-        QCOMPARE(await(ds.finalizarSaidaCargaRascunho(id, finalData))->value("count").toInt(), 1);
+        const JsonObject finalData = object(R"({"usuario_login":"ana","sentido":"SAIDA"})");
+        QCOMPARE(num(*await(ds.finalizarSaidaCargaRascunho(id, finalData)), "count"), 1);
 
         const auto& r = fx.server.requests;
         QCOMPARE(r.size(), 10);
-        QCOMPARE(bodyOf(r[0]), header);
-        QCOMPARE(bodyOf(r[1]), line);
+        QCOMPARE(r[0].body, dumpJson(header.value));
+        QCOMPARE(r[1].body, dumpJson(line.value));
         QCOMPARE(r[1].body.contains(R"("peso_kg":1250.5)"), true);
-        QCOMPARE(bodyOf(r[2]), packaging);
+        QCOMPARE(r[2].body, dumpJson(packaging.value));
         const auto photo = vk::test::multipartParts(r[3]);
         QCOMPARE(photo.size(), 1);
         QCOMPARE(photo[0].name, QStringLiteral("file"));
         QCOMPARE(photo[0].fileName, QStringLiteral("carga.jpg"));
         QCOMPARE(photo[0].data, QByteArray("jpegbytes"));
-        QCOMPARE(r[4].body, QByteArray(R"({"materiais":[{"imagens_recebidas":0,"key":"l1","nome":"Cobre",)"
-                                       R"("saida_carga_id":31}],"saida_carga_id":31})"));
+        QCOMPARE(r[4].body, QByteArray(R"({"materiais":[{"key":"l1","nome":"Cobre","saida_carga_id":31,)"
+                                       R"("imagens_recebidas":0}],"saida_carga_id":31})"));
         const auto term = vk::test::multipartParts(r[6]);
         QCOMPARE(term.size(), 4);
         QMap<QString, QByteArray> fields;
@@ -128,7 +124,7 @@ class DispatchOpsTest : public QObject {
         QCOMPARE(fields.value("hash_sha256_pdf"), QByteArray("abc"));
         QCOMPARE(fields.value("hash_evidencia"), QByteArray("def"));
         QCOMPARE(fields.value("codigo_operacao"), QByteArray("SC-9"));
-        QCOMPARE(bodyOf(r[9]), finalData);
+        QCOMPARE(r[9].body, dumpJson(finalData.value));
     }
 
     void outcomes_data() {
@@ -238,7 +234,7 @@ class DispatchOpsTest : public QObject {
         await(ds.listSaidasCargaRascunhos(" pc-1 "));
         await(ds.listSaidasCargaRascunhos(" "));
         await(ds.createSaidaCargaUploadSessao({}, std::nullopt));
-        await(ds.updateSaidaCargaRascunho("G/1", QJsonObject()));
+        await(ds.updateSaidaCargaRascunho("G/1", JsonObject()));
         const auto& r = fx.server.requests;
         const auto term = vk::test::multipartParts(r[0]);
         QCOMPARE(term.size(), 1);

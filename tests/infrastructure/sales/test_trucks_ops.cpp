@@ -1,5 +1,6 @@
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/json_members.h"
 #include "support/outcome.h"
 #include "support/test_registry.h"
 
@@ -9,8 +10,11 @@ using namespace vk;
 using vk::test::await;
 using vk::test::DataSourceFixture;
 using vk::test::FakeResponse;
+using vk::test::member;
+using vk::test::num;
 using vk::test::outcomeOf;
 using vk::test::RecordedRequest;
+using vk::test::str;
 
 namespace {
 
@@ -68,7 +72,7 @@ class TrucksOpsTest : public QObject {
         SalesLocalDataSource& ds = *fx.dataSource;
         const auto truck = await(ds.findCaminhaoByPlaca(" abc1d23 "));
         QVERIFY(truck);
-        QCOMPARE(truck->value("id").toInt(), 3);
+        QCOMPARE(num(*truck, "id"), 3);
         QCOMPARE(fx.server.requests[0].query.query(), QStringLiteral("ativos=1&q=ABC1D23"));
         QVERIFY(!await(ds.findCaminhaoByPlaca("XYZ9999")));
         QVERIFY(!await(ds.findCaminhaoByPlaca(" -- ")));
@@ -93,8 +97,8 @@ class TrucksOpsTest : public QObject {
         fx.server.onJson("PATCH", "/api/balanceiro/caminhoes/3", 200, R"({"id":3,"placa":"ABC1D23"})");
         SalesLocalDataSource& ds = *fx.dataSource;
         const auto created = await(ds.createCaminhao(plateOnly("abc-1d23", " empresa ")));
-        QCOMPARE(created->value("id").toInt(), 3);
-        QVERIFY(!created->contains("ok"));
+        QCOMPARE(num(*created, "id"), 3);
+        QVERIFY(!created->value.contains("ok"));
 
         CaminhaoDados full = plateOnly("abc1d23", "cliente");
         full.descricao = " Truck azul ";
@@ -106,7 +110,7 @@ class TrucksOpsTest : public QObject {
         full.tipoVeiculo = "caminhao";
         full.observacoes = "";
         const auto changed = await(ds.updateCaminhao(3, full));
-        QCOMPARE(changed->value("placa").toString(), QStringLiteral("ABC1D23"));
+        QCOMPARE(str(*changed, "placa"), QStringLiteral("ABC1D23"));
         const auto& r = fx.server.requests;
         QCOMPARE(r[0].body, QByteArray(R"({"placa":"ABC1D23","proprietario_tipo":"EMPRESA"})"));
         QCOMPARE(r[1].body, QByteArray(R"({"placa":"ABC1D23","descricao":"Truck azul","modelo":"Atego",)"
@@ -203,9 +207,9 @@ class TrucksOpsTest : public QObject {
                          R"({"items":[{"codigo":"2014-3","nome":"2014 Diesel"}]})");
         SalesLocalDataSource& ds = *fx.dataSource;
         const auto models = await(ds.listFipeModelos("21", "caminhoes"));
-        QCOMPARE(models.value(0).value("nome").toString(), QStringLiteral("FH 540"));
+        QCOMPARE(str(models.value(0), "nome"), QStringLiteral("FH 540"));
         const auto years = await(ds.listFipeAnos("21", "5940", "caminhoes"));
-        QCOMPARE(years.value(0).value("codigo").toString(), QStringLiteral("2014-3"));
+        QCOMPARE(str(years.value(0), "codigo"), QStringLiteral("2014-3"));
         QCOMPARE(fx.server.requests[0].query.query(), QStringLiteral("tipo=caminhoes"));
         QCOMPARE(fx.server.requests[1].query.query(), QStringLiteral("tipo=caminhoes"));
     }

@@ -2,6 +2,7 @@
 #include "domain/entities/pesagem_ticket_operacional.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/json_members.h"
 #include "support/outcome.h"
 #include "support/test_registry.h"
 
@@ -12,8 +13,11 @@ using namespace vk;
 using vk::test::await;
 using vk::test::DataSourceFixture;
 using vk::test::FakeResponse;
+using vk::test::member;
+using vk::test::num;
 using vk::test::outcomeOf;
 using vk::test::RecordedRequest;
+using vk::test::str;
 
 namespace {
 
@@ -83,7 +87,7 @@ class VehicleTicketsOpsTest : public QObject {
         QVERIFY(!opened->ultimaPesagem());
 
         const auto weighed = await(ds.capturarPesagemTicket(15, 2, "lateral_patio", 18250.0));
-        QCOMPARE(weighed->ultimaPesagem()->value("id").toInt(), 3);
+        QCOMPARE(num(*weighed->ultimaPesagem(), "id"), 3);
         QVERIFY(await(ds.registrarMidiaPesagemTicket(15, 2, weighed->status(), 3, "lateral_patio")));
 
         PesagemDescarga unload;
@@ -187,7 +191,8 @@ class VehicleTicketsOpsTest : public QObject {
     }
 
     void openTicketReportsLostConnection() {
-        vk::test::TempHome home;
+        DataSourceFixture fx;
+        fx.signIn();
         SalesLocalDataSource ds(closedAddress());
         try {
             await(ds.fetchOpenPesagemTicket(2));
@@ -216,6 +221,8 @@ class VehicleTicketsOpsTest : public QObject {
             << QByteArray(R"({"ticket":"15"})") << false << qint64(0) << "" << 0 << 0.0;
         QTest::newRow("fractional id")
             << QByteArray(R"({"ticket":{"id":15.5}})") << true << qint64(0) << "" << 0 << 0.0;
+        QTest::newRow("id written with a decimal point")
+            << QByteArray(R"({"ticket":{"id":15.0}})") << true << qint64(0) << "" << 0 << 0.0;
         QTest::newRow("unreadable id")
             << QByteArray(R"({"ticket":{"id":"abc","status":3}})") << true << qint64(0) << "3" << 0 << 0.0;
         QTest::newRow("non-object weighings skipped")

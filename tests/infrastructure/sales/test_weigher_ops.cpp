@@ -1,10 +1,10 @@
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/json_members.h"
 #include "support/multipart_reader.h"
 #include "support/outcome.h"
 #include "support/test_registry.h"
 
-#include <QJsonArray>
 #include <QTcpServer>
 #include <QTest>
 
@@ -12,8 +12,11 @@ using namespace vk;
 using vk::test::await;
 using vk::test::DataSourceFixture;
 using vk::test::FakeResponse;
+using vk::test::member;
+using vk::test::num;
 using vk::test::outcomeOf;
 using vk::test::RecordedRequest;
+using vk::test::str;
 
 namespace {
 
@@ -71,10 +74,10 @@ class WeigherOpsTest : public QObject {
         QVERIFY(!await(ds.fetchOpenBalanceiroOperacao(3)));
         const auto opened = await(ds.openBalanceiroOperacao(3));
         QVERIFY(opened);
-        QCOMPARE(opened->value("codigo_operacao").toString(), QStringLiteral("OP-1"));
+        QCOMPARE(str(*opened, "codigo_operacao"), QStringLiteral("OP-1"));
         const auto item = await(ds.addBalanceiroItem(" op-1 ", 9, 12.5, 7, "Joao"));
         QVERIFY(item);
-        QCOMPARE(item->value("item").toObject().value("id").toInt(), 41);
+        QCOMPARE(num(member(*item, "item"), "id"), 41);
         const auto photo =
             await(ds.uploadBalanceiroImagem("OP-1", 41, "balanca", QByteArray("\xFF\xD8jpeg", 6), "b.jpg"));
         QVERIFY(photo);
@@ -82,7 +85,7 @@ class WeigherOpsTest : public QObject {
         QCOMPARE(bytes.value_or(QByteArray()), QByteArray("\xFF\xD8jpeg", 6));
         const auto finished = await(ds.finalizeBalanceiroOperacao(" op-1", std::nullopt, "Joao"));
         QVERIFY(finished);
-        QCOMPARE(finished->value("finalizado").toBool(), true);
+        QVERIFY(json::isTrue(finished->value.at("finalizado")));
 
         const auto& r = fx.server.requests;
         QCOMPARE(r.size(), 6);
@@ -197,7 +200,8 @@ class WeigherOpsTest : public QObject {
 
     // A lost connection is not "no open operation": the screen must not open a second one.
     void openOperationReadReportsLostConnection() {
-        vk::test::TempHome home;
+        DataSourceFixture fx;
+        fx.signIn();
         SalesLocalDataSource ds(closedAddress());
         try {
             await(ds.fetchOpenBalanceiroOperacao(3));
@@ -322,12 +326,11 @@ class WeigherOpsTest : public QObject {
                          R"({"operacoes":[{"codigo_operacao":"A"},7,"x",{"codigo_operacao":"B"}]})");
         SalesLocalDataSource& ds = *fx.dataSource;
         const auto changed = await(ds.updateBalanceiroItem(" op-1 ", 4, 9, 1500.0));
-        QCOMPARE(changed->value("operacao").toObject().value("codigo_operacao").toString(),
-                 QStringLiteral("OP-1"));
+        QCOMPARE(str(member(*changed, "operacao"), "codigo_operacao"), QStringLiteral("OP-1"));
         QVERIFY(await(ds.deleteBalanceiroItem("op-1", 4)));
         const auto finished = await(ds.fetchBalanceiroOperacoes(true, 100));
         QCOMPARE(finished.size(), 2);
-        QCOMPARE(finished[1].value("codigo_operacao").toString(), QStringLiteral("B"));
+        QCOMPARE(str(finished[1], "codigo_operacao"), QStringLiteral("B"));
         await(ds.fetchBalanceiroOperacoes(false, 50));
         const auto& r = fx.server.requests;
         QCOMPARE(r[0].body, QByteArray(R"({"codigo_operacao":"OP-1","material_id":9,"peso":1500.0})"));

@@ -1,7 +1,6 @@
 #include "infrastructure/sales/ops/dispatch_ops.h"
 
 #include "core/json/json_readers.h"
-#include "core/json/qt_json.h"
 #include "domain/errors/api_error.h"
 #include "infrastructure/sales/ops/yard_ops_support.h"
 #include "infrastructure/sales/sales_support.h"
@@ -27,18 +26,18 @@ QString sessaoPath(const QString& token) {
     return kSaidasPath + QStringLiteral("/upload-sessao/") + json::pathSegment(token);
 }
 
-http::RequestOptions jsonRequest(const char* method, QString path, const QJsonObject& object) {
+http::RequestOptions jsonRequest(const char* method, QString path, const JsonObject& object) {
     http::RequestOptions options;
     options.method = QLatin1String(method);
     options.path = std::move(path);
-    options.body = sales::jsonBody(json::fromQJsonObject(object));
+    options.body = sales::jsonBody(object.value);
     return options;
 }
 
 // Judges one draft or line write: the answer object for an accepted status; a server refusal
 // with "message" or "error" becomes ApiError, any other failure reaches the caller.
-QCoro::Task<std::optional<QJsonObject>> sendWrite(http::HttpClient* client, http::RequestOptions options,
-                                                  bool acceptCreated, const char* operation) {
+QCoro::Task<std::optional<JsonObject>> sendWrite(http::HttpClient* client, http::RequestOptions options,
+                                                 bool acceptCreated, const char* operation) {
     try {
         const http::HttpResponse response = co_await client->fetch(std::move(options));
         if (acceptCreated) co_return sales::yard::objectWhenOkOrCreated(response);
@@ -51,8 +50,8 @@ QCoro::Task<std::optional<QJsonObject>> sendWrite(http::HttpClient* client, http
 }
 
 // The uploads: as above with "message" only.
-QCoro::Task<std::optional<QJsonObject>> sendUpload(http::HttpClient* client, QString path, http::Body body,
-                                                   const char* operation) {
+QCoro::Task<std::optional<JsonObject>> sendUpload(http::HttpClient* client, QString path, http::Body body,
+                                                  const char* operation) {
     const http::RequestOptions defaults;
     try {
         const http::HttpResponse response = co_await client->post(path, body, defaults);
@@ -66,22 +65,22 @@ QCoro::Task<std::optional<QJsonObject>> sendUpload(http::HttpClient* client, QSt
 
 }  // namespace
 
-QCoro::Task<QList<QJsonObject>> SalesDispatchOps::fetchItems(QString path,
-                                                             QList<QPair<QString, QString>> query,
-                                                             const char* operation) {
+QCoro::Task<QList<JsonObject>> SalesDispatchOps::fetchItems(QString path,
+                                                            QList<QPair<QString, QString>> query,
+                                                            const char* operation) {
     const http::RequestOptions defaults;
     try {
         const http::HttpResponse response = co_await client().get(path, query, defaults);
-        if (response.statusCode != 200) co_return QList<QJsonObject>{};
+        if (response.statusCode != 200) co_return QList<JsonObject>{};
         const auto answer = sales::yard::answerObject(response);
-        if (!answer) co_return QList<QJsonObject>{};
+        if (!answer) co_return QList<JsonObject>{};
         co_return sales::yard::itemsOf(*answer);
     } catch (const std::exception& e) {
         sales::yard::logFailure(operation, e);
     } catch (...) {
         sales::yard::logFailure(operation);
     }
-    co_return QList<QJsonObject>{};
+    co_return QList<JsonObject>{};
 }
 
 QCoro::Task<bool> SalesDispatchOps::deleteWithDevice(QString path, std::optional<QString> dispositivoId,
@@ -129,7 +128,7 @@ QCoro::Task<bool> SalesDispatchOps::deleteQuietly(QString path, const char* oper
     co_return false;
 }
 
-QCoro::Task<QList<QJsonObject>> SalesDispatchOps::listSaidasCargaRascunhos(QString dispositivoId) {
+QCoro::Task<QList<JsonObject>> SalesDispatchOps::listSaidasCargaRascunhos(QString dispositivoId) {
     Query query;
     const QString device = dispositivoId.trimmed();
     if (!device.isEmpty()) query.append({QStringLiteral("dispositivo_id"), device});
@@ -137,13 +136,13 @@ QCoro::Task<QList<QJsonObject>> SalesDispatchOps::listSaidasCargaRascunhos(QStri
     co_return co_await fetchItems(path, query, "listSaidasCargaRascunhos");
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesDispatchOps::createSaidaCargaRascunho(QJsonObject cabecalho) {
+QCoro::Task<std::optional<JsonObject>> SalesDispatchOps::createSaidaCargaRascunho(JsonObject cabecalho) {
     http::RequestOptions options = jsonRequest("POST", kSaidasPath + QStringLiteral("/rascunho"), cabecalho);
     co_return co_await sendWrite(&client(), std::move(options), true, "createSaidaCargaRascunho");
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesDispatchOps::updateSaidaCargaRascunho(QString rascunhoId,
-                                                                                   QJsonObject cabecalho) {
+QCoro::Task<std::optional<JsonObject>> SalesDispatchOps::updateSaidaCargaRascunho(QString rascunhoId,
+                                                                                  JsonObject cabecalho) {
     http::RequestOptions options = jsonRequest("PATCH", rascunhoPath(rascunhoId), cabecalho);
     co_return co_await sendWrite(&client(), std::move(options), false, "updateSaidaCargaRascunho");
 }
@@ -154,15 +153,15 @@ QCoro::Task<bool> SalesDispatchOps::descartarSaidaCargaRascunho(QString rascunho
                                         "descartarSaidaCargaRascunho");
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesDispatchOps::addSaidaCargaRascunhoItem(QString rascunhoId,
-                                                                                    QJsonObject linha) {
+QCoro::Task<std::optional<JsonObject>> SalesDispatchOps::addSaidaCargaRascunhoItem(QString rascunhoId,
+                                                                                   JsonObject linha) {
     http::RequestOptions options =
         jsonRequest("POST", rascunhoPath(rascunhoId) + QStringLiteral("/itens"), linha);
     co_return co_await sendWrite(&client(), std::move(options), true, "addSaidaCargaRascunhoItem");
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesDispatchOps::updateSaidaCargaItem(qint64 saidaId,
-                                                                               QJsonObject alteracao) {
+QCoro::Task<std::optional<JsonObject>> SalesDispatchOps::updateSaidaCargaItem(qint64 saidaId,
+                                                                              JsonObject alteracao) {
     http::RequestOptions options = jsonRequest("PATCH", saidaPath(saidaId), alteracao);
     co_return co_await sendWrite(&client(), std::move(options), false, "updateSaidaCargaItem");
 }
@@ -172,24 +171,24 @@ QCoro::Task<bool> SalesDispatchOps::deleteSaidaCargaItem(qint64 saidaId,
     co_return co_await deleteWithDevice(saidaPath(saidaId), dispositivoId, "deleteSaidaCargaItem");
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesDispatchOps::finalizarSaidaCargaRascunho(
-    QString rascunhoId, QJsonObject dadosFinais) {
+QCoro::Task<std::optional<JsonObject>> SalesDispatchOps::finalizarSaidaCargaRascunho(QString rascunhoId,
+                                                                                     JsonObject dadosFinais) {
     http::RequestOptions options =
         jsonRequest("POST", rascunhoPath(rascunhoId) + QStringLiteral("/finalizar"), dadosFinais);
     co_return co_await sendWrite(&client(), std::move(options), false, "finalizarSaidaCargaRascunho");
 }
 
-QCoro::Task<QList<QJsonObject>> SalesDispatchOps::listSaidaCargaImagensOperacao(QString rascunhoId) {
+QCoro::Task<QList<JsonObject>> SalesDispatchOps::listSaidaCargaImagensOperacao(QString rascunhoId) {
     const QString id = rascunhoId.trimmed();
-    if (id.isEmpty()) co_return QList<QJsonObject>{};
+    if (id.isEmpty()) co_return QList<JsonObject>{};
     const QString path = rascunhoPath(id) + QStringLiteral("/imagens-operacao");
     const Query noQuery;
     co_return co_await fetchItems(path, noQuery, "listSaidaCargaImagensOperacao");
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesDispatchOps::uploadSaidaCargaImagemOperacao(QString rascunhoId,
-                                                                                         QByteArray bytes,
-                                                                                         QString fileName) {
+QCoro::Task<std::optional<JsonObject>> SalesDispatchOps::uploadSaidaCargaImagemOperacao(QString rascunhoId,
+                                                                                        QByteArray bytes,
+                                                                                        QString fileName) {
     const QString id = rascunhoId.trimmed();
     if (id.isEmpty()) co_return std::nullopt;
     http::MultipartForm form;
@@ -210,10 +209,12 @@ QCoro::Task<bool> SalesDispatchOps::deleteSaidaCargaImagemOperacao(QString rascu
     co_return co_await deleteQuietly(path, "deleteSaidaCargaImagemOperacao");
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesDispatchOps::createSaidaCargaUploadSessao(
-    QList<QJsonObject> materiais, std::optional<qint64> saidaId) {
+QCoro::Task<std::optional<JsonObject>> SalesDispatchOps::createSaidaCargaUploadSessao(
+    QList<JsonObject> materiais, std::optional<qint64> saidaId) {
     Json payload = Json::object();
-    payload["materiais"] = json::fromQJsonObjects(materiais);
+    Json list = Json::array();
+    for (const JsonObject& material : materiais) list.push_back(material.value);
+    payload["materiais"] = std::move(list);
     if (saidaId) payload["saida_carga_id"] = *saidaId;
     const http::Body body = sales::jsonBody(payload);
     const http::RequestOptions defaults;
@@ -232,7 +233,7 @@ QCoro::Task<std::optional<QJsonObject>> SalesDispatchOps::createSaidaCargaUpload
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesDispatchOps::fetchSaidaCargaUploadSessao(QString token) {
+QCoro::Task<std::optional<JsonObject>> SalesDispatchOps::fetchSaidaCargaUploadSessao(QString token) {
     const QString path = sessaoPath(token);
     const Query noQuery;
     const http::RequestOptions defaults;
@@ -264,7 +265,7 @@ QCoro::Task<bool> SalesDispatchOps::cancelarSaidaCargaUploadSessao(QString token
     co_return false;
 }
 
-QCoro::Task<QList<QJsonObject>> SalesDispatchOps::listSaidaCargaImagens(qint64 saidaId) {
+QCoro::Task<QList<JsonObject>> SalesDispatchOps::listSaidaCargaImagens(qint64 saidaId) {
     const QString path = saidaPath(saidaId) + QStringLiteral("/imagens");
     const Query noQuery;
     co_return co_await fetchItems(path, noQuery, "listSaidaCargaImagens");
@@ -275,8 +276,8 @@ QCoro::Task<bool> SalesDispatchOps::deleteSaidaCargaImagem(qint64 saidaId, qint6
     co_return co_await deleteQuietly(path, "deleteSaidaCargaImagem");
 }
 
-QCoro::Task<QList<QJsonObject>> SalesDispatchOps::listSaidasCarga(bool includeRascunho,
-                                                                  std::optional<QString> operacaoGrupoId) {
+QCoro::Task<QList<JsonObject>> SalesDispatchOps::listSaidasCarga(bool includeRascunho,
+                                                                 std::optional<QString> operacaoGrupoId) {
     Query query;
     query.append({QStringLiteral("limit"), QStringLiteral("200")});
     if (includeRascunho) query.append({QStringLiteral("include_rascunho"), QStringLiteral("1")});
@@ -304,7 +305,7 @@ QCoro::Task<bool> SalesDispatchOps::cancelarSaidaCarga(qint64 saidaId, QString u
     co_return false;
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesDispatchOps::fetchSaidaCargaTermo(QString rascunhoId) {
+QCoro::Task<std::optional<JsonObject>> SalesDispatchOps::fetchSaidaCargaTermo(QString rascunhoId) {
     const QString id = rascunhoId.trimmed();
     if (id.isEmpty()) co_return std::nullopt;
     const QString path = rascunhoPath(id) + QStringLiteral("/termo");
@@ -338,7 +339,7 @@ QCoro::Task<std::optional<QByteArray>> SalesDispatchOps::fetchSaidaCargaTermoPdf
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesDispatchOps::uploadSaidaCargaTermo(
+QCoro::Task<std::optional<JsonObject>> SalesDispatchOps::uploadSaidaCargaTermo(
     QString rascunhoId, QByteArray pdf, QString fileName, QString codigoOperacao, QString hashSha256Pdf,
     QString hashEvidencia) {
     const QString id = rascunhoId.trimmed();

@@ -1,7 +1,6 @@
 #include "infrastructure/sales/ops/trucks_ops.h"
 
 #include "core/json/json_readers.h"
-#include "core/json/qt_json.h"
 #include "domain/errors/api_error.h"
 #include "infrastructure/sales/ops/yard_ops_support.h"
 #include "infrastructure/sales/sales_support.h"
@@ -34,12 +33,12 @@ Json truckBody(const CaminhaoDados& dados) {
 }
 
 // The answer's "item" when it is an object, else the whole answer.
-std::optional<QJsonObject> itemOrAnswer(const http::HttpResponse& response) {
+std::optional<JsonObject> itemOrAnswer(const http::HttpResponse& response) {
     const auto answer = sales::yard::answerObject(response);
     if (!answer) return std::nullopt;
     const auto item = answer->find("item");
-    if (item != answer->end() && item->is_object()) return json::toQJsonObject(*item);
-    return json::toQJsonObject(*answer);
+    if (item != answer->end() && item->is_object()) return JsonObject(*item);
+    return JsonObject(*answer);
 }
 
 const QString kCaminhoesPath = QStringLiteral("/api/balanceiro/caminhoes");
@@ -57,7 +56,7 @@ QString SalesTrucksOps::normalizarPlaca(const QString& placa) {
     return key;
 }
 
-QCoro::Task<QList<QJsonObject>> SalesTrucksOps::listCaminhoes(std::optional<QString> query) {
+QCoro::Task<QList<JsonObject>> SalesTrucksOps::listCaminhoes(std::optional<QString> query) {
     Query params;
     params.append({QStringLiteral("ativos"), QStringLiteral("1")});
     if (query && !query->trimmed().isEmpty()) params.append({QStringLiteral("q"), query->trimmed()});
@@ -65,32 +64,32 @@ QCoro::Task<QList<QJsonObject>> SalesTrucksOps::listCaminhoes(std::optional<QStr
     const QString path = kCaminhoesPath;
     try {
         const http::HttpResponse response = co_await client().get(path, params, defaults);
-        if (response.statusCode != 200) co_return QList<QJsonObject>{};
+        if (response.statusCode != 200) co_return QList<JsonObject>{};
         const auto answer = sales::yard::answerObject(response);
-        if (!answer) co_return QList<QJsonObject>{};
+        if (!answer) co_return QList<JsonObject>{};
         co_return sales::yard::itemsOf(*answer);
     } catch (const std::exception& e) {
         sales::yard::logFailure("listCaminhoes", e);
     } catch (...) {
         sales::yard::logFailure("listCaminhoes");
     }
-    co_return QList<QJsonObject>{};
+    co_return QList<JsonObject>{};
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesTrucksOps::findCaminhaoByPlaca(QString placa) {
+QCoro::Task<std::optional<JsonObject>> SalesTrucksOps::findCaminhaoByPlaca(QString placa) {
     const QString key = normalizarPlaca(placa);
     if (key.isEmpty()) co_return std::nullopt;
     const std::optional<QString> query = key;
-    const QList<QJsonObject> trucks = co_await listCaminhoes(query);
-    for (const QJsonObject& truck : trucks) {
-        const QJsonValue stored = truck.value(QLatin1String("placa"));
-        const QString storedText = stored.isString() ? stored.toString() : stored.toVariant().toString();
+    const QList<JsonObject> trucks = co_await listCaminhoes(query);
+    for (const JsonObject& truck : trucks) {
+        const auto stored = truck.value.find("placa");
+        const QString storedText = stored == truck.value.end() ? QString() : json::textForm(*stored);
         if (normalizarPlaca(storedText) == key) co_return truck;
     }
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesTrucksOps::createCaminhao(CaminhaoDados dados) {
+QCoro::Task<std::optional<JsonObject>> SalesTrucksOps::createCaminhao(CaminhaoDados dados) {
     const http::Body body = sales::jsonBody(truckBody(dados));
     const http::RequestOptions defaults;
     const QString path = kCaminhoesPath;
@@ -105,8 +104,8 @@ QCoro::Task<std::optional<QJsonObject>> SalesTrucksOps::createCaminhao(CaminhaoD
     }
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesTrucksOps::updateCaminhao(qint64 caminhaoId,
-                                                                       CaminhaoDados dados) {
+QCoro::Task<std::optional<JsonObject>> SalesTrucksOps::updateCaminhao(qint64 caminhaoId,
+                                                                      CaminhaoDados dados) {
     const http::Body body = sales::jsonBody(truckBody(dados));
     const http::RequestOptions defaults;
     const QString path = kCaminhoesPath + QLatin1Char('/') + QString::number(caminhaoId);
@@ -135,7 +134,7 @@ QCoro::Task<bool> SalesTrucksOps::softDeleteCaminhao(qint64 caminhaoId) {
     }
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesTrucksOps::consultarVeiculoPorPlaca(QString placa) {
+QCoro::Task<std::optional<JsonObject>> SalesTrucksOps::consultarVeiculoPorPlaca(QString placa) {
     const QString key = normalizarPlaca(placa);
     if (key.size() < 6) throw ApiError(QStringLiteral("Informe uma placa válida."));
     const QString path = QStringLiteral("/api/balanceiro/veiculos/consulta-placa/") + json::pathSegment(key);
@@ -148,7 +147,7 @@ QCoro::Task<std::optional<QJsonObject>> SalesTrucksOps::consultarVeiculoPorPlaca
         if (!answer) co_return std::nullopt;
         const auto item = answer->find("item");
         if (item == answer->end() || !item->is_object()) co_return std::nullopt;
-        co_return json::toQJsonObject(*item);
+        co_return JsonObject(*item);
     } catch (const http::HttpError& e) {
         sales::yard::logFailure("consultarVeiculoPorPlaca", e);
         const auto body = sales::yard::errorBodyObject(e);
@@ -163,7 +162,7 @@ QCoro::Task<std::optional<QJsonObject>> SalesTrucksOps::consultarVeiculoPorPlaca
     }
 }
 
-QCoro::Task<QList<QJsonObject>> SalesTrucksOps::fetchFipeItems(QString path, QString tipo) {
+QCoro::Task<QList<JsonObject>> SalesTrucksOps::fetchFipeItems(QString path, QString tipo) {
     Query query;
     query.append({QStringLiteral("tipo"), tipo});
     const http::RequestOptions defaults;
@@ -171,19 +170,19 @@ QCoro::Task<QList<QJsonObject>> SalesTrucksOps::fetchFipeItems(QString path, QSt
     co_return sales::yard::itemsOf(parseJson(response.body));
 }
 
-QCoro::Task<QList<QJsonObject>> SalesTrucksOps::listFipeMarcas(QString tipo) {
+QCoro::Task<QList<JsonObject>> SalesTrucksOps::listFipeMarcas(QString tipo) {
     const QString path = QStringLiteral("/api/balanceiro/veiculos/fipe/marcas");
     co_return co_await fetchFipeItems(path, tipo);
 }
 
-QCoro::Task<QList<QJsonObject>> SalesTrucksOps::listFipeModelos(QString marcaCodigo, QString tipo) {
+QCoro::Task<QList<JsonObject>> SalesTrucksOps::listFipeModelos(QString marcaCodigo, QString tipo) {
     const QString path = QStringLiteral("/api/balanceiro/veiculos/fipe/marcas/") +
                          json::pathSegment(marcaCodigo) + QStringLiteral("/modelos");
     co_return co_await fetchFipeItems(path, tipo);
 }
 
-QCoro::Task<QList<QJsonObject>> SalesTrucksOps::listFipeAnos(QString marcaCodigo, QString modeloCodigo,
-                                                             QString tipo) {
+QCoro::Task<QList<JsonObject>> SalesTrucksOps::listFipeAnos(QString marcaCodigo, QString modeloCodigo,
+                                                            QString tipo) {
     const QString path = QStringLiteral("/api/balanceiro/veiculos/fipe/marcas/") +
                          json::pathSegment(marcaCodigo) + QStringLiteral("/modelos/") +
                          json::pathSegment(modeloCodigo) + QStringLiteral("/anos");

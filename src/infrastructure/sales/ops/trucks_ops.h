@@ -2,13 +2,14 @@
 
 #include "infrastructure/sales/sales_data_source_core.h"
 
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 
 #include <optional>
 
 namespace vk {
+
+struct JsonObject;
 
 // A truck as registered: texts left blank are left out of what is sent.
 struct CaminhaoDados {
@@ -32,29 +33,29 @@ class SalesTrucksOps : public virtual SalesDataSourceCore {
     static QString normalizarPlaca(const QString& placa);
 
     // Active trucks, optionally matching a search text; empty on any failure.
-    QCoro::Task<QList<QJsonObject>> listCaminhoes(std::optional<QString> query = std::nullopt);
+    QCoro::Task<QList<JsonObject>> listCaminhoes(std::optional<QString> query = std::nullopt);
     // The active truck whose plate key equals that of placa; nothing when none (never fails).
-    QCoro::Task<std::optional<QJsonObject>> findCaminhaoByPlaca(QString placa);
+    QCoro::Task<std::optional<JsonObject>> findCaminhaoByPlaca(QString placa);
     // Writes: the truck, nothing for an unexpected answer. A server refusal with a JSON body
     // throws ApiError with its "message" (else "error"); other failures the http::HttpError.
-    QCoro::Task<std::optional<QJsonObject>> createCaminhao(CaminhaoDados dados);
-    QCoro::Task<std::optional<QJsonObject>> updateCaminhao(qint64 caminhaoId, CaminhaoDados dados);
+    QCoro::Task<std::optional<JsonObject>> createCaminhao(CaminhaoDados dados);
+    QCoro::Task<std::optional<JsonObject>> updateCaminhao(qint64 caminhaoId, CaminhaoDados dados);
     QCoro::Task<bool> softDeleteCaminhao(qint64 caminhaoId);
 
     // Vehicle data the server finds for a plate; nothing when it has none. Throws ApiError
     // "Informe uma placa válida." for a plate key under 6 characters (nothing is sent), and
     // the server's text for a refusal with a JSON body, prefixed "FIPE_SUGERIDA|" when the
     // server suggests choosing from the price table instead.
-    QCoro::Task<std::optional<QJsonObject>> consultarVeiculoPorPlaca(QString placa);
+    QCoro::Task<std::optional<JsonObject>> consultarVeiculoPorPlaca(QString placa);
 
     // Price-table lists for a vehicle type ("caminhoes", "carros"); a failed request throws
     // the http::HttpError, an unexpected answer gives an empty list.
-    QCoro::Task<QList<QJsonObject>> listFipeMarcas(QString tipo);
-    QCoro::Task<QList<QJsonObject>> listFipeModelos(QString marcaCodigo, QString tipo);
-    QCoro::Task<QList<QJsonObject>> listFipeAnos(QString marcaCodigo, QString modeloCodigo, QString tipo);
+    QCoro::Task<QList<JsonObject>> listFipeMarcas(QString tipo);
+    QCoro::Task<QList<JsonObject>> listFipeModelos(QString marcaCodigo, QString tipo);
+    QCoro::Task<QList<JsonObject>> listFipeAnos(QString marcaCodigo, QString modeloCodigo, QString tipo);
 
   private:
-    QCoro::Task<QList<QJsonObject>> fetchFipeItems(QString path, QString tipo);
+    QCoro::Task<QList<JsonObject>> fetchFipeItems(QString path, QString tipo);
 };
 
 }  // namespace vk

@@ -1,7 +1,8 @@
 #include "infrastructure/sales/ops/vehicle_tickets_ops.h"
 
 #include "core/json/json_readers.h"
-#include "domain/entities/vehicle_weighing_readers.h"
+#include "domain/entities/motorista_item.h"
+#include "infrastructure/sales/ops/vehicle_weighing_readers.h"
 #include "infrastructure/sales/ops/yard_ops_support.h"
 #include "infrastructure/sales/sales_support.h"
 
@@ -38,7 +39,7 @@ QCoro::Task<std::optional<PesagemTicketOperacional>> sendTicketRequest(http::Htt
         if (!accepted) co_return std::nullopt;
         const auto answer = sales::yard::answerObject(response);
         if (!answer) co_return std::nullopt;
-        co_return pesagemTicketFromJson(*answer);
+        co_return sales::pesagemTicketFromJson(*answer);
     } catch (const std::exception& e) {
         sales::yard::logFailure(operation, e);
     } catch (...) {
@@ -60,7 +61,7 @@ std::optional<MotoristaItem> motoristaIn(const http::HttpResponse& response, boo
     const auto inner = answer->find("motorista");
     const Json& driver = (inner != answer->end() && !inner->is_null()) ? *inner : *answer;
     if (!driver.is_object()) return std::nullopt;
-    return motoristaFromJson(driver);
+    return sales::motoristaItemFromJson(driver);
 }
 
 }  // namespace
@@ -91,9 +92,9 @@ QCoro::Task<std::optional<PesagemTicketOperacional>> SalesVehicleTicketsOps::fet
         if (response.statusCode != 200) co_return std::nullopt;
         const auto answer = sales::yard::answerObject(response);
         if (!answer) co_return std::nullopt;
-        co_return pesagemTicketFromJson(*answer);
+        co_return sales::pesagemTicketFromJson(*answer);
     } catch (const http::HttpError& e) {
-        if (sales::yard::isConnectionFailure(e)) throw;
+        if (sales::isConnectionError(e)) throw;
         if (e.statusCode() != 404) sales::yard::logFailure("fetchOpenPesagemTicket", e);
     } catch (const std::exception& e) {
         sales::yard::logFailure("fetchOpenPesagemTicket", e);
@@ -206,7 +207,7 @@ QCoro::Task<QList<MotoristaItem>> SalesVehicleTicketsOps::fetchMotoristas(int li
         if (items == answer->end() || items->is_null() || !items->is_array()) co_return out;
         for (const Json& element : *items) {
             if (!element.is_object()) continue;
-            MotoristaItem driver = motoristaFromJson(element);
+            MotoristaItem driver = sales::motoristaItemFromJson(element);
             if (driver.id > 0 && !driver.nome.isEmpty()) out.append(std::move(driver));
         }
     } catch (const std::exception& e) {

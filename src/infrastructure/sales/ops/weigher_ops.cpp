@@ -1,7 +1,6 @@
 #include "infrastructure/sales/ops/weigher_ops.h"
 
 #include "core/json/json_readers.h"
-#include "core/json/qt_json.h"
 #include "infrastructure/sales/ops/yard_ops_support.h"
 #include "infrastructure/sales/sales_support.h"
 
@@ -27,7 +26,7 @@ QString operacaoPath(const QString& code) {
 
 }  // namespace
 
-QCoro::Task<std::optional<QJsonObject>> SalesWeigherOps::openBalanceiroOperacao(qint64 responsavelUserId) {
+QCoro::Task<std::optional<JsonObject>> SalesWeigherOps::openBalanceiroOperacao(qint64 responsavelUserId) {
     Json payload = Json::object();
     payload["responsavel_user_id"] = responsavelUserId;
     payload["cliente_nome"] = "";
@@ -45,7 +44,7 @@ QCoro::Task<std::optional<QJsonObject>> SalesWeigherOps::openBalanceiroOperacao(
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesWeigherOps::fetchOpenBalanceiroOperacao(
+QCoro::Task<std::optional<JsonObject>> SalesWeigherOps::fetchOpenBalanceiroOperacao(
     qint64 responsavelUserId) {
     Query query;
     query.append({QStringLiteral("responsavel_user_id"), QString::number(responsavelUserId)});
@@ -55,7 +54,7 @@ QCoro::Task<std::optional<QJsonObject>> SalesWeigherOps::fetchOpenBalanceiroOper
         const http::HttpResponse response = co_await client().get(path, query, options);
         co_return sales::yard::objectWhen(response, 200);
     } catch (const http::HttpError& e) {
-        if (sales::yard::isConnectionFailure(e)) throw;
+        if (sales::isConnectionError(e)) throw;
         if (e.statusCode() != 404) sales::yard::logFailure("fetchOpenBalanceiroOperacao", e);
     } catch (const std::exception& e) {
         sales::yard::logFailure("fetchOpenBalanceiroOperacao", e);
@@ -65,8 +64,8 @@ QCoro::Task<std::optional<QJsonObject>> SalesWeigherOps::fetchOpenBalanceiroOper
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesWeigherOps::fetchBalanceiroOperacao(QString codigo,
-                                                                                 bool forImport) {
+QCoro::Task<std::optional<JsonObject>> SalesWeigherOps::fetchBalanceiroOperacao(QString codigo,
+                                                                                bool forImport) {
     Query query;
     if (forImport) query.append({QStringLiteral("for_import"), QStringLiteral("1")});
     const http::RequestOptions options = sales::yard::receiveTimeout(15000);
@@ -87,7 +86,7 @@ QCoro::Task<std::optional<QJsonObject>> SalesWeigherOps::fetchBalanceiroOperacao
     co_return std::nullopt;
 }
 
-QCoro::Task<QList<QJsonObject>> SalesWeigherOps::fetchBalanceiroOperacoes(bool finalizado, int limit) {
+QCoro::Task<QList<JsonObject>> SalesWeigherOps::fetchBalanceiroOperacoes(bool finalizado, int limit) {
     Query query;
     query.append({QStringLiteral("limit"), QString::number(limit)});
     query.append({QStringLiteral("finalizado"), finalizado ? QStringLiteral("1") : QStringLiteral("0")});
@@ -95,24 +94,24 @@ QCoro::Task<QList<QJsonObject>> SalesWeigherOps::fetchBalanceiroOperacoes(bool f
     const QString path = QStringLiteral("/api/balanceiro/operacoes");
     try {
         const http::HttpResponse response = co_await client().get(path, query, options);
-        if (response.statusCode != 200) co_return QList<QJsonObject>{};
+        if (response.statusCode != 200) co_return QList<JsonObject>{};
         const auto answer = sales::yard::answerObject(response);
-        if (!answer) co_return QList<QJsonObject>{};
+        if (!answer) co_return QList<JsonObject>{};
         const auto it = answer->find("operacoes");
-        if (it == answer->end()) co_return QList<QJsonObject>{};
-        co_return json::objectsOf(*it);
+        if (it == answer->end()) co_return QList<JsonObject>{};
+        co_return sales::objectList(*it);
     } catch (const std::exception& e) {
         sales::yard::logFailure("fetchBalanceiroOperacoes", e);
     } catch (...) {
         sales::yard::logFailure("fetchBalanceiroOperacoes");
     }
-    co_return QList<QJsonObject>{};
+    co_return QList<JsonObject>{};
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesWeigherOps::addBalanceiroItem(QString codigo, qint64 materialId,
-                                                                           double pesoKg,
-                                                                           std::optional<qint64> clienteId,
-                                                                           QString clienteNome) {
+QCoro::Task<std::optional<JsonObject>> SalesWeigherOps::addBalanceiroItem(QString codigo, qint64 materialId,
+                                                                          double pesoKg,
+                                                                          std::optional<qint64> clienteId,
+                                                                          QString clienteNome) {
     Json payload = codeOnlyBody(codigo);
     payload["material_id"] = materialId;
     payload["peso"] = pesoKg;
@@ -132,9 +131,9 @@ QCoro::Task<std::optional<QJsonObject>> SalesWeigherOps::addBalanceiroItem(QStri
     }
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesWeigherOps::updateBalanceiroItem(QString codigo, qint64 itemId,
-                                                                              qint64 materialId,
-                                                                              double pesoKg) {
+QCoro::Task<std::optional<JsonObject>> SalesWeigherOps::updateBalanceiroItem(QString codigo, qint64 itemId,
+                                                                             qint64 materialId,
+                                                                             double pesoKg) {
     Json payload = codeOnlyBody(codigo);
     payload["material_id"] = materialId;
     payload["peso"] = pesoKg;
@@ -151,7 +150,7 @@ QCoro::Task<std::optional<QJsonObject>> SalesWeigherOps::updateBalanceiroItem(QS
     }
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesWeigherOps::deleteBalanceiroItem(QString codigo, qint64 itemId) {
+QCoro::Task<std::optional<JsonObject>> SalesWeigherOps::deleteBalanceiroItem(QString codigo, qint64 itemId) {
     const http::Body body = sales::jsonBody(codeOnlyBody(codigo));
     const http::RequestOptions options = sales::yard::receiveTimeout(20000);
     const QString path = QStringLiteral("/api/balanceiro/item/") + QString::number(itemId);
@@ -165,10 +164,9 @@ QCoro::Task<std::optional<QJsonObject>> SalesWeigherOps::deleteBalanceiroItem(QS
     }
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesWeigherOps::uploadBalanceiroImagem(QString codigo, qint64 itemId,
-                                                                                QString tipo,
-                                                                                QByteArray bytes,
-                                                                                QString fileName) {
+QCoro::Task<std::optional<JsonObject>> SalesWeigherOps::uploadBalanceiroImagem(QString codigo, qint64 itemId,
+                                                                               QString tipo, QByteArray bytes,
+                                                                               QString fileName) {
     http::MultipartForm form;
     form.fields.append({QStringLiteral("codigo_operacao"), codigo});
     form.fields.append({QStringLiteral("balanceiro_item_id"), QString::number(itemId)});
@@ -211,7 +209,7 @@ QCoro::Task<std::optional<QByteArray>> SalesWeigherOps::fetchBalanceiroImagemByt
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesWeigherOps::updateBalanceiroOperacaoCliente(
+QCoro::Task<std::optional<JsonObject>> SalesWeigherOps::updateBalanceiroOperacaoCliente(
     QString codigo, bool clear, std::optional<qint64> clienteId, QString clienteNome) {
     Json payload = Json::object();
     if (clear) {
@@ -234,7 +232,7 @@ QCoro::Task<std::optional<QJsonObject>> SalesWeigherOps::updateBalanceiroOperaca
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesWeigherOps::finalizeBalanceiroOperacao(
+QCoro::Task<std::optional<JsonObject>> SalesWeigherOps::finalizeBalanceiroOperacao(
     QString codigo, std::optional<qint64> clienteId, QString clienteNome) {
     Json payload = codeOnlyBody(codigo);
     if (clienteId) payload["cliente_id"] = *clienteId;
@@ -252,7 +250,7 @@ QCoro::Task<std::optional<QJsonObject>> SalesWeigherOps::finalizeBalanceiroOpera
     }
 }
 
-QCoro::Task<std::optional<QJsonObject>> SalesWeigherOps::deleteBalanceiroOperacao(QString codigo) {
+QCoro::Task<std::optional<JsonObject>> SalesWeigherOps::deleteBalanceiroOperacao(QString codigo) {
     const QString path = operacaoPath(codigo.trimmed().toUpper());
     const http::Body noBody;
     const http::RequestOptions options = sales::yard::receiveTimeout(60000);

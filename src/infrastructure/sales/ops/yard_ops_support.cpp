@@ -1,8 +1,8 @@
 #include "infrastructure/sales/ops/yard_ops_support.h"
 
 #include "core/json/json_readers.h"
-#include "core/json/qt_json.h"
 #include "domain/errors/api_error.h"
+#include "infrastructure/sales/sales_support.h"
 
 #include <QDebug>
 
@@ -20,25 +20,25 @@ std::optional<Json> answerObject(const http::HttpResponse& response) {
     return value;
 }
 
-std::optional<QJsonObject> objectWhen(const http::HttpResponse& response, int status) {
+std::optional<JsonObject> objectWhen(const http::HttpResponse& response, int status) {
     if (response.statusCode != status) return std::nullopt;
     const auto object = answerObject(response);
     if (!object) return std::nullopt;
-    return json::toQJsonObject(*object);
+    return JsonObject(*object);
 }
 
-std::optional<QJsonObject> objectWhenOkOrCreated(const http::HttpResponse& response) {
+std::optional<JsonObject> objectWhenOkOrCreated(const http::HttpResponse& response) {
     if (response.statusCode != 200 && response.statusCode != 201) return std::nullopt;
     const auto object = answerObject(response);
     if (!object) return std::nullopt;
-    return json::toQJsonObject(*object);
+    return JsonObject(*object);
 }
 
-QList<QJsonObject> itemsOf(const Json& answer) {
+QList<JsonObject> itemsOf(const Json& answer) {
     if (!answer.is_object()) return {};
     const auto it = answer.find("items");
     if (it == answer.end()) return {};
-    return json::objectsOf(*it);
+    return objectList(*it);
 }
 
 std::optional<Json> errorBodyObject(const http::HttpError& error) {
@@ -75,18 +75,6 @@ void throwErrorOr(const http::HttpError& error, const QString& fallback, const c
     auto text = memberText(*body, "error");
     if (!text && orKey) text = memberText(*body, orKey);
     throw ApiError(text.value_or(fallback), error.statusCode());
-}
-
-bool isConnectionFailure(const http::HttpError& error) {
-    switch (error.kind()) {
-        case http::HttpErrorKind::connectionTimeout:
-        case http::HttpErrorKind::sendTimeout:
-        case http::HttpErrorKind::receiveTimeout:
-        case http::HttpErrorKind::connectionError:
-            return true;
-        default:
-            return false;
-    }
 }
 
 void logFailure(const char* operation, const std::exception& error) {

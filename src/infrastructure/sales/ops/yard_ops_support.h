@@ -3,9 +3,8 @@
 // How the weigher, dispatch, vehicle-ticket and truck operations judge answers and turn server
 // refusals into messages. Include from .cpp files only (uses the JSON library).
 #include "core/http/http_client.h"
-#include "core/json/json.h"
+#include "core/json/json_object.h"
 
-#include <QJsonObject>
 #include <QList>
 
 #include <optional>
@@ -18,11 +17,11 @@ http::RequestOptions receiveTimeout(int ms);
 // The decoded answer when it is a JSON object.
 std::optional<Json> answerObject(const http::HttpResponse& response);
 // A fresh copy of the answer when the status is the one asked for and the answer is an object.
-std::optional<QJsonObject> objectWhen(const http::HttpResponse& response, int status);
+std::optional<JsonObject> objectWhen(const http::HttpResponse& response, int status);
 // The same for 200 or 201.
-std::optional<QJsonObject> objectWhenOkOrCreated(const http::HttpResponse& response);
+std::optional<JsonObject> objectWhenOkOrCreated(const http::HttpResponse& response);
 // The JSON-object elements of the answer's "items" list, each copied.
-QList<QJsonObject> itemsOf(const Json& answer);
+QList<JsonObject> itemsOf(const Json& answer);
 
 // The failed request's answer body when it decodes to a JSON object.
 std::optional<Json> errorBodyObject(const http::HttpError& error);
@@ -37,9 +36,6 @@ void throwMessageOrError(const http::HttpError& error);
 void throwMessage(const http::HttpError& error);
 // "error" (then orKey, when given), else the fallback: any JSON-object body gives a message.
 void throwErrorOr(const http::HttpError& error, const QString& fallback, const char* orKey = nullptr);
-
-// A failure to reach the server (no connection, a time-out) rather than an answer.
-bool isConnectionFailure(const http::HttpError& error);
 
 // "SalesLocalDataSource: <operation> failed: <error>" in the debug log.
 void logFailure(const char* operation, const std::exception& error);

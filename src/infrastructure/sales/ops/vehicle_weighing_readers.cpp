@@ -1,19 +1,19 @@
-#include "domain/entities/vehicle_weighing_readers.h"
+#include "infrastructure/sales/ops/vehicle_weighing_readers.h"
 
 #include "core/json/json_readers.h"
-#include "core/json/qt_json.h"
+#include "infrastructure/sales/sales_support.h"
 
 #include <cmath>
 #include <stdexcept>
 
-namespace vk {
+namespace vk::sales {
 
 namespace {
 
-QList<QJsonObject> objectListOf(const Json& answer, const char* key) {
+QList<JsonObject> objectListOf(const Json& answer, const char* key) {
     const auto it = answer.find(key);
     if (it == answer.end()) return {};
-    return json::objectsOf(*it);
+    return objectList(*it);
 }
 
 // A number as it is; a text with a decimal comma or point; 0 otherwise (null included).
@@ -41,9 +41,9 @@ PesagemTicketOperacional pesagemTicketFromJson(const Json& answer) {
     PesagemTicketOperacional out;
     const auto ticket = answer.find("ticket");
     if (ticket == answer.end() || ticket->is_null()) {
-        out.ticket = json::toQJsonObject(answer);
+        out.ticket = JsonObject(answer);
     } else if (ticket->is_object()) {
-        out.ticket = json::toQJsonObject(*ticket);
+        out.ticket = JsonObject(*ticket);
     } else {
         throw std::invalid_argument("\"ticket\" is not a JSON object");
     }
@@ -56,12 +56,11 @@ PesagemTicketOperacional pesagemTicketFromJson(const Json& answer) {
     return out;
 }
 
-MotoristaItem motoristaFromJson(const Json& object) {
+MotoristaItem motoristaItemFromJson(const Json& object) {
     MotoristaItem out;
     if (!object.is_object()) return out;
     const auto id = object.find("id");
-    // The id's text must be an integer literal: 12 reads, 12.0 and "abc" do not.
-    if (id != object.end() && !id->is_null()) out.id = json::parseInt(json::fromQString(json::textForm(*id)));
+    if (id != object.end() && !id->is_null()) out.id = json::parseIntText(json::textForm(*id));
     out.nome = json::stringOf(object, {"nome"});
     out.cpf = optionalText(object, "cpf");
     out.telefone = optionalText(object, "telefone");
@@ -69,4 +68,4 @@ MotoristaItem motoristaFromJson(const Json& object) {
     return out;
 }
 
-}  // namespace vk
+}  // namespace vk::sales
