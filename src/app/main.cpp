@@ -19,9 +19,9 @@ class VarkendalApplication : public QApplication {
         try {
             return QApplication::notify(receiver, event);
         } catch (...) {
-            vk::AppErrorReporter::reportUiError(std::current_exception(),
-                                                receiver ? QString::fromLatin1(receiver->metaObject()->className())
-                                                         : QString());
+            vk::AppErrorReporter::reportUiError(
+                std::current_exception(),
+                receiver ? QString::fromLatin1(receiver->metaObject()->className()) : QString());
             return false;
         }
     }

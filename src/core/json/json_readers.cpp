@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <limits>
 
 namespace vk::json {
 
@@ -27,12 +28,40 @@ qint64 parseInt(const Json& value) {
         if (!std::isfinite(d) || std::fabs(d) > 9.2e18) return 0;
         return static_cast<qint64>(std::trunc(d));
     }
-    if (value.is_string()) {
-        bool ok = false;
-        const qint64 v = toQString(value.get<std::string>()).trimmed().toLongLong(&ok, 10);
-        return ok ? v : 0;
-    }
+    if (value.is_string()) return parseIntText(toQString(value.get<std::string>()));
     return 0;
+}
+
+qint64 parseIntText(const QString& raw) {
+    QString t = raw.trimmed();
+    bool negative = false;
+    QStringView digits(t);
+    if (digits.startsWith(QLatin1Char('+')) || digits.startsWith(QLatin1Char('-'))) {
+        negative = digits.front() == QLatin1Char('-');
+        digits = digits.mid(1);
+    }
+    int base = 10;
+    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        digits = digits.mid(2);
+    }
+    // Digits only from here: Qt would also take blanks or a second sign.
+    if (digits.isEmpty()) return 0;
+    for (const QChar c : digits) {
+        const char16_t u = c.unicode();
+        const bool decimal = u >= u'0' && u <= u'9';
+        const bool hex = (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+        const bool ok = decimal || (base == 16 && hex);
+        if (!ok) return 0;
+    }
+    bool ok = false;
+    const quint64 magnitude = digits.toULongLong(&ok, base);
+    if (!ok) return 0;
+    constexpr quint64 maxPositive = static_cast<quint64>(std::numeric_limits<qint64>::max());
+    if (!negative) return magnitude <= maxPositive ? static_cast<qint64>(magnitude) : 0;
+    if (magnitude > maxPositive + 1) return 0;
+    return magnitude == maxPositive + 1 ? std::numeric_limits<qint64>::min()
+                                        : -static_cast<qint64>(magnitude);
 }
 
 std::optional<qint64> parseNullableInt(const Json& value) {
@@ -49,10 +78,11 @@ double parseDoubleText(const QString& raw) {
         t.remove(QLatin1Char('.'));
         t.replace(QLatin1Char(','), QLatin1Char('.'));
     } else if (t.contains(QLatin1Char('.'))) {
-        // Dots that form thousands groups ("1.500", "12.345.678") are grouping; any other dot
-        // ("12.5", "0.500") is the decimal point.
+        // Dots that form thousands groups ("1.500", "12.345.678") are grouping; a single other
+        // dot ("12.5", "0.500") is the decimal point; several dots that form no groups are
+        // dropped, as pt_BR grouping would be.
         static const QRegularExpression groups(QStringLiteral("^[+-]?[1-9]\\d{0,2}(\\.\\d{3})+$"));
-        if (groups.match(t).hasMatch()) t.remove(QLatin1Char('.'));
+        if (groups.match(t).hasMatch() || t.count(QLatin1Char('.')) > 1) t.remove(QLatin1Char('.'));
     }
     bool ok = false;
     const double v = t.trimmed().toDouble(&ok);

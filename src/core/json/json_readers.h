@@ -12,14 +12,19 @@
 
 namespace vk::json {
 
-// An integer unchanged; a real truncated toward zero; a text trimmed and read as a decimal
-// integer (0 when it is not one); anything else 0.
+// An integer unchanged; a real truncated toward zero; a text trimmed and read as an integer
+// literal (decimal with an optional sign, or hexadecimal after "0x"; 0 when it is not one, or
+// beyond 64 bits); anything else 0.
 qint64 parseInt(const Json& value);
+// The same reading for a text.
+qint64 parseIntText(const QString& text);
 // Nothing for null; else parseInt, kept only when above 0.
 std::optional<qint64> parseNullableInt(const Json& value);
-// 0 for null; numbers as reals; texts in pt_BR or plain form: "1.234,56" is 1234.56,
-// "1.500" is 1500 (thousands groups), "12.5" is 12.5 and "0.500" is 0.5 (a dot that does
-// not form thousands groups is the decimal point); 0 when unreadable.
+// 0 for null; numbers as reals; texts in pt_BR or plain form: with a comma every "." is
+// grouping and the comma the decimal point ("1.234,56" is 1234.56); without one, dots that form
+// thousands groups are grouping ("1.500" is 1500), a single other dot is the decimal point
+// ("12.5" is 12.5, "0.500" is 0.5) and several such dots are dropped ("1.2.3" is 123);
+// 0 when unreadable or not finite.
 double parseDouble(const Json& value);
 // The same reading for a text.
 double parseDoubleText(const QString& text);

@@ -1,6 +1,7 @@
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include "core/machine_id.h"
+#include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/api/base_url.h"
 
 namespace vk {
@@ -18,6 +19,8 @@ std::unique_ptr<http::HttpClient> makeClient(const QString& baseUrl) {
 SalesDataSourceCore::SalesDataSourceCore() : SalesDataSourceCore(computeApiBaseUrlFrom()) {}
 
 SalesDataSourceCore::SalesDataSourceCore(const QString& baseUrl) : m_client(makeClient(baseUrl)) {
+    // The typed-code question comes before the session step, so a declined write is never signed or sent.
+    WriteConfirmationGate::attachTo(*m_client);
     installPipeline();
 }
 

@@ -2,7 +2,17 @@
 
 // Helpers shared by the operation families; include from .cpp files only (uses the JSON library).
 #include "core/http/http_client.h"
+#include "core/json/json_object.h"
 #include "core/json/json_readers.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
 
 namespace vk::sales {
 
@@ -15,5 +25,76 @@ inline http::Body jsonBody(const Json& payload) {
 inline Json bodyJson(const http::HttpResponse& response) {
     return parseJson(response.body);
 }
+
+// The elements of a list that are objects, each copied, in order; anything else gives none.
+QList<JsonObject> objectList(const Json& list);
+
+// Text of an answer body: null or nothing gives the empty text, a JSON text its value, any other
+// JSON value its compact encoding; bytes that are not JSON are taken as UTF-8 text.
+QString responseText(const Json& body);
+QString responseText(const QByteArray& body);
+
+// Turns the database's transaction-aborted wording into a sentence for the user; any other
+// text comes back unchanged.
+QString humanizarMensagemErroApi(const QString& text);
+
+// The error text of an answer body: for an object the first of "mensagem", "message", "error",
+// "detalhe" that is not blank; otherwise the body's text, trimmed and cut to 240 characters.
+// Humanised either way; the empty text when there is none.
+QString extrairMensagemErroApi(const Json& body);
+QString extrairMensagemErroApi(const QByteArray& body);
+
+// A media address from the server made usable: blank gives the empty text, an address with a
+// scheme or a text not starting with "/" stays as it is, a server path gets apiBaseUrl (trimmed,
+// one trailing "/" dropped) in front. Pass the client's base address
+// (client().options().baseUrl).
+QString normalizeApiMediaUrl(const Json& value, const QString& apiBaseUrl);
+QString normalizeApiMediaUrl(const QString& value, const QString& apiBaseUrl);
+
+// A share link of the public cloud drive becomes its direct-download link
+// ("https://drive.google.com/uc?export=download&id=<id>"); any other text comes back trimmed.
+QString normalizePublicAttachmentUrl(const QString& address);
+
+// True when a request to address would go to the API server itself: a relative address, or an
+// absolute one with the same scheme, host and port as apiBaseUrl. Credentials go only there.
+bool isApiOrigin(const QString& address, const QString& apiBaseUrl);
+
+// The access values of the server's image-content endpoints, put into the address's query:
+// "token" (session token), "machine_id" and "codigo" (tenant code), each only when not blank and
+// not present yet ("codigo" also not beside "codigo_cliente" or "code"). Only for addresses on
+// the API origin (see isApiOrigin) whose path is the endpoint's; any other address comes back
+// trimmed. The result carries the session token: build it right before fetching, never log or
+// keep it.
+//   Recovered products: path starting with "/api/produtos-recuperados/imagens/content"; the
+//   query keeps every parameter it had, in order.
+QString appendAuthQueryToRecuperadoImageUrl(const QString& address, const std::optional<QString>& tenantCode,
+                                            const std::optional<QString>& machineId,
+                                            const std::optional<QString>& sessionToken,
+                                            const QString& apiBaseUrl);
+//   Materials: path exactly "/api/materials/image/content"; the query keeps one value per name.
+QString appendAuthQueryToMaterialImageUrl(const QString& address, const std::optional<QString>& tenantCode,
+                                          const std::optional<QString>& machineId,
+                                          const std::optional<QString>& sessionToken,
+                                          const QString& apiBaseUrl);
+
+// Who is acting, as the session store holds it.
+struct AuditUser {
+    std::optional<qint64> userId;
+    std::optional<QString> login;  // the remembered login name
+};
+using AuditUserSource = std::function<QCoro::Task<AuditUser>()>;
+// Replaces where aplicarAuditoriaUsuario reads the acting user from (tests, wiring); an empty
+// function restores the default.
+void setAuditUserSource(AuditUserSource source);
+
+// Stamps the acting user into a write payload: "usuario_id" when the stored user id is above 0,
+// "usuario" (trimmed) when the remembered login is not blank. Never fails: on any failure the
+// payload comes back as far as it was filled. Usage: payload = co_await
+// sales::aplicarAuditoriaUsuario(std::move(payload));
+QCoro::Task<Json> aplicarAuditoriaUsuario(Json payload);
+
+// Whether a failure is a connection failure (time-outs, connection errors, and unknown errors
+// whose words speak of the network) rather than an answer of the server.
+bool isConnectionError(const http::HttpError& error);
 
 }  // namespace vk::sales

@@ -1,6 +1,7 @@
 #include "core/config/device_registration.h"
 #include "core/crypto/crypto.h"
 #include "core/http/idempotency_key.h"
+#include "core/write_confirmation/write_confirmation_gate.h"
 #include "infrastructure/sales/sales_support.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
@@ -29,6 +30,21 @@ HttpError expectError(QCoro::Task<http::HttpResponse>&& task) {
     }
     throw std::runtime_error("expected an HttpError");
 }
+
+// Answers the typed-code question without a screen.
+class ScriptedConfirmation : public WriteConfirmationDialogContext {
+  public:
+    explicit ScriptedConfirmation(bool answer) : m_answer(answer) {}
+    bool isMounted() const override { return true; }
+    QCoro::Task<bool> showRandomCodeConfirmDialog(QString, QString, QString) override {
+        ++asked;
+        co_return m_answer;
+    }
+    int asked = 0;
+
+  private:
+    bool m_answer;
+};
 
 const QRegularExpression kUuid(
     QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
@@ -224,6 +240,31 @@ class RequestPipelineTest : public QObject {
         const RecordedRequest& r = other.requests.first();
         for (const char* h : {"Authorization", "X-Session-Token", "X-API-KEY", "X-Sign", "X-Machine-Id"})
             QVERIFY2(!r.hasHeader(h), h);
+    }
+
+    void protectedDeleteWaitsForTheTypedCode_data() {
+        QTest::addColumn<bool>("approve");
+        QTest::newRow("declined") << false;
+        QTest::newRow("approved") << true;
+    }
+    void protectedDeleteWaitsForTheTypedCode() {
+        QFETCH(bool, approve);
+        vk::test::DataSourceFixture fx;
+        fx.signIn();
+        WriteConfirmationGate::resetForTests();
+        auto context = std::make_shared<ScriptedConfirmation>(approve);
+        WriteConfirmationGate::setDialogContextResolver([context] { return context; });
+        fx.server.onJson("DELETE", "/api/materials/7", 200, "{}");
+        try {
+            vk::test::await(fx.dataSource->client().del("/api/materials/7"));
+            QVERIFY(approve);
+        } catch (const HttpError& e) {
+            QVERIFY(!approve);
+            QCOMPARE(e.message(), QStringLiteral("Gravação cancelada pelo usuário."));
+        }
+        QCOMPARE(context->asked, 1);
+        QCOMPARE(fx.server.requests.size(), approve ? 1 : 0);
+        WriteConfirmationGate::resetForTests();
     }
 
     void tenantCode_data() {

@@ -1,0 +1,414 @@
+#include "core/ui/varken_dialog.h"
+
+#include <QApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
+#include <coroutine>
+
+namespace vk {
+
+namespace {
+
+const QColor kGreen(0x22, 0xC5, 0x5E);
+const QColor kRed(0xDC, 0x26, 0x26);
+
+QString cssColor(QColor color, double opacity = 1.0) {
+    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
+    return color.name(QColor::HexArgb);
+}
+
+bool isDark(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+// The surface tone Material calls "highest": a step away from the window colour.
+QColor surfaceHighest(const QPalette& palette) {
+    const QColor surface = palette.color(QPalette::Window);
+    return isDark(palette) ? surface.lighter(150) : surface.darker(112);
+}
+
+QColor onSurfaceVariant(const QPalette& palette) {
+    QColor text = palette.color(QPalette::WindowText);
+    const QColor surface = palette.color(QPalette::Window);
+    // Text mixed 72/28 with the surface: readable, but quieter than the title.
+    return QColor::fromRgbF(text.redF() * 0.72f + surface.redF() * 0.28f,
+                            text.greenF() * 0.72f + surface.greenF() * 0.28f,
+                            text.blueF() * 0.72f + surface.blueF() * 0.28f);
+}
+
+// Rounded-stroke glyphs on a 24-unit grid; %1 is the colour.
+QString iconSvg(VarkenDialogType type) {
+    const QString open = QStringLiteral(
+        "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' fill='none' stroke='%1' "
+        "stroke-width='2' stroke-linecap='round' stroke-linejoin='round'>");
+    const QString circle = QStringLiteral("<circle cx='12' cy='12' r='9.5'/>");
+    const auto dot = [](double x, double y) {
+        return QStringLiteral("<circle cx='%1' cy='%2' r='1.1' fill='%3' stroke='none'/>")
+            .arg(x)
+            .arg(y)
+            .arg(QStringLiteral("%1"));
+    };
+    QString body;
+    switch (type) {
+        case VarkenDialogType::info:
+            body = circle + QStringLiteral("<path d='M12 11v6'/>") + dot(12, 7.6);
+            break;
+        case VarkenDialogType::success:
+        case VarkenDialogType::payment:
+            body = circle + QStringLiteral("<path d='M7.8 12.4l2.9 2.9 5.6-5.8'/>");
+            break;
+        case VarkenDialogType::confirm:
+            body = circle +
+                   QStringLiteral("<path d='M9.4 9.3a2.7 2.7 0 1 1 3.8 2.5c-.8.4-1.2 1-1.2 1.8v.4'/>") +
+                   dot(12, 17);
+            break;
+        case VarkenDialogType::warning:
+            body = QStringLiteral(
+                       "<path d='M10.3 4.2a2 2 0 0 1 3.4 0l7.6 13.2a2 2 0 0 1-1.7 3H4.4a2 2 0 0 1-1.7-3z'/>"
+                       "<path d='M12 9.5v4'/>") +
+                   dot(12, 16.8);
+            break;
+        case VarkenDialogType::error:
+            body = circle + QStringLiteral("<path d='M12 7.5v5.5'/>") + dot(12, 16.4);
+            break;
+        case VarkenDialogType::danger:
+            body = QStringLiteral(
+                "<path d='M4.5 6.5h15'/><path d='M9.5 6.5V4.5h5v2'/>"
+                "<path d='M6.5 6.5l.9 12.6a1.5 1.5 0 0 0 1.5 1.4h6.2a1.5 1.5 0 0 0 1.5-1.4l.9-12.6'/>"
+                "<path d='M10 11l4 4M14 11l-4 4'/>");
+            break;
+        case VarkenDialogType::price:
+            body = QStringLiteral(
+                "<rect x='2.5' y='4.5' width='19' height='15' rx='2.5'/>"
+                "<path d='M10.5 9H8.2a1.4 1.4 0 0 0 0 2.8h1.1a1.4 1.4 0 0 1 0 2.8H7'/><path d='M8.8 "
+                "7.8v1.2M8.8 14.6v1.4'/>"
+                "<path d='M14.5 10l2-2 2 2M14.5 14l2 2 2-2'/>");
+            break;
+        case VarkenDialogType::print:
+            body = QStringLiteral(
+                       "<path d='M7 8V3.5h10V8'/><rect x='3' y='8' width='18' height='9' rx='2'/>"
+                       "<path d='M7 14h10v6.5H7z'/>") +
+                   dot(17.5, 11);
+            break;
+    }
+    return open + body + QStringLiteral("</svg>");
+}
+
+// Resumes a waiting coroutine once the dialog finishes or is destroyed. Resumption goes
+// through the event loop so it never runs inside the dialog's own destructor.
+struct DialogFinishedAwaiter {
+    QPointer<QDialog> dialog;
+    std::shared_ptr<bool> finished = std::make_shared<bool>(false);
+
+    bool await_ready() const noexcept { return dialog.isNull(); }
+    void await_suspend(std::coroutine_handle<> handle) {
+        auto resumed = std::make_shared<bool>(false);
+        auto connections = std::make_shared<QList<QMetaObject::Connection>>();
+        auto finishedFlag = finished;
+        const auto resume = [handle, resumed, connections, finishedFlag](bool ok) {
+            if (*resumed) return;
+            *resumed = true;
+            *finishedFlag = ok;
+            for (const auto& c : *connections) QObject::disconnect(c);
+            QMetaObject::invokeMethod(
+                qApp, [handle] { handle.resume(); }, Qt::QueuedConnection);
+        };
+        connections->append(
+            QObject::connect(dialog, &QDialog::finished, qApp, [resume](int) { resume(true); }));
+        connections->append(QObject::connect(dialog, &QObject::destroyed, qApp, [resume] { resume(false); }));
+    }
+    bool await_resume() const noexcept { return *finished; }
+};
+
+}  // namespace
+
+VarkenDialogDetailCard::VarkenDialogDetailCard(const QColor& accent, QWidget* child, QWidget* parent)
+    : QFrame(parent) {
+    setObjectName(QStringLiteral("varkenDetailCard"));
+    QColor fill = surfaceHighest(palette());
+    if (!fill.isValid()) fill = palette().color(QPalette::Window);
+    setStyleSheet(
+        QStringLiteral("#varkenDetailCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
+            .arg(cssColor(fill, 0.45), cssColor(accent, 0.35)));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 14);
+    if (child) layout->addWidget(child);
+}
+
+VarkenDialog::VarkenDialog(VarkenDialogOptions options, QWidget* parent)
+    : VarkenDialog(std::move(options), parent, DeferBuild{}) {
+    build();
+}
+
+VarkenDialog::VarkenDialog(VarkenDialogOptions options, QWidget* parent, DeferBuild)
+    : QDialog(parent ? parent->window() : nullptr), m_options(std::move(options)) {
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowTitle(m_options.title.trimmed());
+    if (m_options.details) m_options.details->setParent(this);
+}
+
+bool VarkenDialog::stackActions(int screenWidth, int actionCount) {
+    return actionCount > 2 || screenWidth < 520;
+}
+
+int VarkenDialog::iconSize(VarkenDialogType type) {
+    return type == VarkenDialogType::success || type == VarkenDialogType::payment ? 64 : 56;
+}
+
+QColor VarkenDialog::errorColor() {
+    return QColor(0xB3, 0x26, 0x1E);
+}
+
+QColor VarkenDialog::defaultAccent(VarkenDialogType type, const QPalette& palette) {
+    switch (type) {
+        case VarkenDialogType::success:
+        case VarkenDialogType::payment:
+            return kGreen;
+        case VarkenDialogType::warning:
+        case VarkenDialogType::price:
+            return kRed;
+        case VarkenDialogType::error:
+        case VarkenDialogType::danger:
+            return errorColor();
+        case VarkenDialogType::info:
+        case VarkenDialogType::confirm:
+        case VarkenDialogType::print:
+            break;
+    }
+    return palette.color(QPalette::Highlight);
+}
+
+QIcon VarkenDialog::defaultIcon(VarkenDialogType type, const QColor& color) {
+    const QByteArray svg = iconSvg(type).arg(color.name(QColor::HexRgb)).toUtf8();
+    QSvgRenderer renderer(svg);
+    QIcon icon;
+    for (int side : {64, 128}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+int varkenHostWidth(QWidget* context) {
+    if (context && context->window()) return context->window()->width();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) return screen->availableGeometry().width();
+    return 1366;
+}
+
+void VarkenDialog::build() {
+    const QPalette pal = palette();
+    m_accent = m_options.accentColor.value_or(defaultAccent(m_options.type, pal));
+    QWidget* host = parentWidget();
+    const int hostWidth = varkenHostWidth(host);
+    m_stacked = stackActions(hostWidth, static_cast<int>(m_options.actions.size()));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* card = new QFrame(this);
+    card->setObjectName(QStringLiteral("varkenDialogCard"));
+    card->setStyleSheet(QStringLiteral("#varkenDialogCard { background: %1; border-radius: 28px; }")
+                            .arg(cssColor(pal.color(QPalette::Window))));
+    outer->addWidget(card);
+    // At most 420 px wide and 28 px from the edges of the window it covers.
+    setFixedWidth(std::max(200, std::min(420, hostWidth - 2 * 28)));
+    if (host) setMaximumHeight(std::max(200, host->window()->height() - 2 * 24));
+
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(28, 32, 28, 24);
+    column->setSpacing(0);
+
+    auto* icon = new QLabel(card);
+    icon->setObjectName(QStringLiteral("varkenDialogIcon"));
+    icon->setFixedSize(88, 88);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setStyleSheet(QStringLiteral("#varkenDialogIcon { background: %1; border-radius: 44px; }")
+                            .arg(cssColor(m_accent, 0.14)));
+    const int side = iconSize(m_options.type);
+    const QIcon glyph = m_options.icon.isNull() ? defaultIcon(m_options.type, m_accent) : m_options.icon;
+    icon->setPixmap(glyph.pixmap(side, side));
+    auto* glow = new QGraphicsDropShadowEffect(icon);
+    QColor glowColor = m_accent;
+    glowColor.setAlphaF(0.28f);
+    glow->setColor(glowColor);
+    glow->setBlurRadius(24);
+    glow->setOffset(0, 0);
+    icon->setGraphicsEffect(glow);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+
+    column->addSpacing(22);
+    m_title = new QLabel(m_options.title, card);
+    m_title->setObjectName(QStringLiteral("varkenDialogTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setWordWrap(true);
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(24);
+    titleFont.setWeight(QFont::Bold);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
+    m_title->setFont(titleFont);
+    column->addWidget(m_title);
+
+    const QString chip = m_options.contextChip.trimmed();
+    if (!chip.isEmpty()) {
+        column->addSpacing(12);
+        m_chip = new QLabel(chip, card);
+        m_chip->setObjectName(QStringLiteral("varkenDialogChip"));
+        m_chip->setTextFormat(Qt::PlainText);
+        QFont chipFont = m_chip->font();
+        chipFont.setPixelSize(14);
+        chipFont.setWeight(QFont::DemiBold);
+        m_chip->setFont(chipFont);
+        // Style sheets drop a radius larger than half the box; a short pill keeps round ends.
+        const int pillHeight = QFontMetrics(chipFont).height() + 2 * 8;
+        m_chip->setStyleSheet(
+            QStringLiteral("#varkenDialogChip { background: %1; border-radius: %2px; padding: 8px 14px; }")
+                .arg(cssColor(surfaceHighest(pal), 0.55))
+                .arg(std::min(20, pillHeight / 2)));
+        column->addWidget(m_chip, 0, Qt::AlignHCenter);
+    }
+
+    const QString message = m_options.message.trimmed();
+    if (!message.isEmpty()) {
+        column->addSpacing(16);
+        m_message = new QLabel(message, card);
+        m_message->setObjectName(QStringLiteral("varkenDialogMessage"));
+        m_message->setTextFormat(Qt::PlainText);
+        m_message->setAlignment(Qt::AlignCenter);
+        m_message->setWordWrap(true);
+        QFont messageFont = m_message->font();
+        messageFont.setPixelSize(14);
+        m_message->setFont(messageFont);
+        QPalette messagePalette = m_message->palette();
+        messagePalette.setColor(QPalette::WindowText, onSurfaceVariant(pal));
+        m_message->setPalette(messagePalette);
+        column->addWidget(m_message);
+    }
+
+    if (m_options.details) {
+        column->addSpacing(16);
+        if (m_options.detailsMaxHeight) {
+            auto* scroll = new QScrollArea(card);
+            scroll->setObjectName(QStringLiteral("varkenDialogDetailsScroll"));
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidgetResizable(true);
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll->setMaximumHeight(*m_options.detailsMaxHeight);
+            scroll->setWidget(m_options.details);
+            column->addWidget(scroll);
+        } else {
+            column->addWidget(m_options.details);
+        }
+    }
+
+    column->addSpacing(22);
+    column->addWidget(buildActions(m_options.primaryActionColor.value_or(m_accent)));
+}
+
+QWidget* VarkenDialog::buildActions(const QColor& buttonColor) {
+    auto* box = new QWidget(this);
+    box->setObjectName(QStringLiteral("varkenDialogActions"));
+    QBoxLayout* layout = m_stacked ? static_cast<QBoxLayout*>(new QVBoxLayout(box)) : new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(m_stacked ? 10 : 12);
+    const QColor error = errorColor();
+    const QColor outline = palette().color(QPalette::Mid);
+    const QColor primary = palette().color(QPalette::Highlight);
+    for (int i = 0; i < m_options.actions.size(); ++i) {
+        const VarkenDialogAction& action = m_options.actions[i];
+        auto* button = new QPushButton(action.label, box);
+        button->setObjectName(QStringLiteral("varkenDialogAction%1").arg(i));
+        // Enter belongs to the typed-code field; no button takes it as the default.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        button->setMinimumHeight(40);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        QFont font = button->font();
+        font.setPixelSize(14);
+        const bool filled = action.primary || action.destructive;
+        if (filled) {
+            font.setWeight(QFont::Bold);
+            const QColor background = action.destructive ? error : buttonColor;
+            button->setStyleSheet(
+                QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
+                               "border-radius: 16px; padding: 10px 14px; }"
+                               "QPushButton:pressed { background: %3; }")
+                    .arg(cssColor(background), cssColor(Qt::white), cssColor(background.darker(115))));
+        } else {
+            button->setStyleSheet(
+                QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2; "
+                               "border-radius: 16px; padding: 10px 14px; }"
+                               "QPushButton:pressed { background: %3; }")
+                    .arg(cssColor(primary), cssColor(outline), cssColor(primary, 0.12)));
+        }
+        button->setFont(font);
+        connect(button, &QPushButton::clicked, this, [this, i] { triggerAction(i); });
+        layout->addWidget(button, m_stacked ? 0 : 1);
+        m_buttons.append(button);
+    }
+    return box;
+}
+
+QPushButton* VarkenDialog::actionButton(const QString& label) const {
+    for (QPushButton* button : m_buttons)
+        if (button->text() == label) return button;
+    return nullptr;
+}
+
+void VarkenDialog::triggerAction(int index) {
+    if (index < 0 || index >= m_options.actions.size()) return;
+    const VarkenDialogAction action = m_options.actions[index];
+    if (m_handler)
+        m_handler(action);
+    else
+        closeWith(action);
+}
+
+void VarkenDialog::closeWith(const VarkenDialogAction& action) {
+    m_chosenValue = action.value;
+    m_closedByAction = true;
+    done(QDialog::Accepted);
+}
+
+void VarkenDialog::reject() {
+    // Escape and the window's close stand for a tap outside the dialog.
+    if (!m_barrierDismissible) return;
+    m_chosenValue = QVariant();
+    m_closedByAction = false;
+    QDialog::reject();
+}
+
+QCoro::Task<bool> awaitDialogFinished(QDialog* dialog) {
+    DialogFinishedAwaiter awaiter{QPointer<QDialog>(dialog)};
+    co_return co_await awaiter;
+}
+
+QCoro::Task<QVariant> showVarkenDialog(QWidget* context, VarkenDialogOptions options,
+                                       VarkenDialogPriority priority,
+                                       std::optional<bool> barrierDismissible) {
+    QPointer<VarkenDialog> dialog = new VarkenDialog(std::move(options), context);
+    dialog->setBarrierDismissible(barrierDismissible.value_or(priority != VarkenDialogPriority::critical));
+    dialog->open();
+    QDialog* raw = dialog.data();
+    const bool finished = co_await awaitDialogFinished(raw);
+    QVariant value;
+    if (finished && dialog) value = dialog->chosenValue();
+    if (dialog) dialog->deleteLater();
+    co_return value;
+}
+
+}  // namespace vk

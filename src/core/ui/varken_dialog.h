@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QFrame>
+#include <QIcon>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QPushButton;
+
+namespace vk {
+
+// The kind picks the default accent and icon; nothing else depends on it.
+enum class VarkenDialogType { info, success, confirm, warning, error, danger, price, payment, print };
+
+// Only decides whether Escape or closing the window dismisses the dialog by default.
+enum class VarkenDialogPriority { normal, important, critical };
+
+struct VarkenDialogAction {
+    QString label;
+    QVariant value;  // handed back when chosen; may be null
+    bool primary = false;
+    bool destructive = false;
+};
+
+struct VarkenDialogOptions {
+    VarkenDialogType type = VarkenDialogType::info;
+    QString title;
+    QString message;             // shown trimmed; blank shows nothing
+    QString contextChip;         // short text in a pill under the title; blank shows nothing
+    QWidget* details = nullptr;  // shown under the message; the dialog takes it over
+    std::optional<int> detailsMaxHeight;
+    QList<VarkenDialogAction> actions;
+    QIcon icon;  // null: the type's icon
+    std::optional<QColor> accentColor;
+    std::optional<QColor> primaryActionColor;  // filled non-destructive buttons; default the accent
+};
+
+// A full-width box that frames detail content in the dialog's accent.
+class VarkenDialogDetailCard : public QFrame {
+    Q_OBJECT
+  public:
+    VarkenDialogDetailCard(const QColor& accent, QWidget* child, QWidget* parent = nullptr);
+};
+
+// The one dialog design of the program. Choosing an action calls the action handler; the
+// default handler closes the dialog with the action's value (chosenValue()). A screen that
+// keeps state of its own (a typed password, a busy flag) sets its own handler instead.
+class VarkenDialog : public QDialog {
+    Q_OBJECT
+  public:
+    using ActionHandler = std::function<void(const VarkenDialogAction&)>;
+
+    // Shown over parent's window (the parent's top-level widget becomes its parent).
+    explicit VarkenDialog(VarkenDialogOptions options, QWidget* parent = nullptr);
+
+    const VarkenDialogOptions& options() const { return m_options; }
+    void setActionHandler(ActionHandler handler) { m_handler = std::move(handler); }
+    // Whether Escape or the window's close dismisses the dialog (with a null value).
+    void setBarrierDismissible(bool dismissible) { m_barrierDismissible = dismissible; }
+    bool barrierDismissible() const { return m_barrierDismissible; }
+
+    // Closes with that action's value, as the default handler does.
+    void closeWith(const VarkenDialogAction& action);
+    // Value of the action that closed the dialog; null when it was dismissed.
+    QVariant chosenValue() const { return m_chosenValue; }
+    bool closedByAction() const { return m_closedByAction; }
+
+    QList<QPushButton*> actionButtons() const { return m_buttons; }
+    QPushButton* actionButton(const QString& label) const;
+    bool actionsStacked() const { return m_stacked; }
+    QColor accentColor() const { return m_accent; }
+    QLabel* titleLabel() const { return m_title; }
+    QLabel* messageLabel() const { return m_message; }  // null when no message is shown
+    QLabel* chipLabel() const { return m_chip; }        // null when no chip is shown
+
+    void reject() override;
+
+    // One button per line below 520 px of screen width or with more than two actions.
+    static bool stackActions(int screenWidth, int actionCount);
+    static int iconSize(VarkenDialogType type);
+    static QColor defaultAccent(VarkenDialogType type, const QPalette& palette);
+    static QIcon defaultIcon(VarkenDialogType type, const QColor& color);
+    // The theme's error colour (palette-independent until the theme provides one).
+    static QColor errorColor();
+
+  protected:
+    struct DeferBuild {};
+    // For subclasses that must prepare the details first; they call build() themselves.
+    VarkenDialog(VarkenDialogOptions options, QWidget* parent, DeferBuild);
+    VarkenDialogOptions& mutableOptions() { return m_options; }
+    void build();
+
+  private:
+    QWidget* buildActions(const QColor& buttonColor);
+    void triggerAction(int index);
+
+    VarkenDialogOptions m_options;
+    ActionHandler m_handler;
+    bool m_barrierDismissible = true;
+    bool m_stacked = false;
+    bool m_closedByAction = false;
+    QVariant m_chosenValue;
+    QColor m_accent;
+    QList<QPushButton*> m_buttons;
+    QLabel* m_title = nullptr;
+    QLabel* m_message = nullptr;
+    QLabel* m_chip = nullptr;
+};
+
+// Width used for layout decisions: the window the dialog is shown over, else the screen.
+int varkenHostWidth(QWidget* context);
+
+// Shows the dialog over the context's window and waits for it to close without blocking.
+// Returns the chosen action's value, or null when it was dismissed. Without an explicit
+// barrierDismissible, normal and important dialogs can be dismissed, critical ones cannot.
+QCoro::Task<QVariant> showVarkenDialog(QWidget* context, VarkenDialogOptions options,
+                                       VarkenDialogPriority priority = VarkenDialogPriority::normal,
+                                       std::optional<bool> barrierDismissible = std::nullopt);
+
+// Waits, without blocking, until the dialog closes; false when it was destroyed first.
+QCoro::Task<bool> awaitDialogFinished(QDialog* dialog);
+
+}  // namespace vk

@@ -1,0 +1,179 @@
+#include "core/json/json_readers.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+
+#include <optional>
+
+using namespace vk;
+
+namespace {
+// Each row gives the value as JSON text, so 12 and 12.0 arrive as the server writes them.
+Json value(const QByteArray& jsonText) {
+    const Json v = parseJson(jsonText);
+    if (v.is_discarded()) qFatal("bad JSON in the table: %s", jsonText.constData());
+    return v;
+}
+}  // namespace
+
+class JsonReadersTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void parseDouble_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("integer 12") << QByteArray("12") << 12.0;
+        QTest::newRow("real 12.0") << QByteArray("12.0") << 12.0;
+        QTest::newRow("real 12.5") << QByteArray("12.5") << 12.5;
+        QTest::newRow("negative real") << QByteArray("-0.25") << -0.25;
+        QTest::newRow("text 12") << QByteArray("\"12\"") << 12.0;
+        QTest::newRow("text 12.0 is twelve") << QByteArray("\"12.0\"") << 12.0;
+        QTest::newRow("text 12.5 is twelve and a half") << QByteArray("\"12.5\"") << 12.5;
+        QTest::newRow("text 12.50") << QByteArray("\"12.50\"") << 12.5;
+        QTest::newRow("decimal comma") << QByteArray("\"12,5\"") << 12.5;
+        QTest::newRow("pt_BR grouping and comma") << QByteArray("\"1.234,56\"") << 1234.56;
+        QTest::newRow("thousands group") << QByteArray("\"1.500\"") << 1500.0;
+        QTest::newRow("negative thousands group") << QByteArray("\"-1.500\"") << -1500.0;
+        QTest::newRow("two thousands groups") << QByteArray("\"12.345.678\"") << 12345678.0;
+        QTest::newRow("leading zero is no group") << QByteArray("\"0.500\"") << 0.5;
+        QTest::newRow("dots forming no groups are dropped") << QByteArray("\"1.2.3\"") << 123.0;
+        QTest::newRow("dot before comma is grouping") << QByteArray("\"1,234.56\"") << 1.23456;
+        QTest::newRow("blanks around") << QByteArray("\"  7,25 \"") << 7.25;
+        QTest::newRow("blank inside") << QByteArray("\"1 234,56\"") << 0.0;
+        QTest::newRow("exponent") << QByteArray("\"1e3\"") << 1000.0;
+        QTest::newRow("empty text") << QByteArray("\"\"") << 0.0;
+        QTest::newRow("blank text") << QByteArray("\"   \"") << 0.0;
+        QTest::newRow("no digits") << QByteArray("\"abc\"") << 0.0;
+        QTest::newRow("not a number") << QByteArray("\"NaN\"") << 0.0;
+        QTest::newRow("infinite") << QByteArray("\"inf\"") << 0.0;
+        QTest::newRow("null") << QByteArray("null") << 0.0;
+        QTest::newRow("boolean") << QByteArray("true") << 0.0;
+        QTest::newRow("list") << QByteArray("[1]") << 0.0;
+    }
+    void parseDouble() {
+        QFETCH(QByteArray, input);
+        QFETCH(double, expected);
+        QCOMPARE(json::parseDouble(value(input)), expected);
+    }
+
+    void parseInt_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("integer") << QByteArray("12") << qint64(12);
+        QTest::newRow("real truncated") << QByteArray("12.9") << qint64(12);
+        QTest::newRow("negative real toward zero") << QByteArray("-3.7") << qint64(-3);
+        QTest::newRow("real 12.0") << QByteArray("12.0") << qint64(12);
+        QTest::newRow("text") << QByteArray("\"12\"") << qint64(12);
+        QTest::newRow("text with blanks") << QByteArray("\" 12 \"") << qint64(12);
+        QTest::newRow("plus sign") << QByteArray("\"+7\"") << qint64(7);
+        QTest::newRow("minus sign") << QByteArray("\"-7\"") << qint64(-7);
+        QTest::newRow("leading zeros") << QByteArray("\"007\"") << qint64(7);
+        QTest::newRow("hexadecimal") << QByteArray("\"0x1F\"") << qint64(31);
+        QTest::newRow("negative hexadecimal") << QByteArray("\"-0x10\"") << qint64(-16);
+        QTest::newRow("prefix without digits") << QByteArray("\"0x\"") << qint64(0);
+        QTest::newRow("text 12.0 is no integer") << QByteArray("\"12.0\"") << qint64(0);
+        QTest::newRow("decimal comma is no integer") << QByteArray("\"12,5\"") << qint64(0);
+        QTest::newRow("blank inside") << QByteArray("\"1 2\"") << qint64(0);
+        QTest::newRow("two signs") << QByteArray("\"--1\"") << qint64(0);
+        QTest::newRow("beyond 64 bits") << QByteArray("\"99999999999999999999\"") << qint64(0);
+        QTest::newRow("largest") << QByteArray("\"9223372036854775807\"") << qint64(9223372036854775807LL);
+        QTest::newRow("empty text") << QByteArray("\"\"") << qint64(0);
+        QTest::newRow("null") << QByteArray("null") << qint64(0);
+        QTest::newRow("boolean") << QByteArray("true") << qint64(0);
+        QTest::newRow("object") << QByteArray("{}") << qint64(0);
+    }
+    void parseInt() {
+        QFETCH(QByteArray, input);
+        QFETCH(qint64, expected);
+        QCOMPARE(json::parseInt(value(input)), expected);
+    }
+
+    void parseNullableInt_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<qint64>("expected");  // 0: none
+        QTest::newRow("null") << QByteArray("null") << qint64(0);
+        QTest::newRow("zero") << QByteArray("0") << qint64(0);
+        QTest::newRow("negative") << QByteArray("-4") << qint64(0);
+        QTest::newRow("text") << QByteArray("\"5\"") << qint64(5);
+        QTest::newRow("real") << QByteArray("5.8") << qint64(5);
+        QTest::newRow("unreadable") << QByteArray("\"abc\"") << qint64(0);
+    }
+    void parseNullableInt() {
+        QFETCH(QByteArray, input);
+        QFETCH(qint64, expected);
+        const std::optional<qint64> result = json::parseNullableInt(value(input));
+        if (expected == 0)
+            QVERIFY(!result.has_value());
+        else
+            QCOMPARE(result, std::optional<qint64>(expected));
+    }
+
+    void stringValue_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("integer 12") << QByteArray("12") << "12";
+        QTest::newRow("real 12.0 keeps its point") << QByteArray("12.0") << "12.0";
+        QTest::newRow("real 12.5") << QByteArray("12.5") << "12.5";
+        QTest::newRow("text trimmed") << QByteArray("\"  Cobre mel \"") << "Cobre mel";
+        QTest::newRow("text with comma and dot") << QByteArray("\" 1.234,56 \"") << "1.234,56";
+        QTest::newRow("blank") << QByteArray("\"   \"") << "";
+        QTest::newRow("null") << QByteArray("null") << "";
+        QTest::newRow("boolean") << QByteArray("true") << "true";
+        QTest::newRow("object as JSON") << QByteArray("{\"a\": 1}") << "{\"a\":1}";
+    }
+    void stringValue() {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, expected);
+        QCOMPARE(json::stringValue(value(input)), expected);
+    }
+
+    void firstPresentSkipsNullButNotEmptyText() {
+        const Json object = value(R"({"a": null, "b": "", "c": "x"})");
+        QCOMPARE(json::stringOf(object, {"a", "b", "c"}, QStringLiteral("fallback")), QString());
+        QCOMPARE(json::stringOf(object, {"a", "z"}, QStringLiteral("fallback")), QStringLiteral("fallback"));
+        QCOMPARE(json::doubleOf(value(R"({"preco": "12,50"})"), {"price", "preco"}), 12.5);
+    }
+
+    void sqlDates_data() {
+        QTest::addColumn<QDateTime>("input");
+        QTest::addColumn<QString>("dateTime");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("padded fields, no fraction")
+            << QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 123), Qt::LocalTime) << "2024-03-05 07:08:09"
+            << "2024-03-05";
+        QTest::newRow("utc keeps its own fields")
+            << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59), Qt::UTC) << "2024-12-31 23:59:59"
+            << "2024-12-31";
+        QTest::newRow("four-digit year")
+            << QDateTime(QDate(987, 1, 2), QTime(0, 0), Qt::LocalTime) << "0987-01-02 00:00:00"
+            << "0987-01-02";
+    }
+    void sqlDates() {
+        QFETCH(QDateTime, input);
+        QFETCH(QString, dateTime);
+        QFETCH(QString, date);
+        QCOMPARE(json::formatSqlDateTime(input), dateTime);
+        QCOMPARE(json::formatSqlDate(input), date);
+    }
+
+    void pathSegmentKeepsOneSegment_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "VK-00123"
+                               << "VK-00123";
+        QTest::newRow("traversal") << "12/../x"
+                                   << "12%2F..%2Fx";
+        QTest::newRow("query") << "12?y=1#z"
+                               << "12%3Fy%3D1%23z";
+        QTest::newRow("blank and accent") << "Cobre mel ç"
+                                          << "Cobre%20mel%20%C3%A7";
+    }
+    void pathSegmentKeepsOneSegment() {
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        QCOMPARE(json::pathSegment(input), expected);
+    }
+};
+
+VK_TEST_CLASS(JsonReadersTest)
+#include "test_json_readers.moc"

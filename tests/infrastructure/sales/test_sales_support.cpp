@@ -1,0 +1,267 @@
+#include "infrastructure/sales/sales_support.h"
+#include "support/async.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+
+using namespace vk;
+
+namespace {
+const QString kBase = QStringLiteral("https://api.example.test:5050");
+}
+
+class SalesSupportTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void cleanup() { sales::setAuditUserSource({}); }
+
+    void responseText_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nothing") << QByteArray() << "";
+        QTest::newRow("JSON null") << QByteArray("null") << "";
+        QTest::newRow("JSON text") << QByteArray("\"falhou\"") << "falhou";
+        QTest::newRow("object encoded") << QByteArray("{ \"a\" : 1 }") << "{\"a\":1}";
+        QTest::newRow("plain text") << QByteArray("Bad Gateway") << "Bad Gateway";
+    }
+    void responseText() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        QCOMPARE(sales::responseText(body), expected);
+    }
+
+    void extrairMensagemErroApi_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        const QString aborted = QStringLiteral(
+            "Nao foi possivel concluir a operacao por erro interno no banco. Tente novamente.");
+        QTest::newRow("mensagem first") << QByteArray(R"({"message":"b","mensagem":"a"})") << "a";
+        QTest::newRow("blank mensagem skipped") << QByteArray(R"({"mensagem":"  ","error":" c "})") << "c";
+        QTest::newRow("null skipped") << QByteArray(R"({"mensagem":null,"detalhe":"d"})") << "d";
+        QTest::newRow("object value as JSON") << QByteArray(R"({"error":{"code":7}})") << "{\"code\":7}";
+        QTest::newRow("no message key: whole object") << QByteArray(R"({"ok":false})") << "{\"ok\":false}";
+        QTest::newRow("aborted transaction humanised")
+            << QByteArray(R"({"detalhe":"ERROR: Current Transaction Is Aborted, commands ignored"})")
+            << aborted;
+        QTest::newRow("aborted in plain text") << QByteArray("current transaction is aborted") << aborted;
+        QTest::newRow("JSON text") << QByteArray("\" recusado \"") << "recusado";
+        QTest::newRow("plain text cut at 240") << QByteArray(300, 'x') << QString(240, QLatin1Char('x'));
+        QTest::newRow("empty") << QByteArray() << "";
+        QTest::newRow("blank") << QByteArray("   ") << "";
+    }
+    void extrairMensagemErroApi() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        QCOMPARE(sales::extrairMensagemErroApi(body), expected);
+    }
+
+    void normalizeApiMediaUrl_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("server path") << "/api/materials/image/content?id=3" << kBase + "/"
+                                     << kBase + "/api/materials/image/content?id=3";
+        QTest::newRow("blanks trimmed") << "  /img/a.png " << kBase << kBase + "/img/a.png";
+        QTest::newRow("absolute unchanged") << "http://cdn.test/a.png" << kBase << "http://cdn.test/a.png";
+        QTest::newRow("relative without slash unchanged") << "img/a.png" << kBase << "img/a.png";
+        QTest::newRow("empty") << "   " << kBase << "";
+        QTest::newRow("no base") << "/img/a.png"
+                                 << ""
+                                 << "/img/a.png";
+    }
+    void normalizeApiMediaUrl() {
+        QFETCH(QString, value);
+        QFETCH(QString, base);
+        QFETCH(QString, expected);
+        QCOMPARE(sales::normalizeApiMediaUrl(value, base), expected);
+        QCOMPARE(sales::normalizeApiMediaUrl(Json(value.toStdString()), base), expected);
+    }
+
+    void normalizeApiMediaUrlOfNull() { QCOMPARE(sales::normalizeApiMediaUrl(Json(), kBase), QString()); }
+
+    void normalizePublicAttachmentUrl_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        const QString direct = QStringLiteral("https://drive.google.com/uc?export=download&id=");
+        QTest::newRow("file link") << "https://drive.google.com/file/d/AbC_12-x/view?usp=sharing"
+                                   << direct + "AbC_12-x";
+        QTest::newRow("open link") << " https://drive.google.com/open?id=XYZ " << direct + "XYZ";
+        QTest::newRow("uc link") << "https://drive.google.com/uc?id=Q1&export=view" << direct + "Q1";
+        QTest::newRow("no identifier") << "https://drive.google.com/drive/folders"
+                                       << "https://drive.google.com/drive/folders";
+        QTest::newRow("empty identifier") << "https://drive.google.com/file/d/"
+                                          << "https://drive.google.com/file/d/";
+        QTest::newRow("other host") << "https://files.example.test/file/d/1"
+                                    << "https://files.example.test/file/d/1";
+        QTest::newRow("empty") << "  "
+                               << "";
+    }
+    void normalizePublicAttachmentUrl() {
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        QCOMPARE(sales::normalizePublicAttachmentUrl(input), expected);
+    }
+
+    void isApiOrigin_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("relative") << "/api/x" << true;
+        QTest::newRow("same origin") << "https://API.example.test:5050/api/x" << true;
+        QTest::newRow("other port") << "https://api.example.test:5051/api/x" << false;
+        QTest::newRow("other scheme") << "http://api.example.test:5050/api/x" << false;
+        QTest::newRow("other host") << "https://evil.test:5050/api/x" << false;
+        QTest::newRow("scheme-relative other host") << "//evil.test/api/x" << false;
+    }
+    void isApiOrigin() {
+        QFETCH(QString, address);
+        QFETCH(bool, expected);
+        QCOMPARE(sales::isApiOrigin(address, kBase), expected);
+    }
+
+    void recuperadoImageQuery_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("relative gains all three")
+            << "/api/produtos-recuperados/imagens/content/9?thumb=1"
+            << "/api/produtos-recuperados/imagens/content/9?thumb=1&token=t%2B1&machine_id=m1&codigo=1012";
+        QTest::newRow("same origin, upper-case path")
+            << kBase + "/API/Produtos-Recuperados/imagens/content/9"
+            << kBase + "/API/Produtos-Recuperados/imagens/content/9?token=t%2B1&machine_id=m1&codigo=1012";
+        QTest::newRow("present values kept, code blocks codigo")
+            << "/api/produtos-recuperados/imagens/content/9?token=old&code=7&a=1&a=2"
+            << "/api/produtos-recuperados/imagens/content/9?token=old&code=7&a=1&a=2&machine_id=m1";
+        QTest::newRow("other path unchanged") << " /api/materials/image/content "
+                                              << "/api/materials/image/content";
+        QTest::newRow("other host gets nothing")
+            << "https://cdn.test/api/produtos-recuperados/imagens/content/9"
+            << "https://cdn.test/api/produtos-recuperados/imagens/content/9";
+        QTest::newRow("empty") << " "
+                               << "";
+    }
+    void recuperadoImageQuery() {
+        QFETCH(QString, address);
+        QFETCH(QString, expected);
+        const QString result = sales::appendAuthQueryToRecuperadoImageUrl(
+            address, QStringLiteral(" 1012 "), QStringLiteral("m1"), QStringLiteral("t+1"), kBase);
+        QCOMPARE(result, expected);
+    }
+
+    void materialImageQuery_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("exact path gains all three")
+            << kBase + "/api/materials/image/content?id=5"
+            << kBase + "/api/materials/image/content?id=5&token=tok&machine_id=m1&codigo=1012";
+        QTest::newRow("codigo_cliente blocks codigo")
+            << "/api/materials/image/content?codigo_cliente=9"
+            << "/api/materials/image/content?codigo_cliente=9&token=tok&machine_id=m1";
+        QTest::newRow("one value per name")
+            << "/api/materials/image/content?id=1&id=2"
+            << "/api/materials/image/content?id=2&token=tok&machine_id=m1&codigo=1012";
+        QTest::newRow("longer path unchanged") << "/api/materials/image/content/5"
+                                               << "/api/materials/image/content/5";
+    }
+    void materialImageQuery() {
+        QFETCH(QString, address);
+        QFETCH(QString, expected);
+        const QString result = sales::appendAuthQueryToMaterialImageUrl(
+            address, QStringLiteral("1012"), QStringLiteral("m1"), QStringLiteral("tok"), kBase);
+        QCOMPARE(result, expected);
+    }
+
+    void imageQueryWithoutValues() {
+        const QString address = QStringLiteral("/api/materials/image/content?id=5");
+        QCOMPARE(sales::appendAuthQueryToMaterialImageUrl(address, std::nullopt, QStringLiteral("  "),
+                                                          std::nullopt, kBase),
+                 address);
+    }
+
+    void auditStampsUserAndLogin() {
+        sales::setAuditUserSource([]() -> QCoro::Task<sales::AuditUser> {
+            co_return sales::AuditUser{42, QStringLiteral("  maria ")};
+        });
+        Json payload = parseJson(R"({"valor": 10})");
+        payload = vk::test::await(sales::aplicarAuditoriaUsuario(std::move(payload)));
+        QCOMPARE(QString::fromUtf8(dumpJson(payload)),
+                 QStringLiteral(R"({"valor":10,"usuario_id":42,"usuario":"maria"})"));
+    }
+
+    void auditSkipsMissingValues_data() {
+        QTest::addColumn<qint64>("userId");
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nothing stored") << qint64(-1) << QString() << R"({"a":1})";
+        QTest::newRow("id zero, blank login") << qint64(0) << "   "
+                                              << R"({"a":1})";
+        QTest::newRow("only login") << qint64(-1) << "joao"
+                                    << R"({"a":1,"usuario":"joao"})";
+        QTest::newRow("only id") << qint64(3) << QString() << R"({"a":1,"usuario_id":3})";
+    }
+    void auditSkipsMissingValues() {
+        QFETCH(qint64, userId);
+        QFETCH(QString, login);
+        QFETCH(QString, expected);
+        sales::setAuditUserSource([userId, login]() -> QCoro::Task<sales::AuditUser> {
+            sales::AuditUser user;
+            if (userId >= 0) user.userId = userId;
+            if (!login.isNull()) user.login = login;
+            co_return user;
+        });
+        Json payload = parseJson(R"({"a":1})");
+        payload = vk::test::await(sales::aplicarAuditoriaUsuario(std::move(payload)));
+        QCOMPARE(QString::fromUtf8(dumpJson(payload)), expected);
+    }
+
+    void auditNeverFails() {
+        sales::setAuditUserSource([]() -> QCoro::Task<sales::AuditUser> {
+            throw std::runtime_error("armazenamento indisponível");
+            co_return sales::AuditUser{};
+        });
+        Json payload = parseJson(R"({"a":1})");
+        payload = vk::test::await(sales::aplicarAuditoriaUsuario(std::move(payload)));
+        QCOMPARE(QString::fromUtf8(dumpJson(payload)), QStringLiteral(R"({"a":1})"));
+
+        // A payload that is not an object stays as it is.
+        sales::setAuditUserSource([]() -> QCoro::Task<sales::AuditUser> {
+            co_return sales::AuditUser{5, {}};
+        });
+        Json list = parseJson("[1]");
+        list = vk::test::await(sales::aplicarAuditoriaUsuario(std::move(list)));
+        QCOMPARE(QString::fromUtf8(dumpJson(list)), QStringLiteral("[1]"));
+    }
+
+    void connectionErrors_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("causeText");
+        QTest::addColumn<bool>("expected");
+        using K = http::HttpErrorKind;
+        QTest::newRow("connect time-out") << int(K::connectionTimeout) << QString() << true;
+        QTest::newRow("receive time-out") << int(K::receiveTimeout) << QString() << true;
+        QTest::newRow("send time-out") << int(K::sendTimeout) << QString() << true;
+        QTest::newRow("connection error") << int(K::connectionError) << QString() << true;
+        QTest::newRow("bad response") << int(K::badResponse) << "connection" << false;
+        QTest::newRow("cancel") << int(K::cancel) << QString() << false;
+        QTest::newRow("bad certificate") << int(K::badCertificate) << QString() << false;
+        QTest::newRow("unknown with socket words") << int(K::unknown) << "SocketException: reset" << true;
+        QTest::newRow("unknown host lookup") << int(K::unknown) << "Failed host lookup" << true;
+        QTest::newRow("unknown other") << int(K::unknown) << "FormatException" << false;
+    }
+    void connectionErrors() {
+        QFETCH(int, kind);
+        QFETCH(QString, causeText);
+        QFETCH(bool, expected);
+        const http::HttpError error(static_cast<http::HttpErrorKind>(kind), http::RequestOptions{},
+                                    QStringLiteral("falhou"), std::nullopt, {}, causeText);
+        QCOMPARE(sales::isConnectionError(error), expected);
+    }
+
+    void objectListSkipsOtherElements() {
+        const QList<JsonObject> list = sales::objectList(parseJson(R"([{"a":1}, 2, "x", null, {"b":2}])"));
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(QString::fromUtf8(dumpJson(list.at(1).value)), QStringLiteral(R"({"b":2})"));
+        QVERIFY(sales::objectList(parseJson(R"({"a":1})")).isEmpty());
+    }
+};
+
+VK_TEST_CLASS(SalesSupportTest)
+#include "test_sales_support.moc"

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QWidget>
+
+#include <exception>
+
+#include <qcoro/qcorotask.h>
+
+namespace vk::test {
+
+// The visible dialog of that class, or null.
+template <typename T>
+T* openDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<T*>(widget); dialog && dialog->isVisible()) return dialog;
+    return nullptr;
+}
+
+struct StepOutcome {
+    std::exception_ptr failure;
+};
+
+// Waits for a task that may fail and hands its failure back.
+inline QCoro::Task<StepOutcome> outcomeOf(QCoro::Task<void> task) {
+    StepOutcome outcome;
+    try {
+        co_await task;
+    } catch (...) {
+        outcome.failure = std::current_exception();
+    }
+    co_return outcome;
+}
+
+}  // namespace vk::test

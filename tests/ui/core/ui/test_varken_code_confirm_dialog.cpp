@@ -1,0 +1,158 @@
+#include "core/ui/varken_code_confirm_dialog.h"
+#include "dialog_test_helpers.h"
+#include "support/async.h"
+#include "support/test_registry.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace vk;
+
+namespace {
+
+const QString kMismatch = QStringLiteral("Código incorreto. Digite exatamente o código.");
+
+VarkenCodeConfirmRequest deleteOrder(std::optional<QString> code = std::nullopt) {
+    VarkenCodeConfirmRequest request;
+    request.title = QStringLiteral("Excluir pedido");
+    request.message = QStringLiteral("Digite o código do pedido para excluir.");
+    request.confirmLabel = QStringLiteral("Excluir");
+    request.type = VarkenDialogType::danger;
+    request.destructive = true;
+    request.expectedCode = std::move(code);
+    request.contextChip = QStringLiteral("Pedido 77");
+    return request;
+}
+
+}  // namespace
+
+class VarkenCodeConfirmDialogTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> m_window;
+
+    VarkenCodeConfirmDialog* dialog() { return test::openDialog<VarkenCodeConfirmDialog>(); }
+    QPushButton* confirmButton() { return dialog()->actionButton(QStringLiteral("Excluir")); }
+
+  private Q_SLOTS:
+    void init() {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1024, 768);
+        m_window->show();
+    }
+    void cleanup() {
+        m_window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void drawnCodeIsTypedAndConfirmed() {
+        VarkenCodeConfirmRequest request = deleteOrder();
+        auto task = showVarkenCodeConfirmDialog(m_window.get(), request);
+        QVERIFY(dialog());
+        const QString code = dialog()->expectedCode();
+        QCOMPARE(code.size(), 6);
+        QCOMPARE(dialog()->codeLabel()->text(), QString(QStringLiteral("Código: ") + code));
+        QCOMPARE(dialog()->titleLabel()->text(), QStringLiteral("Excluir pedido"));
+        QCOMPARE(dialog()->messageLabel()->text(), QStringLiteral("Digite o código do pedido para excluir."));
+        QCOMPARE(dialog()->chipLabel()->text(), QStringLiteral("Pedido 77"));
+        QCOMPARE(dialog()->findChild<QLabel*>(QStringLiteral("varkenCodeHint"))->text(),
+                 QStringLiteral("Digite o código acima"));
+        const auto buttons = dialog()->actionButtons();
+        QCOMPARE(buttons.size(), 2);
+        QCOMPARE(buttons[0]->text(), QStringLiteral("Cancelar"));
+        QCOMPARE(buttons[1]->text(), QStringLiteral("Excluir"));
+        QVERIFY(dialog()->options().actions[1].destructive);
+
+        QTest::keyClicks(dialog()->codeField(), code);
+        QTest::mouseClick(confirmButton(), Qt::LeftButton);
+        QVERIFY(test::await(std::move(task)));
+    }
+
+    void wrongCodeKeepsTheDialogOpen() {
+        auto task = showVarkenCodeConfirmDialog(m_window.get(), deleteOrder(QStringLiteral("Ab-12x")));
+        QPointer<VarkenCodeConfirmDialog> open = dialog();
+        QVERIFY(open);
+        QTest::keyClicks(open->codeField(), QStringLiteral("ab-12x"));  // right letters, wrong case
+        QTest::mouseClick(confirmButton(), Qt::LeftButton);
+        QVERIFY(open && open->isVisible());
+        QCOMPARE(open->errorText(), kMismatch);
+        QVERIFY(open->errorLabel()->isVisible());
+
+        // Any change of the text clears the error.
+        QTest::keyClick(open->codeField(), Qt::Key_Backspace);
+        QCOMPARE(open->errorText(), QString());
+
+        // Enter in the field confirms as the button does.
+        open->codeField()->clear();
+        QTest::keyClicks(open->codeField(), QStringLiteral("Ab-12"));
+        QTest::keyClick(open->codeField(), Qt::Key_Return);
+        QCOMPARE(open->errorText(), kMismatch);
+        QTest::keyClicks(open->codeField(), QStringLiteral("x"));
+        QTest::keyClick(open->codeField(), Qt::Key_Return);
+        QVERIFY(test::await(std::move(task)));
+    }
+
+    void blanksAroundTheCodeAreIgnored() {
+        auto task = showVarkenCodeConfirmDialog(m_window.get(), deleteOrder(QStringLiteral("  4821 ")));
+        QVERIFY(dialog());
+        QCOMPARE(dialog()->expectedCode(), QStringLiteral("4821"));
+        QCOMPARE(dialog()->codeLabel()->text(), QStringLiteral("Código: 4821"));
+        dialog()->codeField()->setText(QStringLiteral("  4821  "));
+        QTest::mouseClick(confirmButton(), Qt::LeftButton);
+        QVERIFY(test::await(std::move(task)));
+    }
+
+    void onlyLettersDigitsAndHyphenCanBeTyped() {
+        auto task = showVarkenCodeConfirmDialog(m_window.get(), deleteOrder(QStringLiteral("12-ab")));
+        QVERIFY(dialog());
+        QTest::keyClicks(dialog()->codeField(), QStringLiteral("1 2$-a.b_/+"));
+        QCOMPARE(dialog()->codeField()->text(), QStringLiteral("12-ab"));
+        QTest::mouseClick(confirmButton(), Qt::LeftButton);
+        QVERIFY(test::await(std::move(task)));
+    }
+
+    void cancelAnswersNoAndEscapeDoesNothing() {
+        auto task = showVarkenCodeConfirmDialog(m_window.get(), deleteOrder(QStringLiteral("999")));
+        QPointer<VarkenCodeConfirmDialog> open = dialog();
+        QVERIFY(open);
+        QTest::keyClick(open, Qt::Key_Escape);
+        open->close();
+        QVERIFY(open && open->isVisible());
+        QTest::keyClicks(open->codeField(), QStringLiteral("999"));
+        QTest::mouseClick(open->actionButton(QStringLiteral("Cancelar")), Qt::LeftButton);
+        QVERIFY(!test::await(std::move(task)));
+    }
+
+    void closingTheWindowAnswersNo() {
+        auto task = showVarkenCodeConfirmDialog(m_window.get(), deleteOrder(QStringLiteral("999")));
+        QVERIFY(dialog());
+        m_window.reset();
+        QVERIFY(!test::await(std::move(task)));
+    }
+
+    void customHintLabel() {
+        VarkenCodeConfirmRequest request = deleteOrder(QStringLiteral("1"));
+        request.codeHintLabel = QStringLiteral("Código do pedido");
+        VarkenCodeConfirmDialog d(request, m_window.get());
+        QCOMPARE(d.findChild<QLabel*>(QStringLiteral("varkenCodeHint"))->text(),
+                 QStringLiteral("Código do pedido"));
+        QVERIFY(!d.barrierDismissible());
+    }
+
+    void drawnCodesHaveSixDigits() {
+        for (int i = 0; i < 2000; ++i) {
+            const QString code = VarkenCodeConfirmDialog::drawCode();
+            bool ok = false;
+            const int value = code.toInt(&ok);
+            QVERIFY(ok);
+            QCOMPARE(code.size(), 6);
+            QVERIFY(value >= 100000 && value <= 999999);
+        }
+    }
+};
+
+VK_TEST_CLASS(VarkenCodeConfirmDialogTest)
+#include "test_varken_code_confirm_dialog.moc"

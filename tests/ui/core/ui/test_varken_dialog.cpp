@@ -1,0 +1,225 @@
+#include "core/ui/varken_dialog.h"
+#include "dialog_test_helpers.h"
+#include "support/async.h"
+#include "support/test_registry.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+
+using namespace vk;
+
+Q_DECLARE_METATYPE(vk::VarkenDialogType)
+Q_DECLARE_METATYPE(vk::VarkenDialogPriority)
+Q_DECLARE_METATYPE(std::optional<bool>)
+
+namespace {
+
+VarkenDialogAction action(const QString& label, QVariant value, bool primary = false,
+                          bool destructive = false) {
+    VarkenDialogAction a;
+    a.label = label;
+    a.value = std::move(value);
+    a.primary = primary;
+    a.destructive = destructive;
+    return a;
+}
+
+VarkenDialogOptions options(int actionCount = 2) {
+    VarkenDialogOptions o;
+    o.type = VarkenDialogType::confirm;
+    o.title = QStringLiteral("Excluir pedido?");
+    o.message = QStringLiteral("Esta ação não pode ser desfeita.");
+    const QStringList labels{QStringLiteral("Cancelar"), QStringLiteral("Excluir"),
+                             QStringLiteral("Arquivar")};
+    for (int i = 0; i < actionCount; ++i) o.actions.append(action(labels[i], i, i == 1));
+    return o;
+}
+
+}  // namespace
+
+class VarkenDialogTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> m_window;
+
+  private Q_SLOTS:
+    void init() {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1366, 768);
+        m_window->show();
+    }
+    void cleanup() {
+        m_window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void actionLayout_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("actions");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("three actions, wide") << 1366 << 3 << true;
+        QTest::newRow("two actions, 519 px") << 519 << 2 << true;
+        QTest::newRow("two actions, 520 px") << 520 << 2 << false;
+        QTest::newRow("one action, wide") << 1366 << 1 << false;
+    }
+    void actionLayout() {
+        QFETCH(int, width);
+        QFETCH(int, actions);
+        QFETCH(bool, stacked);
+        m_window->resize(width, 768);
+        auto* dialog = new VarkenDialog(options(actions), m_window.get());
+        dialog->show();
+        QCOMPARE(dialog->actionsStacked(), stacked);
+        const auto buttons = dialog->actionButtons();
+        QCOMPARE(buttons.size(), actions);
+        if (actions >= 2) {
+            const QPoint first = buttons[0]->mapTo(dialog, QPoint(0, 0));
+            const QPoint second = buttons[1]->mapTo(dialog, QPoint(0, 0));
+            if (stacked) {
+                QCOMPARE(first.x(), second.x());
+                QVERIFY(second.y() >= first.y() + buttons[0]->height() + 10);
+                QCOMPARE(buttons[0]->width(), buttons[1]->width());
+            } else {
+                QCOMPARE(first.y(), second.y());
+                QVERIFY(second.x() >= first.x() + buttons[0]->width() + 12);
+                QVERIFY(qAbs(buttons[0]->width() - buttons[1]->width()) <= 1);
+            }
+        }
+        QVERIFY(dialog->width() <= 420);
+        delete dialog;
+    }
+
+    void blankTextsAreLeftOut() {
+        VarkenDialogOptions o = options();
+        o.message = QStringLiteral("   ");
+        o.contextChip = QStringLiteral("  ");
+        VarkenDialog blank(o, m_window.get());
+        QVERIFY(!blank.messageLabel());
+        QVERIFY(!blank.chipLabel());
+
+        o.message = QStringLiteral("  O pedido será removido.  ");
+        o.contextChip = QStringLiteral(" Pedido 1234 ");
+        VarkenDialog filled(o, m_window.get());
+        QCOMPARE(filled.titleLabel()->text(), QStringLiteral("Excluir pedido?"));
+        QCOMPARE(filled.messageLabel()->text(), QStringLiteral("O pedido será removido."));
+        QCOMPARE(filled.chipLabel()->text(), QStringLiteral("Pedido 1234"));
+    }
+
+    void accents_data() {
+        QTest::addColumn<VarkenDialogType>("type");
+        QTest::addColumn<QColor>("accent");
+        QTest::addColumn<int>("iconSize");
+        const QColor primary = QApplication::palette().color(QPalette::Highlight);
+        QTest::newRow("info") << VarkenDialogType::info << primary << 56;
+        QTest::newRow("success") << VarkenDialogType::success << QColor(0x22, 0xC5, 0x5E) << 64;
+        QTest::newRow("confirm") << VarkenDialogType::confirm << primary << 56;
+        QTest::newRow("warning") << VarkenDialogType::warning << QColor(0xDC, 0x26, 0x26) << 56;
+        QTest::newRow("error") << VarkenDialogType::error << VarkenDialog::errorColor() << 56;
+        QTest::newRow("danger") << VarkenDialogType::danger << VarkenDialog::errorColor() << 56;
+        QTest::newRow("price") << VarkenDialogType::price << QColor(0xDC, 0x26, 0x26) << 56;
+        QTest::newRow("payment") << VarkenDialogType::payment << QColor(0x22, 0xC5, 0x5E) << 64;
+        QTest::newRow("print") << VarkenDialogType::print << primary << 56;
+    }
+    void accents() {
+        QFETCH(VarkenDialogType, type);
+        QFETCH(QColor, accent);
+        QFETCH(int, iconSize);
+        VarkenDialogOptions o = options();
+        o.type = type;
+        VarkenDialog dialog(o, m_window.get());
+        QCOMPARE(dialog.accentColor(), accent);
+        QCOMPARE(VarkenDialog::iconSize(type), iconSize);
+        QVERIFY(!VarkenDialog::defaultIcon(type, accent).isNull());
+
+        o.accentColor = QColor(Qt::blue);
+        VarkenDialog custom(o, m_window.get());
+        QCOMPARE(custom.accentColor(), QColor(Qt::blue));
+    }
+
+    void returnsTheChosenValue() {
+        auto task = showVarkenDialog(m_window.get(), options());
+        auto* dialog = test::openDialog<VarkenDialog>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->parentWidget(), m_window.get());
+        QTest::mouseClick(dialog->actionButton(QStringLiteral("Excluir")), Qt::LeftButton);
+        QCOMPARE(test::await(std::move(task)), QVariant(1));
+    }
+
+    void nullValueAndDismissalBothGiveNull_data() {
+        QTest::addColumn<bool>("dismiss");
+        QTest::newRow("action with null value") << false;
+        QTest::newRow("dismissed") << true;
+    }
+    void nullValueAndDismissalBothGiveNull() {
+        QFETCH(bool, dismiss);
+        VarkenDialogOptions o = options(1);
+        o.actions[0] = action(QStringLiteral("Fechar"), QVariant());
+        auto task = showVarkenDialog(m_window.get(), o);
+        auto* dialog = test::openDialog<VarkenDialog>();
+        QVERIFY(dialog);
+        if (dismiss)
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            QTest::mouseClick(dialog->actionButton(QStringLiteral("Fechar")), Qt::LeftButton);
+        const QVariant value = test::await(std::move(task));
+        QVERIFY(!value.isValid());
+    }
+
+    void barrier_data() {
+        QTest::addColumn<VarkenDialogPriority>("priority");
+        QTest::addColumn<std::optional<bool>>("explicitSetting");
+        QTest::addColumn<bool>("dismissible");
+        QTest::newRow("normal") << VarkenDialogPriority::normal << std::optional<bool>() << true;
+        QTest::newRow("important") << VarkenDialogPriority::important << std::optional<bool>() << true;
+        QTest::newRow("critical") << VarkenDialogPriority::critical << std::optional<bool>() << false;
+        QTest::newRow("critical, explicitly dismissible")
+            << VarkenDialogPriority::critical << std::optional<bool>(true) << true;
+        QTest::newRow("normal, explicitly not dismissible")
+            << VarkenDialogPriority::normal << std::optional<bool>(false) << false;
+    }
+    void barrier() {
+        QFETCH(VarkenDialogPriority, priority);
+        QFETCH(std::optional<bool>, explicitSetting);
+        QFETCH(bool, dismissible);
+        auto task = showVarkenDialog(m_window.get(), options(), priority, explicitSetting);
+        QPointer<VarkenDialog> dialog = test::openDialog<VarkenDialog>();
+        QVERIFY(dialog);
+        // Escape and the window's close stand for a tap outside.
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        if (dialog) dialog->close();
+        QCOMPARE(dialog && dialog->isVisible(), !dismissible);
+        if (!dismissible) QTest::mouseClick(dialog->actionButton(QStringLiteral("Cancelar")), Qt::LeftButton);
+        const QVariant value = test::await(std::move(task));
+        QCOMPARE(value, dismissible ? QVariant() : QVariant(0));
+    }
+
+    void embeddedDialogHandlesItsOwnActions() {
+        VarkenDialog dialog(options(), m_window.get());
+        QList<QVariant> chosen;
+        dialog.setActionHandler([&](const VarkenDialogAction& a) { chosen.append(a.value); });
+        dialog.show();
+        QTest::mouseClick(dialog.actionButton(QStringLiteral("Excluir")), Qt::LeftButton);
+        QTest::mouseClick(dialog.actionButton(QStringLiteral("Cancelar")), Qt::LeftButton);
+        QCOMPARE(chosen, (QList<QVariant>{1, 0}));
+        QVERIFY(dialog.isVisible());
+    }
+
+    void detailsScrollWithinTheirHeight() {
+        VarkenDialogOptions o = options();
+        auto* details = new QLabel(QStringLiteral("linha\n").repeated(80));
+        o.details = details;
+        o.detailsMaxHeight = 120;
+        VarkenDialog dialog(o, m_window.get());
+        dialog.show();
+        auto* scroll = dialog.findChild<QScrollArea*>(QStringLiteral("varkenDialogDetailsScroll"));
+        QVERIFY(scroll);
+        QCOMPARE(scroll->widget(), details);
+        QVERIFY(scroll->height() <= 120);
+    }
+};
+
+VK_TEST_CLASS(VarkenDialogTest)
+#include "test_varken_dialog.moc"
