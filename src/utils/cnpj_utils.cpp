@@ -93,8 +93,8 @@ QString formatCnpjMask(const QString& text) {
     if (n <= 5) return k.left(2) + QLatin1Char('.') + k.mid(2);
     if (n <= 8) return k.left(2) + QLatin1Char('.') + k.mid(2, 3) + QLatin1Char('.') + k.mid(5);
     if (n <= 12)
-        return k.left(2) + QLatin1Char('.') + k.mid(2, 3) + QLatin1Char('.') + k.mid(5, 3) + QLatin1Char('/') +
-               k.mid(8);
+        return k.left(2) + QLatin1Char('.') + k.mid(2, 3) + QLatin1Char('.') + k.mid(5, 3) +
+               QLatin1Char('/') + k.mid(8);
     return k.left(2) + QLatin1Char('.') + k.mid(2, 3) + QLatin1Char('.') + k.mid(5, 3) + QLatin1Char('/') +
            k.mid(8, 4) + QLatin1Char('-') + k.mid(12);
 }

@@ -42,15 +42,24 @@ class CnpjUtilsTest : public QObject {
     void normalizeCpfOrCnpj_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("key");
-        QTest::newRow("placeholder") << "NAO_INFORMADO" << "";
-        QTest::newRow("placeholder lower case accented") << "  não informado " << "";
-        QTest::newRow("blank") << "   " << "";
-        QTest::newRow("cpf with separators") << "987.654.321-00" << "98765432100";
-        QTest::newRow("twenty digits") << "12345678901234567890" << "12345678901234";
-        QTest::newRow("letters without shape") << "abc" << "ABC";
-        QTest::newRow("only non-ascii letters") << "Ç12" << "12";
-        QTest::newRow("alphanumeric cnpj") << "12.abc.345/01de-35" << "12ABC34501DE35";
-        QTest::newRow("phone") << "(11) 98765-4321" << "11987654321";
+        QTest::newRow("placeholder") << "NAO_INFORMADO"
+                                     << "";
+        QTest::newRow("placeholder lower case accented") << "  não informado "
+                                                         << "";
+        QTest::newRow("blank") << "   "
+                               << "";
+        QTest::newRow("cpf with separators") << "987.654.321-00"
+                                             << "98765432100";
+        QTest::newRow("twenty digits") << "12345678901234567890"
+                                       << "12345678901234";
+        QTest::newRow("letters without shape") << "abc"
+                                               << "ABC";
+        QTest::newRow("only non-ascii letters") << "Ç12"
+                                                << "12";
+        QTest::newRow("alphanumeric cnpj") << "12.abc.345/01de-35"
+                                           << "12ABC34501DE35";
+        QTest::newRow("phone") << "(11) 98765-4321"
+                               << "11987654321";
     }
     void normalizeCpfOrCnpj() {
         QFETCH(QString, text);
@@ -61,13 +70,20 @@ class CnpjUtilsTest : public QObject {
     void formatCnpjMask_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("masked");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("2") << "AB" << "AB";
-        QTest::newRow("3") << "ABC" << "AB.C";
-        QTest::newRow("6") << "ABCDEF" << "AB.CDE.F";
-        QTest::newRow("9") << "ABCDEFGHI" << "AB.CDE.FGH/I";
-        QTest::newRow("13") << "ABCDEFGHIJKL1" << "AB.CDE.FGH/IJKL-1";
-        QTest::newRow("16 cut to 14") << "ABCDEFGHIJKL1234" << "AB.CDE.FGH/IJKL-12";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("2") << "AB"
+                           << "AB";
+        QTest::newRow("3") << "ABC"
+                           << "AB.C";
+        QTest::newRow("6") << "ABCDEF"
+                           << "AB.CDE.F";
+        QTest::newRow("9") << "ABCDEFGHI"
+                           << "AB.CDE.FGH/I";
+        QTest::newRow("13") << "ABCDEFGHIJKL1"
+                            << "AB.CDE.FGH/IJKL-1";
+        QTest::newRow("16 cut to 14") << "ABCDEFGHIJKL1234"
+                                      << "AB.CDE.FGH/IJKL-12";
     }
     void formatCnpjMask() {
         QFETCH(QString, text);
@@ -78,12 +94,18 @@ class CnpjUtilsTest : public QObject {
     void formatCpfOrCnpjDisplay_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("cpf") << "98765432100" << "987.654.321-00";
-        QTest::newRow("cpf masked") << "987.654.321-00" << "987.654.321-00";
-        QTest::newRow("alphanumeric cnpj") << "12ABC34501DE35" << "12.ABC.345/01DE-35";
-        QTest::newRow("wrong digits still masked") << "11222333000199" << "11.222.333/0001-99";
-        QTest::newRow("short number as typed") << " 987 " << "987";
-        QTest::newRow("placeholder as typed") << "NAO_INFORMADO" << "NAO_INFORMADO";
+        QTest::newRow("cpf") << "98765432100"
+                             << "987.654.321-00";
+        QTest::newRow("cpf masked") << "987.654.321-00"
+                                    << "987.654.321-00";
+        QTest::newRow("alphanumeric cnpj") << "12ABC34501DE35"
+                                           << "12.ABC.345/01DE-35";
+        QTest::newRow("wrong digits still masked") << "11222333000199"
+                                                   << "11.222.333/0001-99";
+        QTest::newRow("short number as typed") << " 987 "
+                                               << "987";
+        QTest::newRow("placeholder as typed") << "NAO_INFORMADO"
+                                              << "NAO_INFORMADO";
     }
     void formatCpfOrCnpjDisplay() {
         QFETCH(QString, text);

@@ -10,10 +10,9 @@ QString defaultDuplicateMessage(const QString& moduloLabel) {
 }
 }  // namespace
 
-QString UsuarioPagamentoDocumentoDuplicadoException::displayMessageFor(const QString& message,
-                                                                       std::optional<qint64> matchId,
-                                                                       const std::optional<QString>& matchNome,
-                                                                       const QString& moduloLabel) {
+QString UsuarioPagamentoDocumentoDuplicadoException::displayMessageFor(
+    const QString& message, std::optional<qint64> matchId, const std::optional<QString>& matchNome,
+    const QString& moduloLabel) {
     const QString trimmed = message.trimmed();
     const QString base = trimmed.isEmpty() ? defaultDuplicateMessage(moduloLabel) : trimmed;
     if (!matchId || *matchId <= 0) return base;

@@ -22,8 +22,9 @@ struct PublicFixture {
     PublicFixture() {
         SalesPayeesOps::resetRegisteredBanksCacheForTests();
         fx.signIn();
-        vk::test::await(LocalAppConfigStore::writeString(SalesPayeesOps::publicDataServiceConfigKey(),
-                                                         QStringLiteral("  ") + publicServer.baseUrl() + QStringLiteral(" ")));
+        vk::test::await(LocalAppConfigStore::writeString(
+            SalesPayeesOps::publicDataServiceConfigKey(),
+            QStringLiteral("  ") + publicServer.baseUrl() + QStringLiteral(" ")));
     }
     ~PublicFixture() { SalesPayeesOps::resetRegisteredBanksCacheForTests(); }
 
@@ -44,16 +45,26 @@ class SalesPublicRegistryOpsTest : public QObject {
     void displayName_data() {
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QString>("display");
-        QTest::newRow("empty") << "   " << "";
-        QTest::newRow("bradesco") << " bco bradesco s.a. " << "Banco Bradesco S.A.";
-        QTest::newRow("itau") << "ITAU UNIBANCO HOLDING" << "ITAU UNIBANCO S.A.";
-        QTest::newRow("accented itau not folded") << "Itaú Unibanco" << "Itaú Unibanco";
-        QTest::newRow("bancoob") << "BANCOOB" << "BANCO ORIGINAL DO AGRONEGOCIO S.A. (BANCOOB)";
-        QTest::newRow("cooperativo do brasil") << "Banco Cooperativo do Brasil" << "BANCO ORIGINAL DO AGRONEGOCIO S.A. (BANCOOB)";
-        QTest::newRow("sicoob before bancoob") << "SICOOB BANCOOB" << "BANCO COOPERATIVO SICOOB S.A. - BANCO SICOOB";
-        QTest::newRow("nubank") << "Nubank" << "NU PAGAMENTOS S.A. - INSTITUICAO DE PAGAMENTO";
-        QTest::newRow("trailing part removed") << " Banco Azul S.A. - Grupo Azul Financeiro " << "Banco Azul S.A.";
-        QTest::newRow("hyphen without blanks kept") << "Banco Sul-Norte" << "Banco Sul-Norte";
+        QTest::newRow("empty") << "   "
+                               << "";
+        QTest::newRow("bradesco") << " bco bradesco s.a. "
+                                  << "Banco Bradesco S.A.";
+        QTest::newRow("itau") << "ITAU UNIBANCO HOLDING"
+                              << "ITAU UNIBANCO S.A.";
+        QTest::newRow("accented itau not folded") << "Itaú Unibanco"
+                                                  << "Itaú Unibanco";
+        QTest::newRow("bancoob") << "BANCOOB"
+                                 << "BANCO ORIGINAL DO AGRONEGOCIO S.A. (BANCOOB)";
+        QTest::newRow("cooperativo do brasil") << "Banco Cooperativo do Brasil"
+                                               << "BANCO ORIGINAL DO AGRONEGOCIO S.A. (BANCOOB)";
+        QTest::newRow("sicoob before bancoob") << "SICOOB BANCOOB"
+                                               << "BANCO COOPERATIVO SICOOB S.A. - BANCO SICOOB";
+        QTest::newRow("nubank") << "Nubank"
+                                << "NU PAGAMENTOS S.A. - INSTITUICAO DE PAGAMENTO";
+        QTest::newRow("trailing part removed") << " Banco Azul S.A. - Grupo Azul Financeiro "
+                                               << "Banco Azul S.A.";
+        QTest::newRow("hyphen without blanks kept") << "Banco Sul-Norte"
+                                                    << "Banco Sul-Norte";
     }
     void displayName() {
         QFETCH(QString, raw);
@@ -134,8 +145,8 @@ class SalesPublicRegistryOpsTest : public QObject {
         QVERIFY(p.fx.server.requests.first().hasHeader("Authorization"));
         QVERIFY(p.fx.server.requests.first().hasHeader("X-API-KEY"));
         for (const RecordedRequest& request : p.publicServer.requests) {
-            for (const char* header : {"Authorization", "X-Session-Token", "X-API-KEY", "X-Sign", "X-Machine-Id",
-                                       "Idempotency-Key"})
+            for (const char* header : {"Authorization", "X-Session-Token", "X-API-KEY", "X-Sign",
+                                       "X-Machine-Id", "Idempotency-Key"})
                 QVERIFY2(!request.hasHeader(header), header);
             QCOMPARE(request.header("accept"), QByteArray("application/json"));
         }
@@ -148,7 +159,8 @@ class SalesPublicRegistryOpsTest : public QObject {
             "ddd_telefone_1":"11 3333","telefone_1":"44","ddd_telefone_2":"(11) 3333-4444",
             "cep":"01001000","logradouro":"PRACA DA SE","numero":12,"complemento":"",
             "bairro":"SE","municipio":"SAO PAULO","uf":"SP"})");
-        const auto dados = vk::test::await(p.fx.dataSource->consultarDadosCnpj(QStringLiteral(" 11.222.333/0001-81 ")));
+        const auto dados =
+            vk::test::await(p.fx.dataSource->consultarDadosCnpj(QStringLiteral(" 11.222.333/0001-81 ")));
         QVERIFY(dados);
         QCOMPARE(p.publicServer.requests.first().path, QStringLiteral("/api/cnpj/v1/11222333000181"));
         QCOMPARE(dados->nome, QStringLiteral("ACME RECICLAGEM LTDA"));
@@ -167,18 +179,27 @@ class SalesPublicRegistryOpsTest : public QObject {
     void cnpjLookupShapes_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("nome");
-        QTest::addColumn<QString>("telefone");  // "-": none
+        QTest::addColumn<QString>("telefone");   // "-": none
         QTest::addColumn<QString>("municipio");  // "-": none
         QTest::newRow("trade name when no legal name")
-            << QByteArray(R"({"razao_social":" ","nome_fantasia":"ferro velho bom"})") << "FERRO VELHO BOM" << "-" << "-";
+            << QByteArray(R"({"razao_social":" ","nome_fantasia":"ferro velho bom"})") << "FERRO VELHO BOM"
+            << "-"
+            << "-";
         QTest::newRow("whole phone in the area-code field")
-            << QByteArray(R"({"razao_social":"X","ddd_telefone_1":"1133334444"})") << "X" << "1133334444" << "-";
+            << QByteArray(R"({"razao_social":"X","ddd_telefone_1":"1133334444"})") << "X"
+            << "1133334444"
+            << "-";
         QTest::newRow("9 and 12 digits skipped, nested pair used")
-            << QByteArray(R"({"razao_social":"X","ddd_telefone_1":"11","telefone_1":"3333444","ddd_telefone_2":"119","telefone_2":"876543210",
+            << QByteArray(
+                   R"({"razao_social":"X","ddd_telefone_1":"11","telefone_1":"3333444","ddd_telefone_2":"119","telefone_2":"876543210",
                  "estabelecimento":{"ddd1":"21","telefone1":"987654321"}})")
-            << "X" << "21987654321" << "-";
+            << "X"
+            << "21987654321"
+            << "-";
         QTest::newRow("address under establishment")
-            << QByteArray(R"({"razao_social":"X","municipio":"","estabelecimento":{"municipio":"CAMPINAS"}})") << "X" << "-"
+            << QByteArray(R"({"razao_social":"X","municipio":"","estabelecimento":{"municipio":"CAMPINAS"}})")
+            << "X"
+            << "-"
             << "CAMPINAS";
     }
     void cnpjLookupShapes() {
@@ -188,7 +209,8 @@ class SalesPublicRegistryOpsTest : public QObject {
         QFETCH(QString, municipio);
         PublicFixture p;
         p.publicServer.onJson("GET", "/api/cnpj/v1/11222333000181", 200, body);
-        const auto dados = vk::test::await(p.fx.dataSource->consultarDadosCnpj(QStringLiteral("11222333000181")));
+        const auto dados =
+            vk::test::await(p.fx.dataSource->consultarDadosCnpj(QStringLiteral("11222333000181")));
         QVERIFY(dados);
         QCOMPARE(dados->nome, nome);
         QCOMPARE(dados->telefone.value_or(QStringLiteral("-")), telefone);
@@ -201,14 +223,17 @@ class SalesPublicRegistryOpsTest : public QObject {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("requests");
         QTest::addColumn<bool>("emptyRecord");  // false: none
-        QTest::newRow("wrong check digit") << "11.222.333/0001-82" << 200 << QByteArray(R"({"razao_social":"X"})") << 0
-                                           << false;
-        QTest::newRow("invalid alphanumeric") << "12ABC34501DE36" << 200 << QByteArray(R"({"razao_social":"X"})") << 0
-                                              << false;
+        QTest::newRow("wrong check digit")
+            << "11.222.333/0001-82" << 200 << QByteArray(R"({"razao_social":"X"})") << 0 << false;
+        QTest::newRow("invalid alphanumeric")
+            << "12ABC34501DE36" << 200 << QByteArray(R"({"razao_social":"X"})") << 0 << false;
         QTest::newRow("numeric not found") << "11222333000181" << 404 << QByteArray("{}") << 1 << false;
-        QTest::newRow("numeric without name") << "11222333000181" << 200 << QByteArray(R"({"uf":"SP"})") << 1 << false;
-        QTest::newRow("alphanumeric not found") << "12.abc.345/01de-35" << 404 << QByteArray("{}") << 1 << true;
-        QTest::newRow("alphanumeric not JSON") << "12ABC34501DE35" << 200 << QByteArray("<html>") << 1 << true;
+        QTest::newRow("numeric without name")
+            << "11222333000181" << 200 << QByteArray(R"({"uf":"SP"})") << 1 << false;
+        QTest::newRow("alphanumeric not found")
+            << "12.abc.345/01de-35" << 404 << QByteArray("{}") << 1 << true;
+        QTest::newRow("alphanumeric not JSON")
+            << "12ABC34501DE35" << 200 << QByteArray("<html>") << 1 << true;
     }
     void cnpjLookupFailures() {
         QFETCH(QString, cnpj);
@@ -220,7 +245,9 @@ class SalesPublicRegistryOpsTest : public QObject {
         p.publicServer.onJson("GET", "/api/cnpj/v1/*", status, body);
         const auto dados = vk::test::await(p.fx.dataSource->consultarDadosCnpj(cnpj));
         QCOMPARE(p.publicServer.requests.size(), requests);
-        if (requests) QCOMPARE(p.publicServer.requests.first().path, QStringLiteral("/api/cnpj/v1/") + normalizeCnpjForTest(cnpj));
+        if (requests)
+            QCOMPARE(p.publicServer.requests.first().path,
+                     QStringLiteral("/api/cnpj/v1/") + normalizeCnpjForTest(cnpj));
         QCOMPARE(dados.has_value(), emptyRecord);
         if (emptyRecord) QVERIFY(*dados == CnpjDadosBeneficiario{});
     }

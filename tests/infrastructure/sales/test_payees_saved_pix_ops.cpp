@@ -25,12 +25,19 @@ class SalesSavedPixOpsTest : public QObject {
         QTest::addColumn<QString>("search");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("query");
-        QTest::newRow("limit 0 becomes 500")
-            << 0 << " ana " << "" << "nome=ana&q=ana&chave_pix=ana&cpf_cnpj=ana&limit=500";
+        QTest::newRow("limit 0 becomes 500") << 0 << " ana "
+                                             << ""
+                                             << "nome=ana&q=ana&chave_pix=ana&cpf_cnpj=ana&limit=500";
         QTest::newRow("limit capped at 1000, type folded")
-            << 5000 << "" << "  PIX " << "nome=&q=&chave_pix=&cpf_cnpj=&limit=1000&tipo_pagamento=pix";
-        QTest::newRow("banco") << 300 << "x" << "Banco" << "nome=x&q=x&chave_pix=x&cpf_cnpj=x&limit=300&tipo_pagamento=banco";
-        QTest::newRow("other type left out") << 300 << "x" << "dinheiro" << "nome=x&q=x&chave_pix=x&cpf_cnpj=x&limit=300";
+            << 5000 << ""
+            << "  PIX "
+            << "nome=&q=&chave_pix=&cpf_cnpj=&limit=1000&tipo_pagamento=pix";
+        QTest::newRow("banco") << 300 << "x"
+                               << "Banco"
+                               << "nome=x&q=x&chave_pix=x&cpf_cnpj=x&limit=300&tipo_pagamento=banco";
+        QTest::newRow("other type left out") << 300 << "x"
+                                             << "dinheiro"
+                                             << "nome=x&q=x&chave_pix=x&cpf_cnpj=x&limit=300";
     }
     void listSavedPixQuery() {
         QFETCH(int, limit);
@@ -39,7 +46,8 @@ class SalesSavedPixOpsTest : public QObject {
         QFETCH(QString, query);
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson("GET", "/api/pagamentos-dados/search", 200, R"({"data":[{"chave_pix":"a"},7,{"chave_pix":"b"}]})");
+        fx.server.onJson("GET", "/api/pagamentos-dados/search", 200,
+                         R"({"data":[{"chave_pix":"a"},7,{"chave_pix":"b"}]})");
         const QList<JsonObject> rows = vk::test::await(fx.dataSource->listSavedPix(limit, search, type));
         QCOMPARE(rows.size(), 2);
         QCOMPARE(dumpJson(rows.at(1).value), QByteArray(R"({"chave_pix":"b"})"));
@@ -75,10 +83,13 @@ class SalesSavedPixOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/pagamentos-dados/lookup", 200, R"({"data":{"nome":"ANA"}})");
-        QCOMPARE(dumped(vk::test::await(fx.dataSource->lookupSavedPixByKey(QStringLiteral(" a@b.c "), QStringLiteral("  ")))),
+        QCOMPARE(dumped(vk::test::await(
+                     fx.dataSource->lookupSavedPixByKey(QStringLiteral(" a@b.c "), QStringLiteral("  ")))),
                  QByteArray(R"({"nome":"ANA"})"));
-        QCOMPARE(fx.server.requests.first().query.toString(QUrl::FullyDecoded), QStringLiteral("chave_pix=a@b.c"));
-        vk::test::await(fx.dataSource->lookupSavedPixByKey(QStringLiteral("a@b.c"), QStringLiteral(" email ")));
+        QCOMPARE(fx.server.requests.first().query.toString(QUrl::FullyDecoded),
+                 QStringLiteral("chave_pix=a@b.c"));
+        vk::test::await(
+            fx.dataSource->lookupSavedPixByKey(QStringLiteral("a@b.c"), QStringLiteral(" email ")));
         QCOMPARE(fx.server.requests.last().query.toString(QUrl::FullyDecoded),
                  QStringLiteral("chave_pix=a@b.c&tipo_chave_pix=email"));
         QVERIFY(!vk::test::await(fx.dataSource->lookupSavedPixByKey(QStringLiteral("  "))));
@@ -91,11 +102,13 @@ class SalesSavedPixOpsTest : public QObject {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("nested policy") << 200 << QByteArray(R"({"ok":true,"policy":{"aceitar_sem_foto":true}})")
-                                       << QByteArray(R"({"aceitar_sem_foto":true})");
+        QTest::newRow("nested policy")
+            << 200 << QByteArray(R"({"ok":true,"policy":{"aceitar_sem_foto":true}})")
+            << QByteArray(R"({"aceitar_sem_foto":true})");
         QTest::newRow("flat") << 200 << QByteArray(R"({"aceitar_sem_foto":false,"avisar_foto":true})")
                               << QByteArray(R"({"aceitar_sem_foto":false,"avisar_foto":true})");
-        QTest::newRow("policy is a text") << 200 << QByteArray(R"({"policy":"x"})") << QByteArray(R"({"policy":"x"})");
+        QTest::newRow("policy is a text")
+            << 200 << QByteArray(R"({"policy":"x"})") << QByteArray(R"({"policy":"x"})");
         QTest::newRow("list") << 200 << QByteArray("[]") << QByteArray("<none>");
         QTest::newRow("204") << 204 << QByteArray("") << QByteArray("<none>");
         QTest::newRow("500") << 500 << QByteArray("{}") << QByteArray("<none>");
@@ -134,7 +147,8 @@ class SalesSavedPixOpsTest : public QObject {
         QFETCH(QByteArray, body);
         DataSourceFixture fx;
         fx.signIn();
-        const QByteArray session = R"({"token":"t-1","url":"https://x/s/t-1","expira_em":"2025-01-01T10:00:00"})";
+        const QByteArray session =
+            R"({"token":"t-1","url":"https://x/s/t-1","expira_em":"2025-01-01T10:00:00"})";
         fx.server.onJson("POST", "/api/sessao-clientes", 201, session);
         QCOMPARE(dumped(vk::test::await(fx.dataSource->criarSessaoClientePix(usuarioId))), session);
         QCOMPARE(fx.server.requests.first().body, body);
@@ -144,9 +158,11 @@ class SalesSavedPixOpsTest : public QObject {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");  // empty: the request error passes through
-        QTest::newRow("error text") << 400 << QByteArray(R"({"error":"Cadastro bloqueado"})") << "Cadastro bloqueado";
+        QTest::newRow("error text") << 400 << QByteArray(R"({"error":"Cadastro bloqueado"})")
+                                    << "Cadastro bloqueado";
         QTest::newRow("error number") << 400 << QByteArray(R"({"error":42})") << "42";
-        QTest::newRow("error null") << 500 << QByteArray(R"({"error":null,"message":"m"})") << "Falha ao criar sessao PIX";
+        QTest::newRow("error null") << 500 << QByteArray(R"({"error":null,"message":"m"})")
+                                    << "Falha ao criar sessao PIX";
         QTest::newRow("not an object") << 502 << QByteArray("Bad Gateway") << "";
     }
     void createSessionErrors() {
@@ -171,10 +187,12 @@ class SalesSavedPixOpsTest : public QObject {
     void sessionTokenIsOnePathSegment() {
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson("GET", "/api/sessao-clientes/*", 200, R"({"status":"CONCLUIDA","valor_recebido":"a@b.c"})");
+        fx.server.onJson("GET", "/api/sessao-clientes/*", 200,
+                         R"({"status":"CONCLUIDA","valor_recebido":"a@b.c"})");
         fx.server.onJson("POST", "/api/sessao-clientes/*", 200, R"({"status":"CANCELADA"})");
-        QCOMPARE(dumped(vk::test::await(fx.dataSource->consultarSessaoClientePix(QStringLiteral(" a/b c?d ")))),
-                 QByteArray(R"({"status":"CONCLUIDA","valor_recebido":"a@b.c"})"));
+        QCOMPARE(
+            dumped(vk::test::await(fx.dataSource->consultarSessaoClientePix(QStringLiteral(" a/b c?d ")))),
+            QByteArray(R"({"status":"CONCLUIDA","valor_recebido":"a@b.c"})"));
         QCOMPARE(fx.server.requests.first().rawPath, QStringLiteral("/api/sessao-clientes/a%2Fb%20c%3Fd"));
         QVERIFY(fx.server.requests.first().query.isEmpty());
         QCOMPARE(dumped(vk::test::await(fx.dataSource->cancelarSessaoClientePix(QStringLiteral("a/b")))),

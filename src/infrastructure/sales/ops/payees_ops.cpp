@@ -36,9 +36,10 @@ std::optional<UsuarioPagamentoSuspectDuplicateException> parseSuspectDuplicateRe
     if (challengeId.isEmpty() || challengeCode.isEmpty()) return std::nullopt;
     const auto matches = body.find("matches");
     QList<JsonObject> similar = matches != body.end() ? sales::objectList(*matches) : QList<JsonObject>();
-    const QString message = messageText(body, "message")
-                                .value_or(QStringLiteral(
-                                    "Identificamos dados semelhantes. Digite o número exibido para continuar."));
+    const QString message =
+        messageText(body, "message")
+            .value_or(
+                QStringLiteral("Identificamos dados semelhantes. Digite o número exibido para continuar."));
     return UsuarioPagamentoSuspectDuplicateException(message, challengeId, challengeCode, std::move(similar));
 }
 
@@ -55,11 +56,12 @@ std::optional<UsuarioPagamentoSuspectDuplicateException> parseSuspectDuplicateRe
         if (status == 400) {
             if (code == QLatin1String("cpf_invalido") || code == QLatin1String("cnpj_invalido") ||
                 code == QLatin1String("cpf_cnpj_invalido"))
-                throw ApiError(messageText(body, "message").value_or(QStringLiteral("Documento inválido.")), status,
-                               code);
+                throw ApiError(messageText(body, "message").value_or(QStringLiteral("Documento inválido.")),
+                               status, code);
             if (code == QLatin1String("desafio_invalido"))
-                throw UsuarioPagamentoDesafioInvalidoException(messageText(body, "message").value_or(
-                    QStringLiteral("Desafio expirado ou inválido. Tente salvar novamente.")));
+                throw UsuarioPagamentoDesafioInvalidoException(
+                    messageText(body, "message")
+                        .value_or(QStringLiteral("Desafio expirado ou inválido. Tente salvar novamente.")));
         }
         if (status == 428) {
             if (auto challenge = parseSuspectDuplicateResponse(body)) throw std::move(*challenge);
@@ -112,7 +114,8 @@ std::optional<QString> parseMediaType(const QString& text) {
         if (eq <= 0) return std::nullopt;
         const QString name = parameter.left(eq).trimmed();
         const QString value = parameter.mid(eq + 1).trimmed();
-        const bool quoted = value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'));
+        const bool quoted =
+            value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'));
         if (!token.match(name).hasMatch() || (!quoted && !token.match(value).hasMatch())) return std::nullopt;
         out += QStringLiteral("; ") + name.toLower() + QLatin1Char('=') + value;
     }
@@ -135,17 +138,18 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::getUsuarioPagamento(qint6
     co_return std::nullopt;
 }
 
-QCoro::Task<UsuariosPagamentoListResult> SalesPayeesOps::listUsuariosPagamentoComTotais(QString query, int limit,
-                                                                                        bool includeAllPayments) {
+QCoro::Task<UsuariosPagamentoListResult> SalesPayeesOps::listUsuariosPagamentoComTotais(
+    QString query, int limit, bool includeAllPayments) {
     http::RequestOptions options = request(QStringLiteral("GET"), kBase);
     options.query.append({QStringLiteral("q"), payees::queryValue(query.trimmed())});
     options.query.append({QStringLiteral("limit"), QString::number(limit)});
-    if (includeAllPayments) options.query.append({QStringLiteral("include_all_payments"), QStringLiteral("true")});
+    if (includeAllPayments)
+        options.query.append({QStringLiteral("include_all_payments"), QStringLiteral("true")});
     const http::HttpResponse response = co_await client().fetch(std::move(options));
     const Json body = sales::bodyJson(response);
     if (response.statusCode != 200 || !body.is_object()) {
-        const QString status = response.statusCode > 0 ? QString::number(response.statusCode)
-                                                       : QStringLiteral("desconhecido");
+        const QString status =
+            response.statusCode > 0 ? QString::number(response.statusCode) : QStringLiteral("desconhecido");
         throw ApiError(QStringLiteral("Nao foi possivel carregar cadastros Conta/PIX (status ") + status +
                            QStringLiteral(")."),
                        response.statusCode);
@@ -170,11 +174,12 @@ QCoro::Task<QList<JsonObject>> SalesPayeesOps::listUsuariosPagamento(int limit, 
     co_return result.items;
 }
 
-QCoro::Task<UsuarioPagamentoDocumentoCheck> SalesPayeesOps::verificarDocumentoUsuarioPagamento(QString cpfCnpj,
-                                                                                                qint64 ignorarId) {
+QCoro::Task<UsuarioPagamentoDocumentoCheck> SalesPayeesOps::verificarDocumentoUsuarioPagamento(
+    QString cpfCnpj, qint64 ignorarId) {
     const QString documento = normalizeCpfOrCnpj(cpfCnpj);
     if (documento.isEmpty()) co_return UsuarioPagamentoDocumentoCheck{};
-    http::RequestOptions options = request(QStringLiteral("GET"), kBase + QStringLiteral("/verificar-documento"));
+    http::RequestOptions options =
+        request(QStringLiteral("GET"), kBase + QStringLiteral("/verificar-documento"));
     options.query.append({QStringLiteral("cpf_cnpj"), documento});
     if (ignorarId >= 1) options.query.append({QStringLiteral("ignorar_id"), QString::number(ignorarId)});
 
@@ -194,15 +199,15 @@ QCoro::Task<UsuarioPagamentoDocumentoCheck> SalesPayeesOps::verificarDocumentoUs
         throw *failure;
     }
     const Json body = sales::bodyJson(response);
-    if (response.statusCode == 200 && body.is_object()) co_return UsuarioPagamentoDocumentoCheck::fromApiMap(body);
+    if (response.statusCode == 200 && body.is_object())
+        co_return UsuarioPagamentoDocumentoCheck::fromApiMap(body);
     co_return UsuarioPagamentoDocumentoCheck{};
 }
 
 // --- Creating, updating, deleting ----------------------------------------------------------
 
-QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::createUsuarioPagamento(QString nomeCompleto, QString cpfCnpj,
-                                                                              QString telefone, QString challengeId,
-                                                                              QString codigoDesafio) {
+QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::createUsuarioPagamento(
+    QString nomeCompleto, QString cpfCnpj, QString telefone, QString challengeId, QString codigoDesafio) {
     Json payload = Json::object();
     payload["nome_completo"] = toStd(PaymentBeneficiaryRules::normalizeNameForSave(nomeCompleto));
     const QString documento = normalizeCpfOrCnpj(cpfCnpj);
@@ -229,8 +234,10 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::createUsuarioPagamento(QS
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::updateUsuarioPagamento(qint64 usuarioId, QString nomeCompleto,
-                                                                              QString cpfCnpj, QString telefone) {
+QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::updateUsuarioPagamento(qint64 usuarioId,
+                                                                              QString nomeCompleto,
+                                                                              QString cpfCnpj,
+                                                                              QString telefone) {
     if (usuarioId < 1) co_return std::nullopt;
     Json payload = Json::object();
     if (!nomeCompleto.trimmed().isEmpty())
@@ -273,7 +280,8 @@ QCoro::Task<bool> SalesPayeesOps::deleteUsuarioPagamento(qint64 usuarioId) {
 
 QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::addContaToUsuario(qint64 usuarioId, QString agencia,
                                                                          QString conta, QString bancoCodigo,
-                                                                         QString bancoNome, QString tipoConta) {
+                                                                         QString bancoNome,
+                                                                         QString tipoConta) {
     if (usuarioId < 1 || agencia.trimmed().isEmpty() || conta.trimmed().isEmpty()) co_return std::nullopt;
     Json payload = Json::object();
     if (!bancoNome.trimmed().isEmpty()) payload["banco_nome"] = toStd(bancoNome.trimmed());
@@ -282,7 +290,8 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::addContaToUsuario(qint64 
     payload["conta"] = toStd(conta.trimmed());
     if (!tipoConta.trimmed().isEmpty()) payload["tipo_conta"] = toStd(tipoConta.trimmed());
 
-    http::RequestOptions options = request(QStringLiteral("POST"), payeePath(usuarioId, QStringLiteral("/contas")));
+    http::RequestOptions options =
+        request(QStringLiteral("POST"), payeePath(usuarioId, QStringLiteral("/contas")));
     options.body = sales::jsonBody(payload);
     std::optional<http::HttpError> failure;
     http::HttpResponse response;
@@ -303,8 +312,8 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::addContaToUsuario(qint64 
 
 namespace {
 // DELETE or PATCH of one account or key that answers the updated payee; never fails.
-QCoro::Task<std::optional<JsonObject>> payeeFromSimpleWrite(http::HttpClient* client, QString method, QString path,
-                                                            const char* operation) {
+QCoro::Task<std::optional<JsonObject>> payeeFromSimpleWrite(http::HttpClient* client, QString method,
+                                                            QString path, const char* operation) {
     try {
         http::RequestOptions options = request(method, path);
         const http::HttpResponse response = co_await client->fetch(std::move(options));
@@ -319,25 +328,29 @@ QCoro::Task<std::optional<JsonObject>> payeeFromSimpleWrite(http::HttpClient* cl
 QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::deleteContaFromUsuario(qint64 contaId) {
     if (contaId < 1) co_return std::nullopt;
     const QString path = kBase + QStringLiteral("/contas/") + QString::number(contaId);
-    co_return co_await payeeFromSimpleWrite(&client(), QStringLiteral("DELETE"), path, "deleteContaFromUsuario");
+    co_return co_await payeeFromSimpleWrite(&client(), QStringLiteral("DELETE"), path,
+                                            "deleteContaFromUsuario");
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::setContaPrincipal(qint64 contaId) {
     if (contaId < 1) co_return std::nullopt;
-    const QString path = kBase + QStringLiteral("/contas/") + QString::number(contaId) + QStringLiteral("/principal");
+    const QString path =
+        kBase + QStringLiteral("/contas/") + QString::number(contaId) + QStringLiteral("/principal");
     co_return co_await payeeFromSimpleWrite(&client(), QStringLiteral("PATCH"), path, "setContaPrincipal");
 }
 
 // --- PIX keys ------------------------------------------------------------------------------
 
-QCoro::Task<std::optional<UsuarioPagamentoPixResult>> SalesPayeesOps::addPixToUsuario(qint64 usuarioId, QString chave,
+QCoro::Task<std::optional<UsuarioPagamentoPixResult>> SalesPayeesOps::addPixToUsuario(qint64 usuarioId,
+                                                                                      QString chave,
                                                                                       QString tipoChave) {
     if (usuarioId < 1 || chave.trimmed().isEmpty()) co_return std::nullopt;
     Json payload = Json::object();
     payload["chave_pix"] = toStd(chave.trimmed());
     payload["tipo_chave_pix"] = toStd(tipoChave.trimmed());
 
-    http::RequestOptions options = request(QStringLiteral("POST"), payeePath(usuarioId, QStringLiteral("/pix")));
+    http::RequestOptions options =
+        request(QStringLiteral("POST"), payeePath(usuarioId, QStringLiteral("/pix")));
     options.body = sales::jsonBody(payload);
     std::optional<http::HttpError> failure;
     http::HttpResponse response;
@@ -394,12 +407,14 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::updatePixOnUsuario(qint64
 QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::deletePixFromUsuario(qint64 pixId) {
     if (pixId < 1) co_return std::nullopt;
     const QString path = kBase + QStringLiteral("/pix/") + QString::number(pixId);
-    co_return co_await payeeFromSimpleWrite(&client(), QStringLiteral("DELETE"), path, "deletePixFromUsuario");
+    co_return co_await payeeFromSimpleWrite(&client(), QStringLiteral("DELETE"), path,
+                                            "deletePixFromUsuario");
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::setPixPrincipal(qint64 pixId) {
     if (pixId < 1) co_return std::nullopt;
-    const QString path = kBase + QStringLiteral("/pix/") + QString::number(pixId) + QStringLiteral("/principal");
+    const QString path =
+        kBase + QStringLiteral("/pix/") + QString::number(pixId) + QStringLiteral("/principal");
     co_return co_await payeeFromSimpleWrite(&client(), QStringLiteral("PATCH"), path, "setPixPrincipal");
 }
 
@@ -408,14 +423,16 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::setPixPrincipal(qint64 pi
 QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::saveUsuarioPagamentoEndereco(qint64 usuarioId,
                                                                                     JsonObject endereco) {
     if (usuarioId < 1) co_return std::nullopt;
-    http::RequestOptions options = request(QStringLiteral("PUT"), payeePath(usuarioId, QStringLiteral("/endereco")));
+    http::RequestOptions options =
+        request(QStringLiteral("PUT"), payeePath(usuarioId, QStringLiteral("/endereco")));
     options.body = sales::jsonBody(endereco.value);
     const http::HttpResponse response = co_await client().fetch(std::move(options));
     if (isSuccess(response.statusCode)) co_return dataObjectOf(response);
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> SalesPayeesOps::uploadUsuarioPagamentoFoto(qint64 usuarioId, QByteArray bytes, QString fileName) {
+QCoro::Task<bool> SalesPayeesOps::uploadUsuarioPagamentoFoto(qint64 usuarioId, QByteArray bytes,
+                                                             QString fileName) {
     if (usuarioId < 1 || bytes.isEmpty()) co_return false;
     http::MultipartForm form;
     http::MultipartFile file;
@@ -425,7 +442,8 @@ QCoro::Task<bool> SalesPayeesOps::uploadUsuarioPagamentoFoto(qint64 usuarioId, Q
     // The server stores every payee photo as JPEG, whatever the picked file was.
     file.contentType = "image/jpeg";
     form.files.append(file);
-    http::RequestOptions options = request(QStringLiteral("POST"), payeePath(usuarioId, QStringLiteral("/foto")));
+    http::RequestOptions options =
+        request(QStringLiteral("POST"), payeePath(usuarioId, QStringLiteral("/foto")));
     options.body = http::Body::form(std::move(form));
     options.sendTimeoutMs = 60000;
     options.receiveTimeoutMs = 30000;
@@ -435,7 +453,8 @@ QCoro::Task<bool> SalesPayeesOps::uploadUsuarioPagamentoFoto(qint64 usuarioId, Q
 
 QCoro::Task<bool> SalesPayeesOps::deleteUsuarioPagamentoFoto(qint64 usuarioId) {
     if (usuarioId < 1) co_return false;
-    http::RequestOptions options = request(QStringLiteral("DELETE"), payeePath(usuarioId, QStringLiteral("/foto")));
+    http::RequestOptions options =
+        request(QStringLiteral("DELETE"), payeePath(usuarioId, QStringLiteral("/foto")));
     const http::HttpResponse response = co_await client().fetch(std::move(options));
     co_return isSuccess(response.statusCode);
 }
@@ -465,11 +484,12 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::uploadUsuarioPagamentoDoc
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QByteArray>> SalesPayeesOps::fetchUsuarioPagamentoDocumentoBytes(qint64 documentoId) {
+QCoro::Task<std::optional<QByteArray>> SalesPayeesOps::fetchUsuarioPagamentoDocumentoBytes(
+    qint64 documentoId) {
     if (documentoId < 1) co_return std::nullopt;
-    http::RequestOptions options = request(
-        QStringLiteral("GET"), kBase + QStringLiteral("/documentos/") + QString::number(documentoId) +
-                                   QStringLiteral("/conteudo"));
+    http::RequestOptions options =
+        request(QStringLiteral("GET"), kBase + QStringLiteral("/documentos/") + QString::number(documentoId) +
+                                           QStringLiteral("/conteudo"));
     options.receiveTimeoutMs = 60000;
     const http::HttpResponse response = co_await client().fetch(std::move(options));
     if (response.statusCode == 200 && !response.body.isEmpty()) co_return response.body;
@@ -478,8 +498,8 @@ QCoro::Task<std::optional<QByteArray>> SalesPayeesOps::fetchUsuarioPagamentoDocu
 
 QCoro::Task<bool> SalesPayeesOps::deleteUsuarioPagamentoDocumento(qint64 documentoId) {
     if (documentoId < 1) co_return false;
-    http::RequestOptions options =
-        request(QStringLiteral("DELETE"), kBase + QStringLiteral("/documentos/") + QString::number(documentoId));
+    http::RequestOptions options = request(
+        QStringLiteral("DELETE"), kBase + QStringLiteral("/documentos/") + QString::number(documentoId));
     const http::HttpResponse response = co_await client().fetch(std::move(options));
     co_return isSuccess(response.statusCode);
 }

@@ -31,14 +31,15 @@ class SalesPayeesOps : public virtual SalesDataSourceCore {
     // --- Payees -----------------------------------------------------------------------------
     QCoro::Task<std::optional<JsonObject>> getUsuarioPagamento(qint64 usuarioId);
     // Throws http::HttpError as it came, or ApiError when the answer is not a list page.
-    QCoro::Task<UsuariosPagamentoListResult> listUsuariosPagamentoComTotais(QString query = {}, int limit = 1000,
+    QCoro::Task<UsuariosPagamentoListResult> listUsuariosPagamentoComTotais(QString query = {},
+                                                                            int limit = 1000,
                                                                             bool includeAllPayments = false);
     QCoro::Task<QList<JsonObject>> listUsuariosPagamento(int limit, QString query = {},
                                                          bool includeAllPayments = false);
     // A duplicate answer (also as a refused request) is a check with duplicado true; other
     // request errors are thrown. ignorarId: the payee being edited (0: none).
     QCoro::Task<UsuarioPagamentoDocumentoCheck> verificarDocumentoUsuarioPagamento(QString cpfCnpj,
-                                                                                    qint64 ignorarId = 0);
+                                                                                   qint64 ignorarId = 0);
     // A refused save throws UsuarioPagamentoDocumentoDuplicadoException,
     // UsuarioPagamentoDesafioInvalidoException, UsuarioPagamentoSuspectDuplicateException or
     // ApiError. challengeId / codigoDesafio answer a similar-record challenge.
@@ -63,7 +64,8 @@ class SalesPayeesOps : public virtual SalesDataSourceCore {
     QCoro::Task<std::optional<JsonObject>> setPixPrincipal(qint64 pixId);
 
     // --- Address, photo, documents (request errors are thrown as they came) -------------------
-    QCoro::Task<std::optional<JsonObject>> saveUsuarioPagamentoEndereco(qint64 usuarioId, JsonObject endereco);
+    QCoro::Task<std::optional<JsonObject>> saveUsuarioPagamentoEndereco(qint64 usuarioId,
+                                                                        JsonObject endereco);
     QCoro::Task<bool> uploadUsuarioPagamentoFoto(qint64 usuarioId, QByteArray bytes, QString fileName);
     QCoro::Task<bool> deleteUsuarioPagamentoFoto(qint64 usuarioId);
     // contentType must be a media type ("application/pdf"); std::invalid_argument otherwise.

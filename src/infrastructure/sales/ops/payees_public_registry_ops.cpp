@@ -38,7 +38,8 @@ const QRegularExpression& nonRetailBankToken() {
 QString bankKey(const QString& displayName) {
     QString key = displayName.toLower();
     for (QChar& c : key) {
-        const bool keep = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+        const bool keep = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                          (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
         if (!keep) c = QLatin1Char(' ');
     }
     return key.simplified();
@@ -138,7 +139,8 @@ QStringList mergeBanks(const Json& rows) {
         if (!row.is_object()) continue;
         const QString name = json::stringOf(row, {"name"});
         const QString fullName = json::stringOf(row, {"fullName"});
-        const QString display = SalesPayeesOps::bankDisplayNameFromRaw(name.isEmpty() ? fullName : name).trimmed();
+        const QString display =
+            SalesPayeesOps::bankDisplayNameFromRaw(name.isEmpty() ? fullName : name).trimmed();
         if (display.isEmpty() || nonRetailBankToken().match(display).hasMatch()) continue;
         add(display);
     }

@@ -24,9 +24,11 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::lookupSavedPixByKey(QStri
     const QString key = chave.trimmed();
     if (key.isEmpty()) co_return std::nullopt;
     try {
-        http::RequestOptions options = request(QStringLiteral("GET"), QStringLiteral("/api/pagamentos-dados/lookup"));
+        http::RequestOptions options =
+            request(QStringLiteral("GET"), QStringLiteral("/api/pagamentos-dados/lookup"));
         options.query.append({QStringLiteral("chave_pix"), key});
-        if (!tipoChave.trimmed().isEmpty()) options.query.append({QStringLiteral("tipo_chave_pix"), tipoChave.trimmed()});
+        if (!tipoChave.trimmed().isEmpty())
+            options.query.append({QStringLiteral("tipo_chave_pix"), tipoChave.trimmed()});
         const http::HttpResponse response = co_await client().fetch(std::move(options));
         if (response.statusCode == 200) co_return payees::dataObjectOf(response);
     } catch (const std::exception& e) {
@@ -40,7 +42,8 @@ QCoro::Task<QList<JsonObject>> SalesPayeesOps::listSavedPix(int limit, QString s
     const QString tipo = paymentType.trimmed().toLower();
     const int effectiveLimit = limit <= 0 ? 500 : (limit > 1000 ? 1000 : limit);
     try {
-        http::RequestOptions options = request(QStringLiteral("GET"), QStringLiteral("/api/pagamentos-dados/search"));
+        http::RequestOptions options =
+            request(QStringLiteral("GET"), QStringLiteral("/api/pagamentos-dados/search"));
         // The server matches the one search text against each of these.
         options.query.append({QStringLiteral("nome"), text});
         options.query.append({QStringLiteral("q"), text});
@@ -63,7 +66,8 @@ QCoro::Task<QList<JsonObject>> SalesPayeesOps::listSavedPix(int limit, QString s
 
 QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::getPixCadastroPolicy() {
     try {
-        http::RequestOptions options = request(QStringLiteral("GET"), QStringLiteral("/api/pix-cadastro-policy"));
+        http::RequestOptions options =
+            request(QStringLiteral("GET"), QStringLiteral("/api/pix-cadastro-policy"));
         const http::HttpResponse response = co_await client().fetch(std::move(options));
         const Json body = sales::bodyJson(response);
         if (response.statusCode == 200 && body.is_object()) {
@@ -79,7 +83,8 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::getPixCadastroPolicy() {
 
 QCoro::Task<bool> SalesPayeesOps::savePixCadastroPolicy(JsonObject policy) {
     try {
-        http::RequestOptions options = request(QStringLiteral("PUT"), QStringLiteral("/api/pix-cadastro-policy"));
+        http::RequestOptions options =
+            request(QStringLiteral("PUT"), QStringLiteral("/api/pix-cadastro-policy"));
         options.body = sales::jsonBody(policy.value);
         const http::HttpResponse response = co_await client().fetch(std::move(options));
         co_return response.statusCode >= 200 && response.statusCode <= 299;
@@ -105,8 +110,9 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::criarSessaoClientePix(qin
     if (failure) {
         const Json body = payees::errorBody(*failure);
         if (!body.is_object()) throw *failure;
-        throw ApiError(payees::messageText(body, "error").value_or(QStringLiteral("Falha ao criar sessao PIX")),
-                       failure->statusCode());
+        throw ApiError(
+            payees::messageText(body, "error").value_or(QStringLiteral("Falha ao criar sessao PIX")),
+            failure->statusCode());
     }
     if (response.statusCode == 200 || response.statusCode == 201) co_return objectBody(response);
     co_return std::nullopt;
