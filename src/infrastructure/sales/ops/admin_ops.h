@@ -38,9 +38,6 @@ class SalesAdminOps : public virtual SalesDataSourceCore {
     // 200 with a body. Image-content addresses of recovered products and of materials get their
     // access query here, at fetch time, so no stored address ever carries the session token.
     QCoro::Task<std::optional<QByteArray>> fetchAuthenticatedImageBytes(QString address);
-    // The server's map ("count", "reminders") of payments due within 7 days, or
-    // {"count": 0, "reminders": []} on any failure.
-    QCoro::Task<JsonObject> fetchEmployeeReminders();
 };
 
 }  // namespace vk
