@@ -1,5 +1,7 @@
 #include "core/navigation/navigator.h"
 #include "core/routing/pending_order_route_store.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_controller.h"
 #include "core/ui/varken_dialog.h"
 #include "core/window/app_exit_guard.h"
 #include "presentation/features/auth/auth_test_support.h"
@@ -101,6 +103,57 @@ class RootViewTest : public QObject {
         clock.advance(10);
         QCOMPARE(ended, 1);
         QVERIFY(!exitQuestion(&view));
+    }
+
+    void platformQuitAsksFirst() {
+        FakeClock clock;
+        AuthHarness h;
+        RootView view(*h.controller);
+        int ended = 0;
+        view.setEndProcess([&ended] { ++ended; });
+        view.show();
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+        QVERIFY(!quit.isAccepted());
+        VarkenDialog* question = exitQuestion(&view);
+        QVERIFY(question);
+        question->actionButton(QStringLiteral("Sim"))->click();
+        clock.advance(10);
+        QCOMPARE(ended, 1);
+    }
+
+    // The frame draws in the look the theme settings resolve to, and follows a change at once.
+    void frameFollowsTheTheme_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("monochrome");
+        QTest::newRow("light") << int(AppThemeMode::light) << false;
+        QTest::newRow("dark") << int(AppThemeMode::dark) << false;
+        QTest::newRow("black and white") << int(AppThemeMode::light) << true;
+        QTest::newRow("black and white, dark") << int(AppThemeMode::dark) << true;
+    }
+    void frameFollowsTheTheme() {
+        QFETCH(int, mode);
+        QFETCH(bool, monochrome);
+        AuthHarness h;
+        ThemeController& themes = ThemeController::instance();
+        vk::test::await(themes.initialize());
+        RootView view(*h.controller);
+        view.resize(800, 450);
+        view.show();
+        vk::test::await(themes.setThemeMode(static_cast<AppThemeMode>(mode)));
+        vk::test::await(themes.setMonochromeVisual(monochrome));
+
+        const ThemeSettings settings = themes.state();
+        const ResolvedTheme expected =
+            AppTheme::resolve(settings, AppTheme::brightnessFor(settings.themeMode, ThemeBrightness::light));
+        QCOMPARE(expected.monochromeVisual, monochrome);
+        const QImage image = view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!image.isNull());
+        QCOMPARE(QColor(image.pixel(4, 4)).name(), expected.components.scaffoldBackground.name());
+        QCOMPARE(QColor(image.pixel(image.width() - 5, image.height() - 5)).name(),
+                 expected.components.scaffoldBackground.name());
+
+        vk::test::await(themes.restoreDefaults());
     }
 
     void timeClockImportFollowsTheSession() {
