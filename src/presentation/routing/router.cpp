@@ -80,6 +80,13 @@ void Router::go(const QString& location) {
         showBase(resolve(next));
     }
     m_navigating = false;
+    runPendingRefresh();
+}
+
+void Router::runPendingRefresh() {
+    if (!m_refreshPending) return;
+    m_refreshPending = false;
+    refresh();
 }
 
 void Router::push(const QString& location) {
@@ -104,7 +111,9 @@ void Router::push(const QString& location) {
         const QString next = m_queued;
         m_queued = QString();
         go(next);
+        return;
     }
+    runPendingRefresh();
 }
 
 void Router::pop() {
@@ -117,7 +126,12 @@ void Router::pop() {
 }
 
 void Router::refresh() {
-    if (m_stack.empty() || m_navigating) return;
+    if (m_stack.empty()) return;
+    // The session changed while a page was being built: check again once it is shown.
+    if (m_navigating) {
+        m_refreshPending = true;
+        return;
+    }
     const QString here = currentLocation();
     const QString target = resolve(here);
     if (target != here) go(target);

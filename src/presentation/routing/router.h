@@ -63,6 +63,7 @@ class Router : public QObject, public Navigator {
     void dropPushedPages();
     void discard(QWidget* widget);
     void announce();
+    void runPendingRefresh();
     static QString pageKeyOf(const RouteMatch& match);
 
     AuthController& m_auth;
@@ -71,6 +72,7 @@ class Router : public QObject, public Navigator {
     std::vector<Entry> m_stack;
     int m_pagesBuilt = 0;
     bool m_navigating = false;
+    bool m_refreshPending = false;
     QString m_queued;
 };
 

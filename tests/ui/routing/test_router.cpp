@@ -164,6 +164,32 @@ class RouterTest : public QObject {
         QCOMPARE(label->text(), QStringLiteral("tela de login"));
     }
 
+    // A page that navigates or changes the session while it is built: the navigation runs
+    // once the page is shown, and the session change is checked against the new page.
+    void changesWhileAPageIsBuilt() {
+        AuthHarness h;
+        Router* routerRef = nullptr;
+        RoutePages::setFactory(QStringLiteral("sales_finance"), [&h](const RouteMatch& match) -> QWidget* {
+            h.controller->connectionUnstable();
+            return new PlaceholderPage(QStringLiteral("Financeiro"), match);
+        });
+        RoutePages::setFactory(QStringLiteral("sales_clients"),
+                               [&routerRef](const RouteMatch& match) -> QWidget* {
+                                   routerRef->go(QStringLiteral("/supplies"));
+                                   return new PlaceholderPage(QStringLiteral("Clientes"), match);
+                               });
+        Router router(*h.controller);
+        routerRef = &router;
+        vk::test::await(h.controller->bootstrap());
+        signInAs(h, QStringLiteral("gerente"));
+        router.go(QStringLiteral("/sales/finance"));
+        QVERIFY(h.state().isConnectionUnstable);
+        QCOMPARE(router.currentLocation(), QStringLiteral("/sales/finance"));
+        router.go(QStringLiteral("/sales/clients"));
+        QCOMPARE(router.currentLocation(), QStringLiteral("/supplies"));
+        QCOMPARE(shownTitle(router), QStringLiteral("Gestão de suprimentos"));
+    }
+
     void resetTokenIsNotShown() {
         AuthHarness h;
         Router router(*h.controller);
