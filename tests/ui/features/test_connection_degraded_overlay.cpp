@@ -1,3 +1,4 @@
+#include "core/config/local_app_config_store.h"
 #include "presentation/features/auth/auth_test_support.h"
 #include "presentation/widgets/connection_degraded_overlay.h"
 #include "presentation/widgets/connectivity_icon.h"
@@ -178,6 +179,52 @@ class ConnectionDegradedOverlayTest : public QObject {
         QTRY_COMPARE(m_nav->gone, QStringList{"/offline"});
         QCOMPARE(m_auth->state().status, AuthStatus::unauthenticated);
         QCOMPARE(m_auth->scripted->logouts, 1);
+    }
+
+    // Against a server that goes away and comes back, diagnosed for real over loopback.
+    void serverComingBackClearsTheCard() {
+        test::FakeApiServer& server = m_auth->fx.server;
+        bool up = true;
+        server.on("GET", "/generate_204", [](const test::RecordedRequest&) {
+            return test::FakeResponse{204, {}};
+        });
+        server.on("GET", "/api/ping", [&up](const test::RecordedRequest&) {
+            return test::FakeResponse::json(up ? 200 : 503,
+                                            up ? R"({"status":"ok"})" : R"({"status":"down"})");
+        });
+        vk::test::await(LocalAppConfigStore::writeString(QStringLiteral("network_probe_204_url"),
+                                                         server.baseUrl() + QStringLiteral("/generate_204")));
+        ConnectivityDiagnostic::setServerBaseUrlForTests(server.baseUrl());
+        AuthController auth(std::make_shared<AuthenticateUser>(m_auth->scripted), m_auth->scripted,
+                            m_auth->telemetry);
+        m_overlay.reset();
+        m_overlay = std::make_unique<ConnectionDegradedOverlay>(auth, new QWidget);
+        m_overlay->resize(1000, 700);
+        m_overlay->show();
+
+        up = false;
+        vk::test::await(auth.connectionLost());
+        QVERIFY(m_overlay->card()->isVisible());
+        QCOMPARE(text("connectionCardTitle"), QStringLiteral("Servidor indisponivel"));
+
+        // A manual retry shows its progress while the diagnosis runs.
+        QTest::mouseClick(buttonWithText(m_overlay.get(), QStringLiteral("Tentar novamente")),
+                          Qt::LeftButton);
+        QVERIFY(m_overlay->isBusy());
+        QVERIFY(!buttonWithText(m_overlay.get(), QStringLiteral("Tentar novamente")));
+        QTRY_VERIFY(!m_overlay->isBusy());
+        QVERIFY(m_overlay->card()->isVisible());
+        QVERIFY(buttonWithText(m_overlay.get(), QStringLiteral("Tentar novamente")));
+
+        up = true;
+        const int pings = server.requestsTo("GET", "/api/ping").size();
+        m_clock->advance(ConnectionDegradedOverlay::kAutoRetryMs);
+        QTRY_VERIFY(!m_overlay->card()->isVisible());
+        QCOMPARE(server.requestsTo("GET", "/api/ping").size(), pings + 1);
+        QVERIFY(!auth.state().isConnectionDegraded);
+        QVERIFY(!m_overlay->autoRetryActive());
+        m_overlay.reset();
+        ConnectivityDiagnostic::setServerBaseUrlForTests(QString());
     }
 };
 
