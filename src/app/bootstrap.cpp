@@ -1,5 +1,7 @@
 #include "app/bootstrap.h"
 
+#include "presentation/shell/app_pages.h"
+
 #include "core/app_context.h"
 #include "core/app_mode.h"
 #include "core/async/spawn.h"
@@ -45,6 +47,7 @@ QCoro::Task<StartedApp> startupBody() {
     setCurrentAppMode(AppMode::point);
     // The root view: the router's frame, the theme, the window-close guard.
     ThemeController::instance();
+    registerAppPages(context.authController());
     app.window = std::make_unique<RootView>(context.authController());
     app.windowControl = std::make_unique<QtWindowControl>(app.window.get());
     context.setWindowControl(app.windowControl.get());
