@@ -193,6 +193,35 @@ Json fromQString(const QString& s) {
     return Json(s.toStdString());
 }
 
+QVariant toVariant(const Json& value) {
+    if (value.is_boolean()) return value.get<bool>();
+    if (value.is_number_integer()) return QVariant::fromValue<qlonglong>(value.get<qint64>());
+    if (value.is_number_unsigned()) {
+        const quint64 v = value.get<quint64>();
+        if (v <= static_cast<quint64>(std::numeric_limits<qint64>::max()))
+            return QVariant::fromValue<qlonglong>(static_cast<qint64>(v));
+        return QVariant::fromValue<qulonglong>(v);
+    }
+    if (value.is_number_float()) return value.get<double>();
+    if (value.is_string()) return toQString(value.get<std::string>());
+    if (value.is_array()) {
+        QVariantList list;
+        list.reserve(static_cast<qsizetype>(value.size()));
+        for (const Json& element : value) list.append(toVariant(element));
+        return list;
+    }
+    if (value.is_object()) return toVariantMap(value);
+    return {};
+}
+
+QVariantMap toVariantMap(const Json& value) {
+    QVariantMap map;
+    if (!value.is_object()) return map;
+    for (auto it = value.begin(); it != value.end(); ++it)
+        map.insert(toQString(it.key()), toVariant(it.value()));
+    return map;
+}
+
 QString pathSegment(const QString& text) {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <initializer_list>
 #include <optional>
@@ -61,6 +62,12 @@ QString formatSqlDate(const QDateTime& dt);
 QString formatSqlDate(const QDate& d);
 
 Json fromQString(const QString& s);
+// A deep copy as Qt values, for records handed to screens: null is an invalid QVariant,
+// integers qlonglong (12 stays apart from 12.0, a double), texts QString, lists QVariantList,
+// objects QVariantMap.
+QVariant toVariant(const Json& value);
+// An object as a QVariantMap; anything else gives an empty map.
+QVariantMap toVariantMap(const Json& value);
 // Encodes one outside text (an order number, a code, a plate) as a single path segment.
 QString pathSegment(const QString& text);
 

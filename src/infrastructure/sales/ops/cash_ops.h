@@ -2,12 +2,53 @@
 
 #include "infrastructure/sales/sales_data_source_core.h"
 
+#include <QDateTime>
+#include <QList>
+#include <QVariantMap>
+
+#include <optional>
+
 namespace vk {
 
-// Cash desk sessions, movements and receivables.
-// Entity types are forward-declared here and included by the .cpp, so this header stays light.
+struct CashSessionStatus;
+struct CashSessionHistoryEntry;
+struct CashMovement;
+struct CashSummary;
+struct CashReceivable;
+struct CashReceivableDetails;
+
+// Cash desk sessions, movements and receivables (entities in domain/entities/cash_desk.h).
+// The reads that feed the cash desk screen (status, history, movements, summary) never throw
+// and give a neutral value; writes and the receivable reads throw ApiError or let the
+// client's HttpError through.
 class SalesCashOps : public virtual SalesDataSourceCore {
   public:
+    // Without a user id the request carries no query at all.
+    QCoro::Task<CashSessionStatus> fetchCashSessionStatus(std::optional<qint64> userId);
+    QCoro::Task<void> openCashSession(qint64 userId, QString userName, double initialBalance);
+    QCoro::Task<void> closeCashSession(qint64 sessionId, double finalBalance);
+    QCoro::Task<QList<CashSessionHistoryEntry>> fetchCashSessionHistory(QDateTime startDate,
+                                                                        QDateTime endDate, int limit);
+
+    QCoro::Task<QList<CashMovement>> fetchCashMovements(QDateTime startDate, QDateTime endDate);
+    // movementType is "entrada_" or "saida_" followed by the payment method; user is the login,
+    // or the user id as text when there is no login.
+    QCoro::Task<void> registerCashMovement(std::optional<QString> note, QString movementType, QString user,
+                                           double value);
+    // The server's object (its "status" is "ok" on success, else it carries the refusal's
+    // message), or nothing when there was no object to show. Never throws.
+    QCoro::Task<std::optional<QVariantMap>> estornarCashMovement(QString reason, qint64 movementId);
+    // The movement as changed, or nothing; a refusal with a message throws ApiError.
+    QCoro::Task<std::optional<QVariantMap>> updateCashMovementObservacao(qint64 movementId, QString note);
+
+    QCoro::Task<CashSummary> fetchCashSummary(QDateTime startDate, QDateTime endDate);
+
+    // status: "todas", "pendentes", "parciais", "pagas" or "vencidas".
+    QCoro::Task<QList<CashReceivable>> fetchCashReceivables(QString status, QString clientName,
+                                                            QString saleNumber,
+                                                            std::optional<QDateTime> startDate,
+                                                            std::optional<QDateTime> endDate);
+    QCoro::Task<CashReceivableDetails> fetchCashReceivableDetails(qint64 paymentId);
 };
 
 }  // namespace vk
