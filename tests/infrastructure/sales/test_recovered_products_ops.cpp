@@ -3,7 +3,7 @@
 #include "infrastructure/sales/sales_support.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
-#include "support/multipart_parts.h"
+#include "support/multipart_reader.h"
 #include "support/request_options_recorder.h"
 #include "support/test_registry.h"
 #include "utils/auth_preferences.h"
@@ -15,6 +15,12 @@ using vk::http::HttpError;
 using vk::test::RecordedRequest;
 
 namespace {
+QStringList partNames(const RecordedRequest& request) {
+    QStringList names;
+    for (const vk::test::ReceivedPart& part : vk::test::multipartParts(request)) names.append(part.name);
+    return names;
+}
+
 // JSON written with single quotes: moc misreads raw strings that hold "//" or "#".
 QByteArray js(const char* text) {
     return QByteArray(text).replace('\'', '"');
@@ -45,7 +51,8 @@ class RecoveredProductsOpsTest : public QObject {
         vk::test::DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/produtos-recuperados", 200, R"([{"id":1},"x",{"id":2}])");
-        QCOMPARE(vk::test::await(fx.dataSource->fetchProdutosRecuperados(true, QStringLiteral("   "))).size(), 2);
+        QCOMPARE(vk::test::await(fx.dataSource->fetchProdutosRecuperados(true, QStringLiteral("   "))).size(),
+                 2);
         QVERIFY(!fx.server.requests[0].rawPath.contains('?'));
         vk::test::await(fx.dataSource->fetchProdutosRecuperados(false, QStringLiteral(" roda ")));
         QCOMPARE(fx.server.requests[1].query.toString(), QStringLiteral("q=roda&ativo=0"));
@@ -73,21 +80,27 @@ class RecoveredProductsOpsTest : public QObject {
             << QString(api + "?id=6&" + access) << QString(api + "?id=6&thumb=1&" + access)
             << QString(api + "?id=6&thumb=1&" + access);
         QTest::newRow("tenant already in the address")
-            << QByteArray(R"({"imagem_url":"/api/produtos-recuperados/imagens/content?codigo_cliente=9&thumb=0"})")
+            << QByteArray(
+                   R"({"imagem_url":"/api/produtos-recuperados/imagens/content?codigo_cliente=9&thumb=0"})")
             << QString(api + "?codigo_cliente=9&thumb=0&machine_id=<machine>")
             << QString(api + "?codigo_cliente=9&thumb=1&machine_id=<machine>")
             << QString(api + "?codigo_cliente=9&thumb=1&machine_id=<machine>");
         QTest::newRow("another path is only trimmed")
             << js("{'imagem_content_url':'  https://cdn.example.com/a.jpg '}")
-            << QStringLiteral("https://cdn.example.com/a.jpg") << QStringLiteral("https://cdn.example.com/a.jpg?thumb=1")
+            << QStringLiteral("https://cdn.example.com/a.jpg")
+            << QStringLiteral("https://cdn.example.com/a.jpg?thumb=1")
             << QStringLiteral("https://cdn.example.com/a.jpg?thumb=1");
         QTest::newRow("content path on another host gets no access values")
-            << js("{'imagem_content_url':'https://evil.example.com/api/produtos-recuperados/imagens/content?id=1'}")
+            << js("{'imagem_content_url':'https://evil.example.com/api/produtos-recuperados/imagens/"
+                  "content?id=1'}")
             << QStringLiteral("https://evil.example.com/api/produtos-recuperados/imagens/content?id=1")
-            << QStringLiteral("https://evil.example.com/api/produtos-recuperados/imagens/content?id=1&thumb=1")
-            << QStringLiteral("https://evil.example.com/api/produtos-recuperados/imagens/content?id=1&thumb=1");
-        QTest::newRow("no image at all") << QByteArray(R"({"id":3,"nome":"Roda"})") << QStringLiteral("<absent>")
-                                         << QStringLiteral("<absent>") << QString();
+            << QStringLiteral(
+                   "https://evil.example.com/api/produtos-recuperados/imagens/content?id=1&thumb=1")
+            << QStringLiteral(
+                   "https://evil.example.com/api/produtos-recuperados/imagens/content?id=1&thumb=1");
+        QTest::newRow("no image at all")
+            << QByteArray(R"({"id":3,"nome":"Roda"})") << QStringLiteral("<absent>")
+            << QStringLiteral("<absent>") << QString();
     }
     void catalogueImageAddresses() {
         QFETCH(QByteArray, row);
@@ -102,7 +115,9 @@ class RecoveredProductsOpsTest : public QObject {
         const QString base = fx.server.baseUrl();
         const QString machine = fx.dataSource->cachedMachineId().value_or(QString());
         QVERIFY(!machine.isEmpty());
-        const auto expected = [&](QString text) { return text.replace("<base>", base).replace("<machine>", machine); };
+        const auto expected = [&](QString text) {
+            return text.replace("<base>", base).replace("<machine>", machine);
+        };
         QCOMPARE(textAt(rows[0], "imagem_content_url"), expected(content));
         QCOMPARE(textAt(rows[0], "imagem_thumb_url"), expected(thumb));
         QCOMPARE(textAt(rows[0], "imagem_url"), expected(shown));
@@ -130,7 +145,8 @@ class RecoveredProductsOpsTest : public QObject {
         fx.server.onJson("POST", "/api/produtos-recuperados/upsert", status, answer);
         const char* product =
             R"({"id":7,"codigo":"R7","nome":"Roda","tipo_estoque":"REVENDA","preco_compra":10.5,"preco_sugerido":null,"ativo":true})";
-        const std::optional<qint64> saved = vk::test::await(fx.dataSource->upsertProdutoRecuperado(object(product)));
+        const std::optional<qint64> saved =
+            vk::test::await(fx.dataSource->upsertProdutoRecuperado(object(product)));
         QCOMPARE(saved.value_or(-1), id);
         QCOMPARE(fx.server.requests[0].body, QByteArray(product));
     }
@@ -151,8 +167,8 @@ class RecoveredProductsOpsTest : public QObject {
         QVERIFY(answer);
         QCOMPARE(textAt(*answer, "imagem_url"), QStringLiteral("/x"));
         const auto parts = vk::test::multipartParts(fx.server.requests[0]);
-        QCOMPARE(vk::test::multipartNames(fx.server.requests[0]),
-                 (QStringList{"produto_id", "categoria", "source", "titulo", "codigo", "codigo_cliente", "file"}));
+        QCOMPARE(partNames(fx.server.requests[0]), (QStringList{"produto_id", "categoria", "source", "titulo",
+                                                                "codigo", "codigo_cliente", "file"}));
         QCOMPARE(parts[0].data, QByteArray("7"));
         QCOMPARE(parts[1].data, QByteArray("geral"));
         QCOMPARE(parts[3].data, QByteArray(" Roda "));
@@ -180,8 +196,8 @@ class RecoveredProductsOpsTest : public QObject {
         upload.licence = QStringLiteral("CC BY");
         QVERIFY(!vk::test::await(fx.dataSource->uploadProdutoRecuperadoImagem(upload)));  // not an object
         const auto parts = vk::test::multipartParts(fx.server.requests[0]);
-        QCOMPARE(vk::test::multipartNames(fx.server.requests[0]),
-                 (QStringList{"produto_id", "categoria", "source", "openverse_id", "openverse_url", "licenca"}));
+        QCOMPARE(partNames(fx.server.requests[0]), (QStringList{"produto_id", "categoria", "source",
+                                                                "openverse_id", "openverse_url", "licenca"}));
         QCOMPARE(parts[1].data, QByteArray("Rodas"));
         QCOMPARE(parts[4].data, QByteArray("https://img.example.com/1.jpg"));
     }
@@ -191,10 +207,13 @@ class RecoveredProductsOpsTest : public QObject {
         fx.signIn();
         actAs(7, QStringLiteral(" ana "));
         fx.server.onJson("POST", "/api/produtos-recuperados/estoque/entrada", 201, R"({"estoque":12})");
-        const auto answer = vk::test::await(fx.dataSource->registrarEntradaEstoqueRevendaRecuperado(3, 10.5, 2));
+        const auto answer =
+            vk::test::await(fx.dataSource->registrarEntradaEstoqueRevendaRecuperado(3, 10.5, 2));
         QVERIFY(answer);
-        QCOMPARE(fx.server.requests[0].body,
-                 QByteArray(R"({"produto_recuperado_id":3,"quantidade":2.0,"preco_compra":10.5,"usuario_id":7,"usuario":"ana"})"));
+        QCOMPARE(
+            fx.server.requests[0].body,
+            QByteArray(
+                R"({"produto_recuperado_id":3,"quantidade":2.0,"preco_compra":10.5,"usuario_id":7,"usuario":"ana"})"));
         fx.server.onJson("POST", "/api/produtos-recuperados/estoque/entrada", 500, "{}");
         QVERIFY(!vk::test::await(fx.dataSource->registrarEntradaEstoqueRevendaRecuperado(3, 10.5, 2)));
     }
@@ -211,10 +230,11 @@ class RecoveredProductsOpsTest : public QObject {
         QTest::newRow("201 with a message only")
             << 201 << QByteArray(R"({"message":"Estoque insuficiente"})") << "Estoque insuficiente";
         QTest::newRow("201 empty") << 201 << QByteArray(R"({})") << "Falha na venda";
-        QTest::newRow("200 with an error") << 200 << QByteArray(R"({"error":"Cliente obrigatório"})")
-                                           << "Cliente obrigatório";
+        QTest::newRow("200 with an error")
+            << 200 << QByteArray(R"({"error":"Cliente obrigatório"})") << "Cliente obrigatório";
         QTest::newRow("2xx not an object") << 200 << QByteArray(R"([1])") << "none";
-        QTest::newRow("422 error") << 422 << QByteArray(R"({"error":"Sem estoque","message":"x"})") << "Sem estoque";
+        QTest::newRow("422 error") << 422 << QByteArray(R"({"error":"Sem estoque","message":"x"})")
+                                   << "Sem estoque";
         QTest::newRow("400 message") << 400 << QByteArray(R"({"message":"Quantidade inválida"})")
                                      << "Quantidade inválida";
     }
@@ -235,9 +255,10 @@ class RecoveredProductsOpsTest : public QObject {
             QCOMPARE(e.message(), outcome);
         }
         QCOMPARE(fx.server.requests.size(), 1);
-        QCOMPARE(fx.server.requests[0].body,
-                 QByteArray(
-                     R"({"itens":[{"produto_recuperado_id":3,"quantidade":1,"peso_origem":0,"valor":50.0,"unitPrice":50.0}],"cliente_id":12,"usuario_id":7,"usuario":"ana"})"));
+        QCOMPARE(
+            fx.server.requests[0].body,
+            QByteArray(
+                R"({"itens":[{"produto_recuperado_id":3,"quantidade":1,"peso_origem":0,"valor":50.0,"unitPrice":50.0}],"cliente_id":12,"usuario_id":7,"usuario":"ana"})"));
     }
 
     void saleRefusalWithoutWordsUsesTheClientsMessage() {
@@ -253,7 +274,8 @@ class RecoveredProductsOpsTest : public QObject {
         }
         // A body that is not an object: the client's error comes through unchanged.
         fx.server.onJson("POST", "/api/produtos-recuperados/venda", 502, "Bad Gateway");
-        QVERIFY_THROWS_EXCEPTION(HttpError, vk::test::await(fx.dataSource->venderProdutoRecuperado(object("{}"))));
+        QVERIFY_THROWS_EXCEPTION(HttpError,
+                                 vk::test::await(fx.dataSource->venderProdutoRecuperado(object("{}"))));
     }
 
     void saleWithoutTheServerPassesTheConnectionErrorOn() {
@@ -315,8 +337,11 @@ class RecoveredProductsOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/produtos-recuperados/imagens/openverse/search", 200,
                          R"({"results":[{"id":"a"},7,{"id":"b"}]})");
-        fx.server.onJson("GET", "/api/produtos-recuperados/imagens/wikimedia/search", 200, R"({"results":{"id":"a"}})");
-        QCOMPARE(vk::test::await(fx.dataSource->searchOpenverseRecuperado(QStringLiteral(" roda aro 13 "))).size(), 2);
+        fx.server.onJson("GET", "/api/produtos-recuperados/imagens/wikimedia/search", 200,
+                         R"({"results":{"id":"a"}})");
+        QCOMPARE(
+            vk::test::await(fx.dataSource->searchOpenverseRecuperado(QStringLiteral(" roda aro 13 "))).size(),
+            2);
         QCOMPARE(fx.server.requests[0].query.queryItemValue("q"), QStringLiteral("roda aro 13"));
         QCOMPARE(fx.server.requests[0].query.queryItemValue("page"), QStringLiteral("1"));
         QVERIFY(vk::test::await(fx.dataSource->searchWikimediaRecuperado(QStringLiteral("roda"))).isEmpty());
