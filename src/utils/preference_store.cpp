@@ -7,7 +7,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QThreadPool>
+
 #include <QtConcurrent/QtConcurrentRun>
+#include "core/async/disk_writer.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -23,17 +25,6 @@ struct State {
 State& state() {
     static State s;
     return s;
-}
-
-// One thread, so writes reach the disk one at a time and in the order they were asked for.
-QThreadPool& writerPool() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        p->setExpiryTimeout(-1);
-        return p;
-    }();
-    return *pool;
 }
 
 QString statusText(QSettings::Status status) {
@@ -63,7 +54,7 @@ QCoro::Task<void> persist(QString key, std::optional<QString> value) {
             qDebug().noquote() << "PreferenceStore.save: " + statusText(settings.status()) +
                                       QStringLiteral(" (") + path + QStringLiteral(")");
     };
-    QFuture<void> done = QtConcurrent::run(&writerPool(), job);
+    QFuture<void> done = QtConcurrent::run(&diskWriterPool(), job);
     co_await done;
 }
 
@@ -126,7 +117,7 @@ QCoro::Task<void> PreferenceStore::remove(QString key) {
 }
 
 void PreferenceStore::waitForPendingWrites() {
-    writerPool().waitForDone();
+    diskWriterPool().waitForDone();
 }
 
 void PreferenceStore::resetForTests() {

@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QThreadPool>
+
 #include <QtConcurrent/QtConcurrentRun>
+#include "core/async/disk_writer.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -23,17 +25,6 @@ struct State {
 State& state() {
     static State s;
     return s;
-}
-
-// One thread, so writes reach the disk one at a time and in the order they were asked for.
-QThreadPool& writerPool() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        p->setExpiryTimeout(-1);
-        return p;
-    }();
-    return *pool;
 }
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes) {
@@ -61,7 +52,7 @@ QCoro::Task<void> save() {
         if (!writeFileAtomically(path, bytes))
             qDebug().noquote() << "LocalAppConfigStore.save: não foi possível gravar" << path;
     };
-    QFuture<void> done = QtConcurrent::run(&writerPool(), job);
+    QFuture<void> done = QtConcurrent::run(&diskWriterPool(), job);
     co_await done;
 }
 }  // namespace
@@ -117,7 +108,7 @@ QCoro::Task<void> LocalAppConfigStore::deleteKey(QString key) {
 }
 
 void LocalAppConfigStore::waitForPendingWrites() {
-    writerPool().waitForDone();
+    diskWriterPool().waitForDone();
 }
 
 void LocalAppConfigStore::resetForTests() {

@@ -1,0 +1,17 @@
+#include "core/async/disk_writer.h"
+
+#include <QThreadPool>
+
+namespace vk {
+
+QThreadPool& diskWriterPool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *pool;
+}
+
+}  // namespace vk
