@@ -1,9 +1,16 @@
 #include "core/app_context.h"
 
+#include "core/async/spawn.h"
 #include "core/time/clock.h"
+#include "data/repositories/auth_repository_impl.h"
+#include "domain/usecases/authenticate_user.h"
+#include "infrastructure/auth/auth_remote_data_source.h"
+#include "infrastructure/auth/user_management_data_source.h"
+#include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/native_channel.h"
 #include "platform/secure_storage.h"
 #include "platform/system_commands.h"
+#include "presentation/features/auth/controller/auth_controller.h"
 
 namespace vk {
 
@@ -21,6 +28,52 @@ SystemCommands& AppContext::systemCommands() const {
 }
 NativeChannel& AppContext::nativeChannel() const {
     return NativeChannel::instance();
+}
+
+std::shared_ptr<AuthRemoteDataSource> AppContext::authRemoteDataSource() {
+    if (!m_authRemote) m_authRemote = std::make_shared<AuthRemoteDataSource>();
+    return m_authRemote;
+}
+
+std::shared_ptr<AuthRepository> AppContext::authRepository() {
+    if (!m_authRepository)
+        m_authRepository =
+            std::make_shared<AuthRepositoryImpl>(authRemoteDataSource(), createUserManagementDataSource());
+    return m_authRepository;
+}
+
+std::shared_ptr<AuthenticateUser> AppContext::authenticateUser() {
+    if (!m_authenticateUser) m_authenticateUser = std::make_shared<AuthenticateUser>(authRepository());
+    return m_authenticateUser;
+}
+
+AuthController& AppContext::authController() {
+    if (!m_authController)
+        m_authController = std::make_unique<AuthController>(authenticateUser(), authRepository());
+    return *m_authController;
+}
+
+std::shared_ptr<UserManagementDataSource> AppContext::createUserManagementDataSource() const {
+    return std::make_shared<UserManagementDataSource>();
+}
+
+namespace {
+QCoro::Task<void> ignoringErrors(QCoro::Task<void> task) {
+    try {
+        co_await task;
+    } catch (...) {
+    }
+}
+}  // namespace
+
+SalesLocalDataSource& AppContext::salesLocalDataSource() {
+    if (!m_salesDataSource) {
+        m_salesDataSource = std::make_unique<SalesLocalDataSource>();
+        SalesDataSourceCore::onSessionExpired() = [this] {
+            spawn(ignoringErrors(authController().sessionExpired()));
+        };
+    }
+    return *m_salesDataSource;
 }
 
 AppContext& AppContext::instance() {

@@ -9,6 +9,12 @@ class SecureStorage;
 class SystemCommands;
 class NativeChannel;
 class WindowControl;
+class AuthController;
+class AuthRemoteDataSource;
+class AuthRepository;
+class AuthenticateUser;
+class SalesLocalDataSource;
+class UserManagementDataSource;
 
 // The composition root: owns or points at the shared instances the screens and services use.
 // Only main and the tests wire real or fake parts into it; everything else receives what it
@@ -29,10 +35,26 @@ class AppContext {
     // The window control belongs to the UI; it is set once the main window exists.
     void setWindowControl(WindowControl* window) { m_window = window; }
 
+    // The login exchange, its repository and use case, and the one session controller of the
+    // process, created on first use.
+    std::shared_ptr<AuthRemoteDataSource> authRemoteDataSource();
+    std::shared_ptr<AuthRepository> authRepository();
+    std::shared_ptr<AuthenticateUser> authenticateUser();
+    AuthController& authController();
+    // A new client of the user management API on each call.
+    std::shared_ptr<UserManagementDataSource> createUserManagementDataSource() const;
+    // The one server data source. Creating it makes an expired session log the user out.
+    SalesLocalDataSource& salesLocalDataSource();
+
     static AppContext& instance();
 
   private:
     WindowControl* m_window = nullptr;
+    std::shared_ptr<AuthRemoteDataSource> m_authRemote;
+    std::shared_ptr<AuthRepository> m_authRepository;
+    std::shared_ptr<AuthenticateUser> m_authenticateUser;
+    std::unique_ptr<AuthController> m_authController;
+    std::unique_ptr<SalesLocalDataSource> m_salesDataSource;
 };
 
 }  // namespace vk

@@ -2,6 +2,7 @@
 
 #include "core/build_config.h"
 #include "core/crypto/crypto.h"
+#include "utils/user_facing_error.h"
 
 namespace vk {
 
@@ -35,6 +36,21 @@ Tlv Cursor::readTlv() {
 }
 
 }  // namespace der
+
+namespace {
+class ErrorWordingStep : public http::Interceptor {
+  public:
+    QCoro::Task<std::optional<http::HttpResponse>> onError(http::HttpError& error,
+                                                           http::HttpClient&) override {
+        error = sanitizeClientError(error);
+        co_return std::nullopt;
+    }
+};
+}  // namespace
+
+std::shared_ptr<http::Interceptor> VarkendalHttp::errorWordingInterceptor() {
+    return std::make_shared<ErrorWordingStep>();
+}
 
 PinningConfig PinningConfig::fromBuild() {
     return PinningConfig{QString::fromUtf8(build::kPinnedDomain), VarkendalHttp::pinnedSpkiSha256List()};
@@ -113,6 +129,7 @@ std::unique_ptr<http::HttpClient> VarkendalHttp::createClient(const QString& bas
         };
     }
     auto client = std::make_unique<http::HttpClient>(std::move(options));
+    client->addInterceptor(errorWordingInterceptor());
     return client;
 }
 

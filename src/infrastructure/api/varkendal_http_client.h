@@ -28,6 +28,11 @@ class VarkendalHttp {
         const QString& baseUrl, int connectTimeoutMs = 30000, int receiveTimeoutMs = 60000,
         const PinningConfig& pinning = PinningConfig::fromBuild());
 
+    // The error step of those clients: every failure goes on with its message replaced by the
+    // sentence the operator reads. It never swallows an error and never retries. Clients built
+    // elsewhere on the same server add it too.
+    static std::shared_ptr<http::Interceptor> errorWordingInterceptor();
+
     static QString fingerprintSha256Colon(const QByteArray& bytes);
     // The whole DER element of the certificate's SubjectPublicKeyInfo, or nothing.
     static std::optional<QByteArray> extractSubjectPublicKeyInfoDer(const QByteArray& certificateDer);

@@ -10,6 +10,7 @@
 #include "infrastructure/sales/ops/finance_ops.h"
 #include "infrastructure/sales/ops/inventory_ops.h"
 #include "infrastructure/sales/ops/item_images_ops.h"
+#include "infrastructure/sales/ops/legacy_order_flow_ops.h"
 #include "infrastructure/sales/ops/materials_ops.h"
 #include "infrastructure/sales/ops/order_attachments_ops.h"
 #include "infrastructure/sales/ops/order_pages_ops.h"
@@ -52,7 +53,8 @@ class SalesLocalDataSource final : public SalesAdminOps,
                                    public SalesTrucksOps,
                                    public SalesSkipsOps,
                                    public SalesRecoveredProductsOps,
-                                   public SalesItemImagesOps {
+                                   public SalesItemImagesOps,
+                                   public SalesLegacyOrderFlowOps {
   public:
     SalesLocalDataSource() : SalesDataSourceCore() {}
     explicit SalesLocalDataSource(const QString& baseUrl) : SalesDataSourceCore(baseUrl) {}

@@ -2,12 +2,73 @@
 
 #include "infrastructure/sales/sales_data_source_core.h"
 
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
 namespace vk {
 
-// Employees, payments and payroll rules.
-// Entity types are forward-declared here and included by the .cpp, so this header stays light.
+struct EmployeePaymentEntry;
+struct JsonObject;
+
+// Filters of the employee list. status "ativo"/"inativo" (and their synonyms) also send the
+// matching "ativo" flag.
+struct EmployeeListFilter {
+    std::optional<QString> query;
+    std::optional<QString> status;
+    std::optional<int> offset;
+    bool includeNextPayment = false;
+};
+
+// Employees, payments and payroll rules (EmployeePaymentEntry in
+// domain/entities/employee_payment_entry.h; JSON objects through core/json/json_object.h). No
+// operation throws: reads give an empty list, nothing or the empty reminders object, writes
+// false.
 class SalesEmployeesOps : public virtual SalesDataSourceCore {
   public:
+    QCoro::Task<QList<JsonObject>> fetchEmployees(int pageSize, EmployeeListFilter filter = {});
+
+    // Saves the whole record from the register form: every text field is sent, those the
+    // payload lacks as empty texts. Without a code the server creates a new employee. Payload
+    // values are Qt values (texts, numbers, booleans, null; dates as QDate or QDateTime) under
+    // any of the accepted spellings ("cpf_cnpj"/"documento", "salarioBase", ...).
+    QCoro::Task<bool> upsertEmployee(std::optional<qint64> employeeCode, QVariantMap fields);
+    // Changes only the fields given (a status change, a dismissal, the base salary) of an
+    // existing employee, with the same reading of each field; everything else stays as the
+    // server has it.
+    QCoro::Task<bool> updateEmployeeFields(qint64 employeeCode, QVariantMap fields);
+
+    QCoro::Task<bool> markReminderPaid(qint64 reminderId);
+    // Mark the reminder paid (markReminderPaid) only after this answered true.
+    QCoro::Task<bool> addEmployeePayment(qint64 employeeCode, QDateTime paymentDate,
+                                         std::optional<qint64> reminderId, std::optional<QString> note,
+                                         std::optional<QString> paymentType, double amount,
+                                         std::optional<QString> userLogin);
+    QCoro::Task<bool> editEmployeePayment(qint64 employeeCode, std::optional<QDateTime> paymentDate,
+                                          QString paymentId, std::optional<QString> note,
+                                          std::optional<QString> paymentType, double amount,
+                                          std::optional<QString> userLogin);
+    QCoro::Task<bool> deleteEmployeePayment(qint64 employeeCode, QString paymentId);
+    // The payments of a year (or one month of it), every employee.
+    QCoro::Task<QList<EmployeePaymentEntry>> fetchEmployeePayments(int year, std::optional<int> month = {});
+    QCoro::Task<QList<JsonObject>> fetchEmployeePaymentsFor(qint64 employeeCode);
+
+    QCoro::Task<std::optional<JsonObject>> fetchRegraPagamento(qint64 employeeCode);
+    // The whole answer of the save.
+    QCoro::Task<std::optional<JsonObject>> saveRegraPagamento(qint64 employeeCode, JsonObject rule);
+    // Recomputed by the server on every call.
+    QCoro::Task<std::optional<JsonObject>> fetchPrevisaoPagamento(qint64 employeeCode);
+    QCoro::Task<QList<JsonObject>> fetchHistoricoPrevisaoPagamento(qint64 employeeCode);
+
+    // Payments falling due within 7 days: "count" and "reminders"; {"count": 0,
+    // "reminders": []} on failure.
+    QCoro::Task<JsonObject> fetchEmployeeReminders();
+
+  private:
+    QCoro::Task<bool> postEmployee(std::optional<qint64> employeeCode, QVariantMap fields, bool onlyGiven);
 };
 
 }  // namespace vk

@@ -2,12 +2,58 @@
 
 #include "infrastructure/sales/sales_data_source_core.h"
 
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <optional>
+
 namespace vk {
 
-// Finance and supplier analytics.
-// Entity types are forward-declared here and included by the .cpp, so this header stays light.
+struct FinanceSnapshot;
+struct FinanceClientEntry;
+struct JsonObject;
+
+// What the finance fallback reads of one of the latest orders.
+struct FinanceOrderTotal {
+    std::optional<QString> transactionType;
+    double total = 0.0;
+};
+
+// The snapshot rebuilt from the latest orders when the server cannot give its own: purchases
+// and sales by the order type (an untyped order by the sign of its total), expenses taken as
+// the purchases, the stock's potential revenue (when above 0, else the sales) as the projected
+// revenue. Marked as a fallback.
+FinanceSnapshot financeSnapshotFromOrders(const QList<FinanceOrderTotal>& orders, double potentialRevenue);
+
+// Finance and supplier analytics (records in domain/entities/finance_records.h; JSON objects
+// through core/json/json_object.h). The finance reads never throw; the supplier-behaviour reads
+// throw ApiError with the server's or a fixed message, and let the client's HttpError through.
 class SalesFinanceOps : public virtual SalesDataSourceCore {
   public:
+    // The tenant code as "codigo_cliente" and "codigo" (nothing without a code).
+    QCoro::Task<QList<QPair<QString, QString>>> financeQueryCodigoParams();
+
+    // The totals from start to end (the current calendar year, first to last second, for a
+    // missing bound). When the server cannot give them, the latest `limit` orders stand in
+    // (fromFallback set), and the zero snapshot when even that fails.
+    QCoro::Task<FinanceSnapshot> fetchFinanceSnapshot(std::optional<QDateTime> start = std::nullopt,
+                                                      std::optional<QDateTime> end = std::nullopt,
+                                                      int limit = 500);
+    // The stock's projected profit per material; a neutral report on failure.
+    QCoro::Task<JsonObject> fetchFinancePerformance();
+    QCoro::Task<QList<FinanceClientEntry>> fetchFinanceClientEntries();
+
+    // The server's classification of how regularly each counterparty trades.
+    QCoro::Task<JsonObject> fetchFornecedorComportamento();
+    // kind: "cliente" for a client id, "pagamento" for a payee id.
+    QCoro::Task<JsonObject> fetchFornecedorComportamentoDetalhe(qint64 counterpartyId, QString kind);
+    QCoro::Task<JsonObject> fetchFornecedorComportamentoEvolucao(qint64 counterpartyId, QString kind);
+
+  private:
+    QCoro::Task<double> stockPotentialRevenue(int limit);
+    QCoro::Task<FinanceSnapshot> snapshotFromLatestOrders(int limit);
 };
 
 }  // namespace vk

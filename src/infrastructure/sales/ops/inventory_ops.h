@@ -2,12 +2,75 @@
 
 #include "infrastructure/sales/sales_data_source_core.h"
 
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
 namespace vk {
 
-// Inventory, stock and production.
-// Entity types are forward-declared here and included by the .cpp, so this header stays light.
+struct InventoryItem;
+struct JsonObject;
+
+// What the stock audit asks for. The stock screen's audit tab asks for a period with limit
+// 2000; its per-material history asks with the material id, movements included, 1500 of them.
+struct InventoryAuditQuery {
+    std::optional<QDateTime> start;
+    std::optional<QDateTime> end;
+    bool includeMovements = false;
+    int limit = 5000;
+    std::optional<qint64> materialId;
+    int movementsLimit = 2000;
+};
+
+// Inventory, stock and production (InventoryItem in domain/entities/inventory_item.h; JSON
+// objects through core/json/json_object.h). Nothing here throws: reads give an empty or
+// fallback value, writes false or nothing, production an object carrying "error".
 class SalesInventoryOps : public virtual SalesDataSourceCore {
   public:
+    // The catalogue as stock rows, sorted by name in plain character-code order.
+    QCoro::Task<QList<InventoryItem>> fetchInventoryItems(int limit = 500);
+    // Quantity times sale price over the rows with stock above 0; 0 when nothing reads.
+    QCoro::Task<double> calculateInventoryPotentialRevenue(int limit);
+
+    // A manual entry ("manual_add", "entrada") or exit ("manual_remove", "saida") of
+    // quantityChange (positive). user and password are the session user's, handed in by the
+    // caller from the signed-in session; they go only in the body, never to the log.
+    QCoro::Task<bool> updateMaterialStockMovement(QString action, QString materialCode, QString movementType,
+                                                  QString password, QString reason, double quantityChange,
+                                                  QString user);
+    // The server's answer ("error", "source", "target"), or nothing.
+    QCoro::Task<std::optional<JsonObject>> transferMaterial(QString password, QString sourceCode,
+                                                            QString targetCode, QString user,
+                                                            double quantity);
+    // Where the material's current stock came from; on failure {"origens": [], "erroApi": true}.
+    QCoro::Task<JsonObject> fetchInventoryTraceOrigin(QString materialCode,
+                                                      std::optional<qint64> materialId = std::nullopt);
+
+    // Physical counts: start a session (its id), record counted quantities, apply the
+    // differences to stock (the answer, with "ajustados"), close it.
+    QCoro::Task<std::optional<qint64>> startInventoryAudit(QStringList materialCodes, QString observation,
+                                                           QString user);
+    QCoro::Task<bool> addInventoryAuditItem(qint64 sessionId, QString materialCode, double countedQuantity);
+    QCoro::Task<std::optional<JsonObject>> applyInventoryAuditAdjustments(qint64 sessionId, QString user);
+    QCoro::Task<bool> closeInventoryAudit(qint64 sessionId);
+    QCoro::Task<QList<JsonObject>> fetchInventorySessions();
+    QCoro::Task<std::optional<JsonObject>> fetchInventorySessionDetail(qint64 sessionId);
+
+    // On failure the read-only empty audit: {"resumo": {}, "materiais": [], "movimentacoes": [],
+    // "somenteLeitura": true}.
+    QCoro::Task<JsonObject> fetchInventoryAudit(InventoryAuditQuery query = {});
+
+    // Pressing ("PRENSA") or dismantling ("DESMANCHE"). The answer object; on a failure the
+    // server's own error object, or {"error": message}. Nothing only for a 2xx answer that is
+    // not an object.
+    QCoro::Task<std::optional<JsonObject>> createProduction(QList<JsonObject> additionalCosts,
+                                                            QString description, JsonObject loss,
+                                                            JsonObject source, QList<JsonObject> targets,
+                                                            QString productionType, QString user);
+    QCoro::Task<QList<JsonObject>> fetchProductionHistory();
 };
 
 }  // namespace vk

@@ -2,12 +2,104 @@
 
 #include "infrastructure/sales/sales_data_source_core.h"
 
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
 namespace vk {
 
-// Payees, bank accounts, PIX keys, documents, saved PIX data and registration policy.
-// Entity types are forward-declared here and included by the .cpp, so this header stays light.
+// Defined in core/json/json_object.h and infrastructure/sales/usuario_pagamento_types.h;
+// include those in the .cpp that calls these operations.
+struct JsonObject;
+struct UsuariosPagamentoListResult;
+struct UsuarioPagamentoPixResult;
+struct UsuarioPagamentoDocumentoCheck;
+struct CnpjDadosBeneficiario;
+
+// Payees ("Conta/PIX": beneficiaries of purchases) with their bank accounts, PIX keys, address,
+// photo and documents; saved PIX data, the registration policy and client PIX sessions; the
+// public bank list and company registry.
+//
+// Failures, operation by operation: reads answer std::nullopt / empty / false; the save of a
+// payee throws ApiError or one of the payee errors; account and PIX key writes throw ApiError
+// with the server's message; the operations that say so pass the http::HttpError on.
 class SalesPayeesOps : public virtual SalesDataSourceCore {
   public:
+    // --- Payees -----------------------------------------------------------------------------
+    QCoro::Task<std::optional<JsonObject>> getUsuarioPagamento(qint64 usuarioId);
+    // Throws http::HttpError as it came, or ApiError when the answer is not a list page.
+    QCoro::Task<UsuariosPagamentoListResult> listUsuariosPagamentoComTotais(QString query = {},
+                                                                            int limit = 1000,
+                                                                            bool includeAllPayments = false);
+    QCoro::Task<QList<JsonObject>> listUsuariosPagamento(int limit, QString query = {},
+                                                         bool includeAllPayments = false);
+    // A duplicate answer (also as a refused request) is a check with duplicado true; other
+    // request errors are thrown. ignorarId: the payee being edited (0: none).
+    QCoro::Task<UsuarioPagamentoDocumentoCheck> verificarDocumentoUsuarioPagamento(QString cpfCnpj,
+                                                                                   qint64 ignorarId = 0);
+    // A refused save throws UsuarioPagamentoDocumentoDuplicadoException,
+    // UsuarioPagamentoDesafioInvalidoException, UsuarioPagamentoSuspectDuplicateException or
+    // ApiError. challengeId / codigoDesafio answer a similar-record challenge.
+    QCoro::Task<std::optional<JsonObject>> createUsuarioPagamento(QString nomeCompleto, QString cpfCnpj,
+                                                                  QString telefone, QString challengeId = {},
+                                                                  QString codigoDesafio = {});
+    QCoro::Task<std::optional<JsonObject>> updateUsuarioPagamento(qint64 usuarioId, QString nomeCompleto,
+                                                                  QString cpfCnpj, QString telefone);
+    QCoro::Task<bool> deleteUsuarioPagamento(qint64 usuarioId);
+
+    // --- Bank accounts and PIX keys (the updated payee) ---------------------------------------
+    QCoro::Task<std::optional<JsonObject>> addContaToUsuario(qint64 usuarioId, QString agencia, QString conta,
+                                                             QString bancoCodigo = {}, QString bancoNome = {},
+                                                             QString tipoConta = {});
+    QCoro::Task<std::optional<JsonObject>> deleteContaFromUsuario(qint64 contaId);
+    QCoro::Task<std::optional<JsonObject>> setContaPrincipal(qint64 contaId);
+    // tipoChave: "celular", "cpf", "cnpj", "email" or "aleatoria".
+    QCoro::Task<std::optional<UsuarioPagamentoPixResult>> addPixToUsuario(qint64 usuarioId, QString chave,
+                                                                          QString tipoChave);
+    QCoro::Task<std::optional<JsonObject>> updatePixOnUsuario(qint64 pixId, QString chave, QString tipoChave);
+    QCoro::Task<std::optional<JsonObject>> deletePixFromUsuario(qint64 pixId);
+    QCoro::Task<std::optional<JsonObject>> setPixPrincipal(qint64 pixId);
+
+    // --- Address, photo, documents (request errors are thrown as they came) -------------------
+    QCoro::Task<std::optional<JsonObject>> saveUsuarioPagamentoEndereco(qint64 usuarioId,
+                                                                        JsonObject endereco);
+    QCoro::Task<bool> uploadUsuarioPagamentoFoto(qint64 usuarioId, QByteArray bytes, QString fileName);
+    QCoro::Task<bool> deleteUsuarioPagamentoFoto(qint64 usuarioId);
+    // contentType must be a media type ("application/pdf"); std::invalid_argument otherwise.
+    QCoro::Task<std::optional<JsonObject>> uploadUsuarioPagamentoDocumento(qint64 usuarioId, QByteArray bytes,
+                                                                           QString fileName,
+                                                                           QString contentType);
+    QCoro::Task<std::optional<QByteArray>> fetchUsuarioPagamentoDocumentoBytes(qint64 documentoId);
+    QCoro::Task<bool> deleteUsuarioPagamentoDocumento(qint64 documentoId);
+
+    // --- Saved PIX data, registration policy, client PIX sessions -----------------------------
+    QCoro::Task<std::optional<JsonObject>> lookupSavedPixByKey(QString chave, QString tipoChave = {});
+    // paymentType: "pix" or "banco" (any case) filters; anything else does not.
+    QCoro::Task<QList<JsonObject>> listSavedPix(int limit, QString search, QString paymentType = {});
+    QCoro::Task<std::optional<JsonObject>> getPixCadastroPolicy();
+    QCoro::Task<bool> savePixCadastroPolicy(JsonObject policy);
+    // Throws ApiError with the server's "error", or http::HttpError as it came.
+    QCoro::Task<std::optional<JsonObject>> criarSessaoClientePix(qint64 usuarioPagamentoId = 0);
+    QCoro::Task<std::optional<JsonObject>> consultarSessaoClientePix(QString token);
+    QCoro::Task<std::optional<JsonObject>> cancelarSessaoClientePix(QString token);
+
+    // --- Public bank list and company registry (own plain client, never the session) --------
+    // Never fails: the merged public list, or the built-in names when the service fails; kept
+    // for the life of the process.
+    QCoro::Task<QStringList> fetchRegisteredBanks();
+    // Never fails: none for an invalid CNPJ or a failed lookup of a numeric one; a record with
+    // an empty name for a failed lookup of an alphanumeric one.
+    QCoro::Task<std::optional<CnpjDadosBeneficiario>> consultarDadosCnpj(QString cnpj);
+
+    static QString bankDisplayNameFromRaw(const QString& raw);
+    static QStringList builtInBankNames();
+    // Configuration key of the public service's base address, and its default.
+    static QString publicDataServiceConfigKey();
+    static QString defaultPublicDataServiceBaseUrl();
+    static void resetRegisteredBanksCacheForTests();
 };
 
 }  // namespace vk

@@ -2,12 +2,49 @@
 
 #include "infrastructure/sales/sales_data_source_core.h"
 
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
 namespace vk {
 
-// Supplies, supply stock and expenses.
-// Entity types are forward-declared here and included by the .cpp, so this header stays light.
+struct JsonObject;
+
+// Supplies, supply stock and expenses. Categories, items, variations, movements and expenses
+// are the server's JSON objects, handed on as copies. Nothing here throws: reads give an empty
+// list, an empty map or 0, writes give false.
 class SalesSuppliesOps : public virtual SalesDataSourceCore {
   public:
+    // Categories whose "id" is null or blank are left out.
+    QCoro::Task<QList<JsonObject>> fetchSupplyCategories();
+    // Sends only "nome", "descricao" and "ativo" (true when not given); never asks for the
+    // typed confirmation code.
+    QCoro::Task<bool> upsertSupplyCategory(JsonObject category);
+
+    QCoro::Task<QList<JsonObject>> fetchSupplyItems(std::optional<qint64> categoryId = std::nullopt);
+    // Always registers a new item: only "nome", "categoria_id", "unidade", "controla_estoque" and
+    // "ativo" are sent.
+    QCoro::Task<bool> upsertSupplyItem(JsonObject item);
+    QCoro::Task<QList<JsonObject>> fetchItemVariations(qint64 itemId);
+
+    // 0 also when the balance could not be read.
+    QCoro::Task<double> fetchStockSaldo(qint64 itemId, std::optional<qint64> variacaoId = std::nullopt);
+    // One request for all ids above 0; when the batch endpoint fails, one request per item.
+    // Every asked id is in the result.
+    QCoro::Task<QMap<qint64, double>> fetchStockSaldosBatch(QList<qint64> itemIds);
+
+    // A list element that is not an object comes back as an empty object in its place.
+    QCoro::Task<QList<JsonObject>> fetchStockMovements();
+    // Never asks for the typed confirmation code (the screens confirm first).
+    QCoro::Task<bool> createStockMovement(JsonObject movement);
+    QCoro::Task<bool> updateStockMovement(JsonObject movement, qint64 movementId);
+    QCoro::Task<bool> deleteStockMovement(qint64 movementId);
+
+    // Dates as "yyyy-MM-dd".
+    QCoro::Task<QList<JsonObject>> fetchExpenses(QString dateFrom, QString dateTo);
+    QCoro::Task<bool> createExpense(JsonObject expense);
 };
 
 }  // namespace vk

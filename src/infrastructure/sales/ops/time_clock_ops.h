@@ -2,12 +2,61 @@
 
 #include "infrastructure/sales/sales_data_source_core.h"
 
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
 namespace vk {
 
-// Time-clock records and devices.
-// Entity types are forward-declared here and included by the .cpp, so this header stays light.
+struct JsonObject;
+
+// Time-clock records and devices (JSON objects through core/json/json_object.h). No operation
+// throws: reads give an empty list or nothing, writes false, nothing or 0. Writes that record
+// who acted carry the session user ("usuario_id", "usuario").
 class SalesTimeClockOps : public virtual SalesDataSourceCore {
   public:
+    // Sends the punches read from a clock; the number the server stored ("inseridos").
+    QCoro::Task<qint64> importPontoRegistros(QList<JsonObject> records);
+
+    // The saved device (the JSON form of the device record).
+    QCoro::Task<std::optional<JsonObject>> upsertPontoDispositivo(JsonObject device);
+    QCoro::Task<QList<JsonObject>> fetchPontoDispositivos();
+    QCoro::Task<bool> deletePontoDispositivo(qint64 deviceId);
+
+    // start and end as "yyyy-MM-dd HH:mm:ss"; an empty text leaves that bound out.
+    QCoro::Task<QList<JsonObject>> fetchPontoRegistros(
+        QString start, QString end, int limit, std::optional<qint64> codigoFuncionario = std::nullopt);
+    QCoro::Task<std::optional<JsonObject>> fetchResumoInvalidacoesPonto(
+        std::optional<qint64> codigoFuncionario, QDateTime start, QDateTime end);
+
+    // Invalidating ("INVALIDADO") or reactivating ("ATIVO") a punch: the changed punch.
+    QCoro::Task<std::optional<JsonObject>> alterarStatusPontoRegistro(
+        qint64 punchId, QString status, std::optional<QString> reason, bool confirmInconsistency,
+        std::optional<QString> categoria = std::nullopt,
+        QString origemInvalidacao = QStringLiteral("MANUAL"));
+    // The server's warning that invalidating the punch would leave its day inconsistent, or
+    // nothing when there is none (or it could not be asked).
+    QCoro::Task<std::optional<QString>> consultarConsistenciaInvalidacao(qint64 punchId);
+    // Human resources' confirmation of an invalidation.
+    QCoro::Task<std::optional<JsonObject>> confirmarInvalidacaoPontoRegistro(qint64 punchId,
+                                                                             std::optional<QString> note);
+    QCoro::Task<std::optional<JsonObject>> fetchPontoRegistroHistorico(qint64 punchId);
+    // A punch typed by hand: the new punch.
+    QCoro::Task<std::optional<JsonObject>> registrarPontoManual(qint64 codigoFuncionario, QDateTime punchTime,
+                                                                QString reason);
+
+    // Links between clock users and employees.
+    QCoro::Task<QList<JsonObject>> fetchPontoVinculos(std::optional<qint64> codigoFuncionario = std::nullopt);
+    QCoro::Task<std::optional<JsonObject>> upsertPontoVinculo(JsonObject link);
+
+    // The company's working-day settings and an employee's schedule as the server holds them
+    // (the answer's "item"), for the attendance rules' fromJson; saved from their toJson.
+    QCoro::Task<std::optional<JsonObject>> fetchPontoJornada();
+    QCoro::Task<bool> savePontoJornada(JsonObject settings);
+    QCoro::Task<std::optional<JsonObject>> fetchPontoEscala(qint64 codigoFuncionario);
+    QCoro::Task<bool> savePontoEscala(JsonObject schedule);
 };
 
 }  // namespace vk

@@ -2,12 +2,58 @@
 
 #include "infrastructure/sales/sales_data_source_core.h"
 
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
 namespace vk {
 
-// Weigher station operations.
-// Entity types are forward-declared here and included by the .cpp, so this header stays light.
+struct JsonObject;
+
+// Weigher station operations: a server record under an operation code that is opened for a
+// responsible user, collects weighed items with photos, may carry a client and is finalised.
+// Operations and items come back as the server sent them.
 class SalesWeigherOps : public virtual SalesDataSourceCore {
   public:
+    // The new operation; nothing on any failure.
+    QCoro::Task<std::optional<JsonObject>> openBalanceiroOperacao(qint64 responsavelUserId);
+    // The user's open operation; nothing when the server says there is none (404) or answers
+    // oddly. Throws http::HttpError when the server could not be reached, so a screen never
+    // takes a lost connection for "no open operation" and opens a second one.
+    QCoro::Task<std::optional<JsonObject>> fetchOpenBalanceiroOperacao(qint64 responsavelUserId);
+    // One operation by code (upper-cased). Nothing on failure; with forImport, a server refusal
+    // that carries a JSON body throws ApiError with its "error" text.
+    QCoro::Task<std::optional<JsonObject>> fetchBalanceiroOperacao(QString codigo, bool forImport = false);
+    // Finished (or still open) operations, newest first as the server sends them; empty on failure.
+    QCoro::Task<QList<JsonObject>> fetchBalanceiroOperacoes(bool finalizado, int limit);
+
+    // Item writes: the answer object, nothing for an unexpected answer; a server refusal with a
+    // JSON body throws ApiError, any other failure the http::HttpError.
+    QCoro::Task<std::optional<JsonObject>> addBalanceiroItem(QString codigo, qint64 materialId, double pesoKg,
+                                                             std::optional<qint64> clienteId,
+                                                             QString clienteNome);
+    QCoro::Task<std::optional<JsonObject>> updateBalanceiroItem(QString codigo, qint64 itemId,
+                                                                qint64 materialId, double pesoKg);
+    QCoro::Task<std::optional<JsonObject>> deleteBalanceiroItem(QString codigo, qint64 itemId);
+
+    // Photo of an item ("material" or "balanca"); nothing on any failure (the caller retries).
+    QCoro::Task<std::optional<JsonObject>> uploadBalanceiroImagem(QString codigo, qint64 itemId, QString tipo,
+                                                                  QByteArray bytes, QString fileName);
+    // A photo by its reference: an "/api/" path of this server, or a storage path the server
+    // resolves. Nothing on any failure.
+    QCoro::Task<std::optional<QByteArray>> fetchBalanceiroImagemBytes(QString referencia);
+
+    // Sets (or with clear, removes) the operation's client; nothing on any failure.
+    QCoro::Task<std::optional<JsonObject>> updateBalanceiroOperacaoCliente(QString codigo, bool clear,
+                                                                           std::optional<qint64> clienteId,
+                                                                           QString clienteNome);
+    QCoro::Task<std::optional<JsonObject>> finalizeBalanceiroOperacao(QString codigo,
+                                                                      std::optional<qint64> clienteId,
+                                                                      QString clienteNome);
+    // DELETE, or where the server does not accept DELETE there (405), POST ".../delete".
+    QCoro::Task<std::optional<JsonObject>> deleteBalanceiroOperacao(QString codigo);
 };
 
 }  // namespace vk

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "utils/ordered_map.h"
+
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+namespace vk {
+
+// A client or supplier as the server lists it.
+struct ContactSummary {
+    QString nome;
+    std::optional<QString> id;
+    std::optional<QString> codigo;
+    std::optional<QString> documento;   // CPF or CNPJ
+    std::optional<qint64> pagamentoId;  // the linked payee, at least 1 when set
+    std::optional<double> saldoContaCorrente;
+
+    bool operator==(const ContactSummary&) const = default;
+};
+
+// One client's register as text values, under fixed keys ("id", "nome", "codigo", "documento",
+// "telefone", ... "pagamento_id", "pagamento_nome", "saldo_conta_corrente"); empty when unknown.
+using ClientDetail = OrderedMap<QString>;
+
+// What the client form saves: text values under the register's keys, a missing value as nothing.
+using ClientPayload = QMap<QString, std::optional<QString>>;
+
+}  // namespace vk

@@ -1,0 +1,127 @@
+#include "infrastructure/auth/auth_remote_data_source.h"
+
+#include "core/http/http_client.h"
+#include "core/json/json_variant.h"
+#include "infrastructure/api/base_url.h"
+#include "infrastructure/api/varkendal_http_client.h"
+
+namespace vk {
+
+namespace {
+
+const QString kLoginPath = QStringLiteral("/acesso_remoto_login");
+
+QString requestFailedText() {
+    return QStringLiteral("Erro na requisição");
+}
+
+// The answer as a map: a JSON object, or a JSON text that holds one.
+std::optional<QVariantMap> decodeMap(const QByteArray& bytes) {
+    const Json parsed = parseJson(bytes);
+    if (parsed.is_object()) return json::toVariantMap(parsed);
+    if (parsed.is_string()) {
+        const std::string inner = parsed.get<std::string>();
+        const Json again = parseJson(QByteArray::fromStdString(inner));
+        if (again.is_object()) return json::toVariantMap(again);
+    }
+    return std::nullopt;
+}
+
+bool hasNonNull(const QVariantMap& map, const QString& key) {
+    const auto it = map.constFind(key);
+    return it != map.constEnd() && it->isValid() && !it->isNull();
+}
+
+QString messageOr(const http::HttpError& error) {
+    const QString message = error.message();
+    return message.isEmpty() ? requestFailedText() : message;
+}
+
+// Statuses after which another address may still answer.
+bool triesNextAddress(const http::HttpError& error) {
+    if (!error.response()) return true;
+    const int status = error.statusCode();
+    return status == 404 || status == 502 || status == 503 || status == 504;
+}
+
+QVariantMap answerOfError(const http::HttpError& error) {
+    const QString status = QString::number(error.statusCode());
+    std::optional<QVariantMap> map = decodeMap(error.response()->body);
+    if (!map)
+        return QVariantMap{{QStringLiteral("status"), status}, {QStringLiteral("error"), messageOr(error)}};
+    if (!hasNonNull(*map, QStringLiteral("status"))) map->insert(QStringLiteral("status"), status);
+    if (!hasNonNull(*map, QStringLiteral("error"))) map->insert(QStringLiteral("error"), messageOr(error));
+    return *map;
+}
+
+}  // namespace
+
+AuthRemoteDataSource::AuthRemoteDataSource()
+    : AuthRemoteDataSource(candidateBaseUrls(computeApiBaseUrlFrom(), defaultServerUrl())) {}
+
+AuthRemoteDataSource::AuthRemoteDataSource(QStringList baseUrls) : m_baseUrls(std::move(baseUrls)) {}
+
+QString AuthRemoteDataSource::defaultServerUrl() {
+    return QStringLiteral("https://") + defaultServerHost() + QStringLiteral(":5050");
+}
+
+QStringList AuthRemoteDataSource::candidateBaseUrls(const QString& apiBaseUrl,
+                                                    const QString& defaultServerUrl) {
+    QStringList list;
+    const QString first = apiBaseUrl.trimmed();
+    if (!first.isEmpty()) list << first;
+    if (!first.contains(QLatin1String(":5443")) && !list.contains(defaultServerUrl)) list << defaultServerUrl;
+    return list;
+}
+
+QCoro::Task<QVariantMap> AuthRemoteDataSource::authenticate(QString username, QString password,
+                                                            QString machineId, std::optional<int> tenantId,
+                                                            std::optional<QString> clientApp) {
+    Json body = Json::object();
+    body["usuario"] = toStd(username);
+    body["senha"] = toStd(password);
+    const QString app = clientApp.value_or(QString()).trimmed().toLower();
+    body["client_app"] = toStd(app.isEmpty() ? QStringLiteral("erp") : app);
+    if (!machineId.isEmpty()) {
+        body["machine_id"] = toStd(machineId);
+        body["mac"] = toStd(machineId);
+    }
+    if (tenantId) body["tenant_id"] = *tenantId;
+    const QByteArray encoded = dumpJson(body);
+
+    const QStringList candidates = m_baseUrls;
+    std::optional<http::HttpError> last;
+    for (const QString& base : candidates) {
+        std::unique_ptr<http::HttpClient> client = VarkendalHttp::createClient(base);
+        http::RequestOptions options;
+        options.method = QStringLiteral("POST");
+        options.path = kLoginPath;
+        options.body = http::Body::jsonBytes(encoded);
+        std::optional<http::HttpResponse> response;
+        std::optional<http::HttpError> failure;
+        try {
+            response = co_await client->fetch(options);
+        } catch (const http::HttpError& error) {
+            failure = error;
+        }
+        if (response) {
+            std::optional<QVariantMap> map = decodeMap(response->body);
+            if (map) co_return *map;
+            QVariantMap unexpected{{QStringLiteral("status"), QStringLiteral("error")},
+                                   {QStringLiteral("message"), QStringLiteral("Resposta inesperada")}};
+            co_return unexpected;
+        }
+        if (!triesNextAddress(*failure)) {
+            QVariantMap answer = answerOfError(*failure);
+            co_return answer;
+        }
+        last = failure;
+    }
+    QVariantMap exhausted;
+    exhausted.insert(QStringLiteral("status"), last && last->response() ? QString::number(last->statusCode())
+                                                                        : QStringLiteral("error"));
+    exhausted.insert(QStringLiteral("error"), last ? messageOr(*last) : requestFailedText());
+    co_return exhausted;
+}
+
+}  // namespace vk

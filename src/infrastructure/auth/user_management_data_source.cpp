@@ -1,0 +1,316 @@
+#include "infrastructure/auth/user_management_data_source.h"
+
+#include "core/http/http_client.h"
+#include "core/json/json_readers.h"
+#include "domain/errors/user_management_exception.h"
+#include "infrastructure/api/base_url.h"
+#include "infrastructure/api/varkendal_http_client.h"
+#include "infrastructure/sales/sales_data_source_core.h"
+#include "utils/auth_preferences.h"
+
+namespace vk {
+
+namespace {
+
+const QString kUsersPath = QStringLiteral("/user_management/users");
+
+QString communicationFailureText() {
+    return QStringLiteral("Erro de comunicação com o servidor.");
+}
+
+// The answer body as an object; anything else reads as an empty one.
+Json answerObject(const QByteArray& bytes) {
+    Json parsed = parseJson(bytes);
+    if (parsed.is_object()) return parsed;
+    return Json::object();
+}
+
+QString textOf(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end()) return {};
+    return json::textForm(*it);
+}
+
+// The failure an answer reports, or none when the operation went through.
+std::optional<QString> extractError(const Json& answer) {
+    const QString error = textOf(answer, "error");
+    if (!error.isEmpty()) return error;
+    const QString message = textOf(answer, "message");
+    if (!message.isEmpty() && textOf(answer, "status").toLower() == QLatin1String("error")) return message;
+    return std::nullopt;
+}
+
+// The text of a failed request: what the server said, else the client's sentence.
+QString clientErrorMessage(const http::HttpError& error) {
+    if (error.response()) {
+        const QByteArray& bytes = error.response()->body;
+        const Json parsed = parseJson(bytes);
+        if (parsed.is_object()) {
+            const QString err = textOf(parsed, "error");
+            if (!err.isEmpty()) return err;
+            const QString message = textOf(parsed, "message");
+            if (!message.isEmpty()) return message;
+        } else if (parsed.is_string()) {
+            const QString text = toQString(parsed.get<std::string>());
+            if (!text.trimmed().isEmpty()) return text;
+        } else if (parsed.is_discarded()) {
+            const QString text = QString::fromUtf8(bytes);
+            if (!text.trimmed().isEmpty()) return text;
+        }
+    }
+    const QString message = error.message();
+    return message.isEmpty() ? communicationFailureText() : message;
+}
+
+[[noreturn]] void raiseAs(std::exception_ptr failure, const QString& fixedText) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const UserManagementException&) {
+        throw;
+    } catch (const http::HttpError& error) {
+        throw UserManagementException(clientErrorMessage(error));
+    } catch (...) {
+        throw UserManagementException(fixedText);
+    }
+}
+
+std::optional<QString> nonEmpty(const QString& text) {
+    if (text.isEmpty()) return std::nullopt;
+    return text;
+}
+
+// Given name and surname joined by one blank (either alone), else the full-name text.
+std::optional<QString> fullNameOf(const Json& user) {
+    const QString nome = json::stringValue(user.value("nome", Json()));
+    const QString sobrenome = json::stringValue(user.value("sobrenome", Json()));
+    QString joined;
+    if (!nome.isEmpty() && !sobrenome.isEmpty())
+        joined = nome + QLatin1Char(' ') + sobrenome;
+    else
+        joined = nome.isEmpty() ? sobrenome : nome;
+    if (joined.isEmpty()) joined = json::stringOf(user, {"nome_completo", "nomeCompleto"});
+    return nonEmpty(joined);
+}
+
+std::optional<UserAccount> userOf(const Json& item) {
+    if (item.is_null()) return std::nullopt;
+    if (!item.is_object()) throw std::runtime_error("user entry is not an object");
+    UserAccount user;
+    user.usuarioLogin = textOf(item, "usuario");
+    if (user.usuarioLogin.isEmpty()) return std::nullopt;
+    user.nomeCompleto = fullNameOf(item);
+    user.id = static_cast<int>(json::parseInt(item.value("id", Json())));
+    const QString privilege = textOf(item, "privilegio");
+    user.privilegio = privilege.isEmpty() ? QStringLiteral("Operador") : privilege;
+    user.email = nonEmpty(textOf(item, "email"));
+    user.telefone = nonEmpty(textOf(item, "telefone"));
+    const qint64 perfil = json::parseInt(item.value("perfil_id", Json()));
+    if (perfil >= 1) user.perfilId = static_cast<int>(perfil);
+    return user;
+}
+
+QList<UserAccount> usersOf(const Json& answer) {
+    QList<UserAccount> users;
+    const auto it = answer.find("users");
+    if (it == answer.end() || it->is_null()) return users;
+    if (!it->is_array()) throw std::runtime_error("users is not a list");
+    for (const Json& item : *it)
+        if (std::optional<UserAccount> user = userOf(item)) users.append(*user);
+    return users;
+}
+
+std::optional<QString> digitsOf(const std::optional<QString>& phone) {
+    QString digits;
+    for (const QChar c : phone.value_or(QString()))
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits.append(c);
+    return nonEmpty(digits);
+}
+
+void putTrimmed(Json& body, const char* key, const std::optional<QString>& value) {
+    const QString trimmed = value.value_or(QString()).trimmed();
+    if (!trimmed.isEmpty()) body[key] = toStd(trimmed);
+}
+
+QString privilegeOrDefault(const QString& privilege) {
+    const QString trimmed = privilege.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("Operador") : trimmed;
+}
+
+void putProfileFields(Json& body, const std::optional<QString>& nome, const std::optional<QString>& sobrenome,
+                      const std::optional<QString>& email, const std::optional<QString>& telefone) {
+    putTrimmed(body, "nome", nome);
+    putTrimmed(body, "sobrenome", sobrenome);
+    putTrimmed(body, "email", email);
+    if (const std::optional<QString> digits = digitsOf(telefone)) body["telefone"] = toStd(*digits);
+}
+
+http::RequestOptions requestOf(const QString& method, const QString& path, const Json* body) {
+    http::RequestOptions options;
+    options.method = method;
+    options.path = path;
+    if (body) options.body = http::Body::jsonBytes(dumpJson(*body));
+    return options;
+}
+
+QString userPath(int userId) {
+    return kUsersPath + QLatin1Char('/') + QString::number(userId);
+}
+
+}  // namespace
+
+struct UserManagementDataSource::Session {
+    std::optional<QString> machineId;
+};
+
+namespace {
+
+// Before each request: the session token, the machine id and the tenant code. A failure here
+// lets the request go as it is; the server then answers for itself.
+class UserSessionStep : public http::Interceptor {
+  public:
+    explicit UserSessionStep(std::shared_ptr<UserManagementDataSource::Session> session)
+        : m_session(std::move(session)) {}
+
+    QCoro::Task<void> onRequest(http::RequestOptions& options, http::HttpClient&) override {
+        try {
+            co_await attach(options);
+        } catch (...) {
+        }
+    }
+
+  private:
+    QCoro::Task<void> attach(http::RequestOptions& options) {
+        const std::shared_ptr<UserManagementDataSource::Session> session = m_session;
+        if (!session->machineId) session->machineId = co_await SalesDataSourceCore::safeResolveMachineId();
+        const std::optional<QString> token = co_await SalesDataSourceCore::loadSessionToken();
+        if (token && !token->isEmpty())
+            options.headers.set("Authorization", QByteArray("Bearer ") + token->toUtf8());
+        if (session->machineId) options.headers.set("X-Machine-Id", session->machineId->toUtf8());
+        const std::optional<QString> code = co_await AuthPreferences::getCodigoCliente();
+        const QString trimmed = code.value_or(QString()).trimmed();
+        if (!trimmed.isEmpty()) options.query.append({QStringLiteral("codigo_cliente"), trimmed});
+    }
+
+    std::shared_ptr<UserManagementDataSource::Session> m_session;
+};
+
+}  // namespace
+
+UserManagementDataSource::UserManagementDataSource() : UserManagementDataSource(computeApiBaseUrlFrom()) {}
+
+UserManagementDataSource::UserManagementDataSource(const QString& baseUrl,
+                                                   std::vector<std::shared_ptr<http::Interceptor>> leading)
+    : m_session(std::make_shared<Session>()) {
+    http::ClientOptions options;
+    options.baseUrl = baseUrl;
+    options.connectTimeoutMs = 5000;
+    options.receiveTimeoutMs = 15000;
+    m_client = std::make_unique<http::HttpClient>(std::move(options));
+    for (auto& interceptor : leading) m_client->addInterceptor(std::move(interceptor));
+    m_client->addInterceptor(std::make_shared<UserSessionStep>(m_session));
+    m_client->addInterceptor(VarkendalHttp::errorWordingInterceptor());
+}
+
+UserManagementDataSource::~UserManagementDataSource() = default;
+
+QCoro::Task<QList<UserAccount>> UserManagementDataSource::fetchUsers(std::optional<QString> search) {
+    QList<UserAccount> users;
+    std::exception_ptr failure;
+    try {
+        http::RequestOptions options = requestOf(QStringLiteral("GET"), kUsersPath, nullptr);
+        const QString text = search.value_or(QString()).trimmed();
+        if (!text.isEmpty()) options.query.append({QStringLiteral("search"), text});
+        const http::HttpResponse response = co_await m_client->fetch(options);
+        const Json answer = answerObject(response.body);
+        if (const std::optional<QString> error = extractError(answer)) throw UserManagementException(*error);
+        users = usersOf(answer);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) raiseAs(failure, QStringLiteral("Não foi possível carregar usuários no momento."));
+    co_return users;
+}
+
+namespace {
+// Sends one write and raises what its answer reports.
+QCoro::Task<void> sendWrite(http::HttpClient& client, http::RequestOptions options) {
+    const http::HttpResponse response = co_await client.fetch(options);
+    const Json answer = answerObject(response.body);
+    if (const std::optional<QString> error = extractError(answer)) throw UserManagementException(*error);
+}
+}  // namespace
+
+QCoro::Task<void> UserManagementDataSource::createUser(QString username, QString password, QString privilege,
+                                                       std::optional<QString> nome,
+                                                       std::optional<QString> sobrenome,
+                                                       std::optional<QString> email,
+                                                       std::optional<QString> telefone) {
+    std::exception_ptr failure;
+    try {
+        const QString login = username.trimmed();
+        if (login.isEmpty() || password.isEmpty())
+            throw UserManagementException(QStringLiteral("Informe usuário e senha."));
+        Json body = Json::object();
+        body["usuario"] = toStd(login);
+        body["senha"] = toStd(password);
+        body["privilegio"] = toStd(privilegeOrDefault(privilege));
+        putProfileFields(body, nome, sobrenome, email, telefone);
+        http::RequestOptions options = requestOf(QStringLiteral("POST"), kUsersPath, &body);
+        co_await sendWrite(*m_client, std::move(options));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) raiseAs(failure, QStringLiteral("Não foi possível cadastrar o usuário."));
+}
+
+QCoro::Task<void> UserManagementDataSource::updateUser(int userId, std::optional<QString> username,
+                                                       QString privilege, std::optional<QString> nome,
+                                                       std::optional<QString> sobrenome,
+                                                       std::optional<QString> email,
+                                                       std::optional<QString> telefone) {
+    std::exception_ptr failure;
+    try {
+        Json body = Json::object();
+        putTrimmed(body, "usuario", username);
+        body["privilegio"] = toStd(privilegeOrDefault(privilege));
+        putProfileFields(body, nome, sobrenome, email, telefone);
+        http::RequestOptions options = requestOf(QStringLiteral("PUT"), userPath(userId), &body);
+        co_await sendWrite(*m_client, std::move(options));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) raiseAs(failure, QStringLiteral("Falha ao atualizar usuário."));
+}
+
+QCoro::Task<void> UserManagementDataSource::resetPassword(int userId, QString newPassword) {
+    std::exception_ptr failure;
+    try {
+        if (newPassword.isEmpty()) throw UserManagementException(QStringLiteral("Informe uma senha válida."));
+        Json body = Json::object();
+        body["senha"] = toStd(newPassword);
+        const QString path = userPath(userId) + QStringLiteral("/reset_password");
+        http::RequestOptions options = requestOf(QStringLiteral("POST"), path, &body);
+        co_await sendWrite(*m_client, std::move(options));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) raiseAs(failure, QStringLiteral("Falha ao redefinir a senha."));
+}
+
+QCoro::Task<void> UserManagementDataSource::deleteUser(int userId, QString password) {
+    std::exception_ptr failure;
+    try {
+        const QString confirmation = password.trimmed();
+        if (confirmation.isEmpty())
+            throw UserManagementException(QStringLiteral("Informe a senha do usuário."));
+        Json body = Json::object();
+        body["senha"] = toStd(confirmation);
+        http::RequestOptions options = requestOf(QStringLiteral("DELETE"), userPath(userId), &body);
+        co_await sendWrite(*m_client, std::move(options));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) raiseAs(failure, QStringLiteral("Falha ao remover usuário."));
+}
+
+}  // namespace vk

@@ -1,0 +1,390 @@
+#include "infrastructure/sales/ops/current_account_ops.h"
+
+#include "core/json/json_object.h"
+#include "domain/entities/client_account.h"
+#include "domain/entities/credit_records.h"
+#include "infrastructure/sales/sales_support.h"
+
+#include <QDebug>
+
+namespace vk {
+
+namespace {
+
+using json::stringOf;
+
+void logFailure(const char* operation, const std::exception& error) {
+    qDebug().noquote() << QStringLiteral("SalesLocalDataSource: %1 failed: %2")
+                              .arg(QLatin1String(operation), QString::fromUtf8(error.what()));
+}
+
+bool isSuccess(const http::HttpResponse& response) {
+    return response.statusCode >= 200 && response.statusCode < 300;
+}
+
+// "/api/clients/<key>" + tail, the key as one encoded segment.
+QString clientPath(const QString& trimmedKey, const QString& tail) {
+    return QString(QStringLiteral("/api/clients/") + json::pathSegment(trimmedKey) + tail);
+}
+
+QString entryPath(const QString& trimmedKey, qint64 movementId, const QString& tail = {}) {
+    return clientPath(trimmedKey, QString(QStringLiteral("/account-current/entries/") +
+                                          QString::number(movementId) + tail));
+}
+
+std::optional<QString> nonEmpty(const QString& text) {
+    if (text.isEmpty()) return std::nullopt;
+    return text;
+}
+
+bool eitherTrue(const Json& object, const char* a, const char* b) {
+    const Json* v = json::firstPresent(object, {a, b});
+    return v && json::isTrue(*v);
+}
+
+ClientAccountEntry entryFrom(const Json& item) {
+    ClientAccountEntry e;
+    e.id = json::intOf(item, {"id"});
+    e.clienteId = json::intOf(item, {"cliente_id", "clienteId"});
+    e.tipoMovimento = stringOf(item, {"tipo_movimento", "tipoMovimento"});
+    e.valor = json::doubleOf(item, {"valor"});
+    e.dataMovimento = json::dateTimeOf(item, {"data_movimento", "dataMovimento"});
+    e.saldoApos = json::nullableDoubleOf(item, {"saldo_apos", "saldoApos"});
+    e.pedidoId = json::nullableIntOf(item, {"pedido_id", "pedidoId"});
+    e.tipoPedido = nonEmpty(stringOf(item, {"tipo_pedido", "tipoPedido"}));
+    e.usuarioId = json::nullableIntOf(item, {"usuario_id", "usuarioId"});
+    e.origem = nonEmpty(stringOf(item, {"origem"}));
+    e.observacao = nonEmpty(stringOf(item, {"observacao"}));
+    e.criadoEm = json::dateTimeOf(item, {"criado_em", "criadoEm"});
+    e.podeMarcarPermuta = eitherTrue(item, "pode_marcar_permuta", "podeMarcarPermuta");
+    const QString status = stringOf(item, {"status"});
+    e.status = status.isEmpty() ? QStringLiteral("ATIVO") : status;
+    e.idLancamentoOrigem = json::nullableIntOf(item, {"id_lancamento_origem", "idLancamentoOrigem"});
+    e.motivoEstorno = nonEmpty(stringOf(item, {"motivo_estorno", "motivoEstorno"}));
+    e.podeEstornar = eitherTrue(item, "pode_estornar", "podeEstornar");
+    e.prazoDias = json::nullableIntOf(item, {"prazo_dias", "prazoDias"});
+    e.dataLimite = json::dateTimeOf(item, {"data_limite", "dataLimite"});
+    e.pedidoTotal = json::nullableDoubleOf(item, {"pedido_total", "pedidoTotal"});
+    e.abatimentoTotalPedido =
+        json::nullableDoubleOf(item, {"abatimento_total_pedido", "abatimentoTotalPedido"});
+    e.percentualAbatimentoPedido =
+        json::nullableDoubleOf(item, {"percentual_abatimento_pedido", "percentualAbatimentoPedido"});
+    return e;
+}
+
+const Json& listAt(const Json& body, const char* a, const char* b) {
+    static const Json empty = Json::array();
+    const Json* v = json::firstPresent(body, {a, b});
+    return v && v->is_array() ? *v : empty;
+}
+
+qint64 orderNumberOf(const Json& sale) {
+    const Json* v = json::firstPresent(sale, {"numero_pedido", "numeroPedido"});
+    return v ? json::parseInt(*v) : 0;
+}
+
+ClientAccountStatement statementFrom(const Json& body) {
+    ClientAccountStatement s;
+    s.clienteId = json::intOf(body, {"cliente_id", "clienteId"});
+    s.nome = stringOf(body, {"nome", "name"});
+    s.saldoContaCorrente = json::doubleOf(body, {"saldo_conta_corrente", "saldoContaCorrente"});
+    if (const auto it = body.find("movimentos"); it != body.end() && it->is_array()) {
+        for (const Json& item : *it)
+            if (item.is_object()) s.movimentos.append(entryFrom(item));
+    }
+    for (const Json& sale : listAt(body, "vendas_elegiveis_permuta", "vendasElegiveisPermuta")) {
+        if (!sale.is_object()) continue;
+        EligiblePermutaSale e;
+        e.numeroPedido = orderNumberOf(sale);
+        if (e.numeroPedido < 1) continue;
+        e.total = json::doubleOf(sale, {"total"});
+        e.dataHora = json::dateTimeOf(sale, {"data_hora", "dataHora"});
+        s.vendasElegiveisPermuta.append(e);
+    }
+    for (const Json& sale : listAt(body, "vendas_bloqueadas_permuta", "vendasBloqueadasPermuta")) {
+        if (!sale.is_object()) continue;
+        BlockedPermutaSale b;
+        b.numeroPedido = orderNumberOf(sale);
+        if (b.numeroPedido < 1) continue;
+        b.total = json::doubleOf(sale, {"total"});
+        b.motivoBloqueio = stringOf(sale, {"motivo_bloqueio", "motivoBloqueio"});
+        s.vendasBloqueadasPermuta.append(b);
+    }
+    return s;
+}
+
+QList<QPair<QString, QString>> statementQuery(const std::optional<QDateTime>& start,
+                                              const std::optional<QDateTime>& end,
+                                              const std::optional<QString>& tipoMovimento,
+                                              const std::optional<qint64>& creditCycle, const QString& order,
+                                              int limit) {
+    QList<QPair<QString, QString>> query;
+    query.append(qMakePair(QStringLiteral("order"), order));
+    query.append(qMakePair(QStringLiteral("limit"), QString::number(limit)));
+    if (start) query.append(qMakePair(QStringLiteral("start"), json::formatSqlDateTime(*start)));
+    if (end) query.append(qMakePair(QStringLiteral("end"), json::formatSqlDateTime(*end)));
+    const QString tipo = tipoMovimento ? tipoMovimento->trimmed() : QString();
+    if (!tipo.isEmpty()) query.append(qMakePair(QStringLiteral("tipo"), tipo));
+    if (creditCycle) query.append(qMakePair(QStringLiteral("credit_cycle"), QString::number(*creditCycle)));
+    return query;
+}
+
+double balanceOf(const Json& body) {
+    return json::doubleOf(body, {"saldo_conta_corrente", "saldoContaCorrente"});
+}
+
+ClientAccountEntryCreateResult createResultFrom(const Json& body) {
+    ClientAccountEntryCreateResult r;
+    qint64 id = 0;
+    const auto movimento = body.find("movimento");
+    const auto ids = body.find("movimento_ids");
+    if (movimento != body.end() && movimento->is_object()) {
+        id = json::intOf(*movimento, {"id"});
+    } else if (ids != body.end() && ids->is_array() && !ids->empty()) {
+        id = json::parseInt(ids->front());
+    } else {
+        id = json::intOf(body, {"movimentoId"});
+    }
+    if (id >= 1) r.movimentoId = id;
+    r.saldoContaCorrente = balanceOf(body);
+    return r;
+}
+
+Json createEntryBody(const QString& note, const std::optional<int>& termDays, const QString& movementType,
+                     double amount) {
+    Json body = Json::object();
+    body["tipo_movimento"] = json::fromQString(movementType.trimmed().toUpper());
+    body["valor"] = amount;
+    if (!note.trimmed().isEmpty()) body["observacao"] = json::fromQString(note.trimmed());
+    if (termDays && *termDays > 0) body["prazo_dias"] = *termDays;
+    return body;
+}
+
+Json abateBody(const std::optional<QString>& note, const std::optional<QString>& orderNumber, double amount) {
+    Json body = Json::object();
+    body["valor"] = amount;
+    const QString order = orderNumber ? orderNumber->trimmed() : QString();
+    if (!order.isEmpty()) body["pedido_id"] = json::fromQString(order);
+    body["tipo_pedido"] = "compra";
+    const QString text = note ? note->trimmed() : QString();
+    if (!text.isEmpty()) body["observacao"] = json::fromQString(text);
+    return body;
+}
+
+Json creditBody(const QString& movementType, double amount, const std::optional<QString>& purpose) {
+    Json body = Json::object();
+    body["tipo_movimento"] = json::fromQString(movementType.trimmed().toUpper());
+    body["valor_solicitado"] = amount;
+    const QString finalidade = purpose ? purpose->trimmed() : QString();
+    if (!finalidade.isEmpty()) body["finalidade"] = json::fromQString(finalidade);
+    return body;
+}
+
+Json registerBody(const QString& decision, const std::optional<QString>& purpose,
+                  const std::optional<QString>& overrideReason, const QString& movementType, double amount) {
+    Json body = creditBody(movementType, amount, purpose);
+    const QString decisao = decision.trimmed().toUpper();
+    if (!decisao.isEmpty()) body["decisao_operador"] = json::fromQString(decisao);
+    const QString motivo = overrideReason ? overrideReason->trimmed() : QString();
+    if (!motivo.isEmpty()) body["motivo_override"] = json::fromQString(motivo);
+    return body;
+}
+
+Json linkBody(qint64 movementId) {
+    Json body = Json::object();
+    body["movimentoId"] = movementId;
+    return body;
+}
+
+Json reasonBody(const QString& reason) {
+    Json body = Json::object();
+    body["motivo"] = json::fromQString(reason);
+    return body;
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<ClientAccountStatement>> SalesCurrentAccountOps::fetchClientAccountCurrent(
+    QString key, std::optional<QDateTime> start, std::optional<QDateTime> end,
+    std::optional<QString> tipoMovimento, std::optional<qint64> creditCycleMovementId, QString order,
+    int limit) {
+    const QString k = key.trimmed();
+    if (k.isEmpty()) co_return std::nullopt;
+    const QList<QPair<QString, QString>> query =
+        statementQuery(start, end, tipoMovimento, creditCycleMovementId, order, limit);
+    const QString path = clientPath(k, QStringLiteral("/account-current"));
+    try {
+        const http::HttpResponse response = co_await client().get(path, query);
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_object()) co_return statementFrom(body);
+    } catch (const std::exception& e) {
+        logFailure("fetchClientAccountCurrent", e);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<ClientAccountEntryCreateResult>> SalesCurrentAccountOps::createClientAccountEntry(
+    QString key, QString note, std::optional<int> termDays, QString movementType, double amount) {
+    const QString k = key.trimmed();
+    if (k.isEmpty()) co_return std::nullopt;
+    const http::Body body = sales::jsonBody(createEntryBody(note, termDays, movementType, amount));
+    const QString path = clientPath(k, QStringLiteral("/account-current/entries"));
+    try {
+        const http::HttpResponse response = co_await client().post(path, body);
+        const Json answer = sales::bodyJson(response);
+        if (isSuccess(response) && answer.is_object()) co_return createResultFrom(answer);
+    } catch (const std::exception& e) {
+        logFailure("createClientAccountEntry", e);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<double>> SalesCurrentAccountOps::deleteClientAccountEntry(QString key,
+                                                                                    qint64 movementId) {
+    const QString k = key.trimmed();
+    if (k.isEmpty()) co_return std::nullopt;
+    const QString path = entryPath(k, movementId);
+    try {
+        const http::HttpResponse response = co_await client().del(path);
+        const Json answer = sales::bodyJson(response);
+        if (isSuccess(response) && answer.is_object()) co_return balanceOf(answer);
+    } catch (const std::exception& e) {
+        logFailure("deleteClientAccountEntry", e);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QVariantMap>> SalesCurrentAccountOps::estornarClientAccountEntry(QString key,
+                                                                                           qint64 movementId,
+                                                                                           QString reason) {
+    const QString k = key.trimmed();
+    const QString motivo = reason.trimmed();
+    if (k.isEmpty() || movementId <= 0 || motivo.isEmpty()) co_return std::nullopt;
+    const http::Body body = sales::jsonBody(reasonBody(motivo));
+    const QString path = entryPath(k, movementId, QStringLiteral("/estornar"));
+    std::optional<QVariantMap> result;
+    try {
+        const http::HttpResponse response = co_await client().post(path, body);
+        const Json answer = sales::bodyJson(response);
+        if (isSuccess(response) && answer.is_object()) result = json::toVariantMap(answer);
+    } catch (const http::HttpError& e) {
+        // A refusal is an answer: the statement screen shows its "error".
+        const Json answer = e.response() ? sales::bodyJson(*e.response()) : Json();
+        if (answer.is_object())
+            result = json::toVariantMap(answer);
+        else
+            logFailure("estornarClientAccountEntry", e);
+    } catch (const std::exception& e) {
+        logFailure("estornarClientAccountEntry", e);
+    }
+    co_return result;
+}
+
+QCoro::Task<std::optional<QVariantMap>> SalesCurrentAccountOps::abateClientAccountEntry(
+    QString key, qint64 movementId, std::optional<QString> note, std::optional<QString> orderNumber,
+    double amount) {
+    const QString k = key.trimmed();
+    if (k.isEmpty()) co_return std::nullopt;
+    const http::Body body = sales::jsonBody(abateBody(note, orderNumber, amount));
+    const QString path = entryPath(k, movementId, QStringLiteral("/abate"));
+    try {
+        const http::HttpResponse response = co_await client().post(path, body);
+        const Json answer = sales::bodyJson(response);
+        if (isSuccess(response) && answer.is_object()) co_return json::toVariantMap(answer);
+    } catch (const std::exception& e) {
+        logFailure("abateClientAccountEntry", e);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<CreditoConcessaoSimulacao>> SalesCurrentAccountOps::simulateCreditoConcessao(
+    QString key, std::optional<QString> purpose, QString movementType, double amount) {
+    const QString k = key.trimmed();
+    if (k.isEmpty() || !(amount > 0)) co_return std::nullopt;
+    const http::Body body = sales::jsonBody(creditBody(movementType, amount, purpose));
+    const QString path = clientPath(k, QStringLiteral("/credito/simular"));
+    try {
+        const http::HttpResponse response = co_await client().post(path, body);
+        const Json answer = sales::bodyJson(response);
+        // A simulation is only an answer on 200.
+        if (response.statusCode == 200 && answer.is_object())
+            co_return CreditoConcessaoSimulacao::fromJson(JsonObject(answer));
+    } catch (const std::exception& e) {
+        logFailure("simulateCreditoConcessao", e);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<CreditoConcessaoSimulacao>> SalesCurrentAccountOps::registrarCreditoSolicitacao(
+    QString key, QString decision, std::optional<QString> purpose, std::optional<QString> overrideReason,
+    QString movementType, double amount) {
+    const QString k = key.trimmed();
+    if (k.isEmpty() || !(amount > 0)) co_return std::nullopt;
+    const http::Body body =
+        sales::jsonBody(registerBody(decision, purpose, overrideReason, movementType, amount));
+    const QString path = clientPath(k, QStringLiteral("/credito/solicitar"));
+    try {
+        const http::HttpResponse response = co_await client().post(path, body);
+        const Json answer = sales::bodyJson(response);
+        if (isSuccess(response) && answer.is_object())
+            co_return CreditoConcessaoSimulacao::fromJson(JsonObject(answer));
+    } catch (const std::exception& e) {
+        logFailure("registrarCreditoSolicitacao", e);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> SalesCurrentAccountOps::vincularCreditoSolicitacao(QString key, qint64 movementId,
+                                                                     qint64 requestId) {
+    const QString k = key.trimmed();
+    if (k.isEmpty() || movementId < 1 || requestId < 1) co_return false;
+    const http::Body body = sales::jsonBody(linkBody(movementId));
+    const QString path = clientPath(k, QString(QStringLiteral("/credito/solicitacoes/") +
+                                               QString::number(requestId) + QStringLiteral("/vincular")));
+    try {
+        const http::HttpResponse response = co_await client().post(path, body);
+        co_return isSuccess(response);
+    } catch (const std::exception& e) {
+        logFailure("vincularCreditoSolicitacao", e);
+    }
+    co_return false;
+}
+
+QCoro::Task<std::optional<CreditoPerfilCliente>> SalesCurrentAccountOps::fetchCreditoPerfilCliente(
+    QString key) {
+    const QString k = key.trimmed();
+    if (k.isEmpty()) co_return std::nullopt;
+    const QString path = clientPath(k, QStringLiteral("/credito/perfil"));
+    try {
+        const http::HttpResponse response = co_await client().get(path);
+        const Json answer = sales::bodyJson(response);
+        if (response.statusCode == 200 && answer.is_object())
+            co_return CreditoPerfilCliente::fromJson(JsonObject(answer));
+        qDebug().noquote() << QStringLiteral(
+                                  "SalesLocalDataSource: fetchCreditoPerfilCliente status=%1 key=%2")
+                                  .arg(response.statusCode)
+                                  .arg(k);
+    } catch (const std::exception& e) {
+        logFailure("fetchCreditoPerfilCliente", e);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<CreditoEventosTimeline> SalesCurrentAccountOps::fetchCreditoEventosTimeline(QString key) {
+    const QString k = key.trimmed();
+    if (k.isEmpty()) co_return CreditoEventosTimeline();
+    const QString path = clientPath(k, QStringLiteral("/credito/eventos"));
+    QList<QPair<QString, QString>> query;
+    query.append(qMakePair(QStringLiteral("limit"), QStringLiteral("40")));
+    try {
+        const http::HttpResponse response = co_await client().get(path, query);
+        const Json answer = sales::bodyJson(response);
+        if (response.statusCode == 200 && answer.is_object())
+            co_return CreditoEventosTimeline::fromJson(JsonObject(answer));
+    } catch (const std::exception& e) {
+        logFailure("fetchCreditoEventosTimeline", e);
+    }
+    co_return CreditoEventosTimeline();
+}
+
+}  // namespace vk

@@ -1,0 +1,459 @@
+#include "infrastructure/sales/ops/employees_ops.h"
+
+#include "domain/entities/employee_payment_entry.h"
+#include "infrastructure/sales/sales_support.h"
+
+#include <QDate>
+#include <QDebug>
+
+#include <cmath>
+
+namespace vk {
+
+namespace {
+
+using json::stringOf;
+
+QString employeePath(qint64 code, const QString& tail = {}) {
+    return QStringLiteral("/api/employees/") + QString::number(code) + tail;
+}
+
+bool isNullValue(const QVariant& v) {
+    return !v.isValid() || v.isNull() || v.typeId() == QMetaType::Nullptr;
+}
+
+bool isNumber(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return true;
+        default:
+            return false;
+    }
+}
+
+QString stringForm(const QVariant& v) {
+    if (isNullValue(v)) return {};
+    return v.toString();
+}
+
+// A caller's scalar as the server should receive it, unchanged.
+Json jsonScalar(const QVariant& v) {
+    if (isNullValue(v)) return nullptr;
+    switch (v.typeId()) {
+        case QMetaType::Bool:
+            return v.toBool();
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return v.toDouble();
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::UShort:
+        case QMetaType::ULong:
+            return v.toULongLong();
+        default:
+            if (isNumber(v)) return v.toLongLong();
+            return toStd(v.toString());
+    }
+}
+
+// Builds the upsert body from the caller's payload. With onlyGiven, a key is written only when
+// the payload carries one of its spellings, so a partial change leaves the rest untouched.
+class EmployeeBody {
+  public:
+    EmployeeBody(const QVariantMap& fields, bool onlyGiven) : m_fields(fields), m_onlyGiven(onlyGiven) {}
+
+    Json build(std::optional<qint64> code) {
+        if (code) m_body["codigo"] = *code;
+        text("nome", {"nome"});
+        text("cpf_cnpj", {"cpf_cnpj", "documento"});
+        text("chave_pix", {"chave_pix", "chavePix"});
+        text("telefone", {"telefone"});
+        text("email", {"email"});
+        text("rua", {"rua"});
+        if (given({"numero", "numero_endereco"}))
+            m_body["numero"] = jsonScalar(firstNonNull({"numero", "numero_endereco"}));
+        text("bairro", {"bairro"});
+        text("cidade", {"cidade"});
+        text("uf", {"uf"});
+        text("cep", {"cep"});
+        text("ctps", {"ctps"});
+        date("data_nascimento");
+        date("data_efetivacao");
+        date("data_criacao");
+        active();
+        salary();
+        if (const auto v = presentOf("periodicidade_pagamento", "periodicidadePagamento"))
+            m_body["periodicidade_pagamento"] = toStd(stringForm(*v).trimmed());
+        if (const auto v = presentOf("dia_pagamento", "diaPagamento"))
+            m_body["dia_pagamento"] = jsonScalar(*v);
+        if (const auto v = presentOf("cpf_ponto", "cpfPonto"))
+            m_body["cpf_ponto"] = toStd(stringForm(*v).trimmed());
+        if (const auto v = presentOf("matricula_ponto", "matriculaPonto"))
+            m_body["matricula_ponto"] = toStd(stringForm(*v).trimmed());
+        return m_body;
+    }
+
+  private:
+    // The whole record always carries the register's text fields; a partial one only those given.
+    bool given(std::initializer_list<const char*> keys) const {
+        if (!m_onlyGiven) return true;
+        for (const char* key : keys)
+            if (m_fields.contains(QLatin1String(key))) return true;
+        return false;
+    }
+
+    QVariant firstNonNull(std::initializer_list<const char*> keys) const {
+        for (const char* key : keys) {
+            const QVariant v = m_fields.value(QLatin1String(key));
+            if (!isNullValue(v)) return v;
+        }
+        return {};
+    }
+
+    // The snake_case key when present (even null), else the camelCase one when present.
+    std::optional<QVariant> presentOf(const char* snake, const char* camel) const {
+        if (m_fields.contains(QLatin1String(snake))) return m_fields.value(QLatin1String(snake));
+        if (m_fields.contains(QLatin1String(camel))) return m_fields.value(QLatin1String(camel));
+        return std::nullopt;
+    }
+
+    void text(const char* bodyKey, std::initializer_list<const char*> keys) {
+        if (!given(keys)) return;
+        m_body[bodyKey] = toStd(stringForm(firstNonNull(keys)).trimmed());
+    }
+
+    void date(const char* key) {
+        const QVariant v = m_fields.value(QLatin1String(key));
+        if (isNullValue(v)) return;
+        if (v.typeId() == QMetaType::QDateTime) {
+            m_body[key] = toStd(json::formatSqlDate(v.toDateTime()));
+        } else if (v.typeId() == QMetaType::QDate) {
+            m_body[key] = toStd(json::formatSqlDate(v.toDate()));
+        } else {
+            const QString s = stringForm(v);
+            if (!s.isEmpty()) m_body[key] = toStd(s);
+        }
+    }
+
+    void active() {
+        if (m_fields.contains(QStringLiteral("ativo"))) {
+            const QVariant v = m_fields.value(QStringLiteral("ativo"));
+            if (v.typeId() == QMetaType::Bool) {
+                m_body["ativo"] = v.toBool();
+            } else {
+                const QString s = stringForm(v).toLower();
+                m_body["ativo"] = s == QLatin1String("true") || s == QLatin1String("t") ||
+                                  s == QLatin1String("1") || s == QLatin1String("ativo") ||
+                                  s == QLatin1String("ativado");
+            }
+            return;
+        }
+        const QString status = stringForm(m_fields.value(QStringLiteral("status"))).trimmed().toUpper();
+        if (status.isEmpty()) return;
+        m_body["ativo"] = status != QLatin1String("INATIVO");
+        m_body["status"] = toStd(status);
+    }
+
+    void salary() {
+        const auto v = presentOf("salario_base", "salarioBase");
+        if (!v || isNullValue(*v)) return;
+        if (isNumber(*v)) {
+            m_body["salario_base"] = v->toDouble();
+            return;
+        }
+        if (v->typeId() != QMetaType::QString) return;
+        const QString raw = v->toString();
+        const QString trimmed = raw.trimmed();
+        if (trimmed.isEmpty()) return;
+        bool ok = false;
+        const double value = QString(trimmed).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        // "1.500,50" does not read this way; the server gets the text as typed and reads it itself.
+        if (ok && std::isfinite(value))
+            m_body["salario_base"] = value;
+        else
+            m_body["salario_base"] = toStd(raw);
+    }
+
+    const QVariantMap& m_fields;
+    bool m_onlyGiven;
+    Json m_body = Json::object();
+};
+
+EmployeePaymentEntry paymentEntryFrom(const Json& e) {
+    EmployeePaymentEntry entry;
+    entry.employeeCode = stringOf(e, {"code", "codigo"});
+    entry.employeeName = stringOf(e, {"name", "nome"});
+    entry.transaction = stringOf(e, {"transaction", "transacao"});
+    entry.amount = json::doubleOf(e, {"value", "valor"});
+    entry.paymentMethod = stringOf(e, {"paymentMethod", "forma_pagamento"});
+    entry.paymentId = stringOf(e, {"id", "codigo_pagamento", "payment_id"});
+    entry.user = stringOf(e, {"usuario_login", "usuario", "user"});
+    entry.date = json::dateTimeOf(e, {"date", "data"});
+    entry.paymentDate = json::dateTimeOf(e, {"paymentDate", "data_pagamento"});
+    return entry;
+}
+
+Json optionalText(const std::optional<QString>& text) {
+    return text ? Json(toStd(*text)) : Json(nullptr);
+}
+
+// The member under key when it is an object, copied.
+std::optional<JsonObject> objectMember(const Json& body, const char* key) {
+    if (!body.is_object()) return std::nullopt;
+    const auto it = body.find(key);
+    if (it == body.end() || !it->is_object()) return std::nullopt;
+    return JsonObject(*it);
+}
+
+Json emptyReminders() {
+    Json out = Json::object();
+    out["count"] = 0;
+    out["reminders"] = Json::array();
+    return out;
+}
+
+}  // namespace
+
+QCoro::Task<QList<JsonObject>> SalesEmployeesOps::fetchEmployees(int pageSize, EmployeeListFilter filter) {
+    QList<JsonObject> employees;
+    try {
+        QList<QPair<QString, QString>> query;
+        const QString q = filter.query.value_or(QString()).trimmed();
+        if (!q.isEmpty()) query.append({QStringLiteral("q"), q});
+        const QString status = filter.status.value_or(QString()).trimmed();
+        if (!status.isEmpty()) {
+            query.append({QStringLiteral("status"), status});
+            const QString word = status.toLower();
+            static const QStringList activeWords{QStringLiteral("ativo"), QStringLiteral("ativado"),
+                                                 QStringLiteral("true"), QStringLiteral("t"),
+                                                 QStringLiteral("1")};
+            static const QStringList inactiveWords{QStringLiteral("inativo"), QStringLiteral("false"),
+                                                   QStringLiteral("f"), QStringLiteral("0")};
+            if (activeWords.contains(word))
+                query.append({QStringLiteral("ativo"), QStringLiteral("true")});
+            else if (inactiveWords.contains(word))
+                query.append({QStringLiteral("ativo"), QStringLiteral("false")});
+        }
+        query.append({QStringLiteral("limit"), QString::number(pageSize)});
+        if (filter.offset) query.append({QStringLiteral("offset"), QString::number(*filter.offset)});
+        if (filter.includeNextPayment)
+            query.append({QStringLiteral("include_next_payment"), QStringLiteral("true")});
+        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/employees"), query);
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_array()) employees = sales::objectList(body);
+    } catch (...) {
+        employees.clear();
+    }
+    co_return employees;
+}
+
+QCoro::Task<bool> SalesEmployeesOps::upsertEmployee(std::optional<qint64> employeeCode, QVariantMap fields) {
+    const bool saved = co_await postEmployee(employeeCode, std::move(fields), false);
+    co_return saved;
+}
+
+QCoro::Task<bool> SalesEmployeesOps::updateEmployeeFields(qint64 employeeCode, QVariantMap fields) {
+    const bool saved = co_await postEmployee(employeeCode, std::move(fields), true);
+    co_return saved;
+}
+
+QCoro::Task<bool> SalesEmployeesOps::postEmployee(std::optional<qint64> employeeCode, QVariantMap fields,
+                                                  bool onlyGiven) {
+    try {
+        const Json body = EmployeeBody(fields, onlyGiven).build(employeeCode);
+        const http::Body payload = sales::jsonBody(body);
+        co_await client().post(QStringLiteral("/api/employees/upsert"), payload);
+        co_return true;
+    } catch (...) {
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> SalesEmployeesOps::markReminderPaid(qint64 reminderId) {
+    try {
+        const QString path =
+            QStringLiteral("/api/reminders/") + QString::number(reminderId) + QStringLiteral("/mark-paid");
+        co_await client().post(path);
+        co_return true;
+    } catch (...) {
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> SalesEmployeesOps::addEmployeePayment(qint64 employeeCode, QDateTime paymentDate,
+                                                        std::optional<qint64> reminderId,
+                                                        std::optional<QString> note,
+                                                        std::optional<QString> paymentType, double amount,
+                                                        std::optional<QString> userLogin) {
+    try {
+        Json body = Json::object();
+        body["codigo_funcionario"] = employeeCode;
+        body["data_pagamento"] = toStd(json::formatSqlDateTime(paymentDate));
+        body["valor"] = amount;
+        if (paymentType) {
+            body["forma_pagamento"] = toStd(*paymentType);
+            body["tipo"] = toStd(*paymentType);
+        }
+        if (note) body["observacao"] = toStd(*note);
+        body["usuario_login"] = optionalText(userLogin);
+        if (reminderId) body["lembrete_id"] = *reminderId;
+        const QString path = employeePath(employeeCode, QStringLiteral("/payments"));
+        const http::Body payload = sales::jsonBody(body);
+        co_await client().post(path, payload);
+        co_return true;
+    } catch (...) {
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> SalesEmployeesOps::editEmployeePayment(qint64 employeeCode,
+                                                         std::optional<QDateTime> paymentDate,
+                                                         QString paymentId, std::optional<QString> note,
+                                                         std::optional<QString> paymentType, double amount,
+                                                         std::optional<QString> userLogin) {
+    try {
+        Json body = Json::object();
+        if (paymentDate) body["data_pagamento"] = toStd(json::formatSqlDateTime(*paymentDate));
+        body["valor"] = amount;
+        if (paymentType) body["tipo"] = toStd(*paymentType);
+        if (note) body["observacao"] = toStd(*note);
+        body["usuario_login"] = optionalText(userLogin);
+        const QString path =
+            employeePath(employeeCode, QStringLiteral("/payments/") + json::pathSegment(paymentId));
+        const http::Body payload = sales::jsonBody(body);
+        co_await client().put(path, payload);
+        co_return true;
+    } catch (...) {
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> SalesEmployeesOps::deleteEmployeePayment(qint64 employeeCode, QString paymentId) {
+    try {
+        const QString path =
+            employeePath(employeeCode, QStringLiteral("/payments/") + json::pathSegment(paymentId));
+        co_await client().del(path);
+        co_return true;
+    } catch (...) {
+    }
+    co_return false;
+}
+
+QCoro::Task<QList<EmployeePaymentEntry>> SalesEmployeesOps::fetchEmployeePayments(int year,
+                                                                                  std::optional<int> month) {
+    QList<EmployeePaymentEntry> entries;
+    try {
+        QList<QPair<QString, QString>> query;
+        query.append({QStringLiteral("year"), QString::number(year)});
+        if (month) query.append({QStringLiteral("month"), QString::number(*month)});
+        const http::HttpResponse response =
+            co_await client().get(QStringLiteral("/api/finance/employee-payments"), query);
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_array()) {
+            for (const Json& e : body)
+                if (e.is_object()) entries.append(paymentEntryFrom(e));
+        }
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral(
+                                  "SalesLocalDataSource: erro ao carregar pagamentos de funcionários: ") +
+                                  QString::fromUtf8(e.what());
+        entries.clear();
+    }
+    co_return entries;
+}
+
+QCoro::Task<QList<JsonObject>> SalesEmployeesOps::fetchEmployeePaymentsFor(qint64 employeeCode) {
+    QList<JsonObject> payments;
+    try {
+        const QString path = employeePath(employeeCode, QStringLiteral("/payments"));
+        const http::HttpResponse response = co_await client().get(path);
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_array()) payments = sales::objectList(body);
+    } catch (...) {
+        payments.clear();
+    }
+    co_return payments;
+}
+
+QCoro::Task<std::optional<JsonObject>> SalesEmployeesOps::fetchRegraPagamento(qint64 employeeCode) {
+    std::optional<JsonObject> rule;
+    try {
+        const QString path = employeePath(employeeCode, QStringLiteral("/regra-pagamento"));
+        const http::HttpResponse response = co_await client().get(path);
+        if (response.statusCode == 200) rule = objectMember(sales::bodyJson(response), "regra");
+    } catch (...) {
+        rule.reset();
+    }
+    co_return rule;
+}
+
+QCoro::Task<std::optional<JsonObject>> SalesEmployeesOps::saveRegraPagamento(qint64 employeeCode,
+                                                                             JsonObject rule) {
+    std::optional<JsonObject> saved;
+    try {
+        const QString path = employeePath(employeeCode, QStringLiteral("/regra-pagamento"));
+        const http::Body payload = sales::jsonBody(rule.value);
+        const http::HttpResponse response = co_await client().post(path, payload);
+        const Json body = sales::bodyJson(response);
+        if (body.is_object()) saved = JsonObject(body);
+    } catch (...) {
+        saved.reset();
+    }
+    co_return saved;
+}
+
+QCoro::Task<std::optional<JsonObject>> SalesEmployeesOps::fetchPrevisaoPagamento(qint64 employeeCode) {
+    std::optional<JsonObject> forecast;
+    try {
+        const QString path = employeePath(employeeCode, QStringLiteral("/previsao-pagamento"));
+        // Asks the server to compute the forecast afresh.
+        const QList<QPair<QString, QString>> query{{QStringLiteral("recalcular"), QStringLiteral("1")}};
+        const http::HttpResponse response = co_await client().get(path, query);
+        if (response.statusCode == 200) forecast = objectMember(sales::bodyJson(response), "previsao");
+    } catch (...) {
+        forecast.reset();
+    }
+    co_return forecast;
+}
+
+QCoro::Task<QList<JsonObject>> SalesEmployeesOps::fetchHistoricoPrevisaoPagamento(qint64 employeeCode) {
+    QList<JsonObject> history;
+    try {
+        const QString path = employeePath(employeeCode, QStringLiteral("/previsao-pagamento/historico"));
+        const QList<QPair<QString, QString>> query{{QStringLiteral("limit"), QStringLiteral("24")}};
+        const http::HttpResponse response = co_await client().get(path, query);
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_object()) {
+            const auto list = body.find("historico");
+            if (list != body.end() && list->is_array()) history = sales::objectList(*list);
+        }
+    } catch (...) {
+        history.clear();
+    }
+    co_return history;
+}
+
+QCoro::Task<JsonObject> SalesEmployeesOps::fetchEmployeeReminders() {
+    JsonObject reminders(emptyReminders());
+    try {
+        const QList<QPair<QString, QString>> query{{QStringLiteral("within_days"), QStringLiteral("7")}};
+        const http::HttpResponse response =
+            co_await client().get(QStringLiteral("/api/employees/reminders"), query);
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_object()) reminders = JsonObject(body);
+    } catch (...) {
+        reminders = JsonObject(emptyReminders());
+    }
+    co_return reminders;
+}
+
+}  // namespace vk

@@ -1,0 +1,327 @@
+#include "infrastructure/sales/ops/finance_ops.h"
+
+#include "core/time/clock.h"
+#include "domain/entities/finance_records.h"
+#include "domain/errors/api_error.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/sales_support.h"
+
+#include <QDebug>
+
+#include <cmath>
+
+namespace vk {
+
+namespace {
+
+using json::stringOf;
+
+double doubleAt(const Json& object, const char* key) {
+    return json::doubleOf(object, {key});
+}
+
+qint64 intAt(const Json& object, const char* key) {
+    return json::intOf(object, {key});
+}
+
+QList<QPair<QString, double>> breakdownFrom(const Json& body, const char* key) {
+    QList<QPair<QString, double>> out;
+    const auto it = body.find(key);
+    if (it == body.end() || !it->is_object()) return out;
+    for (auto entry = it->begin(); entry != it->end(); ++entry)
+        out.append({toQString(entry.key()), json::parseDouble(entry.value())});
+    return out;
+}
+
+QList<FinanceTrendPoint> trendFrom(const Json& body, const char* key) {
+    QList<FinanceTrendPoint> out;
+    const auto it = body.find(key);
+    if (it == body.end() || !it->is_array()) return out;
+    for (const Json& point : *it) {
+        if (!point.is_object()) continue;
+        FinanceTrendPoint p;
+        p.label = stringOf(point, {"label"});
+        if (p.label.isEmpty()) continue;
+        p.total = doubleAt(point, "total");
+        out.append(p);
+    }
+    return out;
+}
+
+FinanceClientEntry clientEntryFrom(const Json& e) {
+    FinanceClientEntry entry;
+    entry.invoiceNumber = stringOf(e, {"invoiceNumber", "nfe"});
+    entry.orderNumber = stringOf(e, {"orderNumber", "pedido"});
+    entry.name = stringOf(e, {"name", "nome"});
+    entry.type = stringOf(e, {"type", "tipo"});
+    entry.total = doubleAt(e, "total");
+    entry.discount = doubleAt(e, "discount");
+    entry.status = stringOf(e, {"status"});
+    entry.paymentMethod = stringOf(e, {"paymentMethod"});
+    entry.transactionDate = json::dateTimeOf(e, {"transactionDate"});
+    const QString description = stringOf(e, {"description"});
+    if (!description.isEmpty()) entry.description = description;
+    const QString contact = stringOf(e, {"contact"});
+    if (!contact.isEmpty()) entry.contact = contact;
+    entry.dueDate = json::dateTimeOf(e, {"dueDate"});
+    entry.settlementDate = json::dateTimeOf(e, {"settlementDate"});
+    entry.settledBy = stringOf(e, {"settledBy"});
+    return entry;
+}
+
+Json neutralPerformance() {
+    Json out = Json::object();
+    out["lucroProjetadoTotal"] = 0.0;
+    out["valorTotalEstoque"] = 0.0;
+    out["receitaPotencial"] = 0.0;
+    out["margemMediaPercentual"] = 0.0;
+    out["quantidadeMateriaisComEstoque"] = 0;
+    out["materiais"] = Json::array();
+    out["semFiltroData"] = true;
+    return out;
+}
+
+// The answer of a supplier-behaviour read: a 200 object without "error"; anything else throws.
+Json behaviourAnswer(const http::HttpResponse& response, const QString& failurePrefix) {
+    const Json body = sales::bodyJson(response);
+    if (response.statusCode == 200 && body.is_object()) {
+        const auto error = body.find("error");
+        if (error == body.end() || error->is_null()) return body;
+        const auto message = body.find("message");
+        const QString messageText = message == body.end() ? QString() : json::textForm(*message);
+        throw ApiError(QString(json::textForm(*error) + QStringLiteral(": ") + messageText),
+                       response.statusCode);
+    }
+    throw ApiError(QString(failurePrefix + QStringLiteral(" (HTTP ") + QString::number(response.statusCode) +
+                           QStringLiteral(").")),
+                   response.statusCode);
+}
+
+QString behaviourPath(qint64 counterpartyId, const QString& kind) {
+    return QStringLiteral("/api/fornecedores/comportamento/") + json::pathSegment(kind.trimmed().toLower()) +
+           QLatin1Char('/') + QString::number(counterpartyId);
+}
+
+http::RequestOptions receiveTimeout(int ms) {
+    http::RequestOptions options;
+    options.receiveTimeoutMs = ms;
+    return options;
+}
+
+// The order's type as text, whichever way the order record holds it.
+[[maybe_unused]] QString typeText(const QString& type) {
+    return type;
+}
+[[maybe_unused]] QString typeText(const std::optional<QString>& type) {
+    return type.value_or(QString());
+}
+
+// The latest orders come from the order list family (fetchRecentOrders). Until a build joins
+// that family there are no orders to read, and the fallback holds only the stock's revenue.
+template <typename Source>
+concept HasRecentOrders = requires(Source& source, int limit) {
+    source.fetchRecentOrders(limit);
+};
+
+template <typename Source>
+QCoro::Task<QList<FinanceOrderTotal>> latestOrderTotals(Source* source, int limit) {
+    QList<FinanceOrderTotal> totals;
+    if constexpr (HasRecentOrders<Source>) {
+        if (source) {
+            const auto orders = co_await source->fetchRecentOrders(limit);
+            for (const auto& order : orders) {
+                FinanceOrderTotal t;
+                const QString type = typeText(order.transactionType);
+                if (!type.isNull()) t.transactionType = type;
+                t.total = order.total;
+                totals.append(t);
+            }
+        }
+    }
+    co_return totals;
+}
+
+}  // namespace
+
+FinanceSnapshot financeSnapshotFromOrders(const QList<FinanceOrderTotal>& orders, double potentialRevenue) {
+    double purchases = 0.0;
+    double sales = 0.0;
+    for (const FinanceOrderTotal& order : orders) {
+        const QString type = order.transactionType.value_or(QString()).toLower();
+        const double amount = std::fabs(order.total);
+        if (type.contains(QLatin1String("compra")) || type.contains(QLatin1String("purchase")))
+            purchases += amount;
+        else if (type.contains(QLatin1String("venda")) || type.contains(QLatin1String("sale")))
+            sales += amount;
+        else if (std::isnan(order.total))
+            continue;  // counted as an order, adds to neither sum
+        else if (order.total >= 0)
+            sales += order.total;
+        else
+            purchases += amount;
+    }
+    FinanceSnapshot s;
+    s.totalPurchases = purchases;
+    s.totalSales = sales;
+    s.orderCount = orders.size();
+    s.totalExpenses = purchases;
+    s.totalRevenue = sales;
+    s.cashBalance = sales - purchases;
+    s.projectedRevenue = potentialRevenue > 0 ? potentialRevenue : sales;
+    s.fromFallback = true;
+    return s;
+}
+
+QCoro::Task<QList<QPair<QString, QString>>> SalesFinanceOps::financeQueryCodigoParams() {
+    QString code = cachedTenantCode().value_or(QString()).trimmed();
+    if (code.isEmpty()) {
+        const std::optional<QString> loaded = co_await loadCodigoCliente();
+        code = loaded.value_or(QString()).trimmed();
+    }
+    QList<QPair<QString, QString>> params;
+    if (!code.isEmpty()) {
+        params.append({QStringLiteral("codigo_cliente"), code});
+        params.append({QStringLiteral("codigo"), code});
+    }
+    co_return params;
+}
+
+QCoro::Task<FinanceSnapshot> SalesFinanceOps::fetchFinanceSnapshot(std::optional<QDateTime> start,
+                                                                   std::optional<QDateTime> end, int limit) {
+    const int year = Clock::instance().now().toLocalTime().date().year();
+    const QDateTime from = start.value_or(QDateTime(QDate(year, 1, 1), QTime(0, 0, 0)));
+    const QDateTime to = end.value_or(QDateTime(QDate(year, 12, 31), QTime(23, 59, 59)));
+
+    bool answered = false;
+    FinanceSnapshot snapshot;
+    try {
+        QList<QPair<QString, QString>> query;
+        query.append({QStringLiteral("start"), json::formatSqlDateTime(from)});
+        query.append({QStringLiteral("end"), json::formatSqlDateTime(to)});
+        query.append({QStringLiteral("limit"), QString::number(limit)});
+        const QList<QPair<QString, QString>> tenant = co_await financeQueryCodigoParams();
+        query.append(tenant);
+        const http::HttpResponse response =
+            co_await client().get(QStringLiteral("/api/finance/snapshot"), query);
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_object()) {
+            snapshot.totalPurchases = doubleAt(body, "totalPurchases");
+            snapshot.totalExpenses = doubleAt(body, "totalExpenses");
+            snapshot.expenseBreakdown = breakdownFrom(body, "expenseBreakdown");
+            snapshot.revenueBreakdown = breakdownFrom(body, "revenueBreakdown");
+            snapshot.revenueTrend = trendFrom(body, "revenueTrend");
+            snapshot.expenseTrend = trendFrom(body, "expenseTrend");
+            snapshot.totalSales = doubleAt(body, "totalSales");
+            snapshot.orderCount = intAt(body, "orderCount");
+            snapshot.totalRevenue = doubleAt(body, "totalRevenue");
+            snapshot.cashBalance = doubleAt(body, "cashBalance");
+            snapshot.totalRecuperadosSales = doubleAt(body, "totalRecuperadosSales");
+            snapshot.purchasesCount = intAt(body, "purchasesCount");
+            snapshot.salesCount = intAt(body, "salesCount");
+            snapshot.recuperadosSalesCount = intAt(body, "recuperadosSalesCount");
+            const double serverProjection = doubleAt(body, "projectedRevenue");
+            const double potential = co_await stockPotentialRevenue(limit);
+            snapshot.projectedRevenue = potential > 0 ? potential : serverProjection;
+            answered = true;
+        }
+    } catch (...) {
+        answered = false;
+    }
+    if (answered) co_return snapshot;
+    FinanceSnapshot fallback = co_await snapshotFromLatestOrders(limit);
+    co_return fallback;
+}
+
+QCoro::Task<double> SalesFinanceOps::stockPotentialRevenue(int limit) {
+    // The inventory family of the same data source values the stock.
+    auto* inventory = dynamic_cast<SalesInventoryOps*>(this);
+    if (!inventory) co_return 0.0;
+    const double potential = co_await inventory->calculateInventoryPotentialRevenue(limit);
+    co_return potential;
+}
+
+QCoro::Task<FinanceSnapshot> SalesFinanceOps::snapshotFromLatestOrders(int limit) {
+    FinanceSnapshot snapshot;
+    try {
+        auto* whole = dynamic_cast<SalesLocalDataSource*>(this);
+        const QList<FinanceOrderTotal> orders = co_await latestOrderTotals(whole, limit);
+        const double potential = co_await stockPotentialRevenue(limit);
+        snapshot = financeSnapshotFromOrders(orders, potential);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("SalesLocalDataSource: fallback financeiro falhou: ") +
+                                  QString::fromUtf8(e.what());
+        snapshot = FinanceSnapshot{};
+    }
+    // Never the period's own totals, whichever way it went.
+    snapshot.fromFallback = true;
+    co_return snapshot;
+}
+
+QCoro::Task<JsonObject> SalesFinanceOps::fetchFinancePerformance() {
+    JsonObject result(neutralPerformance());
+    try {
+        QList<QPair<QString, QString>> query;
+        query.append({QStringLiteral("limit"), QStringLiteral("600")});
+        const QList<QPair<QString, QString>> tenant = co_await financeQueryCodigoParams();
+        query.append(tenant);
+        const http::HttpResponse response =
+            co_await client().get(QStringLiteral("/api/finance/performance"), query);
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_object()) result = JsonObject(body);
+    } catch (...) {
+        // The neutral report stands.
+    }
+    co_return result;
+}
+
+QCoro::Task<QList<FinanceClientEntry>> SalesFinanceOps::fetchFinanceClientEntries() {
+    QList<FinanceClientEntry> entries;
+    try {
+        const http::HttpResponse response =
+            co_await client().get(QStringLiteral("/api/finance/client-entries"));
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_array()) {
+            for (const Json& e : body)
+                if (e.is_object()) entries.append(clientEntryFrom(e));
+        }
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral(
+                                  "SalesLocalDataSource: erro ao consolidar clientes/fornecedores: ") +
+                                  QString::fromUtf8(e.what());
+        entries.clear();
+    }
+    co_return entries;
+}
+
+QCoro::Task<JsonObject> SalesFinanceOps::fetchFornecedorComportamento() {
+    const QList<QPair<QString, QString>> query{{QStringLiteral("limit"), QStringLiteral("2000")}};
+    const http::RequestOptions options = receiveTimeout(60000);
+    const http::HttpResponse response =
+        co_await client().get(QStringLiteral("/api/fornecedores/comportamento"), query, options);
+    JsonObject result(behaviourAnswer(response, QStringLiteral("Falha ao carregar comportamento")));
+    co_return result;
+}
+
+QCoro::Task<JsonObject> SalesFinanceOps::fetchFornecedorComportamentoDetalhe(qint64 counterpartyId,
+                                                                             QString kind) {
+    const QString path = behaviourPath(counterpartyId, kind);
+    const QList<QPair<QString, QString>> query;
+    const http::RequestOptions options = receiveTimeout(30000);
+    const http::HttpResponse response = co_await client().get(path, query, options);
+    const Json body = behaviourAnswer(response, QStringLiteral("Falha ao carregar detalhe de comportamento"));
+    const auto item = body.find("item");
+    JsonObject result(item != body.end() && item->is_object() ? *item : body);
+    co_return result;
+}
+
+QCoro::Task<JsonObject> SalesFinanceOps::fetchFornecedorComportamentoEvolucao(qint64 counterpartyId,
+                                                                              QString kind) {
+    const QString path = behaviourPath(counterpartyId, kind) + QStringLiteral("/evolucao");
+    const QList<QPair<QString, QString>> query;
+    const http::RequestOptions options = receiveTimeout(30000);
+    const http::HttpResponse response = co_await client().get(path, query, options);
+    JsonObject result(behaviourAnswer(response, QStringLiteral("Falha ao carregar evolucao")));
+    co_return result;
+}
+
+}  // namespace vk

@@ -1,0 +1,379 @@
+#include "infrastructure/sales/ops/inventory_ops.h"
+
+#include "domain/entities/inventory_item.h"
+#include "infrastructure/sales/sales_support.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace vk {
+
+namespace {
+
+using json::stringOf;
+
+void logFailure(const QString& line, const std::exception& error) {
+    qDebug().noquote() << line + QString::fromUtf8(error.what());
+}
+
+QString failedLine(const char* operation) {
+    return QStringLiteral("SalesLocalDataSource: %1 failed: ").arg(QLatin1String(operation));
+}
+
+InventoryItem inventoryItemFrom(const Json& row) {
+    InventoryItem item;
+    item.code = stringOf(row, {"code", "codigo"});
+    item.name = stringOf(row, {"name", "material"});
+    item.unit = stringOf(row, {"unit", "unidade", "unidade_medida"});
+    item.quantity = json::doubleOf(row, {"quantity"});
+    // Some servers keep "quantity" at 0 and carry the stock in "quantidade".
+    if (item.quantity == 0.0) item.quantity = json::doubleOf(row, {"quantidade"});
+    item.purchasePrice = json::doubleOf(row, {"price", "purchasePrice", "preco"});
+    item.averageCost = json::doubleOf(row, {"averageCost", "valor_medio", "custo_medio"});
+    item.salePrice = json::doubleOf(row, {"salePrice", "preco_venda", "valor_venda", "precoVenda"});
+    item.stockGainToday = json::doubleOf(row, {"stock_gain_today", "stockGainToday", "gain_today",
+                                               "ganho_estoque_hoje", "entrada_hoje", "entradaHoje"});
+    item.materialId = json::nullableIntOf(row, {"materialId", "material_id", "id"});
+    return item;
+}
+
+QString sessionPath(qint64 sessionId, const char* tail = "") {
+    return QStringLiteral("/api/inventory/") + QString::number(sessionId) + QLatin1String(tail);
+}
+
+Json traceOriginFallback() {
+    Json out = Json::object();
+    out["origens"] = Json::array();
+    out["erroApi"] = true;
+    return out;
+}
+
+Json readOnlyEmptyAudit() {
+    Json out = Json::object();
+    out["resumo"] = Json::object();
+    out["materiais"] = Json::array();
+    out["movimentacoes"] = Json::array();
+    out["somenteLeitura"] = true;
+    return out;
+}
+
+Json jsonList(const QList<JsonObject>& objects) {
+    Json out = Json::array();
+    for (const JsonObject& o : objects) out.push_back(o.value);
+    return out;
+}
+
+// The history list of a production answer: the first of its keys that is not null.
+Json productionHistoryList(const Json& body) {
+    for (const char* key : {"history", "ordens", "items"}) {
+        const auto it = body.find(key);
+        if (it == body.end() || it->is_null()) continue;
+        if (!it->is_array())
+            throw std::runtime_error(std::string("production history \"") + key + "\" is not a list");
+        return *it;
+    }
+    return Json::array();
+}
+
+}  // namespace
+
+QCoro::Task<QList<InventoryItem>> SalesInventoryOps::fetchInventoryItems(int limit) {
+    QList<InventoryItem> items;
+    try {
+        const QList<QPair<QString, QString>> query{{QStringLiteral("limit"), QString::number(limit)}};
+        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/materials"), query);
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode != 200 || !body.is_array()) co_return items;
+        for (const Json& row : body) {
+            if (!row.is_object()) continue;
+            InventoryItem item = inventoryItemFrom(row);
+            if (item.code.isEmpty() && item.name.isEmpty()) continue;
+            items.append(std::move(item));
+        }
+        // Plain code-unit order, as the server's own lists sort (upper case before lower case).
+        std::stable_sort(items.begin(), items.end(),
+                         [](const InventoryItem& a, const InventoryItem& b) { return a.name < b.name; });
+    } catch (...) {
+        items.clear();
+    }
+    co_return items;
+}
+
+QCoro::Task<double> SalesInventoryOps::calculateInventoryPotentialRevenue(int limit) {
+    double total = 0.0;
+    try {
+        const QList<InventoryItem> items = co_await fetchInventoryItems(limit);
+        for (const InventoryItem& item : items)
+            if (item.quantity > 0) total += item.quantity * item.salePrice;
+    } catch (...) {
+        total = 0.0;
+    }
+    co_return total;
+}
+
+QCoro::Task<bool> SalesInventoryOps::updateMaterialStockMovement(QString action, QString materialCode,
+                                                                 QString movementType, QString password,
+                                                                 QString reason, double quantityChange,
+                                                                 QString user) {
+    try {
+        Json body = Json::object();
+        body["delta_quantity"] = quantityChange;
+        body["movement_type"] = toStd(movementType);
+        body["usuario"] = toStd(user);
+        body["senha"] = toStd(password);
+        body["motivo"] = toStd(reason);
+        body["acao"] = toStd(action);
+        const QString path =
+            QStringLiteral("/api/materials/") + json::pathSegment(materialCode) + QStringLiteral("/quantity");
+        const http::Body payload = sales::jsonBody(body);
+        co_await client().put(path, payload);
+        co_return true;
+    } catch (const std::exception& e) {
+        logFailure(QStringLiteral("SalesLocalDataSource: falha ao registrar movimento manual de estoque: "),
+                   e);
+    }
+    co_return false;
+}
+
+QCoro::Task<std::optional<JsonObject>> SalesInventoryOps::transferMaterial(QString password,
+                                                                           QString sourceCode,
+                                                                           QString targetCode, QString user,
+                                                                           double quantity) {
+    std::optional<JsonObject> result;
+    try {
+        Json body = Json::object();
+        body["source_code"] = toStd(sourceCode);
+        body["target_code"] = toStd(targetCode);
+        body["quantity"] = quantity;
+        body["usuario"] = toStd(user);
+        body["senha"] = toStd(password);
+        const http::Body payload = sales::jsonBody(body);
+        const http::HttpResponse response =
+            co_await client().post(QStringLiteral("/api/materials/transfer"), payload);
+        const Json answer = sales::bodyJson(response);
+        if (answer.is_object()) result = JsonObject(answer);
+    } catch (const std::exception& e) {
+        logFailure(failedLine("transferMaterial"), e);
+    }
+    co_return result;
+}
+
+QCoro::Task<JsonObject> SalesInventoryOps::fetchInventoryTraceOrigin(QString materialCode,
+                                                                     std::optional<qint64> materialId) {
+    JsonObject result(traceOriginFallback());
+    try {
+        QList<QPair<QString, QString>> query;
+        if (materialId && *materialId > 0)
+            query.append({QStringLiteral("material_id"), QString::number(*materialId)});
+        const QString code = materialCode.trimmed();
+        if (!code.isEmpty()) query.append({QStringLiteral("code"), code});
+        const http::HttpResponse response =
+            co_await client().get(QStringLiteral("/api/inventory/trace-origin"), query);
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_object()) result = JsonObject(body);
+    } catch (...) {
+        // The screen tells a failed trace from an empty one by "erroApi".
+    }
+    co_return result;
+}
+
+QCoro::Task<std::optional<qint64>> SalesInventoryOps::startInventoryAudit(QStringList materialCodes,
+                                                                          QString observation, QString user) {
+    std::optional<qint64> sessionId;
+    try {
+        Json body = Json::object();
+        body["usuario"] = toStd(user);
+        const QString note = observation.trimmed();
+        if (!note.isEmpty()) body["observacao"] = toStd(note);
+        if (!materialCodes.isEmpty()) {
+            Json codes = Json::array();
+            for (const QString& code : materialCodes) codes.push_back(toStd(code));
+            body["material_codes"] = std::move(codes);
+        }
+        const http::Body payload = sales::jsonBody(body);
+        const http::HttpResponse response =
+            co_await client().post(QStringLiteral("/api/inventory/create"), payload);
+        const Json answer = sales::bodyJson(response);
+        if (answer.is_object()) {
+            const auto id = answer.find("id");
+            if (id != answer.end() && id->is_number_integer()) {
+                sessionId = id->get<qint64>();
+            } else {
+                // A text id ("15"); anything that does not read as an integer names no session.
+                const QString text = id == answer.end() ? QString() : json::textForm(*id);
+                const qint64 parsed = json::parseIntText(text);
+                if (parsed != 0) sessionId = parsed;
+            }
+        }
+    } catch (const std::exception& e) {
+        logFailure(failedLine("startInventoryAudit"), e);
+    }
+    co_return sessionId;
+}
+
+QCoro::Task<bool> SalesInventoryOps::addInventoryAuditItem(qint64 sessionId, QString materialCode,
+                                                           double countedQuantity) {
+    try {
+        Json body = Json::object();
+        body["material_code"] = toStd(materialCode);
+        body["estoque_real"] = countedQuantity;
+        const QString path = sessionPath(sessionId, "/item");
+        const http::Body payload = sales::jsonBody(body);
+        // Each counted line is part of a count the operator already started; no code per line.
+        const http::RequestOptions options = skipWriteConfirmOptions(true);
+        co_await client().put(path, payload, options);
+        co_return true;
+    } catch (const std::exception& e) {
+        logFailure(failedLine("addInventoryAuditItem"), e);
+    }
+    co_return false;
+}
+
+QCoro::Task<std::optional<JsonObject>> SalesInventoryOps::applyInventoryAuditAdjustments(qint64 sessionId,
+                                                                                         QString user) {
+    std::optional<JsonObject> result;
+    try {
+        Json body = Json::object();
+        body["usuario"] = toStd(user);
+        const QString path = sessionPath(sessionId, "/apply");
+        const http::Body payload = sales::jsonBody(body);
+        const http::RequestOptions options = skipWriteConfirmOptions(true);
+        const http::HttpResponse response = co_await client().post(path, payload, options);
+        const Json answer = sales::bodyJson(response);
+        if (answer.is_object()) result = JsonObject(answer);
+    } catch (const std::exception& e) {
+        logFailure(failedLine("applyInventoryAuditAdjustments"), e);
+    }
+    co_return result;
+}
+
+QCoro::Task<bool> SalesInventoryOps::closeInventoryAudit(qint64 sessionId) {
+    try {
+        const QString path = sessionPath(sessionId, "/close");
+        const http::Body payload = sales::jsonBody(Json::object());
+        const http::RequestOptions options = skipWriteConfirmOptions(true);
+        co_await client().post(path, payload, options);
+        co_return true;
+    } catch (const std::exception& e) {
+        logFailure(failedLine("closeInventoryAudit"), e);
+    }
+    co_return false;
+}
+
+QCoro::Task<QList<JsonObject>> SalesInventoryOps::fetchInventorySessions() {
+    QList<JsonObject> sessions;
+    try {
+        const QList<QPair<QString, QString>> query{{QStringLiteral("limit"), QStringLiteral("200")}};
+        const http::HttpResponse response =
+            co_await client().get(QStringLiteral("/api/inventory/sessions"), query);
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_object()) {
+            const auto list = body.find("sessions");
+            if (list != body.end() && list->is_array()) sessions = sales::objectList(*list);
+        }
+    } catch (const std::exception& e) {
+        logFailure(failedLine("fetchInventorySessions"), e);
+    }
+    co_return sessions;
+}
+
+QCoro::Task<std::optional<JsonObject>> SalesInventoryOps::fetchInventorySessionDetail(qint64 sessionId) {
+    std::optional<JsonObject> result;
+    try {
+        const QString path = sessionPath(sessionId);
+        const http::HttpResponse response = co_await client().get(path);
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_object()) result = JsonObject(body);
+    } catch (const std::exception& e) {
+        logFailure(failedLine("fetchInventorySessionDetail"), e);
+    }
+    co_return result;
+}
+
+QCoro::Task<JsonObject> SalesInventoryOps::fetchInventoryAudit(InventoryAuditQuery request) {
+    JsonObject result(readOnlyEmptyAudit());
+    try {
+        QList<QPair<QString, QString>> query;
+        query.append({QStringLiteral("limit"), QString::number(request.limit)});
+        if (request.start) query.append({QStringLiteral("start"), json::formatSqlDateTime(*request.start)});
+        if (request.end) query.append({QStringLiteral("end"), json::formatSqlDateTime(*request.end)});
+        if (request.materialId)
+            query.append({QStringLiteral("material_id"), QString::number(*request.materialId)});
+        if (request.includeMovements) {
+            query.append({QStringLiteral("include_movements"), QStringLiteral("true")});
+            if (request.movementsLimit > 0)
+                query.append({QStringLiteral("movements_limit"), QString::number(request.movementsLimit)});
+        }
+        const http::HttpResponse response =
+            co_await client().get(QStringLiteral("/api/inventory/audit"), query);
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_object()) result = JsonObject(body);
+    } catch (...) {
+        // The screen shows the read-only empty audit.
+    }
+    co_return result;
+}
+
+QCoro::Task<std::optional<JsonObject>> SalesInventoryOps::createProduction(
+    QList<JsonObject> additionalCosts, QString description, JsonObject loss, JsonObject source,
+    QList<JsonObject> targets, QString productionType, QString user) {
+    std::optional<JsonObject> result;
+    try {
+        Json body = Json::object();
+        body["tipo_producao"] = toStd(productionType);
+        body["source"] = source.value;
+        body["targets"] = jsonList(targets);
+        body["usuario"] = toStd(user);
+        // Production needs no password of its own; the server expects the key.
+        body["senha"] = "";
+        body["descricao"] = toStd(description);
+        body["custos_adicionais"] = jsonList(additionalCosts);
+        body["perda"] = loss.value;
+        body = co_await sales::aplicarAuditoriaUsuario(std::move(body));
+        const QString givenUser = user.trimmed();
+        const auto stamped = body.find("usuario");
+        const QString stampedUser = stamped == body.end() ? QString() : json::stringValue(*stamped);
+        if (stampedUser.isEmpty() && !givenUser.isEmpty()) body["usuario"] = toStd(givenUser);
+
+        const http::Body payload = sales::jsonBody(body);
+        const http::HttpResponse response =
+            co_await client().post(QStringLiteral("/api/materials/production"), payload);
+        const Json answer = sales::bodyJson(response);
+        if (answer.is_object()) result = JsonObject(answer);
+    } catch (const http::HttpError& e) {
+        logFailure(failedLine("createProduction"), e);
+        const Json answer = e.response() ? sales::bodyJson(*e.response()) : Json();
+        if (answer.is_object()) {
+            result = JsonObject(answer);
+        } else {
+            Json out = Json::object();
+            const QString message = e.message();
+            out["error"] = toStd(message.isEmpty() ? QStringLiteral("falha_producao") : message);
+            result = JsonObject(out);
+        }
+    } catch (const std::exception& e) {
+        logFailure(failedLine("createProduction"), e);
+        Json out = Json::object();
+        out["error"] = e.what();
+        result = JsonObject(out);
+    }
+    co_return result;
+}
+
+QCoro::Task<QList<JsonObject>> SalesInventoryOps::fetchProductionHistory() {
+    QList<JsonObject> history;
+    try {
+        const http::HttpResponse response =
+            co_await client().get(QStringLiteral("/api/materials/production/history"));
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_object())
+            history = sales::objectList(productionHistoryList(body));
+    } catch (const std::exception& e) {
+        logFailure(failedLine("fetchProductionHistory"), e);
+        history.clear();
+    }
+    co_return history;
+}
+
+}  // namespace vk

@@ -1,0 +1,140 @@
+#include "infrastructure/sales/ops/item_images_ops.h"
+
+#include "infrastructure/sales/iso_date_text.h"
+#include "infrastructure/sales/sales_support.h"
+
+namespace vk {
+
+namespace {
+
+bool is2xx(const http::HttpResponse& response) {
+    return response.statusCode >= 200 && response.statusCode <= 299;
+}
+
+void putTrimmed(Json& body, const char* key, const QString& text) {
+    const QString t = text.trimmed();
+    if (!t.isEmpty()) body[key] = json::fromQString(t);
+}
+
+void putTermValues(Json& body, const std::optional<double>& orderTotal, const std::optional<QDateTime>& signedAt,
+                   const std::optional<QDateTime>& acceptedAt) {
+    if (orderTotal) body["valor"] = *orderTotal;
+    if (signedAt) body["data_assinatura"] = json::fromQString(sales::isoDateTimeText(*signedAt));
+    if (acceptedAt) body["data_aceite"] = json::fromQString(sales::isoDateTimeText(*acceptedAt));
+}
+
+// "/api/orders/<number>/termo-verificacao/<step>"; the number is one path segment whatever it
+// holds.
+QString termPath(const QString& orderNumber, const char* step) {
+    return QString(QStringLiteral("/api/orders/") + json::pathSegment(orderNumber) +
+                   QStringLiteral("/termo-verificacao/") + QLatin1String(step));
+}
+
+}  // namespace
+
+// --- Item photos ------------------------------------------------------------------------------
+
+QCoro::Task<std::optional<JsonObject>> SalesItemImagesOps::uploadItemPedidoImagem(QByteArray bytes,
+                                                                                   QString fileName,
+                                                                                   qint64 itemId, QString tipo) {
+    try {
+        http::MultipartForm form;
+        form.fields.append({QStringLiteral("tipo"), tipo});
+        http::MultipartFile file;
+        file.field = QStringLiteral("file");
+        file.data = bytes;
+        file.fileName = fileName;
+        file.contentType = "image/jpeg";
+        form.files.append(file);
+        http::RequestOptions options = skipWriteConfirmOptions(true);
+        options.receiveTimeoutMs = 60000;
+        const http::Body body = http::Body::form(std::move(form));
+        const QString path = QStringLiteral("/api/itens-pedido/%1/imagem").arg(itemId);
+        const http::HttpResponse response = co_await client().post(path, body, options);
+        const Json answer = sales::bodyJson(response);
+        if (is2xx(response) && answer.is_object()) co_return JsonObject(answer);
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<QList<JsonObject>> SalesItemImagesOps::fetchItemPedidoImagens(qint64 itemId) {
+    if (itemId <= 0) co_return QList<JsonObject>();
+    try {
+        http::RequestOptions options;
+        options.receiveTimeoutMs = 20000;
+        const QString path = QStringLiteral("/api/itens-pedido/%1/imagens").arg(itemId);
+        const QList<QPair<QString, QString>> query;
+        const http::HttpResponse response = co_await client().get(path, query, options);
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_object()) {
+            const auto images = body.find("imagens");
+            if (images != body.end() && images->is_array()) co_return sales::objectList(*images);
+        }
+    } catch (...) {
+    }
+    co_return QList<JsonObject>();
+}
+
+QCoro::Task<std::optional<QByteArray>> SalesItemImagesOps::fetchItemPedidoImagemBytes(QString reference) {
+    try {
+        QString path = reference;
+        QList<QPair<QString, QString>> query;
+        if (!reference.startsWith(QLatin1String("/api/"))) {
+            // A stored file path goes as one query value, encoded whole.
+            path = QStringLiteral("/api/itens-pedido/imagem/content");
+            query.append({QStringLiteral("remote_path"), reference});
+        }
+        http::RequestOptions options;
+        options.receiveTimeoutMs = 30000;
+        const http::HttpResponse response = co_await client().get(path, query, options);
+        if (response.statusCode == 200) co_return response.body;
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+// --- Verification terms -----------------------------------------------------------------------
+
+QCoro::Task<std::optional<JsonObject>> SalesItemImagesOps::reservarTermoVerificacao(
+    QString orderNumber, std::optional<QString> signatureSessionId, QString companyName, QString signerName,
+    std::optional<double> orderTotal, std::optional<QDateTime> signedAt, std::optional<QDateTime> acceptedAt) {
+    Json payload = Json::object();
+    if (signatureSessionId) putTrimmed(payload, "sessao_sigvel_id", *signatureSessionId);
+    putTrimmed(payload, "empresa_nome", companyName);
+    putTrimmed(payload, "assinante_nome", signerName);
+    putTermValues(payload, orderTotal, signedAt, acceptedAt);
+    http::RequestOptions options;
+    options.receiveTimeoutMs = 30000;
+    const http::Body body = sales::jsonBody(payload);
+    const QString path = termPath(orderNumber, "reservar");
+    const http::HttpResponse response = co_await client().post(path, body, options);
+    const Json answer = sales::bodyJson(response);
+    if ((response.statusCode == 200 || response.statusCode == 201) && answer.is_object())
+        co_return JsonObject(answer);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<JsonObject>> SalesItemImagesOps::confirmarTermoVerificacao(
+    QString orderNumber, QString validationCode, QString pdfDigest, QString evidenceDigest, QString fileName,
+    QString companyName, QString signerName, std::optional<double> orderTotal, std::optional<QDateTime> signedAt,
+    std::optional<QDateTime> acceptedAt) {
+    Json payload = Json::object();
+    payload["codigo_validacao"] = json::fromQString(validationCode);
+    payload["hash_sha256_pdf"] = json::fromQString(pdfDigest);
+    putTrimmed(payload, "hash_evidencia", evidenceDigest);
+    putTrimmed(payload, "nome_arquivo", fileName);
+    putTrimmed(payload, "empresa_nome", companyName);
+    putTrimmed(payload, "assinante_nome", signerName);
+    putTermValues(payload, orderTotal, signedAt, acceptedAt);
+    http::RequestOptions options;
+    options.receiveTimeoutMs = 30000;
+    const http::Body body = sales::jsonBody(payload);
+    const QString path = termPath(orderNumber, "confirmar");
+    const http::HttpResponse response = co_await client().post(path, body, options);
+    const Json answer = sales::bodyJson(response);
+    if (response.statusCode == 200 && answer.is_object()) co_return JsonObject(answer);
+    co_return std::nullopt;
+}
+
+}  // namespace vk

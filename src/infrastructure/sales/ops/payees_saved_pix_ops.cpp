@@ -1,0 +1,153 @@
+// Saved PIX data, the payee registration policy and client PIX sessions.
+#include "infrastructure/sales/ops/payees_ops.h"
+
+#include "domain/errors/api_error.h"
+#include "infrastructure/sales/ops/payees_ops_internal.h"
+
+namespace vk {
+
+using payees::request;
+
+namespace {
+
+const QString kSessions = QStringLiteral("/api/sessao-clientes");
+
+std::optional<JsonObject> objectBody(const http::HttpResponse& response) {
+    const Json body = sales::bodyJson(response);
+    if (!body.is_object()) return std::nullopt;
+    return JsonObject(body);
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::lookupSavedPixByKey(QString chave, QString tipoChave) {
+    const QString key = chave.trimmed();
+    if (key.isEmpty()) co_return std::nullopt;
+    try {
+        http::RequestOptions options =
+            request(QStringLiteral("GET"), QStringLiteral("/api/pagamentos-dados/lookup"));
+        options.query.append({QStringLiteral("chave_pix"), key});
+        if (!tipoChave.trimmed().isEmpty())
+            options.query.append({QStringLiteral("tipo_chave_pix"), tipoChave.trimmed()});
+        const http::HttpResponse response = co_await client().fetch(std::move(options));
+        if (response.statusCode == 200) co_return payees::dataObjectOf(response);
+    } catch (const std::exception& e) {
+        payees::logFailure("lookupSavedPixByKey", e);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<QList<JsonObject>> SalesPayeesOps::listSavedPix(int limit, QString search, QString paymentType) {
+    const QString text = payees::queryValue(search.trimmed());
+    const QString tipo = paymentType.trimmed().toLower();
+    const int effectiveLimit = limit <= 0 ? 500 : (limit > 1000 ? 1000 : limit);
+    try {
+        http::RequestOptions options =
+            request(QStringLiteral("GET"), QStringLiteral("/api/pagamentos-dados/search"));
+        // The server matches the one search text against each of these.
+        options.query.append({QStringLiteral("nome"), text});
+        options.query.append({QStringLiteral("q"), text});
+        options.query.append({QStringLiteral("chave_pix"), text});
+        options.query.append({QStringLiteral("cpf_cnpj"), text});
+        options.query.append({QStringLiteral("limit"), QString::number(effectiveLimit)});
+        if (tipo == QLatin1String("pix") || tipo == QLatin1String("banco"))
+            options.query.append({QStringLiteral("tipo_pagamento"), tipo});
+        const http::HttpResponse response = co_await client().fetch(std::move(options));
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_object()) {
+            const auto data = body.find("data");
+            if (data != body.end() && data->is_array()) co_return sales::objectList(*data);
+        }
+    } catch (const std::exception& e) {
+        payees::logFailure("listSavedPix", e);
+    }
+    co_return QList<JsonObject>();
+}
+
+QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::getPixCadastroPolicy() {
+    try {
+        http::RequestOptions options =
+            request(QStringLiteral("GET"), QStringLiteral("/api/pix-cadastro-policy"));
+        const http::HttpResponse response = co_await client().fetch(std::move(options));
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_object()) {
+            const auto policy = body.find("policy");
+            if (policy != body.end() && policy->is_object()) co_return JsonObject(*policy);
+            co_return JsonObject(body);
+        }
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("getPixCadastroPolicy: ") + payees::errorText(e);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> SalesPayeesOps::savePixCadastroPolicy(JsonObject policy) {
+    try {
+        http::RequestOptions options =
+            request(QStringLiteral("PUT"), QStringLiteral("/api/pix-cadastro-policy"));
+        options.body = sales::jsonBody(policy.value);
+        const http::HttpResponse response = co_await client().fetch(std::move(options));
+        co_return response.statusCode >= 200 && response.statusCode <= 299;
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("savePixCadastroPolicy: ") + payees::errorText(e);
+    }
+    co_return false;
+}
+
+QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::criarSessaoClientePix(qint64 usuarioPagamentoId) {
+    Json payload = Json::object();
+    if (usuarioPagamentoId >= 1) payload["usuario_pagamento_id"] = usuarioPagamentoId;
+    http::RequestOptions options = request(QStringLiteral("POST"), kSessions);
+    options.body = sales::jsonBody(payload);
+    options.receiveTimeoutMs = 20000;
+    std::optional<http::HttpError> failure;
+    http::HttpResponse response;
+    try {
+        response = co_await client().fetch(std::move(options));
+    } catch (const http::HttpError& e) {
+        failure = e;
+    }
+    if (failure) {
+        const Json body = payees::errorBody(*failure);
+        if (!body.is_object()) throw *failure;
+        throw ApiError(
+            payees::messageText(body, "error").value_or(QStringLiteral("Falha ao criar sessao PIX")),
+            failure->statusCode());
+    }
+    if (response.statusCode == 200 || response.statusCode == 201) co_return objectBody(response);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::consultarSessaoClientePix(QString token) {
+    const QString trimmed = token.trimmed();
+    if (trimmed.isEmpty()) co_return std::nullopt;
+    try {
+        // The token is outside text: one path segment, whatever it holds.
+        http::RequestOptions options =
+            request(QStringLiteral("GET"), kSessions + QLatin1Char('/') + json::pathSegment(trimmed));
+        options.receiveTimeoutMs = 15000;
+        const http::HttpResponse response = co_await client().fetch(std::move(options));
+        if (response.statusCode == 200) co_return objectBody(response);
+    } catch (const std::exception& e) {
+        payees::logFailure("consultarSessaoClientePix", e);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::cancelarSessaoClientePix(QString token) {
+    const QString trimmed = token.trimmed();
+    if (trimmed.isEmpty()) co_return std::nullopt;
+    try {
+        http::RequestOptions options =
+            request(QStringLiteral("POST"),
+                    kSessions + QLatin1Char('/') + json::pathSegment(trimmed) + QStringLiteral("/cancelar"));
+        options.receiveTimeoutMs = 15000;
+        const http::HttpResponse response = co_await client().fetch(std::move(options));
+        if (response.statusCode == 200) co_return objectBody(response);
+    } catch (const std::exception& e) {
+        payees::logFailure("cancelarSessaoClientePix", e);
+    }
+    co_return std::nullopt;
+}
+
+}  // namespace vk

@@ -1,0 +1,282 @@
+#include "infrastructure/sales/ops/supplies_ops.h"
+
+#include "infrastructure/sales/sales_support.h"
+
+#include <cmath>
+
+namespace vk {
+
+namespace {
+
+bool is2xx(const http::HttpResponse& response) {
+    return response.statusCode >= 200 && response.statusCode <= 299;
+}
+
+// The member's text form as given (untrimmed), null when missing or null.
+Json textOrNull(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return nullptr;
+    return json::fromQString(json::textForm(*it));
+}
+
+// The member unchanged, or fallback when missing or null.
+Json valueOr(const Json& object, const char* key, Json fallback) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return fallback;
+    return *it;
+}
+
+// Balances come as numbers or as texts with a decimal point; a comma is not a decimal point
+// here, so "12,5" does not read.
+std::optional<double> balanceOf(const Json& value) {
+    if (value.is_number()) return value.get<double>();
+    if (value.is_string()) {
+        bool ok = false;
+        const double parsed = toQString(value.get<std::string>()).trimmed().toDouble(&ok);
+        return ok && std::isfinite(parsed) ? parsed : 0.0;
+    }
+    return std::nullopt;
+}
+
+QList<JsonObject> categoriesFrom(const Json& payload) {
+    const Json* list = nullptr;
+    if (payload.is_array()) {
+        list = &payload;
+    } else if (payload.is_object()) {
+        const Json* found = json::firstPresent(payload, {"categories", "categorias", "data", "items"});
+        if (found && found->is_array()) list = found;
+    } else if (payload.is_string()) {
+        const QString text = toQString(payload.get<std::string>()).trimmed();
+        if (text.isEmpty()) return {};
+        const Json decoded = parseJson(text.toUtf8());
+        if (decoded.is_discarded()) return {};
+        return categoriesFrom(decoded);
+    }
+    if (!list) return {};
+    QList<JsonObject> out;
+    for (const Json& element : *list) {
+        if (!element.is_object()) continue;
+        const auto id = element.find("id");
+        if (id == element.end() || json::stringValue(*id).isEmpty()) continue;
+        out.append(JsonObject(element));
+    }
+    return out;
+}
+
+}  // namespace
+
+// --- Categories and items ---------------------------------------------------------------------
+
+QCoro::Task<QList<JsonObject>> SalesSuppliesOps::fetchSupplyCategories() {
+    try {
+        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/supplies/categories"));
+        if (response.statusCode == 200) co_return categoriesFrom(sales::bodyJson(response));
+    } catch (...) {
+    }
+    co_return QList<JsonObject>();
+}
+
+QCoro::Task<bool> SalesSuppliesOps::upsertSupplyCategory(JsonObject category) {
+    try {
+        const Json& c = category.value;
+        Json payload = Json::object();
+        payload["nome"] = textOrNull(c, "nome");
+        payload["descricao"] = textOrNull(c, "descricao");
+        payload["ativo"] = valueOr(c, "ativo", true);
+        const http::Body body = sales::jsonBody(payload);
+        const http::RequestOptions options = skipWriteConfirmOptions(true);
+        const http::HttpResponse response =
+            co_await client().post(QStringLiteral("/api/supplies/categories/upsert"), body, options);
+        co_return is2xx(response);
+    } catch (...) {
+        co_return false;
+    }
+}
+
+QCoro::Task<QList<JsonObject>> SalesSuppliesOps::fetchSupplyItems(std::optional<qint64> categoryId) {
+    QList<QPair<QString, QString>> query;
+    if (categoryId) query.append({QStringLiteral("categoria_id"), QString::number(*categoryId)});
+    try {
+        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/supplies/items"), query);
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_array()) co_return sales::objectList(body);
+    } catch (...) {
+    }
+    co_return QList<JsonObject>();
+}
+
+QCoro::Task<bool> SalesSuppliesOps::upsertSupplyItem(JsonObject item) {
+    try {
+        const Json& i = item.value;
+        Json payload = Json::object();
+        payload["nome"] = textOrNull(i, "nome");
+        payload["categoria_id"] = valueOr(i, "categoria_id", nullptr);
+        payload["unidade"] = textOrNull(i, "unidade");
+        payload["controla_estoque"] = valueOr(i, "controla_estoque", false);
+        payload["ativo"] = valueOr(i, "ativo", true);
+        const http::Body body = sales::jsonBody(payload);
+        const http::HttpResponse response =
+            co_await client().post(QStringLiteral("/api/supplies/items/upsert"), body);
+        co_return is2xx(response);
+    } catch (...) {
+        co_return false;
+    }
+}
+
+QCoro::Task<QList<JsonObject>> SalesSuppliesOps::fetchItemVariations(qint64 itemId) {
+    try {
+        const QString path = QStringLiteral("/api/supplies/items/%1/variations").arg(itemId);
+        const http::HttpResponse response = co_await client().get(path);
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_array()) co_return sales::objectList(body);
+    } catch (...) {
+    }
+    co_return QList<JsonObject>();
+}
+
+// --- Balances ---------------------------------------------------------------------------------
+
+QCoro::Task<double> SalesSuppliesOps::fetchStockSaldo(qint64 itemId, std::optional<qint64> variacaoId) {
+    QList<QPair<QString, QString>> query;
+    query.append({QStringLiteral("item_id"), QString::number(itemId)});
+    if (variacaoId) query.append({QStringLiteral("variacao_id"), QString::number(*variacaoId)});
+    try {
+        const http::HttpResponse response =
+            co_await client().get(QStringLiteral("/api/supplies/stock/saldo"), query);
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_object()) {
+            const auto saldo = body.find("saldo");
+            if (saldo != body.end()) co_return balanceOf(*saldo).value_or(0.0);
+        }
+    } catch (...) {
+    }
+    co_return 0.0;
+}
+
+QCoro::Task<QMap<qint64, double>> SalesSuppliesOps::fetchStockSaldosBatch(QList<qint64> itemIds) {
+    QList<qint64> ids;
+    for (const qint64 id : itemIds) {
+        if (id > 0 && !ids.contains(id)) ids.append(id);
+    }
+    QMap<qint64, double> result;
+    if (ids.isEmpty()) co_return result;
+
+    bool answered = false;
+    try {
+        Json payload = Json::object();
+        payload["item_ids"] = Json::array();
+        for (const qint64 id : ids) payload["item_ids"].push_back(id);
+        const http::Body body = sales::jsonBody(payload);
+        const http::HttpResponse response =
+            co_await client().post(QStringLiteral("/api/supplies/stock/saldos"), body);
+        const Json answer = sales::bodyJson(response);
+        if (response.statusCode == 200 && answer.is_object()) {
+            const auto saldos = answer.find("saldos");
+            if (saldos != answer.end() && saldos->is_object()) {
+                for (auto it = saldos->begin(); it != saldos->end(); ++it) {
+                    bool ok = false;
+                    const qint64 id = toQString(it.key()).trimmed().toLongLong(&ok);
+                    if (!ok) continue;
+                    const std::optional<double> balance = balanceOf(it.value());
+                    if (!balance) continue;
+                    result.insert(id, *balance);
+                }
+                for (const qint64 id : ids) {
+                    if (!result.contains(id)) result.insert(id, 0.0);
+                }
+                answered = true;
+            }
+        }
+    } catch (...) {
+    }
+    if (answered) co_return result;
+
+    // The batch endpoint is missing or failed: one request per item, one after the other.
+    QMap<qint64, double> fallback;
+    for (const qint64 id : ids) {
+        const double balance = co_await fetchStockSaldo(id, std::nullopt);
+        fallback.insert(id, balance);
+    }
+    co_return fallback;
+}
+
+// --- Movements --------------------------------------------------------------------------------
+
+QCoro::Task<QList<JsonObject>> SalesSuppliesOps::fetchStockMovements() {
+    try {
+        const http::HttpResponse response =
+            co_await client().get(QStringLiteral("/api/supplies/stock/movements"));
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_array()) {
+            QList<JsonObject> out;
+            for (const Json& element : body) out.append(element.is_object() ? JsonObject(element) : JsonObject());
+            co_return out;
+        }
+    } catch (...) {
+    }
+    co_return QList<JsonObject>();
+}
+
+QCoro::Task<bool> SalesSuppliesOps::createStockMovement(JsonObject movement) {
+    try {
+        const http::Body body = sales::jsonBody(movement.value);
+        const http::RequestOptions options = skipWriteConfirmOptions(true);
+        const http::HttpResponse response =
+            co_await client().post(QStringLiteral("/api/supplies/stock/movements"), body, options);
+        co_return is2xx(response);
+    } catch (...) {
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> SalesSuppliesOps::updateStockMovement(JsonObject movement, qint64 movementId) {
+    try {
+        const http::Body body = sales::jsonBody(movement.value);
+        const QString path = QStringLiteral("/api/supplies/stock/movements/%1").arg(movementId);
+        const http::HttpResponse response = co_await client().put(path, body);
+        co_return is2xx(response);
+    } catch (...) {
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> SalesSuppliesOps::deleteStockMovement(qint64 movementId) {
+    try {
+        const QString path = QStringLiteral("/api/supplies/stock/movements/%1").arg(movementId);
+        const http::HttpResponse response = co_await client().del(path);
+        co_return is2xx(response);
+    } catch (...) {
+        co_return false;
+    }
+}
+
+// --- Expenses ---------------------------------------------------------------------------------
+
+QCoro::Task<QList<JsonObject>> SalesSuppliesOps::fetchExpenses(QString dateFrom, QString dateTo) {
+    QList<QPair<QString, QString>> query;
+    query.append({QStringLiteral("date_from"), dateFrom});
+    query.append({QStringLiteral("date_to"), dateTo});
+    try {
+        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/supplies/expenses"), query);
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_object()) {
+            const auto items = body.find("items");
+            if (items != body.end() && items->is_array()) co_return sales::objectList(*items);
+        }
+    } catch (...) {
+    }
+    co_return QList<JsonObject>();
+}
+
+QCoro::Task<bool> SalesSuppliesOps::createExpense(JsonObject expense) {
+    try {
+        const http::Body body = sales::jsonBody(expense.value);
+        const http::HttpResponse response =
+            co_await client().post(QStringLiteral("/api/supplies/expenses/upsert"), body);
+        co_return is2xx(response);
+    } catch (...) {
+        co_return false;
+    }
+}
+
+}  // namespace vk

@@ -1,0 +1,313 @@
+#include "infrastructure/sales/ops/time_clock_ops.h"
+
+#include "infrastructure/sales/sales_support.h"
+#include "services/telemetry/app_error_reporter.h"
+
+namespace vk {
+
+namespace {
+
+QString punchPath(qint64 punchId, const char* tail) {
+    return QStringLiteral("/api/ponto/registros/") + QString::number(punchId) + QLatin1String(tail);
+}
+
+// Date-times as the time-clock endpoints read them: local "yyyy-MM-dd HH:mm:ss".
+QString clockDateTime(const QDateTime& dt) {
+    return AppErrorReporter::formatDateTime(dt.toLocalTime());
+}
+
+// The answer's "item" when it is an object.
+std::optional<JsonObject> itemObject(const Json& body) {
+    if (!body.is_object()) return std::nullopt;
+    const auto item = body.find("item");
+    if (item == body.end() || !item->is_object()) return std::nullopt;
+    return JsonObject(*item);
+}
+
+// The answer's "item" when it is an object, else the whole answer object.
+std::optional<JsonObject> itemOrAnswer(const Json& body) {
+    if (!body.is_object()) return std::nullopt;
+    if (auto item = itemObject(body)) return item;
+    return JsonObject(body);
+}
+
+// The answer's "items" list, its objects copied.
+QList<JsonObject> itemsList(const Json& body) {
+    if (!body.is_object()) return {};
+    const auto items = body.find("items");
+    if (items == body.end() || !items->is_array()) return {};
+    return sales::objectList(*items);
+}
+
+Json jsonList(const QList<JsonObject>& objects) {
+    Json out = Json::array();
+    for (const JsonObject& o : objects) out.push_back(o.value);
+    return out;
+}
+
+}  // namespace
+
+QCoro::Task<qint64> SalesTimeClockOps::importPontoRegistros(QList<JsonObject> records) {
+    if (records.isEmpty()) co_return 0;
+    qint64 inserted = 0;
+    try {
+        Json body = Json::object();
+        body["registros"] = jsonList(records);
+        const http::Body payload = sales::jsonBody(body);
+        const http::HttpResponse response =
+            co_await client().post(QStringLiteral("/api/ponto/registros"), payload);
+        const Json answer = sales::bodyJson(response);
+        if (answer.is_object()) {
+            // The count as an integer literal; 12.0 or a missing count reads 0.
+            const auto count = answer.find("inseridos");
+            if (count != answer.end()) inserted = json::parseIntText(json::textForm(*count));
+        }
+    } catch (...) {
+        inserted = 0;
+    }
+    co_return inserted;
+}
+
+QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::upsertPontoDispositivo(JsonObject device) {
+    std::optional<JsonObject> saved;
+    try {
+        const http::Body payload = sales::jsonBody(device.value);
+        const http::HttpResponse response =
+            co_await client().post(QStringLiteral("/api/ponto/dispositivos"), payload);
+        saved = itemObject(sales::bodyJson(response));
+    } catch (...) {
+        saved.reset();
+    }
+    co_return saved;
+}
+
+QCoro::Task<QList<JsonObject>> SalesTimeClockOps::fetchPontoDispositivos() {
+    QList<JsonObject> devices;
+    try {
+        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/ponto/dispositivos"));
+        if (response.statusCode == 200) devices = itemsList(sales::bodyJson(response));
+    } catch (...) {
+        devices.clear();
+    }
+    co_return devices;
+}
+
+QCoro::Task<bool> SalesTimeClockOps::deletePontoDispositivo(qint64 deviceId) {
+    try {
+        const QString path = QStringLiteral("/api/ponto/dispositivos/") + QString::number(deviceId);
+        co_await client().del(path);
+        co_return true;
+    } catch (...) {
+    }
+    co_return false;
+}
+
+QCoro::Task<QList<JsonObject>> SalesTimeClockOps::fetchPontoRegistros(
+    QString start, QString end, int limit, std::optional<qint64> codigoFuncionario) {
+    QList<JsonObject> punches;
+    try {
+        QList<QPair<QString, QString>> query;
+        query.append({QStringLiteral("limit"), QString::number(limit)});
+        if (codigoFuncionario)
+            query.append({QStringLiteral("codigo_funcionario"), QString::number(*codigoFuncionario)});
+        if (!start.isEmpty()) query.append({QStringLiteral("data_inicio"), start});
+        if (!end.isEmpty()) query.append({QStringLiteral("data_fim"), end});
+        const http::HttpResponse response =
+            co_await client().get(QStringLiteral("/api/ponto/registros"), query);
+        if (response.statusCode == 200) punches = itemsList(sales::bodyJson(response));
+    } catch (...) {
+        punches.clear();
+    }
+    co_return punches;
+}
+
+QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::fetchResumoInvalidacoesPonto(
+    std::optional<qint64> codigoFuncionario, QDateTime start, QDateTime end) {
+    std::optional<JsonObject> summary;
+    try {
+        QList<QPair<QString, QString>> query;
+        if (codigoFuncionario)
+            query.append({QStringLiteral("codigo_funcionario"), QString::number(*codigoFuncionario)});
+        query.append({QStringLiteral("data_inicio"), clockDateTime(start)});
+        query.append({QStringLiteral("data_fim"), clockDateTime(end)});
+        const http::HttpResponse response =
+            co_await client().get(QStringLiteral("/api/ponto/registros/resumo-invalidacoes"), query);
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_object()) summary = JsonObject(body);
+    } catch (...) {
+        summary.reset();
+    }
+    co_return summary;
+}
+
+QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::alterarStatusPontoRegistro(
+    qint64 punchId, QString status, std::optional<QString> reason, bool confirmInconsistency,
+    std::optional<QString> categoria, QString origemInvalidacao) {
+    std::optional<JsonObject> changed;
+    try {
+        Json body = Json::object();
+        body["status"] = toStd(status);
+        if (categoria) body["categoria"] = toStd(*categoria);
+        const QString motivo = reason.value_or(QString()).trimmed();
+        if (!motivo.isEmpty()) body["motivo"] = toStd(motivo);
+        if (status == QLatin1String("INVALIDADO")) body["origem_invalidacao"] = toStd(origemInvalidacao);
+        if (confirmInconsistency) body["confirmar_inconsistencia"] = true;
+        body = co_await sales::aplicarAuditoriaUsuario(std::move(body));
+        const QString path = punchPath(punchId, "/status");
+        const http::Body payload = sales::jsonBody(body);
+        const http::HttpResponse response = co_await client().patch(path, payload);
+        changed = itemOrAnswer(sales::bodyJson(response));
+    } catch (...) {
+        changed.reset();
+    }
+    co_return changed;
+}
+
+QCoro::Task<std::optional<QString>> SalesTimeClockOps::consultarConsistenciaInvalidacao(qint64 punchId) {
+    std::optional<QString> warning;
+    try {
+        const QString path = punchPath(punchId, "/consistencia");
+        const http::HttpResponse response = co_await client().post(path);
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_object()) {
+            const auto flag = body.find("inconsistente");
+            if (flag != body.end() && json::isTrue(*flag)) {
+                const auto aviso = body.find("aviso");
+                const QString text = aviso == body.end() ? QString() : json::textForm(*aviso);
+                warning = text.trimmed().isEmpty()
+                              ? QStringLiteral("Esta operação deixará o dia inconsistente.")
+                              : text;
+            }
+        }
+    } catch (...) {
+        warning.reset();
+    }
+    co_return warning;
+}
+
+QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::confirmarInvalidacaoPontoRegistro(
+    qint64 punchId, std::optional<QString> note) {
+    std::optional<JsonObject> confirmed;
+    try {
+        Json body = Json::object();
+        const QString observacao = note.value_or(QString()).trimmed();
+        if (!observacao.isEmpty()) body["observacao"] = toStd(observacao);
+        body = co_await sales::aplicarAuditoriaUsuario(std::move(body));
+        const QString path = punchPath(punchId, "/confirmar");
+        const http::Body payload = sales::jsonBody(body);
+        const http::HttpResponse response = co_await client().patch(path, payload);
+        confirmed = itemOrAnswer(sales::bodyJson(response));
+    } catch (...) {
+        confirmed.reset();
+    }
+    co_return confirmed;
+}
+
+QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::fetchPontoRegistroHistorico(qint64 punchId) {
+    std::optional<JsonObject> history;
+    try {
+        const QString path = punchPath(punchId, "/historico");
+        const http::HttpResponse response = co_await client().get(path);
+        const Json body = sales::bodyJson(response);
+        if (body.is_object()) history = JsonObject(body);
+    } catch (...) {
+        history.reset();
+    }
+    co_return history;
+}
+
+QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::registrarPontoManual(qint64 codigoFuncionario,
+                                                                               QDateTime punchTime,
+                                                                               QString reason) {
+    std::optional<JsonObject> punch;
+    try {
+        Json body = Json::object();
+        body["codigo_funcionario"] = codigoFuncionario;
+        body["data_hora"] = toStd(clockDateTime(punchTime));
+        const QString motivo = reason.trimmed();
+        if (!motivo.isEmpty()) body["motivo"] = toStd(motivo);
+        body = co_await sales::aplicarAuditoriaUsuario(std::move(body));
+        const http::Body payload = sales::jsonBody(body);
+        const http::HttpResponse response =
+            co_await client().post(QStringLiteral("/api/ponto/registros/manual"), payload);
+        punch = itemOrAnswer(sales::bodyJson(response));
+    } catch (...) {
+        punch.reset();
+    }
+    co_return punch;
+}
+
+QCoro::Task<QList<JsonObject>> SalesTimeClockOps::fetchPontoVinculos(
+    std::optional<qint64> codigoFuncionario) {
+    QList<JsonObject> links;
+    try {
+        QList<QPair<QString, QString>> query;
+        if (codigoFuncionario)
+            query.append({QStringLiteral("codigo_funcionario"), QString::number(*codigoFuncionario)});
+        const http::HttpResponse response =
+            co_await client().get(QStringLiteral("/api/ponto/vinculos"), query);
+        if (response.statusCode == 200) links = itemsList(sales::bodyJson(response));
+    } catch (...) {
+        links.clear();
+    }
+    co_return links;
+}
+
+QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::upsertPontoVinculo(JsonObject link) {
+    std::optional<JsonObject> saved;
+    try {
+        const http::Body payload = sales::jsonBody(link.value);
+        const http::HttpResponse response =
+            co_await client().post(QStringLiteral("/api/ponto/vinculos"), payload);
+        saved = itemObject(sales::bodyJson(response));
+    } catch (...) {
+        saved.reset();
+    }
+    co_return saved;
+}
+
+QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::fetchPontoJornada() {
+    std::optional<JsonObject> settings;
+    try {
+        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/ponto/jornada"));
+        if (response.statusCode == 200) settings = itemObject(sales::bodyJson(response));
+    } catch (...) {
+        settings.reset();
+    }
+    co_return settings;
+}
+
+QCoro::Task<bool> SalesTimeClockOps::savePontoJornada(JsonObject settings) {
+    try {
+        const http::Body payload = sales::jsonBody(settings.value);
+        co_await client().post(QStringLiteral("/api/ponto/jornada"), payload);
+        co_return true;
+    } catch (...) {
+    }
+    co_return false;
+}
+
+QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::fetchPontoEscala(qint64 codigoFuncionario) {
+    std::optional<JsonObject> schedule;
+    try {
+        const QList<QPair<QString, QString>> query{
+            {QStringLiteral("codigo_funcionario"), QString::number(codigoFuncionario)}};
+        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/ponto/escala"), query);
+        if (response.statusCode == 200) schedule = itemObject(sales::bodyJson(response));
+    } catch (...) {
+        schedule.reset();
+    }
+    co_return schedule;
+}
+
+QCoro::Task<bool> SalesTimeClockOps::savePontoEscala(JsonObject schedule) {
+    try {
+        const http::Body payload = sales::jsonBody(schedule.value);
+        co_await client().post(QStringLiteral("/api/ponto/escala"), payload);
+        co_return true;
+    } catch (...) {
+    }
+    co_return false;
+}
+
+}  // namespace vk

@@ -1,0 +1,395 @@
+#include "presentation/features/auth/controller/auth_controller.h"
+
+#include "core/async/spawn.h"
+#include "core/auth/permission_service.h"
+#include "core/config/device_registration.h"
+#include "core/time/clock.h"
+#include "domain/errors/auth_failure.h"
+#include "domain/repositories/auth_repository.h"
+#include "domain/usecases/authenticate_user.h"
+#include "presentation/features/pagamentos/utils/pix_txid_cache.h"
+#include "services/telemetry/app_error_reporter.h"
+#include "utils/auth_preferences.h"
+
+#include <QPointer>
+
+namespace vk {
+
+namespace {
+
+QString connectivityKindName(ConnectivityKind kind) {
+    switch (kind) {
+        case ConnectivityKind::ok:
+            return QStringLiteral("ok");
+        case ConnectivityKind::noInternet:
+            return QStringLiteral("noInternet");
+        case ConnectivityKind::serverUnavailable:
+            return QStringLiteral("serverUnavailable");
+    }
+    return {};
+}
+
+QCoro::Task<ConnectivityDiagnosticResult> defaultCheck() {
+    const ConnectivityDiagnosticResult result = co_await ConnectivityDiagnostic::check();
+    co_return result;
+}
+
+AuthState loggedOut() {
+    AuthState state;
+    state.status = AuthStatus::unauthenticated;
+    return state;
+}
+
+}  // namespace
+
+static QVariantMap toMap(const AuthTelemetry::Extra& extra) {
+    QVariantMap map;
+    for (const auto& [key, value] : extra) map.insert(key, value);
+    return map;
+}
+
+void AuthTelemetry::reportLoginConnectionFailure(const QString& message, const QString& funcao,
+                                                 const QString& username, const Extra& extra) {
+    spawn(AppErrorReporter::reportLoginConnectionFailure(message, funcao, username, toMap(extra)));
+}
+
+void AuthTelemetry::report(const QString& message, const QString& origin, const QString& tela,
+                           const QString& funcao, const Extra& extra) {
+    spawn(AppErrorReporter::report(message, origin,
+                                   AppErrorReporter::ReportOptions{{}, tela, funcao, toMap(extra)}));
+}
+
+void AuthTelemetry::setUsuario(const std::optional<QString>& login) {
+    AppErrorReporter::setUsuario(login);
+}
+
+void AuthTelemetry::flushPending() {
+    spawn(AppErrorReporter::flushPending());
+}
+
+AuthController::AuthController(std::shared_ptr<AuthenticateUser> authenticateUser,
+                               std::shared_ptr<AuthRepository> repository,
+                               std::shared_ptr<AuthTelemetry> telemetry, ConnectivityCheck check,
+                               QObject* parent)
+    : QObject(parent),
+      m_authenticateUser(std::move(authenticateUser)),
+      m_repository(std::move(repository)),
+      m_telemetry(telemetry ? std::move(telemetry) : std::make_shared<AuthTelemetry>()),
+      m_check(check ? std::move(check) : ConnectivityCheck(&defaultCheck)) {}
+
+AuthController::~AuthController() = default;
+
+void AuthController::setState(const AuthState& next) {
+    if (next == m_state) return;
+    m_state = next;
+    Q_EMIT stateChanged();
+}
+
+void AuthController::setLoginFailure(const QString& message, bool loading) {
+    AuthState next = m_state;
+    next.status = AuthStatus::unauthenticated;
+    next.isLoading = loading;
+    next.user.reset();
+    next.errorMessage = message;
+    setState(next);
+}
+
+void AuthController::setDegraded(const ConnectivityDiagnosticResult& diagnosis) {
+    AuthState next = m_state;
+    next.isConnectionDegraded = true;
+    next.isConnectionUnstable = false;
+    next.connectionTitle = diagnosis.title;
+    next.connectionMessage = diagnosis.message;
+    next.connectionKind = diagnosis.kind;
+    setState(next);
+}
+
+bool AuthController::isRetryableLoginError(const QString& message) {
+    if (message.isEmpty()) return false;
+    const QString lower = message.toLower();
+    for (const char* word : {"rede", "network", "conex", "socket", "timeout"})
+        if (lower.contains(QLatin1String(word))) return true;
+    return false;
+}
+
+QCoro::Task<void> AuthController::bootstrap() {
+    if (m_state.status != AuthStatus::unknown) co_return;
+    AuthState next = m_state;
+    next.status = AuthStatus::unauthenticated;
+    next.user.reset();
+    next.isLoading = false;
+    next.errorMessage.reset();
+    setState(next);
+    try {
+        co_await PixTxidCache::ensureLoaded();
+    } catch (...) {
+    }
+}
+
+QCoro::Task<void> AuthController::loginWithRetry(std::optional<QString> tenantCode, QString machineId,
+                                                 QString password, QString username,
+                                                 std::optional<QString> clientApp, bool enableRetry) {
+    // One login at a time, tested before anything else: a second call while one runs (also in
+    // the pause between two cycles, when the state shows no loading) changes nothing.
+    if (m_loginRunning || m_state.isLoading) co_return;
+    m_loginRunning = true;
+    QPointer<AuthController> self(this);
+    try {
+        co_await runLogin(std::move(tenantCode), std::move(machineId), std::move(password),
+                          std::move(username), std::move(clientApp), enableRetry);
+    } catch (...) {
+        // Login failures end in the state's message; nothing escapes to the login screen.
+    }
+    if (self) m_loginRunning = false;
+}
+
+QCoro::Task<void> AuthController::runLogin(std::optional<QString> tenantCode, QString machineId,
+                                           QString password, QString username,
+                                           std::optional<QString> clientApp, bool enableRetry) {
+    QPointer<AuthController> self(this);
+    const std::shared_ptr<AuthTelemetry> telemetry = m_telemetry;
+
+    std::optional<DeviceRegistration> registration;
+    try {
+        registration = co_await DeviceRegistrationStore::load();
+    } catch (...) {
+    }
+    if (!self) co_return;
+    const QString user = username.trimmed();
+    const QString code = tenantCode.value_or(QString()).trimmed();
+    QString deviceId = registration ? registration->deviceId : QString();
+    if (deviceId.isEmpty()) deviceId = machineId.trimmed();
+    const std::optional<int> tenantId = registration ? registration->tenantId : std::nullopt;
+
+    if (user.isEmpty() || password.isEmpty()) {
+        setLoginFailure(QStringLiteral("Informe usuário e senha."), false);
+        co_return;
+    }
+    if (deviceId.isEmpty() && code.isEmpty()) {
+        setLoginFailure(
+            QStringLiteral("Não foi possível identificar este aparelho. Feche o app e abra de novo."), false);
+        co_return;
+    }
+
+    AuthState prepared = m_state;
+    prepared.isLoading = true;
+    prepared.errorMessage.reset();
+    prepared.status = AuthStatus::unauthenticated;
+    for (;;) {
+        setState(prepared);
+        const qint64 start = Clock::instance().monotonicMs();
+        bool finished = false;
+        while (Clock::instance().monotonicMs() - start < kLoginCycleMs) {
+            const AttemptResult result =
+                co_await attemptLoginOnce(user, password, deviceId, tenantId, clientApp, enableRetry);
+            if (!self) co_return;
+            if (result == AttemptResult::success) {
+                finished = true;
+                break;
+            }
+            if (result == AttemptResult::permanentFailure || !enableRetry) {
+                AuthState next = m_state;
+                next.isLoading = false;
+                setState(next);
+                finished = true;
+                break;
+            }
+            co_await Clock::instance().sleep(kRetryPauseMs);
+            if (!self) co_return;
+        }
+        if (finished) break;
+
+        AuthState notice = m_state;
+        notice.isLoading = false;
+        notice.errorMessage = QStringLiteral("Servidor indisponível. Nova tentativa em 5s...");
+        setState(notice);
+        AuthTelemetry::Extra extra;
+        extra.append({QStringLiteral("username"), user});
+        telemetry->report(QStringLiteral("Servidor indisponivel durante tentativas de login."),
+                          QStringLiteral("login"), QStringLiteral("login"), QStringLiteral("retry_exhausted"),
+                          extra);
+        co_await Clock::instance().sleep(kCycleNoticeMs);
+        if (!self) co_return;
+
+        prepared = m_state;
+        prepared.isLoading = true;
+        prepared.errorMessage.reset();
+    }
+    AuthState done = m_state;
+    done.isLoading = false;
+    setState(done);
+}
+
+QCoro::Task<AuthController::AttemptResult> AuthController::attemptLoginOnce(
+    QString username, QString password, QString deviceId, std::optional<int> tenantId,
+    std::optional<QString> clientApp, bool enableRetry) {
+    QPointer<AuthController> self(this);
+    // Copies: they stay valid for this attempt even if the controller goes.
+    const ConnectivityCheck check = m_check;
+    const std::shared_ptr<AuthTelemetry> telemetry = m_telemetry;
+    const std::shared_ptr<AuthenticateUser> authenticate = m_authenticateUser;
+    const QString otherFailureReport = QStringLiteral("Nao foi possivel realizar o login. Tente novamente.");
+    const QString otherFailureText = QStringLiteral("Não foi possível realizar o login. Tente novamente.");
+
+    std::optional<ConnectivityDiagnosticResult> diagnosis;
+    std::optional<UserAccount> account;
+    std::optional<QString> failure;
+    bool otherError = false;
+    try {
+        diagnosis = co_await check();
+        if (diagnosis->kind == ConnectivityKind::ok)
+            account = co_await authenticate->call(username, password, deviceId, tenantId, clientApp);
+    } catch (const AuthFailure& error) {
+        failure = error.message();
+    } catch (...) {
+        otherError = true;
+    }
+    if (!self) co_return AttemptResult::permanentFailure;
+
+    if (otherError) {
+        telemetry->reportLoginConnectionFailure(otherFailureReport, QStringLiteral("authenticate"), username,
+                                                {});
+        setLoginFailure(otherFailureText, enableRetry);
+        co_return AttemptResult::permanentFailure;
+    }
+    if (diagnosis && diagnosis->kind != ConnectivityKind::ok) {
+        AuthTelemetry::Extra extra;
+        extra.append({QStringLiteral("kind"), connectivityKindName(diagnosis->kind)});
+        telemetry->reportLoginConnectionFailure(diagnosis->message, QStringLiteral("precheck"), username,
+                                                extra);
+        setLoginFailure(diagnosis->message, enableRetry);
+        co_return diagnosis->kind == ConnectivityKind::noInternet ? AttemptResult::retryableFailure
+                                                                  : AttemptResult::permanentFailure;
+    }
+    if (failure) {
+        const bool retryable = isRetryableLoginError(*failure);
+        if (retryable)
+            telemetry->reportLoginConnectionFailure(*failure, QStringLiteral("authenticate"), username, {});
+        setLoginFailure(*failure, enableRetry);
+        co_return retryable ? AttemptResult::retryableFailure : AttemptResult::permanentFailure;
+    }
+
+    AuthState signedIn;
+    signedIn.status = AuthStatus::authenticated;
+    signedIn.user = account;
+    setState(signedIn);
+    m_sessionPassword = password;
+    const UserAccount user = *account;
+    if (user.id > 0) {
+        try {
+            co_await AuthPreferences::saveUserId(user.id);
+        } catch (...) {
+        }
+    }
+    try {
+        co_await PixTxidCache::ensureLoaded();
+    } catch (...) {
+    }
+    telemetry->setUsuario(user.usuarioLogin);
+    telemetry->flushPending();
+    co_return AttemptResult::success;
+}
+
+QCoro::Task<void> AuthController::logout() {
+    QPointer<AuthController> self(this);
+    const std::shared_ptr<AuthRepository> repository = m_repository;
+    const std::shared_ptr<AuthTelemetry> telemetry = m_telemetry;
+    // Each step runs even when an earlier one failed; the first failure is passed on at the end.
+    std::exception_ptr failure;
+    try {
+        co_await AuthPreferences::saveUserId(std::nullopt);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        co_await AuthPreferences::clearSession();
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    try {
+        telemetry->setUsuario(std::nullopt);
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    try {
+        co_await repository->logout();
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    PermissionService::clear();
+    if (self) {
+        m_sessionPassword.reset();
+        setState(loggedOut());
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> AuthController::sessionExpired() {
+    if (m_state.status == AuthStatus::unauthenticated) co_return;
+    QPointer<AuthController> self(this);
+    const std::shared_ptr<AuthRepository> repository = m_repository;
+    const std::shared_ptr<AuthTelemetry> telemetry = m_telemetry;
+    try {
+        co_await repository->logout();
+    } catch (...) {
+    }
+    try {
+        co_await AuthPreferences::clearSession();
+    } catch (...) {
+    }
+    try {
+        telemetry->setUsuario(std::nullopt);
+    } catch (...) {
+    }
+    PermissionService::clear();
+    if (!self) co_return;
+    m_sessionPassword.reset();
+    AuthState next = loggedOut();
+    next.errorMessage = QStringLiteral("Sessão expirada. Por favor faça login novamente.");
+    setState(next);
+}
+
+void AuthController::connectionUnstable() {
+    if (m_state.isConnectionDegraded) return;
+    AuthState next = m_state;
+    next.isConnectionUnstable = true;
+    next.connectionTitle = QStringLiteral("Conexao instavel");
+    next.connectionMessage =
+        QStringLiteral("A internet oscilou. Voce pode continuar a operacao; algumas buscas podem demorar.");
+    next.connectionKind = ConnectivityKind::ok;
+    setState(next);
+}
+
+QCoro::Task<void> AuthController::connectionLost() {
+    QPointer<AuthController> self(this);
+    const ConnectivityCheck check = m_check;
+    const ConnectivityDiagnosticResult diagnosis = co_await check();
+    if (!self) co_return;
+    setDegraded(diagnosis);
+}
+
+void AuthController::connectionRecovered() {
+    if (!m_state.isConnectionDegraded && !m_state.isConnectionUnstable) return;
+    AuthState next = m_state;
+    next.isConnectionDegraded = false;
+    next.isConnectionUnstable = false;
+    next.connectionTitle.reset();
+    next.connectionMessage.reset();
+    next.connectionKind.reset();
+    setState(next);
+}
+
+QCoro::Task<bool> AuthController::retryConnection() {
+    QPointer<AuthController> self(this);
+    const ConnectivityCheck check = m_check;
+    const ConnectivityDiagnosticResult diagnosis = co_await check();
+    if (!self) co_return diagnosis.kind == ConnectivityKind::ok;
+    if (diagnosis.kind == ConnectivityKind::ok) {
+        connectionRecovered();
+        co_return true;
+    }
+    setDegraded(diagnosis);
+    co_return false;
+}
+
+}  // namespace vk

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "presentation/features/auth/state/auth_state.h"
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+
+#include <functional>
+#include <memory>
+
+#include <qcoro/qcorotask.h>
+
+namespace vk {
+
+class AuthenticateUser;
+class AuthRepository;
+
+// What the login tells the error telemetry. The default sends to AppErrorReporter without
+// waiting; tests put their own.
+class AuthTelemetry {
+  public:
+    using Extra = QList<QPair<QString, QString>>;
+    virtual ~AuthTelemetry() = default;
+    virtual void reportLoginConnectionFailure(const QString& message, const QString& funcao,
+                                              const QString& username, const Extra& extra);
+    virtual void report(const QString& message, const QString& origin, const QString& tela,
+                        const QString& funcao, const Extra& extra);
+    virtual void setUsuario(const std::optional<QString>& login);
+    virtual void flushPending();
+};
+
+// Owns the session state of the program. The splash screen starts it (bootstrap), the login
+// screen logs in through loginWithRetry, the data source's process-wide callbacks report an
+// expired session and connection trouble to it, and the degraded-connection overlay retries
+// through retryConnection. Lives for the whole process; everything runs on the UI thread.
+class AuthController : public QObject {
+    Q_OBJECT
+  public:
+    using ConnectivityCheck = std::function<QCoro::Task<ConnectivityDiagnosticResult>()>;
+
+    // Timing of the login cycles.
+    static constexpr qint64 kLoginCycleMs = 10000;  // attempts are repeated for this long
+    static constexpr qint64 kRetryPauseMs = 1000;   // between two attempts of a cycle
+    static constexpr qint64 kCycleNoticeMs = 5000;  // the notice shown between cycles
+
+    // `check` diagnoses the connection (ConnectivityDiagnostic::check unless given).
+    AuthController(std::shared_ptr<AuthenticateUser> authenticateUser,
+                   std::shared_ptr<AuthRepository> repository,
+                   std::shared_ptr<AuthTelemetry> telemetry = nullptr, ConnectivityCheck check = {},
+                   QObject* parent = nullptr);
+    ~AuthController() override;
+
+    const AuthState& state() const { return m_state; }
+    // The password of the logged-in session, kept in memory only, for server operations that
+    // ask for it again; none when logged out.
+    std::optional<QString> sessionPassword() const { return m_sessionPassword; }
+
+    // The first call makes the status unauthenticated; later calls do nothing.
+    QCoro::Task<void> bootstrap();
+    // Logs in, repeating attempts for as long as the failure may pass (no internet, network
+    // errors): cycles of 10 s with 1 s pauses and a 5 s notice between cycles, until an attempt
+    // succeeds, fails for good, or the controller is gone. A call while a login runs changes
+    // nothing. Never throws: the outcome is in the state.
+    QCoro::Task<void> loginWithRetry(std::optional<QString> tenantCode, QString machineId, QString password,
+                                     QString username, std::optional<QString> clientApp = std::nullopt,
+                                     bool enableRetry = true);
+    // Forgets the session and the permissions; the remembered login, the API key and the tenant
+    // code stay. The state ends logged out even when a storage step fails; that failure is then
+    // thrown.
+    QCoro::Task<void> logout();
+    // The server refused the session: as logout, with the message for the login screen. Does
+    // nothing while logged out.
+    QCoro::Task<void> sessionExpired();
+    // Soft connection alert; never replaces a degraded notice.
+    void connectionUnstable();
+    // Hard connection alert or lost connection: diagnoses and shows the degraded notice.
+    QCoro::Task<void> connectionLost();
+    // Clears the connection notice, when there is one.
+    void connectionRecovered();
+    // Diagnoses again: true (and the notice cleared) when the server answers.
+    QCoro::Task<bool> retryConnection();
+
+    // Failures worth another attempt: texts about the network, connections, sockets, time-outs.
+    static bool isRetryableLoginError(const QString& message);
+
+  Q_SIGNALS:
+    void stateChanged();
+
+  private:
+    enum class AttemptResult { success, retryableFailure, permanentFailure };
+
+    QCoro::Task<void> runLogin(std::optional<QString> tenantCode, QString machineId, QString password,
+                               QString username, std::optional<QString> clientApp, bool enableRetry);
+    QCoro::Task<AttemptResult> attemptLoginOnce(QString username, QString password, QString deviceId,
+                                                std::optional<int> tenantId, std::optional<QString> clientApp,
+                                                bool enableRetry);
+    void setState(const AuthState& next);
+    void setLoginFailure(const QString& message, bool loading);
+    void setDegraded(const ConnectivityDiagnosticResult& diagnosis);
+
+    std::shared_ptr<AuthenticateUser> m_authenticateUser;
+    std::shared_ptr<AuthRepository> m_repository;
+    std::shared_ptr<AuthTelemetry> m_telemetry;
+    ConnectivityCheck m_check;
+    AuthState m_state;
+    std::optional<QString> m_sessionPassword;
+    bool m_loginRunning = false;
+};
+
+}  // namespace vk

@@ -1,0 +1,480 @@
+#include "core/write_confirmation/write_confirmation_gate.h"
+#include "domain/entities/contact_summary.h"
+#include "domain/errors/api_error.h"
+#include "support/async.h"
+#include "support/data_source_fixture.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+
+using namespace vk;
+using vk::test::DataSourceFixture;
+using vk::test::FakeResponse;
+using vk::test::RecordedRequest;
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::optional<qint64>)
+Q_DECLARE_METATYPE(std::optional<double>)
+
+namespace {
+
+using Query = QList<QPair<QString, QString>>;
+
+template <typename T>
+QString apiErrorOf(QCoro::Task<T>&& task) {
+    try {
+        vk::test::await(std::move(task));
+    } catch (const ApiError& e) {
+        return e.message();
+    }
+    return QStringLiteral("<no ApiError>");
+}
+
+Query queryOf(const RecordedRequest& r) {
+    return r.query.queryItems(QUrl::FullyDecoded);
+}
+
+ContactSummary summary(QString nome, std::optional<QString> id = {}, std::optional<QString> codigo = {},
+                       std::optional<qint64> pagamentoId = {}) {
+    ContactSummary s;
+    s.nome = std::move(nome);
+    s.id = std::move(id);
+    s.codigo = std::move(codigo);
+    s.pagamentoId = pagamentoId;
+    return s;
+}
+
+class ScriptedConfirmation : public WriteConfirmationDialogContext {
+  public:
+    explicit ScriptedConfirmation(bool answer) : m_answer(answer) {}
+    bool isMounted() const override { return true; }
+    QCoro::Task<bool> showRandomCodeConfirmDialog(QString, QString, QString) override {
+        ++asked;
+        co_return m_answer;
+    }
+    int asked = 0;
+
+  private:
+    bool m_answer;
+};
+
+}  // namespace
+
+class ClientsOpsTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void cleanup() { WriteConfirmationGate::resetForTests(); }
+
+    // --- Name lists ---
+
+    void clientNames_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("objects and texts, server order, duplicates kept")
+            << 200
+            << QByteArray(R"([{"name":" Zeca "},{"nome":"Ana"},"  Bia ",{"name":null,"nome":"Ana"},)"
+                          R"({"name":""}," ",7,null])")
+            << QStringList{"Zeca", "Ana", "Bia", "Ana"};
+        QTest::newRow("object body") << 200 << QByteArray(R"({"items":["Ana"]})") << QStringList{};
+        QTest::newRow("201 is not the list") << 201 << QByteArray(R"(["Ana"])") << QStringList{};
+        QTest::newRow("server error") << 500 << QByteArray(R"(["Ana"])") << QStringList{};
+    }
+    void clientNames() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/clients", status, body);
+        QTEST(vk::test::await(fx.dataSource->fetchClients()), "names");
+        QCOMPARE(fx.server.requestsTo("GET", "/api/clients").size(), 1);
+        QVERIFY(!fx.server.requests.first().rawPath.contains(QLatin1Char('?')));
+    }
+
+    void supplierNames_data() {
+        QTest::addColumn<int>("supplierStatus");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("merged once, character-code order")
+            << 200 << QStringList{"Zeca", "ana", "aço", "Álvaro"};
+        QTest::newRow("supplier failure keeps client names") << 500 << QStringList{"Zeca", "ana"};
+    }
+    void supplierNames() {
+        QFETCH(int, supplierStatus);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/clients", 200, R"(["ana","Zeca"])");
+        fx.server.onJson("GET", "/api/suppliers", supplierStatus,
+                         R"([{"nome":"Zeca"},"Álvaro",{"name":"aço"}])");
+        QTEST(vk::test::await(fx.dataSource->fetchSuppliers()), "names");
+    }
+
+    // --- Summaries ---
+
+    void summaryElements_data() {
+        QTest::addColumn<QByteArray>("element");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<std::optional<QString>>("id");
+        QTest::addColumn<std::optional<QString>>("codigo");
+        QTest::addColumn<std::optional<QString>>("documento");
+        QTest::addColumn<std::optional<qint64>>("pagamentoId");
+        QTest::addColumn<std::optional<double>>("saldo");
+        const std::optional<QString> none;
+        QTest::newRow("only id") << QByteArray(R"({"id":7})") << "ID 7" << std::optional<QString>("7") << none
+                                 << none << std::optional<qint64>() << std::optional<double>();
+        QTest::newRow("only code") << QByteArray(R"({"code":" A1 "})") << "A1" << none
+                                   << std::optional<QString>("A1") << none << std::optional<qint64>()
+                                   << std::optional<double>();
+        QTest::newRow("bare text") << QByteArray(R"("  Maria  ")") << "Maria" << none << none << none
+                                   << std::optional<qint64>() << std::optional<double>();
+        QTest::newRow("full, second spellings")
+            << QByteArray(R"({"id":"3","nome":"Joao","codigo":"C3","cnpj":"12","pagamentoId":"9",)"
+                          R"("saldoContaCorrente":"1.234,56"})")
+            << "Joao" << std::optional<QString>("3") << std::optional<QString>("C3")
+            << std::optional<QString>("12") << std::optional<qint64>(9) << std::optional<double>(1234.56);
+        QTest::newRow("document spelling order")
+            << QByteArray(R"({"name":"X","document":null,"cpf_cnpj":"111","cnpj":"222"})") << "X" << none
+            << none << std::optional<QString>("111") << std::optional<qint64>() << std::optional<double>();
+        QTest::newRow("balance key null is 0")
+            << QByteArray(R"({"name":"X","saldo_conta_corrente":null})") << "X" << none << none << none
+            << std::optional<qint64>() << std::optional<double>(0.0);
+        QTest::newRow("payee 0") << QByteArray(R"({"name":"X","pagamento_id":0})") << "X" << none << none
+                                 << none << std::optional<qint64>() << std::optional<double>();
+        QTest::newRow("payee negative") << QByteArray(R"({"name":"X","pagamento_id":-4})") << "X" << none
+                                        << none << none << std::optional<qint64>() << std::optional<double>();
+        QTest::newRow("payee not a number")
+            << QByteArray(R"({"name":"X","pagamento_id":"abc"})") << "X" << none << none << none
+            << std::optional<qint64>() << std::optional<double>();
+    }
+    void summaryElements() {
+        QFETCH(QByteArray, element);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/clients", 200, "[" + element + R"(,{},"",5])");
+        const QList<ContactSummary> list = vk::test::await(fx.dataSource->fetchClientSummaries());
+        QCOMPARE(list.size(), 1);
+        const ContactSummary& s = list.first();
+        QTEST(s.nome, "nome");
+        QTEST(s.id, "id");
+        QTEST(s.codigo, "codigo");
+        QTEST(s.documento, "documento");
+        QTEST(s.pagamentoId, "pagamentoId");
+        QTEST(s.saldoContaCorrente, "saldo");
+    }
+
+    void summaryQueryAndOrder_data() {
+        QTest::addColumn<std::optional<QString>>("query");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<Query>("sent");
+        QTest::newRow("no query") << std::optional<QString>() << 500 << Query{{"limit", "500"}};
+        QTest::newRow("blank query") << std::optional<QString>("  ") << 500 << Query{{"limit", "500"}};
+        QTest::newRow("trimmed query")
+            << std::optional<QString>(" ana maria ") << 20 << Query{{"limit", "20"}, {"q", "ana maria"}};
+    }
+    void summaryQueryAndOrder() {
+        QFETCH(std::optional<QString>, query);
+        QFETCH(int, limit);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/clients", 200, R"(["bia","Carla","Ana"])");
+        const QList<ContactSummary> list = vk::test::await(fx.dataSource->fetchClientSummaries(query, limit));
+        QTEST(queryOf(fx.server.requests.first()), "sent");
+        QStringList names;
+        for (const ContactSummary& s : list) names.append(s.nome);
+        QCOMPARE(names, (QStringList{"Ana", "Carla", "bia"}));
+    }
+
+    void summaryErrors_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("204") << 204 << QByteArray() << "Falha ao carregar clientes (204)";
+        QTest::newRow("201 with message")
+            << 201 << QByteArray(R"({"message":"  ","error":" Sem acesso "})") << "Sem acesso";
+        QTest::newRow("200 object") << 200 << QByteArray(R"({"items":[]})")
+                                    << "Resposta inválida ao carregar clientes";
+        QTest::newRow("500") << 500 << QByteArray(R"({"message":"boom"})") << "Falha ao carregar clientes";
+        QTest::newRow("404") << 404 << QByteArray() << "Falha ao carregar clientes";
+    }
+    void summaryErrors() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/clients", status, body);
+        QTEST(apiErrorOf(fx.dataSource->fetchClientSummaries()), "message");
+    }
+
+    void summaryWithoutSessionFails() {
+        DataSourceFixture fx;  // no sign-in: the pipeline refuses the request
+        QCOMPARE(apiErrorOf(fx.dataSource->fetchClientSummaries()),
+                 QStringLiteral("Falha ao carregar clientes"));
+    }
+
+    // --- Key match ---
+
+    void keyMatch_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("chosen");  // empty: none
+        QTest::newRow("name ignoring case") << " carla "
+                                            << "Carla";
+        QTest::newRow("id") << "12"
+                            << "Bruno";
+        QTest::newRow("code") << "C9"
+                              << "Carla";
+        QTest::newRow("first in list order wins") << "X1"
+                                                  << "Ana";
+        QTest::newRow("no match is none") << "Zuleica"
+                                          << "";
+    }
+    void keyMatch() {
+        QFETCH(QString, key);
+        QFETCH(QString, chosen);
+        const QList<ContactSummary> list{summary("Ana", QStringLiteral("1"), QStringLiteral("X1")),
+                                         summary("Bruno", QStringLiteral(" 12 "), QStringLiteral("X1")),
+                                         summary("Carla", QStringLiteral("3"), QStringLiteral("C9"))};
+        const auto match = SalesClientsOps::matchClientKey(list, key);
+        QCOMPARE(match ? match->nome : QString(), chosen);
+        QVERIFY(!SalesClientsOps::matchClientKey({}, key));
+    }
+
+    // --- Detail ---
+
+    void detailReadsTheRegister() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/clients/*", 200,
+                         R"({"id":5,"nome":"Ana","name":null,"codigo":"A5","cpf_cnpj":"123","cnpj":"999",)"
+                         R"("phone":"11 9999","pixKeyType":"cpf","tabela":"Sucata A","pagamentoId":8,)"
+                         R"("saldo_conta_corrente":10.5})");
+        const ClientDetail d = vk::test::await(fx.dataSource->fetchClientDetail(" Ana Maria/1 "));
+        QCOMPARE(fx.server.requests.first().rawPath, QStringLiteral("/api/clients/Ana%20Maria%2F1"));
+        QCOMPARE(d.keys(), (QStringList{"id",
+                                        "nome",
+                                        "codigo",
+                                        "documento",
+                                        "telefone",
+                                        "email",
+                                        "endereco",
+                                        "cidade",
+                                        "estado",
+                                        "cep",
+                                        "observacao",
+                                        "tipo",
+                                        "imagem",
+                                        "chave_pix",
+                                        "tipo_chave_pix",
+                                        "genero",
+                                        "cliente_desde",
+                                        "apelido",
+                                        "tabela_precos",
+                                        "pagamento_id",
+                                        "pagamento_nome",
+                                        "saldo_conta_corrente"}));
+        QCOMPARE(d.value("id"), QStringLiteral("5"));
+        QCOMPARE(d.value("nome"), QStringLiteral("Ana"));
+        QCOMPARE(d.value("documento"), QStringLiteral("123"));
+        QCOMPARE(d.value("telefone"), QStringLiteral("11 9999"));
+        QCOMPARE(d.value("tipo_chave_pix"), QStringLiteral("cpf"));
+        QCOMPARE(d.value("tabela_precos"), QStringLiteral("Sucata A"));
+        QCOMPARE(d.value("pagamento_id"), QStringLiteral("8"));
+        QCOMPARE(d.value("saldo_conta_corrente"), QStringLiteral("10.5"));
+        QCOMPARE(d.value("email"), QString());
+        QCOMPARE(fx.server.requests.size(), 1);
+    }
+
+    void detailFallsBackToTheSearch_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("match by code")
+            << "B2" << QStringList{"nome", "codigo", "documento", "id", "pagamento_id"} << "Bruno";
+        QTest::newRow("no match gives nothing") << "Zuleica" << QStringList{} << "";
+    }
+    void detailFallsBackToTheSearch() {
+        QFETCH(QString, key);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/clients/*", 404, R"({"error":"not found"})");
+        fx.server.onJson("GET", "/api/clients", 200,
+                         R"([{"id":1,"name":"Ana","code":"A1"},)"
+                         R"({"id":2,"name":"Bruno","code":"B2","cpf_cnpj":"55","pagamento_id":"31"}])");
+        const ClientDetail d = vk::test::await(fx.dataSource->fetchClientDetail(key));
+        QTEST(d.keys(), "keys");
+        QTEST(d.value("nome"), "nome");
+        if (!d.isEmpty()) QCOMPARE(d.value("pagamento_id"), QStringLiteral("31"));
+        const auto search = fx.server.requestsTo("GET", "/api/clients");
+        QCOMPARE(search.size(), 1);
+        QCOMPARE(queryOf(search.first()), (Query{{"limit", "500"}, {"q", key}}));
+    }
+
+    void detailSearchErrorReachesTheCaller() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/clients/*", 200, "[]");
+        fx.server.onJson("GET", "/api/clients", 204, "");
+        QCOMPARE(apiErrorOf(fx.dataSource->fetchClientDetail("Ana")),
+                 QStringLiteral("Falha ao carregar clientes (204)"));
+    }
+
+    void blankKeysSendNothing() {
+        DataSourceFixture fx;
+        fx.signIn();
+        QVERIFY(vk::test::await(fx.dataSource->fetchClientDetail("  ")).isEmpty());
+        QVERIFY(!vk::test::await(fx.dataSource->resolveClientPagamentoId(" ")));
+        QVERIFY(!vk::test::await(fx.dataSource->deleteClient("")));
+        QVERIFY(fx.server.requests.isEmpty());
+    }
+
+    // --- Payee of a client ---
+
+    void payeeOfClient_data() {
+        QTest::addColumn<QByteArray>("detail");
+        QTest::addColumn<std::optional<qint64>>("payee");
+        QTest::addColumn<int>("searches");
+        QTest::newRow("from the register")
+            << QByteArray(R"({"id":4,"pagamento_id":" 17 "})") << std::optional<qint64>(17) << 0;
+        QTest::newRow("text 0 goes to the search")
+            << QByteArray(R"({"id":4,"pagamento_id":"0"})") << std::optional<qint64>(23) << 1;
+    }
+    void payeeOfClient() {
+        QFETCH(QByteArray, detail);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/clients/*", 200, detail);
+        fx.server.onJson("GET", "/api/clients", 200, R"([{"id":4,"name":"Ana","pagamento_id":23}])");
+        QTEST(vk::test::await(fx.dataSource->resolveClientPagamentoId(" 4 ")), "payee");
+        const auto search = fx.server.requestsTo("GET", "/api/clients");
+        QTEST(int(search.size()), "searches");
+        if (!search.isEmpty()) QCOMPARE(queryOf(search.first()), (Query{{"limit", "20"}, {"q", "4"}}));
+    }
+
+    void payeeNeverFromAnotherClient() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/clients/*", 404, "{}");
+        fx.server.onJson("GET", "/api/clients", 200, R"([{"id":9,"name":"Outro","pagamento_id":77}])");
+        QCOMPARE(vk::test::await(fx.dataSource->resolveClientPagamentoId("Ana")), std::optional<qint64>());
+    }
+
+    // --- Writes ---
+
+    void upsertBody_data() {
+        QTest::addColumn<std::optional<QString>>("id");
+        QTest::addColumn<bool>("withPayee");
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray fields =
+            R"("nome":"Ana","codigo":"A1","cpf_cnpj":"123","telefone":null,"email":"a@b.c","endereco":null,)"
+            R"("cidade":null,"estado":null,"cep":null,"observacao":"","tipo":"cliente","imagem":null,)"
+            R"("chave_pix":null,"tipo_chave_pix":null,"genero":null,"cliente_desde":null,"apelido":null,)"
+            R"("tabela_precos":"Sucata A")";
+        QTest::newRow("new client") << std::optional<QString>() << false << QByteArray("{" + fields + "}");
+        QTest::newRow("empty id is new")
+            << std::optional<QString>("") << false << QByteArray("{" + fields + "}");
+        QTest::newRow("edit keeps id as given, payee last")
+            << std::optional<QString>(" 5 ") << true
+            << QByteArray(R"({"id":" 5 ",)" + fields + R"(,"pagamento_id":null})");
+    }
+    void upsertBody() {
+        QFETCH(std::optional<QString>, id);
+        QFETCH(bool, withPayee);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/clients/upsert", 201, "{}");
+        ClientPayload payload;
+        payload.insert("nome", QStringLiteral(" Ana "));
+        payload.insert("codigo", QStringLiteral("A1"));
+        payload.insert("documento", QStringLiteral("123 "));
+        payload.insert("email", QStringLiteral("a@b.c"));
+        payload.insert("observacao", QStringLiteral("  "));
+        payload.insert("tabela_precos", QStringLiteral("Sucata A"));
+        payload.insert("telefone", std::nullopt);
+        if (withPayee) payload.insert("pagamento_id", std::nullopt);
+        QVERIFY(vk::test::await(fx.dataSource->upsertClient(payload, id, true)));
+        QTEST(fx.server.requestsTo("POST", "/api/clients/upsert").first().body, "body");
+    }
+
+    void upsertTypeEmptyStaysEmpty() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/clients/upsert", 200, "{}");
+        ClientPayload payload;
+        payload.insert("nome", QStringLiteral("Ana"));
+        payload.insert("tipo", QStringLiteral(""));
+        QVERIFY(vk::test::await(fx.dataSource->upsertClient(payload)));
+        QVERIFY(fx.server.requests.first().body.contains(R"("tipo":"")"));
+    }
+
+    void upsertConfirmation_data() {
+        QTest::addColumn<std::optional<QString>>("id");
+        QTest::addColumn<bool>("skip");
+        QTest::addColumn<bool>("approve");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("new client never asks") << std::optional<QString>() << false << false << 0 << true;
+        QTest::newRow("edit asks, approved") << std::optional<QString>("5") << false << true << 1 << true;
+        QTest::newRow("edit asks, cancelled") << std::optional<QString>("5") << false << false << 1 << false;
+        QTest::newRow("edit skipped") << std::optional<QString>("5") << true << false << 0 << true;
+    }
+    void upsertConfirmation() {
+        QFETCH(std::optional<QString>, id);
+        QFETCH(bool, skip);
+        QFETCH(bool, approve);
+        QFETCH(bool, ok);
+        DataSourceFixture fx;
+        fx.signIn();
+        WriteConfirmationGate::resetForTests();
+        auto context = std::make_shared<ScriptedConfirmation>(approve);
+        WriteConfirmationGate::setDialogContextResolver([context] { return context; });
+        fx.server.onJson("POST", "/api/clients/upsert", 200, "{}");
+        ClientPayload payload;
+        payload.insert("nome", QStringLiteral("Ana"));
+        QCOMPARE(vk::test::await(fx.dataSource->upsertClient(payload, id, skip)), ok);
+        QTEST(context->asked, "asked");
+        QCOMPARE(fx.server.requests.size(), ok ? 1 : 0);
+    }
+
+    void upsertRefused() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/clients/upsert", 422, R"({"error":"duplicado"})");
+        ClientPayload payload;
+        payload.insert("nome", QStringLiteral("Ana"));
+        QVERIFY(!vk::test::await(fx.dataSource->upsertClient(payload)));
+    }
+
+    void deleteClient_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("204") << 204 << true;
+        QTest::newRow("404") << 404 << false;
+    }
+    void deleteClient() {
+        QFETCH(int, status);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("DELETE", "/api/clients/*", status, "");
+        QTEST(vk::test::await(fx.dataSource->deleteClient(" 12/../x ")), "ok");
+        QCOMPARE(fx.server.requests.first().rawPath, QStringLiteral("/api/clients/12%2F..%2Fx"));
+    }
+
+    void nextCode_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("numeric code") << 200 << QByteArray(R"({"code":42})") << "42";
+        QTest::newRow("no code") << 200 << QByteArray(R"({"next":42})") << "1";
+        QTest::newRow("blank code") << 200 << QByteArray(R"({"code":"  "})") << "1";
+        QTest::newRow("server error") << 503 << QByteArray() << "1";
+    }
+    void nextCode() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/clients/next-code", status, body);
+        QTEST(vk::test::await(fx.dataSource->fetchNextClientCode()), "code");
+    }
+};
+
+VK_TEST_CLASS(ClientsOpsTest)
+#include "test_clients_ops.moc"

@@ -1,0 +1,380 @@
+#include "core/json/json_object.h"
+#include "domain/entities/employee_payment_entry.h"
+#include "support/async.h"
+#include "support/data_source_fixture.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+
+using namespace vk;
+using vk::test::DataSourceFixture;
+using vk::test::FakeResponse;
+using vk::test::RecordedRequest;
+
+namespace {
+
+using Query = QList<QPair<QString, QString>>;
+
+Query queryOf(const RecordedRequest& r) {
+    return r.query.queryItems(QUrl::FullyDecoded);
+}
+
+QString bodyOf(const RecordedRequest& r) {
+    return QString::fromUtf8(r.body);
+}
+
+QString dump(const JsonObject& o) {
+    return QString::fromUtf8(dumpJson(o.value));
+}
+
+// The blank register fields the whole-record save always carries, after "nome".
+const QString kBlankRest = QStringLiteral(
+    R"("cpf_cnpj":"","chave_pix":"","telefone":"","email":"","rua":"","numero":null,"bairro":"",)"
+    R"("cidade":"","uf":"","cep":"","ctps":"")");
+
+}  // namespace
+
+class EmployeesOpsTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void listQuery_data() {
+        QTest::addColumn<EmployeeListFilter>("filter");
+        QTest::addColumn<Query>("query");
+        QTest::newRow("no filters") << EmployeeListFilter{} << Query{{"limit", "50"}};
+        QTest::newRow("register page")
+            << EmployeeListFilter{QStringLiteral(" ana "), QStringLiteral(" Ativo "), 100, true}
+            << Query{{"q", "ana"},    {"status", "Ativo"}, {"ativo", "true"},
+                     {"limit", "50"}, {"offset", "100"},   {"include_next_payment", "true"}};
+        QTest::newRow("blank query, inactive")
+            << EmployeeListFilter{QStringLiteral("  "), QStringLiteral("f"), {}, false}
+            << Query{{"status", "f"}, {"ativo", "false"}, {"limit", "50"}};
+        QTest::newRow("other status word") << EmployeeListFilter{{}, QStringLiteral("ferias"), 0, false}
+                                           << Query{{"status", "ferias"}, {"limit", "50"}, {"offset", "0"}};
+    }
+    void listQuery() {
+        QFETCH(EmployeeListFilter, filter);
+        QFETCH(Query, query);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/employees", 200, R"([{"codigo":1,"nome":"Ana"},"x",{"codigo":2}])");
+        const QList<JsonObject> employees = vk::test::await(fx.dataSource->fetchEmployees(50, filter));
+        QCOMPARE(queryOf(fx.server.requests.first()), query);
+        QCOMPARE(employees.size(), 2);
+        QCOMPARE(dump(employees[0]), QStringLiteral(R"({"codigo":1,"nome":"Ana"})"));
+    }
+
+    void listFailsToEmpty_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("201") << 201 << QByteArray(R"([{"codigo":1}])");
+        QTest::newRow("object") << 200 << QByteArray(R"({"items":[{"codigo":1}]})");
+        QTest::newRow("500") << 500 << QByteArray("{}");
+    }
+    void listFailsToEmpty() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/employees", status, body);
+        QVERIFY(vk::test::await(fx.dataSource->fetchEmployees(200)).isEmpty());
+    }
+
+    void wholeRecordBody_data() {
+        QTest::addColumn<std::optional<qint64>>("code");
+        QTest::addColumn<QVariantMap>("fields");
+        QTest::addColumn<QString>("body");
+
+        QVariantMap full;
+        full["nome"] = " Ana Souza ";
+        full["cpf_cnpj"] = QVariant();  // null gives way to "documento"
+        full["documento"] = "123.456.789-00";
+        full["chavePix"] = " ana@pix ";
+        full["telefone"] = "51 9999";
+        full["email"] = "ana@x.com";
+        full["rua"] = "Rua A";
+        full["numero_endereco"] = 120;
+        full["bairro"] = "Centro";
+        full["cidade"] = "Canoas";
+        full["uf"] = "RS";
+        full["cep"] = "92000-000";
+        full["ctps"] = "77";
+        full["data_nascimento"] = QDate(1990, 5, 2);
+        full["data_efetivacao"] = "2020-01-01 ";
+        full["data_criacao"] = QDateTime(QDate(2019, 12, 3), QTime(9, 30));
+        full["ativo"] = "Ativado";
+        full["salarioBase"] = "1500,50";
+        full["periodicidadePagamento"] = " mensal ";
+        full["diaPagamento"] = 5;
+        full["cpf_ponto"] = " 999 ";
+        full["matriculaPonto"] = 31;
+        QTest::newRow("every field, every spelling")
+            << std::optional<qint64>(7) << full
+            << QStringLiteral(
+                   R"({"codigo":7,"nome":"Ana Souza","cpf_cnpj":"123.456.789-00","chave_pix":"ana@pix",)"
+                   R"("telefone":"51 9999","email":"ana@x.com","rua":"Rua A","numero":120,"bairro":"Centro",)"
+                   R"("cidade":"Canoas","uf":"RS","cep":"92000-000","ctps":"77",)"
+                   R"("data_nascimento":"1990-05-02","data_efetivacao":"2020-01-01 ",)"
+                   R"("data_criacao":"2019-12-03","ativo":true,"salario_base":1500.5,)"
+                   R"("periodicidade_pagamento":"mensal","dia_pagamento":5,"cpf_ponto":"999",)"
+                   R"("matricula_ponto":"31"})");
+
+        QVariantMap grouped{{"nome", "B"}, {"salario_base", "1.500,50"}};
+        QTest::newRow("salary text that does not read goes as typed")
+            << std::optional<qint64>() << grouped
+            << QString(QStringLiteral(R"({"nome":"B",)") + kBlankRest +
+                       QStringLiteral(R"(,"salario_base":"1.500,50"})"));
+
+        QVariantMap nullSalary{{"nome", "C"}, {"salario_base", QVariant()}, {"salarioBase", 1200}};
+        QTest::newRow("a present null salary sends none")
+            << std::optional<qint64>() << nullSalary
+            << QString(QStringLiteral(R"({"nome":"C",)") + kBlankRest + QStringLiteral("}"));
+
+        QVariantMap numberSalary{{"nome", "D"}, {"salario_base", 2100}, {"ativo", "sim"}};
+        QTest::newRow("number salary, unknown active word")
+            << std::optional<qint64>() << numberSalary
+            << QString(QStringLiteral(R"({"nome":"D",)") + kBlankRest +
+                       QStringLiteral(R"(,"ativo":false,"salario_base":2100.0})"));
+
+        QVariantMap status{{"nome", "E"}, {"status", " inativo "}};
+        QTest::newRow("status without ativo")
+            << std::optional<qint64>(3) << status
+            << QString(QStringLiteral(R"({"codigo":3,"nome":"E",)") + kBlankRest +
+                       QStringLiteral(R"(,"ativo":false,"status":"INATIVO"})"));
+
+        QVariantMap blanks{{"nome", "F"}, {"status", "  "}, {"salarioBase", "  "}, {"data_nascimento", ""}};
+        QTest::newRow("blank status, salary and date send nothing")
+            << std::optional<qint64>() << blanks
+            << QString(QStringLiteral(R"({"nome":"F",)") + kBlankRest + QStringLiteral("}"));
+    }
+    void wholeRecordBody() {
+        QFETCH(std::optional<qint64>, code);
+        QFETCH(QVariantMap, fields);
+        QFETCH(QString, body);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/employees/upsert", 200, R"({"ok":true})");
+        QVERIFY(vk::test::await(fx.dataSource->upsertEmployee(code, fields)));
+        QCOMPARE(bodyOf(fx.server.requests.first()), body);
+    }
+
+    void partialChangeKeepsTheRest_data() {
+        QTest::addColumn<QVariantMap>("fields");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("dismissal") << QVariantMap{{"ativo", false}}
+                                   << QStringLiteral(R"({"codigo":7,"ativo":false})");
+        QTest::newRow("status change")
+            << QVariantMap{{"nome", "Ana"}, {"status", "ferias"}}
+            << QStringLiteral(R"({"codigo":7,"nome":"Ana","ativo":true,"status":"FERIAS"})");
+        QTest::newRow("base salary")
+            << QVariantMap{{"nome", "Ana"},
+                           {"salario_base", 1800.0},
+                           {"periodicidade_pagamento", "quinzenal"},
+                           {"dia_pagamento", QVariant()}}
+            << QStringLiteral(
+                   R"({"codigo":7,"nome":"Ana","salario_base":1800.0,"periodicidade_pagamento":"quinzenal","dia_pagamento":null})");
+        QTest::newRow("given empties stay empty")
+            << QVariantMap{{"telefone", ""}, {"chavePix", QVariant()}, {"numero", "12A"}}
+            << QStringLiteral(R"({"codigo":7,"chave_pix":"","telefone":"","numero":"12A"})");
+    }
+    void partialChangeKeepsTheRest() {
+        QFETCH(QVariantMap, fields);
+        QFETCH(QString, body);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/employees/upsert", 200, "{}");
+        QVERIFY(vk::test::await(fx.dataSource->updateEmployeeFields(7, fields)));
+        QCOMPARE(bodyOf(fx.server.requests.first()), body);
+    }
+
+    void saveFailsToFalse() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/employees/upsert", 400, R"({"error":"cpf"})");
+        QVERIFY(!vk::test::await(fx.dataSource->upsertEmployee(std::nullopt, QVariantMap{{"nome", "A"}})));
+        QVERIFY(!vk::test::await(fx.dataSource->updateEmployeeFields(1, QVariantMap{{"ativo", false}})));
+    }
+
+    // --- Payments ---
+
+    void addPaymentBody_data() {
+        QTest::addColumn<std::optional<qint64>>("reminder");
+        QTest::addColumn<std::optional<QString>>("note");
+        QTest::addColumn<std::optional<QString>>("type");
+        QTest::addColumn<std::optional<QString>>("login");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("everything")
+            << std::optional<qint64>(88) << std::optional<QString>("vale") << std::optional<QString>("PIX")
+            << std::optional<QString>("rh")
+            << QStringLiteral(R"({"codigo_funcionario":5,"data_pagamento":"2026-04-05 08:07:00",)"
+                              R"("valor":350.0,"forma_pagamento":"PIX","tipo":"PIX",)"
+                              R"("observacao":"vale","usuario_login":"rh","lembrete_id":88})");
+        QTest::newRow("bare") << std::optional<qint64>() << std::optional<QString>()
+                              << std::optional<QString>() << std::optional<QString>()
+                              << QStringLiteral(
+                                     R"({"codigo_funcionario":5,"data_pagamento":"2026-04-05 08:07:00",)"
+                                     R"("valor":350.0,"usuario_login":null})");
+    }
+    void addPaymentBody() {
+        QFETCH(std::optional<qint64>, reminder);
+        QFETCH(std::optional<QString>, note);
+        QFETCH(std::optional<QString>, type);
+        QFETCH(std::optional<QString>, login);
+        QFETCH(QString, body);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/employees/5/payments", 201, "{}");
+        QVERIFY(vk::test::await(fx.dataSource->addEmployeePayment(
+            5, QDateTime(QDate(2026, 4, 5), QTime(8, 7)), reminder, note, type, 350, login)));
+        QCOMPARE(bodyOf(fx.server.requests.first()), body);
+    }
+
+    void editAndDeletePayment() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("PUT", "/api/employees/5/payments/*", 200, "{}");
+        fx.server.onJson("DELETE", "/api/employees/5/payments/*", 204, "");
+        QVERIFY(vk::test::await(fx.dataSource->editEmployeePayment(
+            5, QDateTime(QDate(2026, 4, 6), QTime(9, 0)), "p-9", std::nullopt, QStringLiteral("PIX"), 10.5,
+            QStringLiteral("rh"))));
+        QVERIFY(vk::test::await(fx.dataSource->editEmployeePayment(
+            5, std::nullopt, "p-9", QStringLiteral("obs"), std::nullopt, 11, std::nullopt)));
+        QVERIFY(vk::test::await(fx.dataSource->deleteEmployeePayment(5, "p/9")));
+        QCOMPARE(fx.server.requests[0].rawPath, QStringLiteral("/api/employees/5/payments/p-9"));
+        // The edit sends the type under "tipo" only.
+        QCOMPARE(
+            bodyOf(fx.server.requests[0]),
+            QStringLiteral(
+                R"({"data_pagamento":"2026-04-06 09:00:00","valor":10.5,"tipo":"PIX","usuario_login":"rh"})"));
+        QCOMPARE(bodyOf(fx.server.requests[1]),
+                 QStringLiteral(R"({"valor":11.0,"observacao":"obs","usuario_login":null})"));
+        QCOMPARE(fx.server.requests[2].method, QStringLiteral("DELETE"));
+        QCOMPARE(fx.server.requests[2].rawPath, QStringLiteral("/api/employees/5/payments/p%2F9"));
+        QVERIFY(fx.server.requests[2].body.isEmpty());
+    }
+
+    void paymentWritesFailToFalse() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/employees/5/payments", 500, "{}");
+        fx.server.onJson("POST", "/api/reminders/3/mark-paid", 404, "{}");
+        QVERIFY(!vk::test::await(
+            fx.dataSource->addEmployeePayment(5, QDateTime::currentDateTime(), {}, {}, {}, 1, {})));
+        QVERIFY(!vk::test::await(fx.dataSource->markReminderPaid(3)));
+        QVERIFY(!vk::test::await(fx.dataSource->deleteEmployeePayment(5, "1")));
+    }
+
+    void markReminderPaidPostsNoBody() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/reminders/3/mark-paid", 200, "{}");
+        QVERIFY(vk::test::await(fx.dataSource->markReminderPaid(3)));
+        QVERIFY(fx.server.requests.first().body.isEmpty());
+    }
+
+    void monthlyPayments() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/finance/employee-payments", 200, R"([
+            {"codigo":12,"nome":" Ana ","transacao":"T1","valor":"1.200,00","forma_pagamento":"pix",
+             "codigo_pagamento":"p-1","usuario":"rh","data":"2026-04-01 10:00:00","data_pagamento":null},
+            null,
+            {"code":"13","name":"Bia","transaction":"T2","value":50,"paymentMethod":"dinheiro","id":9,
+             "user":"adm","date":null,"paymentDate":"2026-04-02 11:00:00"}
+        ])");
+        const QList<EmployeePaymentEntry> entries =
+            vk::test::await(fx.dataSource->fetchEmployeePayments(2026, 4));
+        QCOMPARE(queryOf(fx.server.requests.first()), (Query{{"year", "2026"}, {"month", "4"}}));
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[0].employeeCode, QStringLiteral("12"));
+        QCOMPARE(entries[0].employeeName, QStringLiteral("Ana"));
+        QCOMPARE(entries[0].transaction, QStringLiteral("T1"));
+        QCOMPARE(entries[0].amount, 1200.0);
+        QCOMPARE(entries[0].paymentMethod, QStringLiteral("pix"));
+        QCOMPARE(entries[0].paymentId, QStringLiteral("p-1"));
+        QCOMPARE(entries[0].user, QStringLiteral("rh"));
+        QVERIFY(entries[0].date);
+        QCOMPARE(entries[0].paymentDate, std::optional<QDateTime>());
+        QCOMPARE(entries[1].paymentId, QStringLiteral("9"));
+        QCOMPARE(entries[1].user, QStringLiteral("adm"));
+        QVERIFY(entries[1].paymentDate);
+
+        DataSourceFixture other;
+        other.signIn();
+        other.server.onJson("GET", "/api/finance/employee-payments", 200, R"({"items":[]})");
+        QVERIFY(vk::test::await(other.dataSource->fetchEmployeePayments(2025)).isEmpty());
+        QCOMPARE(queryOf(other.server.requests.first()), (Query{{"year", "2025"}}));
+    }
+
+    void paymentsOfOneEmployee() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/employees/5/payments", 200, R"([{"id":1},2])");
+        const QList<JsonObject> payments = vk::test::await(fx.dataSource->fetchEmployeePaymentsFor(5));
+        QCOMPARE(payments.size(), 1);
+    }
+
+    // --- Pay rule, forecast, reminders ---
+
+    void payRuleAndForecast() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/employees/5/regra-pagamento", 200, R"({"regra":{"tipo":"mensal"}})");
+        fx.server.onJson("POST", "/api/employees/5/regra-pagamento", 200,
+                         R"({"ok":true,"regra":{"tipo":"diaria"}})");
+        fx.server.onJson("GET", "/api/employees/5/previsao-pagamento", 200, R"({"previsao":{"valor":10}})");
+        fx.server.onJson("GET", "/api/employees/5/previsao-pagamento/historico", 200,
+                         R"({"historico":[{"mes":"2026-03"},"x"]})");
+        const auto rule = vk::test::await(fx.dataSource->fetchRegraPagamento(5));
+        QVERIFY(rule);
+        QCOMPARE(dump(*rule), QStringLiteral(R"({"tipo":"mensal"})"));
+        const auto saved = vk::test::await(
+            fx.dataSource->saveRegraPagamento(5, JsonObject(parseJson(R"({"tipo":"diaria","valor":80})"))));
+        QVERIFY(saved);
+        QCOMPARE(dump(*saved), QStringLiteral(R"({"ok":true,"regra":{"tipo":"diaria"}})"));
+        QCOMPARE(bodyOf(fx.server.requestsTo("POST", "/api/employees/5/regra-pagamento").first()),
+                 QStringLiteral(R"({"tipo":"diaria","valor":80})"));
+        const auto forecast = vk::test::await(fx.dataSource->fetchPrevisaoPagamento(5));
+        QVERIFY(forecast);
+        QCOMPARE(dump(*forecast), QStringLiteral(R"({"valor":10})"));
+        QCOMPARE(queryOf(fx.server.requestsTo("GET", "/api/employees/5/previsao-pagamento").first()),
+                 (Query{{"recalcular", "1"}}));
+        QCOMPARE(vk::test::await(fx.dataSource->fetchHistoricoPrevisaoPagamento(5)).size(), 1);
+        QCOMPARE(
+            queryOf(fx.server.requestsTo("GET", "/api/employees/5/previsao-pagamento/historico").first()),
+            (Query{{"limit", "24"}}));
+    }
+
+    void payRuleAndForecastOddAnswers() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/employees/5/regra-pagamento", 200, R"({"regra":null})");
+        fx.server.onJson("POST", "/api/employees/5/regra-pagamento", 200, "[]");
+        fx.server.onJson("GET", "/api/employees/5/previsao-pagamento", 200, R"({"previsao":null})");
+        fx.server.onJson("GET", "/api/employees/5/previsao-pagamento/historico", 200, R"([{"mes":"x"}])");
+        QVERIFY(!vk::test::await(fx.dataSource->fetchRegraPagamento(5)));
+        QVERIFY(!vk::test::await(fx.dataSource->saveRegraPagamento(5, JsonObject())));
+        QVERIFY(!vk::test::await(fx.dataSource->fetchPrevisaoPagamento(5)));
+        QVERIFY(vk::test::await(fx.dataSource->fetchHistoricoPrevisaoPagamento(5)).isEmpty());
+    }
+
+    void reminders() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/employees/reminders", 200,
+                         R"({"count":"2","reminders":[{"id":1},{"id":2}]})");
+        QCOMPARE(dump(vk::test::await(fx.dataSource->fetchEmployeeReminders())),
+                 QStringLiteral(R"({"count":"2","reminders":[{"id":1},{"id":2}]})"));
+        QCOMPARE(queryOf(fx.server.requests.first()), (Query{{"within_days", "7"}}));
+    }
+
+    void remindersWhenTheServerIsUnreachable() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.dataSource = std::make_unique<SalesLocalDataSource>(QStringLiteral("http://127.0.0.1:1"));
+        QCOMPARE(dump(vk::test::await(fx.dataSource->fetchEmployeeReminders())),
+                 QStringLiteral(R"({"count":0,"reminders":[]})"));
+    }
+};
+
+VK_TEST_CLASS(EmployeesOpsTest)
+#include "test_employees_ops.moc"

@@ -1,0 +1,335 @@
+#include "core/json/json_object.h"
+#include "infrastructure/sales/sales_support.h"
+#include "support/async.h"
+#include "support/data_source_fixture.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+
+using namespace vk;
+using vk::test::DataSourceFixture;
+using vk::test::FakeResponse;
+using vk::test::RecordedRequest;
+
+namespace {
+
+using Query = QList<QPair<QString, QString>>;
+
+Query queryOf(const RecordedRequest& r) {
+    return r.query.queryItems(QUrl::FullyDecoded);
+}
+
+QString bodyOf(const RecordedRequest& r) {
+    return QString::fromUtf8(r.body);
+}
+
+QString dump(const JsonObject& o) {
+    return QString::fromUtf8(dumpJson(o.value));
+}
+
+QString dump(const std::optional<JsonObject>& o) {
+    return o ? dump(*o) : QStringLiteral("<none>");
+}
+
+JsonObject object(const char* text) {
+    return JsonObject(parseJson(QByteArray(text)));
+}
+
+void actAs(std::optional<qint64> id, std::optional<QString> login) {
+    sales::setAuditUserSource([id, login]() -> QCoro::Task<sales::AuditUser> {
+        co_return sales::AuditUser{id, login};
+    });
+}
+
+}  // namespace
+
+class TimeClockOpsTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void cleanup() { sales::setAuditUserSource({}); }
+
+    void importSendsTheRecordsUnchanged() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/ponto/registros", 201, R"({"inseridos":"7","duplicados":1})");
+        const QList<JsonObject> records{
+            object(
+                R"({"matricula_ponto":"12","data_hora":"2026-03-02 07:58:00","nsr":981,"ponto_dispositivo_id":3})"),
+            object(
+                R"({"cpf_ponto":"11122233344","data_hora":"2026-03-02 12:01:00","raw_payload":"01+R+..."})")};
+        QCOMPARE(vk::test::await(fx.dataSource->importPontoRegistros(records)), qint64(7));
+        QCOMPARE(bodyOf(fx.server.requests.first()),
+                 QStringLiteral(R"({"registros":[{"matricula_ponto":"12","data_hora":"2026-03-02 07:58:00",)"
+                                R"("nsr":981,"ponto_dispositivo_id":3},{"cpf_ponto":"11122233344",)"
+                                R"("data_hora":"2026-03-02 12:01:00","raw_payload":"01+R+..."}]})"));
+    }
+
+    void importCount_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<qint64>("count");
+        QTest::newRow("integer") << 200 << QByteArray(R"({"inseridos":4})") << qint64(4);
+        QTest::newRow("real is not an integer literal")
+            << 200 << QByteArray(R"({"inseridos":12.0})") << qint64(0);
+        QTest::newRow("missing") << 200 << QByteArray(R"({"ok":true})") << qint64(0);
+        QTest::newRow("list") << 200 << QByteArray(R"([{"inseridos":4}])") << qint64(0);
+        QTest::newRow("server error") << 500 << QByteArray(R"({"inseridos":4})") << qint64(0);
+    }
+    void importCount() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(qint64, count);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/ponto/registros", status, answer);
+        const QList<JsonObject> records{object(R"({"nsr":1})")};
+        QCOMPARE(vk::test::await(fx.dataSource->importPontoRegistros(records)), count);
+    }
+
+    void importOfNothingSendsNothing() {
+        DataSourceFixture fx;
+        fx.signIn();
+        QCOMPARE(vk::test::await(fx.dataSource->importPontoRegistros({})), qint64(0));
+        QVERIFY(fx.server.requests.isEmpty());
+    }
+
+    void devices() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/ponto/dispositivos", 200,
+                         R"({"ok":true,"item":{"id":3,"nome":"Portaria"}})");
+        fx.server.onJson("GET", "/api/ponto/dispositivos", 200, R"({"items":[{"id":3},1,{"id":4}]})");
+        fx.server.onJson("DELETE", "/api/ponto/dispositivos/3", 200, "{}");
+        const auto saved = vk::test::await(
+            fx.dataSource->upsertPontoDispositivo(object(R"({"nome":"Portaria","ip":"10.0.0.5"})")));
+        QCOMPARE(dump(saved), QStringLiteral(R"({"id":3,"nome":"Portaria"})"));
+        QCOMPARE(bodyOf(fx.server.requests.first()),
+                 QStringLiteral(R"({"nome":"Portaria","ip":"10.0.0.5"})"));
+        QCOMPARE(vk::test::await(fx.dataSource->fetchPontoDispositivos()).size(), 2);
+        QVERIFY(vk::test::await(fx.dataSource->deletePontoDispositivo(3)));
+        QVERIFY(!vk::test::await(fx.dataSource->deletePontoDispositivo(4)));  // 404
+    }
+
+    void deviceSaveWithoutItemYieldsNothing() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/ponto/dispositivos", 200, R"({"id":3})");
+        QVERIFY(!vk::test::await(fx.dataSource->upsertPontoDispositivo(object("{}"))));
+    }
+
+    void punchListQuery_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<std::optional<qint64>>("code");
+        QTest::addColumn<Query>("query");
+        QTest::newRow("no period") << QString() << QString() << std::optional<qint64>()
+                                   << Query{{"limit", "500"}};
+        QTest::newRow("no period, one employee") << QString() << QString() << std::optional<qint64>(12)
+                                                 << Query{{"limit", "500"}, {"codigo_funcionario", "12"}};
+        QTest::newRow("period") << QStringLiteral("2026-03-01 00:00:00")
+                                << QStringLiteral("2026-03-31 23:59:59") << std::optional<qint64>()
+                                << Query{{"limit", "500"},
+                                         {"data_inicio", "2026-03-01 00:00:00"},
+                                         {"data_fim", "2026-03-31 23:59:59"}};
+    }
+    void punchListQuery() {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(std::optional<qint64>, code);
+        QFETCH(Query, query);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/ponto/registros", 200, R"({"items":[{"id":1}]})");
+        QCOMPARE(vk::test::await(fx.dataSource->fetchPontoRegistros(start, end, 500, code)).size(), 1);
+        QCOMPARE(queryOf(fx.server.requests.first()), query);
+    }
+
+    void punchListNeedsStatus200() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/ponto/registros", 201, R"({"items":[{"id":1}]})");
+        QVERIFY(vk::test::await(fx.dataSource->fetchPontoRegistros({}, {}, 200)).isEmpty());
+    }
+
+    void statusChangeBody_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<std::optional<QString>>("reason");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<std::optional<QString>>("categoria");
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("invalidate a duplicate")
+            << QStringLiteral("INVALIDADO") << std::optional<QString>(" Duplicata detectada automaticamente ")
+            << true << std::optional<QString>("DUPLICATA") << QStringLiteral("AUTOMATICA")
+            << QStringLiteral(
+                   R"({"status":"INVALIDADO","categoria":"DUPLICATA",)"
+                   R"("motivo":"Duplicata detectada automaticamente","origem_invalidacao":"AUTOMATICA",)"
+                   R"("confirmar_inconsistencia":true,"usuario_id":9,"usuario":"rh.ana"})");
+        QTest::newRow("invalidate, not confirmed, blank reason")
+            << QStringLiteral("INVALIDADO") << std::optional<QString>("   ") << false
+            << std::optional<QString>() << QStringLiteral("MANUAL")
+            << QStringLiteral(
+                   R"({"status":"INVALIDADO","origem_invalidacao":"MANUAL","usuario_id":9,"usuario":"rh.ana"})");
+        QTest::newRow("reactivate")
+            << QStringLiteral("ATIVO") << std::optional<QString>("engano") << true << std::optional<QString>()
+            << QStringLiteral("MANUAL")
+            << QStringLiteral(R"({"status":"ATIVO","motivo":"engano",)"
+                              R"("confirmar_inconsistencia":true,"usuario_id":9,"usuario":"rh.ana"})");
+    }
+    void statusChangeBody() {
+        QFETCH(QString, status);
+        QFETCH(std::optional<QString>, reason);
+        QFETCH(bool, confirm);
+        QFETCH(std::optional<QString>, categoria);
+        QFETCH(QString, origin);
+        QFETCH(QString, body);
+        actAs(9, QStringLiteral("rh.ana"));
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("PATCH", "/api/ponto/registros/41/status", 200, R"({"item":{"id":41}})");
+        const auto changed = vk::test::await(
+            fx.dataSource->alterarStatusPontoRegistro(41, status, reason, confirm, categoria, origin));
+        QCOMPARE(dump(changed), QStringLiteral(R"({"id":41})"));
+        QCOMPARE(bodyOf(fx.server.requests.first()), body);
+    }
+
+    void consistencyWarning_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<std::optional<QString>>("warning");
+        QTest::newRow("server's words, untrimmed")
+            << 200 << QByteArray(R"({"inconsistente":true,"aviso":" Fica sem saída. "})")
+            << std::optional<QString>(" Fica sem saída. ");
+        QTest::newRow("empty warning")
+            << 200 << QByteArray(R"({"inconsistente":true,"aviso":"  "})")
+            << std::optional<QString>("Esta operação deixará o dia inconsistente.");
+        QTest::newRow("text true is not true")
+            << 200 << QByteArray(R"({"inconsistente":"true","aviso":"x"})") << std::optional<QString>();
+        QTest::newRow("consistent") << 200 << QByteArray(R"({"inconsistente":false})")
+                                    << std::optional<QString>();
+        QTest::newRow("201") << 201 << QByteArray(R"({"inconsistente":true})") << std::optional<QString>();
+        QTest::newRow("500") << 500 << QByteArray(R"({"inconsistente":true})") << std::optional<QString>();
+    }
+    void consistencyWarning() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(std::optional<QString>, warning);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/ponto/registros/41/consistencia", status, answer);
+        QCOMPARE(vk::test::await(fx.dataSource->consultarConsistenciaInvalidacao(41)), warning);
+        QVERIFY(fx.server.requests.first().body.isEmpty());
+    }
+
+    // The time-control tab's chain: ask, invalidate with the confirmation, HR confirms, then the
+    // period's summary and the punch's history.
+    void invalidationChain() {
+        actAs(std::nullopt, QStringLiteral("operador"));
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/ponto/registros/41/consistencia", 200,
+                         R"({"inconsistente":true,"aviso":"O dia ficará com número ímpar de batidas."})");
+        fx.server.onJson("PATCH", "/api/ponto/registros/41/status", 200,
+                         R"({"ok":true,"status":"INVALIDADO"})");
+        fx.server.onJson("PATCH", "/api/ponto/registros/41/confirmar", 200,
+                         R"({"item":{"id":41,"confirmado":true}})");
+        fx.server.onJson("GET", "/api/ponto/registros/resumo-invalidacoes", 200, R"({"total":1})");
+        fx.server.onJson("GET", "/api/ponto/registros/41/historico", 201,
+                         R"({"eventos":[{"acao":"INVALIDADO"}]})");
+
+        const auto warning = vk::test::await(fx.dataSource->consultarConsistenciaInvalidacao(41));
+        QCOMPARE(warning, std::optional<QString>("O dia ficará com número ímpar de batidas."));
+        const auto changed = vk::test::await(
+            fx.dataSource->alterarStatusPontoRegistro(41, "INVALIDADO", QStringLiteral("Batida duplicada"),
+                                                      warning.has_value(), QStringLiteral("ERRO")));
+        // Without an "item" the whole answer comes back.
+        QCOMPARE(dump(changed), QStringLiteral(R"({"ok":true,"status":"INVALIDADO"})"));
+        const auto confirmed =
+            vk::test::await(fx.dataSource->confirmarInvalidacaoPontoRegistro(41, QStringLiteral("  ok RH ")));
+        QCOMPARE(dump(confirmed), QStringLiteral(R"({"id":41,"confirmado":true})"));
+        const auto summary = vk::test::await(fx.dataSource->fetchResumoInvalidacoesPonto(
+            12, QDateTime(QDate(2026, 3, 1), QTime(0, 0)), QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59))));
+        QCOMPARE(dump(summary), QStringLiteral(R"({"total":1})"));
+        const auto history = vk::test::await(fx.dataSource->fetchPontoRegistroHistorico(41));
+        QCOMPARE(dump(history), QStringLiteral(R"({"eventos":[{"acao":"INVALIDADO"}]})"));
+
+        QCOMPARE(
+            bodyOf(fx.server.requests[1]),
+            QStringLiteral(
+                R"({"status":"INVALIDADO","categoria":"ERRO","motivo":"Batida duplicada",)"
+                R"("origem_invalidacao":"MANUAL","confirmar_inconsistencia":true,"usuario":"operador"})"));
+        QCOMPARE(bodyOf(fx.server.requests[2]),
+                 QStringLiteral(R"({"observacao":"ok RH","usuario":"operador"})"));
+        QCOMPARE(queryOf(fx.server.requests[3]), (Query{{"codigo_funcionario", "12"},
+                                                        {"data_inicio", "2026-03-01 00:00:00"},
+                                                        {"data_fim", "2026-03-31 23:59:59"}}));
+    }
+
+    void invalidationWritesFailToNothing() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("PATCH", "/api/ponto/registros/41/status", 409, R"({"error":"x"})");
+        fx.server.onJson("PATCH", "/api/ponto/registros/41/confirmar", 200, "[]");
+        fx.server.onJson("GET", "/api/ponto/registros/resumo-invalidacoes", 201, R"({"total":1})");
+        QVERIFY(
+            !vk::test::await(fx.dataSource->alterarStatusPontoRegistro(41, "ATIVO", std::nullopt, false)));
+        QVERIFY(!vk::test::await(fx.dataSource->confirmarInvalidacaoPontoRegistro(41, std::nullopt)));
+        QVERIFY(!vk::test::await(fx.dataSource->fetchResumoInvalidacoesPonto(
+            std::nullopt, QDateTime::currentDateTime(), QDateTime::currentDateTime())));
+        // Without a note the body carries only who acted (here nobody is known).
+        QCOMPARE(bodyOf(fx.server.requestsTo("PATCH", "/api/ponto/registros/41/confirmar").first()),
+                 QStringLiteral("{}"));
+    }
+
+    void manualPunch() {
+        actAs(5, QStringLiteral("gerente"));
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/ponto/registros/manual", 201, R"({"item":{"id":77}})");
+        const auto punch = vk::test::await(fx.dataSource->registrarPontoManual(
+            12, QDateTime(QDate(2026, 3, 2), QTime(7, 5, 9)), QStringLiteral(" esqueceu o crachá ")));
+        QCOMPARE(dump(punch), QStringLiteral(R"({"id":77})"));
+        QCOMPARE(bodyOf(fx.server.requests.first()),
+                 QStringLiteral(R"({"codigo_funcionario":12,"data_hora":"2026-03-02 07:05:09",)"
+                                R"("motivo":"esqueceu o crachá","usuario_id":5,"usuario":"gerente"})"));
+    }
+
+    void links() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/ponto/vinculos", 200, R"({"items":[{"codigo_funcionario":12}]})");
+        fx.server.onJson("POST", "/api/ponto/vinculos", 200, R"({"item":{"id":2}})");
+        QCOMPARE(vk::test::await(fx.dataSource->fetchPontoVinculos()).size(), 1);
+        QVERIFY(!fx.server.requests[0].rawPath.contains(QLatin1Char('?')));
+        vk::test::await(fx.dataSource->fetchPontoVinculos(12));
+        QCOMPARE(queryOf(fx.server.requests[1]), (Query{{"codigo_funcionario", "12"}}));
+        const auto saved = vk::test::await(fx.dataSource->upsertPontoVinculo(object(
+            R"({"codigo_funcionario":12,"ponto_dispositivo_id":3,"matricula_ponto":"7","status_sync":"ok"})")));
+        QCOMPARE(dump(saved), QStringLiteral(R"({"id":2})"));
+        QCOMPARE(
+            bodyOf(fx.server.requests[2]),
+            QStringLiteral(
+                R"({"codigo_funcionario":12,"ponto_dispositivo_id":3,"matricula_ponto":"7","status_sync":"ok"})"));
+    }
+
+    void journeyAndSchedule() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/ponto/jornada", 200, R"({"item":{"entrada":"07:30","dias":[]}})");
+        fx.server.onJson("POST", "/api/ponto/jornada", 200, "{}");
+        fx.server.onJson("GET", "/api/ponto/escala", 200, R"({"item":null})");
+        fx.server.onJson("POST", "/api/ponto/escala", 500, "{}");
+        QCOMPARE(dump(vk::test::await(fx.dataSource->fetchPontoJornada())),
+                 QStringLiteral(R"({"entrada":"07:30","dias":[]})"));
+        QVERIFY(vk::test::await(fx.dataSource->savePontoJornada(object(R"({"entrada":"08:00"})"))));
+        QCOMPARE(bodyOf(fx.server.requestsTo("POST", "/api/ponto/jornada").first()),
+                 QStringLiteral(R"({"entrada":"08:00"})"));
+        QVERIFY(!vk::test::await(fx.dataSource->fetchPontoEscala(12)));
+        QCOMPARE(queryOf(fx.server.requestsTo("GET", "/api/ponto/escala").first()),
+                 (Query{{"codigo_funcionario", "12"}}));
+        QVERIFY(!vk::test::await(fx.dataSource->savePontoEscala(object(R"({"dias":[]})"))));
+    }
+};
+
+VK_TEST_CLASS(TimeClockOpsTest)
+#include "test_time_clock_ops.moc"
