@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/entities/order_summary.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include <QDateTime>
@@ -13,9 +14,6 @@
 #include <optional>
 
 namespace vk {
-
-struct OrderSummary;
-struct OrdersPage;
 
 // Paging and filters of one order-list page.
 struct OrdersPageQuery {
