@@ -33,7 +33,8 @@ double asDouble(const Json& value) {
     if (value.is_null()) return 0.0;
     if (value.is_number()) return value.get<double>();
     bool ok = false;
-    const double d = json::textForm(value).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    const double d =
+        json::textForm(value).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     return ok && std::isfinite(d) ? d : 0.0;
 }
 
@@ -47,7 +48,8 @@ std::optional<QDateTime> lenientDateTime(const QString& text) {
         if (exact.isValid()) return exact;
     }
     static const QRegularExpression fields(
-        QStringLiteral("^\\s*(\\d{1,4})\\D*?(\\d{1,2})\\D*?(\\d{1,4})(?:\\D+(\\d{1,2})\\D*?(\\d{1,2})(?:\\D*?(\\d{1,2}))?)?\\s*$"));
+        QStringLiteral("^\\s*(\\d{1,4})\\D*?(\\d{1,2})\\D*?(\\d{1,4})(?:\\D+(\\d{1,2})\\D*?(\\d{1,2})(?:\\D*?"
+                       "(\\d{1,2}))?)?\\s*$"));
     const auto m = fields.match(text);
     if (!m.hasMatch()) return std::nullopt;
     int year = m.captured(1).toInt();
@@ -212,7 +214,8 @@ OrdersPage buildOrdersPage(const QByteArray& raw, int limit) {
         meta["pageSize"] = metaInt(meta.contains("pageSize") ? meta["pageSize"] : fallbackSize, limit);
         meta["total"] = metaInt(meta.contains("total") ? meta["total"] : Json(0), 0);
         const Json valor = meta.contains("totalValor") ? meta["totalValor"] : Json(0);
-        meta["totalValor"] = valor.is_number() ? valor.get<double>() : json::parseDoubleText(json::textForm(valor));
+        meta["totalValor"] =
+            valor.is_number() ? valor.get<double>() : json::parseDoubleText(json::textForm(valor));
         page.meta = json::toVariantMap(meta);
         for (const Json& row : parsed["orders"]) {
             if (!row.is_object()) continue;
@@ -221,7 +224,8 @@ OrdersPage buildOrdersPage(const QByteArray& raw, int limit) {
             whenOf.append(when ? json::parseDateTime(*when) : std::nullopt);
         }
         if (!page.meta.contains(QStringLiteral("last_id")) && !page.orders.isEmpty())
-            page.meta.insert(QStringLiteral("last_id"), page.orders.last().value(QStringLiteral("orderNumber")));
+            page.meta.insert(QStringLiteral("last_id"),
+                             page.orders.last().value(QStringLiteral("orderNumber")));
         if (!page.meta.contains(QStringLiteral("has_more")))
             page.meta.insert(QStringLiteral("has_more"), page.orders.size() >= limit);
     } catch (const std::exception&) {

@@ -37,7 +37,8 @@ class OrderAttachmentsOpsTest : public QObject {
         QTest::addColumn<QString>("metodo");
         QTest::addColumn<bool>("result");
         QTest::newRow("201 with part and method") << 201 << std::optional<int>(2) << " pix " << true;
-        QTest::newRow("200 yields nothing, part 0 and blank method") << 200 << std::optional<int>(0) << " " << false;
+        QTest::newRow("200 yields nothing, part 0 and blank method")
+            << 200 << std::optional<int>(0) << " " << false;
     }
     void uploadParts() {
         QFETCH(int, status);
@@ -72,11 +73,13 @@ class OrderAttachmentsOpsTest : public QObject {
     void listAndDelete() {
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson("GET", "/api/orders/7/attachments", 200, R"({"attachments": ["x", {"name": "a"}, {"name": "b"}]})");
+        fx.server.onJson("GET", "/api/orders/7/attachments", 200,
+                         R"({"attachments": ["x", {"name": "a"}, {"name": "b"}]})");
         fx.server.onJson("DELETE", "/api/orders/7/attachments", 204, "");
         QCOMPARE(vk::test::await(fx.dataSource->fetchOrderAttachments("7")).size(), 2);
         QVERIFY(!vk::test::await(fx.dataSource->deleteOrderAttachment("a b", "7")));
-        QCOMPARE(fx.server.requests.last().query.queryItemValue("name", QUrl::FullyDecoded), QStringLiteral("a b"));
+        QCOMPARE(fx.server.requests.last().query.queryItemValue("name", QUrl::FullyDecoded),
+                 QStringLiteral("a b"));
     }
 
     void bytesFallBackToPublicAddress() {
@@ -90,7 +93,8 @@ class OrderAttachmentsOpsTest : public QObject {
         });
         QVERIFY(!vk::test::await(fx.dataSource->fetchOrderAttachmentImageBytes("a", QString(), "7")));
         QCOMPARE(fx.server.requests.size(), 1);
-        const auto bytes = vk::test::await(fx.dataSource->fetchOrderAttachmentImageBytes("a", "/files/a.jpg", "7"));
+        const auto bytes =
+            vk::test::await(fx.dataSource->fetchOrderAttachmentImageBytes("a", "/files/a.jpg", "7"));
         QCOMPARE(bytes.value_or(QByteArray()), QByteArray("IMG"));
     }
 
@@ -99,8 +103,10 @@ class OrderAttachmentsOpsTest : public QObject {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("message");
-        QTest::newRow("refused with mensagem") << 409 << QByteArray(R"({"mensagem": "Pedido pago"})") << false << "Pedido pago";
-        QTest::newRow("refused without text") << 500 << QByteArray() << false << "Falha de comunicacao ao excluir pedido.";
+        QTest::newRow("refused with mensagem")
+            << 409 << QByteArray(R"({"mensagem": "Pedido pago"})") << false << "Pedido pago";
+        QTest::newRow("refused without text")
+            << 500 << QByteArray() << false << "Falha de comunicacao ao excluir pedido.";
         QTest::newRow("deleted") << 200 << QByteArray("{}") << true << "";
     }
     void deletionResults() {
@@ -115,8 +121,10 @@ class OrderAttachmentsOpsTest : public QObject {
             vk::test::await(fx.dataSource->deleteOrderCascade("7", "7", "", "ana", true, std::nullopt));
         QCOMPARE(r.ok, ok);
         QCOMPARE(r.message.value_or(QString()), message);
-        QCOMPARE(fx.server.requests.first().body,
-                 QByteArray(R"({"confirmation":"7","confirmacao":"7","usuario":"ana","senha":"","motivo":"","proceedWithInsufficientStock":true})"));
+        QCOMPARE(
+            fx.server.requests.first().body,
+            QByteArray(
+                R"({"confirmation":"7","confirmacao":"7","usuario":"ana","senha":"","motivo":"","proceedWithInsufficientStock":true})"));
     }
 
     void deletionLog_data() {

@@ -43,12 +43,19 @@ class OrderPagesOpsTest : public QObject {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("server has_more wins") << QByteArray(R"({"data": [{}], "meta": {"has_more": false}})") << "has_more" << QVariant(false);
-        QTest::newRow("text total") << QByteArray(R"({"data": [], "total": "42"})") << "total" << QVariant(42LL);
-        QTest::newRow("grouped totalValor reads 0") << QByteArray(R"({"data": [], "totalValor": "1.234,56"})") << "totalValor" << QVariant(0.0);
-        QTest::newRow("comma totalValor") << QByteArray(R"({"data": [], "total_valor": "1234,56"})") << "totalValor" << QVariant(1234.56);
-        QTest::newRow("server last_id") << QByteArray(R"({"data": [{"orderNumber": "5"}], "meta": {"last_id": "x9"}})") << "last_id" << QVariant("x9");
-        QTest::newRow("pageSize from answer") << QByteArray(R"({"data": [], "pageSize": "25"})") << "pageSize" << QVariant(25LL);
+        QTest::newRow("server has_more wins")
+            << QByteArray(R"({"data": [{}], "meta": {"has_more": false}})") << "has_more" << QVariant(false);
+        QTest::newRow("text total") << QByteArray(R"({"data": [], "total": "42"})") << "total"
+                                    << QVariant(42LL);
+        QTest::newRow("grouped totalValor reads 0")
+            << QByteArray(R"({"data": [], "totalValor": "1.234,56"})") << "totalValor" << QVariant(0.0);
+        QTest::newRow("comma totalValor")
+            << QByteArray(R"({"data": [], "total_valor": "1234,56"})") << "totalValor" << QVariant(1234.56);
+        QTest::newRow("server last_id")
+            << QByteArray(R"({"data": [{"orderNumber": "5"}], "meta": {"last_id": "x9"}})") << "last_id"
+            << QVariant("x9");
+        QTest::newRow("pageSize from answer")
+            << QByteArray(R"({"data": [], "pageSize": "25"})") << "pageSize" << QVariant(25LL);
     }
     void metaLayering() {
         QFETCH(QByteArray, body);
@@ -87,10 +94,16 @@ class OrderPagesOpsTest : public QObject {
         vk::test::await(fx.dataSource->fetchRecentOrdersPage(start, end, 30, q));
         const auto sent = fx.server.requestsTo("GET", "/api/orders");
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent[0].query.queryItems(QUrl::FullyDecoded),
-                 (Query{{"limit", "30"}, {"page", "1"}, {"pageSize", "30"}, {"last_id", "77"}, {"start", "2024-01-01"},
-                        {"end", "2024-01-31"}, {"q", " ana"}, {"cliente", " ana"}, {"status", "sale"},
-                        {"includeTotals", "1"}}));
+        QCOMPARE(sent[0].query.queryItems(QUrl::FullyDecoded), (Query{{"limit", "30"},
+                                                                      {"page", "1"},
+                                                                      {"pageSize", "30"},
+                                                                      {"last_id", "77"},
+                                                                      {"start", "2024-01-01"},
+                                                                      {"end", "2024-01-31"},
+                                                                      {"q", " ana"},
+                                                                      {"cliente", " ana"},
+                                                                      {"status", "sale"},
+                                                                      {"includeTotals", "1"}}));
     }
 
     void failedPageIsEmpty() {
@@ -109,7 +122,8 @@ class OrderPagesOpsTest : public QObject {
         QByteArray big = "[";
         for (int i = 0; i < 20000; ++i) {
             if (i) big += ',';
-            big += "{\"orderNumber\": \"" + QByteArray::number(i) + "\", \"data_hora\": \"05/01/2024 10:30\", \"items\": [1,2,3]}";
+            big += "{\"orderNumber\": \"" + QByteArray::number(i) +
+                   "\", \"data_hora\": \"05/01/2024 10:30\", \"items\": [1,2,3]}";
         }
         big += "]";
         fx.server.onJson("GET", "/api/orders", 200, big);
@@ -150,11 +164,13 @@ class OrderPagesOpsTest : public QObject {
         fx.signIn();
         const QDateTime start(QDate(2024, 1, 1), QTime(0, 0));
         const QDateTime end(QDate(2024, 1, 31), QTime(23, 59, 59));
-        const QVariantMap fallback =
-            vk::test::await(fx.dataSource->fetchOrdersAppliedSummary(start, end, "purchase", QString(" ana ")));
+        const QVariantMap fallback = vk::test::await(
+            fx.dataSource->fetchOrdersAppliedSummary(start, end, "purchase", QString(" ana ")));
         QCOMPARE(fallback.value("order_count").toInt(), 0);
         QCOMPARE(fx.server.requests.last().query.queryItems(QUrl::FullyDecoded),
-                 (Query{{"start", "2024-01-01 00:00:00"}, {"end", "2024-01-31 23:59:59"}, {"status", "purchase"},
+                 (Query{{"start", "2024-01-01 00:00:00"},
+                        {"end", "2024-01-31 23:59:59"},
+                        {"status", "purchase"},
                         {"usuario", "ana"}}));
         fx.server.onJson("GET", "/api/orders/by-payment-range", 200, R"({"data": null})");
         QVERIFY(vk::test::await(fx.dataSource->fetchOrdersByPaymentRange(start, end)).isEmpty());
@@ -167,7 +183,8 @@ class OrderPagesOpsTest : public QObject {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
         QTest::newRow("server error") << 200 << QByteArray(R"({"error": "falhou"})") << "falhou: ";
-        QTest::newRow("no summary") << 200 << QByteArray(R"({"resumo": null})") << "Resposta sem resumo de ganhos de clientes.";
+        QTest::newRow("no summary") << 200 << QByteArray(R"({"resumo": null})")
+                                    << "Resposta sem resumo de ganhos de clientes.";
         QTest::newRow("204") << 204 << QByteArray() << "Falha ao carregar ganhos de clientes (HTTP 204).";
         QTest::newRow("ok") << 200 << QByteArray(R"({"resumo": {}, "lista": []})") << "";
     }

@@ -127,10 +127,10 @@ class OrderSubmitOpsTest : public QObject {
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts[0].header("Idempotency-Key"), QByteArray("key-1"));
         const Json body = bodyOf(posts[0]);
-        QCOMPARE(keysOf(body), (QStringList{"type", "supplier", "client_id", "total", "items", "timestamp",
-                                            "responsavel_trouxe_pagamento_id", "balanceiro_codigo", "modo_restrito",
-                                            "offline_origin", "offline_uuid", "requestId", "usuario_id",
-                                            "usuario"}));
+        QCOMPARE(keysOf(body),
+                 (QStringList{"type", "supplier", "client_id", "total", "items", "timestamp",
+                              "responsavel_trouxe_pagamento_id", "balanceiro_codigo", "modo_restrito",
+                              "offline_origin", "offline_uuid", "requestId", "usuario_id", "usuario"}));
         QCOMPARE(body["total"].get<double>(), 30.0);
         QCOMPARE(body["timestamp"].get<std::string>(), "2026-03-02T09:15:30.250");
         QCOMPARE(body["balanceiro_codigo"].get<std::string>(), "BAL-1");
@@ -145,7 +145,8 @@ class OrderSubmitOpsTest : public QObject {
 
         const auto payment = fx.server.requestsTo("POST", "/api/orders/501/payment");
         QCOMPARE(payment.size(), 1);
-        QCOMPARE(canon(bodyOf(payment[0])), canon(R"({"authCode":"AB12","nome_pix":"Joao","chave_pix":"joao@x.com",
+        QCOMPARE(canon(bodyOf(payment[0])),
+                 canon(R"({"authCode":"AB12","nome_pix":"Joao","chave_pix":"joao@x.com",
                                                      "nome_fornecedor":"Joao"})"));
     }
 
@@ -154,13 +155,15 @@ class OrderSubmitOpsTest : public QObject {
         QTest::addColumn<std::optional<qint64>>("broughtBy");
         QTest::addColumn<QByteArray>("expectedPayment");
         QTest::addColumn<bool>("broughtBySent");
-        QTest::newRow("payee equals brought-by") << std::optional<qint64>(5) << std::optional<qint64>(5)
-                                                 << QByteArray(R"({"authCode":"AB12","pagamento_id":5})") << false;
-        QTest::newRow("payee and other brought-by") << std::optional<qint64>(5) << std::optional<qint64>(6)
-                                                    << QByteArray(R"({"authCode":"AB12","pagamento_id":5})") << true;
-        QTest::newRow("no payee, blank data") << std::optional<qint64>() << std::optional<qint64>(0)
-                                              << QByteArray(R"({"authCode":"AB12","nome_fornecedor":"Joao"})")
-                                              << false;
+        QTest::newRow("payee equals brought-by")
+            << std::optional<qint64>(5) << std::optional<qint64>(5)
+            << QByteArray(R"({"authCode":"AB12","pagamento_id":5})") << false;
+        QTest::newRow("payee and other brought-by")
+            << std::optional<qint64>(5) << std::optional<qint64>(6)
+            << QByteArray(R"({"authCode":"AB12","pagamento_id":5})") << true;
+        QTest::newRow("no payee, blank data")
+            << std::optional<qint64>() << std::optional<qint64>(0)
+            << QByteArray(R"({"authCode":"AB12","nome_fornecedor":"Joao"})") << false;
     }
     void payeeAndBroughtBy() {
         QFETCH(std::optional<qint64>, payeeId);
@@ -176,15 +179,16 @@ class OrderSubmitOpsTest : public QObject {
         payee.responsavelTrouxePagamentoId = broughtBy;
         payee.pixKey = QStringLiteral(" ");
         const QList<PurchaseLine> lines{line(QStringLiteral("Cobre"), 1, 1)};
-        vk::test::await(fx.dataSource->submitPurchase(QStringLiteral("Joao"), 12, lines, kWhen, std::nullopt, false,
-                                                      payee));
+        vk::test::await(fx.dataSource->submitPurchase(QStringLiteral("Joao"), 12, lines, kWhen, std::nullopt,
+                                                      false, payee));
         const Json body = bodyOf(fx.server.requestsTo("POST", "/api/orders").first());
         QCOMPARE(body.contains("responsavel_trouxe_pagamento_id"), broughtBySent);
         QCOMPARE(body.contains("pagamento_id"), payeeId.has_value());
         QVERIFY(!body.contains("modo_restrito"));
         QVERIFY(QString::fromStdString(body["requestId"].get<std::string>()).startsWith("purchase-"));
         QVERIFY(QString::fromStdString(body["requestId"].get<std::string>()).endsWith("-0"));
-        QCOMPARE(canon(bodyOf(fx.server.requestsTo("POST", "/api/orders/501/payment").first())), canon(expectedPayment));
+        QCOMPARE(canon(bodyOf(fx.server.requestsTo("POST", "/api/orders/501/payment").first())),
+                 canon(expectedPayment));
     }
 
     void noPaymentRecordWhenNothingToStore() {
@@ -192,7 +196,8 @@ class OrderSubmitOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("POST", "/api/orders", 201, R"({"orderNumber": 501})");
         const QList<PurchaseLine> lines{line(QStringLiteral("Cobre"), 1, 1)};
-        vk::test::await(fx.dataSource->submitPurchase(QStringLiteral(" "), 12, lines, kWhen, std::nullopt, false, {}));
+        vk::test::await(
+            fx.dataSource->submitPurchase(QStringLiteral(" "), 12, lines, kWhen, std::nullopt, false, {}));
         QCOMPARE(fx.server.requests.size(), 1);
     }
 
@@ -200,7 +205,8 @@ class OrderSubmitOpsTest : public QObject {
         QTest::addColumn<qint64>("supplierId");
         QTest::addColumn<PurchaseLine>("bad");
         QTest::addColumn<QString>("message");
-        QTest::newRow("supplier") << qint64(0) << line("A", 1, 1) << "Fornecedor invalido: client_id ausente.";
+        QTest::newRow("supplier") << qint64(0) << line("A", 1, 1)
+                                  << "Fornecedor invalido: client_id ausente.";
         QTest::newRow("material id") << qint64(1) << line("Latao", 1, 1, 0)
                                      << "Item de compra invalido: material_id ausente para Latao.";
         QTest::newRow("quantity") << qint64(1) << line("Latao", 0, 1)
@@ -215,8 +221,9 @@ class OrderSubmitOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         const QList<PurchaseLine> lines{line("Cobre", 1, 1), bad};
-        QCOMPARE(apiErrorOf(fx.dataSource->submitPurchase("X", supplierId, lines, kWhen, std::nullopt, false, {})),
-                 message);
+        QCOMPARE(
+            apiErrorOf(fx.dataSource->submitPurchase("X", supplierId, lines, kWhen, std::nullopt, false, {})),
+            message);
         QVERIFY(fx.server.requestsTo("POST", "/api/orders").isEmpty());
     }
 
@@ -245,7 +252,8 @@ class OrderSubmitOpsTest : public QObject {
             if (!ordersByKey.contains(key)) ordersByKey.insert(key, 700 + ordersByKey.size());
             if (calls == 1) return FakeResponse::json(502, R"({"error":"gateway"})");
             return FakeResponse::json(201, QByteArray(R"({"orderNumber": )") +
-                                               QByteArray::number(ordersByKey.value(key)) + R"(, "authCode": "Z9"})");
+                                               QByteArray::number(ordersByKey.value(key)) +
+                                               R"(, "authCode": "Z9"})");
         });
         fx.server.onJson("POST", "/api/orders/700/payment", 200, "{}");
         fx.server.onJson("GET", "/api/orders", 200,
@@ -256,8 +264,8 @@ class OrderSubmitOpsTest : public QObject {
         const QList<PurchaseLine> lines{line("Cobre", 2, 15)};
         bool failed = false;
         try {
-            vk::test::await(
-                fx.dataSource->submitPurchase("Joao", 12, lines, kWhen, QStringLiteral("k-77"), false, payee));
+            vk::test::await(fx.dataSource->submitPurchase("Joao", 12, lines, kWhen, QStringLiteral("k-77"),
+                                                          false, payee));
         } catch (const http::HttpError& e) {
             failed = e.statusCode() == 502;
         }
@@ -269,7 +277,8 @@ class OrderSubmitOpsTest : public QObject {
         const auto posts = fx.server.requestsTo("POST", "/api/orders");
         QCOMPARE(posts.size(), 2);
         QCOMPARE(posts[0].header("Idempotency-Key"), posts[1].header("Idempotency-Key"));
-        QCOMPARE(canon(bodyOf(fx.server.requestsTo("POST", "/api/orders/700/payment").first())), canon(R"({"authCode":"Z9","pagamento_id":4})"));
+        QCOMPARE(canon(bodyOf(fx.server.requestsTo("POST", "/api/orders/700/payment").first())),
+                 canon(R"({"authCode":"Z9","pagamento_id":4})"));
 
         const OrdersPage page = vk::test::await(fx.dataSource->fetchRecentOrdersPage({}, {}, 50));
         QCOMPARE(page.orders.size(), 1);
@@ -291,11 +300,13 @@ class OrderSubmitOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("POST", "/api/partner-transactions", 500, R"({"error":"x"})");
         fx.server.onJson("PUT", "/api/orders/88", putStatus, R"({"orderNumber": 88, "authCode": ""})");
-        fx.server.onJson("GET", "/api/orders/88", 200,
-                         R"({"numero_pedido": " 89 ", "total": "10,5", "items": [{}, 1], "tipo": "partner"})");
-        const QList<PartnerLine> lines{PartnerLine{QStringLiteral("id"), QStringLiteral("Cobre"), 0, 2, 3, 4}};
-        const OrderSubmissionResult r = vk::test::await(fx.dataSource->submitPartnerTransaction(
-            "Socio", 0.5, lines, {}, {}, qint64(88), std::nullopt));
+        fx.server.onJson(
+            "GET", "/api/orders/88", 200,
+            R"({"numero_pedido": " 89 ", "total": "10,5", "items": [{}, 1], "tipo": "partner"})");
+        const QList<PartnerLine> lines{
+            PartnerLine{QStringLiteral("id"), QStringLiteral("Cobre"), 0, 2, 3, 4}};
+        const OrderSubmissionResult r = vk::test::await(
+            fx.dataSource->submitPartnerTransaction("Socio", 0.5, lines, {}, {}, qint64(88), std::nullopt));
         QCOMPARE(r.orderNumber, expectedNumber);
         const auto put = fx.server.requestsTo("PUT", "/api/orders/88");
         QCOMPARE(put.size(), 1);
@@ -332,10 +343,15 @@ class OrderSubmitOpsTest : public QObject {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("provisional");
-        QTest::newRow("success status wins") << 201 << QByteArray(R"({"status":"SUCCESS ","requires_confirmation":true,"orderNumber":1})") << false;
-        QTest::newRow("warning asks") << 201 << QByteArray(R"({"status":"warn","warnings":[1,{"requiresConfirmation":true}]})") << true;
-        QTest::newRow("4xx warning asks") << 409 << QByteArray(R"({"warnings":[{"requires_confirmation":true}]})") << true;
-        QTest::newRow("text true does not") << 201 << QByteArray(R"({"requires_confirmation":"true","orderNumber":1})") << false;
+        QTest::newRow("success status wins")
+            << 201 << QByteArray(R"({"status":"SUCCESS ","requires_confirmation":true,"orderNumber":1})")
+            << false;
+        QTest::newRow("warning asks")
+            << 201 << QByteArray(R"({"status":"warn","warnings":[1,{"requiresConfirmation":true}]})") << true;
+        QTest::newRow("4xx warning asks")
+            << 409 << QByteArray(R"({"warnings":[{"requires_confirmation":true}]})") << true;
+        QTest::newRow("text true does not")
+            << 201 << QByteArray(R"({"requires_confirmation":"true","orderNumber":1})") << false;
     }
     void confirmationAnswers() {
         QFETCH(int, status);
@@ -363,7 +379,8 @@ class OrderSubmitOpsTest : public QObject {
     void saleBody() {
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson("POST", "/api/sales", 201, R"({"orderNumber": 9, "type": "", "authCode": "", "authenticationCode": "X"})");
+        fx.server.onJson("POST", "/api/sales", 201,
+                         R"({"orderNumber": 9, "type": "", "authCode": "", "authenticationCode": "X"})");
         const QList<SaleLine> lines{saleLine("Aco", 2, 2.5)};
         const QDateTime due(QDate(2026, 4, 1), QTime(0, 0), Qt::UTC);
         const OrderSubmissionResult r = vk::test::await(fx.dataSource->submitSale(
@@ -377,7 +394,8 @@ class OrderSubmitOpsTest : public QObject {
                                             "is_permuta", "isPermuta", "usuario_id", "usuario"}));
         QCOMPARE(body["data_vencimento"].get<std::string>(), "2026-04-01");
         QCOMPARE(body["due_date"].get<std::string>(), "2026-04-01T00:00:00.000Z");
-        QCOMPARE(keysOf(body["items"][0]), (QStringList{"material", "quantity", "unitPrice", "total", "material_id"}));
+        QCOMPARE(keysOf(body["items"][0]),
+                 (QStringList{"material", "quantity", "unitPrice", "total", "material_id"}));
     }
 
     void editBodies() {
@@ -394,19 +412,21 @@ class OrderSubmitOpsTest : public QObject {
         const auto put = fx.server.requests[0];
         QCOMPARE(put.rawPath, QStringLiteral("/api/orders/%2012%20"));
         const Json body = bodyOf(put);
-        QCOMPARE(keysOf(body), (QStringList{"supplier", "client_id", "total", "items", "pagamento_id", "requestId"}));
+        QCOMPARE(keysOf(body),
+                 (QStringList{"supplier", "client_id", "total", "items", "pagamento_id", "requestId"}));
         QCOMPARE(body["items"][0]["item_id"].get<int>(), 55);
         QVERIFY(!body["items"][1].contains("id"));
         QVERIFY(QString::fromStdString(body["requestId"].get<std::string>()).startsWith("purchase-update-"));
-        QCOMPARE(canon(bodyOf(fx.server.requestsTo("POST", "/api/orders/12/payment").first())), canon(R"({"pagamento_id":3})"));
+        QCOMPARE(canon(bodyOf(fx.server.requestsTo("POST", "/api/orders/12/payment").first())),
+                 canon(R"({"pagamento_id":3})"));
 
         fx.server.clear();
         const QList<SaleLine> slines{saleLine("Aco", 1, 1)};
         QVERIFY(vk::test::await(fx.dataSource->updateSaleOrder("Cli", 1, slines, "13", true, true)));
         QCOMPARE(fx.server.requests.size(), 1);  // a sale body holds no payment data
         const Json sale = bodyOf(fx.server.requests[0]);
-        QCOMPARE(keysOf(sale), (QStringList{"client", "client_id", "total", "items", "requestId", "is_permuta",
-                                            "isPermuta", "allow_negative_stock"}));
+        QCOMPARE(keysOf(sale), (QStringList{"client", "client_id", "total", "items", "requestId",
+                                            "is_permuta", "isPermuta", "allow_negative_stock"}));
         QCOMPARE(apiErrorOf(fx.dataSource->updateSaleOrder("Cli", 1, {saleLine("Aco", 0, 1)}, "13")),
                  QStringLiteral("Item de venda invalido para atualizacao: Aco."));
     }
@@ -415,14 +435,20 @@ class OrderSubmitOpsTest : public QObject {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("outcome");
-        QTest::newRow("stock, any case") << 409 << QByteArray(R"({"error":" Estoque INSUFICIENTE "})") << "provisional";
-        QTest::newRow("insufficient_stock") << 422 << QByteArray(R"({"error":"insufficient_stock"})") << "provisional";
-        QTest::newRow("flag on refusal") << 400 << QByteArray(R"({"requiresConfirmation":true})") << "provisional";
-        QTest::newRow("flag on success") << 200 << QByteArray(R"({"requires_confirmation":true})") << "provisional";
-        QTest::newRow("barter deducted, no message") << 409 << QByteArray(R"({"error":"PERMUTA_JA_ABATIDA","message":" "})")
+        QTest::newRow("stock, any case")
+            << 409 << QByteArray(R"({"error":" Estoque INSUFICIENTE "})") << "provisional";
+        QTest::newRow("insufficient_stock")
+            << 422 << QByteArray(R"({"error":"insufficient_stock"})") << "provisional";
+        QTest::newRow("flag on refusal")
+            << 400 << QByteArray(R"({"requiresConfirmation":true})") << "provisional";
+        QTest::newRow("flag on success")
+            << 200 << QByteArray(R"({"requires_confirmation":true})") << "provisional";
+        QTest::newRow("barter deducted, no message")
+            << 409 << QByteArray(R"({"error":"PERMUTA_JA_ABATIDA","message":" "})")
             << "Esta permuta ja tem abatimento no extrato. Estorne o abatimento antes de alterar a venda.";
-        QTest::newRow("barter deducted, message") << 409 << QByteArray(R"({"error":"permuta_ja_abatida","message":" Ja abatida "})")
-                                                  << "Ja abatida";
+        QTest::newRow("barter deducted, message")
+            << 409 << QByteArray(R"({"error":"permuta_ja_abatida","message":" Ja abatida "})")
+            << "Ja abatida";
         QTest::newRow("other refusal") << 500 << QByteArray(R"({"error":"x"})") << "false";
         QTest::newRow("no object") << 500 << QByteArray("oops") << "false";
     }

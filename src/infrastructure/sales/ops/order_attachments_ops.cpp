@@ -32,8 +32,9 @@ QString attachmentsPath(const QString& orderNumber) {
 
 // type/subtype with optional parameters; nothing when it is not a media type.
 std::optional<QByteArray> mediaType(const QString& text) {
-    static const QRegularExpression shape(QStringLiteral(
-        "^\\s*[A-Za-z0-9!#$&^_.+-]+/[A-Za-z0-9!#$&^_.+-]+(\\s*;\\s*[A-Za-z0-9!#$&^_.+-]+=(\"[^\"]*\"|[^;\\s]+))*\\s*$"));
+    static const QRegularExpression shape(
+        QStringLiteral("^\\s*[A-Za-z0-9!#$&^_.+-]+/"
+                       "[A-Za-z0-9!#$&^_.+-]+(\\s*;\\s*[A-Za-z0-9!#$&^_.+-]+=(\"[^\"]*\"|[^;\\s]+))*\\s*$"));
     if (!shape.match(text).hasMatch()) return std::nullopt;
     return text.trimmed().toUtf8();
 }
@@ -91,12 +92,14 @@ QCoro::Task<std::optional<QVariantMap>> SalesOrderAttachmentsOps::uploadOrderAtt
     http::MultipartForm form;
     form.fields.append({QStringLiteral("tipo"), tipo});
     if (parte && *parte > 0) form.fields.append({QStringLiteral("parte"), QString::number(*parte)});
-    if (metodo && !metodo->trimmed().isEmpty()) form.fields.append({QStringLiteral("metodo"), metodo->trimmed()});
+    if (metodo && !metodo->trimmed().isEmpty())
+        form.fields.append({QStringLiteral("metodo"), metodo->trimmed()});
     form.files.append(http::MultipartFile{QStringLiteral("file"), bytes, fileName, *type});
     try {
         const http::Body body = http::Body::form(std::move(form));
         const http::RequestOptions options = receiveTimeout(60);
-        const http::HttpResponse response = co_await client().post(attachmentsPath(orderNumber), body, options);
+        const http::HttpResponse response =
+            co_await client().post(attachmentsPath(orderNumber), body, options);
         const Json answer = sales::bodyJson(response);
         if (response.statusCode == 201 && answer.is_object()) {
             std::optional<QVariantMap> out = json::toVariantMap(answer);
@@ -113,7 +116,8 @@ QCoro::Task<QList<QVariantMap>> SalesOrderAttachmentsOps::fetchOrderAttachments(
     try {
         const http::RequestOptions options = receiveTimeout(45);
         const QList<QPair<QString, QString>> noQuery;
-        const http::HttpResponse response = co_await client().get(attachmentsPath(orderNumber), noQuery, options);
+        const http::HttpResponse response =
+            co_await client().get(attachmentsPath(orderNumber), noQuery, options);
         const Json answer = sales::bodyJson(response);
         if (response.statusCode == 200 && answer.is_object()) {
             const auto list = answer.find("attachments");
@@ -175,11 +179,9 @@ QCoro::Task<bool> SalesOrderAttachmentsOps::deleteOrderAttachment(QString name, 
     co_return false;
 }
 
-QCoro::Task<OrderDeletionResult> SalesOrderAttachmentsOps::deleteOrderCascade(QString orderNumber,
-                                                                               QString confirmation,
-                                                                               QString reason, QString user,
-                                                                               bool proceedWithInsufficientStock,
-                                                                               std::optional<QVariantMap> snapshot) {
+QCoro::Task<OrderDeletionResult> SalesOrderAttachmentsOps::deleteOrderCascade(
+    QString orderNumber, QString confirmation, QString reason, QString user,
+    bool proceedWithInsufficientStock, std::optional<QVariantMap> snapshot) {
     Json payload = Json::object();
     payload["confirmation"] = json::fromQString(confirmation);
     payload["confirmacao"] = json::fromQString(confirmation);

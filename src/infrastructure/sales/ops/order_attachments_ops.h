@@ -21,22 +21,21 @@ struct OrderDeletionResult {
 class SalesOrderAttachmentsOps : public virtual SalesDataSourceCore {
   public:
     // The server's record of the stored file (status 201 only), or nothing.
-    QCoro::Task<std::optional<QVariantMap>> uploadOrderAttachment(QByteArray bytes, QString fileName,
-                                                                  QString contentType, QString orderNumber,
-                                                                  QString tipo,
-                                                                  std::optional<int> parte = std::nullopt,
-                                                                  std::optional<QString> metodo = std::nullopt);
+    QCoro::Task<std::optional<QVariantMap>> uploadOrderAttachment(
+        QByteArray bytes, QString fileName, QString contentType, QString orderNumber, QString tipo,
+        std::optional<int> parte = std::nullopt, std::optional<QString> metodo = std::nullopt);
     QCoro::Task<QList<QVariantMap>> fetchOrderAttachments(QString orderNumber);
     // From the server, else from the attachment's public address; nothing when neither has it.
     QCoro::Task<std::optional<QByteArray>> fetchOrderAttachmentImageBytes(QString name,
-                                                                         std::optional<QString> publicUrl,
-                                                                         QString orderNumber);
+                                                                          std::optional<QString> publicUrl,
+                                                                          QString orderNumber);
     QCoro::Task<bool> deleteOrderAttachment(QString name, QString orderNumber);
 
     // Deletes the order on the server; with a snapshot, the deletion is also recorded in the
     // local log "data/order_deletions.json" (relative to the working folder).
-    QCoro::Task<OrderDeletionResult> deleteOrderCascade(QString orderNumber, QString confirmation, QString reason,
-                                                        QString user, bool proceedWithInsufficientStock = false,
+    QCoro::Task<OrderDeletionResult> deleteOrderCascade(QString orderNumber, QString confirmation,
+                                                        QString reason, QString user,
+                                                        bool proceedWithInsufficientStock = false,
                                                         std::optional<QVariantMap> snapshot = std::nullopt);
 };
 

@@ -58,8 +58,9 @@ std::optional<OrderSummary> summaryFrom(const Json& e) {
     s.transactionType = textOrNull(e, {"type", "tipo"});
     s.authenticationCode = textOrNull(e, {"authCode", "authenticationCode", "codigo_autenticacao", "codigo"});
     s.usuario = textOrNull(e, {"usuario", "user"});
-    s.operadorNome = textOrNull(e, {"nome_completo", "nomeCompleto", "full_name", "display_name", "operatorFullName",
-                                    "operator_full_name", "operador_nome_completo", "operadorNome"});
+    s.operadorNome =
+        textOrNull(e, {"nome_completo", "nomeCompleto", "full_name", "display_name", "operatorFullName",
+                       "operator_full_name", "operador_nome_completo", "operadorNome"});
     s.clienteId = idOf(e, "clienteId", "cliente_id");
     s.pagamentoId = idOf(e, "pagamentoId", "pagamento_id");
     s.paymentStatus = textOrNull(e, {"statusPagamento", "status_pagamento", "paymentStatus"});
@@ -108,7 +109,8 @@ QCoro::Task<QVariantMap> summaryReport(http::HttpClient& client, QString path, Q
     const auto error = body.find("error");
     if (error != body.end() && !error->is_null()) {
         const auto message = body.find("message");
-        const QString detail = message != body.end() && !message->is_null() ? json::textForm(*message) : QString();
+        const QString detail =
+            message != body.end() && !message->is_null() ? json::textForm(*message) : QString();
         throw ApiError(json::textForm(*error) + QStringLiteral(": ") + detail, response.statusCode);
     }
     const auto resumo = body.find("resumo");
@@ -138,7 +140,8 @@ QCoro::Task<OrdersPage> SalesOrderPagesOps::fetchRecentOrdersPage(std::optional<
         query.append({QStringLiteral("q"), *page.q});
         query.append({QStringLiteral("cliente"), *page.q});
     }
-    if (page.clienteId && !page.clienteId->isEmpty()) query.append({QStringLiteral("cliente_id"), *page.clienteId});
+    if (page.clienteId && !page.clienteId->isEmpty())
+        query.append({QStringLiteral("cliente_id"), *page.clienteId});
     if (page.status && !page.status->isEmpty()) query.append({QStringLiteral("status"), *page.status});
     if (page.includeTotals) query.append({QStringLiteral("includeTotals"), QStringLiteral("1")});
 
@@ -146,7 +149,8 @@ QCoro::Task<OrdersPage> SalesOrderPagesOps::fetchRecentOrdersPage(std::optional<
     try {
         http::RequestOptions options = receiveTimeout(12);
         options.cancelToken = page.cancelToken;
-        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/orders"), query, options);
+        const http::HttpResponse response =
+            co_await client().get(QStringLiteral("/api/orders"), query, options);
         if (response.statusCode != 200) co_return OrdersPage();
         body = response.body;
     } catch (const std::exception& e) {
@@ -184,7 +188,8 @@ QCoro::Task<QList<OrderSummary>> SalesOrderPagesOps::fetchRecentOrders(int limit
     co_return out;
 }
 
-QCoro::Task<QList<QVariantMap>> SalesOrderPagesOps::fetchOrdersByPaymentRange(QDateTime start, QDateTime end) {
+QCoro::Task<QList<QVariantMap>> SalesOrderPagesOps::fetchOrdersByPaymentRange(QDateTime start,
+                                                                              QDateTime end) {
     Query query;
     query.append({QStringLiteral("start"), json::formatSqlDate(start)});
     query.append({QStringLiteral("end"), json::formatSqlDate(end)});
@@ -224,7 +229,8 @@ QCoro::Task<QVariantMap> SalesOrderPagesOps::fetchOrdersAppliedSummary(QDateTime
     query.append({QStringLiteral("start"), json::formatSqlDateTime(start)});
     query.append({QStringLiteral("end"), json::formatSqlDateTime(end)});
     query.append({QStringLiteral("status"), status});
-    if (usuario && !usuario->trimmed().isEmpty()) query.append({QStringLiteral("usuario"), usuario->trimmed()});
+    if (usuario && !usuario->trimmed().isEmpty())
+        query.append({QStringLiteral("usuario"), usuario->trimmed()});
     const QString path = QStringLiteral("/api/orders/applied-summary");
     const std::optional<QVariantMap> answer =
         co_await objectAt(client(), path, query, 20, "fetchOrdersAppliedSummary");
@@ -247,7 +253,8 @@ QCoro::Task<QVariantMap> SalesOrderPagesOps::fetchOrderMaterialQuantities(QDateT
     query.append({QStringLiteral("end"), json::formatSqlDateTime(end)});
     query.append({QStringLiteral("status"), status});
     query.append({QStringLiteral("limit"), QStringLiteral("2500")});
-    if (usuario && !usuario->trimmed().isEmpty()) query.append({QStringLiteral("usuario"), usuario->trimmed()});
+    if (usuario && !usuario->trimmed().isEmpty())
+        query.append({QStringLiteral("usuario"), usuario->trimmed()});
     const QString path = QStringLiteral("/api/orders/material-quantities");
     const std::optional<QVariantMap> answer =
         co_await objectAt(client(), path, query, 25, "fetchOrderMaterialQuantities");

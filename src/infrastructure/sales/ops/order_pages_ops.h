@@ -32,8 +32,9 @@ struct OrdersPageQuery {
 class SalesOrderPagesOps : public virtual SalesDataSourceCore {
   public:
     // The page is parsed on a worker thread; the UI thread only waits for it.
-    QCoro::Task<OrdersPage> fetchRecentOrdersPage(std::optional<QDateTime> start, std::optional<QDateTime> end,
-                                                  int limit, OrdersPageQuery query = {});
+    QCoro::Task<OrdersPage> fetchRecentOrdersPage(std::optional<QDateTime> start,
+                                                  std::optional<QDateTime> end, int limit,
+                                                  OrdersPageQuery query = {});
     // Newest first, at most limit (all when limit < 1).
     QCoro::Task<QList<OrderSummary>> fetchRecentOrders(int limit);
     QCoro::Task<QList<QVariantMap>> fetchOrdersByPaymentRange(QDateTime start, QDateTime end);

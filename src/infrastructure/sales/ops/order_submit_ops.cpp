@@ -50,11 +50,11 @@ PurchasePayout purchasePayout(const PurchasePayeeData& payee, const QString& sup
         p.map["pagamento_id"] = *payee.pagamentoId;
     } else {
         const QPair<const char*, const std::optional<QString>*> fields[] = {
-            {"nome_pix", &payee.pixName},      {"chave_pix", &payee.pixKey},
+            {"nome_pix", &payee.pixName},        {"chave_pix", &payee.pixKey},
             {"pix_key_type", &payee.pixKeyType}, {"contato_pix", &payee.pixContact},
-            {"cpf_cnpj", &payee.cpfCnpj},      {"banco_nome", &payee.bankName},
-            {"banco_codigo", &payee.bankCode}, {"agencia", &payee.agency},
-            {"conta", &payee.account},         {"tipo_conta", &payee.accountType},
+            {"cpf_cnpj", &payee.cpfCnpj},        {"banco_nome", &payee.bankName},
+            {"banco_codigo", &payee.bankCode},   {"agencia", &payee.agency},
+            {"conta", &payee.account},           {"tipo_conta", &payee.accountType},
             {"telefone", &payee.bankContact},
         };
         for (const auto& [key, value] : fields)
@@ -103,10 +103,11 @@ bool lacksMaterial(const std::optional<qint64>& id) {
 void checkPurchaseLines(const QList<PurchaseLine>& lines) {
     for (const PurchaseLine& line : lines) {
         if (lacksMaterial(line.materialId))
-            throw ApiError(QStringLiteral("Item de compra invalido: material_id ausente para ") + line.material +
-                           QStringLiteral("."));
+            throw ApiError(QStringLiteral("Item de compra invalido: material_id ausente para ") +
+                           line.material + QStringLiteral("."));
         if (line.quantity <= 0)
-            throw ApiError(QStringLiteral("Quantidade invalida na compra para ") + line.material + QStringLiteral("."));
+            throw ApiError(QStringLiteral("Quantidade invalida na compra para ") + line.material +
+                           QStringLiteral("."));
         if (line.unitPrice < 0)
             throw ApiError(QStringLiteral("Valor unitario invalido na compra para ") + line.material +
                            QStringLiteral("."));
@@ -116,10 +117,11 @@ void checkPurchaseLines(const QList<PurchaseLine>& lines) {
 void checkSaleLines(const QList<SaleLine>& lines) {
     for (const SaleLine& line : lines) {
         if (lacksMaterial(line.materialId))
-            throw ApiError(QStringLiteral("Item de venda invalido: material_id ausente para ") + line.material +
-                           QStringLiteral("."));
+            throw ApiError(QStringLiteral("Item de venda invalido: material_id ausente para ") +
+                           line.material + QStringLiteral("."));
         if (line.quantity <= 0)
-            throw ApiError(QStringLiteral("Quantidade invalida na venda para ") + line.material + QStringLiteral("."));
+            throw ApiError(QStringLiteral("Quantidade invalida na venda para ") + line.material +
+                           QStringLiteral("."));
         if (line.unitPrice < 0)
             throw ApiError(QStringLiteral("Valor unitario invalido na venda para ") + line.material +
                            QStringLiteral("."));
@@ -131,11 +133,12 @@ void checkEditLines(const QList<Line>& lines, const QString& kind) {
     for (const Line& line : lines) {
         if (lacksMaterial(line.materialId))
             throw ApiError(QStringLiteral("Item de ") + kind +
-                           QStringLiteral(" invalido para atualizacao: material_id ausente para ") + line.material +
-                           QStringLiteral("."));
-        if (line.quantity <= 0 || line.unitPrice < 0)
-            throw ApiError(QStringLiteral("Item de ") + kind + QStringLiteral(" invalido para atualizacao: ") +
+                           QStringLiteral(" invalido para atualizacao: material_id ausente para ") +
                            line.material + QStringLiteral("."));
+        if (line.quantity <= 0 || line.unitPrice < 0)
+            throw ApiError(QStringLiteral("Item de ") + kind +
+                           QStringLiteral(" invalido para atualizacao: ") + line.material +
+                           QStringLiteral("."));
     }
 }
 
@@ -168,10 +171,12 @@ QCoro::Task<OrderSubmissionResult> SalesOrderSubmitOps::submitPurchase(
     for (const PurchaseLine& line : resolved) items.push_back(purchaseItem(line, false));
     body["items"] = std::move(items);
     body["timestamp"] = json::fromQString(json::formatIsoDateTime(timestamp));
-    if (extras.authCode && !extras.authCode->isEmpty()) body["authCode"] = json::fromQString(*extras.authCode);
+    if (extras.authCode && !extras.authCode->isEmpty())
+        body["authCode"] = json::fromQString(*extras.authCode);
     if (payout.hasPayee) body["pagamento_id"] = *payee.pagamentoId;
     if (payout.sendBroughtBy) body["responsavel_trouxe_pagamento_id"] = *payee.responsavelTrouxePagamentoId;
-    if (const auto code = nonBlank(extras.balanceiroCodigo)) body["balanceiro_codigo"] = json::fromQString(code->toUpper());
+    if (const auto code = nonBlank(extras.balanceiroCodigo))
+        body["balanceiro_codigo"] = json::fromQString(code->toUpper());
     if (restrictedMode) body["modo_restrito"] = true;
     const auto offline = nonBlank(extras.offlineUuid);
     if (offline) {
@@ -208,7 +213,8 @@ QCoro::Task<OrderSubmissionResult> SalesOrderSubmitOps::submitSale(
     body["items"] = std::move(items);
     body["timestamp"] = json::fromQString(json::formatIsoDateTime(timestamp));
     if (allowNegativeStock) body["allow_negative_stock"] = true;
-    if (const auto code = nonBlank(balanceiroCodigo)) body["balanceiro_codigo"] = json::fromQString(code->toUpper());
+    if (const auto code = nonBlank(balanceiroCodigo))
+        body["balanceiro_codigo"] = json::fromQString(code->toUpper());
     if (dueDate) {
         body["data_vencimento"] = json::fromQString(json::formatSqlDate(*dueDate));
         body["due_date"] = json::fromQString(json::formatIsoDateTime(*dueDate));
@@ -228,8 +234,8 @@ QCoro::Task<OrderSubmissionResult> SalesOrderSubmitOps::submitSale(
 }
 
 QCoro::Task<OrderSubmissionResult> SalesOrderSubmitOps::submitPartnerTransaction(
-    QString partnerName, double share, QList<PartnerLine> lines, QVariantList expenses, QVariantMap simulation,
-    std::optional<qint64> orderNumber, std::optional<QDateTime> timestamp) {
+    QString partnerName, double share, QList<PartnerLine> lines, QVariantList expenses,
+    QVariantMap simulation, std::optional<qint64> orderNumber, std::optional<QDateTime> timestamp) {
     Json body = Json::object();
     body["type"] = "partner";
     body["partner"] = json::fromQString(partnerName);
@@ -319,8 +325,8 @@ namespace {
 
 // Rewrites a stored order. True when saved; false when refused for a reason the caller words
 // itself; throws to ask for confirmation or for a barter already deducted.
-QCoro::Task<bool> updateOrder(SalesDataSourceCore& core, QString orderNumber, Json body, bool allowNegativeStock,
-                              std::optional<Json> orderPaymentPayload) {
+QCoro::Task<bool> updateOrder(SalesDataSourceCore& core, QString orderNumber, Json body,
+                              bool allowNegativeStock, std::optional<Json> orderPaymentPayload) {
     Json copy = body;
     if (allowNegativeStock) copy["allow_negative_stock"] = true;
     const QString path = QStringLiteral("/api/orders/") + json::pathSegment(orderNumber);
@@ -356,7 +362,8 @@ QCoro::Task<bool> updateOrder(SalesDataSourceCore& core, QString orderNumber, Js
     QString error;
     if (const auto it = answer.find("error"); it != answer.end() && !it->is_null())
         error = json::textForm(*it).trimmed().toLower();
-    if (error.contains(QLatin1String("estoque insuficiente")) || error.contains(QLatin1String("insufficient_stock")))
+    if (error.contains(QLatin1String("estoque insuficiente")) ||
+        error.contains(QLatin1String("insufficient_stock")))
         throw ProvisionalRequiredException(json::toVariantMap(answer));
     if (error.contains(QLatin1String("permuta_ja_abatida"))) {
         QString message;
@@ -392,13 +399,14 @@ QCoro::Task<bool> SalesOrderSubmitOps::updatePurchaseOrder(QString orderNumber, 
     body["requestId"] = json::fromQString(requestId(QStringLiteral("purchase-update-"), orderNumber));
 
     std::optional<Json> paymentMap = payout.map;
-    const bool saved = co_await updateOrder(*this, orderNumber, std::move(body), false, std::move(paymentMap));
+    const bool saved =
+        co_await updateOrder(*this, orderNumber, std::move(body), false, std::move(paymentMap));
     co_return saved;
 }
 
-QCoro::Task<bool> SalesOrderSubmitOps::updateSaleOrder(QString clientName, qint64 clientId, QList<SaleLine> lines,
-                                                       QString orderNumber, bool allowNegativeStock,
-                                                       bool isPermuta) {
+QCoro::Task<bool> SalesOrderSubmitOps::updateSaleOrder(QString clientName, qint64 clientId,
+                                                       QList<SaleLine> lines, QString orderNumber,
+                                                       bool allowNegativeStock, bool isPermuta) {
     if (clientId < 1) throw ApiError(QStringLiteral("Cliente invalido: client_id ausente."));
     checkEditLines(lines, QStringLiteral("venda"));
 

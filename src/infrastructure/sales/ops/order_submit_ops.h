@@ -106,7 +106,6 @@ class SalesOrderSubmitOps : public virtual SalesDataSourceCore {
 
     // Fills missing material ids from the catalogue by material name.
     QCoro::Task<QList<PurchaseLine>> resolvePurchaseMaterialIds(QList<PurchaseLine> lines);
-
 };
 
 }  // namespace vk

@@ -45,7 +45,8 @@ bool asksConfirmation(const Json& answer, Flag flagged) {
 
 // Dart-like names of a decoded answer's type, for the unexpected-answer message.
 QString typeNameOf(const Json& value, const QByteArray& raw) {
-    if (value.is_discarded()) return raw.trimmed().isEmpty() ? QStringLiteral("Null") : QStringLiteral("String");
+    if (value.is_discarded())
+        return raw.trimmed().isEmpty() ? QStringLiteral("Null") : QStringLiteral("String");
     if (value.is_null()) return QStringLiteral("Null");
     if (value.is_string()) return QStringLiteral("String");
     if (value.is_array()) return QStringLiteral("List<dynamic>");
@@ -240,7 +241,8 @@ QCoro::Task<void> tryPersistOrderPayment(SalesDataSourceCore& core, qint64 order
     if (orderNumber < 1) co_return;
     const Json payload = buildOrderPaymentPersistPayload(authCode, payout);
     if (payload.empty()) co_return;
-    const QString path = QStringLiteral("/api/orders/") + QString::number(orderNumber) + QStringLiteral("/payment");
+    const QString path =
+        QStringLiteral("/api/orders/") + QString::number(orderNumber) + QStringLiteral("/payment");
     const http::Body body = sales::jsonBody(payload);
     const http::RequestOptions options = SalesDataSourceCore::skipWriteConfirmOptions(true);
     co_await core.client().post(path, body, options);
@@ -272,8 +274,8 @@ QCoro::Task<OrderSubmissionResult> submitOrder(SalesDataSourceCore& core, QStrin
         const Json answer = sales::bodyJson(response);
         if (asksConfirmationLenient(answer)) throw ProvisionalRequiredException(json::toVariantMap(answer));
         if (!answer.is_object())
-            throw ApiError(QStringLiteral("Resposta inesperada do servidor (") + typeNameOf(answer, response.body) +
-                           QStringLiteral(")."));
+            throw ApiError(QStringLiteral("Resposta inesperada do servidor (") +
+                           typeNameOf(answer, response.body) + QStringLiteral(")."));
         if (asksConfirmationStrict(answer)) throw ProvisionalRequiredException(json::toVariantMap(answer));
         OrderSubmissionResult result = parseSubmissionResponse(answer, type);
         co_await persistIgnoringFailure(core, result.orderNumber, payout, result.authenticationCode);
