@@ -16,7 +16,7 @@ namespace {
 
 // The shell frame with the connection notice drawn over its pages.
 class OverlaidShellHost : public ShellHost {
-public:
+  public:
     explicit OverlaidShellHost(AuthController& auth) {
         m_inner = new PlainShellHost;
         auto* overlay = new ConnectionDegradedOverlay(auth, m_inner, this);
@@ -27,7 +27,7 @@ public:
     void setPage(QWidget* page) override { m_inner->setPage(page); }
     QWidget* page() const override { return m_inner->page(); }
 
-private:
+  private:
     PlainShellHost* m_inner;
 };
 
@@ -35,8 +35,9 @@ private:
 
 void registerAppPages(AuthController& auth) {
     AuthController* controller = &auth;
-    RoutePages::setFactory(QStringLiteral("splash"),
-                           [controller](const RouteMatch&) -> QWidget* { return new SplashScreen(*controller); });
+    RoutePages::setFactory(QStringLiteral("splash"), [controller](const RouteMatch&) -> QWidget* {
+        return new SplashScreen(*controller);
+    });
     RoutePages::setFactory(QStringLiteral("login"), [controller](const RouteMatch&) -> QWidget* {
         LoginController::PendingRoute pending;
         pending.peek = [] { return PendingOrderRouteStore::peek().value_or(QString()); };

@@ -300,7 +300,9 @@ class AdminOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/employees/reminders", status, body);
-        QCOMPARE(dumped(vk::test::await(static_cast<SalesEmployeesOps&>(*fx.dataSource).fetchEmployeeReminders())), expected);
+        QCOMPARE(
+            dumped(vk::test::await(static_cast<SalesEmployeesOps&>(*fx.dataSource).fetchEmployeeReminders())),
+            expected);
         const auto sent = fx.server.requestsTo("GET", "/api/employees/reminders");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(queryOf(sent.first()), (Query{{"within_days", "7"}}));
@@ -308,8 +310,9 @@ class AdminOpsTest : public QObject {
 
     void employeeRemindersWithoutSession() {
         DataSourceFixture fx;  // refused by the session guard before it is sent
-        QCOMPARE(dumped(vk::test::await(static_cast<SalesEmployeesOps&>(*fx.dataSource).fetchEmployeeReminders())),
-                 QStringLiteral(R"({"count":0,"reminders":[]})"));
+        QCOMPARE(
+            dumped(vk::test::await(static_cast<SalesEmployeesOps&>(*fx.dataSource).fetchEmployeeReminders())),
+            QStringLiteral(R"({"count":0,"reminders":[]})"));
         QVERIFY(fx.server.requests.isEmpty());
     }
 };

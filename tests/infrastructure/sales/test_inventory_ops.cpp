@@ -45,15 +45,12 @@ class DecliningConfirmation : public WriteConfirmationDialogContext {
     int asked = 0;
 };
 
-
 }  // namespace
 
 class InventoryOpsTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void cleanup() {
-        WriteConfirmationGate::resetForTests();
-    }
+    void cleanup() { WriteConfirmationGate::resetForTests(); }
 
     // --- Stock rows and value ---
 

@@ -35,18 +35,17 @@ QString textAt(const JsonObject& row, const char* key) {
     return it == row.value.end() ? QStringLiteral("<absent>") : json::textForm(*it);
 }
 
+// The acting user as the session store holds it after a login.
 void actAs(qint64 userId, QString login) {
-    sales::setAuditUserSource([userId, login]() -> QCoro::Task<sales::AuditUser> {
-        co_return sales::AuditUser{userId, login};
-    });
+    vk::test::await(AuthPreferences::saveUserId(int(userId)));
+    vk::test::await(AuthPreferences::setRememberMe(true));
+    vk::test::await(AuthPreferences::saveCredentials(login, QStringLiteral("x")));
 }
 }  // namespace
 
 class RecoveredProductsOpsTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void cleanup() { sales::setAuditUserSource({}); }
-
     void catalogueQuery() {
         vk::test::DataSourceFixture fx;
         fx.signIn();

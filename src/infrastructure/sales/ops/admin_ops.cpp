@@ -76,7 +76,6 @@ Json unavailableAuditLog(const QString& message) {
     return map;
 }
 
-
 }  // namespace
 
 QCoro::Task<std::optional<AppUpdateCheckResult>> SalesAdminOps::checkForAppUpdate(QString currentVersion) {
@@ -187,6 +186,5 @@ QCoro::Task<std::optional<QByteArray>> SalesAdminOps::fetchAuthenticatedImageByt
     }
     co_return std::nullopt;
 }
-
 
 }  // namespace vk

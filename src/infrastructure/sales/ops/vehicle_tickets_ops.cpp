@@ -1,5 +1,5 @@
-#include "core/network/connection_health.h"
 #include "infrastructure/sales/ops/vehicle_tickets_ops.h"
+#include "core/network/connection_health.h"
 
 #include "core/json/json_readers.h"
 #include "domain/entities/motorista_item.h"

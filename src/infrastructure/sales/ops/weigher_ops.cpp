@@ -1,5 +1,5 @@
-#include "core/network/connection_health.h"
 #include "infrastructure/sales/ops/weigher_ops.h"
+#include "core/network/connection_health.h"
 
 #include "core/json/json_readers.h"
 #include "infrastructure/sales/ops/yard_ops_support.h"
