@@ -76,13 +76,6 @@ Json unavailableAuditLog(const QString& message) {
     return map;
 }
 
-Json noReminders() {
-    Json map = Json::object();
-    map["count"] = 0;
-    map["reminders"] = Json::array();
-    return map;
-}
-
 }  // namespace
 
 QCoro::Task<std::optional<AppUpdateCheckResult>> SalesAdminOps::checkForAppUpdate(QString currentVersion) {
@@ -192,20 +185,6 @@ QCoro::Task<std::optional<QByteArray>> SalesAdminOps::fetchAuthenticatedImageByt
         // Any failure means no picture; the caller shows its placeholder.
     }
     co_return std::nullopt;
-}
-
-QCoro::Task<JsonObject> SalesAdminOps::fetchEmployeeReminders() {
-    QList<QPair<QString, QString>> query;
-    query.append({QStringLiteral("within_days"), QStringLiteral("7")});
-    const QString path = QStringLiteral("/api/employees/reminders");
-    try {
-        const http::HttpResponse response = co_await client().get(path, query);
-        const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) co_return JsonObject(body);
-    } catch (const std::exception&) {
-        // The bell simply shows no reminders.
-    }
-    co_return JsonObject(noReminders());
 }
 
 }  // namespace vk

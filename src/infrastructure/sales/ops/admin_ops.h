@@ -22,8 +22,8 @@ struct AuditLogFilter {
     std::optional<QString> tabela;  // table
 };
 
-// Version check, audit log, the logged-in company, authenticated image downloads and the
-// employee payment reminders of the notification bell. None of these throws.
+// Version check, audit log, the logged-in company and authenticated image downloads. None of
+// these throws.
 class SalesAdminOps : public virtual SalesDataSourceCore {
   public:
     // Nothing when the version is blank, the server cannot be reached or names no version.
@@ -38,9 +38,6 @@ class SalesAdminOps : public virtual SalesDataSourceCore {
     // 200 with a body. Image-content addresses of recovered products and of materials get their
     // access query here, at fetch time, so no stored address ever carries the session token.
     QCoro::Task<std::optional<QByteArray>> fetchAuthenticatedImageBytes(QString address);
-    // The server's map ("count", "reminders") of payments due within 7 days, or
-    // {"count": 0, "reminders": []} on any failure.
-    QCoro::Task<JsonObject> fetchEmployeeReminders();
 };
 
 }  // namespace vk
