@@ -188,6 +188,10 @@ QString formatSqlDate(const QDateTime& dt) {
 QString formatSqlDate(const QDate& d) {
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
+QString formatIsoDateTime(const QDateTime& dt) {
+    const QString text = dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    return dt.timeSpec() == Qt::UTC ? text + QLatin1Char('Z') : text;
+}
 
 Json fromQString(const QString& s) {
     return Json(s.toStdString());

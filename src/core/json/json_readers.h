@@ -60,6 +60,9 @@ Json listIn(const Json& body,
 QString formatSqlDateTime(const QDateTime& dt);
 QString formatSqlDate(const QDateTime& dt);
 QString formatSqlDate(const QDate& d);
+// ISO 8601 from the value's own fields with milliseconds: no suffix for a local time, "Z" for
+// a UTC one.
+QString formatIsoDateTime(const QDateTime& dt);
 
 Json fromQString(const QString& s);
 // A deep copy as Qt values, for records handed to screens: null is an invalid QVariant,

@@ -278,6 +278,40 @@ class AdminOpsTest : public QObject {
         QVERIFY(!sent.hasHeader("X-API-KEY"));
         QVERIFY(fx.server.requests.isEmpty());
     }
+
+    // --- Employee reminders ---
+
+    void employeeReminders_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        const QString none = QStringLiteral(R"({"count":0,"reminders":[]})");
+        QTest::newRow("map kept")
+            << 200 << QByteArray(R"({"count":"1","reminders":[{"nome":"Ana","valor_previsto":"1.500,00"}]})")
+            << R"({"count":"1","reminders":[{"nome":"Ana","valor_previsto":"1.500,00"}]})";
+        QTest::newRow("list") << 200 << QByteArray("[]") << none;
+        QTest::newRow("other success") << 202 << QByteArray(R"({"count":3})") << none;
+        QTest::newRow("server error") << 500 << QByteArray(R"({"count":3})") << none;
+    }
+    void employeeReminders() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/employees/reminders", status, body);
+        QCOMPARE(dumped(vk::test::await(static_cast<SalesEmployeesOps&>(*fx.dataSource).fetchEmployeeReminders())), expected);
+        const auto sent = fx.server.requestsTo("GET", "/api/employees/reminders");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(queryOf(sent.first()), (Query{{"within_days", "7"}}));
+    }
+
+    void employeeRemindersWithoutSession() {
+        DataSourceFixture fx;  // refused by the session guard before it is sent
+        QCOMPARE(dumped(vk::test::await(static_cast<SalesEmployeesOps&>(*fx.dataSource).fetchEmployeeReminders())),
+                 QStringLiteral(R"({"count":0,"reminders":[]})"));
+        QVERIFY(fx.server.requests.isEmpty());
+    }
 };
 
 VK_TEST_CLASS(AdminOpsTest)

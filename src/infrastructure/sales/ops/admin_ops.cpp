@@ -76,6 +76,7 @@ Json unavailableAuditLog(const QString& message) {
     return map;
 }
 
+
 }  // namespace
 
 QCoro::Task<std::optional<AppUpdateCheckResult>> SalesAdminOps::checkForAppUpdate(QString currentVersion) {
@@ -186,5 +187,6 @@ QCoro::Task<std::optional<QByteArray>> SalesAdminOps::fetchAuthenticatedImageByt
     }
     co_return std::nullopt;
 }
+
 
 }  // namespace vk

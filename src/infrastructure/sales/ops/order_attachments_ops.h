@@ -2,12 +2,41 @@
 
 #include "infrastructure/sales/sales_data_source_core.h"
 
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
 namespace vk {
 
-// Order attachments and order deletion.
-// Entity types are forward-declared here and included by the .cpp, so this header stays light.
+// The outcome of deleting an order: a message only on failure.
+struct OrderDeletionResult {
+    std::optional<QString> message;
+    bool ok = false;
+};
+
+// Order attachments and order deletion. None of these throws.
 class SalesOrderAttachmentsOps : public virtual SalesDataSourceCore {
   public:
+    // The server's record of the stored file (status 201 only), or nothing.
+    QCoro::Task<std::optional<QVariantMap>> uploadOrderAttachment(
+        QByteArray bytes, QString fileName, QString contentType, QString orderNumber, QString tipo,
+        std::optional<int> parte = std::nullopt, std::optional<QString> metodo = std::nullopt);
+    QCoro::Task<QList<QVariantMap>> fetchOrderAttachments(QString orderNumber);
+    // From the server, else from the attachment's public address; nothing when neither has it.
+    QCoro::Task<std::optional<QByteArray>> fetchOrderAttachmentImageBytes(QString name,
+                                                                          std::optional<QString> publicUrl,
+                                                                          QString orderNumber);
+    QCoro::Task<bool> deleteOrderAttachment(QString name, QString orderNumber);
+
+    // Deletes the order on the server; with a snapshot, the deletion is also recorded in the
+    // local log "data/order_deletions.json" (relative to the working folder).
+    QCoro::Task<OrderDeletionResult> deleteOrderCascade(QString orderNumber, QString confirmation,
+                                                        QString reason, QString user,
+                                                        bool proceedWithInsufficientStock = false,
+                                                        std::optional<QVariantMap> snapshot = std::nullopt);
 };
 
 }  // namespace vk

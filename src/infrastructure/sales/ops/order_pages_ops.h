@@ -1,13 +1,50 @@
 #pragma once
 
+#include "domain/entities/order_summary.h"
 #include "infrastructure/sales/sales_data_source_core.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
 
 namespace vk {
 
-// Order pages, lists and order analytics.
-// Entity types are forward-declared here and included by the .cpp, so this header stays light.
+// Paging and filters of one order-list page.
+struct OrdersPageQuery {
+    std::optional<QString> lastId;
+    std::optional<QDateTime> lastTs;
+    int offset = 0;
+    std::optional<QString> q;
+    std::optional<QString> clienteId;
+    std::optional<QString> status;  // "purchase", "sale", or nothing for all
+    bool includeTotals = false;
+    std::shared_ptr<http::CancelToken> cancelToken;
+};
+
+// Order pages, lists and order analytics. Reads never throw (empty page, empty list or the
+// fallback totals), except the client-gains and loyalty reads, whose tabs show the failure.
 class SalesOrderPagesOps : public virtual SalesDataSourceCore {
   public:
+    // The page is parsed on a worker thread; the UI thread only waits for it.
+    QCoro::Task<OrdersPage> fetchRecentOrdersPage(std::optional<QDateTime> start,
+                                                  std::optional<QDateTime> end, int limit,
+                                                  OrdersPageQuery query = {});
+    // Newest first, at most limit (all when limit < 1).
+    QCoro::Task<QList<OrderSummary>> fetchRecentOrders(int limit);
+    QCoro::Task<QList<QVariantMap>> fetchOrdersByPaymentRange(QDateTime start, QDateTime end);
+    QCoro::Task<QVariantMap> fetchOrdersAppliedSummary(QDateTime start, QDateTime end, QString status,
+                                                       std::optional<QString> usuario = std::nullopt);
+    QCoro::Task<QVariantMap> fetchOrderMaterialQuantities(QDateTime start, QDateTime end, QString status,
+                                                          std::optional<QString> usuario = std::nullopt);
+    // groupBy: "day", "week" or "month". Throws ApiError (or the client's HttpError).
+    QCoro::Task<QVariantMap> fetchOrdersClientGains(QDateTime start, QDateTime end, QString groupBy);
+    QCoro::Task<QVariantMap> fetchOrdersClientFidelizacao();
 };
 
 }  // namespace vk

@@ -1,0 +1,223 @@
+#include "infrastructure/sales/ops/order_attachments_ops.h"
+
+#include "core/json/json.h"
+#include "core/time/clock.h"
+#include "infrastructure/sales/sales_support.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace vk {
+
+namespace {
+
+void logFailure(const char* operation, const std::exception& error) {
+    qDebug().noquote() << QStringLiteral("SalesLocalDataSource: %1 failed: %2")
+                              .arg(QLatin1String(operation), QString::fromUtf8(error.what()));
+}
+
+http::RequestOptions receiveTimeout(int seconds) {
+    http::RequestOptions options;
+    options.receiveTimeoutMs = seconds * 1000;
+    return options;
+}
+
+QString attachmentsPath(const QString& orderNumber) {
+    return QStringLiteral("/api/orders/") + json::pathSegment(orderNumber) + QStringLiteral("/attachments");
+}
+
+// type/subtype with optional parameters; nothing when it is not a media type.
+std::optional<QByteArray> mediaType(const QString& text) {
+    static const QRegularExpression shape(
+        QStringLiteral("^\\s*[A-Za-z0-9!#$&^_.+-]+/"
+                       "[A-Za-z0-9!#$&^_.+-]+(\\s*;\\s*[A-Za-z0-9!#$&^_.+-]+=(\"[^\"]*\"|[^;\\s]+))*\\s*$"));
+    if (!shape.match(text).hasMatch()) return std::nullopt;
+    return text.trimmed().toUtf8();
+}
+
+Json fromVariant(const QVariantMap& value) {
+    const Json parsed = parseJson(QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact));
+    return parsed.is_object() ? parsed : Json::object();
+}
+
+// Appends one deletion record to the log. The whole list is rewritten atomically, so a crash
+// mid-write leaves the previous log intact; a log that is not a readable list is kept aside
+// under a new name instead of being overwritten, so no deletion history is lost. Runs without
+// suspending, so two appends never interleave.
+void cacheOrderDeletion(const Json& record) {
+    try {
+        QDir dir(QDir::current());
+        if (!dir.exists(QStringLiteral("data")) && !dir.mkpath(QStringLiteral("data"))) return;
+        const QString path = dir.filePath(QStringLiteral("data/order_deletions.json"));
+        Json list = Json::array();
+        QFile file(path);
+        if (file.exists()) {
+            bool readable = file.open(QIODevice::ReadOnly);
+            const QByteArray text = readable ? file.readAll() : QByteArray();
+            file.close();
+            const Json decoded = readable ? parseJson(text) : Json();
+            if (decoded.is_array()) {
+                list = decoded;
+            } else {
+                const QString aside = path + QStringLiteral(".damaged-") +
+                                      Clock::instance().now().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+                if (!QFile::rename(path, aside)) {
+                    qDebug() << "SalesLocalDataSource: could not keep the unreadable deletion log aside";
+                    return;
+                }
+                qDebug().noquote() << "SalesLocalDataSource: unreadable deletion log kept as" << aside;
+            }
+        }
+        list.push_back(record);
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly)) return;
+        out.write(dumpJson(list));
+        out.commit();
+    } catch (const std::exception& e) {
+        logFailure("_cacheOrderDeletion", e);
+    }
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<QVariantMap>> SalesOrderAttachmentsOps::uploadOrderAttachment(
+    QByteArray bytes, QString fileName, QString contentType, QString orderNumber, QString tipo,
+    std::optional<int> parte, std::optional<QString> metodo) {
+    const std::optional<QByteArray> type = mediaType(contentType);
+    if (!type) co_return std::nullopt;
+    http::MultipartForm form;
+    form.fields.append({QStringLiteral("tipo"), tipo});
+    if (parte && *parte > 0) form.fields.append({QStringLiteral("parte"), QString::number(*parte)});
+    if (metodo && !metodo->trimmed().isEmpty())
+        form.fields.append({QStringLiteral("metodo"), metodo->trimmed()});
+    form.files.append(http::MultipartFile{QStringLiteral("file"), bytes, fileName, *type});
+    try {
+        const http::Body body = http::Body::form(std::move(form));
+        const http::RequestOptions options = receiveTimeout(60);
+        const http::HttpResponse response =
+            co_await client().post(attachmentsPath(orderNumber), body, options);
+        const Json answer = sales::bodyJson(response);
+        if (response.statusCode == 201 && answer.is_object()) {
+            std::optional<QVariantMap> out = json::toVariantMap(answer);
+            co_return out;
+        }
+    } catch (const std::exception& e) {
+        logFailure("uploadOrderAttachment", e);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<QList<QVariantMap>> SalesOrderAttachmentsOps::fetchOrderAttachments(QString orderNumber) {
+    QList<QVariantMap> out;
+    try {
+        const http::RequestOptions options = receiveTimeout(45);
+        const QList<QPair<QString, QString>> noQuery;
+        const http::HttpResponse response =
+            co_await client().get(attachmentsPath(orderNumber), noQuery, options);
+        const Json answer = sales::bodyJson(response);
+        if (response.statusCode == 200 && answer.is_object()) {
+            const auto list = answer.find("attachments");
+            if (list != answer.end() && list->is_array()) {
+                for (const Json& element : *list)
+                    if (element.is_object()) out.append(json::toVariantMap(element));
+            }
+        }
+    } catch (const std::exception& e) {
+        logFailure("fetchOrderAttachments", e);
+        out.clear();
+    }
+    co_return out;
+}
+
+QCoro::Task<std::optional<QByteArray>> SalesOrderAttachmentsOps::fetchOrderAttachmentImageBytes(
+    QString name, std::optional<QString> publicUrl, QString orderNumber) {
+    try {
+        QList<QPair<QString, QString>> query;
+        query.append({QStringLiteral("name"), name});
+        const http::RequestOptions options = receiveTimeout(30);
+        const QString path = attachmentsPath(orderNumber) + QStringLiteral("/content");
+        const http::HttpResponse response = co_await client().get(path, query, options);
+        if (response.statusCode == 200) {
+            std::optional<QByteArray> bytes = response.body;
+            co_return bytes;
+        }
+    } catch (const std::exception& e) {
+        logFailure("fetchOrderAttachmentImageBytes", e);
+    }
+    const QString address = sales::normalizePublicAttachmentUrl(publicUrl.value_or(QString()));
+    if (address.isEmpty()) co_return std::nullopt;
+    try {
+        // The pipeline attaches the session headers only when this goes to the API server.
+        const http::RequestOptions options = receiveTimeout(45);
+        const QList<QPair<QString, QString>> noQuery;
+        const http::HttpResponse response = co_await client().get(address, noQuery, options);
+        if (response.statusCode == 200) {
+            std::optional<QByteArray> bytes = response.body;
+            co_return bytes;
+        }
+    } catch (const std::exception& e) {
+        logFailure("fetchOrderAttachmentImageBytes", e);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> SalesOrderAttachmentsOps::deleteOrderAttachment(QString name, QString orderNumber) {
+    try {
+        http::RequestOptions options = receiveTimeout(60);
+        options.method = QStringLiteral("DELETE");
+        options.path = attachmentsPath(orderNumber);
+        options.query.append({QStringLiteral("name"), name});
+        const http::HttpResponse response = co_await client().fetch(options);
+        co_return response.statusCode == 200;
+    } catch (const std::exception& e) {
+        logFailure("deleteOrderAttachment", e);
+    }
+    co_return false;
+}
+
+QCoro::Task<OrderDeletionResult> SalesOrderAttachmentsOps::deleteOrderCascade(
+    QString orderNumber, QString confirmation, QString reason, QString user,
+    bool proceedWithInsufficientStock, std::optional<QVariantMap> snapshot) {
+    Json payload = Json::object();
+    payload["confirmation"] = json::fromQString(confirmation);
+    payload["confirmacao"] = json::fromQString(confirmation);
+    payload["usuario"] = json::fromQString(user);
+    payload["senha"] = "";
+    payload["motivo"] = json::fromQString(reason);
+    if (proceedWithInsufficientStock) payload["proceedWithInsufficientStock"] = true;
+    const QString path = QStringLiteral("/api/orders/") + json::pathSegment(orderNumber);
+    OrderDeletionResult result;
+    try {
+        const http::Body body = sales::jsonBody(payload);
+        co_await client().del(path, body);
+        if (snapshot) {
+            Json record = Json::object();
+            record["orderNumber"] = json::fromQString(orderNumber);
+            record["user"] = json::fromQString(user);
+            record["reason"] = json::fromQString(reason);
+            record["timestamp"] = json::fromQString(
+                Clock::instance().now().toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+            record["data"] = fromVariant(*snapshot);
+            cacheOrderDeletion(record);
+        }
+        result.ok = true;
+        co_return result;
+    } catch (const http::HttpError& e) {
+        qDebug().noquote() << QStringLiteral("SalesLocalDataSource: erro em deleteOrderCascade: %1")
+                                  .arg(QString::fromUtf8(e.what()));
+        const QString message = e.response() ? sales::extrairMensagemErroApi(e.response()->body) : QString();
+        if (!message.isEmpty()) result.message = message;
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("SalesLocalDataSource: erro em deleteOrderCascade: %1")
+                                  .arg(QString::fromUtf8(e.what()));
+    }
+    if (!result.message) result.message = QStringLiteral("Falha de comunicacao ao excluir pedido.");
+    result.ok = false;
+    co_return result;
+}
+
+}  // namespace vk

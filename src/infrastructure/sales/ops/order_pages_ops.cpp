@@ -1,0 +1,293 @@
+#include "infrastructure/sales/ops/order_pages_ops.h"
+
+#include "domain/entities/order_summary.h"
+#include "domain/errors/api_error.h"
+#include "infrastructure/sales/orders_page_parser.h"
+#include "infrastructure/sales/sales_support.h"
+
+#include <QDebug>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+#include <qcoro/qcorofuture.h>
+
+namespace vk {
+
+namespace {
+
+using Query = QList<QPair<QString, QString>>;
+
+void logFailure(const char* operation, const std::exception& error) {
+    qDebug().noquote() << QStringLiteral("SalesLocalDataSource: %1 failed: %2")
+                              .arg(QLatin1String(operation), QString::fromUtf8(error.what()));
+}
+
+http::RequestOptions receiveTimeout(int seconds) {
+    http::RequestOptions options;
+    options.receiveTimeoutMs = seconds * 1000;
+    return options;
+}
+
+std::optional<QString> textOrNull(const Json& object, std::initializer_list<const char*> keys) {
+    const QString text = json::stringOf(object, keys);
+    if (text.isEmpty()) return std::nullopt;
+    return text;
+}
+
+// A JSON integer under the first key stays; otherwise the text form of the value read as an
+// integer; nothing when it does not read.
+std::optional<qint64> idOf(const Json& object, const char* first, const char* second) {
+    const Json* v = json::firstPresent(object, {first, second});
+    if (!v) return std::nullopt;
+    if (v->is_number_integer()) return v->get<qint64>();
+    bool ok = false;
+    const qint64 n = json::textForm(*v).trimmed().toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return n;
+}
+
+std::optional<OrderSummary> summaryFrom(const Json& e) {
+    OrderSummary s;
+    s.orderNumber = json::stringOf(e, {"orderNumber", "numero_pedido"});
+    s.clientName = json::stringOf(e, {"clientName", "nome_cliente"});
+    s.total = json::doubleOf(e, {"total"});
+    if (s.orderNumber.isEmpty() && s.clientName.isEmpty() && s.total == 0) return std::nullopt;
+    s.timestamp = json::dateTimeOf(e, {"timestamp", "data_hora"});
+    s.transactionType = textOrNull(e, {"type", "tipo"});
+    s.authenticationCode = textOrNull(e, {"authCode", "authenticationCode", "codigo_autenticacao", "codigo"});
+    s.usuario = textOrNull(e, {"usuario", "user"});
+    s.operadorNome =
+        textOrNull(e, {"nome_completo", "nomeCompleto", "full_name", "display_name", "operatorFullName",
+                       "operator_full_name", "operador_nome_completo", "operadorNome"});
+    s.clienteId = idOf(e, "clienteId", "cliente_id");
+    s.pagamentoId = idOf(e, "pagamentoId", "pagamento_id");
+    s.paymentStatus = textOrNull(e, {"statusPagamento", "status_pagamento", "paymentStatus"});
+    const auto flag = [&](const char* key) {
+        const auto it = e.find(key);
+        return it != e.end() ? &*it : nullptr;
+    };
+    const Json* paid = flag("alreadyPaid");
+    const Json* locked = flag("financeiro_imutavel");
+    const Json* lockedCamel = flag("financeiroImutavel");
+    if ((paid && json::isTrue(*paid)) || (locked && json::isTrue(*locked)) ||
+        (lockedCamel && json::isTrue(*lockedCamel)))
+        s.alreadyPaid = true;
+    else if (paid && paid->is_boolean())
+        s.alreadyPaid = false;
+    return s;
+}
+
+// The object a statistics read answered with status 200, or nothing.
+QCoro::Task<std::optional<QVariantMap>> objectAt(http::HttpClient& client, QString path, Query query,
+                                                 int timeoutSeconds, const char* operation) {
+    try {
+        const http::RequestOptions options = receiveTimeout(timeoutSeconds);
+        const http::HttpResponse response = co_await client.get(path, query, options);
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_object()) {
+            std::optional<QVariantMap> out = json::toVariantMap(body);
+            co_return out;
+        }
+    } catch (const std::exception& e) {
+        logFailure(operation, e);
+    }
+    co_return std::nullopt;
+}
+
+// Client gains and loyalty: the server's own error, a missing summary and an odd answer are
+// failures with their own wording.
+QCoro::Task<QVariantMap> summaryReport(http::HttpClient& client, QString path, Query query,
+                                       QString missingSummary, QString failurePrefix) {
+    const http::RequestOptions options = receiveTimeout(60);
+    const http::HttpResponse response = co_await client.get(path, query, options);
+    const Json body = sales::bodyJson(response);
+    if (response.statusCode != 200 || !body.is_object())
+        throw ApiError(failurePrefix + QString::number(response.statusCode) + QStringLiteral(")."),
+                       response.statusCode);
+    const auto error = body.find("error");
+    if (error != body.end() && !error->is_null()) {
+        const auto message = body.find("message");
+        const QString detail =
+            message != body.end() && !message->is_null() ? json::textForm(*message) : QString();
+        throw ApiError(json::textForm(*error) + QStringLiteral(": ") + detail, response.statusCode);
+    }
+    const auto resumo = body.find("resumo");
+    if (resumo == body.end() || !resumo->is_object()) throw ApiError(missingSummary, response.statusCode);
+    co_return json::toVariantMap(body);
+}
+
+}  // namespace
+
+QCoro::Task<OrdersPage> SalesOrderPagesOps::fetchRecentOrdersPage(std::optional<QDateTime> start,
+                                                                  std::optional<QDateTime> end, int limit,
+                                                                  OrdersPageQuery page) {
+    Query query;
+    query.append({QStringLiteral("limit"), QString::number(limit)});
+    const bool cursor = (page.lastId && !page.lastId->isEmpty()) || page.lastTs;
+    if (cursor) {
+        query.append({QStringLiteral("page"), QStringLiteral("1")});
+        query.append({QStringLiteral("pageSize"), QString::number(limit)});
+    } else if (page.offset > 0) {
+        query.append({QStringLiteral("offset"), QString::number(page.offset)});
+    }
+    if (page.lastId && !page.lastId->isEmpty()) query.append({QStringLiteral("last_id"), *page.lastId});
+    if (page.lastTs) query.append({QStringLiteral("last_ts"), json::formatIsoDateTime(*page.lastTs)});
+    if (start) query.append({QStringLiteral("start"), json::formatSqlDate(*start)});
+    if (end) query.append({QStringLiteral("end"), json::formatSqlDate(*end)});
+    if (page.q && !page.q->isEmpty()) {
+        query.append({QStringLiteral("q"), *page.q});
+        query.append({QStringLiteral("cliente"), *page.q});
+    }
+    if (page.clienteId && !page.clienteId->isEmpty())
+        query.append({QStringLiteral("cliente_id"), *page.clienteId});
+    if (page.status && !page.status->isEmpty()) query.append({QStringLiteral("status"), *page.status});
+    if (page.includeTotals) query.append({QStringLiteral("includeTotals"), QStringLiteral("1")});
+
+    QByteArray body;
+    try {
+        http::RequestOptions options = receiveTimeout(12);
+        options.cancelToken = page.cancelToken;
+        const http::HttpResponse response =
+            co_await client().get(QStringLiteral("/api/orders"), query, options);
+        if (response.statusCode != 200) co_return OrdersPage();
+        body = response.body;
+    } catch (const std::exception& e) {
+        logFailure("fetchRecentOrdersPage", e);
+        co_return OrdersPage();
+    }
+    // Hundreds of rows with several date patterns each: parsed off the UI thread, on a copy.
+    QFuture<OrdersPage> parsing = QtConcurrent::run(&buildOrdersPage, body, limit);
+    OrdersPage parsed = co_await parsing;
+    co_return parsed;
+}
+
+QCoro::Task<QList<OrderSummary>> SalesOrderPagesOps::fetchRecentOrders(int limit) {
+    QList<OrderSummary> out;
+    try {
+        const Query query{{QStringLiteral("limit"), QString::number(limit)}};
+        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/orders"), query);
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200 && body.is_array()) {
+            for (const Json& element : body) {
+                if (!element.is_object()) continue;
+                if (auto summary = summaryFrom(element)) out.append(std::move(*summary));
+            }
+        }
+    } catch (const std::exception& e) {
+        logFailure("fetchRecentOrders", e);
+        out.clear();
+    }
+    std::stable_sort(out.begin(), out.end(), [](const OrderSummary& a, const OrderSummary& b) {
+        if (a.timestamp && b.timestamp) return *a.timestamp > *b.timestamp;
+        if (a.timestamp || b.timestamp) return a.timestamp.has_value();
+        return json::parseIntText(a.orderNumber) > json::parseIntText(b.orderNumber);
+    });
+    if (limit > 0 && out.size() > limit) out = out.mid(0, limit);
+    co_return out;
+}
+
+QCoro::Task<QList<QVariantMap>> SalesOrderPagesOps::fetchOrdersByPaymentRange(QDateTime start,
+                                                                              QDateTime end) {
+    Query query;
+    query.append({QStringLiteral("start"), json::formatSqlDate(start)});
+    query.append({QStringLiteral("end"), json::formatSqlDate(end)});
+    query.append({QStringLiteral("status"), QStringLiteral("purchase")});
+    query.append({QStringLiteral("limit"), QStringLiteral("5000")});
+    query.append({QStringLiteral("include_without_payment"), QStringLiteral("true")});
+    QList<QVariantMap> out;
+    try {
+        const http::RequestOptions options = receiveTimeout(20);
+        const http::HttpResponse response =
+            co_await client().get(QStringLiteral("/api/orders/by-payment-range"), query, options);
+        const Json body = sales::bodyJson(response);
+        if (response.statusCode == 200) {
+            Json list = Json::array();
+            if (body.is_object()) {
+                const auto data = body.find("data");
+                if (data != body.end() && !data->is_null()) list = *data;
+            } else if (body.is_array()) {
+                list = body;
+            }
+            if (list.is_array()) {
+                for (const Json& element : list)
+                    if (element.is_object()) out.append(json::toVariantMap(element));
+            }
+        }
+    } catch (const std::exception& e) {
+        logFailure("fetchOrdersByPaymentRange", e);
+        out.clear();
+    }
+    co_return out;
+}
+
+QCoro::Task<QVariantMap> SalesOrderPagesOps::fetchOrdersAppliedSummary(QDateTime start, QDateTime end,
+                                                                       QString status,
+                                                                       std::optional<QString> usuario) {
+    Query query;
+    query.append({QStringLiteral("start"), json::formatSqlDateTime(start)});
+    query.append({QStringLiteral("end"), json::formatSqlDateTime(end)});
+    query.append({QStringLiteral("status"), status});
+    if (usuario && !usuario->trimmed().isEmpty())
+        query.append({QStringLiteral("usuario"), usuario->trimmed()});
+    const QString path = QStringLiteral("/api/orders/applied-summary");
+    const std::optional<QVariantMap> answer =
+        co_await objectAt(client(), path, query, 20, "fetchOrdersAppliedSummary");
+    if (answer) co_return *answer;
+    QVariantMap fallback;
+    fallback.insert(QStringLiteral("order_count"), 0);
+    fallback.insert(QStringLiteral("total_geral"), 0.0);
+    fallback.insert(QStringLiteral("total_compras"), 0.0);
+    fallback.insert(QStringLiteral("total_vendas"), 0.0);
+    fallback.insert(QStringLiteral("lucro_aproximado"), 0.0);
+    fallback.insert(QStringLiteral("clientes_atendidos"), 0);
+    co_return fallback;
+}
+
+QCoro::Task<QVariantMap> SalesOrderPagesOps::fetchOrderMaterialQuantities(QDateTime start, QDateTime end,
+                                                                          QString status,
+                                                                          std::optional<QString> usuario) {
+    Query query;
+    query.append({QStringLiteral("start"), json::formatSqlDateTime(start)});
+    query.append({QStringLiteral("end"), json::formatSqlDateTime(end)});
+    query.append({QStringLiteral("status"), status});
+    query.append({QStringLiteral("limit"), QStringLiteral("2500")});
+    if (usuario && !usuario->trimmed().isEmpty())
+        query.append({QStringLiteral("usuario"), usuario->trimmed()});
+    const QString path = QStringLiteral("/api/orders/material-quantities");
+    const std::optional<QVariantMap> answer =
+        co_await objectAt(client(), path, query, 25, "fetchOrderMaterialQuantities");
+    if (answer) co_return *answer;
+    QVariantMap fallback;
+    fallback.insert(QStringLiteral("data"), QVariantList());
+    fallback.insert(QStringLiteral("matchedOrders"), 0);
+    fallback.insert(QStringLiteral("totalWeight"), 0.0);
+    co_return fallback;
+}
+
+QCoro::Task<QVariantMap> SalesOrderPagesOps::fetchOrdersClientGains(QDateTime start, QDateTime end,
+                                                                    QString groupBy) {
+    Query query;
+    query.append({QStringLiteral("start"), json::formatSqlDateTime(start)});
+    query.append({QStringLiteral("end"), json::formatSqlDateTime(end)});
+    query.append({QStringLiteral("group_by"), groupBy});
+    query.append({QStringLiteral("limit"), QStringLiteral("5000")});
+    const QString path = QStringLiteral("/api/orders/client-gains");
+    const QString missing = QStringLiteral("Resposta sem resumo de ganhos de clientes.");
+    const QString failure = QStringLiteral("Falha ao carregar ganhos de clientes (HTTP ");
+    QVariantMap report = co_await summaryReport(client(), path, query, missing, failure);
+    co_return report;
+}
+
+QCoro::Task<QVariantMap> SalesOrderPagesOps::fetchOrdersClientFidelizacao() {
+    Query query;
+    query.append({QStringLiteral("limit"), QStringLiteral("5000")});
+    const QString path = QStringLiteral("/api/orders/client-fidelizacao");
+    const QString missing = QStringLiteral("Resposta sem resumo de fidelizacao.");
+    const QString failure = QStringLiteral("Falha ao carregar fidelizacao (HTTP ");
+    QVariantMap report = co_await summaryReport(client(), path, query, missing, failure);
+    co_return report;
+}
+
+}  // namespace vk

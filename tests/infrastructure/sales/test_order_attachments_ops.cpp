@@ -1,0 +1,179 @@
+#include "core/json/json.h"
+#include "support/async.h"
+#include "support/data_source_fixture.h"
+#include "support/test_registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace vk;
+using vk::test::DataSourceFixture;
+using vk::test::FakeResponse;
+using vk::test::RecordedRequest;
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+}  // namespace
+
+class OrderAttachmentsOpsTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void uploadParts_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<std::optional<int>>("parte");
+        QTest::addColumn<QString>("metodo");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("201 with part and method") << 201 << std::optional<int>(2) << " pix " << true;
+        QTest::newRow("200 yields nothing, part 0 and blank method")
+            << 200 << std::optional<int>(0) << " " << false;
+    }
+    void uploadParts() {
+        QFETCH(int, status);
+        QFETCH(std::optional<int>, parte);
+        QFETCH(QString, metodo);
+        QFETCH(bool, result);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/orders/7/attachments", status, R"({"name": "a.jpg"})");
+        const auto answer = vk::test::await(fx.dataSource->uploadOrderAttachment(
+            QByteArray("JPEGDATA"), "a.jpg", "image/jpeg", "7", "pix", parte, metodo));
+        QCOMPARE(answer.has_value(), result);
+        const RecordedRequest sent = fx.server.requestsTo("POST", "/api/orders/7/attachments").first();
+        const QByteArray body = sent.body;
+        QVERIFY(sent.header("Content-Type").startsWith("multipart/form-data"));
+        QVERIFY(body.contains("name=\"tipo\"\r\n\r\npix\r\n"));
+        QCOMPARE(body.contains("name=\"parte\"\r\n\r\n2\r\n"), result);
+        QCOMPARE(body.contains("name=\"metodo\"\r\n\r\npix\r\n"), result);
+        QVERIFY(body.contains("name=\"file\"; filename=\"a.jpg\""));
+        QVERIFY(body.contains("Content-Type: image/jpeg"));
+        QVERIFY(body.contains("JPEGDATA"));
+        QVERIFY(body.indexOf("name=\"tipo\"") < body.indexOf("name=\"file\""));
+    }
+
+    void badContentTypeSendsNothing() {
+        DataSourceFixture fx;
+        fx.signIn();
+        QVERIFY(!vk::test::await(fx.dataSource->uploadOrderAttachment("x", "a", "not a type", "7", "pix")));
+        QVERIFY(fx.server.requests.isEmpty());
+    }
+
+    void listAndDelete() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/orders/7/attachments", 200,
+                         R"({"attachments": ["x", {"name": "a"}, {"name": "b"}]})");
+        fx.server.onJson("DELETE", "/api/orders/7/attachments", 204, "");
+        QCOMPARE(vk::test::await(fx.dataSource->fetchOrderAttachments("7")).size(), 2);
+        QVERIFY(!vk::test::await(fx.dataSource->deleteOrderAttachment("a b", "7")));
+        QCOMPARE(fx.server.requests.last().query.queryItemValue("name", QUrl::FullyDecoded),
+                 QStringLiteral("a b"));
+    }
+
+    void bytesFallBackToPublicAddress() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/orders/7/attachments/content", 404, "{}");
+        fx.server.on("GET", "/files/a.jpg", [](const RecordedRequest&) {
+            FakeResponse r{200, "IMG"};
+            r.contentType = "image/jpeg";
+            return r;
+        });
+        QVERIFY(!vk::test::await(fx.dataSource->fetchOrderAttachmentImageBytes("a", QString(), "7")));
+        QCOMPARE(fx.server.requests.size(), 1);
+        const auto bytes =
+            vk::test::await(fx.dataSource->fetchOrderAttachmentImageBytes("a", "/files/a.jpg", "7"));
+        QCOMPARE(bytes.value_or(QByteArray()), QByteArray("IMG"));
+    }
+
+    void deletionResults_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused with mensagem")
+            << 409 << QByteArray(R"({"mensagem": "Pedido pago"})") << false << "Pedido pago";
+        QTest::newRow("refused without text")
+            << 500 << QByteArray() << false << "Falha de comunicacao ao excluir pedido.";
+        QTest::newRow("deleted") << 200 << QByteArray("{}") << true << "";
+    }
+    void deletionResults() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, ok);
+        QFETCH(QString, message);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("DELETE", "/api/orders/7", status, answer);
+        const OrderDeletionResult r =
+            vk::test::await(fx.dataSource->deleteOrderCascade("7", "7", "", "ana", true, std::nullopt));
+        QCOMPARE(r.ok, ok);
+        QCOMPARE(r.message.value_or(QString()), message);
+        QCOMPARE(
+            fx.server.requests.first().body,
+            QByteArray(
+                R"({"confirmation":"7","confirmacao":"7","usuario":"ana","senha":"","motivo":"","proceedWithInsufficientStock":true})"));
+    }
+
+    void deletionLog_data() {
+        QTest::addColumn<QByteArray>("existing");  // "-" for no file
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("keptAside");
+        QTest::newRow("missing folder") << QByteArray("-") << 1 << false;
+        QTest::newRow("appended") << QByteArray(R"([{"orderNumber":"1"}])") << 2 << false;
+        QTest::newRow("damaged") << QByteArray("[{oops") << 1 << true;
+        QTest::newRow("object") << QByteArray(R"({"a":1})") << 1 << true;
+    }
+    void deletionLog() {
+        QFETCH(QByteArray, existing);
+        QFETCH(int, records);
+        QFETCH(bool, keptAside);
+        DataSourceFixture fx;
+        fx.signIn();
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(fx.home.path());
+        const QString log = QDir(fx.home.path()).filePath("data/order_deletions.json");
+        if (existing != "-") writeFile(log, existing);
+        fx.server.onJson("DELETE", "/api/orders/9", 200, "{}");
+        QVariantMap snapshot{{"total", 10}};
+        const OrderDeletionResult r =
+            vk::test::await(fx.dataSource->deleteOrderCascade("9", "9", "motivo", "ana", false, snapshot));
+        QVERIFY(r.ok);
+        const Json list = parseJson(readFile(log));
+        QVERIFY(list.is_array());
+        QCOMPARE(int(list.size()), records);
+        const Json& last = list.back();
+        QCOMPARE(last["orderNumber"].get<std::string>(), "9");
+        QCOMPARE(last["data"]["total"].get<int>(), 10);
+        const QStringList aside = QDir(QFileInfo(log).path()).entryList({"order_deletions.json.damaged-*"});
+        QCOMPARE(aside.size(), keptAside ? 1 : 0);
+        if (keptAside) QCOMPARE(readFile(QFileInfo(log).path() + "/" + aside.first()), existing);
+        QDir::setCurrent(previous);
+    }
+
+    void noSnapshotNoLog() {
+        DataSourceFixture fx;
+        fx.signIn();
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(fx.home.path());
+        fx.server.onJson("DELETE", "/api/orders/9", 200, "{}");
+        QVERIFY(vk::test::await(fx.dataSource->deleteOrderCascade("9", "9", "", "sistema")).ok);
+        QVERIFY(!QFile::exists(QDir(fx.home.path()).filePath("data/order_deletions.json")));
+        QDir::setCurrent(previous);
+    }
+};
+
+VK_TEST_CLASS(OrderAttachmentsOpsTest)
+#include "test_order_attachments_ops.moc"

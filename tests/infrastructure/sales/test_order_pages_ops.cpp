@@ -1,0 +1,211 @@
+#include "domain/entities/order_summary.h"
+#include "domain/errors/api_error.h"
+#include "infrastructure/sales/orders_page_parser.h"
+#include "support/async.h"
+#include "support/data_source_fixture.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+#include <QTimer>
+
+using namespace vk;
+using vk::test::DataSourceFixture;
+
+namespace {
+
+using Query = QList<QPair<QString, QString>>;
+
+QStringList numbersOf(const OrdersPage& page) {
+    QStringList out;
+    for (const QVariantMap& row : page.orders) out << row.value("orderNumber").toString();
+    return out;
+}
+
+}  // namespace
+
+class OrderPagesOpsTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void bareListMeta() {
+        const OrdersPage page = buildOrdersPage(R"([{"orderNumber": "1", "timestamp": "2024-01-01 10:00:00"},
+                                                   {"orderNumber": "2", "timestamp": "2024-01-02 10:00:00"}])",
+                                                2);
+        QCOMPARE(numbersOf(page), (QStringList{"2", "1"}));
+        QCOMPARE(page.meta.value("pageSize").toLongLong(), 2);
+        QCOMPARE(page.meta.value("total").toLongLong(), 0);
+        QCOMPARE(page.meta.value("totalValor").toDouble(), 0.0);
+        QCOMPARE(page.meta.value("has_more").toBool(), true);
+        QCOMPARE(page.meta.value("last_id").toString(), QStringLiteral("2"));  // taken before sorting
+        QVERIFY(!page.meta.contains("page"));
+    }
+
+    void metaLayering_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("server has_more wins")
+            << QByteArray(R"({"data": [{}], "meta": {"has_more": false}})") << "has_more" << QVariant(false);
+        QTest::newRow("text total") << QByteArray(R"({"data": [], "total": "42"})") << "total"
+                                    << QVariant(42LL);
+        QTest::newRow("grouped totalValor reads 0")
+            << QByteArray(R"({"data": [], "totalValor": "1.234,56"})") << "totalValor" << QVariant(0.0);
+        QTest::newRow("comma totalValor")
+            << QByteArray(R"({"data": [], "total_valor": "1234,56"})") << "totalValor" << QVariant(1234.56);
+        QTest::newRow("server last_id")
+            << QByteArray(R"({"data": [{"orderNumber": "5"}], "meta": {"last_id": "x9"}})") << "last_id"
+            << QVariant("x9");
+        QTest::newRow("pageSize from answer")
+            << QByteArray(R"({"data": [], "pageSize": "25"})") << "pageSize" << QVariant(25LL);
+    }
+    void metaLayering() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        const OrdersPage page = buildOrdersPage(body, 1);
+        QCOMPARE(page.meta.value(key), value);
+    }
+
+    void rowsAndSort() {
+        const OrdersPage page = buildOrdersPage(
+            R"({"data": [{"numero_pedido": "99", "data_hora": "nunca"},
+                         {"numero_pedido": "100"},
+                         {"numero_pedido": "7", "data_hora": "05/01/2024 10:30", "extra": 1},
+                         {"numero_pedido": "abc"},
+                         {"numero_pedido": "8", "timestamp": "2024-01-06T08:00:00"}]})",
+            50);
+        QCOMPARE(numbersOf(page), (QStringList{"8", "7", "100", "99", "abc"}));
+        QCOMPARE(page.orders[1].value("timestamp").toString(), QStringLiteral("2024-01-05T10:30:00.000"));
+        QCOMPARE(page.orders[1].value("extra").toLongLong(), 1);
+        QCOMPARE(page.orders[3].value("timestamp").toString(), QStringLiteral("nunca"));
+        QCOMPARE(page.meta.value("has_more").toBool(), false);
+    }
+
+    void pageQuery() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/orders", 200, "[]");
+        OrdersPageQuery q;
+        q.lastId = QStringLiteral("77");
+        q.q = QStringLiteral(" ana");
+        q.status = QStringLiteral("sale");
+        q.includeTotals = true;
+        const QDateTime start(QDate(2024, 1, 1), QTime(5, 0));
+        const QDateTime end(QDate(2024, 1, 31), QTime(5, 0));
+        vk::test::await(fx.dataSource->fetchRecentOrdersPage(start, end, 30, q));
+        const auto sent = fx.server.requestsTo("GET", "/api/orders");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].query.queryItems(QUrl::FullyDecoded), (Query{{"limit", "30"},
+                                                                      {"page", "1"},
+                                                                      {"pageSize", "30"},
+                                                                      {"last_id", "77"},
+                                                                      {"start", "2024-01-01"},
+                                                                      {"end", "2024-01-31"},
+                                                                      {"q", " ana"},
+                                                                      {"cliente", " ana"},
+                                                                      {"status", "sale"},
+                                                                      {"includeTotals", "1"}}));
+    }
+
+    void failedPageIsEmpty() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/orders", 500, "{}");
+        const OrdersPage page = vk::test::await(fx.dataSource->fetchRecentOrdersPage({}, {}, 30));
+        QVERIFY(page.orders.isEmpty());
+        QVERIFY(page.meta.isEmpty());
+    }
+
+    // While a large page parses on the worker, timers on the UI thread keep firing.
+    void uiLoopTurnsWhileParsing() {
+        DataSourceFixture fx;
+        fx.signIn();
+        QByteArray big = "[";
+        for (int i = 0; i < 20000; ++i) {
+            if (i) big += ',';
+            big += "{\"orderNumber\": \"" + QByteArray::number(i) +
+                   "\", \"data_hora\": \"05/01/2024 10:30\", \"items\": [1,2,3]}";
+        }
+        big += "]";
+        fx.server.onJson("GET", "/api/orders", 200, big);
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(0);
+        const OrdersPage page = vk::test::await(fx.dataSource->fetchRecentOrdersPage({}, {}, 100));
+        timer.stop();
+        QCOMPARE(page.orders.size(), 20000);
+        QVERIFY(ticks > 0);
+    }
+
+    void recentOrders() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/orders", 200,
+                         R"([{"orderNumber": "", "clientName": "", "total": 0},
+                             {"orderNumber": "", "clientName": "", "total": 0.5, "alreadyPaid": false},
+                             {"numero_pedido": "3", "timestamp": "2024-02-01 10:00:00", "cliente_id": "12",
+                              "financeiro_imutavel": true, "tipo": "sale", "user": " bob "},
+                             {"numero_pedido": "4", "timestamp": "2024-02-02 10:00:00", "clienteId": "x"}])");
+        const QList<OrderSummary> all = vk::test::await(fx.dataSource->fetchRecentOrders(0));
+        QCOMPARE(all.size(), 3);
+        QCOMPARE(all[0].orderNumber, QStringLiteral("4"));
+        QVERIFY(!all[0].clienteId);
+        QVERIFY(!all[0].alreadyPaid);
+        QCOMPARE(all[1].clienteId, std::optional<qint64>(12));
+        QCOMPARE(all[1].alreadyPaid, std::optional<bool>(true));
+        QCOMPARE(all[1].usuario, std::optional<QString>("bob"));
+        QCOMPARE(all[2].alreadyPaid, std::optional<bool>(false));
+        QCOMPARE(vk::test::await(fx.dataSource->fetchRecentOrders(1)).size(), 1);
+        QCOMPARE(fx.server.requests.first().query.queryItems(), (Query{{"limit", "0"}}));
+    }
+
+    void aggregates() {
+        DataSourceFixture fx;
+        fx.signIn();
+        const QDateTime start(QDate(2024, 1, 1), QTime(0, 0));
+        const QDateTime end(QDate(2024, 1, 31), QTime(23, 59, 59));
+        const QVariantMap fallback = vk::test::await(
+            fx.dataSource->fetchOrdersAppliedSummary(start, end, "purchase", QString(" ana ")));
+        QCOMPARE(fallback.value("order_count").toInt(), 0);
+        QCOMPARE(fx.server.requests.last().query.queryItems(QUrl::FullyDecoded),
+                 (Query{{"start", "2024-01-01 00:00:00"},
+                        {"end", "2024-01-31 23:59:59"},
+                        {"status", "purchase"},
+                        {"usuario", "ana"}}));
+        fx.server.onJson("GET", "/api/orders/by-payment-range", 200, R"({"data": null})");
+        QVERIFY(vk::test::await(fx.dataSource->fetchOrdersByPaymentRange(start, end)).isEmpty());
+        fx.server.onJson("GET", "/api/orders/by-payment-range", 200, R"([{"a": 1}, 2])");
+        QCOMPARE(vk::test::await(fx.dataSource->fetchOrdersByPaymentRange(start, end)).size(), 1);
+    }
+
+    void clientGains_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("server error") << 200 << QByteArray(R"({"error": "falhou"})") << "falhou: ";
+        QTest::newRow("no summary") << 200 << QByteArray(R"({"resumo": null})")
+                                    << "Resposta sem resumo de ganhos de clientes.";
+        QTest::newRow("204") << 204 << QByteArray() << "Falha ao carregar ganhos de clientes (HTTP 204).";
+        QTest::newRow("ok") << 200 << QByteArray(R"({"resumo": {}, "lista": []})") << "";
+    }
+    void clientGains() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/orders/client-gains", status, body);
+        QString got;
+        try {
+            const QDateTime when(QDate(2024, 1, 1), QTime(0, 0));
+            const QVariantMap m = vk::test::await(fx.dataSource->fetchOrdersClientGains(when, when, "day"));
+            QVERIFY(m.contains("resumo"));
+        } catch (const ApiError& e) {
+            got = e.message();
+        }
+        QCOMPARE(got, message);
+    }
+};
+
+VK_TEST_CLASS(OrderPagesOpsTest)
+#include "test_order_pages_ops.moc"
