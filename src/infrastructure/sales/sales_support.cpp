@@ -1,5 +1,6 @@
 #include "infrastructure/sales/sales_support.h"
 
+#include "core/network/connection_health.h"
 #include "utils/auth_preferences.h"
 
 #include <QDebug>
@@ -214,12 +215,35 @@ QString appendAuthQueryToMaterialImageUrl(const QString& address, const std::opt
     return appendAuthQuery(ImageEndpoint::material, address, tenantCode, machineId, sessionToken, apiBaseUrl);
 }
 
+namespace {
+AuditUserSource& auditUserSource() {
+    static AuditUserSource source;
+    return source;
+}
+
+QCoro::Task<AuditUser> storedAuditUser() {
+    AuditUser user;
+    const std::optional<int> id = co_await AuthPreferences::getUserId();
+    if (id) user.userId = *id;
+    const AuthStoredCredentials credentials = co_await AuthPreferences::load();
+    user.login = credentials.username;
+    co_return user;
+}
+}  // namespace
+
+void setAuditUserSource(AuditUserSource source) {
+    auditUserSource() = std::move(source);
+}
+
 QCoro::Task<Json> aplicarAuditoriaUsuario(Json payload) {
     try {
-        const std::optional<int> userId = co_await AuthPreferences::getUserId();
-        if (userId && *userId > 0) payload["usuario_id"] = *userId;
-        const AuthStoredCredentials credentials = co_await AuthPreferences::load();
-        const QString login = credentials.username ? credentials.username->trimmed() : QString();
+        AuditUser user;
+        if (auditUserSource())
+            user = co_await auditUserSource()();
+        else
+            user = co_await storedAuditUser();
+        if (user.userId && *user.userId > 0) payload["usuario_id"] = *user.userId;
+        const QString login = user.login ? user.login->trimmed() : QString();
         if (!login.isEmpty()) payload["usuario"] = login.toStdString();
     } catch (const std::exception& e) {
         qDebug().noquote() << "SalesLocalDataSource._aplicarAuditoriaUsuario failed:" << e.what();
@@ -227,6 +251,10 @@ QCoro::Task<Json> aplicarAuditoriaUsuario(Json payload) {
         qDebug().noquote() << "SalesLocalDataSource._aplicarAuditoriaUsuario failed";
     }
     co_return payload;
+}
+
+bool isConnectionError(const http::HttpError& error) {
+    return ConnectionHealth::isConnectionError(error);
 }
 
 }  // namespace vk::sales

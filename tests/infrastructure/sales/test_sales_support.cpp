@@ -218,6 +218,17 @@ class SalesSupportTest : public QObject {
         SecureStorage::setInstance(nullptr);
     }
 
+    void auditSourceCanBeReplaced() {
+        sales::setAuditUserSource([]() -> QCoro::Task<sales::AuditUser> {
+            co_return sales::AuditUser{8, QStringLiteral(" caixa1 ")};
+        });
+        Json payload = parseJson(R"({"a":1})");
+        payload = vk::test::await(sales::aplicarAuditoriaUsuario(std::move(payload)));
+        sales::setAuditUserSource({});
+        QCOMPARE(QString::fromUtf8(dumpJson(payload)),
+                 QStringLiteral(R"({"a":1,"usuario_id":8,"usuario":"caixa1"})"));
+    }
+
     void objectListSkipsOtherElements() {
         const QList<JsonObject> list = sales::objectList(parseJson(R"([{"a":1}, 2, "x", null, {"b":2}])"));
         QCOMPARE(list.size(), 2);

@@ -22,8 +22,8 @@ struct AuditLogFilter {
     std::optional<QString> tabela;  // table
 };
 
-// Version check, audit log, the logged-in company, authenticated image downloads and the
-// employee payment reminders of the notification bell. None of these throws.
+// Version check, audit log, the logged-in company and authenticated image downloads. None of
+// these throws.
 class SalesAdminOps : public virtual SalesDataSourceCore {
   public:
     // Nothing when the version is blank, the server cannot be reached or names no version.
