@@ -1,5 +1,7 @@
 #include "utils/user_facing_error.h"
 
+#include "core/json/json_variant.h"
+
 #include "core/http/http_error.h"
 #include "core/json/json.h"
 
@@ -191,45 +193,7 @@ QString asString(const Json& value) {
 }
 
 Json toJson(const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return nullptr;
-    switch (value.typeId()) {
-        case QMetaType::Bool:
-            return value.toBool();
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-            return value.toLongLong();
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::UShort:
-        case QMetaType::UChar:
-            return value.toULongLong();
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return value.toDouble();
-        case QMetaType::QVariantMap: {
-            Json obj = Json::object();
-            const QVariantMap map = value.toMap();
-            for (auto it = map.cbegin(); it != map.cend(); ++it) obj[toStd(it.key())] = toJson(it.value());
-            return obj;
-        }
-        case QMetaType::QVariantHash: {
-            Json obj = Json::object();
-            const QVariantHash hash = value.toHash();
-            for (auto it = hash.cbegin(); it != hash.cend(); ++it) obj[toStd(it.key())] = toJson(it.value());
-            return obj;
-        }
-        case QMetaType::QVariantList:
-        case QMetaType::QStringList: {
-            Json arr = Json::array();
-            for (const QVariant& item : value.toList()) arr.push_back(toJson(item));
-            return arr;
-        }
-        default:
-            return toStd(value.toString());
-    }
+    return json::fromVariant(value);
 }
 
 QString fromValue(const Json& value, const QString& fallback);
