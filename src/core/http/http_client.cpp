@@ -132,32 +132,31 @@ QCoro::Task<HttpResponse> HttpClient::get(QString path, QList<QPair<QString, QSt
     co_return co_await fetch(std::move(options));
 }
 
-QCoro::Task<HttpResponse> HttpClient::post(QString path, Body body, RequestOptions options) {
-    options.method = QStringLiteral("POST");
+QCoro::Task<HttpResponse> HttpClient::fetchWith(QString method, QString path, Body body,
+                                                RequestOptions options) {
+    options.method = method;
     options.path = path;
     options.body = body;
     co_return co_await fetch(std::move(options));
+}
+
+QCoro::Task<HttpResponse> HttpClient::post(QString path, Body body, RequestOptions options) {
+    co_return co_await fetchWith(QStringLiteral("POST"), std::move(path), std::move(body),
+                                 std::move(options));
 }
 
 QCoro::Task<HttpResponse> HttpClient::put(QString path, Body body, RequestOptions options) {
-    options.method = QStringLiteral("PUT");
-    options.path = path;
-    options.body = body;
-    co_return co_await fetch(std::move(options));
+    co_return co_await fetchWith(QStringLiteral("PUT"), std::move(path), std::move(body), std::move(options));
 }
 
 QCoro::Task<HttpResponse> HttpClient::patch(QString path, Body body, RequestOptions options) {
-    options.method = QStringLiteral("PATCH");
-    options.path = path;
-    options.body = body;
-    co_return co_await fetch(std::move(options));
+    co_return co_await fetchWith(QStringLiteral("PATCH"), std::move(path), std::move(body),
+                                 std::move(options));
 }
 
 QCoro::Task<HttpResponse> HttpClient::del(QString path, Body body, RequestOptions options) {
-    options.method = QStringLiteral("DELETE");
-    options.path = path;
-    options.body = body;
-    co_return co_await fetch(std::move(options));
+    co_return co_await fetchWith(QStringLiteral("DELETE"), std::move(path), std::move(body),
+                                 std::move(options));
 }
 
 QCoro::Task<HttpResponse> HttpClient::fetch(RequestOptions options) {

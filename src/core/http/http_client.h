@@ -69,6 +69,7 @@ class HttpClient : public QObject {
     QCoro::Task<HttpResponse> del(QString path, Body body = {}, RequestOptions options = {});
 
   private:
+    QCoro::Task<HttpResponse> fetchWith(QString method, QString path, Body body, RequestOptions options);
     QCoro::Task<HttpResponse> send(const RequestOptions& options);
 
     ClientOptions m_options;
