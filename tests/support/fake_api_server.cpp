@@ -2,8 +2,10 @@
 
 #include <QHttpServerResponder>
 #include <QMetaEnum>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace vk::test {
 
@@ -93,6 +95,14 @@ bool FakeApiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket*
             response = route.handler(rec);
             break;
         }
+    }
+    if (response.dropConnection) {
+        // Later, so the server finishes its own handling of the socket first.
+        QPointer<QTcpSocket> peer(socket);
+        QTimer::singleShot(0, socket, [peer] {
+            if (peer) peer->abort();
+        });
+        return true;
     }
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
     if (response.neverAnswer) {

@@ -30,6 +30,8 @@ struct FakeResponse {
     QList<QPair<QByteArray, QByteArray>> headers;
     // Accept the request and never answer (for receive time-outs).
     bool neverAnswer = false;
+    // Close the connection after reading the request, without an answer (a dropped answer).
+    bool dropConnection = false;
 
     static FakeResponse json(int status, const QByteArray& body) { return FakeResponse{status, body}; }
 };

@@ -177,6 +177,73 @@ class PriceTablesOpsTest : public QObject {
         QCOMPARE(byCodeAnyCase.at(1), (PriceTableSaveItem{"2", 6.0, true}));
     }
 
+    void loadFillsGapsFromTheCatalogue() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/price-tables", 200,
+                         R"({"tables":[{"nome":"B","id":2},{"nome":"A","id":1}],)"
+                         R"("materialTables":{"B":[{"materialId":"10","purchasePrice":9}],)"
+                         R"("A":[{"code":"LAT","purchasePrice":3}]}})");
+        fx.server.onJson("GET", "/api/materials", 200,
+                         R"([{"id":10,"code":"COB","name":"Cobre","price":4.5},)"
+                         R"({"id":"11","code":"ALU","name":"Alumínio","preco":"2,25"},)"
+                         R"({"code":"SEMID","name":"Sem id","price":1}])");
+        const PriceTablesLoadResult r = vk::test::await(fx.dataSource->loadPriceTables());
+        const auto sent = fx.server.requestsTo("GET", "/api/materials");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().query.queryItemValue("limit"), QStringLiteral("250"));
+        QVERIFY(!sent.first().query.hasQueryItem("status"));
+        QCOMPARE(tableNames(r), (QStringList{"B", "A", "Padrão"}));
+        QCOMPARE(*r.tables.find("B"), (OrderedMap<double>{{"10", 9.0}, {"11", 2.25}}));
+        QCOMPARE(*r.tables.find("A"), (OrderedMap<double>{{"LAT", 3.0}, {"10", 4.5}, {"11", 2.25}}));
+        QCOMPARE(*r.tables.find("Padrão"), (OrderedMap<double>{{"10", 4.5}, {"11", 2.25}}));
+    }
+
+    void saveSendsTheResolvedTable() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/materials", 200,
+                         R"([{"id":10,"code":"COB","name":"Cobre","price":4.5},)"
+                         R"({"id":11,"code":"ALU","name":"Alumínio","price":2}])");
+        fx.server.onJson("POST", "/api/price-tables/upsert", 200, R"({"table_id":"12"})");
+        const PriceTableSaveResult r =
+            vk::test::await(fx.dataSource->upsertPriceTable("  ", {{"cob", 5.0}, {"FERRO", 1.5}}, 7));
+        QVERIFY(r.ok);
+        QCOMPARE(r.tableId, std::optional<qint64>(12));
+        const auto sent = fx.server.requestsTo("POST", "/api/price-tables/upsert");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(QString::fromUtf8(sent.first().body),
+                 QStringLiteral(R"({"tabela_precos":"Padrão","replace":true,"items":[)"
+                                R"({"materialId":"10","material_id":"10","purchasePrice":5.0},)"
+                                R"({"materialId":"11","material_id":"11","purchasePrice":2.0},)"
+                                R"({"code":"FERRO","purchasePrice":1.5}],"tableId":7,"tabela_preco_id":7})"));
+    }
+
+    void saveRefusedWhenTheCatalogueCannotBeRead_data() {
+        QTest::addColumn<bool>("drop");
+        QTest::addColumn<int>("status");
+        QTest::newRow("connection dropped") << true << 200;
+        QTest::newRow("server error") << false << 500;
+        QTest::newRow("empty catalogue") << false << 200;
+    }
+    void saveRefusedWhenTheCatalogueCannotBeRead() {
+        QFETCH(bool, drop);
+        QFETCH(int, status);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.on("GET", "/api/materials", [&](const vk::test::RecordedRequest&) {
+            vk::test::FakeResponse answer = vk::test::FakeResponse::json(status, "[]");
+            answer.dropConnection = drop;
+            return answer;
+        });
+        fx.server.onJson("POST", "/api/price-tables/upsert", 200, R"({"tableId":5})");
+        const PriceTableSaveResult r =
+            vk::test::await(fx.dataSource->upsertPriceTable("Sucata A", {{"COB", 7.0}}, 5));
+        QVERIFY(!r.ok);
+        QVERIFY(!r.message.isEmpty());
+        QCOMPARE(fx.server.requestsTo("POST", "/api/price-tables/upsert").size(), 0);
+    }
+
     void saveRefusedWithoutTheCatalogue() {
         DataSourceFixture fx;
         fx.signIn();

@@ -1,6 +1,7 @@
 #include "infrastructure/sales/ops/price_tables_ops.h"
 
 #include "domain/entities/contact_summary.h"
+#include "domain/entities/material_item.h"
 #include "domain/entities/price_tables.h"
 #include "infrastructure/sales/ops/clients_ops.h"
 #include "infrastructure/sales/ops/materials_ops.h"
@@ -165,11 +166,27 @@ std::optional<qint64> savedTableIdFrom(const Json& body) {
     return id;
 }
 
-// The catalogue as the price tables use it; nothing when it cannot be read.
+// The catalogue as the price tables use it; nothing when it cannot be read (the server could
+// not be reached, or the data source has no catalogue family).
 QCoro::Task<std::optional<QList<CatalogueMaterial>>> readCatalogue(SalesMaterialsOps* materials) {
-    // The catalogue family does not give its materials yet: the catalogue counts as unreadable.
-    (void)materials;
-    co_return std::nullopt;
+    if (!materials) co_return std::nullopt;
+    MaterialListQuery query;
+    query.throwOnNetworkError = true;
+    QList<MaterialItem> items;
+    try {
+        items = co_await materials->fetchMaterials(query);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral(
+                                  "SalesLocalDataSource: catalogue for price tables unreadable: %1")
+                                  .arg(QString::fromUtf8(e.what()));
+        co_return std::nullopt;
+    }
+    QList<CatalogueMaterial> out;
+    out.reserve(items.size());
+    for (const MaterialItem& item : items)
+        out.append(CatalogueMaterial{item.id.trimmed(), item.code.trimmed(), item.name.trimmed(),
+                                     item.purchasePrice});
+    co_return out;
 }
 
 }  // namespace
@@ -331,7 +348,9 @@ QCoro::Task<PriceTableSaveResult> SalesPriceTablesOps::upsertPriceTable(QString 
     // table's prices for every material: nothing is sent.
     const std::optional<QList<CatalogueMaterial>> catalogue =
         co_await readCatalogue(dynamic_cast<SalesMaterialsOps*>(this));
-    if (!catalogue) {
+    // An answer the materials list could not use reads as an empty list; saving over it would
+    // send every key as a guessed code, so it is refused the same way.
+    if (!catalogue || catalogue->isEmpty()) {
         PriceTableSaveResult refused;
         refused.message = kCatalogueUnreadable;
         co_return refused;
