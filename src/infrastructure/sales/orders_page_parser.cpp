@@ -41,12 +41,8 @@ double asDouble(const Json& value) {
 // The day-first and year-first forms the server's older rows use, read leniently: any
 // separators between the fields, nothing left over.
 std::optional<QDateTime> lenientDateTime(const QString& text) {
-    static const char* const patterns[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd",
-                                           "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy"};
-    for (const char* pattern : patterns) {
-        const QDateTime exact = QDateTime::fromString(text, QLatin1String(pattern));
-        if (exact.isValid()) return exact;
-    }
+    // Covers "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd" and their "dd/MM/yyyy"
+    // twins in one pass (exact forms included); a page has hundreds of rows to read.
     static const QRegularExpression fields(
         QStringLiteral("^\\s*(\\d{1,4})\\D*?(\\d{1,2})\\D*?(\\d{1,4})(?:\\D+(\\d{1,2})\\D*?(\\d{1,2})(?:\\D*?"
                        "(\\d{1,2}))?)?\\s*$"));
@@ -82,7 +78,7 @@ const Json* present(const Json& object, std::initializer_list<const char*> keys)
     return json::firstPresent(object, keys);
 }
 
-Json orderRow(const Json& r) {
+Json orderRow(Json& r, std::optional<QDateTime>& date) {
     Json row = Json::object();
     const auto text = [&](std::initializer_list<const char*> keys) {
         const Json* v = present(r, keys);
@@ -101,12 +97,14 @@ Json orderRow(const Json& r) {
     if (!when) {
         row["timestamp"] = "";
     } else if (const auto dt = asDateTime(*when)) {
-        row["timestamp"] = json::fromQString(json::formatIsoDateTime(dt->toLocalTime()));
+        date = dt->toLocalTime();
+        row["timestamp"] = json::fromQString(json::formatIsoDateTime(*date));
     } else {
         row["timestamp"] = json::fromQString(asString(*when));
     }
+    // The answer is ours to take apart: values move, a page of lines is not copied.
     for (auto it = r.begin(); it != r.end(); ++it)
-        if (!row.contains(it.key())) row[it.key()] = it.value();
+        if (!row.contains(it.key())) row[it.key()] = std::move(it.value());
     return row;
 }
 
@@ -139,12 +137,13 @@ void normaliseMeta(Json& meta) {
     }
 }
 
-// {"orders": rows in the server's order, "meta": the normalised top-level keys}.
-Json parseOrdersPage(const Json& body) {
+// {"orders": rows in the server's order, "meta": the normalised top-level keys}; dates gets
+// each row's date-time (what its "timestamp" reads back as), for the ordering.
+Json parseOrdersPage(Json body, QList<std::optional<QDateTime>>& dates) {
     Json rows = Json::array();
     Json meta = Json::object();
     try {
-        const Json* list = nullptr;
+        Json* list = nullptr;
         if (body.is_object() && body.contains("data")) {
             for (auto it = body.begin(); it != body.end(); ++it)
                 if (it.key() != "data") meta[it.key()] = it.value();
@@ -153,8 +152,13 @@ Json parseOrdersPage(const Json& body) {
             list = &body;
         }
         if (list && list->is_array()) {
-            for (const Json& element : *list)
-                if (element.is_object()) rows.push_back(orderRow(element));
+            rows.get_ref<Json::array_t&>().reserve(list->size());
+            for (Json& element : *list) {
+                if (!element.is_object()) continue;
+                std::optional<QDateTime> date;
+                rows.push_back(orderRow(element, date));
+                dates.append(date);
+            }
         }
         if (!meta.empty()) normaliseMeta(meta);
     } catch (const std::exception&) {
@@ -197,18 +201,21 @@ void sortNewestFirst(QList<QVariantMap>& rows, const QList<std::optional<QDateTi
 
 OrdersPage buildOrdersPage(const QByteArray& raw, int limit) {
     OrdersPage page;
-    const Json body = parseJson(raw);
+    Json body = parseJson(raw);
     if (body.is_discarded() || body.is_null()) return page;
-    const Json parsed = parseOrdersPage(body);
+    Json ownMeta;
+    if (body.is_object()) {
+        const auto own = body.find("meta");
+        if (own != body.end() && own->is_object()) ownMeta = *own;
+    }
+    QList<std::optional<QDateTime>> dates;
+    Json parsed = parseOrdersPage(std::move(body), dates);
     QList<std::optional<QDateTime>> whenOf;
     try {
-        Json meta = parsed["meta"];
-        if (body.is_object()) {
-            const auto own = body.find("meta");
-            if (own != body.end() && own->is_object()) {
-                for (const char* key : {"has_more", "last_id", "last_ts"})
-                    if (own->contains(key)) meta[key] = (*own)[key];
-            }
+        Json meta = std::move(parsed["meta"]);
+        if (ownMeta.is_object()) {
+            for (const char* key : {"has_more", "last_id", "last_ts"})
+                if (ownMeta.contains(key)) meta[key] = ownMeta[key];
         }
         const Json fallbackSize = limit;
         meta["pageSize"] = metaInt(meta.contains("pageSize") ? meta["pageSize"] : fallbackSize, limit);
@@ -217,11 +224,12 @@ OrdersPage buildOrdersPage(const QByteArray& raw, int limit) {
         meta["totalValor"] =
             valor.is_number() ? valor.get<double>() : json::parseDoubleText(json::textForm(valor));
         page.meta = json::toVariantMap(meta);
-        for (const Json& row : parsed["orders"]) {
-            if (!row.is_object()) continue;
+        const Json& rows = parsed["orders"];
+        page.orders.reserve(int(rows.size()));
+        for (const Json& row : rows) {
+            const int index = page.orders.size();
             page.orders.append(json::toVariantMap(row));
-            const Json* when = present(row, {"timestamp", "data_hora"});
-            whenOf.append(when ? json::parseDateTime(*when) : std::nullopt);
+            whenOf.append(index < dates.size() ? dates[index] : std::nullopt);
         }
         if (!page.meta.contains(QStringLiteral("last_id")) && !page.orders.isEmpty())
             page.meta.insert(QStringLiteral("last_id"),
