@@ -1,5 +1,7 @@
 #include "app/bootstrap.h"
 
+#include "presentation/shell/app_pages.h"
+
 #include "core/app_context.h"
 #include "core/app_mode.h"
 #include "core/async/spawn.h"
@@ -8,12 +10,13 @@
 #include "core/logging/logging.h"
 #include "core/startup/single_instance_guard.h"
 #include "core/startup/window_front.h"
+#include "core/theme/theme_controller.h"
 #include "platform/native_channel.h"
 #include "platform/qt_widgets/qt_window_control.h"
+#include "presentation/shell/root_view.h"
 #include "services/telemetry/app_error_reporter.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QLocale>
 
 namespace vk {
@@ -41,17 +44,14 @@ QCoro::Task<StartedApp> startupBody() {
     const bool runs = co_await guard.ensureSingleInstanceOrExit();
     if (!runs) co_return app;
 
-    app.window = std::make_unique<QMainWindow>();
-    app.window->setWindowTitle(AppProductConfig::materialAppTitle());
-    app.window->resize(1366, 768);
-    auto* placeholder = new QLabel(AppProductConfig::materialAppTitle());
-    placeholder->setAlignment(Qt::AlignCenter);
-    app.window->setCentralWidget(placeholder);
+    setCurrentAppMode(AppMode::point);
+    // The root view: the router's frame, the theme, the window-close guard.
+    ThemeController::instance();
+    registerAppPages(context.authController());
+    app.window = std::make_unique<RootView>(context.authController());
     app.windowControl = std::make_unique<QtWindowControl>(app.window.get());
     context.setWindowControl(app.windowControl.get());
     co_await configureDesktopWindow(*app.windowControl);
-
-    setCurrentAppMode(AppMode::point);
     co_return app;
 }
 }  // namespace

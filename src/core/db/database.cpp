@@ -23,15 +23,15 @@ DbError::DbError(int code, const QString& message)
 Database Database::open(const QString& path, OpenMode mode) {
     int flags = SQLITE_OPEN_NOMUTEX;
     switch (mode) {
-    case OpenMode::readOnly:
-        flags |= SQLITE_OPEN_READONLY;
-        break;
-    case OpenMode::readWrite:
-        flags |= SQLITE_OPEN_READWRITE;
-        break;
-    case OpenMode::readWriteCreate:
-        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-        break;
+        case OpenMode::readOnly:
+            flags |= SQLITE_OPEN_READONLY;
+            break;
+        case OpenMode::readWrite:
+            flags |= SQLITE_OPEN_READWRITE;
+            break;
+        case OpenMode::readWriteCreate:
+            flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+            break;
     }
     sqlite3* raw = nullptr;
     const QByteArray name = path.toUtf8();
@@ -130,7 +130,8 @@ void Statement::check(int rc) const {
 
 Statement& Statement::bind(int index, const QString& text) {
     const QByteArray bytes = text.toUtf8();
-    check(sqlite3_bind_text(m_stmt, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
+    check(sqlite3_bind_text(m_stmt, index, bytes.constData(), static_cast<int>(bytes.size()),
+                            SQLITE_TRANSIENT));
     return *this;
 }
 
@@ -145,7 +146,8 @@ Statement& Statement::bind(int index, double value) {
 }
 
 Statement& Statement::bindBlob(int index, const QByteArray& bytes) {
-    check(sqlite3_bind_blob(m_stmt, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
+    check(sqlite3_bind_blob(m_stmt, index, bytes.constData(), static_cast<int>(bytes.size()),
+                            SQLITE_TRANSIENT));
     return *this;
 }
 
@@ -216,16 +218,16 @@ QByteArray Statement::blob(int column) const {
 
 QVariant Statement::value(int column) const {
     switch (sqlite3_column_type(m_stmt, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(int64(column));
-    case SQLITE_FLOAT:
-        return QVariant(real(column));
-    case SQLITE_TEXT:
-        return QVariant(text(column));
-    case SQLITE_BLOB:
-        return QVariant(blob(column));
-    default:
-        return {};
+        case SQLITE_INTEGER:
+            return QVariant(int64(column));
+        case SQLITE_FLOAT:
+            return QVariant(real(column));
+        case SQLITE_TEXT:
+            return QVariant(text(column));
+        case SQLITE_BLOB:
+            return QVariant(blob(column));
+        default:
+            return {};
     }
 }
 

@@ -6,7 +6,11 @@ namespace {
 Navigator* g_navigator = nullptr;
 }
 
-Navigator* Navigator::instance() { return g_navigator; }
-void Navigator::setInstance(Navigator* navigator) { g_navigator = navigator; }
+Navigator* Navigator::instance() {
+    return g_navigator;
+}
+void Navigator::setInstance(Navigator* navigator) {
+    g_navigator = navigator;
+}
 
 }  // namespace vk

@@ -7,7 +7,7 @@ namespace vk {
 // What screens and controllers need of the router: move to a location ("/sales/orders?x=1").
 // The router implements it; tests use a recording fake.
 class Navigator {
-public:
+  public:
     virtual ~Navigator() = default;
     // Replaces the current location (the redirect rules apply).
     virtual void go(const QString& location) = 0;

@@ -1,5 +1,7 @@
 #include "infrastructure/sales/sales_support.h"
 
+#include "utils/auth_preferences.h"
+
 #include <QDebug>
 #include <QUrl>
 #include <QUrlQuery>
@@ -212,31 +214,12 @@ QString appendAuthQueryToMaterialImageUrl(const QString& address, const std::opt
     return appendAuthQuery(ImageEndpoint::material, address, tenantCode, machineId, sessionToken, apiBaseUrl);
 }
 
-namespace {
-AuditUserSource& auditUserSource() {
-    static AuditUserSource source;
-    return source;
-}
-
-QCoro::Task<AuditUser> storedAuditUser() {
-    // The session store's user id and remembered login are read here once it is wired in.
-    co_return AuditUser{};
-}
-}  // namespace
-
-void setAuditUserSource(AuditUserSource source) {
-    auditUserSource() = std::move(source);
-}
-
 QCoro::Task<Json> aplicarAuditoriaUsuario(Json payload) {
     try {
-        AuditUser user;
-        if (auditUserSource())
-            user = co_await auditUserSource()();
-        else
-            user = co_await storedAuditUser();
-        if (user.userId && *user.userId > 0) payload["usuario_id"] = *user.userId;
-        const QString login = user.login ? user.login->trimmed() : QString();
+        const std::optional<int> userId = co_await AuthPreferences::getUserId();
+        if (userId && *userId > 0) payload["usuario_id"] = *userId;
+        const AuthStoredCredentials credentials = co_await AuthPreferences::load();
+        const QString login = credentials.username ? credentials.username->trimmed() : QString();
         if (!login.isEmpty()) payload["usuario"] = login.toStdString();
     } catch (const std::exception& e) {
         qDebug().noquote() << "SalesLocalDataSource._aplicarAuditoriaUsuario failed:" << e.what();
@@ -244,27 +227,6 @@ QCoro::Task<Json> aplicarAuditoriaUsuario(Json payload) {
         qDebug().noquote() << "SalesLocalDataSource._aplicarAuditoriaUsuario failed";
     }
     co_return payload;
-}
-
-bool isConnectionError(const http::HttpError& error) {
-    switch (error.kind()) {
-        case http::HttpErrorKind::connectionTimeout:
-        case http::HttpErrorKind::sendTimeout:
-        case http::HttpErrorKind::receiveTimeout:
-        case http::HttpErrorKind::connectionError:
-            return true;
-        case http::HttpErrorKind::badCertificate:
-        case http::HttpErrorKind::badResponse:
-        case http::HttpErrorKind::cancel:
-            return false;
-        case http::HttpErrorKind::unknown:
-            break;
-    }
-    const QString text = QString(error.message() + QLatin1Char(' ') + error.causeText()).toLower();
-    for (const char* word : {"socket", "network", "timeout", "connection", "conex", "host lookup"}) {
-        if (text.contains(QLatin1String(word))) return true;
-    }
-    return false;
 }
 
 }  // namespace vk::sales

@@ -9,7 +9,6 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -77,24 +76,10 @@ QString appendAuthQueryToMaterialImageUrl(const QString& address, const std::opt
                                           const std::optional<QString>& sessionToken,
                                           const QString& apiBaseUrl);
 
-// Who is acting, as the session store holds it.
-struct AuditUser {
-    std::optional<qint64> userId;
-    std::optional<QString> login;  // the remembered login name
-};
-using AuditUserSource = std::function<QCoro::Task<AuditUser>()>;
-// Replaces where aplicarAuditoriaUsuario reads the acting user from (tests, wiring); an empty
-// function restores the default.
-void setAuditUserSource(AuditUserSource source);
-
-// Stamps the acting user into a write payload: "usuario_id" when the stored user id is above 0,
-// "usuario" (trimmed) when the remembered login is not blank. Never fails: on any failure the
-// payload comes back as far as it was filled. Usage: payload = co_await
+// Stamps the acting user into a write payload, from the session store: "usuario_id" when the
+// stored user id is above 0, "usuario" (trimmed) when the remembered login is not blank. Never fails: on any
+// failure the payload comes back as far as it was filled. Usage: payload = co_await
 // sales::aplicarAuditoriaUsuario(std::move(payload));
 QCoro::Task<Json> aplicarAuditoriaUsuario(Json payload);
-
-// Whether a failure is a connection failure (time-outs, connection errors, and unknown errors
-// whose words speak of the network) rather than an answer of the server.
-bool isConnectionError(const http::HttpError& error);
 
 }  // namespace vk::sales

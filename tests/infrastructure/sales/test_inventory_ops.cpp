@@ -5,6 +5,7 @@
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/test_registry.h"
+#include "utils/auth_preferences.h"
 
 #include <QTest>
 
@@ -44,9 +45,6 @@ class DecliningConfirmation : public WriteConfirmationDialogContext {
     int asked = 0;
 };
 
-sales::AuditUserSource auditUser(std::optional<qint64> id, std::optional<QString> login) {
-    return [id, login]() -> QCoro::Task<sales::AuditUser> { co_return sales::AuditUser{id, login}; };
-}
 
 }  // namespace
 
@@ -54,7 +52,6 @@ class InventoryOpsTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void cleanup() {
-        sales::setAuditUserSource({});
         WriteConfirmationGate::resetForTests();
     }
 
@@ -424,9 +421,14 @@ class InventoryOpsTest : public QObject {
         QFETCH(std::optional<QString>, storedLogin);
         QFETCH(QString, user);
         QFETCH(QString, audit);
-        sales::setAuditUserSource(auditUser(storedId, storedLogin));
         DataSourceFixture fx;
         fx.signIn();
+        // The acting user comes from the session store, as after a login.
+        if (storedId) vk::test::await(AuthPreferences::saveUserId(int(*storedId)));
+        if (storedLogin) {
+            vk::test::await(AuthPreferences::setRememberMe(true));
+            vk::test::await(AuthPreferences::saveCredentials(*storedLogin, QStringLiteral("x")));
+        }
         fx.server.onJson("POST", "/api/materials/production", 200, R"({"ok":true,"producao_id":12})");
         const QList<JsonObject> costs{object(R"({"descricao":"frete","valor":50})")};
         const QList<JsonObject> targets{object(R"({"code":"CU1","quantity":70})"),

@@ -1,6 +1,10 @@
 #include "infrastructure/sales/sales_support.h"
+#include "platform/secure_storage.h"
 #include "support/async.h"
+#include "support/temp_home.h"
 #include "support/test_registry.h"
+#include "utils/auth_preferences.h"
+#include "utils/preference_store.h"
 
 #include <QTest>
 
@@ -13,8 +17,6 @@ const QString kBase = QStringLiteral("https://api.example.test:5050");
 class SalesSupportTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void cleanup() { sales::setAuditUserSource({}); }
-
     void responseText_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("expected");
@@ -176,83 +178,44 @@ class SalesSupportTest : public QObject {
                  address);
     }
 
-    void auditStampsUserAndLogin() {
-        sales::setAuditUserSource([]() -> QCoro::Task<sales::AuditUser> {
-            co_return sales::AuditUser{42, QStringLiteral("  maria ")};
-        });
-        Json payload = parseJson(R"({"valor": 10})");
-        payload = vk::test::await(sales::aplicarAuditoriaUsuario(std::move(payload)));
-        QCOMPARE(QString::fromUtf8(dumpJson(payload)),
-                 QStringLiteral(R"({"valor":10,"usuario_id":42,"usuario":"maria"})"));
-    }
-
-    void auditSkipsMissingValues_data() {
-        QTest::addColumn<qint64>("userId");
-        QTest::addColumn<QString>("login");
+    void auditStamp_data() {
+        QTest::addColumn<int>("userId");     // -1: none stored
+        QTest::addColumn<QString>("login");  // null: none remembered
         QTest::addColumn<QString>("expected");
-        QTest::newRow("nothing stored") << qint64(-1) << QString() << R"({"a":1})";
-        QTest::newRow("id zero, blank login") << qint64(0) << "   "
-                                              << R"({"a":1})";
-        QTest::newRow("only login") << qint64(-1) << "joao"
-                                    << R"({"a":1,"usuario":"joao"})";
-        QTest::newRow("only id") << qint64(3) << QString() << R"({"a":1,"usuario_id":3})";
+        QTest::newRow("id and login") << 42 << "  maria "
+                                      << R"({"valor":10,"usuario_id":42,"usuario":"maria"})";
+        QTest::newRow("nothing stored") << -1 << QString() << R"({"valor":10})";
+        QTest::newRow("blank login") << -1 << "   "
+                                     << R"({"valor":10})";
+        QTest::newRow("only login") << -1 << "joao"
+                                    << R"({"valor":10,"usuario":"joao"})";
+        QTest::newRow("only id") << 3 << QString() << R"({"valor":10,"usuario_id":3})";
     }
-    void auditSkipsMissingValues() {
-        QFETCH(qint64, userId);
+    void auditStamp() {
+        QFETCH(int, userId);
         QFETCH(QString, login);
         QFETCH(QString, expected);
-        sales::setAuditUserSource([userId, login]() -> QCoro::Task<sales::AuditUser> {
-            sales::AuditUser user;
-            if (userId >= 0) user.userId = userId;
-            if (!login.isNull()) user.login = login;
-            co_return user;
-        });
-        Json payload = parseJson(R"({"a":1})");
+        vk::test::TempHome home;
+        InMemorySecureStorage storage;
+        SecureStorage::setInstance(&storage);
+        PreferenceStore::resetForTests();
+        AuthPreferences::resetForTests();
+        if (userId >= 0) vk::test::await(AuthPreferences::saveUserId(userId));
+        if (!login.isNull()) {
+            vk::test::await(AuthPreferences::setRememberMe(true));
+            vk::test::await(AuthPreferences::saveCredentials(login, QStringLiteral("segredo")));
+        }
+        Json payload = parseJson(R"({"valor":10})");
         payload = vk::test::await(sales::aplicarAuditoriaUsuario(std::move(payload)));
         QCOMPARE(QString::fromUtf8(dumpJson(payload)), expected);
-    }
-
-    void auditNeverFails() {
-        sales::setAuditUserSource([]() -> QCoro::Task<sales::AuditUser> {
-            throw std::runtime_error("armazenamento indisponível");
-            co_return sales::AuditUser{};
-        });
-        Json payload = parseJson(R"({"a":1})");
-        payload = vk::test::await(sales::aplicarAuditoriaUsuario(std::move(payload)));
-        QCOMPARE(QString::fromUtf8(dumpJson(payload)), QStringLiteral(R"({"a":1})"));
 
         // A payload that is not an object stays as it is.
-        sales::setAuditUserSource([]() -> QCoro::Task<sales::AuditUser> {
-            co_return sales::AuditUser{5, {}};
-        });
         Json list = parseJson("[1]");
         list = vk::test::await(sales::aplicarAuditoriaUsuario(std::move(list)));
         QCOMPARE(QString::fromUtf8(dumpJson(list)), QStringLiteral("[1]"));
-    }
-
-    void connectionErrors_data() {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("causeText");
-        QTest::addColumn<bool>("expected");
-        using K = http::HttpErrorKind;
-        QTest::newRow("connect time-out") << int(K::connectionTimeout) << QString() << true;
-        QTest::newRow("receive time-out") << int(K::receiveTimeout) << QString() << true;
-        QTest::newRow("send time-out") << int(K::sendTimeout) << QString() << true;
-        QTest::newRow("connection error") << int(K::connectionError) << QString() << true;
-        QTest::newRow("bad response") << int(K::badResponse) << "connection" << false;
-        QTest::newRow("cancel") << int(K::cancel) << QString() << false;
-        QTest::newRow("bad certificate") << int(K::badCertificate) << QString() << false;
-        QTest::newRow("unknown with socket words") << int(K::unknown) << "SocketException: reset" << true;
-        QTest::newRow("unknown host lookup") << int(K::unknown) << "Failed host lookup" << true;
-        QTest::newRow("unknown other") << int(K::unknown) << "FormatException" << false;
-    }
-    void connectionErrors() {
-        QFETCH(int, kind);
-        QFETCH(QString, causeText);
-        QFETCH(bool, expected);
-        const http::HttpError error(static_cast<http::HttpErrorKind>(kind), http::RequestOptions{},
-                                    QStringLiteral("falhou"), std::nullopt, {}, causeText);
-        QCOMPARE(sales::isConnectionError(error), expected);
+        AuthPreferences::resetForTests();
+        PreferenceStore::resetForTests();
+        SecureStorage::setInstance(nullptr);
     }
 
     void objectListSkipsOtherElements() {

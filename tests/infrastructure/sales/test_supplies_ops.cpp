@@ -37,12 +37,12 @@ class SuppliesOpsTest : public QObject {
             << 200 << QByteArray(R"({"categories":null,"categorias":[{"id":"7"}]})") << QStringList{"7"};
         QTest::newRow("data") << 200 << QByteArray(R"({"data":[{"id":3}]})") << QStringList{"3"};
         QTest::newRow("items") << 200 << QByteArray(R"({"items":[{"id":4}]})") << QStringList{"4"};
-        QTest::newRow("first non-null not a list") << 200 << QByteArray(R"({"categories":{"id":1},"items":[{"id":4}]})")
-                                                   << QStringList{};
-        QTest::newRow("list as JSON text") << 200 << QByteArray("\"[{\\\"id\\\":5},{\\\"id\\\":6}]\"")
-                                           << QStringList{"5", "6"};
-        QTest::newRow("object as JSON text") << 200 << QByteArray("\"{\\\"categorias\\\":[{\\\"id\\\":8}]}\"")
-                                             << QStringList{"8"};
+        QTest::newRow("first non-null not a list")
+            << 200 << QByteArray(R"({"categories":{"id":1},"items":[{"id":4}]})") << QStringList{};
+        QTest::newRow("list as JSON text")
+            << 200 << QByteArray("\"[{\\\"id\\\":5},{\\\"id\\\":6}]\"") << QStringList{"5", "6"};
+        QTest::newRow("object as JSON text")
+            << 200 << QByteArray("\"{\\\"categorias\\\":[{\\\"id\\\":8}]}\"") << QStringList{"8"};
         QTest::newRow("text that is not JSON") << 200 << QByteArray(R"("nada aqui")") << QStringList{};
         QTest::newRow("blank and missing ids dropped, order kept")
             << 200 << QByteArray(R"([{"id":" "},{"nome":"x"},{"id":null},{"id":9},5,{"id":"10"}])")
@@ -68,9 +68,10 @@ class SuppliesOpsTest : public QObject {
         vk::test::ScopedConfirmation declined(false);
         auto recorder = vk::test::recordOptions(fx.dataSource->client());
         fx.server.onJson("POST", "/api/supplies/categories/upsert", 201, "{}");
-        QVERIFY(vk::test::await(fx.dataSource->upsertSupplyCategory(object(R"({"id":5,"nome":"EPI","x":1})"))));
-        QVERIFY(vk::test::await(fx.dataSource->upsertSupplyCategory(
-            object(R"({"nome":12,"descricao":" Luvas ","ativo":0})"))));
+        QVERIFY(
+            vk::test::await(fx.dataSource->upsertSupplyCategory(object(R"({"id":5,"nome":"EPI","x":1})"))));
+        QVERIFY(vk::test::await(
+            fx.dataSource->upsertSupplyCategory(object(R"({"nome":12,"descricao":" Luvas ","ativo":0})"))));
         QCOMPARE(fx.server.requests.size(), 2);
         QCOMPARE(fx.server.requests[0].body, QByteArray(R"({"nome":"EPI","descricao":null,"ativo":true})"));
         QCOMPARE(fx.server.requests[1].body, QByteArray(R"({"nome":"12","descricao":" Luvas ","ativo":0})"));
@@ -101,13 +102,17 @@ class SuppliesOpsTest : public QObject {
         vk::test::DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/supplies/items/upsert", 200, "{}");
-        QVERIFY(vk::test::await(fx.dataSource->upsertSupplyItem(
-            object(R"({"id":9,"nome":"Luva","categoria_id":3,"unidade":"par","controla_estoque":null,"ativo":1})"))));
-        QCOMPARE(fx.server.requests[0].body,
-                 QByteArray(R"({"nome":"Luva","categoria_id":3,"unidade":"par","controla_estoque":false,"ativo":1})"));
+        QVERIFY(vk::test::await(fx.dataSource->upsertSupplyItem(object(
+            R"({"id":9,"nome":"Luva","categoria_id":3,"unidade":"par","controla_estoque":null,"ativo":1})"))));
+        QCOMPARE(
+            fx.server.requests[0].body,
+            QByteArray(
+                R"({"nome":"Luva","categoria_id":3,"unidade":"par","controla_estoque":false,"ativo":1})"));
         QVERIFY(vk::test::await(fx.dataSource->upsertSupplyItem(object(R"({})"))));
-        QCOMPARE(fx.server.requests[1].body,
-                 QByteArray(R"({"nome":null,"categoria_id":null,"unidade":null,"controla_estoque":false,"ativo":true})"));
+        QCOMPARE(
+            fx.server.requests[1].body,
+            QByteArray(
+                R"({"nome":null,"categoria_id":null,"unidade":null,"controla_estoque":false,"ativo":true})"));
     }
 
     void variationsOfAnItem() {
@@ -148,7 +153,8 @@ class SuppliesOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("POST", "/api/supplies/stock/saldos", 200,
                          R"({"saldos":{"3":"4.5","x":1,"5":null,"8":2}})");
-        const QMap<qint64, double> balances = vk::test::await(fx.dataSource->fetchStockSaldosBatch({3, 3, 0, -1, 5}));
+        const QMap<qint64, double> balances =
+            vk::test::await(fx.dataSource->fetchStockSaldosBatch({3, 3, 0, -1, 5}));
         QCOMPARE(fx.server.requests.size(), 1);
         QCOMPARE(fx.server.requests[0].body, QByteArray(R"({"item_ids":[3,5]})"));
         const QMap<qint64, double> expected{{3, 4.5}, {5, 0.0}, {8, 2.0}};
@@ -172,7 +178,8 @@ class SuppliesOpsTest : public QObject {
             const QString id = r.query.queryItemValue(QStringLiteral("item_id"));
             return FakeResponse::json(200, QByteArray(R"({"saldo":)") + id.toUtf8() + "0}");
         });
-        const QMap<qint64, double> balances = vk::test::await(fx.dataSource->fetchStockSaldosBatch({3, 3, 0, -1, 5}));
+        const QMap<qint64, double> balances =
+            vk::test::await(fx.dataSource->fetchStockSaldosBatch({3, 3, 0, -1, 5}));
         const QMap<qint64, double> expected{{3, 30.0}, {5, 50.0}};
         QCOMPARE(balances, expected);
         const auto singles = fx.server.requestsTo("GET", "/api/supplies/stock/saldo");
@@ -237,7 +244,8 @@ class SuppliesOpsTest : public QObject {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QStringList>("ids");
-        QTest::newRow("items") << 200 << QByteArray(R"({"items":[{"id":1},2,{"id":3}]})") << QStringList{"1", "3"};
+        QTest::newRow("items") << 200 << QByteArray(R"({"items":[{"id":1},2,{"id":3}]})")
+                               << QStringList{"1", "3"};
         QTest::newRow("bare list") << 200 << QByteArray(R"([{"id":1}])") << QStringList{};
         QTest::newRow("without items") << 200 << QByteArray(R"({"data":[{"id":1}]})") << QStringList{};
         QTest::newRow("items not a list") << 200 << QByteArray(R"({"items":{"id":1}})") << QStringList{};
@@ -251,7 +259,8 @@ class SuppliesOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/supplies/expenses", status, body);
         QCOMPARE(idsOf(vk::test::await(fx.dataSource->fetchExpenses("2024-03-01", "2024-03-31"))), ids);
-        QCOMPARE(fx.server.requests[0].query.toString(), QStringLiteral("date_from=2024-03-01&date_to=2024-03-31"));
+        QCOMPARE(fx.server.requests[0].query.toString(),
+                 QStringLiteral("date_from=2024-03-01&date_to=2024-03-31"));
     }
 
     void anExpenseIsRecorded() {

@@ -3,6 +3,7 @@
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/test_registry.h"
+#include "utils/auth_preferences.h"
 
 #include <QTest>
 
@@ -35,10 +36,13 @@ JsonObject object(const char* text) {
     return JsonObject(parseJson(QByteArray(text)));
 }
 
+// The acting user as the session store holds it after a login (call after the fixture exists).
 void actAs(std::optional<qint64> id, std::optional<QString> login) {
-    sales::setAuditUserSource([id, login]() -> QCoro::Task<sales::AuditUser> {
-        co_return sales::AuditUser{id, login};
-    });
+    if (id) vk::test::await(AuthPreferences::saveUserId(int(*id)));
+    if (login) {
+        vk::test::await(AuthPreferences::setRememberMe(true));
+        vk::test::await(AuthPreferences::saveCredentials(*login, QStringLiteral("x")));
+    }
 }
 
 }  // namespace
@@ -46,8 +50,6 @@ void actAs(std::optional<qint64> id, std::optional<QString> login) {
 class TimeClockOpsTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void cleanup() { sales::setAuditUserSource({}); }
-
     void importSendsTheRecordsUnchanged() {
         DataSourceFixture fx;
         fx.signIn();
@@ -183,9 +185,9 @@ class TimeClockOpsTest : public QObject {
         QFETCH(std::optional<QString>, categoria);
         QFETCH(QString, origin);
         QFETCH(QString, body);
-        actAs(9, QStringLiteral("rh.ana"));
         DataSourceFixture fx;
         fx.signIn();
+        actAs(9, QStringLiteral("rh.ana"));
         fx.server.onJson("PATCH", "/api/ponto/registros/41/status", 200, R"({"item":{"id":41}})");
         const auto changed = vk::test::await(
             fx.dataSource->alterarStatusPontoRegistro(41, status, reason, confirm, categoria, origin));
@@ -224,9 +226,9 @@ class TimeClockOpsTest : public QObject {
     // The time-control tab's chain: ask, invalidate with the confirmation, HR confirms, then the
     // period's summary and the punch's history.
     void invalidationChain() {
-        actAs(std::nullopt, QStringLiteral("operador"));
         DataSourceFixture fx;
         fx.signIn();
+        actAs(std::nullopt, QStringLiteral("operador"));
         fx.server.onJson("POST", "/api/ponto/registros/41/consistencia", 200,
                          R"({"inconsistente":true,"aviso":"O dia ficará com número ímpar de batidas."})");
         fx.server.onJson("PATCH", "/api/ponto/registros/41/status", 200,
@@ -282,9 +284,9 @@ class TimeClockOpsTest : public QObject {
     }
 
     void manualPunch() {
-        actAs(5, QStringLiteral("gerente"));
         DataSourceFixture fx;
         fx.signIn();
+        actAs(5, QStringLiteral("gerente"));
         fx.server.onJson("POST", "/api/ponto/registros/manual", 201, R"({"item":{"id":77}})");
         const auto punch = vk::test::await(fx.dataSource->registrarPontoManual(
             12, QDateTime(QDate(2026, 3, 2), QTime(7, 5, 9)), QStringLiteral(" esqueceu o crachá ")));

@@ -1,5 +1,6 @@
 #include "infrastructure/sales/ops/employees_ops.h"
 
+#include "core/json/json_variant.h"
 #include "domain/entities/employee_payment_entry.h"
 #include "infrastructure/sales/sales_support.h"
 
@@ -45,26 +46,6 @@ QString stringForm(const QVariant& v) {
     return v.toString();
 }
 
-// A caller's scalar as the server should receive it, unchanged.
-Json jsonScalar(const QVariant& v) {
-    if (isNullValue(v)) return nullptr;
-    switch (v.typeId()) {
-        case QMetaType::Bool:
-            return v.toBool();
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return v.toDouble();
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::UShort:
-        case QMetaType::ULong:
-            return v.toULongLong();
-        default:
-            if (isNumber(v)) return v.toLongLong();
-            return toStd(v.toString());
-    }
-}
-
 // Builds the upsert body from the caller's payload. With onlyGiven, a key is written only when
 // the payload carries one of its spellings, so a partial change leaves the rest untouched.
 class EmployeeBody {
@@ -80,7 +61,7 @@ class EmployeeBody {
         text("email", {"email"});
         text("rua", {"rua"});
         if (given({"numero", "numero_endereco"}))
-            m_body["numero"] = jsonScalar(firstNonNull({"numero", "numero_endereco"}));
+            m_body["numero"] = json::fromVariant(firstNonNull({"numero", "numero_endereco"}));
         text("bairro", {"bairro"});
         text("cidade", {"cidade"});
         text("uf", {"uf"});
@@ -94,7 +75,7 @@ class EmployeeBody {
         if (const auto v = presentOf("periodicidade_pagamento", "periodicidadePagamento"))
             m_body["periodicidade_pagamento"] = toStd(stringForm(*v).trimmed());
         if (const auto v = presentOf("dia_pagamento", "diaPagamento"))
-            m_body["dia_pagamento"] = jsonScalar(*v);
+            m_body["dia_pagamento"] = json::fromVariant(*v);
         if (const auto v = presentOf("cpf_ponto", "cpfPonto"))
             m_body["cpf_ponto"] = toStd(stringForm(*v).trimmed());
         if (const auto v = presentOf("matricula_ponto", "matriculaPonto"))

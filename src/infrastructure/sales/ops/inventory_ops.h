@@ -36,8 +36,9 @@ class SalesInventoryOps : public virtual SalesDataSourceCore {
     QCoro::Task<double> calculateInventoryPotentialRevenue(int limit);
 
     // A manual entry ("manual_add", "entrada") or exit ("manual_remove", "saida") of
-    // quantityChange (positive). user and password are the session user's, handed in by the
-    // caller from the signed-in session; they go only in the body, never to the log.
+    // quantityChange (positive). user and password are the session user's: the caller takes the
+    // password from the signed-in session in memory (AuthController::sessionPassword()), never
+    // from storage. They go only in the body, never to the log.
     QCoro::Task<bool> updateMaterialStockMovement(QString action, QString materialCode, QString movementType,
                                                   QString password, QString reason, double quantityChange,
                                                   QString user);

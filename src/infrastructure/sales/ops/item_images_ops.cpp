@@ -16,8 +16,8 @@ void putTrimmed(Json& body, const char* key, const QString& text) {
     if (!t.isEmpty()) body[key] = json::fromQString(t);
 }
 
-void putTermValues(Json& body, const std::optional<double>& orderTotal, const std::optional<QDateTime>& signedAt,
-                   const std::optional<QDateTime>& acceptedAt) {
+void putTermValues(Json& body, const std::optional<double>& orderTotal,
+                   const std::optional<QDateTime>& signedAt, const std::optional<QDateTime>& acceptedAt) {
     if (orderTotal) body["valor"] = *orderTotal;
     if (signedAt) body["data_assinatura"] = json::fromQString(sales::isoDateTimeText(*signedAt));
     if (acceptedAt) body["data_aceite"] = json::fromQString(sales::isoDateTimeText(*acceptedAt));
@@ -35,8 +35,9 @@ QString termPath(const QString& orderNumber, const char* step) {
 // --- Item photos ------------------------------------------------------------------------------
 
 QCoro::Task<std::optional<JsonObject>> SalesItemImagesOps::uploadItemPedidoImagem(QByteArray bytes,
-                                                                                   QString fileName,
-                                                                                   qint64 itemId, QString tipo) {
+                                                                                  QString fileName,
+                                                                                  qint64 itemId,
+                                                                                  QString tipo) {
     try {
         http::MultipartForm form;
         form.fields.append({QStringLiteral("tipo"), tipo});
@@ -98,7 +99,8 @@ QCoro::Task<std::optional<QByteArray>> SalesItemImagesOps::fetchItemPedidoImagem
 
 QCoro::Task<std::optional<JsonObject>> SalesItemImagesOps::reservarTermoVerificacao(
     QString orderNumber, std::optional<QString> signatureSessionId, QString companyName, QString signerName,
-    std::optional<double> orderTotal, std::optional<QDateTime> signedAt, std::optional<QDateTime> acceptedAt) {
+    std::optional<double> orderTotal, std::optional<QDateTime> signedAt,
+    std::optional<QDateTime> acceptedAt) {
     Json payload = Json::object();
     if (signatureSessionId) putTrimmed(payload, "sessao_sigvel_id", *signatureSessionId);
     putTrimmed(payload, "empresa_nome", companyName);
@@ -117,8 +119,8 @@ QCoro::Task<std::optional<JsonObject>> SalesItemImagesOps::reservarTermoVerifica
 
 QCoro::Task<std::optional<JsonObject>> SalesItemImagesOps::confirmarTermoVerificacao(
     QString orderNumber, QString validationCode, QString pdfDigest, QString evidenceDigest, QString fileName,
-    QString companyName, QString signerName, std::optional<double> orderTotal, std::optional<QDateTime> signedAt,
-    std::optional<QDateTime> acceptedAt) {
+    QString companyName, QString signerName, std::optional<double> orderTotal,
+    std::optional<QDateTime> signedAt, std::optional<QDateTime> acceptedAt) {
     Json payload = Json::object();
     payload["codigo_validacao"] = json::fromQString(validationCode);
     payload["hash_sha256_pdf"] = json::fromQString(pdfDigest);

@@ -33,8 +33,8 @@ class SalesItemImagesOps : public virtual SalesDataSourceCore {
                                                                     std::optional<QDateTime> signedAt,
                                                                     std::optional<QDateTime> acceptedAt);
     QCoro::Task<std::optional<JsonObject>> confirmarTermoVerificacao(
-        QString orderNumber, QString validationCode, QString pdfDigest, QString evidenceDigest, QString fileName,
-        QString companyName, QString signerName, std::optional<double> orderTotal,
+        QString orderNumber, QString validationCode, QString pdfDigest, QString evidenceDigest,
+        QString fileName, QString companyName, QString signerName, std::optional<double> orderTotal,
         std::optional<QDateTime> signedAt, std::optional<QDateTime> acceptedAt);
 };
 

@@ -25,7 +25,8 @@ void logLine(const QString& line) {
 QSet<QString> fetchColumnNames(db::Database& database, const QString& table) {
     QSet<QString> names;
     try {
-        db::Statement statement = database.prepare(QStringLiteral("PRAGMA table_info(") + table + QLatin1Char(')'));
+        db::Statement statement =
+            database.prepare(QStringLiteral("PRAGMA table_info(") + table + QLatin1Char(')'));
         const int nameColumn = statement.columnIndex(QStringLiteral("name"));
         while (statement.step()) {
             const QString name = nameColumn >= 0 ? statement.text(nameColumn) : QString();
@@ -55,9 +56,9 @@ bool orderExistsInTable(db::Database& database, const QString& table, const QStr
     }
     if (column.isEmpty()) return false;
     try {
-        db::Statement statement = database.prepare(QStringLiteral("SELECT 1 FROM ") + table +
-                                                   QStringLiteral(" WHERE ") + column +
-                                                   QStringLiteral(" = ? LIMIT 1"));
+        db::Statement statement =
+            database.prepare(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + column +
+                             QStringLiteral(" = ? LIMIT 1"));
         statement.bind(1, orderNumber);
         return statement.step();
     } catch (const std::exception& e) {
@@ -115,7 +116,8 @@ std::optional<QString> SalesLegacyOrderFlowOps::flowFromLegacyDatabase(const QSt
         inSales = orderExistsInTable(database, QStringLiteral("vendas"), orderNumber);
         database.close();
     } catch (const std::exception& e) {
-        logLine(QStringLiteral("SalesLocalDataSource: detectOrderFlow local falhou: ") + QString::fromUtf8(e.what()));
+        logLine(QStringLiteral("SalesLocalDataSource: detectOrderFlow local falhou: ") +
+                QString::fromUtf8(e.what()));
         return std::nullopt;
     }
     if (inPurchases && inSales) return QStringLiteral("partner");
@@ -136,7 +138,8 @@ std::optional<QString> SalesLegacyOrderFlowOps::flowFromServerOrder(const JsonOb
     }
     // English words after lower-casing; the Portuguese ones only as written.
     const QString lower = type.toLower();
-    if (lower.contains(QLatin1String("sale")) || type.contains(QLatin1String("venda"))) return QStringLiteral("sale");
+    if (lower.contains(QLatin1String("sale")) || type.contains(QLatin1String("venda")))
+        return QStringLiteral("sale");
     if (lower.contains(QLatin1String("purchase")) || type.contains(QLatin1String("compra")))
         return QStringLiteral("purchase");
     if (lower.contains(QLatin1String("partner")) || type.contains(QLatin1String("socio")))
@@ -145,7 +148,8 @@ std::optional<QString> SalesLegacyOrderFlowOps::flowFromServerOrder(const JsonOb
         const auto items = o.find("items");
         if (items != o.end() && items->is_array()) {
             for (const Json& item : *items) {
-                if (item.is_object() && (item.contains("purchaseUnitPrice") || item.contains("saleUnitPrice")))
+                if (item.is_object() &&
+                    (item.contains("purchaseUnitPrice") || item.contains("saleUnitPrice")))
                     return QStringLiteral("partner");
             }
         }
@@ -172,6 +176,9 @@ QCoro::Task<std::optional<QString>> SalesLegacyOrderFlowOps::detectOrderFlow(QSt
     co_return flow;
 }
 
+// The one place the server is asked: the order as the order-reading family reads it
+// (SalesOrderReadOps::fetchOrder, the "header" object and the "items" list). Until that family
+// offers it, there is no server answer and the desk keeps to its own rules.
 QCoro::Task<std::optional<JsonObject>> SalesLegacyOrderFlowOps::fetchOrderForFlow(QString orderNumber) {
     Q_UNUSED(orderNumber);
     co_return std::nullopt;

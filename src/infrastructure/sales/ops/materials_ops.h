@@ -2,12 +2,66 @@
 
 #include "infrastructure/sales/sales_data_source_core.h"
 
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
 namespace vk {
 
-// Material catalogue.
-// Entity types are forward-declared here and included by the .cpp, so this header stays light.
+struct MaterialItem;
+
+// Which materials fetchMaterials asks for.
+struct MaterialListQuery {
+    int limit = 250;
+    bool onlyActive = false;  // also drops inactive items the server sends anyway
+    QString search;           // trimmed; blank sends no filter
+    // Connection failures (HttpError) reach the caller instead of an empty list.
+    bool throwOnNetworkError = false;
+};
+
+// A material as the materials screen saves it (new or edited).
+struct MaterialInput {
+    QString name;
+    QString code;
+    QString unit;
+    double purchasePrice = 0.0;
+    double salePrice = 0.0;
+    double quantity = 0.0;
+    QString category;
+    QString status;
+    // With bytes, the material goes as a multipart form with the picture.
+    QByteArray imageBytes;
+    QString imageFileName;     // default "material.jpg"
+    QString imageContentType;  // default "image/jpeg"
+};
+
+// Material catalogue (MaterialItem in domain/entities/material_item.h). Reads give an empty
+// result on failure; writes give false. Nothing here throws, except fetchMaterials on request.
 class SalesMaterialsOps : public virtual SalesDataSourceCore {
   public:
+    QCoro::Task<QList<MaterialItem>> fetchMaterials(MaterialListQuery query = {});
+    QCoro::Task<bool> createMaterial(MaterialInput material);
+    // The material is named by the first non-blank of code, id and name; at least one price.
+    QCoro::Task<bool> updateMaterialPrice(QString code, QString materialId, QString name,
+                                          std::optional<double> salePrice,
+                                          std::optional<double> purchasePrice);
+    // status: "Ativo" or "Inativo".
+    QCoro::Task<bool> updateMaterialStatus(QString code, QString materialId, QString name, QString status);
+    // confirmation: the code the user typed to confirm.
+    QCoro::Task<bool> deleteMaterial(QString code, QString confirmation);
+    // Up to three attempts on connection failures and server errors (after 350 ms, then 700 ms).
+    QCoro::Task<bool> updateMaterialImage(QByteArray imageBytes, QString code, QString fileName,
+                                          std::optional<QString> materialId, QString name,
+                                          QString contentType);
+    // user and password: the operator's login; action "zero" or "adjust".
+    QCoro::Task<bool> updateMaterialQuantity(QString action, QString code, QString password, QString reason,
+                                             QString user, double quantity);
+    // The material's price in a named price table ("Padrão" when blank), asked of the server;
+    // priceType "sale" or "purchase". Nothing for a blank id or on any failure.
+    QCoro::Task<std::optional<double>> fetchMaterialPriceFromDb(QString materialId, QString priceType,
+                                                                QString tableName);
 };
 
 }  // namespace vk

@@ -2,12 +2,41 @@
 
 #include "infrastructure/sales/sales_data_source_core.h"
 
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
 namespace vk {
 
-// Reading one order: header, lines, payment data, authentication code, financial status.
-// Entity types are forward-declared here and included by the .cpp, so this header stays light.
+struct JsonObject;
+
+// Reading one order by its number as typed or scanned: the full order with its payment data,
+// the bare header, the item lines, the authentication code, the financial status (one or many)
+// and the next free number. All reads: a failure gives nothing, an empty list or an empty map.
+// Date-times in the returned objects are ISO 8601 texts in local time (null when unknown).
 class SalesOrderReadOps : public virtual SalesDataSourceCore {
   public:
+    // The spellings of an order number to try, in order: trimmed, digits only, without a
+    // leading "VK-", the digits as an integer (no leading zeros); no blanks, no repetitions.
+    static QStringList orderNumberCandidates(const QString& orderNumber);
+
+    // {"header": header with the payment data merged in, "items": the item lines}.
+    QCoro::Task<std::optional<JsonObject>> fetchOrder(QString orderNumber);
+    // The 14-key header, for the number exactly as given.
+    QCoro::Task<std::optional<JsonObject>> fetchOrderHeader(QString orderNumber);
+    // The item lines as the server sent them, for the number exactly as given.
+    QCoro::Task<QList<JsonObject>> fetchOrderDetails(QString orderNumber);
+    QCoro::Task<std::optional<qint64>> fetchNextOrderNumber();
+    // The payment's authentication code under the first spelling that has one.
+    QCoro::Task<std::optional<QString>> fetchOrderPayment(QString orderNumber);
+    // The normalised payment record ("statusPagamento", "alreadyPaid", values, dates, PIX data).
+    QCoro::Task<std::optional<JsonObject>> fetchOrderFinancialStatus(QString orderNumber);
+    // Order number to the server's payment object, in one request; empty when the server lacks
+    // the endpoint (then remembered for this instance) or on any failure.
+    QCoro::Task<QMap<QString, JsonObject>> fetchOrderFinancialStatusesBatch(QStringList orderNumbers);
 };
 
 }  // namespace vk

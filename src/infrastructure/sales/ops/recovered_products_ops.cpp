@@ -46,18 +46,19 @@ QString withThumb(const QUrl& url) {
 // fetched.
 Json enrichRow(Json row, const QString& apiBaseUrl, const std::optional<QString>& tenantCode,
                const std::optional<QString>& machineId) {
-    const Json* full = json::firstPresent(row, {"imagem_content_url", "imagemContentUrl", "imagem_url", "imagemUrl"});
+    const Json* full =
+        json::firstPresent(row, {"imagem_content_url", "imagemContentUrl", "imagem_url", "imagemUrl"});
     const QString fullUrl = full ? sales::normalizeApiMediaUrl(*full, apiBaseUrl) : QString();
     const Json* thumb = json::firstPresent(row, {"imagem_thumb_url", "imagemThumbUrl"});
     const QString thumbUrl = thumb ? sales::normalizeApiMediaUrl(*thumb, apiBaseUrl) : QString();
 
     if (!fullUrl.isEmpty()) {
-        row["imagem_content_url"] = json::fromQString(
-            sales::appendAuthQueryToRecuperadoImageUrl(fullUrl, tenantCode, machineId, std::nullopt, apiBaseUrl));
+        row["imagem_content_url"] = json::fromQString(sales::appendAuthQueryToRecuperadoImageUrl(
+            fullUrl, tenantCode, machineId, std::nullopt, apiBaseUrl));
     }
     if (!thumbUrl.isEmpty()) {
-        row["imagem_thumb_url"] = json::fromQString(
-            sales::appendAuthQueryToRecuperadoImageUrl(thumbUrl, tenantCode, machineId, std::nullopt, apiBaseUrl));
+        row["imagem_thumb_url"] = json::fromQString(sales::appendAuthQueryToRecuperadoImageUrl(
+            thumbUrl, tenantCode, machineId, std::nullopt, apiBaseUrl));
     } else {
         const QString content = textAt(row, "imagem_content_url");
         const QUrl url(content, QUrl::StrictMode);
@@ -138,7 +139,8 @@ QCoro::Task<std::optional<JsonObject>> SalesRecoveredProductsOps::uploadProdutoR
         http::MultipartForm form;
         form.fields.append({QStringLiteral("produto_id"), QString::number(upload.productId)});
         const QString category = upload.category.trimmed();
-        form.fields.append({QStringLiteral("categoria"), category.isEmpty() ? QStringLiteral("geral") : category});
+        form.fields.append(
+            {QStringLiteral("categoria"), category.isEmpty() ? QStringLiteral("geral") : category});
         form.fields.append({QStringLiteral("source"), upload.source});
         const auto addWhenGiven = [&form](const char* name, const std::optional<QString>& value) {
             if (value && !value->trimmed().isEmpty()) form.fields.append({QString::fromLatin1(name), *value});
@@ -247,7 +249,8 @@ QCoro::Task<QList<JsonObject>> SalesRecoveredProductsOps::fetchRecuperadosVendas
     co_return QList<JsonObject>();
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesRecoveredProductsOps::fetchRecuperadosVendaDetalhe(qint64 saleId) {
+QCoro::Task<std::optional<JsonObject>> SalesRecoveredProductsOps::fetchRecuperadosVendaDetalhe(
+    qint64 saleId) {
     try {
         const QString path = QStringLiteral("/api/produtos-recuperados/vendas/%1").arg(saleId);
         const http::HttpResponse response = co_await client().get(path);
@@ -278,8 +281,8 @@ QCoro::Task<QList<JsonObject>> SalesRecoveredProductsOps::searchOpenverseRecuper
     query.append({QStringLiteral("q"), text.trimmed()});
     query.append({QStringLiteral("page"), QStringLiteral("1")});
     try {
-        const http::HttpResponse response =
-            co_await client().get(QStringLiteral("/api/produtos-recuperados/imagens/openverse/search"), query);
+        const http::HttpResponse response = co_await client().get(
+            QStringLiteral("/api/produtos-recuperados/imagens/openverse/search"), query);
         co_return searchResults(response);
     } catch (...) {
     }
@@ -291,8 +294,8 @@ QCoro::Task<QList<JsonObject>> SalesRecoveredProductsOps::searchWikimediaRecuper
     query.append({QStringLiteral("q"), text.trimmed()});
     query.append({QStringLiteral("page"), QStringLiteral("1")});
     try {
-        const http::HttpResponse response =
-            co_await client().get(QStringLiteral("/api/produtos-recuperados/imagens/wikimedia/search"), query);
+        const http::HttpResponse response = co_await client().get(
+            QStringLiteral("/api/produtos-recuperados/imagens/wikimedia/search"), query);
         co_return searchResults(response);
     } catch (...) {
     }

@@ -17,7 +17,7 @@ struct JsonObject;
 struct RecoveredProductImageUpload {
     qint64 productId = 0;
     std::optional<QByteArray> bytes;
-    QString category;  // blank sends "geral"
+    QString category;                    // blank sends "geral"
     std::optional<QString> fileName;     // default "img.jpg"
     std::optional<QString> contentType;  // default "image/jpeg"
     QString source;

@@ -69,20 +69,21 @@ QString bodyText(const http::HttpResponse* response) {
 }
 
 void logUnexpectedAnswer(const QString& tag, const http::HttpResponse& response) {
-    qDebug().noquote() << QString(tag + QStringLiteral(" resposta inesperada status=") + statusText(&response) +
-                                  QStringLiteral(" body=") + bodyText(&response));
+    qDebug().noquote() << QString(tag + QStringLiteral(" resposta inesperada status=") +
+                                  statusText(&response) + QStringLiteral(" body=") + bodyText(&response));
 }
 
 void logRequestError(const QString& tag, const http::HttpError& error, bool withMessage) {
     const http::HttpResponse* response = error.response() ? &*error.response() : nullptr;
-    QString line = tag + QStringLiteral(" erro_http status=") + statusText(response) + QStringLiteral(" body=") +
-                   bodyText(response);
+    QString line = tag + QStringLiteral(" erro_http status=") + statusText(response) +
+                   QStringLiteral(" body=") + bodyText(response);
     if (withMessage) line += QStringLiteral(" mensagem=") + error.message();
     qDebug().noquote() << line;
 }
 
 void logUnexpectedError(const QString& tag, const std::exception& error) {
-    qDebug().noquote() << QString(tag + QStringLiteral(" erro inesperado: ") + QString::fromUtf8(error.what()));
+    qDebug().noquote() << QString(tag + QStringLiteral(" erro inesperado: ") +
+                                  QString::fromUtf8(error.what()));
 }
 
 // A JSON object body whose "items" is a list: its objects, copied.
@@ -186,7 +187,8 @@ QCoro::Task<QList<JsonObject>> SalesSkipsOps::listCacambasHistorico(QString sear
 
 QCoro::Task<std::optional<JsonObject>> SalesSkipsOps::createCacamba(QString codigo, QString corMarcador,
                                                                     QString medidas, QString modelo,
-                                                                    QString status, std::optional<double> tara) {
+                                                                    QString status,
+                                                                    std::optional<double> tara) {
     const QString code = codigo.trimmed().toUpper();
     if (code.isEmpty()) co_return std::nullopt;
     Json payload = Json::object();
@@ -281,12 +283,14 @@ QCoro::Task<std::optional<JsonObject>> SalesSkipsOps::alocarCacamba(qint64 cacam
     payload["endereco_id"] = enderecoId;
     if (clienteId && *clienteId >= 1) payload["cliente_id"] = *clienteId;
     payload["data_entrega"] = json::fromQString(sales::isoDateTimeText(dataEntrega));
-    if (previsaoColeta) payload["previsao_coleta"] = json::fromQString(sales::isoDateTimeText(*previsaoColeta));
+    if (previsaoColeta)
+        payload["previsao_coleta"] = json::fromQString(sales::isoDateTimeText(*previsaoColeta));
     const QString note = observacao.trimmed();
     if (!note.isEmpty()) payload["observacao"] = json::fromQString(note);
     try {
         const http::Body body = sales::jsonBody(payload);
-        const http::HttpResponse response = co_await client().post(QStringLiteral("/api/cacamba/alocar"), body);
+        const http::HttpResponse response =
+            co_await client().post(QStringLiteral("/api/cacamba/alocar"), body);
         co_return objectMember(response, "alocacao", true);
     } catch (...) {
     }
@@ -295,7 +299,8 @@ QCoro::Task<std::optional<JsonObject>> SalesSkipsOps::alocarCacamba(qint64 cacam
 
 QCoro::Task<std::optional<JsonObject>> SalesSkipsOps::finalizarCacamba(std::optional<qint64> alocacaoId,
                                                                        std::optional<qint64> cacambaId,
-                                                                       QDateTime dataRetirada, QString observacao) {
+                                                                       QDateTime dataRetirada,
+                                                                       QString observacao) {
     const bool hasAllocation = alocacaoId && *alocacaoId >= 1;
     const bool hasSkip = cacambaId && *cacambaId >= 1;
     if (!hasAllocation && !hasSkip) co_return std::nullopt;
@@ -330,7 +335,8 @@ QCoro::Task<SkipChangeResult> SalesSkipsOps::deleteCacambaAlocacao(qint64 alocac
         const Json answer = sales::bodyJson(response);
         co_return SkipChangeResult{mappedMessage(answer, kAllocationMessages).value_or(fallback), false};
     } catch (const http::HttpError& e) {
-        co_return SkipChangeResult{mappedMessage(errorBody(e), kAllocationMessages).value_or(fallback), false};
+        co_return SkipChangeResult{mappedMessage(errorBody(e), kAllocationMessages).value_or(fallback),
+                                   false};
     } catch (...) {
     }
     co_return SkipChangeResult{QStringLiteral("Erro inesperado ao excluir registro."), false};
@@ -351,8 +357,8 @@ QCoro::Task<AddressSaveResult> SalesSkipsOps::createEndereco(AddressFields addre
     } catch (const http::HttpError& e) {
         logRequestError(kEnderecoTag, e, false);
         const std::optional<QString> message = mensagemErroCadastroEndereco(&e);
-        co_return AddressSaveResult{message.value_or(QStringLiteral("Não foi possível cadastrar o endereço.")),
-                                    std::nullopt};
+        co_return AddressSaveResult{
+            message.value_or(QStringLiteral("Não foi possível cadastrar o endereço.")), std::nullopt};
     } catch (const std::exception& e) {
         logUnexpectedError(kEnderecoTag, e);
     }
@@ -360,7 +366,7 @@ QCoro::Task<AddressSaveResult> SalesSkipsOps::createEndereco(AddressFields addre
 }
 
 std::optional<QString> SalesSkipsOps::mensagemErroCadastroEndereco(const http::HttpError* error,
-                                                                  std::optional<QByteArray> resposta) {
+                                                                   std::optional<QByteArray> resposta) {
     Json body;
     if (error && error->response() && !error->response()->body.isEmpty())
         body = sales::bodyJson(*error->response());
@@ -377,8 +383,8 @@ std::optional<QString> SalesSkipsOps::mensagemErroCadastroEndereco(const http::H
         if (fields != body.end() && fields->is_array() && !fields->empty()) {
             QStringList names;
             for (const Json& field : *fields) names.append(json::textForm(field));
-            return QString(QStringLiteral("Campos obrigatórios ausentes: ") + names.join(QStringLiteral(", ")) +
-                           QLatin1Char('.'));
+            return QString(QStringLiteral("Campos obrigatórios ausentes: ") +
+                           names.join(QStringLiteral(", ")) + QLatin1Char('.'));
         }
         return QStringLiteral("Preencha todos os campos obrigatórios do endereço.");
     }
@@ -387,7 +393,8 @@ std::optional<QString> SalesSkipsOps::mensagemErroCadastroEndereco(const http::H
     return std::nullopt;
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesSkipsOps::updateEndereco(qint64 enderecoId, AddressFields address) {
+QCoro::Task<std::optional<JsonObject>> SalesSkipsOps::updateEndereco(qint64 enderecoId,
+                                                                     AddressFields address) {
     if (enderecoId < 1) co_return std::nullopt;
     try {
         const http::Body body = sales::jsonBody(addressBody(address));

@@ -57,8 +57,8 @@ class SalesSkipsOps : public virtual SalesDataSourceCore {
 
     // The message for a refused address registration, read from the error's answer body when
     // it has one, else from resposta (an answer body as received); nothing for other refusals.
-    static std::optional<QString> mensagemErroCadastroEndereco(const http::HttpError* error,
-                                                               std::optional<QByteArray> resposta = std::nullopt);
+    static std::optional<QString> mensagemErroCadastroEndereco(
+        const http::HttpError* error, std::optional<QByteArray> resposta = std::nullopt);
 };
 
 }  // namespace vk

@@ -97,7 +97,8 @@ QCoro::Task<QList<JsonObject>> SalesSuppliesOps::fetchSupplyItems(std::optional<
     QList<QPair<QString, QString>> query;
     if (categoryId) query.append({QStringLiteral("categoria_id"), QString::number(*categoryId)});
     try {
-        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/supplies/items"), query);
+        const http::HttpResponse response =
+            co_await client().get(QStringLiteral("/api/supplies/items"), query);
         const Json body = sales::bodyJson(response);
         if (response.statusCode == 200 && body.is_array()) co_return sales::objectList(body);
     } catch (...) {
@@ -209,7 +210,8 @@ QCoro::Task<QList<JsonObject>> SalesSuppliesOps::fetchStockMovements() {
         const Json body = sales::bodyJson(response);
         if (response.statusCode == 200 && body.is_array()) {
             QList<JsonObject> out;
-            for (const Json& element : body) out.append(element.is_object() ? JsonObject(element) : JsonObject());
+            for (const Json& element : body)
+                out.append(element.is_object() ? JsonObject(element) : JsonObject());
             co_return out;
         }
     } catch (...) {
@@ -257,7 +259,8 @@ QCoro::Task<QList<JsonObject>> SalesSuppliesOps::fetchExpenses(QString dateFrom,
     query.append({QStringLiteral("date_from"), dateFrom});
     query.append({QStringLiteral("date_to"), dateTo});
     try {
-        const http::HttpResponse response = co_await client().get(QStringLiteral("/api/supplies/expenses"), query);
+        const http::HttpResponse response =
+            co_await client().get(QStringLiteral("/api/supplies/expenses"), query);
         const Json body = sales::bodyJson(response);
         if (response.statusCode == 200 && body.is_object()) {
             const auto items = body.find("items");

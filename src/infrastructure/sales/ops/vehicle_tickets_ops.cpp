@@ -1,3 +1,4 @@
+#include "core/network/connection_health.h"
 #include "infrastructure/sales/ops/vehicle_tickets_ops.h"
 
 #include "core/json/json_readers.h"
@@ -94,7 +95,7 @@ QCoro::Task<std::optional<PesagemTicketOperacional>> SalesVehicleTicketsOps::fet
         if (!answer) co_return std::nullopt;
         co_return sales::pesagemTicketFromJson(*answer);
     } catch (const http::HttpError& e) {
-        if (sales::isConnectionError(e)) throw;
+        if (ConnectionHealth::isConnectionError(e)) throw;
         if (e.statusCode() != 404) sales::yard::logFailure("fetchOpenPesagemTicket", e);
     } catch (const std::exception& e) {
         sales::yard::logFailure("fetchOpenPesagemTicket", e);

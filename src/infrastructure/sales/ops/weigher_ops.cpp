@@ -1,3 +1,4 @@
+#include "core/network/connection_health.h"
 #include "infrastructure/sales/ops/weigher_ops.h"
 
 #include "core/json/json_readers.h"
@@ -54,7 +55,7 @@ QCoro::Task<std::optional<JsonObject>> SalesWeigherOps::fetchOpenBalanceiroOpera
         const http::HttpResponse response = co_await client().get(path, query, options);
         co_return sales::yard::objectWhen(response, 200);
     } catch (const http::HttpError& e) {
-        if (sales::isConnectionError(e)) throw;
+        if (ConnectionHealth::isConnectionError(e)) throw;
         if (e.statusCode() != 404) sales::yard::logFailure("fetchOpenBalanceiroOperacao", e);
     } catch (const std::exception& e) {
         sales::yard::logFailure("fetchOpenBalanceiroOperacao", e);

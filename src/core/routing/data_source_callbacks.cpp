@@ -1,0 +1,67 @@
+#include "core/routing/data_source_callbacks.h"
+
+#include "core/async/spawn.h"
+#include "infrastructure/sales/sales_data_source_core.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "services/update/update_hooks.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace vk {
+
+namespace {
+
+QCoro::Task<void> swallow(QPointer<AuthController> controller, int which) {
+    if (!controller) co_return;
+    try {
+        if (which == 0) {
+            co_await controller->sessionExpired();
+        } else {
+            co_await controller->connectionLost();
+        }
+    } catch (const std::exception& e) {
+        qDebug() << "Router.dataSourceCallback: " << e.what();
+    } catch (...) {
+        qDebug() << "Router.dataSourceCallback: erro desconhecido";
+    }
+}
+
+void guarded(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        qDebug() << "Router.dataSourceCallback: " << e.what();
+    } catch (...) {
+        qDebug() << "Router.dataSourceCallback: erro desconhecido";
+    }
+}
+
+}  // namespace
+
+void installDataSourceCallbacks(AuthController& controller) {
+    const QPointer<AuthController> target(&controller);
+    SalesDataSourceCore::onSessionExpired() = [target] { spawn(swallow(target, 0)); };
+    SalesDataSourceCore::onConnectionLost() = [target] {
+        UpdateHooks::setServerOffline(true);
+        spawn(swallow(target, 1));
+    };
+    SalesDataSourceCore::onConnectionAlert() = [target](ConnectionAlertSeverity severity) {
+        if (severity == ConnectionAlertSeverity::hard) {
+            UpdateHooks::setServerOffline(true);
+            spawn(swallow(target, 1));
+            return;
+        }
+        guarded([target] {
+            if (target) target->connectionUnstable();
+        });
+    };
+    SalesDataSourceCore::onConnectionRecovered() = [target] {
+        UpdateHooks::setServerOffline(false);
+        guarded([target] {
+            if (target) target->connectionRecovered();
+        });
+    };
+}
+
+}  // namespace vk

@@ -1,0 +1,308 @@
+#include "presentation/features/auth/controller/login_controller.h"
+
+#include "core/async/spawn.h"
+#include "core/config/device_registration.h"
+#include "core/config/home_screen_preferences.h"
+#include "core/machine_id.h"
+#include "core/navigation/navigator.h"
+#include "offline/offline_access_launcher.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "utils/auth_preferences.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace vk {
+
+namespace {
+
+QCoro::Task<ConnectivityDiagnosticResult> defaultCheck() {
+    const ConnectivityDiagnosticResult result = co_await ConnectivityDiagnostic::check();
+    co_return result;
+}
+
+QCoro::Task<bool> grantAtOnce() {
+    co_return true;
+}
+
+void navigateTo(const QString& location) {
+    if (Navigator* navigator = Navigator::instance())
+        navigator->go(location);
+    else
+        qDebug().noquote() << "LoginController: no navigator for" << location;
+}
+
+bool mentionsMissingUser(const QString& text) {
+    static const char* const kMarks[] = {"404",
+                                         "not found",
+                                         "nao encontrado",
+                                         "não encontrado",
+                                         "user not found",
+                                         "usuario nao encontrado",
+                                         "usuário não encontrado"};
+    const QString lower = text.toLower();
+    for (const char* mark : kMarks)
+        if (lower.contains(QString::fromUtf8(mark))) return true;
+    return false;
+}
+
+// Storage steps of the login whose failure must not stop it.
+QCoro::Task<void> ignoringFailure(QCoro::Task<void> step) {
+    try {
+        co_await step;
+    } catch (...) {
+        qDebug().noquote() << "LoginController: storage step failed:"
+                           << describeError(std::current_exception());
+    }
+}
+
+}  // namespace
+
+bool LoginState::offersOfflineEntry() const {
+    return showsConnectivityBanner() && OfflineAccessLauncher::shouldOfferOfflineEntry(lastDiagnosis->kind);
+}
+
+QString LoginController::loginFailedFallback() {
+    return QStringLiteral(
+        "Não foi possível entrar. Verifique a conexão com o servidor, o cadastro deste aparelho e o usuário "
+        "e a "
+        "senha.");
+}
+
+LoginController::LoginController(AuthController& auth, PendingRoute pending, ConnectivityCheck check,
+                                 CredentialsConfirmation confirm, QObject* parent)
+    : QObject(parent),
+      m_auth(&auth),
+      m_pending(std::move(pending)),
+      m_check(check ? std::move(check) : ConnectivityCheck(&defaultCheck)),
+      m_confirm(confirm ? std::move(confirm) : CredentialsConfirmation(&grantAtOnce)) {
+    if (!m_pending.peek) m_pending.peek = [] { return QString(); };
+    if (!m_pending.take) m_pending.take = [] { return QString(); };
+}
+
+void LoginController::setState(const LoginState& next) {
+    m_state = next;
+    Q_EMIT stateChanged();
+}
+
+void LoginController::start() {
+    spawn(refreshConnectivity());
+    const std::optional<QString> sessionMessage = m_auth->state().errorMessage;
+    if (sessionMessage && !sessionMessage->isEmpty()) {
+        LoginState next = m_state;
+        next.errorText = *sessionMessage;
+        setState(next);
+    }
+    spawn(loadRememberedLogin());
+}
+
+void LoginController::setUsername(const QString& username) {
+    if (m_state.username == username) return;
+    LoginState next = m_state;
+    next.username = username;
+    setState(next);
+}
+
+void LoginController::setPassword(const QString& password) {
+    if (m_state.password == password) return;
+    LoginState next = m_state;
+    next.password = password;
+    setState(next);
+}
+
+void LoginController::setRemember(bool remember) {
+    if (m_state.remember != remember) {
+        LoginState next = m_state;
+        next.remember = remember;
+        setState(next);
+    }
+    spawn(ignoringFailure(AuthPreferences::setRememberMe(remember)));
+}
+
+void LoginController::openOfflineAccess() {
+    if (m_state.loading) return;
+    navigateTo(OfflineAccessLauncher::offlineRoute());
+}
+
+QCoro::Task<ConnectivityDiagnosticResult> LoginController::diagnose() {
+    const ConnectivityCheck check = m_check;
+    const ConnectivityDiagnosticResult result = co_await check();
+    co_return result;
+}
+
+QCoro::Task<void> LoginController::refreshConnectivity() {
+    QPointer<LoginController> self(this);
+    {
+        LoginState next = m_state;
+        next.checkingConnectivity = true;
+        setState(next);
+    }
+    const ConnectivityDiagnosticResult diagnosis = co_await diagnose();
+    if (!self) co_return;
+    LoginState next = m_state;
+    next.checkingConnectivity = false;
+    next.lastDiagnosis = diagnosis;
+    setState(next);
+}
+
+QCoro::Task<void> LoginController::loadRememberedLogin() {
+    QPointer<LoginController> self(this);
+    const AuthStoredCredentials stored = co_await AuthPreferences::load();
+    if (!self) co_return;
+    const QString username = stored.username.value_or(QString()).trimmed();
+    if (!stored.remember && username.isEmpty()) co_return;
+    LoginState next = m_state;
+    next.username = username;
+    next.password = stored.password.value_or(QString());
+    next.remember = true;
+    setState(next);
+    Q_EMIT credentialsFilled();
+    tryAutoLoginFromPendingRoute();
+}
+
+void LoginController::tryAutoLoginFromPendingRoute() {
+    if (m_state.autoLoginTried || !m_state.remember) return;
+    if (m_pending.peek().trimmed().isEmpty()) return;
+    if (m_state.username.trimmed().isEmpty() || m_state.password.isEmpty()) return;
+    LoginState next = m_state;
+    next.autoLoginTried = true;
+    setState(next);
+    spawn(confirmAndSubmit());
+}
+
+QCoro::Task<void> LoginController::confirmAndSubmit() {
+    QPointer<LoginController> self(this);
+    const CredentialsConfirmation confirm = m_confirm;
+    const bool granted = co_await confirm();
+    if (!granted || !self) co_return;
+    co_await submit();
+}
+
+bool LoginController::validate() const {
+    if (m_validate) return m_validate();
+    return !m_state.username.trimmed().isEmpty() && !m_state.password.isEmpty();
+}
+
+void LoginController::stopLoading(const std::optional<QString>& errorText) {
+    LoginState next = m_state;
+    next.loading = false;
+    if (errorText) next.errorText = errorText;
+    setState(next);
+}
+
+QCoro::Task<void> LoginController::submit() {
+    if (m_state.loading) co_return;
+    if (!validate()) co_return;
+    QPointer<LoginController> self(this);
+    {
+        LoginState next = m_state;
+        next.loading = true;
+        next.errorText.reset();
+        setState(next);
+    }
+
+    const ConnectivityDiagnosticResult before = co_await diagnose();
+    if (!self) co_return;
+    if (before.kind != ConnectivityKind::ok) {
+        LoginState next = m_state;
+        next.lastDiagnosis = before;
+        next.errorText = before.message;
+        next.loading = false;
+        setState(next);
+        co_return;
+    }
+
+    const QString username = m_state.username.trimmed();
+    const QString password = m_state.password;
+    const bool remember = m_state.remember;
+    AuthController* auth = m_auth;
+    std::optional<QString> failureText;
+    try {
+        std::optional<QString> tenantCode;
+        const std::optional<DeviceRegistration> registration = co_await DeviceRegistrationStore::load();
+        if (!self) co_return;
+        if (registration && registration->tenantId && *registration->tenantId >= 1)
+            tenantCode = DeviceRegistration::tenantCodeForId(*registration->tenantId);
+
+        if (remember) {
+            co_await ignoringFailure(AuthPreferences::saveCredentials(username, password));
+            if (!self) co_return;
+        }
+
+        QString machineId;
+        try {
+            machineId = co_await resolveMachineId();
+        } catch (...) {
+            machineId.clear();
+        }
+        if (!self) co_return;
+
+        try {
+            co_await auth->loginWithRetry(tenantCode, machineId, password, username, std::nullopt, true);
+        } catch (...) {
+            qDebug().noquote() << "LoginController: login failed:" << describeError(std::current_exception());
+        }
+        if (!self) co_return;
+
+        if (!auth->state().isAuthenticated()) {
+            const std::optional<QString> message = auth->state().errorMessage;
+            stopLoading(message && !message->isEmpty() ? *message : loginFailedFallback());
+            co_return;
+        }
+
+        const ConnectivityDiagnosticResult after = co_await diagnose();
+        if (!self) co_return;
+        if (after.kind != ConnectivityKind::ok) {
+            try {
+                co_await auth->logout();
+            } catch (...) {
+                qDebug().noquote() << "LoginController: logout failed:"
+                                   << describeError(std::current_exception());
+            }
+            if (!self) co_return;
+            LoginState next = m_state;
+            next.lastDiagnosis = after;
+            next.errorText = after.message;
+            next.loading = false;
+            setState(next);
+            co_return;
+        }
+
+        if (tenantCode && !tenantCode->isEmpty()) {
+            co_await ignoringFailure(AuthPreferences::saveCodigoCliente(*tenantCode));
+            if (!self) co_return;
+        }
+
+        try {
+            if (remember) {
+                co_await AuthPreferences::saveCredentials(username, password);
+                co_await AuthPreferences::setRememberMe(true);
+            } else {
+                co_await AuthPreferences::clearRememberedLogin();
+                co_await AuthPreferences::setRememberMe(false);
+            }
+        } catch (...) {
+            qDebug().noquote() << "LoginController: remembering the login failed";
+        }
+        if (!self) co_return;
+
+        const QString pending = m_pending.take().trimmed();
+        if (!pending.isEmpty()) {
+            navigateTo(pending);
+        } else {
+            const std::optional<UserAccount> user = auth->state().user;
+            const QString home = co_await HomeScreenPreferences::resolveRouteForUser(user);
+            if (!self) co_return;
+            navigateTo(home);
+        }
+    } catch (...) {
+        const QString text = describeError(std::current_exception());
+        failureText = mentionsMissingUser(text)
+                          ? QStringLiteral("Usuário não encontrado.")
+                          : QStringLiteral("Não foi possível autenticar. Tente novamente.");
+    }
+    if (!self) co_return;
+    stopLoading(failureText);
+}
+
+}  // namespace vk

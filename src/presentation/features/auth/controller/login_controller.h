@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/network/connectivity_diagnostic.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace vk {
+
+class AuthController;
+
+// What the login screen shows besides the two fields.
+struct LoginState {
+    QString username;
+    QString password;
+    bool loading = false;
+    std::optional<QString> errorText;
+    bool remember = false;
+    bool autoLoginTried = false;
+    bool checkingConnectivity = false;
+    std::optional<ConnectivityDiagnosticResult> lastDiagnosis;
+
+    // The fields and "Entrar" show only while no diagnosis runs and the last one found the
+    // server (or none ran yet).
+    bool onlineLoginAllowed() const {
+        return !checkingConnectivity && (!lastDiagnosis || lastDiagnosis->kind == ConnectivityKind::ok);
+    }
+    // The connectivity banner shows a failed diagnosis.
+    bool showsConnectivityBanner() const {
+        return !checkingConnectivity && lastDiagnosis && lastDiagnosis->kind != ConnectivityKind::ok;
+    }
+    bool offersOfflineEntry() const;
+};
+
+// The login screen's steps: the remembered login, the connection check before and after the
+// login, the login itself through the session controller, and where to go afterwards.
+class LoginController : public QObject {
+    Q_OBJECT
+  public:
+    using ConnectivityCheck = std::function<QCoro::Task<ConnectivityDiagnosticResult>()>;
+    // The page a link asked for before the login: peek reads it, take reads and forgets it.
+    struct PendingRoute {
+        std::function<QString()> peek;
+        std::function<QString()> take;
+    };
+    // Asks the operating system to confirm the user before remembered credentials are used.
+    using CredentialsConfirmation = std::function<QCoro::Task<bool>()>;
+    // Checks the form and marks the invalid fields; true when it may be sent.
+    using FormValidator = std::function<bool()>;
+
+    // Shown when a failed login carries no message of its own.
+    static QString loginFailedFallback();
+
+    LoginController(AuthController& auth, PendingRoute pending = {}, ConnectivityCheck check = {},
+                    CredentialsConfirmation confirm = {}, QObject* parent = nullptr);
+
+    const LoginState& state() const { return m_state; }
+    void setFormValidator(FormValidator validator) { m_validate = std::move(validator); }
+
+    // The page is on screen: check the connection, show the session's message, fill in the
+    // remembered login (and sign in by itself when a link waits for it).
+    void start();
+    void setUsername(const QString& username);
+    void setPassword(const QString& password);
+    // The remember box: stored at once; off also forgets the remembered login.
+    void setRemember(bool remember);
+    QCoro::Task<void> submit();
+    void openOfflineAccess();
+
+    QCoro::Task<void> refreshConnectivity();
+    QCoro::Task<void> loadRememberedLogin();
+
+  Q_SIGNALS:
+    void stateChanged();
+    // The remembered login was put into the state; the fields show it.
+    void credentialsFilled();
+
+  private:
+    void setState(const LoginState& next);
+    void tryAutoLoginFromPendingRoute();
+    QCoro::Task<void> confirmAndSubmit();
+    QCoro::Task<ConnectivityDiagnosticResult> diagnose();
+    void stopLoading(const std::optional<QString>& errorText);
+    bool validate() const;
+
+    AuthController* m_auth;
+    PendingRoute m_pending;
+    ConnectivityCheck m_check;
+    CredentialsConfirmation m_confirm;
+    FormValidator m_validate;
+    LoginState m_state;
+};
+
+}  // namespace vk

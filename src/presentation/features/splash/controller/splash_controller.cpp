@@ -1,0 +1,224 @@
+#include "presentation/features/splash/controller/splash_controller.h"
+
+#include "core/app_mode.h"
+#include "core/async/spawn.h"
+#include "core/config/home_screen_preferences.h"
+#include "core/config/points_preferences.h"
+#include "core/http/http_error.h"
+#include "core/navigation/navigator.h"
+#include "offline/offline_access_launcher.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace vk {
+
+namespace {
+
+QCoro::Task<ConnectivityDiagnosticResult> defaultCheck() {
+    const ConnectivityDiagnosticResult result = co_await ConnectivityDiagnostic::check();
+    co_return result;
+}
+
+void navigateTo(const QString& location) {
+    if (Navigator* navigator = Navigator::instance())
+        navigator->go(location);
+    else
+        qDebug().noquote() << "SplashController: no navigator for" << location;
+}
+
+}  // namespace
+
+bool SplashController::State::offersOfflineEntry() const {
+    return failureShown() && failureKind && OfflineAccessLauncher::shouldOfferOfflineEntry(*failureKind);
+}
+
+SplashController::SplashController(AuthController& auth, ConnectivityCheck check, QObject* parent)
+    : QObject(parent), m_auth(&auth), m_check(check ? std::move(check) : ConnectivityCheck(&defaultCheck)) {}
+
+SplashController::~SplashController() {
+    stopAutoRetry();
+    cancelWatchdog();
+}
+
+void SplashController::setState(const State& next) {
+    m_state = next;
+    Q_EMIT stateChanged();
+}
+
+void SplashController::launchStartup() {
+    spawn(runStartup());
+}
+
+void SplashController::start() {
+    armWatchdog();
+    launchStartup();
+}
+
+void SplashController::retryNow() {
+    if (m_state.running) return;
+    State next = m_state;
+    next.failureTitle.reset();
+    next.failureMessage.reset();
+    next.failureKind.reset();
+    setState(next);
+    stopAutoRetry();
+    armWatchdog();
+    launchStartup();
+}
+
+void SplashController::enterOffline() {
+    if (m_state.running) return;
+    navigateTo(OfflineAccessLauncher::offlineRoute());
+}
+
+QCoro::Task<void> SplashController::runStartup() {
+    if (m_state.running) co_return;
+    QPointer<SplashController> self(this);
+    {
+        State next = m_state;
+        next.running = true;
+        setState(next);
+    }
+    cancelWatchdog();
+
+    std::exception_ptr failure;
+    bool closingConnectionError = false;
+    try {
+        AuthController* auth = m_auth;
+        co_await auth->bootstrap();
+        if (!self) co_return;
+        const bool authenticated = auth->state().isAuthenticated();
+        const bool online = co_await ensureOnlineReady();
+        if (!self) co_return;
+        if (online && authenticated) {
+            stopAutoRetry();
+            co_await goAuthenticatedHome();
+            if (!self) co_return;
+        } else if (online) {
+            // Creates the point configuration with its defaults on a first start.
+            co_await PointsPreferences::loadPointServerConfig();
+            if (!self) co_return;
+            try {
+                if (currentAppMode() == AppMode::point) {
+                    co_await PointsPreferences::loadPointServerConfig();
+                    if (!self) co_return;
+                }
+                stopAutoRetry();
+                navigateTo(AppProductConfig::isColetas() ? QStringLiteral("/coletas/login")
+                                                         : QStringLiteral("/login"));
+            } catch (...) {
+                if (isConnectionError(std::current_exception()))
+                    closingConnectionError = true;
+                else
+                    qDebug().noquote() << "SplashController: start-up step failed:"
+                                       << describeError(std::current_exception());
+            }
+            if (closingConnectionError) {
+                co_await reportConnectivityFailure();
+                if (!self) co_return;
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self) {
+        State next = m_state;
+        next.running = false;
+        setState(next);
+        if (!m_state.failureShown()) armWatchdog();
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<bool> SplashController::ensureOnlineReady() {
+    QPointer<SplashController> self(this);
+    const ConnectivityCheck check = m_check;
+    const ConnectivityDiagnosticResult diagnosis = co_await check();
+    if (diagnosis.kind == ConnectivityKind::ok) co_return true;
+    if (self) applyConnectivityFailure(diagnosis);
+    co_return false;
+}
+
+void SplashController::applyConnectivityFailure(const ConnectivityDiagnosticResult& diagnosis) {
+    State next = m_state;
+    next.failureTitle = diagnosis.title;
+    next.failureMessage = diagnosis.message;
+    next.failureKind = diagnosis.kind;
+    setState(next);
+    scheduleAutoRetry();
+}
+
+QCoro::Task<void> SplashController::reportConnectivityFailure() {
+    QPointer<SplashController> self(this);
+    const ConnectivityCheck check = m_check;
+    const ConnectivityDiagnosticResult diagnosis = co_await check();
+    if (self && diagnosis.kind != ConnectivityKind::ok) applyConnectivityFailure(diagnosis);
+}
+
+QCoro::Task<void> SplashController::goAuthenticatedHome() {
+    QPointer<SplashController> self(this);
+    const std::optional<UserAccount> user = m_auth->state().user;
+    const QString route = co_await HomeScreenPreferences::resolveRouteForUser(user);
+    if (self) navigateTo(route);
+}
+
+void SplashController::scheduleAutoRetry() {
+    m_autoRetry.stop();
+    m_autoRetry.start(Clock::instance(), kAutoRetryMs, [this] {
+        if (m_state.failureShown() && !m_state.running) launchStartup();
+    });
+}
+
+void SplashController::stopAutoRetry() {
+    m_autoRetry.stop();
+}
+
+void SplashController::armWatchdog() {
+    cancelWatchdog();
+    m_watchdog = Clock::instance().schedule(kWatchdogMs, this, [this] {
+        m_watchdog = 0;
+        if (!m_state.failureShown() && !m_state.running) spawn(watchdogFired());
+    });
+}
+
+void SplashController::cancelWatchdog() {
+    if (m_watchdog) Clock::instance().cancel(m_watchdog);
+    m_watchdog = 0;
+}
+
+QCoro::Task<void> SplashController::watchdogFired() {
+    QPointer<SplashController> self(this);
+    const ConnectivityCheck check = m_check;
+    const ConnectivityDiagnosticResult diagnosis = co_await check();
+    if (!self || diagnosis.kind == ConnectivityKind::ok) co_return;
+    applyConnectivityFailure(diagnosis);
+    co_await runStartup();
+}
+
+bool SplashController::isConnectionErrorText(const QString& text) {
+    static const char* const kMarks[] = {"socket",          "network",          "timeout",
+                                         "timed out",       "connection",       "conex",
+                                         "host lookup",     "connection error", "failed host",
+                                         "receive timeout", "connect timeout",  "servidor indispon"};
+    const QString lower = text.toLower();
+    for (const char* mark : kMarks)
+        if (lower.contains(QLatin1String(mark))) return true;
+    return false;
+}
+
+bool SplashController::isConnectionError(std::exception_ptr error) {
+    if (!error) return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const http::HttpError&) {
+        return true;
+    } catch (const std::exception& e) {
+        return isConnectionErrorText(QString::fromUtf8(e.what()));
+    } catch (...) {
+        return isConnectionErrorText(describeError(error));
+    }
+}
+
+}  // namespace vk

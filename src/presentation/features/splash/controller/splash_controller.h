@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/network/connectivity_diagnostic.h"
+#include "core/time/clock.h"
+
+#include <QObject>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace vk {
+
+class AuthController;
+
+// The start-up decision of the splash page: restore the session, make sure the server answers,
+// then open the user's home route or the login page. While the server cannot be reached the
+// diagnosis stays on screen and an attempt runs every 8 seconds; a 22-second watchdog catches an
+// attempt that ends without leaving the page and without a failure to show.
+class SplashController : public QObject {
+    Q_OBJECT
+  public:
+    using ConnectivityCheck = std::function<QCoro::Task<ConnectivityDiagnosticResult>()>;
+
+    static constexpr qint64 kAutoRetryMs = 8000;
+    static constexpr qint64 kWatchdogMs = 22000;
+
+    struct State {
+        bool running = false;
+        std::optional<QString> failureTitle;
+        std::optional<QString> failureMessage;
+        std::optional<ConnectivityKind> failureKind;
+
+        // A failure is on screen exactly when it has a message.
+        bool failureShown() const { return failureMessage.has_value(); }
+        bool offersOfflineEntry() const;
+    };
+
+    // `check` diagnoses the connection (ConnectivityDiagnostic::check unless given).
+    explicit SplashController(AuthController& auth, ConnectivityCheck check = {}, QObject* parent = nullptr);
+    ~SplashController() override;
+
+    const State& state() const { return m_state; }
+    bool autoRetryActive() const { return m_autoRetry.isActive(); }
+    bool watchdogArmed() const { return m_watchdog != 0; }
+
+    // The page is on screen for the first time.
+    void start();
+    // "Tentar novamente": forget the failure and try again at once.
+    void retryNow();
+    // "Usar modo offline".
+    void enterOffline();
+
+    // Errors that mean the server or the network could not be reached.
+    static bool isConnectionError(std::exception_ptr error);
+    static bool isConnectionErrorText(const QString& text);
+
+  Q_SIGNALS:
+    void stateChanged();
+
+  private:
+    QCoro::Task<void> runStartup();
+    QCoro::Task<bool> ensureOnlineReady();
+    QCoro::Task<void> reportConnectivityFailure();
+    QCoro::Task<void> goAuthenticatedHome();
+    QCoro::Task<void> watchdogFired();
+    void applyConnectivityFailure(const ConnectivityDiagnosticResult& diagnosis);
+    void scheduleAutoRetry();
+    void stopAutoRetry();
+    void armWatchdog();
+    void cancelWatchdog();
+    void setState(const State& next);
+    void launchStartup();
+
+    AuthController* m_auth;
+    ConnectivityCheck m_check;
+    State m_state;
+    ClockTicker m_autoRetry;
+    Clock::TimerId m_watchdog = 0;
+};
+
+}  // namespace vk

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/navigation/navigator.h"
+#include "core/routing/route_redirect.h"
+#include "presentation/routing/route_match.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStackedWidget>
+
+#include <vector>
+
+namespace vk {
+
+class AuthController;
+class ShellHost;
+
+// Owns every location of the desktop product: matches a location to its route, runs the
+// redirect rules at every navigation and at every change of the session, and shows the page
+// in its host (a stacked widget the root view places). Pages inside the shell share one shell
+// frame; pushed pages lie above the current one until popped. Everything runs on the UI
+// thread; a navigation is synchronous.
+class Router : public QObject, public Navigator {
+    Q_OBJECT
+  public:
+    // The initial location is "/".
+    explicit Router(AuthController& auth, QObject* parent = nullptr);
+    ~Router() override;
+
+    void go(const QString& location) override;
+    void push(const QString& location) override;
+    void pop() override;
+    QString currentLocation() const override;
+    bool canPop() const { return m_stack.size() > 1; }
+
+    // The widget that shows the pages; the root view takes it over.
+    QStackedWidget* host() const { return m_host; }
+    // The page on top (the shell's page for a shell route); null before the first one.
+    QWidget* currentPage() const;
+    const RouteMatch& currentMatch() const;
+    // How many pages were built; a page kept on a repeated navigation is not counted.
+    int pagesBuilt() const { return m_pagesBuilt; }
+
+    // Runs the redirect again for the current location (the session changed).
+    void refresh();
+
+    // The route a location shows: its own, or the splash page when none matches.
+    static RouteMatch matchLocation(const QString& location);
+
+  Q_SIGNALS:
+    void locationChanged(const QString& location);
+
+  private:
+    struct Entry {
+        RouteMatch match;
+        QString pageKey;
+        QPointer<QWidget> widget;  // the page, or the shell around it
+    };
+
+    RedirectContext redirectContext() const;
+    QString resolve(const QString& location) const;
+    void showBase(const QString& location);
+    void dropPushedPages();
+    void discard(QWidget* widget);
+    void announce();
+    void runPendingRefresh();
+    static QString pageKeyOf(const RouteMatch& match);
+
+    AuthController& m_auth;
+    QPointer<QStackedWidget> m_host;
+    QPointer<ShellHost> m_shell;
+    std::vector<Entry> m_stack;
+    int m_pagesBuilt = 0;
+    bool m_navigating = false;
+    bool m_refreshPending = false;
+    QString m_queued;
+};
+
+}  // namespace vk

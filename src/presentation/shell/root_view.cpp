@@ -1,0 +1,239 @@
+#include "presentation/shell/root_view.h"
+
+#include "core/app_mode.h"
+#include "core/async/spawn.h"
+#include "core/config/local_app_config_store.h"
+#include "core/navigation/navigator.h"
+#include "core/routing/data_source_callbacks.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_controller.h"
+#include "core/time/clock.h"
+#include "core/ui/confirm_action_dialog.h"
+#include "core/ui/theme_apply.h"
+#include "core/ui/varken_dialog.h"
+#include "core/ui/write_confirmation_dialogs.h"
+#include "core/window/app_exit_guard.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/caixa/utils/global_scan_hooks.h"
+#include "presentation/routing/router.h"
+#include "services/ponto/ponto_auto_import_service.h"
+#include "services/update/update_hooks.h"
+#include "utils/preference_store.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QPointer>
+#include <QTimer>
+
+#include <cmath>
+
+namespace vk {
+
+namespace {
+
+const QString kExitMessage = QStringLiteral("Deseja realmente fechar o aplicativo?");
+
+QCoro::Task<bool> askExit(QPointer<QWidget> context) {
+    if (!context) co_return true;
+    const QString title = QStringLiteral("Fechar aplicativo");
+    const QString message = kExitMessage;
+    const QString yes = QStringLiteral("Sim");
+    const QString no = QStringLiteral("Não");
+    const bool answer = co_await showConfirmActionDialog(context.data(), title, message, yes, no, true);
+    co_return answer;
+}
+
+QCoro::Task<void> runGuarded(QCoro::Task<void> task) {
+    try {
+        co_await std::move(task);
+    } catch (const std::exception& e) {
+        qDebug() << "RootView:" << e.what();
+    }
+}
+
+QCoro::Task<void> exitWhenAllowed(QPointer<RootView> view) {
+    if (!view) co_return;
+    const bool exit = co_await view->exitGuard().requestAppExit();
+    if (exit && view) view->close();
+}
+
+}  // namespace
+
+RootView::RootView(AuthController& auth, QWidget* parent) : QMainWindow(parent), m_auth(auth) {
+    setObjectName(QStringLiteral("rootView"));
+    setWindowTitle(AppProductConfig::materialAppTitle());
+    resize(kDesignWidth, kDesignHeight);
+
+    // Creating the router connects the data source's callbacks to the session.
+    installDataSourceCallbacks(m_auth);
+    m_router = std::make_unique<Router>(m_auth);
+    setCentralWidget(m_router->host());
+    Navigator::setInstance(m_router.get());
+
+    AppExitGuard::Hooks hooks;
+    const QPointer<RootView> self(this);
+    hooks.canAsk = [self] { return self && self->dialogContext() != nullptr; };
+    hooks.ask = [self]() -> QCoro::Task<bool> { return askExit(self ? self->dialogContext() : nullptr); };
+    hooks.dismissQuestion = [self] {
+        if (!self) return;
+        for (VarkenDialog* dialog : self->findChildren<VarkenDialog*>())
+            if (dialog->isVisible() && dialog->options().message == kExitMessage)
+                dialog->done(QDialog::Rejected);
+    };
+    hooks.updaterExitStep = [] { return UpdateHooks::handleAppExit(); };
+    hooks.endProcess = [self] {
+        if (self) self->endProcess();
+    };
+    m_exitGuard = std::make_unique<AppExitGuard>(std::move(hooks));
+    m_endProcess = [] {
+        // The configuration writes are atomic; let the started ones reach the disk first.
+        LocalAppConfigStore::waitForPendingWrites();
+        PreferenceStore::waitForPendingWrites();
+        QCoreApplication::exit(0);
+    };
+
+    m_lastSession = m_auth.state();
+    connect(&m_auth, &AuthController::stateChanged, this, &RootView::onSessionChanged);
+    connect(&ThemeController::instance(), &ThemeController::stateChanged, this, &RootView::applyTheme);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive) {
+            m_wasInactive = true;
+            return;
+        }
+        if (!m_wasInactive) return;
+        m_wasInactive = false;
+        attachScanCapture();
+        UpdateHooks::backgroundCheck();
+    });
+    qApp->installEventFilter(this);
+
+    attachScanCapture();
+    applyTheme();
+}
+
+RootView::~RootView() {
+    qApp->removeEventFilter(this);
+    if (const auto& detach = GlobalScanHooks::hooks().detach) detach();
+    if (Navigator::instance() == m_router.get()) Navigator::setInstance(nullptr);
+    // The gate must not ask over a window that is gone.
+    installWriteConfirmationDialogs([] { return static_cast<QWidget*>(nullptr); });
+}
+
+double RootView::fontScaleForWidth(int width) {
+    if (width <= 0) return 1.0;
+    return std::round(100.0 * width / kDesignWidth) / 100.0;
+}
+
+void RootView::setEndProcess(std::function<void()> endProcess) {
+    m_endProcess = std::move(endProcess);
+}
+
+bool RootView::handleBackRequest() {
+    if (!m_router->canPop()) return false;
+    m_router->pop();
+    return true;
+}
+
+QWidget* RootView::dialogContext() const {
+    QWidget* page = m_router ? m_router->currentPage() : nullptr;
+    return page ? page : const_cast<RootView*>(this);
+}
+
+void RootView::endProcess() {
+    m_allowClose = true;
+    if (m_endProcess) m_endProcess();
+}
+
+void RootView::applyTheme() {
+    const ThemeSettings& settings = ThemeController::instance().state();
+    const ThemeBrightness brightness = AppTheme::brightnessFor(settings.themeMode, ThemeBrightness::light);
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        applyAppTheme(*app, AppTheme::resolve(settings, brightness), m_fontScale);
+}
+
+void RootView::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    const double scale = fontScaleForWidth(width());
+    if (scale == m_fontScale) return;
+    m_fontScale = scale;
+    applyTheme();
+}
+
+void RootView::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_firstFrameDone) return;
+    m_firstFrameDone = true;
+    QTimer::singleShot(0, this, &RootView::afterFirstFrame);
+}
+
+void RootView::afterFirstFrame() {
+    UpdateHooks::initialize();
+    const QPointer<RootView> self(this);
+    installWriteConfirmationDialogs([self]() -> QWidget* { return self ? self->dialogContext() : nullptr; });
+    if (m_auth.state().isAuthenticated())
+        PontoAutoImportService::start();
+    else
+        PontoAutoImportService::stop();
+}
+
+void RootView::onSessionChanged() {
+    const AuthState previous = m_lastSession;
+    const AuthState& next = m_auth.state();
+    m_lastSession = next;
+    if (next.isAuthenticated())
+        PontoAutoImportService::start();
+    else
+        PontoAutoImportService::stop();
+    if (const auto& sync = GlobalScanHooks::hooks().sync) sync();
+    if (next.isAuthenticated() && !previous.isAuthenticated()) {
+        const QPointer<RootView> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && self->isVisible()) UpdateHooks::afterLogin();
+        });
+    }
+}
+
+void RootView::attachScanCapture() {
+    const auto& attach = GlobalScanHooks::hooks().attach;
+    if (!attach) return;
+    const QPointer<RootView> self(this);
+    attach([self] { return self && GlobalScanHooks::captureEnabled(self->m_auth.state()); },
+           [self](const QString& code) {
+               if (self) self->openCupomPayment(code);
+           });
+    if (const auto& sync = GlobalScanHooks::hooks().sync) sync();
+}
+
+void RootView::openCupomPayment(const QString& code) {
+    const auto& open = GlobalScanHooks::hooks().openPaymentByCode;
+    if (open && isVisible()) {
+        spawn(runGuarded(open(code)));
+        return;
+    }
+    const QString route =
+        GlobalScanHooks::cashDeskRouteForScan(code, Clock::instance().now().toMSecsSinceEpoch());
+    if (!route.isEmpty()) m_router->go(route);
+}
+
+void RootView::closeEvent(QCloseEvent* event) {
+    if (m_allowClose) {
+        event->accept();
+        return;
+    }
+    // The close waits for the guard's decision; the guard ends the process itself.
+    event->ignore();
+    spawn(m_exitGuard->onWindowClose());
+}
+
+bool RootView::eventFilter(QObject* watched, QEvent* event) {
+    // The platform asks to quit (session end, a quit from the dock): ask first.
+    if (watched == qApp && event->type() == QEvent::Quit && !m_allowClose && !m_exitGuard->immediateExit()) {
+        event->ignore();
+        spawn(exitWhenAllowed(QPointer<RootView>(this)));
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace vk

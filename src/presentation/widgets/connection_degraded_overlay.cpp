@@ -1,0 +1,201 @@
+#include "presentation/widgets/connection_degraded_overlay.h"
+
+#include "core/async/spawn.h"
+#include "core/navigation/navigator.h"
+#include "core/ui/snack_bar.h"
+#include "offline/offline_access_launcher.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/widgets/connectivity_icon.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vk {
+
+namespace {
+
+const QColor kAccentRed(0xFF, 0x52, 0x52);
+
+QProgressBar* busyIndicator(QWidget* parent, int size) {
+    auto* bar = new QProgressBar(parent);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedSize(size, size);
+    bar->hide();
+    return bar;
+}
+
+}  // namespace
+
+ConnectionDegradedOverlay::ConnectionDegradedOverlay(AuthController& auth, QWidget* page, QWidget* parent)
+    : QWidget(parent), m_auth(&auth), m_page(page) {
+    if (m_page) m_page->setParent(this);
+
+    m_banner = new QFrame(this);
+    m_banner->setObjectName(QStringLiteral("connectionBanner"));
+    m_banner->setAttribute(Qt::WA_StyledBackground);
+    m_banner->setStyleSheet(
+        QStringLiteral("#connectionBanner { background-color: #FFF3E0; border-bottom: 1px solid #FFB74D; }"
+                       "#connectionBanner QLabel { color: #4E342E; }"));
+    auto* banner = new QHBoxLayout(m_banner);
+    banner->setContentsMargins(12, 4, 8, 4);
+    banner->addWidget(new ConnectivityIcon(ConnectivityIcon::Symbol::signalBroken,
+                                           ConnectivityIcon::warningOrange(), 18, m_banner));
+    m_bannerMessage = new QLabel(m_banner);
+    m_bannerMessage->setObjectName(QStringLiteral("connectionBannerMessage"));
+    m_bannerMessage->setWordWrap(true);
+    banner->addWidget(m_bannerMessage, 1);
+    m_bannerBusy = busyIndicator(m_banner, 16);
+    banner->addWidget(m_bannerBusy);
+    m_bannerTest = new QPushButton(QStringLiteral("Testar"), m_banner);
+    m_bannerTest->setProperty("vkButton", QStringLiteral("text"));
+    banner->addWidget(m_bannerTest);
+    m_bannerDismiss = new QToolButton(m_banner);
+    m_bannerDismiss->setObjectName(QStringLiteral("connectionBannerDismiss"));
+    m_bannerDismiss->setText(QStringLiteral("×"));
+    m_bannerDismiss->setToolTip(QStringLiteral("Dispensar"));
+    banner->addWidget(m_bannerDismiss);
+
+    m_scrim = new QWidget(this);
+    m_scrim->setObjectName(QStringLiteral("connectionScrim"));
+    m_scrim->setAttribute(Qt::WA_StyledBackground);
+    m_scrim->setStyleSheet(QStringLiteral("#connectionScrim { background-color: rgba(0, 0, 0, 89); }"));
+    auto* scrim = new QVBoxLayout(m_scrim);
+    m_card = new QFrame(m_scrim);
+    m_card->setObjectName(QStringLiteral("connectionCard"));
+    m_card->setProperty("vkRole", QStringLiteral("card"));
+    m_card->setAttribute(Qt::WA_StyledBackground);
+    m_card->setMaximumWidth(380);
+    scrim->addWidget(m_card, 0, Qt::AlignCenter);
+    auto* card = new QVBoxLayout(m_card);
+    card->setContentsMargins(24, 24, 24, 24);
+    card->setSpacing(10);
+    m_cardIcon = new ConnectivityIcon(ConnectivityIcon::Symbol::cloudOff, kAccentRed, 48, m_card);
+    card->addWidget(m_cardIcon, 0, Qt::AlignHCenter);
+    m_cardTitle = new QLabel(m_card);
+    m_cardTitle->setObjectName(QStringLiteral("connectionCardTitle"));
+    m_cardTitle->setAlignment(Qt::AlignCenter);
+    m_cardTitle->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 18px;"));
+    card->addWidget(m_cardTitle);
+    m_cardMessage = new QLabel(m_card);
+    m_cardMessage->setObjectName(QStringLiteral("connectionCardMessage"));
+    m_cardMessage->setAlignment(Qt::AlignCenter);
+    m_cardMessage->setWordWrap(true);
+    card->addWidget(m_cardMessage);
+    m_cardHint = new QLabel(m_card);
+    m_cardHint->setObjectName(QStringLiteral("connectionCardHint"));
+    m_cardHint->setAlignment(Qt::AlignCenter);
+    m_cardHint->setWordWrap(true);
+    m_cardHint->setProperty("vkText", QStringLiteral("bodySmall"));
+    card->addWidget(m_cardHint);
+    m_cardBusy = busyIndicator(m_card, 28);
+    card->addWidget(m_cardBusy, 0, Qt::AlignHCenter);
+    m_cardRetry = new QPushButton(QStringLiteral("Tentar novamente"), m_card);
+    m_cardRetry->setProperty("vkButton", QStringLiteral("filled"));
+    card->addWidget(m_cardRetry);
+    m_cardOffline = new QPushButton(QStringLiteral("Usar modo offline"), m_card);
+    m_cardOffline->setProperty("vkButton", QStringLiteral("outlined"));
+    card->addWidget(m_cardOffline);
+
+    connect(m_bannerTest, &QPushButton::clicked, this, [this] { spawn(retry()); });
+    connect(m_cardRetry, &QPushButton::clicked, this, [this] { spawn(retry()); });
+    connect(m_bannerDismiss, &QToolButton::clicked, this, [this] { m_auth->connectionRecovered(); });
+    connect(m_cardOffline, &QPushButton::clicked, this, [this] { spawn(enterOffline()); });
+    connect(m_auth, &AuthController::stateChanged, this, &ConnectionDegradedOverlay::refresh);
+    refresh();
+}
+
+void ConnectionDegradedOverlay::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+void ConnectionDegradedOverlay::layoutChildren() {
+    if (m_page) m_page->setGeometry(rect());
+    m_banner->setGeometry(0, 0, width(), m_banner->sizeHint().height());
+    m_scrim->setGeometry(rect());
+    m_banner->raise();
+    m_scrim->raise();
+}
+
+void ConnectionDegradedOverlay::refresh() {
+    const AuthState& s = m_auth->state();
+    const bool degraded = s.isConnectionDegraded;
+    const bool showBanner = s.isConnectionUnstable && !degraded;
+    const ConnectivityKind kind = s.connectionKind.value_or(ConnectivityKind::serverUnavailable);
+    const bool noInternet = kind == ConnectivityKind::noInternet;
+
+    if (showBanner || degraded) {
+        if (!m_autoRetry.isActive()) {
+            m_autoRetry.start(Clock::instance(), kAutoRetryMs, [this] {
+                const AuthState& now = m_auth->state();
+                if (!m_busy && (now.isConnectionDegraded || now.isConnectionUnstable)) spawn(retry(true));
+            });
+        }
+    } else {
+        m_autoRetry.stop();
+    }
+
+    m_banner->setVisible(showBanner);
+    if (showBanner) {
+        m_bannerMessage->setText(s.connectionMessage.value_or(
+            QStringLiteral("Conexao instavel. Voce pode continuar a operacao.")));
+        m_bannerBusy->setVisible(m_busy);
+        m_bannerTest->setVisible(!m_busy);
+        m_bannerDismiss->setVisible(!m_busy);
+    }
+
+    m_scrim->setVisible(degraded);
+    if (degraded) {
+        m_cardIcon->setSymbol(
+            noInternet ? ConnectivityIcon::Symbol::wifiOff : ConnectivityIcon::Symbol::cloudOff,
+            noInternet ? ConnectivityIcon::warningOrange() : kAccentRed);
+        const QString defaultTitle =
+            noInternet ? QStringLiteral("Sem internet") : QStringLiteral("Servidor indisponivel");
+        m_cardTitle->setText(s.connectionTitle.value_or(defaultTitle));
+        m_cardMessage->setText(s.connectionMessage.value_or(
+            QStringLiteral("Nao foi possivel manter a conexao com o servidor Varkendal.")));
+        m_cardHint->setText(noInternet
+                                ? QStringLiteral("Verifique Wi-Fi ou dados moveis e tente novamente.")
+                                : QStringLiteral("Sua internet parece ok; aguardando o servidor voltar..."));
+        m_cardBusy->setVisible(m_busy);
+        m_cardRetry->setVisible(!m_busy);
+        m_cardOffline->setVisible(!m_busy && OfflineAccessLauncher::shouldOfferOfflineEntry(kind));
+    }
+    layoutChildren();
+}
+
+QCoro::Task<void> ConnectionDegradedOverlay::retry(bool silent) {
+    if (m_busy) co_return;
+    QPointer<ConnectionDegradedOverlay> self(this);
+    m_busy = true;
+    if (!silent) refresh();
+    AuthController* auth = m_auth;
+    std::exception_ptr failure;
+    try {
+        co_await auth->retryConnection();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self) {
+        m_busy = false;
+        refresh();
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> ConnectionDegradedOverlay::enterOffline() {
+    QPointer<ConnectionDegradedOverlay> self(this);
+    AuthController* auth = m_auth;
+    co_await auth->logout();
+    if (!self) co_return;
+    if (Navigator* navigator = Navigator::instance()) navigator->go(OfflineAccessLauncher::offlineRoute());
+}
+
+}  // namespace vk

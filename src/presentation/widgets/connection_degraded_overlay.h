@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/time/clock.h"
+
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+
+namespace vk {
+
+class AuthController;
+class ConnectivityIcon;
+
+// Wraps the shell's page and draws the connection notice of the session state over it: a thin
+// banner while the connection wavers, a blocking card while it is lost. While either shows, the
+// connection is tried again every 10 seconds; the operator can also try at once.
+class ConnectionDegradedOverlay : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr qint64 kAutoRetryMs = 10000;
+
+    ConnectionDegradedOverlay(AuthController& auth, QWidget* page, QWidget* parent = nullptr);
+
+    QWidget* page() const { return m_page; }
+    bool isBusy() const { return m_busy; }
+    bool autoRetryActive() const { return m_autoRetry.isActive(); }
+    QFrame* banner() const { return m_banner; }
+    QWidget* card() const { return m_scrim; }
+
+    // A retry: does nothing while one runs. A silent retry does not show progress.
+    QCoro::Task<void> retry(bool silent = false);
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void refresh();
+    void layoutChildren();
+    QCoro::Task<void> enterOffline();
+
+    AuthController* m_auth;
+    QWidget* m_page;
+    bool m_busy = false;
+    ClockTicker m_autoRetry;
+
+    QFrame* m_banner = nullptr;
+    QLabel* m_bannerMessage = nullptr;
+    QProgressBar* m_bannerBusy = nullptr;
+    QPushButton* m_bannerTest = nullptr;
+    QToolButton* m_bannerDismiss = nullptr;
+
+    QWidget* m_scrim = nullptr;
+    QFrame* m_card = nullptr;
+    ConnectivityIcon* m_cardIcon = nullptr;
+    QLabel* m_cardTitle = nullptr;
+    QLabel* m_cardMessage = nullptr;
+    QLabel* m_cardHint = nullptr;
+    QProgressBar* m_cardBusy = nullptr;
+    QPushButton* m_cardRetry = nullptr;
+    QPushButton* m_cardOffline = nullptr;
+};
+
+}  // namespace vk

@@ -1,0 +1,201 @@
+#include "domain/entities/price_tables.h"
+#include "support/async.h"
+#include "support/data_source_fixture.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+
+using namespace vk;
+using vk::test::DataSourceFixture;
+
+namespace {
+
+QStringList tableNames(const PriceTablesLoadResult& r) {
+    return r.tables.keys();
+}
+
+}  // namespace
+
+class PriceTablesOpsTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    // --- Loading the tables ---
+
+    void loadReadsTablesAndIds() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/price-tables", 200,
+                         R"({"tables":[{"nome":" padrao ","id":"3"},{"name":"Sucata A","id":7},)"
+                         R"({"nome":"Zero","id":0},{"nome":"Neg","id":-2},{"nome":"Txt","id":"x"},)"
+                         R"({"nome":"Sem itens","id":9},{"id":4}],)"
+                         R"("materialTables":{"Sucata A":[{"materialId":" 10 ","purchasePrice":"1,5"},)"
+                         R"({"material_id":11,"purchasePrice":2},{"code":"COB","purchasePrice":8},)"
+                         R"({"code":" "},{"materialId":"10","purchasePrice":3}],"padrão":[{"code":"X"}],)"
+                         R"(" ":[{"code":"Y"}],"Lista":"nada"}})");
+        const PriceTablesLoadResult r = vk::test::await(fx.dataSource->loadPriceTables());
+        QCOMPARE(queryOf(fx), (QList<QPair<QString, QString>>{{"include_items", "true"}}));
+        QCOMPARE(r.tableIds, (OrderedMap<qint64>{{"Padrão", 3}, {"Sucata A", 7}, {"Sem itens", 9}}));
+        QCOMPARE(tableNames(r), (QStringList{"Sucata A", "Padrão"}));
+        QCOMPARE(*r.tables.find("Sucata A"), (OrderedMap<double>{{"10", 3.0}, {"11", 2.0}, {"COB", 8.0}}));
+        QVERIFY(r.tables.find("Padrão")->isEmpty());
+    }
+
+    void loadFallsBackToTheDefaultTable_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("ids");
+        QTest::newRow("no materialTables keeps ids")
+            << 200 << QByteArray(R"({"tables":[{"nome":"A","id":1}]})") << 1;
+        QTest::newRow("list body") << 200 << QByteArray("[]") << 0;
+        QTest::newRow("server error") << 500 << QByteArray("{}") << 0;
+    }
+    void loadFallsBackToTheDefaultTable() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/price-tables", status, body);
+        const PriceTablesLoadResult r = vk::test::await(fx.dataSource->loadPriceTables());
+        QCOMPARE(tableNames(r), QStringList{"Padrão"});
+        QVERIFY(r.tables.find("Padrão")->isEmpty());
+        QTEST(int(r.tableIds.size()), "ids");
+    }
+
+    void mergeOrderAndGaps() {
+        const OrderedMap<OrderedMap<double>> named{{"B", {{"COB", 9.0}}}, {"A", {{"1", 5.0}}}};
+        const QList<PriceTableCatalogueEntry> catalogue{
+            {"1", "COB", "Cobre", 4.0}, {"2", "ALU", "Alumínio", 2.0}, {"", "SEM", "Sem id", 1.0}};
+        const PriceTablesLoadResult r = SalesPriceTablesOps::mergeWithCatalogue(named, {{"A", 2}}, catalogue);
+        QCOMPARE(tableNames(r), (QStringList{"B", "A", "Padrão"}));
+        // Held under its code, the material is listed twice: code at the table price, id at the
+        // catalogue price.
+        QCOMPARE(*r.tables.find("B"), (OrderedMap<double>{{"COB", 9.0}, {"1", 4.0}, {"2", 2.0}}));
+        QCOMPARE(*r.tables.find("A"), (OrderedMap<double>{{"1", 5.0}, {"2", 2.0}}));
+        QCOMPARE(*r.tables.find("Padrão"), (OrderedMap<double>{{"1", 4.0}, {"2", 2.0}}));
+        QCOMPARE(r.tableIds, (OrderedMap<qint64>{{"A", 2}}));
+    }
+
+    void defaultTableNames_data() {
+        QTest::addColumn<std::optional<QString>>("name");
+        QTest::addColumn<bool>("isDefault");
+        QTest::newRow("none") << std::optional<QString>() << true;
+        QTest::newRow("blank") << std::optional<QString>("  ") << true;
+        QTest::newRow("accented, any case") << std::optional<QString>(" PADRÃO ") << true;
+        QTest::newRow("plain") << std::optional<QString>("padrao") << true;
+        QTest::newRow("named") << std::optional<QString>("Padrão 2") << false;
+    }
+    void defaultTableNames() {
+        QFETCH(std::optional<QString>, name);
+        QTEST(isTabelaPrecoPadrao(name), "isDefault");
+    }
+
+    // --- Assignments ---
+
+    void loadAssignments_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<OrderedMap<QString>>("expected");
+        QTest::newRow("list: id, code and name each mapped")
+            << 200
+            << QByteArray(
+                   R"({"assignments":[{"id":" 5 ","codigo":"C5","nome":"Ana","tabela_precos":" Sucata A "},)"
+                   R"({"name":"Bia"},{"id":"","tabela":"B"},{"id":6,"tabela_precos":""},"x",)"
+                   R"({"id":5,"tabela":"padrao"}]})")
+            << OrderedMap<QString>{
+                   {"5", "padrao"}, {"C5", "Sucata A"}, {"Ana", "Sucata A"}, {"Bia", "Padrão"}};
+        QTest::newRow("object") << 200
+                                << QByteArray(R"({"assignments":{" 7 ":" A ","8":null,"9":" ","10":3}})")
+                                << OrderedMap<QString>{{"7", "A"}, {"10", "3"}};
+        QTest::newRow("neither") << 200 << QByteArray(R"({"assignments":"x"})") << OrderedMap<QString>();
+        QTest::newRow("server error")
+            << 500 << QByteArray(R"({"assignments":{"7":"A"}})") << OrderedMap<QString>();
+    }
+    void loadAssignments() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/price-tables/assignments", status, body);
+        QTEST(vk::test::await(fx.dataSource->loadCounterpartyPriceTableAssignments()), "expected");
+    }
+
+    void saveAssignmentsResolvesKeysAndReportsFailures() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/clients/Ana", 200, R"({"id":"21","nome":"Ana"})");
+        fx.server.onJson("GET", "/api/clients/Bia", 200, R"({"id":"B-1","nome":"Bia"})");
+        fx.server.onJson("GET", "/api/clients/Caio", 404, "{}");
+        fx.server.onJson("GET", "/api/clients", 200, R"([{"id":99,"name":"Outro"}])");
+        fx.server.on("POST", "/api/price-tables/assign", [](const vk::test::RecordedRequest& r) {
+            return vk::test::FakeResponse::json(r.body.contains(R"("counterparty_id":"21")") ? 500 : 200,
+                                                "{}");
+        });
+        const OrderedMap<QString> assignments{{" 015 ", " Sucata A "}, {"Ana", "B"},   {"Bia", "B"},
+                                              {"Caio", "B"},           {"Dani", "  "}, {"15", "Sucata A"}};
+        const PriceTableAssignmentsSaveResult result = vk::test::await(
+            fx.dataSource->saveCounterpartyPriceTableAssignments(assignments, {{"Sucata A", 4}, {"B", 0}}));
+        QCOMPARE(result.failedKeys, (QStringList{"Bia", "Caio", "Ana"}));
+        QVERIFY(!result.ok());
+        const auto sent = fx.server.requestsTo("POST", "/api/price-tables/assign");
+        QCOMPARE(sent.size(), 3);
+        QCOMPARE(
+            sent.at(0).body,
+            QByteArray(
+                R"({"tabela_precos":"Sucata A","counterparty_id":"015","tableId":4,"tabela_preco_id":4})"));
+        QCOMPARE(sent.at(1).body, QByteArray(R"({"tabela_precos":"B","counterparty_id":"21"})"));
+        QCOMPARE(
+            sent.at(2).body,
+            QByteArray(
+                R"({"tabela_precos":"Sucata A","counterparty_id":"15","tableId":4,"tabela_preco_id":4})"));
+        QCOMPARE(fx.server.requestsTo("GET", "/api/clients/015").size(), 0);
+    }
+
+    void saveAssignmentsWithNothingResolvedSendsNothing() {
+        DataSourceFixture fx;
+        fx.signIn();
+        const PriceTableAssignmentsSaveResult result = vk::test::await(
+            fx.dataSource->saveCounterpartyPriceTableAssignments({{"7", " "}}, OrderedMap<qint64>()));
+        QVERIFY(result.ok());
+        QVERIFY(fx.server.requests.isEmpty());
+    }
+
+    // --- Saving a table ---
+
+    void saveItemsResolveKeys() {
+        const QList<PriceTableCatalogueEntry> catalogue{{"1", "COB", "Cobre", 4.0},
+                                                        {"2", "ALU", "Alumínio", 2.0},
+                                                        {"3", "cob", "Outro", 1.0},
+                                                        {"", "SEM", "Sem id", 9.0}};
+        const OrderedMap<double> prices{
+            {" cob ", 7.0}, {"Alumínio", 3.0}, {"2", 3.5}, {"FERRO", 1.2}, {" ", 5.0}};
+        const QList<PriceTableSaveItem> items = SalesPriceTablesOps::itemsForSave(catalogue, prices);
+        const QList<PriceTableSaveItem> expected{
+            {"1", 7.0, true}, {"2", 3.5, true}, {"3", 1.0, true}, {"FERRO", 1.2, false}};
+        QCOMPARE(items, expected);
+        const QList<PriceTableSaveItem> byCodeAnyCase =
+            SalesPriceTablesOps::itemsForSave(catalogue, OrderedMap<double>{{"Alu", 6.0}});
+        QCOMPARE(byCodeAnyCase.at(1), (PriceTableSaveItem{"2", 6.0, true}));
+    }
+
+    void saveRefusedWithoutTheCatalogue() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/price-tables/upsert", 200, R"({"tableId":5})");
+        const PriceTableSaveResult r =
+            vk::test::await(fx.dataSource->upsertPriceTable("Sucata A", {{"COB", 7.0}}, 5));
+        QVERIFY(!r.ok);
+        QVERIFY(!r.tableId.has_value());
+        QCOMPARE(r.message,
+                 QStringLiteral(
+                     "Não foi possível carregar o catálogo de materiais. A tabela de preços não foi salva."));
+        QCOMPARE(fx.server.requestsTo("POST", "/api/price-tables/upsert").size(), 0);
+    }
+
+  private:
+    static QList<QPair<QString, QString>> queryOf(const DataSourceFixture& fx) {
+        return fx.server.requestsTo("GET", "/api/price-tables").first().query.queryItems(QUrl::FullyDecoded);
+    }
+};
+
+VK_TEST_CLASS(PriceTablesOpsTest)
+#include "test_price_tables_ops.moc"

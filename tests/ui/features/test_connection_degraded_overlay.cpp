@@ -1,0 +1,232 @@
+#include "core/config/local_app_config_store.h"
+#include "presentation/features/auth/auth_test_support.h"
+#include "presentation/widgets/connection_degraded_overlay.h"
+#include "presentation/widgets/connectivity_icon.h"
+#include "support/async.h"
+#include "support/fake_clock.h"
+#include "support/test_registry.h"
+#include "ui/features/recording_navigator.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace vk;
+using vk::test::fakeConnectivity;
+
+namespace {
+
+QPushButton* buttonWithText(QWidget* root, const QString& text) {
+    for (auto* button : root->findChildren<QPushButton*>())
+        if (button->text() == text && button->isVisible()) return button;
+    return nullptr;
+}
+
+}  // namespace
+
+class ConnectionDegradedOverlayTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::FakeClock> m_clock;
+    std::unique_ptr<test::AuthHarness> m_auth;
+    std::unique_ptr<test::RecordingNavigator> m_nav;
+    std::unique_ptr<ConnectionDegradedOverlay> m_overlay;
+    QWidget* m_page = nullptr;
+
+    template <typename T>
+    T* child(const char* name) {
+        return m_overlay->findChild<T*>(QString::fromLatin1(name));
+    }
+    QString text(const char* name) { return child<QLabel>(name)->text(); }
+    void loseConnection(ConnectivityKind kind) {
+        fakeConnectivity().kind = kind;
+        vk::test::await(m_auth->controller->connectionLost());
+    }
+
+  private Q_SLOTS:
+    void init() {
+        m_clock = std::make_unique<test::FakeClock>();
+        m_auth = std::make_unique<test::AuthHarness>();
+        m_nav = std::make_unique<test::RecordingNavigator>();
+        m_page = new QWidget;
+        m_overlay = std::make_unique<ConnectionDegradedOverlay>(*m_auth->controller, m_page);
+        m_overlay->resize(1000, 700);
+        m_overlay->show();
+    }
+    void cleanup() {
+        m_overlay.reset();
+        m_nav.reset();
+        m_auth.reset();
+        m_clock.reset();
+    }
+
+    void nothingOverAHealthyConnection() {
+        QVERIFY(m_page->isVisible());
+        QCOMPARE(m_page->geometry(), m_overlay->rect());
+        QVERIFY(!m_overlay->banner()->isVisible());
+        QVERIFY(!m_overlay->card()->isVisible());
+        QVERIFY(!m_overlay->autoRetryActive());
+        QCOMPARE(m_clock->pendingTimers(), 0);
+    }
+
+    void unstableShowsTheBannerUntilDismissed() {
+        m_auth->controller->connectionUnstable();
+        QVERIFY(m_overlay->banner()->isVisible());
+        QVERIFY(!m_overlay->card()->isVisible());
+        QVERIFY(m_page->isVisible());
+        QCOMPARE(text("connectionBannerMessage"),
+                 QStringLiteral(
+                     "A internet oscilou. Voce pode continuar a operacao; algumas buscas podem demorar."));
+        QVERIFY(buttonWithText(m_overlay.get(), QStringLiteral("Testar")));
+        auto* dismiss = child<QToolButton>("connectionBannerDismiss");
+        QCOMPARE(dismiss->toolTip(), QStringLiteral("Dispensar"));
+        QVERIFY(m_overlay->autoRetryActive());
+        QTest::mouseClick(dismiss, Qt::LeftButton);
+        QVERIFY(!m_overlay->banner()->isVisible());
+        QVERIFY(!m_auth->state().isConnectionUnstable);
+        QVERIFY(!m_overlay->autoRetryActive());
+        // Until the next soft alert.
+        m_auth->controller->connectionUnstable();
+        QVERIFY(m_overlay->banner()->isVisible());
+    }
+
+    void lostConnectionShowsTheBlockingCard_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<int>("symbol");
+        QTest::newRow("no internet") << int(ConnectivityKind::noInternet) << "Sem internet"
+                                     << "Verifique Wi-Fi ou dados moveis e tente novamente." << true
+                                     << int(ConnectivityIcon::Symbol::wifiOff);
+        QTest::newRow("server down") << int(ConnectivityKind::serverUnavailable) << "Servidor indisponivel"
+                                     << "Sua internet parece ok; aguardando o servidor voltar..." << true
+                                     << int(ConnectivityIcon::Symbol::cloudOff);
+        QTest::newRow("server answered") << int(ConnectivityKind::ok) << "Conectado"
+                                         << "Sua internet parece ok; aguardando o servidor voltar..." << false
+                                         << int(ConnectivityIcon::Symbol::cloudOff);
+    }
+    void lostConnectionShowsTheBlockingCard() {
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        QFETCH(QString, hint);
+        QFETCH(bool, offline);
+        QFETCH(int, symbol);
+        loseConnection(ConnectivityKind(kind));
+        QVERIFY(m_overlay->card()->isVisible());
+        QCOMPARE(m_overlay->card()->geometry(), m_overlay->rect());
+        QVERIFY(!m_overlay->banner()->isVisible());
+        QVERIFY(child<QWidget>("connectionCard")->width() <= 380);
+        QCOMPARE(text("connectionCardTitle"), title);
+        QCOMPARE(text("connectionCardMessage"),
+                 ConnectivityDiagnostic::resultFor(ConnectivityKind(kind)).message);
+        QCOMPARE(text("connectionCardHint"), hint);
+        auto* icon = child<QWidget>("connectionCard")->findChild<ConnectivityIcon*>();
+        QCOMPARE(int(icon->symbol()), symbol);
+        QCOMPARE(icon->color() == ConnectivityIcon::warningOrange(),
+                 kind == int(ConnectivityKind::noInternet));
+        QVERIFY(buttonWithText(m_overlay.get(), QStringLiteral("Tentar novamente")));
+        QCOMPARE(buttonWithText(m_overlay.get(), QStringLiteral("Usar modo offline")) != nullptr, offline);
+    }
+
+    void retriesEvery10SecondsUntilTheServerAnswers() {
+        loseConnection(ConnectivityKind::serverUnavailable);
+        QCOMPARE(fakeConnectivity().calls, 1);
+        QVERIFY(m_overlay->autoRetryActive());
+        m_clock->advance(ConnectionDegradedOverlay::kAutoRetryMs - 1);
+        QCOMPARE(fakeConnectivity().calls, 1);
+        m_clock->advance(1);
+        QCOMPARE(fakeConnectivity().calls, 2);
+        QVERIFY(m_overlay->card()->isVisible());
+        m_clock->advance(ConnectionDegradedOverlay::kAutoRetryMs);
+        QCOMPARE(fakeConnectivity().calls, 3);
+
+        fakeConnectivity().kind = ConnectivityKind::ok;
+        m_clock->advance(ConnectionDegradedOverlay::kAutoRetryMs);
+        QCOMPARE(fakeConnectivity().calls, 4);
+        QVERIFY(!m_overlay->card()->isVisible());
+        QVERIFY(!m_auth->state().isConnectionDegraded);
+        QVERIFY(!m_overlay->autoRetryActive());
+        m_clock->advance(ConnectionDegradedOverlay::kAutoRetryMs * 3);
+        QCOMPARE(fakeConnectivity().calls, 4);
+    }
+
+    void manualRetry() {
+        loseConnection(ConnectivityKind::noInternet);
+        QTest::mouseClick(buttonWithText(m_overlay.get(), QStringLiteral("Tentar novamente")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(!m_overlay->isBusy());
+        QCOMPARE(fakeConnectivity().calls, 2);
+        QVERIFY(m_overlay->card()->isVisible());  // still no internet
+        fakeConnectivity().kind = ConnectivityKind::ok;
+        QTest::mouseClick(buttonWithText(m_overlay.get(), QStringLiteral("Tentar novamente")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(!m_overlay->card()->isVisible());
+
+        m_auth->controller->connectionUnstable();
+        QTest::mouseClick(buttonWithText(m_overlay.get(), QStringLiteral("Testar")), Qt::LeftButton);
+        QTRY_VERIFY(!m_overlay->banner()->isVisible());
+        QCOMPARE(fakeConnectivity().calls, 4);
+    }
+
+    void offlineEntryLogsOutFirst() {
+        vk::test::await(m_auth->startLogin(false));
+        QVERIFY(m_auth->state().isAuthenticated());
+        loseConnection(ConnectivityKind::serverUnavailable);
+        QTest::mouseClick(buttonWithText(m_overlay.get(), QStringLiteral("Usar modo offline")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(m_nav->gone, QStringList{"/offline"});
+        QCOMPARE(m_auth->state().status, AuthStatus::unauthenticated);
+        QCOMPARE(m_auth->scripted->logouts, 1);
+    }
+
+    // Against a server that goes away and comes back, diagnosed for real over loopback.
+    void serverComingBackClearsTheCard() {
+        test::FakeApiServer& server = m_auth->fx.server;
+        bool up = true;
+        server.on("GET", "/generate_204", [](const test::RecordedRequest&) {
+            return test::FakeResponse{204, {}};
+        });
+        server.on("GET", "/api/ping", [&up](const test::RecordedRequest&) {
+            return test::FakeResponse::json(up ? 200 : 503,
+                                            up ? R"({"status":"ok"})" : R"({"status":"down"})");
+        });
+        vk::test::await(LocalAppConfigStore::writeString(QStringLiteral("network_probe_204_url"),
+                                                         server.baseUrl() + QStringLiteral("/generate_204")));
+        ConnectivityDiagnostic::setServerBaseUrlForTests(server.baseUrl());
+        AuthController auth(std::make_shared<AuthenticateUser>(m_auth->scripted), m_auth->scripted,
+                            m_auth->telemetry);
+        m_overlay.reset();
+        m_overlay = std::make_unique<ConnectionDegradedOverlay>(auth, new QWidget);
+        m_overlay->resize(1000, 700);
+        m_overlay->show();
+
+        up = false;
+        vk::test::await(auth.connectionLost());
+        QVERIFY(m_overlay->card()->isVisible());
+        QCOMPARE(text("connectionCardTitle"), QStringLiteral("Servidor indisponivel"));
+
+        // A manual retry shows its progress while the diagnosis runs.
+        QTest::mouseClick(buttonWithText(m_overlay.get(), QStringLiteral("Tentar novamente")),
+                          Qt::LeftButton);
+        QVERIFY(m_overlay->isBusy());
+        QVERIFY(!buttonWithText(m_overlay.get(), QStringLiteral("Tentar novamente")));
+        QTRY_VERIFY(!m_overlay->isBusy());
+        QVERIFY(m_overlay->card()->isVisible());
+        QVERIFY(buttonWithText(m_overlay.get(), QStringLiteral("Tentar novamente")));
+
+        up = true;
+        const int pings = server.requestsTo("GET", "/api/ping").size();
+        m_clock->advance(ConnectionDegradedOverlay::kAutoRetryMs);
+        QTRY_VERIFY(!m_overlay->card()->isVisible());
+        QCOMPARE(server.requestsTo("GET", "/api/ping").size(), pings + 1);
+        QVERIFY(!auth.state().isConnectionDegraded);
+        QVERIFY(!m_overlay->autoRetryActive());
+        m_overlay.reset();
+        ConnectivityDiagnostic::setServerBaseUrlForTests(QString());
+    }
+};
+
+VK_TEST_CLASS(ConnectionDegradedOverlayTest)
+#include "test_connection_degraded_overlay.moc"

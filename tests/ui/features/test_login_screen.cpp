@@ -1,0 +1,353 @@
+#include "core/config/device_registration.h"
+#include "core/config/home_screen_preferences.h"
+#include "core/config/local_app_config_store.h"
+#include "data/repositories/auth_repository_impl.h"
+#include "infrastructure/auth/auth_remote_data_source.h"
+#include "infrastructure/auth/user_management_data_source.h"
+#include "presentation/features/auth/auth_test_support.h"
+#include "presentation/features/auth/view/login_screen_mobile.h"
+#include "presentation/widgets/connectivity_icon.h"
+#include "support/async.h"
+#include "support/test_registry.h"
+#include "ui/features/recording_navigator.h"
+#include "utils/auth_preferences.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace vk;
+
+namespace {
+
+const QByteArray kLoginOk =
+    R"({"status":"ok","id":21,"usuario":"joao","nome":"João","sobrenome":"Souza",)"
+    R"("privilegio":"gerente","token":"tok-new","api_key":"key-new","permissoes":["nav.pedidos"]})";
+
+bool shown(QWidget* w) {
+    return w && w->isVisible();
+}
+
+}  // namespace
+
+// The login page against a fake server that answers the login, the ping and both public probes.
+class LoginScreenTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::DataSourceFixture> m_fx;
+    std::shared_ptr<AuthRepository> m_repository;
+    std::unique_ptr<AuthController> m_auth;
+    std::unique_ptr<test::RecordingNavigator> m_nav;
+    std::unique_ptr<LoginScreenMobile> m_page;
+    QString m_pending;
+    bool m_internet = true;
+    bool m_serverUp = true;
+    bool m_failPingAfterLogin = false;
+    int m_confirmations = 0;
+
+    test::FakeApiServer& server() { return m_fx->server; }
+    template <typename T>
+    T* child(const char* name) {
+        return m_page->findChild<T*>(QString::fromLatin1(name));
+    }
+    const LoginState& state() { return m_page->controller().state(); }
+    int loginRequests() { return server().requestsTo("POST", "/acesso_remoto_login").size(); }
+
+    void showPage() {
+        LoginController::PendingRoute pending{[this] { return m_pending; },
+                                              [this] {
+                                                  const QString taken = m_pending;
+                                                  m_pending.clear();
+                                                  return taken;
+                                              }};
+        LoginController::CredentialsConfirmation confirm = [this]() -> QCoro::Task<bool> {
+            ++m_confirmations;
+            return grant();
+        };
+        m_page = std::make_unique<LoginScreenMobile>(*m_auth, pending, LoginController::ConnectivityCheck{},
+                                                     confirm);
+        m_page->resize(1000, 700);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        QTRY_VERIFY(!state().checkingConnectivity && state().lastDiagnosis.has_value());
+    }
+    static QCoro::Task<bool> grant() { co_return true; }
+
+    void clickRemember() {
+        auto* box = child<QCheckBox>("loginRemember");
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    }
+
+    void type(const char* field, const QString& text) {
+        auto* edit = child<QLineEdit>(field);
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+
+  private Q_SLOTS:
+    void init() {
+        m_fx = std::make_unique<test::DataSourceFixture>();
+        PermissionService::resetForTests();
+        HomeScreenPreferences::resetForTests();
+        m_pending.clear();
+        m_internet = true;
+        m_serverUp = true;
+        m_failPingAfterLogin = false;
+        m_confirmations = 0;
+        server().on("GET", "/generate_204", [this](const test::RecordedRequest&) {
+            return test::FakeResponse{m_internet ? 204 : 500, {}};
+        });
+        server().on("HEAD", "/site", [this](const test::RecordedRequest&) {
+            return test::FakeResponse{m_internet ? 200 : 500, {}};
+        });
+        server().on("GET", "/api/ping", [this](const test::RecordedRequest&) {
+            const bool up = m_serverUp && !(m_failPingAfterLogin && loginRequests() > 0);
+            return test::FakeResponse::json(up ? 200 : 503,
+                                            up ? R"({"status":"ok"})" : R"({"status":"down"})");
+        });
+        server().onJson("POST", "/acesso_remoto_login", 200, kLoginOk);
+        vk::test::await(LocalAppConfigStore::writeString(
+            QStringLiteral("network_probe_204_url"), server().baseUrl() + QStringLiteral("/generate_204")));
+        vk::test::await(LocalAppConfigStore::writeString(QStringLiteral("network_probe_site_url"),
+                                                         server().baseUrl() + QStringLiteral("/site")));
+        vk::test::await(
+            DeviceRegistrationStore::save(DeviceRegistration{QStringLiteral("reg-dev"), 12, {}, {}}));
+        ConnectivityDiagnostic::setServerBaseUrlForTests(server().baseUrl());
+        m_repository = std::make_shared<AuthRepositoryImpl>(
+            std::make_shared<AuthRemoteDataSource>(QStringList{server().baseUrl()}),
+            std::make_shared<UserManagementDataSource>(server().baseUrl()));
+        m_auth = std::make_unique<AuthController>(std::make_shared<AuthenticateUser>(m_repository),
+                                                  m_repository, std::make_shared<test::RecordingTelemetry>());
+        vk::test::await(m_auth->bootstrap());
+        m_nav = std::make_unique<test::RecordingNavigator>();
+    }
+    void cleanup() {
+        m_page.reset();
+        m_nav.reset();
+        m_auth.reset();
+        m_repository.reset();
+        ConnectivityDiagnostic::setServerBaseUrlForTests(QString());
+        PermissionService::resetForTests();
+        m_fx.reset();
+    }
+
+    void formTexts() {
+        showPage();
+        QVERIFY(shown(child<QLineEdit>("loginUsername")));
+        QVERIFY(shown(child<QLineEdit>("loginPassword")));
+        QCOMPARE(child<QLineEdit>("loginPassword")->echoMode(), QLineEdit::Password);
+        QCOMPARE(child<QCheckBox>("loginRemember")->text(), QStringLiteral("Lembrar usuário e senha"));
+        QCOMPARE(child<QPushButton>("loginSubmit")->text(), QStringLiteral("Entrar"));
+        QCOMPARE(child<QToolButton>("loginOfflineCorner")->toolTip(), QStringLiteral("Acessar offline"));
+        QVERIFY(!shown(child<QFrame>("loginConnectivityBanner")));
+        QVERIFY(!child<QCheckBox>("loginRemember")->isChecked());
+        const QStringList labels = [this] {
+            QStringList out;
+            for (auto* l : m_page->findChildren<QLabel*>()) out << l->text();
+            return out;
+        }();
+        QVERIFY(labels.contains(QStringLiteral("Usuário")));
+        QVERIFY(labels.contains(QStringLiteral("Senha")));
+        QVERIFY(child<QLabel>("loginTitle")->text().contains(QStringLiteral(">Varken<")));
+        QVERIFY(child<QLabel>("loginTitle")->text().contains(QStringLiteral(">dal_<")));
+    }
+
+    void emptyFieldsAreRefused() {
+        showPage();
+        type("loginUsername", QStringLiteral("   "));
+        QTest::keyClick(child<QLineEdit>("loginUsername"), Qt::Key_Return);
+        QVERIFY(child<QLineEdit>("loginPassword")->hasFocus());
+        QTest::keyClick(child<QLineEdit>("loginPassword"), Qt::Key_Return);
+        QCOMPARE(child<QLabel>("loginUsernameError")->text(), QStringLiteral("Informe usuário"));
+        QCOMPARE(child<QLabel>("loginPasswordError")->text(), QStringLiteral("Informe senha"));
+        QVERIFY(shown(child<QLabel>("loginUsernameError")));
+        QVERIFY(shown(child<QLabel>("loginPasswordError")));
+        QVERIFY(!state().loading);
+        QCOMPARE(loginRequests(), 0);
+    }
+
+    void loginLandsOnTheHomeRoute() {
+        showPage();
+        type("loginUsername", QStringLiteral(" joao "));
+        type("loginPassword", QStringLiteral("pw"));
+        clickRemember();
+        QVERIFY(state().remember);
+        QTest::keyClick(child<QLineEdit>("loginPassword"), Qt::Key_Return);
+        QVERIFY(state().loading);
+        QVERIFY(!child<QPushButton>("loginSubmit")->isEnabled());
+        QVERIFY(!child<QToolButton>("loginOfflineCorner")->isEnabled());
+        QTRY_VERIFY(!m_nav->gone.isEmpty());
+        QCOMPARE(m_nav->gone, QStringList{HomeScreenPreferences::resolveRouteSync(m_auth->state().user)});
+        QTRY_VERIFY(!state().loading);
+        QVERIFY(m_auth->state().isAuthenticated());
+        const auto request = server().requestsTo("POST", "/acesso_remoto_login").first();
+        QVERIFY(request.body.contains(R"("usuario":"joao")"));
+        QVERIFY(request.body.contains(R"("senha":"pw")"));
+        QVERIFY(request.body.contains(R"("tenant_id":12)"));
+        const AuthStoredCredentials stored = vk::test::await(AuthPreferences::load());
+        QVERIFY(stored.remember);
+        QCOMPARE(stored.username, std::optional<QString>("joao"));
+        QCOMPARE(stored.password, std::optional<QString>("pw"));
+        QCOMPARE(vk::test::await(AuthPreferences::getCodigoCliente()), std::optional<QString>("1012"));
+        QCOMPARE(state().errorText, std::nullopt);
+    }
+
+    void rememberIsStoredBeforeTheServerIsAsked() {
+        server().onJson("POST", "/acesso_remoto_login", 401, R"({"error":"usuario_senha_invalidos"})");
+        showPage();
+        type("loginUsername", QStringLiteral("maria"));
+        type("loginPassword", QStringLiteral("x1"));
+        clickRemember();
+        QTest::mouseClick(child<QPushButton>("loginSubmit"), Qt::LeftButton);
+        QTRY_VERIFY(!state().loading && loginRequests() == 1);
+        QCOMPARE(child<QLabel>("loginError")->text(), QStringLiteral("Usuario ou senha invalidos."));
+        QVERIFY(shown(child<QLabel>("loginError")));
+        QVERIFY(m_nav->gone.isEmpty());
+        const AuthStoredCredentials stored = vk::test::await(AuthPreferences::load());
+        QCOMPARE(stored.username, std::optional<QString>("maria"));
+        QCOMPARE(stored.password, std::optional<QString>("x1"));
+    }
+
+    void successWithTheBoxOffForgetsTheRememberedLogin() {
+        vk::test::await(AuthPreferences::saveCredentials(QStringLiteral("old"), QStringLiteral("old-pw")));
+        vk::test::await(AuthPreferences::setRememberMe(true));
+        showPage();
+        QTRY_VERIFY(state().remember);
+        QCOMPARE(child<QLineEdit>("loginUsername")->text(), QStringLiteral("old"));
+        QCOMPARE(child<QLineEdit>("loginPassword")->text(), QStringLiteral("old-pw"));
+        QVERIFY(child<QCheckBox>("loginRemember")->isChecked());
+        clickRemember();
+        QVERIFY(!state().remember);
+        type("loginUsername", QStringLiteral("joao"));
+        type("loginPassword", QStringLiteral("pw"));
+        QTest::mouseClick(child<QPushButton>("loginSubmit"), Qt::LeftButton);
+        QTRY_COMPARE(m_nav->gone.size(), 1);
+        QTRY_VERIFY(!state().loading);
+        const AuthStoredCredentials stored = vk::test::await(AuthPreferences::load());
+        QVERIFY(!stored.remember);
+        QCOMPARE(stored.password, std::nullopt);
+    }
+
+    void secondDiagnosisFailingLogsOut() {
+        m_failPingAfterLogin = true;
+        showPage();
+        type("loginUsername", QStringLiteral("joao"));
+        type("loginPassword", QStringLiteral("pw"));
+        QTest::mouseClick(child<QPushButton>("loginSubmit"), Qt::LeftButton);
+        QTRY_VERIFY(loginRequests() == 1 && !state().loading);
+        QVERIFY(m_nav->gone.isEmpty());
+        QCOMPARE(m_auth->state().status, AuthStatus::unauthenticated);
+        QCOMPARE(vk::test::await(AuthPreferences::getSessionToken()), std::nullopt);
+        const ConnectivityDiagnosticResult down =
+            ConnectivityDiagnostic::resultFor(ConnectivityKind::serverUnavailable);
+        QCOMPARE(child<QLabel>("loginError")->text(), down.message);
+        QCOMPARE(state().lastDiagnosis->kind, ConnectivityKind::serverUnavailable);
+        // The form gives way to the banner with the offline choice.
+        QVERIFY(!shown(child<QLineEdit>("loginUsername")));
+        QVERIFY(!shown(child<QPushButton>("loginSubmit")));
+        QVERIFY(shown(child<QFrame>("loginConnectivityBanner")));
+        QCOMPARE(child<QLabel>("loginBannerTitle")->text(), QStringLiteral("Servidor indisponivel"));
+    }
+
+    void firstDiagnosisFailingBlocksTheSubmit() {
+        showPage();
+        type("loginUsername", QStringLiteral("joao"));
+        type("loginPassword", QStringLiteral("pw"));
+        m_serverUp = false;
+        QTest::mouseClick(child<QPushButton>("loginSubmit"), Qt::LeftButton);
+        QTRY_VERIFY(!state().loading);
+        QCOMPARE(loginRequests(), 0);
+        QCOMPARE(child<QLabel>("loginError")->text(),
+                 ConnectivityDiagnostic::resultFor(ConnectivityKind::serverUnavailable).message);
+    }
+
+    void noInternetAtStartShowsTheOrangeBanner() {
+        m_internet = false;
+        showPage();
+        QCOMPARE(state().lastDiagnosis->kind, ConnectivityKind::noInternet);
+        QVERIFY(!shown(child<QLineEdit>("loginUsername")));
+        QVERIFY(!shown(child<QLineEdit>("loginPassword")));
+        QVERIFY(!shown(child<QPushButton>("loginSubmit")));
+        QVERIFY(shown(child<QFrame>("loginConnectivityBanner")));
+        QCOMPARE(child<QLabel>("loginBannerTitle")->text(), QStringLiteral("Sem internet"));
+        QCOMPARE(child<QLabel>("loginBannerMessage")->text(),
+                 ConnectivityDiagnostic::resultFor(ConnectivityKind::noInternet).message);
+        auto* icon = child<QFrame>("loginConnectivityBanner")->findChild<ConnectivityIcon*>();
+        QCOMPARE(icon->symbol(), ConnectivityIcon::Symbol::wifiOff);
+        QCOMPARE(icon->color(), ConnectivityIcon::warningOrange());
+        auto* offline = child<QPushButton>("loginBannerOffline");
+        QVERIFY(shown(offline));
+        QCOMPARE(offline->text(), QStringLiteral("Usar modo offline"));
+        QTest::mouseClick(offline, Qt::LeftButton);
+        QCOMPARE(m_nav->gone, QStringList{"/offline"});
+        QVERIFY(shown(child<QToolButton>("loginOfflineCorner")));
+        QTest::mouseClick(child<QToolButton>("loginOfflineCorner"), Qt::LeftButton);
+        QCOMPARE(m_nav->gone, (QStringList{"/offline", "/offline"}));
+    }
+
+    void sessionMessageIsShown() {
+        // An expired session leaves its message for the login page.
+        server().onJson("POST", "/acesso_remoto_login", 200, kLoginOk);
+        vk::test::await(m_auth->loginWithRetry(std::nullopt, QStringLiteral("m"), QStringLiteral("pw"),
+                                               QStringLiteral("joao")));
+        vk::test::await(m_auth->sessionExpired());
+        showPage();
+        QCOMPARE(child<QLabel>("loginError")->text(),
+                 QStringLiteral("Sessão expirada. Por favor faça login novamente."));
+    }
+
+    void autoLoginOnlyWithRememberAndAPendingLink_data() {
+        QTest::addColumn<bool>("remember");
+        QTest::addColumn<QString>("pending");
+        QTest::addColumn<bool>("autoLogin");
+        QTest::newRow("remembered, link waiting") << true << "/sales/orders/77" << true;
+        QTest::newRow("remembered, no link") << true << "" << false;
+        QTest::newRow("remembered, blank link") << true << "   " << false;
+        QTest::newRow("not remembered, link waiting") << false << "/sales/orders/77" << false;
+    }
+    void autoLoginOnlyWithRememberAndAPendingLink() {
+        QFETCH(bool, remember);
+        QFETCH(QString, pending);
+        QFETCH(bool, autoLogin);
+        vk::test::await(AuthPreferences::saveCredentials(QStringLiteral("joao"), QStringLiteral("pw")));
+        vk::test::await(AuthPreferences::setRememberMe(remember));
+        if (!remember) vk::test::await(AuthPreferences::clearRememberedLogin());
+        m_pending = pending;
+        showPage();
+        if (autoLogin) {
+            QTRY_COMPARE(m_nav->gone, QStringList{"/sales/orders/77"});
+            QCOMPARE(m_confirmations, 1);
+            QCOMPARE(loginRequests(), 1);
+            QVERIFY(m_pending.isEmpty());  // taken
+            QTRY_VERIFY(!state().loading);
+        } else {
+            QTest::qWait(50);
+            QCOMPARE(m_confirmations, 0);
+            QCOMPARE(loginRequests(), 0);
+            QVERIFY(m_nav->gone.isEmpty());
+        }
+        QCOMPARE(child<QCheckBox>("loginRemember")->isChecked(), remember);
+    }
+
+    void unexpectedErrorMentioningAMissingUser() {
+        // The remembered page cannot be read: the submit ends with the wording for that error.
+        LoginController::PendingRoute broken{[] { return QString(); },
+                                             []() -> QString { throw std::runtime_error("user not found"); }};
+        m_page = std::make_unique<LoginScreenMobile>(*m_auth, broken);
+        m_page->show();
+        QTRY_VERIFY(state().lastDiagnosis.has_value());
+        type("loginUsername", QStringLiteral("joao"));
+        type("loginPassword", QStringLiteral("pw"));
+        QTest::mouseClick(child<QPushButton>("loginSubmit"), Qt::LeftButton);
+        QTRY_VERIFY(loginRequests() == 1 && !state().loading);
+        QCOMPARE(child<QLabel>("loginError")->text(), QStringLiteral("Usuário não encontrado."));
+        QVERIFY(m_nav->gone.isEmpty());
+    }
+};
+
+VK_TEST_CLASS(LoginScreenTest)
+#include "test_login_screen.moc"

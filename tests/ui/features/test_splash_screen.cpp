@@ -1,0 +1,250 @@
+#include "core/config/home_screen_preferences.h"
+#include "core/config/points_preferences.h"
+#include "core/theme/app_theme.h"
+#include "core/ui/theme_apply.h"
+#include "presentation/features/auth/auth_test_support.h"
+#include "presentation/features/splash/view/splash_screen.h"
+#include "presentation/widgets/connectivity_icon.h"
+#include "support/async.h"
+#include "support/fake_clock.h"
+#include "support/test_registry.h"
+#include "ui/features/recording_navigator.h"
+#include "ui/features/scripted_connectivity.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace vk;
+
+namespace {
+
+QPushButton* buttonWithText(QWidget* root, const QString& text) {
+    for (auto* button : root->findChildren<QPushButton*>())
+        if (button->text() == text) return button;
+    return nullptr;
+}
+
+bool shown(QWidget* w) {
+    return w && w->isVisible();
+}
+
+}  // namespace
+
+class SplashScreenTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::FakeClock> m_clock;
+    std::unique_ptr<test::AuthHarness> m_auth;
+    std::unique_ptr<test::RecordingNavigator> m_nav;
+    test::ScriptedConnectivity m_net;
+    std::unique_ptr<SplashScreen> m_page;
+
+    void showPage() {
+        m_page = std::make_unique<SplashScreen>(*m_auth->controller, m_net.check());
+        m_page->resize(800, 600);
+        m_page->show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    const SplashController::State& state() { return m_page->controller().state(); }
+
+  private Q_SLOTS:
+    void init() {
+        m_clock = std::make_unique<test::FakeClock>();
+        m_auth = std::make_unique<test::AuthHarness>();
+        m_nav = std::make_unique<test::RecordingNavigator>();
+        m_net = test::ScriptedConnectivity{};
+        HomeScreenPreferences::resetForTests();
+    }
+    void cleanup() {
+        m_page.reset();
+        m_nav.reset();
+        m_auth.reset();
+        m_clock.reset();
+    }
+
+    void reachableServerOpensTheLogin() {
+        showPage();
+        QTRY_COMPARE(m_nav->gone, QStringList{"/login"});
+        QCOMPARE(m_net.calls, 1);
+        QCOMPARE(m_auth->state().status, AuthStatus::unauthenticated);
+        // The first start writes the point configuration with its defaults.
+        QVERIFY(QFile::exists(PointsPreferences::resolveFilePath()));
+        QVERIFY(!state().running);
+        QVERIFY(!m_page->controller().autoRetryActive());
+        QVERIFY(m_page->controller().watchdogArmed());
+    }
+
+    void progressTextWhileStarting() {
+        m_net.delayMs = 1000;
+        showPage();
+        QVERIFY(state().running);
+        auto* text = m_page->findChild<QLabel*>(QStringLiteral("splashStartingText"));
+        QVERIFY(shown(text));
+        QCOMPARE(text->text(), QStringLiteral("Inicializando Varkendal..."));
+        QVERIFY(!shown(buttonWithText(m_page.get(), QStringLiteral("Tentar novamente"))));
+        m_clock->advance(1000);
+        QTRY_COMPARE(m_nav->gone, QStringList{"/login"});
+    }
+
+    void failureShowsTheDiagnosisAndRetriesEvery8Seconds_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("symbol");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("no internet") << int(ConnectivityKind::noInternet)
+                                     << int(ConnectivityIcon::Symbol::wifiOff) << "Sem internet";
+        QTest::newRow("server down") << int(ConnectivityKind::serverUnavailable)
+                                     << int(ConnectivityIcon::Symbol::cloudOff) << "Servidor indisponivel";
+    }
+    void failureShowsTheDiagnosisAndRetriesEvery8Seconds() {
+        QFETCH(int, kind);
+        QFETCH(int, symbol);
+        QFETCH(QString, title);
+        m_net.kind = ConnectivityKind(kind);
+        showPage();
+        QTRY_VERIFY(state().failureShown());
+        const ConnectivityDiagnosticResult expected = ConnectivityDiagnostic::resultFor(m_net.kind);
+        auto* titleLabel = m_page->findChild<QLabel*>(QStringLiteral("splashFailureTitle"));
+        auto* messageLabel = m_page->findChild<QLabel*>(QStringLiteral("splashFailureMessage"));
+        QCOMPARE(titleLabel->text(), title);
+        QCOMPARE(messageLabel->text(), expected.message);
+        auto* icon = m_page->findChild<ConnectivityIcon*>();
+        QCOMPARE(int(icon->symbol()), symbol);
+        QCOMPARE(icon->color(), m_net.kind == ConnectivityKind::noInternet
+                                    ? ConnectivityIcon::warningOrange()
+                                    : themeOf(m_page.get()).colors.error);
+        QVERIFY(shown(buttonWithText(m_page.get(), QStringLiteral("Tentar novamente"))));
+        QVERIFY(shown(buttonWithText(m_page.get(), QStringLiteral("Usar modo offline"))));
+        QVERIFY(!shown(m_page->findChild<QLabel*>(QStringLiteral("splashStartingText"))));
+        QVERIFY(m_page->controller().autoRetryActive());
+        QVERIFY(!m_page->controller().watchdogArmed());
+        QCOMPARE(m_net.calls, 1);
+
+        m_clock->advance(SplashController::kAutoRetryMs - 1);
+        QCOMPARE(m_net.calls, 1);
+        m_clock->advance(1);
+        QCOMPARE(m_net.calls, 2);
+        m_clock->advance(SplashController::kAutoRetryMs);
+        QCOMPARE(m_net.calls, 3);
+        QVERIFY(m_nav->gone.isEmpty());
+
+        // The cable is back: the next tick opens the login.
+        m_net.kind = ConnectivityKind::ok;
+        m_clock->advance(SplashController::kAutoRetryMs);
+        QTRY_COMPARE(m_nav->gone, QStringList{"/login"});
+        QVERIFY(!m_page->controller().autoRetryActive());
+    }
+
+    void retryButtonIsDisabledWhileAnAttemptRuns() {
+        m_net.kind = ConnectivityKind::noInternet;
+        showPage();
+        QTRY_VERIFY(state().failureShown());
+        m_net.delayMs = 3000;
+        m_clock->advance(SplashController::kAutoRetryMs);  // the tick starts an attempt
+        QVERIFY(state().running);
+        auto* retry = buttonWithText(m_page.get(), QStringLiteral("Tentar novamente"));
+        QVERIFY(shown(retry));
+        QVERIFY(!retry->isEnabled());
+        QVERIFY(!buttonWithText(m_page.get(), QStringLiteral("Usar modo offline"))->isEnabled());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QCOMPARE(m_net.calls, 2);
+        m_clock->advance(3000);
+        QTRY_VERIFY(!state().running);
+        QVERIFY(retry->isEnabled());
+
+        // Pressed now: the progress shows at once and an attempt runs.
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QVERIFY(!state().failureShown());
+        QVERIFY(state().running);
+        QVERIFY(shown(m_page->findChild<QLabel*>(QStringLiteral("splashStartingText"))));
+        QVERIFY(!m_page->controller().autoRetryActive());
+        QCOMPARE(m_net.calls, 3);
+        m_net.kind = ConnectivityKind::ok;
+        m_clock->advance(3000);
+        QTRY_COMPARE(m_nav->gone, QStringList{"/login"});
+    }
+
+    void offlineButtonOpensTheOfflineMode() {
+        m_net.kind = ConnectivityKind::serverUnavailable;
+        showPage();
+        QTRY_VERIFY(state().failureShown());
+        QTest::mouseClick(buttonWithText(m_page.get(), QStringLiteral("Usar modo offline")), Qt::LeftButton);
+        QCOMPARE(m_nav->gone, QStringList{"/offline"});
+    }
+
+    void watchdogChecksAgainAfter22Seconds() {
+        showPage();
+        QTRY_COMPARE(m_nav->gone, QStringList{"/login"});
+        QVERIFY(m_page->controller().watchdogArmed());
+        const int before = m_net.calls;
+
+        // Still on the page 22 seconds later with the server now gone: the watchdog shows it.
+        m_net.kind = ConnectivityKind::serverUnavailable;
+        m_clock->advance(SplashController::kWatchdogMs - 1);
+        QCOMPARE(m_net.calls, before);
+        m_clock->advance(1);
+        QTRY_VERIFY(state().failureShown());
+        QTRY_VERIFY(!state().running);
+        QCOMPARE(m_net.calls, before + 2);  // the watchdog's diagnosis, then the attempt's
+        QVERIFY(m_page->controller().autoRetryActive());
+        QCOMPARE(m_nav->gone, QStringList{"/login"});
+    }
+
+    void watchdogFindingTheServerDoesNothingFurther() {
+        showPage();
+        QTRY_COMPARE(m_nav->gone, QStringList{"/login"});
+        const int before = m_net.calls;
+        m_clock->advance(SplashController::kWatchdogMs);
+        QCOMPARE(m_net.calls, before + 1);
+        QVERIFY(!state().failureShown());
+        QVERIFY(!state().running);
+        QCOMPARE(m_nav->gone, QStringList{"/login"});
+        QVERIFY(!m_page->controller().watchdogArmed());
+    }
+
+    void restoredSessionGoesToTheHomeRoute() {
+        m_auth->scripted->user.permissoes = QStringList{QStringLiteral("nav.pedidos")};
+        vk::test::await(m_auth->startLogin(false));
+        QVERIFY(m_auth->state().isAuthenticated());
+        vk::test::await(HomeScreenPreferences::save(AppHomeScreen::pedidos));
+        const QString home = HomeScreenPreferences::resolveRouteSync(m_auth->state().user);
+        showPage();
+        QTRY_COMPARE(m_nav->gone, QStringList{home});
+    }
+
+    void disposedDuringTheStartNeitherNavigatesNorCrashes() {
+        m_net.delayMs = 1000;
+        showPage();
+        QVERIFY(state().running);
+        m_page.reset();
+        m_clock->advance(60000);
+        QCoreApplication::processEvents();
+        QVERIFY(m_nav->gone.isEmpty());
+        QCOMPARE(m_clock->pendingTimers(), 0);
+    }
+
+    void connectionErrors_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("connection");
+        QTest::newRow("socket") << "SocketException: refused" << true;
+        QTest::newRow("timeout") << "Receive Timeout" << true;
+        QTest::newRow("conexao") << "Falha de conexão" << true;
+        QTest::newRow("host lookup") << "Failed host lookup: x" << true;
+        QTest::newRow("server") << "Servidor indisponível" << true;
+        QTest::newRow("other") << "disk full" << false;
+    }
+    void connectionErrors() {
+        QFETCH(QString, text);
+        QFETCH(bool, connection);
+        QCOMPARE(SplashController::isConnectionErrorText(text), connection);
+        QCOMPARE(SplashController::isConnectionError(
+                     std::make_exception_ptr(std::runtime_error(text.toStdString()))),
+                 connection);
+    }
+};
+
+VK_TEST_CLASS(SplashScreenTest)
+#include "test_splash_screen.moc"

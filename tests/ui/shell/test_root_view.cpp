@@ -1,0 +1,176 @@
+#include "core/navigation/navigator.h"
+#include "core/routing/pending_order_route_store.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_controller.h"
+#include "core/ui/varken_dialog.h"
+#include "core/window/app_exit_guard.h"
+#include "presentation/features/auth/auth_test_support.h"
+#include "presentation/routing/placeholder_page.h"
+#include "presentation/routing/route_pages.h"
+#include "presentation/routing/router.h"
+#include "presentation/shell/root_view.h"
+#include "services/ponto/ponto_auto_import_service.h"
+#include "support/async.h"
+#include "support/fake_clock.h"
+#include "support/test_registry.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+using namespace vk;
+using vk::test::AuthHarness;
+using vk::test::FakeClock;
+
+namespace {
+
+VarkenDialog* exitQuestion(QWidget* window) {
+    for (VarkenDialog* dialog : window->findChildren<VarkenDialog*>())
+        if (dialog->isVisible() &&
+            dialog->options().message == QStringLiteral("Deseja realmente fechar o aplicativo?"))
+            return dialog;
+    return nullptr;
+}
+
+}  // namespace
+
+class RootViewTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void init() {
+        PendingOrderRouteStore::clear();
+        RoutePages::resetForTests();
+        PontoAutoImportService::resetForTests();
+    }
+    void cleanup() { PontoAutoImportService::resetForTests(); }
+
+    void framesTheRouterAndScalesFontsByWidth() {
+        AuthHarness h;
+        RootView view(*h.controller);
+        QCOMPARE(view.centralWidget(), view.router().host());
+        QCOMPARE(Navigator::instance(), static_cast<Navigator*>(&view.router()));
+        auto* page = qobject_cast<PlaceholderPage*>(view.router().currentPage());
+        QVERIFY(page);
+        QCOMPARE(page->title(), QStringLiteral("Iniciando"));
+
+        QCOMPARE(RootView::fontScaleForWidth(1366), 1.0);
+        QCOMPARE(RootView::fontScaleForWidth(683), 0.5);
+        QCOMPARE(RootView::fontScaleForWidth(1920), 1.41);
+        view.resize(683, 400);
+        view.show();
+        QCOMPARE(view.fontScale(), 0.5);
+    }
+
+    void closeAsksAndSimEnds() {
+        FakeClock clock;
+        AuthHarness h;
+        RootView view(*h.controller);
+        int ended = 0;
+        view.setEndProcess([&ended] { ++ended; });
+        view.show();
+
+        QVERIFY(!view.close());  // held back while asking
+        VarkenDialog* question = exitQuestion(&view);
+        QVERIFY(question);
+        QCOMPARE(question->options().title, QStringLiteral("Fechar aplicativo"));
+        QVERIFY(question->actionButton(QStringLiteral("Não")));
+        question->actionButton(QStringLiteral("Não"))->click();
+        clock.advance(10);
+        QCOMPARE(ended, 0);
+        QVERIFY(!view.exitGuard().closingInProgress());
+
+        clock.advance(2000);
+        QVERIFY(!view.close());
+        question = exitQuestion(&view);
+        QVERIFY(question);
+        question->actionButton(QStringLiteral("Sim"))->click();
+        clock.advance(10);
+        QCOMPARE(ended, 1);
+        QVERIFY(view.close());  // the exit is decided: the window may close now
+    }
+
+    void doubleCloseDismissesTheQuestion() {
+        FakeClock clock;
+        AuthHarness h;
+        RootView view(*h.controller);
+        int ended = 0;
+        view.setEndProcess([&ended] { ++ended; });
+        view.show();
+        view.close();
+        QVERIFY(exitQuestion(&view));
+        clock.advance(500);
+        view.close();
+        clock.advance(10);
+        QCOMPARE(ended, 1);
+        QVERIFY(!exitQuestion(&view));
+    }
+
+    void platformQuitAsksFirst() {
+        FakeClock clock;
+        AuthHarness h;
+        RootView view(*h.controller);
+        int ended = 0;
+        view.setEndProcess([&ended] { ++ended; });
+        view.show();
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+        QVERIFY(!quit.isAccepted());
+        VarkenDialog* question = exitQuestion(&view);
+        QVERIFY(question);
+        question->actionButton(QStringLiteral("Sim"))->click();
+        clock.advance(10);
+        QCOMPARE(ended, 1);
+    }
+
+    // The frame draws in the look the theme settings resolve to, and follows a change at once.
+    void frameFollowsTheTheme_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("monochrome");
+        QTest::newRow("light") << int(AppThemeMode::light) << false;
+        QTest::newRow("dark") << int(AppThemeMode::dark) << false;
+        QTest::newRow("black and white") << int(AppThemeMode::light) << true;
+        QTest::newRow("black and white, dark") << int(AppThemeMode::dark) << true;
+    }
+    void frameFollowsTheTheme() {
+        QFETCH(int, mode);
+        QFETCH(bool, monochrome);
+        AuthHarness h;
+        ThemeController& themes = ThemeController::instance();
+        vk::test::await(themes.initialize());
+        RootView view(*h.controller);
+        view.resize(800, 450);
+        view.show();
+        vk::test::await(themes.setThemeMode(static_cast<AppThemeMode>(mode)));
+        vk::test::await(themes.setMonochromeVisual(monochrome));
+
+        const ThemeSettings settings = themes.state();
+        const ResolvedTheme expected =
+            AppTheme::resolve(settings, AppTheme::brightnessFor(settings.themeMode, ThemeBrightness::light));
+        QCOMPARE(expected.monochromeVisual, monochrome);
+        const QImage image = view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!image.isNull());
+        QCOMPARE(QColor(image.pixel(4, 4)).name(), expected.components.scaffoldBackground.name());
+        QCOMPARE(QColor(image.pixel(image.width() - 5, image.height() - 5)).name(),
+                 expected.components.scaffoldBackground.name());
+
+        vk::test::await(themes.restoreDefaults());
+    }
+
+    void timeClockImportFollowsTheSession() {
+        FakeClock clock;
+        AuthHarness h;
+        RootView view(*h.controller);
+        vk::test::await(h.controller->bootstrap());
+        QVERIFY(!PontoAutoImportService::isStarted());
+        PermissionService::setFromLogin(false, QStringList{}, false, QStringLiteral("gerente"));
+        h.scripted->user.privilegio = QStringLiteral("gerente");
+        vk::test::await(h.startLogin(false));
+        QVERIFY(PontoAutoImportService::isStarted());
+        QCOMPARE(view.router().currentLocation(), QStringLiteral("/sales"));
+        vk::test::await(h.controller->logout());
+        QVERIFY(!PontoAutoImportService::isStarted());
+    }
+};
+
+VK_TEST_CLASS(RootViewTest)
+#include "test_root_view.moc"
