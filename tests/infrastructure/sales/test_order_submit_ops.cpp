@@ -6,6 +6,7 @@
 #include "domain/errors/provisional_required_exception.h"
 #include "infrastructure/sales/sales_support.h"
 #include "support/async.h"
+#include "utils/auth_preferences.h"
 #include "support/data_source_fixture.h"
 #include "support/test_registry.h"
 
@@ -84,21 +85,23 @@ const QByteArray kOk =
     R"({"orderNumber": 501, "total": 30.0, "itemCount": 1, "type": "purchase", "authCode": " AB12 ",
         "insertedItems": [{"id": 9, "material_id": 7}, {"id": 0}, {"id": 10, "ordemItem": 0}]})";
 
+// A session whose user is remembered, so writes carry the audit fields.
+void signIn(DataSourceFixture& fx) {
+    fx.signIn();
+    vk::test::await(AuthPreferences::saveUserId(42));
+    vk::test::await(AuthPreferences::setRememberMe(true));
+    vk::test::await(AuthPreferences::saveCredentials(QStringLiteral("maria"), QStringLiteral("segredo")));
+}
+
 }  // namespace
 
 class OrderSubmitOpsTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void init() {
-        sales::setAuditUserSource([]() -> QCoro::Task<sales::AuditUser> {
-            co_return sales::AuditUser{42, QStringLiteral("maria")};
-        });
-    }
-    void cleanup() { sales::setAuditUserSource({}); }
 
     void purchaseBodyAndPaymentRecord() {
         DataSourceFixture fx;
-        fx.signIn();
+        signIn(fx);
         fx.server.onJson("POST", "/api/orders", 201, kOk);
         fx.server.onJson("POST", "/api/orders/501/payment", 200, "{}");
         PurchasePayeeData payee;
@@ -171,7 +174,7 @@ class OrderSubmitOpsTest : public QObject {
         QFETCH(QByteArray, expectedPayment);
         QFETCH(bool, broughtBySent);
         DataSourceFixture fx;
-        fx.signIn();
+        signIn(fx);
         fx.server.onJson("POST", "/api/orders", 201, kOk);
         fx.server.onJson("POST", "/api/orders/501/payment", 200, "{}");
         PurchasePayeeData payee;
@@ -193,7 +196,7 @@ class OrderSubmitOpsTest : public QObject {
 
     void noPaymentRecordWhenNothingToStore() {
         DataSourceFixture fx;
-        fx.signIn();
+        signIn(fx);
         fx.server.onJson("POST", "/api/orders", 201, R"({"orderNumber": 501})");
         const QList<PurchaseLine> lines{line(QStringLiteral("Cobre"), 1, 1)};
         vk::test::await(
@@ -219,7 +222,7 @@ class OrderSubmitOpsTest : public QObject {
         QFETCH(PurchaseLine, bad);
         QFETCH(QString, message);
         DataSourceFixture fx;
-        fx.signIn();
+        signIn(fx);
         const QList<PurchaseLine> lines{line("Cobre", 1, 1), bad};
         QCOMPARE(
             apiErrorOf(fx.dataSource->submitPurchase("X", supplierId, lines, kWhen, std::nullopt, false, {})),
@@ -229,7 +232,7 @@ class OrderSubmitOpsTest : public QObject {
 
     void saleLineChecks() {
         DataSourceFixture fx;
-        fx.signIn();
+        signIn(fx);
         const QList<SaleLine> lines{saleLine("Aco", 1, 1, std::nullopt)};
         QCOMPARE(apiErrorOf(fx.dataSource->submitSale("C", 0, lines, kWhen, {}, false, {}, {}, {}, false)),
                  QStringLiteral("Cliente invalido: client_id ausente."));
@@ -243,7 +246,7 @@ class OrderSubmitOpsTest : public QObject {
     // exists. The order then shows in the next page.
     void droppedAnswerRetrySameKeyNoDuplicate() {
         DataSourceFixture fx;
-        fx.signIn();
+        signIn(fx);
         QMap<QByteArray, int> ordersByKey;
         int calls = 0;
         fx.server.on("POST", "/api/orders", [&](const RecordedRequest& r) {
@@ -297,7 +300,7 @@ class OrderSubmitOpsTest : public QObject {
         QFETCH(int, putStatus);
         QFETCH(qint64, expectedNumber);
         DataSourceFixture fx;
-        fx.signIn();
+        signIn(fx);
         fx.server.onJson("POST", "/api/partner-transactions", 500, R"({"error":"x"})");
         fx.server.onJson("PUT", "/api/orders/88", putStatus, R"({"orderNumber": 88, "authCode": ""})");
         fx.server.onJson(
@@ -323,7 +326,7 @@ class OrderSubmitOpsTest : public QObject {
 
     void recoveryCarriesTheSubmissionKey() {
         DataSourceFixture fx;
-        fx.signIn();
+        signIn(fx);
         fx.server.onJson("POST", "/api/sales", 503, "{}");
         fx.server.onJson("PUT", "/api/orders/*", 200, R"({"orderNumber": 3})");
         // A sale body carries no order reference, so it is never recovered: the error stands.
@@ -358,7 +361,7 @@ class OrderSubmitOpsTest : public QObject {
         QFETCH(QByteArray, answer);
         QFETCH(bool, provisional);
         DataSourceFixture fx;
-        fx.signIn();
+        signIn(fx);
         fx.server.onJson("POST", "/api/sales", status, answer);
         const QList<SaleLine> lines{saleLine("Aco", 1, 2)};
         const auto caught =
@@ -368,7 +371,7 @@ class OrderSubmitOpsTest : public QObject {
 
     void unexpectedAnswerShape() {
         DataSourceFixture fx;
-        fx.signIn();
+        signIn(fx);
         fx.server.onJson("POST", "/api/sales", 200, "[1]");
         const QList<SaleLine> lines{saleLine("Aco", 1, 2)};
         QCOMPARE(apiErrorOf(fx.dataSource->submitSale("C", 1, lines, kWhen, {}, false, {}, {}, {}, false)),
@@ -378,7 +381,7 @@ class OrderSubmitOpsTest : public QObject {
 
     void saleBody() {
         DataSourceFixture fx;
-        fx.signIn();
+        signIn(fx);
         fx.server.onJson("POST", "/api/sales", 201,
                          R"({"orderNumber": 9, "type": "", "authCode": "", "authenticationCode": "X"})");
         const QList<SaleLine> lines{saleLine("Aco", 2, 2.5)};
@@ -400,7 +403,7 @@ class OrderSubmitOpsTest : public QObject {
 
     void editBodies() {
         DataSourceFixture fx;
-        fx.signIn();
+        signIn(fx);
         fx.server.onJson("PUT", "/api/orders/*", 200, "{}");
         fx.server.onJson("POST", "/api/orders/*", 200, "{}");
         PurchaseLine p = line("Cobre", 1, 2);
@@ -457,7 +460,7 @@ class OrderSubmitOpsTest : public QObject {
         QFETCH(QByteArray, answer);
         QFETCH(QString, outcome);
         DataSourceFixture fx;
-        fx.signIn();
+        signIn(fx);
         fx.server.onJson("PUT", "/api/orders/13", status, answer);
         const QList<SaleLine> lines{saleLine("Aco", 1, 1)};
         QString got;
@@ -473,7 +476,7 @@ class OrderSubmitOpsTest : public QObject {
 
     void partners() {
         DataSourceFixture fx;
-        fx.signIn();
+        signIn(fx);
         fx.server.onJson("GET", "/api/partners", 200, R"(["Ana", {"nome": "  Bia "}, {"name": ""}, 5])");
         fx.server.onJson("POST", "/api/partners", 201, "{}");
         QCOMPARE(vk::test::await(fx.dataSource->fetchPartners()), (QStringList{"Ana", "Bia"}));
