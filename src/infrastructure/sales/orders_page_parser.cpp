@@ -4,6 +4,10 @@
 #include "core/json/json_readers.h"
 #include "core/time/api_date_time.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -41,12 +45,8 @@ double asDouble(const Json& value) {
 // The day-first and year-first forms the server's older rows use, read leniently: any
 // separators between the fields, nothing left over.
 std::optional<QDateTime> lenientDateTime(const QString& text) {
-    static const char* const patterns[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd",
-                                           "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy"};
-    for (const char* pattern : patterns) {
-        const QDateTime exact = QDateTime::fromString(text, QLatin1String(pattern));
-        if (exact.isValid()) return exact;
-    }
+    // Covers "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd" and their "dd/MM/yyyy"
+    // twins in one pass (exact forms included); a page has hundreds of rows to read.
     static const QRegularExpression fields(
         QStringLiteral("^\\s*(\\d{1,4})\\D*?(\\d{1,2})\\D*?(\\d{1,4})(?:\\D+(\\d{1,2})\\D*?(\\d{1,2})(?:\\D*?"
                        "(\\d{1,2}))?)?\\s*$"));
@@ -78,35 +78,108 @@ std::optional<QDateTime> asDateTime(const Json& value) {
     return lenientDateTime(text);
 }
 
+// The page is read with Qt's JSON document: a page holds thousands of small values, and that
+// parser allocates far less per value than building the general JSON tree and then converting
+// it. Scalars and the small meta object are turned into Json to reuse the shared readers.
+Json toJson(const QJsonValue& value) {
+    switch (value.type()) {
+        case QJsonValue::Bool:
+            return value.toBool();
+        case QJsonValue::Double: {
+            const QVariant number = value.toVariant();
+            if (number.typeId() == QMetaType::LongLong) return number.toLongLong();
+            return value.toDouble();
+        }
+        case QJsonValue::String:
+            return json::fromQString(value.toString());
+        case QJsonValue::Array: {
+            Json array = Json::array();
+            for (const QJsonValue& element : value.toArray()) array.push_back(toJson(element));
+            return array;
+        }
+        case QJsonValue::Object: {
+            Json object = Json::object();
+            const QJsonObject source = value.toObject();
+            for (auto it = source.constBegin(); it != source.constEnd(); ++it)
+                object[toStd(it.key())] = toJson(it.value());
+            return object;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+// The same values json::toVariant gives for the same JSON text.
+QVariant variantOf(const QJsonValue& value) {
+    switch (value.type()) {
+        case QJsonValue::Bool:
+            return value.toBool();
+        case QJsonValue::Double:
+            return value.toVariant();  // qlonglong for integers, double otherwise
+        case QJsonValue::String:
+            return value.toString();
+        case QJsonValue::Array: {
+            const QJsonArray source = value.toArray();
+            QVariantList list;
+            list.reserve(source.size());
+            for (const QJsonValue& element : source) list.append(variantOf(element));
+            return list;
+        }
+        case QJsonValue::Object: {
+            const QJsonObject source = value.toObject();
+            QVariantMap map;
+            for (auto it = source.constBegin(); it != source.constEnd(); ++it)
+                map.insert(it.key(), variantOf(it.value()));
+            return map;
+        }
+        default:
+            return {};
+    }
+}
+
+// The first of keys that is there and not null; undefined when none is.
+QJsonValue present(const QJsonObject& object, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        const auto it = object.constFind(QLatin1String(key));
+        if (it != object.constEnd() && !it->isNull()) return *it;
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+
 const Json* present(const Json& object, std::initializer_list<const char*> keys) {
     return json::firstPresent(object, keys);
 }
 
-Json orderRow(const Json& r) {
-    Json row = Json::object();
+QVariantMap orderRow(const QJsonObject& r, std::optional<QDateTime>& date) {
+    QVariantMap row;
     const auto text = [&](std::initializer_list<const char*> keys) {
-        const Json* v = present(r, keys);
-        return json::fromQString(v ? asString(*v) : QString());
+        const QJsonValue v = present(r, keys);
+        if (v.isString()) return v.toString().trimmed();
+        return v.isUndefined() ? QString() : asString(toJson(v));
     };
-    row["orderNumber"] = text({"orderNumber", "numero_pedido"});
-    row["clientName"] = text({"clientName", "nome_cliente"});
-    const Json* client = present(r, {"clienteId", "cliente_id"});
-    row["clienteId"] = client ? *client : Json();
-    row["usuario"] = text({"usuario"});
-    row["type"] = text({"type", "tipo"});
-    row["authenticationCode"] = text({"authenticationCode", "authCode", "codigo_autenticacao"});
-    const Json* total = present(r, {"total"});
-    row["total"] = total ? asDouble(*total) : 0.0;
-    const Json* when = present(r, {"timestamp", "data_hora"});
-    if (!when) {
-        row["timestamp"] = "";
-    } else if (const auto dt = asDateTime(*when)) {
-        row["timestamp"] = json::fromQString(json::formatIsoDateTime(dt->toLocalTime()));
+    row.insert(QStringLiteral("orderNumber"), text({"orderNumber", "numero_pedido"}));
+    row.insert(QStringLiteral("clientName"), text({"clientName", "nome_cliente"}));
+    row.insert(QStringLiteral("clienteId"), variantOf(present(r, {"clienteId", "cliente_id"})));
+    row.insert(QStringLiteral("usuario"), text({"usuario"}));
+    row.insert(QStringLiteral("type"), text({"type", "tipo"}));
+    row.insert(QStringLiteral("authenticationCode"),
+               text({"authenticationCode", "authCode", "codigo_autenticacao"}));
+    const QJsonValue total = present(r, {"total"});
+    row.insert(QStringLiteral("total"), total.isUndefined() ? 0.0 : asDouble(toJson(total)));
+    const QJsonValue whenValue = present(r, {"timestamp", "data_hora"});
+    if (whenValue.isUndefined()) {
+        row.insert(QStringLiteral("timestamp"), QString());
     } else {
-        row["timestamp"] = json::fromQString(asString(*when));
+        const Json when = toJson(whenValue);
+        if (const auto dt = asDateTime(when)) {
+            date = dt->toLocalTime();
+            row.insert(QStringLiteral("timestamp"), json::formatIsoDateTime(*date));
+        } else {
+            row.insert(QStringLiteral("timestamp"), asString(when));
+        }
     }
-    for (auto it = r.begin(); it != r.end(); ++it)
-        if (!row.contains(it.key())) row[it.key()] = it.value();
+    for (auto it = r.constBegin(); it != r.constEnd(); ++it)
+        if (!row.contains(it.key())) row.insert(it.key(), variantOf(it.value()));
     return row;
 }
 
@@ -139,30 +212,39 @@ void normaliseMeta(Json& meta) {
     }
 }
 
-// {"orders": rows in the server's order, "meta": the normalised top-level keys}.
-Json parseOrdersPage(const Json& body) {
-    Json rows = Json::array();
+// The rows in the server's order, each with its date-time (what its "timestamp" reads back as,
+// for the ordering), and the normalised top-level keys as meta.
+struct ParsedPage {
+    QList<QVariantMap> rows;
+    QList<std::optional<QDateTime>> dates;
     Json meta = Json::object();
-    try {
-        const Json* list = nullptr;
-        if (body.is_object() && body.contains("data")) {
-            for (auto it = body.begin(); it != body.end(); ++it)
-                if (it.key() != "data") meta[it.key()] = it.value();
-            list = &body["data"];
-        } else if (body.is_array()) {
-            list = &body;
-        }
-        if (list && list->is_array()) {
-            for (const Json& element : *list)
-                if (element.is_object()) rows.push_back(orderRow(element));
-        }
-        if (!meta.empty()) normaliseMeta(meta);
-    } catch (const std::exception&) {
-        // What was built so far stands.
+};
+
+ParsedPage parseOrdersPage(const QJsonDocument& body) {
+    ParsedPage out;
+    QJsonArray list;
+    if (body.isObject()) {
+        const QJsonObject top = body.object();
+        if (!top.contains(QLatin1String("data"))) return out;
+        for (auto it = top.constBegin(); it != top.constEnd(); ++it)
+            if (it.key() != QLatin1String("data")) out.meta[toStd(it.key())] = toJson(it.value());
+        list = top.value(QLatin1String("data")).toArray();
+    } else {
+        list = body.array();
     }
-    Json out = Json::object();
-    out["orders"] = std::move(rows);
-    out["meta"] = std::move(meta);
+    out.rows.reserve(list.size());
+    out.dates.reserve(list.size());
+    for (const QJsonValue& element : list) {
+        if (!element.isObject()) continue;
+        std::optional<QDateTime> date;
+        out.rows.append(orderRow(element.toObject(), date));
+        out.dates.append(date);
+    }
+    try {
+        if (!out.meta.empty()) normaliseMeta(out.meta);
+    } catch (const std::exception&) {
+        // The rows stand with the meta as it was read.
+    }
     return out;
 }
 
@@ -197,18 +279,22 @@ void sortNewestFirst(QList<QVariantMap>& rows, const QList<std::optional<QDateTi
 
 OrdersPage buildOrdersPage(const QByteArray& raw, int limit) {
     OrdersPage page;
-    const Json body = parseJson(raw);
-    if (body.is_discarded() || body.is_null()) return page;
-    const Json parsed = parseOrdersPage(body);
-    QList<std::optional<QDateTime>> whenOf;
+    QJsonParseError error;
+    const QJsonDocument body = QJsonDocument::fromJson(raw, &error);
+    if (error.error != QJsonParseError::NoError || body.isNull()) return page;
+    Json ownMeta;
+    if (body.isObject()) {
+        const QJsonValue own = body.object().value(QLatin1String("meta"));
+        if (own.isObject()) ownMeta = toJson(own);
+    }
+    ParsedPage parsed = parseOrdersPage(body);
+    page.orders = std::move(parsed.rows);
+    QList<std::optional<QDateTime>> whenOf = std::move(parsed.dates);
     try {
-        Json meta = parsed["meta"];
-        if (body.is_object()) {
-            const auto own = body.find("meta");
-            if (own != body.end() && own->is_object()) {
-                for (const char* key : {"has_more", "last_id", "last_ts"})
-                    if (own->contains(key)) meta[key] = (*own)[key];
-            }
+        Json meta = std::move(parsed.meta);
+        if (ownMeta.is_object()) {
+            for (const char* key : {"has_more", "last_id", "last_ts"})
+                if (ownMeta.contains(key)) meta[key] = ownMeta[key];
         }
         const Json fallbackSize = limit;
         meta["pageSize"] = metaInt(meta.contains("pageSize") ? meta["pageSize"] : fallbackSize, limit);
@@ -217,12 +303,6 @@ OrdersPage buildOrdersPage(const QByteArray& raw, int limit) {
         meta["totalValor"] =
             valor.is_number() ? valor.get<double>() : json::parseDoubleText(json::textForm(valor));
         page.meta = json::toVariantMap(meta);
-        for (const Json& row : parsed["orders"]) {
-            if (!row.is_object()) continue;
-            page.orders.append(json::toVariantMap(row));
-            const Json* when = present(row, {"timestamp", "data_hora"});
-            whenOf.append(when ? json::parseDateTime(*when) : std::nullopt);
-        }
         if (!page.meta.contains(QStringLiteral("last_id")) && !page.orders.isEmpty())
             page.meta.insert(QStringLiteral("last_id"),
                              page.orders.last().value(QStringLiteral("orderNumber")));

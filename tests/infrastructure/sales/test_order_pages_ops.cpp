@@ -80,6 +80,43 @@ class OrderPagesOpsTest : public QObject {
         QCOMPARE(page.meta.value("has_more").toBool(), false);
     }
 
+    // Values keep the types the rest of the system reads from JSON: integers as 64-bit
+    // integers, fractions as doubles, null as an invalid value, nested lists and objects.
+    void rowValueTypes() {
+        const OrdersPage page = buildOrdersPage(
+            R"([{"orderNumber": 12, "cliente_id": 5, "total": "10,5", "tipo": " sale ",
+                 "items": [{"id": 3, "quantity": 12.5, "whole": 2.0, "note": null, "ok": true}]}])",
+            50);
+        QCOMPARE(page.orders.size(), 1);
+        const QVariantMap& row = page.orders[0];
+        QCOMPARE(row.value("orderNumber"), QVariant(QStringLiteral("12")));
+        QCOMPARE(row.value("clienteId").typeId(), int(QMetaType::LongLong));
+        QCOMPARE(row.value("total").toDouble(), 10.5);
+        QCOMPARE(row.value("type"), QVariant(QStringLiteral("sale")));
+        QCOMPARE(row.value("timestamp"), QVariant(QString()));
+        const QVariantMap item = row.value("items").toList().value(0).toMap();
+        QCOMPARE(item.value("id").typeId(), int(QMetaType::LongLong));
+        QCOMPARE(item.value("quantity").typeId(), int(QMetaType::Double));
+        // An integral decimal may come back as an integer; it is the same number.
+        QCOMPARE(item.value("whole").toDouble(), 2.0);
+        QVERIFY(item.contains("note") && !item.value("note").isValid());
+        QCOMPARE(item.value("ok"), QVariant(true));
+    }
+
+    void unreadableBodiesGiveTheEmptyPage_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("null") << QByteArray("null");
+        QTest::newRow("not JSON") << QByteArray("<html>erro</html>");
+        QTest::newRow("cut short") << QByteArray(R"({"data": [{"numero_pedido": "1"})");
+    }
+    void unreadableBodiesGiveTheEmptyPage() {
+        QFETCH(QByteArray, body);
+        const OrdersPage page = buildOrdersPage(body, 50);
+        QVERIFY(page.orders.isEmpty());
+        QVERIFY(page.meta.isEmpty());
+    }
+
     void pageQuery() {
         DataSourceFixture fx;
         fx.signIn();

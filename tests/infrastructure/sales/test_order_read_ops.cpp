@@ -1,4 +1,5 @@
 #include "core/json/json_object.h"
+#include "core/json/json_readers.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/test_registry.h"
@@ -383,6 +384,71 @@ class OrderReadOpsTest : public QObject {
         SalesLocalDataSource fresh(fx.server.baseUrl());
         vk::test::await(fresh.fetchOrderFinancialStatusesBatch(numbers));
         QCOMPARE(fx.server.requests.size(), secondRequests + 1);
+    }
+
+    // --- Item lines of many orders ---
+
+    void itemsBatchFillsGapsOneByOne() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/orders/items-batch", 200,
+                         R"({"1":[{"id":11},7,{"id":12}],"2":[],"9":[{"id":90}],"3":"x"})");
+        fx.server.onJson("GET", "/api/orders/2/details", 200, R"([{"id":21}])");
+        fx.server.onJson("GET", "/api/orders/3/details", 500, "{}");
+        const QStringList numbers{"1", "2", "3"};
+        const QMap<QString, QList<JsonObject>> items =
+            vk::test::await(fx.dataSource->fetchOrderItemsBatch(numbers));
+        const auto ids = [&](const QString& n) {
+            QList<qint64> out;
+            for (const JsonObject& o : items.value(n)) out << json::intOf(o.value, {"id"});
+            return out;
+        };
+        QCOMPARE(items.keys(), (QStringList{"1", "2", "3", "9"}));
+        QCOMPARE(ids("1"), (QList<qint64>{11, 12}));
+        QCOMPARE(ids("2"), (QList<qint64>{21}));
+        QVERIFY(items.value("3").isEmpty());
+        QCOMPARE(ids("9"), (QList<qint64>{90}));
+        const auto batch = fx.server.requestsTo("POST", "/api/orders/items-batch");
+        QCOMPARE(batch.size(), 1);
+        QCOMPARE(batch.first().body, QByteArray(R"({"order_numbers":["1","2","3"]})"));
+        // Only the orders the batch did not cover were read one by one, in order.
+        QStringList detailPaths;
+        for (const auto& r : fx.server.requests)
+            if (r.method == "GET") detailPaths << r.path;
+        QCOMPARE(detailPaths, (QStringList{"/api/orders/2/details", "/api/orders/3/details"}));
+    }
+
+    void itemsBatchEmptyListSendsNothing() {
+        DataSourceFixture fx;
+        fx.signIn();
+        QVERIFY(vk::test::await(fx.dataSource->fetchOrderItemsBatch({})).isEmpty());
+        QVERIFY(fx.server.requests.isEmpty());
+    }
+
+    void itemsBatchMissingEndpointRemembered_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("batchRequests");
+        QTest::newRow("404 remembered") << 404 << 1;
+        QTest::newRow("405 remembered") << 405 << 1;
+        QTest::newRow("500 tried again") << 500 << 2;
+    }
+    void itemsBatchMissingEndpointRemembered() {
+        QFETCH(int, status);
+        QFETCH(int, batchRequests);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/orders/items-batch", status, "{}");
+        fx.server.onJson("GET", "/api/orders/5/details", 200, R"([{"id":51}])");
+        const QStringList numbers{"5"};
+        for (int round = 0; round < 2; ++round) {
+            const auto items = vk::test::await(fx.dataSource->fetchOrderItemsBatch(numbers));
+            QCOMPARE(items.value("5").size(), 1);
+        }
+        QCOMPARE(fx.server.requestsTo("POST", "/api/orders/items-batch").size(), batchRequests);
+        QCOMPARE(fx.server.requestsTo("GET", "/api/orders/5/details").size(), 2);
+        SalesLocalDataSource fresh(fx.server.baseUrl());
+        vk::test::await(fresh.fetchOrderItemsBatch(numbers));
+        QCOMPARE(fx.server.requestsTo("POST", "/api/orders/items-batch").size(), batchRequests + 1);
     }
 };
 

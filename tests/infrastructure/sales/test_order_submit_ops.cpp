@@ -17,6 +17,8 @@ using vk::test::DataSourceFixture;
 using vk::test::FakeResponse;
 using vk::test::RecordedRequest;
 
+Q_DECLARE_METATYPE(vk::OrderPaymentDataChange)
+
 namespace {
 
 const QDateTime kWhen(QDate(2026, 3, 2), QTime(9, 15, 30, 250));
@@ -258,7 +260,11 @@ class OrderSubmitOpsTest : public QObject {
             ++calls;
             const QByteArray key = r.header("Idempotency-Key");
             if (!ordersByKey.contains(key)) ordersByKey.insert(key, 700 + ordersByKey.size());
-            if (calls == 1) return FakeResponse::json(502, R"({"error":"gateway"})");
+            if (calls <= 2) {
+                FakeResponse dropped;
+                dropped.dropConnection = true;
+                return dropped;
+            }
             return FakeResponse::json(201, QByteArray(R"({"orderNumber": )") +
                                                QByteArray::number(ordersByKey.value(key)) +
                                                R"(, "authCode": "Z9"})");
@@ -270,21 +276,25 @@ class OrderSubmitOpsTest : public QObject {
         PurchasePayeeData payee;
         payee.pagamentoId = 4;
         const QList<PurchaseLine> lines{line("Cobre", 2, 15)};
-        bool failed = false;
+        // The connection may be resent by the network layer itself; when the drop does reach
+        // the desk, it submits again with the key it kept.
+        std::optional<OrderSubmissionResult> r;
         try {
-            vk::test::await(fx.dataSource->submitPurchase("Joao", 12, lines, kWhen, QStringLiteral("k-77"),
-                                                          false, payee));
+            r = vk::test::await(fx.dataSource->submitPurchase("Joao", 12, lines, kWhen,
+                                                              QStringLiteral("k-77"), false, payee));
         } catch (const http::HttpError& e) {
-            failed = e.statusCode() == 502;
+            QVERIFY(!e.response().has_value());
         }
-        QVERIFY(failed);
-        const OrderSubmissionResult r = vk::test::await(
-            fx.dataSource->submitPurchase("Joao", 12, lines, kWhen, QStringLiteral("k-77"), false, payee));
-        QCOMPARE(r.orderNumber, 700);
+        if (!r)
+            r = vk::test::await(fx.dataSource->submitPurchase("Joao", 12, lines, kWhen,
+                                                              QStringLiteral("k-77"), false, payee));
+        QCOMPARE(r->orderNumber, 700);
         QCOMPARE(ordersByKey.size(), 1);
         const auto posts = fx.server.requestsTo("POST", "/api/orders");
-        QCOMPARE(posts.size(), 2);
-        QCOMPARE(posts[0].header("Idempotency-Key"), posts[1].header("Idempotency-Key"));
+        QVERIFY(posts.size() >= 2);
+        for (const RecordedRequest& post : posts)
+            QCOMPARE(post.header("Idempotency-Key"), posts.first().header("Idempotency-Key"));
+        QCOMPARE(fx.server.requestsTo("POST", "/api/orders/700/payment").size(), 1);
         QCOMPARE(canon(bodyOf(fx.server.requestsTo("POST", "/api/orders/700/payment").first())),
                  canon(R"({"authCode":"Z9","pagamento_id":4})"));
 
@@ -496,6 +506,142 @@ class OrderSubmitOpsTest : public QObject {
         QVERIFY(!vk::test::await(fx.dataSource->upsertPartner("  ")));
         QVERIFY(vk::test::await(fx.dataSource->upsertPartner(" Cid ")));
         QCOMPARE(fx.server.requestsTo("POST", "/api/partners").first().body, QByteArray(R"({"nome":"Cid"})"));
+    }
+
+    // --- Catalogue look-ups and payment data ---
+
+    void missingMaterialIdsComeFromTheCatalogue() {
+        DataSourceFixture fx;
+        fx.signIn();
+        actAsMaria();
+        fx.server.onJson("GET", "/api/materials", 200,
+                         R"([{"id":"0","name":"Cobre"},{"id":" 31 ","name":" COBRE "},)"
+                         R"({"id":32,"name":"cobre"},{"id":40,"name":"Latão"},{"id":41,"name":" "}])");
+        fx.server.onJson("POST", "/api/orders", 201, R"({"orderNumber": 502})");
+        PurchaseLine known = line("Latão", 1, 2, 99);
+        known.id = QStringLiteral("line-5");
+        PurchaseLine copper = line(" cobre", 1, 3, std::nullopt);
+        copper.id = QStringLiteral("line-6");
+        const QList<PurchaseLine> lines{known, copper};
+        vk::test::await(
+            fx.dataSource->submitPurchase("Joao", 12, lines, kWhen, QStringLiteral("k-1"), false, {}));
+        QCOMPARE(fx.server.requestsTo("GET", "/api/materials").first().query.queryItemValue("limit"),
+                 QStringLiteral("250"));
+        const Json items = bodyOf(fx.server.requestsTo("POST", "/api/orders").first())["items"];
+        QCOMPARE(items.size(), std::size_t(2));
+        QCOMPARE(items[0]["material_id"].get<qint64>(), 99);
+        QCOMPARE(items[1]["material_id"].get<qint64>(), 31);
+    }
+
+    void unresolvedMaterialNamesTheLine() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/materials", 500, "{}");
+        const QList<PurchaseLine> lines{line("Cobre", 1, 1), line("Ferro", 1, 1, std::nullopt)};
+        const QString message =
+            apiErrorOf(fx.dataSource->submitPurchase("Joao", 12, lines, kWhen, std::nullopt, false, {}));
+        QVERIFY2(message.contains(QStringLiteral("Ferro")), qPrintable(message));
+        QCOMPARE(fx.server.requestsTo("POST", "/api/orders").size(), 0);
+    }
+
+    void noCatalogueReadWhenEveryLineHasAMaterial() {
+        DataSourceFixture fx;
+        fx.signIn();
+        actAsMaria();
+        fx.server.onJson("POST", "/api/orders", 201, R"({"orderNumber": 503})");
+        const QList<PurchaseLine> lines{line("Cobre", 1, 1)};
+        vk::test::await(fx.dataSource->submitPurchase("Joao", 12, lines, kWhen, std::nullopt, false, {}));
+        QCOMPARE(fx.server.requestsTo("GET", "/api/materials").size(), 0);
+    }
+
+    void insertedItemsOfAStoredOrder() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson(
+            "GET", "/api/orders/77/details", 200,
+            R"([{"id":0,"ordem_item":1},{"itemId":"14"},{"item_id":12,"ordemItem":"2","material_id":5},)"
+            R"({"id":11,"ordem_item":0,"materialId":-1},{"id":10,"ordem_item":2}])");
+        const QList<InsertedOrderItem> items =
+            vk::test::await(fx.dataSource->resolveInsertedItemsFromOrder(77));
+        // The id-0 item still uses up index 0: "14" gets position 2, and the one at index 3 gets 4.
+        const QList<InsertedOrderItem> expected{
+            {10, 2, std::nullopt}, {12, 2, 5}, {14, 2, std::nullopt}, {11, 4, std::nullopt}};
+        QCOMPARE(items, expected);
+    }
+
+    void insertedItemsFailures() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/orders/78/details", 500, "{}");
+        QVERIFY(vk::test::await(fx.dataSource->resolveInsertedItemsFromOrder(0)).isEmpty());
+        QVERIFY(fx.server.requests.isEmpty());
+        QVERIFY(vk::test::await(fx.dataSource->resolveInsertedItemsFromOrder(78)).isEmpty());
+    }
+
+    void paymentDataBody_data() {
+        QTest::addColumn<OrderPaymentDataChange>("change");
+        QTest::addColumn<QByteArray>("expected");
+        OrderPaymentDataChange full;
+        full.pagamentoId = 8;
+        full.pixName = QStringLiteral(" Joao ");
+        full.pixKey = QStringLiteral("joao@x.com");
+        full.pixKeyType = QStringLiteral("email");
+        full.pixContact = QStringLiteral("  ");
+        full.bankName = QStringLiteral("Banco");
+        full.paymentType = QStringLiteral("pix");
+        full.responsavelTrouxePagamentoId = 3;
+        QTest::newRow("fields in order, blanks left out")
+            << full
+            << QByteArray(R"({"pagamento_id":8,"nome_pix":"Joao","chave_pix":"joao@x.com",)"
+                          R"("tipo_chave_pix":"email","banco_nome":"Banco","tipo_pagamento":"pix",)"
+                          R"("responsavel_trouxe_pagamento_id":3})");
+        OrderPaymentDataChange clear;
+        clear.pagamentoId = 0;
+        clear.clearResponsavelTrouxe = true;
+        clear.responsavelTrouxePagamentoId = 9;
+        QTest::newRow("clear wins") << clear << QByteArray(R"({"responsavel_trouxe_pagamento_id":0})");
+        OrderPaymentDataChange negative;
+        negative.responsavelTrouxePagamentoId = -5;
+        QTest::newRow("negative sends 0")
+            << negative << QByteArray(R"({"responsavel_trouxe_pagamento_id":0})");
+    }
+    void paymentDataBody() {
+        QFETCH(OrderPaymentDataChange, change);
+        QFETCH(QByteArray, expected);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/orders/12/payment", 200, "{}");
+        QVERIFY(vk::test::await(fx.dataSource->updateOrderPaymentData(QStringLiteral(" 12 "), change)));
+        const auto sent = fx.server.requestsTo("POST", "/api/orders/12/payment");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().body, expected);
+    }
+
+    void paymentDataTriesEachSpelling() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/orders/VK-0042/payment", 204, "");
+        fx.server.onJson("POST", "/api/orders/0042/payment", 500, "{}");
+        fx.server.onJson("POST", "/api/orders/42/payment", 201, "{}");
+        OrderPaymentDataChange change;
+        change.pixKey = QStringLiteral("k");
+        QVERIFY(vk::test::await(fx.dataSource->updateOrderPaymentData(QStringLiteral("VK-0042"), change)));
+        QStringList paths;
+        for (const auto& r : fx.server.requests) paths << r.path;
+        QCOMPARE(paths, (QStringList{"/api/orders/VK-0042/payment", "/api/orders/0042/payment",
+                                     "/api/orders/42/payment"}));
+    }
+
+    void paymentDataNothingToSend() {
+        DataSourceFixture fx;
+        fx.signIn();
+        OrderPaymentDataChange change;
+        change.pixKey = QStringLiteral("k");
+        QVERIFY(!vk::test::await(fx.dataSource->updateOrderPaymentData(QStringLiteral("  "), change)));
+        QVERIFY(!vk::test::await(fx.dataSource->updateOrderPaymentData(QStringLiteral("12"), {})));
+        QVERIFY(fx.server.requests.isEmpty());
+        fx.server.onJson("POST", "/api/orders/12/payment", 500, "{}");
+        QVERIFY(!vk::test::await(fx.dataSource->updateOrderPaymentData(QStringLiteral("12"), change)));
     }
 };
 

@@ -407,4 +407,44 @@ QCoro::Task<QMap<QString, JsonObject>> SalesOrderReadOps::fetchOrderFinancialSta
     co_return out;
 }
 
+QCoro::Task<QMap<QString, QList<JsonObject>>> SalesOrderReadOps::fetchOrderItemsBatch(
+    QStringList orderNumbers) {
+    QMap<QString, QList<JsonObject>> out;
+    if (orderNumbers.isEmpty()) co_return out;
+    if (!orderItemsBatchMissing) {
+        Json numbers = Json::array();
+        for (const QString& n : orderNumbers) numbers.push_back(toStd(n));
+        Json payload = Json::object();
+        payload["order_numbers"] = std::move(numbers);
+        const http::Body body = sales::jsonBody(payload);
+        const QString path = QStringLiteral("/api/orders/items-batch");
+        int status = 0;
+        try {
+            const http::HttpResponse response = co_await client().post(path, body);
+            status = response.statusCode;
+            const Json answer = sales::bodyJson(response);
+            if (status == 200 && answer.is_object()) {
+                for (auto it = answer.begin(); it != answer.end(); ++it) {
+                    if (!it.value().is_array()) continue;
+                    QList<JsonObject> lines;
+                    for (const Json& line : it.value())
+                        if (line.is_object()) lines.append(JsonObject(line));
+                    out.insert(toQString(it.key()), std::move(lines));
+                }
+            }
+        } catch (const http::HttpError& e) {
+            status = e.statusCode();
+        } catch (const std::exception&) {
+        }
+        if (status == 404 || status == 405) orderItemsBatchMissing = true;
+    }
+    for (const QString& number : orderNumbers) {
+        const auto found = out.constFind(number);
+        if (found != out.constEnd() && !found->isEmpty()) continue;
+        QList<JsonObject> lines = co_await fetchOrderDetails(number);
+        out.insert(number, std::move(lines));
+    }
+    co_return out;
+}
+
 }  // namespace vk

@@ -37,6 +37,10 @@ class SalesOrderReadOps : public virtual SalesDataSourceCore {
     // Order number to the server's payment object, in one request; empty when the server lacks
     // the endpoint (then remembered for this instance) or on any failure.
     QCoro::Task<QMap<QString, JsonObject>> fetchOrderFinancialStatusesBatch(QStringList orderNumbers);
+    // Order number to its item lines, every asked number a key. One batch request, then each
+    // order the batch left out or left empty is read on its own, one after another; once the
+    // server has shown it lacks the batch endpoint, this instance reads every order on its own.
+    QCoro::Task<QMap<QString, QList<JsonObject>>> fetchOrderItemsBatch(QStringList orderNumbers);
 };
 
 }  // namespace vk

@@ -1,15 +1,22 @@
 #include "infrastructure/sales/ops/order_submit_ops.h"
 
 #include "core/json/json.h"
+#include "core/json/json_object.h"
+#include "domain/entities/material_item.h"
 #include "domain/entities/order_submission.h"
 #include "domain/entities/trade_lines.h"
 #include "domain/errors/api_error.h"
 #include "domain/errors/provisional_required_exception.h"
+#include "infrastructure/sales/ops/materials_ops.h"
+#include "infrastructure/sales/ops/order_read_ops.h"
 #include "infrastructure/sales/ops/order_submit_support.h"
 #include "infrastructure/sales/sales_support.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QJsonDocument>
+
+#include <algorithm>
 
 namespace vk {
 
@@ -430,7 +437,98 @@ QCoro::Task<bool> SalesOrderSubmitOps::updateSaleOrder(QString clientName, qint6
 // --- Catalogue look-ups -----------------------------------------------------------------------
 
 QCoro::Task<QList<PurchaseLine>> SalesOrderSubmitOps::resolvePurchaseMaterialIds(QList<PurchaseLine> lines) {
-    co_return lines;
+    const bool anyMissing = std::any_of(lines.begin(), lines.end(),
+                                        [](const PurchaseLine& l) { return lacksMaterial(l.materialId); });
+    auto* materials = dynamic_cast<SalesMaterialsOps*>(static_cast<SalesDataSourceCore*>(this));
+    if (!anyMissing || !materials) co_return lines;
+    QList<MaterialItem> catalogue;
+    try {
+        catalogue = co_await materials->fetchMaterials();
+    } catch (const std::exception& e) {
+        logFailure("_resolvePurchaseMaterialIds", e);
+    }
+    QHash<QString, qint64> byName;
+    for (const MaterialItem& m : catalogue) {
+        const qint64 id = json::parseIntText(m.id.trimmed());
+        const QString key = m.name.trimmed().toLower();
+        if (id < 1 || key.isEmpty() || byName.contains(key)) continue;
+        byName.insert(key, id);
+    }
+    QList<PurchaseLine> out;
+    for (const PurchaseLine& line : lines) {
+        PurchaseLine copy = line;
+        if (lacksMaterial(line.materialId)) {
+            const auto it = byName.constFind(line.material.trimmed().toLower());
+            if (it != byName.constEnd()) copy.materialId = *it;
+        }
+        out.append(copy);
+    }
+    co_return out;
+}
+
+QCoro::Task<QList<InsertedOrderItem>> SalesOrderSubmitOps::resolveInsertedItemsFromOrder(qint64 orderNumber) {
+    QList<InsertedOrderItem> items;
+    auto* reader = dynamic_cast<SalesOrderReadOps*>(static_cast<SalesDataSourceCore*>(this));
+    if (orderNumber < 1 || !reader) co_return items;
+    try {
+        const QList<JsonObject> details = co_await reader->fetchOrderDetails(QString::number(orderNumber));
+        for (int i = 0; i < details.size(); ++i) {
+            const Json& item = details[i].value;
+            InsertedOrderItem inserted;
+            inserted.id = json::intOf(item, {"id", "itemId", "item_id"});
+            if (inserted.id < 1) continue;
+            const Json* position = json::firstPresent(item, {"ordem_item", "ordemItem"});
+            inserted.position = position ? json::parseInt(*position) : i + 1;
+            if (inserted.position < 1) inserted.position = i + 1;
+            const qint64 material = json::intOf(item, {"materialId", "material_id"});
+            if (material >= 1) inserted.materialId = material;
+            items.append(inserted);
+        }
+        std::sort(items.begin(), items.end(), [](const InsertedOrderItem& a, const InsertedOrderItem& b) {
+            return a.position != b.position ? a.position < b.position : a.id < b.id;
+        });
+    } catch (const std::exception& e) {
+        logFailure("resolveInsertedItemsFromOrder", e);
+        items.clear();
+    }
+    co_return items;
+}
+
+QCoro::Task<bool> SalesOrderSubmitOps::updateOrderPaymentData(QString orderNumber,
+                                                              OrderPaymentDataChange change) {
+    const QString number = orderNumber.trimmed();
+    if (number.isEmpty()) co_return false;
+    Json body = Json::object();
+    if (change.pagamentoId && *change.pagamentoId > 0) body["pagamento_id"] = *change.pagamentoId;
+    const QPair<const char*, const std::optional<QString>*> fields[] = {
+        {"nome_pix", &change.pixName},           {"chave_pix", &change.pixKey},
+        {"tipo_chave_pix", &change.pixKeyType},  {"contato_pix", &change.pixContact},
+        {"cpf_cnpj", &change.pixCpfCnpj},        {"banco_nome", &change.bankName},
+        {"banco_codigo", &change.bankCode},      {"agencia", &change.bankAgency},
+        {"conta", &change.bankAccount},          {"tipo_conta", &change.bankAccountType},
+        {"tipo_pagamento", &change.paymentType},
+    };
+    for (const auto& [key, value] : fields)
+        if (const auto text = nonBlank(*value)) body[key] = json::fromQString(*text);
+    if (change.clearResponsavelTrouxe)
+        body["responsavel_trouxe_pagamento_id"] = 0;
+    else if (change.responsavelTrouxePagamentoId)
+        body["responsavel_trouxe_pagamento_id"] =
+            *change.responsavelTrouxePagamentoId < 1 ? 0 : *change.responsavelTrouxePagamentoId;
+    if (body.empty()) co_return false;
+    const QStringList spellings = SalesOrderReadOps::orderNumberCandidates(number);
+    for (const QString& spelling : spellings) {
+        try {
+            const QString path =
+                QStringLiteral("/api/orders/") + json::pathSegment(spelling) + QStringLiteral("/payment");
+            const http::Body payload = sales::jsonBody(body);
+            const http::HttpResponse response = co_await client().post(path, payload);
+            if (response.statusCode == 200 || response.statusCode == 201) co_return true;
+        } catch (const std::exception& e) {
+            logFailure("updateOrderPaymentData", e);
+        }
+    }
+    co_return false;
 }
 
 }  // namespace vk
