@@ -57,8 +57,10 @@ QUrl RequestOptions::uri() const {
         QUrlQuery q(url);
         for (const auto& [k, v] : query) {
             // Encode fully so "&", "=", "+" and "#" in a value can never split or end the query.
-            q.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(k)),
-                           QString::fromLatin1(QUrl::toPercentEncoding(v)));
+            // A null value would be sent as a bare "k" without "="; an empty one is "k=".
+            QString value = QString::fromLatin1(QUrl::toPercentEncoding(v));
+            if (value.isNull()) value = QLatin1String("");
+            q.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(k)), value);
         }
         url.setQuery(q.query(QUrl::FullyEncoded), QUrl::StrictMode);
     }

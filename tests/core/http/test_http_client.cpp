@@ -87,6 +87,15 @@ class HttpClientTest : public QObject {
         QCOMPARE(rec.header("X-Seen-b"), QByteArray("1"));
     }
 
+    void blankQueryValuesKeepTheirEqualsSign() {
+        FakeApiServer server;
+        server.onJson("GET", "/api/items", 200, "{}");
+        HttpClient client(ClientOptions{server.baseUrl()});
+        const QList<QPair<QString, QString>> query{{"q", QString()}, {"page", QStringLiteral("")}};
+        vk::test::await(client.get("/api/items", query));
+        QCOMPARE(server.requests.first().query.query(QUrl::FullyEncoded), QStringLiteral("q=&page="));
+    }
+
     void bodies_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QByteArray>("expectedBody");
