@@ -1,5 +1,8 @@
 #include "core/write_confirmation/write_confirmation_gate.h"
+#include "domain/entities/client_account.h"
 #include "domain/entities/contact_summary.h"
+#include "domain/entities/credit_records.h"
+#include "domain/entities/price_tables.h"
 #include "domain/errors/api_error.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
@@ -473,6 +476,53 @@ class ClientsOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/clients/next-code", status, body);
         QTEST(vk::test::await(fx.dataSource->fetchNextClientCode()), "code");
+    }
+
+    // A supplier is looked up at the desk, saved, given a price table, and its statement and
+    // credit profile load, all against one server.
+    void clientFoundSavedPricedAndItsAccountLoads() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/clients", 200,
+                         R"([{"id":41,"nome":"Ferro Velho Silva","codigo":"FVS","pagamento_id":9}])");
+        fx.server.onJson("POST", "/api/clients/upsert", 200, R"({"id":41})");
+        fx.server.onJson("GET", "/api/clients/41", 200, R"({"id":41,"nome":"Ferro Velho Silva"})");
+        fx.server.onJson("POST", "/api/price-tables/assign", 200, "{}");
+        fx.server.onJson("GET", "/api/clients/41/account-current", 200,
+                         R"({"clienteId":41,"name":"Ferro Velho Silva","saldoContaCorrente":"150,00",)"
+                         R"("movimentos":[{"id":1,"tipo_movimento":"ADIANTAMENTO","valor":150}]})");
+        fx.server.onJson("GET", "/api/clients/41/credito/perfil", 200,
+                         R"({"classificacaoRisco":"B","limites":{"calculadoV2":"2.000"}})");
+
+        const QList<ContactSummary> found =
+            vk::test::await(fx.dataSource->fetchClientSummaries(QStringLiteral("silva")));
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().id, std::optional<QString>("41"));
+
+        ClientPayload payload;
+        payload.insert("nome", found.first().nome);
+        payload.insert("telefone", QStringLiteral("11 99999-0000"));
+        QVERIFY(vk::test::await(fx.dataSource->upsertClient(payload, found.first().id, true)));
+
+        const OrderedMap<QString> assignments{{QStringLiteral("41"), QStringLiteral("Sucata A")}};
+        const OrderedMap<qint64> tableIds{{QStringLiteral("Sucata A"), 7}};
+        const PriceTableAssignmentsSaveResult saved =
+            vk::test::await(fx.dataSource->saveCounterpartyPriceTableAssignments(assignments, tableIds));
+        QVERIFY(saved.failedKeys.isEmpty());
+        QCOMPARE(
+            fx.server.requestsTo("POST", "/api/price-tables/assign").first().body,
+            QByteArray(
+                R"({"tabela_precos":"Sucata A","counterparty_id":"41","tableId":7,"tabela_preco_id":7})"));
+
+        const auto statement =
+            vk::test::await(fx.dataSource->fetchClientAccountCurrent(QStringLiteral("41")));
+        QVERIFY(statement);
+        QCOMPARE(statement->saldoContaCorrente, 150.0);
+        QCOMPARE(statement->movimentos.size(), 1);
+        const auto profile = vk::test::await(fx.dataSource->fetchCreditoPerfilCliente(QStringLiteral("41")));
+        QVERIFY(profile);
+        QCOMPARE(profile->classificacaoRisco, QStringLiteral("B"));
+        QCOMPARE(profile->limiteCalculadoV2, 2000.0);
     }
 };
 
