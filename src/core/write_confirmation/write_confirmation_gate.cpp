@@ -232,11 +232,13 @@ QString WriteConfirmationGate::describeOperation(const RequestOptions& options) 
             return QStringLiteral("alterar este pedido");
         return QStringLiteral("gravar este pedido");
     }
-    if (has("/api/clients"))
-        return isDelete ? QStringLiteral("excluir este cliente") : QStringLiteral("alterar dados do cliente");
+    // A client's account movements live under the client's address: the movement is what
+    // changes, so it is named before the client.
     if (has("/account-current"))
         return isDelete ? QStringLiteral("excluir este lancamento da conta corrente")
                         : QStringLiteral("alterar lancamento na conta corrente");
+    if (has("/api/clients"))
+        return isDelete ? QStringLiteral("excluir este cliente") : QStringLiteral("alterar dados do cliente");
     if (has("/api/caixa")) return QStringLiteral("alterar movimento no caixa");
     if (has("/api/cacambas") || has("/cacamba")) return QStringLiteral("alterar dados de cacamba");
     if (has("/api/inventory")) return QStringLiteral("alterar dados de inventario/estoque");

@@ -281,7 +281,13 @@ OrdersPage buildOrdersPage(const QByteArray& raw, int limit) {
     OrdersPage page;
     QJsonParseError error;
     const QJsonDocument body = QJsonDocument::fromJson(raw, &error);
-    if (error.error != QJsonParseError::NoError || body.isNull()) return page;
+    if (error.error != QJsonParseError::NoError || body.isNull()) {
+        // Qt's document takes only objects and lists. A bare value (a text, a number) is still
+        // an answer: no rows and no meta, the defaults below apply. Null or no JSON at all
+        // gives the empty page.
+        const Json bare = parseJson(raw);
+        if (bare.is_discarded() || bare.is_null() || bare.is_object() || bare.is_array()) return page;
+    }
     Json ownMeta;
     if (body.isObject()) {
         const QJsonValue own = body.object().value(QLatin1String("meta"));

@@ -37,8 +37,8 @@ class SalesDataSourceCore {
     QCoro::Task<void> ensureSessionCaches();
 
     // Remembered per instance: the server lacks the batch endpoints of order items / statuses.
-    bool orderItemsBatchMissing = false;
-    bool orderFinancialStatusBatchMissing = false;
+    bool itemsBatchUnsupported = false;
+    bool financeBatchUnsupported = false;
 
     // Request options whose extras hold "skipWriteConfirm" = true when flag is true.
     static http::RequestOptions skipWriteConfirmOptions(bool flag);

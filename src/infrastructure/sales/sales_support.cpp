@@ -4,6 +4,8 @@
 #include "utils/auth_preferences.h"
 
 #include <QDebug>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -255,6 +257,30 @@ QCoro::Task<Json> aplicarAuditoriaUsuario(Json payload) {
 
 bool isConnectionError(const http::HttpError& error) {
     return ConnectionHealth::isConnectionError(error);
+}
+
+std::optional<QString> parseMediaType(const QString& text) {
+    static const QRegularExpression token(QStringLiteral("^[!#$%&'*+.^_`|~0-9A-Za-z-]+$"));
+    const QStringList parts = text.split(QLatin1Char(';'));
+    const QString essence = parts.first().trimmed();
+    const qsizetype slash = essence.indexOf(QLatin1Char('/'));
+    if (slash <= 0) return std::nullopt;
+    const QString type = essence.left(slash).trimmed();
+    const QString subtype = essence.mid(slash + 1).trimmed();
+    if (!token.match(type).hasMatch() || !token.match(subtype).hasMatch()) return std::nullopt;
+    QString out = type.toLower() + QLatin1Char('/') + subtype.toLower();
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString parameter = parts[i].trimmed();
+        const qsizetype eq = parameter.indexOf(QLatin1Char('='));
+        if (eq <= 0) return std::nullopt;
+        const QString name = parameter.left(eq).trimmed();
+        const QString value = parameter.mid(eq + 1).trimmed();
+        const bool quoted =
+            value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'));
+        if (!token.match(name).hasMatch() || (!quoted && !token.match(value).hasMatch())) return std::nullopt;
+        out += QStringLiteral("; ") + name.toLower() + QLatin1Char('=') + value;
+    }
+    return out;
 }
 
 }  // namespace vk::sales

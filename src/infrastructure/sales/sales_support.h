@@ -97,4 +97,9 @@ QCoro::Task<Json> aplicarAuditoriaUsuario(Json payload);
 // own test, ConnectionHealth::isConnectionError).
 bool isConnectionError(const http::HttpError& error);
 
+// A content type read as a media type: "type/subtype" with optional "; name=value" parameters
+// (values may be quoted), in its normal form (type, subtype and parameter names in lower case,
+// "; " between parts); nothing when it is not one.
+std::optional<QString> parseMediaType(const QString& text);
+
 }  // namespace vk::sales

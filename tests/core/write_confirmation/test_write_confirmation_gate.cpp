@@ -305,6 +305,12 @@ class WriteConfirmationGateTest : public QObject {
         QTest::newRow("put account entry")
             << "PUT"
             << "/api/account-current/3" << Body{} << "alterar lancamento na conta corrente";
+        QTest::newRow("delete a client's movement") << "DELETE"
+                                                    << "/api/clients/3/account-current/entries/15" << Body{}
+                                                    << "excluir este lancamento da conta corrente";
+        QTest::newRow("reverse a client's movement") << "POST"
+                                                     << "/api/clients/3/account-current/entries/15/estornar"
+                                                     << Body{} << "alterar lancamento na conta corrente";
         QTest::newRow("cash") << "DELETE"
                               << "/api/caixa/movements/3" << Body{} << "alterar movimento no caixa";
         QTest::newRow("skips") << "PUT"

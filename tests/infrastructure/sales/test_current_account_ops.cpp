@@ -127,6 +127,36 @@ class CurrentAccountOpsTest : public QObject {
         QVERIFY(!bare.isEstornado());
     }
 
+    void movementFlagsAndBlankDecimals_data() {
+        QTest::addColumn<QByteArray>("movement");
+        QTest::addColumn<bool>("podeEstornar");
+        QTest::addColumn<std::optional<double>>("saldoApos");
+        QTest::newRow("second spelling true")
+            << QByteArray(R"({"id":1,"pode_estornar":false,"podeEstornar":true})") << true
+            << std::optional<double>();
+        QTest::newRow("text then true")
+            << QByteArray(R"({"id":1,"pode_estornar":"true","podeEstornar":true})") << true
+            << std::optional<double>();
+        QTest::newRow("neither true") << QByteArray(R"({"id":1,"pode_estornar":"true","podeEstornar":1})")
+                                      << false << std::optional<double>();
+        QTest::newRow("blank balance is 0")
+            << QByteArray(R"({"id":1,"saldo_apos":""})") << false << std::optional<double>(0.0);
+        QTest::newRow("null balance then text")
+            << QByteArray(R"({"id":1,"saldo_apos":null,"saldoApos":"7,5"})") << false
+            << std::optional<double>(7.5);
+    }
+    void movementFlagsAndBlankDecimals() {
+        QFETCH(QByteArray, movement);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/clients/*", 200, R"({"clienteId":3,"movimentos":[)" + movement + "]}");
+        const auto statement = vk::test::await(fx.dataSource->fetchClientAccountCurrent("3"));
+        QVERIFY(statement);
+        QCOMPARE(statement->movimentos.size(), 1);
+        QTEST(statement->movimentos.first().podeEstornar, "podeEstornar");
+        QTEST(statement->movimentos.first().saldoApos, "saldoApos");
+    }
+
     void statementBarterRows() {
         DataSourceFixture fx;
         fx.signIn();

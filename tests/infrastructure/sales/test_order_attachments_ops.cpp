@@ -63,6 +63,25 @@ class OrderAttachmentsOpsTest : public QObject {
         QVERIFY(body.indexOf("name=\"tipo\"") < body.indexOf("name=\"file\""));
     }
 
+    void contentTypeSentInItsNormalForm_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("upper case") << " IMAGE/JPEG " << QByteArray("Content-Type: image/jpeg\r\n");
+        QTest::newRow("parameters") << "text/plain;Charset=utf-8"
+                                    << QByteArray("Content-Type: text/plain; charset=utf-8\r\n");
+        QTest::newRow("wildcard subtype") << "image/*" << QByteArray("Content-Type: image/*\r\n");
+    }
+    void contentTypeSentInItsNormalForm() {
+        QFETCH(QString, given);
+        QFETCH(QByteArray, sent);
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("POST", "/api/orders/7/attachments", 201, R"({"name": "a.jpg"})");
+        QVERIFY(vk::test::await(fx.dataSource->uploadOrderAttachment("x", "a.jpg", given, "7", "pix")));
+        const QByteArray body = fx.server.requestsTo("POST", "/api/orders/7/attachments").first().body;
+        QVERIFY2(body.contains(sent), body.constData());
+    }
+
     void badContentTypeSendsNothing() {
         DataSourceFixture fx;
         fx.signIn();

@@ -117,6 +117,23 @@ class OrderPagesOpsTest : public QObject {
         QVERIFY(page.meta.isEmpty());
     }
 
+    void bareValueGivesTheDefaultMeta_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("text") << QByteArray(R"("ok")");
+        QTest::newRow("number") << QByteArray("0");
+        QTest::newRow("boolean") << QByteArray("true");
+    }
+    void bareValueGivesTheDefaultMeta() {
+        QFETCH(QByteArray, body);
+        const OrdersPage page = buildOrdersPage(body, 30);
+        QVERIFY(page.orders.isEmpty());
+        QCOMPARE(page.meta.value("pageSize").toLongLong(), 30);
+        QCOMPARE(page.meta.value("total").toLongLong(), 0);
+        QCOMPARE(page.meta.value("totalValor").toDouble(), 0.0);
+        QCOMPARE(page.meta.value("has_more"), QVariant(false));
+        QVERIFY(!page.meta.contains("last_id"));
+    }
+
     void pageQuery() {
         DataSourceFixture fx;
         fx.signIn();

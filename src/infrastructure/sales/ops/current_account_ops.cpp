@@ -37,9 +37,20 @@ std::optional<QString> nonEmpty(const QString& text) {
     return text;
 }
 
+// True when either spelling holds true (not only the first one present).
 bool eitherTrue(const Json& object, const char* a, const char* b) {
-    const Json* v = json::firstPresent(object, {a, b});
-    return v && json::isTrue(*v);
+    for (const char* key : {a, b}) {
+        const auto it = object.find(key);
+        if (it != object.end() && json::isTrue(*it)) return true;
+    }
+    return false;
+}
+
+// Absent or null gives nothing; any other value is read as a decimal (a blank text is 0).
+std::optional<double> optionalDoubleOf(const Json& object, std::initializer_list<const char*> keys) {
+    const Json* v = json::firstPresent(object, keys);
+    if (!v) return std::nullopt;
+    return json::parseDouble(*v);
 }
 
 ClientAccountEntry entryFrom(const Json& item) {
@@ -49,7 +60,7 @@ ClientAccountEntry entryFrom(const Json& item) {
     e.tipoMovimento = stringOf(item, {"tipo_movimento", "tipoMovimento"});
     e.valor = json::doubleOf(item, {"valor"});
     e.dataMovimento = json::dateTimeOf(item, {"data_movimento", "dataMovimento"});
-    e.saldoApos = json::nullableDoubleOf(item, {"saldo_apos", "saldoApos"});
+    e.saldoApos = optionalDoubleOf(item, {"saldo_apos", "saldoApos"});
     e.pedidoId = json::nullableIntOf(item, {"pedido_id", "pedidoId"});
     e.tipoPedido = nonEmpty(stringOf(item, {"tipo_pedido", "tipoPedido"}));
     e.usuarioId = json::nullableIntOf(item, {"usuario_id", "usuarioId"});
@@ -64,11 +75,10 @@ ClientAccountEntry entryFrom(const Json& item) {
     e.podeEstornar = eitherTrue(item, "pode_estornar", "podeEstornar");
     e.prazoDias = json::nullableIntOf(item, {"prazo_dias", "prazoDias"});
     e.dataLimite = json::dateTimeOf(item, {"data_limite", "dataLimite"});
-    e.pedidoTotal = json::nullableDoubleOf(item, {"pedido_total", "pedidoTotal"});
-    e.abatimentoTotalPedido =
-        json::nullableDoubleOf(item, {"abatimento_total_pedido", "abatimentoTotalPedido"});
+    e.pedidoTotal = optionalDoubleOf(item, {"pedido_total", "pedidoTotal"});
+    e.abatimentoTotalPedido = optionalDoubleOf(item, {"abatimento_total_pedido", "abatimentoTotalPedido"});
     e.percentualAbatimentoPedido =
-        json::nullableDoubleOf(item, {"percentual_abatimento_pedido", "percentualAbatimentoPedido"});
+        optionalDoubleOf(item, {"percentual_abatimento_pedido", "percentualAbatimentoPedido"});
     return e;
 }
 

@@ -1,14 +1,13 @@
 #include "infrastructure/sales/ops/order_attachments_ops.h"
 
 #include "core/json/json.h"
+#include "core/json/json_variant.h"
 #include "core/time/clock.h"
 #include "infrastructure/sales/sales_support.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace vk {
@@ -28,20 +27,6 @@ http::RequestOptions receiveTimeout(int seconds) {
 
 QString attachmentsPath(const QString& orderNumber) {
     return QStringLiteral("/api/orders/") + json::pathSegment(orderNumber) + QStringLiteral("/attachments");
-}
-
-// type/subtype with optional parameters; nothing when it is not a media type.
-std::optional<QByteArray> mediaType(const QString& text) {
-    static const QRegularExpression shape(
-        QStringLiteral("^\\s*[A-Za-z0-9!#$&^_.+-]+/"
-                       "[A-Za-z0-9!#$&^_.+-]+(\\s*;\\s*[A-Za-z0-9!#$&^_.+-]+=(\"[^\"]*\"|[^;\\s]+))*\\s*$"));
-    if (!shape.match(text).hasMatch()) return std::nullopt;
-    return text.trimmed().toUtf8();
-}
-
-Json fromVariant(const QVariantMap& value) {
-    const Json parsed = parseJson(QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact));
-    return parsed.is_object() ? parsed : Json::object();
 }
 
 // Appends one deletion record to the log. The whole list is rewritten atomically, so a crash
@@ -87,14 +72,14 @@ void cacheOrderDeletion(const Json& record) {
 QCoro::Task<std::optional<QVariantMap>> SalesOrderAttachmentsOps::uploadOrderAttachment(
     QByteArray bytes, QString fileName, QString contentType, QString orderNumber, QString tipo,
     std::optional<int> parte, std::optional<QString> metodo) {
-    const std::optional<QByteArray> type = mediaType(contentType);
+    const std::optional<QString> type = sales::parseMediaType(contentType);
     if (!type) co_return std::nullopt;
     http::MultipartForm form;
     form.fields.append({QStringLiteral("tipo"), tipo});
     if (parte && *parte > 0) form.fields.append({QStringLiteral("parte"), QString::number(*parte)});
     if (metodo && !metodo->trimmed().isEmpty())
         form.fields.append({QStringLiteral("metodo"), metodo->trimmed()});
-    form.files.append(http::MultipartFile{QStringLiteral("file"), bytes, fileName, *type});
+    form.files.append(http::MultipartFile{QStringLiteral("file"), bytes, fileName, type->toUtf8()});
     try {
         const http::Body body = http::Body::form(std::move(form));
         const http::RequestOptions options = receiveTimeout(60);
@@ -201,7 +186,7 @@ QCoro::Task<OrderDeletionResult> SalesOrderAttachmentsOps::deleteOrderCascade(
             record["reason"] = json::fromQString(reason);
             record["timestamp"] = json::fromQString(
                 Clock::instance().now().toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
-            record["data"] = fromVariant(*snapshot);
+            record["data"] = json::fromVariant(QVariant(*snapshot));
             cacheOrderDeletion(record);
         }
         result.ok = true;

@@ -381,7 +381,7 @@ QCoro::Task<std::optional<JsonObject>> SalesOrderReadOps::fetchOrderFinancialSta
 QCoro::Task<QMap<QString, JsonObject>> SalesOrderReadOps::fetchOrderFinancialStatusesBatch(
     QStringList orderNumbers) {
     QMap<QString, JsonObject> out;
-    if (orderNumbers.isEmpty() || orderFinancialStatusBatchMissing) co_return out;
+    if (orderNumbers.isEmpty() || financeBatchUnsupported) co_return out;
     Json numbers = Json::array();
     for (const QString& n : orderNumbers) numbers.push_back(toStd(n));
     Json payload = Json::object();
@@ -403,7 +403,7 @@ QCoro::Task<QMap<QString, JsonObject>> SalesOrderReadOps::fetchOrderFinancialSta
         status = e.statusCode();
     } catch (const std::exception&) {
     }
-    if (status == 404 || status == 405) orderFinancialStatusBatchMissing = true;
+    if (status == 404 || status == 405) financeBatchUnsupported = true;
     co_return out;
 }
 
@@ -411,7 +411,7 @@ QCoro::Task<QMap<QString, QList<JsonObject>>> SalesOrderReadOps::fetchOrderItems
     QStringList orderNumbers) {
     QMap<QString, QList<JsonObject>> out;
     if (orderNumbers.isEmpty()) co_return out;
-    if (!orderItemsBatchMissing) {
+    if (!itemsBatchUnsupported) {
         Json numbers = Json::array();
         for (const QString& n : orderNumbers) numbers.push_back(toStd(n));
         Json payload = Json::object();
@@ -436,7 +436,7 @@ QCoro::Task<QMap<QString, QList<JsonObject>>> SalesOrderReadOps::fetchOrderItems
             status = e.statusCode();
         } catch (const std::exception&) {
         }
-        if (status == 404 || status == 405) orderItemsBatchMissing = true;
+        if (status == 404 || status == 405) itemsBatchUnsupported = true;
     }
     for (const QString& number : orderNumbers) {
         const auto found = out.constFind(number);

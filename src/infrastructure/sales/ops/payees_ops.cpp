@@ -98,29 +98,6 @@ qint64 totalOf(const Json& body, const char* key, qint64 fallback) {
 }
 
 // "type/subtype" with optional "; name=value" parameters, as a media type parser reads it.
-std::optional<QString> parseMediaType(const QString& text) {
-    static const QRegularExpression token(QStringLiteral("^[!#$%&'*+.^_`|~0-9A-Za-z-]+$"));
-    const QStringList parts = text.split(QLatin1Char(';'));
-    const QString essence = parts.first().trimmed();
-    const qsizetype slash = essence.indexOf(QLatin1Char('/'));
-    if (slash <= 0) return std::nullopt;
-    const QString type = essence.left(slash).trimmed();
-    const QString subtype = essence.mid(slash + 1).trimmed();
-    if (!token.match(type).hasMatch() || !token.match(subtype).hasMatch()) return std::nullopt;
-    QString out = type.toLower() + QLatin1Char('/') + subtype.toLower();
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QString parameter = parts[i].trimmed();
-        const qsizetype eq = parameter.indexOf(QLatin1Char('='));
-        if (eq <= 0) return std::nullopt;
-        const QString name = parameter.left(eq).trimmed();
-        const QString value = parameter.mid(eq + 1).trimmed();
-        const bool quoted =
-            value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'));
-        if (!token.match(name).hasMatch() || (!quoted && !token.match(value).hasMatch())) return std::nullopt;
-        out += QStringLiteral("; ") + name.toLower() + QLatin1Char('=') + value;
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -464,7 +441,7 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::uploadUsuarioPagamentoDoc
                                                                                        QString fileName,
                                                                                        QString contentType) {
     if (usuarioId < 1 || bytes.isEmpty()) co_return std::nullopt;
-    const std::optional<QString> mediaType = parseMediaType(contentType);
+    const std::optional<QString> mediaType = sales::parseMediaType(contentType);
     if (!mediaType) throw std::invalid_argument("Tipo de conteúdo inválido: " + contentType.toStdString());
     http::MultipartForm form;
     form.fields.append({QStringLiteral("tipo"), QStringLiteral("identidade")});
