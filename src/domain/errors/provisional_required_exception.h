@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QVariantMap>
 
 #include <stdexcept>
@@ -12,21 +14,32 @@ namespace vk {
 class ProvisionalRequiredException : public std::runtime_error {
   public:
     explicit ProvisionalRequiredException(QVariantMap answer)
-        : std::runtime_error(describe(answer).toStdString()), m_answer(std::move(answer)) {}
+        : ProvisionalRequiredException(answer, render(QVariant(answer))) {}
+    // rendered: the answer in the map rendering "{key: value, ...}", in the server's key order
+    // (a QVariantMap sorts its keys).
+    ProvisionalRequiredException(QVariantMap answer, const QString& rendered)
+        : std::runtime_error(
+              QString(QStringLiteral("ProvisionalRequiredException: ") + rendered).toStdString()),
+          m_answer(std::move(answer)) {}
 
     const QVariantMap& answer() const { return m_answer; }
 
   private:
-    static QString describe(const QVariantMap& answer) {
-        QString text = QStringLiteral("ProvisionalRequiredException: {");
-        bool first = true;
-        for (auto it = answer.cbegin(); it != answer.cend(); ++it) {
-            if (!first) text += QStringLiteral(", ");
-            first = false;
-            text += it.key() + QStringLiteral(": ") + it.value().toString();
+    static QString render(const QVariant& value) {
+        if (!value.isValid() || value.isNull()) return QStringLiteral("null");
+        if (value.typeId() == QMetaType::QVariantMap) {
+            const QVariantMap map = value.toMap();
+            QStringList parts;
+            for (auto it = map.cbegin(); it != map.cend(); ++it)
+                parts << QString(it.key() + QStringLiteral(": ") + render(it.value()));
+            return QString(QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}'));
         }
-        text += QLatin1Char('}');
-        return text;
+        if (value.typeId() == QMetaType::QVariantList) {
+            QStringList parts;
+            for (const QVariant& element : value.toList()) parts << render(element);
+            return QString(QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']'));
+        }
+        return value.toString();
     }
     QVariantMap m_answer;
 };

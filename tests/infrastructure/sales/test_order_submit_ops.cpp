@@ -1,4 +1,5 @@
 #include "core/json/json.h"
+#include "core/json/json_object.h"
 #include "domain/entities/order_submission.h"
 #include "domain/entities/order_summary.h"
 #include "domain/entities/trade_lines.h"
@@ -387,6 +388,28 @@ class OrderSubmitOpsTest : public QObject {
         QCOMPARE(caught.has_value(), provisional);
     }
 
+    void confirmationTextKeepsTheServersOrder() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson(
+            "POST", "/api/sales", 200,
+            R"({"status":"provisional","warnings":[{"material":"Cobre","missing":10.0,"material_id":7}],)"
+            R"("note":null,"requires_confirmation":true})");
+        const QList<SaleLine> lines{saleLine("Cobre", 1, 2)};
+        QString text;
+        QVariantMap answer;
+        try {
+            vk::test::await(fx.dataSource->submitSale("C", 1, lines, kWhen, {}, false, {}, {}, {}, false));
+        } catch (const ProvisionalRequiredException& e) {
+            text = QString::fromUtf8(e.what());
+            answer = e.answer();
+        }
+        QCOMPARE(text, QStringLiteral("ProvisionalRequiredException: {status: provisional, warnings: "
+                                      "[{material: Cobre, missing: 10.0, material_id: 7}], note: null, "
+                                      "requires_confirmation: true}"));
+        QCOMPARE(answer.value("warnings").toList().value(0).toMap().value("material_id").toLongLong(), 7);
+    }
+
     void unexpectedAnswerShape() {
         DataSourceFixture fx;
         fx.signIn();
@@ -494,6 +517,47 @@ class OrderSubmitOpsTest : public QObject {
             got = e.message();
         }
         QCOMPARE(got, outcome);
+    }
+
+    void partnerBody() {
+        DataSourceFixture fx;
+        fx.signIn();
+        actAsMaria();
+        fx.server.onJson("POST", "/api/partner-transactions", 201, R"({"orderNumber": 31})");
+        PartnerLine copper;
+        copper.material = QStringLiteral("Cobre");
+        copper.materialId = 7;
+        copper.quantity = 2;
+        copper.purchaseUnitPrice = 10;
+        copper.saleUnitPrice = 12.5;
+        PartnerLine brass;
+        brass.material = QStringLiteral("Latão");
+        brass.quantity = 1;
+        brass.purchaseUnitPrice = 4;
+        brass.saleUnitPrice = 5;
+        const QList<PartnerLine> lines{copper, brass};
+        const QList<JsonObject> expenses{JsonObject(Json::parse(R"({"descricao":"Frete","valor":12.0})"))};
+        const JsonObject simulation(Json::parse(R"({"z":1,"a":2.50})"));
+        const OrderSubmissionResult r = vk::test::await(fx.dataSource->submitPartnerTransaction(
+            "Socio", 0.5, lines, expenses, simulation, std::nullopt, kWhen));
+        QCOMPARE(r.orderNumber, 31);
+        const RecordedRequest sent = fx.server.requestsTo("POST", "/api/partner-transactions").first();
+        QVERIFY(!sent.hasHeader("Idempotency-Key"));
+        Json body = bodyOf(sent);
+        QVERIFY(QString::fromStdString(body["requestId"].get<std::string>()).startsWith("partner-"));
+        QVERIFY(QString::fromStdString(body["requestId"].get<std::string>()).endsWith("-0"));
+        QCOMPARE(keysOf(body),
+                 (QStringList{"type", "partner", "share", "purchaseTotal", "saleTotal", "expenses",
+                              "simulation", "items", "timestamp", "requestId", "usuario_id", "usuario"}));
+        QCOMPARE(body["purchaseTotal"].get<double>(), 24.0);
+        QCOMPARE(body["saleTotal"].get<double>(), 30.0);
+        QCOMPARE(canon(body["expenses"]), QByteArray(R"([{"descricao":"Frete","valor":12.0}])"));
+        QCOMPARE(canon(body["simulation"]), QByteArray(R"({"z":1,"a":2.5})"));
+        QCOMPARE(canon(body["items"]),
+                 canon(R"([{"material":"Cobre","quantity":2.0,"purchaseUnitPrice":10.0,"saleUnitPrice":12.5,)"
+                       R"("purchaseTotal":20.0,"saleTotal":25.0,"material_id":7},)"
+                       R"({"material":"Latão","quantity":1.0,"purchaseUnitPrice":4.0,"saleUnitPrice":5.0,)"
+                       R"("purchaseTotal":4.0,"saleTotal":5.0}])"));
     }
 
     void partners() {

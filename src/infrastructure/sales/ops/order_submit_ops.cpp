@@ -14,7 +14,6 @@
 
 #include <QDebug>
 #include <QHash>
-#include <QJsonDocument>
 
 #include <algorithm>
 
@@ -29,11 +28,6 @@ std::optional<QString> nonBlank(const std::optional<QString>& text) {
     const QString trimmed = text->trimmed();
     if (trimmed.isEmpty()) return std::nullopt;
     return trimmed;
-}
-
-Json fromVariant(const QVariant& value) {
-    const Json parsed = parseJson(QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact));
-    return parsed.is_discarded() ? Json() : parsed;
 }
 
 void logFailure(const char* operation, const std::exception& error) {
@@ -241,8 +235,8 @@ QCoro::Task<OrderSubmissionResult> SalesOrderSubmitOps::submitSale(
 }
 
 QCoro::Task<OrderSubmissionResult> SalesOrderSubmitOps::submitPartnerTransaction(
-    QString partnerName, double share, QList<PartnerLine> lines, QVariantList expenses,
-    QVariantMap simulation, std::optional<qint64> orderNumber, std::optional<QDateTime> timestamp) {
+    QString partnerName, double share, QList<PartnerLine> lines, QList<JsonObject> expenses,
+    JsonObject simulation, std::optional<qint64> orderNumber, std::optional<QDateTime> timestamp) {
     Json body = Json::object();
     body["type"] = "partner";
     body["partner"] = json::fromQString(partnerName);
@@ -255,10 +249,11 @@ QCoro::Task<OrderSubmissionResult> SalesOrderSubmitOps::submitPartnerTransaction
     }
     body["purchaseTotal"] = purchaseTotal;
     body["saleTotal"] = saleTotal;
-    const Json expenseList = fromVariant(expenses);
-    body["expenses"] = expenseList.is_array() ? expenseList : Json::array();
-    const Json simulationObject = fromVariant(simulation);
-    body["simulation"] = simulationObject.is_object() ? simulationObject : Json::object();
+    // As the caller gave them: keys in their order, decimals keep their form.
+    Json expenseList = Json::array();
+    for (const JsonObject& expense : expenses) expenseList.push_back(expense.value);
+    body["expenses"] = std::move(expenseList);
+    body["simulation"] = simulation.value;
     Json items = Json::array();
     for (const PartnerLine& line : lines) {
         Json item = Json::object();
@@ -350,7 +345,7 @@ QCoro::Task<bool> updateOrder(SalesDataSourceCore& core, QString orderNumber, Js
     }
     if (sent) {
         const Json answer = sales::bodyJson(response);
-        if (firstConfirmationFlagTrue(answer)) throw ProvisionalRequiredException(json::toVariantMap(answer));
+        if (firstConfirmationFlagTrue(answer)) throw provisionalFrom(answer);
         const qint64 number = json::parseIntText(orderNumber.trimmed());
         if (number > 0) {
             const Json payout = orderPaymentPayload ? *orderPaymentPayload : body;
@@ -365,13 +360,13 @@ QCoro::Task<bool> updateOrder(SalesDataSourceCore& core, QString orderNumber, Js
     if (!refusal) co_return false;
     const Json answer = sales::bodyJson(*refusal);
     if (!answer.is_object()) co_return false;
-    if (firstConfirmationFlagTrue(answer)) throw ProvisionalRequiredException(json::toVariantMap(answer));
+    if (firstConfirmationFlagTrue(answer)) throw provisionalFrom(answer);
     QString error;
     if (const auto it = answer.find("error"); it != answer.end() && !it->is_null())
         error = json::textForm(*it).trimmed().toLower();
     if (error.contains(QLatin1String("estoque insuficiente")) ||
         error.contains(QLatin1String("insufficient_stock")))
-        throw ProvisionalRequiredException(json::toVariantMap(answer));
+        throw provisionalFrom(answer);
     if (error.contains(QLatin1String("permuta_ja_abatida"))) {
         QString message;
         if (const auto it = answer.find("message"); it != answer.end() && !it->is_null())

@@ -18,6 +18,7 @@ struct SaleLine;
 struct PartnerLine;
 struct OrderSubmissionResult;
 struct InsertedOrderItem;
+struct JsonObject;
 
 // Payee and payout data of a purchase: a registered payee, or PIX / bank data typed in.
 struct PurchasePayeeData {
@@ -81,11 +82,9 @@ class SalesOrderSubmitOps : public virtual SalesDataSourceCore {
                                                   std::optional<QDateTime> dueDate,
                                                   std::optional<int> prazoDias, bool isPermuta);
 
-    QCoro::Task<OrderSubmissionResult> submitPartnerTransaction(QString partnerName, double share,
-                                                                QList<PartnerLine> lines,
-                                                                QVariantList expenses, QVariantMap simulation,
-                                                                std::optional<qint64> orderNumber,
-                                                                std::optional<QDateTime> timestamp);
+    QCoro::Task<OrderSubmissionResult> submitPartnerTransaction(
+        QString partnerName, double share, QList<PartnerLine> lines, QList<JsonObject> expenses,
+        JsonObject simulation, std::optional<qint64> orderNumber, std::optional<QDateTime> timestamp);
 
     // Partner names; empty on any failure.
     QCoro::Task<QStringList> fetchPartners();

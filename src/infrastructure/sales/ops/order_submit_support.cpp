@@ -7,6 +7,7 @@
 #include "infrastructure/sales/sales_support.h"
 
 #include <QDebug>
+#include <QStringList>
 
 namespace vk::order_submit {
 
@@ -272,11 +273,11 @@ QCoro::Task<OrderSubmissionResult> submitOrder(SalesDataSourceCore& core, QStrin
 
     if (!failure) {
         const Json answer = sales::bodyJson(response);
-        if (asksConfirmationLenient(answer)) throw ProvisionalRequiredException(json::toVariantMap(answer));
+        if (asksConfirmationLenient(answer)) throw provisionalFrom(answer);
         if (!answer.is_object())
             throw ApiError(QStringLiteral("Resposta inesperada do servidor (") +
                            typeNameOf(answer, response.body) + QStringLiteral(")."));
-        if (asksConfirmationStrict(answer)) throw ProvisionalRequiredException(json::toVariantMap(answer));
+        if (asksConfirmationStrict(answer)) throw provisionalFrom(answer);
         OrderSubmissionResult result = parseSubmissionResponse(answer, type);
         co_await persistIgnoringFailure(core, result.orderNumber, payout, result.authenticationCode);
         co_return result;
@@ -284,7 +285,7 @@ QCoro::Task<OrderSubmissionResult> submitOrder(SalesDataSourceCore& core, QStrin
 
     if (failedAnswer) {
         const Json answer = sales::bodyJson(*failedAnswer);
-        if (asksConfirmationLenient(answer)) throw ProvisionalRequiredException(json::toVariantMap(answer));
+        if (asksConfirmationLenient(answer)) throw provisionalFrom(answer);
     }
     QString reference;
     if (const Json* ref = json::firstPresent(body, {"orderNumber", "numero_pedido", "numero"}))
@@ -295,6 +296,32 @@ QCoro::Task<OrderSubmissionResult> submitOrder(SalesDataSourceCore& core, QStrin
         if (recovered) co_return *recovered;
     }
     std::rethrow_exception(failure);
+}
+
+namespace {
+
+// The map rendering of a JSON value: "{key: value, ...}", "[a, b]", texts bare, null as "null",
+// numbers as JSON writes them (a decimal keeps its ".0").
+QString rendered(const Json& value) {
+    if (value.is_object()) {
+        QStringList parts;
+        for (auto it = value.begin(); it != value.end(); ++it)
+            parts << QString(toQString(it.key()) + QStringLiteral(": ") + rendered(it.value()));
+        return QString(QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}'));
+    }
+    if (value.is_array()) {
+        QStringList parts;
+        for (const Json& element : value) parts << rendered(element);
+        return QString(QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']'));
+    }
+    if (value.is_string()) return toQString(value.get<std::string>());
+    return QString::fromUtf8(dumpJson(value));
+}
+
+}  // namespace
+
+ProvisionalRequiredException provisionalFrom(const Json& answer) {
+    return ProvisionalRequiredException(json::toVariantMap(answer), rendered(answer));
 }
 
 }  // namespace vk::order_submit

@@ -4,6 +4,7 @@
 #include "core/json/json.h"
 #include "domain/entities/order_submission.h"
 #include "domain/entities/trade_lines.h"
+#include "domain/errors/provisional_required_exception.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include <QString>
@@ -27,6 +28,9 @@ bool asksConfirmationLenient(const Json& answer);
 bool asksConfirmationStrict(const Json& answer);
 // The first present of "requires_confirmation" / "requiresConfirmation" is true.
 bool firstConfirmationFlagTrue(const Json& object);
+
+// The confirmation request for an answer, its text in the server's key order.
+ProvisionalRequiredException provisionalFrom(const Json& answer);
 
 OrderSubmissionResult parseSubmissionResponse(const Json& answer, const QString& type);
 QList<InsertedOrderItem> parseInsertedOrderItems(const Json& value);
