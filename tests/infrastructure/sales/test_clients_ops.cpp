@@ -6,6 +6,7 @@
 #include "domain/errors/api_error.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/scripted_confirmation.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -46,20 +47,6 @@ ContactSummary summary(QString nome, std::optional<QString> id = {}, std::option
     s.pagamentoId = pagamentoId;
     return s;
 }
-
-class ScriptedConfirmation : public WriteConfirmationDialogContext {
-  public:
-    explicit ScriptedConfirmation(bool answer) : m_answer(answer) {}
-    bool isMounted() const override { return true; }
-    QCoro::Task<bool> showRandomCodeConfirmDialog(QString, QString, QString) override {
-        ++asked;
-        co_return m_answer;
-    }
-    int asked = 0;
-
-  private:
-    bool m_answer;
-};
 
 }  // namespace
 
@@ -426,7 +413,7 @@ class ClientsOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         WriteConfirmationGate::resetForTests();
-        auto context = std::make_shared<ScriptedConfirmation>(approve);
+        auto context = std::make_shared<vk::test::ScriptedConfirmation>(approve);
         WriteConfirmationGate::setDialogContextResolver([context] { return context; });
         fx.server.onJson("POST", "/api/clients/upsert", 200, "{}");
         ClientPayload payload;

@@ -4,6 +4,7 @@
 #include "domain/entities/credit_records.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/scripted_confirmation.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -24,20 +25,6 @@ using Query = QList<QPair<QString, QString>>;
 Query queryOf(const RecordedRequest& r) {
     return r.query.queryItems(QUrl::FullyDecoded);
 }
-
-class ScriptedConfirmation : public WriteConfirmationDialogContext {
-  public:
-    explicit ScriptedConfirmation(bool answer) : m_answer(answer) {}
-    bool isMounted() const override { return true; }
-    QCoro::Task<bool> showRandomCodeConfirmDialog(QString, QString, QString) override {
-        ++asked;
-        co_return m_answer;
-    }
-    int asked = 0;
-
-  private:
-    bool m_answer;
-};
 
 // "Ana Maria/2": every path of the family carries the key as one encoded segment.
 const QString kKey = QStringLiteral(" Ana Maria/2 ");
@@ -266,7 +253,7 @@ class CurrentAccountOpsTest : public QObject {
         QFETCH(bool, approve);
         DataSourceFixture fx;
         fx.signIn();
-        auto context = std::make_shared<ScriptedConfirmation>(approve);
+        auto context = std::make_shared<vk::test::ScriptedConfirmation>(approve);
         WriteConfirmationGate::setDialogContextResolver([context] { return context; });
         fx.server.onJson("DELETE", "/api/clients/*", 200, R"({"saldoContaCorrente":"80"})");
         QTEST(vk::test::await(fx.dataSource->deleteClientAccountEntry(kKey, 15)), "balance");
@@ -292,7 +279,7 @@ class CurrentAccountOpsTest : public QObject {
         QFETCH(bool, hasResult);
         DataSourceFixture fx;
         fx.signIn();
-        auto context = std::make_shared<ScriptedConfirmation>(true);
+        auto context = std::make_shared<vk::test::ScriptedConfirmation>(true);
         WriteConfirmationGate::setDialogContextResolver([context] { return context; });
         fx.server.onJson("POST", "/api/clients/*", status, answer);
         const auto result =

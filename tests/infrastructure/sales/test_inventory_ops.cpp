@@ -4,6 +4,7 @@
 #include "infrastructure/sales/sales_support.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/scripted_confirmation.h"
 #include "support/test_registry.h"
 #include "utils/auth_preferences.h"
 
@@ -35,16 +36,6 @@ JsonObject object(const char* text) {
 }
 
 // Declines every typed-code question, so a write that is not marked to skip it never leaves.
-class DecliningConfirmation : public WriteConfirmationDialogContext {
-  public:
-    bool isMounted() const override { return true; }
-    QCoro::Task<bool> showRandomCodeConfirmDialog(QString, QString, QString) override {
-        ++asked;
-        co_return false;
-    }
-    int asked = 0;
-};
-
 }  // namespace
 
 class InventoryOpsTest : public QObject {
@@ -274,7 +265,7 @@ class InventoryOpsTest : public QObject {
     void countSessionWritesSkipTheTypedCode() {
         DataSourceFixture fx;
         fx.signIn();
-        auto context = std::make_shared<DecliningConfirmation>();
+        auto context = std::make_shared<vk::test::ScriptedConfirmation>(false);
         WriteConfirmationGate::setDialogContextResolver([context] { return context; });
         fx.server.onJson("PUT", "/api/inventory/31/item", 200, "{}");
         fx.server.onJson("POST", "/api/inventory/31/apply", 200, R"({"ajustados":2})");

@@ -3,6 +3,7 @@
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
+#include "support/scripted_confirmation.h"
 #include "support/test_registry.h"
 
 #include <QRegularExpression>
@@ -71,16 +72,6 @@ QStringList fieldsOf(const QList<Part>& parts) {
 }
 
 // Declines every typed-code question and counts them.
-class DecliningContext : public WriteConfirmationDialogContext {
-  public:
-    bool isMounted() const override { return true; }
-    QCoro::Task<bool> showRandomCodeConfirmDialog(QString, QString, QString) override {
-        ++asked;
-        co_return false;
-    }
-    int asked = 0;
-};
-
 // Virtual time that remembers every delay asked of it.
 class RecordingClock : public vk::test::FakeClock {
   public:
@@ -323,7 +314,7 @@ class MaterialsOpsTest : public QObject {
         QFETCH(QString, rawPath);
         DataSourceFixture fx;
         fx.signIn();
-        auto context = std::make_shared<DecliningContext>();
+        auto context = std::make_shared<vk::test::ScriptedConfirmation>(false);
         WriteConfirmationGate::setDialogContextResolver([context] { return context; });
         fx.server.on("PUT", "/api/materials/*",
                      [](const RecordedRequest&) { return FakeResponse::json(200, "{}"); });
@@ -423,7 +414,7 @@ class MaterialsOpsTest : public QObject {
         QVERIFY(!vk::test::await(fx.dataSource->deleteMaterial("C1", "C1")));
         QCOMPARE(fx.server.requests.size(), 1);
 
-        auto context = std::make_shared<DecliningContext>();
+        auto context = std::make_shared<vk::test::ScriptedConfirmation>(false);
         WriteConfirmationGate::setDialogContextResolver([context] { return context; });
         QVERIFY(!vk::test::await(fx.dataSource->deleteMaterial("C1", "C1")));
         QCOMPARE(context->asked, 1);

@@ -6,6 +6,7 @@
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
+#include "support/scripted_confirmation.h"
 #include "support/test_registry.h"
 #include "utils/auth_preferences.h"
 #include "utils/user_facing_error.h"
@@ -32,20 +33,6 @@ HttpError expectError(QCoro::Task<http::HttpResponse>&& task) {
 }
 
 // Answers the typed-code question without a screen.
-class ScriptedConfirmation : public WriteConfirmationDialogContext {
-  public:
-    explicit ScriptedConfirmation(bool answer) : m_answer(answer) {}
-    bool isMounted() const override { return true; }
-    QCoro::Task<bool> showRandomCodeConfirmDialog(QString, QString, QString) override {
-        ++asked;
-        co_return m_answer;
-    }
-    int asked = 0;
-
-  private:
-    bool m_answer;
-};
-
 const QRegularExpression kUuid(
     QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
 }  // namespace
@@ -252,7 +239,7 @@ class RequestPipelineTest : public QObject {
         vk::test::DataSourceFixture fx;
         fx.signIn();
         WriteConfirmationGate::resetForTests();
-        auto context = std::make_shared<ScriptedConfirmation>(approve);
+        auto context = std::make_shared<vk::test::ScriptedConfirmation>(approve);
         WriteConfirmationGate::setDialogContextResolver([context] { return context; });
         fx.server.onJson("DELETE", "/api/materials/7", 200, "{}");
         try {
