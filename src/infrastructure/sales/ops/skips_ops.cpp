@@ -6,6 +6,8 @@
 
 #include <QDebug>
 
+#include <span>
+
 namespace vk {
 
 namespace {
@@ -43,8 +45,7 @@ std::optional<QString> errorCode(const Json& body) {
 }
 
 // A known code gives its sentence; another code is shown with blanks for its underscores.
-template <std::size_t N>
-std::optional<QString> mappedMessage(const Json& body, const CodeMessage (&table)[N]) {
+std::optional<QString> mappedMessage(const Json& body, std::span<const CodeMessage> table) {
     const std::optional<QString> code = errorCode(body);
     if (!code || code->isEmpty()) return std::nullopt;
     for (const CodeMessage& entry : table) {
@@ -55,6 +56,27 @@ std::optional<QString> mappedMessage(const Json& body, const CodeMessage (&table
 
 Json errorBody(const http::HttpError& error) {
     return error.response() ? sales::bodyJson(*error.response()) : Json();
+}
+
+// Sends one change and words its outcome: 200 is done; a refusal shows the server's code in
+// the family's wording, else fallback; anything else shows unexpected.
+QCoro::Task<SkipChangeResult> sendChange(http::HttpClient* client, QString method, QString path,
+                                         http::Body body, std::span<const CodeMessage> messages,
+                                         QString fallback, QString unexpected) {
+    http::RequestOptions options;
+    options.method = method;
+    options.path = path;
+    options.body = body;
+    try {
+        const http::HttpResponse response = co_await client->fetch(std::move(options));
+        if (response.statusCode == 200) co_return SkipChangeResult{std::nullopt, true};
+        const Json answer = sales::bodyJson(response);
+        co_return SkipChangeResult{mappedMessage(answer, messages).value_or(fallback), false};
+    } catch (const http::HttpError& e) {
+        co_return SkipChangeResult{mappedMessage(errorBody(e), messages).value_or(fallback), false};
+    } catch (...) {
+    }
+    co_return SkipChangeResult{unexpected, false};
 }
 
 QString statusText(const http::HttpResponse* response) {
@@ -223,19 +245,12 @@ QCoro::Task<SkipChangeResult> SalesSkipsOps::updateCacamba(qint64 cacambaId, std
     if (!color.isEmpty()) payload["cor_marcador"] = json::fromQString(color);
     if (payload.empty()) co_return SkipChangeResult{QStringLiteral("Nenhum campo para atualizar."), false};
 
-    const QString fallback = QStringLiteral("Não foi possível editar a caçamba.");
-    try {
-        const http::Body body = sales::jsonBody(payload);
-        const QString path = QStringLiteral("/api/cacambas/%1").arg(cacambaId);
-        const http::HttpResponse response = co_await client().put(path, body);
-        if (response.statusCode == 200) co_return SkipChangeResult{std::nullopt, true};
-        const Json answer = sales::bodyJson(response);
-        co_return SkipChangeResult{mappedMessage(answer, kSkipMessages).value_or(fallback), false};
-    } catch (const http::HttpError& e) {
-        co_return SkipChangeResult{mappedMessage(errorBody(e), kSkipMessages).value_or(fallback), false};
-    } catch (...) {
-    }
-    co_return SkipChangeResult{QStringLiteral("Erro inesperado ao editar caçamba."), false};
+    const http::Body body = sales::jsonBody(payload);
+    SkipChangeResult result = co_await sendChange(
+        &client(), QStringLiteral("PUT"), QStringLiteral("/api/cacambas/%1").arg(cacambaId), body,
+        kSkipMessages, QStringLiteral("Não foi possível editar a caçamba."),
+        QStringLiteral("Erro inesperado ao editar caçamba."));
+    co_return result;
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesSkipsOps::updateCacambaCorMarcador(qint64 cacambaId,
@@ -256,18 +271,12 @@ QCoro::Task<std::optional<JsonObject>> SalesSkipsOps::updateCacambaCorMarcador(q
 
 QCoro::Task<SkipChangeResult> SalesSkipsOps::deleteCacamba(qint64 cacambaId) {
     if (cacambaId < 1) co_return SkipChangeResult{QStringLiteral("Caçamba inválida."), false};
-    const QString fallback = QStringLiteral("Não foi possível excluir a caçamba.");
-    try {
-        const QString path = QStringLiteral("/api/cacambas/%1").arg(cacambaId);
-        const http::HttpResponse response = co_await client().del(path);
-        if (response.statusCode == 200) co_return SkipChangeResult{std::nullopt, true};
-        const Json answer = sales::bodyJson(response);
-        co_return SkipChangeResult{mappedMessage(answer, kSkipMessages).value_or(fallback), false};
-    } catch (const http::HttpError& e) {
-        co_return SkipChangeResult{mappedMessage(errorBody(e), kSkipMessages).value_or(fallback), false};
-    } catch (...) {
-    }
-    co_return SkipChangeResult{QStringLiteral("Erro inesperado ao excluir caçamba."), false};
+    const http::Body none;
+    SkipChangeResult result = co_await sendChange(
+        &client(), QStringLiteral("DELETE"), QStringLiteral("/api/cacambas/%1").arg(cacambaId), none,
+        kSkipMessages, QStringLiteral("Não foi possível excluir a caçamba."),
+        QStringLiteral("Erro inesperado ao excluir caçamba."));
+    co_return result;
 }
 
 // --- Allocations ------------------------------------------------------------------------------
@@ -327,19 +336,12 @@ QCoro::Task<std::optional<JsonObject>> SalesSkipsOps::finalizarCacamba(std::opti
 
 QCoro::Task<SkipChangeResult> SalesSkipsOps::deleteCacambaAlocacao(qint64 alocacaoId) {
     if (alocacaoId < 1) co_return SkipChangeResult{QStringLiteral("Alocação inválida."), false};
-    const QString fallback = QStringLiteral("Não foi possível excluir o registro.");
-    try {
-        const QString path = QStringLiteral("/api/cacambas/alocacoes/%1").arg(alocacaoId);
-        const http::HttpResponse response = co_await client().del(path);
-        if (response.statusCode == 200) co_return SkipChangeResult{std::nullopt, true};
-        const Json answer = sales::bodyJson(response);
-        co_return SkipChangeResult{mappedMessage(answer, kAllocationMessages).value_or(fallback), false};
-    } catch (const http::HttpError& e) {
-        co_return SkipChangeResult{mappedMessage(errorBody(e), kAllocationMessages).value_or(fallback),
-                                   false};
-    } catch (...) {
-    }
-    co_return SkipChangeResult{QStringLiteral("Erro inesperado ao excluir registro."), false};
+    const http::Body none;
+    SkipChangeResult result = co_await sendChange(
+        &client(), QStringLiteral("DELETE"), QStringLiteral("/api/cacambas/alocacoes/%1").arg(alocacaoId),
+        none, kAllocationMessages, QStringLiteral("Não foi possível excluir o registro."),
+        QStringLiteral("Erro inesperado ao excluir registro."));
+    co_return result;
 }
 
 // --- Addresses --------------------------------------------------------------------------------
@@ -408,18 +410,12 @@ QCoro::Task<std::optional<JsonObject>> SalesSkipsOps::updateEndereco(qint64 ende
 
 QCoro::Task<SkipChangeResult> SalesSkipsOps::deleteEndereco(qint64 enderecoId) {
     if (enderecoId < 1) co_return SkipChangeResult{QStringLiteral("Endereço inválido."), false};
-    const QString fallback = QStringLiteral("Não foi possível excluir o endereço.");
-    try {
-        const QString path = QStringLiteral("/api/enderecos/%1").arg(enderecoId);
-        const http::HttpResponse response = co_await client().del(path);
-        if (response.statusCode == 200) co_return SkipChangeResult{std::nullopt, true};
-        const Json answer = sales::bodyJson(response);
-        co_return SkipChangeResult{mappedMessage(answer, kAddressMessages).value_or(fallback), false};
-    } catch (const http::HttpError& e) {
-        co_return SkipChangeResult{mappedMessage(errorBody(e), kAddressMessages).value_or(fallback), false};
-    } catch (...) {
-    }
-    co_return SkipChangeResult{QStringLiteral("Erro inesperado ao excluir endereço."), false};
+    const http::Body none;
+    SkipChangeResult result = co_await sendChange(
+        &client(), QStringLiteral("DELETE"), QStringLiteral("/api/enderecos/%1").arg(enderecoId), none,
+        kAddressMessages, QStringLiteral("Não foi possível excluir o endereço."),
+        QStringLiteral("Erro inesperado ao excluir endereço."));
+    co_return result;
 }
 
 }  // namespace vk
