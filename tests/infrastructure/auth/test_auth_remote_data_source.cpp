@@ -1,20 +1,17 @@
 #include "infrastructure/auth/auth_remote_data_source.h"
 #include "support/async.h"
+#include "support/closed_address.h"
 #include "support/fake_api_server.h"
 #include "support/test_registry.h"
 
 #include <QTest>
 
 using namespace vk;
+using vk::test::closedAddress;
 using vk::test::FakeApiServer;
 using vk::test::FakeResponse;
 
 namespace {
-QString closedAddress() {
-    FakeApiServer gone;
-    return gone.baseUrl();
-}
-
 QVariantMap login(const QStringList& bases, const QString& machineId = QStringLiteral("dev-1"),
                   std::optional<int> tenantId = std::nullopt,
                   std::optional<QString> clientApp = std::nullopt) {

@@ -1,6 +1,7 @@
 #include "domain/entities/motorista_item.h"
 #include "domain/entities/pesagem_ticket_operacional.h"
 #include "support/async.h"
+#include "support/closed_address.h"
 #include "support/data_source_fixture.h"
 #include "support/json_members.h"
 #include "support/outcome.h"
@@ -11,6 +12,7 @@
 
 using namespace vk;
 using vk::test::await;
+using vk::test::closedAddress;
 using vk::test::DataSourceFixture;
 using vk::test::FakeResponse;
 using vk::test::member;
@@ -20,14 +22,6 @@ using vk::test::RecordedRequest;
 using vk::test::str;
 
 namespace {
-
-QString closedAddress() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:") + QString::number(port);
-}
 
 PesagemTicketCabecalho cabecalho() {
     PesagemTicketCabecalho c;

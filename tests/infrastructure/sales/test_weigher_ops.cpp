@@ -1,4 +1,5 @@
 #include "support/async.h"
+#include "support/closed_address.h"
 #include "support/data_source_fixture.h"
 #include "support/json_members.h"
 #include "support/multipart_reader.h"
@@ -10,6 +11,7 @@
 
 using namespace vk;
 using vk::test::await;
+using vk::test::closedAddress;
 using vk::test::DataSourceFixture;
 using vk::test::FakeResponse;
 using vk::test::member;
@@ -19,15 +21,6 @@ using vk::test::RecordedRequest;
 using vk::test::str;
 
 namespace {
-
-// An address where nothing listens: every request fails to connect.
-QString closedAddress() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:") + QString::number(port);
-}
 
 // Runs one weigher operation by name with fixed arguments.
 QString runOperation(SalesLocalDataSource& ds, const QString& op) {

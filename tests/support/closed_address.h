@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QString>
+#include <QTcpServer>
+
+namespace vk::test {
+
+// "http://127.0.0.1:<port>" where nothing listens: every request there fails to connect.
+inline QString closedAddress() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:") + QString::number(port);
+}
+
+}  // namespace vk::test
