@@ -118,7 +118,7 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::getUsuarioPagamento(qint6
 QCoro::Task<UsuariosPagamentoListResult> SalesPayeesOps::listUsuariosPagamentoComTotais(
     QString query, int limit, bool includeAllPayments) {
     http::RequestOptions options = request(QStringLiteral("GET"), kBase);
-    options.query.append({QStringLiteral("q"), payees::queryValue(query.trimmed())});
+    options.query.append({QStringLiteral("q"), query.trimmed()});
     options.query.append({QStringLiteral("limit"), QString::number(limit)});
     if (includeAllPayments)
         options.query.append({QStringLiteral("include_all_payments"), QStringLiteral("true")});
@@ -160,13 +160,9 @@ QCoro::Task<UsuarioPagamentoDocumentoCheck> SalesPayeesOps::verificarDocumentoUs
     options.query.append({QStringLiteral("cpf_cnpj"), documento});
     if (ignorarId >= 1) options.query.append({QStringLiteral("ignorar_id"), QString::number(ignorarId)});
 
-    std::optional<http::HttpError> failure;
-    http::HttpResponse response;
-    try {
-        response = co_await client().fetch(std::move(options));
-    } catch (const http::HttpError& e) {
-        failure = e;
-    }
+    const payees::FetchOutcome outcome = co_await payees::fetchKeepingFailure(&client(), std::move(options));
+    const http::HttpResponse& response = outcome.response;
+    const std::optional<http::HttpError>& failure = outcome.failure;
     if (failure) {
         // The server may refuse the check itself (a 409) to say the document is taken.
         const Json body = errorBody(*failure);
@@ -270,13 +266,9 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::addContaToUsuario(qint64 
     http::RequestOptions options =
         request(QStringLiteral("POST"), payeePath(usuarioId, QStringLiteral("/contas")));
     options.body = sales::jsonBody(payload);
-    std::optional<http::HttpError> failure;
-    http::HttpResponse response;
-    try {
-        response = co_await client().fetch(std::move(options));
-    } catch (const http::HttpError& e) {
-        failure = e;
-    }
+    const payees::FetchOutcome outcome = co_await payees::fetchKeepingFailure(&client(), std::move(options));
+    const http::HttpResponse& response = outcome.response;
+    const std::optional<http::HttpError>& failure = outcome.failure;
     if (failure) {
         const Json body = errorBody(*failure);
         if (!body.is_object()) co_return std::nullopt;
@@ -329,13 +321,9 @@ QCoro::Task<std::optional<UsuarioPagamentoPixResult>> SalesPayeesOps::addPixToUs
     http::RequestOptions options =
         request(QStringLiteral("POST"), payeePath(usuarioId, QStringLiteral("/pix")));
     options.body = sales::jsonBody(payload);
-    std::optional<http::HttpError> failure;
-    http::HttpResponse response;
-    try {
-        response = co_await client().fetch(std::move(options));
-    } catch (const http::HttpError& e) {
-        failure = e;
-    }
+    const payees::FetchOutcome outcome = co_await payees::fetchKeepingFailure(&client(), std::move(options));
+    const http::HttpResponse& response = outcome.response;
+    const std::optional<http::HttpError>& failure = outcome.failure;
     if (failure) {
         const Json body = errorBody(*failure);
         if (!body.is_object()) co_return std::nullopt;
@@ -364,13 +352,9 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::updatePixOnUsuario(qint64
     http::RequestOptions options =
         request(QStringLiteral("PATCH"), kBase + QStringLiteral("/pix/") + QString::number(pixId));
     options.body = sales::jsonBody(payload);
-    std::optional<http::HttpError> failure;
-    http::HttpResponse response;
-    try {
-        response = co_await client().fetch(std::move(options));
-    } catch (const http::HttpError& e) {
-        failure = e;
-    }
+    const payees::FetchOutcome outcome = co_await payees::fetchKeepingFailure(&client(), std::move(options));
+    const http::HttpResponse& response = outcome.response;
+    const std::optional<http::HttpError>& failure = outcome.failure;
     if (failure) {
         const Json body = errorBody(*failure);
         if (!body.is_object()) throw *failure;

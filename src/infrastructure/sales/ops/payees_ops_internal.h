@@ -20,10 +20,20 @@ inline http::RequestOptions request(const QString& method, const QString& path) 
     return options;
 }
 
-// A query value that is sent as "name=" even when empty (the client leaves the "=" out for a
-// null text).
-inline QString queryValue(const QString& text) {
-    return text.isNull() ? QStringLiteral("") : text;
+// The answer, or the request error kept to be read once the request is over (the operations
+// look into the refusal's body, and a catch handler cannot wait).
+struct FetchOutcome {
+    http::HttpResponse response;
+    std::optional<http::HttpError> failure;
+};
+inline QCoro::Task<FetchOutcome> fetchKeepingFailure(http::HttpClient* client, http::RequestOptions options) {
+    FetchOutcome out;
+    try {
+        out.response = co_await client->fetch(std::move(options));
+    } catch (const http::HttpError& e) {
+        out.failure = e;
+    }
+    co_return out;
 }
 
 // The answer's "data" when the body is a JSON object whose "data" is one.

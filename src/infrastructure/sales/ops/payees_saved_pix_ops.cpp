@@ -38,7 +38,7 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::lookupSavedPixByKey(QStri
 }
 
 QCoro::Task<QList<JsonObject>> SalesPayeesOps::listSavedPix(int limit, QString search, QString paymentType) {
-    const QString text = payees::queryValue(search.trimmed());
+    const QString text = search.trimmed();
     const QString tipo = paymentType.trimmed().toLower();
     const int effectiveLimit = limit <= 0 ? 500 : (limit > 1000 ? 1000 : limit);
     try {
@@ -100,13 +100,9 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::criarSessaoClientePix(qin
     http::RequestOptions options = request(QStringLiteral("POST"), kSessions);
     options.body = sales::jsonBody(payload);
     options.receiveTimeoutMs = 20000;
-    std::optional<http::HttpError> failure;
-    http::HttpResponse response;
-    try {
-        response = co_await client().fetch(std::move(options));
-    } catch (const http::HttpError& e) {
-        failure = e;
-    }
+    const payees::FetchOutcome outcome = co_await payees::fetchKeepingFailure(&client(), std::move(options));
+    const http::HttpResponse& response = outcome.response;
+    const std::optional<http::HttpError>& failure = outcome.failure;
     if (failure) {
         const Json body = payees::errorBody(*failure);
         if (!body.is_object()) throw *failure;
