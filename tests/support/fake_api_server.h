@@ -34,6 +34,12 @@ struct FakeResponse {
     bool dropConnection = false;
 
     static FakeResponse json(int status, const QByteArray& body) { return FakeResponse{status, body}; }
+    // JSON when the body looks like an object or a list, plain text otherwise (an HTML error
+    // page, a bare message).
+    static FakeResponse guessed(int status, const QByteArray& body) {
+        const bool json = body.startsWith('{') || body.startsWith('[');
+        return FakeResponse{status, body, json ? QByteArray("application/json") : QByteArray("text/plain")};
+    }
 };
 
 // An HTTP server on 127.0.0.1 with a free port. Tests register answers by method and path and

@@ -145,11 +145,8 @@ class UserManagementDataSourceTest : public QObject {
         QFETCH(QString, failure);
         QFETCH(int, count);
         vk::test::DataSourceFixture fx;
-        fx.server.on("GET", "/user_management/users", [=](const RecordedRequest&) {
-            FakeResponse r{status, body};
-            if (!body.startsWith('{') && !body.startsWith('[')) r.contentType = "text/plain";
-            return r;
-        });
+        fx.server.on("GET", "/user_management/users",
+                     [=](const RecordedRequest&) { return FakeResponse::guessed(status, body); });
         UserManagementDataSource source(fx.server.baseUrl());
         if (!failure.isEmpty()) {
             QCOMPARE(listFailureOf(source), failure);

@@ -47,11 +47,6 @@ QString runOperation(SalesLocalDataSource& ds, const QString& op) {
     qFatal("unknown operation");
 }
 
-FakeResponse answer(int status, const QByteArray& body) {
-    return FakeResponse{status, body,
-                        body.startsWith('{') || body.startsWith('[') ? "application/json" : "text/plain"};
-}
-
 }  // namespace
 
 class DispatchOpsTest : public QObject {
@@ -181,7 +176,7 @@ class DispatchOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.on("*", "/api/balanceiro/saidas-carga*",
-                     [=](const RecordedRequest&) { return answer(status, body); });
+                     [=](const RecordedRequest&) { return FakeResponse::guessed(status, body); });
         QCOMPARE(runOperation(*fx.dataSource, op), expected);
     }
 

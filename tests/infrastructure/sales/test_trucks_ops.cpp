@@ -35,11 +35,6 @@ QString runOperation(SalesLocalDataSource& ds, const QString& op) {
     qFatal("unknown operation");
 }
 
-FakeResponse answer(int status, const QByteArray& body) {
-    return FakeResponse{status, body,
-                        body.startsWith('{') || body.startsWith('[') ? "application/json" : "text/plain"};
-}
-
 }  // namespace
 
 class TrucksOpsTest : public QObject {
@@ -154,7 +149,8 @@ class TrucksOpsTest : public QObject {
         QFETCH(QString, expected);
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.on("*", "/api/balanceiro/*", [=](const RecordedRequest&) { return answer(status, body); });
+        fx.server.on("*", "/api/balanceiro/*",
+                     [=](const RecordedRequest&) { return FakeResponse::guessed(status, body); });
         QCOMPARE(runOperation(*fx.dataSource, op), expected);
     }
 
@@ -189,7 +185,7 @@ class TrucksOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.on("GET", "/api/balanceiro/veiculos/consulta-placa/*",
-                     [=](const RecordedRequest&) { return answer(status, body); });
+                     [=](const RecordedRequest&) { return FakeResponse::guessed(status, body); });
         QCOMPARE(outcomeOf(fx.dataSource->consultarVeiculoPorPlaca(plate)), expected);
         QCOMPARE(fx.server.requests.size(), requests);
         if (requests)

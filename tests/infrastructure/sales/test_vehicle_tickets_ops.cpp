@@ -345,9 +345,8 @@ class VehicleTicketsOpsTest : public QObject {
         QFETCH(QString, expected);
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.on("*", "/api/pesagem/motoristas*", [body](const RecordedRequest&) {
-            return FakeResponse{409, body, body.startsWith('{') ? "application/json" : "text/plain"};
-        });
+        fx.server.on("*", "/api/pesagem/motoristas*",
+                     [body](const RecordedRequest&) { return FakeResponse::guessed(409, body); });
         QCOMPARE(runOperation(*fx.dataSource, op), expected);
     }
 };

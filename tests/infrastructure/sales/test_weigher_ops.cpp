@@ -184,10 +184,8 @@ class WeigherOpsTest : public QObject {
         QFETCH(QString, expected);
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.on("*", "/api/balanceiro/*", [status, body](const RecordedRequest&) {
-            const bool json = body.startsWith('{');
-            return FakeResponse{status, body, json ? "application/json" : "text/plain"};
-        });
+        fx.server.on("*", "/api/balanceiro/*",
+                     [status, body](const RecordedRequest&) { return FakeResponse::guessed(status, body); });
         QCOMPARE(runOperation(*fx.dataSource, op), expected);
     }
 
@@ -235,10 +233,8 @@ class WeigherOpsTest : public QObject {
         QFETCH(int, requests);
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.on("DELETE", "/api/balanceiro/operacao/AB-12", [=](const RecordedRequest&) {
-            return FakeResponse{deleteStatus, deleteBody,
-                                deleteBody.startsWith('{') ? "application/json" : "text/plain"};
-        });
+        fx.server.on("DELETE", "/api/balanceiro/operacao/AB-12",
+                     [=](const RecordedRequest&) { return FakeResponse::guessed(deleteStatus, deleteBody); });
         fx.server.on("POST", "/api/balanceiro/operacao/AB-12/delete",
                      [=](const RecordedRequest&) { return FakeResponse::json(postStatus, postBody); });
         QCOMPARE(outcomeOf(fx.dataSource->deleteBalanceiroOperacao(" ab-12 ")), expected);
