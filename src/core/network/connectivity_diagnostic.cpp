@@ -3,7 +3,7 @@
 #include "core/config/local_app_config_store.h"
 #include "core/http/http_client.h"
 #include "core/json/json_readers.h"
-#include "infrastructure/api/base_url.h"
+#include "core/http/base_url.h"
 
 #include <QUrl>
 

@@ -2,7 +2,7 @@
 
 #include "core/http/http_client.h"
 #include "core/json/json_variant.h"
-#include "infrastructure/api/base_url.h"
+#include "core/http/base_url.h"
 #include "infrastructure/api/varkendal_http_client.h"
 
 namespace vk {

@@ -9,7 +9,7 @@
 #include "core/json/json_readers.h"
 #include "core/machine_id.h"
 #include "core/time/clock.h"
-#include "infrastructure/api/base_url.h"
+#include "core/http/base_url.h"
 #include "platform/secure_storage.h"
 #include "utils/auth_preferences.h"
 

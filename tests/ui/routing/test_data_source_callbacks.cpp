@@ -1,4 +1,4 @@
-#include "core/routing/data_source_callbacks.h"
+#include "presentation/routing/data_source_callbacks.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 #include "presentation/features/auth/auth_test_support.h"
 #include "services/update/update_hooks.h"
