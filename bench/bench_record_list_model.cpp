@@ -17,8 +17,8 @@ std::vector<Row> rows(int n) {
     std::vector<Row> out;
     out.reserve(n);
     for (int i = 0; i < n; ++i)
-        out.push_back({QStringLiteral("Cliente Conceição %1").arg((i * 7919) % n), double((i * 31) % 100000) / 100.0,
-                       double(i % 5000) * 1.5});
+        out.push_back({QStringLiteral("Cliente Conceição %1").arg((i * 7919) % n),
+                       double((i * 31) % 100000) / 100.0, double(i % 5000) * 1.5});
     return out;
 }
 
@@ -62,7 +62,8 @@ void recordListFilter10k(benchmark::State& state) {
     vk::RecordFilterProxy proxy;
     proxy.setSourceModel(&model);
     int i = 0;
-    for (auto _ : state) proxy.setFilterText((i++ % 2) ? QStringLiteral("conceicao 12") : QStringLiteral("cliente 9"));
+    for (auto _ : state)
+        proxy.setFilterText((i++ % 2) ? QStringLiteral("conceicao 12") : QStringLiteral("cliente 9"));
 }
 BENCHMARK(recordListFilter10k)->Unit(benchmark::kMillisecond);
 

@@ -18,10 +18,11 @@ SettingCodec<bool> visibilityCodec() {
 }
 
 struct Flags {
-    Setting<bool> operacoes{localAppConfigBackend(), QStringLiteral("ui_operacoes_valores_monetarios_visiveis"), true,
+    Setting<bool> operacoes{localAppConfigBackend(),
+                            QStringLiteral("ui_operacoes_valores_monetarios_visiveis"), true,
                             visibilityCodec()};
-    Setting<bool> pedidos{localAppConfigBackend(), QStringLiteral("ui_pedidos_detalhe_totais_lucro_visiveis"), true,
-                          visibilityCodec()};
+    Setting<bool> pedidos{localAppConfigBackend(), QStringLiteral("ui_pedidos_detalhe_totais_lucro_visiveis"),
+                          true, visibilityCodec()};
     bool loaded = false;
 };
 

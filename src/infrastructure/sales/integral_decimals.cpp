@@ -41,8 +41,8 @@ bool mayHoldIntegralDecimal(const QByteArray& json) {
 
 struct Frame {
     bool object = false;
-    int index = -1;     // lists: the current element
-    QString key;        // objects: the current member
+    int index = -1;  // lists: the current element
+    QString key;     // objects: the current member
     bool expectKey = false;
 };
 

@@ -298,8 +298,9 @@ void restoreIntegralDecimals(const QByteArray& raw, const ParsedPage& parsed, QL
                 // A top-level key of the answer, kept in the meta; the keys the meta
                 // normalises already have their own types.
                 static const QStringList normalised = {
-                    QStringLiteral("page"),       QStringLiteral("pageSize"),        QStringLiteral("total"),
-                    QStringLiteral("totalPages"), QStringLiteral("totalValor"),      QStringLiteral("totalQuantidade"),
+                    QStringLiteral("page"),       QStringLiteral("pageSize"),
+                    QStringLiteral("total"),      QStringLiteral("totalPages"),
+                    QStringLiteral("totalValor"), QStringLiteral("totalQuantidade"),
                     QStringLiteral("totalSales"), QStringLiteral("totalPurchases")};
                 if (normalised.contains(*top)) continue;
                 QVariant whole = meta;

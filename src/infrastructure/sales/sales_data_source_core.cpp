@@ -1,8 +1,8 @@
 #include "infrastructure/sales/sales_data_source_core.h"
 
+#include "core/http/base_url.h"
 #include "core/machine_id.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
-#include "core/http/base_url.h"
 
 namespace vk {
 

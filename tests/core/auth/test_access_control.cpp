@@ -1,6 +1,6 @@
 #include "core/auth/access_control.h"
-#include "core/auth/permission_service.h"
 #include "core/auth/coletas_access.h"
+#include "core/auth/permission_service.h"
 #include "support/test_registry.h"
 
 #include <QTest>

@@ -120,7 +120,8 @@ class OrderPagesOpsTest : public QObject {
     void textTotals() {
         QFETCH(QByteArray, total);
         QFETCH(double, expected);
-        const OrdersPage page = buildOrdersPage(R"({"data": [{"numero_pedido": "1", "total": )" + total + "}]}", 50);
+        const OrdersPage page =
+            buildOrdersPage(R"({"data": [{"numero_pedido": "1", "total": )" + total + "}]}", 50);
         QCOMPARE(page.orders.size(), 1);
         QCOMPARE(page.orders[0].value("total").typeId(), int(QMetaType::Double));
         QCOMPARE(page.orders[0].value("total").toDouble(), expected);

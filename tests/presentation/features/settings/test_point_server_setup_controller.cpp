@@ -37,7 +37,8 @@ class PointServerSetupControllerTest : public QObject {
         QSignalSpy changed(&c, &PointServerSetupController::stateChanged);
         QVERIFY(!c.state().loaded);
         await(c.load());
-        QCOMPARE(c.state(), (PointServerSetupState{QStringLiteral("10.0.0.9"), QStringLiteral("6001"), true, false}));
+        QCOMPARE(c.state(),
+                 (PointServerSetupState{QStringLiteral("10.0.0.9"), QStringLiteral("6001"), true, false}));
         QCOMPARE(changed.count(), 1);
     }
 
@@ -54,9 +55,15 @@ class PointServerSetupControllerTest : public QObject {
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("storedHost");
         QTest::addColumn<int>("storedPort");
-        QTest::newRow("typed") << " 192.168.0.10 " << "5003" << "192.168.0.10" << 5003;
-        QTest::newRow("port blank") << "10.1.1.1" << " " << "10.1.1.1" << 5002;
-        QTest::newRow("port not a number") << "10.1.1.1" << "12a" << "10.1.1.1" << 5002;
+        QTest::newRow("typed") << " 192.168.0.10 "
+                               << "5003"
+                               << "192.168.0.10" << 5003;
+        QTest::newRow("port blank") << "10.1.1.1"
+                                    << " "
+                                    << "10.1.1.1" << 5002;
+        QTest::newRow("port not a number") << "10.1.1.1"
+                                           << "12a"
+                                           << "10.1.1.1" << 5002;
     }
     void saveStoresTellsAndOpensTheLogin() {
         QFETCH(QString, host);

@@ -90,15 +90,16 @@ class UserManagementControllerTest : public QObject {
     void onlyTheLatestSearchIsApplied() {
         DataSourceFixture fx;
         auto counter = std::make_shared<AnswerCounter>();
-        UserManagementController controller{
-            std::make_shared<UserManagementDataSource>(fx.server.baseUrl(), std::vector<std::shared_ptr<http::Interceptor>>{counter})};
+        UserManagementController controller{std::make_shared<UserManagementDataSource>(
+            fx.server.baseUrl(), std::vector<std::shared_ptr<http::Interceptor>>{counter})};
         struct {
             DataSourceFixture& fx;
             UserManagementController& controller;
         } h{fx, controller};
         h.fx.server.on("GET", "/user_management/users", [](const RecordedRequest& r) {
             const QString q = r.query.queryItemValue(QStringLiteral("search"));
-            FakeResponse answer = FakeResponse::json(200, R"({"users":[{"usuario":")" + q.toUtf8() + R"("}]})");
+            FakeResponse answer =
+                FakeResponse::json(200, R"({"users":[{"usuario":")" + q.toUtf8() + R"("}]})");
             answer.held = true;
             return answer;
         });

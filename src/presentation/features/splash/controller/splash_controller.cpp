@@ -35,7 +35,9 @@ bool SplashState::offersOfflineEntry() const {
 }
 
 SplashController::SplashController(AuthController& auth, ConnectivityCheck check, QObject* parent)
-    : StateController(SplashState{}, parent), m_auth(&auth), m_check(check ? std::move(check) : ConnectivityCheck(&defaultCheck)) {}
+    : StateController(SplashState{}, parent),
+      m_auth(&auth),
+      m_check(check ? std::move(check) : ConnectivityCheck(&defaultCheck)) {}
 
 SplashController::~SplashController() {
     stopAutoRetry();

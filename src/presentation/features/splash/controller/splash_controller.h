@@ -2,8 +2,8 @@
 
 #include "core/network/connectivity_diagnostic.h"
 #include "core/state/state_controller.h"
-#include "presentation/features/splash/state/splash_state.h"
 #include "core/time/clock.h"
+#include "presentation/features/splash/state/splash_state.h"
 
 #include <QObject>
 #include <QString>

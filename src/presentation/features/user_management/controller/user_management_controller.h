@@ -49,7 +49,6 @@ class UserManagementController : public StateController<UserManagementState> {
     QCoro::Task<std::optional<QString>> resetPassword(int userId, QString newPassword);
 
   private:
-
     std::shared_ptr<UserManagementDataSource> m_dataSource;
     RequestTicket m_loads;
 };
