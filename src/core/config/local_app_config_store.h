@@ -15,8 +15,10 @@ class LocalAppConfigStore {
   public:
     static QCoro::Task<void> ensureLoaded();
     static QCoro::Task<std::optional<QString>> readString(QString key);
-    static QCoro::Task<void> writeString(QString key, QString value);
-    static QCoro::Task<void> deleteKey(QString key);
+    // True when the file on disk holds the change; on a failed write the old file stays and the
+    // change lives in memory until the next write that succeeds.
+    static QCoro::Task<bool> writeString(QString key, QString value);
+    static QCoro::Task<bool> deleteKey(QString key);
 
     // The value if already loaded, without waiting (for code that runs after start-up).
     static std::optional<QString> cachedString(const QString& key);
