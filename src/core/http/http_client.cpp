@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QSslConfiguration>
 
+#include <cstring>
+
 #include <qcoro/qcorosignal.h>
 
 namespace vk::http {
@@ -88,6 +90,64 @@ QHttpMultiPart* buildMultipart(const MultipartForm& form) {
     }
     return multi;
 }
+
+// A request body that can be read once only. Qt's network layer sends a request again by itself
+// when a kept-alive connection closes before the answer; it can only do so by rewinding the
+// body, and this body refuses to rewind. A write the server cannot recognise as a repeat (no
+// idempotency key) therefore reaches it at most once per call.
+class OneShotBody : public QIODevice {
+  public:
+    explicit OneShotBody(QByteArray data) : m_data(std::move(data)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    bool seek(qint64) override { return false; }
+    qint64 bytesAvailable() const override { return (m_data.size() - m_read) + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return m_read >= m_data.size() && QIODevice::bytesAvailable() == 0; }
+
+  protected:
+    qint64 readData(char* out, qint64 max) override {
+        const qint64 n = qMin(max, qint64(m_data.size()) - m_read);
+        if (n <= 0) return m_read >= m_data.size() ? -1 : 0;
+        memcpy(out, m_data.constData() + m_read, size_t(n));
+        m_read += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+  private:
+    QByteArray m_data;
+    qint64 m_read = 0;
+};
+
+bool isSafeMethod(const QByteArray& verb) {
+    return verb == "GET" || verb == "HEAD" || verb == "OPTIONS";
+}
+
+// The one wording the client itself gives: after a write without idempotency key went out, its
+// answer was lost; the server may or may not have recorded it, and sending it again could record
+// it twice.
+QString unknownOutcomeMessage() {
+    return QStringLiteral("Sem resposta do servidor. Confira se a operação foi registrada antes de repetir.");
+}
+
+int defaultPort(const QUrl& url) {
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
+// Headers that carry nothing about who is asking; everything else (the session, the API key, the
+// signature, cookies, the machine) stays with the origin it was set for.
+bool isNeutralHeader(const QByteArray& name) {
+    for (const char* neutral : {"Accept", "Accept-Language", "Accept-Encoding", "User-Agent", "Content-Type"})
+        if (name.compare(neutral, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+constexpr int kMaxRedirects = 10;
 
 // The limits of one exchange, each armed on the Clock so tests can drive them.
 class ExchangeTimers {
@@ -199,7 +259,42 @@ QCoro::Task<HttpResponse> HttpClient::fetch(RequestOptions options) {
 }
 
 QCoro::Task<HttpResponse> HttpClient::send(const RequestOptions& options) {
-    const QUrl url = options.uri();
+    // Redirects are followed here, not by the network layer: it would carry every header of the
+    // first request to whatever host the answer names. Within the origin a hop keeps the headers;
+    // to another origin it keeps only the neutral ones.
+    QUrl url = options.uri();
+    QString method = options.method.toUpper();
+    Headers headers = options.headers;
+    Body body = options.body;
+    for (int hop = 0;; ++hop) {
+        QUrl next;
+        HttpResponse response = co_await exchange(options, url, method, headers, body, &next);
+        if (next.isEmpty()) co_return response;
+        if (hop + 1 > kMaxRedirects)
+            throw HttpError(HttpErrorKind::connectionError, options, QStringLiteral("too many redirects"),
+                            std::nullopt, {}, QStringLiteral("too many redirects"));
+        if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+            next.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+            throw HttpError(HttpErrorKind::connectionError, options, QStringLiteral("insecure redirect"),
+                            std::nullopt, {}, QStringLiteral("redirect from https to ") + next.scheme());
+        const int status = response.statusCode;
+        if (status == 303 || ((status == 301 || status == 302) && method == QLatin1String("POST"))) {
+            if (method != QLatin1String("HEAD")) method = QStringLiteral("GET");
+            body = Body{};
+            headers.remove("Content-Type");
+        }
+        if (!sameOrigin(url, next)) {
+            Headers kept;
+            for (const auto& [name, value] : headers.entries())
+                if (isNeutralHeader(name)) kept.append(name, value);
+            headers = kept;
+        }
+        url = next;
+    }
+}
+
+QCoro::Task<HttpResponse> HttpClient::exchange(const RequestOptions& options, QUrl url, QString method,
+                                               Headers headers, Body body, QUrl* redirect) {
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
         throw HttpError(HttpErrorKind::unknown, options, QStringLiteral("Endereço inválido"), std::nullopt,
                         {}, url.errorString());
@@ -208,14 +303,13 @@ QCoro::Task<HttpResponse> HttpClient::send(const RequestOptions& options) {
         throw HttpError(HttpErrorKind::cancel, options, defaultMessage(HttpErrorKind::cancel));
 
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (url.scheme() == QLatin1String("https") && !m_options.extraCaCertificates.isEmpty()) {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
         ssl.addCaCertificates(m_options.extraCaCertificates);
         request.setSslConfiguration(ssl);
     }
-    const Body& body = options.body;
-    if (!options.headers.contains("Content-Type")) {
+    if (!headers.contains("Content-Type")) {
         if (body.kind == Body::Kind::json)
             request.setRawHeader("Content-Type", "application/json");
         else if (body.kind == Body::Kind::text)
@@ -223,18 +317,27 @@ QCoro::Task<HttpResponse> HttpClient::send(const RequestOptions& options) {
         else if (body.kind == Body::Kind::bytes)
             request.setRawHeader("Content-Type", body.contentType);
     }
-    for (const auto& [name, value] : options.headers.entries()) {
+    for (const auto& [name, value] : headers.entries()) {
         // A multipart body brings its own boundary in Content-Type.
         if (body.isMultipart() && name.compare("Content-Type", Qt::CaseInsensitive) == 0) continue;
         request.setRawHeader(name, value);
     }
 
-    const QByteArray verb = options.method.toUpper().toLatin1();
+    const QByteArray verb = method.toLatin1();
+    // A write the server cannot tell from a repeat goes out at most once (see OneShotBody).
+    const bool atMostOnce =
+        !isSafeMethod(verb) && !headers.contains("Idempotency-Key") && !body.isMultipart();
     QNetworkReply* raw = nullptr;
     if (body.isMultipart()) {
         QHttpMultiPart* multi = buildMultipart(body.multipart ? *body.multipart : MultipartForm{});
         raw = m_nam->sendCustomRequest(request, verb, multi);
         multi->setParent(raw);
+    } else if (atMostOnce) {
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        request.setHeader(QNetworkRequest::ContentLengthHeader, body.data.size());
+        auto* once = new OneShotBody(body.kind == Body::Kind::none ? QByteArray() : body.data);
+        raw = m_nam->sendCustomRequest(request, verb, once);
+        once->setParent(raw);
     } else if (body.kind == Body::Kind::none) {
         raw = verb == "GET" ? m_nam->get(request) : m_nam->sendCustomRequest(request, verb);
     } else {
@@ -323,12 +426,30 @@ QCoro::Task<HttpResponse> HttpClient::send(const RequestOptions& options) {
     }
     if (response.statusCode > 0) {
         if (response.statusCode >= 200 && response.statusCode <= 299) co_return response;
+        const int code = response.statusCode;
+        const bool followable = code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
+        if (followable && redirect && response.headers.contains("Location")) {
+            const QUrl target = url.resolved(
+                QUrl::fromEncoded(response.headers.valueOr("Location").trimmed(), QUrl::TolerantMode));
+            if (target.isValid() && !target.host().isEmpty() &&
+                (target.scheme() == QLatin1String("http") || target.scheme() == QLatin1String("https"))) {
+                *redirect = target;
+                co_return response;
+            }
+        }
         throw HttpError(
             HttpErrorKind::badResponse, options,
             QStringLiteral("Status ") + QString::number(response.statusCode) + QStringLiteral(" error"),
             response, {}, raw->errorString());
     }
-    const HttpErrorKind kind = kindForNetworkError(raw->error());
+    const QNetworkReply::NetworkError networkError = raw->error();
+    if (atMostOnce && sent &&
+        (networkError == QNetworkReply::ContentReSendError || networkError == QNetworkReply::RemoteHostClosedError ||
+         kindForNetworkError(networkError) == HttpErrorKind::connectionError)) {
+        throw HttpError(HttpErrorKind::connectionError, options, unknownOutcomeMessage(), std::nullopt, {},
+                        raw->errorString());
+    }
+    const HttpErrorKind kind = kindForNetworkError(networkError);
     const QString message =
         kind == HttpErrorKind::connectionError ? raw->errorString() : defaultMessage(kind);
     throw HttpError(kind, options, message, std::nullopt, {}, raw->errorString());
