@@ -15,8 +15,8 @@ class LocalAppConfigStore {
   public:
     static QCoro::Task<void> ensureLoaded();
     static QCoro::Task<std::optional<QString>> readString(QString key);
-    // True when the file on disk holds the change; on a failed write the old file stays and the
-    // change lives in memory until the next write that succeeds.
+    // Both answer whether the file was written; when it was not, the value in memory goes
+    // back to what it was, so memory never claims what the disk does not hold.
     static QCoro::Task<bool> writeString(QString key, QString value);
     static QCoro::Task<bool> deleteKey(QString key);
 
