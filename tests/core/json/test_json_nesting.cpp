@@ -32,11 +32,11 @@ class JsonNestingTest : public QObject {
         QTest::newRow("one past the limit") << nested(json::kMaxNestingDepth + 1) << true;
         QTest::newRow("objects past the limit") << nestedObjects(json::kMaxNestingDepth + 1) << true;
         QTest::newRow("siblings do not add up")
-            << (nested(200) + QByteArray(",") + nested(200)).prepend('[').append(']') << false;
+            << QByteArray("[" + nested(200) + "," + nested(200) + "]") << false;
         QTest::newRow("brackets inside a text")
-            << QByteArray("[\"") + QByteArray(1000, '[') + QByteArray("\"]") << false;
+            << QByteArray("[\"" + QByteArray(1000, '[') + "\"]") << false;
         QTest::newRow("escaped quote keeps the text open")
-            << QByteArray("[\"\\\"") + QByteArray(1000, '{') + QByteArray("\"]") << false;
+            << QByteArray("[\"\\\"" + QByteArray(1000, '{') + "\"]") << false;
         QTest::newRow("unclosed deep input") << QByteArray(10000, '[') << true;
     }
     void nestingMeasured() {
@@ -54,7 +54,7 @@ class JsonNestingTest : public QObject {
         QTest::newRow("100,000 objects") << nestedObjects(100000);
         QTest::newRow("just past the limit") << nested(json::kMaxNestingDepth + 1);
         QTest::newRow("deep inside a normal answer")
-            << QByteArray(R"({"data":[{"id":1,"extra":)") + nested(50000) + QByteArray("}]}");
+            << QByteArray(R"({"data":[{"id":1,"extra":)" + nested(50000) + "}]}");
     }
     void hostileDepthIsUnreadable() {
         QFETCH(QByteArray, text);

@@ -72,14 +72,15 @@ class RedirectCredentialsTest : public QObject {
         fx.signIn();
 
         const QString path = pathOf(clientName);
+        const QString moved = QStringLiteral("/moved") + path;
         FakeApiServer& target = otherHost ? storage : fx.server;
-        const QByteArray location = target.baseUrl().toUtf8() + "/moved" + path.toUtf8();
+        const QByteArray location = QString(target.baseUrl() + moved).toUtf8();
         fx.server.on("*", path, [location](const RecordedRequest&) {
             FakeResponse r{307, QByteArray()};
             r.headers.append({"Location", location});
             return r;
         });
-        target.onJson("*", "/moved" + path, 200, R"({"users":[]})");
+        target.onJson("*", moved, 200, R"({"users":[]})");
 
         callThrough(clientName, fx);
 
@@ -87,7 +88,7 @@ class RedirectCredentialsTest : public QObject {
         QCOMPARE(first.size(), 1);
         QList<RecordedRequest> hops;
         for (const RecordedRequest& r : target.requests)
-            if (r.path == "/moved" + path) hops << r;
+            if (r.path == moved) hops << r;
         QCOMPARE(hops.size(), 1);
         int carried = 0;
         for (const QByteArray& name : kCredentialHeaders) {
