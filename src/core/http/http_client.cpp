@@ -258,6 +258,14 @@ QCoro::Task<HttpResponse> HttpClient::fetch(RequestOptions options) {
     throw *failure;
 }
 
+namespace {
+// One request on the wire. A redirect the client may follow is answered with its target in
+// *redirect instead of failing; errors always name options, the request as the caller made it.
+QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptions& clientOptions,
+                                   const RequestOptions& options, QUrl url, QString method, Headers headers, Body body,
+                                   QUrl* redirect);
+}  // namespace
+
 QCoro::Task<HttpResponse> HttpClient::send(const RequestOptions& options) {
     // Redirects are followed here, not by the network layer: it would carry every header of the
     // first request to whatever host the answer names. Within the origin a hop keeps the headers;
@@ -268,7 +276,7 @@ QCoro::Task<HttpResponse> HttpClient::send(const RequestOptions& options) {
     Body body = options.body;
     for (int hop = 0;; ++hop) {
         QUrl next;
-        HttpResponse response = co_await exchange(options, url, method, headers, body, &next);
+        HttpResponse response = co_await exchange(m_nam, m_options, options, url, method, headers, body, &next);
         if (next.isEmpty()) co_return response;
         if (hop + 1 > kMaxRedirects)
             throw HttpError(HttpErrorKind::connectionError, options, QStringLiteral("too many redirects"),
@@ -293,8 +301,10 @@ QCoro::Task<HttpResponse> HttpClient::send(const RequestOptions& options) {
     }
 }
 
-QCoro::Task<HttpResponse> HttpClient::exchange(const RequestOptions& options, QUrl url, QString method,
-                                               Headers headers, Body body, QUrl* redirect) {
+namespace {
+QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptions& clientOptions,
+                                   const RequestOptions& options, QUrl url, QString method, Headers headers, Body body,
+                                   QUrl* redirect) {
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
         throw HttpError(HttpErrorKind::unknown, options, QStringLiteral("Endereço inválido"), std::nullopt,
                         {}, url.errorString());
@@ -304,9 +314,9 @@ QCoro::Task<HttpResponse> HttpClient::exchange(const RequestOptions& options, QU
 
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    if (url.scheme() == QLatin1String("https") && !m_options.extraCaCertificates.isEmpty()) {
+    if (url.scheme() == QLatin1String("https") && !clientOptions.extraCaCertificates.isEmpty()) {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.addCaCertificates(m_options.extraCaCertificates);
+        ssl.addCaCertificates(clientOptions.extraCaCertificates);
         request.setSslConfiguration(ssl);
     }
     if (!headers.contains("Content-Type")) {
@@ -330,18 +340,18 @@ QCoro::Task<HttpResponse> HttpClient::exchange(const RequestOptions& options, QU
     QNetworkReply* raw = nullptr;
     if (body.isMultipart()) {
         QHttpMultiPart* multi = buildMultipart(body.multipart ? *body.multipart : MultipartForm{});
-        raw = m_nam->sendCustomRequest(request, verb, multi);
+        raw = nam->sendCustomRequest(request, verb, multi);
         multi->setParent(raw);
     } else if (atMostOnce) {
         request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
         request.setHeader(QNetworkRequest::ContentLengthHeader, body.data.size());
         auto* once = new OneShotBody(body.kind == Body::Kind::none ? QByteArray() : body.data);
-        raw = m_nam->sendCustomRequest(request, verb, once);
+        raw = nam->sendCustomRequest(request, verb, once);
         once->setParent(raw);
     } else if (body.kind == Body::Kind::none) {
-        raw = verb == "GET" ? m_nam->get(request) : m_nam->sendCustomRequest(request, verb);
+        raw = verb == "GET" ? nam->get(request) : nam->sendCustomRequest(request, verb);
     } else {
-        raw = m_nam->sendCustomRequest(request, verb, body.data);
+        raw = nam->sendCustomRequest(request, verb, body.data);
     }
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
         raw, [](QNetworkReply* r) { r->deleteLater(); });
@@ -354,9 +364,9 @@ QCoro::Task<HttpResponse> HttpClient::exchange(const RequestOptions& options, QU
     };
 
     const QString host = url.host();
-    const int connectMs = options.connectTimeoutMs.value_or(m_options.connectTimeoutMs);
-    const int sendMs = options.sendTimeoutMs.value_or(m_options.sendTimeoutMs);
-    const int receiveMs = options.receiveTimeoutMs.value_or(m_options.receiveTimeoutMs);
+    const int connectMs = options.connectTimeoutMs.value_or(clientOptions.connectTimeoutMs);
+    const int sendMs = options.sendTimeoutMs.value_or(clientOptions.sendTimeoutMs);
+    const int receiveMs = options.receiveTimeoutMs.value_or(clientOptions.receiveTimeoutMs);
     ExchangeTimers timers;
     QObject context;  // receiver of the reply's signals below; they die with this frame
     bool connected = false;
@@ -381,9 +391,9 @@ QCoro::Task<HttpResponse> HttpClient::exchange(const RequestOptions& options, QU
     timers.arm(timers.connect, connectMs, [&] { abortAs(HttpErrorKind::connectionTimeout); });
 
     QObject::connect(raw, &QNetworkReply::encrypted, &context, [&, raw] {
-        if (m_options.validateCertificate) {
+        if (clientOptions.validateCertificate) {
             const QSslCertificate cert = raw->sslConfiguration().peerCertificate();
-            if (!cert.isNull() && !m_options.validateCertificate(cert, host)) {
+            if (!cert.isNull() && !clientOptions.validateCertificate(cert, host)) {
                 abortAs(HttpErrorKind::badCertificate);
                 return;
             }
@@ -392,7 +402,7 @@ QCoro::Task<HttpResponse> HttpClient::exchange(const RequestOptions& options, QU
     });
     QObject::connect(raw, &QNetworkReply::sslErrors, &context, [&, raw](const QList<QSslError>&) {
         const QSslCertificate cert = raw->sslConfiguration().peerCertificate();
-        if (m_options.badCertificateCallback && m_options.badCertificateCallback(cert, host))
+        if (clientOptions.badCertificateCallback && clientOptions.badCertificateCallback(cert, host))
             raw->ignoreSslErrors();
     });
     QObject::connect(raw, &QNetworkReply::uploadProgress, &context, [&](qint64 sentBytes, qint64) {
@@ -454,5 +464,6 @@ QCoro::Task<HttpResponse> HttpClient::exchange(const RequestOptions& options, QU
         kind == HttpErrorKind::connectionError ? raw->errorString() : defaultMessage(kind);
     throw HttpError(kind, options, message, std::nullopt, {}, raw->errorString());
 }
+}  // namespace
 
 }  // namespace vk::http

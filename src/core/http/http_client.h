@@ -71,10 +71,6 @@ class HttpClient : public QObject {
   private:
     QCoro::Task<HttpResponse> fetchWith(QString method, QString path, Body body, RequestOptions options);
     QCoro::Task<HttpResponse> send(const RequestOptions& options);
-    // One request on the wire. A redirect the client may follow is answered with its target in
-    // *redirect instead of failing; errors always name options, the request as the caller made it.
-    QCoro::Task<HttpResponse> exchange(const RequestOptions& options, QUrl url, QString method, Headers headers,
-                                       Body body, QUrl* redirect);
 
     ClientOptions m_options;
     std::vector<std::shared_ptr<Interceptor>> m_interceptors;

@@ -1,5 +1,7 @@
 #include "core/http/http_error.h"
 
+#include "core/http/address_redaction.h"
+
 #include <QRegularExpression>
 
 namespace vk::http {

@@ -21,14 +21,8 @@ enum class HttpErrorKind {
 
 QString httpErrorKindName(HttpErrorKind kind);
 
-// The text with every address in it cut before its query and fragment, and without a
-// user:password@ part: error texts are logged, reported and read by the wording logic, and a
-// token in an address must reach none of them.
-QString withoutAddressQueries(const QString& text);
-
 // Every failure of an HTTP request. After the client's error step its message is the
 // Portuguese sentence to show; the kind, the answer (when there was one) and the cause stay.
-// Neither the message nor the cause text ever holds an address's query.
 class HttpError : public std::exception {
   public:
     HttpError(HttpErrorKind kind, RequestOptions request, QString message,

@@ -1,3 +1,4 @@
+#include "core/http/address_redaction.h"
 #include "core/http/http_client.h"
 #include "support/async.h"
 #include "support/closed_address.h"
