@@ -15,6 +15,7 @@ class AuthRepository;
 class AuthenticateUser;
 class SalesLocalDataSource;
 class UserManagementDataSource;
+class OrdersController;
 
 // The composition root: owns or points at the shared instances the screens and services use.
 // Only main and the tests wire real or fake parts into it; everything else receives what it
@@ -45,6 +46,9 @@ class AppContext {
     std::shared_ptr<UserManagementDataSource> createUserManagementDataSource() const;
     // The one server data source.
     SalesLocalDataSource& salesLocalDataSource();
+    // The one order list of the run, on that data source; kept until the end, so its filters
+    // and paid cache survive leaving the orders screen.
+    OrdersController& ordersController();
     // Connects the data source's process-wide callbacks to the session controller: an expired
     // session logs out, connection alerts show their notices. Start-up calls it once; it is
     // the only writer of those callbacks.
@@ -59,6 +63,8 @@ class AppContext {
     std::shared_ptr<AuthenticateUser> m_authenticateUser;
     std::unique_ptr<AuthController> m_authController;
     std::unique_ptr<SalesLocalDataSource> m_salesDataSource;
+    // After the data source: it goes first.
+    std::unique_ptr<OrdersController> m_ordersController;
 };
 
 }  // namespace vk
