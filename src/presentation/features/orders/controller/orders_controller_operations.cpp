@@ -264,10 +264,12 @@ void OrdersController::wakeNextWaiter() {
 }
 
 QCoro::Task<bool> OrdersController::withOrderPaidFallbackSlot(std::function<QCoro::Task<bool>()> lookup) {
-    if (m_activePaidLookups >= 2)
-        co_await SlotAwaiter{&m_paidWaiters};  // woken holding the slot
-    else
+    if (m_activePaidLookups >= 2) {
+        SlotAwaiter slot{&m_paidWaiters};
+        co_await slot;  // woken holding the slot
+    } else {
         ++m_activePaidLookups;
+    }
     QPointer<OrdersController> self(this);
     bool result = false;
     try {
@@ -334,7 +336,12 @@ QCoro::Task<bool> OrdersController::isOrderPaid(QString orderNumber, std::option
     const QString statusText = paymentStatus.value_or(QString()).trimmed();
     if (!statusText.isEmpty()) co_return cacheOrderPaid(number, isPaidStatusValue(statusText));
     if (!number.isEmpty()) {
-        if (auto running = m_paidLookups.value(number)) co_return co_await PaidLookup::Awaiter{running};
+        // Named, not a temporary: the compiler mishandles temporaries held across a co_await.
+        PaidLookup::Awaiter shared{m_paidLookups.value(number)};
+        if (shared.lookup) {
+            const bool value = co_await shared;
+            co_return value;
+        }
     }
     QPointer<OrdersController> self(this);
     auto lookup = std::make_shared<PaidLookup>();
