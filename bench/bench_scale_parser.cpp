@@ -7,10 +7,14 @@ namespace {
 // 10,000 lines as a scale and its radio bridge mix them: labelled, status-field, numeric and
 // bridge log lines, framed by CR LF, STX and ETX.
 QString mixedStream() {
-    const QStringList forms{QStringLiteral("Peso: 1234,50 kg"), QStringLiteral("ST,GS,+001.234kg"),
-                            QStringLiteral("US,NT, 0012.30"), QStringLiteral("+01500"),
-                            QStringLiteral("COM3 9600 12.5"), QStringLiteral("I (12345) balanca: 250"),
-                            QStringLiteral("W (88) wifi: reconectando"), QStringLiteral("PB: 1500")};
+    const QStringList forms{QStringLiteral("Peso: 1234,50 kg"),
+                            QStringLiteral("ST,GS,+001.234kg"),
+                            QStringLiteral("US,NT, 0012.30"),
+                            QStringLiteral("+01500"),
+                            QStringLiteral("COM3 9600 12.5"),
+                            QStringLiteral("I (12345) balanca: 250"),
+                            QStringLiteral("W (88) wifi: reconectando"),
+                            QStringLiteral("PB: 1500")};
     QString text;
     for (int i = 0; i < 10000; ++i) {
         text += (i % 3 == 0 ? QStringLiteral("\x02") : QString()) + forms[i % forms.size()];

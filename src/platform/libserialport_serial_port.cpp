@@ -90,7 +90,8 @@ class TermiosDevice final : public Device {
     bool write(const QByteArray& bytes, QString& error) override {
         qsizetype done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::write(m_fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+            const ssize_t n =
+                ::write(m_fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
             if (n < 0) {
                 if (errno == EINTR || errno == EAGAIN) continue;
                 error = QString::fromLocal8Bit(std::strerror(errno));
@@ -107,16 +108,26 @@ class TermiosDevice final : public Device {
 
 speed_t speedFor(int baudRate) {
     switch (baudRate) {
-        case 1200: return B1200;
-        case 2400: return B2400;
-        case 4800: return B4800;
-        case 9600: return B9600;
-        case 19200: return B19200;
-        case 38400: return B38400;
-        case 57600: return B57600;
-        case 115200: return B115200;
-        case 230400: return B230400;
-        default: return B0;
+        case 1200:
+            return B1200;
+        case 2400:
+            return B2400;
+        case 4800:
+            return B4800;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 115200:
+            return B115200;
+        case 230400:
+            return B230400;
+        default:
+            return B0;
     }
 }
 
@@ -130,7 +141,8 @@ std::unique_ptr<Device> openTermios(const QString& name, int baudRate, QString& 
     termios t{};
     const speed_t speed = speedFor(baudRate);
     if (::tcgetattr(fd, &t) != 0 || speed == B0) {
-        error = speed == B0 ? QStringLiteral("Velocidade nao suportada") : QString::fromLocal8Bit(std::strerror(errno));
+        error = speed == B0 ? QStringLiteral("Velocidade nao suportada")
+                            : QString::fromLocal8Bit(std::strerror(errno));
         ::close(fd);
         return nullptr;
     }

@@ -20,7 +20,8 @@ QCoro::Task<QList<BalancaConfig>> BalancaPreferences::carregarLista() {
             lista.append(std::move(config));
         }
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("BalancaPreferences.carregarLista: ") + QString::fromUtf8(e.what());
+        qDebug().noquote() << QStringLiteral("BalancaPreferences.carregarLista: ") +
+                                  QString::fromUtf8(e.what());
         lista.clear();
     }
     co_return lista;

@@ -22,7 +22,8 @@ void TcpPeer::onConnection() {
                 socket->disconnectFromHost();
                 break;
             case Mode::Silent:
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { m_received += socket->readAll(); });
+                connect(socket, &QTcpSocket::readyRead, this,
+                        [this, socket] { m_received += socket->readAll(); });
                 break;
             case Mode::Stream:
                 sendChunks(socket);

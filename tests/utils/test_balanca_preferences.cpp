@@ -29,7 +29,8 @@ BalancaConfig serialScale(const QString& id, const QString& port = QStringLitera
     return c;
 }
 
-BalancaConfig tcpScale(const QString& id, const QString& host = QStringLiteral("192.168.0.50"), int port = 4001) {
+BalancaConfig tcpScale(const QString& id, const QString& host = QStringLiteral("192.168.0.50"),
+                       int port = 4001) {
     BalancaConfig c;
     c.id = id;
     c.nome = QStringLiteral("Rede ") + id;
@@ -74,9 +75,11 @@ class BalancaPreferencesTest : public QObject {
         QCOMPARE(BalancaTipoConexao::fromId(QStringLiteral("TCP")).value, BalancaTipoConexao::serial);
         QCOMPARE(BalancaTipoConexao::fromId(QString()).value, BalancaTipoConexao::serial);
         QCOMPARE(BalancaTipoConexao(BalancaTipoConexao::tcp).rotulo(), QStringLiteral("Rede"));
-        QCOMPARE(BalancaTipoConexao(BalancaTipoConexao::tcp).toString(), QStringLiteral("BalancaTipoConexao.tcp"));
+        QCOMPARE(BalancaTipoConexao(BalancaTipoConexao::tcp).toString(),
+                 QStringLiteral("BalancaTipoConexao.tcp"));
         QCOMPARE(BalancaProtocolo::fromId(QStringLiteral("toledo_prix")).value, BalancaProtocolo::toledoPrix);
-        QCOMPARE(BalancaProtocolo::fromId(QStringLiteral("linha_numerica")).value, BalancaProtocolo::linhaNumerica);
+        QCOMPARE(BalancaProtocolo::fromId(QStringLiteral("linha_numerica")).value,
+                 BalancaProtocolo::linhaNumerica);
         QCOMPARE(BalancaProtocolo::fromId(QStringLiteral("prix")).value, BalancaProtocolo::automatico);
         QCOMPARE(BalancaProtocolo(BalancaProtocolo::toledoPrix).rotulo(), QStringLiteral("Toledo / Prix"));
         QCOMPARE(BalancaProtocolo(BalancaProtocolo::linhaNumerica).toString(),
@@ -91,38 +94,63 @@ class BalancaPreferencesTest : public QObject {
 
     void jsonFormHasItsKeysInOrder() {
         const QByteArray text = dumpJson(tcpScale(QStringLiteral("x1")).toJson().value);
-        QCOMPARE(text, QByteArray(R"({"id":"x1","nome":"Rede x1","tipo":"tcp","porta_serial":"COM1","baud_rate":9600,)"
-                                  R"("host":"192.168.0.50","porta":4001,"protocolo":"toledo_prix",)"
-                                  R"("comando_leitura":"W\\r\\n"})"));
-        QCOMPARE(BalancaConfig::fromJson(tcpScale(QStringLiteral("x1")).toJson()), tcpScale(QStringLiteral("x1")));
+        QCOMPARE(
+            text,
+            QByteArray(R"({"id":"x1","nome":"Rede x1","tipo":"tcp","porta_serial":"COM1","baud_rate":9600,)"
+                       R"("host":"192.168.0.50","porta":4001,"protocolo":"toledo_prix",)"
+                       R"("comando_leitura":"W\\r\\n"})"));
+        QCOMPARE(BalancaConfig::fromJson(tcpScale(QStringLiteral("x1")).toJson()),
+                 tcpScale(QStringLiteral("x1")));
     }
 
     void fromJson_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("expected");  // tipo|porta_serial|baud|host|porta|protocolo|id|nome|comando
-        QTest::newRow("network scale") << QByteArray(R"({"id":"n","tipo":"tcp","porta_serial":"COM1","host":"192.168.0.50","porta":4001})")
-                                       << "tcp|COM1|9600|192.168.0.50|4001|automatico|n||";
-        QTest::newRow("no kind") << QByteArray(R"({"id":"s"})") << "serial|COM1|9600|127.0.0.1|4001|automatico|s||";
-        QTest::newRow("kind in capitals") << QByteArray(R"({"tipo":"TCP"})") << "serial|COM1|9600|127.0.0.1|4001|automatico|||";
-        QTest::newRow("blank port") << QByteArray(R"({"porta_serial":"  "})") << "serial|COM1|9600|127.0.0.1|4001|automatico|||";
-        QTest::newRow("port trimmed") << QByteArray(R"({"porta_serial":" COM4 "})") << "serial|COM4|9600|127.0.0.1|4001|automatico|||";
-        QTest::newRow("rate as text") << QByteArray(R"({"baud_rate":"19200"})") << "serial|COM1|19200|127.0.0.1|4001|automatico|||";
-        QTest::newRow("rate as real") << QByteArray(R"({"baud_rate":9600.0,"porta":"abc"})") << "serial|COM1|9600|127.0.0.1|4001|automatico|||";
-        QTest::newRow("signed text") << QByteArray(R"({"porta":"+5000"})") << "serial|COM1|9600|127.0.0.1|5000|automatico|||";
-        QTest::newRow("bool and object") << QByteArray(R"({"baud_rate":true,"porta":{"a":1}})") << "serial|COM1|9600|127.0.0.1|4001|automatico|||";
-        QTest::newRow("huge integer") << QByteArray(R"({"baud_rate":99999999999999})") << "serial|COM1|9600|127.0.0.1|4001|automatico|||";
-        QTest::newRow("toledo") << QByteArray(R"({"protocolo":"toledo_prix"})") << "serial|COM1|9600|127.0.0.1|4001|toledo_prix|||";
-        QTest::newRow("unknown protocol") << QByteArray(R"({"protocolo":"prix"})") << "serial|COM1|9600|127.0.0.1|4001|automatico|||";
-        QTest::newRow("numbers as text forms") << QByteArray(R"({"id":5,"nome":null,"host":" h ","comando_leitura":7})")
-                                               << "serial|COM1|9600| h |4001|automatico|5||7";
-        QTest::newRow("not a map") << QByteArray(R"([1,2])") << "serial|COM1|9600|127.0.0.1|4001|automatico|||";
+        QTest::newRow("network scale")
+            << QByteArray(
+                   R"({"id":"n","tipo":"tcp","porta_serial":"COM1","host":"192.168.0.50","porta":4001})")
+            << "tcp|COM1|9600|192.168.0.50|4001|automatico|n||";
+        QTest::newRow("no kind") << QByteArray(R"({"id":"s"})")
+                                 << "serial|COM1|9600|127.0.0.1|4001|automatico|s||";
+        QTest::newRow("kind in capitals")
+            << QByteArray(R"({"tipo":"TCP"})") << "serial|COM1|9600|127.0.0.1|4001|automatico|||";
+        QTest::newRow("blank port") << QByteArray(R"({"porta_serial":"  "})")
+                                    << "serial|COM1|9600|127.0.0.1|4001|automatico|||";
+        QTest::newRow("port trimmed")
+            << QByteArray(R"({"porta_serial":" COM4 "})") << "serial|COM4|9600|127.0.0.1|4001|automatico|||";
+        QTest::newRow("rate as text")
+            << QByteArray(R"({"baud_rate":"19200"})") << "serial|COM1|19200|127.0.0.1|4001|automatico|||";
+        QTest::newRow("rate as real") << QByteArray(R"({"baud_rate":9600.0,"porta":"abc"})")
+                                      << "serial|COM1|9600|127.0.0.1|4001|automatico|||";
+        QTest::newRow("signed text") << QByteArray(R"({"porta":"+5000"})")
+                                     << "serial|COM1|9600|127.0.0.1|5000|automatico|||";
+        QTest::newRow("bool and object") << QByteArray(R"({"baud_rate":true,"porta":{"a":1}})")
+                                         << "serial|COM1|9600|127.0.0.1|4001|automatico|||";
+        QTest::newRow("huge integer") << QByteArray(R"({"baud_rate":99999999999999})")
+                                      << "serial|COM1|9600|127.0.0.1|4001|automatico|||";
+        QTest::newRow("toledo") << QByteArray(R"({"protocolo":"toledo_prix"})")
+                                << "serial|COM1|9600|127.0.0.1|4001|toledo_prix|||";
+        QTest::newRow("unknown protocol")
+            << QByteArray(R"({"protocolo":"prix"})") << "serial|COM1|9600|127.0.0.1|4001|automatico|||";
+        QTest::newRow("numbers as text forms")
+            << QByteArray(R"({"id":5,"nome":null,"host":" h ","comando_leitura":7})")
+            << "serial|COM1|9600| h |4001|automatico|5||7";
+        QTest::newRow("not a map") << QByteArray(R"([1,2])")
+                                   << "serial|COM1|9600|127.0.0.1|4001|automatico|||";
     }
     void fromJson() {
         QFETCH(QByteArray, json);
         QFETCH(QString, expected);
         const BalancaConfig c = BalancaConfig::fromJson(JsonObject(parseJson(json)));
-        const QString got = QStringList{c.tipo.id(), c.portaSerial, QString::number(c.baudRate), c.host,
-                                        QString::number(c.porta), c.protocolo.id(), c.id, c.nome, c.comandoLeitura}
+        const QString got = QStringList{c.tipo.id(),
+                                        c.portaSerial,
+                                        QString::number(c.baudRate),
+                                        c.host,
+                                        QString::number(c.porta),
+                                        c.protocolo.id(),
+                                        c.id,
+                                        c.nome,
+                                        c.comandoLeitura}
                                 .join(QLatin1Char('|'));
         QCOMPARE(got, expected);
     }
@@ -142,7 +170,8 @@ class BalancaPreferencesTest : public QObject {
         QTest::newRow("object") << QStringLiteral(R"({"id":"a"})") << QStringList{};
         QTest::newRow("empty text") << QString() << QStringList{};
         QTest::newRow("non-maps skipped")
-            << QStringLiteral(R"([1,"x",null,[],{"id":"a"},{"id":""},{"nome":"sem id"},{"id":"b","baud_rate":"z"}])")
+            << QStringLiteral(
+                   R"([1,"x",null,[],{"id":"a"},{"id":""},{"nome":"sem id"},{"id":"b","baud_rate":"z"}])")
             << QStringList{QStringLiteral("a"), QStringLiteral("b")};
     }
     void badStoredListsLoadEmptyOrSkipBadElements() {
@@ -171,7 +200,8 @@ class BalancaPreferencesTest : public QObject {
     }
 
     void removingMovesTheActiveMark() {
-        for (const char* id : {"a", "b", "c"}) await(BalancaPreferences::upsert(serialScale(QString::fromUtf8(id))));
+        for (const char* id : {"a", "b", "c"})
+            await(BalancaPreferences::upsert(serialScale(QString::fromUtf8(id))));
         await(BalancaPreferences::salvarIdAtivo(QStringLiteral("b")));
         await(BalancaPreferences::remover(QStringLiteral("c")));
         reload();
@@ -190,7 +220,8 @@ class BalancaPreferencesTest : public QObject {
     }
 
     void removingTheActiveOfThreeActivatesTheFirstRemaining() {
-        for (const char* id : {"a", "b", "c"}) await(BalancaPreferences::upsert(serialScale(QString::fromUtf8(id))));
+        for (const char* id : {"a", "b", "c"})
+            await(BalancaPreferences::upsert(serialScale(QString::fromUtf8(id))));
         await(BalancaPreferences::salvarIdAtivo(QStringLiteral("a")));
         await(BalancaPreferences::remover(QStringLiteral("a")));
         reload();

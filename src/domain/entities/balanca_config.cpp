@@ -18,7 +18,8 @@ QString BalancaTipoConexao::rotulo() const {
 }
 
 QString BalancaTipoConexao::toString() const {
-    return QStringLiteral("BalancaTipoConexao.") + (value == tcp ? QStringLiteral("tcp") : QStringLiteral("serial"));
+    return QStringLiteral("BalancaTipoConexao.") +
+           (value == tcp ? QStringLiteral("tcp") : QStringLiteral("serial"));
 }
 
 const QList<BalancaTipoConexao>& BalancaTipoConexao::values() {

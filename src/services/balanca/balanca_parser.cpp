@@ -8,16 +8,17 @@ namespace {
 
 using RE = QRegularExpression;
 
-#define VK_RE(name, pattern, options)                                  \
-    const RE& name() {                                                 \
-        static const RE compiled(QStringLiteral(pattern), options);    \
-        return compiled;                                               \
+#define VK_RE(name, pattern, options)                               \
+    const RE& name() {                                              \
+        static const RE compiled(QStringLiteral(pattern), options); \
+        return compiled;                                            \
     }
 
 VK_RE(controles, "[\\x00-\\x08\\x0c\\x0e-\\x1f\\x7f]", RE::NoPatternOption)
 VK_RE(naoNumero, "[^\\d.,+-]", RE::NoPatternOption)
 VK_RE(toledoKg, "[+-]?\\s*(\\d+(?:[.,]\\d+)?)\\s*kg", RE::CaseInsensitiveOption)
-VK_RE(toledoStatus, "(?:ST|UU|US|NT),\\s*(?:GS|NT|US|TR)?,?\\s*([+-]?\\d+(?:[.,]\\d+)?)", RE::CaseInsensitiveOption)
+VK_RE(toledoStatus, "(?:ST|UU|US|NT),\\s*(?:GS|NT|US|TR)?,?\\s*([+-]?\\d+(?:[.,]\\d+)?)",
+      RE::CaseInsensitiveOption)
 VK_RE(toledoPb, "PB[:\\s]+([+-]?\\d+(?:[.,]\\d+)?)", RE::CaseInsensitiveOption)
 VK_RE(rotuloEsp, "Peso:\\s*([+-]?\\d+(?:[.,]\\d+)?)\\s*kg", RE::CaseInsensitiveOption)
 VK_RE(filizolaSinal, "[+-]\\s*0*(\\d{4,8})", RE::NoPatternOption)
@@ -185,7 +186,8 @@ std::optional<bool> BalancaParser::extrairEstabilidadeToledo(const QString& linh
     return std::nullopt;
 }
 
-std::optional<bool> BalancaParser::extrairEstabilidadeProtocolo(const QString& linha, BalancaProtocolo protocolo) {
+std::optional<bool> BalancaParser::extrairEstabilidadeProtocolo(const QString& linha,
+                                                                BalancaProtocolo protocolo) {
     const QString line = limparLinha(linha);
     if (line.isEmpty()) return std::nullopt;
     if (protocolo == BalancaProtocolo::linhaNumerica) return std::nullopt;

@@ -14,7 +14,8 @@ namespace vk {
 using balanca_detail::ProbeOutcome;
 
 std::optional<int> BalancaSerialService::numeroCom(const QString& nome) {
-    static const QRegularExpression com(QStringLiteral("^COM(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression com(QStringLiteral("^COM(\\d+)$"),
+                                        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = com.match(nome.trimmed());
     if (!m.hasMatch()) return std::nullopt;
     bool ok = false;
@@ -118,8 +119,8 @@ QCoro::Task<std::optional<BalancaSerialDescoberta>> BalancaSerialService::sondar
     co_return result;
 }
 
-QCoro::Task<QList<BalancaSerialDescoberta>> BalancaSerialService::descobrir(BalancaProtocolo protocolo,
-                                                                            std::optional<QList<int>> baudRates) {
+QCoro::Task<QList<BalancaSerialDescoberta>> BalancaSerialService::descobrir(
+    BalancaProtocolo protocolo, std::optional<QList<int>> baudRates) {
     QList<BalancaSerialDescoberta> finds;
     const QStringList ports = listarPortasCom();
     if (ports.isEmpty()) co_return finds;

@@ -34,8 +34,8 @@ class BalancaSerialService {
     static QStringList listarPortasCom();
     // Each port at each rate in turn, one port open at a time; at most one find per port, in
     // port order. A silent port costs 2 s per rate.
-    static QCoro::Task<QList<BalancaSerialDescoberta>> descobrir(BalancaProtocolo protocolo,
-                                                                 std::optional<QList<int>> baudRates = std::nullopt);
+    static QCoro::Task<QList<BalancaSerialDescoberta>> descobrir(
+        BalancaProtocolo protocolo, std::optional<QList<int>> baudRates = std::nullopt);
     // Listens to one port at one rate for 2 s; sends nothing.
     static QCoro::Task<std::optional<BalancaSerialDescoberta>> sondar(int baudRate, QString porta,
                                                                       BalancaProtocolo protocolo);

@@ -59,7 +59,8 @@ QCoro::Task<std::optional<BalancaDescoberta>> BalancaTcpService::sondar(QString 
         QObject::connect(socket.get(), &QTcpSocket::connected, &connecting, [&] { connecting.finish(true); });
         QObject::connect(socket.get(), &QTcpSocket::errorOccurred, &connecting,
                          [&](QAbstractSocket::SocketError) { connecting.finish(false); });
-        const Clock::TimerId timer = clock.schedule(kConexaoMs, &connecting, [&] { connecting.finish(false); });
+        const Clock::TimerId timer =
+            clock.schedule(kConexaoMs, &connecting, [&] { connecting.finish(false); });
         socket->connectToHost(host, static_cast<quint16>(porta));
         connected = (co_await connecting).value_or(false);
         clock.cancel(timer);
@@ -73,7 +74,9 @@ QCoro::Task<std::optional<BalancaDescoberta>> BalancaTcpService::sondar(QString 
     const BalancaDescoberta found{host, porta};
     ProbeOutcome<BalancaDescoberta> outcome;
     QString buffer;
-    const auto weighs = [&](const QString& text) { return BalancaParser::extrairPeso(text, protocolo).has_value(); };
+    const auto weighs = [&](const QString& text) {
+        return BalancaParser::extrairPeso(text, protocolo).has_value();
+    };
     const auto endOfStream = [&] {
         if (outcome.isDone()) return;
         outcome.finish(weighs(buffer) ? std::optional(found) : std::nullopt);
@@ -92,13 +95,14 @@ QCoro::Task<std::optional<BalancaDescoberta>> BalancaTcpService::sondar(QString 
         if (buffer.size() > 8 && weighs(buffer)) outcome.finish(found);
     };
     QObject::connect(socket.get(), &QTcpSocket::readyRead, &outcome, onData);
-    QObject::connect(socket.get(), &QTcpSocket::errorOccurred, &outcome, [&](QAbstractSocket::SocketError error) {
-        // A peer that hangs up ends the stream; anything else is a failed probe.
-        if (error == QAbstractSocket::RemoteHostClosedError)
-            endOfStream();
-        else
-            outcome.finish(std::nullopt);
-    });
+    QObject::connect(socket.get(), &QTcpSocket::errorOccurred, &outcome,
+                     [&](QAbstractSocket::SocketError error) {
+                         // A peer that hangs up ends the stream; anything else is a failed probe.
+                         if (error == QAbstractSocket::RemoteHostClosedError)
+                             endOfStream();
+                         else
+                             outcome.finish(std::nullopt);
+                     });
     QObject::connect(socket.get(), &QTcpSocket::disconnected, &outcome, endOfStream);
 
     // What a streaming scale sent before these handlers were connected.

@@ -35,13 +35,14 @@ class BalancaTcpService {
     // Finds sorted by host (text order), then port.
     static QCoro::Task<QList<BalancaDescoberta>> descobrir(QString host, BalancaProtocolo protocolo);
     // Connects, sends the probe command and waits for a line that reads as a weight.
-    static QCoro::Task<std::optional<BalancaDescoberta>> sondar(QString host, int porta, BalancaProtocolo protocolo);
+    static QCoro::Task<std::optional<BalancaDescoberta>> sondar(QString host, int porta,
+                                                                BalancaProtocolo protocolo);
     // Closes the socket; errors are ignored.
     static QCoro::Task<void> fechar(QTcpSocket* socket);
 
     // Seams for tests: the ports tried and the machine address lookup.
     using DetectorIpLocal = std::function<QCoro::Task<std::optional<QString>>()>;
-    static void setPortas(std::optional<QList<int>> portas);  // none restores the fixed list
+    static void setPortas(std::optional<QList<int>> portas);   // none restores the fixed list
     static void setDetectorIpLocal(DetectorIpLocal detector);  // empty restores the real one
 };
 

@@ -11,7 +11,8 @@ QCoro::Task<std::optional<QString>> IntelbrasDvrService::detectarIpLocal() {
             const QHostAddress address = entry.ip();
             if (address.protocol() != QAbstractSocket::IPv4Protocol) continue;
             const QString text = address.toString();
-            if (text.startsWith(QLatin1String("127.")) || text.startsWith(QLatin1String("169.254."))) continue;
+            if (text.startsWith(QLatin1String("127.")) || text.startsWith(QLatin1String("169.254.")))
+                continue;
             co_return text;
         }
     }

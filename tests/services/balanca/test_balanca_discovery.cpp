@@ -48,7 +48,9 @@ class BalancaDiscoveryTest : public QObject {
         test::PtyPair serialScale;
         OnePort ports(serialScale.slavePath());
         auto serial = startTask(BalancaSerialService::descobrir(BalancaProtocolo::automatico));
-        QVERIFY(serialScale.write("\x02" "ST,GS,+0012.40kg\x03"));
+        QVERIFY(
+            serialScale.write("\x02"
+                              "ST,GS,+0012.40kg\x03"));
         QTRY_VERIFY(serial->done);
         QCOMPARE(serial->result->size(), 1);
         QCOMPARE(serial->result->first().porta, serialScale.slavePath());
@@ -57,7 +59,8 @@ class BalancaDiscoveryTest : public QObject {
 
         test::TcpPeer networkScale(test::TcpPeer::Mode::Answer, {"ST,GS,+001.234kg\r\n"});
         BalancaTcpService::setPortas(QList<int>{networkScale.port()});
-        BalancaTcpService::setDetectorIpLocal([]() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
+        BalancaTcpService::setDetectorIpLocal(
+            []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
         auto tcp = startTask(BalancaTcpService::descobrir(QString(), BalancaProtocolo::toledoPrix));
         QTRY_VERIFY(tcp->done);
         BalancaTcpService::setPortas(std::nullopt);
@@ -87,7 +90,8 @@ class BalancaDiscoveryTest : public QObject {
         const std::optional<BalancaConfig> active = await(BalancaPreferences::carregarAtivo());
         QVERIFY(active.has_value());
         QCOMPARE(*active, network);
-        QCOMPARE(active->rotuloConexao(), QStringLiteral("127.0.0.1:") + QString::number(networkScale.port()));
+        QCOMPARE(active->rotuloConexao(),
+                 QStringLiteral("127.0.0.1:") + QString::number(networkScale.port()));
         QCOMPARE(await(BalancaPreferences::carregarLista()).size(), 2);
         PreferenceStore::resetForTests();
     }

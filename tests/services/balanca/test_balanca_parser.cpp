@@ -30,7 +30,9 @@ class BalancaParserTest : public QObject {
         const BalancaProtocolo automatico = BalancaProtocolo::automatico;
         const BalancaProtocolo numerica = BalancaProtocolo::linhaNumerica;
         auto row = [](const char* name, BalancaProtocolo p, const char* line, std::optional<double> w,
-                      std::optional<bool> s) { QTest::newRow(name) << p << QString::fromUtf8(line) << w << s; };
+                      std::optional<bool> s) {
+            QTest::newRow(name) << p << QString::fromUtf8(line) << w << s;
+        };
         row("toledo stable", toledo, "ST,GS,+001.234kg", 1.234, true);
         row("toledo unstable", toledo, "US,GS, 12.50kg", 12.5, false);
         row("toledo zero net", toledo, "NT,GS,0000.000kg", 0.0, false);
@@ -81,7 +83,8 @@ class BalancaParserTest : public QObject {
     }
 
     void numericLineStabilityIsNeverSaid() {
-        QCOMPARE(BalancaParser::extrairEstabilidadeProtocolo(QStringLiteral("ST,GS,1kg"), BalancaProtocolo::linhaNumerica),
+        QCOMPARE(BalancaParser::extrairEstabilidadeProtocolo(QStringLiteral("ST,GS,1kg"),
+                                                             BalancaProtocolo::linhaNumerica),
                  unsaid);
     }
 
@@ -117,7 +120,9 @@ class BalancaParserTest : public QObject {
         QTest::newRow("no delimiter") << "ST,GS" << QStringList{} << "ST,GS";
         QTest::newRow("framed") << "\x02ST,GS,+1kg\x03\x02US,GS,+2kg\x03\x04"
                                 << QStringList{"ST,GS,+1kg", "US,GS,+2kg"} << "";
-        QTest::newRow("vertical tab and enq") << "a\x0b b\x05" "c" << QStringList{"a", "b"} << "c";
+        QTest::newRow("vertical tab and enq") << "a\x0b b\x05"
+                                                 "c"
+                                              << QStringList{"a", "b"} << "c";
         QTest::newRow("cleaned") << "\x01 x \x7f\n" << QStringList{"x"} << "";
         QTest::newRow("tail not cleaned") << "x\n \x01y" << QStringList{"x"} << " \x01y";
     }
@@ -133,12 +138,18 @@ class BalancaParserTest : public QObject {
     void commandEscapes_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("cr lf kept") << "W\\r\\n" << "W\r\n";
-        QTest::newRow("lf") << "P\\n" << "P\n";
-        QTest::newRow("cr") << "P\\r" << "P\r";
-        QTest::newRow("tab") << "A\\tB" << "A\tB";
-        QTest::newRow("plain") << "W" << "W";
-        QTest::newRow("other escape") << "a\\x" << "a\\x";
+        QTest::newRow("cr lf kept") << "W\\r\\n"
+                                    << "W\r\n";
+        QTest::newRow("lf") << "P\\n"
+                            << "P\n";
+        QTest::newRow("cr") << "P\\r"
+                            << "P\r";
+        QTest::newRow("tab") << "A\\tB"
+                             << "A\tB";
+        QTest::newRow("plain") << "W"
+                               << "W";
+        QTest::newRow("other escape") << "a\\x"
+                                      << "a\\x";
     }
     void commandEscapes() {
         QFETCH(QString, typed);
@@ -150,8 +161,9 @@ class BalancaParserTest : public QObject {
     // negative or above what a line can say.
     void randomBytesAreSafe() {
         QRandomGenerator random(20261215);
-        const QList<QByteArray> pieces{"ST,", "GS,", "+", "-", "kg", "\r\n", "\x02", "\x03", "\0", "I (", ")",
-                                       "Peso:", "wifi:", "COM", ".", ",", "9600", "\xff", "\xc3", "  "};
+        const QList<QByteArray> pieces{"ST,",  "GS,", "+",    "-",    "kg",    "\r\n",  "\x02",
+                                       "\x03", "\0",  "I (",  ")",    "Peso:", "wifi:", "COM",
+                                       ".",    ",",   "9600", "\xff", "\xc3",  "  "};
         for (int round = 0; round < 400; ++round) {
             QByteArray bytes;
             const int parts = 1 + random.bounded(40);

@@ -68,10 +68,12 @@ class BalancaSerialServiceTest : public QObject {
     void listingSortsAndFilters_data() {
         QTest::addColumn<QStringList>("listed");
         QTest::addColumn<QStringList>("kept");
-        QTest::newRow("windows") << QStringList{"COM10", "COM2", "com3", "LPT1"} << QStringList{"COM2", "com3", "COM10"};
-        QTest::newRow("linux") << QStringList{"/dev/ttyUSB0", "/dev/ttyS1", "/dev/ttyS0", "/dev/lp0", "/dev/ttyACM0",
-                                              "/dev/pts/3", "/dev/tty0"}
-                               << QStringList{"/dev/pts/3", "/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0"};
+        QTest::newRow("windows") << QStringList{"COM10", "COM2", "com3", "LPT1"}
+                                 << QStringList{"COM2", "com3", "COM10"};
+        QTest::newRow("linux") << QStringList{"/dev/ttyUSB0", "/dev/ttyS1", "/dev/ttyS0", "/dev/lp0",
+                                              "/dev/ttyACM0", "/dev/pts/3", "/dev/tty0"}
+                               << QStringList{"/dev/pts/3", "/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyS1",
+                                              "/dev/ttyUSB0"};
         QTest::newRow("mixed") << QStringList{"COM11", " COM1 ", "/dev/ttyS0", "COMX", "COM1"}
                                << QStringList{"/dev/ttyS0", "COM1", "COM11", "COMX"};
         QTest::newRow("none") << QStringList{} << QStringList{};
@@ -155,7 +157,8 @@ class BalancaSerialServiceTest : public QObject {
         PtyPair talking, silent;
         ScriptedPorts ports;
         ports.names = QStringList{talking.slavePath(), silent.slavePath()};
-        auto run = startTask(BalancaSerialService::descobrir(BalancaProtocolo::automatico, QList<int>{9600, 4800, 2400}));
+        auto run = startTask(
+            BalancaSerialService::descobrir(BalancaProtocolo::automatico, QList<int>{9600, 4800, 2400}));
         QVERIFY(talking.write("Peso: 12,35 kg\r\n"));
         QTRY_COMPARE(ports.created.size(), 2);
         QCOMPARE(talking.slaveBaudRate(), 9600);
@@ -180,7 +183,8 @@ class BalancaSerialServiceTest : public QObject {
         PtyPair scale;
         ScriptedPorts ports;
         ports.names = QStringList{scale.slavePath()};
-        auto run = startTask(BalancaSerialService::sondar(9600, scale.slavePath(), BalancaProtocolo::toledoPrix));
+        auto run =
+            startTask(BalancaSerialService::sondar(9600, scale.slavePath(), BalancaProtocolo::toledoPrix));
         QVERIFY(scale.write("  ST,GS,+001.234kg"));
         QTRY_VERIFY(run->done);
         QVERIFY(run->result->has_value());
@@ -192,8 +196,11 @@ class BalancaSerialServiceTest : public QObject {
         FakeClock clock;
         PtyPair scale;
         ScriptedPorts ports;
-        auto run = startTask(BalancaSerialService::sondar(9600, scale.slavePath(), BalancaProtocolo::linhaNumerica));
-        QVERIFY(scale.write("\r\n\x02" "50"));
+        auto run =
+            startTask(BalancaSerialService::sondar(9600, scale.slavePath(), BalancaProtocolo::linhaNumerica));
+        QVERIFY(
+            scale.write("\r\n\x02"
+                        "50"));
         QTest::qWait(50);  // lets the bytes arrive; the verdict is the clock's
         QVERIFY(!run->done);
         clock.advance(BalancaSerialService::kEscutaMs);
@@ -207,14 +214,15 @@ class BalancaSerialServiceTest : public QObject {
         ScriptedPorts ports;
         ports.names = QStringList{QStringLiteral("COM4"), vanishing.slavePath()};
         ports.held = QStringList{QStringLiteral("COM4")};
-        auto run = startTask(BalancaSerialService::descobrir(BalancaProtocolo::automatico, QList<int>{9600, 4800}));
+        auto run =
+            startTask(BalancaSerialService::descobrir(BalancaProtocolo::automatico, QList<int>{9600, 4800}));
         QCOMPARE(ports.created, QStringList{vanishing.slavePath()});  // device paths sort first
         vanishing.closeMaster();
         vanishing.releaseSlave();
         QTRY_VERIFY(run->done);
         QVERIFY(run->result->isEmpty());
-        QCOMPARE(ports.created, (QStringList{vanishing.slavePath(), vanishing.slavePath(), QStringLiteral("COM4"),
-                                             QStringLiteral("COM4")}));
+        QCOMPARE(ports.created, (QStringList{vanishing.slavePath(), vanishing.slavePath(),
+                                             QStringLiteral("COM4"), QStringLiteral("COM4")}));
         QCOMPARE(clock.pendingTimers(), 0);
     }
 
@@ -224,8 +232,9 @@ class BalancaSerialServiceTest : public QObject {
         std::unique_ptr<SerialPort> port = ports.create(QStringLiteral("COM9"));
         QVERIFY(!port->open(9600));
         QCOMPARE(port->lastError(), QStringLiteral("Permission denied"));
-        QCOMPARE(await(BalancaSerialService::sondar(9600, QStringLiteral("COM9"), BalancaProtocolo::automatico)),
-                 std::nullopt);
+        QCOMPARE(
+            await(BalancaSerialService::sondar(9600, QStringLiteral("COM9"), BalancaProtocolo::automatico)),
+            std::nullopt);
     }
 
     void realPortOpensEightNoneOneAndSends() {

@@ -51,7 +51,8 @@ class BalancaTcpServiceTest : public QObject {
         FakeClock clock;
         TcpPeer scale(Mode::Answer, {"ST,GS,+001.234kg\r\n"});
         BalancaTcpService::setPortas(QList<int>{scale.port()});
-        auto run = startTask(BalancaTcpService::descobrir(QStringLiteral(" 127.0.0.1 "), BalancaProtocolo::automatico));
+        auto run = startTask(
+            BalancaTcpService::descobrir(QStringLiteral(" 127.0.0.1 "), BalancaProtocolo::automatico));
         QTRY_VERIFY(run->done);
         QCOMPARE(*run->result, bothNames(scale.port()));
         QCOMPARE(scale.received(), QByteArray("W\r\nW\r\n"));
@@ -111,8 +112,8 @@ class BalancaTcpServiceTest : public QObject {
     void lineSplitAcrossWritesIsFoundThroughTheWholeBuffer() {
         FakeClock clock;
         TcpPeer scale(Mode::Answer, {"ST,GS,", "\r\n", "+001.234"});
-        auto run = startTask(
-            BalancaTcpService::sondar(QStringLiteral("127.0.0.1"), scale.port(), BalancaProtocolo::toledoPrix));
+        auto run = startTask(BalancaTcpService::sondar(QStringLiteral("127.0.0.1"), scale.port(),
+                                                       BalancaProtocolo::toledoPrix));
         QTRY_VERIFY(run->done);
         QCOMPARE(*run->result, std::optional(BalancaDescoberta{QStringLiteral("127.0.0.1"), scale.port()}));
     }
@@ -121,8 +122,8 @@ class BalancaTcpServiceTest : public QObject {
         FakeClock clock;
         TcpPeer scale(Mode::Answer, {"PB: 15"});
         scale.setCloseAfterReply(true);
-        auto run = startTask(
-            BalancaTcpService::sondar(QStringLiteral("127.0.0.1"), scale.port(), BalancaProtocolo::toledoPrix));
+        auto run = startTask(BalancaTcpService::sondar(QStringLiteral("127.0.0.1"), scale.port(),
+                                                       BalancaProtocolo::toledoPrix));
         QTRY_VERIFY(run->done);
         QCOMPARE(*run->result, std::optional(BalancaDescoberta{QStringLiteral("127.0.0.1"), scale.port()}));
     }
@@ -130,8 +131,8 @@ class BalancaTcpServiceTest : public QObject {
     void invalidUtf8IsTolerated() {
         FakeClock clock;
         TcpPeer scale(Mode::Stream, {QByteArray("\xff\xfe\xc3(\0", 5), "ST,GS,+002.500kg\r\n"});
-        auto run = startTask(
-            BalancaTcpService::sondar(QStringLiteral("127.0.0.1"), scale.port(), BalancaProtocolo::automatico));
+        auto run = startTask(BalancaTcpService::sondar(QStringLiteral("127.0.0.1"), scale.port(),
+                                                       BalancaProtocolo::automatico));
         QTRY_VERIFY(run->done);
         QVERIFY(run->result->has_value());
     }
@@ -140,10 +141,10 @@ class BalancaTcpServiceTest : public QObject {
         FakeClock clock;
         TcpPeer scale(Mode::Answer, {"ST,GS,+001.234kg\r\n"});
         BalancaTcpService::setPortas(QList<int>{scale.port()});
-        BalancaTcpService::setDetectorIpLocal([]() -> QCoro::Task<std::optional<QString>> {
-            co_return QStringLiteral("127.0.0.2");
-        });
-        auto run = startTask(BalancaTcpService::descobrir(QStringLiteral("localhost"), BalancaProtocolo::automatico));
+        BalancaTcpService::setDetectorIpLocal(
+            []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("127.0.0.2"); });
+        auto run = startTask(
+            BalancaTcpService::descobrir(QStringLiteral("localhost"), BalancaProtocolo::automatico));
         QTRY_VERIFY(run->done);
         // 127.0.0.2 is probed too; whether it reaches the peer depends on the loopback setup.
         QVERIFY(scale.connections() >= 2);
