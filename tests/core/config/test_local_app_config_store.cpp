@@ -177,8 +177,8 @@ class LocalAppConfigStoreTest : public QObject {
         const QByteArray before = readFile(configPath());
         {
             const FileSizeLimit limit(16);
-            QVERIFY(!await(LocalAppConfigStore::writeString(QStringLiteral("note"),
-                                                            QString(200, QLatin1Char('y')))));
+            QVERIFY(!await(
+                LocalAppConfigStore::writeString(QStringLiteral("note"), QString(200, QLatin1Char('y')))));
             QVERIFY(!await(LocalAppConfigStore::deleteKey(QStringLiteral("device_id"))));
         }
         QCOMPARE(readFile(configPath()), before);
