@@ -11,6 +11,7 @@
 #include "platform/secure_storage.h"
 #include "platform/system_commands.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/sales/controller/sales_controller.h"
 
 namespace vk {
 
@@ -74,6 +75,11 @@ SalesLocalDataSource& AppContext::salesLocalDataSource() {
         };
     }
     return *m_salesDataSource;
+}
+
+SalesController& AppContext::salesController() {
+    if (!m_salesController) m_salesController = std::make_unique<SalesController>(salesLocalDataSource());
+    return *m_salesController;
 }
 
 AppContext& AppContext::instance() {

@@ -14,6 +14,7 @@ class AuthRemoteDataSource;
 class AuthRepository;
 class AuthenticateUser;
 class SalesLocalDataSource;
+class SalesController;
 class UserManagementDataSource;
 
 // The composition root: owns or points at the shared instances the screens and services use.
@@ -45,6 +46,8 @@ class AppContext {
     std::shared_ptr<UserManagementDataSource> createUserManagementDataSource() const;
     // The one server data source. Creating it makes an expired session log the user out.
     SalesLocalDataSource& salesLocalDataSource();
+    // The one trading controller of the process, on the server data source above.
+    SalesController& salesController();
 
     static AppContext& instance();
 
@@ -55,6 +58,7 @@ class AppContext {
     std::shared_ptr<AuthenticateUser> m_authenticateUser;
     std::unique_ptr<AuthController> m_authController;
     std::unique_ptr<SalesLocalDataSource> m_salesDataSource;
+    std::unique_ptr<SalesController> m_salesController;
 };
 
 }  // namespace vk
