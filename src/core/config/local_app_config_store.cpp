@@ -43,17 +43,37 @@ QString textForm(const Json& value) {
     return QString::fromUtf8(dumpJson(value));
 }
 
-QCoro::Task<void> save() {
+QCoro::Task<bool> save() {
     const QString path = LocalAppConfigStore::resolveFilePath();
-    if (path.isEmpty()) co_return;
+    if (path.isEmpty()) co_return false;
     const QByteArray bytes = dumpJson(state().map, 2);
     // Named, not a temporary inside co_await: GCC 12 destroys such a capturing lambda twice.
     const auto job = [path, bytes] {
-        if (!writeFileAtomically(path, bytes))
-            qDebug().noquote() << "LocalAppConfigStore.save: não foi possível gravar" << path;
+        if (writeFileAtomically(path, bytes)) return true;
+        qDebug().noquote() << "LocalAppConfigStore.save: não foi possível gravar" << path;
+        return false;
     };
-    QFuture<void> done = QtConcurrent::run(&diskWriterPool(), job);
-    co_await done;
+    QFuture<bool> done = QtConcurrent::run(&diskWriterPool(), job);
+    co_return co_await done;
+}
+
+// Puts back what a key held before a write the disk refused, unless a later change has
+// replaced it meanwhile.
+void restore(const std::string& key, const std::optional<Json>& before, const std::optional<Json>& written) {
+    Json& map = state().map;
+    const auto it = map.find(key);
+    const std::optional<Json> now = it == map.end() ? std::nullopt : std::optional<Json>(*it);
+    if (now != written) return;
+    if (before)
+        map[key] = *before;
+    else
+        map.erase(key);
+}
+
+std::optional<Json> valueOf(const std::string& key) {
+    const Json& map = state().map;
+    const auto it = map.find(key);
+    return it == map.end() ? std::nullopt : std::optional<Json>(*it);
 }
 }  // namespace
 
@@ -95,16 +115,25 @@ bool LocalAppConfigStore::isLoaded() {
     return state().loaded;
 }
 
-QCoro::Task<void> LocalAppConfigStore::writeString(QString key, QString value) {
+QCoro::Task<bool> LocalAppConfigStore::writeString(QString key, QString value) {
     co_await ensureLoaded();
-    state().map[toStd(key)] = toStd(value);
-    co_await save();
+    const std::string k = toStd(key);
+    const std::optional<Json> before = valueOf(k);
+    const Json written = toStd(value);
+    state().map[k] = written;
+    const bool saved = co_await save();
+    if (!saved) restore(k, before, written);
+    co_return saved;
 }
 
-QCoro::Task<void> LocalAppConfigStore::deleteKey(QString key) {
+QCoro::Task<bool> LocalAppConfigStore::deleteKey(QString key) {
     co_await ensureLoaded();
-    state().map.erase(toStd(key));
-    co_await save();
+    const std::string k = toStd(key);
+    const std::optional<Json> before = valueOf(k);
+    state().map.erase(k);
+    const bool saved = co_await save();
+    if (!saved) restore(k, before, std::nullopt);
+    co_return saved;
 }
 
 void LocalAppConfigStore::waitForPendingWrites() {

@@ -15,8 +15,10 @@ class LocalAppConfigStore {
   public:
     static QCoro::Task<void> ensureLoaded();
     static QCoro::Task<std::optional<QString>> readString(QString key);
-    static QCoro::Task<void> writeString(QString key, QString value);
-    static QCoro::Task<void> deleteKey(QString key);
+    // Both answer whether the file was written; when it was not, the value in memory goes
+    // back to what it was, so memory never claims what the disk does not hold.
+    static QCoro::Task<bool> writeString(QString key, QString value);
+    static QCoro::Task<bool> deleteKey(QString key);
 
     // The value if already loaded, without waiting (for code that runs after start-up).
     static std::optional<QString> cachedString(const QString& key);
