@@ -23,9 +23,10 @@ OrderedMap<qint64> countsFrom(const std::optional<QString>& stored) {
         const Json& value = it.value();
         qint64 count = 0;
         if (value.is_number_integer()) {
-            count = value.is_number_unsigned() ? static_cast<qint64>(std::min<quint64>(
-                                                     value.get<quint64>(), std::numeric_limits<qint64>::max()))
-                                               : value.get<qint64>();
+            count = value.is_number_unsigned()
+                        ? static_cast<qint64>(
+                              std::min<quint64>(value.get<quint64>(), std::numeric_limits<qint64>::max()))
+                        : value.get<qint64>();
         } else {
             const QString text = value.is_string() ? QString::fromStdString(value.get<std::string>())
                                                    : QString::fromUtf8(dumpJson(value));
@@ -66,7 +67,8 @@ QCoro::Task<void> CounterpartyUsagePreferences::registerUsage(QString name, Coun
     co_await PreferenceStore::setString(storageKey(scope), QString::fromUtf8(dumpJson(body)));
 }
 
-QCoro::Task<QStringList> CounterpartyUsagePreferences::resolveTop(QStringList names, CounterpartyUsageScope scope,
+QCoro::Task<QStringList> CounterpartyUsagePreferences::resolveTop(QStringList names,
+                                                                  CounterpartyUsageScope scope,
                                                                   QString kind) {
     if (names.isEmpty()) co_return QStringList();
     const OrderedMap<qint64> counts = co_await loadUsage(scope);

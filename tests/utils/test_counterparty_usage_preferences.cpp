@@ -63,7 +63,8 @@ class CounterpartyUsagePreferencesTest : public QObject {
             << R"({"client::ana":1})" << QStringList{" ANA ", "ana", ""} << "client" << QStringList{"ANA"};
         QTest::newRow("at most five")
             << R"({"client::a":7,"client::b":6,"client::c":5,"client::d":4,"client::e":3,"client::f":2,"client::g":1})"
-            << QStringList{"g", "f", "e", "d", "c", "b", "a"} << "client" << QStringList{"a", "b", "c", "d", "e"};
+            << QStringList{"g", "f", "e", "d", "c", "b", "a"} << "client"
+            << QStringList{"a", "b", "c", "d", "e"};
         QTest::newRow("zero, negative and text counts")
             << R"({"client::a":0,"client::b":-2,"client::c":"x","client::d":"4","client::e":1.5," ":3})"
             << QStringList{"a", "b", "c", "d", "e"} << "client" << QStringList{"d"};
@@ -71,7 +72,8 @@ class CounterpartyUsagePreferencesTest : public QObject {
             << R"({"client::ana::old":2})" << QStringList{"Ana"} << "client" << QStringList{"Ana"};
         QTest::newRow("an array is no usage") << "[1,2]" << QStringList{"Ana"} << "client" << QStringList();
         QTest::newRow("a number is no usage") << "12" << QStringList{"Ana"} << "client" << QStringList();
-        QTest::newRow("garbage is no usage") << "{not json" << QStringList{"Ana"} << "client" << QStringList();
+        QTest::newRow("garbage is no usage")
+            << "{not json" << QStringList{"Ana"} << "client" << QStringList();
         QTest::newRow("no names") << R"({"client::ana":1})" << QStringList() << "client" << QStringList();
     }
     void ranking() {

@@ -22,7 +22,8 @@ QString ItemPesoDescontoTipo::apiCode() const {
     return value == Value::tara ? QStringLiteral("TARA") : QStringLiteral("IMPUREZA");
 }
 
-OrderedMap<QVariant> itemPesoDescontoToApi(std::optional<double> descontoPeso, std::optional<double> pesoBruto,
+OrderedMap<QVariant> itemPesoDescontoToApi(std::optional<double> descontoPeso,
+                                           std::optional<double> pesoBruto,
                                            std::optional<ItemPesoDescontoTipo> tipo) {
     OrderedMap<QVariant> fields;
     if (!tipo || !descontoPeso || *descontoPeso <= 0 || !pesoBruto || *pesoBruto <= 0) return fields;
@@ -41,7 +42,8 @@ std::optional<QString> itemPesoDescontoCupomDetail(std::optional<double> descont
                                                    std::optional<ItemPesoDescontoTipo> tipo,
                                                    const QString& unidade) {
     if (!tipo || !descontoPeso || *descontoPeso <= 0) return std::nullopt;
-    const QString label = *tipo == ItemPesoDescontoTipo::tara ? QStringLiteral("Tara") : QStringLiteral("Impureza");
+    const QString label =
+        *tipo == ItemPesoDescontoTipo::tara ? QStringLiteral("Tara") : QStringLiteral("Impureza");
     QString text = label + QStringLiteral(": -") + formatNumber(*descontoPeso) + QLatin1Char(' ') + unidade;
     if (pesoBruto && *pesoBruto > 0)
         text += QStringLiteral(" \u00B7 bruto ") + formatNumber(*pesoBruto) + QLatin1Char(' ') + unidade;

@@ -41,7 +41,8 @@ inline constexpr ItemPesoDescontoTipo ItemPesoDescontoTipo::impureza{ItemPesoDes
 // submissions: empty unless the type is set and both quantities are above 0; else
 // "peso_bruto", "pesoBruto", "desconto_peso", "descontoPeso", "tipo_desconto", "tipoDesconto",
 // in this order (the two last with the type's code).
-OrderedMap<QVariant> itemPesoDescontoToApi(std::optional<double> descontoPeso, std::optional<double> pesoBruto,
+OrderedMap<QVariant> itemPesoDescontoToApi(std::optional<double> descontoPeso,
+                                           std::optional<double> pesoBruto,
                                            std::optional<ItemPesoDescontoTipo> tipo);
 
 // The receipt detail of a line's weight discount, e.g. "Tara: -2,5 KG · bruto 12,5 KG"; none

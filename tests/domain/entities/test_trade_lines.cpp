@@ -37,8 +37,8 @@ class TradeLinesTest : public QObject {
         QTest::addColumn<std::optional<double>>("bruto");
         QTest::addColumn<std::optional<ItemPesoDescontoTipo>>("tipo");
         QTest::addColumn<QStringList>("keys");
-        const QStringList all{"peso_bruto", "pesoBruto", "desconto_peso", "descontoPeso", "tipo_desconto",
-                              "tipoDesconto"};
+        const QStringList all{"peso_bruto",   "pesoBruto",     "desconto_peso",
+                              "descontoPeso", "tipo_desconto", "tipoDesconto"};
         const auto tara = std::optional<ItemPesoDescontoTipo>(ItemPesoDescontoTipo::tara);
         QTest::newRow("tare") << std::optional(2.0) << std::optional(12.0) << tara << all;
         QTest::newRow("deduction 0") << std::optional(0.0) << std::optional(12.0) << tara << QStringList();
@@ -57,8 +57,9 @@ class TradeLinesTest : public QObject {
         QCOMPARE(fields.value("peso_bruto").toDouble(), 12.0);
         QCOMPARE(fields.value("descontoPeso").toDouble(), 2.0);
         QCOMPARE(fields.value("tipoDesconto").toString(), QStringLiteral("TARA"));
-        QCOMPARE(itemPesoDescontoToApi(1.0, 5.0, ItemPesoDescontoTipo::impureza).value("tipo_desconto").toString(),
-                 QStringLiteral("IMPUREZA"));
+        QCOMPARE(
+            itemPesoDescontoToApi(1.0, 5.0, ItemPesoDescontoTipo::impureza).value("tipo_desconto").toString(),
+            QStringLiteral("IMPUREZA"));
     }
 
     void discountTextForReceipts_data() {
@@ -67,8 +68,9 @@ class TradeLinesTest : public QObject {
         QTest::addColumn<std::optional<ItemPesoDescontoTipo>>("tipo");
         QTest::addColumn<std::optional<QString>>("expected");
         const auto tara = std::optional<ItemPesoDescontoTipo>(ItemPesoDescontoTipo::tara);
-        QTest::newRow("tare with gross") << std::optional(2.5) << std::optional(12.5) << tara
-                                         << std::optional<QString>(QStringLiteral("Tara: -2,5 KG · bruto 12,5 KG"));
+        QTest::newRow("tare with gross")
+            << std::optional(2.5) << std::optional(12.5) << tara
+            << std::optional<QString>(QStringLiteral("Tara: -2,5 KG · bruto 12,5 KG"));
         QTest::newRow("impurity without gross")
             << std::optional(1.0) << std::optional<double>()
             << std::optional<ItemPesoDescontoTipo>(ItemPesoDescontoTipo::impureza)
@@ -82,7 +84,9 @@ class TradeLinesTest : public QObject {
         QFETCH(std::optional<double>, desconto);
         QFETCH(std::optional<double>, bruto);
         QFETCH(std::optional<ItemPesoDescontoTipo>, tipo);
-        const auto format = [](double v) { return QString::number(v).replace(QLatin1Char('.'), QLatin1Char(',')); };
+        const auto format = [](double v) {
+            return QString::number(v).replace(QLatin1Char('.'), QLatin1Char(','));
+        };
         QTEST(itemPesoDescontoCupomDetail(desconto, format, bruto, tipo, QStringLiteral("KG")), "expected");
     }
 };

@@ -81,17 +81,19 @@ struct SalesHarness {
     void serveDesk(qint64 nextNumber = 42) {
         fx.server.onJson("GET", "/api/orders/next-number", 200,
                          QByteArray(R"({"nextNumber":)") + QByteArray::number(nextNumber) + "}");
-        fx.server.onJson("GET", "/api/materials", 200,
-                         R"([{"id":10,"code":"COB","name":"Cobre","price":30,"salePrice":35,"status":"ativo"},)"
-                         R"({"id":11,"code":"ALU","name":"Alumínio","price":6,"salePrice":7.5},)"
-                         R"({"id":12,"code":"FER","name":"Ferro","price":0.8,"salePrice":1.1}])");
+        fx.server.onJson(
+            "GET", "/api/materials", 200,
+            R"([{"id":10,"code":"COB","name":"Cobre","price":30,"salePrice":35,"status":"ativo"},)"
+            R"({"id":11,"code":"ALU","name":"Alumínio","price":6,"salePrice":7.5},)"
+            R"({"id":12,"code":"FER","name":"Ferro","price":0.8,"salePrice":1.1}])");
         fx.server.onJson("GET", "/api/price-tables", 200,
                          R"({"tables":[{"nome":"Especial","id":2},{"nome":"Ouro","id":3}],)"
                          R"("materialTables":{"Especial":[{"materialId":"10","purchasePrice":32}],)"
                          R"("Ouro":[{"materialId":"11","purchasePrice":7}]}})");
-        fx.server.onJson("GET", "/api/price-tables/assignments", 200,
-                         R"({"assignments":[{"id":"7","nome":"Ferro Velho Silva","tabela_precos":"Especial"},)"
-                         R"({"nome":" Ana ","tabela_precos":"Ouro"}]})");
+        fx.server.onJson(
+            "GET", "/api/price-tables/assignments", 200,
+            R"({"assignments":[{"id":"7","nome":"Ferro Velho Silva","tabela_precos":"Especial"},)"
+            R"({"nome":" Ana ","tabela_precos":"Ouro"}]})");
     }
 };
 

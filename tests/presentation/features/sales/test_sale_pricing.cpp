@@ -19,25 +19,32 @@ SalesState assignedState() {
     SalesState s;
     s.priceTables = OrderedMap<PriceTablePrices>{
         {QStringLiteral("Especial"), {}}, {QStringLiteral("Ouro"), {}}, {kDefaultPriceTableName, {}}};
-    s.clientPriceTableAssignments = OrderedMap<QString>{{QStringLiteral("ana"), QStringLiteral("Ouro")},
-                                                        {QStringLiteral("vazio"), QString()},
-                                                        {QStringLiteral("silva"), QStringLiteral("Especial")},
-                                                        {QStringLiteral("123"), QStringLiteral("Ouro")},
-                                                        {QStringLiteral("maria"), QStringLiteral("Fantasma")}};
+    s.clientPriceTableAssignments =
+        OrderedMap<QString>{{QStringLiteral("ana"), QStringLiteral("Ouro")},
+                            {QStringLiteral("vazio"), QString()},
+                            {QStringLiteral("silva"), QStringLiteral("Especial")},
+                            {QStringLiteral("123"), QStringLiteral("Ouro")},
+                            {QStringLiteral("maria"), QStringLiteral("Fantasma")}};
     s.activePurchasePriceTable = QStringLiteral("Especial");
     return s;
 }
 
 SalesState pricedState() {
     SalesState s;
-    s.materials = {MaterialItem{.id = QStringLiteral("10"), .code = QStringLiteral("COB"), .name = QStringLiteral("Cobre")},
-                   MaterialItem{.id = QStringLiteral("11"), .code = QStringLiteral("ALU"), .name = QStringLiteral("Alumínio")},
-                   MaterialItem{.id = QStringLiteral("12"), .code = QStringLiteral("FER"), .name = QStringLiteral("Ferro")}};
+    s.materials = {
+        MaterialItem{
+            .id = QStringLiteral("10"), .code = QStringLiteral("COB"), .name = QStringLiteral("Cobre")},
+        MaterialItem{
+            .id = QStringLiteral("11"), .code = QStringLiteral("ALU"), .name = QStringLiteral("Alumínio")},
+        MaterialItem{
+            .id = QStringLiteral("12"), .code = QStringLiteral("FER"), .name = QStringLiteral("Ferro")}};
     s.priceTables = OrderedMap<PriceTablePrices>{
         {QStringLiteral("Especial"),
-         PriceTablePrices{{QStringLiteral("10"), 32.0}, {QStringLiteral(" ferro "), 1.5}, {QStringLiteral("LAT"), 0.0}}},
+         PriceTablePrices{
+             {QStringLiteral("10"), 32.0}, {QStringLiteral(" ferro "), 1.5}, {QStringLiteral("LAT"), 0.0}}},
         {kDefaultPriceTableName,
-         PriceTablePrices{{QStringLiteral("COB"), 99.0}, {QStringLiteral("10"), 30.0}, {QStringLiteral("11"), 6.0}}}};
+         PriceTablePrices{
+             {QStringLiteral("COB"), 99.0}, {QStringLiteral("10"), 30.0}, {QStringLiteral("11"), 6.0}}}};
     return s;
 }
 
@@ -94,19 +101,21 @@ class SalePricingTest : public QObject {
         QTest::newRow("by id") << "Cobre" << std::optional<qint64>(10) << especial << std::optional(32.0);
         QTest::newRow("default table as fallback")
             << "Alumínio" << std::optional<qint64>(11) << especial << std::optional(6.0);
-        QTest::newRow("id before code") << "Cobre" << std::optional<qint64>(10)
-                                        << std::optional<QString>(kDefaultPriceTableName) << std::optional(30.0);
+        QTest::newRow("id before code")
+            << "Cobre" << std::optional<qint64>(10) << std::optional<QString>(kDefaultPriceTableName)
+            << std::optional(30.0);
         QTest::newRow("catalogue id found by code")
             << "cob" << std::optional<qint64>() << std::optional<QString>(kDefaultPriceTableName)
             << std::optional(30.0);
         QTest::newRow("key with blanks and another case")
             << "FERRO" << std::optional<qint64>() << especial << std::optional(1.5);
-        QTest::newRow("a stored 0 is a price") << " LAT " << std::optional<qint64>() << especial
-                                               << std::optional(0.0);
+        QTest::newRow("a stored 0 is a price")
+            << " LAT " << std::optional<qint64>() << especial << std::optional(0.0);
         QTest::newRow("the table in force when none is preferred")
             << "Cobre" << std::optional<qint64>(10) << std::optional<QString>() << std::optional(32.0);
         QTest::newRow("unknown table: the default one")
-            << "Cobre" << std::optional<qint64>(10) << std::optional<QString>("Nenhuma") << std::optional(30.0);
+            << "Cobre" << std::optional<qint64>(10) << std::optional<QString>("Nenhuma")
+            << std::optional(30.0);
         QTest::newRow("not priced") << "Ouro velho" << std::optional<qint64>() << especial
                                     << std::optional<double>();
     }
@@ -125,12 +134,16 @@ class SalePricingTest : public QObject {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<std::optional<double>>("expected");
         QTest::newRow("sale base price when the sale price is 0")
-            << "10" << "sale" << QByteArray(R"({"salePrice":0,"baseSalePrice":5.5})") << std::optional(5.5);
-        QTest::newRow("price as pt_BR text") << "10" << "sale" << QByteArray(R"({"price":"7,25"})")
-                                             << std::optional(7.25);
-        QTest::newRow("purchase price") << "10" << "purchase"
-                                        << QByteArray(R"({"purchasePrice":3,"salePrice":9})") << std::optional(3.0);
-        QTest::newRow("no id, no request") << " " << "sale" << QByteArray("{}") << std::optional<double>();
+            << "10"
+            << "sale" << QByteArray(R"({"salePrice":0,"baseSalePrice":5.5})") << std::optional(5.5);
+        QTest::newRow("price as pt_BR text")
+            << "10"
+            << "sale" << QByteArray(R"({"price":"7,25"})") << std::optional(7.25);
+        QTest::newRow("purchase price")
+            << "10"
+            << "purchase" << QByteArray(R"({"purchasePrice":3,"salePrice":9})") << std::optional(3.0);
+        QTest::newRow("no id, no request") << " "
+                                           << "sale" << QByteArray("{}") << std::optional<double>();
     }
     void priceFromTheServer() {
         QFETCH(QString, materialId);
@@ -140,7 +153,8 @@ class SalePricingTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/price-tables/resolve", 200, answer);
         const MaterialItem material{.id = materialId, .name = QStringLiteral("Cobre")};
-        QTEST(await(SalePricing::fetchMaterialPriceFromDb(*fx.dataSource, material, priceType, QStringLiteral("Ouro"))),
+        QTEST(await(SalePricing::fetchMaterialPriceFromDb(*fx.dataSource, material, priceType,
+                                                          QStringLiteral("Ouro"))),
               "expected");
         const auto sent = fx.server.requestsTo("GET", "/api/price-tables/resolve");
         if (materialId.trimmed().isEmpty()) {

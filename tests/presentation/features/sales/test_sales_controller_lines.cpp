@@ -65,10 +65,9 @@ class SalesControllerLinesTest : public QObject {
         SalesHarness h;
         h.photos->capture = false;
         const QString id = h.controller->addPurchaseLine("Cobre", 10, 10.0, 30.0);
-        h.controller->updatePurchaseLine(id, "Cobre", std::nullopt, false, 9.5, 35.0, 30.0,
-                                         {.pesoBruto = 10.0,
-                                          .descontoPeso = 0.5,
-                                          .tipoDesconto = ItemPesoDescontoTipo::tara});
+        h.controller->updatePurchaseLine(
+            id, "Cobre", std::nullopt, false, 9.5, 35.0, 30.0,
+            {.pesoBruto = 10.0, .descontoPeso = 0.5, .tipoDesconto = ItemPesoDescontoTipo::tara});
         h.controller->updatePurchaseLine(id, "Cobre mel", std::nullopt, false, 9.0, 36.0, 31.0);
         PurchaseLine line = h.state().purchases.first();
         QCOMPARE(line.id, id);
@@ -81,7 +80,8 @@ class SalesControllerLinesTest : public QObject {
         QCOMPARE(line.descontoPeso, std::optional<double>(0.5));
         QCOMPARE(line.tipoDesconto, std::optional<ItemPesoDescontoTipo>(ItemPesoDescontoTipo::tara));
 
-        h.controller->updatePurchaseLine(id, "Cobre mel", 11, false, 12.0, 36.0, 31.0, {.clearDiscount = true});
+        h.controller->updatePurchaseLine(id, "Cobre mel", 11, false, 12.0, 36.0, 31.0,
+                                         {.clearDiscount = true});
         line = h.state().purchases.first();
         QCOMPARE(line.materialId, std::optional<qint64>(11));
         QCOMPARE(line.pesoBruto, std::nullopt);
@@ -105,7 +105,8 @@ class SalesControllerLinesTest : public QObject {
         };
         (h.controller.get()->*&Access::setState)(reopened);
 
-        h.controller->updateSaleLine(id, "Ferro", std::nullopt, true, 90.0, 1.2, {.quantidadeManualSemBalanca = true});
+        h.controller->updateSaleLine(id, "Ferro", std::nullopt, true, 90.0, 1.2,
+                                     {.quantidadeManualSemBalanca = true});
         const SaleLine& line = h.state().sales.first();
         QCOMPARE(line.id, id);
         QCOMPARE(line.serverItemId, std::optional<qint64>(77));
@@ -156,7 +157,8 @@ class SalesControllerLinesTest : public QObject {
         SalesHarness h;
         h.photos->capture = false;
         QStringList ids;
-        for (const char* m : {"A", "B", "C"}) ids.append(h.controller->addSaleLine(m, std::nullopt, 1.0, 1.0));
+        for (const char* m : {"A", "B", "C"})
+            ids.append(h.controller->addSaleLine(m, std::nullopt, 1.0, 1.0));
         drainQueued();
         h.drafts->calls.clear();
         const QString id = index < 0 ? QStringLiteral("nope") : ids.at(index);
@@ -281,7 +283,8 @@ class SalesControllerLinesTest : public QObject {
         h.serveDesk(42);
         h.fx.server.onJson("GET", "/api/clients/Ferro Velho Silva", 200,
                            R"({"id":"7","nome":"Ferro Velho Silva","tabela_precos":"Especial"})");
-        h.fx.server.onJson("GET", "/api/clients/Ana", 200, R"({"id":"5","nome":"Ana","tabela_precos":"Ouro"})");
+        h.fx.server.onJson("GET", "/api/clients/Ana", 200,
+                           R"({"id":"5","nome":"Ana","tabela_precos":"Ouro"})");
         await(h.controller->loadInitialData());
 
         h.controller->selectSupplier(QStringLiteral("Ferro Velho Silva"));
@@ -327,7 +330,8 @@ class SalesControllerLinesTest : public QObject {
         QCOMPARE(h.state().activePurchasePriceTable, kDefaultPriceTableName);
         QCOMPARE(h.state().nextOrderNumber, std::optional<qint64>(42));
         drainQueued();
-        QCOMPARE(h.drafts->calls.mid(h.drafts->calls.size() - 2), (QStringList{"clear sale", "clear purchase"}));
+        QCOMPARE(h.drafts->calls.mid(h.drafts->calls.size() - 2),
+                 (QStringList{"clear sale", "clear purchase"}));
     }
 
     void resettingOneFlowClearsOnlyItsEdit_data() {
@@ -340,9 +344,10 @@ class SalesControllerLinesTest : public QObject {
         QFETCH(int, flow);
         QFETCH(bool, editingKept);
         SalesHarness h;
-        SalesState editing = h.state().copyWith({.editingOrderNumber = std::optional<QString>("88"),
-                                                 .editingFlow = std::optional(static_cast<SaleFlowType>(flow)),
-                                                 .editingIsPermuta = true});
+        SalesState editing =
+            h.state().copyWith({.editingOrderNumber = std::optional<QString>("88"),
+                                .editingFlow = std::optional(static_cast<SaleFlowType>(flow)),
+                                .editingIsPermuta = true});
         struct Access : SalesController {
             using SalesController::setState;
         };

@@ -20,12 +20,13 @@ SalesState pricedState() {
     SalesState s;
     s.priceTables = OrderedMap<PriceTablePrices>{
         {QStringLiteral("Especial"), {}}, {QStringLiteral("Ouro"), {}}, {kDefaultPriceTableName, {}}};
-    s.clientPriceTableAssignments = OrderedMap<QString>{{QStringLiteral("ana"), QStringLiteral("Ouro")},
-                                                        {QStringLiteral("vazio"), QString()},
-                                                        {QStringLiteral("silva"), QStringLiteral("Especial")},
-                                                        {QStringLiteral("joao sucata"), QStringLiteral("Ouro")},
-                                                        {QStringLiteral("123"), QStringLiteral("Ouro")},
-                                                        {QStringLiteral("maria"), QStringLiteral("Fantasma")}};
+    s.clientPriceTableAssignments =
+        OrderedMap<QString>{{QStringLiteral("ana"), QStringLiteral("Ouro")},
+                            {QStringLiteral("vazio"), QString()},
+                            {QStringLiteral("silva"), QStringLiteral("Especial")},
+                            {QStringLiteral("joao sucata"), QStringLiteral("Ouro")},
+                            {QStringLiteral("123"), QStringLiteral("Ouro")},
+                            {QStringLiteral("maria"), QStringLiteral("Fantasma")}};
     return s;
 }
 
@@ -40,12 +41,14 @@ class SalesControllerLoadingTest : public QObject {
         const QString padrao = kDefaultPriceTableName;
         QTest::newRow("no counterparty") << std::optional<QString>() << padrao;
         QTest::newRow("blank") << std::optional<QString>(QStringLiteral("   ")) << padrao;
-        QTest::newRow("exact, case and blanks aside") << std::optional<QString>(QStringLiteral(" ANA ")) << "Ouro";
+        QTest::newRow("exact, case and blanks aside")
+            << std::optional<QString>(QStringLiteral(" ANA ")) << "Ouro";
         QTest::newRow("contains an assigned key")
             << std::optional<QString>(QStringLiteral("Ferro Velho Silva")) << "Especial";
-        QTest::newRow("contained in an assigned key") << std::optional<QString>(QStringLiteral("Joao")) << "Ouro";
-        QTest::newRow("digits-only key only exactly") << std::optional<QString>(QStringLiteral("Cliente 123"))
-                                                      << padrao;
+        QTest::newRow("contained in an assigned key")
+            << std::optional<QString>(QStringLiteral("Joao")) << "Ouro";
+        QTest::newRow("digits-only key only exactly")
+            << std::optional<QString>(QStringLiteral("Cliente 123")) << padrao;
         QTest::newRow("digits-only key exact") << std::optional<QString>(QStringLiteral("123")) << "Ouro";
         QTest::newRow("table not loaded") << std::optional<QString>(QStringLiteral("Maria")) << padrao;
         QTest::newRow("first near match wins")
@@ -70,8 +73,9 @@ class SalesControllerLoadingTest : public QObject {
         QCOMPARE(s.materials.size(), 3);
         QCOMPARE(s.priceTables.keys(), (QStringList{"Especial", "Ouro", kDefaultPriceTableName}));
         QCOMPARE(*s.priceTables.find("Especial"), (PriceTablePrices{{"10", 32.0}, {"11", 6.0}, {"12", 0.8}}));
-        QCOMPARE(s.clientPriceTableAssignments,
-                 (OrderedMap<QString>{{"7", "Especial"}, {"ferro velho silva", "Especial"}, {"ana", "Ouro"}}));
+        QCOMPARE(
+            s.clientPriceTableAssignments,
+            (OrderedMap<QString>{{"7", "Especial"}, {"ferro velho silva", "Especial"}, {"ana", "Ouro"}}));
         QCOMPARE(s.activePurchasePriceTable, kDefaultPriceTableName);
         const auto materials = h.fx.server.requestsTo("GET", "/api/materials");
         QVERIFY(std::any_of(materials.begin(), materials.end(), [](const RecordedRequest& r) {
@@ -142,7 +146,8 @@ class SalesControllerLoadingTest : public QObject {
         SalesHarness h;
         h.serveDesk();
         await(h.controller->loadInitialData());
-        h.fx.server.onJson("GET", "/api/clients/Carla", 200, R"({"id":"9","nome":"Carla","tabela_precos":"Ouro"})");
+        h.fx.server.onJson("GET", "/api/clients/Carla", 200,
+                           R"({"id":"9","nome":"Carla","tabela_precos":"Ouro"})");
 
         h.controller->selectClient(QStringLiteral("Carla"));
         QCOMPARE(h.state().selectedClient, std::optional<QString>(QStringLiteral("Carla")));

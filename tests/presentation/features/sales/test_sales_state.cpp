@@ -9,8 +9,8 @@ using namespace vk;
 
 namespace {
 
-// A state with every field away from its start value.
-SalesState filled() {
+// A state with every field away from its start value (built once: lines get random ids).
+SalesState makeFilled() {
     SalesState s;
     s.purchases = {PurchaseLine{.material = QStringLiteral("Cobre"), .quantity = 2, .unitPrice = 30}};
     s.sales = {SaleLine{.material = QStringLiteral("Ferro"), .quantity = 10, .unitPrice = 1.5}};
@@ -35,6 +35,11 @@ SalesState filled() {
     s.restoredSaleDraft = true;
     s.offlineImagensTick = 3;
     s.isFinalizingOperation = true;
+    return s;
+}
+
+const SalesState& filled() {
+    static const SalesState s = makeFilled();
     return s;
 }
 
@@ -66,60 +71,52 @@ class SalesStateTest : public QObject {
         QTest::newRow("nothing given: an equal record")
             << Change([](const SalesState& s) { return s.copyWith({}); })
             << Check([](const SalesState& s) { return s == filled(); });
-        QTest::newRow("explicit none clears the client")
-            << Change([](const SalesState& s) { return s.copyWith({.selectedClient = std::optional<QString>()}); })
-            << Check([](const SalesState& s) {
-                   return !s.selectedClient && s.selectedSupplier == QStringLiteral("Bia");
-               });
-        QTest::newRow("explicit none clears every clearable field")
-            << Change([](const SalesState& s) {
-                   return s.copyWith({.selectedClient = std::optional<QString>(),
-                                      .selectedSupplier = std::optional<QString>(),
-                                      .selectedPartner = std::optional<QString>(),
-                                      .nextOrderNumber = std::optional<qint64>(),
-                                      .editingOrderNumber = std::optional<QString>(),
-                                      .editingOriginalOrderNumber = std::optional<QString>(),
-                                      .editingFlow = std::optional<SaleFlowType>(),
-                                      .editingTimestamp = std::optional<QDateTime>(),
-                                      .editingSessionId = std::optional<QString>(),
-                                      .editingSnapshotHash = std::optional<QString>()});
-               })
-            << Check([](const SalesState& s) {
-                   return !s.selectedClient && !s.selectedSupplier && !s.selectedPartner && !s.nextOrderNumber &&
-                          !s.editingOrderNumber && !s.editingOriginalOrderNumber && !s.editingFlow &&
-                          !s.editingTimestamp && !s.editingSessionId && !s.editingSnapshotHash &&
-                          s.editingIsPermuta && s.purchases.size() == 1;
-               });
-        QTest::newRow("a value replaces a clearable field")
-            << Change([](const SalesState& s) {
-                   return s.copyWith({.nextOrderNumber = std::optional<qint64>(43),
-                                      .editingFlow = std::optional(SaleFlowType::partner)});
-               })
-            << Check([](const SalesState& s) {
-                   return s.nextOrderNumber == 43 && s.editingFlow == SaleFlowType::partner;
-               });
-        QTest::newRow("none keeps the keep-fields")
-            << Change([](const SalesState& s) {
-                   return s.copyWith({.purchases = std::nullopt,
-                                      .partnerShare = std::nullopt,
-                                      .priceTables = std::nullopt,
-                                      .activePurchasePriceTable = std::nullopt,
-                                      .isFinalizingOperation = std::nullopt});
-               })
-            << Check([](const SalesState& s) { return s == filled(); });
-        QTest::newRow("values replace keep-fields")
-            << Change([](const SalesState& s) {
-                   return s.copyWith({.sales = QList<SaleLine>(),
-                                      .partnerShare = 1.0,
-                                      .activePurchasePriceTable = kDefaultPriceTableName,
-                                      .offlineImagensTick = 4,
-                                      .isFinalizingOperation = false});
-               })
-            << Check([](const SalesState& s) {
-                   return s.sales.isEmpty() && s.partnerShare == 1.0 &&
-                          s.activePurchasePriceTable == kDefaultPriceTableName && s.offlineImagensTick == 4 &&
-                          !s.isFinalizingOperation && s.selectedClient == QStringLiteral("Ana");
-               });
+        QTest::newRow("explicit none clears the client") << Change([](const SalesState& s) {
+            return s.copyWith({.selectedClient = std::optional<QString>()});
+        }) << Check([](const SalesState& s) {
+            return !s.selectedClient && s.selectedSupplier == QStringLiteral("Bia");
+        });
+        QTest::newRow("explicit none clears every clearable field") << Change([](const SalesState& s) {
+            return s.copyWith({.selectedClient = std::optional<QString>(),
+                               .selectedSupplier = std::optional<QString>(),
+                               .selectedPartner = std::optional<QString>(),
+                               .nextOrderNumber = std::optional<qint64>(),
+                               .editingOrderNumber = std::optional<QString>(),
+                               .editingOriginalOrderNumber = std::optional<QString>(),
+                               .editingFlow = std::optional<SaleFlowType>(),
+                               .editingTimestamp = std::optional<QDateTime>(),
+                               .editingSessionId = std::optional<QString>(),
+                               .editingSnapshotHash = std::optional<QString>()});
+        }) << Check([](const SalesState& s) {
+            return !s.selectedClient && !s.selectedSupplier && !s.selectedPartner && !s.nextOrderNumber &&
+                   !s.editingOrderNumber && !s.editingOriginalOrderNumber && !s.editingFlow &&
+                   !s.editingTimestamp && !s.editingSessionId && !s.editingSnapshotHash &&
+                   s.editingIsPermuta && s.purchases.size() == 1;
+        });
+        QTest::newRow("a value replaces a clearable field") << Change([](const SalesState& s) {
+            return s.copyWith({.nextOrderNumber = std::optional<qint64>(43),
+                               .editingFlow = std::optional(SaleFlowType::partner)});
+        }) << Check([](const SalesState& s) {
+            return s.nextOrderNumber == 43 && s.editingFlow == SaleFlowType::partner;
+        });
+        QTest::newRow("none keeps the keep-fields") << Change([](const SalesState& s) {
+            return s.copyWith({.purchases = std::nullopt,
+                               .partnerShare = std::nullopt,
+                               .priceTables = std::nullopt,
+                               .activePurchasePriceTable = std::nullopt,
+                               .isFinalizingOperation = std::nullopt});
+        }) << Check([](const SalesState& s) { return s == filled(); });
+        QTest::newRow("values replace keep-fields") << Change([](const SalesState& s) {
+            return s.copyWith({.sales = QList<SaleLine>(),
+                               .partnerShare = 1.0,
+                               .activePurchasePriceTable = kDefaultPriceTableName,
+                               .offlineImagensTick = 4,
+                               .isFinalizingOperation = false});
+        }) << Check([](const SalesState& s) {
+            return s.sales.isEmpty() && s.partnerShare == 1.0 &&
+                   s.activePurchasePriceTable == kDefaultPriceTableName && s.offlineImagensTick == 4 &&
+                   !s.isFinalizingOperation && s.selectedClient == QStringLiteral("Ana");
+        });
     }
     void copyWith() {
         QFETCH(Change, change);

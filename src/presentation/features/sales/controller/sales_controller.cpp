@@ -25,7 +25,8 @@ struct detail::SharedSalesLoad {
         error = std::move(e);
         // Resumed one by one from the event loop, never inside the finishing load.
         for (std::coroutine_handle<> h : std::exchange(waiters, {}))
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
     }
 };
 
@@ -40,7 +41,8 @@ bool isDigitsOnly(const QString& text) {
 
 void logFailure(const QString& what, std::exception_ptr error) {
     // One line with what failed and the error; C++ keeps no stack trace of an exception.
-    qWarning().noquote() << QStringLiteral("SalesController: ") + what + QStringLiteral(": ") + describeError(error);
+    qWarning().noquote() << QStringLiteral("SalesController: ") + what + QStringLiteral(": ") +
+                                describeError(error);
 }
 
 }  // namespace
@@ -67,16 +69,22 @@ struct WaitForLoad {
 }  // namespace
 
 QCoro::Task<void> SalesController::loadInitialData(bool force) {
-    if (std::shared_ptr<detail::SharedSalesLoad> running = m_inFlight) {
-        co_await WaitForLoad{running};
+    // Awaiters are named frame locals: QCoro forwards a temporary awaiter by reference, and
+    // GCC 12 lets that temporary die before the coroutine resumes.
+    std::shared_ptr<detail::SharedSalesLoad> running = m_inFlight;
+    if (running) {
+        WaitForLoad waiter1{running};
+        co_await waiter1;
         if (!force) {
             if (running->error) std::rethrow_exception(running->error);
             co_return;
         }
     }
     if (m_loading) {
-        if (std::shared_ptr<detail::SharedSalesLoad> running = m_inFlight) {
-            co_await WaitForLoad{running};
+        running = m_inFlight;
+        if (running) {
+            WaitForLoad waiter2{running};
+            co_await waiter2;
             if (!force) {
                 if (running->error) std::rethrow_exception(running->error);
                 co_return;
@@ -89,14 +97,16 @@ QCoro::Task<void> SalesController::loadInitialData(bool force) {
 
     const bool restoreDrafts = !m_loaded;
     m_loading = true;
-    auto load = std::make_shared<detail::SharedSalesLoad>();
-    m_inFlight = load;
-    spawn(runLoad(load, restoreDrafts));
-    co_await WaitForLoad{load};
-    if (load->error) std::rethrow_exception(load->error);
+    running = std::make_shared<detail::SharedSalesLoad>();
+    m_inFlight = running;
+    spawn(runLoad(running, restoreDrafts));
+    WaitForLoad waiter3{running};
+    co_await waiter3;
+    if (running->error) std::rethrow_exception(running->error);
 }
 
-QCoro::Task<void> SalesController::runLoad(std::shared_ptr<detail::SharedSalesLoad> load, bool restoreDrafts) {
+QCoro::Task<void> SalesController::runLoad(std::shared_ptr<detail::SharedSalesLoad> load,
+                                           bool restoreDrafts) {
     std::exception_ptr error;
     try {
         co_await loadBody(restoreDrafts);
@@ -233,7 +243,8 @@ void SalesController::updateInMemoryAssignment(const QString& counterparty, cons
     update([&](SalesState& s) {
         const QString table = s.priceTables.contains(tableName) ? tableName : kDefaultPriceTableName;
         s.clientPriceTableAssignments.insert(key, table);
-        if (key == normalizeCounterparty(s.selectedClient) || key == normalizeCounterparty(s.selectedSupplier))
+        if (key == normalizeCounterparty(s.selectedClient) ||
+            key == normalizeCounterparty(s.selectedSupplier))
             s.activePurchasePriceTable = table;
     });
 }
@@ -282,7 +293,8 @@ QString SalesController::normalizeCounterparty(const std::optional<QString>& nam
     return name.value_or(QString()).trimmed().toLower();
 }
 
-QString SalesController::resolvePriceTableFor(const SalesState& s, const std::optional<QString>& counterparty) {
+QString SalesController::resolvePriceTableFor(const SalesState& s,
+                                              const std::optional<QString>& counterparty) {
     const QString key = normalizeCounterparty(counterparty);
     if (key.isEmpty()) return kDefaultPriceTableName;
     if (const QString* exact = s.clientPriceTableAssignments.find(key)) {

@@ -51,7 +51,8 @@ class SalesController : public StateController<SalesState> {
     Q_OBJECT
   public:
     // photos and drafts may be null: no photos, no drafts kept.
-    explicit SalesController(SalesLocalDataSource& dataSource, std::shared_ptr<SalesLinePhotos> photos = nullptr,
+    explicit SalesController(SalesLocalDataSource& dataSource,
+                             std::shared_ptr<SalesLinePhotos> photos = nullptr,
                              std::shared_ptr<SalesDraftStore> drafts = nullptr, QObject* parent = nullptr);
     ~SalesController() override;
 
@@ -83,8 +84,8 @@ class SalesController : public StateController<SalesState> {
     // Records a counterparty's table in the state only (an unknown table counts as "Padrão").
     void updateInMemoryAssignment(const QString& counterparty, const QString& tableName);
     // Every purchase line gets the lookup's price when it is above 0.
-    using PurchasePriceLookup = std::function<std::optional<double>(const QString& material,
-                                                                    std::optional<qint64> materialId)>;
+    using PurchasePriceLookup =
+        std::function<std::optional<double>(const QString& material, std::optional<qint64> materialId)>;
     void recalcularPrecosCompra(const PurchasePriceLookup& lookup);
     // Counterparty names for the pickers; empty lists on failure.
     QCoro::Task<QStringList> fetchSuppliers();
@@ -92,17 +93,19 @@ class SalesController : public StateController<SalesState> {
     QCoro::Task<QStringList> fetchPartners();
 
     // --- Payees, PIX data and banks (the purchase tab's payee flow) ------------------------
-    QCoro::Task<std::optional<JsonObject>> getUsuarioPagamento(qint64 usuarioId);  // none on error
+    QCoro::Task<std::optional<JsonObject>> getUsuarioPagamento(qint64 usuarioId);        // none on error
     QCoro::Task<std::optional<qint64>> resolvePagamentoIdForCounterparty(QString name);  // errors pass on
     QCoro::Task<std::optional<JsonObject>> addContaToUsuario(QString agencia, QString bancoCodigo,
-                                                             QString bancoNome, QString conta, QString tipoConta,
+                                                             QString bancoNome, QString conta,
+                                                             QString tipoConta,
                                                              qint64 usuarioId);  // errors pass on
     QCoro::Task<std::optional<JsonObject>> addPixToUsuario(QString chave, QString tipoChave,
                                                            qint64 usuarioId);  // errors pass on
     QCoro::Task<std::optional<JsonObject>> updatePixOnUsuario(QString chave, qint64 pixId,
                                                               QString tipoChave);  // errors pass on
-    QCoro::Task<QList<JsonObject>> listUsuariosPagamento(QString search);          // at most 60; empty on error
-    QCoro::Task<std::optional<JsonObject>> lookupSavedPixByKey(QString chave, QString tipoChave);  // none on error
+    QCoro::Task<QList<JsonObject>> listUsuariosPagamento(QString search);  // at most 60; empty on error
+    QCoro::Task<std::optional<JsonObject>> lookupSavedPixByKey(QString chave,
+                                                               QString tipoChave);     // none on error
     QCoro::Task<QList<JsonObject>> listSavedPix(QString search, QString paymentType);  // at most 300
     QCoro::Task<QStringList> fetchRegisteredBanks();                                   // empty on error
 
@@ -111,8 +114,8 @@ class SalesController : public StateController<SalesState> {
     QString addPurchaseLine(const QString& material, std::optional<qint64> materialId, double quantity,
                             double unitPrice, const SalesLineAddOptions& options = {});
     void updatePurchaseLine(const QString& id, const QString& material, std::optional<qint64> materialId,
-                            bool capturarNovasImagens, double quantity, double saleUnitPrice, double unitPrice,
-                            const SalesLineUpdateOptions& options = {});
+                            bool capturarNovasImagens, double quantity, double saleUnitPrice,
+                            double unitPrice, const SalesLineUpdateOptions& options = {});
     void removePurchaseLine(const QString& id);
     void movePurchaseLineUp(const QString& id);
     void movePurchaseLineDown(const QString& id);
@@ -128,8 +131,8 @@ class SalesController : public StateController<SalesState> {
     void moveSaleLineDown(const QString& id);
 
     // --- Partner lines (no photos, no draft) -----------------------------------------------
-    QString addPartnerLine(const QString& material, std::optional<qint64> materialId, double purchaseUnitPrice,
-                           double quantity, double saleUnitPrice);
+    QString addPartnerLine(const QString& material, std::optional<qint64> materialId,
+                           double purchaseUnitPrice, double quantity, double saleUnitPrice);
     void updatePartnerLine(const QString& id, const QString& material, std::optional<qint64> materialId,
                            double purchaseUnitPrice, double quantity, double saleUnitPrice);
     void removePartnerLine(const QString& id);

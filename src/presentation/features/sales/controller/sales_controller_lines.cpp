@@ -50,7 +50,8 @@ bool swapWithNeighbour(QList<Line>& lines, const QString& id, int step) {
 // --- Purchase lines --------------------------------------------------------------------------
 
 QString SalesController::addPurchaseLine(const QString& material, std::optional<qint64> materialId,
-                                         double quantity, double unitPrice, const SalesLineAddOptions& options) {
+                                         double quantity, double unitPrice,
+                                         const SalesLineAddOptions& options) {
     PurchaseLine line;
     line.material = material;
     line.quantity = quantity;
@@ -104,8 +105,8 @@ void SalesController::movePurchaseLineDown(const QString& id) {
 
 // --- Sale lines ------------------------------------------------------------------------------
 
-QString SalesController::addSaleLine(const QString& material, std::optional<qint64> materialId, double quantity,
-                                     double unitPrice, const SalesLineAddOptions& options) {
+QString SalesController::addSaleLine(const QString& material, std::optional<qint64> materialId,
+                                     double quantity, double unitPrice, const SalesLineAddOptions& options) {
     SaleLine line;
     line.material = material;
     line.quantity = quantity;
@@ -118,8 +119,9 @@ QString SalesController::addSaleLine(const QString& material, std::optional<qint
     return id;
 }
 
-void SalesController::updateSaleLine(const QString& id, const QString& material, std::optional<qint64> materialId,
-                                     bool capturarNovasImagens, double quantity, double unitPrice,
+void SalesController::updateSaleLine(const QString& id, const QString& material,
+                                     std::optional<qint64> materialId, bool capturarNovasImagens,
+                                     double quantity, double unitPrice,
                                      const SalesLineUpdateOptions& options) {
     update([&](SalesState& s) {
         for (SaleLine& line : s.sales) {

@@ -19,9 +19,11 @@ QCoro::Task<std::optional<qint64>> SalesController::resolvePagamentoIdForCounter
     co_return co_await m_dataSource.resolveClientPagamentoId(std::move(name));
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesController::addContaToUsuario(QString agencia, QString bancoCodigo,
+QCoro::Task<std::optional<JsonObject>> SalesController::addContaToUsuario(QString agencia,
+                                                                          QString bancoCodigo,
                                                                           QString bancoNome, QString conta,
-                                                                          QString tipoConta, qint64 usuarioId) {
+                                                                          QString tipoConta,
+                                                                          qint64 usuarioId) {
     co_return co_await m_dataSource.addContaToUsuario(usuarioId, std::move(agencia), std::move(conta),
                                                       std::move(bancoCodigo), std::move(bancoNome),
                                                       std::move(tipoConta));
@@ -48,7 +50,8 @@ QCoro::Task<QList<JsonObject>> SalesController::listUsuariosPagamento(QString se
     co_return QList<JsonObject>();
 }
 
-QCoro::Task<std::optional<JsonObject>> SalesController::lookupSavedPixByKey(QString chave, QString tipoChave) {
+QCoro::Task<std::optional<JsonObject>> SalesController::lookupSavedPixByKey(QString chave,
+                                                                            QString tipoChave) {
     try {
         co_return co_await m_dataSource.lookupSavedPixByKey(std::move(chave), std::move(tipoChave));
     } catch (...) {

@@ -102,7 +102,8 @@ double SalesState::saleTotal() const {
 
 double SalesState::partnerGrossProfit() const {
     double total = 0.0;
-    for (const PartnerLine& l : partnerLines) total += l.saleUnitPrice * l.quantity - l.quantity * l.purchaseUnitPrice;
+    for (const PartnerLine& l : partnerLines)
+        total += l.saleUnitPrice * l.quantity - l.quantity * l.purchaseUnitPrice;
     return total;
 }
 

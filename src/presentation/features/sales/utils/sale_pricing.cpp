@@ -59,17 +59,17 @@ QString SalePricing::resolveCounterpartyPriceTableName(const SalesState& state,
     for (const auto& [rawKey, rawTable] : state.clientPriceTableAssignments) {
         const QString entryKey = rawKey.trimmed().toLower();
         const QString table = rawTable.trimmed();
-        if (entryKey.isEmpty() || table.isEmpty() || !state.priceTables.contains(table) || isDigitsOnly(entryKey))
+        if (entryKey.isEmpty() || table.isEmpty() || !state.priceTables.contains(table) ||
+            isDigitsOnly(entryKey))
             continue;
         if (entryKey == key || key.contains(entryKey) || entryKey.contains(key)) return table;
     }
     return activeOrDefault(state);
 }
 
-std::optional<double> SalePricing::resolveTableUnitPriceForMaterial(const SalesState& state,
-                                                                    const QString& material,
-                                                                    std::optional<qint64> materialId,
-                                                                    const std::optional<QString>& preferredTableName) {
+std::optional<double> SalePricing::resolveTableUnitPriceForMaterial(
+    const SalesState& state, const QString& material, std::optional<qint64> materialId,
+    const std::optional<QString>& preferredTableName) {
     QString tableName = preferredTableName.value_or(QString()).trimmed();
     if (tableName.isEmpty()) tableName = activeOrDefault(state);
 
@@ -129,9 +129,11 @@ std::optional<double> SalePricing::resolveTableUnitPriceForMaterial(const SalesS
 }
 
 QCoro::Task<std::optional<double>> SalePricing::fetchMaterialPriceFromDb(SalesMaterialsOps& dataSource,
-                                                                         MaterialItem material, QString priceType,
+                                                                         MaterialItem material,
+                                                                         QString priceType,
                                                                          QString tableName) {
-    co_return co_await dataSource.fetchMaterialPriceFromDb(material.id, std::move(priceType), std::move(tableName));
+    co_return co_await dataSource.fetchMaterialPriceFromDb(material.id, std::move(priceType),
+                                                           std::move(tableName));
 }
 
 }  // namespace vk

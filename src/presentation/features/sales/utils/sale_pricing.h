@@ -35,8 +35,8 @@ class SalePricing {
     // The server's price of the material in the table; priceType "sale" or "purchase". None
     // for a material without id and on any failure.
     static QCoro::Task<std::optional<double>> fetchMaterialPriceFromDb(SalesMaterialsOps& dataSource,
-                                                                       MaterialItem material, QString priceType,
-                                                                       QString tableName);
+                                                                       MaterialItem material,
+                                                                       QString priceType, QString tableName);
 };
 
 }  // namespace vk
