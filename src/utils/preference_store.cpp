@@ -67,8 +67,7 @@ std::optional<QString> valueOf(const QString& key) {
 
 // Puts back what a key held before a change the file refused, unless a later change has
 // replaced it meanwhile.
-void restore(const QString& key, const std::optional<QString>& before,
-             const std::optional<QString>& written) {
+void restore(const QString& key, const std::optional<QString>& before, const std::optional<QString>& written) {
     if (valueOf(key) != written) return;
     if (before)
         state().values.insert(key, *before);

@@ -128,8 +128,7 @@ class SettingTest : public QObject {
         QVERIFY(!await(reread.set(true)));
         QCOMPARE(reread.value(), false);
         QCOMPARE(changed.count(), 0);
-        QCOMPARE(LocalAppConfigStore::cachedString(QStringLiteral("ui_flag")),
-                 std::optional<QString>(QStringLiteral("false")));
+        QCOMPARE(LocalAppConfigStore::cachedString(QStringLiteral("ui_flag")), std::optional<QString>(QStringLiteral("false")));
     }
 
     void unwritablePreferenceFileAnswersFalse() {
