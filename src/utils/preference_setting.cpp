@@ -7,7 +7,9 @@ namespace vk {
 SettingBackend preferenceStoreBackend() {
     SettingBackend b;
     b.read = [](QString key) { return PreferenceStore::getString(std::move(key)); };
-    b.write = [](QString key, QString text) { return PreferenceStore::setString(std::move(key), std::move(text)); };
+    b.write = [](QString key, QString text) {
+        return PreferenceStore::setString(std::move(key), std::move(text));
+    };
     b.remove = [](QString key) { return PreferenceStore::remove(std::move(key)); };
     return b;
 }

@@ -59,22 +59,6 @@ QCoro::Task<bool> persist(QString key, std::optional<QString> value) {
     co_return co_await done;
 }
 
-std::optional<QString> valueOf(const QString& key) {
-    const auto& values = state().values;
-    const auto it = values.constFind(key);
-    return it == values.constEnd() ? std::nullopt : std::optional<QString>(*it);
-}
-
-// Puts back what a key held before a change the file refused, unless a later change has
-// replaced it meanwhile.
-void restore(const QString& key, const std::optional<QString>& before, const std::optional<QString>& written) {
-    if (valueOf(key) != written) return;
-    if (before)
-        state().values.insert(key, *before);
-    else
-        state().values.remove(key);
-}
-
 }  // namespace
 
 QString PreferenceStore::resolveFilePath() {
@@ -123,20 +107,14 @@ QCoro::Task<bool> PreferenceStore::setBool(QString key, bool value) {
 
 QCoro::Task<bool> PreferenceStore::setString(QString key, QString value) {
     co_await ensureLoaded();
-    const std::optional<QString> before = valueOf(key);
     state().values.insert(key, value);
-    const bool saved = co_await persist(key, value);
-    if (!saved) restore(key, before, value);
-    co_return saved;
+    co_return co_await persist(key, value);
 }
 
 QCoro::Task<bool> PreferenceStore::remove(QString key) {
     co_await ensureLoaded();
-    const std::optional<QString> before = valueOf(key);
     state().values.remove(key);
-    const bool saved = co_await persist(key, std::nullopt);
-    if (!saved) restore(key, before, std::nullopt);
-    co_return saved;
+    co_return co_await persist(key, std::nullopt);
 }
 
 void PreferenceStore::waitForPendingWrites() {

@@ -20,8 +20,7 @@ class PreferenceStore {
     static QCoro::Task<std::optional<bool>> getBool(QString key);
     static QCoro::Task<std::optional<QString>> getString(QString key);
 
-    // These answer whether the file took the change; when it did not, the value in memory
-    // goes back to what it was.
+    // These answer whether the file took the change; the in-memory value changes either way.
     static QCoro::Task<bool> setBool(QString key, bool value);
     static QCoro::Task<bool> setString(QString key, QString value);
     static QCoro::Task<bool> remove(QString key);

@@ -57,24 +57,6 @@ QCoro::Task<bool> save() {
     co_return co_await done;
 }
 
-// Puts back what a key held before a write the disk refused, unless a later change has
-// replaced it meanwhile.
-void restore(const std::string& key, const std::optional<Json>& before, const std::optional<Json>& written) {
-    Json& map = state().map;
-    const auto it = map.find(key);
-    const std::optional<Json> now = it == map.end() ? std::nullopt : std::optional<Json>(*it);
-    if (now != written) return;
-    if (before)
-        map[key] = *before;
-    else
-        map.erase(key);
-}
-
-std::optional<Json> valueOf(const std::string& key) {
-    const Json& map = state().map;
-    const auto it = map.find(key);
-    return it == map.end() ? std::nullopt : std::optional<Json>(*it);
-}
 }  // namespace
 
 QString LocalAppConfigStore::resolveFilePath() {
@@ -117,23 +99,14 @@ bool LocalAppConfigStore::isLoaded() {
 
 QCoro::Task<bool> LocalAppConfigStore::writeString(QString key, QString value) {
     co_await ensureLoaded();
-    const std::string k = toStd(key);
-    const std::optional<Json> before = valueOf(k);
-    const Json written = toStd(value);
-    state().map[k] = written;
-    const bool saved = co_await save();
-    if (!saved) restore(k, before, written);
-    co_return saved;
+    state().map[toStd(key)] = toStd(value);
+    co_return co_await save();
 }
 
 QCoro::Task<bool> LocalAppConfigStore::deleteKey(QString key) {
     co_await ensureLoaded();
-    const std::string k = toStd(key);
-    const std::optional<Json> before = valueOf(k);
-    state().map.erase(k);
-    const bool saved = co_await save();
-    if (!saved) restore(k, before, std::nullopt);
-    co_return saved;
+    state().map.erase(toStd(key));
+    co_return co_await save();
 }
 
 void LocalAppConfigStore::waitForPendingWrites() {

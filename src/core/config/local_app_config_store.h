@@ -15,8 +15,8 @@ class LocalAppConfigStore {
   public:
     static QCoro::Task<void> ensureLoaded();
     static QCoro::Task<std::optional<QString>> readString(QString key);
-    // Both answer whether the file was written; when it was not, the value in memory goes
-    // back to what it was, so memory never claims what the disk does not hold.
+    // Both answer whether the file was written. The change stays in memory either way and
+    // reaches the disk with the next successful write.
     static QCoro::Task<bool> writeString(QString key, QString value);
     static QCoro::Task<bool> deleteKey(QString key);
 

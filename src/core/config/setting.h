@@ -40,13 +40,21 @@ SettingCodec<double> doubleCodec();
 template <class T>
 SettingCodec<T> defaultCodec();
 template <>
-inline SettingCodec<QString> defaultCodec<QString>() { return textCodec(); }
+inline SettingCodec<QString> defaultCodec<QString>() {
+    return textCodec();
+}
 template <>
-inline SettingCodec<bool> defaultCodec<bool>() { return boolCodec(); }
+inline SettingCodec<bool> defaultCodec<bool>() {
+    return boolCodec();
+}
 template <>
-inline SettingCodec<int> defaultCodec<int>() { return intCodec(); }
+inline SettingCodec<int> defaultCodec<int>() {
+    return intCodec();
+}
 template <>
-inline SettingCodec<double> defaultCodec<double>() { return doubleCodec(); }
+inline SettingCodec<double> defaultCodec<double>() {
+    return doubleCodec();
+}
 
 // The signal half of every Setting (a template cannot carry Q_OBJECT).
 class SettingBase : public QObject {

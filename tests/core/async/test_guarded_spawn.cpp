@@ -97,14 +97,15 @@ class GuardedSpawnTest : public QObject {
         test::FakeClock clock;
         Owner owner;
         QString message;
-        spawn(&owner, failAfter(10), [&owner](int) { owner.seen = 1; },
-              [&](std::exception_ptr e) {
-                  try {
-                      std::rethrow_exception(e);
-                  } catch (const std::exception& ex) {
-                      message = QString::fromUtf8(ex.what());
-                  }
-              });
+        spawn(
+            &owner, failAfter(10), [&owner](int) { owner.seen = 1; },
+            [&](std::exception_ptr e) {
+                try {
+                    std::rethrow_exception(e);
+                } catch (const std::exception& ex) {
+                    message = QString::fromUtf8(ex.what());
+                }
+            });
         int unhandled = 0;
         setUnhandledErrorHandler([&](std::exception_ptr) { ++unhandled; });
         spawn(&owner, failAfter(10), [&owner](int) { owner.seen = 2; });

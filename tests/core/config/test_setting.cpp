@@ -128,7 +128,6 @@ class SettingTest : public QObject {
         QVERIFY(!await(reread.set(true)));
         QCOMPARE(reread.value(), false);
         QCOMPARE(changed.count(), 0);
-        QCOMPARE(LocalAppConfigStore::cachedString(QStringLiteral("ui_flag")), std::optional<QString>(QStringLiteral("false")));
     }
 
     void unwritablePreferenceFileAnswersFalse() {
@@ -144,8 +143,6 @@ class SettingTest : public QObject {
         QVERIFY(QDir().mkpath(path));
         QVERIFY(!await(reread.set(QStringLiteral("outro"))));
         QCOMPARE(reread.value(), QStringLiteral("Açaí"));
-        QCOMPARE(await(PreferenceStore::getString(QStringLiteral("grupo/nome"))),
-                 std::optional<QString>(QStringLiteral("Açaí")));
     }
 };
 

@@ -54,12 +54,13 @@ class RecordListModelTest : public QObject {
 
     void sortsMoneyByValueNotText() {
         RecordListModel<Row> model(columns());
-        model.setRecords({{QStringLiteral("a"), 1234.56}, {QStringLiteral("b"), 99.0}, {QStringLiteral("c"), 5.5}});
+        model.setRecords(
+            {{QStringLiteral("a"), 1234.56}, {QStringLiteral("b"), 99.0}, {QStringLiteral("c"), 5.5}});
         RecordFilterProxy proxy;
         proxy.setSourceModel(&model);
         proxy.sort(1, Qt::AscendingOrder);
-        QCOMPARE(column(proxy, 1),
-                 (QStringList{QStringLiteral("R$ 5,50"), QStringLiteral("R$ 99,00"), QStringLiteral("R$ 1.234,56")}));
+        QCOMPARE(column(proxy, 1), (QStringList{QStringLiteral("R$ 5,50"), QStringLiteral("R$ 99,00"),
+                                                QStringLiteral("R$ 1.234,56")}));
         proxy.sort(1, Qt::DescendingOrder);
         QCOMPARE(column(proxy, 1).first(), QStringLiteral("R$ 1.234,56"));
         QCOMPARE(model.recordAt(proxy.sourceRow(0)).name, QStringLiteral("a"));
@@ -67,7 +68,9 @@ class RecordListModelTest : public QObject {
 
     void sortsTextsInPortugueseOrder() {
         RecordListModel<Row> model(columns());
-        model.setRecords({{QStringLiteral("Ótica")}, {QStringLiteral("avenida")}, {QStringLiteral("Oficina")},
+        model.setRecords({{QStringLiteral("Ótica")},
+                          {QStringLiteral("avenida")},
+                          {QStringLiteral("Oficina")},
                           {QStringLiteral("Bar")}});
         RecordFilterProxy proxy;
         proxy.setSourceModel(&model);
@@ -79,15 +82,18 @@ class RecordListModelTest : public QObject {
     void filtersIgnoringAccentsAndCase_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("no accent finds accent") << QStringLiteral("Joao") << QStringList{QStringLiteral("João Silva")};
-        QTest::newRow("accent finds accent") << QStringLiteral("joão") << QStringList{QStringLiteral("João Silva")};
+        QTest::newRow("no accent finds accent")
+            << QStringLiteral("Joao") << QStringList{QStringLiteral("João Silva")};
+        QTest::newRow("accent finds accent")
+            << QStringLiteral("joão") << QStringList{QStringLiteral("João Silva")};
         QTest::newRow("upper case") << QStringLiteral("CONCEICAO")
                                     << QStringList{QStringLiteral("Maria da Conceição")};
-        QTest::newRow("every word, any order") << QStringLiteral("silva  joao")
-                                               << QStringList{QStringLiteral("João Silva")};
-        QTest::newRow("blank shows all") << QStringLiteral("  ")
-                                         << QStringList{QStringLiteral("João Silva"), QStringLiteral("Maria da Conceição"),
-                                                        QStringLiteral("Zé")};
+        QTest::newRow("every word, any order")
+            << QStringLiteral("silva  joao") << QStringList{QStringLiteral("João Silva")};
+        QTest::newRow("blank shows all")
+            << QStringLiteral("  ")
+            << QStringList{QStringLiteral("João Silva"), QStringLiteral("Maria da Conceição"),
+                           QStringLiteral("Zé")};
         QTest::newRow("no match") << QStringLiteral("pedro") << QStringList{};
         QTest::newRow("money column is not searched") << QStringLiteral("1.234") << QStringList{};
     }
@@ -95,7 +101,8 @@ class RecordListModelTest : public QObject {
         QFETCH(QString, typed);
         QFETCH(QStringList, shown);
         RecordListModel<Row> model(columns());
-        model.setRecords({{QStringLiteral("João Silva"), 1234}, {QStringLiteral("Maria da Conceição"), 2},
+        model.setRecords({{QStringLiteral("João Silva"), 1234},
+                          {QStringLiteral("Maria da Conceição"), 2},
                           {QStringLiteral("Zé"), 3}});
         RecordFilterProxy proxy;
         proxy.setSourceModel(&model);
@@ -105,7 +112,8 @@ class RecordListModelTest : public QObject {
 
     void predicateAndTextCombine() {
         RecordListModel<Row> model(columns());
-        model.setRecords({{QStringLiteral("Ana"), 1, true}, {QStringLiteral("Ana Paula"), 2, false},
+        model.setRecords({{QStringLiteral("Ana"), 1, true},
+                          {QStringLiteral("Ana Paula"), 2, false},
                           {QStringLiteral("Bia"), 3, true}});
         RecordFilterProxy proxy;
         proxy.setSourceModel(&model);
