@@ -14,6 +14,7 @@ class AuthRemoteDataSource;
 class AuthRepository;
 class AuthenticateUser;
 class SalesLocalDataSource;
+class SalesController;
 class UserManagementDataSource;
 
 // The composition root: owns or points at the shared instances the screens and services use.
@@ -45,6 +46,8 @@ class AppContext {
     std::shared_ptr<UserManagementDataSource> createUserManagementDataSource() const;
     // The one server data source.
     SalesLocalDataSource& salesLocalDataSource();
+    // The one trading controller of the process, on the server data source above.
+    SalesController& salesController();
     // Connects the data source's process-wide callbacks to the session controller: an expired
     // session logs out, connection alerts show their notices. Start-up calls it once; it is
     // the only writer of those callbacks.
@@ -59,6 +62,7 @@ class AppContext {
     std::shared_ptr<AuthenticateUser> m_authenticateUser;
     std::unique_ptr<AuthController> m_authController;
     std::unique_ptr<SalesLocalDataSource> m_salesDataSource;
+    std::unique_ptr<SalesController> m_salesController;
 };
 
 }  // namespace vk
