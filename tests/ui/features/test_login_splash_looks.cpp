@@ -157,7 +157,7 @@ class LoginSplashLooksTest : public QObject {
             if (kind == ConnectivityKind::ok) {
                 auto* user = login.findChild<QLineEdit*>(QStringLiteral("loginUsername"));
                 user->setFocus();
-                QTest::keyClicks(user, QStringLiteral("joão"));
+                QTest::keyClicks(user, QStringLiteral("joao"));
                 // An empty password: the field errors show too.
                 QTest::keyClick(login.findChild<QLineEdit*>(QStringLiteral("loginPassword")), Qt::Key_Return);
             }
