@@ -1,6 +1,7 @@
 #include "infrastructure/sales/ops/order_attachments_ops.h"
 
 #include "core/async/disk_writer.h"
+#include "core/io/atomic_file.h"
 #include "core/json/json.h"
 #include "core/json/json_variant.h"
 #include "core/time/clock.h"
@@ -9,7 +10,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QThreadPool>
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -63,10 +63,9 @@ void cacheOrderDeletion(const Json& record, const QString& stamp) {
             }
         }
         list.push_back(record);
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly)) return;
-        out.write(dumpJson(list));
-        out.commit();
+        QString error;
+        if (!io::writeFileAtomically(path, dumpJson(list), &error))
+            qDebug().noquote() << "SalesLocalDataSource: deletion log not written, previous log kept:" << error;
     } catch (const std::exception& e) {
         logFailure("_cacheOrderDeletion", e);
     }
