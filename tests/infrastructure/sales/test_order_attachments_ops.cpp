@@ -251,7 +251,8 @@ class OrderAttachmentsOpsTest : public QObject {
         OrderDeletionResult r;
         {
             const vk::test::FileSizeLimit limit(existing.size());
-            r = vk::test::await(fx.dataSource->deleteOrderCascade("9", "9", "motivo", "ana", false, snapshot));
+            r = vk::test::await(
+                fx.dataSource->deleteOrderCascade("9", "9", "motivo", "ana", false, snapshot));
         }
         QVERIFY(r.ok);
         QCOMPARE(readFile(log), existing);

@@ -65,7 +65,8 @@ void cacheOrderDeletion(const Json& record, const QString& stamp) {
         list.push_back(record);
         QString error;
         if (!io::writeFileAtomically(path, dumpJson(list), &error))
-            qDebug().noquote() << "SalesLocalDataSource: deletion log not written, previous log kept:" << error;
+            qDebug().noquote() << "SalesLocalDataSource: deletion log not written, previous log kept:"
+                               << error;
     } catch (const std::exception& e) {
         logFailure("_cacheOrderDeletion", e);
     }
