@@ -11,9 +11,11 @@
 #include "core/startup/single_instance_guard.h"
 #include "core/startup/window_front.h"
 #include "core/theme/theme_controller.h"
+#include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/native_channel.h"
 #include "platform/qt_widgets/qt_window_control.h"
 #include "presentation/shell/root_view.h"
+#include "presentation/widgets/decoded_image_widgets.h"
 #include "services/telemetry/app_error_reporter.h"
 
 #include <QApplication>
@@ -47,7 +49,14 @@ QCoro::Task<StartedApp> startupBody() {
     setCurrentAppMode(AppMode::point);
     // The root view: the router's frame, the theme, the window-close guard.
     ThemeController::instance();
-    registerAppPages(context.authController());
+    AppShell::Services shellServices;
+    shellServices.notices = &context.inAppNotifications();
+    shellServices.fetchReminders = [&context] { return context.salesLocalDataSource().fetchEmployeeReminders(); };
+    registerAppPages(context.authController(), std::move(shellServices));
+    // Pictures from the server come through the data source, which adds the session only for
+    // the server's own address.
+    NetworkImageLoader::set(
+        [&context](QString address) { return context.salesLocalDataSource().fetchAuthenticatedImageBytes(address); });
     app.window = std::make_unique<RootView>(context.authController());
     app.windowControl = std::make_unique<QtWindowControl>(app.window.get());
     context.setWindowControl(app.windowControl.get());

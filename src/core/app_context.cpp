@@ -11,6 +11,7 @@
 #include "platform/secure_storage.h"
 #include "platform/system_commands.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "services/notifications/in_app_notification_center.h"
 
 namespace vk {
 
@@ -74,6 +75,11 @@ SalesLocalDataSource& AppContext::salesLocalDataSource() {
         };
     }
     return *m_salesDataSource;
+}
+
+InAppNotificationCenter& AppContext::inAppNotifications() {
+    if (!m_inAppNotifications) m_inAppNotifications = std::make_unique<InAppNotificationCenter>();
+    return *m_inAppNotifications;
 }
 
 AppContext& AppContext::instance() {

@@ -15,6 +15,7 @@ class AuthRepository;
 class AuthenticateUser;
 class SalesLocalDataSource;
 class UserManagementDataSource;
+class InAppNotificationCenter;
 
 // The composition root: owns or points at the shared instances the screens and services use.
 // Only main and the tests wire real or fake parts into it; everything else receives what it
@@ -45,6 +46,8 @@ class AppContext {
     std::shared_ptr<UserManagementDataSource> createUserManagementDataSource() const;
     // The one server data source. Creating it makes an expired session log the user out.
     SalesLocalDataSource& salesLocalDataSource();
+    // The notices of this run of the program (the bell lists them).
+    InAppNotificationCenter& inAppNotifications();
 
     static AppContext& instance();
 
@@ -55,6 +58,7 @@ class AppContext {
     std::shared_ptr<AuthenticateUser> m_authenticateUser;
     std::unique_ptr<AuthController> m_authController;
     std::unique_ptr<SalesLocalDataSource> m_salesDataSource;
+    std::unique_ptr<InAppNotificationCenter> m_inAppNotifications;
 };
 
 }  // namespace vk
