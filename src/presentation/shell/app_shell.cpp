@@ -165,7 +165,8 @@ bool AppShell::eventFilter(QObject* watched, QEvent* event) {
         closeDrawer();
         return true;
     }
-    if (event->type() == QEvent::KeyPress) {
+    // A shell on its way out (the router hid it) no longer takes the keys.
+    if (event->type() == QEvent::KeyPress && isVisible()) {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_F3 || key->key() == Qt::Key_F4) &&
             m_controller->handleGlobalShortcutKey(key->key(), true, key->isAutoRepeat())) {

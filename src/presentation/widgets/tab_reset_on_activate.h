@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class QTabBar;
+#include <QTabBar>
 
 namespace vk {
 

@@ -59,7 +59,12 @@ class AppShellTest : public QObject {
     std::unique_ptr<RootView> m_view;
 
     Router& router() { return m_view->router(); }
-    AppShell* shell() { return m_view->findChild<AppShell*>(); }
+    // The shell on screen (one on its way out is hidden).
+    AppShell* shell() {
+        for (AppShell* frame : m_view->findChildren<AppShell*>())
+            if (frame->isVisible()) return frame;
+        return nullptr;
+    }
 
     void installShell() {
         InAppNotificationCenter* notices = m_notices.get();
@@ -98,6 +103,7 @@ class AppShellTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
     }
     void cleanup() {
+        test::await(ThemeController::instance().restoreDefaults());
         m_view.reset();
         m_notices.reset();
         m_auth.reset();
@@ -106,7 +112,6 @@ class AppShellTest : public QObject {
         PontoAutoImportService::resetForTests();
         QuickNotesPreferences::resetForTests();
         LocalAppConfigStore::resetForTests();
-        test::await(ThemeController::instance().restoreDefaults());
     }
 
     void aManagerUsesTheDrawerTheKeysTheNotesAndTheBell() {
@@ -198,11 +203,13 @@ class AppShellTest : public QObject {
 
         // The note survives a restart of the program.
         router().go(QStringLiteral("/caixa"));
-        LocalAppConfigStore::resetForTests();
-        QuickNotesPreferences::resetForTests();
         test::await(m_auth->controller->logout());
         QCOMPARE(router().currentLocation(), QStringLiteral("/login"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!shell());
+        LocalAppConfigStore::waitForPendingWrites();
+        LocalAppConfigStore::resetForTests();
+        QuickNotesPreferences::resetForTests();
         QTest::keyClick(m_view.get(), Qt::Key_F3);  // no shell, no keys
         QCOMPARE(router().currentLocation(), QStringLiteral("/login"));
         loginAs(QStringLiteral("gerente"), codes);

@@ -8,6 +8,7 @@
 #include "presentation/widgets/glyph_icon.h"
 #include "services/notifications/in_app_notification_center.h"
 
+#include <QCursor>
 #include <QDialog>
 #include <QEvent>
 #include <QFrame>
