@@ -1,8 +1,8 @@
 #include "app/bootstrap.h"
 
-#include "presentation/shell/app_pages.h"
+#include "app/app_pages.h"
 
-#include "core/app_context.h"
+#include "app/app_context.h"
 #include "core/app_mode.h"
 #include "core/async/spawn.h"
 #include "core/config/home_screen_preferences.h"
@@ -49,10 +49,10 @@ QCoro::Task<StartedApp> startupBody() {
     setCurrentAppMode(AppMode::point);
     // The root view: the router's frame, the theme, the window-close guard.
     ThemeController::instance();
-    AppShell::Services shellServices;
-    shellServices.notices = &context.inAppNotifications();
-    shellServices.fetchReminders = [&context] { return context.salesLocalDataSource().fetchEmployeeReminders(); };
-    registerAppPages(context.authController(), std::move(shellServices));
+    registerAppPages(context);
+    // The one place that connects the data source's callbacks (expired session, connection
+    // alerts) to the session controller.
+    context.connectDataSourceCallbacks();
     // Pictures from the server come through the data source, which adds the session only for
     // the server's own address.
     NetworkImageLoader::set(

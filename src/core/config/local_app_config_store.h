@@ -15,8 +15,10 @@ class LocalAppConfigStore {
   public:
     static QCoro::Task<void> ensureLoaded();
     static QCoro::Task<std::optional<QString>> readString(QString key);
-    static QCoro::Task<void> writeString(QString key, QString value);
-    static QCoro::Task<void> deleteKey(QString key);
+    // Both answer whether the file was written. The change stays in memory either way and
+    // reaches the disk with the next successful write.
+    static QCoro::Task<bool> writeString(QString key, QString value);
+    static QCoro::Task<bool> deleteKey(QString key);
 
     // The value if already loaded, without waiting (for code that runs after start-up).
     static std::optional<QString> cachedString(const QString& key);

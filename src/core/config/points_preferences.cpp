@@ -1,7 +1,7 @@
 #include "core/config/points_preferences.h"
 
+#include "core/http/base_url.h"
 #include "core/json/json.h"
-#include "infrastructure/api/base_url.h"
 
 #include <QDebug>
 #include <QDir>

@@ -193,7 +193,7 @@ class LocalAppConfigStoreTest : public QObject {
     }
 
     void overlappingWritesLandInOrder() {
-        std::vector<QCoro::Task<void>> pending;
+        std::vector<QCoro::Task<bool>> pending;
         for (int i = 0; i < 40; ++i) {
             pending.push_back(
                 LocalAppConfigStore::writeString(QStringLiteral("cash_counter"), QString::number(i)));

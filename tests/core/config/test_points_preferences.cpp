@@ -1,5 +1,5 @@
 #include "core/config/points_preferences.h"
-#include "infrastructure/api/base_url.h"
+#include "core/http/base_url.h"
 #include "support/async.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"

@@ -1,5 +1,6 @@
-#include "presentation/shell/app_pages.h"
+#include "app/app_pages.h"
 
+#include "app/app_context.h"
 #include "core/routing/pending_order_route_store.h"
 #include "presentation/features/auth/view/login_screen_mobile.h"
 #include "presentation/features/settings/view/point_server_setup_screen.h"
@@ -11,7 +12,8 @@
 
 namespace vk {
 
-void registerAppPages(AuthController& auth, AppShell::Services shellServices) {
+void registerAppPages(AppContext& context) {
+    AuthController& auth = context.authController();
     AuthController* controller = &auth;
     RoutePages::setFactory(QStringLiteral("splash"), [controller](const RouteMatch&) -> QWidget* {
         return new SplashScreen(*controller);
@@ -24,6 +26,10 @@ void registerAppPages(AuthController& auth, AppShell::Services shellServices) {
     });
     RoutePages::setFactory(QStringLiteral("point-setup"),
                            [](const RouteMatch&) -> QWidget* { return new PointServerSetupScreen; });
+    AppShell::Services shellServices;
+    shellServices.notices = &context.inAppNotifications();
+    AppContext* root = &context;
+    shellServices.fetchReminders = [root] { return root->salesLocalDataSource().fetchEmployeeReminders(); };
     RoutePages::setShellFactory([controller, shellServices]() -> ShellHost* {
         // The router building the shell is the process-wide navigator.
         auto* router = dynamic_cast<Router*>(Navigator::instance());
