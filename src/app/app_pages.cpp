@@ -1,6 +1,7 @@
 #include "app/app_pages.h"
 
 #include "app/app_context.h"
+#include "infrastructure/sales/sales_local_data_source.h"
 #include "core/routing/pending_order_route_store.h"
 #include "presentation/features/auth/view/login_screen_mobile.h"
 #include "presentation/features/settings/view/point_server_setup_screen.h"
