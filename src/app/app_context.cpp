@@ -12,6 +12,7 @@
 #include "platform/system_commands.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/sales/controller/sales_controller.h"
+#include "services/notifications/in_app_notification_center.h"
 #include "presentation/routing/data_source_callbacks.h"
 
 namespace vk {
@@ -68,6 +69,11 @@ SalesLocalDataSource& AppContext::salesLocalDataSource() {
 SalesController& AppContext::salesController() {
     if (!m_salesController) m_salesController = std::make_unique<SalesController>(salesLocalDataSource());
     return *m_salesController;
+}
+
+InAppNotificationCenter& AppContext::inAppNotifications() {
+    if (!m_inAppNotifications) m_inAppNotifications = std::make_unique<InAppNotificationCenter>();
+    return *m_inAppNotifications;
 }
 
 void AppContext::connectDataSourceCallbacks() {

@@ -16,6 +16,7 @@ class AuthenticateUser;
 class SalesLocalDataSource;
 class SalesController;
 class UserManagementDataSource;
+class InAppNotificationCenter;
 
 // The composition root: owns or points at the shared instances the screens and services use.
 // Only main and the tests wire real or fake parts into it; everything else receives what it
@@ -48,6 +49,8 @@ class AppContext {
     SalesLocalDataSource& salesLocalDataSource();
     // The one trading controller of the process, on the server data source above.
     SalesController& salesController();
+    // The notices of this run of the program (the bell lists them).
+    InAppNotificationCenter& inAppNotifications();
     // Connects the data source's process-wide callbacks to the session controller: an expired
     // session logs out, connection alerts show their notices. Start-up calls it once; it is
     // the only writer of those callbacks.
@@ -63,6 +66,7 @@ class AppContext {
     std::unique_ptr<AuthController> m_authController;
     std::unique_ptr<SalesLocalDataSource> m_salesDataSource;
     std::unique_ptr<SalesController> m_salesController;
+    std::unique_ptr<InAppNotificationCenter> m_inAppNotifications;
 };
 
 }  // namespace vk

@@ -12,9 +12,11 @@
 #include "core/startup/single_instance_guard.h"
 #include "core/startup/window_front.h"
 #include "core/theme/theme_controller.h"
+#include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/native_channel.h"
 #include "platform/qt_widgets/qt_window_control.h"
 #include "presentation/shell/root_view.h"
+#include "presentation/widgets/decoded_image_widgets.h"
 #include "services/telemetry/app_error_reporter.h"
 #include "services/telemetry/zone_error_handler.h"
 
@@ -53,6 +55,10 @@ QCoro::Task<StartedApp> startupBody() {
     // The one place that connects the data source's callbacks (expired session, connection
     // alerts) to the session controller.
     context.connectDataSourceCallbacks();
+    // Pictures from the server come through the data source, which adds the session only for
+    // the server's own address.
+    NetworkImageLoader::set(
+        [&context](QString address) { return context.salesLocalDataSource().fetchAuthenticatedImageBytes(address); });
     app.window = std::make_unique<RootView>(context.authController());
     app.windowControl = std::make_unique<QtWindowControl>(app.window.get());
     context.setWindowControl(app.windowControl.get());
