@@ -43,17 +43,18 @@ QString textForm(const Json& value) {
     return QString::fromUtf8(dumpJson(value));
 }
 
-QCoro::Task<void> save() {
+QCoro::Task<bool> save() {
     const QString path = LocalAppConfigStore::resolveFilePath();
-    if (path.isEmpty()) co_return;
+    if (path.isEmpty()) co_return false;
     const QByteArray bytes = dumpJson(state().map, 2);
     // Named, not a temporary inside co_await: GCC 12 destroys such a capturing lambda twice.
     const auto job = [path, bytes] {
-        if (!writeFileAtomically(path, bytes))
-            qDebug().noquote() << "LocalAppConfigStore.save: não foi possível gravar" << path;
+        const bool written = writeFileAtomically(path, bytes);
+        if (!written) qDebug().noquote() << "LocalAppConfigStore.save: não foi possível gravar" << path;
+        return written;
     };
-    QFuture<void> done = QtConcurrent::run(&diskWriterPool(), job);
-    co_await done;
+    QFuture<bool> done = QtConcurrent::run(&diskWriterPool(), job);
+    co_return co_await done;
 }
 }  // namespace
 
@@ -95,16 +96,16 @@ bool LocalAppConfigStore::isLoaded() {
     return state().loaded;
 }
 
-QCoro::Task<void> LocalAppConfigStore::writeString(QString key, QString value) {
+QCoro::Task<bool> LocalAppConfigStore::writeString(QString key, QString value) {
     co_await ensureLoaded();
     state().map[toStd(key)] = toStd(value);
-    co_await save();
+    co_return co_await save();
 }
 
-QCoro::Task<void> LocalAppConfigStore::deleteKey(QString key) {
+QCoro::Task<bool> LocalAppConfigStore::deleteKey(QString key) {
     co_await ensureLoaded();
     state().map.erase(toStd(key));
-    co_await save();
+    co_return co_await save();
 }
 
 void LocalAppConfigStore::waitForPendingWrites() {

@@ -15,8 +15,10 @@ class LocalAppConfigStore {
   public:
     static QCoro::Task<void> ensureLoaded();
     static QCoro::Task<std::optional<QString>> readString(QString key);
-    static QCoro::Task<void> writeString(QString key, QString value);
-    static QCoro::Task<void> deleteKey(QString key);
+    // Both change the map at once and then rewrite the file; the result tells whether the file
+    // now holds the change (false when it could not be written or no location resolves).
+    static QCoro::Task<bool> writeString(QString key, QString value);
+    static QCoro::Task<bool> deleteKey(QString key);
 
     // The value if already loaded, without waiting (for code that runs after start-up).
     static std::optional<QString> cachedString(const QString& key);
