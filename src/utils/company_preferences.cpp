@@ -127,7 +127,8 @@ QCoro::Task<ApiAnswer> callApi(QString method, QString path, std::optional<Json>
         options.method = method;
         options.path = path;
         options.headers = co_await profileApiHeaders(code);
-        if (code) options.query = {{QStringLiteral("codigo"), *code}, {QStringLiteral("codigo_cliente"), *code}};
+        if (code)
+            options.query = {{QStringLiteral("codigo"), *code}, {QStringLiteral("codigo_cliente"), *code}};
         if (body) options.body = http::Body::jsonBytes(dumpJson(*body));
         const QString base = st().baseUrlOverride.isEmpty() ? computeApiBaseUrlFrom() : st().baseUrlOverride;
         std::unique_ptr<http::HttpClient> client = VarkendalHttp::createClient(base);
@@ -155,9 +156,11 @@ struct ApiProfileFetch {
 QCoro::Task<ApiProfileFetch> fetchProfileFromApi() {
     const ApiAnswer answer = co_await callApi(QStringLiteral("GET"), QStringLiteral("/company/profile"));
     if (answer.status != 200) {
-        if (answer.error) printFailure("erro ao chamar API /company/profile: ", answer.error);
-        else print(QStringLiteral("CompanyPreferences: erro ao chamar API /company/profile: status ") +
-                   QString::number(answer.status));
+        if (answer.error)
+            printFailure("erro ao chamar API /company/profile: ", answer.error);
+        else
+            print(QStringLiteral("CompanyPreferences: erro ao chamar API /company/profile: status ") +
+                  QString::number(answer.status));
         co_return ApiProfileFetch{};
     }
     const Json body = answer.json();
@@ -179,7 +182,8 @@ QCoro::Task<std::optional<CompanyProfile>> getProfileFromApi() {
 
 QCoro::Task<std::optional<CompanyProfile>> loadProfileSnapshot(const char* failurePrefix) {
     try {
-        const std::optional<QString> text = co_await SecureStorage::instance().read(co_await scopedKey(kProfileKey));
+        const std::optional<QString> text =
+            co_await SecureStorage::instance().read(co_await scopedKey(kProfileKey));
         if (!text || text->isEmpty()) co_return std::nullopt;
         const Json parsed = parseJson(text->toUtf8());
         if (!parsed.is_object()) throw std::runtime_error("snapshot não é um objeto JSON");
@@ -269,7 +273,8 @@ CompanyProfile profileFromPutAnswer(const Json& o, const CompanyProfile& sent) {
     p.mobile = text({"celular", "mobile"}, sent.mobile);
     const QString answeredMobile = json::stringOf(o, {"celular", "mobile"});
     p.whatsapp = json::stringOf(o, {"whatsapp", "whats_app"});
-    if (p.whatsapp.isEmpty()) p.whatsapp = answeredMobile.isEmpty() ? sent.whatsapp.trimmed() : answeredMobile;
+    if (p.whatsapp.isEmpty())
+        p.whatsapp = answeredMobile.isEmpty() ? sent.whatsapp.trimmed() : answeredMobile;
     p.number = json::stringOf(o, {"numero", "numero_endereco", "address_number"});
     if (p.number.isEmpty()) p.number = sent.number.trimmed();
     p.usuarioLogin = text({"usuario_login", "usuarioLogin"}, sent.usuarioLogin);
@@ -286,8 +291,8 @@ QCoro::Task<std::optional<QByteArray>> logoFromApi() {
     if (!body.is_object() || !json::isTrue(body.value("found", Json()))) co_return std::nullopt;
     const QString encoded = json::stringOf(body, {"image_base64", "logo_base64"});
     if (encoded.isEmpty()) co_return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(CompanyPreferences::sanitizeLogoBase64(encoded).toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(
+        CompanyPreferences::sanitizeLogoBase64(encoded).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) {
         print(QStringLiteral("CompanyPreferences: falha ao decodificar logo remota: base64 inválido"));
         co_return std::nullopt;
@@ -352,10 +357,12 @@ QCoro::Task<bool> CompanyPreferences::saveProfile(CompanyProfile profile) {
     co_await saveProfileSnapshot(profile);
     try {
         const Json body = profileBody(profile);
-        print(QStringLiteral("CompanyPreferences: PUT /company/profile payload: ") + QString::fromUtf8(dumpJson(body)));
-        const ApiAnswer answer = co_await callApi(QStringLiteral("PUT"), QStringLiteral("/company/profile"), body);
-        print(QStringLiteral("CompanyPreferences: PUT /company/profile status: ") + QString::number(answer.status) +
-              QStringLiteral(" data: ") + QString::fromUtf8(answer.body));
+        print(QStringLiteral("CompanyPreferences: PUT /company/profile payload: ") +
+              QString::fromUtf8(dumpJson(body)));
+        const ApiAnswer answer =
+            co_await callApi(QStringLiteral("PUT"), QStringLiteral("/company/profile"), body);
+        print(QStringLiteral("CompanyPreferences: PUT /company/profile status: ") +
+              QString::number(answer.status) + QStringLiteral(" data: ") + QString::fromUtf8(answer.body));
         if (answer.status == 200) {
             try {
                 const Json reply = answer.json();
@@ -365,7 +372,8 @@ QCoro::Task<bool> CompanyPreferences::saveProfile(CompanyProfile profile) {
                         setProfileCache(profileFromPutAnswer(*answered, profile));
                 }
             } catch (const std::exception& e) {
-                print(QStringLiteral("CompanyPreferences: erro ao aplicar resposta do PUT: ") + QString::fromUtf8(e.what()));
+                print(QStringLiteral("CompanyPreferences: erro ao aplicar resposta do PUT: ") +
+                      QString::fromUtf8(e.what()));
             }
         } else {
             if (answer.error) printFailure("erro ao salvar via API /company/profile: ", answer.error);
@@ -420,7 +428,8 @@ QCoro::Task<CompanyHeaderFields> CompanyPreferences::getHeaderFields() {
     State& s = st();
     if (s.headerFieldsLoaded) co_return s.headerFields;
     try {
-        const std::optional<QString> text = co_await SecureStorage::instance().read(co_await scopedKey(kHeaderFieldsKey));
+        const std::optional<QString> text =
+            co_await SecureStorage::instance().read(co_await scopedKey(kHeaderFieldsKey));
         if (text && !text->isEmpty()) {
             const Json parsed = parseJson(text->toUtf8());
             if (!parsed.is_array()) throw std::runtime_error("lista de campos inválida");
@@ -428,7 +437,9 @@ QCoro::Task<CompanyHeaderFields> CompanyPreferences::getHeaderFields() {
             for (const Json& element : parsed) {
                 const QString name = json::textForm(element);
                 const std::optional<CompanyHeaderField> field = companyHeaderFieldFromName(name);
-                if (!field) throw std::runtime_error(QString(QStringLiteral("campo desconhecido: ") + name).toStdString());
+                if (!field)
+                    throw std::runtime_error(
+                        QString(QStringLiteral("campo desconhecido: ") + name).toStdString());
                 if (!fields.contains(*field)) fields.append(*field);
             }
             s.headerFields = fields;
@@ -469,7 +480,8 @@ QCoro::Task<bool> CompanyPreferences::getShowCompanyDataOnPdfReports() {
     if (s.showOnPdfLoaded) co_return s.showOnPdf;
     bool value = true;
     try {
-        const std::optional<QString> text = co_await SecureStorage::instance().read(co_await scopedKey(kPdfSwitchKey));
+        const std::optional<QString> text =
+            co_await SecureStorage::instance().read(co_await scopedKey(kPdfSwitchKey));
         if (text && !text->isEmpty()) {
             value = *text == QLatin1String("true") || *text == QLatin1String("1") ||
                     text->toLower() == QLatin1String("sim");
@@ -489,7 +501,8 @@ QCoro::Task<void> CompanyPreferences::setShowCompanyDataOnPdfReports(bool value)
     showCompanyOnPdfReportsNotifier().setValue(value);
     try {
         const QString key = co_await scopedKey(kPdfSwitchKey);
-        co_await SecureStorage::instance().write(key, value ? QStringLiteral("true") : QStringLiteral("false"));
+        co_await SecureStorage::instance().write(key,
+                                                 value ? QStringLiteral("true") : QStringLiteral("false"));
     } catch (...) {
         printFailure("erro ao salvar preferencia PDF relatorio: ", std::current_exception());
     }
@@ -523,7 +536,8 @@ QCoro::Task<void> CompanyPreferences::saveCouponStyle(CouponCompanyStyle style) 
     styleNotifier().setValue(style);
     clearLogoCache();
     try {
-        co_await SecureStorage::instance().write(kStyleKey, QString::fromUtf8(dumpJson(style.toJson().value)));
+        co_await SecureStorage::instance().write(kStyleKey,
+                                                 QString::fromUtf8(dumpJson(style.toJson().value)));
     } catch (...) {
         printFailure("erro ao salvar estilo: ", std::current_exception());
     }
@@ -544,7 +558,8 @@ QCoro::Task<std::optional<QByteArray>> CompanyPreferences::getLogoBytes(bool for
         co_return std::nullopt;
     }
     const QDateTime now = Clock::instance().now();
-    if (!forceRefresh && s.logoLoaded && s.logo && s.logoFetchedAt && s.logoFetchedAt->msecsTo(now) < kLogoCacheMs)
+    if (!forceRefresh && s.logoLoaded && s.logo && s.logoFetchedAt &&
+        s.logoFetchedAt->msecsTo(now) < kLogoCacheMs)
         co_return s.logo;
     const std::optional<QByteArray> previous = s.logo;
     std::optional<QByteArray> bytes = co_await logoFromApi();

@@ -50,9 +50,9 @@ CompanyHeaderFields defaultCompanyHeaderFields();
 
 // Named changes for CompanyProfile::copyWith; an absent member keeps the current value.
 struct CompanyProfileChanges {
-    std::optional<QString> corporateName, tradeName, cnpj, cep, street, number, complement, district, city, state,
-        phone, email, mobile, whatsapp, inscricaoEstadual, inscricaoMunicipal, regimeTributario, cnaePrincipal,
-        usuarioLogin, cupomMensagemRodape;
+    std::optional<QString> corporateName, tradeName, cnpj, cep, street, number, complement, district, city,
+        state, phone, email, mobile, whatsapp, inscricaoEstadual, inscricaoMunicipal, regimeTributario,
+        cnaePrincipal, usuarioLogin, cupomMensagemRodape;
 };
 
 // The tenant company's identity as printed on receipts and reports. No field is ever null.

@@ -64,11 +64,13 @@ const std::array<ProfileField, 20>& profileFields() {
         {"mobile", &CompanyProfile::mobile, &CompanyProfileChanges::mobile},
         {"whatsapp", &CompanyProfile::whatsapp, &CompanyProfileChanges::whatsapp},
         {"inscricaoEstadual", &CompanyProfile::inscricaoEstadual, &CompanyProfileChanges::inscricaoEstadual},
-        {"inscricaoMunicipal", &CompanyProfile::inscricaoMunicipal, &CompanyProfileChanges::inscricaoMunicipal},
+        {"inscricaoMunicipal", &CompanyProfile::inscricaoMunicipal,
+         &CompanyProfileChanges::inscricaoMunicipal},
         {"regimeTributario", &CompanyProfile::regimeTributario, &CompanyProfileChanges::regimeTributario},
         {"cnaePrincipal", &CompanyProfile::cnaePrincipal, &CompanyProfileChanges::cnaePrincipal},
         {"usuarioLogin", &CompanyProfile::usuarioLogin, &CompanyProfileChanges::usuarioLogin},
-        {"cupomMensagemRodape", &CompanyProfile::cupomMensagemRodape, &CompanyProfileChanges::cupomMensagemRodape},
+        {"cupomMensagemRodape", &CompanyProfile::cupomMensagemRodape,
+         &CompanyProfileChanges::cupomMensagemRodape},
     }};
     return fields;
 }
@@ -129,7 +131,8 @@ CompanyProfile CompanyProfile::fromJson(const JsonObject& object) {
     const Json& o = object.value;
     if (!o.is_object()) return p;
     for (const ProfileField& f : profileFields()) p.*f.member = textOrEmpty(o, f.key);
-    if (o.find("cupomMensagemRodape") == o.end()) p.cupomMensagemRodape = textOrEmpty(o, "cupom_mensagem_rodape");
+    if (o.find("cupomMensagemRodape") == o.end())
+        p.cupomMensagemRodape = textOrEmpty(o, "cupom_mensagem_rodape");
     return p;
 }
 
@@ -152,7 +155,8 @@ QString CompanyProfile::displayCompanyName() const {
 }
 
 bool CompanyProfile::hasData() const {
-    for (const QString* v : {&corporateName, &tradeName, &cnpj, &street, &number, &phone, &mobile, &whatsapp, &email})
+    for (const QString* v :
+         {&corporateName, &tradeName, &cnpj, &street, &number, &phone, &mobile, &whatsapp, &email})
         if (!v->trimmed().isEmpty()) return true;
     return false;
 }
@@ -203,7 +207,8 @@ CompanyProfile CompanyPreferences::profileFromApiMap(const JsonObject& object) {
     return p;
 }
 
-CompanyProfile CompanyPreferences::mergeProfile(const CompanyProfile& primary, const CompanyProfile& secondary) {
+CompanyProfile CompanyPreferences::mergeProfile(const CompanyProfile& primary,
+                                                const CompanyProfile& secondary) {
     CompanyProfile out;
     for (const ProfileField& f : profileFields()) {
         const QString& mine = primary.*f.member;
@@ -232,7 +237,8 @@ QString CompanyPreferences::formatPhone(const QString& text) {
     const QString area = d.left(2);
     if (n <= 2) return QLatin1Char('(') + area + QLatin1Char(')');
     if (n <= 6) return QLatin1Char('(') + area + QStringLiteral(") ") + d.mid(2);
-    if (n == 10) return QLatin1Char('(') + area + QStringLiteral(") ") + d.mid(2, 4) + QLatin1Char('-') + d.mid(6, 4);
+    if (n == 10)
+        return QLatin1Char('(') + area + QStringLiteral(") ") + d.mid(2, 4) + QLatin1Char('-') + d.mid(6, 4);
     return QLatin1Char('(') + area + QStringLiteral(") ") + d.mid(2, 5) + QLatin1Char('-') + d.mid(7, 4);
 }
 
@@ -247,13 +253,27 @@ QStringList CompanyPreferences::buildHeaderLines(const std::optional<CompanyProf
     for (const CompanyHeaderField field : allCompanyHeaderFields()) {
         if (!fields.contains(field)) continue;
         switch (field) {
-            case CompanyHeaderField::corporateName: labelled("", p.corporateName.trimmed()); break;
-            case CompanyHeaderField::tradeName: labelled("", p.tradeName.trimmed()); break;
-            case CompanyHeaderField::cnpj: labelled("CNPJ: ", formatCnpjMask(p.cnpj)); break;
-            case CompanyHeaderField::inscricaoEstadual: labelled("IE: ", p.inscricaoEstadual.trimmed()); break;
-            case CompanyHeaderField::inscricaoMunicipal: labelled("IM: ", p.inscricaoMunicipal.trimmed()); break;
-            case CompanyHeaderField::regimeTributario: labelled("Regime: ", p.regimeTributario.trimmed()); break;
-            case CompanyHeaderField::cnaePrincipal: labelled("CNAE: ", p.cnaePrincipal.trimmed()); break;
+            case CompanyHeaderField::corporateName:
+                labelled("", p.corporateName.trimmed());
+                break;
+            case CompanyHeaderField::tradeName:
+                labelled("", p.tradeName.trimmed());
+                break;
+            case CompanyHeaderField::cnpj:
+                labelled("CNPJ: ", formatCnpjMask(p.cnpj));
+                break;
+            case CompanyHeaderField::inscricaoEstadual:
+                labelled("IE: ", p.inscricaoEstadual.trimmed());
+                break;
+            case CompanyHeaderField::inscricaoMunicipal:
+                labelled("IM: ", p.inscricaoMunicipal.trimmed());
+                break;
+            case CompanyHeaderField::regimeTributario:
+                labelled("Regime: ", p.regimeTributario.trimmed());
+                break;
+            case CompanyHeaderField::cnaePrincipal:
+                labelled("CNAE: ", p.cnaePrincipal.trimmed());
+                break;
             case CompanyHeaderField::streetNumber: {
                 const QString street = p.street.trimmed();
                 const QString number = p.number.trimmed();
@@ -265,7 +285,9 @@ QStringList CompanyPreferences::buildHeaderLines(const std::optional<CompanyProf
                 labelled("", line.trimmed());
                 break;
             }
-            case CompanyHeaderField::district: labelled("Bairro: ", p.district.trimmed()); break;
+            case CompanyHeaderField::district:
+                labelled("Bairro: ", p.district.trimmed());
+                break;
             case CompanyHeaderField::cityState: {
                 const QString city = p.city.trimmed();
                 const QString state = p.state.trimmed();
@@ -275,11 +297,21 @@ QStringList CompanyPreferences::buildHeaderLines(const std::optional<CompanyProf
                 labelled("", line.trimmed());
                 break;
             }
-            case CompanyHeaderField::postalCode: labelled("CEP: ", formatCep(p.cep)); break;
-            case CompanyHeaderField::phone: labelled("Tel: ", formatPhone(p.phone)); break;
-            case CompanyHeaderField::email: labelled("E-mail: ", p.email.trimmed()); break;
-            case CompanyHeaderField::mobile: labelled("Cel: ", formatPhone(p.mobile)); break;
-            case CompanyHeaderField::whatsapp: labelled("WhatsApp: ", formatPhone(p.whatsapp)); break;
+            case CompanyHeaderField::postalCode:
+                labelled("CEP: ", formatCep(p.cep));
+                break;
+            case CompanyHeaderField::phone:
+                labelled("Tel: ", formatPhone(p.phone));
+                break;
+            case CompanyHeaderField::email:
+                labelled("E-mail: ", p.email.trimmed());
+                break;
+            case CompanyHeaderField::mobile:
+                labelled("Cel: ", formatPhone(p.mobile));
+                break;
+            case CompanyHeaderField::whatsapp:
+                labelled("WhatsApp: ", formatPhone(p.whatsapp));
+                break;
         }
     }
     if (lines.isEmpty()) {

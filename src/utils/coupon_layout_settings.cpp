@@ -71,8 +71,9 @@ constexpr std::pair<CouponItemDisplayMode, const char*> kModeNames[] = {
     {CouponItemDisplayMode::groupedByMaterial, "groupedByMaterial"},
 };
 
-CouponLayoutSettings builtIn(double top, double right, double bottom, double left, double transaction, double body,
-                             double tableHeader, double detail, double totals, double footer, double qr) {
+CouponLayoutSettings builtIn(double top, double right, double bottom, double left, double transaction,
+                             double body, double tableHeader, double detail, double totals, double footer,
+                             double qr) {
     CouponLayoutSettings s;
     s.marginTopMm = top;
     s.marginRightMm = right;
@@ -154,9 +155,12 @@ CouponLayoutSettings CouponLayoutSettings::defaultsFor(CouponFormat format) {
     static const CouponLayoutSettings mm80 = builtIn(6, 5, 8, 5, 13, 10.5, 10.5, 9.5, 12, 9.5, 34);
     static const CouponLayoutSettings mm58 = builtIn(5, 4, 7, 4, 12, 9.5, 9.5, 8.5, 11, 8.5, 30);
     switch (format) {
-        case CouponFormat::mm58: return mm58;
-        case CouponFormat::mm80: return mm80;
-        default: return a4;
+        case CouponFormat::mm58:
+            return mm58;
+        case CouponFormat::mm80:
+            return mm80;
+        default:
+            return a4;
     }
 }
 

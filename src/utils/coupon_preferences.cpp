@@ -84,11 +84,15 @@ constexpr std::array<SwitchSpec, switchCount> kSwitches{{
 
 bool applyFamily(Family family, const QString& text) {
     switch (family) {
-        case Family::strict: return text == QLatin1String("true");
-        case Family::trueOrOne: return text == QLatin1String("true") || text == QLatin1String("1");
+        case Family::strict:
+            return text == QLatin1String("true");
+        case Family::trueOrOne:
+            return text == QLatin1String("true") || text == QLatin1String("1");
         case Family::onUnlessOff:
-            return !(text == QLatin1String("false") || text == QLatin1String("0") || text == QLatin1String("off"));
-        case Family::onUnlessNotTrue: return text.isEmpty() || text == QLatin1String("true");
+            return !(text == QLatin1String("false") || text == QLatin1String("0") ||
+                     text == QLatin1String("off"));
+        case Family::onUnlessNotTrue:
+            return text.isEmpty() || text == QLatin1String("true");
     }
     return false;
 }
@@ -159,7 +163,8 @@ QCoro::Task<bool> readSwitch(Switch id) {
     if (spec.cached && s.switches[id]) co_return *s.switches[id];
     bool failed = false;
     const std::optional<QString> stored = co_await readKey(QString::fromLatin1(spec.key), &failed);
-    const bool value = failed ? spec.fallback : applyFamily(spec.family, stored.value_or(QString()).trimmed().toLower());
+    const bool value =
+        failed ? spec.fallback : applyFamily(spec.family, stored.value_or(QString()).trimmed().toLower());
     if (spec.cached) s.switches[id] = value;
     co_return value;
 }
@@ -338,7 +343,7 @@ QCoro::Task<bool> CouponPreferences::setEscPosConfig(QString host, int port) {
     else
         hostWritten = co_await writeKey(kEscPosHostKey, hostNow);
     const bool portWritten = co_await writeKey(kEscPosPortKey, QString::number(portNow));
-    co_return hostWritten && portWritten;
+    co_return hostWritten&& portWritten;
 }
 
 QCoro::Task<std::optional<EscPosTarget>> CouponPreferences::resolveEscPosTarget() {
@@ -347,7 +352,8 @@ QCoro::Task<std::optional<EscPosTarget>> CouponPreferences::resolveEscPosTarget(
     co_return parseEscPosTargetFromPrinterId(co_await getDefaultPrinterId());
 }
 
-std::optional<EscPosTarget> CouponPreferences::parseEscPosTargetFromPrinterId(const std::optional<QString>& raw) {
+std::optional<EscPosTarget> CouponPreferences::parseEscPosTargetFromPrinterId(
+    const std::optional<QString>& raw) {
     if (!raw) return std::nullopt;
     const QString id = raw->trimmed();
     if (id.isEmpty()) return std::nullopt;
@@ -385,13 +391,15 @@ QCoro::Task<CouponTemplateVariant> CouponPreferences::getTemplateForFormat(Coupo
     bool failed = false;
     const std::optional<QString> stored = co_await readKey(templateKey(format), &failed);
     if (stored)
-        s.templates[format] = couponTemplateVariantFromName(*stored).value_or(CouponTemplateVariant::standard);
+        s.templates[format] =
+            couponTemplateVariantFromName(*stored).value_or(CouponTemplateVariant::standard);
     s.templateLoaded[format] = true;
     templateNotifiers(format).setValue(cachedTemplateFor(format));
     co_return cachedTemplateFor(format);
 }
 
-QCoro::Task<bool> CouponPreferences::setTemplateForFormat(CouponFormat format, CouponTemplateVariant variant) {
+QCoro::Task<bool> CouponPreferences::setTemplateForFormat(CouponFormat format,
+                                                          CouponTemplateVariant variant) {
     st().templates[format] = variant;
     st().templateLoaded[format] = true;
     templateNotifiers(format).setValue(variant);
@@ -590,8 +598,10 @@ QCoro::Task<bool> CouponPreferences::setTermoResponsabilidadeTexto(QString text)
 
 QCoro::Task<CashLocalConfig> CouponPreferences::getCashLocalConfig() {
     // A failure of the store reaches the caller here: the cash desk settings show it.
-    const QString active = (co_await LocalAppConfigStore::readString(kCashActiveKey)).value_or(QString()).trimmed();
-    const QString mode = (co_await LocalAppConfigStore::readString(kCashModeKey)).value_or(QString()).trimmed();
+    const QString active =
+        (co_await LocalAppConfigStore::readString(kCashActiveKey)).value_or(QString()).trimmed();
+    const QString mode =
+        (co_await LocalAppConfigStore::readString(kCashModeKey)).value_or(QString()).trimmed();
     const QString operation =
         (co_await LocalAppConfigStore::readString(kCashOperationModeKey)).value_or(QString()).trimmed();
     CashLocalConfig config;
@@ -602,11 +612,11 @@ QCoro::Task<CashLocalConfig> CouponPreferences::getCashLocalConfig() {
 }
 
 QCoro::Task<bool> CouponPreferences::setCashLocalConfig(bool active, QString mode, QString operationMode) {
-    const bool a =
-        co_await LocalAppConfigStore::writeString(kCashActiveKey, active ? QStringLiteral("true") : QStringLiteral("false"));
+    const bool a = co_await LocalAppConfigStore::writeString(
+        kCashActiveKey, active ? QStringLiteral("true") : QStringLiteral("false"));
     const bool m = co_await LocalAppConfigStore::writeString(kCashModeKey, mode);
     const bool o = co_await LocalAppConfigStore::writeString(kCashOperationModeKey, operationMode);
-    co_return a && m && o;
+    co_return a&& m&& o;
 }
 
 // ---- Last receipt choices

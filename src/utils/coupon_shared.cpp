@@ -108,26 +108,36 @@ QString diagnosticName(CompanyFontWeightOption value) {
 
 QString displayLabel(CompanyHeaderAlignment value) {
     switch (value) {
-        case CompanyHeaderAlignment::left: return QStringLiteral("Esquerda");
-        case CompanyHeaderAlignment::center: return QStringLiteral("Centro");
-        case CompanyHeaderAlignment::right: return QStringLiteral("Direita");
+        case CompanyHeaderAlignment::left:
+            return QStringLiteral("Esquerda");
+        case CompanyHeaderAlignment::center:
+            return QStringLiteral("Centro");
+        case CompanyHeaderAlignment::right:
+            return QStringLiteral("Direita");
     }
     return {};
 }
 QString displayLabel(CouponLogoPlacement value) {
     switch (value) {
-        case CouponLogoPlacement::topLeft: return QStringLiteral("Topo à esquerda");
-        case CouponLogoPlacement::topRight: return QStringLiteral("Topo à direita");
-        case CouponLogoPlacement::inlineLeft: return QStringLiteral("Ao lado (logo à esquerda)");
-        case CouponLogoPlacement::inlineRight: return QStringLiteral("Ao lado (logo à direita)");
+        case CouponLogoPlacement::topLeft:
+            return QStringLiteral("Topo à esquerda");
+        case CouponLogoPlacement::topRight:
+            return QStringLiteral("Topo à direita");
+        case CouponLogoPlacement::inlineLeft:
+            return QStringLiteral("Ao lado (logo à esquerda)");
+        case CouponLogoPlacement::inlineRight:
+            return QStringLiteral("Ao lado (logo à direita)");
     }
     return {};
 }
 QString displayLabel(CompanyFontWeightOption value) {
     switch (value) {
-        case CompanyFontWeightOption::regular: return QStringLiteral("Normal");
-        case CompanyFontWeightOption::medium: return QStringLiteral("Médio");
-        case CompanyFontWeightOption::bold: return QStringLiteral("Negrito");
+        case CompanyFontWeightOption::regular:
+            return QStringLiteral("Normal");
+        case CompanyFontWeightOption::medium:
+            return QStringLiteral("Médio");
+        case CompanyFontWeightOption::bold:
+            return QStringLiteral("Negrito");
     }
     return {};
 }
@@ -135,7 +145,8 @@ QString displayLabel(CompanyFontWeightOption value) {
 CompanyHeaderAlignment CouponCompanyStyle::parseAlignment(const QString& name) {
     return kAlignments.find(name).value_or(CompanyHeaderAlignment::center);
 }
-CompanyFontWeightOption CouponCompanyStyle::parseWeight(const QString& name, CompanyFontWeightOption fallback) {
+CompanyFontWeightOption CouponCompanyStyle::parseWeight(const QString& name,
+                                                        CompanyFontWeightOption fallback) {
     return kWeights.find(name).value_or(fallback);
 }
 CouponLogoPlacement CouponCompanyStyle::parsePlacement(const QString& name) {
@@ -150,7 +161,8 @@ std::optional<CouponCompanyStyle> CouponCompanyStyle::fromJson(const JsonObject&
         s.alignment = parseAlignment(textMember(o, "alignment").value_or(QString()));
         s.nameFontSize = numberMember(o, "nameFontSize").value_or(20);
         s.detailsFontSize = numberMember(o, "detailsFontSize").value_or(11);
-        s.nameWeight = parseWeight(textMember(o, "nameWeight").value_or(QString()), CompanyFontWeightOption::bold);
+        s.nameWeight =
+            parseWeight(textMember(o, "nameWeight").value_or(QString()), CompanyFontWeightOption::bold);
         s.detailsWeight =
             parseWeight(textMember(o, "detailsWeight").value_or(QString()), CompanyFontWeightOption::regular);
         s.detailsItalic = boolMember(o, "detailsItalic").value_or(false);

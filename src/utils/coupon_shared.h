@@ -212,7 +212,9 @@ struct CupomRequest {
     // A ready receipt wins: header and items are then not read.
     bool usesReadyData() const { return data.has_value(); }
     // Without a kind the request counts as an order.
-    CupomDocumentoTipo effectiveDocumentType() const { return documentType.value_or(CupomDocumentoTipo::pedido); }
+    CupomDocumentoTipo effectiveDocumentType() const {
+        return documentType.value_or(CupomDocumentoTipo::pedido);
+    }
 
     bool operator==(const CupomRequest&) const = default;
 };

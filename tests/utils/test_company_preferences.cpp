@@ -103,9 +103,10 @@ class CompanyPreferencesTest : public QObject {
         const CompanyProfile profile = await(CompanyPreferences::getProfile());
         QCOMPARE(profile.tradeName, QStringLiteral("Boa Vista Sucatas"));
         await(CompanyPreferences::getHeaderFields());
-        const QStringList expected{QStringLiteral("Reciclagem Boa Vista Ltda"), QStringLiteral("Boa Vista Sucatas"),
-                                   QStringLiteral("CNPJ: 12.345.678/0001-95"),
-                                   QStringLiteral("Rua das Palmeiras, 120 - Galpão 2"), QStringLiteral("Londrina - PR")};
+        const QStringList expected{
+            QStringLiteral("Reciclagem Boa Vista Ltda"), QStringLiteral("Boa Vista Sucatas"),
+            QStringLiteral("CNPJ: 12.345.678/0001-95"), QStringLiteral("Rua das Palmeiras, 120 - Galpão 2"),
+            QStringLiteral("Londrina - PR")};
         QCOMPARE(CompanyPreferences::buildHeaderLines(), expected);
         QCOMPARE(CompanyPreferences::displayCompanyName(), QStringLiteral("Boa Vista Sucatas"));
 
@@ -141,33 +142,46 @@ class CompanyPreferencesTest : public QObject {
         QTest::addColumn<bool>("snapshotIsExpected");  // the snapshot afterwards equals expected
         QTest::addColumn<QByteArray>("footer");        // the local footer message afterwards
 
-        CompanyProfile snapshot = CompanyProfile::empty().copyWith(
-            {.corporateName = QStringLiteral("Antiga Razão"), .tradeName = QStringLiteral("Antiga"),
-             .street = QStringLiteral("Rua Velha"), .number = QStringLiteral("9"), .state = QStringLiteral("SP")});
+        CompanyProfile snapshot =
+            CompanyProfile::empty().copyWith({.corporateName = QStringLiteral("Antiga Razão"),
+                                              .tradeName = QStringLiteral("Antiga"),
+                                              .street = QStringLiteral("Rua Velha"),
+                                              .number = QStringLiteral("9"),
+                                              .state = QStringLiteral("SP")});
         const QByteArray partial =
             R"({"found": true, "profile": {"razao_social": "Nova Razão", "nome_fantasia": "", "numero": "0"}})";
         const CompanyProfile placeholder = CompanyProfile::placeholder();
         // Blanks of the server's profile come from the snapshot, then from the placeholder.
         CompanyProfile fromSnapshot = CompanyPreferences::mergeProfile(
-            CompanyProfile::empty().copyWith({.corporateName = QStringLiteral("Nova Razão"), .number = QStringLiteral("0")}),
+            CompanyProfile::empty().copyWith(
+                {.corporateName = QStringLiteral("Nova Razão"), .number = QStringLiteral("0")}),
             CompanyPreferences::mergeProfile(snapshot, placeholder));
         CompanyProfile fromPlaceholder = CompanyPreferences::mergeProfile(
-            CompanyProfile::empty().copyWith({.corporateName = QStringLiteral("Nova Razão"), .number = QStringLiteral("0")}),
+            CompanyProfile::empty().copyWith(
+                {.corporateName = QStringLiteral("Nova Razão"), .number = QStringLiteral("0")}),
             placeholder);
         const QByteArray notFound = R"({"found": false})";
 
-        QTest::newRow("found, snapshot") << 200 << partial << true << fromSnapshot << true << QByteArray("<absent>");
-        QTest::newRow("found, none") << 200 << partial << false << fromPlaceholder << true << QByteArray("<absent>");
-        QTest::newRow("not found, snapshot") << 200 << notFound << true << placeholder << true << QByteArray("<absent>");
-        QTest::newRow("not found, none") << 200 << notFound << false << placeholder << true << QByteArray("<absent>");
-        QTest::newRow("failure, snapshot") << 500 << QByteArray("{}") << true << snapshot << true << QByteArray("Local");
-        QTest::newRow("failure, none") << 500 << QByteArray("{}") << false << placeholder << false << QByteArray("Local");
-        QTest::newRow("found missing") << 200 << QByteArray(R"({"profile": {}})") << true << snapshot << true
-                                       << QByteArray("Local");
+        QTest::newRow("found, snapshot")
+            << 200 << partial << true << fromSnapshot << true << QByteArray("<absent>");
+        QTest::newRow("found, none") << 200 << partial << false << fromPlaceholder << true
+                                     << QByteArray("<absent>");
+        QTest::newRow("not found, snapshot")
+            << 200 << notFound << true << placeholder << true << QByteArray("<absent>");
+        QTest::newRow("not found, none")
+            << 200 << notFound << false << placeholder << true << QByteArray("<absent>");
+        QTest::newRow("failure, snapshot")
+            << 500 << QByteArray("{}") << true << snapshot << true << QByteArray("Local");
+        QTest::newRow("failure, none")
+            << 500 << QByteArray("{}") << false << placeholder << false << QByteArray("Local");
+        QTest::newRow("found missing")
+            << 200 << QByteArray(R"({"profile": {}})") << true << snapshot << true << QByteArray("Local");
         QTest::newRow("found as text") << 200 << QByteArray(R"({"found": "true", "profile": {}})") << false
                                        << placeholder << false << QByteArray("Local");
-        QTest::newRow("not an object") << 200 << QByteArray("[1]") << false << placeholder << false << QByteArray("Local");
-        QTest::newRow("created is not ok") << 201 << partial << true << snapshot << true << QByteArray("Local");
+        QTest::newRow("not an object")
+            << 200 << QByteArray("[1]") << false << placeholder << false << QByteArray("Local");
+        QTest::newRow("created is not ok")
+            << 201 << partial << true << snapshot << true << QByteArray("Local");
     }
     void getProfileMatrix() {
         QFETCH(int, status);
@@ -179,10 +193,14 @@ class CompanyPreferencesTest : public QObject {
         test::writeFile(m_home->file(QStringLiteral(".varkendal/config.json")),
                         R"({"coupon_custom_footer_message__1012": "Local"})");
         if (withSnapshot) {
-            const CompanyProfile snapshot = CompanyProfile::empty().copyWith(
-                {.corporateName = QStringLiteral("Antiga Razão"), .tradeName = QStringLiteral("Antiga"),
-                 .street = QStringLiteral("Rua Velha"), .number = QStringLiteral("9"), .state = QStringLiteral("SP")});
-            secure()[QStringLiteral("company_profile_data__1012")] = QString::fromUtf8(dumpJson(snapshot.toJson().value));
+            const CompanyProfile snapshot =
+                CompanyProfile::empty().copyWith({.corporateName = QStringLiteral("Antiga Razão"),
+                                                  .tradeName = QStringLiteral("Antiga"),
+                                                  .street = QStringLiteral("Rua Velha"),
+                                                  .number = QStringLiteral("9"),
+                                                  .state = QStringLiteral("SP")});
+            secure()[QStringLiteral("company_profile_data__1012")] =
+                QString::fromUtf8(dumpJson(snapshot.toJson().value));
         }
         restart();
         serveProfile(status, answer);
@@ -216,27 +234,51 @@ class CompanyPreferencesTest : public QObject {
         const QList<RecordedRequest> gets = requests("GET", "/company/profile");
         QCOMPARE(gets.size(), 2);
         QCOMPARE(gets[1].header("X-Codigo-Cliente"), QByteArray("2000"));
-        QCOMPARE(await(CompanyPreferences::getHeaderFields()), CompanyHeaderFields{CompanyHeaderField::tradeName});
+        QCOMPARE(await(CompanyPreferences::getHeaderFields()),
+                 CompanyHeaderFields{CompanyHeaderField::tradeName});
         QVERIFY(!await(CompanyPreferences::getCouponStyle()).showLogo);
         QVERIFY(secure().contains(QStringLiteral("company_profile_data__2000")));
     }
 
     void saveProfileSendsTheServersKeysAndMergesItsAnswer() {
-        CompanyProfile given = CompanyProfile::empty().copyWith(
-            {.corporateName = QStringLiteral("Razão "), .tradeName = QStringLiteral("Fantasia"),
-             .number = QStringLiteral("  "), .phone = QStringLiteral("43999990000"), .usuarioLogin = QStringLiteral("admin"),
-             .cupomMensagemRodape = QStringLiteral("não vai")});
-        m_server->onJson(QStringLiteral("PUT"), QStringLiteral("/company/profile"), 200,
-                         R"({"profile": {"razao_social": "Razão", "nome_fantasia": "Fantasia", "cidade": "Maringá"}})");
+        CompanyProfile given =
+            CompanyProfile::empty().copyWith({.corporateName = QStringLiteral("Razão "),
+                                              .tradeName = QStringLiteral("Fantasia"),
+                                              .number = QStringLiteral("  "),
+                                              .phone = QStringLiteral("43999990000"),
+                                              .usuarioLogin = QStringLiteral("admin"),
+                                              .cupomMensagemRodape = QStringLiteral("não vai")});
+        m_server->onJson(
+            QStringLiteral("PUT"), QStringLiteral("/company/profile"), 200,
+            R"({"profile": {"razao_social": "Razão", "nome_fantasia": "Fantasia", "cidade": "Maringá"}})");
         serveProfile(200, R"({"found": true, "profile": {"razao_social": "Razão S.A.", "email": "a@b.c"}})");
         QVERIFY(await(CompanyPreferences::saveProfile(given)));
 
         const RecordedRequest put = requests("PUT", "/company/profile").value(0);
-        QCOMPARE(keysOf(put.body),
-                 QStringList({"razao_social", "nome_fantasia", "cnpj", "inscricao_estadual", "inscricao_municipal",
-                              "regime_tributario", "cnae_principal", "telefone", "phone", "celular", "mobile",
-                              "whatsapp", "whats_app", "email", "rua", "numero", "numero_endereco", "address_number",
-                              "complemento", "bairro", "cidade", "uf", "cep", "usuario_login"}));
+        QCOMPARE(keysOf(put.body), QStringList({"razao_social",
+                                                "nome_fantasia",
+                                                "cnpj",
+                                                "inscricao_estadual",
+                                                "inscricao_municipal",
+                                                "regime_tributario",
+                                                "cnae_principal",
+                                                "telefone",
+                                                "phone",
+                                                "celular",
+                                                "mobile",
+                                                "whatsapp",
+                                                "whats_app",
+                                                "email",
+                                                "rua",
+                                                "numero",
+                                                "numero_endereco",
+                                                "address_number",
+                                                "complemento",
+                                                "bairro",
+                                                "cidade",
+                                                "uf",
+                                                "cep",
+                                                "usuario_login"}));
         const Json sent = parseJson(put.body);
         QCOMPARE(QString::fromStdString(sent["razao_social"].get<std::string>()), QStringLiteral("Razão "));
         QVERIFY(sent["numero"].is_null() && sent["address_number"].is_null());
@@ -249,16 +291,20 @@ class CompanyPreferencesTest : public QObject {
         QCOMPARE(cached.email, QStringLiteral("a@b.c"));
         QCOMPARE(cached.tradeName, QStringLiteral("Fantasia"));
         QCOMPARE(cached.usuarioLogin, QStringLiteral("admin"));
-        QCOMPARE(CompanyProfile::fromJson(JsonObject(parseJson(secure().value("company_profile_data__1012").toUtf8()))),
+        QCOMPARE(CompanyProfile::fromJson(
+                     JsonObject(parseJson(secure().value("company_profile_data__1012").toUtf8()))),
                  cached);
     }
 
     void aRefusedSaveKeepsTheProfileLocally() {
-        const CompanyProfile given = CompanyProfile::placeholder().copyWith({.tradeName = QStringLiteral("Minha Sucata")});
-        m_server->onJson(QStringLiteral("PUT"), QStringLiteral("/company/profile"), 500, R"({"message": "erro"})");
+        const CompanyProfile given =
+            CompanyProfile::placeholder().copyWith({.tradeName = QStringLiteral("Minha Sucata")});
+        m_server->onJson(QStringLiteral("PUT"), QStringLiteral("/company/profile"), 500,
+                         R"({"message": "erro"})");
         QVERIFY(!await(CompanyPreferences::saveProfile(given)));
         QCOMPARE(CompanyPreferences::cachedProfile(), given);
-        QCOMPARE(CompanyProfile::fromJson(JsonObject(parseJson(secure().value("company_profile_data__1012").toUtf8()))),
+        QCOMPARE(CompanyProfile::fromJson(
+                     JsonObject(parseJson(secure().value("company_profile_data__1012").toUtf8()))),
                  given);
         QCOMPARE(requests("GET", "/company/profile").size(), 0);
     }
@@ -276,7 +322,8 @@ class CompanyPreferencesTest : public QObject {
         auto read = [](const char* json) {
             return CompanyPreferences::profileFromApiMap(JsonObject(parseJson(QByteArray(json))));
         };
-        const CompanyProfile a = read(R"({"phone": " 4333 ", "celular": "", "whats_app": null, "numero_endereco": 7})");
+        const CompanyProfile a =
+            read(R"({"phone": " 4333 ", "celular": "", "whats_app": null, "numero_endereco": 7})");
         QCOMPARE(a.phone, QStringLiteral("4333"));
         QCOMPARE(a.mobile, QString());  // given, so no fallback to the phone
         QCOMPARE(a.whatsapp, QString());
@@ -301,7 +348,8 @@ class CompanyPreferencesTest : public QObject {
         secure()[QStringLiteral("company_header_fields__1012")] = QStringLiteral(R"({"a": 1})");
         QCOMPARE(await(CompanyPreferences::getHeaderFields()), defaultCompanyHeaderFields());
         await(CompanyPreferences::saveHeaderFields({CompanyHeaderField::phone, CompanyHeaderField::cnpj}));
-        QCOMPARE(secure().value(QStringLiteral("company_header_fields__1012")), QStringLiteral(R"(["phone","cnpj"])"));
+        QCOMPARE(secure().value(QStringLiteral("company_header_fields__1012")),
+                 QStringLiteral(R"(["phone","cnpj"])"));
         QCOMPARE(CompanyPreferences::headerFieldsNotifier().value(),
                  CompanyHeaderFields({CompanyHeaderField::phone, CompanyHeaderField::cnpj}));
     }
@@ -334,7 +382,9 @@ class CompanyPreferencesTest : public QObject {
         QCOMPARE(await(CompanyPreferences::getCouponStyle()).alignment, CompanyHeaderAlignment::left);
         QCOMPARE(CompanyPreferences::cachedStyle().alignment, CompanyHeaderAlignment::left);
         await(CompanyPreferences::saveCouponStyle(CouponCompanyStyle{}.copyWith({.fullCouponBold = true})));
-        QVERIFY(secure().value(QStringLiteral("company_coupon_style")).contains(QStringLiteral("\"fullCouponBold\":true")));
+        QVERIFY(secure()
+                    .value(QStringLiteral("company_coupon_style"))
+                    .contains(QStringLiteral("\"fullCouponBold\":true")));
     }
 
     void logoRules() {
@@ -361,7 +411,8 @@ class CompanyPreferencesTest : public QObject {
         QCOMPARE(await(CompanyPreferences::getLogoBytes()), std::optional(png));
         QCOMPARE(logoCalls, 1);
         clock.advance(2000);
-        logoAnswer = R"({"found": true, "logo_base64": "data:image/png;base64,)" + QByteArray("b3RoZXI=") + "\"}";
+        logoAnswer =
+            R"({"found": true, "logo_base64": "data:image/png;base64,)" + QByteArray("b3RoZXI=") + "\"}";
         QCOMPARE(await(CompanyPreferences::getLogoBytes()), std::optional(QByteArray("other")));
         QCOMPARE(logoCalls, 2);
         QCOMPARE(await(CompanyPreferences::getLogoBytes(true)), std::optional(QByteArray("other")));
@@ -385,12 +436,14 @@ class CompanyPreferencesTest : public QObject {
         QVERIFY(!await(CompanyPreferences::saveCouponLogoBytes(QByteArray())));
         QVERIFY(requests("PUT", "/company/logo").isEmpty());
         QVERIFY(await(CompanyPreferences::saveCouponLogoBytes("abc")));
-        QCOMPARE(requests("PUT", "/company/logo").value(0).body, QByteArray(R"({"image_base64":"YWJj","mime_type":"image/png"})"));
+        QCOMPARE(requests("PUT", "/company/logo").value(0).body,
+                 QByteArray(R"({"image_base64":"YWJj","mime_type":"image/png"})"));
         // Just uploaded: served from the cache.
         QCOMPARE(await(CompanyPreferences::getLogoBytes()), std::optional(QByteArray("abc")));
         QVERIFY(requests("GET", "/company/logo").isEmpty());
 
-        m_server->onJson(QStringLiteral("DELETE"), QStringLiteral("/company/logo"), 404, R"({"message": "sem logo"})");
+        m_server->onJson(QStringLiteral("DELETE"), QStringLiteral("/company/logo"), 404,
+                         R"({"message": "sem logo"})");
         QVERIFY(await(CompanyPreferences::clearCustomLogo()));
         m_server->onJson(QStringLiteral("GET"), QStringLiteral("/company/logo"), 200, R"({"found": false})");
         QCOMPARE(await(CompanyPreferences::getLogoBytes()), std::nullopt);
@@ -431,21 +484,40 @@ class CompanyPreferencesTest : public QObject {
             << p << defaultCompanyHeaderFields()
             << QStringList{"Varkendal_", "Varkendal_", "CNPJ: 00.000.000/0001-00", "nome da rua, 000",
                            "Cidade Exemplo - PR"};
-        const CompanyProfile full = CompanyProfile::empty().copyWith(
-            {.corporateName = QStringLiteral(" Razão "), .tradeName = QStringLiteral(" Fantasia "),
-             .cnpj = QStringLiteral("12ABC34501DE35"), .cep = QStringLiteral("86.010-000"), .district = QStringLiteral("Centro"),
-             .phone = QStringLiteral("4333334444"), .email = QStringLiteral(" a@b.c "), .mobile = QStringLiteral("43999990000"),
-             .whatsapp = QStringLiteral("43999990000"), .inscricaoEstadual = QStringLiteral("123"),
-             .inscricaoMunicipal = QStringLiteral("456"), .regimeTributario = QStringLiteral("Simples"),
-             .cnaePrincipal = QStringLiteral("3831-9/99")});
+        const CompanyProfile full =
+            CompanyProfile::empty().copyWith({.corporateName = QStringLiteral(" Razão "),
+                                              .tradeName = QStringLiteral(" Fantasia "),
+                                              .cnpj = QStringLiteral("12ABC34501DE35"),
+                                              .cep = QStringLiteral("86.010-000"),
+                                              .district = QStringLiteral("Centro"),
+                                              .phone = QStringLiteral("4333334444"),
+                                              .email = QStringLiteral(" a@b.c "),
+                                              .mobile = QStringLiteral("43999990000"),
+                                              .whatsapp = QStringLiteral("43999990000"),
+                                              .inscricaoEstadual = QStringLiteral("123"),
+                                              .inscricaoMunicipal = QStringLiteral("456"),
+                                              .regimeTributario = QStringLiteral("Simples"),
+                                              .cnaePrincipal = QStringLiteral("3831-9/99")});
         QTest::newRow("every field, in declaration order whatever the set's order")
             << full << CompanyHeaderFields(allCompanyHeaderFields().rbegin(), allCompanyHeaderFields().rend())
-            << QStringList{"Razão", "Fantasia", "CNPJ: 12.ABC.345/01DE-35", "IE: 123", "IM: 456", "Regime: Simples",
-                           "CNAE: 3831-9/99", "Bairro: Centro", "CEP: 86010-000", "Tel: (43) 3333-4444",
-                           "E-mail: a@b.c", "Cel: (43) 99999-0000", "WhatsApp: (43) 99999-0000"};
-        QTest::newRow("empty selection: the trade name") << full << CompanyHeaderFields{} << QStringList{"Fantasia"};
+            << QStringList{"Razão",
+                           "Fantasia",
+                           "CNPJ: 12.ABC.345/01DE-35",
+                           "IE: 123",
+                           "IM: 456",
+                           "Regime: Simples",
+                           "CNAE: 3831-9/99",
+                           "Bairro: Centro",
+                           "CEP: 86010-000",
+                           "Tel: (43) 3333-4444",
+                           "E-mail: a@b.c",
+                           "Cel: (43) 99999-0000",
+                           "WhatsApp: (43) 99999-0000"};
+        QTest::newRow("empty selection: the trade name")
+            << full << CompanyHeaderFields{} << QStringList{"Fantasia"};
         QTest::newRow("empty selection, blank trade name: the legal name")
-            << full.copyWith({.tradeName = QStringLiteral("  ")}) << CompanyHeaderFields{} << QStringList{"Razão"};
+            << full.copyWith({.tradeName = QStringLiteral("  ")}) << CompanyHeaderFields{}
+            << QStringList{"Razão"};
         QTest::newRow("only a number")
             << CompanyProfile::empty().copyWith({.number = QStringLiteral("12")})
             << CompanyHeaderFields{CompanyHeaderField::streetNumber, CompanyHeaderField::cityState}
@@ -453,7 +525,8 @@ class CompanyPreferencesTest : public QObject {
         QTest::newRow("only a state")
             << CompanyProfile::empty().copyWith({.state = QStringLiteral("PR")})
             << CompanyHeaderFields{CompanyHeaderField::cityState} << QStringList{"- PR"};
-        QTest::newRow("nothing at all") << CompanyProfile::empty() << defaultCompanyHeaderFields() << QStringList{};
+        QTest::newRow("nothing at all")
+            << CompanyProfile::empty() << defaultCompanyHeaderFields() << QStringList{};
     }
     void buildHeaderLines() {
         QFETCH(CompanyProfile, profile);
@@ -489,22 +562,29 @@ class CompanyPreferencesTest : public QObject {
     }
 
     void sanitizeLogoBase64() {
-        QCOMPARE(CompanyPreferences::sanitizeLogoBase64(QStringLiteral(" data:image/png;base64, QUJD ")), QStringLiteral("QUJD"));
-        QCOMPARE(CompanyPreferences::sanitizeLogoBase64(QStringLiteral("QU\r\nJ D\t")), QStringLiteral("QUJD"));
+        QCOMPARE(CompanyPreferences::sanitizeLogoBase64(QStringLiteral(" data:image/png;base64, QUJD ")),
+                 QStringLiteral("QUJD"));
+        QCOMPARE(CompanyPreferences::sanitizeLogoBase64(QStringLiteral("QU\r\nJ D\t")),
+                 QStringLiteral("QUJD"));
     }
 
     void profileSnapshotForm() {
-        const CompanyProfile p = CompanyProfile::placeholder().copyWith({.cupomMensagemRodape = QStringLiteral("Oi")});
+        const CompanyProfile p =
+            CompanyProfile::placeholder().copyWith({.cupomMensagemRodape = QStringLiteral("Oi")});
         QCOMPARE(CompanyProfile::fromJson(p.toJson()), p);
         const QStringList keys = keysOf(dumpJson(p.toJson().value));
         QCOMPARE(keys.size(), 20);
         QCOMPARE(keys.first(), QStringLiteral("corporateName"));
         QCOMPARE(keys.last(), QStringLiteral("cupomMensagemRodape"));
-        QCOMPARE(CompanyProfile::fromJson(JsonObject(parseJson(R"({"cupom_mensagem_rodape": "Velha", "number": 12})")))
+        QCOMPARE(CompanyProfile::fromJson(
+                     JsonObject(parseJson(R"({"cupom_mensagem_rodape": "Velha", "number": 12})")))
                      .cupomMensagemRodape,
                  QStringLiteral("Velha"));
-        QCOMPARE(CompanyProfile::fromJson(JsonObject(parseJson(R"({"number": 12})"))).number, QStringLiteral("12"));
-        QVERIFY(!CompanyProfile::empty().copyWith({.city = QStringLiteral("X"), .state = QStringLiteral("PR")}).hasData());
+        QCOMPARE(CompanyProfile::fromJson(JsonObject(parseJson(R"({"number": 12})"))).number,
+                 QStringLiteral("12"));
+        QVERIFY(!CompanyProfile::empty()
+                     .copyWith({.city = QStringLiteral("X"), .state = QStringLiteral("PR")})
+                     .hasData());
         QVERIFY(CompanyProfile::empty().copyWith({.email = QStringLiteral("a@b")}).hasData());
         QCOMPARE(diagnosticName(CompanyHeaderField::cnpj), QStringLiteral("CompanyHeaderField.cnpj"));
         QCOMPARE(displayLabel(CompanyHeaderField::inscricaoEstadual), QStringLiteral("Inscrição Estadual"));

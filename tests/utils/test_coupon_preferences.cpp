@@ -38,7 +38,8 @@ const SwitchAccess kSwitches[] = {
      &CouponPreferences::setShowSaldoDevedorAposAbatimento},
     {"coupon_restricted_print_essentials", &CouponPreferences::getRestrictedPrintEssentials,
      &CouponPreferences::setRestrictedPrintEssentials},
-    {"coupon_print_auth_qr_only", &CouponPreferences::getPrintAuthQrOnly, &CouponPreferences::setPrintAuthQrOnly},
+    {"coupon_print_auth_qr_only", &CouponPreferences::getPrintAuthQrOnly,
+     &CouponPreferences::setPrintAuthQrOnly},
     {"coupon_pix_qr_include_order_txid", &CouponPreferences::getPixQrIncludeOrderTxid,
      &CouponPreferences::setPixQrIncludeOrderTxid},
     {"coupon_pix_qr_include_amount", &CouponPreferences::getPixQrIncludeAmount,
@@ -117,7 +118,7 @@ class CouponPreferencesTest : public QObject {
         row("coupon_show_tara_impureza_purchase", "\"TRUE\"", true);
         row("coupon_show_tara_impureza_purchase", "\"yes\"", false);
         row("coupon_show_tara_impureza_sale", "\" true \"", true);
-        row("coupon_show_tara_impureza_sale", "1", true);  // a hand-edited number
+        row("coupon_show_tara_impureza_sale", "1", true);         // a hand-edited number
         row("coupon_restricted_print_essentials", "true", true);  // a hand-edited boolean
         row("coupon_print_auth_qr_only", "\"0\"", false);
         row("coupon_show_saldo_devedor_apos_abatimento", "<absent>", true);
@@ -197,7 +198,8 @@ class CouponPreferencesTest : public QObject {
 
     void termText() {
         handEdit(R"({"coupon_termo_responsabilidade_texto": "  Declaro a origem lícita.  "})");
-        QCOMPARE(await(CouponPreferences::getTermoResponsabilidadeTexto()), QStringLiteral("Declaro a origem lícita."));
+        QCOMPARE(await(CouponPreferences::getTermoResponsabilidadeTexto()),
+                 QStringLiteral("Declaro a origem lícita."));
         QVERIFY(await(CouponPreferences::setTermoResponsabilidadeTexto(QStringLiteral("   "))));
         QCOMPARE(storedText("coupon_termo_responsabilidade_texto"), QByteArray(""));
         QCOMPARE(await(CouponPreferences::getTermoResponsabilidadeTexto()), QString());
@@ -232,13 +234,18 @@ class CouponPreferencesTest : public QObject {
 
     void templates() {
         handEdit(R"({"coupon_template_a4": "compact", "coupon_template_mm80": "TABULAR"})");
-        QCOMPARE(await(CouponPreferences::getTemplateForFormat(CouponFormat::a4)), CouponTemplateVariant::compact);
-        QCOMPARE(await(CouponPreferences::getTemplateForFormat(CouponFormat::mm80)), CouponTemplateVariant::standard);
-        QCOMPARE(await(CouponPreferences::getTemplateForFormat(CouponFormat::mm58)), CouponTemplateVariant::standard);
+        QCOMPARE(await(CouponPreferences::getTemplateForFormat(CouponFormat::a4)),
+                 CouponTemplateVariant::compact);
+        QCOMPARE(await(CouponPreferences::getTemplateForFormat(CouponFormat::mm80)),
+                 CouponTemplateVariant::standard);
+        QCOMPARE(await(CouponPreferences::getTemplateForFormat(CouponFormat::mm58)),
+                 CouponTemplateVariant::standard);
         QCOMPARE(CouponPreferences::cachedTemplateFor(CouponFormat::a4), CouponTemplateVariant::compact);
-        QVERIFY(await(CouponPreferences::setTemplateForFormat(CouponFormat::mm58, CouponTemplateVariant::tabular)));
+        QVERIFY(await(
+            CouponPreferences::setTemplateForFormat(CouponFormat::mm58, CouponTemplateVariant::tabular)));
         QCOMPARE(storedText("coupon_template_mm58"), QByteArray("tabular"));
-        QCOMPARE(CouponPreferences::templateNotifiers(CouponFormat::mm58).value(), CouponTemplateVariant::tabular);
+        QCOMPARE(CouponPreferences::templateNotifiers(CouponFormat::mm58).value(),
+                 CouponTemplateVariant::tabular);
     }
 
     void layouts_data() {
@@ -253,7 +260,8 @@ class CouponPreferencesTest : public QObject {
         CouponLayoutSettings partial;  // the fallbacks, not the built-in layout
         partial.qrCodeSizeMm = 40;
         partial.authDisplay = CouponAuthDisplay::qrAndCode;
-        QTest::newRow("object") << QByteArray(R"("{\"qrCodeSizeMm\":40,\"authDisplay\":\"qrAndCode\"}")") << partial;
+        QTest::newRow("object") << QByteArray(R"("{\"qrCodeSizeMm\":40,\"authDisplay\":\"qrAndCode\"}")")
+                                << partial;
     }
     void layouts() {
         QFETCH(QByteArray, stored);
@@ -265,18 +273,22 @@ class CouponPreferencesTest : public QObject {
     }
 
     void layoutWriteRoundTrips() {
-        const CouponLayoutSettings s = CouponLayoutSettings::defaultsFor(CouponFormat::mm58)
-                                           .copyWith(CouponAuthDisplay::qrOnly, CouponItemDisplayMode::groupedByMaterial);
+        const CouponLayoutSettings s =
+            CouponLayoutSettings::defaultsFor(CouponFormat::mm58)
+                .copyWith(CouponAuthDisplay::qrOnly, CouponItemDisplayMode::groupedByMaterial);
         QVERIFY(await(CouponPreferences::setLayoutSettings(CouponFormat::mm58, s)));
         restart();
         QCOMPARE(await(CouponPreferences::getLayoutSettings(CouponFormat::mm58)), s);
-        QCOMPARE(CouponPreferences::cachedLayoutFor(CouponFormat::a4), CouponLayoutSettings::defaultsFor(CouponFormat::a4));
+        QCOMPARE(CouponPreferences::cachedLayoutFor(CouponFormat::a4),
+                 CouponLayoutSettings::defaultsFor(CouponFormat::a4));
     }
 
     void escPosTargetFromPrinterId_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<std::optional<EscPosTarget>>("expected");
-        auto to = [](const char* host, int port) { return std::optional(EscPosTarget{QString::fromLatin1(host), port}); };
+        auto to = [](const char* host, int port) {
+            return std::optional(EscPosTarget{QString::fromLatin1(host), port});
+        };
         const std::optional<EscPosTarget> none;
         QTest::newRow("bare IPv4") << QStringLiteral("192.168.0.120") << to("192.168.0.120", 9100);
         QTest::newRow("IPv4 with port") << QStringLiteral("192.168.0.120:9101") << to("192.168.0.120", 9101);
@@ -305,7 +317,8 @@ class CouponPreferencesTest : public QObject {
     void escPosHostWinsOverThePrinter() {
         handEdit(R"({"coupon_escpos_host": " 10.1.1.1 ", "coupon_escpos_port": "9300",
                      "coupon_preferred_printer": "192.168.0.120:9101"})");
-        QCOMPARE(await(CouponPreferences::resolveEscPosTarget()), std::optional(EscPosTarget{"10.1.1.1", 9300}));
+        QCOMPARE(await(CouponPreferences::resolveEscPosTarget()),
+                 std::optional(EscPosTarget{"10.1.1.1", 9300}));
         QCOMPARE(await(CouponPreferences::getEscPosHost()), QStringLiteral("10.1.1.1"));
 
         // A blank host and port 0: the host key goes, 9100 is written, the printer decides again.
@@ -356,7 +369,8 @@ class CouponPreferencesTest : public QObject {
         handEdit(R"({"coupon_preferred_printer": " POS-80 "})");
         QCOMPARE(await(CouponPreferences::getDefaultPrinterId()), std::optional(QStringLiteral(" POS-80 ")));
         QCOMPARE(CouponPreferences::cachedPrinterId(), std::optional(QStringLiteral(" POS-80 ")));
-        QCOMPARE(await(CouponPreferences::resolveEscPosTarget()), std::optional(EscPosTarget{"POS-80", 9100}));
+        QCOMPARE(await(CouponPreferences::resolveEscPosTarget()),
+                 std::optional(EscPosTarget{"POS-80", 9100}));
     }
 
     void footerIsScopedByTheClientCode() {
@@ -378,7 +392,8 @@ class CouponPreferencesTest : public QObject {
 
     void footerWithoutClientCodeUsesThePlainKey() {
         handEdit(R"({"coupon_custom_footer_message": " Mensagem sem empresa "})");
-        QCOMPARE(await(CouponPreferences::scopedCustomFooterStorageKey()), QStringLiteral("coupon_custom_footer_message"));
+        QCOMPARE(await(CouponPreferences::scopedCustomFooterStorageKey()),
+                 QStringLiteral("coupon_custom_footer_message"));
         QCOMPARE(await(CouponPreferences::getCustomFooterMessage()), QStringLiteral("Mensagem sem empresa"));
     }
 
@@ -390,7 +405,8 @@ class CouponPreferencesTest : public QObject {
             << QByteArray(R"({"cash_mode": "  ", "cash_active": "False"})")
             << CashLocalConfig{false, QStringLiteral("hibrido"), QStringLiteral("transferencia_e_dinheiro")};
         QTest::newRow("all given")
-            << QByteArray(R"({"cash_active": true, "cash_mode": " fisico ", "cash_operation_mode": "somente_transferencia"})")
+            << QByteArray(
+                   R"({"cash_active": true, "cash_mode": " fisico ", "cash_operation_mode": "somente_transferencia"})")
             << CashLocalConfig{true, QStringLiteral("fisico"), QStringLiteral("somente_transferencia")};
     }
     void cashConfiguration() {
@@ -402,7 +418,7 @@ class CouponPreferencesTest : public QObject {
 
     void cashConfigurationWrites() {
         QVERIFY(await(CouponPreferences::setCashLocalConfig(false, QStringLiteral("eletronico"),
-                                                             QStringLiteral("somente_transferencia"))));
+                                                            QStringLiteral("somente_transferencia"))));
         QCOMPARE(storedText("cash_active"), QByteArray("false"));
         QCOMPARE(storedText("cash_mode"), QByteArray("eletronico"));
         QCOMPARE(storedText("cash_operation_mode"), QByteArray("somente_transferencia"));
@@ -413,8 +429,10 @@ class CouponPreferencesTest : public QObject {
         QVERIFY(await(CouponPreferences::setLastPurchaseReceiptAction(QStringLiteral("printReceipt"))));
         QVERIFY(await(CouponPreferences::setLastSaleReceiptAction(QStringLiteral("preview"))));
         restart();
-        QCOMPARE(await(CouponPreferences::getLastPurchaseReceiptAction()), std::optional(QStringLiteral("printReceipt")));
-        QCOMPARE(await(CouponPreferences::getLastSaleReceiptAction()), std::optional(QStringLiteral("preview")));
+        QCOMPARE(await(CouponPreferences::getLastPurchaseReceiptAction()),
+                 std::optional(QStringLiteral("printReceipt")));
+        QCOMPARE(await(CouponPreferences::getLastSaleReceiptAction()),
+                 std::optional(QStringLiteral("preview")));
     }
 
     void aFailedWriteIsReportedAndTheValueStaysCached() {
@@ -427,7 +445,8 @@ class CouponPreferencesTest : public QObject {
         QVERIFY(!await(CouponPreferences::setShowTaraImpurezaOnSale(true)));
         QVERIFY(await(CouponPreferences::getShowTaraImpurezaOnSale()));
         QVERIFY(!await(CouponPreferences::setEscPosConfig(QStringLiteral("10.0.0.1"), 9100)));
-        QVERIFY(!await(CouponPreferences::setCashLocalConfig(true, QStringLiteral("fisico"), QStringLiteral("x"))));
+        QVERIFY(!await(
+            CouponPreferences::setCashLocalConfig(true, QStringLiteral("fisico"), QStringLiteral("x"))));
         QVERIFY(!await(CouponPreferences::setDefaultPrinterId(std::nullopt)));
     }
 
@@ -444,14 +463,16 @@ class CouponPreferencesTest : public QObject {
   "coupon_pix_qr_include_amount": true
 })");
         QCOMPARE(await(CouponPreferences::getDefaultPrintFormat()), CouponFormat::mm58);
-        QCOMPARE(await(CouponPreferences::getTemplateForFormat(CouponFormat::mm58)), CouponTemplateVariant::compact);
+        QCOMPARE(await(CouponPreferences::getTemplateForFormat(CouponFormat::mm58)),
+                 CouponTemplateVariant::compact);
         CouponLayoutSettings layout;
         layout.marginTopMm = 0;
         layout.bodyFontSize = 9;
         layout.authDisplay = CouponAuthDisplay::qrAndCode;
         layout.itemDisplayMode = CouponItemDisplayMode::groupedByMaterial;
         QCOMPARE(await(CouponPreferences::getLayoutSettings(CouponFormat::mm58)), layout);
-        QCOMPARE(await(CouponPreferences::resolveEscPosTarget()), std::optional(EscPosTarget{"192.168.0.50", 9101}));
+        QCOMPARE(await(CouponPreferences::resolveEscPosTarget()),
+                 std::optional(EscPosTarget{"192.168.0.50", 9101}));
         QVERIFY(await(CouponPreferences::getShowTaraImpurezaOnPurchase()));
         QVERIFY(!await(CouponPreferences::getShowTaraImpurezaOnSale()));
         QVERIFY(!await(CouponPreferences::getShowSaldoDevedorAposAbatimento()));

@@ -22,8 +22,12 @@ CouponData sample() {
     d.timestamp = QDateTime(QDate(2026, 3, 2), QTime(14, 30));
     d.total = 152.5;
     d.itemCount = 1;
-    d.lines = {CouponLine{QStringLiteral("Cobre"), QStringLiteral("5,00 KG"), QStringLiteral("R$ 30,50"),
-                          QStringLiteral("R$ 152,50"), std::nullopt, {}}};
+    d.lines = {CouponLine{QStringLiteral("Cobre"),
+                          QStringLiteral("5,00 KG"),
+                          QStringLiteral("R$ 30,50"),
+                          QStringLiteral("R$ 152,50"),
+                          std::nullopt,
+                          {}}};
     d.headerLines = {QStringLiteral("CNPJ: 12.345.678/0001-95")};
     d.pixKey = QStringLiteral("12345678909");
     d.pixBeneficiaryName = QStringLiteral("João da Silva");
@@ -58,10 +62,11 @@ class CouponRecordsTest : public QObject {
             e.restrictedPurchase = true;
             e.pixIncludeAmountInQr = true;
             e.lines = {};
-            QTest::newRow("several set at once")
-                << CouponDataChanges{.lines = QList<CouponLine>{}, .bankName = QStringLiteral("Banco X"),
-                                     .pixIncludeAmountInQr = true, .restrictedPurchase = true}
-                << e;
+            QTest::newRow("several set at once") << CouponDataChanges{.lines = QList<CouponLine>{},
+                                                                      .bankName = QStringLiteral("Banco X"),
+                                                                      .pixIncludeAmountInQr = true,
+                                                                      .restrictedPurchase = true}
+                                                 << e;
         }
         {
             CouponData e = base;
@@ -130,8 +135,10 @@ class CouponRecordsTest : public QObject {
         QCOMPARE(enumName(CouponFormat::mm80), QStringLiteral("mm80"));
         QCOMPARE(couponFormatFromName(QStringLiteral("mm58")), std::optional(CouponFormat::mm58));
         QCOMPARE(couponFormatFromName(QStringLiteral("A4")), std::nullopt);
-        QCOMPARE(couponTemplateVariantFromName(QStringLiteral("compact")), std::optional(CouponTemplateVariant::compact));
-        QCOMPARE(diagnosticName(CouponLogoPlacement::inlineLeft), QStringLiteral("CouponLogoPlacement.inlineLeft"));
+        QCOMPARE(couponTemplateVariantFromName(QStringLiteral("compact")),
+                 std::optional(CouponTemplateVariant::compact));
+        QCOMPARE(diagnosticName(CouponLogoPlacement::inlineLeft),
+                 QStringLiteral("CouponLogoPlacement.inlineLeft"));
         QCOMPARE(displayLabel(CouponLogoPlacement::topRight), QStringLiteral("Topo à direita"));
         QCOMPARE(displayLabel(CompanyFontWeightOption::medium), QStringLiteral("Médio"));
         QCOMPARE(displayLabel(CompanyHeaderAlignment::center), QStringLiteral("Centro"));
@@ -147,7 +154,8 @@ class CouponRecordsTest : public QObject {
         const CouponCompanyStyle def;
         QTest::newRow("empty object is the default") << QByteArray("{}") << true << def;
         QTest::newRow("unknown names fall back")
-            << QByteArray(R"({"alignment":"middle","nameWeight":"heavy","detailsWeight":"x","logoPlacement":"up"})")
+            << QByteArray(
+                   R"({"alignment":"middle","nameWeight":"heavy","detailsWeight":"x","logoPlacement":"up"})")
             << true << def;
         QTest::newRow("integer size is a real")
             << QByteArray(R"({"nameFontSize":18,"detailsFontSize":9})") << true
@@ -155,7 +163,8 @@ class CouponRecordsTest : public QObject {
         QTest::newRow("size as text fails") << QByteArray(R"({"nameFontSize":"18"})") << false << def;
         QTest::newRow("flag as text fails") << QByteArray(R"({"showLogo":"true"})") << false << def;
         QTest::newRow("alignment as number fails") << QByteArray(R"({"alignment":1})") << false << def;
-        CouponCompanyStyle withPath = def.copyWith({.alignment = CompanyHeaderAlignment::right, .showLogo = false});
+        CouponCompanyStyle withPath =
+            def.copyWith({.alignment = CompanyHeaderAlignment::right, .showLogo = false});
         withPath.logoPath = QStringLiteral("12");
         QTest::newRow("logo path of any type becomes text")
             << QByteArray(R"({"alignment":"right","showLogo":false,"logoPath":12})") << true << withPath;
@@ -166,17 +175,19 @@ class CouponRecordsTest : public QObject {
         QFETCH(QByteArray, json);
         QFETCH(bool, readable);
         QFETCH(CouponCompanyStyle, expected);
-        const std::optional<CouponCompanyStyle> style = CouponCompanyStyle::fromJson(JsonObject(parseJson(json)));
+        const std::optional<CouponCompanyStyle> style =
+            CouponCompanyStyle::fromJson(JsonObject(parseJson(json)));
         QCOMPARE(style.has_value(), readable);
         if (readable) QCOMPARE(*style, expected);
     }
 
     void styleRoundTripAndJsonForm() {
-        CouponCompanyStyle s = CouponCompanyStyle{}.copyWith({.alignment = CompanyHeaderAlignment::left,
-                                                              .nameFontSize = 22.5,
-                                                              .detailsWeight = CompanyFontWeightOption::medium,
-                                                              .detailsUppercase = true,
-                                                              .logoPlacement = CouponLogoPlacement::topRight});
+        CouponCompanyStyle s =
+            CouponCompanyStyle{}.copyWith({.alignment = CompanyHeaderAlignment::left,
+                                           .nameFontSize = 22.5,
+                                           .detailsWeight = CompanyFontWeightOption::medium,
+                                           .detailsUppercase = true,
+                                           .logoPlacement = CouponLogoPlacement::topRight});
         s.logoPath = QStringLiteral("/tmp/logo.png");
         QCOMPARE(CouponCompanyStyle::fromJson(s.toJson()), std::optional(s));
         QCOMPARE(dumpJson(CouponCompanyStyle{}.toJson().value),
@@ -225,7 +236,8 @@ class CouponRecordsTest : public QObject {
         QTest::newRow("negative margin") << QByteArray(R"({"marginLeftMm":-2})") << fb;
         QTest::newRow("zero font size") << QByteArray(R"({"bodyFontSize":0})") << fb;
         QTest::newRow("negative qr") << QByteArray(R"({"qrCodeSizeMm":-30})") << fb;
-        QTest::newRow("infinite text") << QByteArray(R"({"footerFontSize":"inf","totalsFontSize":"nan"})") << fb;
+        QTest::newRow("infinite text")
+            << QByteArray(R"({"footerFontSize":"inf","totalsFontSize":"nan"})") << fb;
         QTest::newRow("huge exponent") << QByteArray(R"({"detailFontSize":"1e999"})") << fb;
     }
     void layoutFromJson() {
@@ -236,8 +248,8 @@ class CouponRecordsTest : public QObject {
 
     void layoutRoundTripAndBuiltIns() {
         for (const CouponFormat f : allCouponFormats()) {
-            const CouponLayoutSettings s =
-                CouponLayoutSettings::defaultsFor(f).copyWith(CouponAuthDisplay::none, CouponItemDisplayMode::groupedByMaterial);
+            const CouponLayoutSettings s = CouponLayoutSettings::defaultsFor(f).copyWith(
+                CouponAuthDisplay::none, CouponItemDisplayMode::groupedByMaterial);
             QCOMPARE(CouponLayoutSettings::fromJson(s.toJson()), s);
             QCOMPARE(s.copyWith(), s);
         }
@@ -249,7 +261,8 @@ class CouponRecordsTest : public QObject {
         QCOMPARE(mm80.authDisplay, CouponAuthDisplay::codeOnly);
         const QByteArray text = dumpJson(CouponLayoutSettings::defaultsFor(CouponFormat::a4).toJson().value);
         QVERIFY2(text.startsWith(R"({"marginTopMm":12.0,"marginRightMm":12.0,)"), text.constData());
-        QVERIFY(text.endsWith(R"("qrCodeSizeMm":45.0,"authDisplay":"codeOnly","itemDisplayMode":"traditional"})"));
+        QVERIFY(text.endsWith(
+            R"("qrCodeSizeMm":45.0,"authDisplay":"codeOnly","itemDisplayMode":"traditional"})"));
     }
 
     void authPredicates() {

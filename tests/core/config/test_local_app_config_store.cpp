@@ -172,7 +172,8 @@ class LocalAppConfigStoreTest : public QObject {
 
     void writeLeavesNoTemporaryFiles() {
         for (int i = 0; i < 5; ++i)
-            QVERIFY(await(LocalAppConfigStore::writeString(QStringLiteral("k%1").arg(i), QString::number(i))));
+            QVERIFY(
+                await(LocalAppConfigStore::writeString(QStringLiteral("k%1").arg(i), QString::number(i))));
         QVERIFY(await(LocalAppConfigStore::deleteKey(QStringLiteral("k0"))));
         QCOMPARE(folderEntries(), QStringList{QStringLiteral("config.json")});
     }
