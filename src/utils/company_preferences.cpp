@@ -22,6 +22,13 @@ namespace vk {
 
 namespace {
 
+// QCoro's Task moves from any non-const lvalue handed to co_return, so a cached value is
+// returned through a copy or the cache would be emptied.
+template <class T>
+T copyOf(const T& value) {
+    return value;
+}
+
 const QString kProfileKey = QStringLiteral("company_profile_data");
 const QString kHeaderFieldsKey = QStringLiteral("company_header_fields");
 const QString kPdfSwitchKey = QStringLiteral("company_show_data_on_pdf_reports");
@@ -324,7 +331,7 @@ void clearLogoCache() {
 
 QCoro::Task<CompanyProfile> CompanyPreferences::getProfile(bool forceRefresh) {
     co_await ensureProfileCodigoContext();
-    if (st().profileLoaded && !forceRefresh) co_return st().profile;
+    if (st().profileLoaded && !forceRefresh) co_return copyOf(st().profile);
     const std::optional<CompanyProfile> snapshot =
         co_await loadProfileSnapshot("erro ao carregar snapshot local: ");
     const ApiProfileFetch fetch = co_await fetchProfileFromApi();
@@ -348,8 +355,10 @@ QCoro::Task<CompanyProfile> CompanyPreferences::getProfile(bool forceRefresh) {
         setProfileCache(*snapshot);
         co_return *snapshot;
     }
-    setProfileCache(st().profile.hasData() ? st().profile : CompanyProfile::placeholder());
-    co_return st().profile;
+    CompanyProfile loaded = CompanyProfile::placeholder();
+    if (st().profile.hasData()) loaded = st().profile;
+    setProfileCache(loaded);
+    co_return loaded;
 }
 
 QCoro::Task<bool> CompanyPreferences::saveProfile(CompanyProfile profile) {
@@ -426,7 +435,7 @@ CompanyProfile CompanyPreferences::cachedProfile() {
 
 QCoro::Task<CompanyHeaderFields> CompanyPreferences::getHeaderFields() {
     State& s = st();
-    if (s.headerFieldsLoaded) co_return s.headerFields;
+    if (s.headerFieldsLoaded) co_return copyOf(s.headerFields);
     try {
         const std::optional<QString> text =
             co_await SecureStorage::instance().read(co_await scopedKey(kHeaderFieldsKey));
@@ -449,7 +458,7 @@ QCoro::Task<CompanyHeaderFields> CompanyPreferences::getHeaderFields() {
     }
     s.headerFieldsLoaded = true;
     headerFieldsNotifier().setValue(s.headerFields);
-    co_return s.headerFields;
+    co_return copyOf(s.headerFields);
 }
 
 QCoro::Task<void> CompanyPreferences::saveHeaderFields(CompanyHeaderFields given) {
@@ -512,7 +521,7 @@ QCoro::Task<void> CompanyPreferences::setShowCompanyDataOnPdfReports(bool value)
 
 QCoro::Task<CouponCompanyStyle> CompanyPreferences::getCouponStyle() {
     State& s = st();
-    if (s.styleLoaded) co_return s.style;
+    if (s.styleLoaded) co_return copyOf(s.style);
     try {
         const std::optional<QString> text = co_await SecureStorage::instance().read(kStyleKey);
         if (text && !text->isEmpty()) {
@@ -527,7 +536,7 @@ QCoro::Task<CouponCompanyStyle> CompanyPreferences::getCouponStyle() {
     }
     s.styleLoaded = true;
     styleNotifier().setValue(s.style);
-    co_return s.style;
+    co_return copyOf(s.style);
 }
 
 QCoro::Task<void> CompanyPreferences::saveCouponStyle(CouponCompanyStyle style) {
@@ -560,7 +569,7 @@ QCoro::Task<std::optional<QByteArray>> CompanyPreferences::getLogoBytes(bool for
     const QDateTime now = Clock::instance().now();
     if (!forceRefresh && s.logoLoaded && s.logo && s.logoFetchedAt &&
         s.logoFetchedAt->msecsTo(now) < kLogoCacheMs)
-        co_return s.logo;
+        co_return copyOf(s.logo);
     const std::optional<QByteArray> previous = s.logo;
     std::optional<QByteArray> bytes = co_await logoFromApi();
     st().logoFetchedAt = now;

@@ -16,6 +16,13 @@ namespace vk {
 
 namespace {
 
+// QCoro's Task moves from any non-const lvalue handed to co_return, so a cached value is
+// returned through a copy or the cache would be emptied.
+template <class T>
+T copyOf(const T& value) {
+    return value;
+}
+
 const QString kFormatKey = QStringLiteral("coupon_preferred_format");
 const QString kPrinterKey = QStringLiteral("coupon_preferred_printer");
 const QString kEscPosHostKey = QStringLiteral("coupon_escpos_host");
@@ -244,7 +251,7 @@ QCoro::Task<bool> storeFooter(QString text) {
 
 QCoro::Task<CouponFormat> CouponPreferences::getDefaultPrintFormat() {
     State& s = st();
-    if (s.formatLoaded) co_return s.format;
+    if (s.formatLoaded) co_return copyOf(s.format);
     bool failed = false;
     const std::optional<QString> stored = co_await readKey(kFormatKey, &failed);
     if (stored) {
@@ -252,7 +259,7 @@ QCoro::Task<CouponFormat> CouponPreferences::getDefaultPrintFormat() {
     }
     s.formatLoaded = true;
     formatNotifier().setValue(s.format);
-    co_return s.format;
+    co_return copyOf(s.format);
 }
 
 QCoro::Task<bool> CouponPreferences::setDefaultPrintFormat(CouponFormat format) {
@@ -276,13 +283,13 @@ ValueNotifier<CouponFormat>& CouponPreferences::formatNotifier() {
 
 QCoro::Task<std::optional<QString>> CouponPreferences::getDefaultPrinterId() {
     State& s = st();
-    if (s.printerLoaded) co_return s.printerId;
+    if (s.printerLoaded) co_return copyOf(s.printerId);
     bool failed = false;
     const std::optional<QString> stored = co_await readKey(kPrinterKey, &failed);
     s.printerId = failed ? std::nullopt : stored;
     s.printerLoaded = true;
     printerNotifier().setValue(s.printerId);
-    co_return s.printerId;
+    co_return copyOf(s.printerId);
 }
 
 QCoro::Task<bool> CouponPreferences::setDefaultPrinterId(std::optional<QString> id) {
@@ -322,7 +329,7 @@ QCoro::Task<std::optional<PrinterInfo>> CouponPreferences::resolveSavedPrinter()
 
 QCoro::Task<QString> CouponPreferences::getEscPosHost() {
     co_await ensureEscPosLoaded();
-    co_return st().escPosHost;
+    co_return copyOf(st().escPosHost);
 }
 
 QCoro::Task<int> CouponPreferences::getEscPosPort() {
@@ -468,11 +475,11 @@ QCoro::Task<QString> CouponPreferences::scopedCustomFooterStorageKey() {
 
 QCoro::Task<QString> CouponPreferences::getCustomFooterMessage() {
     State& s = st();
-    if (s.footer) co_return *s.footer;
+    if (s.footer) co_return copyOf(*s.footer);
     bool failed = false;
     const std::optional<QString> stored = co_await readCustomFooterMessage(&failed);
     s.footer = failed ? QString() : stored.value_or(QString()).trimmed();
-    co_return *s.footer;
+    co_return copyOf(*s.footer);
 }
 
 QCoro::Task<bool> CouponPreferences::setCustomFooterMessage(QString text) {
@@ -581,11 +588,11 @@ QCoro::Task<bool> CouponPreferences::setWindowsBackgroundScannerEnabled(bool val
 
 QCoro::Task<QString> CouponPreferences::getTermoResponsabilidadeTexto() {
     State& s = st();
-    if (s.termoText) co_return *s.termoText;
+    if (s.termoText) co_return copyOf(*s.termoText);
     bool failed = false;
     const std::optional<QString> stored = co_await readKey(kTermoTextKey, &failed);
     s.termoText = failed ? QString() : stored.value_or(QString()).trimmed();
-    co_return *s.termoText;
+    co_return copyOf(*s.termoText);
 }
 
 QCoro::Task<bool> CouponPreferences::setTermoResponsabilidadeTexto(QString text) {

@@ -15,7 +15,9 @@ class FakePrintService : public PrintService {
     QCoro::Task<QList<PrinterInfo>> printers() override {
         ++listings;
         if (failListing) throw std::runtime_error("falha ao listar impressoras");
-        co_return list;
+        // A copy: QCoro moves from a non-const lvalue given to co_return.
+        const QList<PrinterInfo> copy = list;
+        co_return copy;
     }
 
     QList<PrinterInfo> list;

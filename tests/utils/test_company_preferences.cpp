@@ -1,5 +1,5 @@
 #include "core/config/local_app_config_store.h"
-#include "core/json/json.h"
+#include "core/json/json_object.h"
 #include "core/machine_id.h"
 #include "platform/secure_storage.h"
 #include "support/async.h"
@@ -27,12 +27,19 @@ Q_DECLARE_METATYPE(vk::CompanyHeaderFields)
 
 namespace {
 
-const QByteArray kServerProfile = R"({"found": true, "profile": {
-  "razao_social": "Reciclagem Boa Vista Ltda", "nome_fantasia": "Boa Vista Sucatas",
-  "cnpj": "12345678000195", "rua": "Rua das Palmeiras", "numero": 120, "complemento": "Galpão 2",
-  "bairro": "Centro", "cidade": "Londrina", "uf": "PR", "cep": "86010000",
-  "telefone": "4333334444", "email": "contato@boavista.com.br",
-  "cupom_mensagem_rodape": "Obrigado pela preferência!"}})";
+const QByteArray kServerProfile =
+    "{\"found\": true, \"profile\": {"
+    "\n"
+    "  \"razao_social\": \"Reciclagem Boa Vista Ltda\", \"nome_fantasia\": \"Boa Vista Sucatas\","
+    "\n"
+    "  \"cnpj\": \"12345678000195\", \"rua\": \"Rua das Palmeiras\", \"numero\": 120, \"complemento\": "
+    "\"Galpão 2\","
+    "\n"
+    "  \"bairro\": \"Centro\", \"cidade\": \"Londrina\", \"uf\": \"PR\", \"cep\": \"86010000\","
+    "\n"
+    "  \"telefone\": \"4333334444\", \"email\": \"contato@boavista.com.br\","
+    "\n"
+    "  \"cupom_mensagem_rodape\": \"Obrigado pela preferência!\"}}";
 
 QByteArray body(const FakeResponse& r) {
     return r.body;
@@ -149,7 +156,8 @@ class CompanyPreferencesTest : public QObject {
                                               .number = QStringLiteral("9"),
                                               .state = QStringLiteral("SP")});
         const QByteArray partial =
-            R"({"found": true, "profile": {"razao_social": "Nova Razão", "nome_fantasia": "", "numero": "0"}})";
+            "{\"found\": true, \"profile\": {\"razao_social\": \"Nova Razão\", \"nome_fantasia\": \"\", "
+            "\"numero\": \"0\"}}";
         const CompanyProfile placeholder = CompanyProfile::placeholder();
         // Blanks of the server's profile come from the snapshot, then from the placeholder.
         CompanyProfile fromSnapshot = CompanyPreferences::mergeProfile(
@@ -160,7 +168,7 @@ class CompanyPreferencesTest : public QObject {
             CompanyProfile::empty().copyWith(
                 {.corporateName = QStringLiteral("Nova Razão"), .number = QStringLiteral("0")}),
             placeholder);
-        const QByteArray notFound = R"({"found": false})";
+        const QByteArray notFound = "{\"found\": false}";
 
         QTest::newRow("found, snapshot")
             << 200 << partial << true << fromSnapshot << true << QByteArray("<absent>");
@@ -175,8 +183,8 @@ class CompanyPreferencesTest : public QObject {
         QTest::newRow("failure, none")
             << 500 << QByteArray("{}") << false << placeholder << false << QByteArray("Local");
         QTest::newRow("found missing")
-            << 200 << QByteArray(R"({"profile": {}})") << true << snapshot << true << QByteArray("Local");
-        QTest::newRow("found as text") << 200 << QByteArray(R"({"found": "true", "profile": {}})") << false
+            << 200 << QByteArray("{\"profile\": {}}") << true << snapshot << true << QByteArray("Local");
+        QTest::newRow("found as text") << 200 << QByteArray("{\"found\": \"true\", \"profile\": {}}") << false
                                        << placeholder << false << QByteArray("Local");
         QTest::newRow("not an object")
             << 200 << QByteArray("[1]") << false << placeholder << false << QByteArray("Local");
@@ -191,7 +199,7 @@ class CompanyPreferencesTest : public QObject {
         QFETCH(bool, snapshotIsExpected);
         QFETCH(QByteArray, footer);
         test::writeFile(m_home->file(QStringLiteral(".varkendal/config.json")),
-                        R"({"coupon_custom_footer_message__1012": "Local"})");
+                        "{\"coupon_custom_footer_message__1012\": \"Local\"}");
         if (withSnapshot) {
             const CompanyProfile snapshot =
                 CompanyProfile::empty().copyWith({.corporateName = QStringLiteral("Antiga Razão"),
@@ -229,7 +237,7 @@ class CompanyPreferencesTest : public QObject {
         QCOMPARE(requests("GET", "/company/profile").size(), 1);
 
         await(AuthPreferences::saveCodigoCliente(QStringLiteral("2000")));
-        secure()[QStringLiteral("company_header_fields__2000")] = QStringLiteral(R"(["cnpj"])");
+        secure()[QStringLiteral("company_header_fields__2000")] = QStringLiteral("[\"cnpj\"]");
         await(CompanyPreferences::getProfile());
         const QList<RecordedRequest> gets = requests("GET", "/company/profile");
         QCOMPARE(gets.size(), 2);
@@ -248,10 +256,11 @@ class CompanyPreferencesTest : public QObject {
                                               .phone = QStringLiteral("43999990000"),
                                               .usuarioLogin = QStringLiteral("admin"),
                                               .cupomMensagemRodape = QStringLiteral("não vai")});
-        m_server->onJson(
-            QStringLiteral("PUT"), QStringLiteral("/company/profile"), 200,
-            R"({"profile": {"razao_social": "Razão", "nome_fantasia": "Fantasia", "cidade": "Maringá"}})");
-        serveProfile(200, R"({"found": true, "profile": {"razao_social": "Razão S.A.", "email": "a@b.c"}})");
+        m_server->onJson(QStringLiteral("PUT"), QStringLiteral("/company/profile"), 200,
+                         "{\"profile\": {\"razao_social\": \"Razão\", \"nome_fantasia\": \"Fantasia\", "
+                         "\"cidade\": \"Maringá\"}}");
+        serveProfile(
+            200, "{\"found\": true, \"profile\": {\"razao_social\": \"Razão S.A.\", \"email\": \"a@b.c\"}}");
         QVERIFY(await(CompanyPreferences::saveProfile(given)));
 
         const RecordedRequest put = requests("PUT", "/company/profile").value(0);
@@ -300,7 +309,7 @@ class CompanyPreferencesTest : public QObject {
         const CompanyProfile given =
             CompanyProfile::placeholder().copyWith({.tradeName = QStringLiteral("Minha Sucata")});
         m_server->onJson(QStringLiteral("PUT"), QStringLiteral("/company/profile"), 500,
-                         R"({"message": "erro"})");
+                         "{\"message\": \"erro\"}");
         QVERIFY(!await(CompanyPreferences::saveProfile(given)));
         QCOMPARE(CompanyPreferences::cachedProfile(), given);
         QCOMPARE(CompanyProfile::fromJson(
@@ -310,11 +319,11 @@ class CompanyPreferencesTest : public QObject {
     }
 
     void importTakesTheServersProfileAsItIs() {
-        serveProfile(200, R"({"found": true, "profile": {"nome_fantasia": "Só Fantasia"}})");
+        serveProfile(200, "{\"found\": true, \"profile\": {\"nome_fantasia\": \"Só Fantasia\"}}");
         QVERIFY(await(CompanyPreferences::importProfileFromDatabase()));
         QCOMPARE(CompanyPreferences::cachedProfile().corporateName, QString());
         QVERIFY(!secure().contains(QStringLiteral("company_profile_data__1012")));
-        serveProfile(200, R"({"found": false})");
+        serveProfile(200, "{\"found\": false}");
         QVERIFY(!await(CompanyPreferences::importProfileFromDatabase()));
     }
 
@@ -323,33 +332,33 @@ class CompanyPreferencesTest : public QObject {
             return CompanyPreferences::profileFromApiMap(JsonObject(parseJson(QByteArray(json))));
         };
         const CompanyProfile a =
-            read(R"({"phone": " 4333 ", "celular": "", "whats_app": null, "numero_endereco": 7})");
+            read("{\"phone\": \" 4333 \", \"celular\": \"\", \"whats_app\": null, \"numero_endereco\": 7}");
         QCOMPARE(a.phone, QStringLiteral("4333"));
         QCOMPARE(a.mobile, QString());  // given, so no fallback to the phone
         QCOMPARE(a.whatsapp, QString());
         QCOMPARE(a.number, QStringLiteral("7"));
-        const CompanyProfile b = read(R"({"telefone": "1", "whats_app": "", "usuarioLogin": "u"})");
+        const CompanyProfile b = read("{\"telefone\": \"1\", \"whats_app\": \"\", \"usuarioLogin\": \"u\"}");
         QCOMPARE(b.mobile, QStringLiteral("1"));
         QCOMPARE(b.whatsapp, QStringLiteral("1"));
         QCOMPARE(b.usuarioLogin, QStringLiteral("u"));
         const CompanyProfile seeded =
-            read(R"({"nome_fantasia": "VARKENDAL_", "rua": "Nome da Rua", "numero": "0"})");
+            read("{\"nome_fantasia\": \"VARKENDAL_\", \"rua\": \"Nome da Rua\", \"numero\": \"0\"}");
         QCOMPARE(seeded.number, QStringLiteral("000"));
-        QCOMPARE(read(R"({"nome_fantasia": "X", "numero": "0"})").number, QStringLiteral("0"));
+        QCOMPARE(read("{\"nome_fantasia\": \"X\", \"numero\": \"0\"}").number, QStringLiteral("0"));
     }
 
     void headerFieldsStorage() {
-        secure()[QStringLiteral("company_header_fields__1012")] = QStringLiteral(R"(["cnpj", "bogus"])");
+        secure()[QStringLiteral("company_header_fields__1012")] = QStringLiteral("[\"cnpj\", \"bogus\"]");
         QCOMPARE(await(CompanyPreferences::getHeaderFields()), defaultCompanyHeaderFields());
         restart();
         secure()[QStringLiteral("company_header_fields__1012")] = QStringLiteral("[]");
         QCOMPARE(await(CompanyPreferences::getHeaderFields()), CompanyHeaderFields{});
         restart();
-        secure()[QStringLiteral("company_header_fields__1012")] = QStringLiteral(R"({"a": 1})");
+        secure()[QStringLiteral("company_header_fields__1012")] = QStringLiteral("{\"a\": 1}");
         QCOMPARE(await(CompanyPreferences::getHeaderFields()), defaultCompanyHeaderFields());
         await(CompanyPreferences::saveHeaderFields({CompanyHeaderField::phone, CompanyHeaderField::cnpj}));
         QCOMPARE(secure().value(QStringLiteral("company_header_fields__1012")),
-                 QStringLiteral(R"(["phone","cnpj"])"));
+                 QStringLiteral("[\"phone\",\"cnpj\"]"));
         QCOMPARE(CompanyPreferences::headerFieldsNotifier().value(),
                  CompanyHeaderFields({CompanyHeaderField::phone, CompanyHeaderField::cnpj}));
     }
@@ -375,10 +384,10 @@ class CompanyPreferencesTest : public QObject {
     }
 
     void styleStorage() {
-        secure()[QStringLiteral("company_coupon_style")] = QStringLiteral(R"({"nameFontSize": "big"})");
+        secure()[QStringLiteral("company_coupon_style")] = QStringLiteral("{\"nameFontSize\": \"big\"}");
         QCOMPARE(await(CompanyPreferences::getCouponStyle()), CouponCompanyStyle{});
         restart();
-        secure()[QStringLiteral("company_coupon_style")] = QStringLiteral(R"({"alignment": "left"})");
+        secure()[QStringLiteral("company_coupon_style")] = QStringLiteral("{\"alignment\": \"left\"}");
         QCOMPARE(await(CompanyPreferences::getCouponStyle()).alignment, CompanyHeaderAlignment::left);
         QCOMPARE(CompanyPreferences::cachedStyle().alignment, CompanyHeaderAlignment::left);
         await(CompanyPreferences::saveCouponStyle(CouponCompanyStyle{}.copyWith({.fullCouponBold = true})));
@@ -393,7 +402,8 @@ class CompanyPreferencesTest : public QObject {
         QByteArray encoded = png.toBase64();
         encoded.insert(8, "\n");
         int logoCalls = 0;
-        QByteArray logoAnswer = R"({"found": true, "image_base64": ")" + encoded.replace("\n", "\\n") + "\"}";
+        QByteArray logoAnswer =
+            "{\"found\": true, \"image_base64\": \"" + encoded.replace("\n", "\\n") + "\"}";
         m_server->on(QStringLiteral("GET"), QStringLiteral("/company/logo"), [&](const RecordedRequest&) {
             ++logoCalls;
             return FakeResponse::json(200, logoAnswer);
@@ -412,7 +422,7 @@ class CompanyPreferencesTest : public QObject {
         QCOMPARE(logoCalls, 1);
         clock.advance(2000);
         logoAnswer =
-            R"({"found": true, "logo_base64": "data:image/png;base64,)" + QByteArray("b3RoZXI=") + "\"}";
+            "{\"found\": true, \"logo_base64\": \"data:image/png;base64," + QByteArray("b3RoZXI=") + "\"}";
         QCOMPARE(await(CompanyPreferences::getLogoBytes()), std::optional(QByteArray("other")));
         QCOMPARE(logoCalls, 2);
         QCOMPARE(await(CompanyPreferences::getLogoBytes(true)), std::optional(QByteArray("other")));
@@ -420,7 +430,7 @@ class CompanyPreferencesTest : public QObject {
 
         // An undecodable answer keeps the last bytes known; a local file comes before them.
         clock.advance(21000);
-        logoAnswer = R"({"found": true, "image_base64": "@@not base64@@"})";
+        logoAnswer = "{\"found\": true, \"image_base64\": \"@@not base64@@\"}";
         QCOMPARE(await(CompanyPreferences::getLogoBytes()), std::optional(QByteArray("other")));
         const QString local = m_home->file(QStringLiteral("logo.png"));
         test::writeFile(local, "local-logo");
@@ -437,15 +447,15 @@ class CompanyPreferencesTest : public QObject {
         QVERIFY(requests("PUT", "/company/logo").isEmpty());
         QVERIFY(await(CompanyPreferences::saveCouponLogoBytes("abc")));
         QCOMPARE(requests("PUT", "/company/logo").value(0).body,
-                 QByteArray(R"({"image_base64":"YWJj","mime_type":"image/png"})"));
+                 QByteArray("{\"image_base64\":\"YWJj\",\"mime_type\":\"image/png\"}"));
         // Just uploaded: served from the cache.
         QCOMPARE(await(CompanyPreferences::getLogoBytes()), std::optional(QByteArray("abc")));
         QVERIFY(requests("GET", "/company/logo").isEmpty());
 
         m_server->onJson(QStringLiteral("DELETE"), QStringLiteral("/company/logo"), 404,
-                         R"({"message": "sem logo"})");
+                         "{\"message\": \"sem logo\"}");
         QVERIFY(await(CompanyPreferences::clearCustomLogo()));
-        m_server->onJson(QStringLiteral("GET"), QStringLiteral("/company/logo"), 200, R"({"found": false})");
+        m_server->onJson(QStringLiteral("GET"), QStringLiteral("/company/logo"), 200, "{\"found\": false}");
         QCOMPARE(await(CompanyPreferences::getLogoBytes()), std::nullopt);
         QCOMPARE(requests("GET", "/company/logo").size(), 1);
         m_server->onJson(QStringLiteral("DELETE"), QStringLiteral("/company/logo"), 500, "{}");
@@ -456,7 +466,7 @@ class CompanyPreferencesTest : public QObject {
         m_server->onJson(QStringLiteral("PUT"), QStringLiteral("/company/coupon-footer-message"), 200, "{}");
         QVERIFY(await(CompanyPreferences::putCouponFooterMessage(QStringLiteral("  Volte sempre  "))));
         QCOMPARE(requests("PUT", "/company/coupon-footer-message").value(0).body,
-                 QByteArray(R"({"cupom_mensagem_rodape":"Volte sempre","mensagem":"Volte sempre"})"));
+                 QByteArray("{\"cupom_mensagem_rodape\":\"Volte sempre\",\"mensagem\":\"Volte sempre\"}"));
         CompanyPreferences::setBaseUrlForTests(test::closedAddress());
         QVERIFY(!await(CompanyPreferences::putCouponFooterMessage(QStringLiteral("x"))));
     }
@@ -540,7 +550,7 @@ class CompanyPreferencesTest : public QObject {
         QTest::addColumn<QString>("expected");
         QTest::newRow("eleven") << QStringLiteral("43 99999-0000") << QStringLiteral("(43) 99999-0000");
         QTest::newRow("ten") << QStringLiteral("4333334444") << QStringLiteral("(43) 3333-4444");
-        QTest::newRow("eight") << QStringLiteral("43333344") << QStringLiteral("(43) 33333-4");
+        QTest::newRow("eight") << QStringLiteral("43333344") << QStringLiteral("(43) 33334-4");
         QTest::newRow("seven") << QStringLiteral("4333333") << QStringLiteral("(43) 33333-");
         QTest::newRow("six") << QStringLiteral("433333") << QStringLiteral("(43) 3333");
         QTest::newRow("two") << QStringLiteral("43") << QStringLiteral("(43)");
@@ -577,10 +587,10 @@ class CompanyPreferencesTest : public QObject {
         QCOMPARE(keys.first(), QStringLiteral("corporateName"));
         QCOMPARE(keys.last(), QStringLiteral("cupomMensagemRodape"));
         QCOMPARE(CompanyProfile::fromJson(
-                     JsonObject(parseJson(R"({"cupom_mensagem_rodape": "Velha", "number": 12})")))
+                     JsonObject(parseJson("{\"cupom_mensagem_rodape\": \"Velha\", \"number\": 12}")))
                      .cupomMensagemRodape,
                  QStringLiteral("Velha"));
-        QCOMPARE(CompanyProfile::fromJson(JsonObject(parseJson(R"({"number": 12})"))).number,
+        QCOMPARE(CompanyProfile::fromJson(JsonObject(parseJson("{\"number\": 12}"))).number,
                  QStringLiteral("12"));
         QVERIFY(!CompanyProfile::empty()
                      .copyWith({.city = QStringLiteral("X"), .state = QStringLiteral("PR")})

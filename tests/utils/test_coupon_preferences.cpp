@@ -1,5 +1,5 @@
 #include "core/config/local_app_config_store.h"
-#include "core/json/json.h"
+#include "core/json/json_object.h"
 #include "platform/secure_storage.h"
 #include "support/async.h"
 #include "support/fake_print_service.h"
@@ -189,7 +189,7 @@ class CouponPreferencesTest : public QObject {
     }
 
     void aLoadedSwitchIgnoresLaterFileEdits() {
-        handEdit(R"({"coupon_print_auth_qr_only": "true"})");
+        handEdit("{\"coupon_print_auth_qr_only\": \"true\"}");
         QVERIFY(await(CouponPreferences::getPrintAuthQrOnly()));
         QVERIFY(CouponPreferences::cachedPrintAuthQrOnly());
         test::writeFile(configPath(), "{}");
@@ -197,7 +197,7 @@ class CouponPreferencesTest : public QObject {
     }
 
     void termText() {
-        handEdit(R"({"coupon_termo_responsabilidade_texto": "  Declaro a origem lícita.  "})");
+        handEdit("{\"coupon_termo_responsabilidade_texto\": \"  Declaro a origem lícita.  \"}");
         QCOMPARE(await(CouponPreferences::getTermoResponsabilidadeTexto()),
                  QStringLiteral("Declaro a origem lícita."));
         QVERIFY(await(CouponPreferences::setTermoResponsabilidadeTexto(QStringLiteral("   "))));
@@ -233,7 +233,7 @@ class CouponPreferencesTest : public QObject {
     }
 
     void templates() {
-        handEdit(R"({"coupon_template_a4": "compact", "coupon_template_mm80": "TABULAR"})");
+        handEdit("{\"coupon_template_a4\": \"compact\", \"coupon_template_mm80\": \"TABULAR\"}");
         QCOMPARE(await(CouponPreferences::getTemplateForFormat(CouponFormat::a4)),
                  CouponTemplateVariant::compact);
         QCOMPARE(await(CouponPreferences::getTemplateForFormat(CouponFormat::mm80)),
@@ -260,7 +260,8 @@ class CouponPreferencesTest : public QObject {
         CouponLayoutSettings partial;  // the fallbacks, not the built-in layout
         partial.qrCodeSizeMm = 40;
         partial.authDisplay = CouponAuthDisplay::qrAndCode;
-        QTest::newRow("object") << QByteArray(R"("{\"qrCodeSizeMm\":40,\"authDisplay\":\"qrAndCode\"}")")
+        QTest::newRow("object") << QByteArray(
+                                       "\"{\\\"qrCodeSizeMm\\\":40,\\\"authDisplay\\\":\\\"qrAndCode\\\"}\"")
                                 << partial;
     }
     void layouts() {
@@ -315,8 +316,10 @@ class CouponPreferencesTest : public QObject {
     }
 
     void escPosHostWinsOverThePrinter() {
-        handEdit(R"({"coupon_escpos_host": " 10.1.1.1 ", "coupon_escpos_port": "9300",
-                     "coupon_preferred_printer": "192.168.0.120:9101"})");
+        handEdit(
+            "{\"coupon_escpos_host\": \" 10.1.1.1 \", \"coupon_escpos_port\": \"9300\","
+            "\n"
+            "                     \"coupon_preferred_printer\": \"192.168.0.120:9101\"}");
         QCOMPARE(await(CouponPreferences::resolveEscPosTarget()),
                  std::optional(EscPosTarget{"10.1.1.1", 9300}));
         QCOMPARE(await(CouponPreferences::getEscPosHost()), QStringLiteral("10.1.1.1"));
@@ -330,20 +333,20 @@ class CouponPreferencesTest : public QObject {
     }
 
     void unreadablePortKeepsTheOneHeld() {
-        handEdit(R"({"coupon_escpos_host": "10.1.1.1", "coupon_escpos_port": "abc"})");
+        handEdit("{\"coupon_escpos_host\": \"10.1.1.1\", \"coupon_escpos_port\": \"abc\"}");
         QCOMPARE(await(CouponPreferences::getEscPosPort()), 9100);
-        handEdit(R"({"coupon_escpos_host": "10.1.1.1", "coupon_escpos_port": 9200})");
+        handEdit("{\"coupon_escpos_host\": \"10.1.1.1\", \"coupon_escpos_port\": 9200}");
         QCOMPARE(await(CouponPreferences::getEscPosPort()), 9200);
-        handEdit(R"({"coupon_escpos_port": "65536"})");
+        handEdit("{\"coupon_escpos_port\": \"65536\"}");
         QCOMPARE(await(CouponPreferences::getEscPosPort()), 9100);
         QCOMPARE(await(CouponPreferences::resolveEscPosTarget()), std::nullopt);
     }
 
     void savedPrinter() {
         test::FakePrintService service;
-        service.list = {{QStringLiteral("ipp://caixa"), QStringLiteral("Caixa")},
-                        {QStringLiteral("Caixa"), QStringLiteral("Outra")},
-                        {QStringLiteral("ipp://balcao"), QStringLiteral("Balcão")}};
+        service.list.append(PrinterInfo{QStringLiteral("ipp://caixa"), QStringLiteral("Caixa")});
+        service.list.append(PrinterInfo{QStringLiteral("Caixa"), QStringLiteral("Outra")});
+        service.list.append(PrinterInfo{QStringLiteral("ipp://balcao"), QStringLiteral("Balcão")});
         // No saved printer: nothing, without asking the service.
         QCOMPARE(await(CouponPreferences::resolveSavedPrinter()), std::nullopt);
         QCOMPARE(service.listings, 0);
@@ -366,7 +369,7 @@ class CouponPreferencesTest : public QObject {
     }
 
     void printerIdIsKeptAsStored() {
-        handEdit(R"({"coupon_preferred_printer": " POS-80 "})");
+        handEdit("{\"coupon_preferred_printer\": \" POS-80 \"}");
         QCOMPARE(await(CouponPreferences::getDefaultPrinterId()), std::optional(QStringLiteral(" POS-80 ")));
         QCOMPARE(CouponPreferences::cachedPrinterId(), std::optional(QStringLiteral(" POS-80 ")));
         QCOMPARE(await(CouponPreferences::resolveEscPosTarget()),
@@ -375,7 +378,7 @@ class CouponPreferencesTest : public QObject {
 
     void footerIsScopedByTheClientCode() {
         await(AuthPreferences::saveCodigoCliente(QStringLiteral("129")));
-        handEdit(R"({"coupon_custom_footer_message": "Mensagem sem empresa"})");
+        handEdit("{\"coupon_custom_footer_message\": \"Mensagem sem empresa\"}");
         // The plain key never shows while a client code is known.
         QCOMPARE(await(CouponPreferences::getCustomFooterMessage()), QString());
         QVERIFY(await(CouponPreferences::setCustomFooterMessage(QStringLiteral("  Volte sempre!  "))));
@@ -391,7 +394,7 @@ class CouponPreferencesTest : public QObject {
     }
 
     void footerWithoutClientCodeUsesThePlainKey() {
-        handEdit(R"({"coupon_custom_footer_message": " Mensagem sem empresa "})");
+        handEdit("{\"coupon_custom_footer_message\": \" Mensagem sem empresa \"}");
         QCOMPARE(await(CouponPreferences::scopedCustomFooterStorageKey()),
                  QStringLiteral("coupon_custom_footer_message"));
         QCOMPARE(await(CouponPreferences::getCustomFooterMessage()), QStringLiteral("Mensagem sem empresa"));
@@ -402,12 +405,13 @@ class CouponPreferencesTest : public QObject {
         QTest::addColumn<CashLocalConfig>("expected");
         QTest::newRow("nothing stored") << QByteArray("{}") << CashLocalConfig{};
         QTest::newRow("empty mode, False active")
-            << QByteArray(R"({"cash_mode": "  ", "cash_active": "False"})")
+            << QByteArray("{\"cash_mode\": \"  \", \"cash_active\": \"False\"}")
             << CashLocalConfig{false, QStringLiteral("hibrido"), QStringLiteral("transferencia_e_dinheiro")};
-        QTest::newRow("all given")
-            << QByteArray(
-                   R"({"cash_active": true, "cash_mode": " fisico ", "cash_operation_mode": "somente_transferencia"})")
-            << CashLocalConfig{true, QStringLiteral("fisico"), QStringLiteral("somente_transferencia")};
+        QTest::newRow("all given") << QByteArray(
+                                          "{\"cash_active\": true, \"cash_mode\": \" fisico \", "
+                                          "\"cash_operation_mode\": \"somente_transferencia\"}")
+                                   << CashLocalConfig{true, QStringLiteral("fisico"),
+                                                      QStringLiteral("somente_transferencia")};
     }
     void cashConfiguration() {
         QFETCH(QByteArray, json);
@@ -452,16 +456,28 @@ class CouponPreferencesTest : public QObject {
 
     // A hand-edited file is read back into format, layout, printer target and switches.
     void handEditedConfigurationIsReadAtTheNextStart() {
-        handEdit(R"({
-  "coupon_preferred_format": "mm58",
-  "coupon_template_mm58": "compact",
-  "coupon_layout_mm58": "{\"marginTopMm\": 0, \"bodyFontSize\": \"9\", \"qrCodeSizeMm\": -1, \"authDisplay\": \"qrAndCode\", \"itemDisplayMode\": \"groupedByMaterial\"}",
-  "coupon_preferred_printer": "tcp://192.168.0.50:9101",
-  "coupon_show_tara_impureza_purchase": "1",
-  "coupon_show_saldo_devedor_apos_abatimento": "off",
-  "coupon_pix_qr_include_order_txid": "1",
-  "coupon_pix_qr_include_amount": true
-})");
+        handEdit(
+            "{"
+            "\n"
+            "  \"coupon_preferred_format\": \"mm58\","
+            "\n"
+            "  \"coupon_template_mm58\": \"compact\","
+            "\n"
+            "  \"coupon_layout_mm58\": \"{\\\"marginTopMm\\\": 0, \\\"bodyFontSize\\\": \\\"9\\\", "
+            "\\\"qrCodeSizeMm\\\": -1, \\\"authDisplay\\\": \\\"qrAndCode\\\", \\\"itemDisplayMode\\\": "
+            "\\\"groupedByMaterial\\\"}\","
+            "\n"
+            "  \"coupon_preferred_printer\": \"tcp://192.168.0.50:9101\","
+            "\n"
+            "  \"coupon_show_tara_impureza_purchase\": \"1\","
+            "\n"
+            "  \"coupon_show_saldo_devedor_apos_abatimento\": \"off\","
+            "\n"
+            "  \"coupon_pix_qr_include_order_txid\": \"1\","
+            "\n"
+            "  \"coupon_pix_qr_include_amount\": true"
+            "\n"
+            "}");
         QCOMPARE(await(CouponPreferences::getDefaultPrintFormat()), CouponFormat::mm58);
         QCOMPARE(await(CouponPreferences::getTemplateForFormat(CouponFormat::mm58)),
                  CouponTemplateVariant::compact);

@@ -36,10 +36,6 @@ CouponData sample() {
     return d;
 }
 
-JsonObject obj(const char* text) {
-    return JsonObject(parseJson(QByteArray(text)));
-}
-
 }  // namespace
 
 class CouponRecordsTest : public QObject {
@@ -153,23 +149,23 @@ class CouponRecordsTest : public QObject {
         QTest::addColumn<CouponCompanyStyle>("expected");
         const CouponCompanyStyle def;
         QTest::newRow("empty object is the default") << QByteArray("{}") << true << def;
-        QTest::newRow("unknown names fall back")
-            << QByteArray(
-                   R"({"alignment":"middle","nameWeight":"heavy","detailsWeight":"x","logoPlacement":"up"})")
-            << true << def;
+        QTest::newRow("unknown names fall back") << QByteArray(
+                                                        "{\"alignment\":\"middle\",\"nameWeight\":\"heavy\","
+                                                        "\"detailsWeight\":\"x\",\"logoPlacement\":\"up\"}")
+                                                 << true << def;
         QTest::newRow("integer size is a real")
-            << QByteArray(R"({"nameFontSize":18,"detailsFontSize":9})") << true
+            << QByteArray("{\"nameFontSize\":18,\"detailsFontSize\":9}") << true
             << def.copyWith({.nameFontSize = 18.0, .detailsFontSize = 9.0});
-        QTest::newRow("size as text fails") << QByteArray(R"({"nameFontSize":"18"})") << false << def;
-        QTest::newRow("flag as text fails") << QByteArray(R"({"showLogo":"true"})") << false << def;
-        QTest::newRow("alignment as number fails") << QByteArray(R"({"alignment":1})") << false << def;
+        QTest::newRow("size as text fails") << QByteArray("{\"nameFontSize\":\"18\"}") << false << def;
+        QTest::newRow("flag as text fails") << QByteArray("{\"showLogo\":\"true\"}") << false << def;
+        QTest::newRow("alignment as number fails") << QByteArray("{\"alignment\":1}") << false << def;
         CouponCompanyStyle withPath =
             def.copyWith({.alignment = CompanyHeaderAlignment::right, .showLogo = false});
         withPath.logoPath = QStringLiteral("12");
         QTest::newRow("logo path of any type becomes text")
-            << QByteArray(R"({"alignment":"right","showLogo":false,"logoPath":12})") << true << withPath;
+            << QByteArray("{\"alignment\":\"right\",\"showLogo\":false,\"logoPath\":12}") << true << withPath;
         QTest::newRow("null members are absent")
-            << QByteArray(R"({"alignment":null,"showLogo":null,"logoPath":null})") << true << def;
+            << QByteArray("{\"alignment\":null,\"showLogo\":null,\"logoPath\":null}") << true << def;
     }
     void styleFromJson() {
         QFETCH(QByteArray, json);
@@ -191,10 +187,10 @@ class CouponRecordsTest : public QObject {
         s.logoPath = QStringLiteral("/tmp/logo.png");
         QCOMPARE(CouponCompanyStyle::fromJson(s.toJson()), std::optional(s));
         QCOMPARE(dumpJson(CouponCompanyStyle{}.toJson().value),
-                 QByteArray(R"({"alignment":"center","nameFontSize":20.0,"detailsFontSize":11.0,)"
-                            R"("nameWeight":"bold","detailsWeight":"regular","detailsItalic":false,)"
-                            R"("detailsUppercase":false,"fullCouponBold":false,"showLogo":true,)"
-                            R"("logoPlacement":"inlineLeft","logoPath":null})"));
+                 QByteArray("{\"alignment\":\"center\",\"nameFontSize\":20.0,\"detailsFontSize\":11.0,"
+                            "\"nameWeight\":\"bold\",\"detailsWeight\":\"regular\",\"detailsItalic\":false,"
+                            "\"detailsUppercase\":false,\"fullCouponBold\":false,\"showLogo\":true,"
+                            "\"logoPlacement\":\"inlineLeft\",\"logoPath\":null}"));
     }
 
     void styleCopyWithClearsOnlyThePath() {
@@ -218,27 +214,29 @@ class CouponRecordsTest : public QObject {
         QTest::newRow("empty object gives the fallbacks") << QByteArray("{}") << fb;
         CouponLayoutSettings body = fb;
         body.bodyFontSize = 10.5;
-        QTest::newRow("point text") << QByteArray(R"({"bodyFontSize":"10.5"})") << body;
-        QTest::newRow("decimal comma text") << QByteArray(R"({"bodyFontSize":"10,5"})") << fb;
-        QTest::newRow("boolean and null") << QByteArray(R"({"bodyFontSize":true,"qrCodeSizeMm":null})") << fb;
-        QTest::newRow("auth in capitals") << QByteArray(R"({"authDisplay":"QRONLY"})") << fb;
-        QTest::newRow("auth as number") << QByteArray(R"({"authDisplay":2})") << fb;
-        QTest::newRow("short mode name") << QByteArray(R"({"itemDisplayMode":"grouped"})") << fb;
+        QTest::newRow("point text") << QByteArray("{\"bodyFontSize\":\"10.5\"}") << body;
+        QTest::newRow("decimal comma text") << QByteArray("{\"bodyFontSize\":\"10,5\"}") << fb;
+        QTest::newRow("boolean and null")
+            << QByteArray("{\"bodyFontSize\":true,\"qrCodeSizeMm\":null}") << fb;
+        QTest::newRow("auth in capitals") << QByteArray("{\"authDisplay\":\"QRONLY\"}") << fb;
+        QTest::newRow("auth as number") << QByteArray("{\"authDisplay\":2}") << fb;
+        QTest::newRow("short mode name") << QByteArray("{\"itemDisplayMode\":\"grouped\"}") << fb;
         CouponLayoutSettings named = fb;
         named.authDisplay = CouponAuthDisplay::qrAndCode;
         named.itemDisplayMode = CouponItemDisplayMode::groupedByMaterial;
         QTest::newRow("value names")
-            << QByteArray(R"({"authDisplay":"qrAndCode","itemDisplayMode":"groupedByMaterial"})") << named;
+            << QByteArray("{\"authDisplay\":\"qrAndCode\",\"itemDisplayMode\":\"groupedByMaterial\"}")
+            << named;
         // Sizes that cannot render take the fallback; a zero margin stays.
         CouponLayoutSettings zero = fb;
         zero.marginTopMm = 0;
-        QTest::newRow("zero margin stays") << QByteArray(R"({"marginTopMm":0})") << zero;
-        QTest::newRow("negative margin") << QByteArray(R"({"marginLeftMm":-2})") << fb;
-        QTest::newRow("zero font size") << QByteArray(R"({"bodyFontSize":0})") << fb;
-        QTest::newRow("negative qr") << QByteArray(R"({"qrCodeSizeMm":-30})") << fb;
+        QTest::newRow("zero margin stays") << QByteArray("{\"marginTopMm\":0}") << zero;
+        QTest::newRow("negative margin") << QByteArray("{\"marginLeftMm\":-2}") << fb;
+        QTest::newRow("zero font size") << QByteArray("{\"bodyFontSize\":0}") << fb;
+        QTest::newRow("negative qr") << QByteArray("{\"qrCodeSizeMm\":-30}") << fb;
         QTest::newRow("infinite text")
-            << QByteArray(R"({"footerFontSize":"inf","totalsFontSize":"nan"})") << fb;
-        QTest::newRow("huge exponent") << QByteArray(R"({"detailFontSize":"1e999"})") << fb;
+            << QByteArray("{\"footerFontSize\":\"inf\",\"totalsFontSize\":\"nan\"}") << fb;
+        QTest::newRow("huge exponent") << QByteArray("{\"detailFontSize\":\"1e999\"}") << fb;
     }
     void layoutFromJson() {
         QFETCH(QByteArray, json);
@@ -260,9 +258,9 @@ class CouponRecordsTest : public QObject {
         QCOMPARE(CouponLayoutSettings::defaultsFor(CouponFormat::a4).marginBottomMm, 15.0);
         QCOMPARE(mm80.authDisplay, CouponAuthDisplay::codeOnly);
         const QByteArray text = dumpJson(CouponLayoutSettings::defaultsFor(CouponFormat::a4).toJson().value);
-        QVERIFY2(text.startsWith(R"({"marginTopMm":12.0,"marginRightMm":12.0,)"), text.constData());
+        QVERIFY2(text.startsWith("{\"marginTopMm\":12.0,\"marginRightMm\":12.0,"), text.constData());
         QVERIFY(text.endsWith(
-            R"("qrCodeSizeMm":45.0,"authDisplay":"codeOnly","itemDisplayMode":"traditional"})"));
+            "\"qrCodeSizeMm\":45.0,\"authDisplay\":\"codeOnly\",\"itemDisplayMode\":\"traditional\"}"));
     }
 
     void authPredicates() {
