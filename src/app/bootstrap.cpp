@@ -1,8 +1,8 @@
 #include "app/bootstrap.h"
 
-#include "presentation/shell/app_pages.h"
+#include "app/app_pages.h"
 
-#include "core/app_context.h"
+#include "app/app_context.h"
 #include "core/app_mode.h"
 #include "core/async/spawn.h"
 #include "core/config/home_screen_preferences.h"
@@ -47,7 +47,10 @@ QCoro::Task<StartedApp> startupBody() {
     setCurrentAppMode(AppMode::point);
     // The root view: the router's frame, the theme, the window-close guard.
     ThemeController::instance();
-    registerAppPages(context.authController());
+    registerAppPages(context);
+    // The one place that connects the data source's callbacks (expired session, connection
+    // alerts) to the session controller.
+    context.connectDataSourceCallbacks();
     app.window = std::make_unique<RootView>(context.authController());
     app.windowControl = std::make_unique<QtWindowControl>(app.window.get());
     context.setWindowControl(app.windowControl.get());

@@ -1,7 +1,7 @@
 #include "core/app_mode.h"
 
 #include "core/build_config.h"
-#include "infrastructure/api/base_url.h"
+#include "core/http/base_url.h"
 
 namespace vk {
 

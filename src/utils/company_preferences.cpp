@@ -1,11 +1,11 @@
 #include "utils/company_preferences.h"
 
+#include "core/http/base_url.h"
 #include "core/http/http_client.h"
 #include "core/json/json_object.h"
 #include "core/json/json_readers.h"
 #include "core/machine_id.h"
 #include "core/time/clock.h"
-#include "infrastructure/api/base_url.h"
 #include "infrastructure/api/varkendal_http_client.h"
 #include "platform/secure_storage.h"
 #include "utils/auth_preferences.h"

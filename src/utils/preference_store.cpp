@@ -40,7 +40,7 @@ QString statusText(QSettings::Status status) {
 }
 
 // Applies one change to the file: a value, or a removal when `value` is none.
-QCoro::Task<void> persist(QString key, std::optional<QString> value) {
+QCoro::Task<bool> persist(QString key, std::optional<QString> value) {
     const QString path = PreferenceStore::resolveFilePath();
     const auto job = [path, key, value] {
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -50,12 +50,13 @@ QCoro::Task<void> persist(QString key, std::optional<QString> value) {
         else
             settings.remove(key);
         settings.sync();
-        if (settings.status() != QSettings::NoError)
-            qDebug().noquote() << "PreferenceStore.save: " + statusText(settings.status()) +
-                                      QStringLiteral(" (") + path + QStringLiteral(")");
+        if (settings.status() == QSettings::NoError) return true;
+        qDebug().noquote() << "PreferenceStore.save: " + statusText(settings.status()) +
+                                  QStringLiteral(" (") + path + QStringLiteral(")");
+        return false;
     };
-    QFuture<void> done = QtConcurrent::run(&diskWriterPool(), job);
-    co_await done;
+    QFuture<bool> done = QtConcurrent::run(&diskWriterPool(), job);
+    co_return co_await done;
 }
 
 }  // namespace
@@ -100,20 +101,20 @@ QCoro::Task<std::optional<QString>> PreferenceStore::getString(QString key) {
     co_return *it;
 }
 
-QCoro::Task<void> PreferenceStore::setBool(QString key, bool value) {
-    co_await setString(key, value ? QStringLiteral("true") : QStringLiteral("false"));
+QCoro::Task<bool> PreferenceStore::setBool(QString key, bool value) {
+    co_return co_await setString(key, value ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-QCoro::Task<void> PreferenceStore::setString(QString key, QString value) {
+QCoro::Task<bool> PreferenceStore::setString(QString key, QString value) {
     co_await ensureLoaded();
     state().values.insert(key, value);
-    co_await persist(key, value);
+    co_return co_await persist(key, value);
 }
 
-QCoro::Task<void> PreferenceStore::remove(QString key) {
+QCoro::Task<bool> PreferenceStore::remove(QString key) {
     co_await ensureLoaded();
     state().values.remove(key);
-    co_await persist(key, std::nullopt);
+    co_return co_await persist(key, std::nullopt);
 }
 
 void PreferenceStore::waitForPendingWrites() {

@@ -20,9 +20,10 @@ class PreferenceStore {
     static QCoro::Task<std::optional<bool>> getBool(QString key);
     static QCoro::Task<std::optional<QString>> getString(QString key);
 
-    static QCoro::Task<void> setBool(QString key, bool value);
-    static QCoro::Task<void> setString(QString key, QString value);
-    static QCoro::Task<void> remove(QString key);
+    // These answer whether the file took the change; the in-memory value changes either way.
+    static QCoro::Task<bool> setBool(QString key, bool value);
+    static QCoro::Task<bool> setString(QString key, QString value);
+    static QCoro::Task<bool> remove(QString key);
 
     // The file in use, under the per-user application data folder.
     static QString resolveFilePath();

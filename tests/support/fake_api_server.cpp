@@ -109,12 +109,28 @@ bool FakeApiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket*
         m_held.push_back(responder);
         return true;
     }
-    responder->writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(response.status));
-    responder->writeHeader("Content-Type", response.contentType);
-    responder->writeHeader("Content-Length", QByteArray::number(response.body.size()));
-    for (const auto& [k, v] : response.headers) responder->writeHeader(k, v);
-    responder->writeBody(response.body);
+    if (response.held) {
+        m_pending.push_back(Pending{responder, response});
+        return true;
+    }
+    answer(*responder, response);
     return true;
+}
+
+void FakeApiServer::answer(QHttpServerResponder& responder, const FakeResponse& response) {
+    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(response.status));
+    responder.writeHeader("Content-Type", response.contentType);
+    responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
+    for (const auto& [k, v] : response.headers) responder.writeHeader(k, v);
+    responder.writeBody(response.body);
+}
+
+void FakeApiServer::releaseHeld(int index) {
+    if (index < 0 || index >= heldCount()) return;
+    Pending& p = m_pending[static_cast<std::size_t>(index)];
+    if (p.sent) return;
+    p.sent = true;
+    answer(*p.responder, p.response);
 }
 
 void FakeApiServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {

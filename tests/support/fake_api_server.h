@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vk::test {
 
@@ -32,6 +33,9 @@ struct FakeResponse {
     bool neverAnswer = false;
     // Close the connection after reading the request, without an answer (a dropped answer).
     bool dropConnection = false;
+    // Keep this answer until the test releases it (releaseHeld), so answers can arrive in
+    // any order.
+    bool held = false;
 
     static FakeResponse json(int status, const QByteArray& body) { return FakeResponse{status, body}; }
     // JSON when the body looks like an object or a list, plain text otherwise (an HTML error
@@ -67,11 +71,24 @@ class FakeApiServer : public QAbstractHttpServer {
     QList<RecordedRequest> requestsTo(const QString& method, const QString& path) const;
     void clear() { requests.clear(); }
 
+    // Answers kept back by FakeResponse::held, in the order their requests came.
+    int heldCount() const { return static_cast<int>(m_pending.size()); }
+    // Sends the held answer number `index` (as counted by heldCount when it was kept).
+    void releaseHeld(int index);
+
   protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
   private:
+    struct Pending {
+        std::shared_ptr<QHttpServerResponder> responder;
+        FakeResponse response;
+        bool sent = false;
+    };
+    std::vector<Pending> m_pending;
+    static void answer(QHttpServerResponder& responder, const FakeResponse& response);
+
     struct Route {
         QString method;
         QString path;

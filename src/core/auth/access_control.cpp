@@ -1,8 +1,8 @@
 #include "core/auth/access_control.h"
 
+#include "core/auth/coletas_access.h"
 #include "core/auth/permission_service.h"
 #include "core/feature_switch.h"
-#include "presentation/features/coletas/utils/coletas_access.h"
 
 #include <vector>
 

@@ -15,8 +15,8 @@ class LocalAppConfigStore {
   public:
     static QCoro::Task<void> ensureLoaded();
     static QCoro::Task<std::optional<QString>> readString(QString key);
-    // Both change the map at once and then rewrite the file; the result tells whether the file
-    // now holds the change (false when it could not be written or no location resolves).
+    // Both answer whether the file was written. The change stays in memory either way and
+    // reaches the disk with the next successful write.
     static QCoro::Task<bool> writeString(QString key, QString value);
     static QCoro::Task<bool> deleteKey(QString key);
 

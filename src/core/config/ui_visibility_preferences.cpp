@@ -1,19 +1,28 @@
 #include "core/config/ui_visibility_preferences.h"
 
-#include "core/config/local_app_config_store.h"
+#include "core/config/setting.h"
 
-#include <QDebug>
 #include <QString>
 
 namespace vk {
 
 namespace {
-const QString kOperacoesKey = QStringLiteral("ui_operacoes_valores_monetarios_visiveis");
-const QString kPedidosKey = QStringLiteral("ui_pedidos_detalhe_totais_lucro_visiveis");
+// Shown until a stored text other than "true" hides them; a blank text keeps the default.
+SettingCodec<bool> visibilityCodec() {
+    return {[](const QString& text) -> std::optional<bool> {
+                const QString t = text.trimmed();
+                if (t.isEmpty()) return std::nullopt;
+                return t.toLower() == QLatin1String("true");
+            },
+            [](const bool& visible) { return visible ? QStringLiteral("true") : QStringLiteral("false"); }};
+}
 
 struct Flags {
-    bool operacoesValoresMonetarios = true;
-    bool pedidosDetalheTotaisLucro = true;
+    Setting<bool> operacoes{localAppConfigBackend(),
+                            QStringLiteral("ui_operacoes_valores_monetarios_visiveis"), true,
+                            visibilityCodec()};
+    Setting<bool> pedidos{localAppConfigBackend(), QStringLiteral("ui_pedidos_detalhe_totais_lucro_visiveis"),
+                          true, visibilityCodec()};
     bool loaded = false;
 };
 
@@ -21,53 +30,44 @@ Flags& flags() {
     static Flags f;
     return f;
 }
-
-QString storedText(bool visible) {
-    return visible ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-QCoro::Task<void> readFlag(QString key, bool* flag) {
-    try {
-        const std::optional<QString> stored = co_await LocalAppConfigStore::readString(key);
-        if (!stored || stored->trimmed().isEmpty()) co_return;
-        *flag = stored->trimmed().toLower() == QLatin1String("true");
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("UiVisibilityPreferences.ensureLoaded: ") + key +
-                                  QLatin1String(" ") + QString::fromUtf8(e.what());
-    }
-}
 }  // namespace
 
 QCoro::Task<void> UiVisibilityPreferences::ensureLoaded() {
     if (flags().loaded) co_return;
-    co_await readFlag(kOperacoesKey, &flags().operacoesValoresMonetarios);
-    co_await readFlag(kPedidosKey, &flags().pedidosDetalheTotaisLucro);
+    co_await flags().operacoes.load();
+    co_await flags().pedidos.load();
     flags().loaded = true;
 }
 
-QCoro::Task<void> UiVisibilityPreferences::setOperacoesValoresMonetariosVisiveis(bool visible) {
+QCoro::Task<bool> UiVisibilityPreferences::setOperacoesValoresMonetariosVisiveis(bool visible) {
     co_await ensureLoaded();
-    flags().operacoesValoresMonetarios = visible;
-    co_await LocalAppConfigStore::writeString(kOperacoesKey, storedText(visible));
+    co_return co_await flags().operacoes.set(visible);
 }
 
-QCoro::Task<void> UiVisibilityPreferences::setPedidosDetalheTotaisLucroVisiveis(bool visible) {
+QCoro::Task<bool> UiVisibilityPreferences::setPedidosDetalheTotaisLucroVisiveis(bool visible) {
     co_await ensureLoaded();
-    flags().pedidosDetalheTotaisLucro = visible;
-    co_await LocalAppConfigStore::writeString(kPedidosKey, storedText(visible));
+    co_return co_await flags().pedidos.set(visible);
 }
 
 bool UiVisibilityPreferences::operacoesValoresMonetariosVisiveis() {
-    return flags().operacoesValoresMonetarios;
+    return flags().operacoes.value();
 }
 bool UiVisibilityPreferences::pedidosDetalheTotaisLucroVisiveis() {
-    return flags().pedidosDetalheTotaisLucro;
+    return flags().pedidos.value();
+}
+Setting<bool>& UiVisibilityPreferences::operacoesValoresMonetariosVisiveisSetting() {
+    return flags().operacoes;
+}
+Setting<bool>& UiVisibilityPreferences::pedidosDetalheTotaisLucroVisiveisSetting() {
+    return flags().pedidos;
 }
 bool UiVisibilityPreferences::isLoaded() {
     return flags().loaded;
 }
 void UiVisibilityPreferences::resetForTests() {
-    flags() = Flags{};
+    flags().operacoes.unload();
+    flags().pedidos.unload();
+    flags().loaded = false;
 }
 
 }  // namespace vk

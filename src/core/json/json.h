@@ -2,6 +2,8 @@
 
 // The one JSON library of the program, kept out of widely included headers: include this
 // only from .cpp files. ordered_json keeps member order and keeps 12 and 12.0 apart.
+#include "core/json/json_nesting.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QByteArray>
@@ -17,8 +19,10 @@ inline std::string toStd(const QString& s) {
     return s.toStdString();
 }
 
-// Parses without throwing; a discarded (invalid) value when the text is not JSON.
+// Parses without throwing; a discarded (invalid) value when the text is not JSON or nests deeper
+// than the readers may recurse.
 inline Json parseJson(const QByteArray& bytes) {
+    if (json::jsonNestingExceeds(bytes)) return Json(Json::value_t::discarded);
     return Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
 }
 inline QByteArray dumpJson(const Json& value, int indent = -1) {

@@ -1,7 +1,6 @@
 #include "core/network/connection_health.h"
 
 #include "core/time/clock.h"
-#include "infrastructure/sales/sales_data_source_core.h"
 
 namespace vk {
 
@@ -22,6 +21,19 @@ qint64 nowMs() {
     return Clock::instance().monotonicMs();
 }
 }  // namespace
+
+std::function<void(ConnectionAlertSeverity)>& ConnectionHealth::onAlert() {
+    static std::function<void(ConnectionAlertSeverity)> fn;
+    return fn;
+}
+std::function<void()>& ConnectionHealth::onLost() {
+    static std::function<void()> fn;
+    return fn;
+}
+std::function<void()>& ConnectionHealth::onRecovered() {
+    static std::function<void()> fn;
+    return fn;
+}
 
 bool ConnectionHealth::isConnectionError(const http::HttpError& error) {
     using K = http::HttpErrorKind;
@@ -104,8 +116,8 @@ void ConnectionHealth::registerConnectionFailure(const http::HttpError& error) {
 void ConnectionHealth::notifyConnectionAlert(ConnectionAlertSeverity severity) {
     State& s = state();
     const qint64 now = nowMs();
-    auto& onAlert = SalesDataSourceCore::onConnectionAlert();
-    auto& onLost = SalesDataSourceCore::onConnectionLost();
+    auto& onAlert = ConnectionHealth::onAlert();
+    auto& onLost = ConnectionHealth::onLost();
     if (severity == ConnectionAlertSeverity::hard) {
         if (s.lastHardAlert && now - *s.lastHardAlert < 8000) return;
         s.lastHardAlert = now;
@@ -133,7 +145,7 @@ void ConnectionHealth::resetOnSuccess() {
     s.nonSoftFailures = 0;
     s.windowStart.reset();
     if (s.lastAlert || s.lastSoftAlert || s.lastHardAlert) {
-        if (auto& onRecovered = SalesDataSourceCore::onConnectionRecovered()) onRecovered();
+        if (auto& recovered = onRecovered()) recovered();
     }
     s.lastAlert.reset();
 }

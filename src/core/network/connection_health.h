@@ -9,18 +9,19 @@
 
 namespace vk {
 
-enum class ConnectionAlertSeverity;
+enum class ConnectionAlertSeverity { soft, hard };
 
 // Process-wide bookkeeping of connection failures of the server data source: failures are
 // counted in a one-minute window and raise soft or hard alerts, rate-limited, through the
-// callbacks; any success resets the window and tells recovery after an alert.
+// callbacks; any success resets the window and tells recovery after an alert. The callbacks
+// are set by the composition root (the session controller listens); this class knows nobody.
 class ConnectionHealth {
   public:
-    struct Callbacks {
-        std::function<void(ConnectionAlertSeverity)>* onAlert = nullptr;
-        std::function<void()>* onLost = nullptr;
-        std::function<void()>* onRecovered = nullptr;
-    };
+    // An alert, soft or hard; when none is set, a hard alert (or a soft one after five
+    // failures) goes to onLost instead.
+    static std::function<void(ConnectionAlertSeverity)>& onAlert();
+    static std::function<void()>& onLost();
+    static std::function<void()>& onRecovered();
 
     static bool isConnectionError(const http::HttpError& error);
     static bool isCriticalWritePath(const QString& method, const QString& path);

@@ -14,6 +14,8 @@ struct ConnectivityDiagnosticResult {
     QString message;
     bool hasInternet = false;
     bool serverReachable = false;
+
+    bool operator==(const ConnectivityDiagnosticResult&) const = default;
 };
 
 // Tells whether this device has internet and whether the company server answers.

@@ -1,8 +1,8 @@
 #include "infrastructure/auth/auth_remote_data_source.h"
 
+#include "core/http/base_url.h"
 #include "core/http/http_client.h"
 #include "core/json/json_variant.h"
-#include "infrastructure/api/base_url.h"
 #include "infrastructure/api/varkendal_http_client.h"
 
 namespace vk {

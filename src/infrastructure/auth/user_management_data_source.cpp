@@ -1,9 +1,9 @@
 #include "infrastructure/auth/user_management_data_source.h"
 
+#include "core/http/base_url.h"
 #include "core/http/http_client.h"
 #include "core/json/json_readers.h"
 #include "domain/errors/user_management_exception.h"
-#include "infrastructure/api/base_url.h"
 #include "infrastructure/api/varkendal_http_client.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 #include "utils/auth_preferences.h"

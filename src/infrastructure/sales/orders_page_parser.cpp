@@ -3,6 +3,7 @@
 #include "core/json/json.h"
 #include "core/json/json_readers.h"
 #include "core/time/api_date_time.h"
+#include "infrastructure/sales/integral_decimals.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,21 +26,17 @@ QString asString(const Json& value) {
 
 qint64 asInt(const Json& value) {
     if (value.is_null()) return 0;
-    if (value.is_number_integer()) return value.get<qint64>();
-    if (value.is_number_float()) {
-        const double d = value.get<double>();
-        return std::isfinite(d) ? static_cast<qint64>(d) : 0;
-    }
+    // The shared reader's range guard: a double past the 64-bit range ("page": 1e300) reads as 0.
+    if (value.is_number()) return json::parseInt(value);
     return json::parseIntText(json::textForm(value));
 }
 
+// Numbers as they are; texts through the shared reader, so "1.234,56" is 1234.56 and
+// "12.5" is 12.5.
 double asDouble(const Json& value) {
     if (value.is_null()) return 0.0;
     if (value.is_number()) return value.get<double>();
-    bool ok = false;
-    const double d =
-        json::textForm(value).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok && std::isfinite(d) ? d : 0.0;
+    return json::parseDoubleText(json::textForm(value));
 }
 
 // The day-first and year-first forms the server's older rows use, read leniently: any
@@ -109,7 +106,8 @@ Json toJson(const QJsonValue& value) {
     }
 }
 
-// The same values json::toVariant gives for the same JSON text.
+// The same values json::toVariant gives for the same JSON text, once buildOrdersPage has put
+// back the decimals Qt's parser read as integers ("12.0" stays a double, 12 an integer).
 QVariant variantOf(const QJsonValue& value) {
     switch (value.type()) {
         case QJsonValue::Bool:
@@ -216,6 +214,8 @@ void normaliseMeta(Json& meta) {
 // for the ordering), and the normalised top-level keys as meta.
 struct ParsedPage {
     QList<QVariantMap> rows;
+    QList<int> rowOfElement;  // for each element of the list: its row, or -1 (not an object)
+    bool wrapped = false;     // the list was under "data"
     QList<std::optional<QDateTime>> dates;
     Json meta = Json::object();
 };
@@ -229,13 +229,19 @@ ParsedPage parseOrdersPage(const QJsonDocument& body) {
         for (auto it = top.constBegin(); it != top.constEnd(); ++it)
             if (it.key() != QLatin1String("data")) out.meta[toStd(it.key())] = toJson(it.value());
         list = top.value(QLatin1String("data")).toArray();
+        out.wrapped = true;
     } else {
         list = body.array();
     }
     out.rows.reserve(list.size());
     out.dates.reserve(list.size());
+    out.rowOfElement.reserve(list.size());
     for (const QJsonValue& element : list) {
-        if (!element.isObject()) continue;
+        if (!element.isObject()) {
+            out.rowOfElement.append(-1);
+            continue;
+        }
+        out.rowOfElement.append(static_cast<int>(out.rows.size()));
         std::optional<QDateTime> date;
         out.rows.append(orderRow(element.toObject(), date));
         out.dates.append(date);
@@ -275,10 +281,61 @@ void sortNewestFirst(QList<QVariantMap>& rows, const QList<std::optional<QDateTi
     rows = std::move(sorted);
 }
 
+// Puts back as doubles the whole numbers the body wrote as decimals ("peso": 12.0), in the
+// rows' unchanged values and in the meta's.
+void restoreIntegralDecimals(const QByteArray& raw, const ParsedPage& parsed, QList<QVariantMap>& rows,
+                             QVariantMap& meta) {
+    const std::vector<JsonPath> paths = findIntegralDecimals(raw);
+    for (const JsonPath& path : paths) {
+        std::size_t at = 0;
+        if (parsed.wrapped) {
+            const QString* top = std::get_if<QString>(&path[0]);
+            if (!top) continue;
+            if (*top != QLatin1String("data")) {
+                // A top-level key of the answer, kept in the meta; the keys the meta
+                // normalises already have their own types.
+                static const QStringList normalised = {
+                    QStringLiteral("page"),       QStringLiteral("pageSize"),
+                    QStringLiteral("total"),      QStringLiteral("totalPages"),
+                    QStringLiteral("totalValor"), QStringLiteral("totalQuantidade"),
+                    QStringLiteral("totalSales"), QStringLiteral("totalPurchases")};
+                if (normalised.contains(*top)) continue;
+                QVariant whole = meta;
+                makeDoubleAt(whole, path);
+                meta = whole.toMap();
+                if (*top == QLatin1String("meta") && path.size() == 2) {
+                    QVariant own = meta;
+                    makeDoubleAt(own, JsonPath(path.begin() + 1, path.end()));
+                    meta = own.toMap();
+                }
+                continue;
+            }
+            at = 1;
+        }
+        if (path.size() < at + 2) continue;
+        const int* element = std::get_if<int>(&path[at]);
+        const QString* key = std::get_if<QString>(&path[at + 1]);
+        if (!element || !key || *element < 0 || *element >= parsed.rowOfElement.size()) continue;
+        const int r = parsed.rowOfElement[*element];
+        if (r < 0 || r >= rows.size()) continue;
+        QVariantMap& row = rows[r];
+        const auto it = row.find(*key);
+        if (it != row.end()) makeDoubleAt(*it, path, at + 2);
+        const bool clientId = *key == QLatin1String("clienteId") || *key == QLatin1String("cliente_id");
+        if (clientId && path.size() == at + 2 && it != row.end()) {
+            QVariant& copy = row[QStringLiteral("clienteId")];
+            if (copy.typeId() == QMetaType::LongLong && copy.toLongLong() == it->toDouble())
+                copy = it->toDouble();
+        }
+    }
+}
+
 }  // namespace
 
 OrdersPage buildOrdersPage(const QByteArray& raw, int limit) {
     OrdersPage page;
+    // The same depth limit as every other answer: deeper nesting is unreadable, the empty page.
+    if (json::jsonNestingExceeds(raw)) return page;
     QJsonParseError error;
     const QJsonDocument body = QJsonDocument::fromJson(raw, &error);
     if (error.error != QJsonParseError::NoError || body.isNull()) {
@@ -317,6 +374,7 @@ OrdersPage buildOrdersPage(const QByteArray& raw, int limit) {
     } catch (const std::exception&) {
         // Keep what was read; the rows still get their order.
     }
+    restoreIntegralDecimals(raw, parsed, page.orders, page.meta);
     while (whenOf.size() < page.orders.size()) whenOf.append(std::nullopt);
     sortNewestFirst(page.orders, whenOf);
     return page;

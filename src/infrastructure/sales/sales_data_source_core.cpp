@@ -1,8 +1,8 @@
 #include "infrastructure/sales/sales_data_source_core.h"
 
+#include "core/http/base_url.h"
 #include "core/machine_id.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
-#include "infrastructure/api/base_url.h"
 
 namespace vk {
 
@@ -36,17 +36,16 @@ std::function<void()>& SalesDataSourceCore::onSessionExpired() {
     static std::function<void()> fn;
     return fn;
 }
+// The connection callbacks are ConnectionHealth's own: it raises the alerts, and this class
+// only gives them the names its callers know.
 std::function<void(ConnectionAlertSeverity)>& SalesDataSourceCore::onConnectionAlert() {
-    static std::function<void(ConnectionAlertSeverity)> fn;
-    return fn;
+    return ConnectionHealth::onAlert();
 }
 std::function<void()>& SalesDataSourceCore::onConnectionLost() {
-    static std::function<void()> fn;
-    return fn;
+    return ConnectionHealth::onLost();
 }
 std::function<void()>& SalesDataSourceCore::onConnectionRecovered() {
-    static std::function<void()> fn;
-    return fn;
+    return ConnectionHealth::onRecovered();
 }
 void SalesDataSourceCore::resetCallbacksForTests() {
     onSessionExpired() = {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/http/http_client.h"
+#include "core/network/connection_health.h"
 
 #include <QString>
 
@@ -9,8 +10,6 @@
 #include <optional>
 
 namespace vk {
-
-enum class ConnectionAlertSeverity { soft, hard };
 
 // The core of the company server's data source: one HTTP client per instance whose
 // interceptors carry the wire contract (session headers, signature, idempotency keys,

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/navigation/navigator.h"
-#include "core/routing/route_redirect.h"
 #include "presentation/routing/route_match.h"
+#include "presentation/routing/route_redirect.h"
 
 #include <QObject>
 #include <QPointer>

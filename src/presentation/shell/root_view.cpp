@@ -4,7 +4,6 @@
 #include "core/async/spawn.h"
 #include "core/config/local_app_config_store.h"
 #include "core/navigation/navigator.h"
-#include "core/routing/data_source_callbacks.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_controller.h"
 #include "core/time/clock.h"
@@ -65,8 +64,6 @@ RootView::RootView(AuthController& auth, QWidget* parent) : QMainWindow(parent),
     setWindowTitle(AppProductConfig::materialAppTitle());
     resize(kDesignWidth, kDesignHeight);
 
-    // Creating the router connects the data source's callbacks to the session.
-    installDataSourceCallbacks(m_auth);
     m_router = std::make_unique<Router>(m_auth);
     setCentralWidget(m_router->host());
     Navigator::setInstance(m_router.get());

@@ -5,11 +5,11 @@
 #include "core/build_config.h"
 #include "core/config/device_registration.h"
 #include "core/crypto/crypto.h"
+#include "core/http/base_url.h"
 #include "core/http/http_client.h"
 #include "core/json/json_readers.h"
 #include "core/machine_id.h"
 #include "core/time/clock.h"
-#include "infrastructure/api/base_url.h"
 #include "platform/secure_storage.h"
 #include "utils/auth_preferences.h"
 

@@ -1,6 +1,6 @@
 #include "core/auth/access_control.h"
+#include "core/auth/coletas_access.h"
 #include "core/auth/permission_service.h"
-#include "presentation/features/coletas/utils/coletas_access.h"
 #include "support/test_registry.h"
 
 #include <QTest>

@@ -1,10 +1,14 @@
 #include "core/config/local_app_config_store.h"
+#include "core/config/setting.h"
 #include "core/config/ui_visibility_preferences.h"
 #include "core/json/json.h"
 #include "support/async.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -85,6 +89,21 @@ class UiVisibilityPreferencesTest : public QObject {
         test::await(UiVisibilityPreferences::setPedidosDetalheTotaisLucroVisiveis(true));
         QVERIFY(!UiVisibilityPreferences::operacoesValoresMonetariosVisiveis());
         QVERIFY(UiVisibilityPreferences::pedidosDetalheTotaisLucroVisiveis());
+    }
+
+    void changeSignalAndRefusedWrite() {
+        test::await(UiVisibilityPreferences::ensureLoaded());
+        QSignalSpy changed(&UiVisibilityPreferences::operacoesValoresMonetariosVisiveisSetting(),
+                           &SettingBase::changed);
+        QVERIFY(test::await(UiVisibilityPreferences::setOperacoesValoresMonetariosVisiveis(false)));
+        QCOMPARE(changed.count(), 1);
+        // The file's place taken by a folder: no write can succeed.
+        LocalAppConfigStore::waitForPendingWrites();
+        QVERIFY(QFile::remove(configPath()));
+        QVERIFY(QDir().mkpath(configPath()));
+        QVERIFY(!test::await(UiVisibilityPreferences::setOperacoesValoresMonetariosVisiveis(true)));
+        QVERIFY(!UiVisibilityPreferences::operacoesValoresMonetariosVisiveis());
+        QCOMPARE(changed.count(), 1);
     }
 };
 

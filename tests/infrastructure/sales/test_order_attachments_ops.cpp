@@ -1,6 +1,7 @@
 #include "core/json/json.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/test_registry.h"
 
 #include <QDir>
@@ -179,6 +180,31 @@ class OrderAttachmentsOpsTest : public QObject {
         const QStringList aside = QDir(QFileInfo(log).path()).entryList({"order_deletions.json.damaged-*"});
         QCOMPARE(aside.size(), keptAside ? 1 : 0);
         if (keptAside) QCOMPARE(readFile(QFileInfo(log).path() + "/" + aside.first()), existing);
+        QDir::setCurrent(previous);
+    }
+
+    // A disk that fills while the log is rewritten: the deletion itself stands, and the log
+    // keeps every earlier record byte for byte.
+    void fullDiskKeepsPreviousDeletionLog() {
+        DataSourceFixture fx;
+        fx.signIn();
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(fx.home.path());
+        const QString log = QDir(fx.home.path()).filePath("data/order_deletions.json");
+        const QByteArray existing = R"([{"orderNumber":"1","data":{"total":5}}])";
+        writeFile(log, existing);
+        fx.server.onJson("DELETE", "/api/orders/9", 200, "{}");
+        QVariantMap snapshot{{"total", 10}, {"itens", QString(400, QLatin1Char('i'))}};
+        OrderDeletionResult r;
+        {
+            const vk::test::FileSizeLimit limit(existing.size());
+            r = vk::test::await(
+                fx.dataSource->deleteOrderCascade("9", "9", "motivo", "ana", false, snapshot));
+        }
+        QVERIFY(r.ok);
+        QCOMPARE(readFile(log), existing);
+        QCOMPARE(QDir(QFileInfo(log).path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("order_deletions.json")});
         QDir::setCurrent(previous);
     }
 

@@ -97,10 +97,66 @@ class OrderPagesOpsTest : public QObject {
         const QVariantMap item = row.value("items").toList().value(0).toMap();
         QCOMPARE(item.value("id").typeId(), int(QMetaType::LongLong));
         QCOMPARE(item.value("quantity").typeId(), int(QMetaType::Double));
-        // An integral decimal may come back as an integer; it is the same number.
-        QCOMPARE(item.value("whole").toDouble(), 2.0);
+        // A whole number written as a decimal stays a double, as the general reader gives it.
+        QCOMPARE(item.value("whole"), QVariant(2.0));
+        QCOMPARE(item.value("whole").typeId(), int(QMetaType::Double));
         QVERIFY(item.contains("note") && !item.value("note").isValid());
         QCOMPARE(item.value("ok"), QVariant(true));
+    }
+
+    // Row totals written as texts read through the shared number reader.
+    void textTotals_data() {
+        QTest::addColumn<QByteArray>("total");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("pt_BR grouping") << QByteArray(R"("1.234,56")") << 1234.56;
+        QTest::newRow("comma decimal") << QByteArray(R"("12,5")") << 12.5;
+        QTest::newRow("dot decimal") << QByteArray(R"("12.5")") << 12.5;
+        QTest::newRow("thousands only") << QByteArray(R"("1.500")") << 1500.0;
+        QTest::newRow("leading zero group") << QByteArray(R"("0.500")") << 0.5;
+        QTest::newRow("number") << QByteArray("99.9") << 99.9;
+        QTest::newRow("unreadable") << QByteArray(R"("abc")") << 0.0;
+        QTest::newRow("null") << QByteArray("null") << 0.0;
+    }
+    void textTotals() {
+        QFETCH(QByteArray, total);
+        QFETCH(double, expected);
+        const OrdersPage page =
+            buildOrdersPage(R"({"data": [{"numero_pedido": "1", "total": )" + total + "}]}", 50);
+        QCOMPARE(page.orders.size(), 1);
+        QCOMPARE(page.orders[0].value("total").typeId(), int(QMetaType::Double));
+        QCOMPARE(page.orders[0].value("total").toDouble(), expected);
+    }
+
+    // Whole numbers written as decimals stay doubles wherever a value is passed on unchanged;
+    // plain integers stay integers; texts that look like decimals are left alone.
+    void integralDecimalsStayDoubles() {
+        const OrdersPage page = buildOrdersPage(
+            R"({"data": [7, {"numero_pedido": "1", "cliente_id": 5.0, "versao": "1.0",
+                             "items": [{"peso": 12.0, "id": 12, "fator": 1e2, "nested": {"x": [3.00, 3]}}]},
+                         {"numero_pedido": "2", "peso": 4}],
+                "page": 1.0, "extra": 2.0, "meta": {"last_id": 9.0, "has_more": false}})",
+            50);
+        QCOMPARE(page.orders.size(), 2);
+        const QVariantMap* first = nullptr;
+        const QVariantMap* second = nullptr;
+        for (const QVariantMap& row : page.orders)
+            (row.value("orderNumber").toString() == QStringLiteral("1") ? first : second) = &row;
+        QVERIFY(first && second);
+        QCOMPARE(first->value("cliente_id").typeId(), int(QMetaType::Double));
+        QCOMPARE(first->value("clienteId").typeId(), int(QMetaType::Double));
+        QCOMPARE(first->value("versao"), QVariant(QStringLiteral("1.0")));
+        const QVariantMap item = first->value("items").toList().value(0).toMap();
+        QCOMPARE(item.value("peso").typeId(), int(QMetaType::Double));
+        QCOMPARE(item.value("peso").toDouble(), 12.0);
+        QCOMPARE(item.value("id").typeId(), int(QMetaType::LongLong));
+        QCOMPARE(item.value("fator").typeId(), int(QMetaType::Double));
+        const QVariantList xs = item.value("nested").toMap().value("x").toList();
+        QCOMPARE(xs.value(0).typeId(), int(QMetaType::Double));
+        QCOMPARE(xs.value(1).typeId(), int(QMetaType::LongLong));
+        QCOMPARE(second->value("peso").typeId(), int(QMetaType::LongLong));
+        QCOMPARE(page.meta.value("page").typeId(), int(QMetaType::LongLong));  // normalised to an integer
+        QCOMPARE(page.meta.value("extra").typeId(), int(QMetaType::Double));
+        QCOMPARE(page.meta.value("last_id").typeId(), int(QMetaType::Double));
     }
 
     void unreadableBodiesGiveTheEmptyPage_data() {
@@ -115,6 +171,43 @@ class OrderPagesOpsTest : public QObject {
         const OrdersPage page = buildOrdersPage(body, 50);
         QVERIFY(page.orders.isEmpty());
         QVERIFY(page.meta.isEmpty());
+    }
+
+    // Nesting past the limit every answer shares is unreadable here too, even where Qt's own
+    // document would still take it.
+    void hostileNestingGivesTheEmptyPage_data() {
+        QTest::addColumn<int>("depth");
+        QTest::newRow("just past the limit") << 300;
+        QTest::newRow("10,000") << 10000;
+        QTest::newRow("100,000") << 100000;
+    }
+    void hostileNestingGivesTheEmptyPage() {
+        QFETCH(int, depth);
+        const QByteArray body = QByteArray(R"({"data": [{"orderNumber": "1", "extra": )") +
+                                QByteArray(depth, '[') + QByteArray(depth, ']') + QByteArray("}]}");
+        const OrdersPage page = buildOrdersPage(body, 50);
+        QVERIFY(page.orders.isEmpty());
+        QVERIFY(page.meta.isEmpty());
+    }
+
+    // Numbers past the 64-bit range where the meta reads an integer: 0, as the shared reader.
+    void hugeNumbersInMetaReadAsZero_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("1e300") << QByteArray("1e300");
+        QTest::newRow("-1e300") << QByteArray("-1e300");
+        QTest::newRow("just past the range") << QByteArray("9.3e18");
+    }
+    void hugeNumbersInMetaReadAsZero() {
+        QFETCH(QByteArray, value);
+        const QByteArray body = QByteArray(R"({"data": [], "page": )") + value + R"(, "total": )" + value +
+                                R"(, "totalPages": )" + value + "}";
+        const OrdersPage page = buildOrdersPage(body, 10);
+        QCOMPARE(page.meta.value("page").toLongLong(), 0);
+        QCOMPARE(page.meta.value("total").toLongLong(), 0);
+        QCOMPARE(page.meta.value("totalPages").toLongLong(), 0);
+        const OrdersPage fine = buildOrdersPage(R"({"data": [], "page": 3.0, "total": 12})", 10);
+        QCOMPARE(fine.meta.value("page").toLongLong(), 3);
+        QCOMPARE(fine.meta.value("total").toLongLong(), 12);
     }
 
     void bareValueGivesTheDefaultMeta_data() {

@@ -5,6 +5,7 @@
 #include "support/fake_clock.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
 #include "ui/features/recording_navigator.h"
 
 #include <QFile>
@@ -88,6 +89,7 @@ class PointServerSetupScreenTest : public QObject {
         QCOMPARE(m_page->portField()->placeholderText(), QStringLiteral("Ex.: 5002"));
         QCOMPARE(m_page->saveButton()->text(), QStringLiteral("Salvar e continuar"));
         QVERIFY(m_page->findChild<QLabel*>(QStringLiteral("appBarTitle"))->isVisible());
+        vk::test::grabToPng(m_window.get(), QStringLiteral("point_server_setup"));
     }
 
     void storedValuesFillTheFields() {

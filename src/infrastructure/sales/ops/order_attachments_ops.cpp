@@ -1,5 +1,6 @@
 #include "infrastructure/sales/ops/order_attachments_ops.h"
 
+#include "core/io/atomic_file.h"
 #include "core/json/json.h"
 #include "core/json/json_variant.h"
 #include "core/time/clock.h"
@@ -8,7 +9,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace vk {
 
@@ -58,10 +58,10 @@ void cacheOrderDeletion(const Json& record) {
             }
         }
         list.push_back(record);
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly)) return;
-        out.write(dumpJson(list));
-        out.commit();
+        QString error;
+        if (!io::writeFileAtomically(path, dumpJson(list), &error))
+            qDebug().noquote() << "SalesLocalDataSource: deletion log not written, previous log kept:"
+                               << error;
     } catch (const std::exception& e) {
         logFailure("_cacheOrderDeletion", e);
     }

@@ -1,3 +1,4 @@
+#include "core/http/http_client.h"
 #include "infrastructure/auth/user_management_data_source.h"
 #include "presentation/features/user_management/controller/user_management_controller.h"
 #include "support/async.h"
@@ -13,6 +14,15 @@ using vk::test::FakeResponse;
 using vk::test::RecordedRequest;
 
 namespace {
+// Counts the answers the client has read, so a test knows a stale one has arrived.
+struct AnswerCounter : http::Interceptor {
+    int answers = 0;
+    QCoro::Task<void> onResponse(http::HttpResponse&, http::HttpClient&) override {
+        ++answers;
+        co_return;
+    }
+};
+
 struct Harness {
     DataSourceFixture fx;
     std::shared_ptr<UserManagementDataSource> source =
@@ -73,6 +83,52 @@ class UserManagementControllerTest : public QObject {
         QTRY_VERIFY(!h.controller.state().isLoading);
         QCOMPARE(h.fx.server.requests.first().query.queryItemValue(QStringLiteral("search")),
                  QStringLiteral("Ana"));
+    }
+
+    // Three searches typed one after another; the server answers the second, then the third,
+    // then the first. Only the third one's list stays.
+    void onlyTheLatestSearchIsApplied() {
+        DataSourceFixture fx;
+        auto counter = std::make_shared<AnswerCounter>();
+        UserManagementController controller{std::make_shared<UserManagementDataSource>(
+            fx.server.baseUrl(), std::vector<std::shared_ptr<http::Interceptor>>{counter})};
+        struct {
+            DataSourceFixture& fx;
+            UserManagementController& controller;
+        } h{fx, controller};
+        h.fx.server.on("GET", "/user_management/users", [](const RecordedRequest& r) {
+            const QString q = r.query.queryItemValue(QStringLiteral("search"));
+            FakeResponse answer =
+                FakeResponse::json(200, R"({"users":[{"usuario":")" + q.toUtf8() + R"("}]})");
+            answer.held = true;
+            return answer;
+        });
+        h.controller.updateSearch(QStringLiteral("a"));
+        h.controller.updateSearch(QStringLiteral("an"));
+        h.controller.updateSearch(QStringLiteral("ana"));
+        QTRY_COMPARE(h.fx.server.heldCount(), 3);
+        auto heldFor = [&](const QString& q) {
+            const auto requests = h.fx.server.requestsTo("GET", "/user_management/users");
+            for (int i = 0; i < requests.size(); ++i)
+                if (requests[i].query.queryItemValue(QStringLiteral("search")) == q) return i;
+            return -1;
+        };
+        QSignalSpy changed(&h.controller, &UserManagementController::stateChanged);
+        h.fx.server.releaseHeld(heldFor(QStringLiteral("an")));
+        QTRY_COMPARE(counter->answers, 1);
+        QCoreApplication::processEvents();
+        QVERIFY(h.controller.state().isLoading);
+        QVERIFY(h.controller.state().users.isEmpty());
+        h.fx.server.releaseHeld(heldFor(QStringLiteral("ana")));
+        QTRY_VERIFY(!h.controller.state().isLoading);
+        QCOMPARE(h.controller.state().users.size(), 1);
+        QCOMPARE(h.controller.state().users.first().usuarioLogin, QStringLiteral("ana"));
+        h.fx.server.releaseHeld(heldFor(QStringLiteral("a")));
+        QTRY_COMPARE(counter->answers, 3);
+        QCoreApplication::processEvents();
+        QCOMPARE(h.controller.state().users.first().usuarioLogin, QStringLiteral("ana"));
+        QCOMPARE(h.controller.state().searchQuery, QStringLiteral("ana"));
+        QCOMPARE(changed.count(), 1);
     }
 
     void writesReloadOnSuccess_data() {

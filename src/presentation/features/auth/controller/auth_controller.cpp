@@ -71,7 +71,7 @@ AuthController::AuthController(std::shared_ptr<AuthenticateUser> authenticateUse
                                std::shared_ptr<AuthRepository> repository,
                                std::shared_ptr<AuthTelemetry> telemetry, ConnectivityCheck check,
                                QObject* parent)
-    : QObject(parent),
+    : StateController(AuthState{}, parent),
       m_authenticateUser(std::move(authenticateUser)),
       m_repository(std::move(repository)),
       m_telemetry(telemetry ? std::move(telemetry) : std::make_shared<AuthTelemetry>()),
@@ -79,14 +79,8 @@ AuthController::AuthController(std::shared_ptr<AuthenticateUser> authenticateUse
 
 AuthController::~AuthController() = default;
 
-void AuthController::setState(const AuthState& next) {
-    if (next == m_state) return;
-    m_state = next;
-    Q_EMIT stateChanged();
-}
-
 void AuthController::setLoginFailure(const QString& message, bool loading) {
-    AuthState next = m_state;
+    AuthState next = state();
     next.status = AuthStatus::unauthenticated;
     next.isLoading = loading;
     next.user.reset();
@@ -95,7 +89,7 @@ void AuthController::setLoginFailure(const QString& message, bool loading) {
 }
 
 void AuthController::setDegraded(const ConnectivityDiagnosticResult& diagnosis) {
-    AuthState next = m_state;
+    AuthState next = state();
     next.isConnectionDegraded = true;
     next.isConnectionUnstable = false;
     next.connectionTitle = diagnosis.title;
@@ -113,8 +107,8 @@ bool AuthController::isRetryableLoginError(const QString& message) {
 }
 
 QCoro::Task<void> AuthController::bootstrap() {
-    if (m_state.status != AuthStatus::unknown) co_return;
-    AuthState next = m_state;
+    if (state().status != AuthStatus::unknown) co_return;
+    AuthState next = state();
     next.status = AuthStatus::unauthenticated;
     next.user.reset();
     next.isLoading = false;
@@ -131,7 +125,7 @@ QCoro::Task<void> AuthController::loginWithRetry(std::optional<QString> tenantCo
                                                  std::optional<QString> clientApp, bool enableRetry) {
     // One login at a time, tested before anything else: a second call while one runs (also in
     // the pause between two cycles, when the state shows no loading) changes nothing.
-    if (m_loginRunning || m_state.isLoading) co_return;
+    if (m_loginRunning || state().isLoading) co_return;
     m_loginRunning = true;
     QPointer<AuthController> self(this);
     try {
@@ -171,7 +165,7 @@ QCoro::Task<void> AuthController::runLogin(std::optional<QString> tenantCode, QS
         co_return;
     }
 
-    AuthState prepared = m_state;
+    AuthState prepared = state();
     prepared.isLoading = true;
     prepared.errorMessage.reset();
     prepared.status = AuthStatus::unauthenticated;
@@ -188,7 +182,7 @@ QCoro::Task<void> AuthController::runLogin(std::optional<QString> tenantCode, QS
                 break;
             }
             if (result == AttemptResult::permanentFailure || !enableRetry) {
-                AuthState next = m_state;
+                AuthState next = state();
                 next.isLoading = false;
                 setState(next);
                 finished = true;
@@ -199,7 +193,7 @@ QCoro::Task<void> AuthController::runLogin(std::optional<QString> tenantCode, QS
         }
         if (finished) break;
 
-        AuthState notice = m_state;
+        AuthState notice = state();
         notice.isLoading = false;
         notice.errorMessage = QStringLiteral("Servidor indisponível. Nova tentativa em 5s...");
         setState(notice);
@@ -211,11 +205,11 @@ QCoro::Task<void> AuthController::runLogin(std::optional<QString> tenantCode, QS
         co_await Clock::instance().sleep(kCycleNoticeMs);
         if (!self) co_return;
 
-        prepared = m_state;
+        prepared = state();
         prepared.isLoading = true;
         prepared.errorMessage.reset();
     }
-    AuthState done = m_state;
+    AuthState done = state();
     done.isLoading = false;
     setState(done);
 }
@@ -325,7 +319,7 @@ QCoro::Task<void> AuthController::logout() {
 }
 
 QCoro::Task<void> AuthController::sessionExpired() {
-    if (m_state.status == AuthStatus::unauthenticated) co_return;
+    if (state().status == AuthStatus::unauthenticated) co_return;
     QPointer<AuthController> self(this);
     const std::shared_ptr<AuthRepository> repository = m_repository;
     const std::shared_ptr<AuthTelemetry> telemetry = m_telemetry;
@@ -350,8 +344,8 @@ QCoro::Task<void> AuthController::sessionExpired() {
 }
 
 void AuthController::connectionUnstable() {
-    if (m_state.isConnectionDegraded) return;
-    AuthState next = m_state;
+    if (state().isConnectionDegraded) return;
+    AuthState next = state();
     next.isConnectionUnstable = true;
     next.connectionTitle = QStringLiteral("Conexao instavel");
     next.connectionMessage =
@@ -369,8 +363,8 @@ QCoro::Task<void> AuthController::connectionLost() {
 }
 
 void AuthController::connectionRecovered() {
-    if (!m_state.isConnectionDegraded && !m_state.isConnectionUnstable) return;
-    AuthState next = m_state;
+    if (!state().isConnectionDegraded && !state().isConnectionUnstable) return;
+    AuthState next = state();
     next.isConnectionDegraded = false;
     next.isConnectionUnstable = false;
     next.connectionTitle.reset();

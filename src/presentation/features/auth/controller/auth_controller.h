@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/state_controller.h"
 #include "presentation/features/auth/state/auth_state.h"
 
 #include <QList>
@@ -34,7 +35,7 @@ class AuthTelemetry {
 // screen logs in through loginWithRetry, the data source's process-wide callbacks report an
 // expired session and connection trouble to it, and the degraded-connection overlay retries
 // through retryConnection. Lives for the whole process; everything runs on the UI thread.
-class AuthController : public QObject {
+class AuthController : public StateController<AuthState> {
     Q_OBJECT
   public:
     using ConnectivityCheck = std::function<QCoro::Task<ConnectivityDiagnosticResult>()>;
@@ -51,7 +52,6 @@ class AuthController : public QObject {
                    QObject* parent = nullptr);
     ~AuthController() override;
 
-    const AuthState& state() const { return m_state; }
     // The password of the logged-in session, kept in memory only, for server operations that
     // ask for it again; none when logged out.
     std::optional<QString> sessionPassword() const { return m_sessionPassword; }
@@ -84,9 +84,6 @@ class AuthController : public QObject {
     // Failures worth another attempt: texts about the network, connections, sockets, time-outs.
     static bool isRetryableLoginError(const QString& message);
 
-  Q_SIGNALS:
-    void stateChanged();
-
   private:
     enum class AttemptResult { success, retryableFailure, permanentFailure };
 
@@ -95,7 +92,6 @@ class AuthController : public QObject {
     QCoro::Task<AttemptResult> attemptLoginOnce(QString username, QString password, QString deviceId,
                                                 std::optional<int> tenantId, std::optional<QString> clientApp,
                                                 bool enableRetry);
-    void setState(const AuthState& next);
     void setLoginFailure(const QString& message, bool loading);
     void setDegraded(const ConnectivityDiagnosticResult& diagnosis);
 
@@ -103,7 +99,6 @@ class AuthController : public QObject {
     std::shared_ptr<AuthRepository> m_repository;
     std::shared_ptr<AuthTelemetry> m_telemetry;
     ConnectivityCheck m_check;
-    AuthState m_state;
     std::optional<QString> m_sessionPassword;
     bool m_loginRunning = false;
 };

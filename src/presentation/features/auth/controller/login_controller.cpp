@@ -71,7 +71,7 @@ QString LoginController::loginFailedFallback() {
 
 LoginController::LoginController(AuthController& auth, PendingRoute pending, ConnectivityCheck check,
                                  CredentialsConfirmation confirm, QObject* parent)
-    : QObject(parent),
+    : StateController(LoginState{}, parent),
       m_auth(&auth),
       m_pending(std::move(pending)),
       m_check(check ? std::move(check) : ConnectivityCheck(&defaultCheck)),
@@ -80,16 +80,11 @@ LoginController::LoginController(AuthController& auth, PendingRoute pending, Con
     if (!m_pending.take) m_pending.take = [] { return QString(); };
 }
 
-void LoginController::setState(const LoginState& next) {
-    m_state = next;
-    Q_EMIT stateChanged();
-}
-
 void LoginController::start() {
     spawn(refreshConnectivity());
     const std::optional<QString> sessionMessage = m_auth->state().errorMessage;
     if (sessionMessage && !sessionMessage->isEmpty()) {
-        LoginState next = m_state;
+        LoginState next = state();
         next.errorText = *sessionMessage;
         setState(next);
     }
@@ -97,22 +92,22 @@ void LoginController::start() {
 }
 
 void LoginController::setUsername(const QString& username) {
-    if (m_state.username == username) return;
-    LoginState next = m_state;
+    if (state().username == username) return;
+    LoginState next = state();
     next.username = username;
     setState(next);
 }
 
 void LoginController::setPassword(const QString& password) {
-    if (m_state.password == password) return;
-    LoginState next = m_state;
+    if (state().password == password) return;
+    LoginState next = state();
     next.password = password;
     setState(next);
 }
 
 void LoginController::setRemember(bool remember) {
-    if (m_state.remember != remember) {
-        LoginState next = m_state;
+    if (state().remember != remember) {
+        LoginState next = state();
         next.remember = remember;
         setState(next);
     }
@@ -120,7 +115,7 @@ void LoginController::setRemember(bool remember) {
 }
 
 void LoginController::openOfflineAccess() {
-    if (m_state.loading) return;
+    if (state().loading) return;
     navigateTo(OfflineAccessLauncher::offlineRoute());
 }
 
@@ -133,13 +128,13 @@ QCoro::Task<ConnectivityDiagnosticResult> LoginController::diagnose() {
 QCoro::Task<void> LoginController::refreshConnectivity() {
     QPointer<LoginController> self(this);
     {
-        LoginState next = m_state;
+        LoginState next = state();
         next.checkingConnectivity = true;
         setState(next);
     }
     const ConnectivityDiagnosticResult diagnosis = co_await diagnose();
     if (!self) co_return;
-    LoginState next = m_state;
+    LoginState next = state();
     next.checkingConnectivity = false;
     next.lastDiagnosis = diagnosis;
     setState(next);
@@ -151,7 +146,7 @@ QCoro::Task<void> LoginController::loadRememberedLogin() {
     if (!self) co_return;
     const QString username = stored.username.value_or(QString()).trimmed();
     if (!stored.remember && username.isEmpty()) co_return;
-    LoginState next = m_state;
+    LoginState next = state();
     next.username = username;
     next.password = stored.password.value_or(QString());
     next.remember = true;
@@ -161,10 +156,10 @@ QCoro::Task<void> LoginController::loadRememberedLogin() {
 }
 
 void LoginController::tryAutoLoginFromPendingRoute() {
-    if (m_state.autoLoginTried || !m_state.remember) return;
+    if (state().autoLoginTried || !state().remember) return;
     if (m_pending.peek().trimmed().isEmpty()) return;
-    if (m_state.username.trimmed().isEmpty() || m_state.password.isEmpty()) return;
-    LoginState next = m_state;
+    if (state().username.trimmed().isEmpty() || state().password.isEmpty()) return;
+    LoginState next = state();
     next.autoLoginTried = true;
     setState(next);
     spawn(confirmAndSubmit());
@@ -180,22 +175,22 @@ QCoro::Task<void> LoginController::confirmAndSubmit() {
 
 bool LoginController::validate() const {
     if (m_validate) return m_validate();
-    return !m_state.username.trimmed().isEmpty() && !m_state.password.isEmpty();
+    return !state().username.trimmed().isEmpty() && !state().password.isEmpty();
 }
 
 void LoginController::stopLoading(const std::optional<QString>& errorText) {
-    LoginState next = m_state;
+    LoginState next = state();
     next.loading = false;
     if (errorText) next.errorText = errorText;
     setState(next);
 }
 
 QCoro::Task<void> LoginController::submit() {
-    if (m_state.loading) co_return;
+    if (state().loading) co_return;
     if (!validate()) co_return;
     QPointer<LoginController> self(this);
     {
-        LoginState next = m_state;
+        LoginState next = state();
         next.loading = true;
         next.errorText.reset();
         setState(next);
@@ -204,7 +199,7 @@ QCoro::Task<void> LoginController::submit() {
     const ConnectivityDiagnosticResult before = co_await diagnose();
     if (!self) co_return;
     if (before.kind != ConnectivityKind::ok) {
-        LoginState next = m_state;
+        LoginState next = state();
         next.lastDiagnosis = before;
         next.errorText = before.message;
         next.loading = false;
@@ -212,9 +207,9 @@ QCoro::Task<void> LoginController::submit() {
         co_return;
     }
 
-    const QString username = m_state.username.trimmed();
-    const QString password = m_state.password;
-    const bool remember = m_state.remember;
+    const QString username = state().username.trimmed();
+    const QString password = state().password;
+    const bool remember = state().remember;
     AuthController* auth = m_auth;
     std::optional<QString> failureText;
     try {
@@ -260,7 +255,7 @@ QCoro::Task<void> LoginController::submit() {
                                    << describeError(std::current_exception());
             }
             if (!self) co_return;
-            LoginState next = m_state;
+            LoginState next = state();
             next.lastDiagnosis = after;
             next.errorText = after.message;
             next.loading = false;

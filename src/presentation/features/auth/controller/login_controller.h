@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/network/connectivity_diagnostic.h"
+#include "core/state/state_controller.h"
+#include "presentation/features/auth/state/login_state.h"
 
 #include <QObject>
 #include <QString>
@@ -14,32 +16,9 @@ namespace vk {
 
 class AuthController;
 
-// What the login screen shows besides the two fields.
-struct LoginState {
-    QString username;
-    QString password;
-    bool loading = false;
-    std::optional<QString> errorText;
-    bool remember = false;
-    bool autoLoginTried = false;
-    bool checkingConnectivity = false;
-    std::optional<ConnectivityDiagnosticResult> lastDiagnosis;
-
-    // The fields and "Entrar" show only while no diagnosis runs and the last one found the
-    // server (or none ran yet).
-    bool onlineLoginAllowed() const {
-        return !checkingConnectivity && (!lastDiagnosis || lastDiagnosis->kind == ConnectivityKind::ok);
-    }
-    // The connectivity banner shows a failed diagnosis.
-    bool showsConnectivityBanner() const {
-        return !checkingConnectivity && lastDiagnosis && lastDiagnosis->kind != ConnectivityKind::ok;
-    }
-    bool offersOfflineEntry() const;
-};
-
 // The login screen's steps: the remembered login, the connection check before and after the
 // login, the login itself through the session controller, and where to go afterwards.
-class LoginController : public QObject {
+class LoginController : public StateController<LoginState> {
     Q_OBJECT
   public:
     using ConnectivityCheck = std::function<QCoro::Task<ConnectivityDiagnosticResult>()>;
@@ -59,7 +38,6 @@ class LoginController : public QObject {
     LoginController(AuthController& auth, PendingRoute pending = {}, ConnectivityCheck check = {},
                     CredentialsConfirmation confirm = {}, QObject* parent = nullptr);
 
-    const LoginState& state() const { return m_state; }
     void setFormValidator(FormValidator validator) { m_validate = std::move(validator); }
 
     // The page is on screen: check the connection, show the session's message, fill in the
@@ -76,12 +54,10 @@ class LoginController : public QObject {
     QCoro::Task<void> loadRememberedLogin();
 
   Q_SIGNALS:
-    void stateChanged();
     // The remembered login was put into the state; the fields show it.
     void credentialsFilled();
 
   private:
-    void setState(const LoginState& next);
     void tryAutoLoginFromPendingRoute();
     QCoro::Task<void> confirmAndSubmit();
     QCoro::Task<ConnectivityDiagnosticResult> diagnose();
@@ -93,7 +69,6 @@ class LoginController : public QObject {
     ConnectivityCheck m_check;
     CredentialsConfirmation m_confirm;
     FormValidator m_validate;
-    LoginState m_state;
 };
 
 }  // namespace vk

@@ -1,16 +1,13 @@
 #include "presentation/features/settings/view/point_server_setup_screen.h"
 
 #include "core/async/spawn.h"
-#include "core/config/points_preferences.h"
-#include "core/navigation/navigator.h"
 #include "core/ui/snack_bar.h"
-#include "utils/user_facing_error.h"
+#include "presentation/features/settings/controller/point_server_setup_controller.h"
 
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
@@ -41,7 +38,8 @@ QLineEdit* addField(QVBoxLayout* layout, QWidget* parent, const QString& label, 
 
 }  // namespace
 
-PointServerSetupScreen::PointServerSetupScreen(QWidget* parent) : QWidget(parent) {
+PointServerSetupScreen::PointServerSetupScreen(QWidget* parent)
+    : QWidget(parent), m_controller(new PointServerSetupController(this)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -101,9 +99,24 @@ PointServerSetupScreen::PointServerSetupScreen(QWidget* parent) : QWidget(parent
     layout->addWidget(note);
     outer->addWidget(body, 1);
 
-    connect(m_save, &QPushButton::clicked, this, [this] { spawn(saveAndContinue()); });
+    connect(m_host, &QLineEdit::textChanged, m_controller, &PointServerSetupController::setHost);
+    connect(m_port, &QLineEdit::textChanged, m_controller, &PointServerSetupController::setPort);
+    connect(m_save, &QPushButton::clicked, m_controller, [this] { spawn(m_controller->save()); });
     connect(m_port, &QLineEdit::returnPressed, m_save, &QPushButton::click);
-    spawn(loadExisting());
+    connect(m_controller, &PointServerSetupController::stateChanged, this, &PointServerSetupScreen::render);
+    connect(m_controller, &PointServerSetupController::notice, this,
+            [this](const QString& text) { SnackBar::show(this, text); });
+    spawn(m_controller->load());
+}
+
+PointServerSetupScreen::~PointServerSetupScreen() = default;
+
+bool PointServerSetupScreen::isSaving() const {
+    return m_controller->state().saving;
+}
+
+bool PointServerSetupScreen::isLoaded() const {
+    return m_controller->state().loaded;
 }
 
 void PointServerSetupScreen::showEvent(QShowEvent* event) {
@@ -111,53 +124,18 @@ void PointServerSetupScreen::showEvent(QShowEvent* event) {
     m_appBar->setVisible(!isInsideAppShell(this));
 }
 
-QCoro::Task<void> PointServerSetupScreen::loadExisting() {
-    QPointer<PointServerSetupScreen> self(this);
-    const std::optional<QVariantMap> config = co_await PointsPreferences::loadPointServerConfig();
-    if (!self) co_return;
-    const QString hostKey = QStringLiteral("host");
-    const QString portKey = QStringLiteral("port");
-    const bool hasHost = config && config->contains(hostKey) && !config->value(hostKey).isNull();
-    const bool hasPort = config && config->contains(portKey) && !config->value(portKey).isNull();
-    m_host->setText(hasHost ? config->value(hostKey).toString() : QStringLiteral("127.0.0.1"));
-    m_port->setText(hasPort ? config->value(portKey).toString() : QString::number(kDefaultPort));
-    m_loaded = true;
-}
-
-void PointServerSetupScreen::setSaving(bool saving) {
-    m_saving = saving;
-    m_save->setEnabled(!saving);
-    m_save->setText(saving ? QStringLiteral("Salvando...") : QStringLiteral("Salvar e continuar"));
-    m_save->setIcon(saving ? QIcon() : style()->standardIcon(QStyle::SP_DialogApplyButton));
-    m_busy->setVisible(saving);
-}
-
-QCoro::Task<void> PointServerSetupScreen::saveAndContinue() {
-    if (m_saving) co_return;
-    QPointer<PointServerSetupScreen> self(this);
-    const QString host = m_host->text().trimmed();
-    bool ok = false;
-    int port = m_port->text().trimmed().toInt(&ok);
-    if (!ok) port = kDefaultPort;
-    if (host.isEmpty()) {
-        SnackBar::show(this, QStringLiteral("Informe o IP do computador principal"));
-        co_return;
+void PointServerSetupScreen::render() {
+    const PointServerSetupState& s = m_controller->state();
+    // The fields take the stored values once; afterwards they are the user's.
+    if (s.loaded && !m_filled) {
+        m_filled = true;
+        m_host->setText(s.host);
+        m_port->setText(s.port);
     }
-    setSaving(true);
-    std::exception_ptr failure;
-    try {
-        co_await PointsPreferences::savePointServerConfig(host, port);
-        if (!self) co_return;
-        SnackBar::show(this, QStringLiteral("Configuração salva"));
-        if (Navigator* navigator = Navigator::instance()) navigator->go(QStringLiteral("/login"));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure)
-        SnackBar::show(this,
-                       userFacingError(failure, QStringLiteral("Nao foi possivel salvar a configuracao.")));
-    setSaving(false);
+    m_save->setEnabled(!s.saving);
+    m_save->setText(s.saving ? QStringLiteral("Salvando...") : QStringLiteral("Salvar e continuar"));
+    m_save->setIcon(s.saving ? QIcon() : style()->standardIcon(QStyle::SP_DialogApplyButton));
+    m_busy->setVisible(s.saving);
 }
 
 }  // namespace vk

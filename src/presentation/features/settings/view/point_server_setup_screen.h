@@ -2,14 +2,14 @@
 
 #include <QWidget>
 
-#include <qcoro/qcorotask.h>
-
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
 namespace vk {
+
+class PointServerSetupController;
 
 // The page at "/point-setup": on a workstation installed as an extra point of service, the
 // address and port of the main computer, kept in the point configuration, then the login.
@@ -19,29 +19,29 @@ class PointServerSetupScreen : public QWidget {
     static constexpr int kDefaultPort = 5002;
 
     explicit PointServerSetupScreen(QWidget* parent = nullptr);
+    ~PointServerSetupScreen() override;
 
     QLineEdit* hostField() const { return m_host; }
     QLineEdit* portField() const { return m_port; }
     QPushButton* saveButton() const { return m_save; }
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
     // True once the stored configuration has been read into the fields.
-    bool isLoaded() const { return m_loaded; }
+    bool isLoaded() const;
+    PointServerSetupController& controller() const { return *m_controller; }
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
-    QCoro::Task<void> loadExisting();
-    QCoro::Task<void> saveAndContinue();
-    void setSaving(bool saving);
+    void render();
 
     QWidget* m_appBar = nullptr;
     QLineEdit* m_host = nullptr;
     QLineEdit* m_port = nullptr;
     QPushButton* m_save = nullptr;
     QProgressBar* m_busy = nullptr;
-    bool m_saving = false;
-    bool m_loaded = false;
+    PointServerSetupController* m_controller = nullptr;
+    bool m_filled = false;
 };
 
 // Whether the widget is shown inside the application shell, which draws the app bar itself: an

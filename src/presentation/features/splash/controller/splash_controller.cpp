@@ -30,21 +30,18 @@ void navigateTo(const QString& location) {
 
 }  // namespace
 
-bool SplashController::State::offersOfflineEntry() const {
+bool SplashState::offersOfflineEntry() const {
     return failureShown() && failureKind && OfflineAccessLauncher::shouldOfferOfflineEntry(*failureKind);
 }
 
 SplashController::SplashController(AuthController& auth, ConnectivityCheck check, QObject* parent)
-    : QObject(parent), m_auth(&auth), m_check(check ? std::move(check) : ConnectivityCheck(&defaultCheck)) {}
+    : StateController(SplashState{}, parent),
+      m_auth(&auth),
+      m_check(check ? std::move(check) : ConnectivityCheck(&defaultCheck)) {}
 
 SplashController::~SplashController() {
     stopAutoRetry();
     cancelWatchdog();
-}
-
-void SplashController::setState(const State& next) {
-    m_state = next;
-    Q_EMIT stateChanged();
 }
 
 void SplashController::launchStartup() {
@@ -57,8 +54,8 @@ void SplashController::start() {
 }
 
 void SplashController::retryNow() {
-    if (m_state.running) return;
-    State next = m_state;
+    if (state().running) return;
+    State next = state();
     next.failureTitle.reset();
     next.failureMessage.reset();
     next.failureKind.reset();
@@ -69,15 +66,15 @@ void SplashController::retryNow() {
 }
 
 void SplashController::enterOffline() {
-    if (m_state.running) return;
+    if (state().running) return;
     navigateTo(OfflineAccessLauncher::offlineRoute());
 }
 
 QCoro::Task<void> SplashController::runStartup() {
-    if (m_state.running) co_return;
+    if (state().running) co_return;
     QPointer<SplashController> self(this);
     {
-        State next = m_state;
+        State next = state();
         next.running = true;
         setState(next);
     }
@@ -124,10 +121,10 @@ QCoro::Task<void> SplashController::runStartup() {
         failure = std::current_exception();
     }
     if (self) {
-        State next = m_state;
+        State next = state();
         next.running = false;
         setState(next);
-        if (!m_state.failureShown()) armWatchdog();
+        if (!state().failureShown()) armWatchdog();
     }
     if (failure) std::rethrow_exception(failure);
 }
@@ -142,7 +139,7 @@ QCoro::Task<bool> SplashController::ensureOnlineReady() {
 }
 
 void SplashController::applyConnectivityFailure(const ConnectivityDiagnosticResult& diagnosis) {
-    State next = m_state;
+    State next = state();
     next.failureTitle = diagnosis.title;
     next.failureMessage = diagnosis.message;
     next.failureKind = diagnosis.kind;
@@ -167,7 +164,7 @@ QCoro::Task<void> SplashController::goAuthenticatedHome() {
 void SplashController::scheduleAutoRetry() {
     m_autoRetry.stop();
     m_autoRetry.start(Clock::instance(), kAutoRetryMs, [this] {
-        if (m_state.failureShown() && !m_state.running) launchStartup();
+        if (state().failureShown() && !state().running) launchStartup();
     });
 }
 
@@ -179,7 +176,7 @@ void SplashController::armWatchdog() {
     cancelWatchdog();
     m_watchdog = Clock::instance().schedule(kWatchdogMs, this, [this] {
         m_watchdog = 0;
-        if (!m_state.failureShown() && !m_state.running) spawn(watchdogFired());
+        if (!state().failureShown() && !state().running) spawn(watchdogFired());
     });
 }
 

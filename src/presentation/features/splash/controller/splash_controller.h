@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/network/connectivity_diagnostic.h"
+#include "core/state/state_controller.h"
 #include "core/time/clock.h"
+#include "presentation/features/splash/state/splash_state.h"
 
 #include <QObject>
 #include <QString>
@@ -20,7 +22,7 @@ class AuthController;
 // then open the user's home route or the login page. While the server cannot be reached the
 // diagnosis stays on screen and an attempt runs every 8 seconds; a 22-second watchdog catches an
 // attempt that ends without leaving the page and without a failure to show.
-class SplashController : public QObject {
+class SplashController : public StateController<SplashState> {
     Q_OBJECT
   public:
     using ConnectivityCheck = std::function<QCoro::Task<ConnectivityDiagnosticResult>()>;
@@ -28,22 +30,12 @@ class SplashController : public QObject {
     static constexpr qint64 kAutoRetryMs = 8000;
     static constexpr qint64 kWatchdogMs = 22000;
 
-    struct State {
-        bool running = false;
-        std::optional<QString> failureTitle;
-        std::optional<QString> failureMessage;
-        std::optional<ConnectivityKind> failureKind;
-
-        // A failure is on screen exactly when it has a message.
-        bool failureShown() const { return failureMessage.has_value(); }
-        bool offersOfflineEntry() const;
-    };
+    using State = SplashState;
 
     // `check` diagnoses the connection (ConnectivityDiagnostic::check unless given).
     explicit SplashController(AuthController& auth, ConnectivityCheck check = {}, QObject* parent = nullptr);
     ~SplashController() override;
 
-    const State& state() const { return m_state; }
     bool autoRetryActive() const { return m_autoRetry.isActive(); }
     bool watchdogArmed() const { return m_watchdog != 0; }
 
@@ -58,9 +50,6 @@ class SplashController : public QObject {
     static bool isConnectionError(std::exception_ptr error);
     static bool isConnectionErrorText(const QString& text);
 
-  Q_SIGNALS:
-    void stateChanged();
-
   private:
     QCoro::Task<void> runStartup();
     QCoro::Task<bool> ensureOnlineReady();
@@ -72,12 +61,10 @@ class SplashController : public QObject {
     void stopAutoRetry();
     void armWatchdog();
     void cancelWatchdog();
-    void setState(const State& next);
     void launchStartup();
 
     AuthController* m_auth;
     ConnectivityCheck m_check;
-    State m_state;
     ClockTicker m_autoRetry;
     Clock::TimerId m_watchdog = 0;
 };

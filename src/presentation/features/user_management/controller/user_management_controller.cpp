@@ -23,7 +23,7 @@ QString writeFailureText(std::exception_ptr failure, const QString& fixedText) {
 
 UserManagementController::UserManagementController(std::shared_ptr<UserManagementDataSource> dataSource,
                                                    QObject* parent)
-    : QObject(parent), m_dataSource(std::move(dataSource)) {}
+    : StateController(UserManagementState{}, parent), m_dataSource(std::move(dataSource)) {}
 
 UserManagementController::~UserManagementController() = default;
 
@@ -34,21 +34,16 @@ std::unique_ptr<UserManagementController> UserManagementController::createLoadin
     return controller;
 }
 
-void UserManagementController::setState(const UserManagementState& next) {
-    if (next == m_state) return;
-    m_state = next;
-    Q_EMIT stateChanged();
-}
-
 QCoro::Task<void> UserManagementController::loadUsers() {
     QPointer<UserManagementController> self(this);
     const std::shared_ptr<UserManagementDataSource> dataSource = m_dataSource;
-    UserManagementState loading = m_state;
-    loading.isLoading = true;
-    loading.errorMessage.reset();
-    setState(loading);
+    const RequestTicket::Number ticket = m_loads.next();
+    update([](UserManagementState& s) {
+        s.isLoading = true;
+        s.errorMessage.reset();
+    });
 
-    const QString query = m_state.searchQuery;
+    const QString query = state().searchQuery;
     std::optional<QString> search;
     if (!query.isEmpty()) search = query;
     QList<UserAccount> users;
@@ -60,22 +55,21 @@ QCoro::Task<void> UserManagementController::loadUsers() {
     } catch (...) {
         error = QStringLiteral("Não foi possível carregar os usuários.");
     }
-    if (!self) co_return;
-    UserManagementState next = m_state;
-    next.isLoading = false;
-    if (error) {
-        next.errorMessage = error;
-    } else {
-        next.users = users;
-        next.errorMessage.reset();
-    }
-    setState(next);
+    // A later load (the search changed meanwhile) owns the list now.
+    if (!self || !m_loads.isLatest(ticket)) co_return;
+    update([&](UserManagementState& s) {
+        s.isLoading = false;
+        if (error) {
+            s.errorMessage = error;
+        } else {
+            s.users = users;
+            s.errorMessage.reset();
+        }
+    });
 }
 
 void UserManagementController::updateSearch(const QString& text) {
-    UserManagementState next = m_state;
-    next.searchQuery = text;
-    setState(next);
+    update([&](UserManagementState& s) { s.searchQuery = text; });
     spawn(loadUsers());
 }
 

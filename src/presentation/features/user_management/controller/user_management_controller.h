@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/guarded_spawn.h"
+#include "core/state/state_controller.h"
 #include "presentation/features/user_management/state/user_management_state.h"
 
 #include <QObject>
@@ -13,8 +15,9 @@ namespace vk {
 class UserManagementDataSource;
 
 // Keeps the user list with its search text, and runs the writes. Each write answers none on
-// success, else the text to show. Loads are not serialised: the last one to finish wins.
-class UserManagementController : public QObject {
+// success, else the text to show. Loads may overlap (a search box typed into): only the answer
+// of the latest one started is applied, and the list shows loading until that one ends.
+class UserManagementController : public StateController<UserManagementState> {
     Q_OBJECT
   public:
     explicit UserManagementController(std::shared_ptr<UserManagementDataSource> dataSource,
@@ -24,8 +27,6 @@ class UserManagementController : public QObject {
     // A controller that has started its first load, as screens get it.
     static std::unique_ptr<UserManagementController> createLoading(
         std::shared_ptr<UserManagementDataSource> dataSource);
-
-    const UserManagementState& state() const { return m_state; }
 
     QCoro::Task<void> loadUsers();
     // Keeps the text as typed and starts a load without waiting for it.
@@ -47,14 +48,9 @@ class UserManagementController : public QObject {
     // Does not reload.
     QCoro::Task<std::optional<QString>> resetPassword(int userId, QString newPassword);
 
-  Q_SIGNALS:
-    void stateChanged();
-
   private:
-    void setState(const UserManagementState& next);
-
     std::shared_ptr<UserManagementDataSource> m_dataSource;
-    UserManagementState m_state;
+    RequestTicket m_loads;
 };
 
 }  // namespace vk

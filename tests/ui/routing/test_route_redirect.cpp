@@ -1,10 +1,10 @@
 #include "core/auth/permission_service.h"
 #include "core/config/home_screen_preferences.h"
 #include "core/routing/pending_order_route_store.h"
-#include "core/routing/route_redirect.h"
 #include "core/routing/route_table.h"
 #include "presentation/features/caixa/utils/caixa_route_params.h"
 #include "presentation/features/orders/utils/order_deep_link.h"
+#include "presentation/routing/route_redirect.h"
 #include "support/test_registry.h"
 
 #include <QTest>

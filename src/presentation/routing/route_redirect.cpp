@@ -1,4 +1,4 @@
-#include "core/routing/route_redirect.h"
+#include "presentation/routing/route_redirect.h"
 
 #include "core/app_mode.h"
 #include "core/auth/access_control.h"

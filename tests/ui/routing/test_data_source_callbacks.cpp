@@ -1,6 +1,6 @@
-#include "core/routing/data_source_callbacks.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 #include "presentation/features/auth/auth_test_support.h"
+#include "presentation/routing/data_source_callbacks.h"
 #include "services/update/update_hooks.h"
 #include "support/async.h"
 #include "support/test_registry.h"

@@ -1,4 +1,4 @@
-#include "presentation/features/coletas/utils/coletas_access.h"
+#include "core/auth/coletas_access.h"
 
 namespace vk {
 

@@ -1,4 +1,4 @@
-#include "core/app_context.h"
+#include "app/app_context.h"
 #include "core/auth/permission_service.h"
 #include "domain/usecases/authenticate_user.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -29,7 +29,7 @@ class AppContextAuthTest : public QObject {
         fx.signIn();
         PermissionService::setFromLogin(false, QStringList{QStringLiteral("nav.pedidos")}, true, QString());
         AppContext& context = AppContext::instance();
-        context.salesLocalDataSource();
+        context.connectDataSourceCallbacks();
         QVERIFY(SalesDataSourceCore::onSessionExpired());
 
         SalesDataSourceCore::onSessionExpired()();

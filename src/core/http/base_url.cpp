@@ -1,4 +1,4 @@
-#include "infrastructure/api/base_url.h"
+#include "core/http/base_url.h"
 
 #include "core/build_config.h"
 

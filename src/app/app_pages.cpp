@@ -1,5 +1,6 @@
-#include "presentation/shell/app_pages.h"
+#include "app/app_pages.h"
 
+#include "app/app_context.h"
 #include "core/routing/pending_order_route_store.h"
 #include "presentation/features/auth/view/login_screen_mobile.h"
 #include "presentation/features/settings/view/point_server_setup_screen.h"
@@ -33,7 +34,8 @@ class OverlaidShellHost : public ShellHost {
 
 }  // namespace
 
-void registerAppPages(AuthController& auth) {
+void registerAppPages(AppContext& context) {
+    AuthController& auth = context.authController();
     AuthController* controller = &auth;
     RoutePages::setFactory(QStringLiteral("splash"), [controller](const RouteMatch&) -> QWidget* {
         return new SplashScreen(*controller);

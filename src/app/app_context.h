@@ -43,8 +43,12 @@ class AppContext {
     AuthController& authController();
     // A new client of the user management API on each call.
     std::shared_ptr<UserManagementDataSource> createUserManagementDataSource() const;
-    // The one server data source. Creating it makes an expired session log the user out.
+    // The one server data source.
     SalesLocalDataSource& salesLocalDataSource();
+    // Connects the data source's process-wide callbacks to the session controller: an expired
+    // session logs out, connection alerts show their notices. Start-up calls it once; it is
+    // the only writer of those callbacks.
+    void connectDataSourceCallbacks();
 
     static AppContext& instance();
 

@@ -1,4 +1,4 @@
-#include "core/routing/data_source_callbacks.h"
+#include "presentation/routing/data_source_callbacks.h"
 
 #include "core/async/spawn.h"
 #include "infrastructure/sales/sales_data_source_core.h"

@@ -1,4 +1,4 @@
-#include "core/app_context.h"
+#include "app/app_context.h"
 
 #include "core/async/spawn.h"
 #include "core/time/clock.h"
@@ -11,6 +11,7 @@
 #include "platform/secure_storage.h"
 #include "platform/system_commands.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/routing/data_source_callbacks.h"
 
 namespace vk {
 
@@ -57,23 +58,14 @@ std::shared_ptr<UserManagementDataSource> AppContext::createUserManagementDataSo
     return std::make_shared<UserManagementDataSource>();
 }
 
-namespace {
-QCoro::Task<void> ignoringErrors(QCoro::Task<void> task) {
-    try {
-        co_await task;
-    } catch (...) {
-    }
-}
-}  // namespace
-
 SalesLocalDataSource& AppContext::salesLocalDataSource() {
-    if (!m_salesDataSource) {
-        m_salesDataSource = std::make_unique<SalesLocalDataSource>();
-        SalesDataSourceCore::onSessionExpired() = [this] {
-            spawn(ignoringErrors(authController().sessionExpired()));
-        };
-    }
+    // The expired-session callback is connected once, by installDataSourceCallbacks at start-up.
+    if (!m_salesDataSource) m_salesDataSource = std::make_unique<SalesLocalDataSource>();
     return *m_salesDataSource;
+}
+
+void AppContext::connectDataSourceCallbacks() {
+    installDataSourceCallbacks(authController());
 }
 
 AppContext& AppContext::instance() {

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace vk {
+
+class AppContext;
+
+// Puts the built screens in place of their route placeholders (splash, login, point setup) and
+// frames the shell pages with the degraded-connection notice. Pages take what they need from
+// the context.
+void registerAppPages(AppContext& context);
+
+}  // namespace vk

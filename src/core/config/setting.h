@@ -1,0 +1,152 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include <qcoro/qcorotask.h>
+
+namespace vk {
+
+// Where a Setting keeps its text: the local configuration file or the preference store
+// (see localAppConfigBackend() and preferenceStoreBackend()), or a fake in tests.
+struct SettingBackend {
+    std::function<QCoro::Task<std::optional<QString>>(QString key)> read;
+    // Answers whether the new text reached the disk.
+    std::function<QCoro::Task<bool>(QString key, QString text)> write;
+    std::function<QCoro::Task<bool>(QString key)> remove;
+};
+
+// The LocalAppConfigStore (config.json) as a setting backend.
+SettingBackend localAppConfigBackend();
+
+// How a value of T is stored as text. decode answers none for a text it cannot read, and the
+// setting keeps its fallback.
+template <class T>
+struct SettingCodec {
+    std::function<std::optional<T>(const QString&)> decode;
+    std::function<QString(const T&)> encode;
+};
+
+SettingCodec<QString> textCodec();
+// "true"/"1" and "false"/"0", any case and blanks around; anything else is unreadable.
+SettingCodec<bool> boolCodec();
+SettingCodec<int> intCodec();
+SettingCodec<double> doubleCodec();
+
+template <class T>
+SettingCodec<T> defaultCodec();
+template <>
+inline SettingCodec<QString> defaultCodec<QString>() {
+    return textCodec();
+}
+template <>
+inline SettingCodec<bool> defaultCodec<bool>() {
+    return boolCodec();
+}
+template <>
+inline SettingCodec<int> defaultCodec<int>() {
+    return intCodec();
+}
+template <>
+inline SettingCodec<double> defaultCodec<double>() {
+    return doubleCodec();
+}
+
+// The signal half of every Setting (a template cannot carry Q_OBJECT).
+class SettingBase : public QObject {
+    Q_OBJECT
+  public:
+    using QObject::QObject;
+
+  Q_SIGNALS:
+    // The value in force changed (after a load that found a stored value, or a set).
+    void changed();
+};
+
+// One typed setting: read from its store once, then served from memory. set() writes
+// through and answers whether the write succeeded; when it fails the old value stays in
+// force and nothing is emitted.
+template <class T>
+class Setting : public SettingBase {
+  public:
+    Setting(SettingBackend backend, QString key, T fallback, SettingCodec<T> codec = defaultCodec<T>(),
+            QObject* parent = nullptr)
+        : SettingBase(parent),
+          m_backend(std::move(backend)),
+          m_key(std::move(key)),
+          m_fallback(fallback),
+          m_value(std::move(fallback)),
+          m_codec(std::move(codec)) {}
+
+    const QString& key() const { return m_key; }
+    const T& fallback() const { return m_fallback; }
+
+    // The value in force: the fallback until load() has read a stored one.
+    const T& value() const { return m_value; }
+    bool isLoaded() const { return m_loaded; }
+    // Whether a readable value was found in the store (or set since).
+    bool isStored() const { return m_stored; }
+
+    // Reads the store the first time; later calls answer from memory.
+    QCoro::Task<T> load() {
+        if (m_loaded) co_return m_value;
+        const std::optional<QString> text = co_await m_backend.read(m_key);
+        if (m_loaded) co_return m_value;  // a set() finished while the read waited
+        m_loaded = true;
+        if (text) {
+            if (std::optional<T> decoded = m_codec.decode(*text)) {
+                m_stored = true;
+                assign(std::move(*decoded));
+            }
+        }
+        co_return m_value;
+    }
+
+    QCoro::Task<bool> set(T next) {
+        const QString text = m_codec.encode(next);
+        const bool written = co_await m_backend.write(m_key, text);
+        if (!written) co_return false;
+        m_loaded = true;
+        m_stored = true;
+        assign(std::move(next));
+        co_return true;
+    }
+
+    // Removes the stored value; the fallback comes back in force.
+    QCoro::Task<bool> clear() {
+        const bool removed = co_await m_backend.remove(m_key);
+        if (!removed) co_return false;
+        m_loaded = true;
+        m_stored = false;
+        assign(m_fallback);
+        co_return true;
+    }
+
+    // Forgets what was read (tests, or a store reset under it).
+    void unload() {
+        m_loaded = false;
+        m_stored = false;
+        m_value = m_fallback;
+    }
+
+  private:
+    void assign(T next) {
+        if (next == m_value) return;
+        m_value = std::move(next);
+        Q_EMIT changed();
+    }
+
+    SettingBackend m_backend;
+    QString m_key;
+    T m_fallback;
+    T m_value;
+    SettingCodec<T> m_codec;
+    bool m_loaded = false;
+    bool m_stored = false;
+};
+
+}  // namespace vk

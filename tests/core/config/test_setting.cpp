@@ -1,0 +1,150 @@
+#include "core/config/local_app_config_store.h"
+#include "core/config/setting.h"
+#include "support/async.h"
+#include "support/temp_home.h"
+#include "support/test_registry.h"
+#include "utils/preference_setting.h"
+#include "utils/preference_store.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vk;
+using vk::test::await;
+
+namespace {
+// A store in memory whose writes can be made to fail.
+struct MemoryBackend {
+    QHash<QString, QString> values;
+    bool failWrites = false;
+    int reads = 0;
+
+    SettingBackend backend() {
+        SettingBackend b;
+        b.read = [this](QString key) -> QCoro::Task<std::optional<QString>> {
+            ++reads;
+            const auto it = values.constFind(key);
+            co_return it == values.constEnd() ? std::nullopt : std::optional<QString>(*it);
+        };
+        b.write = [this](QString key, QString text) -> QCoro::Task<bool> {
+            if (failWrites) co_return false;
+            values.insert(key, text);
+            co_return true;
+        };
+        b.remove = [this](QString key) -> QCoro::Task<bool> {
+            if (failWrites) co_return false;
+            values.remove(key);
+            co_return true;
+        };
+        return b;
+    }
+};
+}  // namespace
+
+class SettingTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void init() {
+        LocalAppConfigStore::resetForTests();
+        PreferenceStore::resetForTests();
+    }
+    void cleanup() {
+        LocalAppConfigStore::resetForTests();
+        PreferenceStore::resetForTests();
+    }
+
+    void loadsOnceThenServesFromMemory() {
+        MemoryBackend store;
+        store.values.insert(QStringLiteral("k"), QStringLiteral("7"));
+        Setting<int> s(store.backend(), QStringLiteral("k"), 3);
+        QCOMPARE(s.value(), 3);
+        QSignalSpy changed(&s, &SettingBase::changed);
+        QCOMPARE(await(s.load()), 7);
+        QCOMPARE(await(s.load()), 7);
+        QCOMPARE(store.reads, 1);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(s.isStored());
+    }
+
+    void unreadableTextKeepsTheFallback_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("true") << QStringLiteral(" TRUE ") << true;
+        QTest::newRow("zero") << QStringLiteral("0") << false;
+        QTest::newRow("garbage") << QStringLiteral("talvez") << true;
+        QTest::newRow("blank") << QString() << true;
+    }
+    void unreadableTextKeepsTheFallback() {
+        QFETCH(QString, stored);
+        QFETCH(bool, expected);
+        MemoryBackend store;
+        store.values.insert(QStringLiteral("b"), stored);
+        Setting<bool> s(store.backend(), QStringLiteral("b"), true);
+        QCOMPARE(await(s.load()), expected);
+    }
+
+    void setEmitsOnlyOnRealChange() {
+        MemoryBackend store;
+        Setting<QString> s(store.backend(), QStringLiteral("t"), QStringLiteral("a"));
+        QSignalSpy changed(&s, &SettingBase::changed);
+        QVERIFY(await(s.set(QStringLiteral("b"))));
+        QVERIFY(await(s.set(QStringLiteral("b"))));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(s.value(), QStringLiteral("b"));
+        QCOMPARE(store.values.value(QStringLiteral("t")), QStringLiteral("b"));
+        QVERIFY(await(s.clear()));
+        QCOMPARE(s.value(), QStringLiteral("a"));
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(!store.values.contains(QStringLiteral("t")));
+    }
+
+    void failedWriteKeepsTheOldValue() {
+        MemoryBackend store;
+        Setting<double> s(store.backend(), QStringLiteral("d"), 1.5);
+        QVERIFY(await(s.set(2.25)));
+        store.failWrites = true;
+        QSignalSpy changed(&s, &SettingBase::changed);
+        QVERIFY(!await(s.set(9.0)));
+        QVERIFY(!await(s.clear()));
+        QCOMPARE(s.value(), 2.25);
+        QCOMPARE(changed.count(), 0);
+    }
+
+    // The real stores: the file's place is taken by a folder, so no write can succeed.
+    void unwritableConfigFileAnswersFalse() {
+        vk::test::TempHome home;
+        home.unsetEnv("USERPROFILE");
+        Setting<bool> s(localAppConfigBackend(), QStringLiteral("ui_flag"), true);
+        QVERIFY(await(s.set(false)));
+        LocalAppConfigStore::resetForTests();
+        Setting<bool> reread(localAppConfigBackend(), QStringLiteral("ui_flag"), true);
+        QCOMPARE(await(reread.load()), false);
+
+        const QString path = LocalAppConfigStore::resolveFilePath();
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkpath(path));
+        QSignalSpy changed(&reread, &SettingBase::changed);
+        QVERIFY(!await(reread.set(true)));
+        QCOMPARE(reread.value(), false);
+        QCOMPARE(changed.count(), 0);
+    }
+
+    void unwritablePreferenceFileAnswersFalse() {
+        vk::test::TempHome home;
+        Setting<QString> s(preferenceStoreBackend(), QStringLiteral("grupo/nome"), QString());
+        QVERIFY(await(s.set(QStringLiteral("Açaí"))));
+        PreferenceStore::resetForTests();
+        Setting<QString> reread(preferenceStoreBackend(), QStringLiteral("grupo/nome"), QString());
+        QCOMPARE(await(reread.load()), QStringLiteral("Açaí"));
+
+        const QString path = PreferenceStore::resolveFilePath();
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(!await(reread.set(QStringLiteral("outro"))));
+        QCOMPARE(reread.value(), QStringLiteral("Açaí"));
+    }
+};
+
+VK_TEST_CLASS(SettingTest)
+#include "test_setting.moc"

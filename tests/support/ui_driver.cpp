@@ -1,0 +1,111 @@
+#include "support/ui_driver.h"
+
+#include "support/fake_clock.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTest>
+
+namespace vk::test {
+
+namespace {
+QStringList shownTexts(QWidget* w) {
+    QStringList out;
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        out << b->text();
+        out << QString(b->text()).remove(QLatin1Char('&'));
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        out << l->text();
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        out << e->text() << e->placeholderText();
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        out << g->title();
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        out << c->currentText();
+    }
+    if (w->isWindow()) out << w->windowTitle();
+    out.removeAll(QString());
+    return out;
+}
+
+void ensureShown(QWidget* widget) {
+    QWidget* window = widget->window();
+    if (!window->isVisible()) {
+        window->show();
+        QCoreApplication::processEvents();
+    }
+}
+}  // namespace
+
+QWidget* findWidgetByText(QWidget* root, const QString& text) {
+    if (!root) return nullptr;
+    if (shownTexts(root).contains(text)) return root;
+    const auto children = root->findChildren<QWidget*>();
+    for (QWidget* w : children)
+        if (shownTexts(w).contains(text)) return w;
+    return nullptr;
+}
+
+void click(QWidget* widget) {
+    if (!widget) return;
+    ensureShown(widget);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+void typeText(QWidget* widget, const QString& text) {
+    if (!widget) return;
+    ensureShown(widget);
+    widget->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(widget, text);
+}
+
+void replaceText(QWidget* widget, const QString& text) {
+    if (!widget) return;
+    ensureShown(widget);
+    widget->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(widget, Qt::Key_Delete);
+    QTest::keyClicks(widget, text);
+}
+
+void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    if (!widget) return;
+    ensureShown(widget);
+    QTest::keyClick(widget, key, modifiers);
+}
+
+bool waitFor(const std::function<bool()>& reached, FakeClock* clock, qint64 virtualBudgetMs, qint64 stepMs) {
+    QDeadlineTimer safety(10000);
+    qint64 spent = 0;
+    for (;;) {
+        QCoreApplication::processEvents();
+        if (reached()) return true;
+        if (clock) {
+            if (spent >= virtualBudgetMs) return false;
+            clock->advance(stepMs);
+            spent += stepMs;
+        } else {
+            if (safety.hasExpired()) return false;
+            QTest::qWait(1);  // let loopback I/O arrive
+        }
+    }
+}
+
+QString grabToPng(QWidget* widget, const QString& name) {
+    const QString dir = qEnvironmentVariable("VK_SCREENSHOT_DIR").trimmed();
+    if (dir.isEmpty() || !widget) return {};
+    if (!QDir().mkpath(dir)) return {};
+    ensureShown(widget);
+    QCoreApplication::processEvents();
+    const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
+    return widget->grab().save(path, "PNG") ? path : QString();
+}
+
+}  // namespace vk::test

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace vk::test {
+
+class FakeClock;
+
+// Helpers for widget tests: find what the user sees, act on it with real mouse and key
+// events, wait for a state, and save a picture of the screen to look at.
+
+// The first visible-or-not descendant of root (root itself included) whose shown text is
+// `text`: a button's or label's text, a line edit's text or placeholder, a group box's title,
+// a combo box's current text, a window title. Nullptr when none.
+QWidget* findWidgetByText(QWidget* root, const QString& text);
+
+template <class W>
+W* findByText(QWidget* root, const QString& text) {
+    return qobject_cast<W*>(findWidgetByText(root, text));
+}
+
+template <class W = QWidget>
+W* findByName(QWidget* root, const QString& objectName) {
+    if (!root) return nullptr;
+    if (root->objectName() == objectName)
+        if (auto* self = qobject_cast<W*>(root)) return self;
+    return root->findChild<W*>(objectName);
+}
+
+// A left click at the widget's centre (the window is shown first if it was not).
+void click(QWidget* widget);
+// Gives the widget the keyboard focus and types the text key by key.
+void typeText(QWidget* widget, const QString& text);
+// Selects everything the field holds and types over it.
+void replaceText(QWidget* widget, const QString& text);
+void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Runs the event loop until `reached` answers true; returns whether it did. With a clock,
+// virtual time moves forward in steps of stepMs, up to virtualBudgetMs. Without one, it waits
+// for real events (loopback I/O) with a ten-second safety net that is never the check.
+bool waitFor(const std::function<bool()>& reached, FakeClock* clock = nullptr, qint64 virtualBudgetMs = 30000,
+             qint64 stepMs = 50);
+
+// Saves widget->grab() as <VK_SCREENSHOT_DIR>/<name>.png and returns the file's path. Writes
+// nothing and answers an empty text when VK_SCREENSHOT_DIR is unset or blank.
+QString grabToPng(QWidget* widget, const QString& name);
+
+}  // namespace vk::test
