@@ -73,7 +73,8 @@ QFrame* divider() {
 
 }  // namespace
 
-NotificationBell::NotificationBell(NotificationBellController& controller, Navigator& navigator, QWidget* parent)
+NotificationBell::NotificationBell(NotificationBellController& controller, Navigator& navigator,
+                                   QWidget* parent)
     : QWidget(parent), m_controller(controller), m_navigator(navigator) {
     setObjectName(QStringLiteral("notificationBell"));
     auto* layout = new QHBoxLayout(this);
@@ -183,18 +184,20 @@ void NotificationBell::openPanel() {
         };
         if (s.pendingOfflineOrders > 0) {
             const int n = s.pendingOfflineOrders;
-            QPushButton* open = card(QStringLiteral("☁"),
-                 n == 1 ? QStringLiteral("1 compra offline aguardando envio")
-                        : QString::number(n) + QStringLiteral(" compras offline aguardando envio"),
-                 QStringLiteral("Toque para revisar e escolher o que enviar."));
+            QPushButton* open =
+                card(QStringLiteral("☁"),
+                     n == 1 ? QStringLiteral("1 compra offline aguardando envio")
+                            : QString::number(n) + QStringLiteral(" compras offline aguardando envio"),
+                     QStringLiteral("Toque para revisar e escolher o que enviar."));
             connect(open, &QPushButton::clicked, this, &NotificationBell::openOfflineScreen);
         }
         if (s.pendingOfflinePayees > 0) {
             const int n = s.pendingOfflinePayees;
-            QPushButton* open = card(QStringLiteral("◈"),
-                 n == 1 ? QStringLiteral("1 cadastro PIX/conta aguardando envio")
-                        : QString::number(n) + QStringLiteral(" cadastros PIX/conta aguardando envio"),
-                 QStringLiteral("Toque para revisar e enviar."));
+            QPushButton* open =
+                card(QStringLiteral("◈"),
+                     n == 1 ? QStringLiteral("1 cadastro PIX/conta aguardando envio")
+                            : QString::number(n) + QStringLiteral(" cadastros PIX/conta aguardando envio"),
+                     QStringLiteral("Toque para revisar e enviar."));
             connect(open, &QPushButton::clicked, this, &NotificationBell::openOfflineScreen);
         }
         if (!notices.isEmpty() || !s.reminders.isEmpty()) column->addWidget(divider());
