@@ -12,7 +12,9 @@
 #include "platform/system_commands.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/orders/controller/orders_controller.h"
+#include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/routing/data_source_callbacks.h"
+#include "services/notifications/in_app_notification_center.h"
 
 namespace vk {
 
@@ -68,6 +70,16 @@ SalesLocalDataSource& AppContext::salesLocalDataSource() {
 OrdersController& AppContext::ordersController() {
     if (!m_ordersController) m_ordersController = std::make_unique<OrdersController>(salesLocalDataSource());
     return *m_ordersController;
+}
+
+SalesController& AppContext::salesController() {
+    if (!m_salesController) m_salesController = std::make_unique<SalesController>(salesLocalDataSource());
+    return *m_salesController;
+}
+
+InAppNotificationCenter& AppContext::inAppNotifications() {
+    if (!m_inAppNotifications) m_inAppNotifications = std::make_unique<InAppNotificationCenter>();
+    return *m_inAppNotifications;
 }
 
 void AppContext::connectDataSourceCallbacks() {

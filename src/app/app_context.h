@@ -14,8 +14,10 @@ class AuthRemoteDataSource;
 class AuthRepository;
 class AuthenticateUser;
 class SalesLocalDataSource;
+class SalesController;
 class UserManagementDataSource;
 class OrdersController;
+class InAppNotificationCenter;
 
 // The composition root: owns or points at the shared instances the screens and services use.
 // Only main and the tests wire real or fake parts into it; everything else receives what it
@@ -49,6 +51,10 @@ class AppContext {
     // The one order list of the run, on that data source; kept until the end, so its filters
     // and paid cache survive leaving the orders screen.
     OrdersController& ordersController();
+    // The one trading controller of the process, on the server data source above.
+    SalesController& salesController();
+    // The notices of this run of the program (the bell lists them).
+    InAppNotificationCenter& inAppNotifications();
     // Connects the data source's process-wide callbacks to the session controller: an expired
     // session logs out, connection alerts show their notices. Start-up calls it once; it is
     // the only writer of those callbacks.
@@ -65,6 +71,8 @@ class AppContext {
     std::unique_ptr<SalesLocalDataSource> m_salesDataSource;
     // After the data source: it goes first.
     std::unique_ptr<OrdersController> m_ordersController;
+    std::unique_ptr<SalesController> m_salesController;
+    std::unique_ptr<InAppNotificationCenter> m_inAppNotifications;
 };
 
 }  // namespace vk

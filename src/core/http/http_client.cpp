@@ -136,7 +136,8 @@ int defaultPort(const QUrl& url) {
 
 bool sameOrigin(const QUrl& a, const QUrl& b) {
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
-           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort(a)) == b.port(defaultPort(b));
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(defaultPort(a)) == b.port(defaultPort(b));
 }
 
 // Headers that carry nothing about who is asking; everything else (the session, the API key, the
@@ -262,8 +263,8 @@ namespace {
 // One request on the wire. A redirect the client may follow is answered with its target in
 // *redirect instead of failing; errors always name options, the request as the caller made it.
 QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptions& clientOptions,
-                                   const RequestOptions& options, QUrl url, QString method, Headers headers, Body body,
-                                   QUrl* redirect);
+                                   const RequestOptions& options, QUrl url, QString method, Headers headers,
+                                   Body body, QUrl* redirect);
 }  // namespace
 
 QCoro::Task<HttpResponse> HttpClient::send(const RequestOptions& options) {
@@ -276,7 +277,8 @@ QCoro::Task<HttpResponse> HttpClient::send(const RequestOptions& options) {
     Body body = options.body;
     for (int hop = 0;; ++hop) {
         QUrl next;
-        HttpResponse response = co_await exchange(m_nam, m_options, options, url, method, headers, body, &next);
+        HttpResponse response =
+            co_await exchange(m_nam, m_options, options, url, method, headers, body, &next);
         if (next.isEmpty()) co_return response;
         if (hop + 1 > kMaxRedirects)
             throw HttpError(HttpErrorKind::connectionError, options, QStringLiteral("too many redirects"),
@@ -303,8 +305,8 @@ QCoro::Task<HttpResponse> HttpClient::send(const RequestOptions& options) {
 
 namespace {
 QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptions& clientOptions,
-                                   const RequestOptions& options, QUrl url, QString method, Headers headers, Body body,
-                                   QUrl* redirect) {
+                                   const RequestOptions& options, QUrl url, QString method, Headers headers,
+                                   Body body, QUrl* redirect) {
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
         throw HttpError(HttpErrorKind::unknown, options, QStringLiteral("Endereço inválido"), std::nullopt,
                         {}, url.errorString());
@@ -453,9 +455,11 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptio
             response, {}, raw->errorString());
     }
     const QNetworkReply::NetworkError networkError = raw->error();
-    if (atMostOnce && sent &&
-        (networkError == QNetworkReply::ContentReSendError || networkError == QNetworkReply::RemoteHostClosedError ||
-         kindForNetworkError(networkError) == HttpErrorKind::connectionError)) {
+    // Qt fails a request with ContentReSendError only when it wanted to send it again, so that
+    // one went out whatever the signals said.
+    if (atMostOnce && (networkError == QNetworkReply::ContentReSendError ||
+                       (sent && (networkError == QNetworkReply::RemoteHostClosedError ||
+                                 kindForNetworkError(networkError) == HttpErrorKind::connectionError)))) {
         throw HttpError(HttpErrorKind::connectionError, options, unknownOutcomeMessage(), std::nullopt, {},
                         raw->errorString());
     }

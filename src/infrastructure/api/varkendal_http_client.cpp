@@ -158,7 +158,8 @@ std::unique_ptr<http::HttpClient> VarkendalHttp::createClient(const QString& bas
         };
     }
     auto client = std::make_unique<http::HttpClient>(std::move(options));
-    if (!pinning.domain.isEmpty()) client->addInterceptor(std::make_shared<PinnedSchemeGuard>(pinning.domain));
+    if (!pinning.domain.isEmpty())
+        client->addInterceptor(std::make_shared<PinnedSchemeGuard>(pinning.domain));
     client->addInterceptor(errorWordingInterceptor());
     return client;
 }

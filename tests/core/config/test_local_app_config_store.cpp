@@ -141,7 +141,8 @@ class LocalAppConfigStoreTest : public QObject {
     void unusableLocationKeepsWorkingInMemory() {
         // A folder where the file should be: it cannot be read nor replaced.
         QVERIFY(QDir().mkpath(configPath()));
-        await(LocalAppConfigStore::writeString(QStringLiteral("k"), QStringLiteral("v")));
+        QVERIFY(!await(LocalAppConfigStore::writeString(QStringLiteral("k"), QStringLiteral("v"))));
+        QVERIFY(!await(LocalAppConfigStore::deleteKey(QStringLiteral("other"))));
         QCOMPARE(await(LocalAppConfigStore::readString(QStringLiteral("k"))),
                  std::optional<QString>(QStringLiteral("v")));
         QVERIFY(QFileInfo(configPath()).isDir());
@@ -149,8 +150,9 @@ class LocalAppConfigStoreTest : public QObject {
 
     void writeLeavesNoTemporaryFiles() {
         for (int i = 0; i < 5; ++i)
-            await(LocalAppConfigStore::writeString(QStringLiteral("k%1").arg(i), QString::number(i)));
-        await(LocalAppConfigStore::deleteKey(QStringLiteral("k0")));
+            QVERIFY(
+                await(LocalAppConfigStore::writeString(QStringLiteral("k%1").arg(i), QString::number(i))));
+        QVERIFY(await(LocalAppConfigStore::deleteKey(QStringLiteral("k0"))));
         QCOMPARE(folderEntries(), QStringList{QStringLiteral("config.json")});
     }
 
@@ -159,8 +161,8 @@ class LocalAppConfigStoreTest : public QObject {
         const QByteArray before = readFile(configPath());
         {
             const FileSizeLimit limit(1024);
-            await(LocalAppConfigStore::writeString(QStringLiteral("big"),
-                                                   QString(64 * 1024, QLatin1Char('x'))));
+            QVERIFY(!await(LocalAppConfigStore::writeString(QStringLiteral("big"),
+                                                            QString(64 * 1024, QLatin1Char('x')))));
         }
         QCOMPARE(readFile(configPath()), before);
         QCOMPARE(folderEntries(), QStringList{QStringLiteral("config.json")});
@@ -177,14 +179,14 @@ class LocalAppConfigStoreTest : public QObject {
         const QByteArray before = readFile(configPath());
         {
             const FileSizeLimit limit(16);
-            QVERIFY(!await(LocalAppConfigStore::writeString(QStringLiteral("note"),
-                                                            QString(200, QLatin1Char('y')))));
+            QVERIFY(!await(
+                LocalAppConfigStore::writeString(QStringLiteral("note"), QString(200, QLatin1Char('y')))));
             QVERIFY(!await(LocalAppConfigStore::deleteKey(QStringLiteral("device_id"))));
         }
         QCOMPARE(readFile(configPath()), before);
         QCOMPARE(folderEntries(), QStringList{QStringLiteral("config.json")});
         QVERIFY(await(LocalAppConfigStore::writeString(QStringLiteral("note"), QStringLiteral("ok"))));
-        QCOMPARE(readFile(configPath()), QByteArray("{\n  \"device_id\": \"d-1\",\n  \"note\": \"ok\"\n}"));
+        QCOMPARE(readFile(configPath()), QByteArray("{\n  \"note\": \"ok\"\n}"));
     }
 
     void overlappingWritesLandInOrder() {

@@ -41,7 +41,8 @@ RequestOptions credentialed() {
     return o;
 }
 
-const QList<QByteArray> kCredentialHeaders{"Authorization", "X-Session-Token", "X-API-KEY", "X-Sign", "Cookie"};
+const QList<QByteArray> kCredentialHeaders{"Authorization", "X-Session-Token", "X-API-KEY", "X-Sign",
+                                           "Cookie"};
 
 const QString kUnknownOutcome =
     QStringLiteral("Sem resposta do servidor. Confira se a operação foi registrada antes de repetir.");
@@ -57,11 +58,16 @@ class HttpClientSafetyTest : public QObject {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("expectedMethod");
-        QTest::newRow("302 GET") << 302 << "GET" << "GET";
-        QTest::newRow("301 GET") << 301 << "GET" << "GET";
-        QTest::newRow("303 POST becomes GET") << 303 << "POST" << "GET";
-        QTest::newRow("307 POST keeps the method") << 307 << "POST" << "POST";
-        QTest::newRow("308 PUT keeps the method") << 308 << "PUT" << "PUT";
+        QTest::newRow("302 GET") << 302 << "GET"
+                                 << "GET";
+        QTest::newRow("301 GET") << 301 << "GET"
+                                 << "GET";
+        QTest::newRow("303 POST becomes GET") << 303 << "POST"
+                                              << "GET";
+        QTest::newRow("307 POST keeps the method") << 307 << "POST"
+                                                   << "POST";
+        QTest::newRow("308 PUT keeps the method") << 308 << "PUT"
+                                                  << "PUT";
     }
     void crossOriginRedirectDropsCredentials() {
         QFETCH(int, status);
@@ -81,7 +87,8 @@ class HttpClientSafetyTest : public QObject {
         const HttpResponse r = vk::test::await(client.fetch(o));
         QCOMPARE(r.statusCode, 200);
         QCOMPARE(api.requests.size(), 1);
-        for (const QByteArray& name : kCredentialHeaders) QVERIFY2(api.requests.first().hasHeader(name), name);
+        for (const QByteArray& name : kCredentialHeaders)
+            QVERIFY2(api.requests.first().hasHeader(name), name);
         QCOMPARE(storage.requests.size(), 1);
         const RecordedRequest& hop = storage.requests.first();
         QCOMPARE(hop.method, expectedMethod);
@@ -149,7 +156,8 @@ class HttpClientSafetyTest : public QObject {
             QVERIFY2(!text.contains(QLatin1String("chave-9")), qPrintable(text));
             QVERIFY2(!text.contains(QLatin1String("token=")), qPrintable(text));
         }
-        if (serverAnswers) QVERIFY2(e.causeText().contains(QLatin1String("/img/1.jpg")), qPrintable(e.causeText()));
+        if (serverAnswers)
+            QVERIFY2(e.causeText().contains(QLatin1String("/img/1.jpg")), qPrintable(e.causeText()));
     }
 
     void addressQueriesRemovedFromText_data() {
@@ -206,8 +214,9 @@ class HttpClientSafetyTest : public QObject {
         QCOMPARE(e.kind(), HttpErrorKind::connectionError);
         QCOMPARE(e.message(), kUnknownOutcome);
         QVERIFY(!e.response().has_value());
-        if (withBody) QCOMPARE(api.requestsTo(method, "/api/caixa/session/open").first().body,
-                               QByteArray(R"({"saldo_inicial":100})"));
+        if (withBody)
+            QCOMPARE(api.requestsTo(method, "/api/caixa/session/open").first().body,
+                     QByteArray(R"({"saldo_inicial":100})"));
         // The client goes on working after it.
         QCOMPARE(vk::test::await(client.get(QStringLiteral("/api/ping"))).statusCode, 200);
     }

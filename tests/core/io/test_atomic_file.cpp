@@ -108,7 +108,8 @@ class AtomicFileTest : public QObject {
             [capacity](const QString& p) { return std::make_unique<FailingSaveFile>(p, capacity); });
         QVERIFY(!io::writeFileAtomically(path, QByteArray(100, 'n')));
         QCOMPARE(readFile(path), QByteArray("old content"));
-        QCOMPARE(entries(home.path()).filter(QStringLiteral("store")), QStringList{QStringLiteral("store.bin")});
+        QCOMPARE(entries(home.path()).filter(QStringLiteral("store")),
+                 QStringList{QStringLiteral("store.bin")});
         // Enough room: the same device writes the whole file.
         io::setSaveFileFactoryForTests(
             [](const QString& p) { return std::make_unique<FailingSaveFile>(p, 1000); });

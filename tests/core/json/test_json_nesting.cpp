@@ -33,8 +33,7 @@ class JsonNestingTest : public QObject {
         QTest::newRow("objects past the limit") << nestedObjects(json::kMaxNestingDepth + 1) << true;
         QTest::newRow("siblings do not add up")
             << QByteArray("[" + nested(200) + "," + nested(200) + "]") << false;
-        QTest::newRow("brackets inside a text")
-            << QByteArray("[\"" + QByteArray(1000, '[') + "\"]") << false;
+        QTest::newRow("brackets inside a text") << QByteArray("[\"" + QByteArray(1000, '[') + "\"]") << false;
         QTest::newRow("escaped quote keeps the text open")
             << QByteArray("[\"\\\"" + QByteArray(1000, '{') + "\"]") << false;
         QTest::newRow("unclosed deep input") << QByteArray(10000, '[') << true;

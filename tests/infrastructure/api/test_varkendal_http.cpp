@@ -65,9 +65,15 @@ class VarkendalHttpTest : public QObject {
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("pinnedDomain");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("pinned host") << "localhost" << "localhost" << "badCertificate";
-        QTest::newRow("pinned host, upper case") << "LOCALHOST" << "localhost" << "badCertificate";
-        QTest::newRow("host not pinned") << "127.0.0.1" << "localhost" << "ok";
+        QTest::newRow("pinned host") << "localhost"
+                                     << "localhost"
+                                     << "badCertificate";
+        QTest::newRow("pinned host, upper case") << "LOCALHOST"
+                                                 << "localhost"
+                                                 << "badCertificate";
+        QTest::newRow("host not pinned") << "127.0.0.1"
+                                         << "localhost"
+                                         << "ok";
     }
     void plainHttpToPinnedHost() {
         QFETCH(QString, host);

@@ -167,7 +167,8 @@ class CashOpsTest : public QObject {
         }
         QCOMPARE(fx.server.requestsTo("POST", "/api/caixa/session/open").size(), 1);
         QCOMPARE(shown,
-                 QStringLiteral("Sem resposta do servidor. Confira se a operação foi registrada antes de repetir."));
+                 QStringLiteral(
+                     "Sem resposta do servidor. Confira se a operação foi registrada antes de repetir."));
     }
 
     void sessionWritesLetTheRequestErrorThrough() {

@@ -14,15 +14,17 @@ using vk::test::RecordedRequest;
 
 namespace {
 
-QByteArray rowsJson(int from, int count, const QString& type, const QString& day = QStringLiteral("2026-01-15")) {
+QByteArray rowsJson(int from, int count, const QString& type,
+                    const QString& day = QStringLiteral("2026-01-15")) {
     QByteArray out = "[";
     for (int i = 0; i < count; ++i) {
         if (i) out += ",";
-        out += QStringLiteral(R"({"orderNumber": "%1", "clientName": "Cliente %1", "total": 10, "type": "%2",)"
-                              R"( "timestamp": "%3 09:00:00"})")
-                   .arg(from - i)
-                   .arg(type, day)
-                   .toUtf8();
+        out +=
+            QStringLiteral(R"({"orderNumber": "%1", "clientName": "Cliente %1", "total": 10, "type": "%2",)"
+                           R"( "timestamp": "%3 09:00:00"})")
+                .arg(from - i)
+                .arg(type, day)
+                .toUtf8();
     }
     return out + "]";
 }
@@ -51,10 +53,17 @@ class OrdersControllerTest : public QObject {
         QVERIFY(!s.timestamp && !s.clienteId && !s.authenticationCode && !s.paymentStatus && !s.alreadyPaid);
 
         QCOMPARE(OrdersController::parseOrderRow({{"total", "12,5"}}).total, 0.0);
-        const OrderSummary full = OrdersController::parseOrderRow(
-            {{"orderNumber", "9"}, {"cliente_id", "17"}, {"pagamentoId", 4LL}, {"usuario", " "},
-             {"nome", " Ana "}, {"sobrenome", "Lima"}, {"authCode", " AB1 "}, {"status_pagamento", "pago"},
-             {"alreadyPaid", "talvez"}, {"financeiro_imutavel", 0}, {"timestamp", 9e30}});
+        const OrderSummary full = OrdersController::parseOrderRow({{"orderNumber", "9"},
+                                                                   {"cliente_id", "17"},
+                                                                   {"pagamentoId", 4LL},
+                                                                   {"usuario", " "},
+                                                                   {"nome", " Ana "},
+                                                                   {"sobrenome", "Lima"},
+                                                                   {"authCode", " AB1 "},
+                                                                   {"status_pagamento", "pago"},
+                                                                   {"alreadyPaid", "talvez"},
+                                                                   {"financeiro_imutavel", 0},
+                                                                   {"timestamp", 9e30}});
         QCOMPARE(full.clienteId, std::optional<qint64>(17));
         QCOMPARE(full.pagamentoId, std::optional<qint64>(4));
         QCOMPARE(full.usuario, std::nullopt);
@@ -74,11 +83,12 @@ class OrdersControllerTest : public QObject {
         QTest::newRow("seconds text") << QVariant("1700000000") << instant;
         QTest::newRow("fraction Z") << QVariant("2024-03-05 14:07:09.5Z")
                                     << QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 500));
-        QTest::newRow("offset ignored") << QVariant("2024-03-05T14:07:09+03:00")
-                                        << QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
-        QTest::newRow("brazilian date") << QVariant("05/03/2024") << QDateTime(QDate(2024, 3, 5), QTime(0, 0));
-        QTest::newRow("brazilian minutes") << QVariant("05/03/2024 10:30")
-                                           << QDateTime(QDate(2024, 3, 5), QTime(10, 30));
+        QTest::newRow("offset ignored")
+            << QVariant("2024-03-05T14:07:09+03:00") << QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
+        QTest::newRow("brazilian date")
+            << QVariant("05/03/2024") << QDateTime(QDate(2024, 3, 5), QTime(0, 0));
+        QTest::newRow("brazilian minutes")
+            << QVariant("05/03/2024 10:30") << QDateTime(QDate(2024, 3, 5), QTime(10, 30));
         QTest::newRow("blank") << QVariant("  ") << QDateTime();
         QTest::newRow("word") << QVariant("nunca") << QDateTime();
         QTest::newRow("too large") << QVariant(9e30) << QDateTime();
@@ -121,7 +131,8 @@ class OrdersControllerTest : public QObject {
         QTest::addColumn<QVariantMap>("row");
         QTest::addColumn<int>("expected");  // -1 absent
         QTest::newRow("Sim") << QVariantMap{{"alreadyPaid", "Sim"}} << 1;
-        QTest::newRow("word then 0") << QVariantMap{{"alreadyPaid", "talvez"}, {"financeiro_imutavel", 0}} << 0;
+        QTest::newRow("word then 0") << QVariantMap{{"alreadyPaid", "talvez"}, {"financeiro_imutavel", 0}}
+                                     << 0;
         QTest::newRow("não") << QVariantMap{{"financeiroImutavel", "não"}} << 0;
         QTest::newRow("bool") << QVariantMap{{"alreadyPaid", true}} << 1;
         QTest::newRow("none") << QVariantMap{} << -1;
@@ -168,9 +179,10 @@ class OrdersControllerTest : public QObject {
         h.fx.server.on("GET", "/api/orders", [](const RecordedRequest& r) {
             if (r.query.hasQueryItem("last_id"))
                 return FakeResponse::json(200, "{\"data\": " + rowsJson(70, 30, "compra") + "}");
-            return FakeResponse::json(200, "{\"data\": " + rowsJson(100, 30, "venda") +
-                                               R"(, "total": "75", "totalValor": "1500.5", "totalSales": 9,)"
-                                               R"( "meta": {"has_more": "true", "last_ts": "2026-01-15T09:00:00"}})");
+            return FakeResponse::json(
+                200, "{\"data\": " + rowsJson(100, 30, "venda") +
+                         R"(, "total": "75", "totalValor": "1500.5", "totalSales": 9,)"
+                         R"( "meta": {"has_more": "true", "last_ts": "2026-01-15T09:00:00"}})");
         });
         h.controller.applyQuery("  ana ");
         vk::test::await(h.controller.load());
@@ -203,7 +215,8 @@ class OrdersControllerTest : public QObject {
         Harness h;
         h.fx.server.on("GET", "/api/orders", [](const RecordedRequest& r) {
             const int limit = r.query.queryItemValue("limit").toInt();
-            FakeResponse response = FakeResponse::json(200, "{\"data\": " + rowsJson(1000, limit, "compra") + "}");
+            FakeResponse response =
+                FakeResponse::json(200, "{\"data\": " + rowsJson(1000, limit, "compra") + "}");
             response.held = true;
             return response;
         });
@@ -231,7 +244,8 @@ class OrdersControllerTest : public QObject {
         Harness h;
         h.fx.server.on("GET", "/api/orders", [](const RecordedRequest& r) {
             if (!r.query.hasQueryItem("last_id"))
-                return FakeResponse::json(200, "{\"data\": " + rowsJson(500, 3, "venda") + R"(, "meta": {"has_more": true}})");
+                return FakeResponse::json(
+                    200, "{\"data\": " + rowsJson(500, 3, "venda") + R"(, "meta": {"has_more": true}})");
             return FakeResponse::json(200, "{\"data\": " + rowsJson(400, 15, "venda") + "}");
         });
         h.controller.setTransactionFilter(OrdersTransactionFilter::sale);
@@ -256,9 +270,9 @@ class OrdersControllerTest : public QObject {
                                                R"(, "meta": {"has_more": true}})");
         });
         h.controller.setTransactionFilter(OrdersTransactionFilter::sale);
-        vk::test::await(h.controller.load());           // its prefetch is now held
+        vk::test::await(h.controller.load());  // its prefetch is now held
         QTRY_COMPARE(h.fx.server.heldCount(), 1);
-        vk::test::await(h.controller.load());            // cancels that prefetch, starts its own
+        vk::test::await(h.controller.load());  // cancels that prefetch, starts its own
         QTRY_COMPARE(h.fx.server.heldCount(), 2);
         h.fx.server.releaseHeld(1);  // the first one was cancelled: its connection is gone
         QTest::qWait(50);
@@ -288,7 +302,8 @@ class OrdersControllerTest : public QObject {
         h.controller.applyQuery("");
         h.controller.setFilter(OrdersFilter::today);
         QCOMPARE(numbers(), (QStringList{"150"}));
-        h.controller.setCustomRange(QDateTime(QDate(2026, 1, 10), QTime(15, 0)), QDateTime(QDate(2026, 1, 12), QTime(1, 0)));
+        h.controller.setCustomRange(QDateTime(QDate(2026, 1, 10), QTime(15, 0)),
+                                    QDateTime(QDate(2026, 1, 12), QTime(1, 0)));
         QCOMPARE(numbers(), (QStringList{"42"}));
         h.controller.setFilter(OrdersFilter::all);
         h.controller.setTransactionFilter(OrdersTransactionFilter::sale);
@@ -310,7 +325,8 @@ class OrdersControllerTest : public QObject {
     void rangeLoadStopsOnARepeatedPage() {
         Harness h;
         h.fx.server.onJson("GET", "/api/orders", 200, "{\"data\": " + rowsJson(100, 50, "compra") + "}");
-        const auto rows = vk::test::await(h.controller.loadAllOrdersInRange(std::nullopt, std::nullopt, 10, 20));
+        const auto rows =
+            vk::test::await(h.controller.loadAllOrdersInRange(std::nullopt, std::nullopt, 10, 20));
         QCOMPARE(rows.size(), 50);
         QCOMPARE(h.pages().size(), 2);
         QCOMPARE(h.pages().at(0).query.queryItemValue("limit"), QStringLiteral("50"));
@@ -328,7 +344,8 @@ class OrdersControllerTest : public QObject {
         h.fx.server.onJson("GET", "/api/orders/*", 404, "{}");
         QList<std::optional<bool>> answers(4);
         auto ask = [&](int slot, const QString& number) {
-            vk::spawn(&h.controller, h.controller.isOrderPaid(number), [&answers, slot](bool v) { answers[slot] = v; });
+            vk::spawn(&h.controller, h.controller.isOrderPaid(number),
+                      [&answers, slot](bool v) { answers[slot] = v; });
         };
         ask(0, "1");
         ask(1, "1");
@@ -360,7 +377,8 @@ class OrdersControllerTest : public QObject {
         QCOMPARE(vk::test::await(h.controller.confirmOrderLockedForMutation(" 7 ")), true);
         QCOMPARE(vk::test::await(h.controller.isOrderPaid("7")), true);
         // Nothing known and the code lookup fails: locked for changes, not paid for the badge.
-        QCOMPARE(vk::test::await(h.controller.confirmOrderLockedForMutation("8", QStringLiteral("ABC"))), true);
+        QCOMPARE(vk::test::await(h.controller.confirmOrderLockedForMutation("8", QStringLiteral("ABC"))),
+                 true);
         h.controller.invalidateOrderPaidCache();
         QCOMPARE(vk::test::await(h.controller.isOrderPaid("8", std::nullopt, QStringLiteral("ABC"))), false);
     }
@@ -377,8 +395,9 @@ class OrdersControllerTest : public QObject {
                                    QVariantMap{{"material", "Latão"}, {"quantity", 5}}}}};
         const DeleteStockImpact impact = vk::test::await(h.controller.analyzeDeleteStockImpact(purchase));
         QVERIFY(impact.insufficient);
-        QCOMPARE(impact.message, QStringLiteral("Não há estoque suficiente para reverter todos os itens deste "
-                                                "pedido.\n\nCobre: falta 3.50\n\nDeseja continuar mesmo assim?"));
+        QCOMPARE(impact.message,
+                 QStringLiteral("Não há estoque suficiente para reverter todos os itens deste "
+                                "pedido.\n\nCobre: falta 3.50\n\nDeseja continuar mesmo assim?"));
         QVariantMap sale = purchase;
         sale["header"] = QVariantMap{{"tipo", "venda"}};
         QCOMPARE(vk::test::await(h.controller.analyzeDeleteStockImpact(sale)), DeleteStockImpact{});

@@ -44,7 +44,9 @@ bool isNumber(const QVariant& v) {
     }
 }
 
-bool isInteger(const QVariant& v) { return isNumber(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float; }
+bool isInteger(const QVariant& v) {
+    return isNumber(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
+}
 
 const QVariant* firstPresent(const QVariantMap& row, std::initializer_list<const char*> keys) {
     for (const char* key : keys) {
@@ -89,17 +91,17 @@ std::optional<QDateTime> localOf(std::optional<QDateTime> dt) {
 }
 
 QString nameOfOperator(const QVariantMap& row) {
-    if (const QVariant* full = firstPresent(row, {"nome_completo", "nomeCompleto", "full_name", "display_name",
-                                                  "operatorFullName", "operator_full_name",
-                                                  "operador_nome_completo"})) {
+    if (const QVariant* full =
+            firstPresent(row, {"nome_completo", "nomeCompleto", "full_name", "display_name",
+                               "operatorFullName", "operator_full_name", "operador_nome_completo"})) {
         const QString text = full->toString().trimmed();
         if (!text.isEmpty()) return text;
     }
     const QString first =
         textOf(row, {"nome", "name", "usuario_nome", "operator_name", "operador_nome"}).trimmed();
-    const QString last =
-        textOf(row, {"sobrenome", "last_name", "usuario_sobrenome", "operator_last_name", "operador_sobrenome"})
-            .trimmed();
+    const QString last = textOf(row, {"sobrenome", "last_name", "usuario_sobrenome", "operator_last_name",
+                                      "operador_sobrenome"})
+                             .trimmed();
     QStringList parts;
     if (!first.isEmpty()) parts << first;
     if (!last.isEmpty()) parts << last;
@@ -113,8 +115,8 @@ bool ofKind(const OrderSummary& row, OrdersTransactionFilter filter) {
 }
 
 int countOfKind(const QList<OrderSummary>& rows, OrdersTransactionFilter filter) {
-    return static_cast<int>(
-        std::count_if(rows.begin(), rows.end(), [filter](const OrderSummary& r) { return ofKind(r, filter); }));
+    return static_cast<int>(std::count_if(rows.begin(), rows.end(),
+                                          [filter](const OrderSummary& r) { return ofKind(r, filter); }));
 }
 
 std::optional<double> readTotal(const QVariantMap& meta, const char* camel, const char* snake) {
@@ -160,8 +162,9 @@ std::optional<QDateTime> OrdersController::parseDateTime(const QVariant& value) 
     }
     if (auto dt = localOf(parseIsoDateTime(text))) return dt;
     static const QStringList lenient{
-        QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("yyyy-MM-dd"),
-        QStringLiteral("dd/MM/yyyy HH:mm:ss"), QStringLiteral("dd/MM/yyyy HH:mm"), QStringLiteral("dd/MM/yyyy"),
+        QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm"),
+        QStringLiteral("yyyy-MM-dd"),          QStringLiteral("dd/MM/yyyy HH:mm:ss"),
+        QStringLiteral("dd/MM/yyyy HH:mm"),    QStringLiteral("dd/MM/yyyy"),
     };
     for (const QString& format : lenient) {
         const QDateTime dt = QDateTime::fromString(text, format);
@@ -178,7 +181,8 @@ std::optional<bool> OrdersController::financialBool(const QVariantMap& row) {
         if (isNumber(v)) return v.toDouble() != 0.0;
         const QString text = v.toString().trimmed().toLower();
         if (text == u"true" || text == u"1" || text == u"sim" || text == u"yes") return true;
-        if (text == u"false" || text == u"0" || text == u"nao" || text == u"não" || text == u"no") return false;
+        if (text == u"false" || text == u"0" || text == u"nao" || text == u"não" || text == u"no")
+            return false;
     }
     return std::nullopt;
 }
@@ -203,7 +207,8 @@ bool OrdersController::isPurchase(const std::optional<QString>& type) {
 bool OrdersController::isSale(const std::optional<QString>& type) {
     if (!type || type->trimmed().isEmpty()) return false;
     const QString t = type->toLower();
-    return t.contains(u"sale") || t.contains(u"vend") || t.contains(u"saida") || (t.size() <= 3 && t.contains(u'v'));
+    return t.contains(u"sale") || t.contains(u"vend") || t.contains(u"saida") ||
+           (t.size() <= 3 && t.contains(u'v'));
 }
 
 OrderSummary OrdersController::parseOrderRow(const QVariantMap& source) {
@@ -227,10 +232,12 @@ OrderSummary OrdersController::parseOrderRow(const QVariantMap& source) {
     s.timestamp = parseDateTime(row.value(QStringLiteral("timestamp")));
     s.clienteId = idOf(row, "clienteId", "cliente_id");
     s.pagamentoId = idOf(row, "pagamentoId", "pagamento_id");
-    s.authenticationCode = financialString(
-        row, {QStringLiteral("authenticationCode"), QStringLiteral("authCode"), QStringLiteral("codigo_autenticacao")});
-    s.paymentStatus = financialString(
-        row, {QStringLiteral("paymentStatus"), QStringLiteral("statusPagamento"), QStringLiteral("status_pagamento")});
+    s.authenticationCode =
+        financialString(row, {QStringLiteral("authenticationCode"), QStringLiteral("authCode"),
+                              QStringLiteral("codigo_autenticacao")});
+    s.paymentStatus =
+        financialString(row, {QStringLiteral("paymentStatus"), QStringLiteral("statusPagamento"),
+                              QStringLiteral("status_pagamento")});
     s.alreadyPaid = financialBool(row);
     return s;
 }
@@ -295,8 +302,10 @@ QCoro::Task<void> OrdersController::load() {
 }
 
 QCoro::Task<QList<OrderSummary>> OrdersController::loadPage(std::shared_ptr<http::CancelToken> cancelToken,
-                                                            bool includeTotals, std::optional<int> limitOverride) {
-    const auto rows = co_await fetchPage(std::move(cancelToken), includeTotals, limitOverride, m_currentReload);
+                                                            bool includeTotals,
+                                                            std::optional<int> limitOverride) {
+    const auto rows =
+        co_await fetchPage(std::move(cancelToken), includeTotals, limitOverride, m_currentReload);
     co_return rows.value_or(QList<OrderSummary>{});
 }
 
@@ -343,7 +352,8 @@ QCoro::Task<std::optional<QList<OrderSummary>>> OrdersController::fetchPage(
         else if (!rows.isEmpty())
             m_lastId = rows.last().orderNumber;
         const QString metaTs = textOf(meta, {"last_ts", "lastTs"});
-        std::optional<QDateTime> ts = metaTs.isEmpty() ? std::nullopt : localOf(parseIsoDateTime(metaTs.trimmed()));
+        std::optional<QDateTime> ts =
+            metaTs.isEmpty() ? std::nullopt : localOf(parseIsoDateTime(metaTs.trimmed()));
         if (ts)
             m_lastTs = ts;
         else if (!rows.isEmpty())
@@ -375,7 +385,8 @@ void OrdersController::applyTotals(const QVariantMap& meta) {
     setState(std::move(next));
 }
 
-QCoro::Task<void> OrdersController::runKindPrefetch(QList<OrderSummary> firstPage, OrdersTransactionFilter filter,
+QCoro::Task<void> OrdersController::runKindPrefetch(QList<OrderSummary> firstPage,
+                                                    OrdersTransactionFilter filter,
                                                     std::shared_ptr<http::CancelToken> token,
                                                     RequestTicket::Number reload) {
     QPointer<OrdersController> self(this);
@@ -416,14 +427,15 @@ void OrdersController::invalidateOrderPaidCache(const std::optional<QString>& or
 
 QList<OrderSummary> OrdersController::filtered() const {
     const OrdersState& s = state();
-    const QStringList words = s.query.trimmed().toLower().split(QRegularExpression(QStringLiteral("\\s+")),
-                                                                Qt::SkipEmptyParts);
+    const QStringList words =
+        s.query.trimmed().toLower().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     std::optional<QDateTime> from;
     std::optional<QDateTime> to;
     const QDateTime now = Clock::instance().now();
     const QDate today = now.date();
     switch (s.filter) {
-        case OrdersFilter::all: break;
+        case OrdersFilter::all:
+            break;
         case OrdersFilter::today:
             from = QDateTime(today, QTime(0, 0));
             to = from->addSecs(86400);
@@ -451,8 +463,9 @@ QList<OrderSummary> OrdersController::filtered() const {
             const QString client = row.clientName.toLower();
             const QString number = row.orderNumber.toLower();
             const QString kind = isPurchase(row.transactionType) ? purchaseWords
-                                 : isSale(row.transactionType)   ? saleWords
-                                                                 : row.transactionType.value_or(QString()).toLower();
+                                 : isSale(row.transactionType)
+                                     ? saleWords
+                                     : row.transactionType.value_or(QString()).toLower();
             const bool hit = std::any_of(words.begin(), words.end(), [&](const QString& w) {
                 return client.contains(w) || number.contains(w) || kind.contains(w);
             });
@@ -478,8 +491,8 @@ void OrdersController::setCustomRange(const QDateTime& start, const QDateTime& e
 }
 
 QCoro::Task<QList<OrderSummary>> OrdersController::loadAllOrdersInRange(std::optional<QDateTime> start,
-                                                                        std::optional<QDateTime> end, int maxPages,
-                                                                        int pageSize) {
+                                                                        std::optional<QDateTime> end,
+                                                                        int maxPages, int pageSize) {
     const int p = std::clamp(pageSize, 50, 500);
     const int pageCap = std::clamp((kRangeMaxRows + p - 1) / p, 1, 200);
     const int pages = std::clamp(maxPages, 1, pageCap);
@@ -509,12 +522,14 @@ QCoro::Task<QList<OrderSummary>> OrdersController::loadAllOrdersInRange(std::opt
     co_return out;
 }
 
-QCoro::Task<QVariantMap> OrdersController::fetchOrdersAppliedSummary(QDateTime start, QDateTime end, QString status,
+QCoro::Task<QVariantMap> OrdersController::fetchOrdersAppliedSummary(QDateTime start, QDateTime end,
+                                                                     QString status,
                                                                      std::optional<QString> user) {
     try {
         co_return co_await m_dataSource.fetchOrdersAppliedSummary(start, end, status, user);
     } catch (...) {
-        logFailure(QStringLiteral("OrdersController: erro ao buscar resumo aplicado: "), std::current_exception());
+        logFailure(QStringLiteral("OrdersController: erro ao buscar resumo aplicado: "),
+                   std::current_exception());
     }
     co_return QVariantMap{{QStringLiteral("order_count"), 0},
                           {QStringLiteral("total_geral"), 0.0},
@@ -523,7 +538,8 @@ QCoro::Task<QVariantMap> OrdersController::fetchOrdersAppliedSummary(QDateTime s
 }
 
 QCoro::Task<QVariantMap> OrdersController::fetchOrderMaterialQuantities(QDateTime start, QDateTime end,
-                                                                        QString status, std::optional<QString> user) {
+                                                                        QString status,
+                                                                        std::optional<QString> user) {
     try {
         co_return co_await m_dataSource.fetchOrderMaterialQuantities(start, end, status, user);
     } catch (...) {
@@ -546,7 +562,8 @@ QCoro::Task<QMap<QString, QVariantList>> OrdersController::fetchOrderItemsBatch(
             out.insert(it.key(), lines);
         }
     } catch (...) {
-        logFailure(QStringLiteral("OrdersController: erro ao buscar itens em batch: "), std::current_exception());
+        logFailure(QStringLiteral("OrdersController: erro ao buscar itens em batch: "),
+                   std::current_exception());
         out.clear();
     }
     co_return out;
@@ -558,7 +575,8 @@ QCoro::Task<std::optional<QVariantMap>> OrdersController::fetchOrderSnapshot(QSt
         if (!order) co_return std::nullopt;
         co_return json::toVariantMap(order->value);
     } catch (...) {
-        logFailure(QStringLiteral("OrdersController: erro ao ler snapshot do pedido: "), std::current_exception());
+        logFailure(QStringLiteral("OrdersController: erro ao ler snapshot do pedido: "),
+                   std::current_exception());
     }
     co_return std::nullopt;
 }

@@ -131,7 +131,8 @@ class OrdersController : public StateController<OrdersState> {
     };
 
     QCoro::Task<std::optional<QList<OrderSummary>>> fetchPage(std::shared_ptr<http::CancelToken> cancelToken,
-                                                              bool includeTotals, std::optional<int> limitOverride,
+                                                              bool includeTotals,
+                                                              std::optional<int> limitOverride,
                                                               RequestTicket::Number reload);
     QCoro::Task<void> runKindPrefetch(QList<OrderSummary> firstPage, OrdersTransactionFilter filter,
                                       std::shared_ptr<http::CancelToken> token, RequestTicket::Number reload);

@@ -100,7 +100,8 @@ void OrdersController::setFilter(OrdersFilter filter) {
     switch (filter) {
         case OrdersFilter::all:
             // The same day ten years back; 29 February rolls over to 1 March.
-            start = QDateTime(QDate(today.year() - 10, today.month(), 1).addDays(today.day() - 1), QTime(0, 0));
+            start =
+                QDateTime(QDate(today.year() - 10, today.month(), 1).addDays(today.day() - 1), QTime(0, 0));
             end = now;
             break;
         case OrdersFilter::today:
@@ -113,7 +114,8 @@ void OrdersController::setFilter(OrdersFilter filter) {
             end = QDateTime(first.addMonths(1), QTime(0, 0));
             break;
         }
-        case OrdersFilter::customRange: break;
+        case OrdersFilter::customRange:
+            break;
     }
     update([&](OrdersState& s) {
         s.filter = filter;
@@ -240,8 +242,8 @@ bool OrdersController::isPaidStatusValue(const QString& status) {
                                        QStringLiteral("unpaid"), QStringLiteral("not paid")};
     for (const QString& n : negations)
         if (squeezed.contains(n)) return false;
-    static const QStringList exact{QStringLiteral("pago"),    QStringLiteral("paid"),
-                                   QStringLiteral("parcial"), QStringLiteral("partial"),
+    static const QStringList exact{QStringLiteral("pago"),      QStringLiteral("paid"),
+                                   QStringLiteral("parcial"),   QStringLiteral("partial"),
                                    QStringLiteral("cancelado"), QStringLiteral("cancelada")};
     if (exact.contains(s)) return true;
     return s.contains(u"pago") || s.contains(u"paid") || s.contains(u"parcial") || s.contains(u"partial");
@@ -313,8 +315,8 @@ QCoro::Task<bool> OrdersController::resolveOrderPaidFallback(QString orderNumber
     }
     if (!code.isEmpty()) {
         const CashPaymentLookup payment = co_await m_dataSource.lookupPaymentByAuthCode(code);
-        const bool answered = !payment.number.isEmpty() || payment.paymentId != 0.0 || !payment.status.isEmpty() ||
-                              payment.alreadyPaid;
+        const bool answered = !payment.number.isEmpty() || payment.paymentId != 0.0 ||
+                              !payment.status.isEmpty() || payment.alreadyPaid;
         if (answered) {
             if (payment.alreadyPaid) co_return true;
             if (!payment.status.trimmed().isEmpty()) co_return isPaidStatusValue(payment.status);
@@ -348,8 +350,9 @@ QCoro::Task<bool> OrdersController::isOrderPaid(QString orderNumber, std::option
     if (!number.isEmpty()) m_paidLookups.insert(number, lookup);
     bool result = false;
     try {
-        result = co_await withOrderPaidFallbackSlot(
-            [this, number, authenticationCode] { return resolveOrderPaidFallback(number, authenticationCode, false); });
+        result = co_await withOrderPaidFallbackSlot([this, number, authenticationCode] {
+            return resolveOrderPaidFallback(number, authenticationCode, false);
+        });
     } catch (...) {
         result = false;  // the badge shows not paid; the lock check asks again before any change
     }
@@ -368,8 +371,9 @@ QCoro::Task<bool> OrdersController::confirmOrderLockedForMutation(QString orderN
     QPointer<OrdersController> self(this);
     bool locked = true;
     try {
-        locked = co_await withOrderPaidFallbackSlot(
-            [this, number, authenticationCode] { return resolveOrderPaidFallback(number, authenticationCode, true); });
+        locked = co_await withOrderPaidFallbackSlot([this, number, authenticationCode] {
+            return resolveOrderPaidFallback(number, authenticationCode, true);
+        });
     } catch (...) {
         locked = true;  // when in doubt nothing is edited or deleted
     }
@@ -424,7 +428,8 @@ QList<OrdersController::SnapshotItem> OrdersController::extractSnapshotItems(con
     return out;
 }
 
-QCoro::Task<DeleteStockImpact> OrdersController::analyzeDeleteStockImpact(std::optional<QVariantMap> snapshot) {
+QCoro::Task<DeleteStockImpact> OrdersController::analyzeDeleteStockImpact(
+    std::optional<QVariantMap> snapshot) {
     if (!snapshot) co_return DeleteStockImpact{};
     if (!isPurchase(snapshotType(*snapshot))) co_return DeleteStockImpact{};
     const QList<SnapshotItem> lines = extractSnapshotItems(*snapshot);
@@ -438,7 +443,8 @@ QCoro::Task<DeleteStockImpact> OrdersController::analyzeDeleteStockImpact(std::o
             const auto it = byName.constFind(line.material.trimmed().toLower());
             if (it == byName.constEnd()) continue;
             if (line.quantity > *it + 0.000001)
-                shortLines << line.material + QStringLiteral(": falta ") + QString::number(line.quantity - *it, 'f', 2);
+                shortLines << line.material + QStringLiteral(": falta ") +
+                                  QString::number(line.quantity - *it, 'f', 2);
         }
     } catch (...) {
         co_return DeleteStockImpact{};
@@ -449,8 +455,10 @@ QCoro::Task<DeleteStockImpact> OrdersController::analyzeDeleteStockImpact(std::o
                   shortLines.join(QLatin1Char('\n')) + QStringLiteral("\n\nDeseja continuar mesmo assim?")};
 }
 
-QCoro::Task<OrderDeletionResult> OrdersController::deleteOrder(QString orderNumber, bool proceedWithInsufficientStock,
-                                                               std::optional<QVariantMap> snapshot, QString user) {
+QCoro::Task<OrderDeletionResult> OrdersController::deleteOrder(QString orderNumber,
+                                                               bool proceedWithInsufficientStock,
+                                                               std::optional<QVariantMap> snapshot,
+                                                               QString user) {
     QPointer<OrdersController> self(this);
     try {
         OrderDeletionResult result = co_await m_dataSource.deleteOrderCascade(
