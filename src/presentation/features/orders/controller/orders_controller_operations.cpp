@@ -291,11 +291,14 @@ QCoro::Task<bool> OrdersController::resolveOrderPaidFallback(QString orderNumber
     if (!orderNumber.isEmpty()) {
         QStringList numbers;
         numbers.append(orderNumber);
-        const auto batch = co_await m_dataSource.fetchOrderFinancialStatusesBatch(numbers);
+        auto batchTask = m_dataSource.fetchOrderFinancialStatusesBatch(std::move(numbers));
+        const QMap<QString, JsonObject> batch = co_await std::move(batchTask);
         if (batch.contains(orderNumber)) {
             status = json::toVariantMap(batch.value(orderNumber).value);
-        } else if (const auto single = co_await m_dataSource.fetchOrderFinancialStatus(orderNumber)) {
-            status = json::toVariantMap(single->value);
+        } else {
+            auto singleTask = m_dataSource.fetchOrderFinancialStatus(orderNumber);
+            const std::optional<JsonObject> single = co_await std::move(singleTask);
+            if (single) status = json::toVariantMap(single->value);
         }
     }
     if (status) {
