@@ -186,7 +186,7 @@ class LocalAppConfigStoreTest : public QObject {
         QCOMPARE(readFile(configPath()), before);
         QCOMPARE(folderEntries(), QStringList{QStringLiteral("config.json")});
         QVERIFY(await(LocalAppConfigStore::writeString(QStringLiteral("note"), QStringLiteral("ok"))));
-        QCOMPARE(readFile(configPath()), QByteArray("{\n  \"device_id\": \"d-1\",\n  \"note\": \"ok\"\n}"));
+        QCOMPARE(readFile(configPath()), QByteArray("{\n  \"note\": \"ok\"\n}"));
     }
 
     void overlappingWritesLandInOrder() {
