@@ -14,7 +14,9 @@ class AuthRemoteDataSource;
 class AuthRepository;
 class AuthenticateUser;
 class SalesLocalDataSource;
+class SalesController;
 class UserManagementDataSource;
+class InAppNotificationCenter;
 
 // The composition root: owns or points at the shared instances the screens and services use.
 // Only main and the tests wire real or fake parts into it; everything else receives what it
@@ -45,6 +47,10 @@ class AppContext {
     std::shared_ptr<UserManagementDataSource> createUserManagementDataSource() const;
     // The one server data source.
     SalesLocalDataSource& salesLocalDataSource();
+    // The one trading controller of the process, on the server data source above.
+    SalesController& salesController();
+    // The notices of this run of the program (the bell lists them).
+    InAppNotificationCenter& inAppNotifications();
     // Connects the data source's process-wide callbacks to the session controller: an expired
     // session logs out, connection alerts show their notices. Start-up calls it once; it is
     // the only writer of those callbacks.
@@ -59,6 +65,8 @@ class AppContext {
     std::shared_ptr<AuthenticateUser> m_authenticateUser;
     std::unique_ptr<AuthController> m_authController;
     std::unique_ptr<SalesLocalDataSource> m_salesDataSource;
+    std::unique_ptr<SalesController> m_salesController;
+    std::unique_ptr<InAppNotificationCenter> m_inAppNotifications;
 };
 
 }  // namespace vk

@@ -1,38 +1,17 @@
 #include "app/app_pages.h"
 
 #include "app/app_context.h"
+#include "core/navigation/navigator.h"
 #include "core/routing/pending_order_route_store.h"
+#include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/auth/view/login_screen_mobile.h"
 #include "presentation/features/settings/view/point_server_setup_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
 #include "presentation/routing/route_pages.h"
-#include "presentation/shell/shell_host.h"
-#include "presentation/widgets/connection_degraded_overlay.h"
-
-#include <QVBoxLayout>
+#include "presentation/routing/router.h"
+#include "presentation/shell/app_shell.h"
 
 namespace vk {
-
-namespace {
-
-// The shell frame with the connection notice drawn over its pages.
-class OverlaidShellHost : public ShellHost {
-  public:
-    explicit OverlaidShellHost(AuthController& auth) {
-        m_inner = new PlainShellHost;
-        auto* overlay = new ConnectionDegradedOverlay(auth, m_inner, this);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(overlay);
-    }
-    void setPage(QWidget* page) override { m_inner->setPage(page); }
-    QWidget* page() const override { return m_inner->page(); }
-
-  private:
-    PlainShellHost* m_inner;
-};
-
-}  // namespace
 
 void registerAppPages(AppContext& context) {
     AuthController& auth = context.authController();
@@ -48,7 +27,17 @@ void registerAppPages(AppContext& context) {
     });
     RoutePages::setFactory(QStringLiteral("point-setup"),
                            [](const RouteMatch&) -> QWidget* { return new PointServerSetupScreen; });
-    RoutePages::setShellFactory([controller]() -> ShellHost* { return new OverlaidShellHost(*controller); });
+    AppShell::Services shellServices;
+    shellServices.notices = &context.inAppNotifications();
+    AppContext* root = &context;
+    shellServices.fetchReminders = [root] { return root->salesLocalDataSource().fetchEmployeeReminders(); };
+    RoutePages::setShellFactory([controller, shellServices]() -> ShellHost* {
+        // The router building the shell is the process-wide navigator.
+        auto* router = dynamic_cast<Router*>(Navigator::instance());
+        if (!router) return nullptr;
+        if (!shellServices.notices) return nullptr;
+        return new AppShell(*controller, *router, shellServices);
+    });
 }
 
 }  // namespace vk

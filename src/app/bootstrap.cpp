@@ -8,13 +8,17 @@
 #include "core/config/home_screen_preferences.h"
 #include "core/config/local_app_config_store.h"
 #include "core/logging/logging.h"
+#include "core/startup/qt_translations.h"
 #include "core/startup/single_instance_guard.h"
 #include "core/startup/window_front.h"
 #include "core/theme/theme_controller.h"
+#include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/native_channel.h"
 #include "platform/qt_widgets/qt_window_control.h"
 #include "presentation/shell/root_view.h"
+#include "presentation/widgets/decoded_image_widgets.h"
 #include "services/telemetry/app_error_reporter.h"
+#include "services/telemetry/zone_error_handler.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -23,9 +27,7 @@ namespace vk {
 
 namespace {
 void zoneHandler(std::exception_ptr error) {
-    logRecord(LogLevel::severe, QStringLiteral("PointBootstrap"), QStringLiteral("Unhandled error"),
-              describeError(error));
-    AppErrorReporter::reportZoneError(error, QString());
+    handleZoneError(error);
 }
 
 QCoro::Task<StartedApp> startupBody() {
@@ -33,6 +35,8 @@ QCoro::Task<StartedApp> startupBody() {
     // Video, orientation: nothing to initialise on this desktop build.
     configureLogging();
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // Qt's own texts (standard buttons, context menus) in Portuguese as well.
+    if (auto* app = QCoreApplication::instance()) installQtTranslations(*app);
     co_await LocalAppConfigStore::ensureLoaded();
     co_await HomeScreenPreferences::ensureLoaded();
 
@@ -51,6 +55,11 @@ QCoro::Task<StartedApp> startupBody() {
     // The one place that connects the data source's callbacks (expired session, connection
     // alerts) to the session controller.
     context.connectDataSourceCallbacks();
+    // Pictures from the server come through the data source, which adds the session only for
+    // the server's own address.
+    NetworkImageLoader::set([&context](QString address) {
+        return context.salesLocalDataSource().fetchAuthenticatedImageBytes(address);
+    });
     app.window = std::make_unique<RootView>(context.authController());
     app.windowControl = std::make_unique<QtWindowControl>(app.window.get());
     context.setWindowControl(app.windowControl.get());

@@ -455,10 +455,11 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptio
             response, {}, raw->errorString());
     }
     const QNetworkReply::NetworkError networkError = raw->error();
-    if (atMostOnce && sent &&
-        (networkError == QNetworkReply::ContentReSendError ||
-         networkError == QNetworkReply::RemoteHostClosedError ||
-         kindForNetworkError(networkError) == HttpErrorKind::connectionError)) {
+    // Qt fails a request with ContentReSendError only when it wanted to send it again, so that
+    // one went out whatever the signals said.
+    if (atMostOnce && (networkError == QNetworkReply::ContentReSendError ||
+                       (sent && (networkError == QNetworkReply::RemoteHostClosedError ||
+                                 kindForNetworkError(networkError) == HttpErrorKind::connectionError)))) {
         throw HttpError(HttpErrorKind::connectionError, options, unknownOutcomeMessage(), std::nullopt, {},
                         raw->errorString());
     }

@@ -21,11 +21,8 @@ inline std::string toStd(const QString& s) {
 
 // Parses without throwing; a discarded (invalid) value when the text is not JSON or nests deeper
 // than the readers may recurse.
-inline Json parseJson(const QByteArray& bytes) {
-    if (json::jsonNestingExceeds(bytes)) return Json(Json::value_t::discarded);
-    return Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-}
-inline QByteArray dumpJson(const Json& value, int indent = -1) {
-    return QByteArray::fromStdString(value.dump(indent, ' ', false, Json::error_handler_t::replace));
-}
+// Defined once in json.cpp: the parser and the serializer are the costliest templates of the
+// library, and inline they were compiled again in every file that includes this header.
+Json parseJson(const QByteArray& bytes);
+QByteArray dumpJson(const Json& value, int indent = -1);
 }  // namespace vk

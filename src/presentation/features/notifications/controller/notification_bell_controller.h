@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/json/json_object.h"
+#include "core/state/state_controller.h"
+#include "presentation/features/notifications/state/notification_bell_state.h"
+
+#include <functional>
+
+#include <qcoro/qcorotask.h>
+
+namespace vk {
+
+class InAppNotificationCenter;
+
+// The bell's counts and the content of its panel: the employees' payment reminders, the
+// offline sends still pending and the in-app notices. The counts are those of the last
+// reload; the notice count follows the centre at once.
+class NotificationBellController : public StateController<NotificationBellState> {
+    Q_OBJECT
+  public:
+    struct Sources {
+        std::function<QCoro::Task<JsonObject>()> fetchReminders;
+        std::function<QCoro::Task<int>()> countPendingSync;
+        std::function<QCoro::Task<int>()> countPendingPagamentoSync;
+    };
+
+    NotificationBellController(InAppNotificationCenter& center, Sources sources, QObject* parent = nullptr);
+
+    InAppNotificationCenter& center() const { return m_center; }
+
+    // Schedules the first reload for users who may see notifications.
+    void start();
+    // Both loads at once; a failing one keeps its old values.
+    QCoro::Task<void> reload();
+    QCoro::Task<void> reloadOfflineCounts();
+    void dismiss(const QString& noticeId);
+
+    // The employees page that registers the reminder's payment; none without "codigo".
+    static std::optional<QString> registrarLocationFor(const JsonObject& reminder);
+    static QString employeesLocation() { return QStringLiteral("/sales/employees"); }
+
+  private:
+    void syncNotices();
+    QCoro::Task<void> loadReminders();
+
+    InAppNotificationCenter& m_center;
+    Sources m_sources;
+};
+
+}  // namespace vk

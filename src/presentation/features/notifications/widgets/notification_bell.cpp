@@ -1,0 +1,288 @@
+#include "presentation/features/notifications/widgets/notification_bell.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/navigation/navigator.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_controller.h"
+#include "presentation/features/notifications/controller/notification_bell_controller.h"
+#include "presentation/widgets/glyph_icon.h"
+#include "services/notifications/in_app_notification_center.h"
+
+#include <QCursor>
+#include <QDialog>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vk {
+
+namespace {
+
+ResolvedTheme currentTheme() {
+    const ThemeSettings& settings = ThemeController::instance().state();
+    return AppTheme::resolve(settings, AppTheme::brightnessFor(settings.themeMode, ThemeBrightness::light));
+}
+
+QPixmap badgedBell(int count, const QColor& color) {
+    const int size = 40;
+    QPixmap pixmap(QSize(size, size) * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.drawPixmap(QPoint(6, 8), bellPixmap(color, 26, 2));
+    if (count > 0) {
+        const QString text = count > 99 ? QStringLiteral("99+") : QString::number(count);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(10);
+        font.setBold(true);
+        painter.setFont(font);
+        const int width = qMax(16, QFontMetrics(font).horizontalAdvance(text) + 8);
+        const QRectF badge(size - width, 2, width, 16);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xD3, 0x2F, 0x2F));
+        painter.drawRoundedRect(badge, 8, 8);
+        painter.setPen(Qt::white);
+        painter.drawText(badge, Qt::AlignCenter, text);
+    }
+    return pixmap;
+}
+
+QLabel* sectionTitle(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setObjectName(QStringLiteral("notificationSectionTitle"));
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 1.25);
+    font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    return label;
+}
+
+QFrame* divider() {
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    return line;
+}
+
+}  // namespace
+
+NotificationBell::NotificationBell(NotificationBellController& controller, Navigator& navigator,
+                                   QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_navigator(navigator) {
+    setObjectName(QStringLiteral("notificationBell"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_button = new QToolButton(this);
+    m_button->setObjectName(QStringLiteral("notificationBellButton"));
+    m_button->setToolTip(QStringLiteral("Notificações"));
+    m_button->setAccessibleName(QStringLiteral("Notificações"));
+    m_button->setAutoRaise(true);
+    m_button->setIconSize(QSize(40, 40));
+    m_button->setCursor(Qt::PointingHandCursor);
+    layout->addWidget(m_button);
+    connect(m_button, &QToolButton::clicked, this, &NotificationBell::press);
+    connect(&m_controller, &NotificationBellController::stateChanged, this, &NotificationBell::refresh);
+    connect(&ThemeController::instance(), &ThemeController::stateChanged, this, &NotificationBell::refresh);
+    refresh();
+    m_controller.start();
+}
+
+void NotificationBell::refresh() {
+    const NotificationBellState& s = m_controller.state();
+    m_button->setVisible(s.allowed);
+    const ResolvedTheme theme = currentTheme();
+    m_button->setIcon(QIcon(badgedBell(s.badgeCount(), theme.colors.onSurface)));
+}
+
+void NotificationBell::press() {
+    const QPointer<NotificationBell> self(this);
+    spawn(this, m_controller.reload(), [self] {
+        if (self) self->openPanel();
+    });
+}
+
+bool NotificationBell::eventFilter(QObject* watched, QEvent* event) {
+    // A press outside the panel closes it.
+    if (watched == m_panel && event->type() == QEvent::MouseButtonPress) {
+        auto* dialog = static_cast<QDialog*>(watched);
+        const QPoint pos = dialog->mapFromGlobal(QCursor::pos());
+        if (!dialog->rect().contains(pos)) dialog->reject();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void NotificationBell::openOfflineScreen() {
+    // The offline screens are not part of this build yet: the counts are read again.
+    closePanel();
+    spawn(this, m_controller.reloadOfflineCounts());
+}
+
+void NotificationBell::closePanel() {
+    if (m_panel) m_panel->reject();
+}
+
+void NotificationBell::openPanel() {
+    if (m_panel) m_panel->deleteLater();
+    const NotificationBellState s = m_controller.state();
+    auto* dialog = new QDialog(window());
+    m_panel = dialog;
+    dialog->setObjectName(QStringLiteral("notificationsPanel"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("Notificações"));
+    dialog->setFixedWidth(460);
+    auto* outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(20, 16, 20, 12);
+    outer->addWidget(sectionTitle(QStringLiteral("Notificações")));
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setMaximumHeight(420);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+
+    const QList<InAppNotificationItem> notices = m_controller.center().items();
+    if (s.nothingToShow()) {
+        if (s.loading) {
+            auto* busy = new QProgressBar;
+            busy->setRange(0, 0);
+            busy->setFixedHeight(80);
+            column->addWidget(busy);
+        } else {
+            auto* empty = new QLabel(QStringLiteral("Nenhuma notificação no momento."));
+            empty->setObjectName(QStringLiteral("notificationsEmpty"));
+            column->addWidget(empty);
+        }
+    }
+    if (s.hasPendingOffline()) {
+        column->addWidget(sectionTitle(QStringLiteral("Envios offline")));
+        const auto card = [column](const QString& icon, const QString& title, const QString& subtitle) {
+            auto* button = new QPushButton;
+            button->setObjectName(QStringLiteral("offlineCard"));
+            auto* row = new QHBoxLayout(button);
+            auto* glyph = new QLabel(icon);
+            auto* texts = new QVBoxLayout;
+            texts->addWidget(new QLabel(title));
+            texts->addWidget(new QLabel(subtitle));
+            row->addWidget(glyph);
+            row->addLayout(texts, 1);
+            row->addWidget(new QLabel(QStringLiteral("›")));
+            button->setMinimumHeight(56);
+            column->addWidget(button);
+            return button;
+        };
+        if (s.pendingOfflineOrders > 0) {
+            const int n = s.pendingOfflineOrders;
+            QPushButton* open =
+                card(QStringLiteral("☁"),
+                     n == 1 ? QStringLiteral("1 compra offline aguardando envio")
+                            : QString::number(n) + QStringLiteral(" compras offline aguardando envio"),
+                     QStringLiteral("Toque para revisar e escolher o que enviar."));
+            connect(open, &QPushButton::clicked, this, &NotificationBell::openOfflineScreen);
+        }
+        if (s.pendingOfflinePayees > 0) {
+            const int n = s.pendingOfflinePayees;
+            QPushButton* open =
+                card(QStringLiteral("◈"),
+                     n == 1 ? QStringLiteral("1 cadastro PIX/conta aguardando envio")
+                            : QString::number(n) + QStringLiteral(" cadastros PIX/conta aguardando envio"),
+                     QStringLiteral("Toque para revisar e enviar."));
+            connect(open, &QPushButton::clicked, this, &NotificationBell::openOfflineScreen);
+        }
+        if (!notices.isEmpty() || !s.reminders.isEmpty()) column->addWidget(divider());
+    }
+    if (!notices.isEmpty()) {
+        column->addWidget(sectionTitle(QStringLiteral("App")));
+        for (const InAppNotificationItem& notice : notices) {
+            auto* card = new QFrame;
+            card->setObjectName(QStringLiteral("noticeCard"));
+            card->setFrameShape(QFrame::StyledPanel);
+            auto* row = new QHBoxLayout(card);
+            row->addWidget(new QLabel(QStringLiteral("↺")), 0, Qt::AlignTop);
+            auto* text = new QLabel(notice.title + QLatin1Char('\n') + notice.body + QLatin1Char('\n') +
+                                    notice.createdAt.toString(QStringLiteral("HH:mm")));
+            text->setWordWrap(true);
+            row->addWidget(text, 1);
+            auto* dismiss = new QToolButton;
+            dismiss->setObjectName(QStringLiteral("dismissNotice"));
+            dismiss->setText(QStringLiteral("✕"));
+            dismiss->setToolTip(QStringLiteral("Dispensar"));
+            dismiss->setAccessibleName(QStringLiteral("Dispensar"));
+            row->addWidget(dismiss, 0, Qt::AlignTop);
+            const QString id = notice.id;
+            connect(dismiss, &QToolButton::clicked, this, [this, id] {
+                m_controller.dismiss(id);
+                closePanel();
+            });
+            column->addWidget(card);
+        }
+        if (!s.reminders.isEmpty()) column->addWidget(divider());
+    }
+    if (!s.reminders.isEmpty()) {
+        column->addWidget(sectionTitle(QStringLiteral("Lembretes de pagamento")));
+        for (const PaymentReminderRow& reminder : s.reminders) {
+            auto* row = new QWidget;
+            row->setObjectName(QStringLiteral("reminderRow"));
+            auto* line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 0, 0, 0);
+            auto* texts = new QVBoxLayout;
+            auto* name = new QLabel(reminder.nome);
+            QFont bold = name->font();
+            bold.setWeight(QFont::DemiBold);
+            name->setFont(bold);
+            texts->addWidget(name);
+            texts->addWidget(new QLabel(reminder.subtitle));
+            line->addLayout(texts, 1);
+            if (reminder.registrarLocation) {
+                auto* registrar = new QPushButton(QStringLiteral("Registrar pagamento"));
+                registrar->setObjectName(QStringLiteral("registrarPagamento"));
+                const QString location = *reminder.registrarLocation;
+                connect(registrar, &QPushButton::clicked, this, [this, location] {
+                    closePanel();
+                    m_navigator.go(location);
+                });
+                line->addWidget(registrar);
+            }
+            column->addWidget(row);
+        }
+    }
+    column->addStretch(1);
+
+    auto* actions = new QHBoxLayout;
+    actions->addStretch(1);
+    if (!s.reminders.isEmpty()) {
+        auto* employees = new QPushButton(QStringLiteral("Ver Funcionários"));
+        connect(employees, &QPushButton::clicked, this, [this] {
+            closePanel();
+            m_navigator.go(NotificationBellController::employeesLocation());
+        });
+        actions->addWidget(employees);
+    }
+    auto* refresh = new QPushButton(QStringLiteral("Atualizar"));
+    connect(refresh, &QPushButton::clicked, this, [this] {
+        closePanel();
+        spawn(this, m_controller.reload());
+    });
+    actions->addWidget(refresh);
+    auto* close = new QPushButton(QStringLiteral("Fechar"));
+    connect(close, &QPushButton::clicked, this, &NotificationBell::closePanel);
+    actions->addWidget(close);
+    outer->addLayout(actions);
+
+    dialog->installEventFilter(this);
+    dialog->setModal(true);
+    dialog->show();
+}
+
+}  // namespace vk

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QPointer>
+#include <QToolButton>
+#include <QWidget>
+
+class QDialog;
+
+namespace vk {
+
+class NotificationBellController;
+class Navigator;
+
+// The bell of the app bar: a counter of what needs attention and, on a press, the panel
+// "Notificações". Users who may not see notifications get an empty space.
+class NotificationBell : public QWidget {
+    Q_OBJECT
+  public:
+    NotificationBell(NotificationBellController& controller, Navigator& navigator, QWidget* parent = nullptr);
+
+    QToolButton* button() const { return m_button; }
+    QDialog* panel() const { return m_panel; }
+    // Reloads, then opens the panel.
+    void press();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void refresh();
+    void openPanel();
+    void closePanel();
+    void openOfflineScreen();
+
+    NotificationBellController& m_controller;
+    Navigator& m_navigator;
+    QToolButton* m_button = nullptr;
+    QPointer<QDialog> m_panel;
+};
+
+}  // namespace vk

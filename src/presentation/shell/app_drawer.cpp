@@ -1,0 +1,275 @@
+#include "presentation/shell/app_drawer.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/monochrome_theme.h"
+#include "core/theme/theme_controller.h"
+#include "presentation/widgets/glyph_icon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vk {
+
+namespace {
+
+ResolvedTheme currentTheme() {
+    const ThemeSettings& settings = ThemeController::instance().state();
+    return AppTheme::resolve(settings, AppTheme::brightnessFor(settings.themeMode, ThemeBrightness::light));
+}
+
+QString glyphFor(DrawerIcon icon) {
+    switch (icon) {
+        case DrawerIcon::dashboard:
+            return QStringLiteral("▦");
+        case DrawerIcon::briefcase:
+            return QStringLiteral("⚒");
+        case DrawerIcon::list:
+            return QStringLiteral("☰");
+        case DrawerIcon::wallet:
+            return QStringLiteral("◈");
+        case DrawerIcon::boxes:
+            return QStringLiteral("▣");
+        case DrawerIcon::people:
+            return QStringLiteral("☺");
+        case DrawerIcon::warehouse:
+            return QStringLiteral("⌂");
+        case DrawerIcon::pointOfSale:
+            return QStringLiteral("▤");
+        case DrawerIcon::recycling:
+            return QStringLiteral("♻");
+        case DrawerIcon::scale:
+            return QStringLiteral("⚖");
+        case DrawerIcon::truck:
+            return QStringLiteral("⛟");
+        case DrawerIcon::badge:
+            return QStringLiteral("☗");
+        case DrawerIcon::pen:
+            return QStringLiteral("✎");
+        case DrawerIcon::shield:
+            return QStringLiteral("⛨");
+        case DrawerIcon::gear:
+            return QStringLiteral("⚙");
+    }
+    return QStringLiteral("•");
+}
+
+QLabel* styledLabel(const QString& text, const QColor& color, double pixelSize, int weight = QFont::Normal) {
+    auto* label = new QLabel(text);
+    QFont font = label->font();
+    font.setPixelSize(qRound(pixelSize));
+    font.setWeight(QFont::Weight(weight));
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+}  // namespace
+
+QWidget* buildCabecalhoMarcaDrawerDesktop(bool withLerCupom, const std::function<void()>& onLerCupom) {
+    const ResolvedTheme theme = currentTheme();
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("drawerWordMark"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const QColor accent = theme.monochromeVisual ? theme.colors.onSurface : QColor(0x2E, 0x7D, 0x32);
+    auto* mark = new QLabel;
+    mark->setTextFormat(Qt::RichText);
+    mark->setText(QStringLiteral("<span style=\"font-size:22px;font-weight:800;color:%1\">Varken</span>"
+                                 "<span style=\"font-size:22px;font-weight:800;color:%2\">dal_</span>")
+                      .arg(theme.colors.onSurface.name(), accent.name()));
+    layout->addWidget(mark);
+    layout->addStretch(1);
+    if (withLerCupom) {
+        auto* button = new QPushButton(QStringLiteral("Ler cupom"));
+        button->setObjectName(QStringLiteral("drawerLerCupom"));
+        button->setIcon(glyphIcon(QStringLiteral("⌗"), theme.colors.primary, 16));
+        QObject::connect(button, &QPushButton::clicked, row, [onLerCupom] {
+            if (onLerCupom) onLerCupom();
+        });
+        layout->addWidget(button);
+    }
+    return row;
+}
+
+AppDrawer::AppDrawer(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("appDrawer"));
+    setFixedWidth(kWidth);
+    setAutoFillBackground(true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_content = new QWidget;
+    m_list = new QVBoxLayout(m_content);
+    m_list->setContentsMargins(0, 0, 0, 0);
+    m_list->setSpacing(0);
+    scroll->setWidget(m_content);
+    outer->addWidget(scroll);
+    connect(&ThemeController::instance(), &ThemeController::stateChanged, this, &AppDrawer::rebuild);
+}
+
+void AppDrawer::setContent(const DrawerHeader& header, const QList<DrawerEntry>& entries,
+                           const QString& highlightedPath) {
+    if (header == m_header && entries == m_entries && highlightedPath == m_highlighted && m_list->count() > 0)
+        return;
+    m_header = header;
+    m_entries = entries;
+    m_highlighted = highlightedPath;
+    rebuild();
+}
+
+QWidget* AppDrawer::buildHeader() {
+    const ResolvedTheme theme = currentTheme();
+    const AppColorScheme& c = theme.colors;
+    auto* block = new QFrame;
+    block->setObjectName(QStringLiteral("drawerHeader"));
+    block->setStyleSheet(
+        QStringLiteral("QFrame#drawerHeader { background: %1; }").arg(c.surfaceContainerHighest.name()));
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(10);
+    column->addWidget(
+        buildCabecalhoMarcaDrawerDesktop(m_header.showsLerCupom, [this] { Q_EMIT lerCupomRequested(); }));
+    if (m_header.hasUser) {
+        auto* userRow = new QHBoxLayout;
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto* name = styledLabel(m_header.displayName, c.onSurface, 16, QFont::DemiBold);
+        name->setObjectName(QStringLiteral("drawerUserName"));
+        auto* profile = styledLabel(m_header.profileLine, c.onSurfaceVariant, 12);
+        profile->setObjectName(QStringLiteral("drawerUserProfile"));
+        texts->addWidget(name);
+        texts->addWidget(profile);
+        userRow->addLayout(texts, 1);
+        auto* exit = new QToolButton;
+        exit->setObjectName(QStringLiteral("drawerLogout"));
+        exit->setToolTip(QStringLiteral("Sair"));
+        exit->setAccessibleName(QStringLiteral("Sair"));
+        exit->setAutoRaise(true);
+        exit->setIcon(glyphIcon(QStringLiteral("⏻"), c.onSurfaceVariant, 20));
+        exit->setIconSize(QSize(20, 20));
+        connect(exit, &QToolButton::clicked, this, &AppDrawer::logoutRequested);
+        userRow->addWidget(exit);
+        column->addLayout(userRow);
+        if (m_header.tenantChip) {
+            auto* chip = new QFrame;
+            chip->setObjectName(QStringLiteral("drawerTenantChip"));
+            chip->setStyleSheet(
+                QStringLiteral("QFrame#drawerTenantChip { background: %1; border: 1px solid %2;"
+                               " border-radius: 14px; }")
+                    .arg(c.surfaceContainerHighest.name(), c.outlineVariant.name()));
+            auto* chipRow = new QHBoxLayout(chip);
+            chipRow->setContentsMargins(10, 6, 10, 6);
+            chipRow->setSpacing(6);
+            auto* badge = new QLabel;
+            badge->setPixmap(glyphPixmap(QStringLiteral("⛉"), c.primary, 16, 2.0));
+            chipRow->addWidget(badge);
+            auto* code = styledLabel(*m_header.tenantChip, c.onSurface, 12, QFont::DemiBold);
+            code->setObjectName(QStringLiteral("drawerTenantLabel"));
+            chipRow->addWidget(code);
+            auto* holder = new QHBoxLayout;
+            holder->addWidget(chip);
+            holder->addStretch(1);
+            column->addLayout(holder);
+        }
+    }
+    return block;
+}
+
+QWidget* AppDrawer::buildEntry(const DrawerEntry& entry, bool highlighted) {
+    const ResolvedTheme theme = currentTheme();
+    const AppColorScheme& c = theme.colors;
+    const bool legacy = ThemeController::instance().state().useLegacyDrawerColors();
+    const QColor iconColor = MonochromeVisual::monoNavIconColor(theme, entry.ownColor, legacy);
+    const TextStyle subtitleStyle = MonochromeVisual::monoNavSubtitleStyle(theme, entry.ownColor, legacy);
+    m_iconColors.append(iconColor);
+
+    auto* button = new QPushButton;
+    button->setObjectName(QStringLiteral("drawerEntry"));
+    button->setAccessibleName(entry.title);
+    button->setProperty("entryTitle", entry.title);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(entry.subtitle.isEmpty() ? 48 : 58);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton#drawerEntry { text-align: left; border: none; border-radius: 0;"
+                       " background: %1; padding: 0; }"
+                       "QPushButton#drawerEntry:hover { background: %2; }"
+                       "QPushButton#drawerEntry:focus { background: %2; }")
+            .arg(highlighted ? c.secondaryContainer.name() : QStringLiteral("transparent"),
+                 c.surfaceContainerHigh.name()));
+    auto* row = new QHBoxLayout(button);
+    row->setContentsMargins(16, 6, 16, 6);
+    row->setSpacing(16);
+    auto* icon = new QLabel;
+    icon->setPixmap(glyphPixmap(glyphFor(entry.icon), iconColor, 22, 2.0));
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(icon);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(6);
+    titleRow->addWidget(styledLabel(entry.title, c.onSurface, 14, QFont::Medium));
+    if (entry.betaSeal) {
+        auto* beta = styledLabel(QStringLiteral("BETA"), Qt::white, 9, QFont::Bold);
+        beta->setObjectName(QStringLiteral("recuperadosBetaSelo"));
+        beta->setAutoFillBackground(false);
+        beta->setStyleSheet(
+            QStringLiteral("background: %1; color: white; border-radius: 6px; padding: 1px 5px;")
+                .arg(theme.monochromeVisual ? c.onSurfaceVariant.name() : QStringLiteral("#00897B")));
+        titleRow->addWidget(beta);
+    }
+    titleRow->addStretch(1);
+    texts->addLayout(titleRow);
+    if (!entry.subtitle.isEmpty())
+        texts->addWidget(styledLabel(entry.subtitle, subtitleStyle.color, subtitleStyle.pixelSize));
+    row->addLayout(texts, 1);
+    if (!entry.trailing.isEmpty())
+        row->addWidget(styledLabel(entry.trailing, c.onSurfaceVariant, 12, QFont::Medium));
+    connect(button, &QPushButton::clicked, this, [this, entry] { Q_EMIT entryActivated(entry); });
+    return button;
+}
+
+void AppDrawer::rebuild() {
+    while (QLayoutItem* item = m_list->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    m_iconColors.clear();
+    const ResolvedTheme theme = currentTheme();
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, theme.components.drawerBackground.isValid()
+                                           ? theme.components.drawerBackground
+                                           : theme.colors.surface);
+    setPalette(palette);
+    m_content->setPalette(palette);
+    m_list->addWidget(buildHeader());
+    for (const DrawerEntry& entry : m_entries)
+        m_list->addWidget(buildEntry(entry, !m_highlighted.isEmpty() && entry.path == m_highlighted));
+    m_list->addStretch(1);
+}
+
+QPushButton* AppDrawer::entryButton(const QString& title) const {
+    for (auto* button : m_content->findChildren<QPushButton*>(QStringLiteral("drawerEntry")))
+        if (button->property("entryTitle").toString() == title && !button->isHidden()) return button;
+    return nullptr;
+}
+
+QStringList AppDrawer::entryTitles() const {
+    QStringList titles;
+    for (const DrawerEntry& entry : m_entries) titles << entry.title;
+    return titles;
+}
+
+}  // namespace vk

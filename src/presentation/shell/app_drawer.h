@@ -1,0 +1,52 @@
+#pragma once
+
+#include "presentation/features/app_shell/state/app_shell_state.h"
+
+#include <QFrame>
+
+class QVBoxLayout;
+class QPushButton;
+
+namespace vk {
+
+// The side drawer of the program's module navigation: the word mark (with "Ler cupom" when
+// given), the user block with "Sair", the tenant chip and the entries. The app shell fills it
+// from its routes; the trading desk fills it with its own entries and highlight.
+class AppDrawer : public QFrame {
+    Q_OBJECT
+  public:
+    static constexpr int kWidth = 304;
+
+    explicit AppDrawer(QWidget* parent = nullptr);
+
+    void setContent(const DrawerHeader& header, const QList<DrawerEntry>& entries,
+                    const QString& highlightedPath = {});
+    // The entry button with that title, or null.
+    QPushButton* entryButton(const QString& title) const;
+    QStringList entryTitles() const;
+    // The icon colour each entry was drawn with, in order (black and white look: neutral).
+    QList<QColor> entryIconColors() const { return m_iconColors; }
+
+  Q_SIGNALS:
+    void entryActivated(const DrawerEntry& entry);
+    void lerCupomRequested();
+    void logoutRequested();
+
+  private:
+    void rebuild();
+    QWidget* buildHeader();
+    QWidget* buildEntry(const DrawerEntry& entry, bool highlighted);
+
+    DrawerHeader m_header;
+    QList<DrawerEntry> m_entries;
+    QString m_highlighted;
+    QVBoxLayout* m_list = nullptr;
+    QWidget* m_content = nullptr;
+    QList<QColor> m_iconColors;
+};
+
+// The product's word mark for the drawer's header: "Varken" and "dal_", with the "Ler cupom"
+// button when reading a receipt code is offered.
+QWidget* buildCabecalhoMarcaDrawerDesktop(bool withLerCupom, const std::function<void()>& onLerCupom);
+
+}  // namespace vk

@@ -1,0 +1,186 @@
+#include "presentation/shell/app_shell.h"
+
+#include "offline/offline_pending_counts.h"
+#include "presentation/features/app_shell/controller/app_shell_controller.h"
+#include "presentation/features/notifications/controller/notification_bell_controller.h"
+#include "presentation/features/notifications/widgets/notification_bell.h"
+#include "presentation/routing/router.h"
+#include "presentation/shell/app_drawer.h"
+#include "presentation/widgets/connection_degraded_overlay.h"
+#include "presentation/widgets/quick_notes_overlay.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace vk {
+
+bool AppShell::closeOpenDialogs() {
+    bool any = false;
+    // The newest first, as Escape would close them one after another.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        if (auto* dialog = qobject_cast<QDialog*>(*it); dialog && dialog->isVisible()) {
+            dialog->reject();
+            any = true;
+        }
+    }
+    return any;
+}
+
+AppShell::AppShell(AuthController& auth, Router& router, Services services, QWidget* parent)
+    : ShellHost(parent), m_router(router) {
+    setObjectName(QStringLiteral("appShell"));
+
+    AppShellController::Hooks hooks;
+    hooks.isDrawerOpen = [this] { return isDrawerOpen(); };
+    hooks.closeDrawer = [this] { closeDrawer(); };
+    hooks.closeDialogs = [] { return closeOpenDialogs(); };
+    hooks.hasPushedPages = [this] { return m_router.canPop(); };
+    m_controller = new AppShellController(auth, router, std::move(hooks), this);
+
+    NotificationBellController::Sources sources;
+    sources.fetchReminders = std::move(services.fetchReminders);
+    sources.countPendingSync = [] { return OfflinePendingCounts::countPendingSync(); };
+    sources.countPendingPagamentoSync = [] { return OfflinePendingCounts::countPendingPagamentoSync(); };
+    m_bellController = new NotificationBellController(*services.notices, std::move(sources), this);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_appBar = new QFrame;
+    m_appBar->setObjectName(QStringLiteral("appShellBar"));
+    m_appBar->setFixedHeight(56);
+    auto* bar = new QHBoxLayout(m_appBar);
+    bar->setContentsMargins(0, 0, 8, 0);
+    bar->setSpacing(0);
+    auto* leading = new QWidget;
+    leading->setFixedWidth(120);
+    auto* leadingRow = new QHBoxLayout(leading);
+    leadingRow->setContentsMargins(8, 0, 0, 0);
+    auto* menu = new DesktopDrawerMenuButton;
+    leadingRow->addWidget(menu, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    bar->addWidget(leading);
+    m_title = new QLabel;
+    m_title->setObjectName(QStringLiteral("appShellTitle"));
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(20);
+    titleFont.setWeight(QFont::Medium);
+    m_title->setFont(titleFont);
+    bar->addWidget(m_title, 1);
+    m_bell = new NotificationBell(*m_bellController, router);
+    bar->addWidget(m_bell);
+    column->addWidget(m_appBar);
+
+    m_pageHolder = new QWidget;
+    m_pageHolder->setObjectName(QStringLiteral("appShellPage"));
+    m_pageLayout = new QVBoxLayout(m_pageHolder);
+    m_pageLayout->setContentsMargins(0, 0, 0, 0);
+    m_connection = new ConnectionDegradedOverlay(auth, m_pageHolder);
+    m_quickNotes = new QuickNotesOverlay(m_connection);
+    column->addWidget(m_quickNotes, 1);
+
+    m_scrim = new QWidget(this);
+    m_scrim->setObjectName(QStringLiteral("appDrawerScrim"));
+    m_scrim->setStyleSheet(QStringLiteral("QWidget#appDrawerScrim { background: rgba(0, 0, 0, 0.45); }"));
+    m_scrim->setAttribute(Qt::WA_StyledBackground);
+    m_scrim->installEventFilter(this);
+    m_scrim->hide();
+    m_drawer = new AppDrawer(this);
+    m_drawer->hide();
+    connect(m_drawer, &AppDrawer::entryActivated, this,
+            [this](const DrawerEntry& entry) { m_controller->navigateFromDrawer(entry.path, entry.label); });
+    connect(m_drawer, &AppDrawer::lerCupomRequested, m_controller, &AppShellController::lerCupomFromDrawer);
+    connect(m_drawer, &AppDrawer::logoutRequested, m_controller, &AppShellController::logout);
+
+    connect(m_controller, &AppShellController::stateChanged, this, &AppShell::render);
+    connect(&m_router, &Router::locationChanged, m_controller, &AppShellController::setLocation);
+    // The process-wide keys live as long as the shell.
+    qApp->installEventFilter(this);
+    render();
+}
+
+AppShell::~AppShell() {
+    qApp->removeEventFilter(this);
+}
+
+void AppShell::setPage(QWidget* page) {
+    if (m_page == page) return;
+    if (m_page) {
+        m_pageLayout->removeWidget(m_page);
+        m_page->hide();
+        m_page->deleteLater();
+    }
+    m_page = page;
+    if (page) m_pageLayout->addWidget(page);
+    m_controller->setLocation(m_router.currentLocation());
+}
+
+QString AppShell::title() const {
+    return m_appBar->isVisibleTo(const_cast<AppShell*>(this)) ? m_title->text() : QString();
+}
+
+void AppShell::render() {
+    const AppShellState& s = m_controller->state();
+    m_appBar->setVisible(s.showsAppBar);
+    m_title->setText(s.title);
+    m_drawer->setContent(s.header, s.entries);
+}
+
+bool AppShell::isDrawerOpen() const {
+    return m_drawer->isVisible();
+}
+
+void AppShell::openDrawer() {
+    placeDrawer();
+    m_scrim->show();
+    m_scrim->raise();
+    m_drawer->show();
+    m_drawer->raise();
+    m_drawer->setFocus(Qt::OtherFocusReason);
+}
+
+void AppShell::closeDrawer() {
+    m_drawer->hide();
+    m_scrim->hide();
+}
+
+void AppShell::placeDrawer() {
+    m_scrim->setGeometry(rect());
+    m_drawer->setGeometry(0, 0, AppDrawer::kWidth, height());
+}
+
+void AppShell::resizeEvent(QResizeEvent* event) {
+    ShellHost::resizeEvent(event);
+    placeDrawer();
+}
+
+bool AppShell::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_scrim && event->type() == QEvent::MouseButtonPress) {
+        closeDrawer();
+        return true;
+    }
+    // A shell on its way out (the router hid it) no longer takes the keys.
+    if (event->type() == QEvent::KeyPress && isVisible()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_F3 || key->key() == Qt::Key_F4) &&
+            m_controller->handleGlobalShortcutKey(key->key(), true, key->isAutoRepeat())) {
+            key->accept();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress && isDrawerOpen() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        QApplication::activeModalWidget() == nullptr) {
+        closeDrawer();
+        return true;
+    }
+    return ShellHost::eventFilter(watched, event);
+}
+
+}  // namespace vk

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QGraphicsOpacityEffect;
+
+namespace vk {
+
+class QuickNotesController;
+
+// Floats the quick-notes button over the shell's page (bottom right) and, when open, the panel
+// with the note ("Anotacao rapida") and, for users who manage supplies, the "EPI" tab.
+class QuickNotesOverlay : public QWidget {
+    Q_OBJECT
+  public:
+    explicit QuickNotesOverlay(QWidget* child, QWidget* parent = nullptr);
+    ~QuickNotesOverlay() override;
+
+    QuickNotesController& controller() const { return *m_controller; }
+    QWidget* child() const { return m_child; }
+    QToolButton* notesButton() const { return m_button; }
+    QFrame* panel() const { return m_panel; }
+    QPlainTextEdit* noteField() const { return m_field; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void render();
+    void place();
+
+    QuickNotesController* m_controller = nullptr;
+    QWidget* m_child;
+    QToolButton* m_button = nullptr;
+    QWidget* m_dot = nullptr;
+    QGraphicsOpacityEffect* m_buttonOpacity = nullptr;
+    QFrame* m_panel = nullptr;
+    QLabel* m_panelIcon = nullptr;
+    QLabel* m_panelTitle = nullptr;
+    QWidget* m_tabSwitch = nullptr;
+    QPushButton* m_notesTab = nullptr;
+    QPushButton* m_epiTab = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    QPlainTextEdit* m_field = nullptr;
+    QPushButton* m_pin = nullptr;
+    bool m_hovered = false;
+};
+
+}  // namespace vk

@@ -1,0 +1,284 @@
+#include "core/auth/permission_catalog.h"
+#include "core/auth/permission_service.h"
+#include "core/config/local_app_config_store.h"
+#include "core/theme/theme_controller.h"
+#include "presentation/features/app_shell/controller/app_shell_controller.h"
+#include "presentation/features/auth/auth_test_support.h"
+#include "presentation/features/notifications/widgets/notification_bell.h"
+#include "presentation/routing/route_pages.h"
+#include "presentation/routing/router.h"
+#include "presentation/shell/app_drawer.h"
+#include "presentation/shell/app_shell.h"
+#include "presentation/shell/root_view.h"
+#include "presentation/widgets/desktop_drawer_menu_button.h"
+#include "presentation/widgets/quick_notes_overlay.h"
+#include "services/notifications/in_app_notification_center.h"
+#include "services/ponto/ponto_auto_import_service.h"
+#include "support/async.h"
+#include "support/fake_clock.h"
+#include "support/test_registry.h"
+#include "utils/quick_notes_preferences.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace vk;
+
+namespace {
+
+void saveShot(QWidget* widget, const QString& name) {
+    const QString path = QStringLiteral("/tmp/shell1_") + name + QStringLiteral(".png");
+    widget->grab().save(path);
+}
+
+QPushButton* visibleButton(QWidget* root, const QString& text) {
+    for (auto* button : root->findChildren<QPushButton*>())
+        if (button->text() == text && button->isVisible()) return button;
+    return nullptr;
+}
+
+bool showsText(QWidget* root, const QString& text) {
+    for (auto* label : root->findChildren<QLabel*>())
+        if (label->isVisible() && label->text().contains(text)) return true;
+    return false;
+}
+
+}  // namespace
+
+class AppShellTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::FakeClock> m_clock;
+    std::unique_ptr<test::AuthHarness> m_auth;
+    std::unique_ptr<InAppNotificationCenter> m_notices;
+    std::unique_ptr<RootView> m_view;
+
+    Router& router() { return m_view->router(); }
+    // The shell on screen (one on its way out is hidden).
+    AppShell* shell() {
+        for (AppShell* frame : m_view->findChildren<AppShell*>())
+            if (frame->isVisible()) return frame;
+        return nullptr;
+    }
+
+    void installShell() {
+        InAppNotificationCenter* notices = m_notices.get();
+        AuthController* auth = m_auth->controller.get();
+        SalesLocalDataSource* dataSource = m_auth->fx.dataSource.get();
+        RoutePages::setShellFactory([auth, notices, dataSource]() -> ShellHost* {
+            AppShell::Services services;
+            services.notices = notices;
+            services.fetchReminders = [dataSource] { return dataSource->fetchEmployeeReminders(); };
+            return new AppShell(*auth, *dynamic_cast<Router*>(Navigator::instance()), services);
+        });
+    }
+
+    void loginAs(const QString& privilege, QStringList codes) {
+        m_auth->scripted->user.privilegio = privilege;
+        m_auth->scripted->user.nomeCompleto = QStringLiteral("Márcia Gerente");
+        test::await(m_auth->controller->bootstrap());
+        test::await(m_auth->startLogin(false));
+        PermissionService::setFromLogin(false, codes, true, privilege);
+    }
+
+  private Q_SLOTS:
+    void init() {
+        RoutePages::resetForTests();
+        PontoAutoImportService::resetForTests();
+        QuickNotesPreferences::resetForTests();
+        LocalAppConfigStore::resetForTests();
+        m_clock = std::make_unique<test::FakeClock>();
+        m_auth = std::make_unique<test::AuthHarness>();
+        m_auth->fx.signIn();
+        m_notices = std::make_unique<InAppNotificationCenter>();
+        installShell();
+        m_view = std::make_unique<RootView>(*m_auth->controller);
+        m_view->resize(RootView::kDesignWidth, RootView::kDesignHeight);
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    }
+    void cleanup() {
+        test::await(ThemeController::instance().restoreDefaults());
+        m_view.reset();
+        m_notices.reset();
+        m_auth.reset();
+        m_clock.reset();
+        RoutePages::resetForTests();
+        PontoAutoImportService::resetForTests();
+        QuickNotesPreferences::resetForTests();
+        LocalAppConfigStore::resetForTests();
+    }
+
+    void aManagerUsesTheDrawerTheKeysTheNotesAndTheBell() {
+        m_auth->fx.server.onJson(
+            QStringLiteral("GET"), QStringLiteral("/api/employees/reminders"), 200,
+            R"({"count":1,"reminders":[{"nome":"Ana Lima","nextPaymentDate":"20/01/2026","nextPaymentAmount":"1.500,00","codigo":5,"id":9}]})");
+        QStringList codes = PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente"));
+        if (!codes.contains(QStringLiteral("sistema.icone_notificacoes")))
+            codes << QStringLiteral("sistema.icone_notificacoes");
+        loginAs(QStringLiteral("gerente"), codes);
+        router().go(QStringLiteral("/caixa"));
+        AppShell* frame = shell();
+        QVERIFY(frame);
+        QCOMPARE(frame->title(), QStringLiteral("Caixa"));
+        QVERIFY(frame->appBar()->isVisible());
+
+        // The drawer opens from "Menu" and lists the manager's modules.
+        auto* menu = frame->findChild<DesktopDrawerMenuButton*>();
+        QVERIFY(menu && menu->isVisible());
+        QCOMPARE(menu->text(), QStringLiteral("Menu"));
+        QTest::mouseClick(menu, Qt::LeftButton);
+        QVERIFY(frame->isDrawerOpen());
+        const QStringList titles = frame->drawer()->entryTitles();
+        for (const char* title :
+             {"Operações", "Pedidos", "Financeiro", "Materiais", "Clientes", "Estoque",
+              "Suprimentos / Despesas", "RH", "Coletas", "Assinaturas remotas", "Configurações"})
+            QVERIFY2(titles.contains(QString::fromUtf8(title)), title);
+        QVERIFY(showsText(frame->drawer(), QStringLiteral("Perfil: gerente")));
+        QVERIFY(showsText(frame->drawer(), QStringLiteral("Márcia Gerente")));
+        QVERIFY(showsText(frame->drawer(), QStringLiteral("VK-1012")));
+        saveShot(m_view.get(), QStringLiteral("drawer_light"));
+
+        // A drawer entry closes the drawer, then navigates.
+        QTest::mouseClick(frame->drawer()->entryButton(QStringLiteral("Suprimentos / Despesas")),
+                          Qt::LeftButton);
+        QVERIFY(!frame->isDrawerOpen());
+        m_clock->advance(AppShellController::kDrawerCloseDelayMs);
+        QCOMPARE(router().currentLocation(), QStringLiteral("/supplies"));
+        QCOMPARE(frame->title(), QStringLiteral("Gestão de Suprimentos e Despesas"));
+
+        // F4 with the drawer open goes to the orders without closing it first.
+        QTest::mouseClick(menu, Qt::LeftButton);
+        QTest::keyClick(m_view.get(), Qt::Key_F4);
+        QCOMPARE(router().currentLocation(), QStringLiteral("/sales/orders"));
+        QCOMPARE(shell(), frame);
+        QVERIFY(!frame->appBar()->isVisible());
+        frame->closeDrawer();
+
+        // A held key: repeats are not handled.
+        router().go(QStringLiteral("/caixa"));
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(m_view.get(), &repeat);
+        QCOMPARE(router().currentLocation(), QStringLiteral("/caixa"));
+
+        // F3 over an open dialog closes it and shows the purchase tab.
+        auto* dialog = new QDialog(m_view.get());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        QVERIFY(dialog->isVisible());
+        QTest::keyClick(dialog, Qt::Key_F3);
+        QCOMPARE(router().currentLocation(), QStringLiteral("/sales?submenu=purchase"));
+        QApplication::processEvents();
+        QVERIFY(QApplication::topLevelWidgets().indexOf(dialog) < 0 || !dialog->isVisible());
+
+        // A note typed in the panel is written 400 ms after the last key.
+        router().go(QStringLiteral("/caixa"));
+        QuickNotesOverlay* notes = frame->quickNotes();
+        QTRY_VERIFY(notes->notesButton()->isVisible());
+        QTest::mouseClick(notes->notesButton(), Qt::LeftButton);
+        QVERIFY(notes->panel()->isVisible());
+        QVERIFY(notes->noteField()->hasFocus() || QApplication::focusWidget() == notes->noteField() ||
+                notes->noteField()->isVisible());
+        notes->noteField()->setFocus();
+        QTest::keyClicks(notes->noteField(), QStringLiteral("Ligar fornecedor às 14h"));
+        m_clock->advance(QuickNotesPreferences::kDebounceMs);
+        LocalAppConfigStore::waitForPendingWrites();
+        saveShot(m_view.get(), QStringLiteral("notes_light"));
+
+        // The bell counts the reminder and its panel leads to the payment.
+        NotificationBell* bell = frame->bell();
+        QVERIFY(bell->button()->isVisible());
+        QCOMPARE(bell->button()->toolTip(), QStringLiteral("Notificações"));
+        QTest::mouseClick(bell->button(), Qt::LeftButton);
+        QTRY_VERIFY(bell->panel() && bell->panel()->isVisible());
+        QVERIFY(showsText(bell->panel(), QStringLiteral("Lembretes de pagamento")));
+        QVERIFY(showsText(bell->panel(), QStringLiteral("Ana Lima")));
+        QVERIFY(showsText(bell->panel(), QStringLiteral("20/01/2026 — 1.500,00")));
+        saveShot(bell->panel(), QStringLiteral("bell_light"));
+        QTest::mouseClick(visibleButton(bell->panel(), QStringLiteral("Registrar pagamento")),
+                          Qt::LeftButton);
+        QCOMPARE(router().currentLocation(),
+                 QStringLiteral("/sales/employees?open_payment_for=5&lembrete_id=9"));
+
+        // The note survives a restart of the program.
+        router().go(QStringLiteral("/caixa"));
+        test::await(m_auth->controller->logout());
+        QCOMPARE(router().currentLocation(), QStringLiteral("/login"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!shell());
+        LocalAppConfigStore::waitForPendingWrites();
+        LocalAppConfigStore::resetForTests();
+        QuickNotesPreferences::resetForTests();
+        QTest::keyClick(m_view.get(), Qt::Key_F3);  // no shell, no keys
+        QCOMPARE(router().currentLocation(), QStringLiteral("/login"));
+        loginAs(QStringLiteral("gerente"), codes);
+        router().go(QStringLiteral("/caixa"));
+        QTRY_COMPARE(shell()->quickNotes()->noteField()->toPlainText(),
+                     QStringLiteral("Ligar fornecedor às 14h"));
+    }
+
+    void theDarkLookAndTheNoticeCard() {
+        QStringList codes = PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente"));
+        codes << QStringLiteral("sistema.icone_notificacoes");
+        test::await(ThemeController::instance().setThemeMode(AppThemeMode::dark));
+        loginAs(QStringLiteral("gerente"), codes);
+        InAppNotificationItem notice;
+        notice.id = QStringLiteral("draft_recovery_1");
+        notice.title = QStringLiteral("♻️ Varkendal · Itens recuperados");
+        notice.body =
+            QStringLiteral("📦 3 item(ns)\n🛒 Compra: 3 item(ns) · R$ 150,50\n💰 Total: R$ 150,50");
+        notice.createdAt = m_clock->now();
+        m_notices->push(notice);
+        router().go(QStringLiteral("/caixa"));
+        AppShell* frame = shell();
+        QTest::mouseClick(frame->findChild<DesktopDrawerMenuButton*>(), Qt::LeftButton);
+        saveShot(m_view.get(), QStringLiteral("drawer_dark"));
+        frame->closeDrawer();
+        QTest::mouseClick(frame->quickNotes()->notesButton(), Qt::LeftButton);
+        saveShot(m_view.get(), QStringLiteral("notes_dark"));
+        QTest::mouseClick(frame->bell()->button(), Qt::LeftButton);
+        QTRY_VERIFY(frame->bell()->panel() && frame->bell()->panel()->isVisible());
+        QVERIFY(showsText(frame->bell()->panel(), QStringLiteral("Itens recuperados")));
+        saveShot(frame->bell()->panel(), QStringLiteral("bell_dark"));
+        auto* dismiss = frame->bell()->panel()->findChild<QToolButton*>(QStringLiteral("dismissNotice"));
+        QVERIFY(dismiss);
+        QCOMPARE(dismiss->toolTip(), QStringLiteral("Dispensar"));
+        QTest::mouseClick(dismiss, Qt::LeftButton);
+        QVERIFY(m_notices->items().isEmpty());
+    }
+
+    void aWeigherSeesOnlyTheWeigherEntriesAndNoBell() {
+        test::await(ThemeController::instance().setMonochromeVisual(true));
+        loginAs(QStringLiteral("balanceiro"),
+                PermissionCatalog::permissionsForPrivilege(QStringLiteral("balanceiro")));
+        router().go(QStringLiteral("/caixa"));
+        AppShell* frame = shell();
+        QVERIFY(frame);
+        QVERIFY(!frame->bell()->button()->isVisibleTo(frame->bell()));
+        frame->openDrawer();
+        for (const QString& title : frame->drawer()->entryTitles())
+            QVERIFY2(title == QStringLiteral("Balanceiro") ||
+                         title == QStringLiteral("Loja de recuperados") ||
+                         title == QStringLiteral("Pesagem veículos"),
+                     qPrintable(title));
+        // Black and white: every icon neutral.
+        const ThemeSettings& settings = ThemeController::instance().state();
+        const ResolvedTheme theme =
+            AppTheme::resolve(settings, AppTheme::brightnessFor(settings.themeMode, ThemeBrightness::light));
+        for (const QColor& color : frame->drawer()->entryIconColors())
+            QCOMPARE(color, theme.colors.onSurface);
+        // F4 needs the orders screen's right.
+        const QString here = router().currentLocation();
+        QTest::keyClick(m_view.get(), Qt::Key_F4);
+        QCOMPARE(router().currentLocation(), here);
+        saveShot(m_view.get(), QStringLiteral("drawer_mono"));
+    }
+};
+
+VK_TEST_CLASS(AppShellTest)
+#include "test_app_shell.moc"
