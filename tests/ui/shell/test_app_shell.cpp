@@ -1,6 +1,7 @@
 #include "core/auth/permission_catalog.h"
 #include "core/auth/permission_service.h"
 #include "core/config/local_app_config_store.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/theme_controller.h"
 #include "presentation/features/app_shell/controller/app_shell_controller.h"
 #include "presentation/features/auth/auth_test_support.h"
