@@ -11,8 +11,8 @@
 #include "platform/secure_storage.h"
 #include "platform/system_commands.h"
 #include "presentation/features/auth/controller/auth_controller.h"
-#include "services/notifications/in_app_notification_center.h"
 #include "presentation/routing/data_source_callbacks.h"
+#include "services/notifications/in_app_notification_center.h"
 
 namespace vk {
 

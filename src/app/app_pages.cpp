@@ -1,13 +1,13 @@
 #include "app/app_pages.h"
 
 #include "app/app_context.h"
-#include "infrastructure/sales/sales_local_data_source.h"
+#include "core/navigation/navigator.h"
 #include "core/routing/pending_order_route_store.h"
+#include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/auth/view/login_screen_mobile.h"
 #include "presentation/features/settings/view/point_server_setup_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
 #include "presentation/routing/route_pages.h"
-#include "core/navigation/navigator.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/app_shell.h"
 

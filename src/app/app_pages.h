@@ -5,8 +5,8 @@ namespace vk {
 class AppContext;
 
 // Puts the built screens in place of their route placeholders (splash, login, point setup) and
-// frames the shell pages with the app shell (drawer, app bar, keys, quick notes, connection notice). Pages take what they need from
-// the context.
+// frames the shell pages with the app shell (drawer, app bar, keys, quick notes, connection notice). Pages
+// take what they need from the context.
 void registerAppPages(AppContext& context);
 
 }  // namespace vk

@@ -55,8 +55,9 @@ QCoro::Task<StartedApp> startupBody() {
     context.connectDataSourceCallbacks();
     // Pictures from the server come through the data source, which adds the session only for
     // the server's own address.
-    NetworkImageLoader::set(
-        [&context](QString address) { return context.salesLocalDataSource().fetchAuthenticatedImageBytes(address); });
+    NetworkImageLoader::set([&context](QString address) {
+        return context.salesLocalDataSource().fetchAuthenticatedImageBytes(address);
+    });
     app.window = std::make_unique<RootView>(context.authController());
     app.windowControl = std::make_unique<QtWindowControl>(app.window.get());
     context.setWindowControl(app.windowControl.get());

@@ -36,7 +36,8 @@ QImage decodeImageAtWidth(const QByteArray& bytes, int targetWidth) {
     reader.setAutoTransform(true);
     const QSize full = reader.size();
     if (full.isValid() && full.width() > 0 && targetWidth > 0 && targetWidth < full.width()) {
-        const int height = std::max(1, static_cast<int>(std::lround(double(full.height()) * targetWidth / full.width())));
+        const int height =
+            std::max(1, static_cast<int>(std::lround(double(full.height()) * targetWidth / full.width())));
         reader.setScaledSize(QSize(targetWidth, height));
     }
     return reader.read();

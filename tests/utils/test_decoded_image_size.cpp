@@ -20,7 +20,8 @@ class DecodedImageSizeTest : public QObject {
         QTest::newRow("thumbnail at 1.5") << 64.0 << 1.5 << 480 << 96;
         QTest::newRow("below the minimum") << 20.0 << 1.0 << 480 << 48;
         QTest::newRow("infinite width") << std::numeric_limits<double>::infinity() << 1.0 << 480 << 480;
-        QTest::newRow("default 96") << decodedImageLogicalSize(std::nullopt, std::nullopt) << 1.0 << 480 << 96;
+        QTest::newRow("default 96") << decodedImageLogicalSize(std::nullopt, std::nullopt) << 1.0 << 480
+                                    << 96;
         QTest::newRow("rounded") << 33.3 << 1.5 << 480 << 50;
     }
     void cachePx() {

@@ -31,7 +31,8 @@ class DBusDesktopNotifier final : public DesktopNotifier {
         QDBusConnection bus =
             m_connectionName.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(m_connectionName);
         if (!bus.isConnected()) co_return false;
-        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
         call << QStringLiteral("Varkendal") << quint32(0) << QString() << title << escapeMarkup(text)
              << QStringList() << QVariantMap() << qint32(-1);
         const QDBusMessage reply = co_await bus.asyncCall(call);

@@ -23,21 +23,36 @@ ResolvedTheme currentTheme() {
 
 QString glyphFor(DrawerIcon icon) {
     switch (icon) {
-    case DrawerIcon::dashboard: return QStringLiteral("▦");
-    case DrawerIcon::briefcase: return QStringLiteral("⚒");
-    case DrawerIcon::list: return QStringLiteral("☰");
-    case DrawerIcon::wallet: return QStringLiteral("◈");
-    case DrawerIcon::boxes: return QStringLiteral("▣");
-    case DrawerIcon::people: return QStringLiteral("☺");
-    case DrawerIcon::warehouse: return QStringLiteral("⌂");
-    case DrawerIcon::pointOfSale: return QStringLiteral("▤");
-    case DrawerIcon::recycling: return QStringLiteral("♻");
-    case DrawerIcon::scale: return QStringLiteral("⚖");
-    case DrawerIcon::truck: return QStringLiteral("⛟");
-    case DrawerIcon::badge: return QStringLiteral("☗");
-    case DrawerIcon::pen: return QStringLiteral("✎");
-    case DrawerIcon::shield: return QStringLiteral("⛨");
-    case DrawerIcon::gear: return QStringLiteral("⚙");
+        case DrawerIcon::dashboard:
+            return QStringLiteral("▦");
+        case DrawerIcon::briefcase:
+            return QStringLiteral("⚒");
+        case DrawerIcon::list:
+            return QStringLiteral("☰");
+        case DrawerIcon::wallet:
+            return QStringLiteral("◈");
+        case DrawerIcon::boxes:
+            return QStringLiteral("▣");
+        case DrawerIcon::people:
+            return QStringLiteral("☺");
+        case DrawerIcon::warehouse:
+            return QStringLiteral("⌂");
+        case DrawerIcon::pointOfSale:
+            return QStringLiteral("▤");
+        case DrawerIcon::recycling:
+            return QStringLiteral("♻");
+        case DrawerIcon::scale:
+            return QStringLiteral("⚖");
+        case DrawerIcon::truck:
+            return QStringLiteral("⛟");
+        case DrawerIcon::badge:
+            return QStringLiteral("☗");
+        case DrawerIcon::pen:
+            return QStringLiteral("✎");
+        case DrawerIcon::shield:
+            return QStringLiteral("⛨");
+        case DrawerIcon::gear:
+            return QStringLiteral("⚙");
     }
     return QStringLiteral("•");
 }
@@ -117,11 +132,13 @@ QWidget* AppDrawer::buildHeader() {
     const AppColorScheme& c = theme.colors;
     auto* block = new QFrame;
     block->setObjectName(QStringLiteral("drawerHeader"));
-    block->setStyleSheet(QStringLiteral("QFrame#drawerHeader { background: %1; }").arg(c.surfaceContainerHighest.name()));
+    block->setStyleSheet(
+        QStringLiteral("QFrame#drawerHeader { background: %1; }").arg(c.surfaceContainerHighest.name()));
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
-    column->addWidget(buildCabecalhoMarcaDrawerDesktop(m_header.showsLerCupom, [this] { Q_EMIT lerCupomRequested(); }));
+    column->addWidget(
+        buildCabecalhoMarcaDrawerDesktop(m_header.showsLerCupom, [this] { Q_EMIT lerCupomRequested(); }));
     if (m_header.hasUser) {
         auto* userRow = new QHBoxLayout;
         auto* texts = new QVBoxLayout;
@@ -146,9 +163,10 @@ QWidget* AppDrawer::buildHeader() {
         if (m_header.tenantChip) {
             auto* chip = new QFrame;
             chip->setObjectName(QStringLiteral("drawerTenantChip"));
-            chip->setStyleSheet(QStringLiteral("QFrame#drawerTenantChip { background: %1; border: 1px solid %2;"
-                                               " border-radius: 14px; }")
-                                    .arg(c.surfaceContainerHighest.name(), c.outlineVariant.name()));
+            chip->setStyleSheet(
+                QStringLiteral("QFrame#drawerTenantChip { background: %1; border: 1px solid %2;"
+                               " border-radius: 14px; }")
+                    .arg(c.surfaceContainerHighest.name(), c.outlineVariant.name()));
             auto* chipRow = new QHBoxLayout(chip);
             chipRow->setContentsMargins(10, 6, 10, 6);
             chipRow->setSpacing(6);
@@ -181,12 +199,13 @@ QWidget* AppDrawer::buildEntry(const DrawerEntry& entry, bool highlighted) {
     button->setProperty("entryTitle", entry.title);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(entry.subtitle.isEmpty() ? 48 : 58);
-    button->setStyleSheet(QStringLiteral("QPushButton#drawerEntry { text-align: left; border: none; border-radius: 0;"
-                                         " background: %1; padding: 0; }"
-                                         "QPushButton#drawerEntry:hover { background: %2; }"
-                                         "QPushButton#drawerEntry:focus { background: %2; }")
-                              .arg(highlighted ? c.secondaryContainer.name() : QStringLiteral("transparent"),
-                                   c.surfaceContainerHigh.name()));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton#drawerEntry { text-align: left; border: none; border-radius: 0;"
+                       " background: %1; padding: 0; }"
+                       "QPushButton#drawerEntry:hover { background: %2; }"
+                       "QPushButton#drawerEntry:focus { background: %2; }")
+            .arg(highlighted ? c.secondaryContainer.name() : QStringLiteral("transparent"),
+                 c.surfaceContainerHigh.name()));
     auto* row = new QHBoxLayout(button);
     row->setContentsMargins(16, 6, 16, 6);
     row->setSpacing(16);
@@ -203,8 +222,9 @@ QWidget* AppDrawer::buildEntry(const DrawerEntry& entry, bool highlighted) {
         auto* beta = styledLabel(QStringLiteral("BETA"), Qt::white, 9, QFont::Bold);
         beta->setObjectName(QStringLiteral("recuperadosBetaSelo"));
         beta->setAutoFillBackground(false);
-        beta->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 6px; padding: 1px 5px;")
-                                .arg(theme.monochromeVisual ? c.onSurfaceVariant.name() : QStringLiteral("#00897B")));
+        beta->setStyleSheet(
+            QStringLiteral("background: %1; color: white; border-radius: 6px; padding: 1px 5px;")
+                .arg(theme.monochromeVisual ? c.onSurfaceVariant.name() : QStringLiteral("#00897B")));
         titleRow->addWidget(beta);
     }
     titleRow->addStretch(1);
@@ -212,7 +232,8 @@ QWidget* AppDrawer::buildEntry(const DrawerEntry& entry, bool highlighted) {
     if (!entry.subtitle.isEmpty())
         texts->addWidget(styledLabel(entry.subtitle, subtitleStyle.color, subtitleStyle.pixelSize));
     row->addLayout(texts, 1);
-    if (!entry.trailing.isEmpty()) row->addWidget(styledLabel(entry.trailing, c.onSurfaceVariant, 12, QFont::Medium));
+    if (!entry.trailing.isEmpty())
+        row->addWidget(styledLabel(entry.trailing, c.onSurfaceVariant, 12, QFont::Medium));
     connect(button, &QPushButton::clicked, this, [this, entry] { Q_EMIT entryActivated(entry); });
     return button;
 }
@@ -228,8 +249,9 @@ void AppDrawer::rebuild() {
     m_iconColors.clear();
     const ResolvedTheme theme = currentTheme();
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, theme.components.drawerBackground.isValid() ? theme.components.drawerBackground
-                                                                                   : theme.colors.surface);
+    palette.setColor(QPalette::Window, theme.components.drawerBackground.isValid()
+                                           ? theme.components.drawerBackground
+                                           : theme.colors.surface);
     setPalette(palette);
     m_content->setPalette(palette);
     m_list->addWidget(buildHeader());

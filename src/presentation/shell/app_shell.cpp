@@ -130,6 +130,7 @@ void AppShell::render() {
     m_appBar->setVisible(s.showsAppBar);
     m_title->setText(s.title);
     m_drawer->setContent(s.header, s.entries);
+    m_bellController->refreshAllowed();
 }
 
 bool AppShell::isDrawerOpen() const {
@@ -175,7 +176,8 @@ bool AppShell::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (event->type() == QEvent::KeyPress && isDrawerOpen() &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && QApplication::activeModalWidget() == nullptr) {
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        QApplication::activeModalWidget() == nullptr) {
         closeDrawer();
         return true;
     }

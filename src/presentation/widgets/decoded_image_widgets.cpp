@@ -75,7 +75,8 @@ void DecodedImageView::setBytes(const QByteArray& bytes) {
     pixmap.setDevicePixelRatio(devicePixelRatioF());
     const QSize box = size().isEmpty() ? pixmap.deviceIndependentSize().toSize() : size();
     // Cover: fill the box, cropping what overflows.
-    setPixmap(pixmap.scaled(box * devicePixelRatioF(), Qt::KeepAspectRatioByExpanding, Qt::FastTransformation));
+    setPixmap(
+        pixmap.scaled(box * devicePixelRatioF(), Qt::KeepAspectRatioByExpanding, Qt::FastTransformation));
     Q_EMIT decodedChanged();
 }
 
@@ -94,8 +95,9 @@ DecodedImageView* decodedMemoryImage(const QByteArray& bytes, QWidget* context, 
     return view;
 }
 
-DecodedImageView* decodedNetworkImage(const QString& url, QWidget* context, std::function<QWidget*()> errorBuilder,
-                                      int maxDecodePx, std::optional<double> width, std::optional<double> height) {
+DecodedImageView* decodedNetworkImage(const QString& url, QWidget* context,
+                                      std::function<QWidget*()> errorBuilder, int maxDecodePx,
+                                      std::optional<double> width, std::optional<double> height) {
     const int decode = decodedImageCacheForSize(context, decodedImageLogicalSize(width, height), maxDecodePx);
     auto* view = new DecodedImageView(width, height, decode);
     const QPointer<DecodedImageView> target(view);

@@ -51,8 +51,9 @@ int decodedImageCacheForViewport(QWidget* context);
 DecodedImageView* decodedMemoryImage(const QByteArray& bytes, QWidget* context, int maxDecodePx,
                                      std::optional<double> width = std::nullopt,
                                      std::optional<double> height = std::nullopt);
-DecodedImageView* decodedNetworkImage(const QString& url, QWidget* context, std::function<QWidget*()> errorBuilder,
-                                      int maxDecodePx, std::optional<double> width = std::nullopt,
+DecodedImageView* decodedNetworkImage(const QString& url, QWidget* context,
+                                      std::function<QWidget*()> errorBuilder, int maxDecodePx,
+                                      std::optional<double> width = std::nullopt,
                                       std::optional<double> height = std::nullopt);
 
 }  // namespace vk

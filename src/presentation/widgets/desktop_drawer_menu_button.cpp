@@ -10,17 +10,19 @@ DrawerHost* DrawerHost::nearest(QWidget* widget) {
     return nullptr;
 }
 
-DesktopDrawerMenuButton::DesktopDrawerMenuButton(QWidget* parent) : QPushButton(QStringLiteral("Menu"), parent) {
+DesktopDrawerMenuButton::DesktopDrawerMenuButton(QWidget* parent)
+    : QPushButton(QStringLiteral("Menu"), parent) {
     setIcon(glyphIcon(QStringLiteral("☰"), Qt::white, 18));
     setIconSize(QSize(18, 18));
     setObjectName(QStringLiteral("desktopDrawerMenuButton"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setStyleSheet(QStringLiteral("QPushButton#desktopDrawerMenuButton { background: #1E88E5; color: white;"
-                                 " border: 1px solid #64B5F6; border-radius: 10px; padding: 10px 14px;"
-                                 " font-weight: 600; }"
-                                 "QPushButton#desktopDrawerMenuButton:hover { background: #1976D2; }"
-                                 "QPushButton#desktopDrawerMenuButton:focus { border: 2px solid white; }"));
+    setStyleSheet(
+        QStringLiteral("QPushButton#desktopDrawerMenuButton { background: #1E88E5; color: white;"
+                       " border: 1px solid #64B5F6; border-radius: 10px; padding: 10px 14px;"
+                       " font-weight: 600; }"
+                       "QPushButton#desktopDrawerMenuButton:hover { background: #1976D2; }"
+                       "QPushButton#desktopDrawerMenuButton:focus { border: 2px solid white; }"));
     connect(this, &QPushButton::clicked, this, &DesktopDrawerMenuButton::openEnclosingDrawer);
 }
 

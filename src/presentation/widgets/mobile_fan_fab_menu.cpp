@@ -7,10 +7,13 @@
 
 namespace vk {
 
-MobileFanFabMenu::MobileFanFabMenu(QList<MobileFanFabAction> actions, QString heroTagPrefix, QString openLabel,
-                                   QString closeLabel, QWidget* parent)
-    : QWidget(parent), m_actions(std::move(actions)), m_prefix(std::move(heroTagPrefix)),
-      m_openLabel(std::move(openLabel)), m_closeLabel(std::move(closeLabel)) {
+MobileFanFabMenu::MobileFanFabMenu(QList<MobileFanFabAction> actions, QString heroTagPrefix,
+                                   QString openLabel, QString closeLabel, QWidget* parent)
+    : QWidget(parent),
+      m_actions(std::move(actions)),
+      m_prefix(std::move(heroTagPrefix)),
+      m_openLabel(std::move(openLabel)),
+      m_closeLabel(std::move(closeLabel)) {
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(8);
@@ -55,7 +58,8 @@ void MobileFanFabMenu::rebuild() {
         }
     }
     m_main->setText(m_open ? m_closeLabel : m_openLabel);
-    m_main->setIcon(glyphIcon(m_open ? QStringLiteral("✕") : QStringLiteral("☰"), palette().buttonText().color(), 18));
+    m_main->setIcon(
+        glyphIcon(m_open ? QStringLiteral("✕") : QStringLiteral("☰"), palette().buttonText().color(), 18));
     m_column->addWidget(m_main, 0, Qt::AlignRight);
     adjustSize();
 }

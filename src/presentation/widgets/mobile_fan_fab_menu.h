@@ -25,8 +25,8 @@ class MobileFanFabMenu : public QWidget {
     Q_OBJECT
   public:
     MobileFanFabMenu(QList<MobileFanFabAction> actions, QString heroTagPrefix,
-                     QString openLabel = QStringLiteral("Acoes"), QString closeLabel = QStringLiteral("Fechar"),
-                     QWidget* parent = nullptr);
+                     QString openLabel = QStringLiteral("Acoes"),
+                     QString closeLabel = QStringLiteral("Fechar"), QWidget* parent = nullptr);
 
     bool isOpen() const { return m_open; }
     void setOpen(bool open);

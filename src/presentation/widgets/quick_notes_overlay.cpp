@@ -109,7 +109,8 @@ QuickNotesOverlay::QuickNotesOverlay(QWidget* child, QWidget* parent) : QWidget(
     notesColumn->setContentsMargins(0, 0, 0, 0);
     notesColumn->setSpacing(8);
     m_field->setObjectName(QStringLiteral("quickNotesField"));
-    m_field->setPlaceholderText(QStringLiteral("Comprar fio de cobre\nVerificar preco alum.\nLigar fornecedor"));
+    m_field->setPlaceholderText(
+        QStringLiteral("Comprar fio de cobre\nVerificar preco alum.\nLigar fornecedor"));
     m_field->installEventFilter(this);
     notesColumn->addWidget(m_field, 1);
     auto* actions = new QHBoxLayout;
@@ -148,7 +149,8 @@ QuickNotesOverlay::QuickNotesOverlay(QWidget* child, QWidget* parent) : QWidget(
             [this] { spawn(m_controller, m_controller->togglePinned(), {}, &reportFailure); });
     connect(m_notesTab, &QPushButton::clicked, this, [this] { m_controller->selectTab(0); });
     connect(m_epiTab, &QPushButton::clicked, this, [this] { m_controller->selectTab(1); });
-    connect(m_field, &QPlainTextEdit::textChanged, this, [this] { m_controller->textChanged(m_field->toPlainText()); });
+    connect(m_field, &QPlainTextEdit::textChanged, this,
+            [this] { m_controller->textChanged(m_field->toPlainText()); });
     connect(m_controller, &QuickNotesController::focusFieldRequested, this, [this] {
         if (m_panel->isVisible()) m_field->setFocus(Qt::OtherFocusReason);
     });

@@ -20,8 +20,8 @@ QString WindowsToastXml::escapeXml(const QString& text) {
 
 namespace {
 QString toastBody(const QString& text, const QString& image) {
-    return QStringLiteral("<toast activationType=\"protocol\"><visual><binding template=\"ToastGeneric\">") + image +
-           QStringLiteral("<text>") + WindowsToastXml::escapeXml(WindowsToastXml::kTitle) +
+    return QStringLiteral("<toast activationType=\"protocol\"><visual><binding template=\"ToastGeneric\">") +
+           image + QStringLiteral("<text>") + WindowsToastXml::escapeXml(WindowsToastXml::kTitle) +
            QStringLiteral("</text><text>") + WindowsToastXml::escapeXml(text) +
            QStringLiteral("</text></binding></visual></toast>");
 }

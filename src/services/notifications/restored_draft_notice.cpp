@@ -17,13 +17,14 @@ QString restoredDraftNoticeBody(const RestoredDrafts& drafts) {
     const double saleTotal = drafts.saleRestored ? drafts.saleTotal : 0;
     QStringList lines;
     if (drafts.purchaseRestored)
-        lines << QStringLiteral("🛒 Compra: ") + QString::number(purchaseLines) + QStringLiteral(" item(ns) · ") +
-                     fmt::money(purchaseTotal);
+        lines << QStringLiteral("🛒 Compra: ") + QString::number(purchaseLines) +
+                     QStringLiteral(" item(ns) · ") + fmt::money(purchaseTotal);
     if (drafts.saleRestored)
-        lines << QStringLiteral("🏷️ Venda: ") + QString::number(saleLines) + QStringLiteral(" item(ns) · ") +
-                     fmt::money(saleTotal);
+        lines << QStringLiteral("🏷️ Venda: ") + QString::number(saleLines) +
+                     QStringLiteral(" item(ns) · ") + fmt::money(saleTotal);
     return QStringLiteral("📦 ") + QString::number(purchaseLines + saleLines) + QStringLiteral(" item(ns)\n") +
-           lines.join(QLatin1Char('\n')) + QStringLiteral("\n💰 Total: ") + fmt::money(purchaseTotal + saleTotal);
+           lines.join(QLatin1Char('\n')) + QStringLiteral("\n💰 Total: ") +
+           fmt::money(purchaseTotal + saleTotal);
 }
 
 QString restoredDraftToastText(const QString& body) {

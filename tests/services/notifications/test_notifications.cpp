@@ -77,16 +77,21 @@ class NotificationsTest : public QObject {
         drafts.saleLines = 9;  // not restored: counts 0
         drafts.saleTotal = 99;
         const QString body = restoredDraftNoticeBody(drafts);
-        QCOMPARE(body, QStringLiteral("📦 3 item(ns)\n🛒 Compra: 3 item(ns) · R$ 150,50\n💰 Total: R$ 150,50"));
-        QCOMPARE(restoredDraftToastText(body),
-                 QStringLiteral("📦 3 item(ns)   ·   🛒 Compra: 3 item(ns) · R$ 150,50   ·   💰 Total: R$ 150,50"));
+        QCOMPARE(body, QStringLiteral(
+                           "📦 3 item(ns)\n🛒 Compra: 3 item(ns) · R$ 150,50\n💰 Total: R$ 150,50"));
+        QCOMPARE(
+            restoredDraftToastText(body),
+            QStringLiteral(
+                "📦 3 item(ns)   ·   🛒 Compra: 3 item(ns) · R$ 150,50   ·   💰 Total: R$ 150,50"));
     }
 
     void bothDraftsAddUp() {
         RestoredDrafts drafts{true, 2, 10, true, 1, 5.25};
-        QCOMPARE(restoredDraftNoticeBody(drafts),
-                 QStringLiteral("📦 3 item(ns)\n🛒 Compra: 2 item(ns) · R$ 10,00\n🏷️ Venda: 1 item(ns) · R$ 5,25"
-                                "\n💰 Total: R$ 15,25"));
+        QCOMPARE(
+            restoredDraftNoticeBody(drafts),
+            QStringLiteral(
+                "📦 3 item(ns)\n🛒 Compra: 2 item(ns) · R$ 10,00\n🏷️ Venda: 1 item(ns) · R$ 5,25"
+                "\n💰 Total: R$ 15,25"));
     }
 
     void theNoticeGoesToUsersWithTheBellRightOnly() {
@@ -108,19 +113,23 @@ class NotificationsTest : public QObject {
         test::await(showRestoredDraftRecoveryNotice(center, drafts));
         QCOMPARE(center.items().size(), 1);
         const InAppNotificationItem& notice = center.items().first();
-        QCOMPARE(notice.id, QStringLiteral("draft_recovery_") + QString::number(clock.now().toMSecsSinceEpoch()));
+        QCOMPARE(notice.id,
+                 QStringLiteral("draft_recovery_") + QString::number(clock.now().toMSecsSinceEpoch()));
         QCOMPARE(notice.title, QStringLiteral("♻️ Varkendal · Itens recuperados"));
         QCOMPARE(notice.kind, InAppNotificationKind::draftRecovery);
-        QCOMPARE(notifier.texts,
-                 QStringList{QStringLiteral("♻️ Varkendal · Itens recuperados | ") + restoredDraftToastText(notice.body)});
+        QCOMPARE(notifier.texts, QStringList{QStringLiteral("♻️ Varkendal · Itens recuperados | ") +
+                                             restoredDraftToastText(notice.body)});
     }
 
     void toastXmlEscapesAndFlattens() {
         QCOMPARE(WindowsToastXml::escapeXml(QStringLiteral("a<b & \"c\" 'd'>\r\ne")),
                  QStringLiteral("a&lt;b &amp; &quot;c&quot; &apos;d&apos;&gt;  e"));
-        const QString xml = WindowsToastXml::custom(QStringLiteral("R&D <1>\nok"), QStringLiteral("file:///C:/i.png"));
-        QVERIFY(xml.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><toast activationType=\"protocol\">")));
-        QVERIFY(xml.contains(QStringLiteral("<image placement=\"appLogoOverride\" hint-crop=\"circle\" src=\"file:///C:/i.png\"/>")));
+        const QString xml =
+            WindowsToastXml::custom(QStringLiteral("R&D <1>\nok"), QStringLiteral("file:///C:/i.png"));
+        QVERIFY(xml.startsWith(
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><toast activationType=\"protocol\">")));
+        QVERIFY(xml.contains(QStringLiteral(
+            "<image placement=\"appLogoOverride\" hint-crop=\"circle\" src=\"file:///C:/i.png\"/>")));
         QVERIFY(xml.contains(QStringLiteral("<text>R&amp;D &lt;1&gt; ok</text>")));
         const QString fallback = WindowsToastXml::fallback(QStringLiteral("x"));
         QVERIFY(!fallback.contains(QStringLiteral("<?xml")));
@@ -131,25 +140,29 @@ class NotificationsTest : public QObject {
     // The Linux notifier speaks to the desktop's notification service over D-Bus.
     void theLinuxNotifierAsksTheNotificationService() {
         QProcess daemon;
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                     QStringLiteral("--print-address")});
         if (!daemon.waitForStarted(5000)) QSKIP("dbus-daemon is not installed");
         QVERIFY(daemon.waitForReadyRead(5000));
         const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
         QVERIFY(!address.isEmpty());
         {
-            QDBusConnection service = QDBusConnection::connectToBus(address, QStringLiteral("vk-notify-service"));
-            QDBusConnection client = QDBusConnection::connectToBus(address, QStringLiteral("vk-notify-client"));
+            QDBusConnection service =
+                QDBusConnection::connectToBus(address, QStringLiteral("vk-notify-service"));
+            QDBusConnection client =
+                QDBusConnection::connectToBus(address, QStringLiteral("vk-notify-client"));
             QVERIFY(service.isConnected());
             NotificationServiceRecorder recorder;
             QVERIFY(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
             QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &recorder,
                                            QDBusConnection::ExportAllSlots));
             auto notifier = createDBusDesktopNotifier(QStringLiteral("vk-notify-client"));
-            QVERIFY(test::await(notifier->show(WindowsToastXml::kTitle, QStringLiteral("3 itens <R$ 10> & mais"))));
+            QVERIFY(test::await(
+                notifier->show(WindowsToastXml::kTitle, QStringLiteral("3 itens <R$ 10> & mais"))));
             QCOMPARE(recorder.received,
-                     QStringList{QStringLiteral("Varkendal | ♻️ Varkendal · Itens recuperados | 3 itens &lt;R$ 10&gt; "
-                                                "&amp; mais")});
+                     QStringList{QStringLiteral(
+                         "Varkendal | ♻️ Varkendal · Itens recuperados | 3 itens &lt;R$ 10&gt; "
+                         "&amp; mais")});
         }
         QDBusConnection::disconnectFromBus(QStringLiteral("vk-notify-service"));
         QDBusConnection::disconnectFromBus(QStringLiteral("vk-notify-client"));

@@ -1,6 +1,7 @@
 #include "core/auth/permission_catalog.h"
 #include "core/auth/permission_service.h"
 #include "core/config/local_app_config_store.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/theme_controller.h"
 #include "presentation/features/app_shell/controller/app_shell_controller.h"
 #include "presentation/features/auth/auth_test_support.h"
@@ -107,9 +108,9 @@ class AppShellTest : public QObject {
         m_view.reset();
         m_notices.reset();
         m_auth.reset();
+        PontoAutoImportService::resetForTests();
         m_clock.reset();
         RoutePages::resetForTests();
-        PontoAutoImportService::resetForTests();
         QuickNotesPreferences::resetForTests();
         LocalAppConfigStore::resetForTests();
     }
@@ -119,7 +120,8 @@ class AppShellTest : public QObject {
             QStringLiteral("GET"), QStringLiteral("/api/employees/reminders"), 200,
             R"({"count":1,"reminders":[{"nome":"Ana Lima","nextPaymentDate":"20/01/2026","nextPaymentAmount":"1.500,00","codigo":5,"id":9}]})");
         QStringList codes = PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente"));
-        if (!codes.contains(QStringLiteral("sistema.icone_notificacoes"))) codes << QStringLiteral("sistema.icone_notificacoes");
+        if (!codes.contains(QStringLiteral("sistema.icone_notificacoes")))
+            codes << QStringLiteral("sistema.icone_notificacoes");
         loginAs(QStringLiteral("gerente"), codes);
         router().go(QStringLiteral("/caixa"));
         AppShell* frame = shell();
@@ -134,8 +136,9 @@ class AppShellTest : public QObject {
         QTest::mouseClick(menu, Qt::LeftButton);
         QVERIFY(frame->isDrawerOpen());
         const QStringList titles = frame->drawer()->entryTitles();
-        for (const char* title : {"Operações", "Pedidos", "Financeiro", "Materiais", "Clientes", "Estoque",
-                                  "Suprimentos / Despesas", "RH", "Coletas", "Assinaturas remotas", "Configurações"})
+        for (const char* title :
+             {"Operações", "Pedidos", "Financeiro", "Materiais", "Clientes", "Estoque",
+              "Suprimentos / Despesas", "RH", "Coletas", "Assinaturas remotas", "Configurações"})
             QVERIFY2(titles.contains(QString::fromUtf8(title)), title);
         QVERIFY(showsText(frame->drawer(), QStringLiteral("Perfil: gerente")));
         QVERIFY(showsText(frame->drawer(), QStringLiteral("Márcia Gerente")));
@@ -143,7 +146,8 @@ class AppShellTest : public QObject {
         saveShot(m_view.get(), QStringLiteral("drawer_light"));
 
         // A drawer entry closes the drawer, then navigates.
-        QTest::mouseClick(frame->drawer()->entryButton(QStringLiteral("Suprimentos / Despesas")), Qt::LeftButton);
+        QTest::mouseClick(frame->drawer()->entryButton(QStringLiteral("Suprimentos / Despesas")),
+                          Qt::LeftButton);
         QVERIFY(!frame->isDrawerOpen());
         m_clock->advance(AppShellController::kDrawerCloseDelayMs);
         QCOMPARE(router().currentLocation(), QStringLiteral("/supplies"));
@@ -182,7 +186,7 @@ class AppShellTest : public QObject {
         QVERIFY(notes->noteField()->hasFocus() || QApplication::focusWidget() == notes->noteField() ||
                 notes->noteField()->isVisible());
         notes->noteField()->setFocus();
-        QTest::keyClicks(notes->noteField(), QStringLiteral("Ligar fornecedor às 14h"));
+        QTest::keyClicks(notes->noteField(), QStringLiteral("Ligar fornecedor as 14h"));
         m_clock->advance(QuickNotesPreferences::kDebounceMs);
         LocalAppConfigStore::waitForPendingWrites();
         saveShot(m_view.get(), QStringLiteral("notes_light"));
@@ -197,7 +201,8 @@ class AppShellTest : public QObject {
         QVERIFY(showsText(bell->panel(), QStringLiteral("Ana Lima")));
         QVERIFY(showsText(bell->panel(), QStringLiteral("20/01/2026 — 1.500,00")));
         saveShot(bell->panel(), QStringLiteral("bell_light"));
-        QTest::mouseClick(visibleButton(bell->panel(), QStringLiteral("Registrar pagamento")), Qt::LeftButton);
+        QTest::mouseClick(visibleButton(bell->panel(), QStringLiteral("Registrar pagamento")),
+                          Qt::LeftButton);
         QCOMPARE(router().currentLocation(),
                  QStringLiteral("/sales/employees?open_payment_for=5&lembrete_id=9"));
 
@@ -214,7 +219,8 @@ class AppShellTest : public QObject {
         QCOMPARE(router().currentLocation(), QStringLiteral("/login"));
         loginAs(QStringLiteral("gerente"), codes);
         router().go(QStringLiteral("/caixa"));
-        QTRY_COMPARE(shell()->quickNotes()->noteField()->toPlainText(), QStringLiteral("Ligar fornecedor às 14h"));
+        QTRY_COMPARE(shell()->quickNotes()->noteField()->toPlainText(),
+                     QStringLiteral("Ligar fornecedor as 14h"));
     }
 
     void theDarkLookAndTheNoticeCard() {
@@ -225,7 +231,8 @@ class AppShellTest : public QObject {
         InAppNotificationItem notice;
         notice.id = QStringLiteral("draft_recovery_1");
         notice.title = QStringLiteral("♻️ Varkendal · Itens recuperados");
-        notice.body = QStringLiteral("📦 3 item(ns)\n🛒 Compra: 3 item(ns) · R$ 150,50\n💰 Total: R$ 150,50");
+        notice.body =
+            QStringLiteral("📦 3 item(ns)\n🛒 Compra: 3 item(ns) · R$ 150,50\n💰 Total: R$ 150,50");
         notice.createdAt = m_clock->now();
         m_notices->push(notice);
         router().go(QStringLiteral("/caixa"));
@@ -248,21 +255,24 @@ class AppShellTest : public QObject {
 
     void aWeigherSeesOnlyTheWeigherEntriesAndNoBell() {
         test::await(ThemeController::instance().setMonochromeVisual(true));
-        loginAs(QStringLiteral("balanceiro"), PermissionCatalog::permissionsForPrivilege(QStringLiteral("balanceiro")));
+        loginAs(QStringLiteral("balanceiro"),
+                PermissionCatalog::permissionsForPrivilege(QStringLiteral("balanceiro")));
         router().go(QStringLiteral("/caixa"));
         AppShell* frame = shell();
         QVERIFY(frame);
         QVERIFY(!frame->bell()->button()->isVisibleTo(frame->bell()));
         frame->openDrawer();
         for (const QString& title : frame->drawer()->entryTitles())
-            QVERIFY2(title == QStringLiteral("Balanceiro") || title == QStringLiteral("Loja de recuperados") ||
+            QVERIFY2(title == QStringLiteral("Balanceiro") ||
+                         title == QStringLiteral("Loja de recuperados") ||
                          title == QStringLiteral("Pesagem veículos"),
                      qPrintable(title));
         // Black and white: every icon neutral.
         const ThemeSettings& settings = ThemeController::instance().state();
         const ResolvedTheme theme =
             AppTheme::resolve(settings, AppTheme::brightnessFor(settings.themeMode, ThemeBrightness::light));
-        for (const QColor& color : frame->drawer()->entryIconColors()) QCOMPARE(color, theme.colors.onSurface);
+        for (const QColor& color : frame->drawer()->entryIconColors())
+            QCOMPARE(color, theme.colors.onSurface);
         // F4 needs the orders screen's right.
         const QString here = router().currentLocation();
         QTest::keyClick(m_view.get(), Qt::Key_F4);

@@ -123,7 +123,8 @@ class ShellWidgetsTest : public QObject {
         TabResetOnActivateMixin mixin(screen);
         mixin.initTabResetOnActivate(bar);
         int keyChanges = 0;
-        connect(&mixin, &TabResetOnActivateMixin::tabBodyResetKeyChanged, this, [&keyChanges] { ++keyChanges; });
+        connect(&mixin, &TabResetOnActivateMixin::tabBodyResetKeyChanged, this,
+                [&keyChanges] { ++keyChanges; });
         window.show();
         QCoreApplication::processEvents();
         QCOMPARE(mixin.tabBodyResetKey(), 0);  // the first show is no re-activation

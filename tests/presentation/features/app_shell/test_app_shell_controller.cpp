@@ -55,29 +55,52 @@ class AppShellControllerTest : public QObject {
     void titleForPath_data() {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("title");
-        QTest::newRow("dashboard") << "/sales/dashboard" << "Dashboard";
-        QTest::newRow("sale") << "/sales?submenu=sale" << "Venda";
-        QTest::newRow("partner") << "/sales?submenu=partner" << "Sócio";
-        QTest::newRow("purchase") << "/sales?submenu=purchase" << "Compra";
-        QTest::newRow("desk") << "/sales" << "Compra";
-        QTest::newRow("finance") << "/sales/finance/x" << "Financeiro";
-        QTest::newRow("settings") << "/sales/settings" << "Configurações";
-        QTest::newRow("inventory") << "/sales/inventory" << "Estoque";
-        QTest::newRow("skips") << "/sales/cacambas" << "Caçambas";
-        QTest::newRow("supplies") << "/supplies" << "Gestão de Suprimentos e Despesas";
-        QTest::newRow("store") << "/produtos-recuperados" << "Loja de recuperados";
-        QTest::newRow("clients") << "/sales/clients" << "Clientes";
-        QTest::newRow("employees") << "/sales/employees?open_payment_for=7" << "RH";
-        QTest::newRow("materials") << "/sales/materials" << "Materiais";
-        QTest::newRow("sales orders") << "/sales/orders" << "Pedidos";
-        QTest::newRow("orders") << "/orders/12" << "Pedidos";
-        QTest::newRow("vehicles") << "/sales/pesagem-veicular" << "Pesagem veículos";
-        QTest::newRow("admin") << "/sales/administracao" << "Administração";
-        QTest::newRow("cash desk") << "/caixa?authCode=1" << "Caixa";
-        QTest::newRow("signatures") << "/assinaturas-remotas" << "Assinaturas remotas";
-        QTest::newRow("weigher") << "/sales/balanceiro" << "Balanceiro";
-        QTest::newRow("collections") << "/coletas-erp" << "Compra";
-        QTest::newRow("nfe") << "/fiscal/nfe" << "Compra";
+        QTest::newRow("dashboard") << "/sales/dashboard"
+                                   << "Dashboard";
+        QTest::newRow("sale") << "/sales?submenu=sale"
+                              << "Venda";
+        QTest::newRow("partner") << "/sales?submenu=partner"
+                                 << "Sócio";
+        QTest::newRow("purchase") << "/sales?submenu=purchase"
+                                  << "Compra";
+        QTest::newRow("desk") << "/sales"
+                              << "Compra";
+        QTest::newRow("finance") << "/sales/finance/x"
+                                 << "Financeiro";
+        QTest::newRow("settings") << "/sales/settings"
+                                  << "Configurações";
+        QTest::newRow("inventory") << "/sales/inventory"
+                                   << "Estoque";
+        QTest::newRow("skips") << "/sales/cacambas"
+                               << "Caçambas";
+        QTest::newRow("supplies") << "/supplies"
+                                  << "Gestão de Suprimentos e Despesas";
+        QTest::newRow("store") << "/produtos-recuperados"
+                               << "Loja de recuperados";
+        QTest::newRow("clients") << "/sales/clients"
+                                 << "Clientes";
+        QTest::newRow("employees") << "/sales/employees?open_payment_for=7"
+                                   << "RH";
+        QTest::newRow("materials") << "/sales/materials"
+                                   << "Materiais";
+        QTest::newRow("sales orders") << "/sales/orders"
+                                      << "Pedidos";
+        QTest::newRow("orders") << "/orders/12"
+                                << "Pedidos";
+        QTest::newRow("vehicles") << "/sales/pesagem-veicular"
+                                  << "Pesagem veículos";
+        QTest::newRow("admin") << "/sales/administracao"
+                               << "Administração";
+        QTest::newRow("cash desk") << "/caixa?authCode=1"
+                                   << "Caixa";
+        QTest::newRow("signatures") << "/assinaturas-remotas"
+                                    << "Assinaturas remotas";
+        QTest::newRow("weigher") << "/sales/balanceiro"
+                                 << "Balanceiro";
+        QTest::newRow("collections") << "/coletas-erp"
+                                     << "Compra";
+        QTest::newRow("nfe") << "/fiscal/nfe"
+                             << "Compra";
     }
     void titleForPath() {
         QFETCH(QString, location);
@@ -98,30 +121,53 @@ class AppShellControllerTest : public QObject {
         QTest::addColumn<bool>("customList");
         QTest::addColumn<QStringList>("codes");
         QTest::addColumn<QStringList>("titles");
-        const QStringList everyModule{"Dashboard",    "Operações",
-                                      "Pedidos",      "Financeiro",
-                                      "Materiais",    "Clientes",
-                                      "Estoque",      "Caixa",
-                                      "Suprimentos / Despesas", "Loja de recuperados",
-                                      "Balanceiro",   "Caçambas",
-                                      "RH",           "Coletas",
-                                      "Assinaturas remotas", "Administração",
+        const QStringList everyModule{"Dashboard",
+                                      "Operações",
+                                      "Pedidos",
+                                      "Financeiro",
+                                      "Materiais",
+                                      "Clientes",
+                                      "Estoque",
+                                      "Caixa",
+                                      "Suprimentos / Despesas",
+                                      "Loja de recuperados",
+                                      "Balanceiro",
+                                      "Caçambas",
+                                      "RH",
+                                      "Coletas",
+                                      "Assinaturas remotas",
+                                      "Administração",
                                       "Configurações"};
         QTest::newRow("master") << "master" << true << false << QStringList{} << everyModule;
-        QTest::newRow("weigher only") << "balanceiro" << false << false << QStringList{}
-                                      << QStringList{"Balanceiro"};
+        QTest::newRow("weigher only")
+            << "balanceiro" << false << false << QStringList{} << QStringList{"Balanceiro"};
         QTest::newRow("order taker") << "usuario" << false << true
                                      << QStringList{"nav.pedidos", "nav.operacoes", "nav.caixa"}
                                      << QStringList{"Operações", "Pedidos", "Caixa"};
         QTest::newRow("custom list") << "operador" << false << true
                                      << QStringList{"nav.pedidos", "nav.materiais", "nav.coletas"}
-                                     << QStringList{"Operações", "Pedidos", "Financeiro", "Materiais", "Clientes",
-                                                    "Estoque", "Suprimentos / Despesas", "Caçambas", "RH",
-                                                    "Coletas", "Configurações"};
-        QTest::newRow("no permission at all") << "operador" << false << true << QStringList{}
-                                              << QStringList{"Operações", "Pedidos", "Financeiro", "Materiais",
-                                                             "Clientes", "Estoque", "Suprimentos / Despesas",
-                                                             "Caçambas", "RH", "Configurações"};
+                                     << QStringList{"Operações",
+                                                    "Pedidos",
+                                                    "Financeiro",
+                                                    "Materiais",
+                                                    "Clientes",
+                                                    "Estoque",
+                                                    "Suprimentos / Despesas",
+                                                    "Caçambas",
+                                                    "RH",
+                                                    "Coletas",
+                                                    "Configurações"};
+        QTest::newRow("no permission at all")
+            << "operador" << false << true << QStringList{} << QStringList{"Operações",
+                                                                           "Pedidos",
+                                                                           "Financeiro",
+                                                                           "Materiais",
+                                                                           "Clientes",
+                                                                           "Estoque",
+                                                                           "Suprimentos / Despesas",
+                                                                           "Caçambas",
+                                                                           "RH",
+                                                                           "Configurações"};
     }
     void drawerEntries() {
         QFETCH(QString, privilege);
@@ -145,7 +191,8 @@ class AppShellControllerTest : public QObject {
         const QList<DrawerEntry> entries = AppShellController::drawerEntriesFor(user);
         QStringList titles;
         for (const DrawerEntry& entry : entries) titles << entry.title;
-        for (const char* title : {"Operações", "Pedidos", "RH", "Coletas", "Assinaturas remotas", "Configurações"})
+        for (const char* title :
+             {"Operações", "Pedidos", "RH", "Coletas", "Assinaturas remotas", "Configurações"})
             QVERIFY2(titles.contains(QString::fromUtf8(title)), title);
         QVERIFY(!titles.contains(QStringLiteral("Pesagem veículos")));  // under development
         const DrawerEntry& operations = entries[titles.indexOf(QStringLiteral("Operações"))];
@@ -175,7 +222,8 @@ class AppShellControllerTest : public QObject {
         QCOMPARE(nav.gone, (QStringList{"/sales/orders", "/sales?submenu=purchase"}));
 
         // Without the purchase screen F3 is refused; F4 still works with the orders right.
-        PermissionService::setFromLogin(false, {QStringLiteral("nav.pedidos")}, true, QStringLiteral("operador"));
+        PermissionService::setFromLogin(false, {QStringLiteral("nav.pedidos")}, true,
+                                        QStringLiteral("operador"));
         QVERIFY(!shell.handleGlobalShortcutKey(Qt::Key_F3, true, false));
         QVERIFY(shell.handleGlobalShortcutKey(Qt::Key_F4, true, false));
         QCOMPARE(nav.gone.size(), 3);
@@ -184,8 +232,10 @@ class AppShellControllerTest : public QObject {
     void headerShowsUserProfileAndTenant_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("chip");
-        QTest::newRow("code") << "1012" << "VK-1012";
-        QTest::newRow("blank") << "   " << "";
+        QTest::newRow("code") << "1012"
+                              << "VK-1012";
+        QTest::newRow("blank") << "   "
+                               << "";
     }
     void headerShowsUserProfileAndTenant() {
         QFETCH(QString, code);

@@ -60,7 +60,8 @@ class NotificationBellControllerTest : public QObject {
         InAppNotificationCenter center;
         Counts counts{2, 1};
         NotificationBellController bell(
-            center, sources([] { return parsed(R"({"count":"4","reminders":[{"nome":"Ana"},7,"x"]})"); }, &counts));
+            center,
+            sources([] { return parsed(R"({"count":"4","reminders":[{"nome":"Ana"},7,"x"]})"); }, &counts));
         QVERIFY(bell.state().allowed);
         test::await(bell.reload());
         QCOMPARE(bell.state().reminderCount, 4);
@@ -89,7 +90,8 @@ class NotificationBellControllerTest : public QObject {
         InAppNotificationCenter center;
         Counts counts;
         const QByteArray bytes = answer.toUtf8();
-        NotificationBellController bell(center, sources([bytes] { return parsed(bytes.constData()); }, &counts));
+        NotificationBellController bell(center,
+                                        sources([bytes] { return parsed(bytes.constData()); }, &counts));
         test::await(bell.reload());
         QCOMPARE(bell.state().reminderCount, count);
         QCOMPARE(bell.state().reminders.size(), rows);
@@ -109,33 +111,42 @@ class NotificationBellControllerTest : public QObject {
     void registrarLocation_data() {
         QTest::addColumn<QString>("reminder");
         QTest::addColumn<QString>("location");
-        QTest::newRow("no codigo") << R"({"nome":"Ana","codigo_funcionario":7})" << "";
-        QTest::newRow("codigo") << R"({"codigo":12})" << "/sales/employees?open_payment_for=12";
-        QTest::newRow("codigo not a number")
-            << R"({"codigo":"abc","codigo_funcionario":7})" << "/sales/employees?open_payment_for=7";
-        QTest::newRow("codigo as text") << R"({"codigo":" 15 "})" << "/sales/employees?open_payment_for=15";
-        QTest::newRow("neither readable") << R"({"codigo":"x"})" << "/sales/employees?open_payment_for=0";
+        QTest::newRow("no codigo") << R"({"nome":"Ana","codigo_funcionario":7})"
+                                   << "";
+        QTest::newRow("codigo") << R"({"codigo":12})"
+                                << "/sales/employees?open_payment_for=12";
+        QTest::newRow("codigo not a number") << R"({"codigo":"abc","codigo_funcionario":7})"
+                                             << "/sales/employees?open_payment_for=7";
+        QTest::newRow("codigo as text") << R"({"codigo":" 15 "})"
+                                        << "/sales/employees?open_payment_for=15";
+        QTest::newRow("neither readable") << R"({"codigo":"x"})"
+                                          << "/sales/employees?open_payment_for=0";
         QTest::newRow("everything")
             << R"({"codigo":3,"id":"44","valor_previsto":1500.5,"data_vencimento":"2026-01-20"})"
-            << "/sales/employees?open_payment_for=3&lembrete_id=44&valor_previsto=1500.5&data_vencimento=2026-01-20";
-        QTest::newRow("unreadable id") << R"({"codigo":3,"id":"x"})" << "/sales/employees?open_payment_for=3";
+            << "/sales/"
+               "employees?open_payment_for=3&lembrete_id=44&valor_previsto=1500.5&data_vencimento=2026-01-20";
+        QTest::newRow("unreadable id") << R"({"codigo":3,"id":"x"})"
+                                       << "/sales/employees?open_payment_for=3";
     }
     void registrarLocation() {
         QFETCH(QString, reminder);
         QFETCH(QString, location);
-        const auto got = NotificationBellController::registrarLocationFor(JsonObject(Json::parse(reminder.toStdString())));
+        const auto got =
+            NotificationBellController::registrarLocationFor(JsonObject(Json::parse(reminder.toStdString())));
         QCOMPARE(got.value_or(QString()), location);
     }
 
     void subtitleShowsDateAndAmountAsReceived() {
         InAppNotificationCenter center;
         Counts counts;
-        NotificationBellController bell(center, sources(
-                                                    [] {
-                                                        return parsed(
-                                                            R"({"count":1,"reminders":[{"nome":"Ana","nextPaymentDate":"20/01","nextPaymentAmount":1500.0}]})");
-                                                    },
-                                                    &counts));
+        NotificationBellController bell(
+            center,
+            sources(
+                [] {
+                    return parsed(
+                        R"({"count":1,"reminders":[{"nome":"Ana","nextPaymentDate":"20/01","nextPaymentAmount":1500.0}]})");
+                },
+                &counts));
         test::await(bell.reload());
         QCOMPARE(bell.state().reminders.first().nome, QStringLiteral("Ana"));
         QCOMPARE(bell.state().reminders.first().subtitle, QStringLiteral("20/01 — 1500.0"));
@@ -174,7 +185,8 @@ class NotificationBellControllerTest : public QObject {
         QCOMPARE(bell.state().reminderCount, 1);
         QCOMPARE(bell.state().reminders.first().registrarLocation.value_or(QString()),
                  QStringLiteral("/sales/employees?open_payment_for=5"));
-        const auto requests = fx.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/employees/reminders"));
+        const auto requests =
+            fx.server.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/employees/reminders"));
         QCOMPARE(requests.size(), 1);
     }
 };

@@ -93,7 +93,8 @@ class QuickNotesControllerTest : public QObject {
 
     void theEpiTabNeverClosesByItself() {
         test::FakeClock clock;
-        PermissionService::setFromLogin(false, {QuickNotesController::kEpiPermission}, true, QStringLiteral("x"));
+        PermissionService::setFromLogin(false, {QuickNotesController::kEpiPermission}, true,
+                                        QStringLiteral("x"));
         auto notes = make();
         notes->openPanel();
         QVERIFY(notes->state().showsEpiTab);

@@ -44,10 +44,14 @@ QString boolText(bool value) {
 
 }  // namespace
 
-AppShellController::AppShellController(AuthController& auth, Navigator& navigator, Hooks hooks, QObject* parent)
-    : StateController<AppShellState>(AppShellState{}, parent), m_auth(auth), m_navigator(navigator),
+AppShellController::AppShellController(AuthController& auth, Navigator& navigator, Hooks hooks,
+                                       QObject* parent)
+    : StateController<AppShellState>(AppShellState{}, parent),
+      m_auth(auth),
+      m_navigator(navigator),
       m_hooks(std::move(hooks)) {
-    if (!m_hooks.resolveTenantCode) m_hooks.resolveTenantCode = [] { return AuthPreferences::resolveTenantDisplayCode(); };
+    if (!m_hooks.resolveTenantCode)
+        m_hooks.resolveTenantCode = [] { return AuthPreferences::resolveTenantDisplayCode(); };
     connect(&m_auth, &AuthController::stateChanged, this, &AppShellController::refresh);
     m_location = m_navigator.currentLocation();
     refresh();
@@ -102,7 +106,8 @@ QList<DrawerEntry> AppShellController::drawerEntriesFor(const std::optional<User
 
     QList<DrawerEntry> entries;
     const auto add = [&entries](bool shown, const char* title, DrawerIcon icon, const char* path,
-                                const char* subtitle = "", const char* trailing = "", const char* label = nullptr) {
+                                const char* subtitle = "", const char* trailing = "",
+                                const char* label = nullptr) {
         if (!shown) return;
         DrawerEntry entry;
         entry.title = QString::fromUtf8(title);
@@ -129,24 +134,26 @@ QList<DrawerEntry> AppShellController::drawerEntriesFor(const std::optional<User
         entries.last().ownColor = kTeal;
         entries.last().betaSeal = true;
     }
-    add(PermissionService::has(QStringLiteral("nav.balanceiro")) && !dev(AppFeature::balanceiro), "Balanceiro",
-        DrawerIcon::scale, "/sales/balanceiro");
+    add(PermissionService::has(QStringLiteral("nav.balanceiro")) && !dev(AppFeature::balanceiro),
+        "Balanceiro", DrawerIcon::scale, "/sales/balanceiro");
     add(!dev(AppFeature::pesagemVeicular), "Pesagem veículos", DrawerIcon::truck, "/sales/pesagem-veicular",
         "Ticket entrada/saída sucata");
     add(neither && !dev(AppFeature::cacamba), "Caçambas", DrawerIcon::truck, "/sales/cacambas");
     add(neither, "RH", DrawerIcon::badge, "/sales/employees", "Recursos Humanos");
-    add(neither && (PermissionService::has(QStringLiteral("nav.coletas")) || AccessControl::isMasterOrGerente(user)),
+    add(neither &&
+            (PermissionService::has(QStringLiteral("nav.coletas")) || AccessControl::isMasterOrGerente(user)),
         "Coletas", DrawerIcon::truck, "/coletas-erp", "Em desenvolvimento");
     add(neither && (AccessControl::canGenerateOrderTermo(user) || AccessControl::isMasterOrGerente(user)),
-        "Assinaturas remotas", DrawerIcon::pen, "/assinaturas-remotas", "Código para cliente assinar no Sigvel");
+        "Assinaturas remotas", DrawerIcon::pen, "/assinaturas-remotas",
+        "Código para cliente assinar no Sigvel");
     add(neither && AccessControl::canAdministration(user), "Administração", DrawerIcon::shield,
         "/sales/administracao", "Usuários · Auditoria · Perfis");
     add(neither, "Configurações", DrawerIcon::gear, "/sales/settings");
     return entries;
 }
 
-std::optional<AppShellController::Shortcut> AppShellController::shortcutFor(int key,
-                                                                             const std::optional<UserAccount>& user) {
+std::optional<AppShellController::Shortcut> AppShellController::shortcutFor(
+    int key, const std::optional<UserAccount>& user) {
     if (key == Qt::Key_F3 && AccessControl::canAccessCompraScreen(user))
         return Shortcut{QStringLiteral("/sales?submenu=purchase"), QStringLiteral("Compra (F3)")};
     if (key == Qt::Key_F4 && AccessControl::canAccessPedidosScreen(user))
@@ -215,7 +222,8 @@ void AppShellController::recompute() {
     setState(std::move(next));
 }
 
-void AppShellController::navigateToShellRoute(const QString& path, bool closeDrawerFirst, const QString& label) {
+void AppShellController::navigateToShellRoute(const QString& path, bool closeDrawerFirst,
+                                              const QString& label) {
     navLine(QStringLiteral("Nav: requested navigate to ") + label);
     if (closeDrawerFirst) {
         guardedStep(QStringLiteral("Nav: closeDrawer failed for ") + label, [this] {
@@ -267,8 +275,9 @@ void AppShellController::lerCupomFromDrawer() {
 void AppShellController::logout() {
     if (m_hooks.isDrawerOpen && m_hooks.isDrawerOpen() && m_hooks.closeDrawer) m_hooks.closeDrawer();
     Navigator* navigator = &m_navigator;
-    spawn(this, m_auth.logout(), [navigator] { navigator->go(QStringLiteral("/login")); },
-          [navigator](std::exception_ptr) { navigator->go(QStringLiteral("/login")); });
+    spawn(
+        this, m_auth.logout(), [navigator] { navigator->go(QStringLiteral("/login")); },
+        [navigator](std::exception_ptr) { navigator->go(QStringLiteral("/login")); });
 }
 
 }  // namespace vk

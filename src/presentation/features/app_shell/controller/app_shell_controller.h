@@ -58,7 +58,9 @@ class AppShellController : public StateController<AppShellState> {
     // Goes to path after closing what lies above the page. With closeDrawerFirst the drawer
     // closes and the rest waits 220 ms, so its closing is seen. Never throws.
     void navigateToShellRoute(const QString& path, bool closeDrawerFirst, const QString& label);
-    void navigateFromDrawer(const QString& path, const QString& label) { navigateToShellRoute(path, true, label); }
+    void navigateFromDrawer(const QString& path, const QString& label) {
+        navigateToShellRoute(path, true, label);
+    }
     // Closes the drawer and, 220 ms later, reads a receipt code for the cash desk.
     void lerCupomFromDrawer();
     // "Sair": closes the drawer, logs out and goes to the login page.

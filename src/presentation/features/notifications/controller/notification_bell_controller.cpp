@@ -49,9 +49,11 @@ PaymentReminderRow rowFor(const Json& reminder) {
 
 NotificationBellController::NotificationBellController(InAppNotificationCenter& center, Sources sources,
                                                        QObject* parent)
-    : StateController<NotificationBellState>(NotificationBellState{}, parent), m_center(center),
+    : StateController<NotificationBellState>(NotificationBellState{}, parent),
+      m_center(center),
       m_sources(std::move(sources)) {
-    connect(&m_center, &InAppNotificationCenter::stateChanged, this, &NotificationBellController::syncNotices);
+    connect(&m_center, &InAppNotificationCenter::stateChanged, this,
+            &NotificationBellController::syncNotices);
     syncNotices();
 }
 
@@ -145,6 +147,12 @@ QCoro::Task<void> NotificationBellController::reload() {
     if (!self) co_return;
     syncNotices();
     update([](NotificationBellState& s) { s.loading = false; });
+}
+
+void NotificationBellController::refreshAllowed() {
+    const bool before = state().allowed;
+    syncNotices();
+    if (!before && state().allowed) start();
 }
 
 void NotificationBellController::dismiss(const QString& noticeId) {

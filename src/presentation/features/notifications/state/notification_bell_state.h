@@ -26,7 +26,9 @@ struct NotificationBellState {
     int noticeCount = 0;
     bool loading = false;
 
-    int badgeCount() const { return reminderCount + noticeCount + pendingOfflineOrders + pendingOfflinePayees; }
+    int badgeCount() const {
+        return reminderCount + noticeCount + pendingOfflineOrders + pendingOfflinePayees;
+    }
     bool hasPendingOffline() const { return pendingOfflineOrders > 0 || pendingOfflinePayees > 0; }
     bool nothingToShow() const { return noticeCount == 0 && reminders.isEmpty() && !hasPendingOffline(); }
 

@@ -73,7 +73,8 @@ QFrame* divider() {
 
 }  // namespace
 
-NotificationBell::NotificationBell(NotificationBellController& controller, Navigator& navigator, QWidget* parent)
+NotificationBell::NotificationBell(NotificationBellController& controller, Navigator& navigator,
+                                   QWidget* parent)
     : QWidget(parent), m_controller(controller), m_navigator(navigator) {
     setObjectName(QStringLiteral("notificationBell"));
     auto* layout = new QHBoxLayout(this);
@@ -105,16 +106,6 @@ void NotificationBell::press() {
     spawn(this, m_controller.reload(), [self] {
         if (self) self->openPanel();
     });
-}
-
-bool NotificationBell::eventFilter(QObject* watched, QEvent* event) {
-    // A press outside the panel closes it.
-    if (watched == m_panel && event->type() == QEvent::MouseButtonPress) {
-        auto* dialog = static_cast<QDialog*>(watched);
-        const QPoint pos = dialog->mapFromGlobal(QCursor::pos());
-        if (!dialog->rect().contains(pos)) dialog->reject();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void NotificationBell::openOfflineScreen() {
@@ -183,18 +174,20 @@ void NotificationBell::openPanel() {
         };
         if (s.pendingOfflineOrders > 0) {
             const int n = s.pendingOfflineOrders;
-            QPushButton* open = card(QStringLiteral("☁"),
-                 n == 1 ? QStringLiteral("1 compra offline aguardando envio")
-                        : QString::number(n) + QStringLiteral(" compras offline aguardando envio"),
-                 QStringLiteral("Toque para revisar e escolher o que enviar."));
+            QPushButton* open =
+                card(QStringLiteral("☁"),
+                     n == 1 ? QStringLiteral("1 compra offline aguardando envio")
+                            : QString::number(n) + QStringLiteral(" compras offline aguardando envio"),
+                     QStringLiteral("Toque para revisar e escolher o que enviar."));
             connect(open, &QPushButton::clicked, this, &NotificationBell::openOfflineScreen);
         }
         if (s.pendingOfflinePayees > 0) {
             const int n = s.pendingOfflinePayees;
-            QPushButton* open = card(QStringLiteral("◈"),
-                 n == 1 ? QStringLiteral("1 cadastro PIX/conta aguardando envio")
-                        : QString::number(n) + QStringLiteral(" cadastros PIX/conta aguardando envio"),
-                 QStringLiteral("Toque para revisar e enviar."));
+            QPushButton* open =
+                card(QStringLiteral("◈"),
+                     n == 1 ? QStringLiteral("1 cadastro PIX/conta aguardando envio")
+                            : QString::number(n) + QStringLiteral(" cadastros PIX/conta aguardando envio"),
+                     QStringLiteral("Toque para revisar e enviar."));
             connect(open, &QPushButton::clicked, this, &NotificationBell::openOfflineScreen);
         }
         if (!notices.isEmpty() || !s.reminders.isEmpty()) column->addWidget(divider());
@@ -277,7 +270,6 @@ void NotificationBell::openPanel() {
     actions->addWidget(close);
     outer->addLayout(actions);
 
-    dialog->installEventFilter(this);
     dialog->setModal(true);
     dialog->show();
 }
