@@ -14,6 +14,7 @@ class AuthRemoteDataSource;
 class AuthRepository;
 class AuthenticateUser;
 class SalesLocalDataSource;
+class SalesController;
 class UserManagementDataSource;
 class InAppNotificationCenter;
 
@@ -46,6 +47,8 @@ class AppContext {
     std::shared_ptr<UserManagementDataSource> createUserManagementDataSource() const;
     // The one server data source.
     SalesLocalDataSource& salesLocalDataSource();
+    // The one trading controller of the process, on the server data source above.
+    SalesController& salesController();
     // The notices of this run of the program (the bell lists them).
     InAppNotificationCenter& inAppNotifications();
     // Connects the data source's process-wide callbacks to the session controller: an expired
@@ -62,6 +65,7 @@ class AppContext {
     std::shared_ptr<AuthenticateUser> m_authenticateUser;
     std::unique_ptr<AuthController> m_authController;
     std::unique_ptr<SalesLocalDataSource> m_salesDataSource;
+    std::unique_ptr<SalesController> m_salesController;
     std::unique_ptr<InAppNotificationCenter> m_inAppNotifications;
 };
 

@@ -8,6 +8,7 @@
 #include "core/config/home_screen_preferences.h"
 #include "core/config/local_app_config_store.h"
 #include "core/logging/logging.h"
+#include "core/startup/qt_translations.h"
 #include "core/startup/single_instance_guard.h"
 #include "core/startup/window_front.h"
 #include "core/theme/theme_controller.h"
@@ -17,6 +18,7 @@
 #include "presentation/shell/root_view.h"
 #include "presentation/widgets/decoded_image_widgets.h"
 #include "services/telemetry/app_error_reporter.h"
+#include "services/telemetry/zone_error_handler.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -25,9 +27,7 @@ namespace vk {
 
 namespace {
 void zoneHandler(std::exception_ptr error) {
-    logRecord(LogLevel::severe, QStringLiteral("PointBootstrap"), QStringLiteral("Unhandled error"),
-              describeError(error));
-    AppErrorReporter::reportZoneError(error, QString());
+    handleZoneError(error);
 }
 
 QCoro::Task<StartedApp> startupBody() {
@@ -35,6 +35,8 @@ QCoro::Task<StartedApp> startupBody() {
     // Video, orientation: nothing to initialise on this desktop build.
     configureLogging();
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // Qt's own texts (standard buttons, context menus) in Portuguese as well.
+    if (auto* app = QCoreApplication::instance()) installQtTranslations(*app);
     co_await LocalAppConfigStore::ensureLoaded();
     co_await HomeScreenPreferences::ensureLoaded();
 

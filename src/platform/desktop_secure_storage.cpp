@@ -1,6 +1,7 @@
 #include "platform/desktop_secure_storage.h"
 
 #include "core/crypto/crypto.h"
+#include "core/io/atomic_file.h"
 
 #include <QDebug>
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
@@ -41,8 +41,34 @@ QByteArray EncryptedFileSecureStorage::defaultMachineSecret() {
     return id + ':' + qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME")).toUtf8();
 }
 
+namespace {
+// The derived key of this process: the rounds make it slow on purpose, and every save needs it,
+// so it is derived once per secret and salt and kept in memory only, never written anywhere.
+struct DerivedKeyCache {
+    QByteArray secret;
+    QByteArray salt;
+    QByteArray key;
+    int derivations = 0;
+};
+DerivedKeyCache& derivedKeyCache() {
+    static DerivedKeyCache cache;
+    return cache;
+}
+}  // namespace
+
 QByteArray EncryptedFileSecureStorage::deriveKey() const {
-    return crypto::pbkdf2Sha256(m_secret, m_salt, kIterations, 32);
+    DerivedKeyCache& cache = derivedKeyCache();
+    if (cache.key.isEmpty() || cache.secret != m_secret || cache.salt != m_salt) {
+        cache.key = crypto::pbkdf2Sha256(m_secret, m_salt, kIterations, 32);
+        cache.secret = m_secret;
+        cache.salt = m_salt;
+        ++cache.derivations;
+    }
+    return cache.key;
+}
+
+int EncryptedFileSecureStorage::keyDerivationsForTests() {
+    return derivedKeyCache().derivations;
 }
 
 void EncryptedFileSecureStorage::ensureLoaded() {
@@ -85,13 +111,12 @@ void EncryptedFileSecureStorage::persist() {
     const auto sealed = crypto::aes256GcmEncrypt(
         deriveKey(), QJsonDocument(obj).toJson(QJsonDocument::Compact), QByteArray(kMagic, kMagicLen));
     if (!sealed) throw SecureStorageError("falha ao cifrar o armazenamento seguro");
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly))
+    io::AtomicWriteOptions options;
+    options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QByteArray bytes =
+        QByteArray(kMagic, kMagicLen) + m_salt + sealed->iv + sealed->tag + sealed->ciphertext;
+    if (!io::writeFileAtomically(m_path, bytes, nullptr, options))
         throw SecureStorageError("não foi possível gravar o armazenamento seguro");
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out.write(QByteArray(kMagic, kMagicLen) + m_salt + sealed->iv + sealed->tag + sealed->ciphertext);
-    if (!out.commit()) throw SecureStorageError("não foi possível gravar o armazenamento seguro");
 }
 
 QCoro::Task<std::optional<QString>> EncryptedFileSecureStorage::read(QString key) {
@@ -103,15 +128,27 @@ QCoro::Task<std::optional<QString>> EncryptedFileSecureStorage::read(QString key
 
 QCoro::Task<void> EncryptedFileSecureStorage::write(QString key, QString value) {
     ensureLoaded();
+    const QMap<QString, QString> before = m_values;
     m_values.insert(key, value);
-    persist();
+    try {
+        persist();
+    } catch (...) {
+        m_values = before;  // memory keeps agreeing with the file that stayed
+        throw;
+    }
     co_return;
 }
 
 QCoro::Task<void> EncryptedFileSecureStorage::remove(QString key) {
     ensureLoaded();
-    if (m_values.remove(key) > 0) persist();
-    co_return;
+    const QMap<QString, QString> before = m_values;
+    if (m_values.remove(key) == 0) co_return;
+    try {
+        persist();
+    } catch (...) {
+        m_values = before;
+        throw;
+    }
 }
 
 DesktopSecureStorage::DesktopSecureStorage(QString serviceName) : m_service(std::move(serviceName)) {}

@@ -24,6 +24,8 @@ class EncryptedFileSecureStorage : public SecureStorage {
     static QString defaultFilePath();
     // What ties the file to this machine and user: the machine id and the user name.
     static QByteArray defaultMachineSecret();
+    // How many times this process ran the key derivation.
+    static int keyDerivationsForTests();
 
   private:
     void ensureLoaded();

@@ -160,8 +160,13 @@ bool isBareCode(const QString& text) {
     return re.match(text).hasMatch();
 }
 
+bool looksLikeMarkup(const QString& text) {
+    return isMarkupText(text);
+}
+
 bool looksFriendly(const QString& text) {
     if (text.size() > kMaxFriendlyLength) return false;
+    if (looksLikeMarkup(text)) return false;
     if (text.contains(QLatin1Char('{'))) return false;
     if (text.contains(QLatin1String("at "))) return false;  // stack frames ("at Foo.bar")
     const QString lower = text.toLower();
@@ -252,11 +257,12 @@ std::optional<QString> responseBodyMessage(const HttpError& error) {
         if (parsed.is_object()) return apiBodyMessage(parsed);
         if (!parsed.is_string()) return std::nullopt;  // lists, numbers, null: nothing to say
         const QString text = toQString(parsed.get<std::string>());
-        if (text.trimmed().isEmpty()) return std::nullopt;
+        if (text.trimmed().isEmpty() || looksLikeMarkup(text)) return std::nullopt;
         return fromText(text, userFacingDefaultFallback());
     }
+    // A markup page says nothing: the error's own message and kind decide.
     const QString text = QString::fromUtf8(bytes);
-    if (text.trimmed().isEmpty()) return std::nullopt;
+    if (text.trimmed().isEmpty() || looksLikeMarkup(text)) return std::nullopt;
     return fromText(text, userFacingDefaultFallback());
 }
 
@@ -378,6 +384,12 @@ QString fromValue(const Json& value, const QString& fallback) {
 }
 
 }  // namespace
+
+bool isMarkupText(const QString& text) {
+    const QString lower = text.trimmed().toLower();
+    return lower.startsWith(QLatin1Char('<')) || lower.contains(QLatin1String("<html")) ||
+           lower.contains(QLatin1String("<body"));
+}
 
 QString userFacingDefaultFallback() {
     return QStringLiteral("Nao foi possivel concluir. Tente de novo.");

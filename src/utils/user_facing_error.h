@@ -35,6 +35,10 @@ QString userFacingError(const QVariantMap& body, const QString& fallback = userF
 // their text form.
 QString userFacingError(const QVariant& value, const QString& fallback = userFacingDefaultFallback());
 
+// Whether a text is markup, such as a proxy's error page ("<html><body>Bad Gateway</body></html>"):
+// it starts with "<" after blanks or holds "<html" or "<body". Markup is never shown as a message.
+bool isMarkupText(const QString& text);
+
 // The message of a known server error code (trimmed, compared in lower case), or none.
 std::optional<QString> userFacingErrorCode(const QString& code);
 

@@ -1,5 +1,6 @@
 #include "platform/desktop_secure_storage.h"
 #include "support/async.h"
+#include "support/file_size_limit.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 
@@ -64,6 +65,50 @@ class EncryptedFileSecureStorageTest : public QObject {
         // No temporary file left beside it.
         QCOMPARE(QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("secure_store.bin")});
+    }
+
+    // A full disk during a save: the caller hears of it, the file holds what it held, and the
+    // store goes on reading (an unreadable file would lock every later session out).
+    void failedSaveKeepsTheFileReadable() {
+        {
+            EncryptedFileSecureStorage store(m_path, kSecret);
+            await(store.write(kKey, kValue));
+        }
+        const QByteArray before = readFile(m_path);
+        EncryptedFileSecureStorage store(m_path, kSecret);
+        bool failed = false;
+        {
+            const vk::test::FileSizeLimit limit(8);
+            try {
+                await(store.write(kKey, QString(300, QLatin1Char('n'))));
+            } catch (const SecureStorageError&) {
+                failed = true;
+            }
+        }
+        QVERIFY(failed);
+        QCOMPARE(readFile(m_path), before);
+        QCOMPARE(await(store.read(kKey)), std::optional<QString>(kValue));
+        EncryptedFileSecureStorage again(m_path, kSecret);
+        QCOMPARE(await(again.read(kKey)), std::optional<QString>(kValue));
+        await(again.write(QStringLiteral("outra"), QStringLiteral("1")));
+        QCOMPARE(await(EncryptedFileSecureStorage(m_path, kSecret).read(QStringLiteral("outra"))),
+                 std::optional<QString>(QStringLiteral("1")));
+    }
+
+    // The slow key derivation runs once for a file, not at every save or in every instance.
+    void keyDerivedOncePerProcess() {
+        EncryptedFileSecureStorage store(m_path, kSecret);
+        await(store.write(kKey, kValue));
+        const int afterFirst = EncryptedFileSecureStorage::keyDerivationsForTests();
+        for (int i = 0; i < 5; ++i) await(store.write(kKey, kValue + QString::number(i)));
+        EncryptedFileSecureStorage again(m_path, kSecret);
+        QCOMPARE(await(again.read(kKey)), std::optional<QString>(kValue + QStringLiteral("4")));
+        await(again.remove(kKey));
+        QCOMPARE(EncryptedFileSecureStorage::keyDerivationsForTests(), afterFirst);
+        // Another secret needs its own key (and cannot read the file).
+        EncryptedFileSecureStorage other(m_path, "maquina-b:ana");
+        QVERIFY_THROWS_EXCEPTION(SecureStorageError, await(other.read(kKey)));
+        QCOMPARE(EncryptedFileSecureStorage::keyDerivationsForTests(), afterFirst + 1);
     }
 
     void everyWriteSealsAfresh() {

@@ -225,6 +225,40 @@ class UserFacingErrorTest : public QObject {
         row("refusal before sending", K::unknown, QStringLiteral("Gravação cancelada pelo usuário."), false,
             {}, QStringLiteral("Gravação cancelada pelo usuário."));
     }
+    // A proxy's or web server's error page is never the sentence: the error's own message and
+    // kind decide, else the fallback. Plain text bodies still speak.
+    void markupBodies_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("502 page") << 502 << QStringLiteral("Status 502 error")
+                                  << QByteArray("<html><body>Bad Gateway</body></html>") << kServerTalk;
+        QTest::newRow("503 page after blanks")
+            << 503 << QStringLiteral("Status 503 error")
+            << QByteArray("\n  <!DOCTYPE html><html><head><title>503</title></head></html>") << kServerTalk;
+        QTest::newRow("404 page without a message")
+            << 404 << QString() << QByteArray("<h1>Not Found</h1>") << kFallback;
+        QTest::newRow("body inside other text")
+            << 502 << QString() << QByteArray("Erro: <body>Bad Gateway</body>") << kFallback;
+        QTest::newRow("markup as a JSON text") << 502 << QStringLiteral("Status 502 error")
+                                               << QByteArray(R"("<html>Bad Gateway</html>")") << kServerTalk;
+        QTest::newRow("plain text on 503")
+            << 503 << QStringLiteral("Status 503 error") << QByteArray("Servidor em manutencao.")
+            << QStringLiteral("Servidor em manutencao.");
+        QTest::newRow("plain text code on 502")
+            << 502 << QStringLiteral("Status 502 error") << QByteArray("service_unavailable") << kUnavailable;
+    }
+    void markupBodies() {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        const HttpError error = clientError(HttpErrorKind::badResponse, message, body, status);
+        QCOMPARE(userFacingError(error), expected);
+        QCOMPARE(userFacingError(QString::fromUtf8(body)), body.contains('<') ? kFallback : expected);
+    }
+
     void clientErrors() {
         QFETCH(HttpErrorKind, kind);
         QFETCH(QString, message);

@@ -1,12 +1,12 @@
 #include "core/config/local_app_config_store.h"
 
+#include "core/io/atomic_file.h"
 #include "core/json/json.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThreadPool>
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -27,17 +27,6 @@ State& state() {
     return s;
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
 QString textForm(const Json& value) {
     if (value.is_string()) return toQString(value.get<std::string>());
     return QString::fromUtf8(dumpJson(value));
@@ -49,8 +38,9 @@ QCoro::Task<bool> save() {
     const QByteArray bytes = dumpJson(state().map, 2);
     // Named, not a temporary inside co_await: GCC 12 destroys such a capturing lambda twice.
     const auto job = [path, bytes] {
-        if (writeFileAtomically(path, bytes)) return true;
-        qDebug().noquote() << "LocalAppConfigStore.save: não foi possível gravar" << path;
+        QString error;
+        if (io::writeFileAtomically(path, bytes, &error)) return true;
+        qDebug().noquote() << "LocalAppConfigStore.save: não foi possível gravar" << path << error;
         return false;
     };
     QFuture<bool> done = QtConcurrent::run(&diskWriterPool(), job);

@@ -1,13 +1,13 @@
 #include "core/config/points_preferences.h"
 
 #include "core/http/base_url.h"
+#include "core/io/atomic_file.h"
 #include "core/json/json.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace vk {
@@ -70,14 +70,12 @@ QCoro::Task<std::optional<QVariantMap>> PointsPreferences::loadPointServerConfig
 
 QCoro::Task<void> PointsPreferences::savePointServerConfig(QString host, int port) {
     const QString path = resolveFilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
     Json obj = Json::object();
     obj["host"] = toStd(host);
     obj["port"] = port;
-    QSaveFile file(path);
-    const QByteArray bytes = dumpJson(obj);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        qDebug().noquote() << "PointsPreferences.savePointServerConfig error: " + file.errorString();
+    QString error;
+    if (!io::writeFileAtomically(path, dumpJson(obj), &error))
+        qDebug().noquote() << "PointsPreferences.savePointServerConfig error: " + error;
     co_return;
 }
 

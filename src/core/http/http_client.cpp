@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QSslConfiguration>
 
+#include <cstring>
+
 #include <qcoro/qcorosignal.h>
 
 namespace vk::http {
@@ -88,6 +90,65 @@ QHttpMultiPart* buildMultipart(const MultipartForm& form) {
     }
     return multi;
 }
+
+// A request body that can be read once only. Qt's network layer sends a request again by itself
+// when a kept-alive connection closes before the answer; it can only do so by rewinding the
+// body, and this body refuses to rewind. A write the server cannot recognise as a repeat (no
+// idempotency key) therefore reaches it at most once per call.
+class OneShotBody : public QIODevice {
+  public:
+    explicit OneShotBody(QByteArray data) : m_data(std::move(data)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    bool seek(qint64) override { return false; }
+    qint64 bytesAvailable() const override { return (m_data.size() - m_read) + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return m_read >= m_data.size() && QIODevice::bytesAvailable() == 0; }
+
+  protected:
+    qint64 readData(char* out, qint64 max) override {
+        const qint64 n = qMin(max, qint64(m_data.size()) - m_read);
+        if (n <= 0) return m_read >= m_data.size() ? -1 : 0;
+        memcpy(out, m_data.constData() + m_read, size_t(n));
+        m_read += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+  private:
+    QByteArray m_data;
+    qint64 m_read = 0;
+};
+
+bool isSafeMethod(const QByteArray& verb) {
+    return verb == "GET" || verb == "HEAD" || verb == "OPTIONS";
+}
+
+// The one wording the client itself gives: after a write without idempotency key went out, its
+// answer was lost; the server may or may not have recorded it, and sending it again could record
+// it twice.
+QString unknownOutcomeMessage() {
+    return QStringLiteral("Sem resposta do servidor. Confira se a operação foi registrada antes de repetir.");
+}
+
+int defaultPort(const QUrl& url) {
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
+// Headers that carry nothing about who is asking; everything else (the session, the API key, the
+// signature, cookies, the machine) stays with the origin it was set for.
+bool isNeutralHeader(const QByteArray& name) {
+    for (const char* neutral : {"Accept", "Accept-Language", "Accept-Encoding", "User-Agent", "Content-Type"})
+        if (name.compare(neutral, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+constexpr int kMaxRedirects = 10;
 
 // The limits of one exchange, each armed on the Clock so tests can drive them.
 class ExchangeTimers {
@@ -198,8 +259,54 @@ QCoro::Task<HttpResponse> HttpClient::fetch(RequestOptions options) {
     throw *failure;
 }
 
+namespace {
+// One request on the wire. A redirect the client may follow is answered with its target in
+// *redirect instead of failing; errors always name options, the request as the caller made it.
+QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptions& clientOptions,
+                                   const RequestOptions& options, QUrl url, QString method, Headers headers,
+                                   Body body, QUrl* redirect);
+}  // namespace
+
 QCoro::Task<HttpResponse> HttpClient::send(const RequestOptions& options) {
-    const QUrl url = options.uri();
+    // Redirects are followed here, not by the network layer: it would carry every header of the
+    // first request to whatever host the answer names. Within the origin a hop keeps the headers;
+    // to another origin it keeps only the neutral ones.
+    QUrl url = options.uri();
+    QString method = options.method.toUpper();
+    Headers headers = options.headers;
+    Body body = options.body;
+    for (int hop = 0;; ++hop) {
+        QUrl next;
+        HttpResponse response =
+            co_await exchange(m_nam, m_options, options, url, method, headers, body, &next);
+        if (next.isEmpty()) co_return response;
+        if (hop + 1 > kMaxRedirects)
+            throw HttpError(HttpErrorKind::connectionError, options, QStringLiteral("too many redirects"),
+                            std::nullopt, {}, QStringLiteral("too many redirects"));
+        if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+            next.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+            throw HttpError(HttpErrorKind::connectionError, options, QStringLiteral("insecure redirect"),
+                            std::nullopt, {}, QStringLiteral("redirect from https to ") + next.scheme());
+        const int status = response.statusCode;
+        if (status == 303 || ((status == 301 || status == 302) && method == QLatin1String("POST"))) {
+            if (method != QLatin1String("HEAD")) method = QStringLiteral("GET");
+            body = Body{};
+            headers.remove("Content-Type");
+        }
+        if (!sameOrigin(url, next)) {
+            Headers kept;
+            for (const auto& [name, value] : headers.entries())
+                if (isNeutralHeader(name)) kept.append(name, value);
+            headers = kept;
+        }
+        url = next;
+    }
+}
+
+namespace {
+QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptions& clientOptions,
+                                   const RequestOptions& options, QUrl url, QString method, Headers headers,
+                                   Body body, QUrl* redirect) {
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
         throw HttpError(HttpErrorKind::unknown, options, QStringLiteral("Endereço inválido"), std::nullopt,
                         {}, url.errorString());
@@ -208,14 +315,13 @@ QCoro::Task<HttpResponse> HttpClient::send(const RequestOptions& options) {
         throw HttpError(HttpErrorKind::cancel, options, defaultMessage(HttpErrorKind::cancel));
 
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    if (url.scheme() == QLatin1String("https") && !m_options.extraCaCertificates.isEmpty()) {
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (url.scheme() == QLatin1String("https") && !clientOptions.extraCaCertificates.isEmpty()) {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.addCaCertificates(m_options.extraCaCertificates);
+        ssl.addCaCertificates(clientOptions.extraCaCertificates);
         request.setSslConfiguration(ssl);
     }
-    const Body& body = options.body;
-    if (!options.headers.contains("Content-Type")) {
+    if (!headers.contains("Content-Type")) {
         if (body.kind == Body::Kind::json)
             request.setRawHeader("Content-Type", "application/json");
         else if (body.kind == Body::Kind::text)
@@ -223,22 +329,31 @@ QCoro::Task<HttpResponse> HttpClient::send(const RequestOptions& options) {
         else if (body.kind == Body::Kind::bytes)
             request.setRawHeader("Content-Type", body.contentType);
     }
-    for (const auto& [name, value] : options.headers.entries()) {
+    for (const auto& [name, value] : headers.entries()) {
         // A multipart body brings its own boundary in Content-Type.
         if (body.isMultipart() && name.compare("Content-Type", Qt::CaseInsensitive) == 0) continue;
         request.setRawHeader(name, value);
     }
 
-    const QByteArray verb = options.method.toUpper().toLatin1();
+    const QByteArray verb = method.toLatin1();
+    // A write the server cannot tell from a repeat goes out at most once (see OneShotBody).
+    const bool atMostOnce =
+        !isSafeMethod(verb) && !headers.contains("Idempotency-Key") && !body.isMultipart();
     QNetworkReply* raw = nullptr;
     if (body.isMultipart()) {
         QHttpMultiPart* multi = buildMultipart(body.multipart ? *body.multipart : MultipartForm{});
-        raw = m_nam->sendCustomRequest(request, verb, multi);
+        raw = nam->sendCustomRequest(request, verb, multi);
         multi->setParent(raw);
+    } else if (atMostOnce) {
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        request.setHeader(QNetworkRequest::ContentLengthHeader, body.data.size());
+        auto* once = new OneShotBody(body.kind == Body::Kind::none ? QByteArray() : body.data);
+        raw = nam->sendCustomRequest(request, verb, once);
+        once->setParent(raw);
     } else if (body.kind == Body::Kind::none) {
-        raw = verb == "GET" ? m_nam->get(request) : m_nam->sendCustomRequest(request, verb);
+        raw = verb == "GET" ? nam->get(request) : nam->sendCustomRequest(request, verb);
     } else {
-        raw = m_nam->sendCustomRequest(request, verb, body.data);
+        raw = nam->sendCustomRequest(request, verb, body.data);
     }
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
         raw, [](QNetworkReply* r) { r->deleteLater(); });
@@ -251,9 +366,9 @@ QCoro::Task<HttpResponse> HttpClient::send(const RequestOptions& options) {
     };
 
     const QString host = url.host();
-    const int connectMs = options.connectTimeoutMs.value_or(m_options.connectTimeoutMs);
-    const int sendMs = options.sendTimeoutMs.value_or(m_options.sendTimeoutMs);
-    const int receiveMs = options.receiveTimeoutMs.value_or(m_options.receiveTimeoutMs);
+    const int connectMs = options.connectTimeoutMs.value_or(clientOptions.connectTimeoutMs);
+    const int sendMs = options.sendTimeoutMs.value_or(clientOptions.sendTimeoutMs);
+    const int receiveMs = options.receiveTimeoutMs.value_or(clientOptions.receiveTimeoutMs);
     ExchangeTimers timers;
     QObject context;  // receiver of the reply's signals below; they die with this frame
     bool connected = false;
@@ -278,9 +393,9 @@ QCoro::Task<HttpResponse> HttpClient::send(const RequestOptions& options) {
     timers.arm(timers.connect, connectMs, [&] { abortAs(HttpErrorKind::connectionTimeout); });
 
     QObject::connect(raw, &QNetworkReply::encrypted, &context, [&, raw] {
-        if (m_options.validateCertificate) {
+        if (clientOptions.validateCertificate) {
             const QSslCertificate cert = raw->sslConfiguration().peerCertificate();
-            if (!cert.isNull() && !m_options.validateCertificate(cert, host)) {
+            if (!cert.isNull() && !clientOptions.validateCertificate(cert, host)) {
                 abortAs(HttpErrorKind::badCertificate);
                 return;
             }
@@ -289,7 +404,7 @@ QCoro::Task<HttpResponse> HttpClient::send(const RequestOptions& options) {
     });
     QObject::connect(raw, &QNetworkReply::sslErrors, &context, [&, raw](const QList<QSslError>&) {
         const QSslCertificate cert = raw->sslConfiguration().peerCertificate();
-        if (m_options.badCertificateCallback && m_options.badCertificateCallback(cert, host))
+        if (clientOptions.badCertificateCallback && clientOptions.badCertificateCallback(cert, host))
             raw->ignoreSslErrors();
     });
     QObject::connect(raw, &QNetworkReply::uploadProgress, &context, [&](qint64 sentBytes, qint64) {
@@ -323,15 +438,36 @@ QCoro::Task<HttpResponse> HttpClient::send(const RequestOptions& options) {
     }
     if (response.statusCode > 0) {
         if (response.statusCode >= 200 && response.statusCode <= 299) co_return response;
+        const int code = response.statusCode;
+        const bool followable = code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
+        if (followable && redirect && response.headers.contains("Location")) {
+            const QUrl target = url.resolved(
+                QUrl::fromEncoded(response.headers.valueOr("Location").trimmed(), QUrl::TolerantMode));
+            if (target.isValid() && !target.host().isEmpty() &&
+                (target.scheme() == QLatin1String("http") || target.scheme() == QLatin1String("https"))) {
+                *redirect = target;
+                co_return response;
+            }
+        }
         throw HttpError(
             HttpErrorKind::badResponse, options,
             QStringLiteral("Status ") + QString::number(response.statusCode) + QStringLiteral(" error"),
             response, {}, raw->errorString());
     }
-    const HttpErrorKind kind = kindForNetworkError(raw->error());
+    const QNetworkReply::NetworkError networkError = raw->error();
+    // Qt fails a request with ContentReSendError only when it wanted to send it again, so that
+    // one went out whatever the signals said.
+    if (atMostOnce && (networkError == QNetworkReply::ContentReSendError ||
+                       (sent && (networkError == QNetworkReply::RemoteHostClosedError ||
+                                 kindForNetworkError(networkError) == HttpErrorKind::connectionError)))) {
+        throw HttpError(HttpErrorKind::connectionError, options, unknownOutcomeMessage(), std::nullopt, {},
+                        raw->errorString());
+    }
+    const HttpErrorKind kind = kindForNetworkError(networkError);
     const QString message =
         kind == HttpErrorKind::connectionError ? raw->errorString() : defaultMessage(kind);
     throw HttpError(kind, options, message, std::nullopt, {}, raw->errorString());
 }
+}  // namespace
 
 }  // namespace vk::http

@@ -4,6 +4,8 @@
 #include "core/crypto/crypto.h"
 #include "utils/user_facing_error.h"
 
+#include <QUrl>
+
 namespace vk {
 
 namespace der {
@@ -46,6 +48,33 @@ class ErrorWordingStep : public http::Interceptor {
         co_return std::nullopt;
     }
 };
+
+// A pin can only be checked over TLS: plain http:// to a pinned host would skip it silently, so
+// such a request never leaves.
+class PinnedSchemeGuard : public http::Interceptor {
+  public:
+    explicit PinnedSchemeGuard(QString domain) : m_domain(std::move(domain)) {}
+    QCoro::Task<void> onRequest(http::RequestOptions& options, http::HttpClient&) override {
+        const QUrl url = options.uri();
+        if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 &&
+            VarkendalHttp::hostRequiresPin(url.host(), m_domain)) {
+            throw sanitizeClientError(http::HttpError(http::HttpErrorKind::badCertificate, options,
+                                                      QStringLiteral("bad certificate"), std::nullopt, {},
+                                                      QStringLiteral("pinned host over plain http")));
+        }
+        co_return;
+    }
+
+  private:
+    QString m_domain;
+};
+
+// "api.example.com." names the same host as "api.example.com".
+QString withoutTrailingDots(const QString& name) {
+    QString out = name.toLower();
+    while (out.endsWith(QLatin1Char('.'))) out.chop(1);
+    return out;
+}
 }  // namespace
 
 std::shared_ptr<http::Interceptor> VarkendalHttp::errorWordingInterceptor() {
@@ -96,8 +125,8 @@ QStringList VarkendalHttp::pinnedSpkiSha256List() {
 }
 
 bool VarkendalHttp::hostRequiresPin(const QString& host, const QString& domain) {
-    const QString h = host.toLower();
-    const QString d = domain.toLower();
+    const QString h = withoutTrailingDots(host);
+    const QString d = withoutTrailingDots(domain);
     if (d.isEmpty()) return false;
     return h == d || h.endsWith(QLatin1Char('.') + d);
 }
@@ -129,6 +158,8 @@ std::unique_ptr<http::HttpClient> VarkendalHttp::createClient(const QString& bas
         };
     }
     auto client = std::make_unique<http::HttpClient>(std::move(options));
+    if (!pinning.domain.isEmpty())
+        client->addInterceptor(std::make_shared<PinnedSchemeGuard>(pinning.domain));
     client->addInterceptor(errorWordingInterceptor());
     return client;
 }

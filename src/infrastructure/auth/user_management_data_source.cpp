@@ -3,10 +3,12 @@
 #include "core/http/base_url.h"
 #include "core/http/http_client.h"
 #include "core/json/json_readers.h"
+#include "core/write_confirmation/write_confirmation_gate.h"
 #include "domain/errors/user_management_exception.h"
 #include "infrastructure/api/varkendal_http_client.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 #include "utils/auth_preferences.h"
+#include "utils/user_facing_error.h"
 
 namespace vk {
 
@@ -52,10 +54,11 @@ QString clientErrorMessage(const http::HttpError& error) {
             if (!message.isEmpty()) return message;
         } else if (parsed.is_string()) {
             const QString text = toQString(parsed.get<std::string>());
-            if (!text.trimmed().isEmpty()) return text;
+            if (!text.trimmed().isEmpty() && !isMarkupText(text)) return text;
         } else if (parsed.is_discarded()) {
+            // A proxy's error page is no message: the client's sentence stands.
             const QString text = QString::fromUtf8(bytes);
-            if (!text.trimmed().isEmpty()) return text;
+            if (!text.trimmed().isEmpty() && !isMarkupText(text)) return text;
         }
     }
     const QString message = error.message();
@@ -206,6 +209,9 @@ UserManagementDataSource::UserManagementDataSource(const QString& baseUrl,
     options.connectTimeoutMs = 5000;
     options.receiveTimeoutMs = 15000;
     m_client = std::make_unique<http::HttpClient>(std::move(options));
+    // Deleting a user, changing a privilege or resetting a password waits for the typed code,
+    // before anything is signed or sent, as on the sales client.
+    WriteConfirmationGate::attachTo(*m_client);
     for (auto& interceptor : leading) m_client->addInterceptor(std::move(interceptor));
     m_client->addInterceptor(std::make_shared<UserSessionStep>(m_session));
     m_client->addInterceptor(VarkendalHttp::errorWordingInterceptor());

@@ -25,7 +25,8 @@ class UserManagementDataSource {
   public:
     // On the API base address.
     UserManagementDataSource();
-    // `leading` run before the session step, in order (the write confirmation gate goes here).
+    // The write confirmation gate comes first; `leading` run after it and before the session
+    // step, in order.
     explicit UserManagementDataSource(const QString& baseUrl,
                                       std::vector<std::shared_ptr<http::Interceptor>> leading = {});
     ~UserManagementDataSource();

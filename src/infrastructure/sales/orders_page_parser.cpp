@@ -26,11 +26,8 @@ QString asString(const Json& value) {
 
 qint64 asInt(const Json& value) {
     if (value.is_null()) return 0;
-    if (value.is_number_integer()) return value.get<qint64>();
-    if (value.is_number_float()) {
-        const double d = value.get<double>();
-        return std::isfinite(d) ? static_cast<qint64>(d) : 0;
-    }
+    // The shared reader's range guard: a double past the 64-bit range ("page": 1e300) reads as 0.
+    if (value.is_number()) return json::parseInt(value);
     return json::parseIntText(json::textForm(value));
 }
 
@@ -337,6 +334,8 @@ void restoreIntegralDecimals(const QByteArray& raw, const ParsedPage& parsed, QL
 
 OrdersPage buildOrdersPage(const QByteArray& raw, int limit) {
     OrdersPage page;
+    // The same depth limit as every other answer: deeper nesting is unreadable, the empty page.
+    if (json::jsonNestingExceeds(raw)) return page;
     QJsonParseError error;
     const QJsonDocument body = QJsonDocument::fromJson(raw, &error);
     if (error.error != QJsonParseError::NoError || body.isNull()) {

@@ -184,10 +184,13 @@ class SalesRequestPipeline : public http::Interceptor {
             }
         }
 
+        // An absolute address naming the API server itself is guarded like a path; one pointing
+        // elsewhere carries no session and is not the guard's business.
         const QString path = requestPath(options);
         const bool absolute = path != options.path;
-        if (!absolute && path.startsWith(QLatin1String("/api/")) && !isPublicApiPath(path) &&
-            !options.headers.contains("Authorization") && !options.headers.contains("X-Session-Token")) {
+        if ((!absolute || goesToApiServer(options)) && path.startsWith(QLatin1String("/api/")) &&
+            !isPublicApiPath(path) && !options.headers.contains("Authorization") &&
+            !options.headers.contains("X-Session-Token")) {
             if (auto& expired = SalesDataSourceCore::onSessionExpired()) {
                 try {
                     expired();

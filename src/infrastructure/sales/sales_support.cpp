@@ -2,6 +2,7 @@
 
 #include "core/network/connection_health.h"
 #include "utils/auth_preferences.h"
+#include "utils/user_facing_error.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -52,7 +53,7 @@ QString extrairMensagemErroApi(const Json& body) {
         }
     }
     QString text = responseText(body).trimmed();
-    if (text.isEmpty()) return {};
+    if (text.isEmpty() || isMarkupText(text)) return {};
     if (text.size() > 240) text = text.left(240);
     return humanizarMensagemErroApi(text);
 }
@@ -61,7 +62,8 @@ QString extrairMensagemErroApi(const QByteArray& body) {
     const Json parsed = parseJson(body);
     if (parsed.is_discarded()) {
         QString text = QString::fromUtf8(body).trimmed();
-        if (text.isEmpty()) return {};
+        // A proxy's error page is no message: the caller's own wording stands.
+        if (text.isEmpty() || isMarkupText(text)) return {};
         if (text.size() > 240) text = text.left(240);
         return humanizarMensagemErroApi(text);
     }

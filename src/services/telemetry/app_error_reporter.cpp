@@ -11,6 +11,7 @@
 #include "core/machine_id.h"
 #include "core/time/clock.h"
 #include "platform/secure_storage.h"
+#include "platform/stack_trace.h"
 #include "utils/auth_preferences.h"
 
 #include <QDebug>
@@ -135,6 +136,13 @@ Json variantToJson(const QVariant& v) {
             if (!v.isValid() || v.isNull()) return nullptr;
             return toStd(v.toString());
     }
+}
+
+Json extraToJson(const AppErrorReporter::Extra& extra) {
+    Json obj = Json::object();
+    for (const auto& [key, value] : extra)
+        obj[toStd(key)] = isSecretKey(key) ? Json("***") : variantToJson(value);
+    return obj;
 }
 
 QCoro::Task<std::vector<Json>> loadPending() {
@@ -299,7 +307,7 @@ QCoro::Task<void> AppErrorReporter::report(QString rawError, QString origin, Rep
         body["origem"] = toStd(origin.trimmed());
         body["app_mode"] = toStd(appModeName(currentAppMode()));
         if (!deviceId.isEmpty()) body["device_uuid"] = toStd(deviceId);
-        if (!options.extra.isEmpty()) body["extra"] = variantToJson(options.extra);
+        if (!options.extra.isEmpty()) body["extra"] = extraToJson(options.extra);
 
         const bool delivered = co_await deliverPayload(body, key, apiKey, deviceId);
         if (!delivered) co_await enqueuePending(body, key);
@@ -313,7 +321,9 @@ void AppErrorReporter::reportZoneError(std::exception_ptr error, const QString& 
 
 void AppErrorReporter::reportUiError(std::exception_ptr error, const QString& context) {
     qDebug().noquote() << "Erro não tratado:" << describeError(error);
-    spawn(report(describeError(error), QStringLiteral("qt"), ReportOptions{{}, {}, context, {}}));
+    // Called from the catch around the event handler: the stack shows where it was stopped.
+    const QString stackTrace = captureStackTrace(1);
+    spawn(report(describeError(error), QStringLiteral("qt"), ReportOptions{stackTrace, {}, context, {}}));
 }
 
 void AppErrorReporter::reportApiError(const http::HttpError& error) {
@@ -331,7 +341,7 @@ void AppErrorReporter::reportApiError(const http::HttpError& error) {
                error.causeText();
     if (status > 0) text = QStringLiteral("HTTP ") + QString::number(status) + QStringLiteral(": ") + text;
     const QString method = error.request().method.toUpper();
-    QVariantMap extra;
+    Extra extra;
     if (status > 0) extra.insert(QStringLiteral("http_status"), status);
     extra.insert(QStringLiteral("path"), path);
     extra.insert(QStringLiteral("method"), method);
@@ -342,10 +352,10 @@ void AppErrorReporter::reportApiError(const http::HttpError& error) {
 }
 
 QCoro::Task<void> AppErrorReporter::reportLoginConnectionFailure(QString errorTextValue, QString funcao,
-                                                                 QString username, QVariantMap extra) {
-    QVariantMap merged;
+                                                                 QString username, Extra extra) {
+    Extra merged;
     if (!username.trimmed().isEmpty()) merged.insert(QStringLiteral("username"), username.trimmed());
-    for (auto it = extra.cbegin(); it != extra.cend(); ++it) merged.insert(it.key(), it.value());
+    for (const auto& [key, value] : extra) merged.insert(key, value);
     ReportOptions options;
     options.tela = QStringLiteral("login");
     options.funcao = funcao;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "utils/ordered_map.h"
+
 #include <QString>
-#include <QVariantMap>
+#include <QVariant>
 
 #include <exception>
 #include <optional>
@@ -21,11 +23,14 @@ namespace vk {
 // Never raises to its callers, and never carries a secret.
 class AppErrorReporter {
   public:
+    // Extra members of a report, sent in the order given.
+    using Extra = OrderedMap<QVariant>;
+
     struct ReportOptions {
         QString stackTrace;
         QString tela;
         QString funcao;
-        QVariantMap extra;
+        Extra extra;
     };
 
     static void install();
@@ -37,8 +42,9 @@ class AppErrorReporter {
     static void reportUiError(std::exception_ptr error, const QString& context = {});
     // A failed server request, unless it must be skipped (reports, version checks, marked requests).
     static void reportApiError(const http::HttpError& error);
+    // "username" (when given) leads the extra members, then `extra` in its order.
     static QCoro::Task<void> reportLoginConnectionFailure(QString errorText, QString funcao, QString username,
-                                                          QVariantMap extra = {});
+                                                          Extra extra = {});
 
     static void setUsuario(const std::optional<QString>& login);
     static void setCurrentScreen(const QString& screen);

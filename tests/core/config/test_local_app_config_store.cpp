@@ -1,43 +1,21 @@
 #include "core/config/local_app_config_store.h"
 #include "support/async.h"
+#include "support/file_size_limit.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 
 #include <QDir>
 #include <QTest>
 
-#include <csignal>
 #include <memory>
 #include <vector>
-
-#include <sys/resource.h>
 
 using namespace vk;
 using vk::test::await;
 using vk::test::readFile;
 using vk::test::writeFile;
 
-namespace {
-// Lowers the largest file size this process may write, so a write fails even for root.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-  private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-}  // namespace
+using vk::test::FileSizeLimit;
 
 class LocalAppConfigStoreTest : public QObject {
     Q_OBJECT
@@ -163,7 +141,8 @@ class LocalAppConfigStoreTest : public QObject {
     void unusableLocationKeepsWorkingInMemory() {
         // A folder where the file should be: it cannot be read nor replaced.
         QVERIFY(QDir().mkpath(configPath()));
-        await(LocalAppConfigStore::writeString(QStringLiteral("k"), QStringLiteral("v")));
+        QVERIFY(!await(LocalAppConfigStore::writeString(QStringLiteral("k"), QStringLiteral("v"))));
+        QVERIFY(!await(LocalAppConfigStore::deleteKey(QStringLiteral("other"))));
         QCOMPARE(await(LocalAppConfigStore::readString(QStringLiteral("k"))),
                  std::optional<QString>(QStringLiteral("v")));
         QVERIFY(QFileInfo(configPath()).isDir());
@@ -171,8 +150,9 @@ class LocalAppConfigStoreTest : public QObject {
 
     void writeLeavesNoTemporaryFiles() {
         for (int i = 0; i < 5; ++i)
-            await(LocalAppConfigStore::writeString(QStringLiteral("k%1").arg(i), QString::number(i)));
-        await(LocalAppConfigStore::deleteKey(QStringLiteral("k0")));
+            QVERIFY(
+                await(LocalAppConfigStore::writeString(QStringLiteral("k%1").arg(i), QString::number(i))));
+        QVERIFY(await(LocalAppConfigStore::deleteKey(QStringLiteral("k0"))));
         QCOMPARE(folderEntries(), QStringList{QStringLiteral("config.json")});
     }
 
@@ -181,8 +161,8 @@ class LocalAppConfigStoreTest : public QObject {
         const QByteArray before = readFile(configPath());
         {
             const FileSizeLimit limit(1024);
-            await(LocalAppConfigStore::writeString(QStringLiteral("big"),
-                                                   QString(64 * 1024, QLatin1Char('x'))));
+            QVERIFY(!await(LocalAppConfigStore::writeString(QStringLiteral("big"),
+                                                            QString(64 * 1024, QLatin1Char('x')))));
         }
         QCOMPARE(readFile(configPath()), before);
         QCOMPARE(folderEntries(), QStringList{QStringLiteral("config.json")});
@@ -190,6 +170,23 @@ class LocalAppConfigStoreTest : public QObject {
         QCOMPARE(await(LocalAppConfigStore::readString(QStringLiteral("big")))->size(), 64 * 1024);
         await(LocalAppConfigStore::deleteKey(QStringLiteral("big")));
         QCOMPARE(readFile(configPath()), before);
+    }
+
+    // A small change is buffered whole, so the full disk only shows when the buffer reaches the
+    // file: the cut-off text must never replace the good file.
+    void failedFlushKeepsPreviousFileAndTellsTheCaller() {
+        QVERIFY(await(LocalAppConfigStore::writeString(QStringLiteral("device_id"), QStringLiteral("d-1"))));
+        const QByteArray before = readFile(configPath());
+        {
+            const FileSizeLimit limit(16);
+            QVERIFY(!await(
+                LocalAppConfigStore::writeString(QStringLiteral("note"), QString(200, QLatin1Char('y')))));
+            QVERIFY(!await(LocalAppConfigStore::deleteKey(QStringLiteral("device_id"))));
+        }
+        QCOMPARE(readFile(configPath()), before);
+        QCOMPARE(folderEntries(), QStringList{QStringLiteral("config.json")});
+        QVERIFY(await(LocalAppConfigStore::writeString(QStringLiteral("note"), QStringLiteral("ok"))));
+        QCOMPARE(readFile(configPath()), QByteArray("{\n  \"note\": \"ok\"\n}"));
     }
 
     void overlappingWritesLandInOrder() {

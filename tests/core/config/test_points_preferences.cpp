@@ -1,6 +1,7 @@
 #include "core/config/points_preferences.h"
 #include "core/http/base_url.h"
 #include "support/async.h"
+#include "support/file_size_limit.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 
@@ -94,6 +95,17 @@ class PointsPreferencesTest : public QObject {
                 QRegularExpression(QStringLiteral("^PointsPreferences\\.loadPointServerConfig error: ")));
         QCOMPARE(await(PointsPreferences::loadPointServerConfig()), std::nullopt);
         QCOMPARE(readFile(path), content);
+    }
+
+    // A disk that fills during the save leaves the last good address in place.
+    void failedSaveKeepsPreviousFile() {
+        await(PointsPreferences::savePointServerConfig(QStringLiteral("servidor"), 5051));
+        const QByteArray before = readFile(PointsPreferences::resolveFilePath());
+        {
+            const vk::test::FileSizeLimit limit(8);
+            await(PointsPreferences::savePointServerConfig(QString(300, QLatin1Char('h')), 5052));
+        }
+        QCOMPARE(readFile(PointsPreferences::resolveFilePath()), before);
     }
 
     void saveReplacesFile() {

@@ -38,11 +38,54 @@ class VarkendalHttpTest : public QObject {
         QTest::newRow("subdomain, mixed case") << "API.Varkendal.com.br" << true;
         QTest::newRow("letters without dot") << "xvarkendal.com.br" << false;
         QTest::newRow("other") << "example.org" << false;
+        QTest::newRow("the domain with a trailing dot") << "varkendal.com.br." << true;
+        QTest::newRow("subdomain with a trailing dot") << "api.varkendal.com.br." << true;
+        QTest::newRow("other with a trailing dot") << "example.org." << false;
     }
     void hostRequiresPin() {
         QFETCH(QString, host);
         QFETCH(bool, required);
         QCOMPARE(VarkendalHttp::hostRequiresPin(host, QStringLiteral("varkendal.com.br")), required);
+    }
+
+    // The certificate check of a pinned client treats the trailing-dot name as the pinned host.
+    void trailingDotHostIsPinned() {
+        const auto leaf = vk::test::makeSelfSigned("localhost", {"localhost"}, {"127.0.0.1"});
+        PinningConfig pinning{QStringLiteral("localhost"), {QString(95, QLatin1Char('A'))}};
+        auto client = VarkendalHttp::createClient(QStringLiteral("https://localhost:1"), 5000, 5000, pinning);
+        QVERIFY(client->options().validateCertificate);
+        QVERIFY(!client->options().validateCertificate(leaf.certificate, QStringLiteral("localhost.")));
+        QVERIFY(!client->options().badCertificateCallback(leaf.certificate, QStringLiteral("localhost.")));
+        QVERIFY(client->options().validateCertificate(leaf.certificate, QStringLiteral("127.0.0.1")));
+    }
+
+    // Plain http:// cannot carry the pin check: a pinned host is refused before anything is sent;
+    // other hosts still work over http.
+    void plainHttpToPinnedHost_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("pinnedDomain");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("pinned host") << "localhost"
+                                     << "localhost"
+                                     << "badCertificate";
+        QTest::newRow("pinned host, upper case") << "LOCALHOST"
+                                                 << "localhost"
+                                                 << "badCertificate";
+        QTest::newRow("host not pinned") << "127.0.0.1"
+                                         << "localhost"
+                                         << "ok";
+    }
+    void plainHttpToPinnedHost() {
+        QFETCH(QString, host);
+        QFETCH(QString, pinnedDomain);
+        QFETCH(QString, expected);
+        vk::test::FakeApiServer server;
+        server.onJson("GET", "/api/ping", 200, "{}");
+        PinningConfig pinning{pinnedDomain, {QString(95, QLatin1Char('A'))}};
+        const QString base = QStringLiteral("http://%1:%2").arg(host).arg(server.port());
+        auto client = VarkendalHttp::createClient(base, 5000, 5000, pinning);
+        QCOMPARE(outcome(*client), expected);
+        QCOMPARE(server.requests.size(), expected == "ok" ? 1 : 0);
     }
 
     void pinList() {

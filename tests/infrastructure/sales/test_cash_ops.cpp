@@ -4,6 +4,7 @@
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
 #include "support/test_registry.h"
+#include "utils/user_facing_error.h"
 
 #include <QTest>
 
@@ -144,6 +145,30 @@ class CashOpsTest : public QObject {
         const auto sent = fx.server.requestsTo("POST", "/api/caixa/session/open");
         QCOMPARE(sent.size(), 1);
         QTEST(sent.first().body, "body");
+    }
+
+    // Opening a session carries no idempotency key: when its answer is lost the request is not
+    // sent again behind the operator's back, and the sentence tells them to check first.
+    void lostAnswerToOpeningIsNotRepeated() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/caixa/session/status", 200, R"({"aberto":false})");
+        fx.server.on("POST", "/api/caixa/session/open", [](const RecordedRequest&) {
+            FakeResponse dropped;
+            dropped.dropConnection = true;
+            return dropped;
+        });
+        vk::test::await(fx.dataSource->fetchCashSessionStatus(7));  // a kept-alive connection to reuse
+        QString shown;
+        try {
+            vk::test::await(fx.dataSource->openCashSession(7, "ana", 10));
+        } catch (...) {
+            shown = userFacingError(std::current_exception(), QStringLiteral("fallback"));
+        }
+        QCOMPARE(fx.server.requestsTo("POST", "/api/caixa/session/open").size(), 1);
+        QCOMPARE(shown,
+                 QStringLiteral(
+                     "Sem resposta do servidor. Confira se a operação foi registrada antes de repetir."));
     }
 
     void sessionWritesLetTheRequestErrorThrough() {

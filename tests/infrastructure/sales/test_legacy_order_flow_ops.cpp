@@ -2,6 +2,7 @@
 #include "core/json/json_object.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/message_threads.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 
@@ -190,6 +191,56 @@ class LegacyOrderFlowOpsTest : public QObject {
         QVERIFY(candidates.contains(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) + sep +
                                     "banco_dados.db"));
         QCOMPARE(candidates.size(), QSet<QString>(candidates.begin(), candidates.end()).size());
+    }
+
+    // The legacy tables are read on a worker thread: the UI thread only waits for the answer.
+    void legacyFileIsReadOffTheUiThread() {
+        vk::test::DataSourceFixture fx;
+        fx.signIn();
+        const QString folder = fx.home.file("pdv/app");
+        WorkingFolder cwd(folder);
+        vk::test::writeFile(folder + "/banco_dados.db", QByteArray("texto qualquer, não um banco de dados"));
+        vk::test::MessageThreads lines(
+            QStringLiteral("SalesLocalDataSource: não foi possível recuperar colunas"));
+        QCoro::Task<std::optional<QString>> lookup = fx.dataSource->detectOrderFlow("1");
+        QVERIFY(!lookup.isReady());
+        QCOMPARE(flowText(vk::test::await(std::move(lookup))), QStringLiteral("<none>"));
+        const QList<QThread*> threads = lines.threads();
+        QCOMPARE(threads.size(), 2);
+        for (QThread* thread : threads) QVERIFY(thread != QThread::currentThread());
+        QVERIFY(fx.server.requests.isEmpty());
+    }
+
+    // Without a legacy file anywhere, the server's order tells the flow.
+    void serverOrderWithoutALegacyFile_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("order");
+        QTest::addColumn<QString>("flow");
+        QTest::newRow("sale") << 200 << QByteArray(R"({"numero_pedido":"77","tipo":"venda","items":[]})")
+                              << "sale";
+        QTest::newRow("purchase") << 200 << QByteArray(R"({"numero_pedido":"77","type":"PURCHASE"})")
+                                  << "purchase";
+        QTest::newRow("partner by its lines")
+            << 200
+            << QByteArray(R"({"numero_pedido":"77","items":[{"purchaseUnitPrice":2,"saleUnitPrice":3}]})")
+            << "partner";
+        QTest::newRow("Compra is neither")
+            << 200 << QByteArray(R"({"numero_pedido":"77","tipo":"Compra"})") << "<none>";
+        QTest::newRow("order not found")
+            << 404 << QByteArray(R"({"error":"pedido_nao_encontrado"})") << "<none>";
+    }
+    void serverOrderWithoutALegacyFile() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, order);
+        QFETCH(QString, flow);
+        vk::test::DataSourceFixture fx;
+        fx.signIn();
+        WorkingFolder cwd(fx.home.file("pdv/app"));
+        QVERIFY(!fx.dataSource->resolveDatabasePath());
+        fx.server.onJson("GET", "/api/orders/77", status, order);
+        QCOMPARE(flowText(vk::test::await(fx.dataSource->detectOrderFlow("77"))), flow);
+        QVERIFY(!fx.server.requestsTo("GET", "/api/orders/77").isEmpty());
+        QVERIFY(!fx.dataSource->cachedLegacyDatabasePath());
     }
 
     void flowFromAServerOrder_data() {

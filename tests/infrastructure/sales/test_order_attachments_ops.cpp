@@ -1,11 +1,17 @@
+#include "core/async/disk_writer.h"
 #include "core/json/json.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/test_registry.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
+
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace vk;
 using vk::test::DataSourceFixture;
@@ -25,6 +31,15 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
+
+// Counts the answers that passed through a client's steps; added last.
+struct AnswerCounter : http::Interceptor {
+    QCoro::Task<void> onResponse(http::HttpResponse&, http::HttpClient&) override {
+        ++seen;
+        co_return;
+    }
+    int seen = 0;
+};
 
 }  // namespace
 
@@ -179,6 +194,70 @@ class OrderAttachmentsOpsTest : public QObject {
         const QStringList aside = QDir(QFileInfo(log).path()).entryList({"order_deletions.json.damaged-*"});
         QCOMPARE(aside.size(), keptAside ? 1 : 0);
         if (keptAside) QCOMPARE(readFile(QFileInfo(log).path() + "/" + aside.first()), existing);
+        QDir::setCurrent(previous);
+    }
+
+    // The log is read and rewritten on the disk writer's thread: while that thread is busy the
+    // UI thread goes on, and the deletion completes once the record is on disk.
+    void deletionLogIsWrittenOffTheUiThread() {
+        DataSourceFixture fx;
+        fx.signIn();
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(fx.home.path());
+        const QString log = QDir(fx.home.path()).filePath("data/order_deletions.json");
+        writeFile(log, R"([{"orderNumber":"1"}])");
+        fx.server.onJson("DELETE", "/api/orders/9", 200, "{}");
+        auto answers = std::make_shared<AnswerCounter>();
+        fx.dataSource->client().addInterceptor(answers);
+
+        QSemaphore release;
+        QSemaphore busy;
+        const auto hold = [&release, &busy] {
+            busy.release();
+            release.acquire();
+        };
+        QFuture<void> held = QtConcurrent::run(&diskWriterPool(), hold);
+        busy.acquire();
+        QCoro::Task<OrderDeletionResult> deletion =
+            fx.dataSource->deleteOrderCascade("9", "9", "motivo", "ana", false, QVariantMap{{"total", 10}});
+        // Once the answer has passed the last step of the client, the deletion has gone as far as
+        // it can without the disk.
+        QTRY_VERIFY(answers->seen > 0);
+        QVERIFY(!deletion.isReady());
+        QCOMPARE(readFile(log), QByteArray(R"([{"orderNumber":"1"}])"));
+
+        release.release();
+        QVERIFY(vk::test::await(std::move(deletion)).ok);
+        const Json list = parseJson(readFile(log));
+        QVERIFY(list.is_array());
+        QCOMPARE(int(list.size()), 2);
+        QCOMPARE(list.back()["orderNumber"].get<std::string>(), "9");
+        held.waitForFinished();
+        QDir::setCurrent(previous);
+    }
+
+    // A disk that fills while the log is rewritten: the deletion itself stands, and the log
+    // keeps every earlier record byte for byte.
+    void fullDiskKeepsPreviousDeletionLog() {
+        DataSourceFixture fx;
+        fx.signIn();
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(fx.home.path());
+        const QString log = QDir(fx.home.path()).filePath("data/order_deletions.json");
+        const QByteArray existing = R"([{"orderNumber":"1","data":{"total":5}}])";
+        writeFile(log, existing);
+        fx.server.onJson("DELETE", "/api/orders/9", 200, "{}");
+        QVariantMap snapshot{{"total", 10}, {"itens", QString(400, QLatin1Char('i'))}};
+        OrderDeletionResult r;
+        {
+            const vk::test::FileSizeLimit limit(existing.size());
+            r = vk::test::await(
+                fx.dataSource->deleteOrderCascade("9", "9", "motivo", "ana", false, snapshot));
+        }
+        QVERIFY(r.ok);
+        QCOMPARE(readFile(log), existing);
+        QCOMPARE(QDir(QFileInfo(log).path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("order_deletions.json")});
         QDir::setCurrent(previous);
     }
 

@@ -173,6 +173,43 @@ class OrderPagesOpsTest : public QObject {
         QVERIFY(page.meta.isEmpty());
     }
 
+    // Nesting past the limit every answer shares is unreadable here too, even where Qt's own
+    // document would still take it.
+    void hostileNestingGivesTheEmptyPage_data() {
+        QTest::addColumn<int>("depth");
+        QTest::newRow("just past the limit") << 300;
+        QTest::newRow("10,000") << 10000;
+        QTest::newRow("100,000") << 100000;
+    }
+    void hostileNestingGivesTheEmptyPage() {
+        QFETCH(int, depth);
+        const QByteArray body = QByteArray(R"({"data": [{"orderNumber": "1", "extra": )") +
+                                QByteArray(depth, '[') + QByteArray(depth, ']') + QByteArray("}]}");
+        const OrdersPage page = buildOrdersPage(body, 50);
+        QVERIFY(page.orders.isEmpty());
+        QVERIFY(page.meta.isEmpty());
+    }
+
+    // Numbers past the 64-bit range where the meta reads an integer: 0, as the shared reader.
+    void hugeNumbersInMetaReadAsZero_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("1e300") << QByteArray("1e300");
+        QTest::newRow("-1e300") << QByteArray("-1e300");
+        QTest::newRow("just past the range") << QByteArray("9.3e18");
+    }
+    void hugeNumbersInMetaReadAsZero() {
+        QFETCH(QByteArray, value);
+        const QByteArray body = QByteArray(R"({"data": [], "page": )") + value + R"(, "total": )" + value +
+                                R"(, "totalPages": )" + value + "}";
+        const OrdersPage page = buildOrdersPage(body, 10);
+        QCOMPARE(page.meta.value("page").toLongLong(), 0);
+        QCOMPARE(page.meta.value("total").toLongLong(), 0);
+        QCOMPARE(page.meta.value("totalPages").toLongLong(), 0);
+        const OrdersPage fine = buildOrdersPage(R"({"data": [], "page": 3.0, "total": 12})", 10);
+        QCOMPARE(fine.meta.value("page").toLongLong(), 3);
+        QCOMPARE(fine.meta.value("total").toLongLong(), 12);
+    }
+
     void bareValueGivesTheDefaultMeta_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("text") << QByteArray(R"("ok")");

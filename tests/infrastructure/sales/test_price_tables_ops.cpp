@@ -134,7 +134,8 @@ class PriceTablesOpsTest : public QObject {
                                               {"Caio", "B"},           {"Dani", "  "}, {"15", "Sucata A"}};
         const PriceTableAssignmentsSaveResult result = vk::test::await(
             fx.dataSource->saveCounterpartyPriceTableAssignments(assignments, {{"Sucata A", 4}, {"B", 0}}));
-        QCOMPARE(result.failedKeys, (QStringList{"Bia", "Caio", "Ana"}));
+        // Unknown counterparties and refused requests alike, in the order the keys were given.
+        QCOMPARE(result.failedKeys, (QStringList{"Ana", "Bia", "Caio"}));
         QVERIFY(!result.ok());
         const auto sent = fx.server.requestsTo("POST", "/api/price-tables/assign");
         QCOMPARE(sent.size(), 3);

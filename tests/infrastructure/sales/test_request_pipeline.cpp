@@ -118,12 +118,22 @@ class RequestPipelineTest : public QObject {
         QTest::newRow("ping public") << "/api/ping" << true;
         QTest::newRow("update check public") << "/api/app/update-check" << true;
         QTest::newRow("outside api") << "/empresa/logada" << true;
+        // "{api}" stands for the API server's own address.
+        QTest::newRow("absolute address of the api server refused") << "{api}/api/orders" << false;
+        QTest::newRow("absolute address of the api server, public path") << "{api}/api/ping" << true;
+        // "{other}" stands for another server: it never gets the session, so it is not guarded.
+        QTest::newRow("absolute address elsewhere") << "{other}/api/orders" << true;
     }
     void guardWithoutSession() {
         QFETCH(QString, path);
         QFETCH(bool, sent);
         vk::test::DataSourceFixture fx;
-        fx.server.onJson("GET", path, 200, "{}");
+        vk::test::FakeApiServer other;
+        const bool elsewhere = path.startsWith(QStringLiteral("{other}"));
+        path.replace(QStringLiteral("{api}"), fx.server.baseUrl());
+        path.replace(QStringLiteral("{other}"), other.baseUrl());
+        vk::test::FakeApiServer& target = elsewhere ? other : fx.server;
+        target.onJson("GET", QUrl(path).path(), 200, "{}");
         int expired = 0;
         SalesDataSourceCore::onSessionExpired() = [&] { ++expired; };
         try {
@@ -134,9 +144,9 @@ class RequestPipelineTest : public QObject {
             QVERIFY(e.message().contains(QStringLiteral("Session token required for /api/orders")));
             QCOMPARE(userFacingError(e), QStringLiteral("Sessao expirada. Faca login de novo."));
         }
-        QCOMPARE(fx.server.requests.size(), sent ? 1 : 0);
+        QCOMPARE(target.requests.size(), sent ? 1 : 0);
         QCOMPARE(expired, sent ? 0 : 1);
-        if (sent) QVERIFY(!fx.server.requests.first().hasHeader("X-Session-Token"));
+        if (sent) QVERIFY(!target.requests.first().hasHeader("X-Session-Token"));
     }
 
     void expiredSessionIsRefused() {

@@ -50,6 +50,9 @@ class SalesSupportTest : public QObject {
         QTest::newRow("plain text cut at 240") << QByteArray(300, 'x') << QString(240, QLatin1Char('x'));
         QTest::newRow("empty") << QByteArray() << "";
         QTest::newRow("blank") << QByteArray("   ") << "";
+        QTest::newRow("proxy error page says nothing")
+            << QByteArray("  <html><body>Bad Gateway</body></html>") << "";
+        QTest::newRow("markup as a JSON text says nothing") << QByteArray(R"("<h1>503</h1>")") << "";
     }
     void extrairMensagemErroApi() {
         QFETCH(QByteArray, body);

@@ -143,7 +143,7 @@ class AppErrorReporterTest : public QObject {
         QCOMPARE(field(body, "funcao"), QStringLiteral("GET /api/x"));
         QCOMPARE(field(body, "origem"), QStringLiteral("api"));
         QCOMPARE(field(body, "extra"),
-                 QStringLiteral(R"({"http_status":404,"method":"GET","path":"/api/x"})"));
+                 QStringLiteral(R"({"http_status":404,"path":"/api/x","method":"GET"})"));
 
         for (const char* path : {"/api/app/update-check", "/api/app/erros", "/app/version"}) {
             http::RequestOptions skipped;
@@ -168,6 +168,15 @@ class AppErrorReporterTest : public QObject {
         QVERIFY(!extra.contains("s3cr3t"));
         QVERIFY(extra.contains(R"("username":"maria")"));
         QCOMPARE(field(r.lastBody(), "tela"), QStringLiteral("login"));
+    }
+
+    // "username" first, then the caller's members in the order given, as they reach the server.
+    void loginExtraKeepsItsOrder() {
+        ReporterFixture r;
+        vk::test::await(AppErrorReporter::reportLoginConnectionFailure(
+            "falha", "precheck", " maria ", {{"kind", "noInternet"}, {"attempt", 3}, {"base", "x"}}));
+        QCOMPARE(field(r.lastBody(), "extra"),
+                 QStringLiteral(R"({"username":"maria","kind":"noInternet","attempt":3,"base":"x"})"));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "core/db/database.h"
 #include "core/json/json_object.h"
 #include "core/json/json_readers.h"
+#include "infrastructure/sales/ops/order_read_ops.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -10,6 +11,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 namespace vk {
 
@@ -166,8 +171,12 @@ QCoro::Task<std::optional<QString>> SalesLegacyOrderFlowOps::detectOrderFlow(QSt
         co_return std::nullopt;
     }
     if (path) {
-        // A found file answers alone, even when reading it fails: the server is not asked.
-        const std::optional<QString> flow = flowFromLegacyDatabase(*path, orderNumber);
+        // A found file answers alone, even when reading it fails: the server is not asked. Its
+        // tables are large and unindexed, so the lookup runs on a worker thread; each lookup
+        // opens its own connection.
+        QFuture<std::optional<QString>> lookup =
+            QtConcurrent::run(&SalesLegacyOrderFlowOps::flowFromLegacyDatabase, *path, orderNumber);
+        const std::optional<QString> flow = co_await lookup;
         co_return flow;
     }
     const std::optional<JsonObject> order = co_await fetchOrderForFlow(orderNumber);
@@ -176,12 +185,13 @@ QCoro::Task<std::optional<QString>> SalesLegacyOrderFlowOps::detectOrderFlow(QSt
     co_return flow;
 }
 
-// The one place the server is asked: the order as the order-reading family reads it
-// (SalesOrderReadOps::fetchOrder, the "header" object and the "items" list). Until that family
-// offers it, there is no server answer and the desk keeps to its own rules.
+// The one place the server is asked: the order as the order-reading family reads it (the
+// "header" object and the "items" list). Its failures give no order.
 QCoro::Task<std::optional<JsonObject>> SalesLegacyOrderFlowOps::fetchOrderForFlow(QString orderNumber) {
-    Q_UNUSED(orderNumber);
-    co_return std::nullopt;
+    auto* reader = dynamic_cast<SalesOrderReadOps*>(static_cast<SalesDataSourceCore*>(this));
+    if (!reader) co_return std::nullopt;
+    std::optional<JsonObject> order = co_await reader->fetchOrder(orderNumber);
+    co_return order;
 }
 
 }  // namespace vk

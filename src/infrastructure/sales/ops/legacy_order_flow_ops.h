@@ -14,7 +14,7 @@ struct JsonObject;
 // Which trading tab an existing order belongs to. On a PC that still holds the old local
 // database file "banco_dados.db", that file alone answers (its tables "compras" and
 // "vendas"); only where there is no such file is the order read from the server. The file is
-// opened read-only for each lookup and never written or created.
+// opened read-only for each lookup, on a worker thread, and never written or created.
 class SalesLegacyOrderFlowOps : public virtual SalesDataSourceCore {
   public:
     // "purchase", "sale", "partner", or nothing when it cannot be told. The legacy file never
@@ -31,7 +31,7 @@ class SalesLegacyOrderFlowOps : public virtual SalesDataSourceCore {
     // The flow told by a server order: its header's "type", else its lines' unit prices.
     static std::optional<QString> flowFromServerOrder(const JsonObject& order);
     // The flow told by the legacy file at path (nothing when the order is in neither table or
-    // the file cannot be read).
+    // the file cannot be read). Blocks while it reads: call it off the UI thread.
     static std::optional<QString> flowFromLegacyDatabase(const QString& path, const QString& orderNumber);
 
   private:

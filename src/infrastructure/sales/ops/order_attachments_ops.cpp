@@ -1,5 +1,7 @@
 #include "infrastructure/sales/ops/order_attachments_ops.h"
 
+#include "core/async/disk_writer.h"
+#include "core/io/atomic_file.h"
 #include "core/json/json.h"
 #include "core/json/json_variant.h"
 #include "core/time/clock.h"
@@ -8,7 +10,11 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QThreadPool>
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 namespace vk {
 
@@ -31,9 +37,9 @@ QString attachmentsPath(const QString& orderNumber) {
 
 // Appends one deletion record to the log. The whole list is rewritten atomically, so a crash
 // mid-write leaves the previous log intact; a log that is not a readable list is kept aside
-// under a new name instead of being overwritten, so no deletion history is lost. Runs without
-// suspending, so two appends never interleave.
-void cacheOrderDeletion(const Json& record) {
+// under a new name (ending in `stamp`) instead of being overwritten, so no deletion history is
+// lost. Runs on the one disk-writer thread, so two appends never interleave.
+void cacheOrderDeletion(const Json& record, const QString& stamp) {
     try {
         QDir dir(QDir::current());
         if (!dir.exists(QStringLiteral("data")) && !dir.mkpath(QStringLiteral("data"))) return;
@@ -48,8 +54,7 @@ void cacheOrderDeletion(const Json& record) {
             if (decoded.is_array()) {
                 list = decoded;
             } else {
-                const QString aside = path + QStringLiteral(".damaged-") +
-                                      Clock::instance().now().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+                const QString aside = path + QStringLiteral(".damaged-") + stamp;
                 if (!QFile::rename(path, aside)) {
                     qDebug() << "SalesLocalDataSource: could not keep the unreadable deletion log aside";
                     return;
@@ -58,10 +63,10 @@ void cacheOrderDeletion(const Json& record) {
             }
         }
         list.push_back(record);
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly)) return;
-        out.write(dumpJson(list));
-        out.commit();
+        QString error;
+        if (!io::writeFileAtomically(path, dumpJson(list), &error))
+            qDebug().noquote() << "SalesLocalDataSource: deletion log not written, previous log kept:"
+                               << error;
     } catch (const std::exception& e) {
         logFailure("_cacheOrderDeletion", e);
     }
@@ -187,7 +192,12 @@ QCoro::Task<OrderDeletionResult> SalesOrderAttachmentsOps::deleteOrderCascade(
             record["timestamp"] = json::fromQString(
                 Clock::instance().now().toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
             record["data"] = json::fromVariant(QVariant(*snapshot));
-            cacheOrderDeletion(record);
+            // Reading, parsing and rewriting the whole log is file work: it runs on the disk
+            // writer's thread while the UI thread waits here.
+            const QString stamp = Clock::instance().now().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+            const auto append = [record = std::move(record), stamp] { cacheOrderDeletion(record, stamp); };
+            QFuture<void> written = QtConcurrent::run(&diskWriterPool(), append);
+            co_await written;
         }
         result.ok = true;
         co_return result;

@@ -294,6 +294,7 @@ QCoro::Task<PriceTableAssignmentsSaveResult> SalesPriceTablesOps::saveCounterpar
     PriceTableAssignmentsSaveResult result;
     OrderedMap<QString> resolved;           // counterparty id -> table name, in the order first resolved
     QHash<QString, QStringList> givenKeys;  // counterparty id -> the given keys that named it
+    QSet<QString> failed;                   // given keys that did not reach the server
     auto* clients = dynamic_cast<SalesClientsOps*>(this);
 
     for (const auto& entry : assignments.entries()) {
@@ -314,7 +315,7 @@ QCoro::Task<PriceTableAssignmentsSaveResult> SalesPriceTablesOps::saveCounterpar
             }
         }
         if (counterpartyId.isEmpty()) {
-            result.failedKeys.append(rawKey);
+            failed.insert(rawKey);
             continue;
         }
         resolved.insert(counterpartyId, table);
@@ -333,8 +334,12 @@ QCoro::Task<PriceTableAssignmentsSaveResult> SalesPriceTablesOps::saveCounterpar
         } catch (const std::exception& e) {
             logFailure("saveCounterpartyPriceTableAssignments", e);
         }
-        if (!accepted) result.failedKeys.append(givenKeys.value(counterpartyId));
+        if (!accepted)
+            for (const QString& key : givenKeys.value(counterpartyId)) failed.insert(key);
     }
+    // Unknown counterparties and refused requests come back together, in the order given.
+    for (const auto& entry : assignments.entries())
+        if (failed.contains(entry.first)) result.failedKeys.append(entry.first);
     co_return result;
 }
 

@@ -42,8 +42,9 @@ AuthState loggedOut() {
 
 }  // namespace
 
-static QVariantMap toMap(const AuthTelemetry::Extra& extra) {
-    QVariantMap map;
+// The members keep the order the controller gives them.
+static AppErrorReporter::Extra toMap(const AuthTelemetry::Extra& extra) {
+    AppErrorReporter::Extra map;
     for (const auto& [key, value] : extra) map.insert(key, value);
     return map;
 }

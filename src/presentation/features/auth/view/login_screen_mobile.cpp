@@ -43,9 +43,14 @@ LoginScreenMobile::LoginScreenMobile(AuthController& auth, LoginController::Pend
     setStyleSheet(QStringLiteral(
         "#loginPage { background-color: #0B2E1C; }"
         "#loginCard { background-color: #123D27; border: 2px solid #2E7D4F; border-radius: 16px; }"
-        "#loginCard QLabel { color: #E8F5E9; }"
-        "#loginCard QLineEdit { border: 1px solid #2E7D4F; border-radius: 8px; padding: 8px; }"
-        "#loginCard QLineEdit:focus { border: 2px solid #69F0AE; }"));
+        // The card is dark green in every look: its texts are light whatever the palette says.
+        "#loginCard QLabel, #loginCard QCheckBox { color: #E8F5E9; }"
+        "#loginCard QLineEdit { border: 1px solid #2E7D4F; border-radius: 8px; padding: 8px;"
+        " background-color: #FFFFFF; color: #102A1C; selection-background-color: #2E7D4F;"
+        " selection-color: #FFFFFF; }"
+        "#loginCard QLineEdit:focus { border: 2px solid #69F0AE; }"
+        "#loginCard QPushButton[vkButton=\"text\"] {"
+        " color: #69F0AE; background: transparent; border: none; }"));
 
     auto* outer = new QVBoxLayout(this);
     outer->addStretch();

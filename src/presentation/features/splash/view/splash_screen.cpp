@@ -1,5 +1,7 @@
 #include "presentation/features/splash/view/splash_screen.h"
 
+#include "core/theme/contrast.h"
+#include "core/theme/monochrome_theme.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/widgets/connectivity_icon.h"
 
@@ -83,13 +85,18 @@ void SplashScreen::refresh() {
     m_failurePage->setVisible(failed);
     if (!failed) return;
     const bool noInternet = s.failureKind == ConnectivityKind::noInternet;
-    const QColor colour = noInternet ? ConnectivityIcon::warningOrange() : themeOf(this).colors.error;
+    const ResolvedTheme theme = themeOf(this);
+    // Neutral in the black-and-white look; the message keeps the icon's hue, made dark or light
+    // enough to be read on the page (orange on white is not).
+    const QColor colour = MonochromeVisual::monoStatusColor(
+        theme, noInternet ? ConnectivityIcon::warningOrange() : theme.colors.error);
     m_icon->setSymbol(noInternet ? ConnectivityIcon::Symbol::wifiOff : ConnectivityIcon::Symbol::cloudOff,
                       colour);
     m_title->setVisible(s.failureTitle.has_value());
     m_title->setText(s.failureTitle.value_or(QString()));
     m_message->setText(s.failureMessage.value_or(QString()));
-    m_message->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    m_message->setStyleSheet(
+        QStringLiteral("color: %1;").arg(readableOn(colour, theme.components.scaffoldBackground).name()));
     m_retry->setEnabled(!s.running);
     m_offline->setVisible(s.offersOfflineEntry());
     m_offline->setEnabled(!s.running);

@@ -1,0 +1,39 @@
+#include "core/theme/contrast.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vk {
+
+namespace {
+double relativeLuminance(const QColor& c) {
+    const auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+}  // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOn(const QColor& ink, const QColor& background, double minimum) {
+    if (contrastRatio(ink, background) >= minimum) return ink;
+    const bool darken = relativeLuminance(background) > 0.18;
+    const QColor hsl = ink.toHsl();
+    const float hue = hsl.hslHueF();
+    const float saturation = hsl.hslSaturationF();
+    float lightness = hsl.lightnessF();
+    for (int step = 0; step < 100; ++step) {
+        lightness = std::clamp(lightness + (darken ? -0.01f : 0.01f), 0.0f, 1.0f);
+        const QColor candidate = QColor::fromHslF(hue, saturation, lightness, ink.alphaF());
+        if (contrastRatio(candidate, background) >= minimum) return candidate;
+        if (lightness <= 0.0f || lightness >= 1.0f) break;
+    }
+    return darken ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+}  // namespace vk

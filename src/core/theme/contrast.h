@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QColor>
+
+namespace vk {
+
+// The contrast ratio of two colours as the web's accessibility guidelines define it (1 to 21;
+// 4.5 is the least for body text).
+double contrastRatio(const QColor& a, const QColor& b);
+
+// `ink` itself when it reads on `background` with at least `minimum` contrast; else the same
+// hue made darker (on a light background) or lighter (on a dark one) until it does.
+QColor readableOn(const QColor& ink, const QColor& background, double minimum = 4.5);
+
+}  // namespace vk

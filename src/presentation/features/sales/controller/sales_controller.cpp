@@ -1,0 +1,350 @@
+#include "presentation/features/sales/controller/sales_controller.h"
+
+#include "core/async/guarded_spawn.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/sales/controller/sales_draft_store.h"
+#include "presentation/features/sales/controller/sales_line_photos.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QPointer>
+
+#include <coroutine>
+#include <vector>
+
+namespace vk {
+
+// The running initial-data load, shared by every caller that arrives while it runs.
+struct detail::SharedSalesLoad {
+    bool done = false;
+    std::exception_ptr error;
+    std::vector<std::coroutine_handle<>> waiters;
+
+    void finish(std::exception_ptr e) {
+        done = true;
+        error = std::move(e);
+        // Resumed one by one from the event loop, never inside the finishing load.
+        for (std::coroutine_handle<> h : std::exchange(waiters, {}))
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+    }
+};
+
+namespace {
+
+bool isDigitsOnly(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+void logFailure(const QString& what, std::exception_ptr error) {
+    // One line with what failed and the error; C++ keeps no stack trace of an exception.
+    qWarning().noquote() << QStringLiteral("SalesController: ") + what + QStringLiteral(": ") +
+                                describeError(error);
+}
+
+}  // namespace
+
+SalesController::SalesController(SalesLocalDataSource& dataSource, std::shared_ptr<SalesLinePhotos> photos,
+                                 std::shared_ptr<SalesDraftStore> drafts, QObject* parent)
+    : StateController<SalesState>(SalesState{}, parent),
+      m_dataSource(dataSource),
+      m_photos(photos ? std::move(photos) : std::make_shared<NoSalesLinePhotos>()),
+      m_drafts(drafts ? std::move(drafts) : std::make_shared<SalesDraftStore>()) {}
+
+SalesController::~SalesController() = default;
+
+// --- Loading -------------------------------------------------------------------------------
+
+namespace {
+// Waits until a shared load has finished (at once when it already has).
+struct WaitForLoad {
+    std::shared_ptr<detail::SharedSalesLoad> load;
+    bool await_ready() const noexcept { return load->done; }
+    void await_suspend(std::coroutine_handle<> h) { load->waiters.push_back(h); }
+    void await_resume() const noexcept {}
+};
+}  // namespace
+
+QCoro::Task<void> SalesController::loadInitialData(bool force) {
+    // Awaiters are named frame locals: QCoro forwards a temporary awaiter by reference, and
+    // GCC 12 lets that temporary die before the coroutine resumes.
+    std::shared_ptr<detail::SharedSalesLoad> running = m_inFlight;
+    if (running) {
+        WaitForLoad waiter1{running};
+        co_await waiter1;
+        if (!force) {
+            if (running->error) std::rethrow_exception(running->error);
+            co_return;
+        }
+    }
+    if (m_loading) {
+        running = m_inFlight;
+        if (running) {
+            WaitForLoad waiter2{running};
+            co_await waiter2;
+            if (!force) {
+                if (running->error) std::rethrow_exception(running->error);
+                co_return;
+            }
+        } else if (!force) {
+            co_return;
+        }
+    }
+    if (m_loaded && !force) co_return;
+
+    const bool restoreDrafts = !m_loaded;
+    m_loading = true;
+    running = std::make_shared<detail::SharedSalesLoad>();
+    m_inFlight = running;
+    spawn(runLoad(running, restoreDrafts));
+    WaitForLoad waiter3{running};
+    co_await waiter3;
+    if (running->error) std::rethrow_exception(running->error);
+}
+
+QCoro::Task<void> SalesController::runLoad(std::shared_ptr<detail::SharedSalesLoad> load,
+                                           bool restoreDrafts) {
+    std::exception_ptr error;
+    try {
+        co_await loadBody(restoreDrafts);
+    } catch (...) {
+        error = std::current_exception();
+        logFailure(QStringLiteral("erro ao carregar metadados"), error);
+        m_loading = false;
+    }
+    if (m_inFlight == load) m_inFlight.reset();
+    load->finish(error);
+}
+
+QCoro::Task<void> SalesController::loadBody(bool restoreDrafts) {
+    const std::optional<qint64> nextNumber = co_await m_dataSource.fetchNextOrderNumber();
+    const QList<MaterialItem> materials = co_await m_dataSource.fetchMaterials({.onlyActive = true});
+    co_await loadPricingData();
+    update([&](SalesState& s) {
+        if (nextNumber) s.nextOrderNumber = nextNumber;
+        if (!materials.isEmpty()) s.materials = materials;
+    });
+    if (restoreDrafts) co_await restoreTemporaryDrafts();
+    m_loaded = true;
+    m_loading = false;
+}
+
+QCoro::Task<void> SalesController::restoreTemporaryDrafts() {
+    // The temporary drafts of the purchase and the sale come back here once they are kept.
+    co_return;
+}
+
+QCoro::Task<void> SalesController::loadPricingData() {
+    try {
+        PriceTablesLoadResult tables = co_await m_dataSource.loadPriceTables();
+        const OrderedMap<QString> received = co_await m_dataSource.loadCounterpartyPriceTableAssignments();
+        OrderedMap<QString> assignments;
+        for (const auto& [key, table] : received) {
+            const QString normalized = normalizeCounterparty(key);
+            if (normalized.isEmpty()) continue;
+            assignments.insert(normalized, table);
+        }
+        update([&](SalesState& s) {
+            s.priceTables = std::move(tables.tables);
+            s.clientPriceTableAssignments = std::move(assignments);
+            // Resolved with what was just loaded, so a table assigned on the server is in force
+            // at once.
+            s.activePurchasePriceTable = resolvePriceTableFor(s, counterpartyInForce(s));
+        });
+    } catch (...) {
+        logFailure(QStringLiteral("erro ao carregar tabelas de preço"), std::current_exception());
+    }
+}
+
+QCoro::Task<void> SalesController::refreshMaterialsAndPricing() {
+    try {
+        const QList<MaterialItem> materials = co_await m_dataSource.fetchMaterials({.onlyActive = true});
+        co_await loadPricingData();
+        if (!materials.isEmpty()) update([&](SalesState& s) { s.materials = materials; });
+    } catch (...) {
+        logFailure(QStringLiteral("erro ao atualizar materiais/tabelas de preço"), std::current_exception());
+    }
+}
+
+QCoro::Task<void> SalesController::refreshCounterpartyPricing(std::optional<QString> name) {
+    co_await refreshMaterialsAndPricing();
+    co_await refreshCounterpartyPriceTable(std::move(name));
+}
+
+// --- Counterparties --------------------------------------------------------------------------
+
+std::optional<QString> SalesController::counterpartyInForce(const SalesState& s) {
+    if (s.selectedSupplier && !s.selectedSupplier->trimmed().isEmpty()) return s.selectedSupplier;
+    return s.selectedClient;
+}
+
+void SalesController::selectSupplier(std::optional<QString> name) {
+    update([&](SalesState& s) {
+        s.activePurchasePriceTable = resolvePriceTableFor(s, name);
+        s.selectedSupplier = name;
+    });
+    queuePurchaseDraftSave();
+    queue([this, name] { startTracked(refreshCounterpartyPriceTable(name)); });
+}
+
+void SalesController::selectClient(std::optional<QString> name) {
+    update([&](SalesState& s) {
+        s.activePurchasePriceTable = resolvePriceTableFor(s, name);
+        s.selectedClient = name;
+    });
+    queueSaleDraftSave();
+    queue([this, name] { startTracked(refreshCounterpartyPriceTable(name)); });
+}
+
+void SalesController::selectPartner(std::optional<QString> name) {
+    update([&](SalesState& s) { s.selectedPartner = std::move(name); });
+}
+
+QCoro::Task<void> SalesController::refreshCounterpartyPriceTable(std::optional<QString> name) {
+    const QString t = name.value_or(QString()).trimmed();
+    if (!t.isEmpty()) {
+        try {
+            const OrderedMap<QString> detail = co_await m_dataSource.fetchClientDetail(t);
+            const QString table = detail.value(QStringLiteral("tabela_precos")).trimmed();
+            const SalesState& s = state();
+            if (!table.isEmpty() && s.priceTables.contains(table)) {
+                const bool selected = t == s.selectedSupplier.value_or(QString()).trimmed() ||
+                                      t == s.selectedClient.value_or(QString()).trimmed();
+                // An answer about a counterparty no longer selected changes nothing.
+                if (selected) {
+                    update([&](SalesState& next) {
+                        next.clientPriceTableAssignments.insert(normalizeCounterparty(t), table);
+                        next.activePurchasePriceTable = table;
+                    });
+                }
+            }
+        } catch (...) {
+            // The table already in force stays.
+        }
+    }
+    update([](SalesState& s) {
+        const QString supplier = s.selectedSupplier.value_or(QString()).trimmed();
+        const QString client = s.selectedClient.value_or(QString()).trimmed();
+        std::optional<QString> inForce;
+        if (!supplier.isEmpty())
+            inForce = supplier;
+        else if (!client.isEmpty())
+            inForce = client;
+        s.activePurchasePriceTable = resolvePriceTableFor(s, inForce);
+    });
+}
+
+void SalesController::updateInMemoryAssignment(const QString& counterparty, const QString& tableName) {
+    const QString key = normalizeCounterparty(counterparty);
+    if (key.isEmpty()) return;
+    update([&](SalesState& s) {
+        const QString table = s.priceTables.contains(tableName) ? tableName : kDefaultPriceTableName;
+        s.clientPriceTableAssignments.insert(key, table);
+        if (key == normalizeCounterparty(s.selectedClient) ||
+            key == normalizeCounterparty(s.selectedSupplier))
+            s.activePurchasePriceTable = table;
+    });
+}
+
+void SalesController::recalcularPrecosCompra(const PurchasePriceLookup& lookup) {
+    if (state().purchases.isEmpty()) return;
+    update([&](SalesState& s) {
+        for (PurchaseLine& line : s.purchases) {
+            const std::optional<double> price = lookup(line.material, line.materialId);
+            if (price && *price > 0) line.unitPrice = *price;
+        }
+    });
+    queuePurchaseDraftSave();
+}
+
+QCoro::Task<QStringList> SalesController::fetchSuppliers() {
+    try {
+        co_return co_await m_dataSource.fetchSuppliers();
+    } catch (...) {
+        logFailure(QStringLiteral("erro ao buscar fornecedores"), std::current_exception());
+    }
+    co_return QStringList();
+}
+
+QCoro::Task<QStringList> SalesController::fetchClients() {
+    try {
+        co_return co_await m_dataSource.fetchClients();
+    } catch (...) {
+        logFailure(QStringLiteral("erro ao buscar clientes"), std::current_exception());
+    }
+    co_return QStringList();
+}
+
+QCoro::Task<QStringList> SalesController::fetchPartners() {
+    try {
+        co_return co_await m_dataSource.fetchPartners();
+    } catch (...) {
+        logFailure(QStringLiteral("erro ao buscar sócios"), std::current_exception());
+    }
+    co_return QStringList();
+}
+
+// --- Price-table resolution ---------------------------------------------------------------
+
+QString SalesController::normalizeCounterparty(const std::optional<QString>& name) {
+    return name.value_or(QString()).trimmed().toLower();
+}
+
+QString SalesController::resolvePriceTableFor(const SalesState& s,
+                                              const std::optional<QString>& counterparty) {
+    const QString key = normalizeCounterparty(counterparty);
+    if (key.isEmpty()) return kDefaultPriceTableName;
+    if (const QString* exact = s.clientPriceTableAssignments.find(key)) {
+        if (!exact->isEmpty() && s.priceTables.contains(*exact)) return *exact;
+    }
+    for (const auto& [rawKey, rawTable] : s.clientPriceTableAssignments) {
+        const QString entryKey = rawKey.trimmed().toLower();
+        const QString table = rawTable.trimmed();
+        if (entryKey.isEmpty() || table.isEmpty() || !s.priceTables.contains(table) || isDigitsOnly(entryKey))
+            continue;
+        if (key == entryKey || key.contains(entryKey) || entryKey.contains(key)) return table;
+    }
+    return kDefaultPriceTableName;
+}
+
+// --- Queued work ---------------------------------------------------------------------------
+
+void SalesController::queue(std::function<void()> fn) {
+    ++m_pendingTasks;
+    QMetaObject::invokeMethod(
+        this,
+        [this, fn = std::move(fn)] {
+            --m_pendingTasks;
+            fn();
+        },
+        Qt::QueuedConnection);
+}
+
+namespace {
+QCoro::Task<void> runCounted(QPointer<SalesController> owner, int* counter, QCoro::Task<void> task) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        reportUnhandledError(std::current_exception());
+    }
+    if (owner) --*counter;
+}
+}  // namespace
+
+void SalesController::startTracked(QCoro::Task<void> task) {
+    ++m_pendingTasks;
+    spawn(runCounted(QPointer<SalesController>(this), &m_pendingTasks, std::move(task)));
+}
+
+void SalesController::queuePurchaseDraftSave() {
+    queue([this] { m_drafts->savePurchaseDraft(state()); });
+}
+
+void SalesController::queueSaleDraftSave() {
+    queue([this] { m_drafts->saveSaleDraft(state()); });
+}
+
+}  // namespace vk

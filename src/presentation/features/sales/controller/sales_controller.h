@@ -1,0 +1,201 @@
+#pragma once
+
+#include "core/state/state_controller.h"
+#include "presentation/features/sales/state/sales_state.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace vk {
+
+class SalesLocalDataSource;
+class SalesLinePhotos;
+class SalesDraftStore;
+struct JsonObject;
+namespace detail {
+struct SharedSalesLoad;
+}
+
+// Optional arguments of adding a purchase or sale line.
+struct SalesLineAddOptions {
+    std::optional<double> saleUnitPrice;  // purchase lines only; 0 when absent
+    bool pularCapturaDvr = false;         // take no photos for this line
+    bool quantidadeManualSemBalanca = false;
+};
+
+// Optional arguments of changing a purchase or sale line. Absent values keep the line's;
+// clearDiscount removes the line's weight discount first (an edit that changes the quantity
+// by hand), after which given discount values still apply.
+struct SalesLineUpdateOptions {
+    std::optional<double> pesoBruto;
+    std::optional<double> descontoPeso;
+    std::optional<ItemPesoDescontoTipo> tipoDesconto;
+    bool clearDiscount = false;
+    bool quantidadeManualSemBalanca = false;
+};
+
+// The one controller of the trading desk: the lines, counterparties, catalogue and price
+// tables of the purchase, sale and partner tabs (SalesState), the loading of what the desk
+// needs from the server, and which price table is in force for the selected counterparty.
+// Every screen of the desk, the purchase tab and the weigher station share it
+// (AppContext::salesController()).
+class SalesController : public StateController<SalesState> {
+    Q_OBJECT
+  public:
+    // photos and drafts may be null: no photos, no drafts kept.
+    explicit SalesController(SalesLocalDataSource& dataSource,
+                             std::shared_ptr<SalesLinePhotos> photos = nullptr,
+                             std::shared_ptr<SalesDraftStore> drafts = nullptr, QObject* parent = nullptr);
+    ~SalesController() override;
+
+    SalesLocalDataSource& dataSource() const { return m_dataSource; }
+    bool isLoading() const { return m_loading; }
+    bool isLoaded() const { return m_loaded; }
+    bool isFinalizing() const { return m_finalizing; }
+    // Queued steps and background tasks (table refreshes, photos) not finished yet.
+    int pendingTasks() const { return m_pendingTasks; }
+
+    // --- Loading and catalogue ---------------------------------------------------------------
+    // Next order number, active materials, price tables and assignments; on the first
+    // successful load also the temporary drafts. Overlapping calls share the running load;
+    // force waits for it and loads again. The load's error reaches every caller that shares it.
+    QCoro::Task<void> loadInitialData(bool force = false);
+    // Never fails; an empty material answer keeps the catalogue.
+    QCoro::Task<void> refreshMaterialsAndPricing();
+    // refreshMaterialsAndPricing, then refreshCounterpartyPriceTable for the name.
+    QCoro::Task<void> refreshCounterpartyPricing(std::optional<QString> name);
+
+    // --- Counterparties ----------------------------------------------------------------------
+    // Publish the selection (none clears) with the table in force for it; then, queued in this
+    // order, the flow's draft save and refreshCounterpartyPriceTable for the name.
+    void selectSupplier(std::optional<QString> name);
+    void selectClient(std::optional<QString> name);
+    void selectPartner(std::optional<QString> name);
+    // Asks the server for the counterparty's table and re-resolves the table in force. Never fails.
+    QCoro::Task<void> refreshCounterpartyPriceTable(std::optional<QString> name);
+    // Records a counterparty's table in the state only (an unknown table counts as "Padrão").
+    void updateInMemoryAssignment(const QString& counterparty, const QString& tableName);
+    // Every purchase line gets the lookup's price when it is above 0.
+    using PurchasePriceLookup =
+        std::function<std::optional<double>(const QString& material, std::optional<qint64> materialId)>;
+    void recalcularPrecosCompra(const PurchasePriceLookup& lookup);
+    // Counterparty names for the pickers; empty lists on failure.
+    QCoro::Task<QStringList> fetchSuppliers();
+    QCoro::Task<QStringList> fetchClients();
+    QCoro::Task<QStringList> fetchPartners();
+
+    // --- Payees, PIX data and banks (the purchase tab's payee flow) ------------------------
+    QCoro::Task<std::optional<JsonObject>> getUsuarioPagamento(qint64 usuarioId);        // none on error
+    QCoro::Task<std::optional<qint64>> resolvePagamentoIdForCounterparty(QString name);  // errors pass on
+    QCoro::Task<std::optional<JsonObject>> addContaToUsuario(QString agencia, QString bancoCodigo,
+                                                             QString bancoNome, QString conta,
+                                                             QString tipoConta,
+                                                             qint64 usuarioId);  // errors pass on
+    QCoro::Task<std::optional<JsonObject>> addPixToUsuario(QString chave, QString tipoChave,
+                                                           qint64 usuarioId);  // errors pass on
+    QCoro::Task<std::optional<JsonObject>> updatePixOnUsuario(QString chave, qint64 pixId,
+                                                              QString tipoChave);  // errors pass on
+    QCoro::Task<QList<JsonObject>> listUsuariosPagamento(QString search);  // at most 60; empty on error
+    QCoro::Task<std::optional<JsonObject>> lookupSavedPixByKey(QString chave,
+                                                               QString tipoChave);     // none on error
+    QCoro::Task<QList<JsonObject>> listSavedPix(QString search, QString paymentType);  // at most 300
+    QCoro::Task<QStringList> fetchRegisteredBanks();                                   // empty on error
+
+    // --- Purchase lines ----------------------------------------------------------------------
+    // Appends the line (photos unless skipped), saves the purchase draft; the new line's id.
+    QString addPurchaseLine(const QString& material, std::optional<qint64> materialId, double quantity,
+                            double unitPrice, const SalesLineAddOptions& options = {});
+    void updatePurchaseLine(const QString& id, const QString& material, std::optional<qint64> materialId,
+                            bool capturarNovasImagens, double quantity, double saleUnitPrice,
+                            double unitPrice, const SalesLineUpdateOptions& options = {});
+    void removePurchaseLine(const QString& id);
+    void movePurchaseLineUp(const QString& id);
+    void movePurchaseLineDown(const QString& id);
+
+    // --- Sale lines --------------------------------------------------------------------------
+    QString addSaleLine(const QString& material, std::optional<qint64> materialId, double quantity,
+                        double unitPrice, const SalesLineAddOptions& options = {});
+    void updateSaleLine(const QString& id, const QString& material, std::optional<qint64> materialId,
+                        bool capturarNovasImagens, double quantity, double unitPrice,
+                        const SalesLineUpdateOptions& options = {});
+    void removeSaleLine(const QString& id);
+    void moveSaleLineUp(const QString& id);
+    void moveSaleLineDown(const QString& id);
+
+    // --- Partner lines (no photos, no draft) -----------------------------------------------
+    QString addPartnerLine(const QString& material, std::optional<qint64> materialId,
+                           double purchaseUnitPrice, double quantity, double saleUnitPrice);
+    void updatePartnerLine(const QString& id, const QString& material, std::optional<qint64> materialId,
+                           double purchaseUnitPrice, double quantity, double saleUnitPrice);
+    void removePartnerLine(const QString& id);
+    // Clamped to 0..1.
+    void updatePartnerShare(double share);
+
+    // --- Photos of lines ---------------------------------------------------------------------
+    // Takes the line's photos when the weighing settings want them now, then raises the tick.
+    QCoro::Task<void> capturarImagensLinha(QString lineId, bool quantidadeManualSemBalanca);
+    // Discards the line's pending photos, then raises the tick (before a line is edited again).
+    QCoro::Task<void> prepararEdicaoLinhaComImagens(QString lineId);
+
+    // --- Clearing ----------------------------------------------------------------------------
+    // Empties the sale lines (their pending photos discarded) and clears the sale draft; the
+    // client and the editing fields stay.
+    void clearSales();
+    // One flow only: its lines, counterparty, draft and, when the order being edited is of
+    // that flow, the editing fields; the table in force is resolved again. The finalize lock
+    // and the other flows stay.
+    void resetPurchase();
+    void resetSale();
+    void resetPartner();
+    // The whole desk back to the start, keeping next order number, catalogue, price tables and
+    // assignments; releases the finalize lock; clears both drafts.
+    void resetAll();
+
+    // --- Price-table resolution ------------------------------------------------------------
+    // Trimmed, lower-cased (empty for none).
+    static QString normalizeCounterparty(const std::optional<QString>& name);
+    // The table in force for a counterparty: exact key to a loaded table, else the first
+    // assignment (not digits only, to a loaded table) whose key contains or is contained in
+    // the counterparty's; else "Padrão".
+    static QString resolvePriceTableFor(const SalesState& state, const std::optional<QString>& counterparty);
+
+  private:
+    QCoro::Task<void> runLoad(std::shared_ptr<detail::SharedSalesLoad> load, bool restoreDrafts);
+    QCoro::Task<void> loadBody(bool restoreDrafts);
+    QCoro::Task<void> loadPricingData();
+    // The first successful load brings the temporary drafts back.
+    QCoro::Task<void> restoreTemporaryDrafts();
+    // The selected supplier when it has text, else the selected client.
+    static std::optional<QString> counterpartyInForce(const SalesState& state);
+
+    void startLinePhotos(const QString& lineId, bool quantidadeManualSemBalanca);
+    void discardLinePhotos(const QString& lineId);
+    void raiseImagensTick();
+    void queue(std::function<void()> fn);
+    // Starts a task nobody waits for, counted in pendingTasks until it ends.
+    void startTracked(QCoro::Task<void> task);
+    void queuePurchaseDraftSave();
+    void queueSaleDraftSave();
+
+    SalesLocalDataSource& m_dataSource;
+    std::shared_ptr<SalesLinePhotos> m_photos;
+    std::shared_ptr<SalesDraftStore> m_drafts;
+    bool m_loading = false;
+    bool m_loaded = false;
+    std::shared_ptr<detail::SharedSalesLoad> m_inFlight;
+    bool m_finalizing = false;
+    int m_pendingTasks = 0;
+    // Idempotency keys kept across retries of one submission.
+    std::optional<QString> m_purchaseSubmissionKey;
+    std::optional<QString> m_saleSubmissionKey;
+};
+
+}  // namespace vk

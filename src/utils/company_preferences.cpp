@@ -1,0 +1,668 @@
+#include "utils/company_preferences.h"
+
+#include "core/http/base_url.h"
+#include "core/http/http_client.h"
+#include "core/json/json_object.h"
+#include "core/json/json_readers.h"
+#include "core/machine_id.h"
+#include "core/time/clock.h"
+#include "infrastructure/api/varkendal_http_client.h"
+#include "platform/secure_storage.h"
+#include "utils/auth_preferences.h"
+#include "utils/coupon_preferences.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+#include <memory>
+
+namespace vk {
+
+namespace {
+
+// QCoro's Task moves from any non-const lvalue handed to co_return, so a cached value is
+// returned through a copy or the cache would be emptied.
+template <class T>
+T copyOf(const T& value) {
+    return value;
+}
+
+const QString kProfileKey = QStringLiteral("company_profile_data");
+const QString kHeaderFieldsKey = QStringLiteral("company_header_fields");
+const QString kPdfSwitchKey = QStringLiteral("company_show_data_on_pdf_reports");
+const QString kStyleKey = QStringLiteral("company_coupon_style");
+constexpr qint64 kLogoCacheMs = 20000;
+
+struct State {
+    CompanyProfile profile;
+    bool profileLoaded = false;
+    std::optional<QString> lastCode;
+    CompanyHeaderFields headerFields = defaultCompanyHeaderFields();
+    bool headerFieldsLoaded = false;
+    CouponCompanyStyle style;
+    bool styleLoaded = false;
+    bool showOnPdf = true;
+    bool showOnPdfLoaded = false;
+    std::optional<QByteArray> logo;
+    bool logoLoaded = false;
+    std::optional<QDateTime> logoFetchedAt;
+    QString baseUrlOverride;
+};
+
+State& st() {
+    static State s;
+    return s;
+}
+
+void print(const QString& line) {
+    qDebug().noquote() << line;
+}
+
+QString errorText(std::exception_ptr error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const http::HttpError& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("erro desconhecido");
+}
+
+void printFailure(const char* prefix, std::exception_ptr error) {
+    print(QStringLiteral("CompanyPreferences: ") + QString::fromUtf8(prefix) + errorText(error));
+}
+
+// The tenant's client code, trimmed; none when absent, blank or unreadable.
+QCoro::Task<std::optional<QString>> clientCode() {
+    try {
+        const std::optional<QString> code = co_await AuthPreferences::getCodigoCliente();
+        if (code && !code->trimmed().isEmpty()) co_return code->trimmed();
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<QString> scopedKey(QString key) {
+    const std::optional<QString> code = co_await clientCode();
+    if (!code) co_return key;
+    co_return key + QStringLiteral("__") + *code;
+}
+
+// ---- Server calls
+
+struct ApiAnswer {
+    int status = 0;  // 0: no answer (transport failure)
+    QByteArray body;
+    std::exception_ptr error;
+
+    Json json() const { return parseJson(body); }
+};
+
+QCoro::Task<http::Headers> profileApiHeaders(std::optional<QString> code) {
+    http::Headers headers;
+    try {
+        const std::optional<QString> token = co_await AuthPreferences::getSessionToken();
+        if (token && !token->trimmed().isEmpty())
+            headers.set("Authorization", QByteArray("Bearer ") + token->trimmed().toUtf8());
+    } catch (...) {
+    }
+    try {
+        const std::optional<QString> key = co_await AuthPreferences::getApiKey();
+        if (key && !key->trimmed().isEmpty()) headers.set("X-API-KEY", key->trimmed().toUtf8());
+    } catch (...) {
+    }
+    try {
+        const QString machine = (co_await resolveMachineId()).trimmed();
+        if (!machine.isEmpty()) headers.set("X-Machine-Id", machine.toUtf8());
+    } catch (...) {
+    }
+    if (code) headers.set("X-Codigo-Cliente", code->toUtf8());
+    co_return headers;
+}
+
+// One call on a client of its own, to the company server only. Never throws: a transport
+// failure comes back as status 0 with its error.
+QCoro::Task<ApiAnswer> callApi(QString method, QString path, std::optional<Json> body = std::nullopt) {
+    ApiAnswer answer;
+    try {
+        const std::optional<QString> code = co_await clientCode();
+        http::RequestOptions options;
+        options.method = method;
+        options.path = path;
+        options.headers = co_await profileApiHeaders(code);
+        if (code)
+            options.query = {{QStringLiteral("codigo"), *code}, {QStringLiteral("codigo_cliente"), *code}};
+        if (body) options.body = http::Body::jsonBytes(dumpJson(*body));
+        const QString base = st().baseUrlOverride.isEmpty() ? computeApiBaseUrlFrom() : st().baseUrlOverride;
+        std::unique_ptr<http::HttpClient> client = VarkendalHttp::createClient(base);
+        const http::HttpResponse response = co_await client->fetch(options);
+        answer.status = response.statusCode;
+        answer.body = response.body;
+    } catch (const http::HttpError& e) {
+        if (e.response()) {
+            answer.status = e.response()->statusCode;
+            answer.body = e.response()->body;
+        }
+        answer.error = std::current_exception();
+    } catch (...) {
+        answer.error = std::current_exception();
+    }
+    co_return answer;
+}
+
+struct ApiProfileFetch {
+    bool ok = false;
+    bool found = false;
+    std::optional<CompanyProfile> profile;
+};
+
+QCoro::Task<ApiProfileFetch> fetchProfileFromApi() {
+    const ApiAnswer answer = co_await callApi(QStringLiteral("GET"), QStringLiteral("/company/profile"));
+    if (answer.status != 200) {
+        if (answer.error)
+            printFailure("erro ao chamar API /company/profile: ", answer.error);
+        else
+            print(QStringLiteral("CompanyPreferences: erro ao chamar API /company/profile: status ") +
+                  QString::number(answer.status));
+        co_return ApiProfileFetch{};
+    }
+    const Json body = answer.json();
+    if (!body.is_object()) co_return ApiProfileFetch{};
+    const auto found = body.find("found");
+    if (found == body.end() || !found->is_boolean()) co_return ApiProfileFetch{};
+    if (!found->get<bool>()) co_return ApiProfileFetch{true, false, std::nullopt};
+    const auto profile = body.find("profile");
+    if (profile == body.end() || !profile->is_object()) co_return ApiProfileFetch{};
+    co_return ApiProfileFetch{true, true, CompanyPreferences::profileFromApiMap(JsonObject(*profile))};
+}
+
+QCoro::Task<std::optional<CompanyProfile>> getProfileFromApi() {
+    const ApiProfileFetch fetch = co_await fetchProfileFromApi();
+    co_return fetch.found ? fetch.profile : std::nullopt;
+}
+
+// ---- Snapshot
+
+QCoro::Task<std::optional<CompanyProfile>> loadProfileSnapshot(const char* failurePrefix) {
+    try {
+        const std::optional<QString> text =
+            co_await SecureStorage::instance().read(co_await scopedKey(kProfileKey));
+        if (!text || text->isEmpty()) co_return std::nullopt;
+        const Json parsed = parseJson(text->toUtf8());
+        if (!parsed.is_object()) throw std::runtime_error("snapshot não é um objeto JSON");
+        const CompanyProfile profile = CompanyProfile::fromJson(JsonObject(parsed));
+        if (!profile.hasData()) co_return std::nullopt;
+        co_return profile;
+    } catch (...) {
+        printFailure(failurePrefix, std::current_exception());
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> saveProfileSnapshot(CompanyProfile profile) {
+    try {
+        const QString key = co_await scopedKey(kProfileKey);
+        co_await SecureStorage::instance().write(key, QString::fromUtf8(dumpJson(profile.toJson().value)));
+    } catch (...) {
+        printFailure("erro ao salvar snapshot local: ", std::current_exception());
+    }
+}
+
+void setProfileCache(const CompanyProfile& profile) {
+    st().profile = profile;
+    st().profileLoaded = true;
+    CompanyPreferences::profileNotifier().setValue(profile);
+}
+
+QCoro::Task<void> ensureProfileCodigoContext() {
+    const std::optional<QString> code = co_await clientCode();
+    if (code == st().lastCode) co_return;
+    st().lastCode = code;
+    st().profileLoaded = false;
+    st().profile = CompanyProfile::empty();
+}
+
+Json profileBody(const CompanyProfile& p) {
+    const Json number = p.number.trimmed().isEmpty() ? Json(nullptr) : Json(toStd(p.number.trimmed()));
+    Json o = Json::object();
+    o["razao_social"] = toStd(p.corporateName);
+    o["nome_fantasia"] = toStd(p.tradeName);
+    o["cnpj"] = toStd(p.cnpj);
+    o["inscricao_estadual"] = toStd(p.inscricaoEstadual);
+    o["inscricao_municipal"] = toStd(p.inscricaoMunicipal);
+    o["regime_tributario"] = toStd(p.regimeTributario);
+    o["cnae_principal"] = toStd(p.cnaePrincipal);
+    o["telefone"] = toStd(p.phone);
+    o["phone"] = toStd(p.phone);
+    o["celular"] = toStd(p.mobile);
+    o["mobile"] = toStd(p.mobile);
+    o["whatsapp"] = toStd(p.whatsapp);
+    o["whats_app"] = toStd(p.whatsapp);
+    o["email"] = toStd(p.email);
+    o["rua"] = toStd(p.street);
+    o["numero"] = number;
+    o["numero_endereco"] = number;
+    o["address_number"] = number;
+    o["complemento"] = toStd(p.complement);
+    o["bairro"] = toStd(p.district);
+    o["cidade"] = toStd(p.city);
+    o["uf"] = toStd(p.state);
+    o["cep"] = toStd(p.cep);
+    o["usuario_login"] = toStd(p.usuarioLogin);
+    return o;
+}
+
+// The profile the server answered to a write, its gaps filled from what was sent.
+CompanyProfile profileFromPutAnswer(const Json& o, const CompanyProfile& sent) {
+    auto text = [&](std::initializer_list<const char*> keys, const QString& fallback = {}) {
+        return json::firstPresent(o, keys) ? json::stringOf(o, keys) : fallback.trimmed();
+    };
+    CompanyProfile p;
+    p.corporateName = text({"razao_social"});
+    p.tradeName = text({"nome_fantasia"});
+    p.cnpj = text({"cnpj"});
+    p.cep = text({"cep"});
+    p.street = text({"rua"});
+    p.complement = text({"complemento"});
+    p.district = text({"bairro"});
+    p.city = text({"cidade"});
+    p.state = text({"uf"});
+    p.email = text({"email"});
+    p.inscricaoEstadual = text({"inscricao_estadual"});
+    p.inscricaoMunicipal = text({"inscricao_municipal"});
+    p.regimeTributario = text({"regime_tributario"});
+    p.cnaePrincipal = text({"cnae_principal"});
+    p.phone = text({"telefone", "phone"}, sent.phone);
+    p.mobile = text({"celular", "mobile"}, sent.mobile);
+    const QString answeredMobile = json::stringOf(o, {"celular", "mobile"});
+    p.whatsapp = json::stringOf(o, {"whatsapp", "whats_app"});
+    if (p.whatsapp.isEmpty())
+        p.whatsapp = answeredMobile.isEmpty() ? sent.whatsapp.trimmed() : answeredMobile;
+    p.number = json::stringOf(o, {"numero", "numero_endereco", "address_number"});
+    if (p.number.isEmpty()) p.number = sent.number.trimmed();
+    p.usuarioLogin = text({"usuario_login", "usuarioLogin"}, sent.usuarioLogin);
+    return p;
+}
+
+QCoro::Task<std::optional<QByteArray>> logoFromApi() {
+    const ApiAnswer answer = co_await callApi(QStringLiteral("GET"), QStringLiteral("/company/logo"));
+    if (answer.status != 200) {
+        if (answer.error) printFailure("erro ao carregar logo remota: ", answer.error);
+        co_return std::nullopt;
+    }
+    const Json body = answer.json();
+    if (!body.is_object() || !json::isTrue(body.value("found", Json()))) co_return std::nullopt;
+    const QString encoded = json::stringOf(body, {"image_base64", "logo_base64"});
+    if (encoded.isEmpty()) co_return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(
+        CompanyPreferences::sanitizeLogoBase64(encoded).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        print(QStringLiteral("CompanyPreferences: falha ao decodificar logo remota: base64 inválido"));
+        co_return std::nullopt;
+    }
+    if (decoded.decoded.isEmpty()) co_return std::nullopt;
+    co_return decoded.decoded;
+}
+
+std::optional<QByteArray> loadDefaultCouponLogoAsset() {
+    for (const char* path : {"api_online/logo_cupom_original.png", "api_online/varkendal_icone.png",
+                             "windows/runner/resources/reciclar_300x300.png"}) {
+        QFile file(QStringLiteral(":/") + QString::fromLatin1(path));
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QByteArray bytes = file.readAll();
+        if (!bytes.isEmpty()) return bytes;
+    }
+    return std::nullopt;
+}
+
+void clearLogoCache() {
+    st().logo.reset();
+    st().logoLoaded = false;
+    st().logoFetchedAt.reset();
+}
+
+}  // namespace
+
+// ---- Profile
+
+QCoro::Task<CompanyProfile> CompanyPreferences::getProfile(bool forceRefresh) {
+    co_await ensureProfileCodigoContext();
+    if (st().profileLoaded && !forceRefresh) co_return copyOf(st().profile);
+    const std::optional<CompanyProfile> snapshot =
+        co_await loadProfileSnapshot("erro ao carregar snapshot local: ");
+    const ApiProfileFetch fetch = co_await fetchProfileFromApi();
+    if (fetch.ok && fetch.found && fetch.profile) {
+        const CompanyProfile placeholder = CompanyProfile::placeholder();
+        const CompanyProfile merged =
+            mergeProfile(*fetch.profile, mergeProfile(snapshot.value_or(placeholder), placeholder));
+        setProfileCache(merged);
+        co_await saveProfileSnapshot(merged);
+        co_await CouponPreferences::syncFooterFromTenant(merged.cupomMensagemRodape);
+        co_return merged;
+    }
+    if (fetch.ok) {
+        const CompanyProfile placeholder = CompanyProfile::placeholder();
+        setProfileCache(placeholder);
+        co_await saveProfileSnapshot(placeholder);
+        co_await CouponPreferences::syncFooterFromTenant(QString());
+        co_return placeholder;
+    }
+    if (snapshot) {
+        setProfileCache(*snapshot);
+        co_return *snapshot;
+    }
+    CompanyProfile loaded = CompanyProfile::placeholder();
+    if (st().profile.hasData()) loaded = st().profile;
+    setProfileCache(loaded);
+    co_return loaded;
+}
+
+QCoro::Task<bool> CompanyPreferences::saveProfile(CompanyProfile profile) {
+    setProfileCache(profile);
+    co_await saveProfileSnapshot(profile);
+    try {
+        const Json body = profileBody(profile);
+        print(QStringLiteral("CompanyPreferences: PUT /company/profile payload: ") +
+              QString::fromUtf8(dumpJson(body)));
+        const ApiAnswer answer =
+            co_await callApi(QStringLiteral("PUT"), QStringLiteral("/company/profile"), body);
+        print(QStringLiteral("CompanyPreferences: PUT /company/profile status: ") +
+              QString::number(answer.status) + QStringLiteral(" data: ") + QString::fromUtf8(answer.body));
+        if (answer.status == 200) {
+            try {
+                const Json reply = answer.json();
+                if (reply.is_object()) {
+                    const auto answered = reply.find("profile");
+                    if (answered != reply.end() && answered->is_object())
+                        setProfileCache(profileFromPutAnswer(*answered, profile));
+                }
+            } catch (const std::exception& e) {
+                print(QStringLiteral("CompanyPreferences: erro ao aplicar resposta do PUT: ") +
+                      QString::fromUtf8(e.what()));
+            }
+        } else {
+            if (answer.error) printFailure("erro ao salvar via API /company/profile: ", answer.error);
+            print(QStringLiteral(
+                "CompanyPreferences: falha ao salvar perfil via API; verifique conectividade/servidor."));
+            co_return false;
+        }
+        if (const std::optional<CompanyProfile> server = co_await getProfileFromApi())
+            setProfileCache(mergeProfile(*server, profile));
+        co_await saveProfileSnapshot(st().profile);
+        co_return true;
+    } catch (...) {
+        printFailure("erro ao salvar via API /company/profile: ", std::current_exception());
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> CompanyPreferences::importProfileFromDatabase() {
+    try {
+        const std::optional<CompanyProfile> server = co_await getProfileFromApi();
+        if (!server) co_return false;
+        setProfileCache(*server);
+        co_return true;
+    } catch (...) {
+        printFailure("erro ao importar perfil via API: ", std::current_exception());
+    }
+    co_return false;
+}
+
+QCoro::Task<QString> CompanyPreferences::resolveDisplayCompanyName() {
+    try {
+        co_await getProfile();
+    } catch (...) {
+    }
+    co_return displayCompanyName();
+}
+
+QString CompanyPreferences::displayCompanyName() {
+    const QString name = st().profile.displayCompanyName();
+    if (!name.isEmpty()) return name;
+    const QStringList lines = buildHeaderLines(st().profile, st().headerFields);
+    return lines.isEmpty() ? QString() : lines.first().trimmed();
+}
+
+CompanyProfile CompanyPreferences::cachedProfile() {
+    return st().profile;
+}
+
+// ---- Header fields
+
+QCoro::Task<CompanyHeaderFields> CompanyPreferences::getHeaderFields() {
+    State& s = st();
+    if (s.headerFieldsLoaded) co_return copyOf(s.headerFields);
+    try {
+        const std::optional<QString> text =
+            co_await SecureStorage::instance().read(co_await scopedKey(kHeaderFieldsKey));
+        if (text && !text->isEmpty()) {
+            const Json parsed = parseJson(text->toUtf8());
+            if (!parsed.is_array()) throw std::runtime_error("lista de campos inválida");
+            CompanyHeaderFields fields;
+            for (const Json& element : parsed) {
+                const QString name = json::textForm(element);
+                const std::optional<CompanyHeaderField> field = companyHeaderFieldFromName(name);
+                if (!field)
+                    throw std::runtime_error(
+                        QString(QStringLiteral("campo desconhecido: ") + name).toStdString());
+                if (!fields.contains(*field)) fields.append(*field);
+            }
+            s.headerFields = fields;
+        }
+    } catch (...) {
+        printFailure("erro ao carregar campos: ", std::current_exception());
+    }
+    s.headerFieldsLoaded = true;
+    headerFieldsNotifier().setValue(s.headerFields);
+    co_return copyOf(s.headerFields);
+}
+
+QCoro::Task<void> CompanyPreferences::saveHeaderFields(CompanyHeaderFields given) {
+    CompanyHeaderFields fields;
+    for (const CompanyHeaderField f : given)
+        if (!fields.contains(f)) fields.append(f);
+    st().headerFields = fields;
+    st().headerFieldsLoaded = true;
+    headerFieldsNotifier().setValue(fields);
+    try {
+        Json names = Json::array();
+        for (const CompanyHeaderField f : fields) names.push_back(toStd(enumName(f)));
+        const QString key = co_await scopedKey(kHeaderFieldsKey);
+        co_await SecureStorage::instance().write(key, QString::fromUtf8(dumpJson(names)));
+    } catch (...) {
+        printFailure("erro ao salvar campos: ", std::current_exception());
+    }
+}
+
+CompanyHeaderFields CompanyPreferences::cachedHeaderFields() {
+    return st().headerFields;
+}
+
+// ---- PDF switch
+
+QCoro::Task<bool> CompanyPreferences::getShowCompanyDataOnPdfReports() {
+    State& s = st();
+    if (s.showOnPdfLoaded) co_return s.showOnPdf;
+    bool value = true;
+    try {
+        const std::optional<QString> text =
+            co_await SecureStorage::instance().read(co_await scopedKey(kPdfSwitchKey));
+        if (text && !text->isEmpty()) {
+            value = *text == QLatin1String("true") || *text == QLatin1String("1") ||
+                    text->toLower() == QLatin1String("sim");
+        }
+    } catch (...) {
+        value = true;
+    }
+    s.showOnPdf = value;
+    s.showOnPdfLoaded = true;
+    showCompanyOnPdfReportsNotifier().setValue(value);
+    co_return value;
+}
+
+QCoro::Task<void> CompanyPreferences::setShowCompanyDataOnPdfReports(bool value) {
+    st().showOnPdf = value;
+    st().showOnPdfLoaded = true;
+    showCompanyOnPdfReportsNotifier().setValue(value);
+    try {
+        const QString key = co_await scopedKey(kPdfSwitchKey);
+        co_await SecureStorage::instance().write(key,
+                                                 value ? QStringLiteral("true") : QStringLiteral("false"));
+    } catch (...) {
+        printFailure("erro ao salvar preferencia PDF relatorio: ", std::current_exception());
+    }
+}
+
+// ---- Style
+
+QCoro::Task<CouponCompanyStyle> CompanyPreferences::getCouponStyle() {
+    State& s = st();
+    if (s.styleLoaded) co_return copyOf(s.style);
+    try {
+        const std::optional<QString> text = co_await SecureStorage::instance().read(kStyleKey);
+        if (text && !text->isEmpty()) {
+            const std::optional<CouponCompanyStyle> style =
+                CouponCompanyStyle::fromJson(JsonObject(parseJson(text->toUtf8())));
+            if (!style) throw std::runtime_error("estilo inválido");
+            s.style = *style;
+        }
+    } catch (...) {
+        printFailure("erro ao carregar estilo: ", std::current_exception());
+        s.style = CouponCompanyStyle{};
+    }
+    s.styleLoaded = true;
+    styleNotifier().setValue(s.style);
+    co_return copyOf(s.style);
+}
+
+QCoro::Task<void> CompanyPreferences::saveCouponStyle(CouponCompanyStyle style) {
+    st().style = style;
+    st().styleLoaded = true;
+    styleNotifier().setValue(style);
+    clearLogoCache();
+    try {
+        co_await SecureStorage::instance().write(kStyleKey,
+                                                 QString::fromUtf8(dumpJson(style.toJson().value)));
+    } catch (...) {
+        printFailure("erro ao salvar estilo: ", std::current_exception());
+    }
+}
+
+CouponCompanyStyle CompanyPreferences::cachedStyle() {
+    return st().style;
+}
+
+// ---- Logo
+
+QCoro::Task<std::optional<QByteArray>> CompanyPreferences::getLogoBytes(bool forceRefresh) {
+    if (!st().styleLoaded) co_await getCouponStyle();
+    State& s = st();
+    if (!s.style.showLogo) {
+        s.logo.reset();
+        s.logoLoaded = true;
+        co_return std::nullopt;
+    }
+    const QDateTime now = Clock::instance().now();
+    if (!forceRefresh && s.logoLoaded && s.logo && s.logoFetchedAt &&
+        s.logoFetchedAt->msecsTo(now) < kLogoCacheMs)
+        co_return copyOf(s.logo);
+    const std::optional<QByteArray> previous = s.logo;
+    std::optional<QByteArray> bytes = co_await logoFromApi();
+    st().logoFetchedAt = now;
+    const std::optional<QString> path = st().style.logoPath;
+    if (!bytes && path && !path->isEmpty() && QFileInfo::exists(*path)) {
+        QFile file(*path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray read = file.readAll();
+            if (!read.isEmpty()) bytes = read;
+        } else {
+            print(QStringLiteral("CompanyPreferences: erro ao carregar logo local: ") + file.errorString());
+        }
+    }
+    if (!bytes) bytes = loadDefaultCouponLogoAsset();
+    if (!bytes && previous && !previous->isEmpty()) bytes = previous;
+    if (bytes && bytes->isEmpty()) bytes.reset();
+    st().logo = bytes;
+    st().logoLoaded = true;
+    co_return bytes;
+}
+
+QCoro::Task<bool> CompanyPreferences::saveCouponLogoBytes(QByteArray bytes) {
+    if (bytes.isEmpty()) co_return false;
+    Json body = Json::object();
+    body["image_base64"] = bytes.toBase64().toStdString();
+    body["mime_type"] = "image/png";
+    const ApiAnswer answer = co_await callApi(QStringLiteral("PUT"), QStringLiteral("/company/logo"), body);
+    if (answer.status != 200) {
+        printFailure("erro ao salvar logo no servidor: ", answer.error);
+        co_return false;
+    }
+    st().logo = bytes;
+    st().logoLoaded = true;
+    st().logoFetchedAt = Clock::instance().now();
+    co_return true;
+}
+
+QCoro::Task<bool> CompanyPreferences::clearCustomLogo() {
+    const ApiAnswer answer = co_await callApi(QStringLiteral("DELETE"), QStringLiteral("/company/logo"));
+    // A logo the server does not have is as good as removed.
+    if (answer.status != 200 && answer.status != 404) {
+        printFailure("erro ao remover logo no servidor: ", answer.error);
+        co_return false;
+    }
+    clearLogoCache();
+    co_return true;
+}
+
+QCoro::Task<bool> CompanyPreferences::putCouponFooterMessage(QString text) {
+    const QString trimmed = text.trimmed();
+    Json body = Json::object();
+    body["cupom_mensagem_rodape"] = toStd(trimmed);
+    body["mensagem"] = toStd(trimmed);
+    const ApiAnswer answer =
+        co_await callApi(QStringLiteral("PUT"), QStringLiteral("/company/coupon-footer-message"), body);
+    if (answer.status != 200) {
+        printFailure("erro ao salvar mensagem do cupom via API: ", answer.error);
+        co_return false;
+    }
+    co_return true;
+}
+
+// ---- Notifiers and test hooks
+
+ValueNotifier<CompanyProfile>& CompanyPreferences::profileNotifier() {
+    static ValueNotifier<CompanyProfile> n{CompanyProfile::empty()};
+    return n;
+}
+ValueNotifier<CompanyHeaderFields>& CompanyPreferences::headerFieldsNotifier() {
+    static ValueNotifier<CompanyHeaderFields> n{defaultCompanyHeaderFields()};
+    return n;
+}
+ValueNotifier<CouponCompanyStyle>& CompanyPreferences::styleNotifier() {
+    static ValueNotifier<CouponCompanyStyle> n{CouponCompanyStyle{}};
+    return n;
+}
+ValueNotifier<bool>& CompanyPreferences::showCompanyOnPdfReportsNotifier() {
+    static ValueNotifier<bool> n{true};
+    return n;
+}
+
+void CompanyPreferences::resetForTests() {
+    const QString base = st().baseUrlOverride;
+    st() = State{};
+    st().baseUrlOverride = base;
+    profileNotifier().setValue(CompanyProfile::empty());
+    headerFieldsNotifier().setValue(defaultCompanyHeaderFields());
+    styleNotifier().setValue(CouponCompanyStyle{});
+    showCompanyOnPdfReportsNotifier().setValue(true);
+}
+
+void CompanyPreferences::setBaseUrlForTests(const QString& baseUrl) {
+    st().baseUrlOverride = baseUrl;
+}
+
+}  // namespace vk

@@ -1,0 +1,261 @@
+#include "presentation/features/sales/sales_test_support.h"
+#include "support/async.h"
+#include "support/test_registry.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace vk;
+using vk::test::await;
+using vk::test::drainQueued;
+using vk::test::FakeResponse;
+using vk::test::RecordedRequest;
+using vk::test::SalesHarness;
+
+namespace {
+
+SalesState pricedState() {
+    SalesState s;
+    s.priceTables = OrderedMap<PriceTablePrices>{
+        {QStringLiteral("Especial"), {}}, {QStringLiteral("Ouro"), {}}, {kDefaultPriceTableName, {}}};
+    s.clientPriceTableAssignments =
+        OrderedMap<QString>{{QStringLiteral("ana"), QStringLiteral("Ouro")},
+                            {QStringLiteral("vazio"), QString()},
+                            {QStringLiteral("silva"), QStringLiteral("Especial")},
+                            {QStringLiteral("joao sucata"), QStringLiteral("Ouro")},
+                            {QStringLiteral("123"), QStringLiteral("Ouro")},
+                            {QStringLiteral("maria"), QStringLiteral("Fantasma")}};
+    return s;
+}
+
+}  // namespace
+
+class SalesControllerLoadingTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void resolvesTheTableInForce_data() {
+        QTest::addColumn<std::optional<QString>>("counterparty");
+        QTest::addColumn<QString>("expected");
+        const QString padrao = kDefaultPriceTableName;
+        QTest::newRow("no counterparty") << std::optional<QString>() << padrao;
+        QTest::newRow("blank") << std::optional<QString>(QStringLiteral("   ")) << padrao;
+        QTest::newRow("exact, case and blanks aside")
+            << std::optional<QString>(QStringLiteral(" ANA ")) << "Ouro";
+        QTest::newRow("contains an assigned key")
+            << std::optional<QString>(QStringLiteral("Ferro Velho Silva")) << "Especial";
+        QTest::newRow("contained in an assigned key")
+            << std::optional<QString>(QStringLiteral("Joao")) << "Ouro";
+        QTest::newRow("digits-only key only exactly")
+            << std::optional<QString>(QStringLiteral("Cliente 123")) << padrao;
+        QTest::newRow("digits-only key exact") << std::optional<QString>(QStringLiteral("123")) << "Ouro";
+        QTest::newRow("table not loaded") << std::optional<QString>(QStringLiteral("Maria")) << padrao;
+        QTest::newRow("first near match wins")
+            << std::optional<QString>(QStringLiteral("Silva Joao Sucata")) << "Especial";
+        QTest::newRow("nothing matches") << std::optional<QString>(QStringLiteral("Zeca")) << padrao;
+    }
+    void resolvesTheTableInForce() {
+        QFETCH(std::optional<QString>, counterparty);
+        QTEST(SalesController::resolvePriceTableFor(pricedState(), counterparty), "expected");
+    }
+
+    void firstLoadPublishesCatalogueTablesAndNumber() {
+        SalesHarness h;
+        h.serveDesk(42);
+        QSignalSpy changed(h.controller.get(), &StateControllerBase::stateChanged);
+        await(h.controller->loadInitialData());
+        QVERIFY(h.controller->isLoaded());
+        QVERIFY(!h.controller->isLoading());
+        QVERIFY(changed.count() >= 1);
+        const SalesState& s = h.state();
+        QCOMPARE(s.nextOrderNumber, std::optional<qint64>(42));
+        QCOMPARE(s.materials.size(), 3);
+        QCOMPARE(s.priceTables.keys(), (QStringList{"Especial", "Ouro", kDefaultPriceTableName}));
+        QCOMPARE(*s.priceTables.find("Especial"), (PriceTablePrices{{"10", 32.0}, {"11", 6.0}, {"12", 0.8}}));
+        QCOMPARE(
+            s.clientPriceTableAssignments,
+            (OrderedMap<QString>{{"7", "Especial"}, {"ferro velho silva", "Especial"}, {"ana", "Ouro"}}));
+        QCOMPARE(s.activePurchasePriceTable, kDefaultPriceTableName);
+        const auto materials = h.fx.server.requestsTo("GET", "/api/materials");
+        QVERIFY(std::any_of(materials.begin(), materials.end(), [](const RecordedRequest& r) {
+            return r.query.queryItemValue("status") == QLatin1String("ativo");
+        }));
+    }
+
+    void overlappingLoadsShareOneSetOfRequests() {
+        SalesHarness h;
+        h.serveDesk();
+        auto first = h.controller->loadInitialData();
+        auto second = h.controller->loadInitialData();
+        QVERIFY(h.controller->isLoading());
+        await(std::move(first));
+        await(std::move(second));
+        QCOMPARE(h.requests("GET", "/api/orders/next-number"), 1);
+        QCOMPARE(h.requests("GET", "/api/price-tables"), 1);
+        QCOMPARE(h.requests("GET", "/api/price-tables/assignments"), 1);
+
+        await(h.controller->loadInitialData());  // loaded: nothing asked again
+        QCOMPARE(h.requests("GET", "/api/orders/next-number"), 1);
+
+        await(h.controller->loadInitialData(true));
+        QCOMPARE(h.requests("GET", "/api/orders/next-number"), 2);
+        QCOMPARE(h.requests("GET", "/api/price-tables/assignments"), 2);
+    }
+
+    void forceDuringALoadWaitsAndLoadsAgain() {
+        SalesHarness h;
+        h.serveDesk();
+        auto first = h.controller->loadInitialData();
+        auto forced = h.controller->loadInitialData(true);
+        await(std::move(first));
+        await(std::move(forced));
+        QCOMPARE(h.requests("GET", "/api/orders/next-number"), 2);
+        QVERIFY(h.controller->isLoaded());
+        QVERIFY(!h.controller->isLoading());
+    }
+
+    void emptyOrFailedAnswersKeepWhatWasLoaded() {
+        SalesHarness h;
+        h.serveDesk(42);
+        await(h.controller->loadInitialData());
+        h.fx.server.onJson("GET", "/api/materials", 200, "[]");
+        h.fx.server.onJson("GET", "/api/orders/next-number", 500, R"({"error":"x"})");
+        await(h.controller->loadInitialData(true));
+        QCOMPARE(h.state().materials.size(), 3);
+        QCOMPARE(h.state().nextOrderNumber, std::optional<qint64>(42));
+
+        await(h.controller->refreshMaterialsAndPricing());
+        QCOMPARE(h.state().materials.size(), 3);
+    }
+
+    void aTableAssignedOnTheServerIsInForceAfterAReload() {
+        SalesHarness h;
+        h.serveDesk();
+        await(h.controller->loadInitialData());
+        h.controller->selectSupplier(QStringLiteral("Ferro Velho Silva"));
+        QCOMPARE(h.state().activePurchasePriceTable, QStringLiteral("Especial"));
+        drainQueued();
+        h.fx.server.onJson("GET", "/api/price-tables/assignments", 200,
+                           R"({"assignments":[{"nome":"Ferro Velho Silva","tabela_precos":"Ouro"}]})");
+        await(h.controller->refreshMaterialsAndPricing());
+        QCOMPARE(h.state().activePurchasePriceTable, QStringLiteral("Ouro"));
+    }
+
+    void selectingPublishesAtOnceThenSavesAndAsksTheServer() {
+        SalesHarness h;
+        h.serveDesk();
+        await(h.controller->loadInitialData());
+        h.fx.server.onJson("GET", "/api/clients/Carla", 200,
+                           R"({"id":"9","nome":"Carla","tabela_precos":"Ouro"})");
+
+        h.controller->selectClient(QStringLiteral("Carla"));
+        QCOMPARE(h.state().selectedClient, std::optional<QString>(QStringLiteral("Carla")));
+        QCOMPARE(h.state().activePurchasePriceTable, kDefaultPriceTableName);
+        QVERIFY(h.drafts->calls.isEmpty());  // queued after the selection
+        QCOMPARE(h.requests("GET", "/api/clients/Carla"), 0);
+
+        QTRY_COMPARE(h.state().activePurchasePriceTable, QStringLiteral("Ouro"));
+        QCOMPARE(h.drafts->calls, QStringList{"sale:0"});
+        QCOMPARE(h.state().clientPriceTableAssignments.value("carla"), QStringLiteral("Ouro"));
+    }
+
+    void clearingTheSupplierFallsBackToTheClient() {
+        SalesHarness h;
+        h.serveDesk();
+        await(h.controller->loadInitialData());
+        h.fx.server.onJson("GET", "/api/clients/*", 200, "{}");
+        h.controller->selectClient(QStringLiteral("Ana"));
+        h.controller->selectSupplier(QStringLiteral("Ferro Velho Silva"));
+        drainQueued();
+        QTRY_COMPARE(h.requests("GET", "/api/clients/Ferro Velho Silva"), 1);
+        QTRY_COMPARE(h.state().activePurchasePriceTable, QStringLiteral("Especial"));
+
+        h.controller->selectSupplier(std::nullopt);
+        QCOMPARE(h.state().selectedSupplier, std::nullopt);
+        QCOMPARE(h.state().activePurchasePriceTable, kDefaultPriceTableName);
+        QTRY_COMPARE(h.state().activePurchasePriceTable, QStringLiteral("Ouro"));
+    }
+
+    void aLateAnswerForACounterpartyNoLongerSelectedChangesNothing() {
+        SalesHarness h;
+        h.serveDesk();
+        await(h.controller->loadInitialData());
+        SalesController* controller = h.controller.get();
+        h.fx.server.on("GET", "/api/clients/Carla", [controller](const RecordedRequest&) {
+            // The operator picks another client while the server is still answering.
+            controller->selectClient(QStringLiteral("Bia"));
+            return FakeResponse::json(200, R"({"id":"9","nome":"Carla","tabela_precos":"Ouro"})");
+        });
+        h.fx.server.onJson("GET", "/api/clients/Bia", 200, R"({"id":"3","nome":"Bia"})");
+        h.controller->selectClient(QStringLiteral("Carla"));
+        QTRY_COMPARE(h.requests("GET", "/api/clients/Bia"), 1);
+        drainQueued();
+        QCOMPARE(h.state().selectedClient, std::optional<QString>(QStringLiteral("Bia")));
+        QCOMPARE(h.state().activePurchasePriceTable, kDefaultPriceTableName);
+        QVERIFY(!h.state().clientPriceTableAssignments.contains("carla"));
+    }
+
+    void inMemoryAssignment() {
+        SalesHarness h;
+        h.serveDesk();
+        await(h.controller->loadInitialData());
+        h.controller->updateInMemoryAssignment(QStringLiteral(" Zeca "), QStringLiteral("Ouro"));
+        QCOMPARE(h.state().clientPriceTableAssignments.value("zeca"), QStringLiteral("Ouro"));
+        QCOMPARE(h.state().activePurchasePriceTable, kDefaultPriceTableName);  // Zeca is not selected
+
+        h.fx.server.onJson("GET", "/api/clients/*", 200, "{}");
+        h.controller->selectClient(QStringLiteral("Bia"));
+        h.controller->updateInMemoryAssignment(QStringLiteral("BIA"), QStringLiteral("Inexistente"));
+        QCOMPARE(h.state().clientPriceTableAssignments.value("bia"), kDefaultPriceTableName);
+        h.controller->updateInMemoryAssignment(QStringLiteral("bia"), QStringLiteral("Especial"));
+        QCOMPARE(h.state().activePurchasePriceTable, QStringLiteral("Especial"));
+
+        const SalesState before = h.state();
+        h.controller->updateInMemoryAssignment(QStringLiteral("  "), QStringLiteral("Ouro"));
+        QCOMPARE(h.state(), before);
+        drainQueued();
+    }
+
+    void recalculatesPurchasePricesAboveZeroOnly() {
+        SalesHarness h;
+        h.photos->capture = false;
+        const QString a = h.controller->addPurchaseLine("Cobre", 10, 2.0, 30.0);
+        const QString b = h.controller->addPurchaseLine("Ferro", 12, 5.0, 0.8);
+        const QString c = h.controller->addPurchaseLine("Latão", std::nullopt, 1.0, 9.0);
+        drainQueued();
+        h.drafts->calls.clear();
+        QStringList asked;
+        h.controller->recalcularPrecosCompra([&](const QString& material, std::optional<qint64> id) {
+            asked.append(material + QLatin1Char('/') + (id ? QString::number(*id) : QStringLiteral("-")));
+            if (material == QLatin1String("Cobre")) return std::optional<double>(32.0);
+            if (material == QLatin1String("Ferro")) return std::optional<double>(0.0);
+            return std::optional<double>();
+        });
+        QCOMPARE(asked, (QStringList{"Cobre/10", "Ferro/12", "Latão/-"}));
+        QCOMPARE(h.state().purchases.at(0).unitPrice, 32.0);
+        QCOMPARE(h.state().purchases.at(1).unitPrice, 0.8);
+        QCOMPARE(h.state().purchases.at(2).unitPrice, 9.0);
+        QCOMPARE(h.state().purchases.at(0).id, a);
+        Q_UNUSED(b);
+        Q_UNUSED(c);
+        drainQueued();
+        QCOMPARE(h.drafts->calls, QStringList{"purchase:3"});
+    }
+
+    void counterpartyNamesForThePickers() {
+        SalesHarness h;
+        h.fx.server.onJson("GET", "/api/clients", 200, R"([{"name":"Bia"},{"nome":"Ana"}])");
+        h.fx.server.onJson("GET", "/api/suppliers", 200, R"([{"name":"Zeca"},"Ana"])");
+        h.fx.server.onJson("GET", "/api/partners", 200, R"([{"nome":"Sócio Um"}])");
+        QCOMPARE(await(h.controller->fetchClients()), (QStringList{"Bia", "Ana"}));
+        QCOMPARE(await(h.controller->fetchSuppliers()), (QStringList{"Ana", "Bia", "Zeca"}));
+        QCOMPARE(await(h.controller->fetchPartners()), QStringList{"Sócio Um"});
+
+        h.fx.server.onJson("GET", "/api/partners", 500, "{}");
+        QCOMPARE(await(h.controller->fetchPartners()), QStringList());
+    }
+};
+
+VK_TEST_CLASS(SalesControllerLoadingTest)
+#include "test_sales_controller_loading.moc"

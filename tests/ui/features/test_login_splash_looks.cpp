@@ -1,0 +1,192 @@
+#include "core/config/home_screen_preferences.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/monochrome_theme.h"
+#include "core/ui/theme_apply.h"
+#include "presentation/features/auth/auth_test_support.h"
+#include "presentation/features/auth/view/login_screen_mobile.h"
+#include "presentation/features/splash/view/splash_screen.h"
+#include "support/fake_clock.h"
+#include "support/test_registry.h"
+#include "ui/features/recording_navigator.h"
+#include "ui/features/scripted_connectivity.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <cmath>
+
+using namespace vk;
+
+Q_DECLARE_METATYPE(vk::ResolvedTheme)
+
+namespace {
+
+double luminance(const QColor& c) {
+    const auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of a text on screen: its background is the commonest colour of its area, its
+// ink the colour farthest from that background.
+double textContrast(const QImage& image, const QRect& area, QString* detail) {
+    QHash<QRgb, int> counts;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) ++counts[image.pixel(x, y) | 0xFF000000u];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    double best = 1.0;
+    QRgb ink = background;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double c = contrast(QColor(it.key()), QColor(background));
+        if (c > best) {
+            best = c;
+            ink = it.key();
+        }
+    }
+    *detail = QColor(ink).name() + QStringLiteral(" on ") + QColor(background).name();
+    return best;
+}
+
+// The part of a widget that holds its text (a check box's label, not its box).
+QRect textArea(QWidget* root, QWidget* w) {
+    QRect r(w->mapTo(root, QPoint(0, 0)), w->size());
+    if (qobject_cast<QCheckBox*>(w)) r.setLeft(r.left() + 24);
+    return r;
+}
+
+void checkTexts(QWidget* root, const QString& name) {
+    QCoreApplication::processEvents();
+    const QImage image = root->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!image.isNull());
+    image.save(QDir::temp().filePath(name + QStringLiteral(".png")));
+    int checked = 0;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root) || w->width() < 4 || w->height() < 4) continue;
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w))
+            text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            text = button->text();
+        else if (auto* field = qobject_cast<QLineEdit*>(w))
+            text = field->text();
+        if (text.trimmed().isEmpty()) continue;
+        QString detail;
+        const double ratio = textContrast(image, textArea(root, w), &detail);
+        QVERIFY2(ratio >= 4.5,
+                 qPrintable(name + QStringLiteral(": \"") + text.left(40) + QStringLiteral("\" ") + detail +
+                            QStringLiteral(" contrast ") + QString::number(ratio, 'f', 2)));
+        ++checked;
+    }
+    QVERIFY(checked >= 1);
+}
+
+}  // namespace
+
+// Every text of the login and splash screens can be read in the light, dark and black-and-white
+// looks. Each look's pictures are saved under the temporary folder for a person to look at.
+class LoginSplashLooksTest : public QObject {
+    Q_OBJECT
+
+    QString m_styleSheet;
+    QPalette m_palette;
+
+  private Q_SLOTS:
+    void initTestCase() {
+        m_styleSheet = qApp->styleSheet();
+        m_palette = QApplication::palette();
+    }
+    void cleanupTestCase() {
+        qApp->setStyleSheet(m_styleSheet);
+        QApplication::setPalette(m_palette);
+    }
+
+    void looks_data() {
+        QTest::addColumn<ResolvedTheme>("theme");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("light") << AppTheme::resolve(ThemeSettings{}, ThemeBrightness::light) << "light";
+        QTest::newRow("dark") << AppTheme::resolve(ThemeSettings{}, ThemeBrightness::dark) << "dark";
+        QTest::newRow("black and white, light")
+            << MonochromeTheme::resolve(ThemeBrightness::light, false) << "mono-light";
+        QTest::newRow("black and white, dark")
+            << MonochromeTheme::resolve(ThemeBrightness::dark, false) << "mono-dark";
+    }
+    void looks() {
+        QFETCH(ResolvedTheme, theme);
+        QFETCH(QString, name);
+        applyAppTheme(*qApp, theme);
+        test::FakeClock clock;
+        test::AuthHarness auth;
+        test::RecordingNavigator navigator;
+        HomeScreenPreferences::resetForTests();
+
+        for (const ConnectivityKind kind :
+             {ConnectivityKind::ok, ConnectivityKind::serverUnavailable, ConnectivityKind::noInternet}) {
+            const QString state = kind == ConnectivityKind::ok           ? QStringLiteral("form")
+                                  : kind == ConnectivityKind::noInternet ? QStringLiteral("sem-internet")
+                                                                         : QStringLiteral("servidor");
+            test::ScriptedConnectivity net;
+            net.kind = kind;
+            LoginScreenMobile login(*auth.controller, {}, net.check());
+            login.resize(1366, 768);
+            login.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&login));
+            QTRY_VERIFY(!login.controller().state().checkingConnectivity &&
+                        login.controller().state().lastDiagnosis.has_value());
+            if (kind == ConnectivityKind::ok) {
+                auto* user = login.findChild<QLineEdit*>(QStringLiteral("loginUsername"));
+                user->setFocus();
+                QTest::keyClicks(user, QStringLiteral("joao"));
+                // An empty password: the field errors show too.
+                QTest::keyClick(login.findChild<QLineEdit*>(QStringLiteral("loginPassword")), Qt::Key_Return);
+            }
+            checkTexts(&login, QStringLiteral("login-") + state + QLatin1Char('-') + name);
+        }
+
+        for (const ConnectivityKind kind :
+             {ConnectivityKind::noInternet, ConnectivityKind::serverUnavailable}) {
+            test::ScriptedConnectivity net;
+            net.kind = kind;
+            SplashScreen splash(*auth.controller, net.check());
+            splash.resize(1366, 768);
+            splash.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&splash));
+            QTRY_VERIFY(splash.controller().state().failureShown());
+            checkTexts(&splash, QStringLiteral("splash-") +
+                                    (kind == ConnectivityKind::noInternet ? QStringLiteral("sem-internet")
+                                                                          : QStringLiteral("servidor")) +
+                                    QLatin1Char('-') + name);
+        }
+        test::ScriptedConnectivity slow;
+        slow.delayMs = 60'000;
+        SplashScreen starting(*auth.controller, slow.check());
+        starting.resize(1366, 768);
+        starting.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&starting));
+        checkTexts(&starting, QStringLiteral("splash-iniciando-") + name);
+    }
+};
+
+VK_TEST_CLASS(LoginSplashLooksTest)
+#include "test_login_splash_looks.moc"
