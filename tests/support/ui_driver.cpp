@@ -59,11 +59,25 @@ void click(QWidget* widget) {
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
 }
 
+namespace {
+// QTest::keyClicks maps each character to an ASCII key code and aborts on "ã" or "é"; a
+// character outside ASCII goes as a key event carrying its text, as a keyboard layout sends it.
+void typeCharacters(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, c.toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+}
+}  // namespace
+
 void typeText(QWidget* widget, const QString& text) {
     if (!widget) return;
     ensureShown(widget);
     widget->setFocus(Qt::OtherFocusReason);
-    QTest::keyClicks(widget, text);
+    typeCharacters(widget, text);
 }
 
 void replaceText(QWidget* widget, const QString& text) {
@@ -72,7 +86,7 @@ void replaceText(QWidget* widget, const QString& text) {
     widget->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(widget, Qt::Key_Delete);
-    QTest::keyClicks(widget, text);
+    typeCharacters(widget, text);
 }
 
 void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {

@@ -11,6 +11,7 @@
 #include "utils/auth_preferences.h"
 #include "utils/company_preferences.h"
 #include "utils/coupon_preferences.h"
+#include "utils/preference_store.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -67,6 +68,7 @@ class CompanyPreferencesTest : public QObject {
     void restart() {
         LocalAppConfigStore::resetForTests();
         AuthPreferences::resetForTests();
+        PreferenceStore::resetForTests();
         CouponPreferences::resetForTests();
         CompanyPreferences::resetForTests();
     }

@@ -7,6 +7,7 @@
 #include "support/test_registry.h"
 #include "utils/auth_preferences.h"
 #include "utils/coupon_preferences.h"
+#include "utils/preference_store.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -78,6 +79,7 @@ class CouponPreferencesTest : public QObject {
     void restart() {
         LocalAppConfigStore::resetForTests();
         AuthPreferences::resetForTests();
+        PreferenceStore::resetForTests();
         CouponPreferences::resetForTests();
     }
     // A hand-edited configuration file, read at the next start.

@@ -93,9 +93,9 @@ class Setting : public SettingBase {
 
     // Reads the store the first time; later calls answer from memory.
     QCoro::Task<T> load() {
-        if (m_loaded) co_return m_value;
+        if (m_loaded) co_return T(m_value);
         const std::optional<QString> text = co_await m_backend.read(m_key);
-        if (m_loaded) co_return m_value;  // a set() finished while the read waited
+        if (m_loaded) co_return T(m_value);  // a set() finished while the read waited
         m_loaded = true;
         if (text) {
             if (std::optional<T> decoded = m_codec.decode(*text)) {
@@ -103,7 +103,7 @@ class Setting : public SettingBase {
                 assign(std::move(*decoded));
             }
         }
-        co_return m_value;
+        co_return T(m_value);
     }
 
     QCoro::Task<bool> set(T next) {

@@ -155,7 +155,7 @@ QWidget* AppDrawer::buildHeader() {
         exit->setToolTip(QStringLiteral("Sair"));
         exit->setAccessibleName(QStringLiteral("Sair"));
         exit->setAutoRaise(true);
-        exit->setIcon(glyphIcon(QStringLiteral("⏻"), c.onSurfaceVariant, 20));
+        exit->setIcon(glyphIcon(QStringLiteral("➜"), c.onSurfaceVariant, 20));
         exit->setIconSize(QSize(20, 20));
         connect(exit, &QToolButton::clicked, this, &AppDrawer::logoutRequested);
         userRow->addWidget(exit);
@@ -171,7 +171,7 @@ QWidget* AppDrawer::buildHeader() {
             chipRow->setContentsMargins(10, 6, 10, 6);
             chipRow->setSpacing(6);
             auto* badge = new QLabel;
-            badge->setPixmap(glyphPixmap(QStringLiteral("⛉"), c.primary, 16, 2.0));
+            badge->setPixmap(glyphPixmap(QStringLiteral("✪"), c.primary, 16, 2.0));
             chipRow->addWidget(badge);
             auto* code = styledLabel(*m_header.tenantChip, c.onSurface, 12, QFont::DemiBold);
             code->setObjectName(QStringLiteral("drawerTenantLabel"));
@@ -221,11 +221,12 @@ QWidget* AppDrawer::buildEntry(const DrawerEntry& entry, bool highlighted) {
     if (entry.betaSeal) {
         auto* beta = styledLabel(QStringLiteral("BETA"), Qt::white, 9, QFont::Bold);
         beta->setObjectName(QStringLiteral("recuperadosBetaSelo"));
+        beta->setFixedHeight(16);
         beta->setAutoFillBackground(false);
         beta->setStyleSheet(
             QStringLiteral("background: %1; color: white; border-radius: 6px; padding: 1px 5px;")
                 .arg(theme.monochromeVisual ? c.onSurfaceVariant.name() : QStringLiteral("#00897B")));
-        titleRow->addWidget(beta);
+        titleRow->addWidget(beta, 0, Qt::AlignVCenter);
     }
     titleRow->addStretch(1);
     texts->addLayout(titleRow);

@@ -130,6 +130,7 @@ void AppShell::render() {
     m_appBar->setVisible(s.showsAppBar);
     m_title->setText(s.title);
     m_drawer->setContent(s.header, s.entries);
+    m_bellController->refreshAllowed();
 }
 
 bool AppShell::isDrawerOpen() const {

@@ -200,7 +200,7 @@ void QuickNotesOverlay::render() {
     m_panel->setFixedHeight(s.panelHeight());
     m_panel->setStyleSheet(QStringLiteral("QFrame#quickNotesPanel { background: %1; border-radius: 12px; }")
                                .arg(c.surface.name()));
-    m_panelIcon->setPixmap(glyphPixmap(epi ? QStringLiteral("⛑") : QStringLiteral("✎"), c.primary, 20, 2.0));
+    m_panelIcon->setPixmap(glyphPixmap(epi ? QStringLiteral("✚") : QStringLiteral("✎"), c.primary, 20, 2.0));
     m_panelTitle->setText(epi ? QStringLiteral("Entrega de EPI") : QStringLiteral("Anotacao rapida"));
     m_tabSwitch->setVisible(s.showsEpiTab);
     m_notesTab->setChecked(!epi);

@@ -145,6 +145,8 @@ class RecordListModelTest : public QObject {
         QCOMPARE(model.findRow([](const Row& r) { return r.name == QStringLiteral("Ana"); }), 0);
         model.updateRecord(7, {});  // out of range: ignored
         model.appendRecord({QStringLiteral("Carlos"), 1});
+        QCOMPARE(column(proxy, 0), QStringList{QStringLiteral("Carla")});
+        proxy.setFilterText(QStringLiteral("carl"));
         QCOMPARE(column(proxy, 0), (QStringList{QStringLiteral("Carla"), QStringLiteral("Carlos")}));
         model.removeRecord(1);
         QCOMPARE(column(proxy, 0), QStringList{QStringLiteral("Carlos")});
@@ -168,7 +170,7 @@ class RecordListModelTest : public QObject {
             QVERIFY(proxy.index(r - 1, 1).data(RecordListModelBase::SortRole).toDouble() <=
                     proxy.index(r, 1).data(RecordListModelBase::SortRole).toDouble());
         proxy.setFilterText(QStringLiteral("cliente 999"));
-        QCOMPARE(proxy.rowCount(), 11);  // 999 and 9990..9999
+        QCOMPARE(proxy.rowCount(), 19);  // 999, 1999, ..., 9999 and 9990..9998
     }
 
     void foldsForSearch() {

@@ -47,8 +47,8 @@ class OrderPagesOpsTest : public QObject {
             << QByteArray(R"({"data": [{}], "meta": {"has_more": false}})") << "has_more" << QVariant(false);
         QTest::newRow("text total") << QByteArray(R"({"data": [], "total": "42"})") << "total"
                                     << QVariant(42LL);
-        QTest::newRow("grouped totalValor reads 0")
-            << QByteArray(R"({"data": [], "totalValor": "1.234,56"})") << "totalValor" << QVariant(0.0);
+        QTest::newRow("grouped totalValor reads as pt_BR")
+            << QByteArray(R"({"data": [], "totalValor": "1.234,56"})") << "totalValor" << QVariant(1234.56);
         QTest::newRow("comma totalValor")
             << QByteArray(R"({"data": [], "total_valor": "1234,56"})") << "totalValor" << QVariant(1234.56);
         QTest::newRow("server last_id")

@@ -1,6 +1,7 @@
 #include "core/auth/permission_catalog.h"
 #include "core/auth/permission_service.h"
 #include "core/config/local_app_config_store.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/theme_controller.h"
 #include "presentation/features/app_shell/controller/app_shell_controller.h"
 #include "presentation/features/auth/auth_test_support.h"
@@ -107,9 +108,9 @@ class AppShellTest : public QObject {
         m_view.reset();
         m_notices.reset();
         m_auth.reset();
+        PontoAutoImportService::resetForTests();
         m_clock.reset();
         RoutePages::resetForTests();
-        PontoAutoImportService::resetForTests();
         QuickNotesPreferences::resetForTests();
         LocalAppConfigStore::resetForTests();
     }
@@ -185,7 +186,7 @@ class AppShellTest : public QObject {
         QVERIFY(notes->noteField()->hasFocus() || QApplication::focusWidget() == notes->noteField() ||
                 notes->noteField()->isVisible());
         notes->noteField()->setFocus();
-        QTest::keyClicks(notes->noteField(), QStringLiteral("Ligar fornecedor às 14h"));
+        QTest::keyClicks(notes->noteField(), QStringLiteral("Ligar fornecedor as 14h"));
         m_clock->advance(QuickNotesPreferences::kDebounceMs);
         LocalAppConfigStore::waitForPendingWrites();
         saveShot(m_view.get(), QStringLiteral("notes_light"));
@@ -219,7 +220,7 @@ class AppShellTest : public QObject {
         loginAs(QStringLiteral("gerente"), codes);
         router().go(QStringLiteral("/caixa"));
         QTRY_COMPARE(shell()->quickNotes()->noteField()->toPlainText(),
-                     QStringLiteral("Ligar fornecedor às 14h"));
+                     QStringLiteral("Ligar fornecedor as 14h"));
     }
 
     void theDarkLookAndTheNoticeCard() {

@@ -149,6 +149,12 @@ QCoro::Task<void> NotificationBellController::reload() {
     update([](NotificationBellState& s) { s.loading = false; });
 }
 
+void NotificationBellController::refreshAllowed() {
+    const bool before = state().allowed;
+    syncNotices();
+    if (!before && state().allowed) start();
+}
+
 void NotificationBellController::dismiss(const QString& noticeId) {
     m_center.dismiss(noticeId);
 }

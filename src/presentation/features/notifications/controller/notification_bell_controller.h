@@ -34,6 +34,9 @@ class NotificationBellController : public StateController<NotificationBellState>
     QCoro::Task<void> reload();
     QCoro::Task<void> reloadOfflineCounts();
     void dismiss(const QString& noticeId);
+    // The session or its permissions changed: asks again whether the bell shows, and loads
+    // once it starts to.
+    void refreshAllowed();
 
     // The employees page that registers the reminder's payment; none without "codigo".
     static std::optional<QString> registrarLocationFor(const JsonObject& reminder);

@@ -108,16 +108,6 @@ void NotificationBell::press() {
     });
 }
 
-bool NotificationBell::eventFilter(QObject* watched, QEvent* event) {
-    // A press outside the panel closes it.
-    if (watched == m_panel && event->type() == QEvent::MouseButtonPress) {
-        auto* dialog = static_cast<QDialog*>(watched);
-        const QPoint pos = dialog->mapFromGlobal(QCursor::pos());
-        if (!dialog->rect().contains(pos)) dialog->reject();
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void NotificationBell::openOfflineScreen() {
     // The offline screens are not part of this build yet: the counts are read again.
     closePanel();
@@ -280,7 +270,6 @@ void NotificationBell::openPanel() {
     actions->addWidget(close);
     outer->addLayout(actions);
 
-    dialog->installEventFilter(this);
     dialog->setModal(true);
     dialog->show();
 }

@@ -23,9 +23,6 @@ class NotificationBell : public QWidget {
     // Reloads, then opens the panel.
     void press();
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     void refresh();
     void openPanel();
