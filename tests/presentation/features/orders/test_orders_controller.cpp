@@ -334,7 +334,6 @@ class OrdersControllerTest : public QObject {
     }
 
     void paidLookupsAreSharedAndLimitedToTwo() {
-        QSKIP("the finance batch read frees an order number twice under the address sanitizer");
         Harness h;
         h.fx.server.on("POST", "/api/orders/finance-batch", [](const RecordedRequest&) {
             FakeResponse r = FakeResponse::json(200, "{}");
@@ -369,7 +368,6 @@ class OrdersControllerTest : public QObject {
     }
 
     void lockCheckAsksAgainAndFailsLocked() {
-        QSKIP("the finance batch read frees an order number twice under the address sanitizer");
         Harness h;
         h.fx.server.onJson("POST", "/api/orders/finance-batch", 200, R"({"7": {"alreadyPaid": true}})");
         h.fx.server.onJson("GET", "/api/orders/*", 404, "{}");

@@ -353,9 +353,12 @@ QCoro::Task<bool> OrdersController::isOrderPaid(QString orderNumber, std::option
     if (!number.isEmpty()) m_paidLookups.insert(number, lookup);
     bool result = false;
     try {
-        result = co_await withOrderPaidFallbackSlot([this, number, authenticationCode] {
+        // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice.
+        std::function<QCoro::Task<bool>()> resolve = [this, number, authenticationCode] {
             return resolveOrderPaidFallback(number, authenticationCode, false);
-        });
+        };
+        auto slotTask = withOrderPaidFallbackSlot(std::move(resolve));
+        result = co_await std::move(slotTask);
     } catch (...) {
         result = false;  // the badge shows not paid; the lock check asks again before any change
     }
@@ -374,9 +377,12 @@ QCoro::Task<bool> OrdersController::confirmOrderLockedForMutation(QString orderN
     QPointer<OrdersController> self(this);
     bool locked = true;
     try {
-        locked = co_await withOrderPaidFallbackSlot([this, number, authenticationCode] {
+        // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice.
+        std::function<QCoro::Task<bool>()> resolve = [this, number, authenticationCode] {
             return resolveOrderPaidFallback(number, authenticationCode, true);
-        });
+        };
+        auto slotTask = withOrderPaidFallbackSlot(std::move(resolve));
+        locked = co_await std::move(slotTask);
     } catch (...) {
         locked = true;  // when in doubt nothing is edited or deleted
     }
