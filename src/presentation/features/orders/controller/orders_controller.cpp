@@ -426,12 +426,14 @@ void OrdersController::invalidateOrderPaidCache(const std::optional<QString>& or
 // ---- filtering and period loads --------------------------------------------------------------
 
 QList<OrderSummary> OrdersController::filtered() const {
-    const OrdersState& s = state();
-    const QStringList words =
-        s.query.trimmed().toLower().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    return filterOrders(state(), Clock::instance().now());
+}
+
+QList<OrderSummary> OrdersController::filterOrders(const OrdersState& s, const QDateTime& now) {
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList words = s.query.trimmed().toLower().split(blanks, Qt::SkipEmptyParts);
     std::optional<QDateTime> from;
     std::optional<QDateTime> to;
-    const QDateTime now = Clock::instance().now();
     const QDate today = now.date();
     switch (s.filter) {
         case OrdersFilter::all:

@@ -66,6 +66,8 @@ class OrdersController : public StateController<OrdersState> {
 
     // The loaded rows that pass the words, the period and the kind, in list order.
     QList<OrderSummary> filtered() const;
+    // The same narrowing over any state, with "now" for the today and month periods.
+    static QList<OrderSummary> filterOrders(const OrdersState& state, const QDateTime& now);
     void setCustomRange(const QDateTime& start, const QDateTime& end);
     // Every order of a period (for reports and exports), at most about 5000 rows; the list
     // and its cursor stay as they are.
