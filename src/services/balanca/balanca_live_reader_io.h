@@ -47,6 +47,9 @@ class BalancaLiveReader : public QObject {
     static QCoro::Task<void> lerPorDuracao(BalancaConfig config, qint64 duracaoMs, OnPeso onPeso,
                                            OnStatus onStatus);
 
+    // One chunk handled as if the open connection had delivered it; for tests and benchmarks
+    // that need exact chunk boundaries.
+    void receberBytes(const QByteArray& bytes) { _processarBytes(bytes); }
     // For tests: the unfinished text waiting for its delimiter.
     const QString& bufferPendente() const { return m_buffer; }
     bool parado() const { return m_parado; }
