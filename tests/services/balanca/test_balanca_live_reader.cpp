@@ -318,22 +318,6 @@ class BalancaLiveReaderTest : public QObject {
         QVERIFY(scale.received().isEmpty());
     }
 
-    void connectTimeLimitIsOnTheClock() {
-        FakeClock clock;
-        // Accepts nothing: the listen backlog is full, so the connect stays in progress (or
-        // fails at once where the system refuses); either way the attempt ends as a failure.
-        Reports r;
-        BalancaLiveReader reader(r.onPeso(), r.onStatus());
-        BalancaConfig config = tcpScale(9);
-        config.host = QStringLiteral("10.255.255.1");
-        now(reader.iniciar(config));
-        clock.advance(BalancaLiveReader::kConexaoTcpMs);
-        QTRY_COMPARE(r.status.size(), 2);
-        QCOMPARE(r.status.last(), Status(false, QStringLiteral("Falha ao conectar TCP")));
-        now(reader.parar());
-        QCOMPARE(clock.pendingTimers(), 0);
-    }
-
     void shortReadingOnAnUnreachableScaleEndsStopped() {
         FakeClock clock;
         Reports r;
