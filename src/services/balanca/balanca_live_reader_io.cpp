@@ -116,7 +116,8 @@ void BalancaLiveReader::_conectarSerial(const BalancaConfig& config) {
     reportarStatus(true, config.rotuloConexao());
     if (geracao != m_geracao) return;
 
-    const QByteArray comando = _encodeComando(BalancaParser::expandirComando(config.comandoLeitura.trimmed()));
+    const QByteArray comando =
+        _encodeComando(BalancaParser::expandirComando(config.comandoLeitura.trimmed()));
     // A command that cannot be sent is ignored: many scales stream without one.
     if (!comando.isEmpty()) p->write(comando);
 }
@@ -147,18 +148,20 @@ void BalancaLiveReader::_conectarTcp(const BalancaConfig& config) {
     connect(s, &QTcpSocket::readyRead, this, [this, geracao, conectado] {
         if (geracao == m_geracao && *conectado) lerSocket(geracao);
     });
-    connect(s, &QTcpSocket::errorOccurred, this, [this, s, geracao, conectado](QAbstractSocket::SocketError e) {
-        if (geracao != m_geracao) return;
-        if (!*conectado) {
-            _agendarReconexao(QStringLiteral("Falha ao conectar TCP"));
-            return;
-        }
-        // The last lines before the peer hung up still count.
-        if (s->bytesAvailable() > 0) lerSocket(geracao);
-        if (geracao != m_geracao) return;
-        _agendarReconexao(e == QAbstractSocket::RemoteHostClosedError ? QStringLiteral("Conexao TCP encerrada")
-                                                                      : QStringLiteral("Erro na conexao TCP"));
-    });
+    connect(s, &QTcpSocket::errorOccurred, this,
+            [this, s, geracao, conectado](QAbstractSocket::SocketError e) {
+                if (geracao != m_geracao) return;
+                if (!*conectado) {
+                    _agendarReconexao(QStringLiteral("Falha ao conectar TCP"));
+                    return;
+                }
+                // The last lines before the peer hung up still count.
+                if (s->bytesAvailable() > 0) lerSocket(geracao);
+                if (geracao != m_geracao) return;
+                _agendarReconexao(e == QAbstractSocket::RemoteHostClosedError
+                                      ? QStringLiteral("Conexao TCP encerrada")
+                                      : QStringLiteral("Erro na conexao TCP"));
+            });
     connect(s, &QTcpSocket::disconnected, this, [this, s, geracao, conectado] {
         if (geracao != m_geracao || !*conectado) return;
         if (s->bytesAvailable() > 0) lerSocket(geracao);
@@ -251,7 +254,8 @@ void BalancaLiveReader::_processarLinha(const QString& linha, bool parcial) {
     if (!m_config) return;
     const std::optional<double> peso = BalancaParser::extrairPeso(limpa, m_config->protocolo);
     if (!peso) return;
-    const std::optional<bool> estavel = BalancaParser::extrairEstabilidadeProtocolo(limpa, m_config->protocolo);
+    const std::optional<bool> estavel =
+        BalancaParser::extrairEstabilidadeProtocolo(limpa, m_config->protocolo);
     if (m_onPeso) m_onPeso(*peso, estavel);
 }
 

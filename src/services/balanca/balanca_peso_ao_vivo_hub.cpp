@@ -105,8 +105,8 @@ void BalancaPesoAoVivoHub::_publicarEstadoAtual(std::optional<QString> mensagem)
     }
     const double peso = m_tracker.ultimoPesoKg().value_or(0.0);
     const bool estavel = peso > 0.0 && m_tracker.pesoEstavelParaExibicao();
-    _atualizarEstado(
-        BalancaPesoAoVivoEstado{peso, true, estavel, m_tracker.protocoloInstavelRecente(), std::move(mensagem)});
+    _atualizarEstado(BalancaPesoAoVivoEstado{peso, true, estavel, m_tracker.protocoloInstavelRecente(),
+                                             std::move(mensagem)});
 }
 
 void BalancaPesoAoVivoHub::_atualizarEstado(BalancaPesoAoVivoEstado estado) {

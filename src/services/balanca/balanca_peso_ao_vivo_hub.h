@@ -20,7 +20,7 @@ class BalancaLiveReader;
 
 // The one live weight of the program, as published.
 struct BalancaPesoAoVivoEstado {
-    double pesoKg = 0.0;           // 0.0 when none
+    double pesoKg = 0.0;  // 0.0 when none
     bool conectada = false;
     bool estavel = false;          // never with a weight of zero
     bool instavelRecente = false;  // the scale flagged a reading unstable less than 2 s ago

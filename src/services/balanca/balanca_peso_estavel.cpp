@@ -23,9 +23,9 @@ void BalancaPesoEstavelTracker::_reset() {
 
 void BalancaPesoEstavelTracker::_podarBuffer(const QDateTime& agora) {
     // A reading exactly at the age limit stays.
-    const auto velhas = std::find_if(m_leituras.cbegin(), m_leituras.cend(), [&](const LeituraBalancaRegistro& l) {
-        return idadeMs(l.instante, agora) <= kIdadeMaximaMs;
-    });
+    const auto velhas = std::find_if(
+        m_leituras.cbegin(), m_leituras.cend(),
+        [&](const LeituraBalancaRegistro& l) { return idadeMs(l.instante, agora) <= kIdadeMaximaMs; });
     m_leituras.erase(m_leituras.cbegin(), velhas);
 }
 

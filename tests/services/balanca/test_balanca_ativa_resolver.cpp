@@ -123,11 +123,16 @@ class BalancaAtivaResolverTest : public QObject {
         QTest::addColumn<QString>("lastCom");  // with the rate 4800; empty: none stored
         QTest::addColumn<QString>("port");
         QTest::addColumn<int>("baud");
-        QTest::newRow("COM6 listed") << QStringList{"COM3", "COM6", "COM7"} << "" << "COM6" << 19200;
-        QTest::newRow("last listed") << QStringList{"COM7", "COM3"} << "" << "COM7" << 19200;
-        QTest::newRow("nothing listed") << QStringList{} << "" << "COM1" << 19200;
-        QTest::newRow("last COM listed") << QStringList{"COM3", "COM6"} << "COM3" << "COM3" << 4800;
-        QTest::newRow("last COM gone") << QStringList{"COM6"} << "COM9" << "COM6" << 4800;
+        QTest::newRow("COM6 listed") << QStringList{"COM3", "COM6", "COM7"} << ""
+                                     << "COM6" << 19200;
+        QTest::newRow("last listed") << QStringList{"COM7", "COM3"} << ""
+                                     << "COM7" << 19200;
+        QTest::newRow("nothing listed") << QStringList{} << ""
+                                        << "COM1" << 19200;
+        QTest::newRow("last COM listed") << QStringList{"COM3", "COM6"} << "COM3"
+                                         << "COM3" << 4800;
+        QTest::newRow("last COM gone") << QStringList{"COM6"} << "COM9"
+                                       << "COM6" << 4800;
     }
     void fallbackWhenNoScaleAnswers() {
         QFETCH(QStringList, listed);

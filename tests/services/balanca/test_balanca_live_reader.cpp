@@ -323,7 +323,8 @@ class BalancaLiveReaderTest : public QObject {
         Reports r;
         bool done = false;
         auto body = [](Reports* r, bool* done) -> QCoro::Task<void> {
-            co_await BalancaLiveReader::lerPorDuracao(tcpScale(closedPort()), 2000, r->onPeso(), r->onStatus());
+            co_await BalancaLiveReader::lerPorDuracao(tcpScale(closedPort()), 2000, r->onPeso(),
+                                                      r->onStatus());
             *done = true;
         };
         auto run = body(&r, &done);
@@ -422,7 +423,8 @@ class BalancaLiveReaderTest : public QObject {
     void floodingPeerIsReadInFull() {
         FakeClock clock;
         QList<QByteArray> chunks;
-        for (int i = 0; i < 400; ++i) chunks << QByteArray("ST,GS,+001.250kg\r\nST,GS,+001.") << QByteArray("250kg\r\n");
+        for (int i = 0; i < 400; ++i)
+            chunks << QByteArray("ST,GS,+001.250kg\r\nST,GS,+001.") << QByteArray("250kg\r\n");
         TcpPeer scale(Mode::Stream, chunks);
         Reports r;
         BalancaLiveReader reader(r.onPeso(), r.onStatus());

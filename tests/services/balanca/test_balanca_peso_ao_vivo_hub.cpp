@@ -44,7 +44,8 @@ struct Captura {
 std::unique_ptr<Captura> startCapture(BalancaPesoAoVivoHub& hub, FakeClock& clock) {
     auto c = std::make_unique<Captura>();
     auto body = [](Captura* c, BalancaPesoAoVivoHub* hub, FakeClock* clock) -> QCoro::Task<void> {
-        c->result = co_await hub->aguardarPesoEstavelParaCaptura([c] { return c->cancelada; }, [c] { return c->ativa; });
+        c->result = co_await hub->aguardarPesoEstavelParaCaptura([c] { return c->cancelada; },
+                                                                 [c] { return c->ativa; });
         c->endedAtMs = clock->monotonicMs();
         c->done = true;
     };
@@ -109,7 +110,8 @@ class BalancaPesoAoVivoHubTest : public QObject {
         QCOMPARE(m_hub->retencoes(), 2);
         QVERIFY(m_hub->lendo());
         QVERIFY(m_hub->estado().conectada);
-        QCOMPARE(m_hub->estado().mensagem, std::optional(m_scale->slavePath() + QStringLiteral(" @ 9600 bps")));
+        QCOMPARE(m_hub->estado().mensagem,
+                 std::optional(m_scale->slavePath() + QStringLiteral(" @ 9600 bps")));
         QVERIFY(feed("ST,GS,+003.000kg"));
         await(m_hub->liberar());
         QVERIFY(m_hub->lendo());
@@ -242,7 +244,9 @@ class BalancaPesoAoVivoHubTest : public QObject {
         auto body = [](QList<QPair<bool, QString>>* status, QString port) -> QCoro::Task<void> {
             co_await BalancaLiveReader::lerPorDuracao(
                 serialScale(QStringLiteral("a"), port), 2000, [](double, std::optional<bool>) {},
-                [status](bool c, std::optional<QString> m) { status->append({c, m.value_or(QString())}); });
+                [status](bool c, std::optional<QString> m) {
+                    status->append({c, m.value_or(QString())});
+                });
         };
         auto run = body(&status, m_scale->slavePath());
         QCOMPARE(status.size(), 2);
