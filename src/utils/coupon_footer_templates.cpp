@@ -90,7 +90,8 @@ CouponFooterSplit CouponFooterTemplates::splitSloganAndCustom(const QString& tex
     }
     const CouponFooterTemplateKind kind = detectKind(t);
     if (kind != CouponFooterTemplateKind::plain) {
-        const QString marker = kind == CouponFooterTemplateKind::googleMaps ? googleMapsMarker() : instagramMarker();
+        const QString marker =
+            kind == CouponFooterTemplateKind::googleMaps ? googleMapsMarker() : instagramMarker();
         const qsizetype at = t.indexOf(marker);
         if (at > 0) return {textForEscPosPrint(t.mid(at)), stripStarLines(t.left(at))};
     }

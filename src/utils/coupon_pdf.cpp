@@ -72,7 +72,8 @@ bool isSeparatorCouponLine(const QString& description) {
 
 std::optional<QString> groupableCouponLineKey(const CouponLine& line) {
     const QString key = line.description.trimmed().toLower();
-    if (key.isEmpty() || isSeparatorCouponLine(line.description) || !isWeightQuantityLabel(line.quantityLabel))
+    if (key.isEmpty() || isSeparatorCouponLine(line.description) ||
+        !isWeightQuantityLabel(line.quantityLabel))
         return std::nullopt;
     return key;
 }
@@ -100,7 +101,8 @@ CouponLine buildGroupedCouponLine(const QList<CouponLine>& members) {
     grouped.quantityLabel = fmt::compactNumber(weight) + QStringLiteral(" KG");
     grouped.unitPriceLabel = fmt::money(unitPrice);
     grouped.totalLabel = fmt::money(value);
-    if (!parts.isEmpty()) grouped.detailLines.append(QLatin1Char('(') + parts.join(QLatin1Char('+')) + QLatin1Char(')'));
+    if (!parts.isEmpty())
+        grouped.detailLines.append(QLatin1Char('(') + parts.join(QLatin1Char('+')) + QLatin1Char(')'));
     return grouped;
 }
 
@@ -119,8 +121,8 @@ QString labelAbatimentoCupom(const CouponDebtOffsetLine& detail) {
     auto has = [&label](const char* word) { return label.contains(QString::fromUtf8(word)); };
     if (type == QLatin1String("PERMUTA") || has("permuta")) return QStringLiteral("permuta");
     if (type == QLatin1String("ADIANTAMENTO") || has("adiant")) return QStringLiteral("adiantamento");
-    if (type == QLatin1String("UTILIZACAO_CREDITO") || has("emprest") || has("empréstimo") || has("credito") ||
-        has("crédito"))
+    if (type == QLatin1String("UTILIZACAO_CREDITO") || has("emprest") || has("empréstimo") ||
+        has("credito") || has("crédito"))
         return QStringLiteral("emprestimo");
     if (type == QLatin1String("AJUSTE_NEGATIVO") || has("ajuste")) return QStringLiteral("ajuste");
     return label.isEmpty() ? QStringLiteral("adiantamento/permuta") : label;
@@ -201,7 +203,8 @@ QStringList buildCouponPaidStatusLines(const CouponData& data) {
                    QStringLiteral(": ") + maskCpfCnpjForPaidReceipt(document);
 
     const QString keyType = trimmed(data.pixKeyType).toLower();
-    const bool bankType = keyType.contains(QLatin1String("conta")) || keyType.contains(QLatin1String("banco"));
+    const bool bankType =
+        keyType.contains(QLatin1String("conta")) || keyType.contains(QLatin1String("banco"));
     const QString key = trimmed(data.pixKey);
     const QString bankName = trimmed(data.bankName);
     const QString account = trimmed(data.bankAccount);
@@ -226,15 +229,16 @@ QStringList buildCouponPaidStatusLines(const CouponData& data) {
             for (const CouponDebtOffsetLine& detail : data.debtOffsetDetails) {
                 if (!(detail.amount > 0.009)) continue;
                 anyDetail = true;
-                out << QStringLiteral("Desconto: ") + fmt::money(detail.amount) + QStringLiteral(" abatido de ") +
-                           labelAbatimentoCupom(detail);
+                out << QStringLiteral("Desconto: ") + fmt::money(detail.amount) +
+                           QStringLiteral(" abatido de ") + labelAbatimentoCupom(detail);
             }
             if (!anyDetail)
                 out << QStringLiteral("Desconto: ") + fmt::money(*data.debtOffsetAmount) +
                            QStringLiteral(" abatido de adiantamento/permuta");
             if (CouponPreferences::cachedShowSaldoDevedorAposAbatimento() && data.remainingDebtBalance &&
                 !(*data.remainingDebtBalance < -0.009))
-                out << QStringLiteral("Saldo devedor: ") + fmt::money(std::max(0.0, *data.remainingDebtBalance));
+                out << QStringLiteral("Saldo devedor: ") +
+                           fmt::money(std::max(0.0, *data.remainingDebtBalance));
         }
     }
     if (data.paymentDate && data.paymentDate->isValid())

@@ -26,7 +26,8 @@ QString digitsAt(const QString& digits, int from, int to) {
 // mobile number.
 bool elevenDigitsLookLikePhone(const QString& trimmedKey, const QString& digits) {
     return trimmedKey.contains(QLatin1Char('(')) || trimmedKey.contains(QLatin1Char('-')) ||
-           trimmedKey.startsWith(QLatin1Char('+')) || (digits.size() >= 3 && digits.at(2) == QLatin1Char('9'));
+           trimmedKey.startsWith(QLatin1Char('+')) ||
+           (digits.size() >= 3 && digits.at(2) == QLatin1Char('9'));
 }
 
 }  // namespace
@@ -36,9 +37,11 @@ QString normalizePixKeyTypeForPrint(const std::optional<QString>& keyType, const
     if (t.contains(QLatin1String("cpf"))) return QStringLiteral("cpf");
     if (t.contains(QLatin1String("cnpj"))) return QStringLiteral("cnpj");
     if (t.contains(QLatin1String("mail"))) return QStringLiteral("email");
-    if (t.contains(QLatin1String("cel")) || t.contains(QLatin1String("fone")) || t.contains(QLatin1String("tel")))
+    if (t.contains(QLatin1String("cel")) || t.contains(QLatin1String("fone")) ||
+        t.contains(QLatin1String("tel")))
         return QStringLiteral("telefone");
-    if (t.contains(QLatin1String("conta")) || t.contains(QLatin1String("banco"))) return QStringLiteral("conta");
+    if (t.contains(QLatin1String("conta")) || t.contains(QLatin1String("banco")))
+        return QStringLiteral("conta");
     if (t.contains(QLatin1String("aleat"))) return QStringLiteral("aleatoria");
     const QString k = key.trimmed();
     if (k.contains(QLatin1Char('@'))) return QStringLiteral("email");
@@ -57,11 +60,11 @@ QString toUpperForPrint(const QString& text) {
 QString formatPhoneForPrint(const QString& text) {
     const QString d = digitsOf(text);
     if (d.size() == 11)
-        return QLatin1Char('(') + digitsAt(d, 1, 2) + QStringLiteral(") ") + digitsAt(d, 3, 7) + QLatin1Char('-') +
-               digitsAt(d, 8, 11);
+        return QLatin1Char('(') + digitsAt(d, 1, 2) + QStringLiteral(") ") + digitsAt(d, 3, 7) +
+               QLatin1Char('-') + digitsAt(d, 8, 11);
     if (d.size() == 10)
-        return QLatin1Char('(') + digitsAt(d, 1, 2) + QStringLiteral(") ") + digitsAt(d, 3, 6) + QLatin1Char('-') +
-               digitsAt(d, 7, 10);
+        return QLatin1Char('(') + digitsAt(d, 1, 2) + QStringLiteral(") ") + digitsAt(d, 3, 6) +
+               QLatin1Char('-') + digitsAt(d, 7, 10);
     return text.trimmed();
 }
 
@@ -77,11 +80,12 @@ QString formatContactForPrint(const QString& text) {
 QString formatCpfCnpjForPrint(const QString& text) {
     const QString d = digitsOf(text);
     if (d.size() == 11)
-        return digitsAt(d, 1, 3) + QLatin1Char('.') + digitsAt(d, 4, 6) + QLatin1Char('.') + digitsAt(d, 7, 9) +
-               QLatin1Char('-') + digitsAt(d, 10, 11);
+        return digitsAt(d, 1, 3) + QLatin1Char('.') + digitsAt(d, 4, 6) + QLatin1Char('.') +
+               digitsAt(d, 7, 9) + QLatin1Char('-') + digitsAt(d, 10, 11);
     if (d.size() == 14)
-        return digitsAt(d, 1, 2) + QLatin1Char('.') + digitsAt(d, 3, 5) + QLatin1Char('.') + digitsAt(d, 6, 8) +
-               QLatin1Char('/') + digitsAt(d, 9, 12) + QLatin1Char('-') + digitsAt(d, 13, 14);
+        return digitsAt(d, 1, 2) + QLatin1Char('.') + digitsAt(d, 3, 5) + QLatin1Char('.') +
+               digitsAt(d, 6, 8) + QLatin1Char('/') + digitsAt(d, 9, 12) + QLatin1Char('-') +
+               digitsAt(d, 13, 14);
     return text;
 }
 
@@ -107,7 +111,8 @@ QString formatAccountForPrint(const QString& text) {
 
 std::optional<QString> operationLabelFor(const QString& operation) {
     const QString t = operation.trimmed().toLower();
-    if (t.contains(QLatin1String("venda")) || t.contains(QLatin1String("sale"))) return QStringLiteral("Venda");
+    if (t.contains(QLatin1String("venda")) || t.contains(QLatin1String("sale")))
+        return QStringLiteral("Venda");
     if (t.contains(QLatin1String("compra")) || t.contains(QLatin1String("purchase")))
         return QStringLiteral("Compra");
     return std::nullopt;

@@ -149,9 +149,11 @@ struct ItemLine {
 };
 
 bool weightDiscountShown(const QString& transactionLabel) {
-    if (transactionLabel == QLatin1String("compra")) return CouponPreferences::cachedShowTaraImpurezaOnPurchase();
+    if (transactionLabel == QLatin1String("compra"))
+        return CouponPreferences::cachedShowTaraImpurezaOnPurchase();
     if (transactionLabel == QLatin1String("venda")) return CouponPreferences::cachedShowTaraImpurezaOnSale();
-    return CouponPreferences::cachedShowTaraImpurezaOnPurchase() || CouponPreferences::cachedShowTaraImpurezaOnSale();
+    return CouponPreferences::cachedShowTaraImpurezaOnPurchase() ||
+           CouponPreferences::cachedShowTaraImpurezaOnSale();
 }
 
 ItemLine itemLineFrom(const QVariantMap& item, const QString& transactionLabel) {
@@ -176,7 +178,8 @@ ItemLine itemLineFrom(const QVariantMap& item, const QString& transactionLabel) 
         line.detail = itemPesoDescontoCupomDetail(
             positive(numberOf(item, {"desconto_peso", "descontoPeso"})), formatEditableDouble,
             positive(numberOf(item, {"peso_bruto", "pesoBruto"})),
-            ItemPesoDescontoTipo::tryParse(isNullValue(kind) ? std::nullopt : std::optional<QString>(rawText(kind))),
+            ItemPesoDescontoTipo::tryParse(isNullValue(kind) ? std::nullopt
+                                                             : std::optional<QString>(rawText(kind))),
             unit);
     }
     if (!line.detail) line.detail = nonEmpty(textOf(item.value(QStringLiteral("detail"))));
@@ -192,7 +195,8 @@ CouponLine separatorLine() {
 QString counterpartyLabelFor(const QString& transactionLabel) {
     const QString t = transactionLabel.toLower();
     if (t.contains(QLatin1String("compra"))) return QStringLiteral("Fornecedor");
-    if (t.contains(QLatin1String("venda")) || t.contains(QLatin1String("pedido"))) return QStringLiteral("Cliente");
+    if (t.contains(QLatin1String("venda")) || t.contains(QLatin1String("pedido")))
+        return QStringLiteral("Cliente");
     if (t.contains(QLatin1String("socio")) || t.contains(QStringLiteral("sócio")) ||
         t.contains(QLatin1String("sociedade")))
         return QStringLiteral("Sócio");
@@ -216,13 +220,13 @@ std::optional<QString> inferPixKeyType(const QString& rawKey) {
 }
 
 std::optional<QString> resolveOperatorName(const QVariantMap& h) {
-    if (auto full = firstNonBlank(h, {"operatorFullName", "operator_full_name", "operador_nome_completo",
-                                      "nome_completo_operador", "nome_completo", "nomeCompleto", "full_name",
-                                      "display_name"}))
+    if (auto full = firstNonBlank(
+            h, {"operatorFullName", "operator_full_name", "operador_nome_completo", "nome_completo_operador",
+                "nome_completo", "nomeCompleto", "full_name", "display_name"}))
         return full;
     const QString first = textOf(h, {"nome", "name", "usuario_nome", "operador_nome", "operator_name"});
-    const QString last =
-        textOf(h, {"sobrenome", "last_name", "usuario_sobrenome", "operador_sobrenome", "operator_last_name"});
+    const QString last = textOf(
+        h, {"sobrenome", "last_name", "usuario_sobrenome", "operador_sobrenome", "operator_last_name"});
     QStringList parts;
     if (!first.isEmpty()) parts << first;
     if (!last.isEmpty()) parts << last;
@@ -281,7 +285,8 @@ QString normalizeTransactionLabel(const QString& label, const QString& fallback)
 
 QString defaultFooterMessageFor(const QString& operation) {
     const QString t = operation.trimmed().toLower();
-    if (t.contains(QLatin1String("venda")) || t.contains(QLatin1String("compra"))) return product::couponSignature();
+    if (t.contains(QLatin1String("venda")) || t.contains(QLatin1String("compra")))
+        return product::couponSignature();
     if (t.contains(QLatin1String("sociedade")) || t.contains(QStringLiteral("sócio")))
         return QStringLiteral("Operação registrada eletronicamente.");
     return QStringLiteral("Documento gerado eletronicamente.");
@@ -317,7 +322,8 @@ CouponData refreshCouponFooterMessage(const CouponData& data) {
 CouponData buildCouponDataFromHeaderItems(const QVariantMap& h, const QList<QVariantMap>& items,
                                           const QString& orderNumber) {
     CouponData d;
-    d.transactionLabel = normalizeTransactionLabel(textOf(h.value(QStringLiteral("type"))), QStringLiteral("pedido"));
+    d.transactionLabel =
+        normalizeTransactionLabel(textOf(h.value(QStringLiteral("type"))), QStringLiteral("pedido"));
 
     double itemsTotal = 0.0;
     const bool separated = d.transactionLabel.toLower().contains(QLatin1String("pedido"));
@@ -345,24 +351,26 @@ CouponData buildCouponDataFromHeaderItems(const QVariantMap& h, const QList<QVar
 
     const QString givenLabel = textOf(h.value(QStringLiteral("counterpartyLabel")));
     d.counterpartyLabel = givenLabel.isEmpty() ? counterpartyLabelFor(d.transactionLabel) : givenLabel;
-    d.counterpartyName = firstNonBlank(h, {"counterpartyValue", "clientName", "supplier", "partner", "cliente",
-                                           "fornecedor", "socio"})
+    d.counterpartyName = firstNonBlank(h, {"counterpartyValue", "clientName", "supplier", "partner",
+                                           "cliente", "fornecedor", "socio"})
                              .value_or(QStringLiteral("Não informado"));
     d.counterpartyContact =
         firstNonBlank(h, {"counterpartyContact", "clientPhone", "telefone_cliente", "cliente_telefone",
                           "telefoneCliente", "contato_cliente", "client_contact", "telefone"});
-    d.authenticationCode = firstNonBlank(h, {"authenticationCode", "authentication_code", "authCode", "auth_code",
-                                             "codigoAutenticacao", "codigo_autenticacao"});
+    d.authenticationCode = firstNonBlank(h, {"authenticationCode", "authentication_code", "authCode",
+                                             "auth_code", "codigoAutenticacao", "codigo_autenticacao"});
     const QString footer = textOf(h.value(QStringLiteral("footerMessage")));
-    d.footerMessage =
-        footer.isEmpty() ? buildCouponFooterMessage(d.transactionLabel) : appendCustomCouponFooterMessage(footer);
+    d.footerMessage = footer.isEmpty() ? buildCouponFooterMessage(d.transactionLabel)
+                                       : appendCustomCouponFooterMessage(footer);
 
     // Payee data. Keys without a QR (random key, bank account) print their kind in place of
     // the key, and a random key prints no beneficiary name.
     const QString beneficiary = textOf(h, {"nome_pix", "pix_nome", "pixBeneficiaryName"});
     const QString key = textOf(h, {"chave_pix", "pix", "pixKey"});
-    const QVariant kindValue = firstPresent(h, {"pixKeyType", "pix_key_type", "tipo_chave_pix", "chave_pix_tipo"});
-    const QString kind = isNullValue(kindValue) ? inferPixKeyType(key).value_or(QString()) : textOf(kindValue);
+    const QVariant kindValue =
+        firstPresent(h, {"pixKeyType", "pix_key_type", "tipo_chave_pix", "chave_pix_tipo"});
+    const QString kind =
+        isNullValue(kindValue) ? inferPixKeyType(key).value_or(QString()) : textOf(kindValue);
     if (!beneficiary.isEmpty() && kind.toLower() != QLatin1String("chave aleatoria"))
         d.pixBeneficiaryName = beneficiary;
     if (!kind.isEmpty() && isPixKeyTypeWithoutQr(kind, key))
@@ -383,23 +391,28 @@ CouponData buildCouponDataFromHeaderItems(const QVariantMap& h, const QList<QVar
             : true;
 
     d.responsavelTrouxeNome = nonEmpty(textOf(h, {"responsavel_trouxe_nome", "responsavelTrouxeNome"}));
-    d.responsavelTrouxeCpfCnpj = nonEmpty(textOf(h, {"responsavel_trouxe_cpf_cnpj", "responsavelTrouxeCpfCnpj"}));
-    d.responsavelTrouxeContato = nonEmpty(textOf(h, {"responsavel_trouxe_contato", "responsavelTrouxeContato"}));
+    d.responsavelTrouxeCpfCnpj =
+        nonEmpty(textOf(h, {"responsavel_trouxe_cpf_cnpj", "responsavelTrouxeCpfCnpj"}));
+    d.responsavelTrouxeContato =
+        nonEmpty(textOf(h, {"responsavel_trouxe_contato", "responsavelTrouxeContato"}));
 
     d.restrictedPurchase = toBool(firstPresent(h, {"modo_restrito", "modoRestrito", "restrictedPurchase"}));
-    d.restrictedPrintEssentials = d.restrictedPurchase && CouponPreferences::cachedRestrictedPrintEssentials();
+    d.restrictedPrintEssentials =
+        d.restrictedPurchase && CouponPreferences::cachedRestrictedPrintEssentials();
     d.printAuthQrOnly = CouponPreferences::cachedPrintAuthQrOnly();
 
     // Payment state.
-    const QString status = textOf(h, {"status_pagamento", "statusPagamento", "paymentStatus", "status"}).toLower();
+    const QString status =
+        textOf(h, {"status_pagamento", "statusPagamento", "paymentStatus", "status"}).toLower();
     d.alreadyPaid = isBooleanTrue(h, "alreadyPaid") || isBooleanTrue(h, "financeiro_imutavel") ||
                     isBooleanTrue(h, "financeiroImutavel") || status == QLatin1String("pago") ||
                     status == QLatin1String("paid") || status == QLatin1String("parcial") ||
                     status == QLatin1String("partial");
     if (d.alreadyPaid)
-        d.paymentStatusLabel = status.contains(QLatin1String("parcial")) || status.contains(QLatin1String("partial"))
-                                   ? QStringLiteral("PARCIAL")
-                                   : QStringLiteral("PAGO");
+        d.paymentStatusLabel =
+            status.contains(QLatin1String("parcial")) || status.contains(QLatin1String("partial"))
+                ? QStringLiteral("PARCIAL")
+                : QStringLiteral("PAGO");
 
     QList<std::optional<QString>> methods;
     for (const char* k : {"forma_pagamento", "formaPagamento", "paymentMethod", "forma_pagamento_2",
@@ -410,23 +423,24 @@ CouponData buildCouponDataFromHeaderItems(const QVariantMap& h, const QList<QVar
     d.paymentMethodsLabel = nonEmpty(combineFormasPagamentoLabels(methods));
 
     const std::optional<QDateTime> paidAt =
-        parseApiDateTime(firstPresent(h, {"dataPagamento", "data_pagamento", "lastPaymentDate", "dataConfirmacao",
-                                          "data_confirmacao", "paymentDate"}));
+        parseApiDateTime(firstPresent(h, {"dataPagamento", "data_pagamento", "lastPaymentDate",
+                                          "dataConfirmacao", "data_confirmacao", "paymentDate"}));
     if (paidAt && paidAt->isValid()) d.paymentDate = paidAt;
-    d.amountPaid = aboveThreshold(
-        numberOf(h, {"valorPago", "valor_pago", "valorRecebido", "valor_recebido", "valor_final", "valorFinal"}));
+    d.amountPaid = aboveThreshold(numberOf(
+        h, {"valorPago", "valor_pago", "valorRecebido", "valor_recebido", "valor_final", "valorFinal"}));
 
-    const double discount = numberOf(h, {"valorDesconto", "valor_desconto", "descontoComercial", "desconto_comercial",
-                                         "valor_desconto_comercial", "valorDescontoComercial"});
+    const double discount =
+        numberOf(h, {"valorDesconto", "valor_desconto", "descontoComercial", "desconto_comercial",
+                     "valor_desconto_comercial", "valorDescontoComercial"});
     d.commercialDiscount = aboveThreshold(discount);
     d.discountReason = nonEmpty(textOf(h, {"motivoDesconto", "motivo_desconto", "motivoDescontoComercial"}));
-    const double offset =
-        numberOf(h, {"abatimentoDivida", "abatimento_total", "valor_abatimento", "valorAbatimento", "debtOffsetAmount"});
+    const double offset = numberOf(h, {"abatimentoDivida", "abatimento_total", "valor_abatimento",
+                                       "valorAbatimento", "debtOffsetAmount"});
     d.debtOffsetAmount = aboveThreshold(offset);
     d.debtOffsetDetails = parseDebtOffsetDetails(h);
 
     const Keys kBalanceKeys = {"saldoDevedorRestante", "saldo_devedor_restante", "remainingDebtBalance",
-                                          "dividaRestante", "divida_restante"};
+                               "dividaRestante", "divida_restante"};
     if (hasAnyKey(h, kBalanceKeys)) d.remainingDebtBalance = std::max(0.0, numberOf(h, kBalanceKeys));
 
     const double original = numberOf(h, {"valorOriginal", "valor_original", "valorOriginalTotal"});

@@ -29,13 +29,16 @@ QString textoTermoResponsabilidadeEfetivo(const std::optional<QString>& storedTe
     const QString t = trimmedOf(storedText);
     if (!t.isEmpty()) return t;
     return QStringLiteral(
-               "Declaro, sob minha inteira responsabilidade, que sou o legítimo proprietário dos materiais ora "
-               "vendidos, que sua procedência é lícita e que assumo integral responsabilidade civil e penal pela "
+               "Declaro, sob minha inteira responsabilidade, que sou o legítimo proprietário dos materiais "
+               "ora "
+               "vendidos, que sua procedência é lícita e que assumo integral responsabilidade civil e penal "
+               "pela "
                "origem dos materiais ofertados, nos termos do § 2º do art. 3º da Lei Estadual do Paraná nº "
                "21.154/2022.") +
            QStringLiteral("\n\n") +
-           QStringLiteral("Estou ciente de que a prestação de declaração falsa poderá sujeitar-me às "
-                          "responsabilidades civis, penais e administrativas cabíveis.");
+           QStringLiteral(
+               "Estou ciente de que a prestação de declaração falsa poderá sujeitar-me às "
+               "responsabilidades civis, penais e administrativas cabíveis.");
 }
 
 QString nomeQuemTrouxeCupom(const CouponData& data) {

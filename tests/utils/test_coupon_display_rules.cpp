@@ -107,9 +107,10 @@ class CouponDisplayRulesTest : public QObject {
 
     void groupingMergesRepeatedWeighings() {
         const CouponLine separator = line(QStringLiteral("------------"), QString());
-        const CouponData d = withLines({line(QStringLiteral("Cobre"), QStringLiteral("12,5 kg"), "R$ 30,00", "R$ 2,40"),
-                                        separator, line(QStringLiteral("Ferro"), QStringLiteral("100 kg"), "R$ 50,00"),
-                                        separator, line(QStringLiteral("cobre "), QStringLiteral("10 kg"), "R$ 25,00")});
+        const CouponData d =
+            withLines({line(QStringLiteral("Cobre"), QStringLiteral("12,5 kg"), "R$ 30,00", "R$ 2,40"),
+                       separator, line(QStringLiteral("Ferro"), QStringLiteral("100 kg"), "R$ 50,00"),
+                       separator, line(QStringLiteral("cobre "), QStringLiteral("10 kg"), "R$ 25,00")});
         const QList<CouponLine> out = resolveCouponDisplayLines(d, grouped());
         QCOMPARE(out.size(), 4);
         QCOMPARE(out[0].description, QStringLiteral("Cobre"));
@@ -133,15 +134,20 @@ class CouponDisplayRulesTest : public QObject {
         QTest::addColumn<QString>("unitPrice");
         QTest::addColumn<QString>("breakdown");
         QTest::newRow("grams and kilograms")
-            << QList<CouponLine>{line("Latão", "500 g", "R$ 5,00"), line("Latão", "1,5 kg", "R$ 15,00")} << "2 KG"
-            << "R$ 10,00" << "(500+1,5)";
-        QTest::newRow("three decimals")
-            << QList<CouponLine>{line("Bronze", "1,000 kg", "R$ 0,00", "R$ 7,00"),
-                                 line("bronze", "0,234 kg", "R$ 0,00", "R$ 9,00")}
-            << "1,234 KG" << "R$ 7,00" << "(1,000+0,234)";
-        QTest::newRow("thousands")
-            << QList<CouponLine>{line("Ferro", "1.000,5 KG", "R$ 1.000,50"), line("Ferro", "999,5 KG", "R$ 999,50")}
-            << "2.000 KG" << "R$ 1,00" << "(1.000,5+999,5)";
+            << QList<CouponLine>{line("Latão", "500 g", "R$ 5,00"), line("Latão", "1,5 kg", "R$ 15,00")}
+            << "2 KG"
+            << "R$ 10,00"
+            << "(500+1,5)";
+        QTest::newRow("three decimals") << QList<CouponLine>{line("Bronze", "1,000 kg", "R$ 0,00", "R$ 7,00"),
+                                                             line("bronze", "0,234 kg", "R$ 0,00", "R$ 9,00")}
+                                        << "1,234 KG"
+                                        << "R$ 7,00"
+                                        << "(1,000+0,234)";
+        QTest::newRow("thousands") << QList<CouponLine>{line("Ferro", "1.000,5 KG", "R$ 1.000,50"),
+                                                        line("Ferro", "999,5 KG", "R$ 999,50")}
+                                   << "2.000 KG"
+                                   << "R$ 1,00"
+                                   << "(1.000,5+999,5)";
     }
     void groupingEdges() {
         QFETCH(QList<CouponLine>, lines);
@@ -156,8 +162,9 @@ class CouponDisplayRulesTest : public QObject {
     }
 
     void groupingLeavesUnitsAndSinglesAlone() {
-        const CouponData singles = withLines({line("Cobre", "1 kg"), line("Ferro", "2 kg"), line("Bateria", "3 un"),
-                                              line("Bateria", "2 un"), line("", "1 kg"), line("", "2 kg")});
+        const CouponData singles =
+            withLines({line("Cobre", "1 kg"), line("Ferro", "2 kg"), line("Bateria", "3 un"),
+                       line("Bateria", "2 un"), line("", "1 kg"), line("", "2 kg")});
         QCOMPARE(resolveCouponDisplayLines(singles, grouped()), singles.lines);
     }
 
@@ -168,7 +175,8 @@ class CouponDisplayRulesTest : public QObject {
         QCOMPARE(couponLineDetailLines(l), (QStringList{"Tara: -1 KG", "bruto 11 KG", "(5+5)"}));
         QVERIFY(couponLineDetailLines(line("x", "1")).isEmpty());
 
-        CouponData d = withLines({line("Cobre", "10 kg"), line("----", ""), line("Latão", "500 g"), line("B", "2 un")});
+        CouponData d =
+            withLines({line("Cobre", "10 kg"), line("----", ""), line("Latão", "500 g"), line("B", "2 un")});
         QCOMPARE(couponTotalWeightKg(d, d.lines), 12.5);  // a unit label without a weight word counts as kg
         d.totalWeightKg = 3;
         QCOMPARE(couponTotalWeightKg(d, d.lines), 3.0);
@@ -216,8 +224,9 @@ class CouponDisplayRulesTest : public QObject {
         // Restricted purchases leave the values off.
         d.restrictedPurchase = true;
         QCOMPARE(buildCouponPaidStatusLines(d),
-                 (QStringList{"STATUS: PARCIAL", "", "Forma de Pagamento: PIX + DINHEIRO", "Beneficiario: MARIA SOUZA",
-                              "CPF: ***.456.789-**", "Chave PIX: ma***@exemplo.com", "Data/Hora: 03/02/2026 08:05"}));
+                 (QStringList{"STATUS: PARCIAL", "", "Forma de Pagamento: PIX + DINHEIRO",
+                              "Beneficiario: MARIA SOUZA", "CPF: ***.456.789-**",
+                              "Chave PIX: ma***@exemplo.com", "Data/Hora: 03/02/2026 08:05"}));
     }
 
     void bankAccountInsteadOfTheKey() {
@@ -242,12 +251,12 @@ class CouponDisplayRulesTest : public QObject {
         QTest::addColumn<QStringList>("tail");
         const QByteArray on = R"({"coupon_show_saldo_devedor_apos_abatimento":"true"})";
         const QString generic = QStringLiteral("Desconto: R$ 50,00 abatido de adiantamento/permuta");
-        QTest::newRow("tiny negative shows zero") << on << 50.0 << std::optional<double>(-0.005)
-                                                  << QStringList{generic, "Saldo devedor: R$ 0,00"};
+        QTest::newRow("tiny negative shows zero")
+            << on << 50.0 << std::optional<double>(-0.005) << QStringList{generic, "Saldo devedor: R$ 0,00"};
         QTest::newRow("negative hides") << on << 50.0 << std::optional<double>(-0.02) << QStringList{generic};
         QTest::newRow("absent hides") << on << 50.0 << std::optional<double>() << QStringList{generic};
-        QTest::newRow("setting off") << QByteArray(R"({"coupon_show_saldo_devedor_apos_abatimento":"off"})") << 50.0
-                                     << std::optional<double>(10) << QStringList{generic};
+        QTest::newRow("setting off") << QByteArray(R"({"coupon_show_saldo_devedor_apos_abatimento":"off"})")
+                                     << 50.0 << std::optional<double>(10) << QStringList{generic};
         QTest::newRow("no offset, no balance") << on << 0.0 << std::optional<double>(10) << QStringList{};
     }
     void remainingBalanceRules() {
@@ -268,13 +277,27 @@ class CouponDisplayRulesTest : public QObject {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("word");
-        QTest::newRow("permuta type") << "Divida" << " permuta " << "permuta";
-        QTest::newRow("advance label") << "Adiantamento 02" << "" << "adiantamento";
-        QTest::newRow("credit use") << "x" << "UTILIZACAO_CREDITO" << "emprestimo";
-        QTest::newRow("crédito label") << "Crédito da loja" << "" << "emprestimo";
-        QTest::newRow("adjustment") << "" << "AJUSTE_NEGATIVO" << "ajuste";
-        QTest::newRow("other label") << " Vale Combustível " << "" << "vale combustível";
-        QTest::newRow("nothing") << " " << "" << "adiantamento/permuta";
+        QTest::newRow("permuta type") << "Divida"
+                                      << " permuta "
+                                      << "permuta";
+        QTest::newRow("advance label") << "Adiantamento 02"
+                                       << ""
+                                       << "adiantamento";
+        QTest::newRow("credit use") << "x"
+                                    << "UTILIZACAO_CREDITO"
+                                    << "emprestimo";
+        QTest::newRow("crédito label") << "Crédito da loja"
+                                       << ""
+                                       << "emprestimo";
+        QTest::newRow("adjustment") << ""
+                                    << "AJUSTE_NEGATIVO"
+                                    << "ajuste";
+        QTest::newRow("other label") << " Vale Combustível "
+                                     << ""
+                                     << "vale combustível";
+        QTest::newRow("nothing") << " "
+                                 << ""
+                                 << "adiantamento/permuta";
     }
     void debtOffsetWords() {
         QFETCH(QString, label);
@@ -289,7 +312,8 @@ class CouponDisplayRulesTest : public QObject {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("expected");
         auto row = [](const char* fn, const char* in, const char* type, const char* out) {
-            QTest::addRow("%s(%s,%s)", fn, in, type) << fn << QString::fromUtf8(in) << type << QString::fromUtf8(out);
+            QTest::addRow("%s(%s,%s)", fn, in, type)
+                << fn << QString::fromUtf8(in) << type << QString::fromUtf8(out);
         };
         row("pix", "joaosilva@mail.com", "", "jo***@mail.com");
         row("pix", "ab@x.com", "", "ab***@x.com");
@@ -332,25 +356,39 @@ class CouponDisplayRulesTest : public QObject {
                  (QStringList{"----- BENEFICIARIO -----", "JOÃO DA SILVA", "CNPJ: **.345.678/****-**"}));
         d.pixBeneficiaryName.reset();
         d.pixCpfCnpj = QStringLiteral("123");
-        QCOMPARE(restrictedPurchaseBeneficiaryLines(d), (QStringList{"----- BENEFICIARIO -----", "CPF: 123"}));
+        QCOMPARE(restrictedPurchaseBeneficiaryLines(d),
+                 (QStringList{"----- BENEFICIARIO -----", "CPF: 123"}));
     }
 
     void paymentMethodWords_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("word");
-        QTest::newRow("cartão de débito") << "cartão de débito" << "DEBITO";
-        QTest::newRow("cartão de crédito") << "Cartão de Crédito" << "CREDITO";
-        QTest::newRow("Pix") << " Pix " << "PIX";
-        QTest::newRow("copia e cola") << "PIX copia e cola" << "PIX";
-        QTest::newRow("cash") << "CASH" << "DINHEIRO";
-        QTest::newRow("espécie") << "espécie" << "DINHEIRO";
-        QTest::newRow("banco") << "banco" << "TRANSFERENCIA";
-        QTest::newRow("conta") << "depósito em conta" << "TRANSFERENCIA";
-        QTest::newRow("cheque") << "Cheque" << "CHEQUE";
-        QTest::newRow("boleto") << "boleto bancário" << "BOLETO";
-        QTest::newRow("cartão") << "cartão" << "CARTAO";
-        QTest::newRow("other") << " vale " << "VALE";
-        QTest::newRow("empty") << "  " << "";
+        QTest::newRow("cartão de débito") << "cartão de débito"
+                                          << "DEBITO";
+        QTest::newRow("cartão de crédito") << "Cartão de Crédito"
+                                           << "CREDITO";
+        QTest::newRow("Pix") << " Pix "
+                             << "PIX";
+        QTest::newRow("copia e cola") << "PIX copia e cola"
+                                      << "PIX";
+        QTest::newRow("cash") << "CASH"
+                              << "DINHEIRO";
+        QTest::newRow("espécie") << "espécie"
+                                 << "DINHEIRO";
+        QTest::newRow("banco") << "banco"
+                               << "TRANSFERENCIA";
+        QTest::newRow("conta") << "depósito em conta"
+                               << "TRANSFERENCIA";
+        QTest::newRow("cheque") << "Cheque"
+                                << "CHEQUE";
+        QTest::newRow("boleto") << "boleto bancário"
+                                << "BOLETO";
+        QTest::newRow("cartão") << "cartão"
+                                << "CARTAO";
+        QTest::newRow("other") << " vale "
+                               << "VALE";
+        QTest::newRow("empty") << "  "
+                               << "";
     }
     void paymentMethodWords() {
         QFETCH(QString, text);
@@ -371,18 +409,30 @@ class CouponDisplayRulesTest : public QObject {
         QTest::addColumn<QString>("resolved");
         QTest::addColumn<bool>("withoutQr");
         using O = std::optional<QString>;
-        QTest::newRow("mobile by third digit") << O() << "11987654321" << "telefone" << false;
-        QTest::newRow("cpf digits") << O() << "12345678909" << "cpf" << false;
-        QTest::newRow("plus sign") << O("") << "+5511234567" << "telefone" << false;
-        QTest::newRow("twelve digits") << O() << "123456789012" << "" << false;
-        QTest::newRow("ten digits") << O() << "4333334444" << "telefone" << false;
-        QTest::newRow("fourteen") << O() << "12345678000195" << "cnpj" << false;
-        QTest::newRow("e-mail key") << O("outro") << "a@b.c" << "email" << false;
-        QTest::newRow("type cpf wins") << O(" CPF/CNPJ ") << "a@b.c" << "cpf" << false;
-        QTest::newRow("Celular") << O("Celular") << "" << "telefone" << false;
-        QTest::newRow("random") << O("Chave aleatória") << "7d9f" << "aleatoria" << true;
-        QTest::newRow("bank") << O("Conta bancaria") << "" << "conta" << true;
-        QTest::newRow("banco") << O("Banco do Brasil") << "" << "conta" << true;
+        QTest::newRow("mobile by third digit") << O() << "11987654321"
+                                               << "telefone" << false;
+        QTest::newRow("cpf digits") << O() << "12345678909"
+                                    << "cpf" << false;
+        QTest::newRow("plus sign") << O("") << "+5511234567"
+                                   << "telefone" << false;
+        QTest::newRow("twelve digits") << O() << "123456789012"
+                                       << "" << false;
+        QTest::newRow("ten digits") << O() << "4333334444"
+                                    << "telefone" << false;
+        QTest::newRow("fourteen") << O() << "12345678000195"
+                                  << "cnpj" << false;
+        QTest::newRow("e-mail key") << O("outro") << "a@b.c"
+                                    << "email" << false;
+        QTest::newRow("type cpf wins") << O(" CPF/CNPJ ") << "a@b.c"
+                                       << "cpf" << false;
+        QTest::newRow("Celular") << O("Celular") << ""
+                                 << "telefone" << false;
+        QTest::newRow("random") << O("Chave aleatória") << "7d9f"
+                                << "aleatoria" << true;
+        QTest::newRow("bank") << O("Conta bancaria") << ""
+                              << "conta" << true;
+        QTest::newRow("banco") << O("Banco do Brasil") << ""
+                               << "conta" << true;
     }
     void keyTypes() {
         QFETCH(std::optional<QString>, type);
@@ -401,9 +451,11 @@ class CouponDisplayRulesTest : public QObject {
         QCOMPARE(formatContactForPrint(QStringLiteral("(43) 3333-4444")), QStringLiteral("(43) 3333-4444"));
         QCOMPARE(formatContactForPrint(QStringLiteral(" balcão ")), QStringLiteral("balcão"));
         QCOMPARE(formatCpfCnpjForPrint(QStringLiteral("12345678909")), QStringLiteral("123.456.789-09"));
-        QCOMPARE(formatCpfCnpjForPrint(QStringLiteral("12345678000195")), QStringLiteral("12.345.678/0001-95"));
+        QCOMPARE(formatCpfCnpjForPrint(QStringLiteral("12345678000195")),
+                 QStringLiteral("12.345.678/0001-95"));
         QCOMPARE(formatCpfCnpjForPrint(QStringLiteral(" 123 ")), QStringLiteral(" 123 "));
-        QCOMPARE(formatPixKeyForPrint(QStringLiteral("12345678909"), std::nullopt), QStringLiteral("123.456.789-09"));
+        QCOMPARE(formatPixKeyForPrint(QStringLiteral("12345678909"), std::nullopt),
+                 QStringLiteral("123.456.789-09"));
         QCOMPARE(formatPixKeyForPrint(QStringLiteral("43999887766"), QStringLiteral("Celular")),
                  QStringLiteral("(43) 99988-7766"));
         QCOMPARE(formatPixKeyForPrint(QStringLiteral(" A@B.com "), std::nullopt), QStringLiteral("a@b.com"));
@@ -414,11 +466,14 @@ class CouponDisplayRulesTest : public QObject {
         QCOMPARE(formatAccountForPrint(QStringLiteral("0041873")), QStringLiteral("004187-3"));
         QCOMPARE(formatAccountForPrint(QStringLiteral("x5")), QStringLiteral("x5"));
         QCOMPARE(toUpperForPrint(QStringLiteral(" joão ")), QStringLiteral("JOÃO"));
-        QCOMPARE(operationLabelFor(QStringLiteral(" VENDA de sucata")), std::optional<QString>(QStringLiteral("Venda")));
-        QCOMPARE(operationLabelFor(QStringLiteral("purchase")), std::optional<QString>(QStringLiteral("Compra")));
+        QCOMPARE(operationLabelFor(QStringLiteral(" VENDA de sucata")),
+                 std::optional<QString>(QStringLiteral("Venda")));
+        QCOMPARE(operationLabelFor(QStringLiteral("purchase")),
+                 std::optional<QString>(QStringLiteral("Compra")));
         QCOMPARE(operationLabelFor(QStringLiteral("pedido")), std::optional<QString>());
-        QCOMPARE(formatQuantityForCoupon(QStringLiteral("500 g"), [](double v) { return QString::number(v); }),
-                 QStringLiteral("0.5 KG"));
+        QCOMPARE(
+            formatQuantityForCoupon(QStringLiteral("500 g"), [](double v) { return QString::number(v); }),
+            QStringLiteral("0.5 KG"));
         QCOMPARE(normalizeGroupedQuantityLabel(QStringLiteral(" 3 un ")), QStringLiteral("3 un"));
         QCOMPARE(normalizeGroupedQuantityLabel(QStringLiteral("1.234,500 kg")), QStringLiteral("1.234,5 KG"));
     }
@@ -429,7 +484,8 @@ class CouponDisplayRulesTest : public QObject {
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("long word cut") << "abc defghijkl" << 4 << QStringList{"abc", "defg", "hijk", "l"};
         QTest::newRow("empty") << "   " << 10 << QStringList{""};
-        QTest::newRow("greedy") << "  um dois  tres\nquatro " << 8 << QStringList{"um dois", "tres", "quatro"};
+        QTest::newRow("greedy") << "  um dois  tres\nquatro " << 8
+                                << QStringList{"um dois", "tres", "quatro"};
         QTest::newRow("exact width") << "abcd efgh" << 4 << QStringList{"abcd", "efgh"};
         QTest::newRow("zero width") << "ab" << 0 << QStringList{"a", "b"};
     }

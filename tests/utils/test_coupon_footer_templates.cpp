@@ -35,8 +35,8 @@ class CouponFooterTemplatesTest : public QObject {
         QTest::addColumn<CouponFooterTemplateKind>("kind");
         QTest::newRow("maps") << "x\nAvalie-nos no Google Maps Loja" << CouponFooterTemplateKind::googleMaps;
         QTest::newRow("instagram") << "Siga-nos no Instagram @a" << CouponFooterTemplateKind::instagram;
-        QTest::newRow("both: maps wins") << "Siga-nos no Instagram @a\nAvalie-nos no Google Maps"
-                                         << CouponFooterTemplateKind::googleMaps;
+        QTest::newRow("both: maps wins")
+            << "Siga-nos no Instagram @a\nAvalie-nos no Google Maps" << CouponFooterTemplateKind::googleMaps;
         QTest::newRow("other case") << "siga-nos no instagram @a" << CouponFooterTemplateKind::plain;
         QTest::newRow("plain") << "Volte sempre" << CouponFooterTemplateKind::plain;
     }
@@ -58,22 +58,28 @@ class CouponFooterTemplatesTest : public QObject {
         QTest::addColumn<QString>("slogan");
         const QString signature = product::couponSignature();
         const QString maps = CouponFooterTemplates::buildGoogleMapsMessage(QStringLiteral("Loja X"));
-        QTest::newRow("signature and maps") << signature + "\n\n" + maps << "Avalie-nos no Google Maps Loja X"
-                                            << signature;
-        QTest::newRow("signature and plain two lines")
-            << signature + "\n\nVolte sempre\nAberto aos sábados" << "Volte sempre\nAberto aos sábados" << signature;
-        QTest::newRow("signature alone") << "  " + signature + "\n" << "" << signature;
+        QTest::newRow("signature and maps")
+            << signature + "\n\n" + maps << "Avalie-nos no Google Maps Loja X" << signature;
+        QTest::newRow("signature and plain two lines") << signature + "\n\nVolte sempre\nAberto aos sábados"
+                                                       << "Volte sempre\nAberto aos sábados" << signature;
+        QTest::newRow("signature alone") << "  " + signature + "\n"
+                                         << "" << signature;
         QTest::newRow("other operation and instagram")
-            << "Documento gerado eletronicamente.\n\nSiga-nos no Instagram @loja" << "Siga-nos no Instagram @loja"
+            << "Documento gerado eletronicamente.\n\nSiga-nos no Instagram @loja"
+            << "Siga-nos no Instagram @loja"
             << "Documento gerado eletronicamente.";
         QTest::newRow("other operation and maps with stars")
             << "Documento gerado eletronicamente.\n\n" + maps << "Avalie-nos no Google Maps Loja X"
             << "Documento gerado eletronicamente.";
-        QTest::newRow("marker at the start") << " Siga-nos no Instagram @loja\nOutra" << ""
+        QTest::newRow("marker at the start") << " Siga-nos no Instagram @loja\nOutra"
+                                             << ""
                                              << "Siga-nos no Instagram @loja\nOutra";
-        QTest::newRow("marker in another case") << "Documento.\n\nsiga-nos no instagram @loja" << ""
+        QTest::newRow("marker in another case") << "Documento.\n\nsiga-nos no instagram @loja"
+                                                << ""
                                                 << "Documento.\n\nsiga-nos no instagram @loja";
-        QTest::newRow("empty") << "  \n " << "" << "";
+        QTest::newRow("empty") << "  \n "
+                               << ""
+                               << "";
     }
     void splitsSloganAndCustom() {
         QFETCH(QString, text);

@@ -129,11 +129,12 @@ class CouponFromStoredOrderTest : public QObject {
         QCOMPARE(d.paymentStatusLabel, std::optional<QString>(QStringLiteral("PAGO")));
         QCOMPARE(d.pixKeyType, std::optional<QString>(QStringLiteral("E-mail")));
         QCOMPARE(d.originalAmount, std::optional<double>(105));
-        QCOMPARE(buildCouponPaidStatusLines(d),
-                 (QStringList{"STATUS: PAGO", "", "Forma de Pagamento: PIX", "Beneficiario: MARIA SOUZA",
-                              "CPF: ***.456.789-**", "Chave PIX: ma***@exemplo.com", "", "Valor pago: R$ 95,00",
-                              "Desconto: R$ 5,00 fidelidade", "Desconto: R$ 5,00 abatido de adiantamento",
-                              "Saldo devedor: R$ 20,00", "Data/Hora: 10/02/2026 09:45"}));
+        QCOMPARE(
+            buildCouponPaidStatusLines(d),
+            (QStringList{"STATUS: PAGO", "", "Forma de Pagamento: PIX", "Beneficiario: MARIA SOUZA",
+                         "CPF: ***.456.789-**", "Chave PIX: ma***@exemplo.com", "", "Valor pago: R$ 95,00",
+                         "Desconto: R$ 5,00 fidelidade", "Desconto: R$ 5,00 abatido de adiantamento",
+                         "Saldo devedor: R$ 20,00", "Data/Hora: 10/02/2026 09:45"}));
 
         // Footer: the product signature and the company's message from its profile.
         QCOMPARE(d.footerMessage, std::optional<QString>(product::couponSignature() +
@@ -141,7 +142,8 @@ class CouponFromStoredOrderTest : public QObject {
 
         // The responsibility term with the built-in declaration, and who signs under it.
         QVERIFY(d.printTermoResponsabilidade);
-        QCOMPARE(d.termoResponsabilidadeTexto, std::optional<QString>(textoTermoResponsabilidadeEfetivo(std::nullopt)));
+        QCOMPARE(d.termoResponsabilidadeTexto,
+                 std::optional<QString>(textoTermoResponsabilidadeEfetivo(std::nullopt)));
         QCOMPARE(nomeQuemTrouxeCupom(d), QStringLiteral("João Motorista"));
         QCOMPARE(documentoQuemTrouxeCupom(d), QStringLiteral("98765432100"));
         QCOMPARE(nomeQuemRecebeuCupom(d), QStringLiteral("Maria Souza"));

@@ -51,15 +51,24 @@ class CouponOrderBuilderTest : public QObject {
     void normalizesTheOperationLabel_data() {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("purchase") << "purchase" << "compra";
-        QTest::newRow("compras trailing blank") << "Compras " << "compra";
-        QTest::newRow("c") << "C" << "compra";
-        QTest::newRow("cv") << "cv" << "venda";
-        QTest::newRow("vendas") << "VENDAS" << "venda";
-        QTest::newRow("socio") << "socio" << "sociedade";
-        QTest::newRow("parceria") << " Parceria" << "sociedade";
-        QTest::newRow("unknown kept in its case") << "  Troca Especial " << "Troca Especial";
-        QTest::newRow("empty gives fallback") << "   " << "FALLBACK";
+        QTest::newRow("purchase") << "purchase"
+                                  << "compra";
+        QTest::newRow("compras trailing blank") << "Compras "
+                                                << "compra";
+        QTest::newRow("c") << "C"
+                           << "compra";
+        QTest::newRow("cv") << "cv"
+                            << "venda";
+        QTest::newRow("vendas") << "VENDAS"
+                                << "venda";
+        QTest::newRow("socio") << "socio"
+                               << "sociedade";
+        QTest::newRow("parceria") << " Parceria"
+                                  << "sociedade";
+        QTest::newRow("unknown kept in its case") << "  Troca Especial "
+                                                  << "Troca Especial";
+        QTest::newRow("empty gives fallback") << "   "
+                                              << "FALLBACK";
     }
     void normalizesTheOperationLabel() {
         QFETCH(QString, label);
@@ -73,15 +82,22 @@ class CouponOrderBuilderTest : public QObject {
         QTest::addColumn<QString>("counterparty");
         QTest::addColumn<QString>("footer");
         const QString signature = product::couponSignature();
-        QTest::newRow("no type") << QByteArray("{}") << "pedido" << "Cliente" << kDocumentFooter;
-        QTest::newRow("purchase") << QByteArray(R"({"type":"compras "})") << "compra" << "Fornecedor" << signature;
-        QTest::newRow("sale") << QByteArray(R"({"type":"sale"})") << "venda" << "Cliente" << signature;
-        QTest::newRow("partner") << QByteArray(R"({"type":"partner"})") << "sociedade" << "Sócio"
+        QTest::newRow("no type") << QByteArray("{}") << "pedido"
+                                 << "Cliente" << kDocumentFooter;
+        QTest::newRow("purchase") << QByteArray(R"({"type":"compras "})") << "compra"
+                                  << "Fornecedor" << signature;
+        QTest::newRow("sale") << QByteArray(R"({"type":"sale"})") << "venda"
+                              << "Cliente" << signature;
+        QTest::newRow("partner") << QByteArray(R"({"type":"partner"})") << "sociedade"
+                                 << "Sócio"
                                  << "Operação registrada eletronicamente.";
-        QTest::newRow("unknown") << QByteArray(R"({"type":" Troca "})") << "Troca" << "Cliente" << kDocumentFooter;
+        QTest::newRow("unknown") << QByteArray(R"({"type":" Troca "})") << "Troca"
+                                 << "Cliente" << kDocumentFooter;
         QTest::newRow("given label") << QByteArray(R"({"type":"compra","counterpartyLabel":" Vendedor "})")
-                                     << "compra" << "Vendedor" << signature;
-        QTest::newRow("type as number") << QByteArray(R"({"type":12})") << "12" << "Cliente" << kDocumentFooter;
+                                     << "compra"
+                                     << "Vendedor" << signature;
+        QTest::newRow("type as number") << QByteArray(R"({"type":12})") << "12"
+                                        << "Cliente" << kDocumentFooter;
     }
     void operationDecidesCounterpartyAndFooter() {
         QFETCH(QByteArray, header);
@@ -101,18 +117,17 @@ class CouponOrderBuilderTest : public QObject {
         QTest::addColumn<QStringList>("descriptions");
         QTest::addColumn<int>("itemCount");
         const QByteArray two = R"([{"material":"Cobre"},{"material":"Latão "}])";
-        QTest::newRow("order, two items") << QByteArray("{}") << two
-                                          << QStringList{"Cobre", "------------", "Latão "} << 2;
-        QTest::newRow("order, one item") << QByteArray("{}") << QByteArray(R"([{"material":"Cobre"}])")
-                                         << QStringList{"Cobre"} << 1;
+        QTest::newRow("order, two items")
+            << QByteArray("{}") << two << QStringList{"Cobre", "------------", "Latão "} << 2;
+        QTest::newRow("order, one item")
+            << QByteArray("{}") << QByteArray(R"([{"material":"Cobre"}])") << QStringList{"Cobre"} << 1;
         QTest::newRow("order, none") << QByteArray("{}") << QByteArray("[]") << QStringList{} << 0;
         QTest::newRow("none, count from header")
             << QByteArray(R"({"itemsCount":"3"})") << QByteArray("[]") << QStringList{} << 3;
-        QTest::newRow("count of zero skipped")
-            << QByteArray(R"({"itemCount":0,"quantidade":4.9})") << two << QStringList{"Cobre", "------------", "Latão "}
-            << 4;
-        QTest::newRow("purchase, no separators") << QByteArray(R"({"type":"compra"})") << two
-                                                 << QStringList{"Cobre", "Latão "} << 2;
+        QTest::newRow("count of zero skipped") << QByteArray(R"({"itemCount":0,"quantidade":4.9})") << two
+                                               << QStringList{"Cobre", "------------", "Latão "} << 4;
+        QTest::newRow("purchase, no separators")
+            << QByteArray(R"({"type":"compra"})") << two << QStringList{"Cobre", "Latão "} << 2;
     }
     void separatorsOnlyBetweenOrderItems() {
         QFETCH(QByteArray, header);
@@ -141,7 +156,8 @@ class CouponOrderBuilderTest : public QObject {
         QTest::newRow("grandTotal") << QByteArray(R"({"grandTotal":99.9})") << items << 99.9;
         QTest::newRow("text in pt_BR") << QByteArray(R"({"valor_total":"1.234,56"})") << items << 1234.56;
         QTest::newRow("no items, no total") << QByteArray("{}") << QByteArray("[]") << 0.0;
-        QTest::newRow("no items, header total") << QByteArray(R"({"total":"50"})") << QByteArray("[]") << 50.0;
+        QTest::newRow("no items, header total")
+            << QByteArray(R"({"total":"50"})") << QByteArray("[]") << 50.0;
         QTest::newRow("line total from quantity and price")
             << QByteArray("{}") << QByteArray(R"([{"quantidade":"2,5","valor":4}])") << 10.0;
     }
@@ -157,22 +173,29 @@ class CouponOrderBuilderTest : public QObject {
         QTest::addColumn<QByteArray>("item");
         QTest::addColumn<QString>("quantityLabel");
         QTest::addColumn<QString>("totalLabel");
-        QTest::newRow("2 decimals") << 2 << QByteArray(R"({"quantidade":"2,5","valor":4})") << "2,50 KG" << "R$ 10,00";
+        QTest::newRow("2 decimals") << 2 << QByteArray(R"({"quantidade":"2,5","valor":4})") << "2,50 KG"
+                                    << "R$ 10,00";
         QTest::newRow("3 decimals") << 3 << QByteArray(R"({"quantidade":"2,5","valor":4})") << "2,500 KG"
                                     << "R$ 10,00";
-        QTest::newRow("unit in capitals") << 2 << QByteArray(R"({"quantity":3,"unitPrice":1.5,"unit":" un "})")
-                                          << "3,00 UN" << "R$ 4,50";
-        QTest::newRow("grouped text") << 3 << QByteArray(R"({"quantity":"1.234,5","preco":"2"})") << "1.234,500 KG"
-                                      << "R$ 2.469,00";
-        QTest::newRow("rounded through six decimals") << 2 << QByteArray(R"({"quantity":2.4999999999})") << "2,50 KG"
-                                                      << "R$ 0,00";
+        QTest::newRow("unit in capitals")
+            << 2 << QByteArray(R"({"quantity":3,"unitPrice":1.5,"unit":" un "})") << "3,00 UN"
+            << "R$ 4,50";
+        QTest::newRow("grouped text")
+            << 3 << QByteArray(R"({"quantity":"1.234,5","preco":"2"})") << "1.234,500 KG"
+            << "R$ 2.469,00";
+        QTest::newRow("rounded through six decimals")
+            << 2 << QByteArray(R"({"quantity":2.4999999999})") << "2,50 KG"
+            << "R$ 0,00";
         QTest::newRow("unreadable") << 2 << QByteArray(R"({"quantity":"abc","valor":"nan"})") << "0,00 KG"
                                     << "R$ 0,00";
-        QTest::newRow("negative") << 2 << QByteArray(R"({"quantity":-3,"valor":2})") << "-3,00 KG" << "-R$ 6,00";
-        QTest::newRow("boolean is no number") << 2 << QByteArray(R"({"quantity":true,"valor":2})") << "0,00 KG"
-                                              << "R$ 0,00";
-        QTest::newRow("item total wins") << 2 << QByteArray(R"({"quantity":2,"valor":2,"total":"5,5"})")
-                                         << "2,00 KG" << "R$ 5,50";
+        QTest::newRow("negative") << 2 << QByteArray(R"({"quantity":-3,"valor":2})") << "-3,00 KG"
+                                  << "-R$ 6,00";
+        QTest::newRow("boolean is no number")
+            << 2 << QByteArray(R"({"quantity":true,"valor":2})") << "0,00 KG"
+            << "R$ 0,00";
+        QTest::newRow("item total wins")
+            << 2 << QByteArray(R"({"quantity":2,"valor":2,"total":"5,5"})") << "2,00 KG"
+            << "R$ 5,50";
     }
     void quantityLabelsFollowTheDeskDecimals() {
         QFETCH(int, decimals);
@@ -205,15 +228,17 @@ class CouponOrderBuilderTest : public QObject {
         QFETCH(QString, type);
         QFETCH(std::optional<QString>, detail);
         m_env->start(config);
-        const CouponData d = receiptOf("{\"type\":\"" + type.toUtf8() + "\"}",
-                                   R"([{"material":"Cobre","quantity":10,"unit":"un","desconto_peso":"2,5",
+        const CouponData d =
+            receiptOf("{\"type\":\"" + type.toUtf8() + "\"}",
+                      R"([{"material":"Cobre","quantity":10,"unit":"un","desconto_peso":"2,5",
                                         "pesoBruto":12.5,"tipo_desconto":"T","detail":" Lote 4 "}])");
         QCOMPARE(d.lines.value(0).detail, detail);
     }
 
     void impurityWithoutGrossAndNoKind() {
         m_env->start(R"({"coupon_show_tara_impureza_purchase":"true"})");
-        const CouponData d = receiptOf(R"({"type":"compra"})", R"([{"quantity":1,"descontoPeso":0.3,"tipoDesconto":"impurezas"},
+        const CouponData d = receiptOf(R"({"type":"compra"})",
+                                       R"([{"quantity":1,"descontoPeso":0.3,"tipoDesconto":"impurezas"},
                                                              {"quantity":1,"descontoPeso":0.3,"tipoDesconto":"X"}])");
         QCOMPARE(d.lines.value(0).detail, std::optional<QString>(QStringLiteral("Impureza: -0,30 KG")));
         QCOMPARE(d.lines.value(1).detail, std::optional<QString>());
@@ -227,22 +252,25 @@ class CouponOrderBuilderTest : public QObject {
         using O = std::optional<QString>;
         const O name = QStringLiteral("Maria Souza");
         auto row = [&](const char* tag, const char* keyFields, O kind, O key, O beneficiary) {
-            QTest::newRow(tag) << QByteArray("{\"nome_pix\":\"Maria Souza\",") + keyFields + "}" << kind << key
-                               << beneficiary;
+            QTest::newRow(tag) << QByteArray("{\"nome_pix\":\"Maria Souza\",") + keyFields + "}" << kind
+                               << key << beneficiary;
         };
         row("e-mail", R"("chave_pix":" maria@ex.com ")", O("E-mail"), O("maria@ex.com"), name);
-        row("eleven digits with hyphen", R"("pix":"123.456.789-09")", O("Celular"), O("123.456.789-09"), name);
+        row("eleven digits with hyphen", R"("pix":"123.456.789-09")", O("Celular"), O("123.456.789-09"),
+            name);
         row("eleven bare digits", R"("pixKey":"12345678909")", O("CPF"), O("12345678909"), name);
         row("mobile by third digit", R"("pixKey":"11987654321")", O("Celular"), O("11987654321"), name);
-        row("fourteen digits", R"("chave_pix":"12.345.678/0001-95")", O("CNPJ"), O("12.345.678/0001-95"), name);
+        row("fourteen digits", R"("chave_pix":"12.345.678/0001-95")", O("CNPJ"), O("12.345.678/0001-95"),
+            name);
         row("no kind", R"("chave_pix":"123456")", O(), O("123456"), name);
         row("key as random-key words", R"("chave_pix":"Chave aleatoria")", O("Chave aleatoria"),
             O("Chave aleatoria"), O());
-        row("named random kind", R"("chave_pix":"7d9f-aa","tipo_chave_pix":"Chave aleatoria")", O("Chave aleatoria"),
-            O("Chave aleatoria"), O());
-        row("bank account kind", R"("chave_pix":"0041873","pixKeyType":"Conta corrente")", O("Conta corrente"),
-            O("Conta corrente"), name);
-        row("empty kind present", R"("chave_pix":"maria@ex.com","pix_key_type":"")", O(), O("maria@ex.com"), name);
+        row("named random kind", R"("chave_pix":"7d9f-aa","tipo_chave_pix":"Chave aleatoria")",
+            O("Chave aleatoria"), O("Chave aleatoria"), O());
+        row("bank account kind", R"("chave_pix":"0041873","pixKeyType":"Conta corrente")",
+            O("Conta corrente"), O("Conta corrente"), name);
+        row("empty kind present", R"("chave_pix":"maria@ex.com","pix_key_type":"")", O(), O("maria@ex.com"),
+            name);
         row("no key", R"("chave_pix":"  ")", O(), O(), name);
     }
     void pixKeyKindInferredAndRandomKeyRule() {
@@ -261,10 +289,13 @@ class CouponOrderBuilderTest : public QObject {
         QTest::addColumn<bool>("amount");
         QTest::addColumn<bool>("txid");
         QTest::newRow("absent") << QByteArray("{}") << false << true;
-        QTest::newRow("txid key null") << QByteArray(R"({"pix_include_order_txid_in_qr":null})") << false << false;
-        QTest::newRow("texts") << QByteArray(R"({"pix_include_amount_in_qr":"sim","pixIncludeOrderTxidInQr":"1"})")
+        QTest::newRow("txid key null")
+            << QByteArray(R"({"pix_include_order_txid_in_qr":null})") << false << false;
+        QTest::newRow("texts") << QByteArray(
+                                      R"({"pix_include_amount_in_qr":"sim","pixIncludeOrderTxidInQr":"1"})")
                                << true << true;
-        QTest::newRow("booleans") << QByteArray(R"({"pixIncludeAmountInQr":true,"pixIncludeOrderTxidInQr":false})")
+        QTest::newRow("booleans") << QByteArray(
+                                         R"({"pixIncludeAmountInQr":true,"pixIncludeOrderTxidInQr":false})")
                                   << true << false;
     }
     void qrSwitchesFromTheHeader() {
@@ -283,12 +314,15 @@ class CouponOrderBuilderTest : public QObject {
         using O = std::optional<QString>;
         QTest::newRow("boolean true") << QByteArray(R"({"alreadyPaid":true})") << true << O("PAGO");
         QTest::newRow("text true does not count") << QByteArray(R"({"alreadyPaid":"true"})") << false << O();
-        QTest::newRow("immutable finance") << QByteArray(R"({"financeiroImutavel":true})") << true << O("PAGO");
-        QTest::newRow("status Parcial") << QByteArray(R"({"statusPagamento":"Parcial"})") << true << O("PARCIAL");
+        QTest::newRow("immutable finance")
+            << QByteArray(R"({"financeiroImutavel":true})") << true << O("PAGO");
+        QTest::newRow("status Parcial")
+            << QByteArray(R"({"statusPagamento":"Parcial"})") << true << O("PARCIAL");
         QTest::newRow("status paid") << QByteArray(R"({"status":" PAID "})") << true << O("PAGO");
-        QTest::newRow("partial with flag") << QByteArray(R"({"alreadyPaid":true,"paymentStatus":"partial"})") << true
-                                           << O("PARCIAL");
-        QTest::newRow("pending") << QByteArray(R"({"status_pagamento":"pendente","status":"pago"})") << false << O();
+        QTest::newRow("partial with flag")
+            << QByteArray(R"({"alreadyPaid":true,"paymentStatus":"partial"})") << true << O("PARCIAL");
+        QTest::newRow("pending") << QByteArray(R"({"status_pagamento":"pendente","status":"pago"})") << false
+                                 << O();
         QTest::newRow("nothing") << QByteArray("{}") << false << O();
     }
     void paidFlagsAndStatus() {
@@ -304,9 +338,10 @@ class CouponOrderBuilderTest : public QObject {
         QTest::addColumn<QByteArray>("header");
         QTest::addColumn<std::optional<QString>>("label");
         using O = std::optional<QString>;
-        QTest::newRow("several") << QByteArray(
-                                        R"({"forma_pagamento":"Pix","formaPagamento2":"dinheiro","forma_pagamento_3":"PIX copia e cola","forma_pagamento_4":null})")
-                                 << O("PIX + DINHEIRO");
+        QTest::newRow("several")
+            << QByteArray(
+                   R"({"forma_pagamento":"Pix","formaPagamento2":"dinheiro","forma_pagamento_3":"PIX copia e cola","forma_pagamento_4":null})")
+            << O("PIX + DINHEIRO");
         QTest::newRow("type when no first method")
             << QByteArray(R"({"formaPagamento":" ","paymentMethod":"cheque","tipo_pagamento":"TED"})")
             << O("CHEQUE + TRANSFERENCIA");
@@ -328,17 +363,17 @@ class CouponOrderBuilderTest : public QObject {
         QTest::addColumn<std::optional<double>>("original");
         using D = std::optional<double>;
         QTest::newRow("original from the parts")
-            << QByteArray(R"({"valorPago":100,"valorDesconto":10,"abatimentoDivida":5})") << D(100) << D(10) << D(5)
-            << D(115);
+            << QByteArray(R"({"valorPago":100,"valorDesconto":10,"abatimentoDivida":5})") << D(100) << D(10)
+            << D(5) << D(115);
         QTest::newRow("no paid amount, no original")
             << QByteArray(R"({"valorDesconto":10,"abatimentoDivida":5})") << D() << D(10) << D(5) << D();
-        QTest::newRow("original given") << QByteArray(R"({"valor_pago":"90,5","valorOriginal":"120"})") << D(90.5)
-                                        << D() << D() << D(120);
+        QTest::newRow("original given") << QByteArray(R"({"valor_pago":"90,5","valorOriginal":"120"})")
+                                        << D(90.5) << D() << D() << D(120);
         QTest::newRow("below the threshold")
-            << QByteArray(R"({"valorRecebido":0.009,"desconto_comercial":"0,009","valor_abatimento":0.001})") << D()
-            << D() << D() << D();
-        QTest::newRow("just above") << QByteArray(R"({"valor_final":0.01,"debtOffsetAmount":"0,01"})") << D(0.01)
-                                    << D() << D(0.01) << D(0.02);
+            << QByteArray(R"({"valorRecebido":0.009,"desconto_comercial":"0,009","valor_abatimento":0.001})")
+            << D() << D() << D() << D();
+        QTest::newRow("just above") << QByteArray(R"({"valor_final":0.01,"debtOffsetAmount":"0,01"})")
+                                    << D(0.01) << D() << D(0.01) << D(0.02);
     }
     void amountsAndThresholds() {
         QFETCH(QByteArray, header);
@@ -377,23 +412,26 @@ class CouponOrderBuilderTest : public QObject {
             {"valor":5,"label":""}]})");
         QCOMPARE(d.debtOffsetDetails.size(), 3);
         QCOMPARE(d.debtOffsetDetails[0], (CouponDebtOffsetLine{QStringLiteral("Divida"), 30, QString()}));
-        QCOMPARE(d.debtOffsetDetails[1],
-                 (CouponDebtOffsetLine{QStringLiteral("Adiantamento de março"), 12.5, QStringLiteral("ADIANTAMENTO")}));
+        QCOMPARE(d.debtOffsetDetails[1], (CouponDebtOffsetLine{QStringLiteral("Adiantamento de março"), 12.5,
+                                                               QStringLiteral("ADIANTAMENTO")}));
         QCOMPARE(d.debtOffsetDetails[2].label, QStringLiteral("Divida"));
 
         QVERIFY(receiptOf(R"({"debtOffsetDetails":{"valor":30}})").debtOffsetDetails.isEmpty());
-        QVERIFY(receiptOf(R"({"abatimento_detalhe":null,"debtOffsetDetails":"[]"})").debtOffsetDetails.isEmpty());
+        QVERIFY(
+            receiptOf(R"({"abatimento_detalhe":null,"debtOffsetDetails":"[]"})").debtOffsetDetails.isEmpty());
     }
 
     void operatorNameSteps_data() {
         QTest::addColumn<QByteArray>("header");
         QTest::addColumn<std::optional<QString>>("name");
         using O = std::optional<QString>;
-        QTest::newRow("full name") << QByteArray(R"({"operatorFullName":" ","nome_completo":" Ana Lima ","nome":"X"})")
-                                   << O("Ana Lima");
-        QTest::newRow("first and last") << QByteArray(R"({"nome":"Ana","usuario_sobrenome":"Lima"})")
-                                        << O("Ana Lima");
-        QTest::newRow("last only") << QByteArray(R"({"operator_last_name":"Lima","usuario":"ana"})") << O("Lima");
+        QTest::newRow("full name")
+            << QByteArray(R"({"operatorFullName":" ","nome_completo":" Ana Lima ","nome":"X"})")
+            << O("Ana Lima");
+        QTest::newRow("first and last")
+            << QByteArray(R"({"nome":"Ana","usuario_sobrenome":"Lima"})") << O("Ana Lima");
+        QTest::newRow("last only") << QByteArray(R"({"operator_last_name":"Lima","usuario":"ana"})")
+                                   << O("Lima");
         QTest::newRow("login") << QByteArray(R"({"name":"","username":" ana.lima "})") << O("ana.lima");
         QTest::newRow("none") << QByteArray(R"({"user":""})") << O();
     }
@@ -436,8 +474,8 @@ class CouponOrderBuilderTest : public QObject {
         QTest::addColumn<QString>("expected");
         using O = std::optional<QString>;
         QTest::newRow("appended") << "Obrigado." << O(" Volte sempre ") << "Obrigado.\n\nVolte sempre";
-        QTest::newRow("already there") << "Obrigado.\n\nVolte sempre" << O("Volte sempre")
-                                       << "Obrigado.\n\nVolte sempre";
+        QTest::newRow("already there")
+            << "Obrigado.\n\nVolte sempre" << O("Volte sempre") << "Obrigado.\n\nVolte sempre";
         QTest::newRow("no custom") << " Obrigado. " << O("  ") << "Obrigado.";
         QTest::newRow("no footer") << "" << O("Volte sempre") << "Volte sempre";
         QTest::newRow("cached message") << "Obrigado." << O() << "Obrigado.\n\nSiga-nos no Instagram @sucata";
@@ -466,8 +504,9 @@ class CouponOrderBuilderTest : public QObject {
         partner.transactionLabel = QStringLiteral("Sociedade");
         partner.footerMessage = QStringLiteral("Lucro: R$ 50,00 para cada sócio");
         const CouponData refreshed = refreshCouponFooterMessage(partner);
-        QCOMPARE(refreshed.footerMessage,
-                 std::optional<QString>(QStringLiteral("Operação registrada eletronicamente.\n\nVolte sempre")));
+        QCOMPARE(
+            refreshed.footerMessage,
+            std::optional<QString>(QStringLiteral("Operação registrada eletronicamente.\n\nVolte sempre")));
         QCOMPARE(refreshed.copyWith({.footerMessage = partner.footerMessage}), partner);
 
         CouponData offline;
@@ -491,15 +530,17 @@ class CouponOrderBuilderTest : public QObject {
         QTest::addColumn<std::optional<QString>>("text");
         using O = std::optional<QString>;
         const O builtIn = textoTermoResponsabilidadeEfetivo(std::nullopt);
-        QTest::newRow("off") << QByteArray(R"({"coupon_termo_responsabilidade_texto":"Meu termo"})") << "compra"
-                             << false << false << O();
+        QTest::newRow("off") << QByteArray(R"({"coupon_termo_responsabilidade_texto":"Meu termo"})")
+                             << "compra" << false << false << O();
         QTest::newRow("on, no stored text") << QByteArray(R"({"coupon_print_termo_responsabilidade":"true"})")
                                             << "compra" << true << false << builtIn;
         QTest::newRow("on, stored text, cut")
-            << QByteArray(R"({"coupon_print_termo_responsabilidade":"true","coupon_termo_responsabilidade_texto":"  Meu termo ","coupon_escpos_cut_before_termo":"true"})")
+            << QByteArray(
+                   R"({"coupon_print_termo_responsabilidade":"true","coupon_termo_responsabilidade_texto":"  Meu termo ","coupon_escpos_cut_before_termo":"true"})")
             << "Purchase" << true << true << O("Meu termo");
-        QTest::newRow("a sale is left alone") << QByteArray(R"({"coupon_print_termo_responsabilidade":"true"})")
-                                              << "venda" << false << false << O();
+        QTest::newRow("a sale is left alone")
+            << QByteArray(R"({"coupon_print_termo_responsabilidade":"true"})") << "venda" << false << false
+            << O();
     }
     void termFromTheSettings() {
         QFETCH(QByteArray, config);
@@ -518,9 +559,11 @@ class CouponOrderBuilderTest : public QObject {
 
     void builtInDeclarationAndNamesUnderTheTerm() {
         const QString declaration = textoTermoResponsabilidadeEfetivo(QStringLiteral("   "));
-        QVERIFY(declaration.startsWith(QStringLiteral("Declaro, sob minha inteira responsabilidade, que sou o "
-                                                      "legítimo proprietário")));
-        QVERIFY(declaration.contains(QStringLiteral("Lei Estadual do Paraná nº 21.154/2022.\n\nEstou ciente")));
+        QVERIFY(
+            declaration.startsWith(QStringLiteral("Declaro, sob minha inteira responsabilidade, que sou o "
+                                                  "legítimo proprietário")));
+        QVERIFY(
+            declaration.contains(QStringLiteral("Lei Estadual do Paraná nº 21.154/2022.\n\nEstou ciente")));
         QVERIFY(declaration.endsWith(QStringLiteral("administrativas cabíveis.")));
 
         CouponData d;
