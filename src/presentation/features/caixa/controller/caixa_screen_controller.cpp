@@ -292,13 +292,14 @@ QCoro::Task<void> CaixaScreenController::registerManualMovement(bool isEntry) {
     if (userName.isEmpty() && user) userName = user->usuarioLogin.trimmed();
     if (userName.isEmpty()) userName = QString::number(user ? user->id : 0);
     const QString type = (isEntry ? QStringLiteral("entrada_") : QStringLiteral("saida_")) + method;
-    const QString note = draft->note.trimmed();
+    // Built before the call: a conditional inside a co_await's arguments is miscompiled by GCC 12.
+    std::optional<QString> note;
+    if (const QString trimmed = draft->note.trimmed(); !trimmed.isEmpty()) note = trimmed;
 
     beginBusy();
     std::exception_ptr failure;
     try {
-        co_await ds.registerCashMovement(note.isEmpty() ? std::nullopt : std::optional<QString>(note), type,
-                                         userName, amount);
+        co_await ds.registerCashMovement(note, type, userName, amount);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -318,7 +319,9 @@ QCoro::Task<void> CaixaScreenController::confirmPaymentByAuthCode(QString code,
     if (state().loading || !m_services.confirmPaymentByCode) co_return;
     const QPointer<CaixaScreenController> self(this);
     auto confirm = m_services.confirmPaymentByCode;
-    const bool settled = co_await confirm(code, expectedPixTenant ? expectedPixTenant : m_params.pixTenant);
+    std::optional<int> tenant = expectedPixTenant;
+    if (!tenant) tenant = m_params.pixTenant;
+    const bool settled = co_await confirm(code, tenant);
     if (!self || !settled) co_return;
     co_await reloadAll();
 }
