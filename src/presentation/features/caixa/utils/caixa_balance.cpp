@@ -15,12 +15,26 @@ namespace {
 
 constexpr double kCent = 0.01;
 
+// The row's type read once: every test below works on the same folded text.
+struct ReadType {
+    QString folded;
+    bool entry = false;
+    bool exit = false;
+    bool launch = false;
+    explicit ReadType(const CashMovement& row) : folded(normalizeMovementText(movementTypeFromRow(row))) {
+        entry = folded.startsWith(QLatin1String("entrada")) || folded.startsWith(QLatin1String("estorno_entrada"));
+        exit = folded.startsWith(QLatin1String("saida")) || folded.startsWith(QLatin1String("estorno_saida"));
+        launch = folded.startsWith(QLatin1String("estorno_"));
+    }
+};
+
 double sumCash(const QList<CashMovement>& movements, bool entries, const std::optional<QDateTime>& openedAt) {
     double sum = 0.0;
     for (const CashMovement& row : movements) {
-        if (!movementContaNoResumo(row) || !isCashMovement(row)) continue;
-        const QString type = movementTypeFromRow(row);
-        if (entries ? !isEntryMovementType(type) : !isExitMovementType(type)) continue;
+        if (movementIsEstornado(row)) continue;
+        const ReadType type(row);
+        if (type.launch || !type.folded.contains(QLatin1String("dinheiro"))) continue;
+        if (entries ? !type.entry : !type.exit) continue;
         if (openedAt) {
             const std::optional<QDateTime> at = movementDateTimeFromRow(row);
             if (at && *at < *openedAt) continue;
@@ -44,15 +58,16 @@ QList<PaymentMethodSummary> buildPaymentMethodSummaries(const QList<CashMovement
     QList<PaymentMethodSummary> summaries;
     QHash<QString, qsizetype> byKey;
     for (const CashMovement& row : movements) {
-        if (!movementContaNoResumo(row)) continue;
-        const QString type = movementTypeFromRow(row);
-        const bool entry = isEntryMovementType(type);
-        if (!entry && !isExitMovementType(type)) continue;
+        if (movementIsEstornado(row)) continue;
+        const ReadType read(row);
+        if (read.launch || (!read.entry && !read.exit)) continue;
+        const bool entry = read.entry;
+        const QString type = read.folded;
         const QString key = movementMethodKey(type);
         auto it = byKey.constFind(key);
         if (it == byKey.constEnd()) {
             it = byKey.insert(key, summaries.size());
-            summaries.append(PaymentMethodSummary{movementMethodLabel(type), 0.0, 0.0});
+            summaries.append(PaymentMethodSummary{movementMethodLabel(key), 0.0, 0.0});
         }
         PaymentMethodSummary& summary = summaries[*it];
         (entry ? summary.entries : summary.exits) += movementValueFromRow(row);
@@ -116,11 +131,12 @@ CashFlowTotals cashTotals(const std::optional<CashSummary>& summary, const QList
 CashFlowTotals periodTotals(const QList<CashMovement>& movements) {
     CashFlowTotals totals;
     for (const CashMovement& row : movements) {
-        if (!movementContaNoResumo(row)) continue;
-        const QString type = movementTypeFromRow(row);
-        if (isEntryMovementType(type))
+        if (movementIsEstornado(row)) continue;
+        const ReadType type(row);
+        if (type.launch) continue;
+        if (type.entry)
             totals.entries += movementValueFromRow(row);
-        else if (isExitMovementType(type))
+        else if (type.exit)
             totals.exits += movementValueFromRow(row);
     }
     return totals;

@@ -170,7 +170,7 @@ CaixaInfoCard* CaixaScreen::buildStatusCard(StatusLabels& labels, bool narrow) {
     labels.abrirCaixa = new QPushButton(QStringLiteral("Abrir Caixa"), card);
     labels.abrirCaixa->setObjectName(prefix + QStringLiteral("AbrirCaixa"));
     labels.abrirCaixa->setProperty("caixaPrimary", true);
-    labels.abrirCaixa->setIcon(glyphIcon(QStringLiteral("🔓"), Qt::white, 16));
+    labels.abrirCaixa->setIcon(caixaLockIcon(Qt::white, 16, true));
     connect(labels.abrirCaixa, &QPushButton::clicked, this, [this] { spawn(this, m_controller->openCashSession()); });
     auto* row = new QHBoxLayout;
     row->addWidget(labels.abrirCaixa);
@@ -232,7 +232,8 @@ CaixaScreen::ActionButtons CaixaScreen::buildActions(QWidget* parent, const QStr
     b.scan = make(QStringLiteral("▦"), QStringLiteral("Escanear QR Code"), QStringLiteral("Escanear"));
     b.entrada = make(QStringLiteral("⊕"), QStringLiteral("Registrar entrada"), QStringLiteral("Entrada"));
     b.saida = make(QStringLiteral("⊖"), QStringLiteral("Registrar saída"), QStringLiteral("Saida"));
-    b.fechar = make(QStringLiteral("🔒"), QStringLiteral("Fechar caixa"), QStringLiteral("Fechar"));
+    b.fechar = make(QString(), QStringLiteral("Fechar caixa"), QStringLiteral("Fechar"));
+    b.fechar->setIcon(caixaLockIcon(iconColor, 16, false));
     b.historico = make(QStringLiteral("↺"), QStringLiteral("Histórico de sessões"), QStringLiteral("Historico"));
     connect(b.scan, &QPushButton::clicked, this, [this] { spawn(this, m_controller->scanAndConfirmPayment()); });
     connect(b.entrada, &QPushButton::clicked, this,
@@ -287,9 +288,9 @@ QWidget* CaixaScreen::buildWideToolbar() {
     periodLayout->addWidget(m_widePeriod.hoje, 2);
     periodLayout->addWidget(m_widePeriod.semana, 2);
     periodLayout->addWidget(m_widePeriod.mes, 2);
-    periodLayout->addWidget(m_widePeriod.inicio, 3);
-    periodLayout->addWidget(m_widePeriod.fim, 3);
-    layout->addWidget(periodGroup, 4);
+    periodLayout->addWidget(m_widePeriod.inicio, 4);
+    periodLayout->addWidget(m_widePeriod.fim, 4);
+    layout->addWidget(periodGroup, 5);
     return bar;
 }
 

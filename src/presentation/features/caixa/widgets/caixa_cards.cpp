@@ -2,6 +2,9 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 namespace vk {
@@ -12,6 +15,35 @@ QColor caixaMethodColor(const QString& key, bool dark) {
     if (key == QLatin1String("pix")) return dark ? QColor(0x4D, 0xB6, 0xAC) : QColor(0x00, 0x79, 0x6B);
     if (key == QLatin1String("transferencia")) return dark ? QColor(0xFF, 0xB7, 0x4D) : QColor(0xE6, 0x51, 0x00);
     return dark ? QColor(0xB0, 0xBE, 0xC5) : QColor(0x54, 0x6E, 0x7A);
+}
+
+QIcon caixaLockIcon(const QColor& color, int size, bool open) {
+    QIcon icon;
+    for (int side : {size, size * 2}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal u = side / 16.0;
+        QPen pen(color, 1.6 * u);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        // The shackle: lifted to the left when open.
+        const QRectF shackle(4.5 * u, 1.5 * u, 7 * u, 8 * u);
+        QPainterPath path;
+        path.moveTo(shackle.left(), open ? 5.5 * u : 7.5 * u);
+        path.arcTo(shackle, 180, -180);
+        path.lineTo(shackle.right(), 7.5 * u);
+        if (open) p.translate(-2.5 * u, -1 * u);
+        p.drawPath(path);
+        p.resetTransform();
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawRoundedRect(QRectF(2.5 * u, 7 * u, 11 * u, 7.5 * u), 1.5 * u, 1.5 * u);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 CaixaPaymentMethodCard::CaixaPaymentMethodCard(const QString& key, QWidget* parent) : QFrame(parent), m_key(key) {

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QIcon>
 #include <QPushButton>
 
 class QLabel;
@@ -14,6 +15,9 @@ namespace vk {
 // The colour of a payment method's card (Cartão indigo, Dinheiro green, PIX teal,
 // Transferência orange), lighter on a dark look.
 QColor caixaMethodColor(const QString& key, bool dark);
+
+// A padlock drawn in one colour, closed or open.
+QIcon caixaLockIcon(const QColor& color, int size, bool open);
 
 // One payment method's entries, exits and balance, tinted in the method's colour.
 class CaixaPaymentMethodCard : public QFrame {

@@ -2,7 +2,7 @@
 
 #include "core/formatting/br_format.h"
 #include "core/ui/varken_dialog.h"
-#include "presentation/widgets/glyph_icon.h"
+#include "presentation/features/caixa/widgets/caixa_cards.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -62,7 +62,7 @@ QCoro::Task<std::optional<QString>> showCaixaOpeningDialog(QWidget* context) {
     options.title = QStringLiteral("Abrir Caixa");
     options.message = QStringLiteral("Informe o saldo inicial em dinheiro.");
     options.accentColor = caixaDialogAccent();
-    options.icon = glyphIcon(QStringLiteral("🔓"), caixaDialogAccent(), 48);
+    options.icon = caixaLockIcon(caixaDialogAccent(), 48, true);
     options.details = new VarkenDialogDetailCard(caixaDialogAccent(), body);
     options.actions = {actionOf(QStringLiteral("Cancelar"), QStringLiteral("cancelar")),
                        actionOf(QStringLiteral("Abrir"), QStringLiteral("abrir"), true)};
