@@ -21,7 +21,9 @@ QList<vk::CashMovement> generatedMovements() {
         m.type = types[i % types.size()];
         m.value = 10.0 + (i % 97) * 1.25;
         m.status = i % 31 == 0 ? QStringLiteral("ESTORNADO") : QStringLiteral("ATIVO");
-        m.dateTime = QStringLiteral("2026-01-15T%1:%2:00").arg(6 + (i / 60) % 12, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
+        m.dateTime = QStringLiteral("2026-01-15T%1:%2:00")
+                         .arg(6 + (i / 60) % 12, 2, 10, QLatin1Char('0'))
+                         .arg(i % 60, 2, 10, QLatin1Char('0'));
         rows.append(m);
     }
     return rows;

@@ -37,9 +37,12 @@ struct FakeCashDesk {
 
     void install(test::FakeApiServer& server) {
         server.on("GET", "/api/caixa/session/status", [this](const test::RecordedRequest&) {
-            nlohmann::ordered_json body = {{"hasOpenSession", open},         {"id", open ? 77 : 0},
-                                           {"status", open ? "aberto" : "fechado"}, {"operatorName", open ? "joao" : ""},
-                                           {"openedAt", open ? "2026-01-15T09:00:00" : ""}, {"initialBalance", initial}};
+            nlohmann::ordered_json body = {{"hasOpenSession", open},
+                                           {"id", open ? 77 : 0},
+                                           {"status", open ? "aberto" : "fechado"},
+                                           {"operatorName", open ? "joao" : ""},
+                                           {"openedAt", open ? "2026-01-15T09:00:00" : ""},
+                                           {"initialBalance", initial}};
             test::FakeResponse r = test::FakeResponse::json(200, QByteArray::fromStdString(body.dump()));
             r.held = holdStatus;
             return r;
@@ -50,15 +53,20 @@ struct FakeCashDesk {
                 if (type == "entrada_dinheiro") in += value;
                 if (type == "saida_dinheiro") out += value;
             }
-            nlohmann::ordered_json body = {{"totalEntradas", 0}, {"totalSaidas", 0}, {"saldoAtual", 0},
-                                           {"totalEntradasDinheiro", in}, {"totalSaidasDinheiro", out}};
+            nlohmann::ordered_json body = {{"totalEntradas", 0},
+                                           {"totalSaidas", 0},
+                                           {"saldoAtual", 0},
+                                           {"totalEntradasDinheiro", in},
+                                           {"totalSaidasDinheiro", out}};
             return test::FakeResponse::json(200, QByteArray::fromStdString(body.dump()));
         });
         server.on("GET", "/api/caixa/movements", [this](const test::RecordedRequest&) {
             nlohmann::ordered_json list = nlohmann::ordered_json::array();
             int id = 1;
             for (const auto& [type, value] : movements)
-                list.push_back({{"id", id++}, {"type", type.toStdString()}, {"value", value},
+                list.push_back({{"id", id++},
+                                {"type", type.toStdString()},
+                                {"value", value},
                                 {"dateTime", "2026-01-15T10:00:00"}});
             return test::FakeResponse::json(200, QByteArray::fromStdString(list.dump()));
         });
@@ -75,7 +83,8 @@ struct FakeCashDesk {
         });
         server.on("POST", "/api/caixa/movements", [this](const test::RecordedRequest& request) {
             const auto body = nlohmann::json::parse(request.body.toStdString());
-            movements.append({QString::fromStdString(body.value("tipo_movimentacao", "")), body.value("valor", 0.0)});
+            movements.append(
+                {QString::fromStdString(body.value("tipo_movimentacao", "")), body.value("valor", 0.0)});
             return test::FakeResponse::json(201, R"({"ok":true})");
         });
     }
@@ -111,7 +120,8 @@ class CaixaScreenTest : public QObject {
         QVERIFY(m_auth->state().user);
     }
     void setConfig(bool active, const QString& mode) {
-        test::await(CouponPreferences::setCashLocalConfig(active, mode, QStringLiteral("transferencia_e_dinheiro")));
+        test::await(
+            CouponPreferences::setCashLocalConfig(active, mode, QStringLiteral("transferencia_e_dinheiro")));
     }
     void showScreen(int width = 1366, CaixaRouteParams params = {}) {
         CaixaScreenController::Services services;
@@ -124,15 +134,19 @@ class CaixaScreenTest : public QObject {
         QVERIFY(test::waitFor([this] { return loaded(); }));
     }
     bool loaded() const {
-        return m_screen->controller().state().sessionStatus.has_value() && !m_screen->controller().state().loading;
+        return m_screen->controller().state().sessionStatus.has_value() &&
+               !m_screen->controller().state().loading;
     }
     void waitReloaded(int statusRequestsBefore) {
         QVERIFY(test::waitFor([&] {
-            return m_auth->fx.server.requestsTo("GET", "/api/caixa/session/history").size() > statusRequestsBefore &&
+            return m_auth->fx.server.requestsTo("GET", "/api/caixa/session/history").size() >
+                       statusRequestsBefore &&
                    loaded();
         }));
     }
-    int historyRequests() const { return m_auth->fx.server.requestsTo("GET", "/api/caixa/session/history").size(); }
+    int historyRequests() const {
+        return m_auth->fx.server.requestsTo("GET", "/api/caixa/session/history").size();
+    }
     QString snack() {
         SnackBar* bar = SnackBar::current(m_screen.get());
         return bar && !bar->isDismissed() ? bar->text() : QString();
@@ -190,8 +204,9 @@ class CaixaScreenTest : public QObject {
     }
     void operatorRunsTheDay() {
         QFETCH(QString, look);
-        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, look == QLatin1String("dark") ? ThemeBrightness::dark
-                                                                                          : ThemeBrightness::light));
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, look == QLatin1String("dark")
+                                                                    ? ThemeBrightness::dark
+                                                                    : ThemeBrightness::light));
         login();
         showScreen();
         QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Status do Caixa: FECHADO")));
@@ -216,7 +231,8 @@ class CaixaScreenTest : public QObject {
         dialog->grab().save(QStringLiteral("/tmp/cash1_opening_dialog_") + look + QStringLiteral(".png"));
         QTest::keyClick(field, Qt::Key_Return);
         waitReloaded(before);
-        QCOMPARE(lastBody("/api/caixa/session/open"), QByteArray(R"({"usuario_id":8,"usuario":"joao","saldo_inicial":1500.0})"));
+        QCOMPARE(lastBody("/api/caixa/session/open"),
+                 QByteArray(R"({"usuario_id":8,"usuario":"joao","saldo_inicial":1500.0})"));
         QCOMPARE(snack(), QStringLiteral("Caixa aberto com sucesso"));
         QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Status do Caixa: ABERTO")));
         QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Saldo disponível: R$ 1.500,00")));
@@ -258,7 +274,8 @@ class CaixaScreenTest : public QObject {
         before = historyRequests();
         test::click(visibleButton(m_screen.get(), QStringLiteral("Registrar saída")));
         dialog = waitDialog();
-        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("caixaMovimentoValor")), QStringLiteral("200"));
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("caixaMovimentoValor")),
+                         QStringLiteral("200"));
         QTest::keyClicks(dialog->findChild<QPlainTextEdit*>(QStringLiteral("caixaMovimentoObservacao")),
                          QStringLiteral(" troco "));
         test::click(dialog->actionButton(QStringLiteral("Salvar")));
@@ -268,8 +285,10 @@ class CaixaScreenTest : public QObject {
         }));
         test::click(test::openDialog<VarkenDialog>()->actionButton(QStringLiteral("Confirmar")));
         waitReloaded(before);
-        QCOMPARE(lastBody("/api/caixa/movements"),
-                 QByteArray(R"({"tipo_movimentacao":"saida_dinheiro","valor":200.0,"usuario":"joao","observacao":"troco"})"));
+        QCOMPARE(
+            lastBody("/api/caixa/movements"),
+            QByteArray(
+                R"({"tipo_movimentacao":"saida_dinheiro","valor":200.0,"usuario":"joao","observacao":"troco"})"));
         QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Saldo disponível: R$ 1.300,00")));
         QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Saídas dinheiro: R$ 200,00")));
         shot(QStringLiteral("open_") + look);
@@ -281,7 +300,8 @@ class CaixaScreenTest : public QObject {
         QCOMPARE(dialog->messageLabel()->text(), QStringLiteral("Deseja fechar o caixa atual?"));
         test::click(dialog->actionButton(QStringLiteral("Fechar caixa")));
         waitReloaded(before);
-        QCOMPARE(lastBody("/api/caixa/session/close"), QByteArray(R"({"sessao_id":77,"saldo_final":1300.0})"));
+        QCOMPARE(lastBody("/api/caixa/session/close"),
+                 QByteArray(R"({"sessao_id":77,"saldo_final":1300.0})"));
         QCOMPARE(snack(), QStringLiteral("Caixa fechado com sucesso"));
         QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Status do Caixa: FECHADO")));
     }
@@ -298,11 +318,14 @@ class CaixaScreenTest : public QObject {
         QTest::addColumn<bool>("note");
         for (int width : {899, 900}) {
             const QByteArray w = QByteArray::number(width);
-            QTest::newRow(QByteArray(w + " inactive").constData()) << width << false << "hibrido" << false << false << false << false << true;
-            QTest::newRow(QByteArray(w + " eletronico closed").constData()) << width << true << "eletronico" << false << true << false << false
-                                                    << true;
-            QTest::newRow(QByteArray(w + " fisico closed").constData()) << width << true << "fisico" << false << false << false << true << false;
-            QTest::newRow(QByteArray(w + " hibrido open").constData()) << width << true << "hibrido" << true << true << true << false << false;
+            QTest::newRow(QByteArray(w + " inactive").constData())
+                << width << false << "hibrido" << false << false << false << false << true;
+            QTest::newRow(QByteArray(w + " eletronico closed").constData())
+                << width << true << "eletronico" << false << true << false << false << true;
+            QTest::newRow(QByteArray(w + " fisico closed").constData())
+                << width << true << "fisico" << false << false << false << true << false;
+            QTest::newRow(QByteArray(w + " hibrido open").constData())
+                << width << true << "hibrido" << true << true << true << false << false;
         }
     }
     void enablingMatrix() {
@@ -325,12 +348,14 @@ class CaixaScreenTest : public QObject {
         QTEST(visibleButton(m_screen.get(), QStringLiteral("Abrir Caixa")) != nullptr, "abrir");
         QVERIFY(visibleButton(m_screen.get(), QStringLiteral("Hoje"))->isEnabled());
         const bool noteShown = showsLabel(
-            m_screen.get(), QStringLiteral("Caixa físico fechado: entradas/saídas só em PIX, cartão ou transferência."));
+            m_screen.get(),
+            QStringLiteral("Caixa físico fechado: entradas/saídas só em PIX, cartão ou transferência."));
         QFETCH(bool, note);
         QCOMPARE(noteShown, note && width < 900);
-        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Configuração: ") +
-                                               (active ? QStringLiteral("Ativo") : QStringLiteral("Desativado")) +
-                                               QStringLiteral(" | Modo: ") + mode.toUpper()));
+        QVERIFY(
+            showsLabel(m_screen.get(), QStringLiteral("Configuração: ") +
+                                           (active ? QStringLiteral("Ativo") : QStringLiteral("Desativado")) +
+                                           QStringLiteral(" | Modo: ") + mode.toUpper()));
         if (QByteArray(QTest::currentDataTag()).contains("hibrido open") ||
             QByteArray(QTest::currentDataTag()).contains("fisico"))
             shot(QStringLiteral("matrix_") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
@@ -350,9 +375,11 @@ class CaixaScreenTest : public QObject {
         showScreen();
         test::click(visibleButton(m_screen.get(), QStringLiteral("Abrir Caixa")));
         VarkenDialog* dialog = waitDialog();
-        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("caixaSaldoInicialField")), QStringLiteral("10"));
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("caixaSaldoInicialField")),
+                         QStringLiteral("10"));
         test::click(dialog->actionButton(QStringLiteral("Abrir")));
-        QVERIFY(test::waitFor([&] { return snack() == QStringLiteral("Usuário inválido para abrir caixa"); }));
+        QVERIFY(
+            test::waitFor([&] { return snack() == QStringLiteral("Usuário inválido para abrir caixa"); }));
         // Cancelled dialog: nothing, and no message.
         SnackBar::current(m_screen.get())->dismiss();
         test::click(visibleButton(m_screen.get(), QStringLiteral("Abrir Caixa")));
@@ -417,16 +444,19 @@ class CaixaScreenTest : public QObject {
         QCOMPARE(last.query.queryItemValue("end_date"), QStringLiteral("2026-01-15"));
         // A start after the end moves the end.
         setDatePickerAnswerForTests([](QDate, QDate first, QDate lastDay) {
-            return first == QDate(2020, 1, 1) && lastDay == QDate(2027, 1, 15) ? std::optional(QDate(2026, 2, 1))
-                                                                                 : std::nullopt;
+            return first == QDate(2020, 1, 1) && lastDay == QDate(2027, 1, 15)
+                       ? std::optional(QDate(2026, 2, 1))
+                       : std::nullopt;
         });
         test::click(visibleButton(m_screen.get(), QStringLiteral("Início: 09/01/2026")));
-        QVERIFY(test::waitFor([this] { return loaded() && m_screen->controller().state().startDate == QDate(2026, 2, 1); }));
+        QVERIFY(test::waitFor(
+            [this] { return loaded() && m_screen->controller().state().startDate == QDate(2026, 2, 1); }));
         QCOMPARE(m_screen->controller().state().endDate, QDate(2026, 2, 1));
         // An end before the start moves the start.
         setDatePickerAnswerForTests([](QDate, QDate, QDate) { return std::optional(QDate(2026, 1, 3)); });
         test::click(visibleButton(m_screen.get(), QStringLiteral("Fim: 01/02/2026")));
-        QVERIFY(test::waitFor([this] { return loaded() && m_screen->controller().state().endDate == QDate(2026, 1, 3); }));
+        QVERIFY(test::waitFor(
+            [this] { return loaded() && m_screen->controller().state().endDate == QDate(2026, 1, 3); }));
         QCOMPARE(m_screen->controller().state().startDate, QDate(2026, 1, 3));
         // Cancelled: nothing changes.
         setDatePickerAnswerForTests([](QDate, QDate, QDate) { return std::nullopt; });
@@ -442,8 +472,8 @@ class CaixaScreenTest : public QObject {
         QStringList order;
         for (const auto& r : m_auth->fx.server.requests)
             if (r.path.startsWith("/api/caixa/")) order << r.path;
-        QCOMPARE(order, (QStringList{"/api/caixa/session/status", "/api/caixa/summary", "/api/caixa/movements",
-                                     "/api/caixa/session/history"}));
+        QCOMPARE(order, (QStringList{"/api/caixa/session/status", "/api/caixa/summary",
+                                     "/api/caixa/movements", "/api/caixa/session/history"}));
         // An older reload whose answer comes late changes nothing.
         m_desk.holdStatus = true;
         auto older = m_screen->controller().reloadAll();

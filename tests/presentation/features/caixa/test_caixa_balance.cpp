@@ -41,28 +41,30 @@ class CaixaBalanceTest : public QObject {
         const QString opened = QStringLiteral("2026-01-15T08:00:00");
         const QList<CashMovement> sinceOpening{movement("entrada_dinheiro", 50, "2026-01-15T09:00:00"),
                                                movement("entrada_pix", 70, "2026-01-15T09:10:00")};
-        QTest::newRow("server differs") << true << 100.0 << true << std::optional(180.0) << none << none << none
-                                        << 0.0 << 0.0 << QList<CashMovement>{} << 180.0;
+        QTest::newRow("server differs") << true << 100.0 << true << std::optional(180.0) << none << none
+                                        << none << 0.0 << 0.0 << QList<CashMovement>{} << 180.0;
         QTest::newRow("server equals base, cash since opening")
-            << true << 100.0 << true << std::optional(100.0) << none << none << none << 0.0 << 0.0 << sinceOpening
-            << 150.0;
-        QTest::newRow("within a cent") << true << 100.0 << true << std::optional(100.005) << none << none << none
-                                       << 0.0 << 0.0 << QList<CashMovement>{} << 100.005;
-        QTest::newRow("session cash totals") << true << 20.0 << true << none << none << std::optional(300.0)
-                                             << std::optional(120.0) << 0.0 << 0.0 << QList<CashMovement>{}
-                                             << 200.0;
+            << true << 100.0 << true << std::optional(100.0) << none << none << none << 0.0 << 0.0
+            << sinceOpening << 150.0;
+        QTest::newRow("within a cent") << true << 100.0 << true << std::optional(100.005) << none << none
+                                       << none << 0.0 << 0.0 << QList<CashMovement>{} << 100.005;
+        QTest::newRow("session cash totals")
+            << true << 20.0 << true << none << none << std::optional(300.0) << std::optional(120.0) << 0.0
+            << 0.0 << QList<CashMovement>{} << 200.0;
         QTest::newRow("session entries only") << true << 20.0 << true << none << none << std::optional(300.0)
                                               << none << 999.0 << 999.0 << QList<CashMovement>{} << 320.0;
-        QTest::newRow("closed, period totals") << false << 0.0 << true << none << none << none << none << 300.0
-                                               << 120.0 << QList<CashMovement>{} << 180.0;
-        QTest::newRow("closed with session base") << false << 0.0 << true << none << std::optional(50.0) << none
-                                                  << none << 0.0 << 0.0 << QList<CashMovement>{} << 50.0;
+        QTest::newRow("closed, period totals") << false << 0.0 << true << none << none << none << none
+                                               << 300.0 << 120.0 << QList<CashMovement>{} << 180.0;
+        QTest::newRow("closed with session base")
+            << false << 0.0 << true << none << std::optional(50.0) << none << none << 0.0 << 0.0
+            << QList<CashMovement>{} << 50.0;
         QTest::newRow("open, nothing in totals, cash since opening")
             << true << 10.0 << true << none << none << none << none << 0.0 << 0.0 << sinceOpening << 60.0;
         const QList<CashMovement> reversed{movement("saida_dinheiro", 30, "", "ESTORNADO"),
-                                           movement("estorno_saida_dinheiro", 30), movement("entrada_dinheiro", 5)};
-        QTest::newRow("before the first load") << false << 0.0 << false << none << none << none << none << 0.0
-                                               << 0.0 << reversed << 5.0;
+                                           movement("estorno_saida_dinheiro", 30),
+                                           movement("entrada_dinheiro", 5)};
+        QTest::newRow("before the first load")
+            << false << 0.0 << false << none << none << none << none << 0.0 << 0.0 << reversed << 5.0;
         Q_UNUSED(opened);
     }
     void availableBalance() {
@@ -122,7 +124,8 @@ class CaixaBalanceTest : public QObject {
         s.totalEntradasDinheiroSessao.reset();
         QCOMPARE(cashTotals(s, {}), (CashFlowTotals{99, 0}));
         const QList<CashMovement> rows{movement("entrada_pix", 70), movement("saida_dinheiro", 20),
-                                       movement("saida_dinheiro", 5, "", "ESTORNADO"), movement("abertura", 100)};
+                                       movement("saida_dinheiro", 5, "", "ESTORNADO"),
+                                       movement("abertura", 100)};
         QCOMPARE(periodTotals(rows), (CashFlowTotals{70, 20}));
         QCOMPARE(cashTotals(std::nullopt, rows), (CashFlowTotals{0, 20}));
     }

@@ -31,25 +31,37 @@ class CaixaMovementRowsTest : public QObject {
         QTest::addColumn<bool>("reversal");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("key");
-        QTest::newRow("accented exit") << "  Saída_Dinheiro " << false << true << false << "Saída Dinheiro" << "dinheiro";
-        QTest::newRow("known") << "entrada_pix" << true << false << false << "Entrada Pix" << "pix";
+        QTest::newRow("accented exit") << "  Saída_Dinheiro " << false << true << false << "Saída Dinheiro"
+                                       << "dinheiro";
+        QTest::newRow("known") << "entrada_pix" << true << false << false << "Entrada Pix"
+                               << "pix";
         QTest::newRow("abatimento") << "saida_abatimento" << false << true << false << "Abatimento de dívidas"
                                     << "abatimento";
-        QTest::newRow("reversal launch") << "estorno_saida_pix" << false << true << true << "Estorno Pix" << "pix";
-        QTest::newRow("reversal credit") << "estorno_saida_credito_cliente" << false << true << true
-                                         << "Estorno Credito Cliente" << "credito_cliente";
+        QTest::newRow("reversal launch") << "estorno_saida_pix" << false << true << true << "Estorno Pix"
+                                         << "pix";
+        QTest::newRow("reversal credit")
+            << "estorno_saida_credito_cliente" << false << true << true << "Estorno Credito Cliente"
+            << "credito_cliente";
         QTest::newRow("reversal no method") << "estorno_entrada" << true << false << true << "Estorno Entrada"
                                             << "outros";
-        QTest::newRow("empty") << "" << false << false << false << "-" << "outros";
-        QTest::newRow("underscores") << "___" << false << false << false << "-" << "outros";
-        QTest::newRow("first test wins") << "entrada_dinheiro_pix" << true << false << false
-                                         << "Entrada Dinheiro Pix" << "dinheiro";
-        QTest::newRow("supplier credit") << "saida_credito_fornecedor" << false << true << false
-                                         << "Saida Credito Fornecedor" << "outros";
-        QTest::newRow("especie") << "entrada_especie" << true << false << false << "Entrada Especie" << "dinheiro";
-        QTest::newRow("ted") << "saida_ted" << false << true << false << "Saida Ted" << "transferencia";
-        QTest::newRow("unknown") << "ajuste" << false << false << false << "Ajuste" << "outros";
-        QTest::newRow("generic accents") << "saída_boleto" << false << true << false << "Saída Boleto" << "outros";
+        QTest::newRow("empty") << "" << false << false << false << "-"
+                               << "outros";
+        QTest::newRow("underscores") << "___" << false << false << false << "-"
+                                     << "outros";
+        QTest::newRow("first test wins")
+            << "entrada_dinheiro_pix" << true << false << false << "Entrada Dinheiro Pix"
+            << "dinheiro";
+        QTest::newRow("supplier credit")
+            << "saida_credito_fornecedor" << false << true << false << "Saida Credito Fornecedor"
+            << "outros";
+        QTest::newRow("especie") << "entrada_especie" << true << false << false << "Entrada Especie"
+                                 << "dinheiro";
+        QTest::newRow("ted") << "saida_ted" << false << true << false << "Saida Ted"
+                             << "transferencia";
+        QTest::newRow("unknown") << "ajuste" << false << false << false << "Ajuste"
+                                 << "outros";
+        QTest::newRow("generic accents") << "saída_boleto" << false << true << false << "Saída Boleto"
+                                         << "outros";
     }
     void vocabulary() {
         QFETCH(QString, type);
@@ -64,15 +76,24 @@ class CaixaMovementRowsTest : public QObject {
     void methodLabelsGiveThemselvesBack_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("label");
-        QTest::newRow("dinheiro") << "dinheiro" << "Dinheiro";
-        QTest::newRow("pix") << "pix" << "PIX";
-        QTest::newRow("cartao") << "cartao" << "Cartão";
-        QTest::newRow("transferencia") << "transferencia" << "Transferência";
-        QTest::newRow("permuta") << "permuta" << "Permuta";
-        QTest::newRow("credito") << "credito_cliente" << "Crédito Cliente";
-        QTest::newRow("abatimento") << "abatimento" << "Abatimento de dívidas";
-        QTest::newRow("manual") << "manual" << "Manual";
-        QTest::newRow("outros") << "xyz" << "Outros";
+        QTest::newRow("dinheiro") << "dinheiro"
+                                  << "Dinheiro";
+        QTest::newRow("pix") << "pix"
+                             << "PIX";
+        QTest::newRow("cartao") << "cartao"
+                                << "Cartão";
+        QTest::newRow("transferencia") << "transferencia"
+                                       << "Transferência";
+        QTest::newRow("permuta") << "permuta"
+                                 << "Permuta";
+        QTest::newRow("credito") << "credito_cliente"
+                                 << "Crédito Cliente";
+        QTest::newRow("abatimento") << "abatimento"
+                                    << "Abatimento de dívidas";
+        QTest::newRow("manual") << "manual"
+                                << "Manual";
+        QTest::newRow("outros") << "xyz"
+                                << "Outros";
     }
     void methodLabelsGiveThemselvesBack() {
         QFETCH(QString, key);
@@ -86,10 +107,18 @@ class CaixaMovementRowsTest : public QObject {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("line");
-        QTest::newRow("sale") << "venda" << "15" << "Venda #15 • Ana • Obs: troco";
-        QTest::newRow("purchase") << " COMPRA " << "15" << "Compra #15 • Ana • Obs: troco";
-        QTest::newRow("no kind") << "" << "15" << "Pedido #15 • Ana • Obs: troco";
-        QTest::newRow("no number") << "venda" << "" << "Ana • Obs: troco";
+        QTest::newRow("sale") << "venda"
+                              << "15"
+                              << "Venda #15 • Ana • Obs: troco";
+        QTest::newRow("purchase") << " COMPRA "
+                                  << "15"
+                                  << "Compra #15 • Ana • Obs: troco";
+        QTest::newRow("no kind") << ""
+                                 << "15"
+                                 << "Pedido #15 • Ana • Obs: troco";
+        QTest::newRow("no number") << "venda"
+                                   << ""
+                                   << "Ana • Obs: troco";
     }
     void detailsLine() {
         QFETCH(QString, kind);

@@ -38,8 +38,10 @@ CaixaScreenController::CaixaScreenController(SalesCashOps& dataSource, CaixaScre
       m_prompts(prompts),
       m_params(std::move(params)),
       m_services(std::move(services)) {
-    if (!m_services.loadCashConfig) m_services.loadCashConfig = [] { return CouponPreferences::getCashLocalConfig(); };
-    if (!m_services.ensureTenantLoaded) m_services.ensureTenantLoaded = [] { return PixTxidCache::ensureLoaded(); };
+    if (!m_services.loadCashConfig)
+        m_services.loadCashConfig = [] { return CouponPreferences::getCashLocalConfig(); };
+    if (!m_services.ensureTenantLoaded)
+        m_services.ensureTenantLoaded = [] { return PixTxidCache::ensureLoaded(); };
     const QDate day = today();
     update([this, day](CaixaScreenState& s) {
         s.tabIndex = initialTabIndex(m_params.tab);
@@ -50,8 +52,10 @@ CaixaScreenController::CaixaScreenController(SalesCashOps& dataSource, CaixaScre
 
 int CaixaScreenController::initialTabIndex(const std::optional<QString>& tab) {
     const QString t = tab.value_or(QString()).trimmed().toLower();
-    if (t == QLatin1String("recebimentos") || t == QLatin1String("2")) return CaixaScreenState::kRecebimentosTab;
-    if (t == QLatin1String("movimentacoes") || t == QStringLiteral("movimentações") || t == QLatin1String("1"))
+    if (t == QLatin1String("recebimentos") || t == QLatin1String("2"))
+        return CaixaScreenState::kRecebimentosTab;
+    if (t == QLatin1String("movimentacoes") || t == QStringLiteral("movimentações") ||
+        t == QLatin1String("1"))
         return CaixaScreenState::kMovimentacoesTab;
     return CaixaScreenState::kCaixaTab;
 }
@@ -305,7 +309,8 @@ QCoro::Task<void> CaixaScreenController::registerManualMovement(bool isEntry) {
     }
     if (!self) co_return;
     if (failure) {
-        prompts.showInfo(userFacingError(failure, QStringLiteral("Nao foi possivel registrar a movimentacao.")));
+        prompts.showInfo(
+            userFacingError(failure, QStringLiteral("Nao foi possivel registrar a movimentacao.")));
     } else {
         prompts.showSuccess(QStringLiteral("Movimentação registrada com sucesso"));
         co_await reloadAll();

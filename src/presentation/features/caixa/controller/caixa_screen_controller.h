@@ -30,7 +30,8 @@ class CaixaScreenController : public StateController<CaixaScreenState> {
         std::function<QCoro::Task<void>()> ensureTenantLoaded;
         // Hands a receipt code to the payment confirmation; true when it ended confirmed or
         // already paid. None: codes are not handled here yet.
-        std::function<QCoro::Task<bool>(QString code, std::optional<int> expectedPixTenant)> confirmPaymentByCode;
+        std::function<QCoro::Task<bool>(QString code, std::optional<int> expectedPixTenant)>
+            confirmPaymentByCode;
         // Reads a code with the camera reader; none when nothing was read.
         std::function<QCoro::Task<std::optional<QString>>()> scanCode;
     };

@@ -38,10 +38,8 @@ class CaixaScreenPrompts {
     // Whether "Fechar caixa" was chosen.
     virtual QCoro::Task<bool> confirmCloseSession() = 0;
     // The movement dialog; none when cancelled.
-    virtual QCoro::Task<std::optional<ManualMovementDraft>> askManualMovement(bool isEntry,
-                                                                              QList<ManualMovementMethod> methods,
-                                                                              QString selected,
-                                                                              bool sessionOpen) = 0;
+    virtual QCoro::Task<std::optional<ManualMovementDraft>> askManualMovement(
+        bool isEntry, QList<ManualMovementMethod> methods, QString selected, bool sessionOpen) = 0;
     // The last question before a movement is sent; true only for "Confirmar".
     virtual QCoro::Task<bool> confirmFinancialMovement(QString kindLabel, double amount) = 0;
     // A day between first and last, opening on initial; none when cancelled.

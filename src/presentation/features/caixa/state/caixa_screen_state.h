@@ -32,7 +32,9 @@ struct CaixaScreenState {
 
     bool isOpenSession() const { return sessionStatus && sessionStatus->hasOpenSession; }
     bool isActive() const { return cashConfig.active; }
-    QString cashMode() const { return cashConfig.mode.isEmpty() ? QStringLiteral("hibrido") : cashConfig.mode; }
+    QString cashMode() const {
+        return cashConfig.mode.isEmpty() ? QStringLiteral("hibrido") : cashConfig.mode;
+    }
     bool allowsElectronicWithoutOpenSession() const {
         const QString mode = cashMode();
         return mode == QLatin1String("eletronico") || mode == QLatin1String("hibrido");

@@ -22,7 +22,8 @@ struct ReadType {
     bool exit = false;
     bool launch = false;
     explicit ReadType(const CashMovement& row) : folded(normalizeMovementText(movementTypeFromRow(row))) {
-        entry = folded.startsWith(QLatin1String("entrada")) || folded.startsWith(QLatin1String("estorno_entrada"));
+        entry = folded.startsWith(QLatin1String("entrada")) ||
+                folded.startsWith(QLatin1String("estorno_entrada"));
         exit = folded.startsWith(QLatin1String("saida")) || folded.startsWith(QLatin1String("estorno_saida"));
         launch = folded.startsWith(QLatin1String("estorno_"));
     }
@@ -72,8 +73,9 @@ QList<PaymentMethodSummary> buildPaymentMethodSummaries(const QList<CashMovement
         PaymentMethodSummary& summary = summaries[*it];
         (entry ? summary.entries : summary.exits) += movementValueFromRow(row);
     }
-    std::stable_sort(summaries.begin(), summaries.end(),
-                     [](const PaymentMethodSummary& a, const PaymentMethodSummary& b) { return a.label < b.label; });
+    std::stable_sort(
+        summaries.begin(), summaries.end(),
+        [](const PaymentMethodSummary& a, const PaymentMethodSummary& b) { return a.label < b.label; });
     return summaries;
 }
 
@@ -122,10 +124,12 @@ double resolveAvailableCashBalance(const CashSessionStatus& status, const std::o
 
 CashFlowTotals cashTotals(const std::optional<CashSummary>& summary, const QList<CashMovement>& movements) {
     if (summary && (summary->totalEntradasDinheiroSessao || summary->totalSaidasDinheiroSessao))
-        return {summary->totalEntradasDinheiroSessao.value_or(0.0), summary->totalSaidasDinheiroSessao.value_or(0.0)};
+        return {summary->totalEntradasDinheiroSessao.value_or(0.0),
+                summary->totalSaidasDinheiroSessao.value_or(0.0)};
     // A loaded summary always carries the period's cash totals.
     if (summary) return {summary->totalEntradasDinheiro, summary->totalSaidasDinheiro};
-    return {sumMoneyMovementsFromLoadedList(movements, true), sumMoneyMovementsFromLoadedList(movements, false)};
+    return {sumMoneyMovementsFromLoadedList(movements, true),
+            sumMoneyMovementsFromLoadedList(movements, false)};
 }
 
 CashFlowTotals periodTotals(const QList<CashMovement>& movements) {

@@ -50,13 +50,43 @@ QString normalizeMovementText(const QString& text) {
     QString out = text.trimmed().toLower();
     for (QChar& c : out) {
         switch (c.unicode()) {
-        case 0xE1: case 0xE0: case 0xE2: case 0xE3: case 0xE4: c = QLatin1Char('a'); break;
-        case 0xE9: case 0xE8: case 0xEA: case 0xEB: c = QLatin1Char('e'); break;
-        case 0xED: case 0xEC: case 0xEE: case 0xEF: c = QLatin1Char('i'); break;
-        case 0xF3: case 0xF2: case 0xF4: case 0xF5: case 0xF6: c = QLatin1Char('o'); break;
-        case 0xFA: case 0xF9: case 0xFB: case 0xFC: c = QLatin1Char('u'); break;
-        case 0xE7: c = QLatin1Char('c'); break;
-        default: break;
+            case 0xE1:
+            case 0xE0:
+            case 0xE2:
+            case 0xE3:
+            case 0xE4:
+                c = QLatin1Char('a');
+                break;
+            case 0xE9:
+            case 0xE8:
+            case 0xEA:
+            case 0xEB:
+                c = QLatin1Char('e');
+                break;
+            case 0xED:
+            case 0xEC:
+            case 0xEE:
+            case 0xEF:
+                c = QLatin1Char('i');
+                break;
+            case 0xF3:
+            case 0xF2:
+            case 0xF4:
+            case 0xF5:
+            case 0xF6:
+                c = QLatin1Char('o');
+                break;
+            case 0xFA:
+            case 0xF9:
+            case 0xFB:
+            case 0xFC:
+                c = QLatin1Char('u');
+                break;
+            case 0xE7:
+                c = QLatin1Char('c');
+                break;
+            default:
+                break;
         }
     }
     return out;
@@ -111,7 +141,8 @@ QString movementMethodKey(const QString& typeOrLabel) {
     if (has("dinheiro") || has("especie") || has("cash")) return QStringLiteral("dinheiro");
     if (has("pix")) return QStringLiteral("pix");
     if (has("cartao") || has("cart")) return QStringLiteral("cartao");
-    if (has("transferencia") || has("transf") || has("ted") || has("doc")) return QStringLiteral("transferencia");
+    if (has("transferencia") || has("transf") || has("ted") || has("doc"))
+        return QStringLiteral("transferencia");
     if (has("permut")) return QStringLiteral("permuta");
     if (has("credito") && has("cliente")) return QStringLiteral("credito_cliente");
     if (has("abatimento")) return QStringLiteral("abatimento");
@@ -207,25 +238,25 @@ QString resolveMovementOperatorName(const QString& raw, const std::optional<User
 qint64 wholeNumberOf(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return 0;
     switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::Short:
-        return value.toLongLong();
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = value.toDouble();
-        return std::isfinite(d) ? static_cast<qint64>(std::trunc(d)) : 0;
-    }
-    case QMetaType::Bool:
-        return 0;
-    default: {
-        bool ok = false;
-        const qint64 parsed = value.toString().trimmed().toLongLong(&ok);
-        return ok ? parsed : 0;
-    }
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::Short:
+            return value.toLongLong();
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = value.toDouble();
+            return std::isfinite(d) ? static_cast<qint64>(std::trunc(d)) : 0;
+        }
+        case QMetaType::Bool:
+            return 0;
+        default: {
+            bool ok = false;
+            const qint64 parsed = value.toString().trimmed().toLongLong(&ok);
+            return ok ? parsed : 0;
+        }
     }
 }
 
@@ -236,20 +267,20 @@ qint64 movementIdFromRow(const CashMovement& row) {
 double toDouble(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return 0.0;
     switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return value.toDouble();
-    default: {
-        QString text = value.toString();
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        const double d = text.trimmed().toDouble(&ok);
-        return ok && std::isfinite(d) ? d : 0.0;
-    }
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return value.toDouble();
+        default: {
+            QString text = value.toString();
+            text.replace(QLatin1Char(','), QLatin1Char('.'));
+            bool ok = false;
+            const double d = text.trimmed().toDouble(&ok);
+            return ok && std::isfinite(d) ? d : 0.0;
+        }
     }
 }
 

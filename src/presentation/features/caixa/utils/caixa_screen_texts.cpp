@@ -17,7 +17,8 @@ QString buildCurrentPeriodLabel(const QDate& start, const QDate& end) {
     return fmt::date(start) + QStringLiteral(" até ") + fmt::date(end);
 }
 
-CaixaScreenTexts buildCaixaScreenTexts(const CaixaScreenState& state, const std::optional<UserAccount>& user) {
+CaixaScreenTexts buildCaixaScreenTexts(const CaixaScreenState& state,
+                                       const std::optional<UserAccount>& user) {
     CaixaScreenTexts t;
     const CashSessionStatus& status = state.status();
     const bool open = state.isOpenSession();
@@ -40,7 +41,8 @@ CaixaScreenTexts buildCaixaScreenTexts(const CaixaScreenState& state, const std:
 
     t.availableBalance = resolveAvailableCashBalance(status, state.summary, state.movements);
     t.saldoInicialLine = QStringLiteral("Saldo inicial: ") + saldoInicialLabelUi(open, status.initialBalance);
-    t.saldoDisponivelLine = QStringLiteral("Saldo disponível: ") + saldoDisponivelLabelUi(open, t.availableBalance);
+    t.saldoDisponivelLine =
+        QStringLiteral("Saldo disponível: ") + saldoDisponivelLabelUi(open, t.availableBalance);
 
     const CashFlowTotals cash = cashTotals(state.summary, state.movements);
     const CashFlowTotals period = periodTotals(state.movements);
@@ -60,10 +62,10 @@ CaixaScreenTexts buildCaixaScreenTexts(const CaixaScreenState& state, const std:
                 summary = candidate;
                 break;
             }
-        t.cards.append(PaymentMethodCardTexts{key, summary.label,
-                                              QStringLiteral("Entradas: ") + fmt::money(summary.entries),
-                                              QStringLiteral("Saídas: ") + fmt::money(summary.exits),
-                                              QStringLiteral("Saldo: ") + fmt::money(summary.entries - summary.exits)});
+        t.cards.append(PaymentMethodCardTexts{
+            key, summary.label, QStringLiteral("Entradas: ") + fmt::money(summary.entries),
+            QStringLiteral("Saídas: ") + fmt::money(summary.exits),
+            QStringLiteral("Saldo: ") + fmt::money(summary.entries - summary.exits)});
     }
 
     t.showAbrirCaixa = state.physicalCashEnabled() && !open;

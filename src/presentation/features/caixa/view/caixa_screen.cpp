@@ -45,8 +45,8 @@ void setButtonText(QPushButton* button, const QString& text) {
 
 }  // namespace
 
-CaixaScreen::CaixaScreen(SalesCashOps& dataSource, CaixaRouteParams params, CaixaScreenController::Services services,
-                         QWidget* parent)
+CaixaScreen::CaixaScreen(SalesCashOps& dataSource, CaixaRouteParams params,
+                         CaixaScreenController::Services services, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("caixaScreen"));
     m_controller = new CaixaScreenController(dataSource, *this, std::move(params), std::move(services), this);
@@ -71,9 +71,8 @@ QCoro::Task<bool> CaixaScreen::confirmCloseSession() {
     return showCaixaClosingDialog(this);
 }
 
-QCoro::Task<std::optional<ManualMovementDraft>> CaixaScreen::askManualMovement(bool isEntry,
-                                                                               QList<ManualMovementMethod> methods,
-                                                                               QString selected, bool sessionOpen) {
+QCoro::Task<std::optional<ManualMovementDraft>> CaixaScreen::askManualMovement(
+    bool isEntry, QList<ManualMovementMethod> methods, QString selected, bool sessionOpen) {
     return showCaixaManualMovementDialog(this, isEntry, std::move(methods), std::move(selected), sessionOpen);
 }
 
@@ -171,7 +170,8 @@ CaixaInfoCard* CaixaScreen::buildStatusCard(StatusLabels& labels, bool narrow) {
     labels.abrirCaixa->setObjectName(prefix + QStringLiteral("AbrirCaixa"));
     labels.abrirCaixa->setProperty("caixaPrimary", true);
     labels.abrirCaixa->setIcon(caixaLockIcon(Qt::white, 16, true));
-    connect(labels.abrirCaixa, &QPushButton::clicked, this, [this] { spawn(this, m_controller->openCashSession()); });
+    connect(labels.abrirCaixa, &QPushButton::clicked, this,
+            [this] { spawn(this, m_controller->openCashSession()); });
     auto* row = new QHBoxLayout;
     row->addWidget(labels.abrirCaixa);
     row->addStretch(1);
@@ -223,7 +223,8 @@ CaixaScreen::ActionButtons CaixaScreen::buildActions(QWidget* parent, const QStr
     ActionButtons b;
     const QColor iconColor = palette().color(QPalette::ButtonText);
     const auto make = [&](const QString& glyph, const QString& label, const QString& name) -> QPushButton* {
-        QPushButton* button = fullWidth ? new QPushButton(label, parent) : new ShrinkToFitButton(label, parent);
+        QPushButton* button =
+            fullWidth ? new QPushButton(label, parent) : new ShrinkToFitButton(label, parent);
         button->setObjectName(prefix + name);
         button->setIcon(glyphIcon(glyph, iconColor, 16));
         if (fullWidth) button->setFixedHeight(48);
@@ -234,8 +235,10 @@ CaixaScreen::ActionButtons CaixaScreen::buildActions(QWidget* parent, const QStr
     b.saida = make(QStringLiteral("⊖"), QStringLiteral("Registrar saída"), QStringLiteral("Saida"));
     b.fechar = make(QString(), QStringLiteral("Fechar caixa"), QStringLiteral("Fechar"));
     b.fechar->setIcon(caixaLockIcon(iconColor, 16, false));
-    b.historico = make(QStringLiteral("↺"), QStringLiteral("Histórico de sessões"), QStringLiteral("Historico"));
-    connect(b.scan, &QPushButton::clicked, this, [this] { spawn(this, m_controller->scanAndConfirmPayment()); });
+    b.historico =
+        make(QStringLiteral("↺"), QStringLiteral("Histórico de sessões"), QStringLiteral("Historico"));
+    connect(b.scan, &QPushButton::clicked, this,
+            [this] { spawn(this, m_controller->scanAndConfirmPayment()); });
     connect(b.entrada, &QPushButton::clicked, this,
             [this] { spawn(this, m_controller->registerManualMovement(true)); });
     connect(b.saida, &QPushButton::clicked, this,
@@ -245,7 +248,8 @@ CaixaScreen::ActionButtons CaixaScreen::buildActions(QWidget* parent, const QStr
     return b;
 }
 
-CaixaScreen::PeriodButtons CaixaScreen::buildPeriodButtons(QWidget* parent, const QString& prefix, bool shortLabels) {
+CaixaScreen::PeriodButtons CaixaScreen::buildPeriodButtons(QWidget* parent, const QString& prefix,
+                                                           bool shortLabels) {
     PeriodButtons p;
     const auto make = [&](const QString& label, const QString& name) -> QPushButton* {
         auto* button = new ShrinkToFitButton(label, parent);
@@ -253,14 +257,19 @@ CaixaScreen::PeriodButtons CaixaScreen::buildPeriodButtons(QWidget* parent, cons
         return button;
     };
     p.hoje = make(QStringLiteral("Hoje"), QStringLiteral("Hoje"));
-    p.semana = make(shortLabels ? QStringLiteral("Semana") : QStringLiteral("7 dias"), QStringLiteral("Semana"));
+    p.semana =
+        make(shortLabels ? QStringLiteral("Semana") : QStringLiteral("7 dias"), QStringLiteral("Semana"));
     p.mes = make(shortLabels ? QStringLiteral("Mês") : QStringLiteral("30 dias"), QStringLiteral("Mes"));
     p.inicio = make(QStringLiteral("Início: "), QStringLiteral("Inicio"));
     p.fim = make(QStringLiteral("Fim: "), QStringLiteral("Fim"));
-    connect(p.hoje, &QPushButton::clicked, this, [this] { spawn(this, m_controller->applyQuickDateFilter(1)); });
-    connect(p.semana, &QPushButton::clicked, this, [this] { spawn(this, m_controller->applyQuickDateFilter(7)); });
-    connect(p.mes, &QPushButton::clicked, this, [this] { spawn(this, m_controller->applyQuickDateFilter(30)); });
-    connect(p.inicio, &QPushButton::clicked, this, [this] { spawn(this, m_controller->pickFilterDate(true)); });
+    connect(p.hoje, &QPushButton::clicked, this,
+            [this] { spawn(this, m_controller->applyQuickDateFilter(1)); });
+    connect(p.semana, &QPushButton::clicked, this,
+            [this] { spawn(this, m_controller->applyQuickDateFilter(7)); });
+    connect(p.mes, &QPushButton::clicked, this,
+            [this] { spawn(this, m_controller->applyQuickDateFilter(30)); });
+    connect(p.inicio, &QPushButton::clicked, this,
+            [this] { spawn(this, m_controller->pickFilterDate(true)); });
     connect(p.fim, &QPushButton::clicked, this, [this] { spawn(this, m_controller->pickFilterDate(false)); });
     return p;
 }
@@ -276,10 +285,10 @@ QWidget* CaixaScreen::buildWideToolbar() {
     actionsLayout->setContentsMargins(0, 0, 0, 0);
     actionsLayout->setSpacing(8);
     m_wideActions = buildActions(m_wideActionsGroup, QStringLiteral("wide"), false);
-    for (QPushButton* b : {m_wideActions.scan, m_wideActions.entrada, m_wideActions.saida, m_wideActions.fechar,
-                           m_wideActions.historico})
+    for (QPushButton* b : {m_wideActions.scan, m_wideActions.entrada, m_wideActions.saida,
+                           m_wideActions.fechar, m_wideActions.historico})
         actionsLayout->addWidget(b, 1);
-    layout->addWidget(m_wideActionsGroup, 5);
+    layout->addWidget(m_wideActionsGroup, 6);
     auto* periodGroup = new QWidget(bar);
     auto* periodLayout = new QHBoxLayout(periodGroup);
     periodLayout->setContentsMargins(0, 0, 0, 0);
@@ -288,9 +297,9 @@ QWidget* CaixaScreen::buildWideToolbar() {
     periodLayout->addWidget(m_widePeriod.hoje, 2);
     periodLayout->addWidget(m_widePeriod.semana, 2);
     periodLayout->addWidget(m_widePeriod.mes, 2);
-    periodLayout->addWidget(m_widePeriod.inicio, 4);
-    periodLayout->addWidget(m_widePeriod.fim, 4);
-    layout->addWidget(periodGroup, 5);
+    periodLayout->addWidget(m_widePeriod.inicio, 3);
+    periodLayout->addWidget(m_widePeriod.fim, 3);
+    layout->addWidget(periodGroup, 4);
     return bar;
 }
 
@@ -347,8 +356,9 @@ QWidget* CaixaScreen::buildNarrowCaixaPage() {
     for (QPushButton* b : {m_narrowActions.scan, m_narrowActions.entrada, m_narrowActions.saida,
                            m_narrowActions.fechar, m_narrowActions.historico})
         bodyLayout->addWidget(b);
-    m_mobileNote = new QLabel(QStringLiteral("Caixa físico fechado: entradas/saídas só em PIX, cartão ou transferência."),
-                              m_mobileActionsBody);
+    m_mobileNote = new QLabel(
+        QStringLiteral("Caixa físico fechado: entradas/saídas só em PIX, cartão ou transferência."),
+        m_mobileActionsBody);
     m_mobileNote->setObjectName(QStringLiteral("caixaMobileNote"));
     m_mobileNote->setWordWrap(true);
     bodyLayout->addWidget(m_mobileNote);
@@ -364,8 +374,8 @@ QWidget* CaixaScreen::buildNarrowCaixaPage() {
     periodFlow->setContentsMargins(0, 0, 0, 0);
     periodFlow->setSpacing(8);
     m_narrowPeriod = buildPeriodButtons(periodButtons, QStringLiteral("narrowPeriod"), false);
-    for (QPushButton* b : {m_narrowPeriod.hoje, m_narrowPeriod.semana, m_narrowPeriod.mes, m_narrowPeriod.inicio,
-                           m_narrowPeriod.fim})
+    for (QPushButton* b : {m_narrowPeriod.hoje, m_narrowPeriod.semana, m_narrowPeriod.mes,
+                           m_narrowPeriod.inicio, m_narrowPeriod.fim})
         periodFlow->addWidget(b, 1);
     period->body()->addWidget(periodButtons);
     layout->addWidget(period);
@@ -385,7 +395,8 @@ QWidget* CaixaScreen::buildMovimentacoesPage() {
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(8);
     m_movPeriod = buildPeriodButtons(m_movPeriodRow, QStringLiteral("movPeriod"), true);
-    for (QPushButton* b : {m_movPeriod.hoje, m_movPeriod.semana, m_movPeriod.mes, m_movPeriod.inicio, m_movPeriod.fim})
+    for (QPushButton* b :
+         {m_movPeriod.hoje, m_movPeriod.semana, m_movPeriod.mes, m_movPeriod.inicio, m_movPeriod.fim})
         rowLayout->addWidget(b, 1);
     layout->addWidget(m_movPeriodRow);
     auto* chips = new QHBoxLayout;
@@ -417,18 +428,21 @@ void CaixaScreen::applyStyle() {
     m_styledDark = dark;
     const QString border = dark ? QStringLiteral("#4A4F55") : QStringLiteral("#D5D9DE");
     const QString card = dark ? QStringLiteral("#23272B") : QStringLiteral("#FFFFFF");
-    setStyleSheet(QStringLiteral("QFrame[caixaCard=\"true\"] { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                                 "QFrame[caixaCard=\"true\"] QLabel { background: transparent; border: none; }"
-                                 "QLabel[caixaChip=\"true\"] { border: 1px solid %2; border-radius: 12px; padding: 4px 12px; }"
-                                 "QPushButton[caixaPrimary=\"true\"] { background: #1E88E5; color: white; border: none;"
-                                 " border-radius: 8px; padding: 6px 14px; font-weight: 600; }"
-                                 "QPushButton[caixaPrimary=\"true\"]:disabled { background: #90CAF9; }")
-                      .arg(card, border));
+    setStyleSheet(
+        QStringLiteral(
+            "QFrame[caixaCard=\"true\"] { background: %1; border: 1px solid %2; border-radius: 12px; }"
+            "QFrame[caixaCard=\"true\"] QLabel { background: transparent; border: none; }"
+            "QLabel[caixaChip=\"true\"] { border: 1px solid %2; border-radius: 12px; padding: 4px 12px; }"
+            "QPushButton[caixaPrimary=\"true\"] { background: #1E88E5; color: white; border: none;"
+            " border-radius: 8px; padding: 6px 14px; font-weight: 600; }"
+            "QPushButton[caixaPrimary=\"true\"]:disabled { background: #90CAF9; }")
+            .arg(card, border));
 }
 
 // ---- Rendering -------------------------------------------------------------------------------
 
-void CaixaScreen::renderStatus(const StatusLabels& labels, const caixa::CaixaScreenTexts& texts, bool narrow) {
+void CaixaScreen::renderStatus(const StatusLabels& labels, const caixa::CaixaScreenTexts& texts,
+                               bool narrow) {
     labels.title->setText(texts.statusTitle);
     labels.config->setText(texts.configLine);
     labels.operatorName->setText(texts.operatorLine);
@@ -478,7 +492,8 @@ void CaixaScreen::render() {
         a->historico->setEnabled(true);
     }
     for (const PeriodButtons* p : {&m_widePeriod, &m_narrowPeriod, &m_movPeriod}) {
-        for (QPushButton* b : {p->hoje, p->semana, p->mes, p->inicio, p->fim}) b->setEnabled(texts.periodEnabled);
+        for (QPushButton* b : {p->hoje, p->semana, p->mes, p->inicio, p->fim})
+            b->setEnabled(texts.periodEnabled);
         setButtonText(p->inicio, texts.startButton);
         setButtonText(p->fim, texts.endButton);
     }

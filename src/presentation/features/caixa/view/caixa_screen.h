@@ -77,8 +77,10 @@ class CaixaScreen : public QWidget, private CaixaScreenPrompts {
     // Prompts
     QCoro::Task<std::optional<QString>> askInitialBalance() override;
     QCoro::Task<bool> confirmCloseSession() override;
-    QCoro::Task<std::optional<ManualMovementDraft>> askManualMovement(bool isEntry, QList<ManualMovementMethod> methods,
-                                                                      QString selected, bool sessionOpen) override;
+    QCoro::Task<std::optional<ManualMovementDraft>> askManualMovement(bool isEntry,
+                                                                      QList<ManualMovementMethod> methods,
+                                                                      QString selected,
+                                                                      bool sessionOpen) override;
     QCoro::Task<bool> confirmFinancialMovement(QString kindLabel, double amount) override;
     QCoro::Task<std::optional<QDate>> pickDate(QDate initial, QDate first, QDate last) override;
     void showInfo(const QString& message) override;

@@ -13,7 +13,8 @@ QColor caixaMethodColor(const QString& key, bool dark) {
     if (key == QLatin1String("cartao")) return dark ? QColor(0x9F, 0xA8, 0xDA) : QColor(0x39, 0x49, 0xAB);
     if (key == QLatin1String("dinheiro")) return dark ? QColor(0x81, 0xC7, 0x84) : QColor(0x2E, 0x7D, 0x32);
     if (key == QLatin1String("pix")) return dark ? QColor(0x4D, 0xB6, 0xAC) : QColor(0x00, 0x79, 0x6B);
-    if (key == QLatin1String("transferencia")) return dark ? QColor(0xFF, 0xB7, 0x4D) : QColor(0xE6, 0x51, 0x00);
+    if (key == QLatin1String("transferencia"))
+        return dark ? QColor(0xFF, 0xB7, 0x4D) : QColor(0xE6, 0x51, 0x00);
     return dark ? QColor(0xB0, 0xBE, 0xC5) : QColor(0x54, 0x6E, 0x7A);
 }
 
@@ -46,7 +47,8 @@ QIcon caixaLockIcon(const QColor& color, int size, bool open) {
     return icon;
 }
 
-CaixaPaymentMethodCard::CaixaPaymentMethodCard(const QString& key, QWidget* parent) : QFrame(parent), m_key(key) {
+CaixaPaymentMethodCard::CaixaPaymentMethodCard(const QString& key, QWidget* parent)
+    : QFrame(parent), m_key(key) {
     setObjectName(QStringLiteral("caixaMethodCard_") + key);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 12, 14, 12);
@@ -77,15 +79,17 @@ void CaixaPaymentMethodCard::setTexts(const caixa::PaymentMethodCardTexts& texts
     const QColor color = caixaMethodColor(m_key, dark);
     QColor tint = color;
     tint.setAlphaF(dark ? 0.16 : 0.08);
-    setStyleSheet(QStringLiteral("QFrame#%1 { background: rgba(%2,%3,%4,%5); border: 1px solid %6; border-radius: 12px; }"
-                                 "QFrame#%1 QLabel { background: transparent; border: none; }"
-                                 "QLabel#caixaMethodLabel { color: %6; }")
-                      .arg(objectName())
-                      .arg(tint.red())
-                      .arg(tint.green())
-                      .arg(tint.blue())
-                      .arg(tint.alphaF(), 0, 'f', 2)
-                      .arg(color.name()));
+    setStyleSheet(
+        QStringLiteral(
+            "QFrame#%1 { background: rgba(%2,%3,%4,%5); border: 1px solid %6; border-radius: 12px; }"
+            "QFrame#%1 QLabel { background: transparent; border: none; }"
+            "QLabel#caixaMethodLabel { color: %6; }")
+            .arg(objectName())
+            .arg(tint.red())
+            .arg(tint.green())
+            .arg(tint.blue())
+            .arg(tint.alphaF(), 0, 'f', 2)
+            .arg(color.name()));
 }
 
 CaixaInfoCard::CaixaInfoCard(QWidget* parent) : QFrame(parent) {

@@ -34,7 +34,7 @@ VarkenDialogAction actionOf(const QString& label, const QVariant& value, bool pr
 // Waits for the open dialog and gives whether it closed through the action of that value.
 QCoro::Task<bool> closedWith(QPointer<VarkenDialog> dialog, QString value) {
     const bool finished = co_await awaitDialogFinished(dialog.data());
-    co_return finished && dialog && dialog->closedByAction() && dialog->chosenValue().toString() == value;
+    co_return finished&& dialog && dialog->closedByAction() && dialog->chosenValue().toString() == value;
 }
 
 }  // namespace
@@ -70,13 +70,15 @@ QCoro::Task<std::optional<QString>> showCaixaOpeningDialog(QWidget* context) {
     dialog->setObjectName(QStringLiteral("caixaOpeningDialog"));
     dialog->setBarrierDismissible(false);
     const VarkenDialogAction confirm = dialog->options().actions.last();
-    QObject::connect(field, &QLineEdit::returnPressed, dialog, [d = dialog.data(), confirm] { d->closeWith(confirm); });
+    QObject::connect(field, &QLineEdit::returnPressed, dialog,
+                     [d = dialog.data(), confirm] { d->closeWith(confirm); });
     QPointer<QLineEdit> typed = field;
     dialog->open();
     field->setFocus(Qt::OtherFocusReason);
     const bool finished = co_await awaitDialogFinished(dialog.data());
     std::optional<QString> result;
-    if (finished && dialog && dialog->closedByAction() && dialog->chosenValue().toString() == QLatin1String("abrir"))
+    if (finished && dialog && dialog->closedByAction() &&
+        dialog->chosenValue().toString() == QLatin1String("abrir"))
         result = typed ? typed->text() : QString();
     if (dialog) dialog->deleteLater();
     co_return result;
@@ -89,13 +91,13 @@ QCoro::Task<bool> showCaixaClosingDialog(QWidget* context) {
     options.message = QStringLiteral("Deseja fechar o caixa atual?");
     options.actions = {actionOf(QStringLiteral("Cancelar"), QStringLiteral("cancelar")),
                        actionOf(QStringLiteral("Fechar caixa"), QStringLiteral("fechar"), true, true)};
-    const QVariant chosen = co_await showVarkenDialog(context, std::move(options), VarkenDialogPriority::critical, false);
+    const QVariant chosen =
+        co_await showVarkenDialog(context, std::move(options), VarkenDialogPriority::critical, false);
     co_return chosen.toString() == QLatin1String("fechar");
 }
 
-QCoro::Task<std::optional<ManualMovementDraft>> showCaixaManualMovementDialog(QWidget* context, bool isEntry,
-                                                                              QList<ManualMovementMethod> methods,
-                                                                              QString selected, bool sessionOpen) {
+QCoro::Task<std::optional<ManualMovementDraft>> showCaixaManualMovementDialog(
+    QWidget* context, bool isEntry, QList<ManualMovementMethod> methods, QString selected, bool sessionOpen) {
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -138,7 +140,8 @@ QCoro::Task<std::optional<ManualMovementDraft>> showCaixaManualMovementDialog(QW
     layout->addWidget(noteLabel);
     layout->addWidget(note);
     if (!sessionOpen) {
-        auto* closedNote = new QLabel(QStringLiteral("Caixa físico fechado: apenas PIX, cartão ou transferência."), body);
+        auto* closedNote =
+            new QLabel(QStringLiteral("Caixa físico fechado: apenas PIX, cartão ou transferência."), body);
         closedNote->setObjectName(QStringLiteral("caixaMovimentoNotaFechado"));
         closedNote->setWordWrap(true);
         layout->addWidget(closedNote);
@@ -155,7 +158,8 @@ QCoro::Task<std::optional<ManualMovementDraft>> showCaixaManualMovementDialog(QW
     dialog->setObjectName(QStringLiteral("caixaMovimentoDialog"));
     dialog->setBarrierDismissible(false);
     const VarkenDialogAction save = dialog->options().actions.last();
-    QObject::connect(value, &QLineEdit::returnPressed, dialog, [d = dialog.data(), save] { d->closeWith(save); });
+    QObject::connect(value, &QLineEdit::returnPressed, dialog,
+                     [d = dialog.data(), save] { d->closeWith(save); });
     QPointer<QLineEdit> valueField = value;
     QPointer<QComboBox> methodField = method;
     QPointer<QPlainTextEdit> noteField = note;
@@ -172,11 +176,13 @@ QCoro::Task<std::optional<ManualMovementDraft>> showCaixaManualMovementDialog(QW
     co_return draft;
 }
 
-QCoro::Task<bool> showCaixaFinancialMovementConfirmationDialog(QWidget* context, QString kindLabel, double amount) {
+QCoro::Task<bool> showCaixaFinancialMovementConfirmationDialog(QWidget* context, QString kindLabel,
+                                                               double amount) {
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
-    const QStringList lines{QStringLiteral("Tipo: ") + kindLabel, QStringLiteral("Valor: ") + fmt::money(amount)};
+    const QStringList lines{QStringLiteral("Tipo: ") + kindLabel,
+                            QStringLiteral("Valor: ") + fmt::money(amount)};
     for (const QString& line : lines) {
         auto* label = new QLabel(line, body);
         QFont font = label->font();

@@ -22,10 +22,10 @@ QCoro::Task<std::optional<QString>> showCaixaOpeningDialog(QWidget* context);
 // "Fechar Caixa": true only for "Fechar caixa".
 QCoro::Task<bool> showCaixaClosingDialog(QWidget* context);
 // "Registrar entrada" / "Registrar saída": amount text, method and note, or none.
-QCoro::Task<std::optional<ManualMovementDraft>> showCaixaManualMovementDialog(QWidget* context, bool isEntry,
-                                                                              QList<ManualMovementMethod> methods,
-                                                                              QString selected, bool sessionOpen);
+QCoro::Task<std::optional<ManualMovementDraft>> showCaixaManualMovementDialog(
+    QWidget* context, bool isEntry, QList<ManualMovementMethod> methods, QString selected, bool sessionOpen);
 // "Confirmar movimentação": true only for "Confirmar".
-QCoro::Task<bool> showCaixaFinancialMovementConfirmationDialog(QWidget* context, QString kindLabel, double amount);
+QCoro::Task<bool> showCaixaFinancialMovementConfirmationDialog(QWidget* context, QString kindLabel,
+                                                               double amount);
 
 }  // namespace vk
