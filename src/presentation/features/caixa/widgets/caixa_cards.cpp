@@ -152,7 +152,7 @@ void ShrinkToFitButton::fit() {
     QFont f = font();
     if (m_basePointSize < 0) m_basePointSize = qMax(1, f.pointSize());
     const int iconSpace = icon().isNull() ? 0 : iconSize().width() + 6;
-    const int available = width() - iconSpace - 20;
+    const int available = width() - iconSpace - 36;  // the style's padding and frame
     int size = m_basePointSize;
     f.setPointSize(size);
     while (size > 7 && QFontMetrics(f).horizontalAdvance(text()) > available) f.setPointSize(--size);
