@@ -15,7 +15,7 @@
 
 namespace vk {
 
-namespace {
+namespace orders_page_parser_detail {
 
 // --- Page readers -----------------------------------------------------------------------------
 
@@ -330,7 +330,7 @@ void restoreIntegralDecimals(const QByteArray& raw, const ParsedPage& parsed, QL
     }
 }
 
-}  // namespace
+}  // namespace orders_page_parser_detail
 
 OrdersPage buildOrdersPage(const QByteArray& raw, int limit) {
     OrdersPage page;
@@ -348,9 +348,9 @@ OrdersPage buildOrdersPage(const QByteArray& raw, int limit) {
     Json ownMeta;
     if (body.isObject()) {
         const QJsonValue own = body.object().value(QLatin1String("meta"));
-        if (own.isObject()) ownMeta = toJson(own);
+        if (own.isObject()) ownMeta = orders_page_parser_detail::toJson(own);
     }
-    ParsedPage parsed = parseOrdersPage(body);
+    orders_page_parser_detail::ParsedPage parsed = orders_page_parser_detail::parseOrdersPage(body);
     page.orders = std::move(parsed.rows);
     QList<std::optional<QDateTime>> whenOf = std::move(parsed.dates);
     try {
@@ -360,8 +360,10 @@ OrdersPage buildOrdersPage(const QByteArray& raw, int limit) {
                 if (ownMeta.contains(key)) meta[key] = ownMeta[key];
         }
         const Json fallbackSize = limit;
-        meta["pageSize"] = metaInt(meta.contains("pageSize") ? meta["pageSize"] : fallbackSize, limit);
-        meta["total"] = metaInt(meta.contains("total") ? meta["total"] : Json(0), 0);
+        meta["pageSize"] = orders_page_parser_detail::metaInt(
+            meta.contains("pageSize") ? meta["pageSize"] : fallbackSize, limit);
+        meta["total"] =
+            orders_page_parser_detail::metaInt(meta.contains("total") ? meta["total"] : Json(0), 0);
         const Json valor = meta.contains("totalValor") ? meta["totalValor"] : Json(0);
         meta["totalValor"] =
             valor.is_number() ? valor.get<double>() : json::parseDoubleText(json::textForm(valor));
@@ -374,9 +376,9 @@ OrdersPage buildOrdersPage(const QByteArray& raw, int limit) {
     } catch (const std::exception&) {
         // Keep what was read; the rows still get their order.
     }
-    restoreIntegralDecimals(raw, parsed, page.orders, page.meta);
+    orders_page_parser_detail::restoreIntegralDecimals(raw, parsed, page.orders, page.meta);
     while (whenOf.size() < page.orders.size()) whenOf.append(std::nullopt);
-    sortNewestFirst(page.orders, whenOf);
+    orders_page_parser_detail::sortNewestFirst(page.orders, whenOf);
     return page;
 }
 
