@@ -102,7 +102,7 @@ struct SalesHarness {
     // The program ends and starts again on the same HOME: the preference store is read back
     // from its file by a new controller.
     void restart() {
-        QTest::qWaitFor([this] { return controller->pendingTasks() == 0; }, 10000);
+        (void)QTest::qWaitFor([this] { return controller->pendingTasks() == 0; }, 10000);
         controller.reset();
         PreferenceStore::resetForTests();
         photos = std::make_shared<RecordingLinePhotos>();
@@ -111,7 +111,7 @@ struct SalesHarness {
     bool m_keepDrafts = false;
     // Lets the queued steps and background refreshes end before the server goes away.
     ~SalesHarness() {
-        QTest::qWaitFor([this] { return controller->pendingTasks() == 0; }, 10000);
+        (void)QTest::qWaitFor([this] { return controller->pendingTasks() == 0; }, 10000);
         controller.reset();
     }
 
