@@ -6,7 +6,9 @@
 #include "core/time/clock.h"
 #include "domain/entities/contact_summary.h"
 #include "domain/errors/api_error.h"
+#include "core/http/http_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/sales_support.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/controller/sales_draft_store.h"
 #include "presentation/features/sales/controller/sales_line_photos.h"
@@ -82,6 +84,17 @@ bool mentionsConnection(const QString& text) {
     const QString t = text.toLower();
     return t.contains(QLatin1String("conex")) || t.contains(QLatin1String("internet")) ||
            t.contains(QLatin1String("demorou"));
+}
+
+// A failure of the connection itself (dropped answer, time-out): the order may have been stored.
+bool isConnectionFailure(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const http::HttpError& e) {
+        return sales::isConnectionError(e);
+    } catch (...) {
+    }
+    return false;
 }
 
 void clearEditingIf(SalesState& s, SaleFlowType flow) {
@@ -326,7 +339,9 @@ QCoro::Task<OrderSubmissionResult> SalesController::submitPurchaseLocked(Finaliz
     }
     logFailure(QStringLiteral("erro ao finalizar compra"), error);
     const QString sentence = userFacingError(error);
-    if (mentionsConnection(sentence))
+    // The advice also follows a lost answer whose wording does not name the connection: that
+    // is exactly when the purchase may already be stored.
+    if (mentionsConnection(sentence) || isConnectionFailure(error))
         throw SalesSubmissionException(
             sentence + QStringLiteral(" Se a compra ja tiver sido gravada, confira em Pedidos antes de tentar de novo."));
     throw SalesSubmissionException(QStringLiteral("Falha ao registrar a compra. Verifique os dados e tente novamente."));
