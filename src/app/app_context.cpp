@@ -11,6 +11,7 @@
 #include "platform/secure_storage.h"
 #include "platform/system_commands.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/sales/controller/preference_sales_draft_store.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/routing/data_source_callbacks.h"
@@ -65,6 +66,11 @@ SalesLocalDataSource& AppContext::salesLocalDataSource() {
     // The expired-session callback is connected once, by installDataSourceCallbacks at start-up.
     if (!m_salesDataSource) m_salesDataSource = std::make_unique<SalesLocalDataSource>();
     return *m_salesDataSource;
+}
+
+OrdersController& AppContext::ordersController() {
+    if (!m_ordersController) m_ordersController = std::make_unique<OrdersController>(salesLocalDataSource());
+    return *m_ordersController;
 }
 
 SalesController& AppContext::salesController() {

@@ -16,6 +16,7 @@ class AuthenticateUser;
 class SalesLocalDataSource;
 class SalesController;
 class UserManagementDataSource;
+class OrdersController;
 class InAppNotificationCenter;
 
 // The composition root: owns or points at the shared instances the screens and services use.
@@ -47,6 +48,9 @@ class AppContext {
     std::shared_ptr<UserManagementDataSource> createUserManagementDataSource() const;
     // The one server data source.
     SalesLocalDataSource& salesLocalDataSource();
+    // The one order list of the run, on that data source; kept until the end, so its filters
+    // and paid cache survive leaving the orders screen.
+    OrdersController& ordersController();
     // The one trading controller of the process, on the server data source above.
     SalesController& salesController();
     // The notices of this run of the program (the bell lists them).
@@ -65,6 +69,8 @@ class AppContext {
     std::shared_ptr<AuthenticateUser> m_authenticateUser;
     std::unique_ptr<AuthController> m_authController;
     std::unique_ptr<SalesLocalDataSource> m_salesDataSource;
+    // After the data source: it goes first.
+    std::unique_ptr<OrdersController> m_ordersController;
     std::unique_ptr<SalesController> m_salesController;
     std::unique_ptr<InAppNotificationCenter> m_inAppNotifications;
 };

@@ -1,0 +1,620 @@
+#include "presentation/features/orders/controller/orders_controller.h"
+
+#include "core/http/http_types.h"
+#include "core/json/json_object.h"
+#include "core/json/json_readers.h"
+#include "core/time/api_date_time.h"
+#include "core/time/clock.h"
+#include "infrastructure/sales/orders_page_parser.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/orders/controller/orders_controller_support.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vk {
+
+using orders_detail::isAbsent;
+using orders_detail::logFailure;
+
+namespace {
+
+constexpr qint64 kSecondsLimit = 1'000'000'000'000LL;
+constexpr qint64 kMaxEpochMs = 8'640'000'000'000'000LL;
+constexpr int kRangeMaxRows = 5000;
+
+bool isNumber(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isInteger(const QVariant& v) {
+    return isNumber(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
+}
+
+// The rows are read either from a map or in place from the decoded page; both answer value().
+template <class Row>
+std::optional<QVariant> firstPresent(const Row& row, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        QVariant v = row.value(QLatin1String(key));
+        if (!isAbsent(v)) return v;
+    }
+    return std::nullopt;
+}
+
+template <class Row>
+QString textOf(const Row& row, std::initializer_list<const char*> keys) {
+    const auto v = firstPresent(row, keys);
+    return v ? v->toString() : QString();
+}
+
+std::optional<QString> nonBlank(const QString& text) {
+    if (text.trimmed().isEmpty()) return std::nullopt;
+    return text;
+}
+
+template <class Row>
+std::optional<qint64> idOf(const Row& row, const char* camel, const char* snake) {
+    const QVariant camelValue = row.value(QLatin1String(camel));
+    if (!isAbsent(camelValue) && isInteger(camelValue)) return camelValue.toLongLong();
+    const auto v = firstPresent(row, {camel, snake});
+    if (!v) return std::nullopt;
+    bool ok = false;
+    const qint64 n = v->toString().trimmed().toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return n;
+}
+
+std::optional<QDateTime> fromEpoch(qint64 n) {
+    const bool seconds = n >= -kSecondsLimit && n <= kSecondsLimit;
+    if (seconds) return QDateTime::fromMSecsSinceEpoch(n * 1000, Qt::LocalTime);
+    if (n > kMaxEpochMs || n < -kMaxEpochMs) return std::nullopt;  // no date-time that far out
+    return QDateTime::fromMSecsSinceEpoch(n, Qt::LocalTime);
+}
+
+std::optional<QDateTime> localOf(std::optional<QDateTime> dt) {
+    if (!dt || !dt->isValid()) return std::nullopt;
+    if (dt->timeSpec() == Qt::LocalTime) return dt;
+    return dt->toLocalTime();
+}
+
+template <class Row>
+QString nameOfOperator(const Row& row) {
+    if (const auto full =
+            firstPresent(row, {"nome_completo", "nomeCompleto", "full_name", "display_name",
+                               "operatorFullName", "operator_full_name", "operador_nome_completo"})) {
+        const QString text = full->toString().trimmed();
+        if (!text.isEmpty()) return text;
+    }
+    const QString first =
+        textOf(row, {"nome", "name", "usuario_nome", "operator_name", "operador_nome"}).trimmed();
+    const QString last = textOf(row, {"sobrenome", "last_name", "usuario_sobrenome", "operator_last_name",
+                                      "operador_sobrenome"})
+                             .trimmed();
+    QStringList parts;
+    if (!first.isEmpty()) parts << first;
+    if (!last.isEmpty()) parts << last;
+    return parts.join(QLatin1Char(' ')).trimmed();
+}
+
+bool ofKind(const OrderSummary& row, OrdersTransactionFilter filter) {
+    if (filter == OrdersTransactionFilter::sale) return OrdersController::isSale(row.transactionType);
+    if (filter == OrdersTransactionFilter::purchase) return OrdersController::isPurchase(row.transactionType);
+    return true;
+}
+
+int countOfKind(const QList<OrderSummary>& rows, OrdersTransactionFilter filter) {
+    return static_cast<int>(std::count_if(rows.begin(), rows.end(),
+                                          [filter](const OrderSummary& r) { return ofKind(r, filter); }));
+}
+
+std::optional<double> readTotal(const QVariantMap& meta, const char* camel, const char* snake) {
+    const auto v = firstPresent(meta, {camel, snake});
+    if (!v) return std::nullopt;
+    if (isNumber(*v)) return v->toDouble();
+    bool ok = false;
+    const double d = v->toString().trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
+}  // namespace
+
+// ---- readers ---------------------------------------------------------------------------------
+
+std::optional<QDateTime> OrdersController::parseDateTime(const QVariant& value) {
+    if (isAbsent(value)) return std::nullopt;
+    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime();
+    if (isNumber(value)) {
+        const double d = value.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) > 9.2e18) return std::nullopt;
+        return fromEpoch(isInteger(value) ? value.toLongLong() : static_cast<qint64>(std::trunc(d)));
+    }
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+    if (integer.match(text).hasMatch()) {
+        bool ok = false;
+        const qint64 n = text.toLongLong(&ok);
+        if (!ok) return std::nullopt;
+        return fromEpoch(n);
+    }
+    // The server writes its own clock with a "Z": the reading is kept as local wall-clock time,
+    // as the shared API date reader does.
+    static const QRegularExpression sql(
+        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})[ T](\\d{2}:\\d{2}:\\d{2})(?:[.,](\\d+))?(?: ?Z)?"));
+    if (const auto m = sql.match(text); m.hasMatch()) {
+        QString rebuilt = m.captured(1) + QLatin1Char('T') + m.captured(2);
+        if (!m.captured(3).isEmpty())
+            rebuilt += QLatin1Char('.') + QString(m.captured(3) + QStringLiteral("000")).left(3);
+        if (auto dt = localOf(parseIsoDateTime(rebuilt))) return dt;
+    }
+    if (auto dt = localOf(parseIsoDateTime(text))) return dt;
+    static const QStringList lenient{
+        QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm"),
+        QStringLiteral("yyyy-MM-dd"),          QStringLiteral("dd/MM/yyyy HH:mm:ss"),
+        QStringLiteral("dd/MM/yyyy HH:mm"),    QStringLiteral("dd/MM/yyyy"),
+    };
+    for (const QString& format : lenient) {
+        const QDateTime dt = QDateTime::fromString(text, format);
+        if (dt.isValid()) return QDateTime(dt.date(), dt.time(), Qt::LocalTime);
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+template <class Row>
+std::optional<bool> financialBoolOf(const Row& row) {
+    for (const char* key : {"alreadyPaid", "financeiro_imutavel", "financeiroImutavel"}) {
+        const QVariant v = row.value(QLatin1String(key));
+        if (isAbsent(v)) continue;
+        if (v.typeId() == QMetaType::Bool) return v.toBool();
+        if (isNumber(v)) return v.toDouble() != 0.0;
+        const QString text = v.toString().trimmed().toLower();
+        if (text == u"true" || text == u"1" || text == u"sim" || text == u"yes") return true;
+        if (text == u"false" || text == u"0" || text == u"nao" || text == u"não" || text == u"no")
+            return false;
+    }
+    return std::nullopt;
+}
+
+template <class Row>
+std::optional<QString> financialStringOf(const Row& row, const QStringList& keys) {
+    for (const QString& key : keys) {
+        const QVariant v = row.value(key);
+        if (isAbsent(v)) continue;
+        const QString text = v.toString().trimmed();
+        if (!text.isEmpty()) return text;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<bool> OrdersController::financialBool(const QVariantMap& row) {
+    return financialBoolOf(row);
+}
+
+std::optional<QString> OrdersController::financialString(const QVariantMap& row, const QStringList& keys) {
+    return financialStringOf(row, keys);
+}
+
+bool OrdersController::isPurchase(const std::optional<QString>& type) {
+    if (!type || type->trimmed().isEmpty()) return false;
+    const QString t = type->toLower();
+    return t.contains(u"purchase") || t.contains(u"comp") || t.contains(u"entrada") ||
+           (t.size() <= 3 && t.contains(u'c'));
+}
+
+bool OrdersController::isSale(const std::optional<QString>& type) {
+    if (!type || type->trimmed().isEmpty()) return false;
+    const QString t = type->toLower();
+    return t.contains(u"sale") || t.contains(u"vend") || t.contains(u"saida") ||
+           (t.size() <= 3 && t.contains(u'v'));
+}
+
+namespace {
+
+template <class Row>
+OrderSummary orderRowOf(const Row& row) {
+    OrderSummary s;
+    s.orderNumber = textOf(row, {"orderNumber", "numero_pedido"});
+    s.clientName = textOf(row, {"clientName", "nome_cliente"});
+    s.transactionType = nonBlank(textOf(row, {"transactionType", "type", "tipo"}));
+    s.usuario = nonBlank(textOf(row, {"usuario", "user"}));
+    s.operadorNome = nonBlank(nameOfOperator(row));
+    if (const auto total = firstPresent(row, {"total"})) {
+        if (isNumber(*total)) {
+            s.total = total->toDouble();
+        } else {
+            bool ok = false;
+            const double d = total->toString().trimmed().toDouble(&ok);
+            s.total = ok && std::isfinite(d) ? d : 0.0;
+        }
+    }
+    // One unreadable or out-of-range time leaves this row undated; the page still loads.
+    s.timestamp = OrdersController::parseDateTime(row.value(QLatin1String("timestamp")));
+    s.clienteId = idOf(row, "clienteId", "cliente_id");
+    s.pagamentoId = idOf(row, "pagamentoId", "pagamento_id");
+    s.authenticationCode =
+        financialStringOf(row, {QStringLiteral("authenticationCode"), QStringLiteral("authCode"),
+                                QStringLiteral("codigo_autenticacao")});
+    s.paymentStatus =
+        financialStringOf(row, {QStringLiteral("paymentStatus"), QStringLiteral("statusPagamento"),
+                                QStringLiteral("status_pagamento")});
+    s.alreadyPaid = financialBoolOf(row);
+    return s;
+}
+
+}  // namespace
+
+OrderSummary OrdersController::parseOrderRow(const QVariantMap& row) {
+    return orderRowOf(row);
+}
+
+OrderSummary OrdersController::parseOrderRow(const OrdersPageRow& row) {
+    return orderRowOf(row);
+}
+
+// ---- construction and reload -----------------------------------------------------------------
+
+OrdersController::OrdersController(SalesLocalDataSource& dataSource, QObject* parent)
+    : StateController<OrdersState>(OrdersState{}, parent), m_dataSource(dataSource) {}
+
+OrdersController::~OrdersController() {
+    if (m_pageCancelToken) m_pageCancelToken->cancel(QStringLiteral("controller closed"));
+    if (m_prefetchCancelToken) m_prefetchCancelToken->cancel(QStringLiteral("controller closed"));
+}
+
+QCoro::Task<void> OrdersController::load() {
+    QPointer<OrdersController> self(this);
+    const RequestTicket::Number reload = m_reloads.next();
+    m_currentReload = reload;
+    update([](OrdersState& s) {
+        s.loading = true;
+        s.isLoadingPage = false;
+    });
+    const qint64 started = Clock::instance().monotonicMs();
+    m_lastId.reset();
+    m_lastTs.reset();
+    m_hasMore = true;
+    m_pageLoading = false;
+    // Nothing asked for before this reload may land in its list: both running requests stop.
+    if (m_pageCancelToken) {
+        m_pageCancelToken->cancel(QStringLiteral("reload requested"));
+        m_pageCancelToken.reset();
+    }
+    if (m_prefetchCancelToken) {
+        m_prefetchCancelToken->cancel(QStringLiteral("reload requested"));
+        m_prefetchCancelToken.reset();
+    }
+    m_pageSize = std::clamp(kFirstPageSize, 10, 50);
+    try {
+        const auto page = co_await fetchPage({}, true, std::nullopt, reload);
+        if (!self) co_return;
+        if (!m_reloads.isLatest(reload)) co_return;  // a newer reload owns the list now
+        const qint64 elapsed = Clock::instance().monotonicMs() - started;
+        m_lastPageLoadMs = elapsed;
+        const QList<OrderSummary> rows = page.value_or(QList<OrderSummary>{});
+        setState(state().copyWith({.lastPageLoadMs = elapsed,
+                                   .hasMore = m_hasMore,
+                                   .orders = rows,
+                                   .editingOrders = QSet<QString>{}}));
+        const OrdersTransactionFilter kind = state().transactionFilter;
+        if (kind != OrdersTransactionFilter::all) {
+            auto token = std::make_shared<http::CancelToken>();
+            m_prefetchCancelToken = token;
+            spawn(this, runKindPrefetch(rows, kind, token, reload));
+        }
+    } catch (...) {
+        logFailure(QStringLiteral("OrdersController: erro ao carregar pedidos: "), std::current_exception());
+        if (!self) co_return;
+        if (!m_reloads.isLatest(reload)) co_return;
+        setState(state().copyWith({.orders = QList<OrderSummary>{}}));
+    }
+    if (self && m_reloads.isLatest(reload)) setState(state().copyWith({.loading = false}));
+}
+
+QCoro::Task<QList<OrderSummary>> OrdersController::loadPage(std::shared_ptr<http::CancelToken> cancelToken,
+                                                            bool includeTotals,
+                                                            std::optional<int> limitOverride) {
+    const auto rows =
+        co_await fetchPage(std::move(cancelToken), includeTotals, limitOverride, m_currentReload);
+    co_return rows.value_or(QList<OrderSummary>{});
+}
+
+QCoro::Task<std::optional<QList<OrderSummary>>> OrdersController::fetchPage(
+    std::shared_ptr<http::CancelToken> cancelToken, bool includeTotals, std::optional<int> limitOverride,
+    RequestTicket::Number reload) {
+    QPointer<OrdersController> self(this);
+    const OrdersState& s = state();
+    const int limit = limitOverride.value_or(m_pageSize);
+    OrdersPageQuery query;
+    query.lastId = m_lastId;
+    query.lastTs = m_lastTs;
+    const QString text = s.query.trimmed();
+    if (!text.isEmpty()) query.q = text;
+    if (s.transactionFilter == OrdersTransactionFilter::purchase) query.status = QStringLiteral("purchase");
+    if (s.transactionFilter == OrdersTransactionFilter::sale) query.status = QStringLiteral("sale");
+    query.includeTotals = includeTotals;
+    query.cancelToken = cancelToken;
+    const auto start = s.startDateRange;
+    const auto end = s.endDateRange;
+    try {
+        auto fetching = m_dataSource.fetchRecentOrdersRowPage(start, end, limit, query);
+        OrdersRowPage page = co_await std::move(fetching);
+        if (!self || !m_reloads.isLatest(reload)) co_return std::nullopt;
+        QList<OrderSummary> rows;
+        rows.reserve(page.rows.size());
+        for (const OrdersPageRow& row : page.rows) rows.append(parseOrderRow(row));
+        const QVariantMap& meta = page.meta;
+        if (includeTotals) {
+            try {
+                applyTotals(meta);
+            } catch (...) {
+            }
+        }
+        const auto more = firstPresent(meta, {"has_more", "hasMore"});
+        if (more && more->typeId() == QMetaType::Bool)
+            m_hasMore = more->toBool();
+        else
+            m_hasMore = rows.size() >= std::clamp(limit, 1, 1000);
+        update([this](OrdersState& st) { st.hasMore = m_hasMore; });
+
+        const QString metaId = textOf(meta, {"last_id", "lastId"});
+        if (!metaId.isEmpty())
+            m_lastId = metaId;
+        else if (!rows.isEmpty())
+            m_lastId = rows.last().orderNumber;
+        const QString metaTs = textOf(meta, {"last_ts", "lastTs"});
+        std::optional<QDateTime> ts =
+            metaTs.isEmpty() ? std::nullopt : localOf(parseIsoDateTime(metaTs.trimmed()));
+        if (ts)
+            m_lastTs = ts;
+        else if (!rows.isEmpty())
+            m_lastTs = rows.last().timestamp;
+        co_return rows;
+    } catch (...) {
+        if (self && m_reloads.isLatest(reload)) m_hasMore = false;
+        co_return QList<OrderSummary>{};
+    }
+}
+
+void OrdersController::applyTotals(const QVariantMap& meta) {
+    OrdersState next = state();
+    if (firstPresent(meta, {"total", "totalCount", "total_count"})) {
+        if (const auto total = firstPresent(meta, {"total"})) {
+            if (isInteger(*total)) {
+                next.totalCount = total->toLongLong();
+            } else {
+                bool ok = false;
+                const qint64 n = total->toString().trimmed().toLongLong(&ok);
+                if (ok) next.totalCount = n;
+            }
+        }
+    }
+    if (auto v = readTotal(meta, "totalValor", "total_valor")) next.totalValor = *v;
+    if (auto v = readTotal(meta, "totalSales", "total_sales")) next.totalSales = *v;
+    if (auto v = readTotal(meta, "totalPurchases", "total_purchases")) next.totalPurchases = *v;
+    if (auto v = readTotal(meta, "totalQuantidade", "total_quantidade")) next.totalQuantity = *v;
+    setState(std::move(next));
+}
+
+QCoro::Task<void> OrdersController::runKindPrefetch(QList<OrderSummary> firstPage,
+                                                    OrdersTransactionFilter filter,
+                                                    std::shared_ptr<http::CancelToken> token,
+                                                    RequestTicket::Number reload) {
+    QPointer<OrdersController> self(this);
+    const bool sale = filter == OrdersTransactionFilter::sale;
+    const int limit = sale ? std::clamp(m_pageSize, 8, 15) : m_pageSize;
+    const int maxPages = sale ? 10 : 5;
+    const int target = sale ? 20 : 10;
+    int count = countOfKind(firstPage, filter);
+    int pages = 0;
+    try {
+        while (!token->isCancelled() && pages < maxPages && count < target && m_hasMore) {
+            const auto rows = co_await fetchPage(token, false, limit, reload);
+            if (!self) co_return;
+            if (!rows || rows->isEmpty()) break;
+            if (token->isCancelled() || !m_reloads.isLatest(reload)) break;
+            QList<OrderSummary> all = state().orders;
+            all.append(*rows);
+            setState(state().copyWith({.orders = all}));
+            count = countOfKind(all, filter);
+            ++pages;
+        }
+    } catch (...) {
+    }
+    if (!self) co_return;
+    token->cancel(QStringLiteral("prefetch complete"));
+    if (m_prefetchCancelToken == token) m_prefetchCancelToken.reset();
+}
+
+void OrdersController::invalidateOrderPaidCache(const std::optional<QString>& orderNumber) {
+    const QString number = orderNumber.value_or(QString()).trimmed();
+    if (number.isEmpty())
+        m_paidCache.clear();
+    else
+        m_paidCache.remove(number);
+}
+
+// ---- filtering and period loads --------------------------------------------------------------
+
+QList<OrderSummary> OrdersController::filtered() const {
+    return filterOrders(state(), Clock::instance().now());
+}
+
+QList<OrderSummary> OrdersController::filterOrders(const OrdersState& s, const QDateTime& now) {
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList words = s.query.trimmed().toLower().split(blanks, Qt::SkipEmptyParts);
+    std::optional<QDateTime> from;
+    std::optional<QDateTime> to;
+    const QDate today = now.date();
+    switch (s.filter) {
+        case OrdersFilter::all:
+            break;
+        case OrdersFilter::today:
+            from = QDateTime(today, QTime(0, 0));
+            to = from->addSecs(86400);
+            break;
+        case OrdersFilter::month: {
+            const QDate first(today.year(), today.month(), 1);
+            from = QDateTime(first, QTime(0, 0));
+            to = QDateTime(first.addMonths(1), QTime(0, 0));
+            break;
+        }
+        case OrdersFilter::customRange:
+            if (s.startDateRange && s.endDateRange) {
+                from = QDateTime(s.startDateRange->date(), QTime(0, 0));
+                to = QDateTime(s.endDateRange->date(), QTime(0, 0)).addSecs(86400);
+            } else {
+                from = QDateTime(QDate(1970, 1, 1), QTime(0, 0));
+            }
+            break;
+    }
+    static const QString purchaseWords = QStringLiteral("entrada compra purchase fornecedor");
+    static const QString saleWords = QStringLiteral("saida venda sale cliente");
+    QList<OrderSummary> out;
+    for (const OrderSummary& row : s.orders) {
+        if (!words.isEmpty()) {
+            const QString client = row.clientName.toLower();
+            const QString number = row.orderNumber.toLower();
+            const QString kind = isPurchase(row.transactionType) ? purchaseWords
+                                 : isSale(row.transactionType)
+                                     ? saleWords
+                                     : row.transactionType.value_or(QString()).toLower();
+            const bool hit = std::any_of(words.begin(), words.end(), [&](const QString& w) {
+                return client.contains(w) || number.contains(w) || kind.contains(w);
+            });
+            if (!hit) continue;
+        }
+        if (s.filter != OrdersFilter::all) {
+            if (!row.timestamp) continue;
+            if (from && *row.timestamp < *from) continue;
+            if (to && !(*row.timestamp < *to)) continue;
+        }
+        if (!ofKind(row, s.transactionFilter)) continue;
+        out.append(row);
+    }
+    return out;
+}
+
+void OrdersController::setCustomRange(const QDateTime& start, const QDateTime& end) {
+    update([&](OrdersState& s) {
+        s.filter = OrdersFilter::customRange;
+        s.startDateRange = start;
+        s.endDateRange = end;
+    });
+}
+
+QCoro::Task<QList<OrderSummary>> OrdersController::loadAllOrdersInRange(std::optional<QDateTime> start,
+                                                                        std::optional<QDateTime> end,
+                                                                        int maxPages, int pageSize) {
+    const int p = std::clamp(pageSize, 50, 500);
+    const int pageCap = std::clamp((kRangeMaxRows + p - 1) / p, 1, 200);
+    const int pages = std::clamp(maxPages, 1, pageCap);
+    QList<OrderSummary> out;
+    QSet<QString> seen;
+    int offset = 0;
+    for (int fetched = 0; fetched < pages && out.size() < kRangeMaxRows; ++fetched) {
+        OrdersPageQuery query;
+        query.offset = offset;
+        auto fetching = m_dataSource.fetchRecentOrdersRowPage(start, end, p, query);
+        const OrdersRowPage page = co_await std::move(fetching);
+        if (page.rows.isEmpty()) break;
+        int added = 0;
+        for (const OrdersPageRow& raw : page.rows) {
+            OrderSummary row = parseOrderRow(raw);
+            const QString key = row.orderNumber + QLatin1Char('|') +
+                                (row.timestamp ? json::formatIsoDateTime(*row.timestamp) : QString()) +
+                                QLatin1Char('|') + row.clientName;
+            if (seen.contains(key)) continue;
+            seen.insert(key);
+            out.append(std::move(row));
+            ++added;
+        }
+        // A server that ignores the offset repeats its page: nothing new means stop.
+        if (added == 0 || out.size() >= kRangeMaxRows) break;
+        offset += static_cast<int>(page.rows.size());
+    }
+    co_return out;
+}
+
+QCoro::Task<QVariantMap> OrdersController::fetchOrdersAppliedSummary(QDateTime start, QDateTime end,
+                                                                     QString status,
+                                                                     std::optional<QString> user) {
+    try {
+        co_return co_await m_dataSource.fetchOrdersAppliedSummary(start, end, status, user);
+    } catch (...) {
+        logFailure(QStringLiteral("OrdersController: erro ao buscar resumo aplicado: "),
+                   std::current_exception());
+    }
+    co_return QVariantMap{{QStringLiteral("order_count"), 0},
+                          {QStringLiteral("total_geral"), 0.0},
+                          {QStringLiteral("total_compras"), 0.0},
+                          {QStringLiteral("total_vendas"), 0.0}};
+}
+
+QCoro::Task<QVariantMap> OrdersController::fetchOrderMaterialQuantities(QDateTime start, QDateTime end,
+                                                                        QString status,
+                                                                        std::optional<QString> user) {
+    try {
+        co_return co_await m_dataSource.fetchOrderMaterialQuantities(start, end, status, user);
+    } catch (...) {
+        logFailure(QStringLiteral("OrdersController: erro ao buscar quantidades por material: "),
+                   std::current_exception());
+    }
+    co_return QVariantMap{{QStringLiteral("data"), QVariantList{}},
+                          {QStringLiteral("matchedOrders"), 0},
+                          {QStringLiteral("totalWeight"), 0.0}};
+}
+
+QCoro::Task<QMap<QString, QVariantList>> OrdersController::fetchOrderItemsBatch(QStringList orderNumbers) {
+    QMap<QString, QVariantList> out;
+    if (orderNumbers.isEmpty()) co_return out;
+    try {
+        const auto batch = co_await m_dataSource.fetchOrderItemsBatch(orderNumbers);
+        for (auto it = batch.begin(); it != batch.end(); ++it) {
+            QVariantList lines;
+            for (const JsonObject& line : it.value()) lines.append(json::toVariantMap(line.value));
+            out.insert(it.key(), lines);
+        }
+    } catch (...) {
+        logFailure(QStringLiteral("OrdersController: erro ao buscar itens em batch: "),
+                   std::current_exception());
+        out.clear();
+    }
+    co_return out;
+}
+
+QCoro::Task<std::optional<QVariantMap>> OrdersController::fetchOrderSnapshot(QString orderNumber) {
+    try {
+        const auto order = co_await m_dataSource.fetchOrder(orderNumber);
+        if (!order) co_return std::nullopt;
+        co_return json::toVariantMap(order->value);
+    } catch (...) {
+        logFailure(QStringLiteral("OrdersController: erro ao ler snapshot do pedido: "),
+                   std::current_exception());
+    }
+    co_return std::nullopt;
+}
+
+}  // namespace vk

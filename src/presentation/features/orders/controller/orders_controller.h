@@ -1,0 +1,175 @@
+#pragma once
+
+#include "core/async/guarded_spawn.h"
+#include "core/state/state_controller.h"
+#include "infrastructure/sales/ops/order_attachments_ops.h"
+#include "presentation/features/orders/state/orders_state.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <coroutine>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace vk {
+
+class OrdersPageRow;
+class SalesLocalDataSource;
+namespace http {
+class CancelToken;
+}
+
+// What deleting a purchase would do to the stock: insufficient with the question to ask,
+// or no impact (false, empty message).
+struct DeleteStockImpact {
+    bool insufficient = false;
+    QString message;
+
+    bool operator==(const DeleteStockImpact&) const = default;
+};
+
+// The order list of the whole run, for the orders screen and the cashier: keyset paging with
+// the server's totals, a background prefetch under a kind filter, the narrowing by words,
+// period and kind, the paid status of each order (cached, at most two server lookups at once),
+// the lock check before edits and deletions, deletion and reopening. Lives as long as the
+// application, so filters and the paid cache survive leaving the screen.
+class OrdersController : public StateController<OrdersState> {
+    Q_OBJECT
+  public:
+    explicit OrdersController(SalesLocalDataSource& dataSource, QObject* parent = nullptr);
+    ~OrdersController() override;
+
+    static constexpr int kFirstPageSize = 30;
+
+    // Reload from the first page with totals. Completes once the first page is published; a
+    // kind prefetch runs on afterwards. Never throws. Rows of requests started before it never
+    // enter the new list.
+    QCoro::Task<void> load();
+    // One page with the current filters and cursor; moves the cursor and the more-pages flag.
+    // Empty on any failure (and then no more pages), or when a newer reload started meanwhile.
+    QCoro::Task<QList<OrderSummary>> loadPage(std::shared_ptr<http::CancelToken> cancelToken = {},
+                                              bool includeTotals = false,
+                                              std::optional<int> limitOverride = std::nullopt);
+    // Forgets the paid status of one order (trimmed), or of all with none or a blank number.
+    void invalidateOrderPaidCache(const std::optional<QString>& orderNumber = std::nullopt);
+
+    // The loaded rows that pass the words, the period and the kind, in list order.
+    QList<OrderSummary> filtered() const;
+    // The same narrowing over any state, with "now" for the today and month periods.
+    static QList<OrderSummary> filterOrders(const OrdersState& state, const QDateTime& now);
+    void setCustomRange(const QDateTime& start, const QDateTime& end);
+    // Every order of a period (for reports and exports), at most about 5000 rows; the list
+    // and its cursor stay as they are.
+    QCoro::Task<QList<OrderSummary>> loadAllOrdersInRange(std::optional<QDateTime> start,
+                                                          std::optional<QDateTime> end, int maxPages,
+                                                          int pageSize);
+    QCoro::Task<QVariantMap> fetchOrdersAppliedSummary(QDateTime start, QDateTime end, QString status,
+                                                       std::optional<QString> user = std::nullopt);
+    QCoro::Task<QVariantMap> fetchOrderMaterialQuantities(QDateTime start, QDateTime end, QString status,
+                                                          std::optional<QString> user = std::nullopt);
+    QCoro::Task<QMap<QString, QVariantList>> fetchOrderItemsBatch(QStringList orderNumbers);
+    QCoro::Task<std::optional<QVariantMap>> fetchOrderSnapshot(QString orderNumber);
+
+    // None of these reloads; the caller calls load() where it wants one.
+    void setFilter(OrdersFilter filter);
+    void setTransactionFilter(OrdersTransactionFilter filter);
+    void applyQuery(const QString& query);
+    void clearCustomRange();
+
+    // The next page, with the page size halved after a slow page and, under a kind filter, a
+    // short search through further pages while none of the kind came.
+    QCoro::Task<void> loadNextPage();
+    QCoro::Task<void> fillVisibleForTransaction(int steps);
+
+    // Whether the order counts as paid for its badge: cache, the row's flag, its status text,
+    // else one server lookup shared by every asker of the same number. A failed lookup: false.
+    QCoro::Task<bool> isOrderPaid(QString orderNumber, std::optional<bool> alreadyPaid = std::nullopt,
+                                  std::optional<QString> authenticationCode = std::nullopt,
+                                  std::optional<QString> paymentStatus = std::nullopt);
+    // Asks the server afresh before an edit or a deletion; true (locked) when it cannot tell.
+    QCoro::Task<bool> confirmOrderLockedForMutation(QString orderNumber,
+                                                    std::optional<QString> authenticationCode = std::nullopt);
+
+    QCoro::Task<DeleteStockImpact> analyzeDeleteStockImpact(std::optional<QVariantMap> snapshot);
+    QCoro::Task<OrderDeletionResult> deleteOrder(QString orderNumber, bool proceedWithInsufficientStock,
+                                                 std::optional<QVariantMap> snapshot, QString user);
+    QCoro::Task<std::optional<QVariantMap>> reopenOrder(QString orderNumber);
+    QCoro::Task<std::optional<QString>> fetchOrderPaymentCode(QString orderNumber);
+    QCoro::Task<std::optional<QVariantMap>> fetchOrderFull(QString orderNumber);
+
+    // Pure readers, public for the screens and their tests.
+    static OrderSummary parseOrderRow(const QVariantMap& row);
+    // The same reading over a row of the decoded page, without a map per row.
+    static OrderSummary parseOrderRow(const OrdersPageRow& row);
+    static bool isPurchase(const std::optional<QString>& type);
+    static bool isSale(const std::optional<QString>& type);
+    static std::optional<QDateTime> parseDateTime(const QVariant& value);
+    static std::optional<bool> financialBool(const QVariantMap& row);
+    static std::optional<QString> financialString(const QVariantMap& row, const QStringList& keys);
+    static bool isPaidStatusValue(const QString& status);
+
+    // For tests and diagnostics.
+    int pageSize() const { return m_pageSize; }
+    int activePaidLookups() const { return m_activePaidLookups; }
+
+  private:
+    struct PaidLookup;
+    struct TimestampRange {
+        QDateTime start;
+        QDateTime end;
+    };
+    struct SnapshotItem {
+        QString material;
+        double quantity = 0.0;
+    };
+
+    QCoro::Task<std::optional<QList<OrderSummary>>> fetchPage(std::shared_ptr<http::CancelToken> cancelToken,
+                                                              bool includeTotals,
+                                                              std::optional<int> limitOverride,
+                                                              RequestTicket::Number reload);
+    QCoro::Task<void> runKindPrefetch(QList<OrderSummary> firstPage, OrdersTransactionFilter filter,
+                                      std::shared_ptr<http::CancelToken> token, RequestTicket::Number reload);
+    void applyTotals(const QVariantMap& meta);
+    std::optional<TimestampRange> computeFullRange() const;
+    bool cacheOrderPaid(const QString& orderNumber, bool value);
+    QCoro::Task<bool> withOrderPaidFallbackSlot(std::function<QCoro::Task<bool>()> lookup);
+    QCoro::Task<bool> resolveOrderPaidFallback(QString orderNumber, std::optional<QString> authenticationCode,
+                                               bool unknownAsLocked = false);
+    static int countOfKindIn(const QList<OrderSummary>& rows, OrdersTransactionFilter kind);
+    static QList<SnapshotItem> extractSnapshotItems(const QVariantMap& snapshot);
+    static QString snapshotType(const QVariantMap& snapshot);
+    void wakeNextWaiter();
+
+    SalesLocalDataSource& m_dataSource;
+    std::optional<QString> m_lastId;
+    std::optional<QDateTime> m_lastTs;
+    int m_pageSize = kFirstPageSize;
+    bool m_hasMore = true;
+    bool m_pageLoading = false;
+    // The state's timing can be swallowed by the state's equality (an unchanged list); the
+    // page-size rule reads this copy.
+    std::optional<qint64> m_lastPageLoadMs;
+    QHash<QString, bool> m_paidCache;
+    QHash<QString, std::shared_ptr<PaidLookup>> m_paidLookups;
+    std::deque<std::coroutine_handle<>> m_paidWaiters;
+    int m_activePaidLookups = 0;
+    std::shared_ptr<http::CancelToken> m_pageCancelToken;
+    std::shared_ptr<http::CancelToken> m_prefetchCancelToken;
+    // Every reload takes a ticket; page answers of an older reload are dropped.
+    RequestTicket m_reloads;
+    RequestTicket::Number m_currentReload = 0;
+};
+
+}  // namespace vk
