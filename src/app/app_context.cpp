@@ -76,8 +76,8 @@ OrdersController& AppContext::ordersController() {
 SalesController& AppContext::salesController() {
     // The purchase and the sale being entered are kept as drafts in the preference store.
     if (!m_salesController)
-        m_salesController = std::make_unique<SalesController>(
-            salesLocalDataSource(), nullptr, std::make_shared<PreferenceSalesDraftStore>());
+        m_salesController = std::make_unique<SalesController>(salesLocalDataSource(), nullptr,
+                                                              std::make_shared<PreferenceSalesDraftStore>());
     return *m_salesController;
 }
 

@@ -44,10 +44,12 @@ class SalesDraftsTest : public QObject {
         h.serveDesk();
         await(h.controller->loadInitialData());
         h.controller->selectSupplier(QStringLiteral("Ferro Velho Silva"));
-        const QString a = h.controller->addPurchaseLine(QStringLiteral("Cobre"), 10, 2.5, 30, {.saleUnitPrice = 35});
+        const QString a =
+            h.controller->addPurchaseLine(QStringLiteral("Cobre"), 10, 2.5, 30, {.saleUnitPrice = 35});
         const QString b = h.controller->addPurchaseLine(QStringLiteral("Alumínio"), std::nullopt, 12, 6);
-        h.controller->updatePurchaseLine(b, QStringLiteral("Alumínio"), std::nullopt, false, 12, 7.5, 6,
-                                         {.pesoBruto = 13.0, .descontoPeso = 1.0, .tipoDesconto = ItemPesoDescontoTipo::impureza});
+        h.controller->updatePurchaseLine(
+            b, QStringLiteral("Alumínio"), std::nullopt, false, 12, 7.5, 6,
+            {.pesoBruto = 13.0, .descontoPeso = 1.0, .tipoDesconto = ItemPesoDescontoTipo::impureza});
         h.controller->addSaleLine(QStringLiteral("Ferro"), 12, 100, 1.1);
         h.controller->selectClient(QStringLiteral("Ana"));
         settle(h);
@@ -134,18 +136,21 @@ class SalesDraftsTest : public QObject {
                           R"("items":[{"material":"Cobre","quantidade":0},{"material":" ","quantidade":3}]})")
             << QByteArray() << 0 << 0 << false << false << "" << 0.0;
         QTest::newRow("editing of the other flow is ignored")
-            << QByteArray(R"({"editing":{"orderNumber":"5","flow":"sale"},"items":[{"material":"Cobre","peso":"1.500"}]})")
+            << QByteArray(
+                   R"({"editing":{"orderNumber":"5","flow":"sale"},"items":[{"material":"Cobre","peso":"1.500"}]})")
             << QByteArray() << 1 << 0 << true << false << "" << 1500.0;
         QTest::newRow("both editing: the sale wins")
-            << QByteArray(R"({"editing":{"editingOrderNumber":"5","flow":"purchase"},"items":[{"material":"Cobre","quantity":"12.5"}]})")
-            << QByteArray(R"({"editing":{"orderNumber":" 9 ","flow":"SALE"},"items":[{"material":"Ferro","peso":1}]})")
+            << QByteArray(
+                   R"({"editing":{"editingOrderNumber":"5","flow":"purchase"},"items":[{"material":"Cobre","quantity":"12.5"}]})")
+            << QByteArray(
+                   R"({"editing":{"orderNumber":" 9 ","flow":"SALE"},"items":[{"material":"Ferro","peso":1}]})")
             << 1 << 1 << true << true << "sale:9" << 12.5;
         QTest::newRow("a sale draft that is not JSON keeps the purchase")
             << kGoodPurchase << QByteArray("{not json") << 1 << 0 << true << false << "" << 2.0;
         QTest::newRow("a purchase draft that is not an object keeps the sale")
             << QByteArray("[1,2]") << kGoodSale << 0 << 1 << false << true << "" << 1500.0;
-        QTest::newRow("no items list") << QByteArray(R"({"selectedSupplier":"x"})") << QByteArray("  ") << 0 << 0
-                                       << false << false << "" << 0.0;
+        QTest::newRow("no items list") << QByteArray(R"({"selectedSupplier":"x"})") << QByteArray("  ") << 0
+                                       << 0 << false << false << "" << 0.0;
     }
     void restoreEdgeCases() {
         QFETCH(QByteArray, purchase);
@@ -166,8 +171,8 @@ class SalesDraftsTest : public QObject {
         QCOMPARE(s.sales.size(), sales);
         QCOMPARE(s.restoredPurchaseDraft, purchaseFlag);
         QCOMPARE(s.restoredSaleDraft, saleFlag);
-        const QString got = s.editingOrderNumber ? saleFlowTypeName(*s.editingFlow) + ":" + *s.editingOrderNumber
-                                                 : QString();
+        const QString got =
+            s.editingOrderNumber ? saleFlowTypeName(*s.editingFlow) + ":" + *s.editingOrderNumber : QString();
         QCOMPARE(got, editing);
         if (!s.purchases.isEmpty())
             QCOMPARE(s.purchases[0].quantity, firstQuantity);

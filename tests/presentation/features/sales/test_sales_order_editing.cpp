@@ -72,7 +72,8 @@ class SalesOrderEditingTest : public QObject {
             "{\"flow\":\"purchase\",\"counterparty\":\"João \U0001F600\",\"items\":["
             "{\"material\":\"Cobre\",\"material_id\":10,\"quantity\":12.0,\"unit_price\":30.5,"
             "\"sale_unit_price\":35.0,\"valor_venda\":35.0},"
-            "{\"material\":\"Alumínio \\\"fino\\\"\",\"material_id\":null,\"quantity\":1.5,\"unit_price\":6.0,"
+            "{\"material\":\"Alumínio "
+            "\\\"fino\\\"\",\"material_id\":null,\"quantity\":1.5,\"unit_price\":6.0,"
             "\"sale_unit_price\":0.0,\"valor_venda\":0.0}]}");
         QCOMPARE(QString::fromUtf8(json), expected);
         QCOMPARE(sales_orders::buildEditingSnapshotHash(counterparty, SaleFlowType::purchase, {}, {a, b}, {}),
@@ -88,14 +89,16 @@ class SalesOrderEditingTest : public QObject {
         p.quantity = 3;
         p.purchaseUnitPrice = 1;
         p.saleUnitPrice = 1.25;
-        QCOMPARE(QString::fromUtf8(sales_orders::editingSnapshotJson(QString(), SaleFlowType::sale, {p}, {a}, {s})),
+        QCOMPARE(QString::fromUtf8(
+                     sales_orders::editingSnapshotJson(QString(), SaleFlowType::sale, {p}, {a}, {s})),
                  QStringLiteral("{\"flow\":\"sale\",\"counterparty\":\"\",\"items\":[{\"material\":\"Ferro\","
                                 "\"material_id\":null,\"quantity\":2.0,\"unit_price\":1.1}]}"));
-        QCOMPARE(QString::fromUtf8(sales_orders::editingSnapshotJson(QStringLiteral("Zé"), SaleFlowType::partner,
-                                                                     {p}, {a}, {s})),
-                 QStringLiteral("{\"flow\":\"partner\",\"counterparty\":\"Zé\",\"items\":[{\"material\":\"Ferro\","
-                                "\"material_id\":12,\"quantity\":3.0,\"purchase_unit_price\":1.0,"
-                                "\"sale_unit_price\":1.25}]}"));
+        QCOMPARE(
+            QString::fromUtf8(sales_orders::editingSnapshotJson(QStringLiteral("Zé"), SaleFlowType::partner,
+                                                                {p}, {a}, {s})),
+            QStringLiteral("{\"flow\":\"partner\",\"counterparty\":\"Zé\",\"items\":[{\"material\":\"Ferro\","
+                           "\"material_id\":12,\"quantity\":3.0,\"purchase_unit_price\":1.0,"
+                           "\"sale_unit_price\":1.25}]}"));
     }
 
     void numberReader_data() {
@@ -138,27 +141,32 @@ class SalesOrderEditingTest : public QObject {
         QVERIFY(sales_orders::isPurchase(QStringLiteral("COMPRA")));
         QVERIFY(sales_orders::isSale(QStringLiteral("Venda")));
         QVERIFY(!sales_orders::isSale(QStringLiteral("  ")));
-        QCOMPARE(sales_orders::parseSaleFlowType(QStringLiteral(" Sale ")), std::optional(SaleFlowType::sale));
+        QCOMPARE(sales_orders::parseSaleFlowType(QStringLiteral(" Sale ")),
+                 std::optional(SaleFlowType::sale));
         QCOMPARE(sales_orders::parseSaleFlowType(QStringLiteral("venda")), std::optional<SaleFlowType>());
         const QList<MaterialItem> catalogue{{.id = QStringLiteral("x"), .name = QStringLiteral("Cobre")},
                                             {.id = QStringLiteral("10"), .name = QStringLiteral("Cobre")}};
         const Json raw = j("\"0\"");
-        QCOMPARE(sales_orders::resolveMaterialId(catalogue, QStringLiteral(" COBRE "), &raw), std::optional<qint64>(10));
+        QCOMPARE(sales_orders::resolveMaterialId(catalogue, QStringLiteral(" COBRE "), &raw),
+                 std::optional<qint64>(10));
         const Json given = j("\"33\"");
         QCOMPARE(sales_orders::resolveMaterialId(catalogue, QStringLiteral("Cobre"), &given),
                  std::optional<qint64>(33));
-        QCOMPARE(sales_orders::resolveMaterialId(catalogue, QStringLiteral("Latão"), nullptr), std::optional<qint64>());
+        QCOMPARE(sales_orders::resolveMaterialId(catalogue, QStringLiteral("Latão"), nullptr),
+                 std::optional<qint64>());
     }
 
     void dateReader_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<std::optional<QDateTime>>("expected");
-        QTest::newRow("local with blank") << "2024-05-01 10:00:00"
-                                          << std::optional(QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
+        QTest::newRow("local with blank")
+            << "2024-05-01 10:00:00" << std::optional(QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
         QTest::newRow("utc") << "2024-05-01T13:00:00Z"
-                             << std::optional(QDateTime(QDate(2024, 5, 1), QTime(13, 0), Qt::UTC).toLocalTime());
+                             << std::optional(
+                                    QDateTime(QDate(2024, 5, 1), QTime(13, 0), Qt::UTC).toLocalTime());
         QTest::newRow("offset") << "2024-05-01T13:00:00-03:00"
-                                << std::optional(QDateTime(QDate(2024, 5, 1), QTime(16, 0), Qt::UTC).toLocalTime());
+                                << std::optional(
+                                       QDateTime(QDate(2024, 5, 1), QTime(16, 0), Qt::UTC).toLocalTime());
         QTest::newRow("blank") << "  " << std::optional<QDateTime>();
         QTest::newRow("not a date") << "ontem" << std::optional<QDateTime>();
     }
@@ -179,20 +187,29 @@ class SalesOrderEditingTest : public QObject {
         QTest::addColumn<double>("quantity");
         QTest::addColumn<double>("price");
         QTest::newRow("client name: sale")
-            << QByteArray(R"({"header":{"clientName":" Ana "},"itens":[{"descricao":"Cobre","qtd":"1.500","preco":"30,5"}]})")
-            << "sale" << "Ana" << 1500.0 << 30.5;
+            << QByteArray(
+                   R"({"header":{"clientName":" Ana "},"itens":[{"descricao":"Cobre","qtd":"1.500","preco":"30,5"}]})")
+            << "sale"
+            << "Ana" << 1500.0 << 30.5;
         QTest::newRow("type word: sale")
-            << QByteArray(R"({"header":{"tipo":"Venda"},"items":[{"material":"Cobre","quantity":1.5,"unitPrice":2}]})")
-            << "sale" << "" << 1.5 << 2.0;
+            << QByteArray(
+                   R"({"header":{"tipo":"Venda"},"items":[{"material":"Cobre","quantity":1.5,"unitPrice":2}]})")
+            << "sale"
+            << "" << 1.5 << 2.0;
         QTest::newRow("no header fields: purchase")
             << QByteArray(R"({"header":{},"items":[{"material":"Ferro","quantidade":"12.5","valor":1}]})")
-            << "purchase" << "" << 12.5 << 1.0;
+            << "purchase"
+            << "" << 12.5 << 1.0;
         QTest::newRow("supplier: purchase")
-            << QByteArray(R"({"header":{"fornecedor":"Silva"},"details":[{"material":"Ferro","quantity":"2"}, 5]})")
-            << "purchase" << "Silva" << 2.0 << 0.0;
+            << QByteArray(
+                   R"({"header":{"fornecedor":"Silva"},"details":[{"material":"Ferro","quantity":"2"}, 5]})")
+            << "purchase"
+            << "Silva" << 2.0 << 0.0;
         QTest::newRow("partner without partner prices")
-            << QByteArray(R"({"header":{"socio":"Zé"},"items":[{"material":"Cobre","quantity":3,"price":"4,5"}]})")
-            << "partner" << "Zé" << 3.0 << 4.5;
+            << QByteArray(
+                   R"({"header":{"socio":"Zé"},"items":[{"material":"Cobre","quantity":3,"price":"4,5"}]})")
+            << "partner"
+            << "Zé" << 3.0 << 4.5;
     }
     void reopenedFlowAndLines() {
         QFETCH(QByteArray, orderJson);
@@ -201,7 +218,8 @@ class SalesOrderEditingTest : public QObject {
         QFETCH(double, quantity);
         QFETCH(double, price);
         SalesHarness h;
-        QVERIFY(await(h.controller->loadOrderForEditing(QStringLiteral("900"), JsonObject(parseJson(orderJson)))));
+        QVERIFY(await(
+            h.controller->loadOrderForEditing(QStringLiteral("900"), JsonObject(parseJson(orderJson)))));
         const SalesState& s = h.state();
         QCOMPARE(saleFlowTypeName(*s.editingFlow), flow);
         QCOMPARE(s.editingOrderNumber, std::optional<QString>(QStringLiteral("900")));

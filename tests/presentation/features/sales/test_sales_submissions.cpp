@@ -1,7 +1,7 @@
 #include "core/json/json_object.h"
+#include "domain/errors/provisional_required_exception.h"
 #include "presentation/features/sales/controller/sales_order_readers.h"
 #include "presentation/features/sales/controller/sales_submission_exception.h"
-#include "domain/errors/provisional_required_exception.h"
 #include "presentation/features/sales/sales_test_support.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
@@ -36,15 +36,18 @@ Json bodyOf(const RecordedRequest& r) {
 }
 
 // A register with Joao (7) and Ana (8); the details answer by id.
-void serveRegister(SalesHarness& h, QByteArray joaoDetail = R"({"id":7,"nome":"Joao","telefone":"119","pagamento_id":3})") {
-    h.fx.server.onJson("GET", "/api/clients", 200,
-                       R"([{"id":"7","nome":"Joao"},{"id":"8","nome":"Ana"},{"id":"9","nome":"Não identificado"}])");
+void serveRegister(SalesHarness& h,
+                   QByteArray joaoDetail = R"({"id":7,"nome":"Joao","telefone":"119","pagamento_id":3})") {
+    h.fx.server.onJson(
+        "GET", "/api/clients", 200,
+        R"([{"id":"7","nome":"Joao"},{"id":"8","nome":"Ana"},{"id":"9","nome":"Não identificado"}])");
     h.fx.server.onJson("GET", "/api/clients/7", 200, joaoDetail);
     h.fx.server.onJson("GET", "/api/clients/8", 200, R"({"id":8,"nome":"Ana","pagamento_id":4})");
     h.fx.server.onJson("POST", "/api/clients/upsert", 200, "{}");
 }
 
-const QByteArray kStored = R"({"orderNumber":700,"authCode":"Z9","insertedItems":[{"id":91,"ordem_item":1}]})";
+const QByteArray kStored =
+    R"({"orderNumber":700,"authCode":"Z9","insertedItems":[{"id":91,"ordem_item":1}]})";
 const QByteArray kAskConfirm = R"({"warnings":[{"requires_confirmation":true,"material":"Cobre"}]})";
 
 FinalizePurchaseInput payTo(qint64 payee) {
@@ -84,8 +87,8 @@ class SalesSubmissionsTest : public QObject {
             return FakeResponse::json(201, kStored);
         });
         const QString first = failureOf(h.controller->finalizePurchase(payTo(3)));
-        QVERIFY2(first.endsWith(
-                     QStringLiteral(" Se a compra ja tiver sido gravada, confira em Pedidos antes de tentar de novo.")),
+        QVERIFY2(first.endsWith(QStringLiteral(
+                     " Se a compra ja tiver sido gravada, confira em Pedidos antes de tentar de novo.")),
                  qPrintable(first));
         QVERIFY(!h.controller->isFinalizing() && !h.state().isFinalizingOperation);
         QCOMPARE(h.state().purchases.size(), 1);  // still on the desk
@@ -149,10 +152,16 @@ class SalesSubmissionsTest : public QObject {
     void purchaseFailures_data() {
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no line") << "empty" << "Adicione ao menos um item de compra antes de finalizar.";
-        QTest::newRow("register unreachable") << "lookup" << "Selecione um fornecedor valido com ID antes de finalizar.";
-        QTest::newRow("update refused") << "update" << "Falha ao registrar a compra. Verifique os dados e tente novamente.";
-        QTest::newRow("server refuses") << "refused" << "Falha ao registrar a compra. Verifique os dados e tente novamente.";
+        QTest::newRow("no line") << "empty"
+                                 << "Adicione ao menos um item de compra antes de finalizar.";
+        QTest::newRow("register unreachable") << "lookup"
+                                              << "Selecione um fornecedor valido com ID antes de finalizar.";
+        QTest::newRow("update refused")
+            << "update"
+            << "Falha ao registrar a compra. Verifique os dados e tente novamente.";
+        QTest::newRow("server refuses")
+            << "refused"
+            << "Falha ao registrar a compra. Verifique os dados e tente novamente.";
     }
     void purchaseFailures() {
         QFETCH(QString, situation);
@@ -170,7 +179,8 @@ class SalesSubmissionsTest : public QObject {
             h.controller->addPurchaseLine(QStringLiteral("Cobre"), 10, 2, 30);
         }
         if (situation == QLatin1String("update")) {
-            const JsonObject order(Json::parse(R"({"header":{"orderNumber":"44","fornecedor":"Joao"},"items":[{"material":"Cobre","quantity":2}]})"));
+            const JsonObject order(Json::parse(
+                R"({"header":{"orderNumber":"44","fornecedor":"Joao"},"items":[{"material":"Cobre","quantity":2}]})"));
             QVERIFY(await(h.controller->loadOrderForEditing(QStringLiteral("44"), order)));
         }
         const SalesState before = h.state();
@@ -192,7 +202,7 @@ class SalesSubmissionsTest : public QObject {
         // A new sale cannot start either.
         h.controller->addSaleLine(QStringLiteral("Ferro"), 12, 5, 1.1);
         QCOMPARE(failureOf(h.controller->finalizeSaleAllowNegative(std::nullopt, QDateTime::currentDateTime(),
-                                                                    std::nullopt, false, std::nullopt)),
+                                                                   std::nullopt, false, std::nullopt)),
                  QStringLiteral("Ja existe uma finalizacao em andamento. Aguarde."));
         QCOMPARE(await(std::move(first)).orderNumber, 700);
         QCOMPARE(h.requests("POST", "/api/orders"), 1);
@@ -204,7 +214,8 @@ class SalesSubmissionsTest : public QObject {
         h.serveDesk();
         bool registered = false;
         h.fx.server.on("GET", "/api/clients", [&](const RecordedRequest&) {
-            return FakeResponse::json(200, registered ? QByteArray(R"([{"id":"12","nome":"Novo"}])") : QByteArray("[]"));
+            return FakeResponse::json(
+                200, registered ? QByteArray(R"([{"id":"12","nome":"Novo"}])") : QByteArray("[]"));
         });
         h.fx.server.on("POST", "/api/clients/upsert", [&](const RecordedRequest&) {
             registered = true;
@@ -264,12 +275,14 @@ class SalesSubmissionsTest : public QObject {
         h.serveDesk();
         serveRegister(h);
         h.fx.server.onJson("PUT", "/api/orders/X-9", 500, "{}");
-        const JsonObject order(Json::parse(R"({"header":{"orderNumber":"X-9","clientName":"Ana"},"items":[{"material":"Ferro","material_id":12,"quantity":2,"unitPrice":1}]})"));
+        const JsonObject order(Json::parse(
+            R"({"header":{"orderNumber":"X-9","clientName":"Ana"},"items":[{"material":"Ferro","material_id":12,"quantity":2,"unitPrice":1}]})"));
         QVERIFY(await(h.controller->loadOrderForEditing(QStringLiteral("X-9"), order)));
         const QDateTime when = QDateTime::currentDateTime();
         QCOMPARE(failureOf(h.controller->finalizeSale(std::nullopt, when, std::nullopt, false, std::nullopt)),
                  QStringLiteral("Falha ao registrar a venda. Verifique os dados e tente novamente."));
-        QCOMPARE(failureOf(h.controller->finalizeSaleAllowNegative(std::nullopt, when, std::nullopt, false, std::nullopt)),
+        QCOMPARE(failureOf(h.controller->finalizeSaleAllowNegative(std::nullopt, when, std::nullopt, false,
+                                                                   std::nullopt)),
                  QStringLiteral("Falha ao atualizar a venda. Verifique os dados e tente novamente."));
         QCOMPARE(h.state().sales.size(), 1);
         h.fx.server.onJson("PUT", "/api/orders/X-9", 200, "{}");
@@ -283,9 +296,8 @@ class SalesSubmissionsTest : public QObject {
         SalesHarness h;
         h.serveDesk();
         int deleteStatus = 500;
-        h.fx.server.on("DELETE", "/api/orders/55", [&](const RecordedRequest&) {
-            return FakeResponse::json(deleteStatus, "{}");
-        });
+        h.fx.server.on("DELETE", "/api/orders/55",
+                       [&](const RecordedRequest&) { return FakeResponse::json(deleteStatus, "{}"); });
         int postStatus = 500;
         h.fx.server.on("POST", "/api/partner-transactions", [&](const RecordedRequest&) {
             return FakeResponse::json(postStatus, R"({"orderNumber":55})");
@@ -294,14 +306,16 @@ class SalesSubmissionsTest : public QObject {
             R"({"header":{"orderNumber":"55","socio":"Zé","timestamp":"2024-05-01 10:00:00"},"items":[{"material":"Cobre","quantity":3,"price":4}]})"));
         QVERIFY(await(h.controller->loadOrderForEditing(QStringLiteral("55"), order)));
         const QList<JsonObject> noExpenses;
-        QCOMPARE(failureOf(h.controller->finalizePartnerTransaction(noExpenses, JsonObject())),
-                 QStringLiteral("Falha ao registrar a operação com sócio. Verifique os dados e tente novamente."));
+        QCOMPARE(
+            failureOf(h.controller->finalizePartnerTransaction(noExpenses, JsonObject())),
+            QStringLiteral("Falha ao registrar a operação com sócio. Verifique os dados e tente novamente."));
         QCOMPARE(h.requests("POST", "/api/partner-transactions"), 0);  // no duplicate
 
         deleteStatus = 200;
         QCOMPARE(failureOf(h.controller->finalizePartnerTransaction(noExpenses, JsonObject())),
-                 QStringLiteral("O pedido anterior foi excluído, mas o novo não foi gravado. Os itens continuam na "
-                                "tela: grave de novo."));
+                 QStringLiteral(
+                     "O pedido anterior foi excluído, mas o novo não foi gravado. Os itens continuam na "
+                     "tela: grave de novo."));
         QCOMPARE(h.state().partnerLines.size(), 1);
         QVERIFY(h.controller->isEditingPartner());
         const Json deletion = bodyOf(h.fx.server.requestsTo("DELETE", "/api/orders/55").last());
@@ -328,7 +342,8 @@ class SalesSubmissionsTest : public QObject {
         int reads = 0;
         h.fx.server.on("GET", "/api/orders/800/details", [&](const RecordedRequest&) {
             ++reads;
-            return FakeResponse::json(200, reads < 3 ? QByteArray("[]") : QByteArray(R"([{"id":31,"ordem_item":1}])"));
+            return FakeResponse::json(
+                200, reads < 3 ? QByteArray("[]") : QByteArray(R"([{"id":31,"ordem_item":1}])"));
         });
         h.controller->selectSupplier(QStringLiteral("Joao"));
         const QString line = h.controller->addPurchaseLine(QStringLiteral("Cobre"), 10, 2, 30);

@@ -61,7 +61,8 @@ void PreferenceSalesDraftStore::clearSaleDraft() {
 
 QCoro::Task<SalesDraftTexts> PreferenceSalesDraftStore::readDrafts() {
     SalesDraftTexts texts;
-    texts.purchase = co_await PreferenceStore::getString(QString::fromLatin1(sales_orders::kPurchaseDraftKey));
+    texts.purchase =
+        co_await PreferenceStore::getString(QString::fromLatin1(sales_orders::kPurchaseDraftKey));
     texts.sale = co_await PreferenceStore::getString(QString::fromLatin1(sales_orders::kSaleDraftKey));
     co_return texts;
 }

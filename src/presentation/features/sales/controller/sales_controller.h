@@ -210,15 +210,16 @@ class SalesController : public StateController<SalesState> {
     QCoro::Task<OrderSubmissionResult> finalizePurchase(FinalizePurchaseInput input);
     // Stores or updates the sale. A server asking to confirm (stock) passes on as
     // ProvisionalRequiredException.
-    QCoro::Task<OrderSubmissionResult> finalizeSale(std::optional<QString> balanceiroCodigo, QDateTime saleDate,
-                                                    std::optional<QDateTime> dueDate, bool isPermuta,
-                                                    std::optional<int> prazoDias);
+    QCoro::Task<OrderSubmissionResult> finalizeSale(std::optional<QString> balanceiroCodigo,
+                                                    QDateTime saleDate, std::optional<QDateTime> dueDate,
+                                                    bool isPermuta, std::optional<int> prazoDias);
     // The same sale again, negative stock allowed, with a fresh idempotency key and the
     // barter days. Failures other than the documented ones pass on unchanged.
     QCoro::Task<OrderSubmissionResult> finalizeSaleAllowNegative(std::optional<QString> balanceiroCodigo,
                                                                  QDateTime saleDate,
                                                                  std::optional<QDateTime> dueDate,
-                                                                 bool isPermuta, std::optional<int> prazoDias);
+                                                                 bool isPermuta,
+                                                                 std::optional<int> prazoDias);
     // Stores the partner operation; an edited one is deleted first and stored again.
     QCoro::Task<OrderSubmissionResult> finalizePartnerTransaction(QList<JsonObject> expenses,
                                                                   JsonObject simulation);
@@ -243,8 +244,9 @@ class SalesController : public StateController<SalesState> {
     QCoro::Task<OrderSubmissionResult> submitPurchaseLocked(FinalizePurchaseInput input);
     QCoro::Task<OrderSubmissionResult> performSaleSubmission(bool allowNegativeStock,
                                                              std::optional<QString> balanceiroCodigo,
-                                                             QDateTime saleDate, std::optional<QDateTime> dueDate,
-                                                             bool isPermuta, std::optional<int> prazoDias);
+                                                             QDateTime saleDate,
+                                                             std::optional<QDateTime> dueDate, bool isPermuta,
+                                                             std::optional<int> prazoDias);
     QCoro::Task<OrderSubmissionResult> partnerSubmission();
     QCoro::Task<void> atribuirPagamentoPadraoSeAusente(qint64 supplierId, QString supplierName,
                                                        std::optional<qint64> pagamentoId);

@@ -119,7 +119,8 @@ QCoro::Task<bool> SalesController::loadOrderForEditing(QString orderNumber, Json
     QString number = json::stringOf(header, {"orderNumber", "numero_pedido"});
     if (number.isEmpty()) number = orderNumber.trimmed();
     std::optional<QDateTime> timestamp;
-    if (const Json* ts = json::firstPresent(header, {"timestamp", "data_hora"})) timestamp = parseDateTime(*ts);
+    if (const Json* ts = json::firstPresent(header, {"timestamp", "data_hora"}))
+        timestamp = parseDateTime(*ts);
     const QString sessionId = buildEditingSessionId(number, flow);
     bool permuta = false;
     if (const Json* p = json::firstPresent(header, {"is_permuta", "isPermuta"})) permuta = parseBool(*p);

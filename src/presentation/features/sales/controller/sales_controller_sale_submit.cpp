@@ -18,7 +18,8 @@ namespace vk {
 namespace {
 
 const QString kUnknownCounterparty = QStringLiteral("Não identificado");
-const QString kSaleFailure = QStringLiteral("Falha ao registrar a venda. Verifique os dados e tente novamente.");
+const QString kSaleFailure =
+    QStringLiteral("Falha ao registrar a venda. Verifique os dados e tente novamente.");
 const QString kSaleUpdateFailure =
     QStringLiteral("Falha ao atualizar a venda. Verifique os dados e tente novamente.");
 const QString kPartnerFailure =
@@ -79,10 +80,12 @@ void SalesController::resetSaleAfterSubmission() {
 
 QCoro::Task<OrderSubmissionResult> SalesController::finalizeSale(std::optional<QString> balanceiroCodigo,
                                                                  QDateTime saleDate,
-                                                                 std::optional<QDateTime> dueDate, bool isPermuta,
+                                                                 std::optional<QDateTime> dueDate,
+                                                                 bool isPermuta,
                                                                  std::optional<int> prazoDias) {
     if (state().sales.isEmpty())
-        throw SalesSubmissionException(QStringLiteral("Adicione ao menos um item de venda antes de finalizar."));
+        throw SalesSubmissionException(
+            QStringLiteral("Adicione ao menos um item de venda antes de finalizar."));
     const double total = state().saleTotal();
     const qint64 itemCount = state().sales.size();
     const QDateTime editTimestamp = state().editingTimestamp.value_or(Clock::instance().now());
@@ -90,18 +93,19 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizeSale(std::optional<Q
 
     const std::optional<qint64> clientId = co_await resolveCounterpartyIdByName(clientName, true);
     if (!clientId || *clientId < 1)
-        throw SalesSubmissionException(QStringLiteral("Selecione um cliente valido com ID antes de finalizar."));
+        throw SalesSubmissionException(
+            QStringLiteral("Selecione um cliente valido com ID antes de finalizar."));
 
     std::exception_ptr error;
     try {
         if (!isEditingSale()) {
-            OrderSubmissionResult result = co_await performSaleSubmission(false, balanceiroCodigo, saleDate, dueDate,
-                                                                          isPermuta, prazoDias);
+            OrderSubmissionResult result = co_await performSaleSubmission(false, balanceiroCodigo, saleDate,
+                                                                          dueDate, isPermuta, prazoDias);
             co_return result;
         }
         const QString number = *state().editingOrderNumber;
-        const bool saved =
-            co_await m_dataSource.updateSaleOrder(clientName, *clientId, state().sales, number, false, isPermuta);
+        const bool saved = co_await m_dataSource.updateSaleOrder(clientName, *clientId, state().sales, number,
+                                                                 false, isPermuta);
         if (!saved) throw SalesSubmissionException(kSaleFailure);
         resetSaleAfterSubmission();
         clearSaleDraft();
@@ -123,8 +127,8 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizeSale(std::optional<Q
 }
 
 QCoro::Task<OrderSubmissionResult> SalesController::finalizeSaleAllowNegative(
-    std::optional<QString> balanceiroCodigo, QDateTime saleDate, std::optional<QDateTime> dueDate, bool isPermuta,
-    std::optional<int> prazoDias) {
+    std::optional<QString> balanceiroCodigo, QDateTime saleDate, std::optional<QDateTime> dueDate,
+    bool isPermuta, std::optional<int> prazoDias) {
     // The confirmed sale is another request than the refused one: it gets its own key.
     m_saleSubmissionKey = IdempotencyKey::create();
     std::exception_ptr error;
@@ -139,17 +143,15 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizeSaleAllowNegative(
     std::rethrow_exception(error);
 }
 
-QCoro::Task<OrderSubmissionResult> SalesController::performSaleSubmission(bool allowNegativeStock,
-                                                                          std::optional<QString> balanceiroCodigo,
-                                                                          QDateTime saleDate,
-                                                                          std::optional<QDateTime> dueDate,
-                                                                          bool isPermuta,
-                                                                          std::optional<int> prazoDias) {
+QCoro::Task<OrderSubmissionResult> SalesController::performSaleSubmission(
+    bool allowNegativeStock, std::optional<QString> balanceiroCodigo, QDateTime saleDate,
+    std::optional<QDateTime> dueDate, bool isPermuta, std::optional<int> prazoDias) {
     const bool isNew = !isEditingSale();
     const QString number = isNew ? QString() : *state().editingOrderNumber;
     if (isNew) {
         if (m_finalizing || state().isFinalizingOperation)
-            throw SalesSubmissionException(QStringLiteral("Ja existe uma finalizacao em andamento. Aguarde."));
+            throw SalesSubmissionException(
+                QStringLiteral("Ja existe uma finalizacao em andamento. Aguarde."));
         takeFinalizeLock();
     }
     QPointer<SalesController> self(this);
@@ -158,16 +160,17 @@ QCoro::Task<OrderSubmissionResult> SalesController::performSaleSubmission(bool a
         const QString clientName = clientNameOf(state());
         const std::optional<qint64> clientId = co_await resolveCounterpartyIdByName(clientName, true);
         if (!clientId || *clientId < 1)
-            throw SalesSubmissionException(QStringLiteral("Selecione um cliente valido com ID antes de finalizar."));
+            throw SalesSubmissionException(
+                QStringLiteral("Selecione um cliente valido com ID antes de finalizar."));
 
         if (isNew) {
             QStringList lineIds;
             for (const SaleLine& l : state().sales) lineIds.append(l.id);
             if (!m_saleSubmissionKey) m_saleSubmissionKey = IdempotencyKey::create();
             const QString key = *m_saleSubmissionKey;
-            OrderSubmissionResult result =
-                co_await m_dataSource.submitSale(clientName, *clientId, state().sales, saleDate, key,
-                                                 allowNegativeStock, balanceiroCodigo, dueDate, prazoDias, isPermuta);
+            OrderSubmissionResult result = co_await m_dataSource.submitSale(
+                clientName, *clientId, state().sales, saleDate, key, allowNegativeStock, balanceiroCodigo,
+                dueDate, prazoDias, isPermuta);
             resetSaleAfterSubmission();
             clearSaleDraft();
             m_saleSubmissionKey.reset();
@@ -210,7 +213,8 @@ QCoro::Task<OrderSubmissionResult> SalesController::performSaleSubmission(bool a
 QCoro::Task<OrderSubmissionResult> SalesController::finalizePartnerTransaction(QList<JsonObject> expenses,
                                                                                JsonObject simulation) {
     if (state().partnerLines.isEmpty())
-        throw SalesSubmissionException(QStringLiteral("Adicione ao menos um item de sociedade antes de finalizar."));
+        throw SalesSubmissionException(
+            QStringLiteral("Adicione ao menos um item de sociedade antes de finalizar."));
     const QString partner = state().selectedPartner.value_or(QString()).trimmed();
     if (partner.isEmpty()) throw SalesSubmissionException(QStringLiteral("Selecione um sócio."));
 
@@ -224,7 +228,8 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizePartnerTransaction(Q
             const OrderDeletionResult deletion = co_await m_dataSource.deleteOrderCascade(
                 number, number, QStringLiteral("regravar pedido em edição"), login);
             if (!deletion.ok) {
-                qWarning().noquote() << QStringLiteral("SalesController: falha ao excluir pedido em edicao: ") +
+                qWarning().noquote() << QStringLiteral(
+                                            "SalesController: falha ao excluir pedido em edicao: ") +
                                             deletion.message.value_or(QString());
                 // Storing it again now would leave two orders for one operation.
                 throw SalesSubmissionException(kPartnerFailure);
@@ -240,9 +245,9 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizePartnerTransaction(Q
             if (ok) orderNumber = n;
         }
         const std::optional<QDateTime> timestamp = editing ? state().editingTimestamp : std::nullopt;
-        OrderSubmissionResult result =
-            co_await m_dataSource.submitPartnerTransaction(partner, state().partnerShare, state().partnerLines,
-                                                           expenses, simulation, orderNumber, timestamp);
+        OrderSubmissionResult result = co_await m_dataSource.submitPartnerTransaction(
+            partner, state().partnerShare, state().partnerLines, expenses, simulation, orderNumber,
+            timestamp);
         m_deletedPartnerOrder.reset();
         update([](SalesState& s) {
             s.partnerLines.clear();

@@ -1,12 +1,12 @@
 // Storing a purchase, and what every submission of the desk shares: the counterparty's register
 // id, the finalize lock, the default payee and the upload of the lines' photos afterwards.
 #include "core/async/spawn.h"
+#include "core/http/http_error.h"
 #include "core/http/idempotency_key.h"
 #include "core/json/json_readers.h"
 #include "core/time/clock.h"
 #include "domain/entities/contact_summary.h"
 #include "domain/errors/api_error.h"
-#include "core/http/http_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "infrastructure/sales/sales_support.h"
 #include "presentation/features/sales/controller/sales_controller.h"
@@ -113,8 +113,8 @@ void clearEditingIf(SalesState& s, SaleFlowType flow) {
 // --- Counterparty id -----------------------------------------------------------------------------
 
 QCoro::Task<std::optional<qint64>> SalesController::resolveCounterpartyIdByName(QString name,
-                                                                               bool allowCreateUnknown,
-                                                                               QString unknownType) {
+                                                                                bool allowCreateUnknown,
+                                                                                QString unknownType) {
     QString n = name.trimmed();
     if (n.isEmpty()) {
         if (!allowCreateUnknown) co_return std::nullopt;
@@ -165,7 +165,8 @@ QCoro::Task<void> SalesController::assignDefaultPayee(qint64 counterpartyId, QSt
                     QString::number(counterpartyId));
             co_return;
         }
-        if (json::parseIntText(detail.value(QStringLiteral("pagamento_id")).trimmed()) == pagamentoId) co_return;
+        if (json::parseIntText(detail.value(QStringLiteral("pagamento_id")).trimmed()) == pagamentoId)
+            co_return;
         // The whole register goes back: the upsert writes every field it is given.
         ClientPayload payload;
         for (const auto& [key, value] : detail) payload.insert(key, value);
@@ -183,14 +184,16 @@ QCoro::Task<void> SalesController::atribuirPagamentoPadraoSeAusente(qint64 suppl
                                                                     std::optional<qint64> pagamentoId) {
     if (!pagamentoId || *pagamentoId < 1 || supplierId < 1) co_return;
     if (isUnknownCounterparty(supplierName)) co_return;
-    co_await assignDefaultPayee(supplierId, supplierName, *pagamentoId,
-                                QStringLiteral("SalesController: falha ao atribuir pagamento padrao ao fornecedor: "));
+    co_await assignDefaultPayee(
+        supplierId, supplierName, *pagamentoId,
+        QStringLiteral("SalesController: falha ao atribuir pagamento padrao ao fornecedor: "));
 }
 
 QCoro::Task<void> SalesController::atribuirPagamentoPadraoClienteNaCompra(std::optional<QString> clientName,
                                                                           std::optional<qint64> pagamentoId) {
     if (!pagamentoId || *pagamentoId < 1 || !clientName || isUnknownCounterparty(*clientName)) co_return;
-    const QString failureLog = QStringLiteral("SalesController: falha ao atribuir pagamento padrao ao cliente: ");
+    const QString failureLog =
+        QStringLiteral("SalesController: falha ao atribuir pagamento padrao ao cliente: ");
     try {
         const std::optional<qint64> id = co_await resolveCounterpartyIdByName(*clientName);
         if (!id || *id < 1) co_return;
@@ -216,14 +219,16 @@ void SalesController::startReloadAfterSubmission() {
 
 void SalesController::agendarEnvioImagensPosFinalizacao(QStringList lineIds, OrderSubmissionResult result) {
     if (lineIds.isEmpty()) return;
-    startTracked([](QPointer<SalesController> self, QStringList ids, OrderSubmissionResult r) -> QCoro::Task<void> {
-        if (!self) co_return;
-        co_await self->enviarImagensPendentesItens(ids, r);
-        if (self) co_await self->reloadAfterSubmission();
-    }(QPointer<SalesController>(this), std::move(lineIds), std::move(result)));
+    startTracked(
+        [](QPointer<SalesController> self, QStringList ids, OrderSubmissionResult r) -> QCoro::Task<void> {
+            if (!self) co_return;
+            co_await self->enviarImagensPendentesItens(ids, r);
+            if (self) co_await self->reloadAfterSubmission();
+        }(QPointer<SalesController>(this), std::move(lineIds), std::move(result)));
 }
 
-QCoro::Task<void> SalesController::enviarImagensPendentesItens(QStringList lineIds, OrderSubmissionResult result) {
+QCoro::Task<void> SalesController::enviarImagensPendentesItens(QStringList lineIds,
+                                                               OrderSubmissionResult result) {
     const std::shared_ptr<SalesLinePhotos> photos = m_photos;
     SalesLocalDataSource& dataSource = m_dataSource;
     try {
@@ -261,7 +266,8 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizePurchase(FinalizePur
     if (m_finalizing || state().isFinalizingOperation)
         throw SalesSubmissionException(QStringLiteral("Ja existe uma finalizacao em andamento. Aguarde."));
     if (state().purchases.isEmpty())
-        throw SalesSubmissionException(QStringLiteral("Adicione ao menos um item de compra antes de finalizar."));
+        throw SalesSubmissionException(
+            QStringLiteral("Adicione ao menos um item de compra antes de finalizar."));
     // Taken before the first wait, so a second call while this one looks up the supplier is
     // refused instead of storing the purchase twice.
     takeFinalizeLock();
@@ -286,7 +292,8 @@ QCoro::Task<OrderSubmissionResult> SalesController::submitPurchaseLocked(Finaliz
     const std::optional<qint64> supplierId =
         co_await resolveCounterpartyIdByName(supplierName, true, QStringLiteral("sistema"));
     if (!supplierId || *supplierId < 1)
-        throw SalesSubmissionException(QStringLiteral("Selecione um fornecedor valido com ID antes de finalizar."));
+        throw SalesSubmissionException(
+            QStringLiteral("Selecione um fornecedor valido com ID antes de finalizar."));
     const std::optional<QString> clientName = trimmedOrNone(state().selectedClient);
     const PurchasePayeeData payee = payeeFrom(input);
 
@@ -295,9 +302,10 @@ QCoro::Task<OrderSubmissionResult> SalesController::submitPurchaseLocked(Finaliz
         if (isEditingPurchase()) {
             const QString number = *state().editingOrderNumber;
             const bool saved = co_await m_dataSource.updatePurchaseOrder(number, supplierName, *supplierId,
-                                                                        state().purchases, payee);
+                                                                         state().purchases, payee);
             if (!saved)
-                throw ApiError(QStringLiteral("Falha ao registrar a compra. Verifique os dados e tente novamente."));
+                throw ApiError(
+                    QStringLiteral("Falha ao registrar a compra. Verifique os dados e tente novamente."));
             co_await atribuirPagamentoPadraoSeAusente(*supplierId, supplierName, input.pagamentoId);
             co_await atribuirPagamentoPadraoClienteNaCompra(clientName, input.pagamentoId);
             resetPurchaseAfterSubmission();
@@ -343,8 +351,11 @@ QCoro::Task<OrderSubmissionResult> SalesController::submitPurchaseLocked(Finaliz
     // is exactly when the purchase may already be stored.
     if (mentionsConnection(sentence) || isConnectionFailure(error))
         throw SalesSubmissionException(
-            sentence + QStringLiteral(" Se a compra ja tiver sido gravada, confira em Pedidos antes de tentar de novo."));
-    throw SalesSubmissionException(QStringLiteral("Falha ao registrar a compra. Verifique os dados e tente novamente."));
+            sentence +
+            QStringLiteral(
+                " Se a compra ja tiver sido gravada, confira em Pedidos antes de tentar de novo."));
+    throw SalesSubmissionException(
+        QStringLiteral("Falha ao registrar a compra. Verifique os dados e tente novamente."));
 }
 
 }  // namespace vk

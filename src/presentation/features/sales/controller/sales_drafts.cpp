@@ -51,10 +51,9 @@ Json buildDraftEditingMeta(const SalesState& s, SaleFlowType flow) {
     meta["originalOrderNumber"] =
         toStd(s.editingOriginalOrderNumber ? s.editingOriginalOrderNumber->trimmed() : number);
     meta["flow"] = toStd(saleFlowTypeName(flow));
-    meta["timestamp"] =
-        s.editingTimestamp && s.editingTimestamp->isValid()
-            ? Json(toStd(json::formatIsoDateTime(*s.editingTimestamp)))
-            : Json(nullptr);
+    meta["timestamp"] = s.editingTimestamp && s.editingTimestamp->isValid()
+                            ? Json(toStd(json::formatIsoDateTime(*s.editingTimestamp)))
+                            : Json(nullptr);
     meta["sessionId"] = toStd(trimmedOrEmpty(s.editingSessionId));
     const std::optional<QString>& counterparty =
         flow == SaleFlowType::purchase ? s.selectedSupplier : s.selectedClient;
@@ -67,7 +66,8 @@ std::optional<QByteArray> encodePurchaseDraft(const SalesState& s) {
     if (s.purchases.isEmpty()) return std::nullopt;
     Json draft = Json::object();
     draft["selectedSupplier"] = optionalText(s.selectedSupplier);
-    if (isEditing(s, SaleFlowType::purchase)) draft["editing"] = buildDraftEditingMeta(s, SaleFlowType::purchase);
+    if (isEditing(s, SaleFlowType::purchase))
+        draft["editing"] = buildDraftEditingMeta(s, SaleFlowType::purchase);
     Json items = Json::array();
     for (const PurchaseLine& l : s.purchases) {
         Json item = Json::object();
@@ -128,16 +128,18 @@ template <class Line>
 Line lineFromDraft(const Json& item, const QList<MaterialItem>& materials) {
     Line l;
     l.material = textAt(item, "material");
-    l.materialId =
-        resolveMaterialId(materials, l.material, json::firstPresent(item, {"material_id", "materialId", "id_material"}));
+    l.materialId = resolveMaterialId(materials, l.material,
+                                     json::firstPresent(item, {"material_id", "materialId", "id_material"}));
     l.quantity = parseTempDouble(json::firstPresent(item, {"quantidade", "peso", "quantity"}));
     l.unitPrice = parseTempDouble(json::firstPresent(item, {"unitPrice", "valor_unitario", "valor"}));
     if constexpr (requires { l.saleUnitPrice; })
-        l.saleUnitPrice = parseTempDouble(json::firstPresent(item, {"saleUnitPrice", "sale_unit_price", "valor_venda"}));
+        l.saleUnitPrice =
+            parseTempDouble(json::firstPresent(item, {"saleUnitPrice", "sale_unit_price", "valor_venda"}));
     // The stored id keeps the line's pending photos attached to it.
     const QString id = textAt(item, "id").trimmed();
     l.id = id.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : id;
-    if (const Json* v = json::firstPresent(item, {"peso_bruto", "pesoBruto"})) l.pesoBruto = parseNullableDouble(*v);
+    if (const Json* v = json::firstPresent(item, {"peso_bruto", "pesoBruto"}))
+        l.pesoBruto = parseNullableDouble(*v);
     if (const Json* v = json::firstPresent(item, {"desconto_peso", "descontoPeso"}))
         l.descontoPeso = parseNullableDouble(*v);
     if (const Json* v = json::firstPresent(item, {"tipo_desconto", "tipoDesconto"}))

@@ -192,11 +192,12 @@ std::optional<double> nullableDoubleAt(const Json& item, std::initializer_list<c
 CommonItemFields readItem(const Json& item, const QList<MaterialItem>& materials) {
     CommonItemFields f;
     f.material = json::stringOf(item, {"material", "descricao", "nome_material"});
-    f.materialId =
-        resolveMaterialId(materials, f.material, json::firstPresent(item, {"material_id", "materialId", "id_material"}));
+    f.materialId = resolveMaterialId(materials, f.material,
+                                     json::firstPresent(item, {"material_id", "materialId", "id_material"}));
     f.quantity = parseTempDouble(json::firstPresent(item, {"quantity", "quantidade", "qtd"}));
     f.unitPrice = parseTempDouble(json::firstPresent(item, {"unitPrice", "valor", "preco", "price"}));
-    if (const Json* id = json::firstPresent(item, {"id", "item_id", "itemId"})) f.serverItemId = parseNullableInt(*id);
+    if (const Json* id = json::firstPresent(item, {"id", "item_id", "itemId"}))
+        f.serverItemId = parseNullableInt(*id);
     f.pesoBruto = nullableDoubleAt(item, {"peso_bruto", "pesoBruto"});
     f.descontoPeso = nullableDoubleAt(item, {"desconto_peso", "descontoPeso"});
     if (const Json* tipo = json::firstPresent(item, {"tipo_desconto", "tipoDesconto"}))
