@@ -1,5 +1,6 @@
 #include "utils/company_preferences.h"
 
+#include "core/async/copy_of.h"
 #include "core/http/base_url.h"
 #include "core/http/http_client.h"
 #include "core/json/json_object.h"
@@ -21,13 +22,6 @@
 namespace vk {
 
 namespace {
-
-// QCoro's Task moves from any non-const lvalue handed to co_return, so a cached value is
-// returned through a copy or the cache would be emptied.
-template <class T>
-T copyOf(const T& value) {
-    return value;
-}
 
 const QString kProfileKey = QStringLiteral("company_profile_data");
 const QString kHeaderFieldsKey = QStringLiteral("company_header_fields");

@@ -1,5 +1,6 @@
 #include "utils/coupon_preferences.h"
 
+#include "core/async/copy_of.h"
 #include "core/config/local_app_config_store.h"
 #include "core/json/json_object.h"
 #include "utils/auth_preferences.h"
@@ -15,13 +16,6 @@
 namespace vk {
 
 namespace {
-
-// QCoro's Task moves from any non-const lvalue handed to co_return, so a cached value is
-// returned through a copy or the cache would be emptied.
-template <class T>
-T copyOf(const T& value) {
-    return value;
-}
 
 const QString kFormatKey = QStringLiteral("coupon_preferred_format");
 const QString kPrinterKey = QStringLiteral("coupon_preferred_printer");

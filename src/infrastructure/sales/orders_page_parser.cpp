@@ -483,14 +483,19 @@ OrdersRowPage readOrdersRowPage(const QByteArray& raw, int limit) {
     // The same order as the map reader: newest first; undated rows after dated ones, by order
     // number, greater first. Whole-number decimals need no putting back here: every value the
     // list reads from a row means the same as 12 or as 12.0.
-    QList<qint64> numbers(parsed.rows.size());
-    for (qsizetype i = 0; i < parsed.rows.size(); ++i)
+    // Each row's instant is worked out once: comparing local date-times converts both every time.
+    const qsizetype count = parsed.rows.size();
+    QList<qint64> numbers(count);
+    QList<std::optional<qint64>> instants(count);
+    for (qsizetype i = 0; i < count; ++i) {
         numbers[i] = json::parseIntText(parsed.rows[i].orderNumber());
-    QList<qsizetype> order(parsed.rows.size());
-    for (qsizetype i = 0; i < order.size(); ++i) order[i] = i;
+        if (const auto& when = parsed.rows[i].when()) instants[i] = when->toMSecsSinceEpoch();
+    }
+    QList<qsizetype> order(count);
+    for (qsizetype i = 0; i < count; ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const auto& ta = parsed.rows[a].when();
-        const auto& tb = parsed.rows[b].when();
+        const auto& ta = instants[a];
+        const auto& tb = instants[b];
         if (ta && tb) return *ta > *tb;
         if (ta || tb) return ta.has_value();
         return numbers[a] > numbers[b];
