@@ -132,11 +132,6 @@ QCoro::Task<void> SalesController::loadBody(bool restoreDrafts) {
     m_loading = false;
 }
 
-QCoro::Task<void> SalesController::restoreTemporaryDrafts() {
-    // The temporary drafts of the purchase and the sale come back here once they are kept.
-    co_return;
-}
-
 QCoro::Task<void> SalesController::loadPricingData() {
     try {
         PriceTablesLoadResult tables = co_await m_dataSource.loadPriceTables();
@@ -347,11 +342,11 @@ void SalesController::startTracked(QCoro::Task<void> task) {
 }
 
 void SalesController::queuePurchaseDraftSave() {
-    queue([this] { m_drafts->savePurchaseDraft(state()); });
+    queue([this] { persistPurchaseDraft(); });
 }
 
 void SalesController::queueSaleDraftSave() {
-    queue([this] { m_drafts->saveSaleDraft(state()); });
+    queue([this] { persistSaleDraft(); });
 }
 
 }  // namespace vk
