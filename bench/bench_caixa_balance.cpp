@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-namespace {
+namespace bench_caixa_balance_detail {
 
 // A busy period as the cash desk loads it: 2,000 movements of every method, some reversed,
 // some reversal launches, timed around the session's opening.
@@ -46,4 +46,4 @@ void summariesAndAvailableBalance(benchmark::State& state) {
 }
 BENCHMARK(summariesAndAvailableBalance)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace bench_caixa_balance_detail

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace bench_live_weight_detail {
 
 // Time as a scale streaming ten readings a second sees it, so the tracker keeps its real 4 s
 // of history however fast the loop runs.
@@ -104,4 +104,4 @@ void floodWithoutDelimiters(benchmark::State& state) {
 }
 BENCHMARK(floodWithoutDelimiters)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace bench_live_weight_detail

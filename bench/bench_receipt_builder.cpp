@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace bench_receipt_builder_detail {
 
 // A large reprint: 1,000 weighings of 40 materials, spelled as the server sends them, with
 // tare details, units and texts in both decimal marks.
@@ -62,4 +62,4 @@ void groupThousandLines(benchmark::State& bench) {
 }
 BENCHMARK(groupThousandLines)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace bench_receipt_builder_detail

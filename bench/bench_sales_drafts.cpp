@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace bench_sales_drafts_detail {
 
 // A 300-line purchase being edited, with a supplier and weight discounts on every tenth line.
 const vk::SalesState& largePurchase() {
@@ -82,4 +82,4 @@ void persistPurchaseDraft300Lines(benchmark::State& bench) {
 }
 BENCHMARK(persistPurchaseDraft300Lines);
 
-}  // namespace
+}  // namespace bench_sales_drafts_detail

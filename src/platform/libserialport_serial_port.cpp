@@ -23,7 +23,7 @@
 
 namespace vk {
 
-namespace {
+namespace libserialport_serial_port_detail {
 
 constexpr unsigned kPollMs = 500;
 // What readNext returns when the other side ended the stream (no error).
@@ -305,7 +305,7 @@ class LibSerialPort final : public SerialPort {
     quint64 m_generation = 0;
 };
 
-}  // namespace
+}  // namespace libserialport_serial_port_detail
 
 std::optional<QStringList> LibSerialPorts::listNames() {
     sp_port** ports = nullptr;
@@ -317,7 +317,7 @@ std::optional<QStringList> LibSerialPorts::listNames() {
 }
 
 std::unique_ptr<SerialPort> LibSerialPorts::create(const QString& name) {
-    return std::make_unique<LibSerialPort>(name);
+    return std::make_unique<libserialport_serial_port_detail::LibSerialPort>(name);
 }
 
 }  // namespace vk

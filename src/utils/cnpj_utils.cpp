@@ -4,7 +4,7 @@
 
 namespace vk {
 
-namespace {
+namespace cnpj_utils_detail {
 
 bool isAsciiDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -42,36 +42,37 @@ int cnpjCalcDigit(QStringView base, const int* weights, int count) {
     return remainder < 2 ? 0 : 11 - remainder;
 }
 
-}  // namespace
+}  // namespace cnpj_utils_detail
 
 QString normalizeCnpj(const QString& text) {
     const QString upper = text.trimmed().toUpper();
     QString out;
     out.reserve(upper.size());
     for (const QChar c : upper)
-        if (isAsciiDigit(c) || isAsciiUpper(c)) out.append(c);
+        if (cnpj_utils_detail::isAsciiDigit(c) || cnpj_utils_detail::isAsciiUpper(c)) out.append(c);
     return out;
 }
 
 bool isCnpjShape(const QString& text) {
-    return keyHasCnpjShape(normalizeCnpj(text));
+    return cnpj_utils_detail::keyHasCnpjShape(normalizeCnpj(text));
 }
 
 bool isValidCnpj(const QString& text) {
     const QString key = normalizeCnpj(text);
-    if (!keyHasCnpjShape(key)) return false;
+    if (!cnpj_utils_detail::keyHasCnpjShape(key)) return false;
     if (key.count(key[0]) == key.size()) return false;
     static constexpr int first[12] = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
     static constexpr int second[13] = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-    const int d1 = cnpjCalcDigit(key, first, 12);
+    const int d1 = cnpj_utils_detail::cnpjCalcDigit(key, first, 12);
     const QString withFirst = key.left(12) + QChar(u'0' + d1);
-    const int d2 = cnpjCalcDigit(withFirst, second, 13);
+    const int d2 = cnpj_utils_detail::cnpjCalcDigit(withFirst, second, 13);
     return key[12].unicode() - u'0' == d1 && key[13].unicode() - u'0' == d2;
 }
 
 bool isAlphanumericCnpj(const QString& text) {
     const QString key = normalizeCnpj(text);
-    return keyHasCnpjShape(key) && hasAsciiLetter(QStringView(key).left(12));
+    return cnpj_utils_detail::keyHasCnpjShape(key) &&
+           cnpj_utils_detail::hasAsciiLetter(QStringView(key).left(12));
 }
 
 QString normalizeCpfOrCnpj(const QString& text) {
@@ -81,9 +82,9 @@ QString normalizeCpfOrCnpj(const QString& text) {
     if (upper == QLatin1String("NAO_INFORMADO") || upper == QStringLiteral("NÃO INFORMADO")) return {};
     const QString key = normalizeCnpj(trimmed);
     if (key.isEmpty()) return {};
-    if (hasAsciiLetter(key)) return key.left(14);
-    if (keyHasCnpjShape(key)) return key;
-    return digitsOf(trimmed).left(14);
+    if (cnpj_utils_detail::hasAsciiLetter(key)) return key.left(14);
+    if (cnpj_utils_detail::keyHasCnpjShape(key)) return key;
+    return cnpj_utils_detail::digitsOf(trimmed).left(14);
 }
 
 QString formatCnpjMask(const QString& text) {
@@ -101,10 +102,10 @@ QString formatCnpjMask(const QString& text) {
 
 QString formatCpfOrCnpjDisplay(const QString& text) {
     const QString key = normalizeCpfOrCnpj(text);
-    if (key.size() == 11 && digitsOf(key).size() == 11)
+    if (key.size() == 11 && cnpj_utils_detail::digitsOf(key).size() == 11)
         return key.left(3) + QLatin1Char('.') + key.mid(3, 3) + QLatin1Char('.') + key.mid(6, 3) +
                QLatin1Char('-') + key.mid(9);
-    if (keyHasCnpjShape(key)) return formatCnpjMask(key);
+    if (cnpj_utils_detail::keyHasCnpjShape(key)) return formatCnpjMask(key);
     return text.trimmed();
 }
 

@@ -326,7 +326,7 @@ void clearLogoCache() {
 QCoro::Task<CompanyProfile> CompanyPreferences::getProfile(bool forceRefresh) {
     co_await company_preferences_detail::ensureProfileCodigoContext();
     if (company_preferences_detail::st().profileLoaded && !forceRefresh)
-        co_return company_preferences_detail::copyOf(company_preferences_detail::st().profile);
+        co_return copyOf(company_preferences_detail::st().profile);
     const std::optional<CompanyProfile> snapshot =
         co_await company_preferences_detail::loadProfileSnapshot("erro ao carregar snapshot local: ");
     const company_preferences_detail::ApiProfileFetch fetch =
@@ -441,7 +441,7 @@ CompanyProfile CompanyPreferences::cachedProfile() {
 
 QCoro::Task<CompanyHeaderFields> CompanyPreferences::getHeaderFields() {
     company_preferences_detail::State& s = company_preferences_detail::st();
-    if (s.headerFieldsLoaded) co_return company_preferences_detail::copyOf(s.headerFields);
+    if (s.headerFieldsLoaded) co_return copyOf(s.headerFields);
     try {
         const std::optional<QString> text = co_await SecureStorage::instance().read(
             co_await company_preferences_detail::scopedKey(company_preferences_detail::kHeaderFieldsKey));
@@ -464,7 +464,7 @@ QCoro::Task<CompanyHeaderFields> CompanyPreferences::getHeaderFields() {
     }
     s.headerFieldsLoaded = true;
     headerFieldsNotifier().setValue(s.headerFields);
-    co_return company_preferences_detail::copyOf(s.headerFields);
+    co_return copyOf(s.headerFields);
 }
 
 QCoro::Task<void> CompanyPreferences::saveHeaderFields(CompanyHeaderFields given) {
@@ -530,7 +530,7 @@ QCoro::Task<void> CompanyPreferences::setShowCompanyDataOnPdfReports(bool value)
 
 QCoro::Task<CouponCompanyStyle> CompanyPreferences::getCouponStyle() {
     company_preferences_detail::State& s = company_preferences_detail::st();
-    if (s.styleLoaded) co_return company_preferences_detail::copyOf(s.style);
+    if (s.styleLoaded) co_return copyOf(s.style);
     try {
         const std::optional<QString> text =
             co_await SecureStorage::instance().read(company_preferences_detail::kStyleKey);
@@ -546,7 +546,7 @@ QCoro::Task<CouponCompanyStyle> CompanyPreferences::getCouponStyle() {
     }
     s.styleLoaded = true;
     styleNotifier().setValue(s.style);
-    co_return company_preferences_detail::copyOf(s.style);
+    co_return copyOf(s.style);
 }
 
 QCoro::Task<void> CompanyPreferences::saveCouponStyle(CouponCompanyStyle style) {
@@ -579,7 +579,7 @@ QCoro::Task<std::optional<QByteArray>> CompanyPreferences::getLogoBytes(bool for
     const QDateTime now = Clock::instance().now();
     if (!forceRefresh && s.logoLoaded && s.logo && s.logoFetchedAt &&
         s.logoFetchedAt->msecsTo(now) < company_preferences_detail::kLogoCacheMs)
-        co_return company_preferences_detail::copyOf(s.logo);
+        co_return copyOf(s.logo);
     const std::optional<QByteArray> previous = s.logo;
     std::optional<QByteArray> bytes = co_await company_preferences_detail::logoFromApi();
     company_preferences_detail::st().logoFetchedAt = now;

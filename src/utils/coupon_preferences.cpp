@@ -245,7 +245,7 @@ QCoro::Task<bool> storeFooter(QString text) {
 
 QCoro::Task<CouponFormat> CouponPreferences::getDefaultPrintFormat() {
     coupon_preferences_detail::State& s = coupon_preferences_detail::st();
-    if (s.formatLoaded) co_return coupon_preferences_detail::copyOf(s.format);
+    if (s.formatLoaded) co_return copyOf(s.format);
     bool failed = false;
     const std::optional<QString> stored =
         co_await coupon_preferences_detail::readKey(coupon_preferences_detail::kFormatKey, &failed);
@@ -254,7 +254,7 @@ QCoro::Task<CouponFormat> CouponPreferences::getDefaultPrintFormat() {
     }
     s.formatLoaded = true;
     formatNotifier().setValue(s.format);
-    co_return coupon_preferences_detail::copyOf(s.format);
+    co_return copyOf(s.format);
 }
 
 QCoro::Task<bool> CouponPreferences::setDefaultPrintFormat(CouponFormat format) {
@@ -279,14 +279,14 @@ ValueNotifier<CouponFormat>& CouponPreferences::formatNotifier() {
 
 QCoro::Task<std::optional<QString>> CouponPreferences::getDefaultPrinterId() {
     coupon_preferences_detail::State& s = coupon_preferences_detail::st();
-    if (s.printerLoaded) co_return coupon_preferences_detail::copyOf(s.printerId);
+    if (s.printerLoaded) co_return copyOf(s.printerId);
     bool failed = false;
     const std::optional<QString> stored =
         co_await coupon_preferences_detail::readKey(coupon_preferences_detail::kPrinterKey, &failed);
     s.printerId = failed ? std::nullopt : stored;
     s.printerLoaded = true;
     printerNotifier().setValue(s.printerId);
-    co_return coupon_preferences_detail::copyOf(s.printerId);
+    co_return copyOf(s.printerId);
 }
 
 QCoro::Task<bool> CouponPreferences::setDefaultPrinterId(std::optional<QString> id) {
@@ -328,7 +328,7 @@ QCoro::Task<std::optional<PrinterInfo>> CouponPreferences::resolveSavedPrinter()
 
 QCoro::Task<QString> CouponPreferences::getEscPosHost() {
     co_await coupon_preferences_detail::ensureEscPosLoaded();
-    co_return coupon_preferences_detail::copyOf(coupon_preferences_detail::st().escPosHost);
+    co_return copyOf(coupon_preferences_detail::st().escPosHost);
 }
 
 QCoro::Task<int> CouponPreferences::getEscPosPort() {
@@ -485,12 +485,12 @@ QCoro::Task<QString> CouponPreferences::scopedCustomFooterStorageKey() {
 
 QCoro::Task<QString> CouponPreferences::getCustomFooterMessage() {
     coupon_preferences_detail::State& s = coupon_preferences_detail::st();
-    if (s.footer) co_return coupon_preferences_detail::copyOf(*s.footer);
+    if (s.footer) co_return copyOf(*s.footer);
     bool failed = false;
     const std::optional<QString> stored =
         co_await coupon_preferences_detail::readCustomFooterMessage(&failed);
     s.footer = failed ? QString() : stored.value_or(QString()).trimmed();
-    co_return coupon_preferences_detail::copyOf(*s.footer);
+    co_return copyOf(*s.footer);
 }
 
 QCoro::Task<bool> CouponPreferences::setCustomFooterMessage(QString text) {
@@ -603,12 +603,12 @@ QCoro::Task<bool> CouponPreferences::setWindowsBackgroundScannerEnabled(bool val
 
 QCoro::Task<QString> CouponPreferences::getTermoResponsabilidadeTexto() {
     coupon_preferences_detail::State& s = coupon_preferences_detail::st();
-    if (s.termoText) co_return coupon_preferences_detail::copyOf(*s.termoText);
+    if (s.termoText) co_return copyOf(*s.termoText);
     bool failed = false;
     const std::optional<QString> stored =
         co_await coupon_preferences_detail::readKey(coupon_preferences_detail::kTermoTextKey, &failed);
     s.termoText = failed ? QString() : stored.value_or(QString()).trimmed();
-    co_return coupon_preferences_detail::copyOf(*s.termoText);
+    co_return copyOf(*s.termoText);
 }
 
 QCoro::Task<bool> CouponPreferences::setTermoResponsabilidadeTexto(QString text) {

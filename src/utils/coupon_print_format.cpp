@@ -15,7 +15,7 @@ QString digitsOf(const QString& text) {
     return out;
 }
 
-namespace {
+namespace coupon_print_format_detail {
 
 // Digit positions count from 1.
 QString digitsAt(const QString& digits, int from, int to) {
@@ -30,7 +30,7 @@ bool elevenDigitsLookLikePhone(const QString& trimmedKey, const QString& digits)
            (digits.size() >= 3 && digits.at(2) == QLatin1Char('9'));
 }
 
-}  // namespace
+}  // namespace coupon_print_format_detail
 
 QString normalizePixKeyTypeForPrint(const std::optional<QString>& keyType, const QString& key) {
     const QString t = keyType.value_or(QString()).trimmed().toLower();
@@ -48,7 +48,8 @@ QString normalizePixKeyTypeForPrint(const std::optional<QString>& keyType, const
     const QString digits = digitsOf(k);
     if (digits.size() == 14) return QStringLiteral("cnpj");
     if (digits.size() == 11)
-        return elevenDigitsLookLikePhone(k, digits) ? QStringLiteral("telefone") : QStringLiteral("cpf");
+        return coupon_print_format_detail::elevenDigitsLookLikePhone(k, digits) ? QStringLiteral("telefone")
+                                                                                : QStringLiteral("cpf");
     if (digits.size() == 10) return QStringLiteral("telefone");
     return QString();
 }
@@ -60,11 +61,13 @@ QString toUpperForPrint(const QString& text) {
 QString formatPhoneForPrint(const QString& text) {
     const QString d = digitsOf(text);
     if (d.size() == 11)
-        return QLatin1Char('(') + digitsAt(d, 1, 2) + QStringLiteral(") ") + digitsAt(d, 3, 7) +
-               QLatin1Char('-') + digitsAt(d, 8, 11);
+        return QLatin1Char('(') + coupon_print_format_detail::digitsAt(d, 1, 2) + QStringLiteral(") ") +
+               coupon_print_format_detail::digitsAt(d, 3, 7) + QLatin1Char('-') +
+               coupon_print_format_detail::digitsAt(d, 8, 11);
     if (d.size() == 10)
-        return QLatin1Char('(') + digitsAt(d, 1, 2) + QStringLiteral(") ") + digitsAt(d, 3, 6) +
-               QLatin1Char('-') + digitsAt(d, 7, 10);
+        return QLatin1Char('(') + coupon_print_format_detail::digitsAt(d, 1, 2) + QStringLiteral(") ") +
+               coupon_print_format_detail::digitsAt(d, 3, 6) + QLatin1Char('-') +
+               coupon_print_format_detail::digitsAt(d, 7, 10);
     return text.trimmed();
 }
 
@@ -80,12 +83,16 @@ QString formatContactForPrint(const QString& text) {
 QString formatCpfCnpjForPrint(const QString& text) {
     const QString d = digitsOf(text);
     if (d.size() == 11)
-        return digitsAt(d, 1, 3) + QLatin1Char('.') + digitsAt(d, 4, 6) + QLatin1Char('.') +
-               digitsAt(d, 7, 9) + QLatin1Char('-') + digitsAt(d, 10, 11);
+        return coupon_print_format_detail::digitsAt(d, 1, 3) + QLatin1Char('.') +
+               coupon_print_format_detail::digitsAt(d, 4, 6) + QLatin1Char('.') +
+               coupon_print_format_detail::digitsAt(d, 7, 9) + QLatin1Char('-') +
+               coupon_print_format_detail::digitsAt(d, 10, 11);
     if (d.size() == 14)
-        return digitsAt(d, 1, 2) + QLatin1Char('.') + digitsAt(d, 3, 5) + QLatin1Char('.') +
-               digitsAt(d, 6, 8) + QLatin1Char('/') + digitsAt(d, 9, 12) + QLatin1Char('-') +
-               digitsAt(d, 13, 14);
+        return coupon_print_format_detail::digitsAt(d, 1, 2) + QLatin1Char('.') +
+               coupon_print_format_detail::digitsAt(d, 3, 5) + QLatin1Char('.') +
+               coupon_print_format_detail::digitsAt(d, 6, 8) + QLatin1Char('/') +
+               coupon_print_format_detail::digitsAt(d, 9, 12) + QLatin1Char('-') +
+               coupon_print_format_detail::digitsAt(d, 13, 14);
     return text;
 }
 
@@ -151,11 +158,11 @@ using namespace coupon_pdf;
 QString maskCpfCnpjForPaidReceipt(const QString& document) {
     const QString d = digitsOf(document);
     if (d.size() == 11)
-        return QStringLiteral("***.") + digitsAt(d, 4, 6) + QLatin1Char('.') + digitsAt(d, 7, 9) +
-               QStringLiteral("-**");
+        return QStringLiteral("***.") + coupon_print_format_detail::digitsAt(d, 4, 6) + QLatin1Char('.') +
+               coupon_print_format_detail::digitsAt(d, 7, 9) + QStringLiteral("-**");
     if (d.size() == 14)
-        return QStringLiteral("**.***.") + digitsAt(d, 6, 8) + QLatin1Char('/') + digitsAt(d, 9, 12) +
-               QStringLiteral("-**");
+        return QStringLiteral("**.***.") + coupon_print_format_detail::digitsAt(d, 6, 8) + QLatin1Char('/') +
+               coupon_print_format_detail::digitsAt(d, 9, 12) + QStringLiteral("-**");
     const QString t = document.trimmed();
     if (t.size() <= 4) return t;
     return QStringLiteral("***") + t.right(4);
@@ -182,11 +189,11 @@ QString maskPixKeyForPaidReceipt(const QString& key, const std::optional<QString
 QString maskCpfCnpjBankStyle(const QString& document) {
     const QString d = digitsOf(document);
     if (d.size() == 11)
-        return QStringLiteral("***.") + digitsAt(d, 4, 6) + QLatin1Char('.') + digitsAt(d, 7, 9) +
-               QStringLiteral("-**");
+        return QStringLiteral("***.") + coupon_print_format_detail::digitsAt(d, 4, 6) + QLatin1Char('.') +
+               coupon_print_format_detail::digitsAt(d, 7, 9) + QStringLiteral("-**");
     if (d.size() == 14)
-        return QStringLiteral("**.") + digitsAt(d, 3, 5) + QLatin1Char('.') + digitsAt(d, 6, 8) +
-               QStringLiteral("/****-**");
+        return QStringLiteral("**.") + coupon_print_format_detail::digitsAt(d, 3, 5) + QLatin1Char('.') +
+               coupon_print_format_detail::digitsAt(d, 6, 8) + QStringLiteral("/****-**");
     if (d.size() < 5) return document.trimmed();
     return QString(d.size() - 4, QLatin1Char('*')) + d.right(4);
 }

@@ -17,7 +17,7 @@
 
 namespace vk {
 
-namespace {
+namespace coupon_shared_builder_detail {
 
 using Keys = std::initializer_list<const char*>;
 
@@ -266,7 +266,7 @@ std::optional<int> positiveCount(const QVariant& v) {
     return d >= double(INT_MAX) ? INT_MAX : int(d);
 }
 
-}  // namespace
+}  // namespace coupon_shared_builder_detail
 
 QString normalizeTransactionLabel(const QString& label, const QString& fallback) {
     const QString trimmed = label.trimmed();
@@ -322,25 +322,27 @@ CouponData refreshCouponFooterMessage(const CouponData& data) {
 CouponData buildCouponDataFromHeaderItems(const QVariantMap& h, const QList<QVariantMap>& items,
                                           const QString& orderNumber) {
     CouponData d;
-    d.transactionLabel =
-        normalizeTransactionLabel(textOf(h.value(QStringLiteral("type"))), QStringLiteral("pedido"));
+    d.transactionLabel = normalizeTransactionLabel(
+        coupon_shared_builder_detail::textOf(h.value(QStringLiteral("type"))), QStringLiteral("pedido"));
 
     double itemsTotal = 0.0;
     const bool separated = d.transactionLabel.toLower().contains(QLatin1String("pedido"));
     for (const QVariantMap& item : items) {
-        const ItemLine line = itemLineFrom(item, d.transactionLabel);
-        if (separated && !d.lines.isEmpty()) d.lines.append(separatorLine());
+        const coupon_shared_builder_detail::ItemLine line =
+            coupon_shared_builder_detail::itemLineFrom(item, d.transactionLabel);
+        if (separated && !d.lines.isEmpty()) d.lines.append(coupon_shared_builder_detail::separatorLine());
         d.lines.append(line.line);
         itemsTotal += line.total;
     }
-    const QVariant headerTotal = firstPresent(h, {"total", "grandTotal", "valor_total"});
-    const double total = toDouble(headerTotal);
-    d.total = !isNullValue(headerTotal) && total > 0 ? total : itemsTotal;
+    const QVariant headerTotal =
+        coupon_shared_builder_detail::firstPresent(h, {"total", "grandTotal", "valor_total"});
+    const double total = coupon_shared_builder_detail::toDouble(headerTotal);
+    d.total = !coupon_shared_builder_detail::isNullValue(headerTotal) && total > 0 ? total : itemsTotal;
 
-    d.orderNumber = textOf(h.value(QStringLiteral("orderNumber")));
+    d.orderNumber = coupon_shared_builder_detail::textOf(h.value(QStringLiteral("orderNumber")));
     if (d.orderNumber.isEmpty()) d.orderNumber = orderNumber;
-    const std::optional<QDateTime> when =
-        parseApiDateTime(firstPresent(h, {"timestamp", "data_hora", "created_at", "createdAt"}));
+    const std::optional<QDateTime> when = parseApiDateTime(
+        coupon_shared_builder_detail::firstPresent(h, {"timestamp", "data_hora", "created_at", "createdAt"}));
     d.timestamp = when && when->isValid() ? *when : Clock::instance().now();
 
     const QStringList companyLines = CompanyPreferences::buildHeaderLines();
@@ -349,65 +351,85 @@ CouponData buildCouponDataFromHeaderItems(const QVariantMap& h, const QList<QVar
     d.companyStyle = CompanyPreferences::cachedStyle();
     d.logoPath = d.companyStyle.logoPath;
 
-    const QString givenLabel = textOf(h.value(QStringLiteral("counterpartyLabel")));
-    d.counterpartyLabel = givenLabel.isEmpty() ? counterpartyLabelFor(d.transactionLabel) : givenLabel;
-    d.counterpartyName = firstNonBlank(h, {"counterpartyValue", "clientName", "supplier", "partner",
-                                           "cliente", "fornecedor", "socio"})
-                             .value_or(QStringLiteral("Não informado"));
-    d.counterpartyContact =
-        firstNonBlank(h, {"counterpartyContact", "clientPhone", "telefone_cliente", "cliente_telefone",
-                          "telefoneCliente", "contato_cliente", "client_contact", "telefone"});
-    d.authenticationCode = firstNonBlank(h, {"authenticationCode", "authentication_code", "authCode",
-                                             "auth_code", "codigoAutenticacao", "codigo_autenticacao"});
-    const QString footer = textOf(h.value(QStringLiteral("footerMessage")));
+    const QString givenLabel =
+        coupon_shared_builder_detail::textOf(h.value(QStringLiteral("counterpartyLabel")));
+    d.counterpartyLabel = givenLabel.isEmpty()
+                              ? coupon_shared_builder_detail::counterpartyLabelFor(d.transactionLabel)
+                              : givenLabel;
+    d.counterpartyName =
+        coupon_shared_builder_detail::firstNonBlank(
+            h, {"counterpartyValue", "clientName", "supplier", "partner", "cliente", "fornecedor", "socio"})
+            .value_or(QStringLiteral("Não informado"));
+    d.counterpartyContact = coupon_shared_builder_detail::firstNonBlank(
+        h, {"counterpartyContact", "clientPhone", "telefone_cliente", "cliente_telefone", "telefoneCliente",
+            "contato_cliente", "client_contact", "telefone"});
+    d.authenticationCode = coupon_shared_builder_detail::firstNonBlank(
+        h, {"authenticationCode", "authentication_code", "authCode", "auth_code", "codigoAutenticacao",
+            "codigo_autenticacao"});
+    const QString footer = coupon_shared_builder_detail::textOf(h.value(QStringLiteral("footerMessage")));
     d.footerMessage = footer.isEmpty() ? buildCouponFooterMessage(d.transactionLabel)
                                        : appendCustomCouponFooterMessage(footer);
 
     // Payee data. Keys without a QR (random key, bank account) print their kind in place of
     // the key, and a random key prints no beneficiary name.
-    const QString beneficiary = textOf(h, {"nome_pix", "pix_nome", "pixBeneficiaryName"});
-    const QString key = textOf(h, {"chave_pix", "pix", "pixKey"});
-    const QVariant kindValue =
-        firstPresent(h, {"pixKeyType", "pix_key_type", "tipo_chave_pix", "chave_pix_tipo"});
-    const QString kind =
-        isNullValue(kindValue) ? inferPixKeyType(key).value_or(QString()) : textOf(kindValue);
+    const QString beneficiary =
+        coupon_shared_builder_detail::textOf(h, {"nome_pix", "pix_nome", "pixBeneficiaryName"});
+    const QString key = coupon_shared_builder_detail::textOf(h, {"chave_pix", "pix", "pixKey"});
+    const QVariant kindValue = coupon_shared_builder_detail::firstPresent(
+        h, {"pixKeyType", "pix_key_type", "tipo_chave_pix", "chave_pix_tipo"});
+    const QString kind = coupon_shared_builder_detail::isNullValue(kindValue)
+                             ? coupon_shared_builder_detail::inferPixKeyType(key).value_or(QString())
+                             : coupon_shared_builder_detail::textOf(kindValue);
     if (!beneficiary.isEmpty() && kind.toLower() != QLatin1String("chave aleatoria"))
         d.pixBeneficiaryName = beneficiary;
     if (!kind.isEmpty() && isPixKeyTypeWithoutQr(kind, key))
         d.pixKey = kind;
     else
-        d.pixKey = nonEmpty(key);
-    d.pixKeyType = nonEmpty(kind);
-    d.pixContact = nonEmpty(textOf(h, {"contato_pix", "pix_contato", "pixContact", "telefone"}));
-    d.bankName = nonEmpty(textOf(h, {"banco_nome", "bankName"}));
-    d.bankAgency = nonEmpty(textOf(h, {"agencia", "bankAgency"}));
-    d.bankAccount = nonEmpty(textOf(h, {"conta", "bankAccount"}));
-    d.bankAccountType = nonEmpty(textOf(h, {"tipo_conta", "bankAccountType"}));
-    d.pixCpfCnpj = nonEmpty(textOf(h, {"cpf_cnpj", "pixCpfCnpj"}));
-    d.pixIncludeAmountInQr = toBool(firstPresent(h, {"pixIncludeAmountInQr", "pix_include_amount_in_qr"}));
+        d.pixKey = coupon_shared_builder_detail::nonEmpty(key);
+    d.pixKeyType = coupon_shared_builder_detail::nonEmpty(kind);
+    d.pixContact = coupon_shared_builder_detail::nonEmpty(
+        coupon_shared_builder_detail::textOf(h, {"contato_pix", "pix_contato", "pixContact", "telefone"}));
+    d.bankName = coupon_shared_builder_detail::nonEmpty(
+        coupon_shared_builder_detail::textOf(h, {"banco_nome", "bankName"}));
+    d.bankAgency = coupon_shared_builder_detail::nonEmpty(
+        coupon_shared_builder_detail::textOf(h, {"agencia", "bankAgency"}));
+    d.bankAccount = coupon_shared_builder_detail::nonEmpty(
+        coupon_shared_builder_detail::textOf(h, {"conta", "bankAccount"}));
+    d.bankAccountType = coupon_shared_builder_detail::nonEmpty(
+        coupon_shared_builder_detail::textOf(h, {"tipo_conta", "bankAccountType"}));
+    d.pixCpfCnpj = coupon_shared_builder_detail::nonEmpty(
+        coupon_shared_builder_detail::textOf(h, {"cpf_cnpj", "pixCpfCnpj"}));
+    d.pixIncludeAmountInQr = coupon_shared_builder_detail::toBool(
+        coupon_shared_builder_detail::firstPresent(h, {"pixIncludeAmountInQr", "pix_include_amount_in_qr"}));
     d.pixIncludeOrderTxidInQr =
-        hasAnyKey(h, {"pixIncludeOrderTxidInQr", "pix_include_order_txid_in_qr"})
-            ? toBool(firstPresent(h, {"pixIncludeOrderTxidInQr", "pix_include_order_txid_in_qr"}))
+        coupon_shared_builder_detail::hasAnyKey(h,
+                                                {"pixIncludeOrderTxidInQr", "pix_include_order_txid_in_qr"})
+            ? coupon_shared_builder_detail::toBool(coupon_shared_builder_detail::firstPresent(
+                  h, {"pixIncludeOrderTxidInQr", "pix_include_order_txid_in_qr"}))
             : true;
 
-    d.responsavelTrouxeNome = nonEmpty(textOf(h, {"responsavel_trouxe_nome", "responsavelTrouxeNome"}));
-    d.responsavelTrouxeCpfCnpj =
-        nonEmpty(textOf(h, {"responsavel_trouxe_cpf_cnpj", "responsavelTrouxeCpfCnpj"}));
-    d.responsavelTrouxeContato =
-        nonEmpty(textOf(h, {"responsavel_trouxe_contato", "responsavelTrouxeContato"}));
+    d.responsavelTrouxeNome = coupon_shared_builder_detail::nonEmpty(
+        coupon_shared_builder_detail::textOf(h, {"responsavel_trouxe_nome", "responsavelTrouxeNome"}));
+    d.responsavelTrouxeCpfCnpj = coupon_shared_builder_detail::nonEmpty(
+        coupon_shared_builder_detail::textOf(h, {"responsavel_trouxe_cpf_cnpj", "responsavelTrouxeCpfCnpj"}));
+    d.responsavelTrouxeContato = coupon_shared_builder_detail::nonEmpty(
+        coupon_shared_builder_detail::textOf(h, {"responsavel_trouxe_contato", "responsavelTrouxeContato"}));
 
-    d.restrictedPurchase = toBool(firstPresent(h, {"modo_restrito", "modoRestrito", "restrictedPurchase"}));
+    d.restrictedPurchase = coupon_shared_builder_detail::toBool(coupon_shared_builder_detail::firstPresent(
+        h, {"modo_restrito", "modoRestrito", "restrictedPurchase"}));
     d.restrictedPrintEssentials =
         d.restrictedPurchase && CouponPreferences::cachedRestrictedPrintEssentials();
     d.printAuthQrOnly = CouponPreferences::cachedPrintAuthQrOnly();
 
     // Payment state.
-    const QString status =
-        textOf(h, {"status_pagamento", "statusPagamento", "paymentStatus", "status"}).toLower();
-    d.alreadyPaid = isBooleanTrue(h, "alreadyPaid") || isBooleanTrue(h, "financeiro_imutavel") ||
-                    isBooleanTrue(h, "financeiroImutavel") || status == QLatin1String("pago") ||
-                    status == QLatin1String("paid") || status == QLatin1String("parcial") ||
-                    status == QLatin1String("partial");
+    const QString status = coupon_shared_builder_detail::textOf(
+                               h, {"status_pagamento", "statusPagamento", "paymentStatus", "status"})
+                               .toLower();
+    d.alreadyPaid = coupon_shared_builder_detail::isBooleanTrue(h, "alreadyPaid") ||
+                    coupon_shared_builder_detail::isBooleanTrue(h, "financeiro_imutavel") ||
+                    coupon_shared_builder_detail::isBooleanTrue(h, "financeiroImutavel") ||
+                    status == QLatin1String("pago") || status == QLatin1String("paid") ||
+                    status == QLatin1String("parcial") || status == QLatin1String("partial");
     if (d.alreadyPaid)
         d.paymentStatusLabel =
             status.contains(QLatin1String("parcial")) || status.contains(QLatin1String("partial"))
@@ -417,33 +439,38 @@ CouponData buildCouponDataFromHeaderItems(const QVariantMap& h, const QList<QVar
     QList<std::optional<QString>> methods;
     for (const char* k : {"forma_pagamento", "formaPagamento", "paymentMethod", "forma_pagamento_2",
                           "formaPagamento2", "forma_pagamento_3", "forma_pagamento_4"})
-        methods.append(optionalText(h.value(QString::fromLatin1(k))));
-    if (textOf(h, {"forma_pagamento", "formaPagamento"}).isEmpty())
-        methods.append(optionalText(h.value(QStringLiteral("tipo_pagamento"))));
-    d.paymentMethodsLabel = nonEmpty(combineFormasPagamentoLabels(methods));
+        methods.append(coupon_shared_builder_detail::optionalText(h.value(QString::fromLatin1(k))));
+    if (coupon_shared_builder_detail::textOf(h, {"forma_pagamento", "formaPagamento"}).isEmpty())
+        methods.append(coupon_shared_builder_detail::optionalText(h.value(QStringLiteral("tipo_pagamento"))));
+    d.paymentMethodsLabel = coupon_shared_builder_detail::nonEmpty(combineFormasPagamentoLabels(methods));
 
-    const std::optional<QDateTime> paidAt =
-        parseApiDateTime(firstPresent(h, {"dataPagamento", "data_pagamento", "lastPaymentDate",
-                                          "dataConfirmacao", "data_confirmacao", "paymentDate"}));
+    const std::optional<QDateTime> paidAt = parseApiDateTime(coupon_shared_builder_detail::firstPresent(
+        h, {"dataPagamento", "data_pagamento", "lastPaymentDate", "dataConfirmacao", "data_confirmacao",
+            "paymentDate"}));
     if (paidAt && paidAt->isValid()) d.paymentDate = paidAt;
-    d.amountPaid = aboveThreshold(numberOf(
+    d.amountPaid = coupon_shared_builder_detail::aboveThreshold(coupon_shared_builder_detail::numberOf(
         h, {"valorPago", "valor_pago", "valorRecebido", "valor_recebido", "valor_final", "valorFinal"}));
 
-    const double discount =
-        numberOf(h, {"valorDesconto", "valor_desconto", "descontoComercial", "desconto_comercial",
-                     "valor_desconto_comercial", "valorDescontoComercial"});
-    d.commercialDiscount = aboveThreshold(discount);
-    d.discountReason = nonEmpty(textOf(h, {"motivoDesconto", "motivo_desconto", "motivoDescontoComercial"}));
-    const double offset = numberOf(h, {"abatimentoDivida", "abatimento_total", "valor_abatimento",
-                                       "valorAbatimento", "debtOffsetAmount"});
-    d.debtOffsetAmount = aboveThreshold(offset);
-    d.debtOffsetDetails = parseDebtOffsetDetails(h);
+    const double discount = coupon_shared_builder_detail::numberOf(
+        h, {"valorDesconto", "valor_desconto", "descontoComercial", "desconto_comercial",
+            "valor_desconto_comercial", "valorDescontoComercial"});
+    d.commercialDiscount = coupon_shared_builder_detail::aboveThreshold(discount);
+    d.discountReason = coupon_shared_builder_detail::nonEmpty(coupon_shared_builder_detail::textOf(
+        h, {"motivoDesconto", "motivo_desconto", "motivoDescontoComercial"}));
+    const double offset = coupon_shared_builder_detail::numberOf(
+        h,
+        {"abatimentoDivida", "abatimento_total", "valor_abatimento", "valorAbatimento", "debtOffsetAmount"});
+    d.debtOffsetAmount = coupon_shared_builder_detail::aboveThreshold(offset);
+    d.debtOffsetDetails = coupon_shared_builder_detail::parseDebtOffsetDetails(h);
 
-    const Keys kBalanceKeys = {"saldoDevedorRestante", "saldo_devedor_restante", "remainingDebtBalance",
-                               "dividaRestante", "divida_restante"};
-    if (hasAnyKey(h, kBalanceKeys)) d.remainingDebtBalance = std::max(0.0, numberOf(h, kBalanceKeys));
+    const coupon_shared_builder_detail::Keys kBalanceKeys = {"saldoDevedorRestante", "saldo_devedor_restante",
+                                                             "remainingDebtBalance", "dividaRestante",
+                                                             "divida_restante"};
+    if (coupon_shared_builder_detail::hasAnyKey(h, kBalanceKeys))
+        d.remainingDebtBalance = std::max(0.0, coupon_shared_builder_detail::numberOf(h, kBalanceKeys));
 
-    const double original = numberOf(h, {"valorOriginal", "valor_original", "valorOriginalTotal"});
+    const double original =
+        coupon_shared_builder_detail::numberOf(h, {"valorOriginal", "valor_original", "valorOriginalTotal"});
     if (original > 0.009)
         d.originalAmount = original;
     else if ((discount > 0.009 || offset > 0.009) && d.amountPaid)
@@ -451,10 +478,10 @@ CouponData buildCouponDataFromHeaderItems(const QVariantMap& h, const QList<QVar
 
     std::optional<int> count;
     for (const char* k : {"itemCount", "itemsCount", "quantidade"})
-        if ((count = positiveCount(h.value(QString::fromLatin1(k))))) break;
+        if ((count = coupon_shared_builder_detail::positiveCount(h.value(QString::fromLatin1(k))))) break;
     d.itemCount = count.value_or(int(items.size()));
 
-    d.operatorName = resolveOperatorName(h);
+    d.operatorName = coupon_shared_builder_detail::resolveOperatorName(h);
     return d;
 }
 

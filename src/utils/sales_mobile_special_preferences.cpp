@@ -6,7 +6,7 @@
 
 namespace vk {
 
-namespace {
+namespace sales_mobile_special_preferences_detail {
 
 // 3 only for the whole number 3 (blanks around allowed); any other readable text is 2, and a
 // blank text counts as unset.
@@ -32,30 +32,30 @@ Prefs& prefs() {
     return p;
 }
 
-}  // namespace
+}  // namespace sales_mobile_special_preferences_detail
 
 QCoro::Task<void> SalesMobileSpecialPreferences::ensureLoaded() {
-    if (prefs().loaded) co_return;
-    co_await prefs().decimals.load();
-    prefs().loaded = true;
+    if (sales_mobile_special_preferences_detail::prefs().loaded) co_return;
+    co_await sales_mobile_special_preferences_detail::prefs().decimals.load();
+    sales_mobile_special_preferences_detail::prefs().loaded = true;
 }
 
 int SalesMobileSpecialPreferences::quantityDecimalPlaces() {
-    return prefs().decimals.value() == 3 ? 3 : 2;
+    return sales_mobile_special_preferences_detail::prefs().decimals.value() == 3 ? 3 : 2;
 }
 
 QCoro::Task<bool> SalesMobileSpecialPreferences::setQuantityDecimalPlaces(int places) {
     co_await ensureLoaded();
-    co_return co_await prefs().decimals.set(places == 3 ? 3 : 2);
+    co_return co_await sales_mobile_special_preferences_detail::prefs().decimals.set(places == 3 ? 3 : 2);
 }
 
 Setting<int>& SalesMobileSpecialPreferences::quantityDecimalPlacesSetting() {
-    return prefs().decimals;
+    return sales_mobile_special_preferences_detail::prefs().decimals;
 }
 
 void SalesMobileSpecialPreferences::resetForTests() {
-    prefs().decimals.unload();
-    prefs().loaded = false;
+    sales_mobile_special_preferences_detail::prefs().decimals.unload();
+    sales_mobile_special_preferences_detail::prefs().loaded = false;
 }
 
 }  // namespace vk

@@ -4,7 +4,7 @@
 
 namespace vk {
 
-namespace {
+namespace termo_responsabilidade_sucata_detail {
 
 QString trimmedOf(const std::optional<QString>& text) {
     return text.value_or(QString()).trimmed();
@@ -18,7 +18,7 @@ QString firstNonEmpty(std::initializer_list<std::optional<QString>> texts) {
     return QStringLiteral("Nao informado");
 }
 
-}  // namespace
+}  // namespace termo_responsabilidade_sucata_detail
 
 bool cupomEhCompra(const CouponData& data) {
     const QString t = data.transactionLabel.trimmed().toLower();
@@ -26,7 +26,7 @@ bool cupomEhCompra(const CouponData& data) {
 }
 
 QString textoTermoResponsabilidadeEfetivo(const std::optional<QString>& storedText) {
-    const QString t = trimmedOf(storedText);
+    const QString t = termo_responsabilidade_sucata_detail::trimmedOf(storedText);
     if (!t.isEmpty()) return t;
     return QStringLiteral(
                "Declaro, sob minha inteira responsabilidade, que sou o legítimo proprietário dos materiais "
@@ -42,20 +42,22 @@ QString textoTermoResponsabilidadeEfetivo(const std::optional<QString>& storedTe
 }
 
 QString nomeQuemTrouxeCupom(const CouponData& data) {
-    return firstNonEmpty({data.responsavelTrouxeNome, data.pixBeneficiaryName, data.counterpartyName});
+    return termo_responsabilidade_sucata_detail::firstNonEmpty(
+        {data.responsavelTrouxeNome, data.pixBeneficiaryName, data.counterpartyName});
 }
 
 QString documentoQuemTrouxeCupom(const CouponData& data) {
-    const QString own = trimmedOf(data.responsavelTrouxeCpfCnpj);
-    return own.isEmpty() ? trimmedOf(data.pixCpfCnpj) : own;
+    const QString own = termo_responsabilidade_sucata_detail::trimmedOf(data.responsavelTrouxeCpfCnpj);
+    return own.isEmpty() ? termo_responsabilidade_sucata_detail::trimmedOf(data.pixCpfCnpj) : own;
 }
 
 QString nomeQuemRecebeuCupom(const CouponData& data) {
-    return firstNonEmpty({data.pixBeneficiaryName, data.counterpartyName});
+    return termo_responsabilidade_sucata_detail::firstNonEmpty(
+        {data.pixBeneficiaryName, data.counterpartyName});
 }
 
 QString documentoQuemRecebeuCupom(const CouponData& data) {
-    return trimmedOf(data.pixCpfCnpj);
+    return termo_responsabilidade_sucata_detail::trimmedOf(data.pixCpfCnpj);
 }
 
 QCoro::Task<CouponData> applyTermoPrefsToCoupon(CouponData data) {

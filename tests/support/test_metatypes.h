@@ -7,6 +7,7 @@
 #include "core/theme/theme_settings.h"
 #include "utils/coupon_layout_settings.h"
 
+#include <QDateTime>
 #include <QMetaType>
 #include <QString>
 
@@ -15,6 +16,9 @@
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<qint64>)
 Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(std::optional<bool>)
+Q_DECLARE_METATYPE(std::optional<int>)
+Q_DECLARE_METATYPE(std::optional<QDateTime>)
 Q_DECLARE_METATYPE(vk::ThemeBrightness)
 Q_DECLARE_METATYPE(vk::AppThemePreset)
 Q_DECLARE_METATYPE(vk::ResolvedTheme)

@@ -1,4 +1,5 @@
 #include "receipt_test_env.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "utils/coupon_pdf.h"
 
@@ -9,11 +10,9 @@
 using namespace vk;
 using namespace vk::coupon_pdf;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(std::optional<double>)
 Q_DECLARE_METATYPE(vk::CouponLine)
 
-namespace {
+namespace test_coupon_display_rules_detail {
 
 CouponLine line(const QString& description, const QString& quantity, const QString& total = QString(),
                 const QString& unitPrice = QString()) {
@@ -42,7 +41,7 @@ CouponData paid() {
     return d;
 }
 
-}  // namespace
+}  // namespace test_coupon_display_rules_detail
 
 class CouponDisplayRulesTest : public QObject {
     Q_OBJECT
@@ -106,12 +105,19 @@ class CouponDisplayRulesTest : public QObject {
     }
 
     void groupingMergesRepeatedWeighings() {
-        const CouponLine separator = line(QStringLiteral("------------"), QString());
-        const CouponData d =
-            withLines({line(QStringLiteral("Cobre"), QStringLiteral("12,5 kg"), "R$ 30,00", "R$ 2,40"),
-                       separator, line(QStringLiteral("Ferro"), QStringLiteral("100 kg"), "R$ 50,00"),
-                       separator, line(QStringLiteral("cobre "), QStringLiteral("10 kg"), "R$ 25,00")});
-        const QList<CouponLine> out = resolveCouponDisplayLines(d, grouped());
+        const CouponLine separator =
+            test_coupon_display_rules_detail::line(QStringLiteral("------------"), QString());
+        const CouponData d = test_coupon_display_rules_detail::withLines(
+            {test_coupon_display_rules_detail::line(QStringLiteral("Cobre"), QStringLiteral("12,5 kg"),
+                                                    "R$ 30,00", "R$ 2,40"),
+             separator,
+             test_coupon_display_rules_detail::line(QStringLiteral("Ferro"), QStringLiteral("100 kg"),
+                                                    "R$ 50,00"),
+             separator,
+             test_coupon_display_rules_detail::line(QStringLiteral("cobre "), QStringLiteral("10 kg"),
+                                                    "R$ 25,00")});
+        const QList<CouponLine> out =
+            resolveCouponDisplayLines(d, test_coupon_display_rules_detail::grouped());
         QCOMPARE(out.size(), 4);
         QCOMPARE(out[0].description, QStringLiteral("Cobre"));
         QCOMPARE(out[0].quantityLabel, QStringLiteral("22,5 KG"));
@@ -134,27 +140,32 @@ class CouponDisplayRulesTest : public QObject {
         QTest::addColumn<QString>("unitPrice");
         QTest::addColumn<QString>("breakdown");
         QTest::newRow("grams and kilograms")
-            << QList<CouponLine>{line("Latão", "500 g", "R$ 5,00"), line("Latão", "1,5 kg", "R$ 15,00")}
+            << QList<CouponLine>{test_coupon_display_rules_detail::line("Latão", "500 g", "R$ 5,00"),
+                                 test_coupon_display_rules_detail::line("Latão", "1,5 kg", "R$ 15,00")}
             << "2 KG"
             << "R$ 10,00"
             << "(500+1,5)";
-        QTest::newRow("three decimals") << QList<CouponLine>{line("Bronze", "1,000 kg", "R$ 0,00", "R$ 7,00"),
-                                                             line("bronze", "0,234 kg", "R$ 0,00", "R$ 9,00")}
+        QTest::newRow("three decimals") << QList<CouponLine>{test_coupon_display_rules_detail::line(
+                                                                 "Bronze", "1,000 kg", "R$ 0,00", "R$ 7,00"),
+                                                             test_coupon_display_rules_detail::line(
+                                                                 "bronze", "0,234 kg", "R$ 0,00", "R$ 9,00")}
                                         << "1,234 KG"
                                         << "R$ 7,00"
                                         << "(1,000+0,234)";
-        QTest::newRow("thousands") << QList<CouponLine>{line("Ferro", "1.000,5 KG", "R$ 1.000,50"),
-                                                        line("Ferro", "999,5 KG", "R$ 999,50")}
-                                   << "2.000 KG"
-                                   << "R$ 1,00"
-                                   << "(1.000,5+999,5)";
+        QTest::newRow("thousands")
+            << QList<CouponLine>{test_coupon_display_rules_detail::line("Ferro", "1.000,5 KG", "R$ 1.000,50"),
+                                 test_coupon_display_rules_detail::line("Ferro", "999,5 KG", "R$ 999,50")}
+            << "2.000 KG"
+            << "R$ 1,00"
+            << "(1.000,5+999,5)";
     }
     void groupingEdges() {
         QFETCH(QList<CouponLine>, lines);
         QFETCH(QString, quantity);
         QFETCH(QString, unitPrice);
         QFETCH(QString, breakdown);
-        const QList<CouponLine> out = resolveCouponDisplayLines(withLines(lines), grouped());
+        const QList<CouponLine> out = resolveCouponDisplayLines(
+            test_coupon_display_rules_detail::withLines(lines), test_coupon_display_rules_detail::grouped());
         QCOMPARE(out.size(), 1);
         QCOMPARE(out[0].quantityLabel, quantity);
         QCOMPARE(out[0].unitPriceLabel, unitPrice);
@@ -162,21 +173,29 @@ class CouponDisplayRulesTest : public QObject {
     }
 
     void groupingLeavesUnitsAndSinglesAlone() {
-        const CouponData singles =
-            withLines({line("Cobre", "1 kg"), line("Ferro", "2 kg"), line("Bateria", "3 un"),
-                       line("Bateria", "2 un"), line("", "1 kg"), line("", "2 kg")});
-        QCOMPARE(resolveCouponDisplayLines(singles, grouped()), singles.lines);
+        const CouponData singles = test_coupon_display_rules_detail::withLines(
+            {test_coupon_display_rules_detail::line("Cobre", "1 kg"),
+             test_coupon_display_rules_detail::line("Ferro", "2 kg"),
+             test_coupon_display_rules_detail::line("Bateria", "3 un"),
+             test_coupon_display_rules_detail::line("Bateria", "2 un"),
+             test_coupon_display_rules_detail::line("", "1 kg"),
+             test_coupon_display_rules_detail::line("", "2 kg")});
+        QCOMPARE(resolveCouponDisplayLines(singles, test_coupon_display_rules_detail::grouped()),
+                 singles.lines);
     }
 
     void detailLinesAndTotalWeight() {
-        CouponLine l = line("Cobre", "10 kg");
+        CouponLine l = test_coupon_display_rules_detail::line("Cobre", "10 kg");
         l.detail = QStringLiteral("  Tara: -1 KG \n\n  bruto 11 KG ");
         l.detailLines = {QStringLiteral(" (5+5) "), QStringLiteral("  ")};
         QCOMPARE(couponLineDetailLines(l), (QStringList{"Tara: -1 KG", "bruto 11 KG", "(5+5)"}));
-        QVERIFY(couponLineDetailLines(line("x", "1")).isEmpty());
+        QVERIFY(couponLineDetailLines(test_coupon_display_rules_detail::line("x", "1")).isEmpty());
 
-        CouponData d =
-            withLines({line("Cobre", "10 kg"), line("----", ""), line("Latão", "500 g"), line("B", "2 un")});
+        CouponData d = test_coupon_display_rules_detail::withLines(
+            {test_coupon_display_rules_detail::line("Cobre", "10 kg"),
+             test_coupon_display_rules_detail::line("----", ""),
+             test_coupon_display_rules_detail::line("Latão", "500 g"),
+             test_coupon_display_rules_detail::line("B", "2 un")});
         QCOMPARE(couponTotalWeightKg(d, d.lines), 12.5);  // a unit label without a weight word counts as kg
         d.totalWeightKg = 3;
         QCOMPARE(couponTotalWeightKg(d, d.lines), 3.0);
@@ -186,12 +205,12 @@ class CouponDisplayRulesTest : public QObject {
         CouponData d;
         d.paymentStatusLabel = QStringLiteral("PAGO");
         QVERIFY(buildCouponPaidStatusLines(d).isEmpty());
-        QCOMPARE(couponPaidStatusLabel(paid()), QStringLiteral("PAGO"));
+        QCOMPARE(couponPaidStatusLabel(test_coupon_display_rules_detail::paid()), QStringLiteral("PAGO"));
     }
 
     void paidBlockInOrder() {
         m_env->start(R"({"coupon_show_saldo_devedor_apos_abatimento":"true"})");
-        CouponData d = paid();
+        CouponData d = test_coupon_display_rules_detail::paid();
         d.paymentStatusLabel = QStringLiteral(" parcial ");
         d.paymentMethodsLabel = QStringLiteral(" PIX + DINHEIRO ");
         d.pixBeneficiaryName = QStringLiteral(" Maria Souza ");
@@ -230,7 +249,7 @@ class CouponDisplayRulesTest : public QObject {
     }
 
     void bankAccountInsteadOfTheKey() {
-        CouponData d = paid();
+        CouponData d = test_coupon_display_rules_detail::paid();
         d.pixKey = QStringLiteral("0041873");
         d.pixKeyType = QStringLiteral("Conta corrente");
         d.bankName = QStringLiteral(" caixa ");
@@ -265,7 +284,7 @@ class CouponDisplayRulesTest : public QObject {
         QFETCH(std::optional<double>, balance);
         QFETCH(QStringList, tail);
         m_env->start(config);
-        CouponData d = paid();
+        CouponData d = test_coupon_display_rules_detail::paid();
         if (offset > 0) d.debtOffsetAmount = offset;
         d.remainingDebtBalance = balance;
         const QStringList lines = buildCouponPaidStatusLines(d);

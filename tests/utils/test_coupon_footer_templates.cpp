@@ -8,7 +8,7 @@ using namespace vk;
 
 Q_DECLARE_METATYPE(vk::CouponFooterTemplateKind)
 
-namespace {
+namespace test_coupon_footer_templates_detail {
 const QString kStars = QStringLiteral("\u2605\u2605\u2605\u2605\u2605");
 }
 
@@ -17,9 +17,10 @@ class CouponFooterTemplatesTest : public QObject {
   private Q_SLOTS:
     void buildsTheTwoTemplates() {
         QCOMPARE(CouponFooterTemplates::buildGoogleMapsMessage(QStringLiteral(" Sucata Boa Vista ")),
-                 kStars + QStringLiteral("\nAvalie-nos no Google Maps Sucata Boa Vista"));
+                 test_coupon_footer_templates_detail::kStars +
+                     QStringLiteral("\nAvalie-nos no Google Maps Sucata Boa Vista"));
         QCOMPARE(CouponFooterTemplates::buildGoogleMapsMessage(QStringLiteral("   ")),
-                 kStars + QStringLiteral("\nAvalie-nos no Google Maps"));
+                 test_coupon_footer_templates_detail::kStars + QStringLiteral("\nAvalie-nos no Google Maps"));
         QCOMPARE(CouponFooterTemplates::normalizeInstagramHandle(QStringLiteral("  @@ sucata.bv ")),
                  QStringLiteral(" sucata.bv"));
         QCOMPARE(CouponFooterTemplates::buildInstagramMessage(QStringLiteral("  @@sucata.bv ")),
@@ -47,8 +48,11 @@ class CouponFooterTemplatesTest : public QObject {
     }
 
     void linesForThermalPrint() {
-        QCOMPARE(CouponFooterTemplates::textForEscPosPrint(kStars + "\n\n  * * \n\u2606\u2605\n"), QString());
-        QCOMPARE(CouponFooterTemplates::textForEscPosPrint("  Obrigado \n\n" + kStars + "\n\u2605 Nota 5 \n"),
+        QCOMPARE(CouponFooterTemplates::textForEscPosPrint(test_coupon_footer_templates_detail::kStars +
+                                                           "\n\n  * * \n\u2606\u2605\n"),
+                 QString());
+        QCOMPARE(CouponFooterTemplates::textForEscPosPrint(
+                     "  Obrigado \n\n" + test_coupon_footer_templates_detail::kStars + "\n\u2605 Nota 5 \n"),
                  QStringLiteral("Obrigado\n\u2605 Nota 5"));
     }
 

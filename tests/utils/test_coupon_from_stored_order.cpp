@@ -20,7 +20,7 @@ using namespace vk;
 using vk::test::await;
 using vk::test::DataSourceFixture;
 
-namespace {
+namespace test_coupon_from_stored_order_detail {
 
 const QByteArray kOrder = R"({"numero_pedido":"501","nome_cliente":null,"fornecedor":"Ferro Velho Silva",
 "total":0,"data_hora":"2026-02-10 09:30:00","tipo":"compra","responsavelTrouxeNome":"João Motorista",
@@ -56,28 +56,31 @@ void restartStores() {
     SalesMobileSpecialPreferences::resetForTests();
 }
 
-}  // namespace
+}  // namespace test_coupon_from_stored_order_detail
 
 class CouponFromStoredOrderTest : public QObject {
     Q_OBJECT
 
   private Q_SLOTS:
     void cleanup() {
-        restartStores();
+        test_coupon_from_stored_order_detail::restartStores();
         CompanyPreferences::setBaseUrlForTests(QString());
     }
 
     // A purchase order read back from the server becomes the receipt every renderer prints.
     void storedPurchaseBecomesItsReceipt() {
         DataSourceFixture fx;
-        test::writeFile(fx.home.file(QStringLiteral(".varkendal/config.json")), kConfig);
-        restartStores();
+        test::writeFile(fx.home.file(QStringLiteral(".varkendal/config.json")),
+                        test_coupon_from_stored_order_detail::kConfig);
+        test_coupon_from_stored_order_detail::restartStores();
         fx.signIn();
         CompanyPreferences::setBaseUrlForTests(fx.server.baseUrl());
-        fx.server.onJson("GET", "/api/orders/501", 200, kOrder);
-        fx.server.onJson("GET", "/api/orders/501/details", 200, kDetails);
-        fx.server.onJson("GET", "/api/orders/501/payment", 200, kPayment);
-        fx.server.onJson("GET", "/company/profile", 200, kProfile);
+        fx.server.onJson("GET", "/api/orders/501", 200, test_coupon_from_stored_order_detail::kOrder);
+        fx.server.onJson("GET", "/api/orders/501/details", 200,
+                         test_coupon_from_stored_order_detail::kDetails);
+        fx.server.onJson("GET", "/api/orders/501/payment", 200,
+                         test_coupon_from_stored_order_detail::kPayment);
+        fx.server.onJson("GET", "/company/profile", 200, test_coupon_from_stored_order_detail::kProfile);
 
         // What the receipt service loads before it builds.
         await(CompanyPreferences::getProfile());

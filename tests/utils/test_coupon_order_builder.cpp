@@ -1,6 +1,7 @@
 #include "core/product_identity.h"
 #include "receipt_test_env.h"
 #include "support/fake_clock.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "utils/coupon_shared.h"
 #include "utils/termo_responsabilidade_sucata.h"
@@ -16,10 +17,7 @@ using vk::test::await;
 using vk::test::recordMap;
 using vk::test::recordMaps;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(std::optional<double>)
-
-namespace {
+namespace test_coupon_order_builder_detail {
 
 const QByteArray kNoSettings = "{}";
 
@@ -29,7 +27,7 @@ CouponData receiptOf(const QByteArray& header, const QByteArray& items = "[]", c
 
 const QString kDocumentFooter = QStringLiteral("Documento gerado eletronicamente.");
 
-}  // namespace
+}  // namespace test_coupon_order_builder_detail
 
 class CouponOrderBuilderTest : public QObject {
     Q_OBJECT
@@ -41,7 +39,7 @@ class CouponOrderBuilderTest : public QObject {
     void init() {
         m_clock = std::make_unique<test::FakeClock>(QDateTime(QDate(2026, 2, 10), QTime(9, 15)));
         m_env = std::make_unique<test::ReceiptTestEnv>();
-        m_env->start(kNoSettings);
+        m_env->start(test_coupon_order_builder_detail::kNoSettings);
     }
     void cleanup() {
         m_env.reset();
@@ -83,7 +81,7 @@ class CouponOrderBuilderTest : public QObject {
         QTest::addColumn<QString>("footer");
         const QString signature = product::couponSignature();
         QTest::newRow("no type") << QByteArray("{}") << "pedido"
-                                 << "Cliente" << kDocumentFooter;
+                                 << "Cliente" << test_coupon_order_builder_detail::kDocumentFooter;
         QTest::newRow("purchase") << QByteArray(R"({"type":"compras "})") << "compra"
                                   << "Fornecedor" << signature;
         QTest::newRow("sale") << QByteArray(R"({"type":"sale"})") << "venda"
@@ -92,19 +90,19 @@ class CouponOrderBuilderTest : public QObject {
                                  << "Sócio"
                                  << "Operação registrada eletronicamente.";
         QTest::newRow("unknown") << QByteArray(R"({"type":" Troca "})") << "Troca"
-                                 << "Cliente" << kDocumentFooter;
+                                 << "Cliente" << test_coupon_order_builder_detail::kDocumentFooter;
         QTest::newRow("given label") << QByteArray(R"({"type":"compra","counterpartyLabel":" Vendedor "})")
                                      << "compra"
                                      << "Vendedor" << signature;
         QTest::newRow("type as number") << QByteArray(R"({"type":12})") << "12"
-                                        << "Cliente" << kDocumentFooter;
+                                        << "Cliente" << test_coupon_order_builder_detail::kDocumentFooter;
     }
     void operationDecidesCounterpartyAndFooter() {
         QFETCH(QByteArray, header);
         QFETCH(QString, label);
         QFETCH(QString, counterparty);
         QFETCH(QString, footer);
-        const CouponData d = receiptOf(header);
+        const CouponData d = test_coupon_order_builder_detail::receiptOf(header);
         QCOMPARE(d.transactionLabel, label);
         QCOMPARE(d.counterpartyLabel, std::optional<QString>(counterparty));
         QCOMPARE(d.footerMessage, std::optional<QString>(footer));
@@ -134,7 +132,7 @@ class CouponOrderBuilderTest : public QObject {
         QFETCH(QByteArray, items);
         QFETCH(QStringList, descriptions);
         QFETCH(int, itemCount);
-        const CouponData d = receiptOf(header, items);
+        const CouponData d = test_coupon_order_builder_detail::receiptOf(header, items);
         QStringList got;
         for (const CouponLine& l : d.lines) got << l.description;
         QCOMPARE(got, descriptions);
@@ -165,7 +163,7 @@ class CouponOrderBuilderTest : public QObject {
         QFETCH(QByteArray, header);
         QFETCH(QByteArray, items);
         QFETCH(double, total);
-        QCOMPARE(receiptOf(header, items).total, total);
+        QCOMPARE(test_coupon_order_builder_detail::receiptOf(header, items).total, total);
     }
 
     void quantityLabelsFollowTheDeskDecimals_data() {
@@ -203,7 +201,7 @@ class CouponOrderBuilderTest : public QObject {
         QFETCH(QString, quantityLabel);
         QFETCH(QString, totalLabel);
         m_env->start("{\"sales_quantity_decimal_places\": \"" + QByteArray::number(decimals) + "\"}");
-        const CouponData d = receiptOf("{}", "[" + item + "]");
+        const CouponData d = test_coupon_order_builder_detail::receiptOf("{}", "[" + item + "]");
         QCOMPARE(d.lines.value(0).quantityLabel, quantityLabel);
         QCOMPARE(d.lines.value(0).totalLabel, totalLabel);
     }
@@ -228,17 +226,18 @@ class CouponOrderBuilderTest : public QObject {
         QFETCH(QString, type);
         QFETCH(std::optional<QString>, detail);
         m_env->start(config);
-        const CouponData d =
-            receiptOf("{\"type\":\"" + type.toUtf8() + "\"}",
-                      R"([{"material":"Cobre","quantity":10,"unit":"un","desconto_peso":"2,5",
+        const CouponData d = test_coupon_order_builder_detail::receiptOf(
+            "{\"type\":\"" + type.toUtf8() + "\"}",
+            R"([{"material":"Cobre","quantity":10,"unit":"un","desconto_peso":"2,5",
                                         "pesoBruto":12.5,"tipo_desconto":"T","detail":" Lote 4 "}])");
         QCOMPARE(d.lines.value(0).detail, detail);
     }
 
     void impurityWithoutGrossAndNoKind() {
         m_env->start(R"({"coupon_show_tara_impureza_purchase":"true"})");
-        const CouponData d = receiptOf(R"({"type":"compra"})",
-                                       R"([{"quantity":1,"descontoPeso":0.3,"tipoDesconto":"impurezas"},
+        const CouponData d = test_coupon_order_builder_detail::receiptOf(
+            R"({"type":"compra"})",
+            R"([{"quantity":1,"descontoPeso":0.3,"tipoDesconto":"impurezas"},
                                                              {"quantity":1,"descontoPeso":0.3,"tipoDesconto":"X"}])");
         QCOMPARE(d.lines.value(0).detail, std::optional<QString>(QStringLiteral("Impureza: -0,30 KG")));
         QCOMPARE(d.lines.value(1).detail, std::optional<QString>());
@@ -278,7 +277,7 @@ class CouponOrderBuilderTest : public QObject {
         QFETCH(std::optional<QString>, kind);
         QFETCH(std::optional<QString>, key);
         QFETCH(std::optional<QString>, beneficiary);
-        const CouponData d = receiptOf(header);
+        const CouponData d = test_coupon_order_builder_detail::receiptOf(header);
         QCOMPARE(d.pixKeyType, kind);
         QCOMPARE(d.pixKey, key);
         QCOMPARE(d.pixBeneficiaryName, beneficiary);
@@ -302,7 +301,7 @@ class CouponOrderBuilderTest : public QObject {
         QFETCH(QByteArray, header);
         QFETCH(bool, amount);
         QFETCH(bool, txid);
-        const CouponData d = receiptOf(header);
+        const CouponData d = test_coupon_order_builder_detail::receiptOf(header);
         QCOMPARE(d.pixIncludeAmountInQr, amount);
         QCOMPARE(d.pixIncludeOrderTxidInQr, txid);
     }
@@ -329,7 +328,7 @@ class CouponOrderBuilderTest : public QObject {
         QFETCH(QByteArray, header);
         QFETCH(bool, paid);
         QFETCH(std::optional<QString>, label);
-        const CouponData d = receiptOf(header);
+        const CouponData d = test_coupon_order_builder_detail::receiptOf(header);
         QCOMPARE(d.alreadyPaid, paid);
         QCOMPARE(d.paymentStatusLabel, label);
     }
@@ -352,7 +351,7 @@ class CouponOrderBuilderTest : public QObject {
     void paymentMethodsCombined() {
         QFETCH(QByteArray, header);
         QFETCH(std::optional<QString>, label);
-        QCOMPARE(receiptOf(header).paymentMethodsLabel, label);
+        QCOMPARE(test_coupon_order_builder_detail::receiptOf(header).paymentMethodsLabel, label);
     }
 
     void amountsAndThresholds_data() {
@@ -381,7 +380,7 @@ class CouponOrderBuilderTest : public QObject {
         QFETCH(std::optional<double>, discount);
         QFETCH(std::optional<double>, offset);
         QFETCH(std::optional<double>, original);
-        const CouponData d = receiptOf(header);
+        const CouponData d = test_coupon_order_builder_detail::receiptOf(header);
         QCOMPARE(d.amountPaid, paid);
         QCOMPARE(d.commercialDiscount, discount);
         QCOMPARE(d.debtOffsetAmount, offset);
@@ -403,11 +402,12 @@ class CouponOrderBuilderTest : public QObject {
     void remainingBalancePresentOrAbsent() {
         QFETCH(QByteArray, header);
         QFETCH(std::optional<double>, balance);
-        QCOMPARE(receiptOf(header).remainingDebtBalance, balance);
+        QCOMPARE(test_coupon_order_builder_detail::receiptOf(header).remainingDebtBalance, balance);
     }
 
     void debtOffsetDetails() {
-        const CouponData d = receiptOf(R"({"abatimentoDetalhe":[{"valor":0},{"value":0.005},{"amount":"30"},
+        const CouponData d = test_coupon_order_builder_detail::receiptOf(
+            R"({"abatimentoDetalhe":[{"valor":0},{"value":0.005},{"amount":"30"},
             "texto", [1,2], {"valorAbatido":12.5,"rotulo":" Adiantamento de março ","tipo":"ADIANTAMENTO"},
             {"valor":5,"label":""}]})");
         QCOMPARE(d.debtOffsetDetails.size(), 3);
@@ -416,9 +416,11 @@ class CouponOrderBuilderTest : public QObject {
                                                                QStringLiteral("ADIANTAMENTO")}));
         QCOMPARE(d.debtOffsetDetails[2].label, QStringLiteral("Divida"));
 
-        QVERIFY(receiptOf(R"({"debtOffsetDetails":{"valor":30}})").debtOffsetDetails.isEmpty());
-        QVERIFY(
-            receiptOf(R"({"abatimento_detalhe":null,"debtOffsetDetails":"[]"})").debtOffsetDetails.isEmpty());
+        QVERIFY(test_coupon_order_builder_detail::receiptOf(R"({"debtOffsetDetails":{"valor":30}})")
+                    .debtOffsetDetails.isEmpty());
+        QVERIFY(test_coupon_order_builder_detail::receiptOf(
+                    R"({"abatimento_detalhe":null,"debtOffsetDetails":"[]"})")
+                    .debtOffsetDetails.isEmpty());
     }
 
     void operatorNameSteps_data() {
@@ -438,11 +440,12 @@ class CouponOrderBuilderTest : public QObject {
     void operatorNameSteps() {
         QFETCH(QByteArray, header);
         QFETCH(std::optional<QString>, name);
-        QCOMPARE(receiptOf(header).operatorName, name);
+        QCOMPARE(test_coupon_order_builder_detail::receiptOf(header).operatorName, name);
     }
 
     void orderNumberTimestampAndCounterparty() {
-        CouponData d = receiptOf(R"({"orderNumber":" 123 ","data_hora":"2026-03-05 14:30:00","clientName":" ",
+        CouponData d = test_coupon_order_builder_detail::receiptOf(
+            R"({"orderNumber":" 123 ","data_hora":"2026-03-05 14:30:00","clientName":" ",
                                  "fornecedor":"Ferro Velho Silva","telefone":"43999990000","auth_code":" AB12 "})");
         QCOMPARE(d.orderNumber, QStringLiteral("123"));
         QCOMPARE(d.timestamp, QDateTime(QDate(2026, 3, 5), QTime(14, 30)));
@@ -451,7 +454,8 @@ class CouponOrderBuilderTest : public QObject {
         QCOMPARE(d.pixContact, std::optional<QString>(QStringLiteral("43999990000")));
         QCOMPARE(d.authenticationCode, std::optional<QString>(QStringLiteral("AB12")));
 
-        d = receiptOf(R"({"timestamp":"ontem"})", "[]", QStringLiteral("88"));
+        d = test_coupon_order_builder_detail::receiptOf(R"({"timestamp":"ontem"})", "[]",
+                                                        QStringLiteral("88"));
         QCOMPARE(d.orderNumber, QStringLiteral("88"));
         QCOMPARE(d.timestamp, m_clock->now());  // unreadable: the current time
         QCOMPARE(d.companyName, QStringLiteral("Varkendal Desktop"));
@@ -462,9 +466,10 @@ class CouponOrderBuilderTest : public QObject {
 
     void restrictedFlagsFollowTheSettings() {
         m_env->start(R"({"coupon_restricted_print_essentials":"true","coupon_print_auth_qr_only":"true"})");
-        CouponData d = receiptOf(R"({"modoRestrito":"sim"})");
+        CouponData d = test_coupon_order_builder_detail::receiptOf(R"({"modoRestrito":"sim"})");
         QVERIFY(d.restrictedPurchase && d.restrictedPrintEssentials && d.printAuthQrOnly);
-        d = receiptOf(R"({"modo_restrito":false,"restrictedPurchase":true})");
+        d = test_coupon_order_builder_detail::receiptOf(
+            R"({"modo_restrito":false,"restrictedPurchase":true})");
         QVERIFY(!d.restrictedPurchase && !d.restrictedPrintEssentials && d.printAuthQrOnly);
     }
 
@@ -490,11 +495,13 @@ class CouponOrderBuilderTest : public QObject {
 
     void headerFooterGetsTheCustomMessage() {
         m_env->start(R"({"coupon_custom_footer_message":"Volte sempre"})");
-        QCOMPARE(receiptOf(R"({"footerMessage":"Lucro dividido 50/50"})").footerMessage,
+        QCOMPARE(test_coupon_order_builder_detail::receiptOf(R"({"footerMessage":"Lucro dividido 50/50"})")
+                     .footerMessage,
                  std::optional<QString>(QStringLiteral("Lucro dividido 50/50\n\nVolte sempre")));
-        QCOMPARE(receiptOf(R"({"footerMessage":"Nota\n\nVolte sempre"})").footerMessage,
+        QCOMPARE(test_coupon_order_builder_detail::receiptOf(R"({"footerMessage":"Nota\n\nVolte sempre"})")
+                     .footerMessage,
                  std::optional<QString>(QStringLiteral("Nota\n\nVolte sempre")));
-        QCOMPARE(receiptOf(R"({"type":"venda"})").footerMessage,
+        QCOMPARE(test_coupon_order_builder_detail::receiptOf(R"({"type":"venda"})").footerMessage,
                  std::optional<QString>(product::couponSignature() + QStringLiteral("\n\nVolte sempre")));
     }
 
@@ -519,7 +526,8 @@ class CouponOrderBuilderTest : public QObject {
         CouponData other;
         other.transactionLabel = QStringLiteral("tabela de preços");
         QCOMPARE(refreshCouponFooterMessage(other).footerMessage,
-                 std::optional<QString>(kDocumentFooter + QStringLiteral("\n\nVolte sempre")));
+                 std::optional<QString>(test_coupon_order_builder_detail::kDocumentFooter +
+                                        QStringLiteral("\n\nVolte sempre")));
     }
 
     void termFromTheSettings_data() {

@@ -12,21 +12,22 @@
 
 namespace vk {
 
-namespace {
+namespace date_picker_detail {
 
 DatePickerAnswer& answerForTests() {
     static DatePickerAnswer answer;
     return answer;
 }
 
-}  // namespace
+}  // namespace date_picker_detail
 
 void setDatePickerAnswerForTests(DatePickerAnswer answer) {
-    answerForTests() = std::move(answer);
+    date_picker_detail::answerForTests() = std::move(answer);
 }
 
 QCoro::Task<std::optional<QDate>> pickDate(QWidget* context, QDate initial, QDate first, QDate last) {
-    if (const DatePickerAnswer& answer = answerForTests()) co_return answer(initial, first, last);
+    if (const DatePickerAnswer& answer = date_picker_detail::answerForTests())
+        co_return answer(initial, first, last);
     QPointer<QDialog> dialog = new QDialog(context ? context->window() : nullptr);
     dialog->setObjectName(QStringLiteral("datePickerDialog"));
     dialog->setWindowTitle(QStringLiteral("Selecionar data"));

@@ -7,7 +7,7 @@
 
 namespace vk::balanca_detail {
 
-namespace {
+namespace balanca_com_sessao_detail {
 
 struct Fila {
     bool ocupada = false;
@@ -19,10 +19,10 @@ Fila& fila() {
     return f;
 }
 
-}  // namespace
+}  // namespace balanca_com_sessao_detail
 
 bool VezSessao::Entrada::await_ready() {
-    Fila& f = fila();
+    balanca_com_sessao_detail::Fila& f = balanca_com_sessao_detail::fila();
     if (f.ocupada) return false;
     f.ocupada = true;
     return true;
@@ -30,11 +30,11 @@ bool VezSessao::Entrada::await_ready() {
 
 void VezSessao::Entrada::await_suspend(std::coroutine_handle<> h) {
     espera = std::make_shared<Espera>(Espera{h, true});
-    fila().esperas.push_back(espera);
+    balanca_com_sessao_detail::fila().esperas.push_back(espera);
 }
 
 void VezSessao::sair() {
-    Fila& f = fila();
+    balanca_com_sessao_detail::Fila& f = balanca_com_sessao_detail::fila();
     while (!f.esperas.empty() && !f.esperas.front()->ativa) f.esperas.pop_front();
     if (f.esperas.empty()) {
         f.ocupada = false;
@@ -56,7 +56,7 @@ void VezSessao::sair() {
 }
 
 int VezSessao::pendentes() {
-    const Fila& f = fila();
+    const balanca_com_sessao_detail::Fila& f = balanca_com_sessao_detail::fila();
     int n = f.ocupada ? 1 : 0;
     for (const auto& e : f.esperas)
         if (e->ativa) ++n;

@@ -11,7 +11,7 @@
 
 namespace vk {
 
-namespace {
+namespace balanca_live_reader_io_detail {
 
 // A socket or port taken out of use inside one of its own handlers is freed from the event
 // loop, once that handler has returned.
@@ -20,7 +20,7 @@ void liberarDepois(std::unique_ptr<T> objeto) {
     if (objeto) objeto.release()->deleteLater();
 }
 
-}  // namespace
+}  // namespace balanca_live_reader_io_detail
 
 BalancaLiveReader::BalancaLiveReader(OnPeso onPeso, OnStatus onStatus, QObject* parent)
     : QObject(parent), m_onPeso(std::move(onPeso)), m_onStatus(std::move(onStatus)) {}
@@ -207,7 +207,7 @@ void BalancaLiveReader::_limparConexoes() {
             m_socket->abort();
         } catch (...) {
         }
-        liberarDepois(std::move(m_socket));
+        balanca_live_reader_io_detail::liberarDepois(std::move(m_socket));
     }
     if (m_porta) {
         m_porta->disconnect(this);
@@ -215,7 +215,7 @@ void BalancaLiveReader::_limparConexoes() {
             m_porta->close();
         } catch (...) {
         }
-        liberarDepois(std::move(m_porta));
+        balanca_live_reader_io_detail::liberarDepois(std::move(m_porta));
     }
     m_buffer.clear();
 }

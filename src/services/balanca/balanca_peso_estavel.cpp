@@ -7,13 +7,13 @@
 
 namespace vk {
 
-namespace {
+namespace balanca_peso_estavel_detail {
 
 qint64 idadeMs(const QDateTime& desde, const QDateTime& agora) {
     return desde.msecsTo(agora);
 }
 
-}  // namespace
+}  // namespace balanca_peso_estavel_detail
 
 void BalancaPesoEstavelTracker::_reset() {
     m_ultimoPesoKg.reset();
@@ -23,9 +23,10 @@ void BalancaPesoEstavelTracker::_reset() {
 
 void BalancaPesoEstavelTracker::_podarBuffer(const QDateTime& agora) {
     // A reading exactly at the age limit stays.
-    const auto velhas = std::find_if(
-        m_leituras.cbegin(), m_leituras.cend(),
-        [&](const LeituraBalancaRegistro& l) { return idadeMs(l.instante, agora) <= kIdadeMaximaMs; });
+    const auto velhas =
+        std::find_if(m_leituras.cbegin(), m_leituras.cend(), [&](const LeituraBalancaRegistro& l) {
+            return balanca_peso_estavel_detail::idadeMs(l.instante, agora) <= kIdadeMaximaMs;
+        });
     m_leituras.erase(m_leituras.cbegin(), velhas);
 }
 
@@ -68,7 +69,8 @@ void BalancaPesoEstavelTracker::reiniciarCapturaMaterial() {
 }
 
 bool BalancaPesoEstavelTracker::_vetoAtivo(const QDateTime& agora) const {
-    return m_instabilidadeEm && idadeMs(*m_instabilidadeEm, agora) < kVetoInstavelMs;
+    return m_instabilidadeEm &&
+           balanca_peso_estavel_detail::idadeMs(*m_instabilidadeEm, agora) < kVetoInstavelMs;
 }
 
 bool BalancaPesoEstavelTracker::protocoloInstavelRecente() const {
@@ -77,13 +79,14 @@ bool BalancaPesoEstavelTracker::protocoloInstavelRecente() const {
 
 bool BalancaPesoEstavelTracker::_estavelPorProtocoloSt(const QDateTime& agora) const {
     return m_pesoReferenciaSt && *m_pesoReferenciaSt > 0.0 && m_stDesde &&
-           idadeMs(*m_stDesde, agora) >= kSustentacaoStMs;
+           balanca_peso_estavel_detail::idadeMs(*m_stDesde, agora) >= kSustentacaoStMs;
 }
 
 QList<LeituraBalancaRegistro> BalancaPesoEstavelTracker::_leiturasNaJanela(const QDateTime& agora) const {
     QList<LeituraBalancaRegistro> janela;
     for (const LeituraBalancaRegistro& l : m_leituras)
-        if (l.pesoKg > 0.0 && idadeMs(l.instante, agora) <= kJanelaMs) janela.append(l);
+        if (l.pesoKg > 0.0 && balanca_peso_estavel_detail::idadeMs(l.instante, agora) <= kJanelaMs)
+            janela.append(l);
     return janela;
 }
 
@@ -92,7 +95,9 @@ bool BalancaPesoEstavelTracker::_janelaEstatisticaOk(const QDateTime& agora) con
     const QList<LeituraBalancaRegistro> janela = _leiturasNaJanela(agora);
     if (janela.size() < kMinimoLeiturasJanela) return false;
     // The history must reach back over the whole window, or a fresh start would pass.
-    if (m_leituras.isEmpty() || idadeMs(m_leituras.first().instante, agora) < kJanelaMs) return false;
+    if (m_leituras.isEmpty() ||
+        balanca_peso_estavel_detail::idadeMs(m_leituras.first().instante, agora) < kJanelaMs)
+        return false;
     double menor = janela.first().pesoKg;
     double maior = menor;
     for (const LeituraBalancaRegistro& l : janela) {

@@ -24,7 +24,7 @@ std::optional<int> BalancaSerialService::numeroCom(const QString& nome) {
     return n;
 }
 
-namespace {
+namespace balanca_serial_service_io_detail {
 
 bool keepsName(const QString& name) {
     if (name.toUpper().startsWith(QLatin1String("COM"))) return true;
@@ -36,14 +36,14 @@ bool keepsName(const QString& name) {
     return false;
 }
 
-}  // namespace
+}  // namespace balanca_serial_service_io_detail
 
 QStringList BalancaSerialService::ordenarEFiltrar(QStringList nomes) {
     // Filtered before sorting: the rule mixes numeric and text order, and names that are
     // dropped anyway (LPT1) could otherwise make it circular.
     QStringList kept;
     for (const QString& name : nomes)
-        if (keepsName(name)) kept << name;
+        if (balanca_serial_service_io_detail::keepsName(name)) kept << name;
     std::stable_sort(kept.begin(), kept.end(), [](const QString& a, const QString& b) {
         const std::optional<int> na = numeroCom(a);
         const std::optional<int> nb = numeroCom(b);

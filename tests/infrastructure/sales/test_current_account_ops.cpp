@@ -14,8 +14,6 @@ using namespace vk;
 using vk::test::DataSourceFixture;
 using vk::test::RecordedRequest;
 
-Q_DECLARE_METATYPE(std::optional<int>)
-
 namespace test_current_account_detail {
 
 using Query = QList<QPair<QString, QString>>;

@@ -21,7 +21,7 @@ using vk::test::await;
 using vk::test::FakeClock;
 using vk::test::PtyPair;
 
-namespace {
+namespace test_balanca_ativa_resolver_detail {
 
 // A listed port that another program holds: it never opens.
 class HeldPort : public SerialPort {
@@ -90,7 +90,7 @@ std::unique_ptr<Outcome> run(Sessao s) {
     return o;
 }
 
-}  // namespace
+}  // namespace test_balanca_ativa_resolver_detail
 
 class BalancaAtivaResolverTest : public QObject {
     Q_OBJECT
@@ -109,7 +109,7 @@ class BalancaAtivaResolverTest : public QObject {
 
     void storedActiveScaleIsUsed() {
         FakeClock clock;
-        ScriptedPorts ports;
+        test_balanca_ativa_resolver_detail::ScriptedPorts ports;
         BalancaConfig stored;
         stored.id = QStringLiteral("x");
         stored.nome = QStringLiteral("Rede");
@@ -140,7 +140,7 @@ class BalancaAtivaResolverTest : public QObject {
         QFETCH(QString, port);
         QFETCH(int, baud);
         FakeClock clock;
-        ScriptedPorts ports;
+        test_balanca_ativa_resolver_detail::ScriptedPorts ports;
         ports.names = listed;
         if (!lastCom.isEmpty()) {
             BalancaConfig last;
@@ -170,7 +170,7 @@ class BalancaAtivaResolverTest : public QObject {
     void detectionPrefersAScaleLikeLine() {
         FakeClock clock;
         PtyPair numeric, labelled;
-        ScriptedPorts ports;
+        test_balanca_ativa_resolver_detail::ScriptedPorts ports;
         ports.names = QStringList{numeric.slavePath(), labelled.slavePath()};
         std::optional<BalancaConfig> found;
         auto body = [](std::optional<BalancaConfig>* out) -> QCoro::Task<void> {
@@ -187,9 +187,12 @@ class BalancaAtivaResolverTest : public QObject {
     void sessionsRunOneAfterAnother() {
         FakeClock clock;
         QStringList log;
-        auto first = run(Sessao{&log, QStringLiteral("a"), true, 100});
-        auto second = run(Sessao{&log, QStringLiteral("b"), false, 50});
-        auto third = run(Sessao{&log, QStringLiteral("c"), false, 10});
+        auto first = test_balanca_ativa_resolver_detail::run(
+            test_balanca_ativa_resolver_detail::Sessao{&log, QStringLiteral("a"), true, 100});
+        auto second = test_balanca_ativa_resolver_detail::run(
+            test_balanca_ativa_resolver_detail::Sessao{&log, QStringLiteral("b"), false, 50});
+        auto third = test_balanca_ativa_resolver_detail::run(
+            test_balanca_ativa_resolver_detail::Sessao{&log, QStringLiteral("c"), false, 10});
         QCOMPARE(log, QStringList{"a start"});
         QCOMPARE(balanca_detail::VezSessao::pendentes(), 3);
         clock.advance(100);

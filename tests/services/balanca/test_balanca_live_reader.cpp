@@ -18,7 +18,7 @@ using vk::test::PtyPair;
 using vk::test::TcpPeer;
 using Mode = vk::test::TcpPeer::Mode;
 
-namespace {
+namespace test_balanca_live_reader_detail {
 
 using Status = QPair<bool, QString>;
 using Peso = QPair<double, int>;  // weight, flag (1 stable, 0 unstable, -1 none)
@@ -129,7 +129,7 @@ QString label(quint16 port) {
     return QStringLiteral("127.0.0.1:%1").arg(port);
 }
 
-}  // namespace
+}  // namespace test_balanca_live_reader_detail
 
 class BalancaLiveReaderTest : public QObject {
     Q_OBJECT
@@ -139,19 +139,21 @@ class BalancaLiveReaderTest : public QObject {
         FakeClock clock;
         PtyPair scale;
         QVERIFY(scale.isValid());
-        Reports r;
+        test_balanca_live_reader_detail::Reports r;
         BalancaLiveReader reader(r.onPeso(), r.onStatus());
-        now(reader.iniciar(serialScale(scale.slavePath())));
-        const QList<Status> expected{{false, QStringLiteral("Abrindo %1 @ 9600...").arg(scale.slavePath())},
-                                     {true, QStringLiteral("%1 @ 9600 bps").arg(scale.slavePath())}};
+        test_balanca_live_reader_detail::now(
+            reader.iniciar(test_balanca_live_reader_detail::serialScale(scale.slavePath())));
+        const QList<test_balanca_live_reader_detail::Status> expected{
+            {false, QStringLiteral("Abrindo %1 @ 9600...").arg(scale.slavePath())},
+            {true, QStringLiteral("%1 @ 9600 bps").arg(scale.slavePath())}};
         QCOMPARE(r.status, expected);
         QCOMPARE(scale.slaveBaudRate(), 9600);
         QVERIFY(scale.write("ST,GS,+012.340kg\r\nUS,GS,+012.400kg\r\n+00500\r\n"));
         QTRY_COMPARE(r.pesos.size(), 3);
-        QCOMPARE(r.pesos, (QList<Peso>{{12.34, 1}, {12.4, 0}, {500.0, -1}}));
+        QCOMPARE(r.pesos, (QList<test_balanca_live_reader_detail::Peso>{{12.34, 1}, {12.4, 0}, {500.0, -1}}));
         // An empty command sends nothing to a serial scale.
         QCOMPARE(scale.readAvailable(), QByteArray());
-        now(reader.parar());
+        test_balanca_live_reader_detail::now(reader.parar());
         QCOMPARE(clock.pendingTimers(), 0);
         QCOMPARE(r.status.size(), 2);
     }
@@ -159,13 +161,14 @@ class BalancaLiveReaderTest : public QObject {
     void serialCommandIsSentWithItsEscapes() {
         FakeClock clock;
         PtyPair scale;
-        Reports r;
+        test_balanca_live_reader_detail::Reports r;
         BalancaLiveReader reader(r.onPeso(), r.onStatus());
-        now(reader.iniciar(serialScale(scale.slavePath(), QStringLiteral("  W\\r  "))));
+        test_balanca_live_reader_detail::now(reader.iniciar(
+            test_balanca_live_reader_detail::serialScale(scale.slavePath(), QStringLiteral("  W\\r  "))));
         QByteArray sent;
         QTRY_VERIFY((sent += scale.readAvailable()).size() >= 2);
         QCOMPARE(sent, QByteArray("W\r"));
-        now(reader.parar());
+        test_balanca_live_reader_detail::now(reader.parar());
     }
 
     void refusedOpenIsRetriedEvery3Seconds_data() {
@@ -180,19 +183,22 @@ class BalancaLiveReaderTest : public QObject {
         QFETCH(QString, library);
         QFETCH(QString, shown);
         FakeClock clock;
-        ScriptedPorts ports;
+        test_balanca_live_reader_detail::ScriptedPorts ports;
         ports.refusal = library;
-        Reports r;
+        test_balanca_live_reader_detail::Reports r;
         BalancaLiveReader reader(r.onPeso(), r.onStatus());
-        now(reader.iniciar(serialScale(QStringLiteral("COM9"))));
-        const Status opening{false, QStringLiteral("Abrindo COM9 @ 9600...")};
-        QCOMPARE(r.status, (QList<Status>{opening, {false, shown}}));
+        test_balanca_live_reader_detail::now(
+            reader.iniciar(test_balanca_live_reader_detail::serialScale(QStringLiteral("COM9"))));
+        const test_balanca_live_reader_detail::Status opening{false,
+                                                              QStringLiteral("Abrindo COM9 @ 9600...")};
+        QCOMPARE(r.status, (QList<test_balanca_live_reader_detail::Status>{opening, {false, shown}}));
         clock.advance(2999);
         QCOMPARE(ports.created, 1);
         clock.advance(1);
         QCOMPARE(ports.created, 2);
-        QCOMPARE(r.status, (QList<Status>{opening, {false, shown}, opening, {false, shown}}));
-        now(reader.parar());
+        QCOMPARE(r.status, (QList<test_balanca_live_reader_detail::Status>{
+                               opening, {false, shown}, opening, {false, shown}}));
+        test_balanca_live_reader_detail::now(reader.parar());
         QCOMPARE(clock.pendingTimers(), 0);
     }
 
@@ -200,45 +206,49 @@ class BalancaLiveReaderTest : public QObject {
     void secondReaderOfAPortWaitsForIt() {
         FakeClock clock;
         PtyPair scale;
-        Reports first, second;
+        test_balanca_live_reader_detail::Reports first, second;
         BalancaLiveReader a(first.onPeso(), first.onStatus());
         BalancaLiveReader b(second.onPeso(), second.onStatus());
-        now(a.iniciar(serialScale(scale.slavePath())));
+        test_balanca_live_reader_detail::now(
+            a.iniciar(test_balanca_live_reader_detail::serialScale(scale.slavePath())));
         QVERIFY(first.status.last().first);
-        now(b.iniciar(serialScale(scale.slavePath())));
+        test_balanca_live_reader_detail::now(
+            b.iniciar(test_balanca_live_reader_detail::serialScale(scale.slavePath())));
         QCOMPARE(second.status.size(), 2);
         QVERIFY(!second.status.last().first);
         QCOMPARE(second.status.last().second, QString::fromLocal8Bit(std::strerror(EBUSY)));
-        now(a.parar());
+        test_balanca_live_reader_detail::now(a.parar());
         clock.advance(BalancaLiveReader::kReconexaoMs);
         QCOMPARE(second.status.size(), 4);
         QVERIFY(second.status.last().first);
         QVERIFY(scale.write("Peso: 7,5 kg\r\n"));
-        QTRY_COMPARE(second.pesos, (QList<Peso>{{7.5, -1}}));
+        QTRY_COMPARE(second.pesos, (QList<test_balanca_live_reader_detail::Peso>{{7.5, -1}}));
         QVERIFY(first.pesos.isEmpty());
-        now(b.parar());
+        test_balanca_live_reader_detail::now(b.parar());
     }
 
     void serialHangUpIsReportedAndRetried() {
         FakeClock clock;
         auto scale = std::make_unique<PtyPair>();
-        Reports r;
+        test_balanca_live_reader_detail::Reports r;
         BalancaLiveReader reader(r.onPeso(), r.onStatus());
-        now(reader.iniciar(serialScale(scale->slavePath())));
+        test_balanca_live_reader_detail::now(
+            reader.iniciar(test_balanca_live_reader_detail::serialScale(scale->slavePath())));
         QVERIFY(scale->write("ST,GS,+00"));
         QTRY_COMPARE(reader.bufferPendente(), QStringLiteral("ST,GS,+00"));
         scale->closeMaster();
         scale->releaseSlave();
         QTRY_COMPARE(r.status.size(), 3);
         // The pseudo-terminal ends the stream when its other side goes.
-        QCOMPARE(r.status.last(), Status(false, QStringLiteral("Porta serial encerrada")));
+        QCOMPARE(r.status.last(),
+                 test_balanca_live_reader_detail::Status(false, QStringLiteral("Porta serial encerrada")));
         QVERIFY(reader.bufferPendente().isEmpty());
         QVERIFY(r.pesos.isEmpty());
         QCOMPARE(clock.pendingTimers(), 1);
         clock.advance(BalancaLiveReader::kReconexaoMs);
         QVERIFY(r.status.size() >= 4);
         QVERIFY(r.status[3].second.startsWith(QLatin1String("Abrindo ")));
-        now(reader.parar());
+        test_balanca_live_reader_detail::now(reader.parar());
         QCOMPARE(clock.pendingTimers(), 0);
     }
 
@@ -255,47 +265,55 @@ class BalancaLiveReaderTest : public QObject {
         QFETCH(QByteArray, sent);
         FakeClock clock;
         TcpPeer scale(Mode::Answer, {"ST,GS,+001.500kg\r\n"});
-        Reports r;
+        test_balanca_live_reader_detail::Reports r;
         BalancaLiveReader reader(r.onPeso(), r.onStatus());
-        now(reader.iniciar(tcpScale(scale.port(), comando)));
-        QCOMPARE(r.status, (QList<Status>{{false, connecting(scale.port())}}));
-        QTRY_COMPARE(r.pesos, (QList<Peso>{{1.5, 1}}));
-        QCOMPARE(r.status, (QList<Status>{{false, connecting(scale.port())}, {true, label(scale.port())}}));
+        test_balanca_live_reader_detail::now(
+            reader.iniciar(test_balanca_live_reader_detail::tcpScale(scale.port(), comando)));
+        QCOMPARE(r.status, (QList<test_balanca_live_reader_detail::Status>{
+                               {false, test_balanca_live_reader_detail::connecting(scale.port())}}));
+        QTRY_COMPARE(r.pesos, (QList<test_balanca_live_reader_detail::Peso>{{1.5, 1}}));
+        QCOMPARE(r.status, (QList<test_balanca_live_reader_detail::Status>{
+                               {false, test_balanca_live_reader_detail::connecting(scale.port())},
+                               {true, test_balanca_live_reader_detail::label(scale.port())}}));
         QCOMPARE(scale.received(), sent);
         QCOMPARE(scale.connections(), 1);
-        now(reader.parar());
+        test_balanca_live_reader_detail::now(reader.parar());
         QCOMPARE(clock.pendingTimers(), 0);
     }
 
     void tcpPeerClosingIsReportedThenRetried() {
         FakeClock clock;
         TcpPeer scale(Mode::CloseAtOnce);
-        Reports r;
+        test_balanca_live_reader_detail::Reports r;
         BalancaLiveReader reader(r.onPeso(), r.onStatus());
-        now(reader.iniciar(tcpScale(scale.port())));
+        test_balanca_live_reader_detail::now(
+            reader.iniciar(test_balanca_live_reader_detail::tcpScale(scale.port())));
         QTRY_COMPARE(r.status.size(), 3);
-        QCOMPARE(r.status, (QList<Status>{{false, connecting(scale.port())},
-                                          {true, label(scale.port())},
-                                          {false, QStringLiteral("Conexao TCP encerrada")}}));
+        QCOMPARE(r.status, (QList<test_balanca_live_reader_detail::Status>{
+                               {false, test_balanca_live_reader_detail::connecting(scale.port())},
+                               {true, test_balanca_live_reader_detail::label(scale.port())},
+                               {false, QStringLiteral("Conexao TCP encerrada")}}));
         clock.advance(BalancaLiveReader::kReconexaoMs - 1);
         QCOMPARE(r.status.size(), 3);
         clock.advance(1);
         QVERIFY(r.status.size() >= 4);
-        QCOMPARE(r.status[3], Status(false, connecting(scale.port())));
+        QCOMPARE(r.status[3], test_balanca_live_reader_detail::Status(
+                                  false, test_balanca_live_reader_detail::connecting(scale.port())));
         QTRY_COMPARE(scale.connections(), 2);
-        now(reader.parar());
+        test_balanca_live_reader_detail::now(reader.parar());
     }
 
     void tcpRefusedConnectionAndStopWhileRetryPending() {
         FakeClock clock;
-        const quint16 port = closedPort();
-        Reports r;
+        const quint16 port = test_balanca_live_reader_detail::closedPort();
+        test_balanca_live_reader_detail::Reports r;
         BalancaLiveReader reader(r.onPeso(), r.onStatus());
-        now(reader.iniciar(tcpScale(port)));
+        test_balanca_live_reader_detail::now(reader.iniciar(test_balanca_live_reader_detail::tcpScale(port)));
         QTRY_COMPARE(r.status.size(), 2);
-        QCOMPARE(r.status.last(), Status(false, QStringLiteral("Falha ao conectar TCP")));
+        QCOMPARE(r.status.last(),
+                 test_balanca_live_reader_detail::Status(false, QStringLiteral("Falha ao conectar TCP")));
         QCOMPARE(clock.pendingTimers(), 1);  // the reconnection; the connect limit is gone
-        now(reader.parar());
+        test_balanca_live_reader_detail::now(reader.parar());
         QVERIFY(reader.parado());
         QCOMPARE(clock.pendingTimers(), 0);
         clock.advance(10000);
@@ -307,10 +325,11 @@ class BalancaLiveReaderTest : public QObject {
     void stopDuringConnectLeavesNothingOpen() {
         FakeClock clock;
         TcpPeer scale(Mode::Silent);
-        Reports r;
+        test_balanca_live_reader_detail::Reports r;
         BalancaLiveReader reader(r.onPeso(), r.onStatus());
-        now(reader.iniciar(tcpScale(scale.port())));
-        now(reader.parar());
+        test_balanca_live_reader_detail::now(
+            reader.iniciar(test_balanca_live_reader_detail::tcpScale(scale.port())));
+        test_balanca_live_reader_detail::now(reader.parar());
         QCOMPARE(clock.pendingTimers(), 0);
         QTest::qWait(50);
         clock.advance(BalancaLiveReader::kConexaoTcpMs + BalancaLiveReader::kReconexaoMs);
@@ -320,11 +339,12 @@ class BalancaLiveReaderTest : public QObject {
 
     void shortReadingOnAnUnreachableScaleEndsStopped() {
         FakeClock clock;
-        Reports r;
+        test_balanca_live_reader_detail::Reports r;
         bool done = false;
-        auto body = [](Reports* r, bool* done) -> QCoro::Task<void> {
-            co_await BalancaLiveReader::lerPorDuracao(tcpScale(closedPort()), 2000, r->onPeso(),
-                                                      r->onStatus());
+        auto body = [](test_balanca_live_reader_detail::Reports* r, bool* done) -> QCoro::Task<void> {
+            co_await BalancaLiveReader::lerPorDuracao(
+                test_balanca_live_reader_detail::tcpScale(test_balanca_live_reader_detail::closedPort()),
+                2000, r->onPeso(), r->onStatus());
             *done = true;
         };
         auto run = body(&r, &done);
@@ -341,10 +361,12 @@ class BalancaLiveReaderTest : public QObject {
     void shortReadingReportsWhatItReads() {
         FakeClock clock;
         TcpPeer scale(Mode::Answer, {"ST,GS,+002.000kg\r\n", "ST,GS,+002.010kg\r\n"});
-        Reports r;
+        test_balanca_live_reader_detail::Reports r;
         bool done = false;
-        auto body = [](Reports* r, bool* done, quint16 port) -> QCoro::Task<void> {
-            co_await BalancaLiveReader::lerPorDuracao(tcpScale(port), 900, r->onPeso(), r->onStatus());
+        auto body = [](test_balanca_live_reader_detail::Reports* r, bool* done,
+                       quint16 port) -> QCoro::Task<void> {
+            co_await BalancaLiveReader::lerPorDuracao(test_balanca_live_reader_detail::tcpScale(port), 900,
+                                                      r->onPeso(), r->onStatus());
             *done = true;
         };
         auto run = body(&r, &done, scale.port());
@@ -357,9 +379,10 @@ class BalancaLiveReaderTest : public QObject {
     // Chunk boundaries decide what is read, so these feed exact chunks.
     void bufferKeepsItsBound() {
         FakeClock clock;
-        Reports r;
+        test_balanca_live_reader_detail::Reports r;
         BalancaLiveReader reader(r.onPeso(), r.onStatus());
-        now(reader.iniciar(tcpScale(closedPort())));
+        test_balanca_live_reader_detail::now(reader.iniciar(
+            test_balanca_live_reader_detail::tcpScale(test_balanca_live_reader_detail::closedPort())));
         QByteArray noise(4000, 'x');
         reader.receberBytes(noise);
         QCOMPARE(reader.bufferPendente().size(), 4000);
@@ -376,48 +399,50 @@ class BalancaLiveReaderTest : public QObject {
             QVERIFY(reader.bufferPendente().size() <= BalancaLiveReader::kLimiteBuffer);
         }
         QVERIFY(r.pesos.isEmpty());
-        now(reader.parar());
+        test_balanca_live_reader_detail::now(reader.parar());
     }
 
     void labelledTailIsReadBeforeItsDelimiter() {
         FakeClock clock;
-        Reports r;
+        test_balanca_live_reader_detail::Reports r;
         BalancaLiveReader reader(r.onPeso(), r.onStatus());
-        now(reader.iniciar(tcpScale(closedPort())));
+        test_balanca_live_reader_detail::now(reader.iniciar(
+            test_balanca_live_reader_detail::tcpScale(test_balanca_live_reader_detail::closedPort())));
         // After 5000 characters without a delimiter, a labelled tail is still read.
         reader.receberBytes(QByteArray(4990, '-') + "Peso: 12,3");
         QVERIFY(r.pesos.isEmpty());
         reader.receberBytes("5 kg");
-        QCOMPARE(r.pesos, (QList<Peso>{{12.35, -1}}));
+        QCOMPARE(r.pesos, (QList<test_balanca_live_reader_detail::Peso>{{12.35, -1}}));
         reader.receberBytes(" ");
         QCOMPARE(r.pesos.size(), 2);
         reader.receberBytes("\r\n");
         QCOMPARE(r.pesos.size(), 3);
         QVERIFY(reader.bufferPendente().isEmpty());
-        now(reader.parar());
+        test_balanca_live_reader_detail::now(reader.parar());
     }
 
     void linesCutAnywhere() {
         FakeClock clock;
-        Reports r;
+        test_balanca_live_reader_detail::Reports r;
         BalancaLiveReader reader(r.onPeso(), r.onStatus());
-        now(reader.iniciar(tcpScale(closedPort())));
+        test_balanca_live_reader_detail::now(reader.iniciar(
+            test_balanca_live_reader_detail::tcpScale(test_balanca_live_reader_detail::closedPort())));
         reader.receberBytes("ST,GS,+001.000kg\r\nST,GS,+002.");
-        QCOMPARE(r.pesos, (QList<Peso>{{1.0, 1}}));
+        QCOMPARE(r.pesos, (QList<test_balanca_live_reader_detail::Peso>{{1.0, 1}}));
         QCOMPARE(reader.bufferPendente(), QStringLiteral("ST,GS,+002."));
         reader.receberBytes("000k");
         QCOMPARE(r.pesos.size(), 1);
         reader.receberBytes("g\x03\x02US,GS,+003.000kg\n");
-        QCOMPARE(r.pesos, (QList<Peso>{{1.0, 1}, {2.0, 1}, {3.0, 0}}));
+        QCOMPARE(r.pesos, (QList<test_balanca_live_reader_detail::Peso>{{1.0, 1}, {2.0, 1}, {3.0, 0}}));
         // Bytes above 0x7F are one character each and do not break a line.
         reader.receberBytes("\xb0\xc3\xa9");
         QCOMPARE(reader.bufferPendente().size(), 3);
         QCOMPARE(reader.bufferPendente().at(0), QChar(0xb0));
         reader.receberBytes("ST,GS,+004.000kg\xff\r\n");
-        QCOMPARE(r.pesos.last(), Peso(4.0, 1));
+        QCOMPARE(r.pesos.last(), test_balanca_live_reader_detail::Peso(4.0, 1));
         reader.receberBytes("\r\n\r\n  \r\n");
         QCOMPARE(r.pesos.size(), 4);
-        now(reader.parar());
+        test_balanca_live_reader_detail::now(reader.parar());
     }
 
     void floodingPeerIsReadInFull() {
@@ -426,12 +451,13 @@ class BalancaLiveReaderTest : public QObject {
         for (int i = 0; i < 400; ++i)
             chunks << QByteArray("ST,GS,+001.250kg\r\nST,GS,+001.") << QByteArray("250kg\r\n");
         TcpPeer scale(Mode::Stream, chunks);
-        Reports r;
+        test_balanca_live_reader_detail::Reports r;
         BalancaLiveReader reader(r.onPeso(), r.onStatus());
-        now(reader.iniciar(tcpScale(scale.port())));
+        test_balanca_live_reader_detail::now(
+            reader.iniciar(test_balanca_live_reader_detail::tcpScale(scale.port())));
         QTRY_COMPARE(r.pesos.size(), 800);
         QVERIFY(reader.bufferPendente().isEmpty());
-        now(reader.parar());
+        test_balanca_live_reader_detail::now(reader.parar());
     }
 
     // The owner may stop the reader from inside its own report.
@@ -443,10 +469,11 @@ class BalancaLiveReaderTest : public QObject {
         reader = std::make_unique<BalancaLiveReader>(
             [&](double peso, std::optional<bool>) {
                 pesos << peso;
-                now(reader->parar());
+                test_balanca_live_reader_detail::now(reader->parar());
             },
             [](bool, std::optional<QString>) {});
-        now(reader->iniciar(tcpScale(scale.port())));
+        test_balanca_live_reader_detail::now(
+            reader->iniciar(test_balanca_live_reader_detail::tcpScale(scale.port())));
         QTRY_COMPARE(pesos.size(), 1);
         QTest::qWait(20);
         QCOMPARE(pesos.size(), 1);

@@ -1,4 +1,5 @@
 #include "services/balanca/balanca_parser.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 
 #include <QRandomGenerator>
@@ -8,8 +9,6 @@
 
 using namespace vk;
 
-Q_DECLARE_METATYPE(std::optional<double>)
-Q_DECLARE_METATYPE(std::optional<bool>)
 Q_DECLARE_METATYPE(vk::BalancaProtocolo)
 
 namespace {

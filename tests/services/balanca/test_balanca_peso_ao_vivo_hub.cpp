@@ -18,7 +18,7 @@ using vk::test::await;
 using vk::test::FakeClock;
 using vk::test::PtyPair;
 
-namespace {
+namespace test_balanca_peso_ao_vivo_hub_detail {
 
 BalancaConfig serialScale(const QString& id, const QString& port) {
     BalancaConfig c;
@@ -53,7 +53,7 @@ std::unique_ptr<Captura> startCapture(BalancaPesoAoVivoHub& hub, FakeClock& cloc
     return c;
 }
 
-}  // namespace
+}  // namespace test_balanca_peso_ao_vivo_hub_detail
 
 class BalancaPesoAoVivoHubTest : public QObject {
     Q_OBJECT
@@ -75,7 +75,8 @@ class BalancaPesoAoVivoHubTest : public QObject {
     }
 
     void holdOverTheScale() {
-        await(BalancaPreferences::upsert(serialScale(QStringLiteral("a"), m_scale->slavePath())));
+        await(BalancaPreferences::upsert(
+            test_balanca_peso_ao_vivo_hub_detail::serialScale(QStringLiteral("a"), m_scale->slavePath())));
         await(m_hub->reter());
     }
 
@@ -145,7 +146,7 @@ class BalancaPesoAoVivoHubTest : public QObject {
 
         m_hub->prepararCapturaMaterial();
         const qint64 captureAt = m_clock->monotonicMs();
-        auto capture = startCapture(*m_hub, *m_clock);
+        auto capture = test_balanca_peso_ao_vivo_hub_detail::startCapture(*m_hub, *m_clock);
         while (!capture->done && m_clock->monotonicMs() - captureAt < 4000) QVERIFY(feed("ST,GS,+010.000kg"));
         QVERIFY(capture->done);
         QCOMPARE(capture->result, std::optional(PesoBalancaConfirmado{10.0}));
@@ -162,7 +163,7 @@ class BalancaPesoAoVivoHubTest : public QObject {
         QCOMPARE(m_hub->estado(), (BalancaPesoAoVivoEstado{0.0, false, false, false, message}));
 
         // The weight of a scale that went away is never captured.
-        auto late = startCapture(*m_hub, *m_clock);
+        auto late = test_balanca_peso_ao_vivo_hub_detail::startCapture(*m_hub, *m_clock);
         m_clock->advance(5000);
         QVERIFY(!late->done);
         late->ativa = false;
@@ -172,7 +173,8 @@ class BalancaPesoAoVivoHubTest : public QObject {
     }
 
     void unflaggedScaleSettlesByTheTickAlone() {
-        BalancaConfig numeric = serialScale(QStringLiteral("n"), m_scale->slavePath());
+        BalancaConfig numeric =
+            test_balanca_peso_ao_vivo_hub_detail::serialScale(QStringLiteral("n"), m_scale->slavePath());
         numeric.protocolo = BalancaProtocolo::linhaNumerica;
         await(BalancaPreferences::upsert(numeric));
         await(m_hub->reter());
@@ -196,7 +198,7 @@ class BalancaPesoAoVivoHubTest : public QObject {
         holdOverTheScale();
         for (int i = 0; i <= 11; ++i) QVERIFY(feed("ST,GS,+010.000kg"));
         QVERIFY(m_hub->estado().estavel);
-        auto capture = startCapture(*m_hub, *m_clock);
+        auto capture = test_balanca_peso_ao_vivo_hub_detail::startCapture(*m_hub, *m_clock);
         QVERIFY(!capture->done);  // rechecking for 150 ms
         QVERIFY(m_scale->write("ST,GS,+010.020kg\r\n"));
         QTRY_COMPARE(m_hub->tracker().ultimoPesoKg(), std::optional(10.02));
@@ -209,7 +211,7 @@ class BalancaPesoAoVivoHubTest : public QObject {
 
     void captureWaitEndsWithItsPredicates() {
         holdOverTheScale();
-        auto inactive = startCapture(*m_hub, *m_clock);
+        auto inactive = test_balanca_peso_ao_vivo_hub_detail::startCapture(*m_hub, *m_clock);
         m_clock->advance(1000);
         QVERIFY(!inactive->done);
         inactive->ativa = false;
@@ -217,7 +219,7 @@ class BalancaPesoAoVivoHubTest : public QObject {
         QVERIFY(inactive->done);
         QVERIFY(!inactive->result);
 
-        auto cancelled = startCapture(*m_hub, *m_clock);
+        auto cancelled = test_balanca_peso_ao_vivo_hub_detail::startCapture(*m_hub, *m_clock);
         cancelled->cancelada = true;
         m_clock->advance(BalancaPesoAoVivoHub::kRodadaMs);
         QVERIFY(cancelled->done);
@@ -229,7 +231,8 @@ class BalancaPesoAoVivoHubTest : public QObject {
         holdOverTheScale();
         QCOMPARE(m_hub->config()->portaSerial, m_scale->slavePath());
         await(m_hub->liberar());
-        await(BalancaPreferences::upsert(serialScale(QStringLiteral("b"), other.slavePath())));
+        await(BalancaPreferences::upsert(
+            test_balanca_peso_ao_vivo_hub_detail::serialScale(QStringLiteral("b"), other.slavePath())));
         await(m_hub->reter());
         QCOMPARE(m_hub->config()->id, QStringLiteral("b"));
         QVERIFY(m_hub->estado().conectada);
@@ -243,7 +246,8 @@ class BalancaPesoAoVivoHubTest : public QObject {
         QList<QPair<bool, QString>> status;
         auto body = [](QList<QPair<bool, QString>>* status, QString port) -> QCoro::Task<void> {
             co_await BalancaLiveReader::lerPorDuracao(
-                serialScale(QStringLiteral("a"), port), 2000, [](double, std::optional<bool>) {},
+                test_balanca_peso_ao_vivo_hub_detail::serialScale(QStringLiteral("a"), port), 2000,
+                [](double, std::optional<bool>) {},
                 [status](bool c, std::optional<QString> m) {
                     status->append({c, m.value_or(QString())});
                 });

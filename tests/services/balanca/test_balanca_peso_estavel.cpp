@@ -10,7 +10,7 @@
 using namespace vk;
 using vk::test::FakeClock;
 
-namespace {
+namespace test_balanca_peso_estavel_detail {
 
 // A script of timed steps separated by blanks, run in time order (steps of one instant in the
 // order written):
@@ -32,7 +32,7 @@ QString fluxo(int de, int ate, int passo, const char* flag, const char* peso) {
     return fluxo(de, ate, passo, flag, QStringList{QLatin1String(peso)});
 }
 
-}  // namespace
+}  // namespace test_balanca_peso_estavel_detail
 
 class BalancaPesoEstavelTest : public QObject {
     Q_OBJECT
@@ -43,37 +43,48 @@ class BalancaPesoEstavelTest : public QObject {
         const QStringList oscila{"10.00", "10.01", "10.02", "10.00"};
 
         QTest::newRow("scale flag held 2 s")
-            << fluxo(0, 3000, 200, "S", "12.34") + " 0?0 1800?0 2000?1 3000?1";
+            << test_balanca_peso_estavel_detail::fluxo(0, 3000, 200, "S", "12.34") +
+                   " 0?0 1800?0 2000?1 3000?1";
         // The first flagged reading at 0 ms starts the count, so the flag alone waits 2 s.
         QTest::newRow("flag run restarts beyond tolerance")
-            << fluxo(0, 2400, 200, "S", "12.34") + " 2400?1 2600=S12.37 2600?0 " +
-                   fluxo(2800, 4600, 200, "S", "12.37") + " 4400?0 4600?1";
+            << test_balanca_peso_estavel_detail::fluxo(0, 2400, 200, "S", "12.34") +
+                   " 2400?1 2600=S12.37 2600?0 " +
+                   test_balanca_peso_estavel_detail::fluxo(2800, 4600, 200, "S", "12.37") + " 4400?0 4600?1";
         QTest::newRow("flag run kept within tolerance")
-            << fluxo(0, 2400, 200, "S", "12.34") + " 2400?1 2600=S12.35 2600?1 2600L12.35";
+            << test_balanca_peso_estavel_detail::fluxo(0, 2400, 200, "S", "12.34") +
+                   " 2400?1 2600=S12.35 2600?1 2600L12.35";
         QTest::newRow("unstable flag vetoes for 2 s")
-            << fluxo(0, 2800, 200, "S", "12.34") + " 2800?1 3000=U12.34 3000?0 3000!1 " +
-                   fluxo(3200, 5000, 200, "S", "12.34") + " 4800?0 4800!1 5000!0 5000?1";
+            << test_balanca_peso_estavel_detail::fluxo(0, 2800, 200, "S", "12.34") +
+                   " 2800?1 3000=U12.34 3000?0 3000!1 " +
+                   test_balanca_peso_estavel_detail::fluxo(3200, 5000, 200, "S", "12.34") +
+                   " 4800?0 4800!1 5000!0 5000?1";
         QTest::newRow("no flags settle once history spans 2 s")
-            << fluxo(0, 3000, 200, "N", oscila) + " 1800?0 2000?1 3000?1";
+            << test_balanca_peso_estavel_detail::fluxo(0, 3000, 200, "N", oscila) + " 1800?0 2000?1 3000?1";
         QTest::newRow("a swing keeps it unsettled for 2 s")
-            << fluxo(0, 2800, 200, "N", oscila) + " 2800?1 3000=N10.05 3000?0 " +
-                   fluxo(3200, 5400, 200, "N", "10.00") + " 4800?0 5000?0 5200?1";
+            << test_balanca_peso_estavel_detail::fluxo(0, 2800, 200, "N", oscila) +
+                   " 2800?1 3000=N10.05 3000?0 " +
+                   test_balanca_peso_estavel_detail::fluxo(3200, 5400, 200, "N", "10.00") +
+                   " 4800?0 5000?0 5200?1";
         QTest::newRow("too few readings never settle")
-            << fluxo(0, 9000, 1500, "N", "10.00") + " 1000?0 3000?0 4500?0 8000?0 9000?0";
+            << test_balanca_peso_estavel_detail::fluxo(0, 9000, 1500, "N", "10.00") +
+                   " 1000?0 3000?0 4500?0 8000?0 9000?0";
         QTest::newRow("zero empties the history")
-            << fluxo(0, 2400, 200, "S", "12.34") + " 2400?1 2600=N0 2600?0 2600L- 2600#0 " +
-                   fluxo(2800, 5000, 200, "S", "12.34") + " 4600?0 4800?1";
+            << test_balanca_peso_estavel_detail::fluxo(0, 2400, 200, "S", "12.34") +
+                   " 2400?1 2600=N0 2600?0 2600L- 2600#0 " +
+                   test_balanca_peso_estavel_detail::fluxo(2800, 5000, 200, "S", "12.34") + " 4600?0 4800?1";
         QTest::newRow("negative reads as zero")
-            << fluxo(0, 2400, 200, "S", "5") + " 2400?1 2600=N-1 2600?0 2600L-";
+            << test_balanca_peso_estavel_detail::fluxo(0, 2400, 200, "S", "5") +
+                   " 2400?1 2600=N-1 2600?0 2600L-";
         QTest::newRow("capture keeps a flagged stable weight")
-            << fluxo(0, 3000, 200, "S", "12.34") + " 3000C 3000?1 3000#0 " +
-                   fluxo(3200, 3400, 200, "S", "12.34") + " 3400?1 3400#2";
+            << test_balanca_peso_estavel_detail::fluxo(0, 3000, 200, "S", "12.34") + " 3000C 3000?1 3000#0 " +
+                   test_balanca_peso_estavel_detail::fluxo(3200, 3400, 200, "S", "12.34") + " 3400?1 3400#2";
         QTest::newRow("capture forgets the veto and the history")
-            << fluxo(0, 2800, 200, "N", "7") + " 3000=U7 3000!1 3000C 3000!0 3000#0 3200=N7 3200?0 " +
-                   fluxo(3400, 5200, 200, "N", "7") + " 5000?0 5200?1";
+            << test_balanca_peso_estavel_detail::fluxo(0, 2800, 200, "N", "7") +
+                   " 3000=U7 3000!1 3000C 3000!0 3000#0 3200=N7 3200?0 " +
+                   test_balanca_peso_estavel_detail::fluxo(3400, 5200, 200, "N", "7") + " 5000?0 5200?1";
         QTest::newRow("a reading exactly 4 s old stays") << "0=N1 4000=N1 4000#2 4001=N1 4001#2";
         QTest::newRow("old readings are pruned at registration")
-            << fluxo(0, 10000, 100, "N", "3") + " 10000#41";
+            << test_balanca_peso_estavel_detail::fluxo(0, 10000, 100, "N", "3") + " 10000#41";
     }
     void verdictOverTimedReadings() {
         QFETCH(QString, script);

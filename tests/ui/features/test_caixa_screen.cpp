@@ -26,7 +26,7 @@
 
 using namespace vk;
 
-namespace {
+namespace test_caixa_screen_detail {
 
 // A cash desk server: one session and the movements registered through it.
 struct FakeCashDesk {
@@ -102,14 +102,14 @@ bool showsLabel(QWidget* root, const QString& text) {
     return false;
 }
 
-}  // namespace
+}  // namespace test_caixa_screen_detail
 
 class CaixaScreenTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::FakeClock> m_clock;
     std::unique_ptr<test::AuthHarness> m_auth;
-    FakeCashDesk m_desk;
+    test_caixa_screen_detail::FakeCashDesk m_desk;
     std::unique_ptr<CaixaScreen> m_screen;
     QString m_styleSheet;
     QPalette m_palette;
@@ -181,7 +181,7 @@ class CaixaScreenTest : public QObject {
         m_clock = std::make_unique<test::FakeClock>();
         m_auth = std::make_unique<test::AuthHarness>();
         m_auth->fx.signIn();
-        m_desk = FakeCashDesk{};
+        m_desk = test_caixa_screen_detail::FakeCashDesk{};
         m_desk.install(m_auth->fx.server);
     }
     void cleanup() {
@@ -209,17 +209,20 @@ class CaixaScreenTest : public QObject {
                                                                     : ThemeBrightness::light));
         login();
         showScreen();
-        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Status do Caixa: FECHADO")));
-        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Saldo inicial: —")));
-        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Saldo disponível: R$ 0,00 (no período)")));
-        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Resumo financeiro")));
+        QVERIFY(
+            test_caixa_screen_detail::showsLabel(m_screen.get(), QStringLiteral("Status do Caixa: FECHADO")));
+        QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(), QStringLiteral("Saldo inicial: —")));
+        QVERIFY(test_caixa_screen_detail::showsLabel(
+            m_screen.get(), QStringLiteral("Saldo disponível: R$ 0,00 (no período)")));
+        QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(), QStringLiteral("Resumo financeiro")));
         for (const char* card : {"Cartão", "Dinheiro", "PIX", "Transferência"})
-            QVERIFY2(showsLabel(m_screen.get(), QString::fromUtf8(card)), card);
+            QVERIFY2(test_caixa_screen_detail::showsLabel(m_screen.get(), QString::fromUtf8(card)), card);
         shot(QStringLiteral("closed_") + look);
 
         // Opening: the amount as Brazilians type it, Enter confirms.
         int before = historyRequests();
-        QPushButton* abrir = visibleButton(m_screen.get(), QStringLiteral("Abrir Caixa"));
+        QPushButton* abrir =
+            test_caixa_screen_detail::visibleButton(m_screen.get(), QStringLiteral("Abrir Caixa"));
         QVERIFY(abrir);
         test::click(abrir);
         VarkenDialog* dialog = waitDialog();
@@ -234,13 +237,16 @@ class CaixaScreenTest : public QObject {
         QCOMPARE(lastBody("/api/caixa/session/open"),
                  QByteArray(R"({"usuario_id":8,"usuario":"joao","saldo_inicial":1500.0})"));
         QCOMPARE(snack(), QStringLiteral("Caixa aberto com sucesso"));
-        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Status do Caixa: ABERTO")));
-        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Saldo disponível: R$ 1.500,00")));
-        QVERIFY(!visibleButton(m_screen.get(), QStringLiteral("Abrir Caixa")));
+        QVERIFY(
+            test_caixa_screen_detail::showsLabel(m_screen.get(), QStringLiteral("Status do Caixa: ABERTO")));
+        QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(),
+                                                     QStringLiteral("Saldo disponível: R$ 1.500,00")));
+        QVERIFY(!test_caixa_screen_detail::visibleButton(m_screen.get(), QStringLiteral("Abrir Caixa")));
 
         // A PIX entry.
         before = historyRequests();
-        test::click(visibleButton(m_screen.get(), QStringLiteral("Registrar entrada")));
+        test::click(
+            test_caixa_screen_detail::visibleButton(m_screen.get(), QStringLiteral("Registrar entrada")));
         dialog = waitDialog();
         QVERIFY(dialog);
         QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Registrar entrada"));
@@ -268,11 +274,13 @@ class CaixaScreenTest : public QObject {
         QCOMPARE(snack(), QStringLiteral("Movimentação registrada com sucesso"));
         auto* pixCard = m_screen->findChild<QWidget*>(QStringLiteral("caixaMethodCard_pix"));
         QVERIFY(test::findWidgetByText(pixCard, QStringLiteral("Entradas: R$ 80,25")));
-        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Saldo disponível: R$ 1.500,00")));
+        QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(),
+                                                     QStringLiteral("Saldo disponível: R$ 1.500,00")));
 
         // A cash withdrawal with a note.
         before = historyRequests();
-        test::click(visibleButton(m_screen.get(), QStringLiteral("Registrar saída")));
+        test::click(
+            test_caixa_screen_detail::visibleButton(m_screen.get(), QStringLiteral("Registrar saída")));
         dialog = waitDialog();
         QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("caixaMovimentoValor")),
                          QStringLiteral("200"));
@@ -289,13 +297,15 @@ class CaixaScreenTest : public QObject {
             lastBody("/api/caixa/movements"),
             QByteArray(
                 R"({"tipo_movimentacao":"saida_dinheiro","valor":200.0,"usuario":"joao","observacao":"troco"})"));
-        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Saldo disponível: R$ 1.300,00")));
-        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Saídas dinheiro: R$ 200,00")));
+        QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(),
+                                                     QStringLiteral("Saldo disponível: R$ 1.300,00")));
+        QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(),
+                                                     QStringLiteral("Saídas dinheiro: R$ 200,00")));
         shot(QStringLiteral("open_") + look);
 
         // Closing sends the balance shown.
         before = historyRequests();
-        test::click(visibleButton(m_screen.get(), QStringLiteral("Fechar caixa")));
+        test::click(test_caixa_screen_detail::visibleButton(m_screen.get(), QStringLiteral("Fechar caixa")));
         dialog = waitDialog();
         QCOMPARE(dialog->messageLabel()->text(), QStringLiteral("Deseja fechar o caixa atual?"));
         test::click(dialog->actionButton(QStringLiteral("Fechar caixa")));
@@ -303,7 +313,8 @@ class CaixaScreenTest : public QObject {
         QCOMPARE(lastBody("/api/caixa/session/close"),
                  QByteArray(R"({"sessao_id":77,"saldo_final":1300.0})"));
         QCOMPARE(snack(), QStringLiteral("Caixa fechado com sucesso"));
-        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Status do Caixa: FECHADO")));
+        QVERIFY(
+            test_caixa_screen_detail::showsLabel(m_screen.get(), QStringLiteral("Status do Caixa: FECHADO")));
     }
 
     // Which actions the operator may use, in the wide toolbar and in the narrow menu.
@@ -339,23 +350,30 @@ class CaixaScreenTest : public QObject {
         showScreen(width);
         QCOMPARE(m_screen->isNarrow(), width < 900);
         for (const char* label : {"Escanear QR Code", "Registrar entrada", "Registrar saída"}) {
-            QPushButton* b = visibleButton(m_screen.get(), QString::fromUtf8(label));
+            QPushButton* b =
+                test_caixa_screen_detail::visibleButton(m_screen.get(), QString::fromUtf8(label));
             QVERIFY2(b, label);
             QTEST(b->isEnabled(), "movements");
         }
-        QTEST(visibleButton(m_screen.get(), QStringLiteral("Fechar caixa"))->isEnabled(), "close");
-        QVERIFY(visibleButton(m_screen.get(), QStringLiteral("Histórico de sessões"))->isEnabled());
-        QTEST(visibleButton(m_screen.get(), QStringLiteral("Abrir Caixa")) != nullptr, "abrir");
-        QVERIFY(visibleButton(m_screen.get(), QStringLiteral("Hoje"))->isEnabled());
-        const bool noteShown = showsLabel(
+        QTEST(test_caixa_screen_detail::visibleButton(m_screen.get(), QStringLiteral("Fechar caixa"))
+                  ->isEnabled(),
+              "close");
+        QVERIFY(
+            test_caixa_screen_detail::visibleButton(m_screen.get(), QStringLiteral("Histórico de sessões"))
+                ->isEnabled());
+        QTEST(
+            test_caixa_screen_detail::visibleButton(m_screen.get(), QStringLiteral("Abrir Caixa")) != nullptr,
+            "abrir");
+        QVERIFY(test_caixa_screen_detail::visibleButton(m_screen.get(), QStringLiteral("Hoje"))->isEnabled());
+        const bool noteShown = test_caixa_screen_detail::showsLabel(
             m_screen.get(),
             QStringLiteral("Caixa físico fechado: entradas/saídas só em PIX, cartão ou transferência."));
         QFETCH(bool, note);
         QCOMPARE(noteShown, note && width < 900);
-        QVERIFY(
-            showsLabel(m_screen.get(), QStringLiteral("Configuração: ") +
-                                           (active ? QStringLiteral("Ativo") : QStringLiteral("Desativado")) +
-                                           QStringLiteral(" | Modo: ") + mode.toUpper()));
+        QVERIFY(test_caixa_screen_detail::showsLabel(
+            m_screen.get(), QStringLiteral("Configuração: ") +
+                                (active ? QStringLiteral("Ativo") : QStringLiteral("Desativado")) +
+                                QStringLiteral(" | Modo: ") + mode.toUpper()));
         if (QByteArray(QTest::currentDataTag()).contains("hibrido open") ||
             QByteArray(QTest::currentDataTag()).contains("fisico"))
             shot(QStringLiteral("matrix_") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
@@ -364,16 +382,17 @@ class CaixaScreenTest : public QObject {
     void narrowMenuCollapses() {
         login();
         showScreen(899);
-        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Toque para recolher")));
+        QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(), QStringLiteral("Toque para recolher")));
         test::click(m_screen->findChild<QPushButton*>(QStringLiteral("caixaMobileActionsHeader")));
-        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Toque para expandir")));
-        QVERIFY(!visibleButton(m_screen.get(), QStringLiteral("Registrar entrada")));
+        QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(), QStringLiteral("Toque para expandir")));
+        QVERIFY(
+            !test_caixa_screen_detail::visibleButton(m_screen.get(), QStringLiteral("Registrar entrada")));
     }
 
     void refusalsSendNothing() {
         // Nobody logged in: the opening is refused after the dialog.
         showScreen();
-        test::click(visibleButton(m_screen.get(), QStringLiteral("Abrir Caixa")));
+        test::click(test_caixa_screen_detail::visibleButton(m_screen.get(), QStringLiteral("Abrir Caixa")));
         VarkenDialog* dialog = waitDialog();
         QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("caixaSaldoInicialField")),
                          QStringLiteral("10"));
@@ -382,7 +401,7 @@ class CaixaScreenTest : public QObject {
             test::waitFor([&] { return snack() == QStringLiteral("Usuário inválido para abrir caixa"); }));
         // Cancelled dialog: nothing, and no message.
         SnackBar::current(m_screen.get())->dismiss();
-        test::click(visibleButton(m_screen.get(), QStringLiteral("Abrir Caixa")));
+        test::click(test_caixa_screen_detail::visibleButton(m_screen.get(), QStringLiteral("Abrir Caixa")));
         dialog = waitDialog();
         test::click(dialog->actionButton(QStringLiteral("Cancelar")));
         QVERIFY(test::waitFor([] { return !test::openDialog<VarkenDialog>(); }));
@@ -418,7 +437,8 @@ class CaixaScreenTest : public QObject {
         QFETCH(QString, typed);
         login();
         showScreen();
-        test::click(visibleButton(m_screen.get(), QStringLiteral("Registrar entrada")));
+        test::click(
+            test_caixa_screen_detail::visibleButton(m_screen.get(), QStringLiteral("Registrar entrada")));
         VarkenDialog* dialog = waitDialog();
         // Electronic methods only while no session is open.
         auto* method = dialog->findChild<QComboBox*>(QStringLiteral("caixaMovimentoForma"));
@@ -435,8 +455,9 @@ class CaixaScreenTest : public QObject {
     void periodFilter() {
         login();
         showScreen();  // the fake clock's today: 15/01/2026
-        QVERIFY(visibleButton(m_screen.get(), QStringLiteral("Início: 15/01/2026")));
-        test::click(visibleButton(m_screen.get(), QStringLiteral("Semana")));
+        QVERIFY(
+            test_caixa_screen_detail::visibleButton(m_screen.get(), QStringLiteral("Início: 15/01/2026")));
+        test::click(test_caixa_screen_detail::visibleButton(m_screen.get(), QStringLiteral("Semana")));
         QVERIFY(test::waitFor([this] { return loaded(); }));
         QCOMPARE(m_screen->controller().state().startDate, QDate(2026, 1, 9));
         const auto last = m_auth->fx.server.requestsTo("GET", "/api/caixa/movements").last();
@@ -448,22 +469,26 @@ class CaixaScreenTest : public QObject {
                        ? std::optional(QDate(2026, 2, 1))
                        : std::nullopt;
         });
-        test::click(visibleButton(m_screen.get(), QStringLiteral("Início: 09/01/2026")));
+        test::click(
+            test_caixa_screen_detail::visibleButton(m_screen.get(), QStringLiteral("Início: 09/01/2026")));
         QVERIFY(test::waitFor(
             [this] { return loaded() && m_screen->controller().state().startDate == QDate(2026, 2, 1); }));
         QCOMPARE(m_screen->controller().state().endDate, QDate(2026, 2, 1));
         // An end before the start moves the start.
         setDatePickerAnswerForTests([](QDate, QDate, QDate) { return std::optional(QDate(2026, 1, 3)); });
-        test::click(visibleButton(m_screen.get(), QStringLiteral("Fim: 01/02/2026")));
+        test::click(
+            test_caixa_screen_detail::visibleButton(m_screen.get(), QStringLiteral("Fim: 01/02/2026")));
         QVERIFY(test::waitFor(
             [this] { return loaded() && m_screen->controller().state().endDate == QDate(2026, 1, 3); }));
         QCOMPARE(m_screen->controller().state().startDate, QDate(2026, 1, 3));
         // Cancelled: nothing changes.
         setDatePickerAnswerForTests([](QDate, QDate, QDate) { return std::nullopt; });
         const int before = historyRequests();
-        test::click(visibleButton(m_screen.get(), QStringLiteral("Fim: 03/01/2026")));
+        test::click(
+            test_caixa_screen_detail::visibleButton(m_screen.get(), QStringLiteral("Fim: 03/01/2026")));
         QCOMPARE(historyRequests(), before);
-        QVERIFY(visibleButton(m_screen.get(), QStringLiteral("Início: 03/01/2026")));
+        QVERIFY(
+            test_caixa_screen_detail::visibleButton(m_screen.get(), QStringLiteral("Início: 03/01/2026")));
     }
 
     void readsInOrderAndOnlyTheNewestReloadApplies() {
@@ -498,8 +523,10 @@ class CaixaScreenTest : public QObject {
             return r;
         });
         showScreen();
-        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Status do Caixa: FECHADO")));
-        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Entradas dinheiro: R$ 0,00")));
+        QVERIFY(
+            test_caixa_screen_detail::showsLabel(m_screen.get(), QStringLiteral("Status do Caixa: FECHADO")));
+        QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(),
+                                                     QStringLiteral("Entradas dinheiro: R$ 0,00")));
         QCOMPARE(snack(), QString());
     }
 

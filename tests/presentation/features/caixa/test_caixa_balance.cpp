@@ -1,4 +1,5 @@
 #include "presentation/features/caixa/utils/caixa_balance.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -6,9 +7,7 @@
 using namespace vk;
 using namespace vk::caixa;
 
-Q_DECLARE_METATYPE(std::optional<double>)
-
-namespace {
+namespace test_caixa_balance_detail {
 
 CashMovement movement(const QString& type, double value, const QString& at = QString(),
                       const QString& status = QStringLiteral("ATIVO")) {
@@ -20,7 +19,7 @@ CashMovement movement(const QString& type, double value, const QString& at = QSt
     return m;
 }
 
-}  // namespace
+}  // namespace test_caixa_balance_detail
 
 class CaixaBalanceTest : public QObject {
     Q_OBJECT
@@ -39,8 +38,9 @@ class CaixaBalanceTest : public QObject {
         QTest::addColumn<double>("balance");
         const std::optional<double> none;
         const QString opened = QStringLiteral("2026-01-15T08:00:00");
-        const QList<CashMovement> sinceOpening{movement("entrada_dinheiro", 50, "2026-01-15T09:00:00"),
-                                               movement("entrada_pix", 70, "2026-01-15T09:10:00")};
+        const QList<CashMovement> sinceOpening{
+            test_caixa_balance_detail::movement("entrada_dinheiro", 50, "2026-01-15T09:00:00"),
+            test_caixa_balance_detail::movement("entrada_pix", 70, "2026-01-15T09:10:00")};
         QTest::newRow("server differs") << true << 100.0 << true << std::optional(180.0) << none << none
                                         << none << 0.0 << 0.0 << QList<CashMovement>{} << 180.0;
         QTest::newRow("server equals base, cash since opening")
@@ -60,9 +60,10 @@ class CaixaBalanceTest : public QObject {
             << QList<CashMovement>{} << 50.0;
         QTest::newRow("open, nothing in totals, cash since opening")
             << true << 10.0 << true << none << none << none << none << 0.0 << 0.0 << sinceOpening << 60.0;
-        const QList<CashMovement> reversed{movement("saida_dinheiro", 30, "", "ESTORNADO"),
-                                           movement("estorno_saida_dinheiro", 30),
-                                           movement("entrada_dinheiro", 5)};
+        const QList<CashMovement> reversed{
+            test_caixa_balance_detail::movement("saida_dinheiro", 30, "", "ESTORNADO"),
+            test_caixa_balance_detail::movement("estorno_saida_dinheiro", 30),
+            test_caixa_balance_detail::movement("entrada_dinheiro", 5)};
         QTest::newRow("before the first load")
             << false << 0.0 << false << none << none << none << none << 0.0 << 0.0 << reversed << 5.0;
         Q_UNUSED(opened);
@@ -101,9 +102,10 @@ class CaixaBalanceTest : public QObject {
         CashSessionStatus status;
         status.hasOpenSession = true;
         status.openedAt = QStringLiteral("2026-01-15T08:00:00");
-        const QList<CashMovement> rows{movement("entrada_dinheiro", 40, "2026-01-15T07:59:59"),
-                                       movement("entrada_dinheiro", 10, "2026-01-15T08:00:00"),
-                                       movement("entrada_dinheiro", 1, "")};
+        const QList<CashMovement> rows{
+            test_caixa_balance_detail::movement("entrada_dinheiro", 40, "2026-01-15T07:59:59"),
+            test_caixa_balance_detail::movement("entrada_dinheiro", 10, "2026-01-15T08:00:00"),
+            test_caixa_balance_detail::movement("entrada_dinheiro", 1, "")};
         QCOMPARE(sumMoneyMovementsFromLoadedList(rows, true), 51.0);
         QCOMPARE(sumMoneyMovementsForOpenSessionFromLoadedList(rows, status, true), 11.0);
     }
@@ -123,9 +125,11 @@ class CaixaBalanceTest : public QObject {
         QCOMPARE(cashTotals(s, {}), (CashFlowTotals{30, 0}));
         s.totalEntradasDinheiroSessao.reset();
         QCOMPARE(cashTotals(s, {}), (CashFlowTotals{99, 0}));
-        const QList<CashMovement> rows{movement("entrada_pix", 70), movement("saida_dinheiro", 20),
-                                       movement("saida_dinheiro", 5, "", "ESTORNADO"),
-                                       movement("abertura", 100)};
+        const QList<CashMovement> rows{
+            test_caixa_balance_detail::movement("entrada_pix", 70),
+            test_caixa_balance_detail::movement("saida_dinheiro", 20),
+            test_caixa_balance_detail::movement("saida_dinheiro", 5, "", "ESTORNADO"),
+            test_caixa_balance_detail::movement("abertura", 100)};
         QCOMPARE(periodTotals(rows), (CashFlowTotals{70, 20}));
         QCOMPARE(cashTotals(std::nullopt, rows), (CashFlowTotals{0, 20}));
     }

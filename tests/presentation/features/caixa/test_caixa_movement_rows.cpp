@@ -7,7 +7,7 @@
 using namespace vk;
 using namespace vk::caixa;
 
-namespace {
+namespace test_caixa_movement_rows_detail {
 
 CashMovement movement(const QString& type, double value, const QString& status = QStringLiteral("ATIVO"),
                       const QString& at = QString()) {
@@ -19,7 +19,7 @@ CashMovement movement(const QString& type, double value, const QString& status =
     return m;
 }
 
-}  // namespace
+}  // namespace test_caixa_movement_rows_detail
 
 class CaixaMovementRowsTest : public QObject {
     Q_OBJECT
@@ -65,7 +65,7 @@ class CaixaMovementRowsTest : public QObject {
     }
     void vocabulary() {
         QFETCH(QString, type);
-        const CashMovement row = movement(type, 1);
+        const CashMovement row = test_caixa_movement_rows_detail::movement(type, 1);
         QTEST(isEntryMovementType(type), "entry");
         QTEST(isExitMovementType(type), "exit");
         QTEST(movementIsEstornoLancamento(row), "reversal");
@@ -123,13 +123,15 @@ class CaixaMovementRowsTest : public QObject {
     void detailsLine() {
         QFETCH(QString, kind);
         QFETCH(QString, number);
-        CashMovement row = movement(QStringLiteral("entrada_pix"), 1);
+        CashMovement row = test_caixa_movement_rows_detail::movement(QStringLiteral("entrada_pix"), 1);
         row.orderKind = kind;
         row.orderNumber = number;
         row.clientName = QStringLiteral(" Ana ");
         row.observacao = QStringLiteral("troco");
         QTEST(buildMovementDetailsLine(row), "line");
-        QCOMPARE(buildMovementDetailsLine(movement(QStringLiteral("entrada_pix"), 1)), QString());
+        QCOMPARE(buildMovementDetailsLine(
+                     test_caixa_movement_rows_detail::movement(QStringLiteral("entrada_pix"), 1)),
+                 QString());
     }
 
     void operatorName() {
@@ -146,11 +148,15 @@ class CaixaMovementRowsTest : public QObject {
     }
 
     void statusReversalAndNumbers() {
-        QVERIFY(!movementIsEstornado(movement(QStringLiteral("saida_pix"), 1, QString())));
-        QVERIFY(movementIsEstornado(movement(QStringLiteral("saida_pix"), 1, QStringLiteral(" estornado "))));
-        QCOMPARE(*movementMotivoEstorno(movement(QStringLiteral("estorno_entrada_dinheiro"), 1)),
+        QVERIFY(!movementIsEstornado(
+            test_caixa_movement_rows_detail::movement(QStringLiteral("saida_pix"), 1, QString())));
+        QVERIFY(movementIsEstornado(test_caixa_movement_rows_detail::movement(
+            QStringLiteral("saida_pix"), 1, QStringLiteral(" estornado "))));
+        QCOMPARE(*movementMotivoEstorno(test_caixa_movement_rows_detail::movement(
+                     QStringLiteral("estorno_entrada_dinheiro"), 1)),
                  QStringLiteral("Estorno de Estorno Dinheiro"));
-        QVERIFY(!movementMotivoEstorno(movement(QStringLiteral("entrada_dinheiro"), 1)));
+        QVERIFY(!movementMotivoEstorno(
+            test_caixa_movement_rows_detail::movement(QStringLiteral("entrada_dinheiro"), 1)));
         QCOMPARE(toDouble(QStringLiteral("12,5")), 12.5);
         QCOMPARE(toDouble(7), 7.0);
         QCOMPARE(toDouble(QStringLiteral("abc")), 0.0);
@@ -167,14 +173,15 @@ class CaixaMovementRowsTest : public QObject {
 
     void summariesSortedByLabel() {
         const QList<CashMovement> rows{
-            movement(QStringLiteral("entrada_pix"), 70),
-            movement(QStringLiteral("entrada_especie"), 5),
-            movement(QStringLiteral("saida_dinheiro"), 20),
-            movement(QStringLiteral("saida_dinheiro"), 30, QStringLiteral("ESTORNADO")),
-            movement(QStringLiteral("estorno_saida_dinheiro"), 30),
-            movement(QStringLiteral("entrada_permuta"), 9),
-            movement(QStringLiteral("ajuste"), 100),
-            movement(QStringLiteral("saida_cartao"), 4),
+            test_caixa_movement_rows_detail::movement(QStringLiteral("entrada_pix"), 70),
+            test_caixa_movement_rows_detail::movement(QStringLiteral("entrada_especie"), 5),
+            test_caixa_movement_rows_detail::movement(QStringLiteral("saida_dinheiro"), 20),
+            test_caixa_movement_rows_detail::movement(QStringLiteral("saida_dinheiro"), 30,
+                                                      QStringLiteral("ESTORNADO")),
+            test_caixa_movement_rows_detail::movement(QStringLiteral("estorno_saida_dinheiro"), 30),
+            test_caixa_movement_rows_detail::movement(QStringLiteral("entrada_permuta"), 9),
+            test_caixa_movement_rows_detail::movement(QStringLiteral("ajuste"), 100),
+            test_caixa_movement_rows_detail::movement(QStringLiteral("saida_cartao"), 4),
         };
         const QList<PaymentMethodSummary> summaries = buildPaymentMethodSummaries(rows);
         QCOMPARE(summaries.size(), 4);

@@ -12,7 +12,7 @@ using vk::test::await;
 using vk::test::drainQueued;
 using vk::test::SalesHarness;
 
-namespace {
+namespace test_sales_drafts_detail {
 
 std::optional<QString> stored(const char* key) {
     return await(PreferenceStore::getString(QString::fromLatin1(key)));
@@ -34,7 +34,7 @@ const QByteArray kGoodPurchase =
 const QByteArray kGoodSale =
     R"({"selectedClient":"Bia","items":[{"id":"s1","material":"Ferro","peso":"1.500","valor_unitario":"1,10"}]})";
 
-}  // namespace
+}  // namespace test_sales_drafts_detail
 
 class SalesDraftsTest : public QObject {
     Q_OBJECT
@@ -52,11 +52,12 @@ class SalesDraftsTest : public QObject {
             {.pesoBruto = 13.0, .descontoPeso = 1.0, .tipoDesconto = ItemPesoDescontoTipo::impureza});
         h.controller->addSaleLine(QStringLiteral("Ferro"), 12, 100, 1.1);
         h.controller->selectClient(QStringLiteral("Ana"));
-        settle(h);
+        test_sales_drafts_detail::settle(h);
         const QList<PurchaseLine> purchases = h.state().purchases;
 
         // The purchase draft as stored: keys in order, doubles as such, the discount keys.
-        const Json draft = parseJson(stored(sales_orders::kPurchaseDraftKey)->toUtf8());
+        const Json draft =
+            parseJson(test_sales_drafts_detail::stored(sales_orders::kPurchaseDraftKey)->toUtf8());
         QCOMPARE(QString::fromStdString(draft.begin().key()), QStringLiteral("selectedSupplier"));
         QCOMPARE(QString::fromUtf8(dumpJson(draft["items"][0])),
                  QStringLiteral("{\"id\":\"") + a +
@@ -91,10 +92,10 @@ class SalesDraftsTest : public QObject {
         QVERIFY(!h.state().restoredPurchaseDraft && !h.state().restoredSaleDraft);
         // Later loads do not restore again.
         h.controller->resetSale();
-        settle(h);
+        test_sales_drafts_detail::settle(h);
         await(h.controller->loadInitialData(true));
         QVERIFY(h.state().sales.isEmpty());
-        QVERIFY(!stored(sales_orders::kSaleDraftKey).has_value());
+        QVERIFY(!test_sales_drafts_detail::stored(sales_orders::kSaleDraftKey).has_value());
     }
 
     void anEditGoesOnAfterARestart() {
@@ -105,7 +106,7 @@ class SalesDraftsTest : public QObject {
             R"({"header":{"orderNumber":"321","fornecedor":"Silva","timestamp":"2024-05-01T10:00:00"},
                 "items":[{"material":"Cobre","quantity":2,"unitPrice":30}]})"));
         QVERIFY(await(h.controller->loadOrderForEditing(QStringLiteral("321"), order)));
-        settle(h);
+        test_sales_drafts_detail::settle(h);
         const SalesState before = h.state();
         h.restart();
         await(h.controller->loadInitialData());
@@ -130,7 +131,9 @@ class SalesDraftsTest : public QObject {
         QTest::addColumn<QString>("editing");  // "flow:number" or empty
         QTest::addColumn<double>("firstQuantity");
 
-        QTest::newRow("both good") << kGoodPurchase << kGoodSale << 1 << 1 << true << true << "" << 2.0;
+        QTest::newRow("both good") << test_sales_drafts_detail::kGoodPurchase
+                                   << test_sales_drafts_detail::kGoodSale << 1 << 1 << true << true << ""
+                                   << 2.0;
         QTest::newRow("zero quantities drop lines and editing")
             << QByteArray(R"({"selectedSupplier":"x","editing":{"orderNumber":"5","flow":"purchase"},)"
                           R"("items":[{"material":"Cobre","quantidade":0},{"material":" ","quantidade":3}]})")
@@ -146,9 +149,11 @@ class SalesDraftsTest : public QObject {
                    R"({"editing":{"orderNumber":" 9 ","flow":"SALE"},"items":[{"material":"Ferro","peso":1}]})")
             << 1 << 1 << true << true << "sale:9" << 12.5;
         QTest::newRow("a sale draft that is not JSON keeps the purchase")
-            << kGoodPurchase << QByteArray("{not json") << 1 << 0 << true << false << "" << 2.0;
+            << test_sales_drafts_detail::kGoodPurchase << QByteArray("{not json") << 1 << 0 << true << false
+            << "" << 2.0;
         QTest::newRow("a purchase draft that is not an object keeps the sale")
-            << QByteArray("[1,2]") << kGoodSale << 0 << 1 << false << true << "" << 1500.0;
+            << QByteArray("[1,2]") << test_sales_drafts_detail::kGoodSale << 0 << 1 << false << true << ""
+            << 1500.0;
         QTest::newRow("no items list") << QByteArray(R"({"selectedSupplier":"x"})") << QByteArray("  ") << 0
                                        << 0 << false << false << "" << 0.0;
     }
@@ -163,8 +168,8 @@ class SalesDraftsTest : public QObject {
         QFETCH(double, firstQuantity);
         SalesHarness h(true);
         h.serveDesk();
-        store(sales_orders::kPurchaseDraftKey, purchase);
-        store(sales_orders::kSaleDraftKey, sale);
+        test_sales_drafts_detail::store(sales_orders::kPurchaseDraftKey, purchase);
+        test_sales_drafts_detail::store(sales_orders::kSaleDraftKey, sale);
         await(h.controller->loadInitialData());
         const SalesState& s = h.state();
         QCOMPARE(s.purchases.size(), purchases);
@@ -178,28 +183,30 @@ class SalesDraftsTest : public QObject {
             QCOMPARE(s.purchases[0].quantity, firstQuantity);
         else if (!s.sales.isEmpty())
             QCOMPARE(s.sales[0].quantity, firstQuantity);
-        if (sales == 1 && sale == kGoodSale) QCOMPARE(s.sales[0].unitPrice, 1.1);
+        if (sales == 1 && sale == test_sales_drafts_detail::kGoodSale) QCOMPARE(s.sales[0].unitPrice, 1.1);
         // Nothing the restore could not read was thrown away.
-        if (!sale.isEmpty() && sales == 0) QCOMPARE(stored(sales_orders::kSaleDraftKey)->toUtf8(), sale);
+        if (!sale.isEmpty() && sales == 0)
+            QCOMPARE(test_sales_drafts_detail::stored(sales_orders::kSaleDraftKey)->toUtf8(), sale);
     }
 
     // A client chosen while the first load still runs must not delete the draft a crash left.
     void noDraftIsWrittenBeforeTheFirstRestore() {
         SalesHarness h(true);
         h.serveDesk();
-        store(sales_orders::kSaleDraftKey, kGoodSale);
+        test_sales_drafts_detail::store(sales_orders::kSaleDraftKey, test_sales_drafts_detail::kGoodSale);
         h.controller->selectClient(QStringLiteral("Ana"));
         h.controller->resetPurchase();
-        settle(h);
-        QCOMPARE(stored(sales_orders::kSaleDraftKey)->toUtf8(), kGoodSale);
+        test_sales_drafts_detail::settle(h);
+        QCOMPARE(test_sales_drafts_detail::stored(sales_orders::kSaleDraftKey)->toUtf8(),
+                 test_sales_drafts_detail::kGoodSale);
         h.restart();
         await(h.controller->loadInitialData());
         QCOMPARE(h.state().sales.size(), 1);
         QCOMPARE(h.state().sales[0].id, QStringLiteral("s1"));
         // From now on changes are kept.
         h.controller->removeSaleLine(QStringLiteral("s1"));
-        settle(h);
-        QVERIFY(!stored(sales_orders::kSaleDraftKey).has_value());
+        test_sales_drafts_detail::settle(h);
+        QVERIFY(!test_sales_drafts_detail::stored(sales_orders::kSaleDraftKey).has_value());
     }
 };
 

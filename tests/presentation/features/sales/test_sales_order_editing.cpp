@@ -3,6 +3,7 @@
 #include "presentation/features/sales/sales_test_support.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -12,10 +13,7 @@ using vk::test::await;
 using vk::test::drainQueued;
 using vk::test::SalesHarness;
 
-Q_DECLARE_METATYPE(std::optional<double>)
-Q_DECLARE_METATYPE(std::optional<QDateTime>)
-
-namespace {
+namespace test_sales_order_editing_detail {
 
 // FNV-1a, 32 bits, over UTF-16 code units, as the test's own reference.
 QString fnv1a(const QString& text) {
@@ -32,7 +30,7 @@ JsonObject order(const char* text) {
     return JsonObject(Json::parse(text));
 }
 
-}  // namespace
+}  // namespace test_sales_order_editing_detail
 
 class SalesOrderEditingTest : public QObject {
     Q_OBJECT
@@ -46,7 +44,7 @@ class SalesOrderEditingTest : public QObject {
     }
     void stableHashIsFnv1aOverUtf16() {
         QFETCH(QString, text);
-        QCOMPARE(sales_orders::stableHashHex(text), fnv1a(text));
+        QCOMPARE(sales_orders::stableHashHex(text), test_sales_order_editing_detail::fnv1a(text));
         QCOMPARE(sales_orders::stableHashHex(text).size(), 8);
     }
     void knownHashValues() {
@@ -77,7 +75,7 @@ class SalesOrderEditingTest : public QObject {
             "\"sale_unit_price\":0.0,\"valor_venda\":0.0}]}");
         QCOMPARE(QString::fromUtf8(json), expected);
         QCOMPARE(sales_orders::buildEditingSnapshotHash(counterparty, SaleFlowType::purchase, {}, {a, b}, {}),
-                 fnv1a(expected));
+                 test_sales_order_editing_detail::fnv1a(expected));
 
         SaleLine s;
         s.material = QStringLiteral("Ferro");
@@ -253,7 +251,7 @@ class SalesOrderEditingTest : public QObject {
         h.controller->selectClient(QStringLiteral("Bia"));
         drainQueued();
         h.drafts->calls.clear();
-        const JsonObject stored = order(
+        const JsonObject stored = test_sales_order_editing_detail::order(
             R"({"header":{"orderNumber":"000123","supplier":"Silva","data_hora":"2024-05-01 10:00:00","isPermuta":"sim"},
                 "items":[{"id":"81","material":"Cobre","material_id":"10","quantity":2,"unitPrice":30,"valor_venda":"35",
                           "peso_bruto":"2,5","desconto_peso":0.5,"tipo_desconto":"T"}]})");
@@ -299,14 +297,16 @@ class SalesOrderEditingTest : public QObject {
                            R"({"orderNumber":77,"type":"sale","clientName":"Ana","items":[]})");
         h.fx.server.onJson("GET", "/api/orders/77/details", 200,
                            R"([{"id":5,"material":"Cobre","quantity":"1,5","unitPrice":30}])");
-        QVERIFY(await(h.controller->loadOrderForEditing(QStringLiteral("77"), order(R"({"header":{}})"))));
+        QVERIFY(await(h.controller->loadOrderForEditing(
+            QStringLiteral("77"), test_sales_order_editing_detail::order(R"({"header":{}})"))));
         QCOMPARE(h.state().editingFlow, std::optional(SaleFlowType::sale));
         QCOMPARE(h.state().sales.size(), 1);
         QCOMPARE(h.state().sales[0].quantity, 1.5);
         QCOMPARE(h.state().selectedClient, std::optional<QString>(QStringLiteral("Ana")));
 
         const SalesState before = h.state();
-        QVERIFY(!await(h.controller->loadOrderForEditing(QStringLiteral("78"), order("{}"))));
+        QVERIFY(!await(h.controller->loadOrderForEditing(QStringLiteral("78"),
+                                                         test_sales_order_editing_detail::order("{}"))));
         QCOMPARE(h.state(), before);
         QVERIFY(!await(h.controller->fetchOrderForEditing(QStringLiteral("78"))).has_value());
     }

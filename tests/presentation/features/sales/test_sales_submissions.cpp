@@ -17,7 +17,7 @@ using vk::test::FakeResponse;
 using vk::test::RecordedRequest;
 using vk::test::SalesHarness;
 
-namespace {
+namespace test_sales_submissions_detail {
 
 template <class T>
 QString failureOf(QCoro::Task<T>&& task) {
@@ -57,7 +57,7 @@ FinalizePurchaseInput payTo(qint64 payee) {
     return in;
 }
 
-}  // namespace
+}  // namespace test_sales_submissions_detail
 
 class SalesSubmissionsTest : public QObject {
     Q_OBJECT
@@ -67,7 +67,7 @@ class SalesSubmissionsTest : public QObject {
     void purchaseStoredOnceAcrossADroppedAnswer() {
         SalesHarness h(true);
         h.serveDesk();
-        serveRegister(h);
+        test_sales_submissions_detail::serveRegister(h);
         await(h.controller->loadInitialData());
         h.controller->selectSupplier(QStringLiteral("Joao"));
         h.controller->addPurchaseLine(QStringLiteral("Cobre"), 10, 2, 30);
@@ -84,9 +84,10 @@ class SalesSubmissionsTest : public QObject {
                 dropped.dropConnection = true;
                 return dropped;
             }
-            return FakeResponse::json(201, kStored);
+            return FakeResponse::json(201, test_sales_submissions_detail::kStored);
         });
-        const QString first = failureOf(h.controller->finalizePurchase(payTo(3)));
+        const QString first = test_sales_submissions_detail::failureOf(
+            h.controller->finalizePurchase(test_sales_submissions_detail::payTo(3)));
         QVERIFY2(first.endsWith(QStringLiteral(
                      " Se a compra ja tiver sido gravada, confira em Pedidos antes de tentar de novo.")),
                  qPrintable(first));
@@ -95,12 +96,13 @@ class SalesSubmissionsTest : public QObject {
         const QString key = *h.controller->purchaseSubmissionKey();
 
         drop = false;
-        const OrderSubmissionResult r = await(h.controller->finalizePurchase(payTo(3)));
+        const OrderSubmissionResult r =
+            await(h.controller->finalizePurchase(test_sales_submissions_detail::payTo(3)));
         QCOMPARE(r.orderNumber, 700);
         const auto posts = h.fx.server.requestsTo("POST", "/api/orders");
         QVERIFY(posts.size() >= 2);
         for (const RecordedRequest& p : posts) QCOMPARE(QString::fromUtf8(p.header("Idempotency-Key")), key);
-        QVERIFY(bodyOf(posts.last())["client_id"] == Json(7));
+        QVERIFY(test_sales_submissions_detail::bodyOf(posts.last())["client_id"] == Json(7));
         QVERIFY(h.state().purchases.isEmpty());
         QVERIFY(!h.state().selectedSupplier.has_value());
         QVERIFY(!h.controller->purchaseSubmissionKey().has_value());
@@ -117,7 +119,7 @@ class SalesSubmissionsTest : public QObject {
         QCOMPARE(h.photos->uploadedItems.first().id, 91);
 
         h.controller->addPurchaseLine(QStringLiteral("Cobre"), 10, 1, 30);
-        await(h.controller->finalizePurchase(payTo(3)));
+        await(h.controller->finalizePurchase(test_sales_submissions_detail::payTo(3)));
         const auto after = h.fx.server.requestsTo("POST", "/api/orders");
         QVERIFY(QString::fromUtf8(after.last().header("Idempotency-Key")) != key);
     }
@@ -125,12 +127,13 @@ class SalesSubmissionsTest : public QObject {
     void reopenedPurchaseIsUpdated() {
         SalesHarness h;
         h.serveDesk();
-        serveRegister(h);
+        test_sales_submissions_detail::serveRegister(h);
         h.fx.server.onJson("PUT", "/api/orders/321", 200, R"({"ok":true})");
         const JsonObject order(Json::parse(
             R"({"header":{"orderNumber":"321","fornecedor":"Joao"},"items":[{"id":5,"material":"Cobre","quantity":2,"unitPrice":30}]})"));
         QVERIFY(await(h.controller->loadOrderForEditing(QStringLiteral("321"), order)));
-        const OrderSubmissionResult r = await(h.controller->finalizePurchase(payTo(5)));
+        const OrderSubmissionResult r =
+            await(h.controller->finalizePurchase(test_sales_submissions_detail::payTo(5)));
         QCOMPARE(r.orderNumber, 321);
         QCOMPARE(r.total, 60.0);
         QCOMPARE(r.itemCount, 1);
@@ -142,7 +145,7 @@ class SalesSubmissionsTest : public QObject {
         // Another default payee is replaced, the whole register sent back.
         const auto upserts = h.fx.server.requestsTo("POST", "/api/clients/upsert");
         QCOMPARE(upserts.size(), 1);
-        const Json sent = bodyOf(upserts.first());
+        const Json sent = test_sales_submissions_detail::bodyOf(upserts.first());
         QVERIFY(sent["id"] == Json("7"));
         QVERIFY(sent["pagamento_id"] == Json("5"));
         QVERIFY(sent["telefone"] == Json("119"));
@@ -171,7 +174,7 @@ class SalesSubmissionsTest : public QObject {
         if (situation == QLatin1String("lookup"))
             h.fx.server.onJson("GET", "/api/clients", 500, "{}");
         else
-            serveRegister(h);
+            test_sales_submissions_detail::serveRegister(h);
         h.fx.server.onJson("PUT", "/api/orders/44", 500, "{}");
         h.fx.server.onJson("POST", "/api/orders", 422, R"({"error":"dados"})");
         if (situation != QLatin1String("empty")) {
@@ -184,7 +187,9 @@ class SalesSubmissionsTest : public QObject {
             QVERIFY(await(h.controller->loadOrderForEditing(QStringLiteral("44"), order)));
         }
         const SalesState before = h.state();
-        QCOMPARE(failureOf(h.controller->finalizePurchase(payTo(3))), message);
+        QCOMPARE(test_sales_submissions_detail::failureOf(
+                     h.controller->finalizePurchase(test_sales_submissions_detail::payTo(3))),
+                 message);
         QVERIFY(!h.controller->isFinalizing());
         QCOMPARE(h.state(), before);
     }
@@ -192,17 +197,18 @@ class SalesSubmissionsTest : public QObject {
     void overlappingPurchasesStoreOneOrder() {
         SalesHarness h;
         h.serveDesk();
-        serveRegister(h);
-        h.fx.server.onJson("POST", "/api/orders", 201, kStored);
+        test_sales_submissions_detail::serveRegister(h);
+        h.fx.server.onJson("POST", "/api/orders", 201, test_sales_submissions_detail::kStored);
         h.controller->addPurchaseLine(QStringLiteral("Cobre"), 10, 2, 30);
-        auto first = h.controller->finalizePurchase(payTo(3));
+        auto first = h.controller->finalizePurchase(test_sales_submissions_detail::payTo(3));
         QVERIFY(h.state().isFinalizingOperation);
-        QCOMPARE(failureOf(h.controller->finalizePurchase(payTo(3))),
+        QCOMPARE(test_sales_submissions_detail::failureOf(
+                     h.controller->finalizePurchase(test_sales_submissions_detail::payTo(3))),
                  QStringLiteral("Ja existe uma finalizacao em andamento. Aguarde."));
         // A new sale cannot start either.
         h.controller->addSaleLine(QStringLiteral("Ferro"), 12, 5, 1.1);
-        QCOMPARE(failureOf(h.controller->finalizeSaleAllowNegative(std::nullopt, QDateTime::currentDateTime(),
-                                                                   std::nullopt, false, std::nullopt)),
+        QCOMPARE(test_sales_submissions_detail::failureOf(h.controller->finalizeSaleAllowNegative(
+                     std::nullopt, QDateTime::currentDateTime(), std::nullopt, false, std::nullopt)),
                  QStringLiteral("Ja existe uma finalizacao em andamento. Aguarde."));
         QCOMPARE(await(std::move(first)).orderNumber, 700);
         QCOMPARE(h.requests("POST", "/api/orders"), 1);
@@ -223,15 +229,16 @@ class SalesSubmissionsTest : public QObject {
         });
         // The register read back for the payee is another record: the payee is not written.
         h.fx.server.onJson("GET", "/api/clients/12", 200, R"({"id":99,"nome":"Outro"})");
-        h.fx.server.onJson("POST", "/api/orders", 201, kStored);
+        h.fx.server.onJson("POST", "/api/orders", 201, test_sales_submissions_detail::kStored);
         h.controller->selectSupplier(QStringLiteral(" Novo "));
         h.controller->addPurchaseLine(QStringLiteral("Cobre"), 10, 2, 30);
-        await(h.controller->finalizePurchase(payTo(3)));
+        await(h.controller->finalizePurchase(test_sales_submissions_detail::payTo(3)));
         const auto upserts = h.fx.server.requestsTo("POST", "/api/clients/upsert");
         QCOMPARE(upserts.size(), 1);
-        QVERIFY(bodyOf(upserts[0])["nome"] == Json("Novo"));
-        QVERIFY(bodyOf(upserts[0])["tipo"] == Json("sistema"));
-        QVERIFY(bodyOf(h.fx.server.requestsTo("POST", "/api/orders").first())["client_id"] == Json(12));
+        QVERIFY(test_sales_submissions_detail::bodyOf(upserts[0])["nome"] == Json("Novo"));
+        QVERIFY(test_sales_submissions_detail::bodyOf(upserts[0])["tipo"] == Json("sistema"));
+        QVERIFY(test_sales_submissions_detail::bodyOf(
+                    h.fx.server.requestsTo("POST", "/api/orders").first())["client_id"] == Json(12));
     }
 
     // Done when: a sale refused for stock is stored on the retry with negative stock allowed,
@@ -239,10 +246,11 @@ class SalesSubmissionsTest : public QObject {
     void saleRefusedForStockIsStoredOnTheRetry() {
         SalesHarness h;
         h.serveDesk();
-        serveRegister(h);
+        test_sales_submissions_detail::serveRegister(h);
         h.fx.server.on("POST", "/api/sales", [&](const RecordedRequest& r) {
-            if (bodyOf(r).contains("allow_negative_stock")) return FakeResponse::json(201, kStored);
-            return FakeResponse::json(409, kAskConfirm);
+            if (test_sales_submissions_detail::bodyOf(r).contains("allow_negative_stock"))
+                return FakeResponse::json(201, test_sales_submissions_detail::kStored);
+            return FakeResponse::json(409, test_sales_submissions_detail::kAskConfirm);
         });
         h.controller->selectClient(QStringLiteral("Ana"));
         h.controller->addSaleLine(QStringLiteral("Ferro"), 12, 5, 1.1);
@@ -262,7 +270,7 @@ class SalesSubmissionsTest : public QObject {
         const auto posts = h.fx.server.requestsTo("POST", "/api/sales");
         QCOMPARE(posts.size(), 2);
         QVERIFY(posts[0].header("Idempotency-Key") != posts[1].header("Idempotency-Key"));
-        const Json retry = bodyOf(posts[1]);
+        const Json retry = test_sales_submissions_detail::bodyOf(posts[1]);
         QVERIFY(retry["allow_negative_stock"] == Json(true));
         QVERIFY(retry["prazo_dias"] == Json(30));
         QVERIFY(retry["client_id"] == Json(8));
@@ -273,23 +281,25 @@ class SalesSubmissionsTest : public QObject {
     void editedSaleRefused() {
         SalesHarness h;
         h.serveDesk();
-        serveRegister(h);
+        test_sales_submissions_detail::serveRegister(h);
         h.fx.server.onJson("PUT", "/api/orders/X-9", 500, "{}");
         const JsonObject order(Json::parse(
             R"({"header":{"orderNumber":"X-9","clientName":"Ana"},"items":[{"material":"Ferro","material_id":12,"quantity":2,"unitPrice":1}]})"));
         QVERIFY(await(h.controller->loadOrderForEditing(QStringLiteral("X-9"), order)));
         const QDateTime when = QDateTime::currentDateTime();
-        QCOMPARE(failureOf(h.controller->finalizeSale(std::nullopt, when, std::nullopt, false, std::nullopt)),
+        QCOMPARE(test_sales_submissions_detail::failureOf(
+                     h.controller->finalizeSale(std::nullopt, when, std::nullopt, false, std::nullopt)),
                  QStringLiteral("Falha ao registrar a venda. Verifique os dados e tente novamente."));
-        QCOMPARE(failureOf(h.controller->finalizeSaleAllowNegative(std::nullopt, when, std::nullopt, false,
-                                                                   std::nullopt)),
+        QCOMPARE(test_sales_submissions_detail::failureOf(h.controller->finalizeSaleAllowNegative(
+                     std::nullopt, when, std::nullopt, false, std::nullopt)),
                  QStringLiteral("Falha ao atualizar a venda. Verifique os dados e tente novamente."));
         QCOMPARE(h.state().sales.size(), 1);
         h.fx.server.onJson("PUT", "/api/orders/X-9", 200, "{}");
         const OrderSubmissionResult r =
             await(h.controller->finalizeSale(std::nullopt, when, std::nullopt, true, std::nullopt));
         QCOMPARE(r.orderNumber, 0);  // not numeric
-        QVERIFY(bodyOf(h.fx.server.requestsTo("PUT", "/api/orders/X-9").last())["is_permuta"] == Json(true));
+        QVERIFY(test_sales_submissions_detail::bodyOf(
+                    h.fx.server.requestsTo("PUT", "/api/orders/X-9").last())["is_permuta"] == Json(true));
     }
 
     void partnerEditDeletesThenStoresAgain() {
@@ -307,25 +317,29 @@ class SalesSubmissionsTest : public QObject {
         QVERIFY(await(h.controller->loadOrderForEditing(QStringLiteral("55"), order)));
         const QList<JsonObject> noExpenses;
         QCOMPARE(
-            failureOf(h.controller->finalizePartnerTransaction(noExpenses, JsonObject())),
+            test_sales_submissions_detail::failureOf(
+                h.controller->finalizePartnerTransaction(noExpenses, JsonObject())),
             QStringLiteral("Falha ao registrar a operação com sócio. Verifique os dados e tente novamente."));
         QCOMPARE(h.requests("POST", "/api/partner-transactions"), 0);  // no duplicate
 
         deleteStatus = 200;
-        QCOMPARE(failureOf(h.controller->finalizePartnerTransaction(noExpenses, JsonObject())),
+        QCOMPARE(test_sales_submissions_detail::failureOf(
+                     h.controller->finalizePartnerTransaction(noExpenses, JsonObject())),
                  QStringLiteral(
                      "O pedido anterior foi excluído, mas o novo não foi gravado. Os itens continuam na "
                      "tela: grave de novo."));
         QCOMPARE(h.state().partnerLines.size(), 1);
         QVERIFY(h.controller->isEditingPartner());
-        const Json deletion = bodyOf(h.fx.server.requestsTo("DELETE", "/api/orders/55").last());
+        const Json deletion =
+            test_sales_submissions_detail::bodyOf(h.fx.server.requestsTo("DELETE", "/api/orders/55").last());
         QVERIFY(deletion["motivo"] == Json("regravar pedido em edição"));
         QVERIFY(deletion["confirmation"] == Json("55"));
 
         postStatus = 201;
         await(h.controller->finalizePartnerTransaction(noExpenses, JsonObject()));
         QCOMPARE(h.requests("DELETE", "/api/orders/55"), 2);  // not deleted again
-        const Json sent = bodyOf(h.fx.server.requestsTo("POST", "/api/partner-transactions").last());
+        const Json sent = test_sales_submissions_detail::bodyOf(
+            h.fx.server.requestsTo("POST", "/api/partner-transactions").last());
         QVERIFY(sent["orderNumber"] == Json(55));
         QVERIFY(sent.contains("timestamp"));
         QVERIFY(h.state().partnerLines.isEmpty());
@@ -337,7 +351,7 @@ class SalesSubmissionsTest : public QObject {
         test::FakeClock clock;
         SalesHarness h;
         h.serveDesk();
-        serveRegister(h);
+        test_sales_submissions_detail::serveRegister(h);
         h.fx.server.onJson("POST", "/api/orders", 201, R"({"orderNumber":800})");
         int reads = 0;
         h.fx.server.on("GET", "/api/orders/800/details", [&](const RecordedRequest&) {
@@ -347,7 +361,7 @@ class SalesSubmissionsTest : public QObject {
         });
         h.controller->selectSupplier(QStringLiteral("Joao"));
         const QString line = h.controller->addPurchaseLine(QStringLiteral("Cobre"), 10, 2, 30);
-        await(h.controller->finalizePurchase(payTo(3)));
+        await(h.controller->finalizePurchase(test_sales_submissions_detail::payTo(3)));
         QVERIFY(QTest::qWaitFor([&] { return reads == 1; }, 5000));
         // Virtual time moves on until the third read finds the items (after 250 + 500 ms).
         QVERIFY(QTest::qWaitFor(

@@ -1,6 +1,7 @@
 #include "core/ui/varken_dialog.h"
 #include "dialog_test_helpers.h"
 #include "support/async.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 
 #include <QLabel>
@@ -13,7 +14,6 @@ using namespace vk;
 
 Q_DECLARE_METATYPE(vk::VarkenDialogType)
 Q_DECLARE_METATYPE(vk::VarkenDialogPriority)
-Q_DECLARE_METATYPE(std::optional<bool>)
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 namespace vk {
 
-namespace {
+namespace caixa_screen_controller_detail {
 
 QDate today() {
     return Clock::instance().now().date();
@@ -29,7 +29,7 @@ double typedAmount(const QString& text) {
     return json::parseDoubleText(text);
 }
 
-}  // namespace
+}  // namespace caixa_screen_controller_detail
 
 CaixaScreenController::CaixaScreenController(SalesCashOps& dataSource, CaixaScreenPrompts& prompts,
                                              CaixaRouteParams params, Services services, QObject* parent)
@@ -42,7 +42,7 @@ CaixaScreenController::CaixaScreenController(SalesCashOps& dataSource, CaixaScre
         m_services.loadCashConfig = [] { return CouponPreferences::getCashLocalConfig(); };
     if (!m_services.ensureTenantLoaded)
         m_services.ensureTenantLoaded = [] { return PixTxidCache::ensureLoaded(); };
-    const QDate day = today();
+    const QDate day = caixa_screen_controller_detail::today();
     update([this, day](CaixaScreenState& s) {
         s.tabIndex = initialTabIndex(m_params.tab);
         s.startDate = day;
@@ -118,11 +118,14 @@ QCoro::Task<void> CaixaScreenController::reloadAll() {
         std::optional<qint64> userId;
         if (user) userId = user->id;
         CashSessionStatus status = co_await ds.fetchCashSessionStatus(userId);
-        CashSummary summary = co_await ds.fetchCashSummary(dayStart(start), dayStart(end));
+        CashSummary summary = co_await ds.fetchCashSummary(caixa_screen_controller_detail::dayStart(start),
+                                                           caixa_screen_controller_detail::dayStart(end));
         CashLocalConfig config = co_await loadConfig();
-        QList<CashMovement> movements = co_await ds.fetchCashMovements(dayStart(start), dayStart(end));
-        const QList<CashSessionHistoryEntry> history =
-            co_await ds.fetchCashSessionHistory(dayStart(start), dayStart(end), kSessionHistoryLimit);
+        QList<CashMovement> movements = co_await ds.fetchCashMovements(
+            caixa_screen_controller_detail::dayStart(start), caixa_screen_controller_detail::dayStart(end));
+        const QList<CashSessionHistoryEntry> history = co_await ds.fetchCashSessionHistory(
+            caixa_screen_controller_detail::dayStart(start), caixa_screen_controller_detail::dayStart(end),
+            kSessionHistoryLimit);
         QList<CashSessionHistoryEntry> periodSessions;
         for (const CashSessionHistoryEntry& entry : history)
             if (isWithinCurrentPeriodLocal(parseApiDateTime(entry.openedAt), start, end) ||
@@ -151,7 +154,7 @@ QCoro::Task<void> CaixaScreenController::reloadAll() {
 
 QCoro::Task<void> CaixaScreenController::applyQuickDateFilter(int days) {
     if (state().loading) co_return;
-    const QDate end = today();
+    const QDate end = caixa_screen_controller_detail::today();
     const QDate start = end.addDays(-(qMax(days, 1) - 1));
     update([start, end](CaixaScreenState& s) {
         s.startDate = start;
@@ -188,7 +191,7 @@ QCoro::Task<void> CaixaScreenController::openCashSession() {
     SalesCashOps& ds = m_dataSource;
     const std::optional<QString> typed = co_await prompts.askInitialBalance();
     if (!self || !typed) co_return;
-    const double amount = typedAmount(*typed);
+    const double amount = caixa_screen_controller_detail::typedAmount(*typed);
     if (!state().isActive()) {
         prompts.showInfo(QStringLiteral("Caixa está desativado nas configurações"));
         co_return;
@@ -275,7 +278,7 @@ QCoro::Task<void> CaixaScreenController::registerManualMovement(bool isEntry) {
     const std::optional<ManualMovementDraft> draft =
         co_await prompts.askManualMovement(isEntry, methods, methods.first().value, state().isOpenSession());
     if (!self || !draft) co_return;
-    const double amount = typedAmount(draft->amountText);
+    const double amount = caixa_screen_controller_detail::typedAmount(draft->amountText);
     if (!(amount > 0.0)) co_return;
     QString method = draft->method;
     if (method.isEmpty()) method = methods.first().value;

@@ -11,7 +11,7 @@
 
 namespace vk::caixa {
 
-namespace {
+namespace caixa_balance_detail {
 
 constexpr double kCent = 0.01;
 
@@ -45,7 +45,7 @@ double sumCash(const QList<CashMovement>& movements, bool entries, const std::op
     return sum;
 }
 
-}  // namespace
+}  // namespace caixa_balance_detail
 
 bool movementContaNoResumo(const CashMovement& row) {
     return !movementIsEstornado(row) && !movementIsEstornoLancamento(row);
@@ -60,7 +60,7 @@ QList<PaymentMethodSummary> buildPaymentMethodSummaries(const QList<CashMovement
     QHash<QString, qsizetype> byKey;
     for (const CashMovement& row : movements) {
         if (movementIsEstornado(row)) continue;
-        const ReadType read(row);
+        const caixa_balance_detail::ReadType read(row);
         if (read.launch || (!read.entry && !read.exit)) continue;
         const bool entry = read.entry;
         const QString type = read.folded;
@@ -80,12 +80,12 @@ QList<PaymentMethodSummary> buildPaymentMethodSummaries(const QList<CashMovement
 }
 
 double sumMoneyMovementsFromLoadedList(const QList<CashMovement>& movements, bool entries) {
-    return sumCash(movements, entries, std::nullopt);
+    return caixa_balance_detail::sumCash(movements, entries, std::nullopt);
 }
 
 double sumMoneyMovementsForOpenSessionFromLoadedList(const QList<CashMovement>& movements,
                                                      const CashSessionStatus& status, bool entries) {
-    return sumCash(movements, entries, parseApiDateTime(status.openedAt));
+    return caixa_balance_detail::sumCash(movements, entries, parseApiDateTime(status.openedAt));
 }
 
 double resolveAvailableCashBalance(const CashSessionStatus& status, const std::optional<CashSummary>& summary,
@@ -104,18 +104,18 @@ double resolveAvailableCashBalance(const CashSessionStatus& status, const std::o
 
     if (open && summary && summary->saldoDisponivel) {
         const double server = *summary->saldoDisponivel;
-        if (std::abs(server - base) > kCent) return server;
+        if (std::abs(server - base) > caixa_balance_detail::kCent) return server;
         const double net = sessionNet();
-        if (std::abs(net) > kCent) return base + net;
+        if (std::abs(net) > caixa_balance_detail::kCent) return base + net;
         return server;
     }
 
     const CashFlowTotals period = cashTotals(summary, movements);
     const double flow = period.entries - period.exits;
     if (open) {
-        if (std::abs(flow) > kCent) return base + flow;
+        if (std::abs(flow) > caixa_balance_detail::kCent) return base + flow;
         const double net = sessionNet();
-        if (std::abs(net) > kCent) return base + net;
+        if (std::abs(net) > caixa_balance_detail::kCent) return base + net;
         // Nothing moved worth a cent either way.
         return base + flow;
     }
@@ -136,7 +136,7 @@ CashFlowTotals periodTotals(const QList<CashMovement>& movements) {
     CashFlowTotals totals;
     for (const CashMovement& row : movements) {
         if (movementIsEstornado(row)) continue;
-        const ReadType type(row);
+        const caixa_balance_detail::ReadType type(row);
         if (type.launch) continue;
         if (type.entry)
             totals.entries += movementValueFromRow(row);

@@ -9,7 +9,7 @@
 
 namespace vk::caixa {
 
-namespace {
+namespace caixa_movement_rows_detail {
 
 QString upperFirst(const QString& word) {
     if (word.isEmpty()) return word;
@@ -44,7 +44,7 @@ bool allDigits(const QString& text) {
     return true;
 }
 
-}  // namespace
+}  // namespace caixa_movement_rows_detail
 
 QString normalizeMovementText(const QString& text) {
     QString out = text.trimmed().toLower();
@@ -117,20 +117,20 @@ bool movementIsEstornado(const CashMovement& row) {
 QString formatMovementType(const QString& type) {
     const QString t = type.trimmed().toLower();
     if (t.isEmpty()) return QStringLiteral("-");
-    const auto known = knownTypeLabels().constFind(t);
-    if (known != knownTypeLabels().constEnd()) return *known;
+    const auto known = caixa_movement_rows_detail::knownTypeLabels().constFind(t);
+    if (known != caixa_movement_rows_detail::knownTypeLabels().constEnd()) return *known;
     for (const QLatin1String prefix : {QLatin1String("estorno_entrada_"), QLatin1String("estorno_saida_")}) {
         if (!t.startsWith(prefix)) continue;
         QString rest = t.mid(prefix.size());
         rest.replace(QLatin1Char('_'), QLatin1Char(' '));
         const QString full = QStringLiteral("Estorno ") + rest;
         QStringList words = full.split(QLatin1Char(' '));
-        for (QString& word : words) word = upperFirst(word);
+        for (QString& word : words) word = caixa_movement_rows_detail::upperFirst(word);
         return words.join(QLatin1Char(' '));
     }
     QStringList pieces;
     for (const QString& piece : t.split(QLatin1Char('_')))
-        if (!piece.trimmed().isEmpty()) pieces.append(upperFirst(piece));
+        if (!piece.trimmed().isEmpty()) pieces.append(caixa_movement_rows_detail::upperFirst(piece));
     if (pieces.isEmpty()) return QStringLiteral("-");
     return pieces.join(QLatin1Char(' '));
 }
@@ -227,7 +227,7 @@ QString buildMovementDetailsLine(const CashMovement& row) {
 QString resolveMovementOperatorName(const QString& raw, const std::optional<UserAccount>& loggedIn) {
     const QString text = raw.trimmed();
     if (text.isEmpty()) return QStringLiteral("-");
-    if (!allDigits(text)) return text;
+    if (!caixa_movement_rows_detail::allDigits(text)) return text;
     if (loggedIn && loggedIn->id > 0 && QString::number(loggedIn->id) == text) {
         const QString name = loggedIn->displayName().trimmed();
         if (!name.isEmpty()) return name;

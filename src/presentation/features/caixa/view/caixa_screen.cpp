@@ -23,7 +23,7 @@
 
 namespace vk {
 
-namespace {
+namespace caixa_screen_detail {
 
 bool isDarkPalette(const QPalette& palette) {
     return palette.color(QPalette::Window).lightness() < 128;
@@ -43,7 +43,7 @@ void setButtonText(QPushButton* button, const QString& text) {
         button->setText(text);
 }
 
-}  // namespace
+}  // namespace caixa_screen_detail
 
 CaixaScreen::CaixaScreen(SalesCashOps& dataSource, CaixaRouteParams params,
                          CaixaScreenController::Services services, QWidget* parent)
@@ -401,8 +401,8 @@ QWidget* CaixaScreen::buildMovimentacoesPage() {
     layout->addWidget(m_movPeriodRow);
     auto* chips = new QHBoxLayout;
     chips->setSpacing(8);
-    m_sessionChip = chip(QStringLiteral("caixaSessionChip"), page);
-    m_filterChip = chip(QStringLiteral("caixaFilterChip"), page);
+    m_sessionChip = caixa_screen_detail::chip(QStringLiteral("caixaSessionChip"), page);
+    m_filterChip = caixa_screen_detail::chip(QStringLiteral("caixaFilterChip"), page);
     chips->addWidget(m_sessionChip);
     chips->addWidget(m_filterChip);
     chips->addStretch(1);
@@ -423,7 +423,7 @@ void CaixaScreen::ensureRecebimentosTab() {
 }
 
 void CaixaScreen::applyStyle() {
-    const int dark = isDarkPalette(palette()) ? 1 : 0;
+    const int dark = caixa_screen_detail::isDarkPalette(palette()) ? 1 : 0;
     if (dark == m_styledDark) return;
     m_styledDark = dark;
     const QString border = dark ? QStringLiteral("#4A4F55") : QStringLiteral("#D5D9DE");
@@ -459,7 +459,7 @@ void CaixaScreen::render() {
     const caixa::CaixaScreenTexts texts = caixa::buildCaixaScreenTexts(state, m_controller->currentUser());
     const bool narrow = isNarrow();
     m_lastNarrow = narrow;
-    const bool dark = isDarkPalette(palette());
+    const bool dark = caixa_screen_detail::isDarkPalette(palette());
 
     m_progress->setVisible(state.loading);
     {
@@ -494,8 +494,8 @@ void CaixaScreen::render() {
     for (const PeriodButtons* p : {&m_widePeriod, &m_narrowPeriod, &m_movPeriod}) {
         for (QPushButton* b : {p->hoje, p->semana, p->mes, p->inicio, p->fim})
             b->setEnabled(texts.periodEnabled);
-        setButtonText(p->inicio, texts.startButton);
-        setButtonText(p->fim, texts.endButton);
+        caixa_screen_detail::setButtonText(p->inicio, texts.startButton);
+        caixa_screen_detail::setButtonText(p->fim, texts.endButton);
     }
 
     m_mobileActionsSubtitle->setText(state.mobileActionsExpanded ? QStringLiteral("Toque para recolher")

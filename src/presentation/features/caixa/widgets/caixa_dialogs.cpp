@@ -14,7 +14,7 @@
 
 namespace vk {
 
-namespace {
+namespace caixa_dialogs_detail {
 
 constexpr int kNoteMaxLength = 500;
 
@@ -37,7 +37,7 @@ QCoro::Task<bool> closedWith(QPointer<VarkenDialog> dialog, QString value) {
     co_return finished&& dialog && dialog->closedByAction() && dialog->chosenValue().toString() == value;
 }
 
-}  // namespace
+}  // namespace caixa_dialogs_detail
 
 QColor caixaDialogAccent() {
     return QColor(0x1E, 0x88, 0xE5);
@@ -47,7 +47,7 @@ QCoro::Task<std::optional<QString>> showCaixaOpeningDialog(QWidget* context) {
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* label = fieldLabel(QStringLiteral("Saldo inicial"), body);
+    auto* label = caixa_dialogs_detail::fieldLabel(QStringLiteral("Saldo inicial"), body);
     auto* field = new QLineEdit(body);
     field->setObjectName(QStringLiteral("caixaSaldoInicialField"));
     field->setPlaceholderText(QStringLiteral("0,00"));
@@ -64,8 +64,9 @@ QCoro::Task<std::optional<QString>> showCaixaOpeningDialog(QWidget* context) {
     options.accentColor = caixaDialogAccent();
     options.icon = caixaLockIcon(caixaDialogAccent(), 48, true);
     options.details = new VarkenDialogDetailCard(caixaDialogAccent(), body);
-    options.actions = {actionOf(QStringLiteral("Cancelar"), QStringLiteral("cancelar")),
-                       actionOf(QStringLiteral("Abrir"), QStringLiteral("abrir"), true)};
+    options.actions = {
+        caixa_dialogs_detail::actionOf(QStringLiteral("Cancelar"), QStringLiteral("cancelar")),
+        caixa_dialogs_detail::actionOf(QStringLiteral("Abrir"), QStringLiteral("abrir"), true)};
     QPointer<VarkenDialog> dialog = new VarkenDialog(std::move(options), context);
     dialog->setObjectName(QStringLiteral("caixaOpeningDialog"));
     dialog->setBarrierDismissible(false);
@@ -89,8 +90,9 @@ QCoro::Task<bool> showCaixaClosingDialog(QWidget* context) {
     options.type = VarkenDialogType::warning;
     options.title = QStringLiteral("Fechar Caixa");
     options.message = QStringLiteral("Deseja fechar o caixa atual?");
-    options.actions = {actionOf(QStringLiteral("Cancelar"), QStringLiteral("cancelar")),
-                       actionOf(QStringLiteral("Fechar caixa"), QStringLiteral("fechar"), true, true)};
+    options.actions = {
+        caixa_dialogs_detail::actionOf(QStringLiteral("Cancelar"), QStringLiteral("cancelar")),
+        caixa_dialogs_detail::actionOf(QStringLiteral("Fechar caixa"), QStringLiteral("fechar"), true, true)};
     const QVariant chosen =
         co_await showVarkenDialog(context, std::move(options), VarkenDialogPriority::critical, false);
     co_return chosen.toString() == QLatin1String("fechar");
@@ -102,14 +104,14 @@ QCoro::Task<std::optional<ManualMovementDraft>> showCaixaManualMovementDialog(
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    auto* valueLabel = fieldLabel(QStringLiteral("Valor"), body);
+    auto* valueLabel = caixa_dialogs_detail::fieldLabel(QStringLiteral("Valor"), body);
     auto* value = new QLineEdit(body);
     value->setObjectName(QStringLiteral("caixaMovimentoValor"));
     value->setPlaceholderText(QStringLiteral("0,00"));
     value->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     value->setAccessibleName(QStringLiteral("Valor"));
     valueLabel->setBuddy(value);
-    auto* methodLabel = fieldLabel(QStringLiteral("Forma de pagamento"), body);
+    auto* methodLabel = caixa_dialogs_detail::fieldLabel(QStringLiteral("Forma de pagamento"), body);
     auto* method = new QComboBox(body);
     method->setObjectName(QStringLiteral("caixaMovimentoForma"));
     method->setAccessibleName(QStringLiteral("Forma de pagamento"));
@@ -117,7 +119,7 @@ QCoro::Task<std::optional<ManualMovementDraft>> showCaixaManualMovementDialog(
     const int selectedIndex = method->findData(selected);
     method->setCurrentIndex(selectedIndex >= 0 ? selectedIndex : 0);
     methodLabel->setBuddy(method);
-    auto* noteLabel = fieldLabel(QStringLiteral("Observação (opcional)"), body);
+    auto* noteLabel = caixa_dialogs_detail::fieldLabel(QStringLiteral("Observação (opcional)"), body);
     auto* note = new QPlainTextEdit(body);
     note->setObjectName(QStringLiteral("caixaMovimentoObservacao"));
     note->setAccessibleName(QStringLiteral("Observação (opcional)"));
@@ -126,8 +128,8 @@ QCoro::Task<std::optional<ManualMovementDraft>> showCaixaManualMovementDialog(
     note->setFixedHeight(lineHeight * 2 + 16);
     QObject::connect(note, &QPlainTextEdit::textChanged, note, [note] {
         const QString text = note->toPlainText();
-        if (text.size() <= kNoteMaxLength) return;
-        note->setPlainText(text.left(kNoteMaxLength));
+        if (text.size() <= caixa_dialogs_detail::kNoteMaxLength) return;
+        note->setPlainText(text.left(caixa_dialogs_detail::kNoteMaxLength));
         QTextCursor cursor = note->textCursor();
         cursor.movePosition(QTextCursor::End);
         note->setTextCursor(cursor);
@@ -152,8 +154,9 @@ QCoro::Task<std::optional<ManualMovementDraft>> showCaixaManualMovementDialog(
     options.title = isEntry ? QStringLiteral("Registrar entrada") : QStringLiteral("Registrar saída");
     options.accentColor = caixaDialogAccent();
     options.details = body;
-    options.actions = {actionOf(QStringLiteral("Cancelar"), QStringLiteral("cancelar")),
-                       actionOf(QStringLiteral("Salvar"), QStringLiteral("salvar"), true)};
+    options.actions = {
+        caixa_dialogs_detail::actionOf(QStringLiteral("Cancelar"), QStringLiteral("cancelar")),
+        caixa_dialogs_detail::actionOf(QStringLiteral("Salvar"), QStringLiteral("salvar"), true)};
     QPointer<VarkenDialog> dialog = new VarkenDialog(std::move(options), context);
     dialog->setObjectName(QStringLiteral("caixaMovimentoDialog"));
     dialog->setBarrierDismissible(false);
@@ -165,7 +168,7 @@ QCoro::Task<std::optional<ManualMovementDraft>> showCaixaManualMovementDialog(
     QPointer<QPlainTextEdit> noteField = note;
     dialog->open();
     value->setFocus(Qt::OtherFocusReason);
-    const bool saved = co_await closedWith(dialog, QStringLiteral("salvar"));
+    const bool saved = co_await caixa_dialogs_detail::closedWith(dialog, QStringLiteral("salvar"));
     std::optional<ManualMovementDraft> draft;
     if (saved && valueField && methodField && noteField) {
         QString chosen = methodField->currentData().toString();
@@ -196,8 +199,8 @@ QCoro::Task<bool> showCaixaFinancialMovementConfirmationDialog(QWidget* context,
     options.accentColor = caixaDialogAccent();
     options.primaryActionColor = QColor(0x2E, 0x7D, 0x32);
     options.details = new VarkenDialogDetailCard(caixaDialogAccent(), body);
-    options.actions = {actionOf(QStringLiteral("Cancelar"), false),
-                       actionOf(QStringLiteral("Confirmar"), true, true)};
+    options.actions = {caixa_dialogs_detail::actionOf(QStringLiteral("Cancelar"), false),
+                       caixa_dialogs_detail::actionOf(QStringLiteral("Confirmar"), true, true)};
     const QVariant chosen =
         co_await showVarkenDialog(context, std::move(options), VarkenDialogPriority::important, false);
     co_return chosen.isValid() && chosen.toBool();

@@ -8,7 +8,7 @@
 
 namespace vk {
 
-namespace {
+namespace preference_sales_draft_store_detail {
 QCoro::Task<void> writeIgnoringFailure(QString key, std::optional<QString> text) {
     try {
         if (text)
@@ -21,14 +21,15 @@ QCoro::Task<void> writeIgnoringFailure(QString key, std::optional<QString> text)
     } catch (...) {
     }
 }
-}  // namespace
+}  // namespace preference_sales_draft_store_detail
 
 void PreferenceSalesDraftStore::write(const char* key, const std::optional<QByteArray>& text) {
     if (!m_restored) return;
     std::optional<QString> value;
     if (text) value = QString::fromUtf8(*text);
     // The store takes the new value in memory at once; the file follows off the UI thread.
-    spawn(writeIgnoringFailure(QString::fromLatin1(key), std::move(value)));
+    spawn(preference_sales_draft_store_detail::writeIgnoringFailure(QString::fromLatin1(key),
+                                                                    std::move(value)));
 }
 
 void PreferenceSalesDraftStore::savePurchaseDraft(const SalesState& state) {

@@ -15,7 +15,7 @@ namespace vk {
 
 using namespace sales_orders;
 
-namespace {
+namespace sales_controller_editing_detail {
 
 void logFailure(const QString& what, std::exception_ptr error) {
     qWarning().noquote() << QStringLiteral("SalesController: ") + what + QStringLiteral(": ") +
@@ -35,7 +35,7 @@ bool isEmptyHeader(const Json& header) {
     return !header.is_object() || header.empty();
 }
 
-}  // namespace
+}  // namespace sales_controller_editing_detail
 
 // --- Editing ---------------------------------------------------------------------------------
 
@@ -55,7 +55,8 @@ QCoro::Task<std::optional<JsonObject>> SalesController::fetchOrderForEditing(QSt
     try {
         co_return co_await m_dataSource.fetchOrder(std::move(orderNumber));
     } catch (...) {
-        logFailure(QStringLiteral("erro ao buscar pedido para edição"), std::current_exception());
+        sales_controller_editing_detail::logFailure(QStringLiteral("erro ao buscar pedido para edição"),
+                                                    std::current_exception());
     }
     co_return std::nullopt;
 }
@@ -69,25 +70,27 @@ QCoro::Task<bool> SalesController::loadOrderForEditing(QString orderNumber, Json
         if (it != given.end() && it->is_object()) header = *it;
     }
     Json items = Json::array();
-    if (const Json* list = firstList(given, {"items", "itens", "details"})) items = *list;
+    if (const Json* list = sales_controller_editing_detail::firstList(given, {"items", "itens", "details"}))
+        items = *list;
 
     if (items.empty()) {
         try {
             const std::optional<JsonObject> answer = co_await m_dataSource.fetchOrder(orderNumber);
             if (answer && answer->value.is_object()) {
                 const Json& a = answer->value;
-                if (isEmptyHeader(header)) {
+                if (sales_controller_editing_detail::isEmptyHeader(header)) {
                     const auto it = a.find("header");
                     if (it != a.end() && it->is_object()) header = *it;
                 }
-                if (const Json* list = firstList(a, {"items", "itens"})) items = *list;
+                if (const Json* list = sales_controller_editing_detail::firstList(a, {"items", "itens"}))
+                    items = *list;
             }
         } catch (...) {
             // A failed read counts as nothing found.
         }
         if (!self) co_return false;
     }
-    if (isEmptyHeader(header) && items.empty()) co_return false;
+    if (sales_controller_editing_detail::isEmptyHeader(header) && items.empty()) co_return false;
     if (!header.is_object()) header = Json::object();
 
     const QString type = json::stringOf(header, {"type", "tipo", "transactionType"});
@@ -100,7 +103,8 @@ QCoro::Task<bool> SalesController::loadOrderForEditing(QString orderNumber, Json
         detected = co_await m_dataSource.detectOrderFlow(orderNumber);
     } catch (...) {
         // The flow is then told by the order's own fields.
-        logFailure(QStringLiteral("erro ao detectar fluxo do pedido"), std::current_exception());
+        sales_controller_editing_detail::logFailure(QStringLiteral("erro ao detectar fluxo do pedido"),
+                                                    std::current_exception());
     }
     if (!self) co_return false;
 
@@ -256,7 +260,8 @@ QCoro::Task<void> SalesController::restoreTemporaryDrafts() {
             if (self) raiseImagensTick();
         }
     } catch (...) {
-        logFailure(QStringLiteral("erro ao restaurar rascunhos"), std::current_exception());
+        sales_controller_editing_detail::logFailure(QStringLiteral("erro ao restaurar rascunhos"),
+                                                    std::current_exception());
     }
     drafts->draftsRestored();
 }

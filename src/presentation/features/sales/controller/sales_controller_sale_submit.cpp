@@ -15,7 +15,7 @@
 
 namespace vk {
 
-namespace {
+namespace sales_controller_sale_submit_detail {
 
 const QString kUnknownCounterparty = QStringLiteral("Não identificado");
 const QString kSaleFailure =
@@ -65,14 +65,14 @@ QCoro::Task<QString> operatorLogin() {
     co_return QStringLiteral("sistema");
 }
 
-}  // namespace
+}  // namespace sales_controller_sale_submit_detail
 
 void SalesController::resetSaleAfterSubmission() {
     update([](SalesState& s) {
         s.sales.clear();
         s.selectedClient.reset();
         // An edit of the purchase in progress stays; only the sale's own edit is over.
-        clearEditingIf(s, SaleFlowType::sale);
+        sales_controller_sale_submit_detail::clearEditingIf(s, SaleFlowType::sale);
     });
 }
 
@@ -89,7 +89,7 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizeSale(std::optional<Q
     const double total = state().saleTotal();
     const qint64 itemCount = state().sales.size();
     const QDateTime editTimestamp = state().editingTimestamp.value_or(Clock::instance().now());
-    const QString clientName = clientNameOf(state());
+    const QString clientName = sales_controller_sale_submit_detail::clientNameOf(state());
 
     const std::optional<qint64> clientId = co_await resolveCounterpartyIdByName(clientName, true);
     if (!clientId || *clientId < 1)
@@ -106,12 +106,12 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizeSale(std::optional<Q
         const QString number = *state().editingOrderNumber;
         const bool saved = co_await m_dataSource.updateSaleOrder(clientName, *clientId, state().sales, number,
                                                                  false, isPermuta);
-        if (!saved) throw SalesSubmissionException(kSaleFailure);
+        if (!saved) throw SalesSubmissionException(sales_controller_sale_submit_detail::kSaleFailure);
         resetSaleAfterSubmission();
         clearSaleDraft();
         co_await reloadAfterSubmission();
         OrderSubmissionResult result;
-        result.orderNumber = orderNumberOrZero(number);
+        result.orderNumber = sales_controller_sale_submit_detail::orderNumberOrZero(number);
         result.total = total;
         result.itemCount = itemCount;
         result.timestamp = editTimestamp;
@@ -122,8 +122,8 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizeSale(std::optional<Q
     } catch (...) {
         error = std::current_exception();
     }
-    logFailure(QStringLiteral("erro ao finalizar venda"), error);
-    throw SalesSubmissionException(kSaleFailure);
+    sales_controller_sale_submit_detail::logFailure(QStringLiteral("erro ao finalizar venda"), error);
+    throw SalesSubmissionException(sales_controller_sale_submit_detail::kSaleFailure);
 }
 
 QCoro::Task<OrderSubmissionResult> SalesController::finalizeSaleAllowNegative(
@@ -139,7 +139,8 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizeSaleAllowNegative(
     } catch (...) {
         error = std::current_exception();
     }
-    logFailure(QStringLiteral("erro ao finalizar venda (estoque negativo)"), error);
+    sales_controller_sale_submit_detail::logFailure(
+        QStringLiteral("erro ao finalizar venda (estoque negativo)"), error);
     std::rethrow_exception(error);
 }
 
@@ -157,7 +158,7 @@ QCoro::Task<OrderSubmissionResult> SalesController::performSaleSubmission(
     QPointer<SalesController> self(this);
     std::exception_ptr error;
     try {
-        const QString clientName = clientNameOf(state());
+        const QString clientName = sales_controller_sale_submit_detail::clientNameOf(state());
         const std::optional<qint64> clientId = co_await resolveCounterpartyIdByName(clientName, true);
         if (!clientId || *clientId < 1)
             throw SalesSubmissionException(
@@ -190,12 +191,12 @@ QCoro::Task<OrderSubmissionResult> SalesController::performSaleSubmission(
             // The data source's own checks (lines, a barter already deducted) speak to the operator.
             throw SalesSubmissionException(e.message());
         }
-        if (!saved) throw SalesSubmissionException(kSaleUpdateFailure);
+        if (!saved) throw SalesSubmissionException(sales_controller_sale_submit_detail::kSaleUpdateFailure);
         resetSaleAfterSubmission();
         clearSaleDraft();
         co_await reloadAfterSubmission();
         OrderSubmissionResult result;
-        result.orderNumber = orderNumberOrZero(number);
+        result.orderNumber = sales_controller_sale_submit_detail::orderNumberOrZero(number);
         result.total = total;
         result.itemCount = itemCount;
         result.timestamp = saleDate;
@@ -224,7 +225,7 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizePartnerTransaction(Q
         const bool editing = isEditingPartner();
         const QString number = editing ? *state().editingOrderNumber : QString();
         if (editing && m_deletedPartnerOrder != number) {
-            const QString login = co_await operatorLogin();
+            const QString login = co_await sales_controller_sale_submit_detail::operatorLogin();
             const OrderDeletionResult deletion = co_await m_dataSource.deleteOrderCascade(
                 number, number, QStringLiteral("regravar pedido em edição"), login);
             if (!deletion.ok) {
@@ -232,7 +233,7 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizePartnerTransaction(Q
                                             "SalesController: falha ao excluir pedido em edicao: ") +
                                             deletion.message.value_or(QString());
                 // Storing it again now would leave two orders for one operation.
-                throw SalesSubmissionException(kPartnerFailure);
+                throw SalesSubmissionException(sales_controller_sale_submit_detail::kPartnerFailure);
             }
             m_deletedPartnerOrder = number;
         }
@@ -253,17 +254,19 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizePartnerTransaction(Q
             s.partnerLines.clear();
             s.selectedPartner.reset();
             s.partnerShare = 0.5;
-            clearEditingIf(s, SaleFlowType::partner);
+            sales_controller_sale_submit_detail::clearEditingIf(s, SaleFlowType::partner);
         });
         co_await reloadAfterSubmission();
         co_return result;
     } catch (...) {
         error = std::current_exception();
     }
-    logFailure(QStringLiteral("erro ao finalizar transação com sócio"), error);
+    sales_controller_sale_submit_detail::logFailure(QStringLiteral("erro ao finalizar transação com sócio"),
+                                                    error);
     // The old order is gone but the new one was not stored: the lines stay for another try.
-    if (previousDeleted) throw SalesSubmissionException(kPartnerRecreationFailure);
-    throw SalesSubmissionException(kPartnerFailure);
+    if (previousDeleted)
+        throw SalesSubmissionException(sales_controller_sale_submit_detail::kPartnerRecreationFailure);
+    throw SalesSubmissionException(sales_controller_sale_submit_detail::kPartnerFailure);
 }
 
 }  // namespace vk

@@ -20,7 +20,7 @@
 
 namespace vk {
 
-namespace {
+namespace sales_controller_submit_detail {
 
 const QString kUnknownCounterparty = QStringLiteral("Não identificado");
 
@@ -108,7 +108,7 @@ void clearEditingIf(SalesState& s, SaleFlowType flow) {
     s.editingIsPermuta = false;
 }
 
-}  // namespace
+}  // namespace sales_controller_submit_detail
 
 // --- Counterparty id -----------------------------------------------------------------------------
 
@@ -118,22 +118,27 @@ QCoro::Task<std::optional<qint64>> SalesController::resolveCounterpartyIdByName(
     QString n = name.trimmed();
     if (n.isEmpty()) {
         if (!allowCreateUnknown) co_return std::nullopt;
-        n = kUnknownCounterparty;
+        n = sales_controller_submit_detail::kUnknownCounterparty;
     }
     SalesLocalDataSource& dataSource = m_dataSource;
     try {
-        if (const std::optional<qint64> id = co_await findCounterpartyId(dataSource, n)) co_return id;
+        if (const std::optional<qint64> id =
+                co_await sales_controller_submit_detail::findCounterpartyId(dataSource, n))
+            co_return id;
         if (!allowCreateUnknown) co_return std::nullopt;
         ClientPayload payload;
         payload.insert(QStringLiteral("nome"), n);
         payload.insert(QStringLiteral("tipo"), unknownType);
         co_await dataSource.upsertClient(payload, std::nullopt, true);
-        if (const std::optional<qint64> id = co_await findCounterpartyId(dataSource, n)) co_return id;
+        if (const std::optional<qint64> id =
+                co_await sales_controller_submit_detail::findCounterpartyId(dataSource, n))
+            co_return id;
         const ClientDetail detail = co_await dataSource.fetchClientDetail(n);
         const qint64 id = json::parseIntText(detail.value(QStringLiteral("id")).trimmed());
         if (id >= 1) co_return id;
     } catch (...) {
-        logFailure(QStringLiteral("erro ao resolver cadastro de ") + n, std::current_exception());
+        sales_controller_submit_detail::logFailure(QStringLiteral("erro ao resolver cadastro de ") + n,
+                                                   std::current_exception());
     }
     co_return std::nullopt;
 }
@@ -161,8 +166,9 @@ QCoro::Task<void> SalesController::assignDefaultPayee(qint64 counterpartyId, QSt
         // never receive this payee.
         const qint64 readId = json::parseIntText(detail.value(QStringLiteral("id")).trimmed());
         if (readId != counterpartyId) {
-            logLine(failureLog + QStringLiteral("cadastro lido não corresponde ao id ") +
-                    QString::number(counterpartyId));
+            sales_controller_submit_detail::logLine(failureLog +
+                                                    QStringLiteral("cadastro lido não corresponde ao id ") +
+                                                    QString::number(counterpartyId));
             co_return;
         }
         if (json::parseIntText(detail.value(QStringLiteral("pagamento_id")).trimmed()) == pagamentoId)
@@ -174,16 +180,17 @@ QCoro::Task<void> SalesController::assignDefaultPayee(qint64 counterpartyId, QSt
         payload.insert(QStringLiteral("nome"), nome.isEmpty() ? name : nome);
         payload.insert(QStringLiteral("pagamento_id"), QString::number(pagamentoId));
         const bool saved = co_await dataSource.upsertClient(payload, QString::number(counterpartyId), true);
-        if (!saved) logLine(failureLog + QStringLiteral("cadastro não foi gravado"));
+        if (!saved)
+            sales_controller_submit_detail::logLine(failureLog + QStringLiteral("cadastro não foi gravado"));
     } catch (...) {
-        logLine(failureLog + describeError(std::current_exception()));
+        sales_controller_submit_detail::logLine(failureLog + describeError(std::current_exception()));
     }
 }
 
 QCoro::Task<void> SalesController::atribuirPagamentoPadraoSeAusente(qint64 supplierId, QString supplierName,
                                                                     std::optional<qint64> pagamentoId) {
     if (!pagamentoId || *pagamentoId < 1 || supplierId < 1) co_return;
-    if (isUnknownCounterparty(supplierName)) co_return;
+    if (sales_controller_submit_detail::isUnknownCounterparty(supplierName)) co_return;
     co_await assignDefaultPayee(
         supplierId, supplierName, *pagamentoId,
         QStringLiteral("SalesController: falha ao atribuir pagamento padrao ao fornecedor: "));
@@ -191,7 +198,9 @@ QCoro::Task<void> SalesController::atribuirPagamentoPadraoSeAusente(qint64 suppl
 
 QCoro::Task<void> SalesController::atribuirPagamentoPadraoClienteNaCompra(std::optional<QString> clientName,
                                                                           std::optional<qint64> pagamentoId) {
-    if (!pagamentoId || *pagamentoId < 1 || !clientName || isUnknownCounterparty(*clientName)) co_return;
+    if (!pagamentoId || *pagamentoId < 1 || !clientName ||
+        sales_controller_submit_detail::isUnknownCounterparty(*clientName))
+        co_return;
     const QString failureLog =
         QStringLiteral("SalesController: falha ao atribuir pagamento padrao ao cliente: ");
     try {
@@ -199,7 +208,7 @@ QCoro::Task<void> SalesController::atribuirPagamentoPadraoClienteNaCompra(std::o
         if (!id || *id < 1) co_return;
         co_await assignDefaultPayee(*id, *clientName, *pagamentoId, failureLog);
     } catch (...) {
-        logLine(failureLog + describeError(std::current_exception()));
+        sales_controller_submit_detail::logLine(failureLog + describeError(std::current_exception()));
     }
 }
 
@@ -246,7 +255,8 @@ QCoro::Task<void> SalesController::enviarImagensPendentesItens(QStringList lineI
         if (items.isEmpty()) co_return;
         co_await photos->enviarPendentes(dataSource, items, lineIds);
     } catch (...) {
-        logFailure(QStringLiteral("falha ao enviar fotos dos itens do pedido"), std::current_exception());
+        sales_controller_submit_detail::logFailure(
+            QStringLiteral("falha ao enviar fotos dos itens do pedido"), std::current_exception());
     }
 }
 
@@ -258,7 +268,7 @@ void SalesController::resetPurchaseAfterSubmission() {
         s.selectedSupplier.reset();
         s.activePurchasePriceTable = kDefaultPriceTableName;
         // An edit of the sale in progress stays; only the purchase's own edit is over.
-        clearEditingIf(s, SaleFlowType::purchase);
+        sales_controller_submit_detail::clearEditingIf(s, SaleFlowType::purchase);
     });
 }
 
@@ -287,15 +297,17 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizePurchase(FinalizePur
 QCoro::Task<OrderSubmissionResult> SalesController::submitPurchaseLocked(FinalizePurchaseInput input) {
     const double total = state().purchaseTotal();
     const qint64 itemCount = state().purchases.size();
-    const QString supplierName = trimmedOrNone(state().selectedSupplier).value_or(kUnknownCounterparty);
+    const QString supplierName = sales_controller_submit_detail::trimmedOrNone(state().selectedSupplier)
+                                     .value_or(sales_controller_submit_detail::kUnknownCounterparty);
 
     const std::optional<qint64> supplierId =
         co_await resolveCounterpartyIdByName(supplierName, true, QStringLiteral("sistema"));
     if (!supplierId || *supplierId < 1)
         throw SalesSubmissionException(
             QStringLiteral("Selecione um fornecedor valido com ID antes de finalizar."));
-    const std::optional<QString> clientName = trimmedOrNone(state().selectedClient);
-    const PurchasePayeeData payee = payeeFrom(input);
+    const std::optional<QString> clientName =
+        sales_controller_submit_detail::trimmedOrNone(state().selectedClient);
+    const PurchasePayeeData payee = sales_controller_submit_detail::payeeFrom(input);
 
     std::exception_ptr error;
     try {
@@ -313,7 +325,7 @@ QCoro::Task<OrderSubmissionResult> SalesController::submitPurchaseLocked(Finaliz
             liberarFinalizacaoOperacao();
             startReloadAfterSubmission();
             OrderSubmissionResult result;
-            result.orderNumber = orderNumberOrZero(number);
+            result.orderNumber = sales_controller_submit_detail::orderNumberOrZero(number);
             result.total = total;
             result.itemCount = itemCount;
             result.timestamp = input.timestamp.value_or(QDateTime());
@@ -345,11 +357,12 @@ QCoro::Task<OrderSubmissionResult> SalesController::submitPurchaseLocked(Finaliz
     } catch (...) {
         error = std::current_exception();
     }
-    logFailure(QStringLiteral("erro ao finalizar compra"), error);
+    sales_controller_submit_detail::logFailure(QStringLiteral("erro ao finalizar compra"), error);
     const QString sentence = userFacingError(error);
     // The advice also follows a lost answer whose wording does not name the connection: that
     // is exactly when the purchase may already be stored.
-    if (mentionsConnection(sentence) || isConnectionFailure(error))
+    if (sales_controller_submit_detail::mentionsConnection(sentence) ||
+        sales_controller_submit_detail::isConnectionFailure(error))
         throw SalesSubmissionException(
             sentence +
             QStringLiteral(

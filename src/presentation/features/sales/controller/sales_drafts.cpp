@@ -10,7 +10,7 @@
 
 namespace vk::sales_orders {
 
-namespace {
+namespace sales_drafts_detail {
 
 bool isEditing(const SalesState& s, SaleFlowType flow) {
     return s.editingOrderNumber.has_value() && s.editingFlow == flow;
@@ -42,11 +42,11 @@ void appendDiscountAndSubtotal(Json& item, const Line& l) {
     for (const auto& [key, value] : discount) item[toStd(key)] = json::fromVariant(value);
 }
 
-}  // namespace
+}  // namespace sales_drafts_detail
 
 Json buildDraftEditingMeta(const SalesState& s, SaleFlowType flow) {
     Json meta = Json::object();
-    const QString number = trimmedOrEmpty(s.editingOrderNumber);
+    const QString number = sales_drafts_detail::trimmedOrEmpty(s.editingOrderNumber);
     meta["orderNumber"] = toStd(number);
     meta["originalOrderNumber"] =
         toStd(s.editingOriginalOrderNumber ? s.editingOriginalOrderNumber->trimmed() : number);
@@ -54,7 +54,7 @@ Json buildDraftEditingMeta(const SalesState& s, SaleFlowType flow) {
     meta["timestamp"] = s.editingTimestamp && s.editingTimestamp->isValid()
                             ? Json(toStd(json::formatIsoDateTime(*s.editingTimestamp)))
                             : Json(nullptr);
-    meta["sessionId"] = toStd(trimmedOrEmpty(s.editingSessionId));
+    meta["sessionId"] = toStd(sales_drafts_detail::trimmedOrEmpty(s.editingSessionId));
     const std::optional<QString>& counterparty =
         flow == SaleFlowType::purchase ? s.selectedSupplier : s.selectedClient;
     meta["snapshotHash"] = toStd(buildEditingSnapshotHash(counterparty.value_or(QString()), flow,
@@ -65,17 +65,17 @@ Json buildDraftEditingMeta(const SalesState& s, SaleFlowType flow) {
 std::optional<QByteArray> encodePurchaseDraft(const SalesState& s) {
     if (s.purchases.isEmpty()) return std::nullopt;
     Json draft = Json::object();
-    draft["selectedSupplier"] = optionalText(s.selectedSupplier);
-    if (isEditing(s, SaleFlowType::purchase))
+    draft["selectedSupplier"] = sales_drafts_detail::optionalText(s.selectedSupplier);
+    if (sales_drafts_detail::isEditing(s, SaleFlowType::purchase))
         draft["editing"] = buildDraftEditingMeta(s, SaleFlowType::purchase);
     Json items = Json::array();
     for (const PurchaseLine& l : s.purchases) {
         Json item = Json::object();
-        appendCommon(item, l);
+        sales_drafts_detail::appendCommon(item, l);
         item["saleUnitPrice"] = l.saleUnitPrice;
         item["sale_unit_price"] = l.saleUnitPrice;
         item["valor_venda"] = l.saleUnitPrice;
-        appendDiscountAndSubtotal(item, l);
+        sales_drafts_detail::appendDiscountAndSubtotal(item, l);
         items.push_back(std::move(item));
     }
     draft["items"] = std::move(items);
@@ -85,13 +85,14 @@ std::optional<QByteArray> encodePurchaseDraft(const SalesState& s) {
 std::optional<QByteArray> encodeSaleDraft(const SalesState& s) {
     if (s.sales.isEmpty()) return std::nullopt;
     Json draft = Json::object();
-    draft["selectedClient"] = optionalText(s.selectedClient);
-    if (isEditing(s, SaleFlowType::sale)) draft["editing"] = buildDraftEditingMeta(s, SaleFlowType::sale);
+    draft["selectedClient"] = sales_drafts_detail::optionalText(s.selectedClient);
+    if (sales_drafts_detail::isEditing(s, SaleFlowType::sale))
+        draft["editing"] = buildDraftEditingMeta(s, SaleFlowType::sale);
     Json items = Json::array();
     for (const SaleLine& l : s.sales) {
         Json item = Json::object();
-        appendCommon(item, l);
-        appendDiscountAndSubtotal(item, l);
+        sales_drafts_detail::appendCommon(item, l);
+        sales_drafts_detail::appendDiscountAndSubtotal(item, l);
         items.push_back(std::move(item));
     }
     draft["items"] = std::move(items);
@@ -100,7 +101,7 @@ std::optional<QByteArray> encodeSaleDraft(const SalesState& s) {
 
 // --- Restore -----------------------------------------------------------------------------------
 
-namespace {
+namespace sales_drafts_detail {
 
 struct DraftEditing {
     QString orderNumber;
@@ -197,7 +198,7 @@ void applyEditing(RestoredDrafts& out, const DraftEditing& d) {
     out.editingSnapshotHash = d.snapshotHash;
 }
 
-}  // namespace
+}  // namespace sales_drafts_detail
 
 RestoredDrafts restoreDrafts(const SalesState& current, const std::optional<QString>& purchaseText,
                              const std::optional<QString>& saleText) {
@@ -210,12 +211,12 @@ RestoredDrafts restoreDrafts(const SalesState& current, const std::optional<QStr
     // Each draft is read on its own, so a broken sale draft never costs the purchase, and the reverse.
     bool unreadable = false;
     try {
-        if (auto p = readDraft<PurchaseLine>(purchaseText, "selectedSupplier", SaleFlowType::purchase,
-                                             current.materials, &unreadable)) {
+        if (auto p = sales_drafts_detail::readDraft<PurchaseLine>(
+                purchaseText, "selectedSupplier", SaleFlowType::purchase, current.materials, &unreadable)) {
             out.selectedSupplier = p->counterparty;
             out.purchases = std::move(p->lines);
             out.restoredPurchaseDraft = !out.purchases.isEmpty();
-            if (p->editing) applyEditing(out, *p->editing);
+            if (p->editing) sales_drafts_detail::applyEditing(out, *p->editing);
         }
     } catch (...) {
         unreadable = true;
@@ -223,12 +224,12 @@ RestoredDrafts restoreDrafts(const SalesState& current, const std::optional<QStr
     if (unreadable) out.unreadable.append(QString::fromLatin1(kPurchaseDraftKey));
 
     try {
-        if (auto s = readDraft<SaleLine>(saleText, "selectedClient", SaleFlowType::sale, current.materials,
-                                         &unreadable)) {
+        if (auto s = sales_drafts_detail::readDraft<SaleLine>(saleText, "selectedClient", SaleFlowType::sale,
+                                                              current.materials, &unreadable)) {
             out.selectedClient = s->counterparty;
             out.sales = std::move(s->lines);
             out.restoredSaleDraft = !out.sales.isEmpty();
-            if (s->editing) applyEditing(out, *s->editing);
+            if (s->editing) sales_drafts_detail::applyEditing(out, *s->editing);
         }
     } catch (...) {
         unreadable = true;

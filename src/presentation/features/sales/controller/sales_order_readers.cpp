@@ -105,11 +105,11 @@ QString stableHashHex(const QString& text) {
     return QStringLiteral("%1").arg(hash, 8, 16, QLatin1Char('0'));
 }
 
-namespace {
+namespace sales_order_readers_detail {
 Json materialIdJson(const std::optional<qint64>& id) {
     return id ? Json(*id) : Json(nullptr);
 }
-}  // namespace
+}  // namespace sales_order_readers_detail
 
 QByteArray editingSnapshotJson(const QString& counterparty, SaleFlowType flow,
                                const QList<PartnerLine>& partnerLines, const QList<PurchaseLine>& purchases,
@@ -123,7 +123,7 @@ QByteArray editingSnapshotJson(const QString& counterparty, SaleFlowType flow,
             for (const PurchaseLine& l : purchases) {
                 Json item = Json::object();
                 item["material"] = toStd(l.material);
-                item["material_id"] = materialIdJson(l.materialId);
+                item["material_id"] = sales_order_readers_detail::materialIdJson(l.materialId);
                 item["quantity"] = l.quantity;
                 item["unit_price"] = l.unitPrice;
                 item["sale_unit_price"] = l.saleUnitPrice;
@@ -135,7 +135,7 @@ QByteArray editingSnapshotJson(const QString& counterparty, SaleFlowType flow,
             for (const SaleLine& l : sales) {
                 Json item = Json::object();
                 item["material"] = toStd(l.material);
-                item["material_id"] = materialIdJson(l.materialId);
+                item["material_id"] = sales_order_readers_detail::materialIdJson(l.materialId);
                 item["quantity"] = l.quantity;
                 item["unit_price"] = l.unitPrice;
                 items.push_back(std::move(item));
@@ -145,7 +145,7 @@ QByteArray editingSnapshotJson(const QString& counterparty, SaleFlowType flow,
             for (const PartnerLine& l : partnerLines) {
                 Json item = Json::object();
                 item["material"] = toStd(l.material);
-                item["material_id"] = materialIdJson(l.materialId);
+                item["material_id"] = sales_order_readers_detail::materialIdJson(l.materialId);
                 item["quantity"] = l.quantity;
                 item["purchase_unit_price"] = l.purchaseUnitPrice;
                 item["sale_unit_price"] = l.saleUnitPrice;
@@ -171,7 +171,7 @@ QString buildEditingSessionId(const QString& orderNumber, SaleFlowType flow) {
 
 // --- Order lines -------------------------------------------------------------------------------
 
-namespace {
+namespace sales_order_readers_detail {
 
 struct CommonItemFields {
     QString material;
@@ -210,20 +210,22 @@ double priceOr(const Json& item, std::initializer_list<const char*> keys, double
     return v ? parseTempDouble(v) : fallback;
 }
 
-}  // namespace
+}  // namespace sales_order_readers_detail
 
 QList<PurchaseLine> purchaseLinesFromItems(const Json& items, const QList<MaterialItem>& materials) {
     QList<PurchaseLine> lines;
     if (!items.is_array()) return lines;
     for (const Json& item : items) {
         if (!item.is_object()) continue;
-        const CommonItemFields f = readItem(item, materials);
+        const sales_order_readers_detail::CommonItemFields f =
+            sales_order_readers_detail::readItem(item, materials);
         PurchaseLine l;
         l.material = f.material;
         l.materialId = f.materialId;
         l.quantity = f.quantity;
         l.unitPrice = f.unitPrice;
-        l.saleUnitPrice = priceOr(item, {"valor_venda", "saleUnitPrice", "sale_unit_price"}, f.unitPrice);
+        l.saleUnitPrice = sales_order_readers_detail::priceOr(
+            item, {"valor_venda", "saleUnitPrice", "sale_unit_price"}, f.unitPrice);
         l.serverItemId = f.serverItemId;
         l.pesoBruto = f.pesoBruto;
         l.descontoPeso = f.descontoPeso;
@@ -238,7 +240,8 @@ QList<SaleLine> saleLinesFromItems(const Json& items, const QList<MaterialItem>&
     if (!items.is_array()) return lines;
     for (const Json& item : items) {
         if (!item.is_object()) continue;
-        const CommonItemFields f = readItem(item, materials);
+        const sales_order_readers_detail::CommonItemFields f =
+            sales_order_readers_detail::readItem(item, materials);
         SaleLine l;
         l.material = f.material;
         l.materialId = f.materialId;
@@ -258,13 +261,16 @@ QList<PartnerLine> partnerLinesFromItems(const Json& items, const QList<Material
     if (!items.is_array()) return lines;
     for (const Json& item : items) {
         if (!item.is_object()) continue;
-        const CommonItemFields f = readItem(item, materials);
+        const sales_order_readers_detail::CommonItemFields f =
+            sales_order_readers_detail::readItem(item, materials);
         PartnerLine l;
         l.material = f.material;
         l.materialId = f.materialId;
         l.quantity = f.quantity;
-        l.purchaseUnitPrice = priceOr(item, {"purchaseUnitPrice", "valor_compra"}, f.unitPrice);
-        l.saleUnitPrice = priceOr(item, {"saleUnitPrice", "valor_venda"}, f.unitPrice);
+        l.purchaseUnitPrice =
+            sales_order_readers_detail::priceOr(item, {"purchaseUnitPrice", "valor_compra"}, f.unitPrice);
+        l.saleUnitPrice =
+            sales_order_readers_detail::priceOr(item, {"saleUnitPrice", "valor_venda"}, f.unitPrice);
         lines.append(std::move(l));
     }
     return lines;
