@@ -1,6 +1,7 @@
 // Receipt data from existing order records, the canonical operation label and the footer text.
 #include "core/formatting/br_format.h"
 #include "core/json/json_variant.h"
+#include "core/json/variant_kind.h"
 #include "core/product_identity.h"
 #include "core/time/api_date_time.h"
 #include "core/time/clock.h"
@@ -69,23 +70,7 @@ std::optional<QString> firstNonBlank(const QVariantMap& map, Keys keys) {
     return std::nullopt;
 }
 
-bool isNumber(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return true;
-        default:
-            return false;
-    }
-}
+using variant_kind::isNumber;
 
 // Numbers unchanged; a text with its comma read as the decimal point ("2,5" is 2.5, and with
 // a comma every dot is grouping, so "1.234,56" is 1234.56); a plain "1.5" keeps its dot. Zero

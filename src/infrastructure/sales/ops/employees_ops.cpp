@@ -1,6 +1,7 @@
 #include "infrastructure/sales/ops/employees_ops.h"
 
 #include "core/json/json_variant.h"
+#include "core/json/variant_kind.h"
 #include "domain/entities/employee_payment_entry.h"
 #include "infrastructure/sales/sales_support.h"
 
@@ -23,23 +24,7 @@ bool isNullValue(const QVariant& v) {
     return !v.isValid() || v.isNull() || v.typeId() == QMetaType::Nullptr;
 }
 
-bool isNumber(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return true;
-        default:
-            return false;
-    }
-}
+using variant_kind::isNumber;
 
 QString stringForm(const QVariant& v) {
     if (isNullValue(v)) return {};

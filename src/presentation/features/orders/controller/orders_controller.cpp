@@ -3,6 +3,7 @@
 #include "core/http/http_types.h"
 #include "core/json/json_object.h"
 #include "core/json/json_readers.h"
+#include "core/json/variant_kind.h"
 #include "core/time/api_date_time.h"
 #include "core/time/clock.h"
 #include "infrastructure/sales/orders_page_parser.h"
@@ -27,27 +28,9 @@ constexpr qint64 kSecondsLimit = 1'000'000'000'000LL;
 constexpr qint64 kMaxEpochMs = 8'640'000'000'000'000LL;
 constexpr int kRangeMaxRows = 5000;
 
-bool isNumber(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return true;
-        default:
-            return false;
-    }
-}
+using variant_kind::isNumber;
 
-bool isInteger(const QVariant& v) {
-    return isNumber(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
-}
+using variant_kind::isInteger;
 
 // The rows are read either from a map or in place from the decoded page; both answer value().
 template <class Row>
