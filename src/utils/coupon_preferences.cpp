@@ -1,6 +1,7 @@
 #include "utils/coupon_preferences.h"
 
 #include "core/config/local_app_config_store.h"
+#include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "utils/auth_preferences.h"
 
@@ -446,7 +447,7 @@ QCoro::Task<bool> CouponPreferences::setLayoutSettings(CouponFormat format, Coup
     st().layouts[format] = settings;
     st().layoutLoaded[format] = true;
     layoutNotifiers(format).setValue(settings);
-    co_return co_await writeKey(layoutKey(format), QString::fromUtf8(dumpJson(settings.toJson().value)));
+    co_return co_await writeKey(layoutKey(format), QString::fromUtf8(dumpJson(settings.toJson().json())));
 }
 
 CouponLayoutSettings CouponPreferences::cachedLayoutFor(CouponFormat format) {

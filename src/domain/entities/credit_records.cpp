@@ -50,7 +50,7 @@ qint64 countFromText(const Json& object, const char* key) {
 }  // namespace
 
 CreditoConcessaoSimulacao CreditoConcessaoSimulacao::fromJson(const JsonObject& json) {
-    const Json& root = json.value;
+    const Json& root = json.json();
     const Json& cliente = member(root, "cliente");
     const Json& operacao = member(root, "operacao");
     const Json& scores = member(root, "scores");
@@ -83,7 +83,7 @@ CreditoConcessaoSimulacao CreditoConcessaoSimulacao::fromJson(const JsonObject& 
 }
 
 CreditoPerfilCliente CreditoPerfilCliente::fromJson(const JsonObject& json) {
-    const Json& root = json.value;
+    const Json& root = json.json();
     const Json& scores = member(root, "scores");
     const Json& limites = member(root, "limites");
     const Json& ind = member(root, "indicadores");
@@ -117,7 +117,7 @@ CreditoPerfilCliente CreditoPerfilCliente::fromJson(const JsonObject& json) {
 }
 
 CreditoEventosTimeline CreditoEventosTimeline::fromJson(const JsonObject& json) {
-    const Json& root = json.value;
+    const Json& root = json.json();
     CreditoEventosTimeline t;
     if (const auto it = root.find("eventos"); it != root.end() && it->is_array()) {
         for (const Json& element : *it)

@@ -11,7 +11,7 @@
 
 namespace vk {
 
-struct JsonObject;
+class JsonObject;
 
 // Reading one order by its number as typed or scanned: the full order with its payment data,
 // the bare header, the item lines, the authentication code, the financial status (one or many)

@@ -19,7 +19,7 @@ namespace vk {
 class SalesLocalDataSource;
 class SalesLinePhotos;
 class SalesDraftStore;
-struct JsonObject;
+class JsonObject;
 namespace detail {
 struct SharedSalesLoad;
 }
