@@ -1,6 +1,11 @@
 #include "infrastructure/sales/orders_page_parser.h"
+#include "presentation/features/orders/controller/orders_controller.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QJsonDocument>
+
+#include <chrono>
 
 #include <sys/resource.h>
 
@@ -43,5 +48,73 @@ void parseOrdersPage1000x5(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(parseOrdersPage1000x5)->Unit(benchmark::kMillisecond);
+
+// What the order list waits for, three ways over the same 649 KiB page: the floor (Qt's bare
+// decode of the bytes), the rows built through a map per row (the reader as it was before the
+// in-place rows; kept here as the reference), and the rows read in place.
+void peakRss(benchmark::State& state) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;
+}
+
+QList<vk::OrderSummary> rowsViaMaps(const QByteArray& body) {
+    const vk::OrdersPage page = vk::buildOrdersPage(body, 1000);
+    QList<vk::OrderSummary> rows;
+    rows.reserve(page.orders.size());
+    for (const QVariantMap& row : page.orders) rows.append(vk::OrdersController::parseOrderRow(row));
+    return rows;
+}
+
+QList<vk::OrderSummary> rowsInPlace(const QByteArray& body) {
+    const vk::OrdersRowPage page = vk::readOrdersRowPage(body, 1000);
+    QList<vk::OrderSummary> rows;
+    rows.reserve(page.rows.size());
+    for (const vk::OrdersPageRow& row : page.rows) rows.append(vk::OrdersController::parseOrderRow(row));
+    return rows;
+}
+
+void orderPageBareDecode(benchmark::State& state) {
+    const QByteArray body = generatedPage(1000, 5);
+    for (auto _ : state) benchmark::DoNotOptimize(QJsonDocument::fromJson(body));
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(orderPageBareDecode)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+void orderListRowsViaMaps(benchmark::State& state) {
+    const QByteArray body = generatedPage(1000, 5);
+    for (auto _ : state) benchmark::DoNotOptimize(rowsViaMaps(body));
+    peakRss(state);
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(orderListRowsViaMaps)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+void orderListRowsInPlace(benchmark::State& state) {
+    const QByteArray body = generatedPage(1000, 5);
+    for (auto _ : state) benchmark::DoNotOptimize(rowsInPlace(body));
+    peakRss(state);
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(orderListRowsInPlace)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// The in-place rows against the bare decode, timed side by side in each iteration so that a
+// busy machine slows both alike; "ratio" is the figure to hold (at most 1.5).
+void orderListRowsOverBareDecode(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const QByteArray body = generatedPage(1000, 5);
+    Clock::duration decode{};
+    Clock::duration parse{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(body));
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(rowsInPlace(body));
+        const auto t2 = Clock::now();
+        decode += t1 - t0;
+        parse += t2 - t1;
+    }
+    state.counters["ratio"] = double(parse.count()) / double(std::max<Clock::rep>(decode.count(), 1));
+}
+BENCHMARK(orderListRowsOverBareDecode)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 }  // namespace

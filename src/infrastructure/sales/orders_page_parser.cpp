@@ -148,38 +148,115 @@ const Json* present(const Json& object, std::initializer_list<const char*> keys)
     return json::firstPresent(object, keys);
 }
 
-QVariantMap orderRow(const QJsonObject& r, std::optional<QDateTime>& date) {
-    QVariantMap row;
+}  // namespace
+
+// The values the page reader gives its own keys; every other key keeps the row's value.
+OrdersPageRow::OrdersPageRow(QJsonObject row) : m_row(std::move(row)) {
     const auto text = [&](std::initializer_list<const char*> keys) {
-        const QJsonValue v = present(r, keys);
+        const QJsonValue v = present(m_row, keys);
         if (v.isString()) return v.toString().trimmed();
         return v.isUndefined() ? QString() : asString(toJson(v));
     };
-    row.insert(QStringLiteral("orderNumber"), text({"orderNumber", "numero_pedido"}));
-    row.insert(QStringLiteral("clientName"), text({"clientName", "nome_cliente"}));
-    row.insert(QStringLiteral("clienteId"), variantOf(present(r, {"clienteId", "cliente_id"})));
-    row.insert(QStringLiteral("usuario"), text({"usuario"}));
-    row.insert(QStringLiteral("type"), text({"type", "tipo"}));
-    row.insert(QStringLiteral("authenticationCode"),
-               text({"authenticationCode", "authCode", "codigo_autenticacao"}));
-    const QJsonValue total = present(r, {"total"});
-    row.insert(QStringLiteral("total"), total.isUndefined() ? 0.0 : asDouble(toJson(total)));
-    const QJsonValue whenValue = present(r, {"timestamp", "data_hora"});
-    if (whenValue.isUndefined()) {
-        row.insert(QStringLiteral("timestamp"), QString());
-    } else {
+    m_orderNumber = text({"orderNumber", "numero_pedido"});
+    m_clientName = text({"clientName", "nome_cliente"});
+    m_clienteId = variantOf(present(m_row, {"clienteId", "cliente_id"}));
+    m_usuario = text({"usuario"});
+    m_type = text({"type", "tipo"});
+    m_authenticationCode = text({"authenticationCode", "authCode", "codigo_autenticacao"});
+    const QJsonValue total = present(m_row, {"total"});
+    m_total = total.isUndefined() ? 0.0 : asDouble(toJson(total));
+    const QJsonValue whenValue = present(m_row, {"timestamp", "data_hora"});
+    if (!whenValue.isUndefined()) {
         const Json when = toJson(whenValue);
         if (const auto dt = asDateTime(when)) {
-            date = dt->toLocalTime();
-            row.insert(QStringLiteral("timestamp"), json::formatIsoDateTime(*date));
+            m_when = dt->toLocalTime();
+            m_timestamp = json::formatIsoDateTime(*m_when);
         } else {
-            row.insert(QStringLiteral("timestamp"), asString(when));
+            m_timestamp = asString(when);
         }
     }
-    for (auto it = r.constBegin(); it != r.constEnd(); ++it)
+}
+
+namespace {
+enum class OwnKey {
+    none,
+    orderNumber,
+    clientName,
+    clienteId,
+    usuario,
+    type,
+    authenticationCode,
+    total,
+    timestamp
+};
+
+template <class Key>
+OwnKey ownKeyOf(Key key) {
+    static const std::pair<QLatin1String, OwnKey> keys[] = {
+        {QLatin1String("orderNumber"), OwnKey::orderNumber},
+        {QLatin1String("clientName"), OwnKey::clientName},
+        {QLatin1String("clienteId"), OwnKey::clienteId},
+        {QLatin1String("usuario"), OwnKey::usuario},
+        {QLatin1String("type"), OwnKey::type},
+        {QLatin1String("authenticationCode"), OwnKey::authenticationCode},
+        {QLatin1String("total"), OwnKey::total},
+        {QLatin1String("timestamp"), OwnKey::timestamp}};
+    for (const auto& [name, own] : keys)
+        if (name == key) return own;
+    return OwnKey::none;
+}
+}  // namespace
+
+template <class Key>
+QVariant OrdersPageRow::lookup(Key key) const {
+    switch (ownKeyOf(key)) {
+        case OwnKey::orderNumber:
+            return m_orderNumber;
+        case OwnKey::clientName:
+            return m_clientName;
+        case OwnKey::clienteId:
+            return m_clienteId;
+        case OwnKey::usuario:
+            return m_usuario;
+        case OwnKey::type:
+            return m_type;
+        case OwnKey::authenticationCode:
+            return m_authenticationCode;
+        case OwnKey::total:
+            return m_total;
+        case OwnKey::timestamp:
+            return m_timestamp;
+        case OwnKey::none:
+            break;
+    }
+    const auto it = m_row.constFind(key);
+    return it == m_row.constEnd() ? QVariant() : variantOf(*it);
+}
+
+QVariant OrdersPageRow::value(QLatin1String key) const {
+    return lookup(key);
+}
+
+QVariant OrdersPageRow::value(const QString& key) const {
+    return lookup(QStringView(key));
+}
+
+QVariantMap OrdersPageRow::toVariantMap() const {
+    QVariantMap row;
+    row.insert(QStringLiteral("orderNumber"), m_orderNumber);
+    row.insert(QStringLiteral("clientName"), m_clientName);
+    row.insert(QStringLiteral("clienteId"), m_clienteId);
+    row.insert(QStringLiteral("usuario"), m_usuario);
+    row.insert(QStringLiteral("type"), m_type);
+    row.insert(QStringLiteral("authenticationCode"), m_authenticationCode);
+    row.insert(QStringLiteral("total"), m_total);
+    row.insert(QStringLiteral("timestamp"), m_timestamp);
+    for (auto it = m_row.constBegin(); it != m_row.constEnd(); ++it)
         if (!row.contains(it.key())) row.insert(it.key(), variantOf(it.value()));
     return row;
 }
+
+namespace {
 
 void normaliseMeta(Json& meta) {
     const auto toInt = [&](const char* key, std::initializer_list<const char*> from) {
@@ -213,7 +290,7 @@ void normaliseMeta(Json& meta) {
 // The rows in the server's order, each with its date-time (what its "timestamp" reads back as,
 // for the ordering), and the normalised top-level keys as meta.
 struct ParsedPage {
-    QList<QVariantMap> rows;
+    QList<OrdersPageRow> rows;
     QList<int> rowOfElement;  // for each element of the list: its row, or -1 (not an object)
     bool wrapped = false;     // the list was under "data"
     QList<std::optional<QDateTime>> dates;
@@ -242,9 +319,8 @@ ParsedPage parseOrdersPage(const QJsonDocument& body) {
             continue;
         }
         out.rowOfElement.append(static_cast<int>(out.rows.size()));
-        std::optional<QDateTime> date;
-        out.rows.append(orderRow(element.toObject(), date));
-        out.dates.append(date);
+        out.rows.append(OrdersPageRow(element.toObject()));
+        out.dates.append(out.rows.last().when());
     }
     try {
         if (!out.meta.empty()) normaliseMeta(out.meta);
@@ -330,34 +406,36 @@ void restoreIntegralDecimals(const QByteArray& raw, const ParsedPage& parsed, QL
     }
 }
 
-}  // namespace
-
-OrdersPage buildOrdersPage(const QByteArray& raw, int limit) {
-    OrdersPage page;
+// Decodes the body; false when it gives the empty page (too deep, null or not JSON at all).
+bool decodePage(const QByteArray& raw, QJsonDocument& body) {
     // The same depth limit as every other answer: deeper nesting is unreadable, the empty page.
-    if (json::jsonNestingExceeds(raw)) return page;
+    if (json::jsonNestingExceeds(raw)) return false;
     QJsonParseError error;
-    const QJsonDocument body = QJsonDocument::fromJson(raw, &error);
+    body = QJsonDocument::fromJson(raw, &error);
     if (error.error != QJsonParseError::NoError || body.isNull()) {
         // Qt's document takes only objects and lists. A bare value (a text, a number) is still
         // an answer: no rows and no meta, the defaults below apply. Null or no JSON at all
         // gives the empty page.
         const Json bare = parseJson(raw);
-        if (bare.is_discarded() || bare.is_null() || bare.is_object() || bare.is_array()) return page;
+        if (bare.is_discarded() || bare.is_null() || bare.is_object() || bare.is_array()) return false;
     }
-    Json ownMeta;
-    if (body.isObject()) {
-        const QJsonValue own = body.object().value(QLatin1String("meta"));
-        if (own.isObject()) ownMeta = toJson(own);
-    }
-    ParsedPage parsed = parseOrdersPage(body);
-    page.orders = std::move(parsed.rows);
-    QList<std::optional<QDateTime>> whenOf = std::move(parsed.dates);
+    return true;
+}
+
+// The paging meta: the answer's own top-level keys normalised, "has_more", "last_id" and
+// "last_ts" from its "meta" object, then the defaults from the rows (the last in the server's
+// order) and the page size asked for.
+QVariantMap pageMeta(const QJsonDocument& body, Json meta, const QString* lastOrderNumber, qsizetype rows,
+                     int limit) {
+    QVariantMap out;
     try {
-        Json meta = std::move(parsed.meta);
-        if (ownMeta.is_object()) {
-            for (const char* key : {"has_more", "last_id", "last_ts"})
-                if (ownMeta.contains(key)) meta[key] = ownMeta[key];
+        if (body.isObject()) {
+            const QJsonValue own = body.object().value(QLatin1String("meta"));
+            if (own.isObject()) {
+                const Json ownMeta = toJson(own);
+                for (const char* key : {"has_more", "last_id", "last_ts"})
+                    if (ownMeta.contains(key)) meta[key] = ownMeta[key];
+            }
         }
         const Json fallbackSize = limit;
         meta["pageSize"] = metaInt(meta.contains("pageSize") ? meta["pageSize"] : fallbackSize, limit);
@@ -365,18 +443,60 @@ OrdersPage buildOrdersPage(const QByteArray& raw, int limit) {
         const Json valor = meta.contains("totalValor") ? meta["totalValor"] : Json(0);
         meta["totalValor"] =
             valor.is_number() ? valor.get<double>() : json::parseDoubleText(json::textForm(valor));
-        page.meta = json::toVariantMap(meta);
-        if (!page.meta.contains(QStringLiteral("last_id")) && !page.orders.isEmpty())
-            page.meta.insert(QStringLiteral("last_id"),
-                             page.orders.last().value(QStringLiteral("orderNumber")));
-        if (!page.meta.contains(QStringLiteral("has_more")))
-            page.meta.insert(QStringLiteral("has_more"), page.orders.size() >= limit);
+        out = json::toVariantMap(meta);
+        if (!out.contains(QStringLiteral("last_id")) && lastOrderNumber)
+            out.insert(QStringLiteral("last_id"), *lastOrderNumber);
+        if (!out.contains(QStringLiteral("has_more"))) out.insert(QStringLiteral("has_more"), rows >= limit);
     } catch (const std::exception&) {
         // Keep what was read; the rows still get their order.
     }
+    return out;
+}
+
+}  // namespace
+
+OrdersPage buildOrdersPage(const QByteArray& raw, int limit) {
+    OrdersPage page;
+    QJsonDocument body;
+    if (!decodePage(raw, body)) return page;
+    ParsedPage parsed = parseOrdersPage(body);
+    page.orders.reserve(parsed.rows.size());
+    for (const OrdersPageRow& row : parsed.rows) page.orders.append(row.toVariantMap());
+    page.meta = pageMeta(body, std::move(parsed.meta),
+                         parsed.rows.isEmpty() ? nullptr : &parsed.rows.last().orderNumber(),
+                         parsed.rows.size(), limit);
     restoreIntegralDecimals(raw, parsed, page.orders, page.meta);
+    QList<std::optional<QDateTime>> whenOf = std::move(parsed.dates);
     while (whenOf.size() < page.orders.size()) whenOf.append(std::nullopt);
     sortNewestFirst(page.orders, whenOf);
+    return page;
+}
+
+OrdersRowPage readOrdersRowPage(const QByteArray& raw, int limit) {
+    OrdersRowPage page;
+    QJsonDocument body;
+    if (!decodePage(raw, body)) return page;
+    ParsedPage parsed = parseOrdersPage(body);
+    page.meta = pageMeta(body, std::move(parsed.meta),
+                         parsed.rows.isEmpty() ? nullptr : &parsed.rows.last().orderNumber(),
+                         parsed.rows.size(), limit);
+    // The same order as the map reader: newest first; undated rows after dated ones, by order
+    // number, greater first. Whole-number decimals need no putting back here: every value the
+    // list reads from a row means the same as 12 or as 12.0.
+    QList<qint64> numbers(parsed.rows.size());
+    for (qsizetype i = 0; i < parsed.rows.size(); ++i)
+        numbers[i] = json::parseIntText(parsed.rows[i].orderNumber());
+    QList<qsizetype> order(parsed.rows.size());
+    for (qsizetype i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const auto& ta = parsed.rows[a].when();
+        const auto& tb = parsed.rows[b].when();
+        if (ta && tb) return *ta > *tb;
+        if (ta || tb) return ta.has_value();
+        return numbers[a] > numbers[b];
+    });
+    page.rows.reserve(parsed.rows.size());
+    for (qsizetype i : order) page.rows.append(std::move(parsed.rows[i]));
     return page;
 }
 

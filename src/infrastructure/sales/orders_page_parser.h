@@ -3,6 +3,11 @@
 #include "domain/entities/order_summary.h"
 
 #include <QByteArray>
+#include <QJsonObject>
+#include <QLatin1String>
+#include <QVariant>
+
+#include <optional>
 
 namespace vk {
 
@@ -11,5 +16,46 @@ namespace vk {
 // limit is the page size asked for (the full-page rule of "has_more" and the "pageSize"
 // default). A body that is empty, not JSON or JSON null gives an empty page.
 OrdersPage buildOrdersPage(const QByteArray& body, int limit);
+
+// One row of a decoded page, read in place: the page reader's own values for "orderNumber",
+// "clientName", "clienteId", "usuario", "type", "authenticationCode", "total" and "timestamp",
+// the row's JSON values for every other key. value() answers what the same key of
+// buildOrdersPage's map holds (whole-number decimals such as 12.0 may read as integers), without
+// building a map per row.
+class OrdersPageRow {
+  public:
+    explicit OrdersPageRow(QJsonObject row);
+
+    // Invalid when the row has no such key.
+    QVariant value(QLatin1String key) const;
+    QVariant value(const QString& key) const;
+    QVariantMap toVariantMap() const;
+    const QString& orderNumber() const { return m_orderNumber; }
+    // The date-time the row is ordered by (local time), when its time is readable.
+    const std::optional<QDateTime>& when() const { return m_when; }
+
+  private:
+    template <class Key>
+    QVariant lookup(Key key) const;
+
+    QJsonObject m_row;
+    QString m_orderNumber;
+    QString m_clientName;
+    QVariant m_clienteId;
+    QString m_usuario;
+    QString m_type;
+    QString m_authenticationCode;
+    double m_total = 0.0;
+    QString m_timestamp;
+    std::optional<QDateTime> m_when;
+};
+
+struct OrdersRowPage {
+    QList<OrdersPageRow> rows;  // newest first, as buildOrdersPage orders them
+    QVariantMap meta;           // as buildOrdersPage gives it
+};
+
+// The same page as buildOrdersPage, with the rows read in place.
+OrdersRowPage readOrdersRowPage(const QByteArray& body, int limit);
 
 }  // namespace vk

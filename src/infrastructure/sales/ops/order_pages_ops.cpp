@@ -120,9 +120,10 @@ QCoro::Task<QVariantMap> summaryReport(http::HttpClient& client, QString path, Q
 
 }  // namespace
 
-QCoro::Task<OrdersPage> SalesOrderPagesOps::fetchRecentOrdersPage(std::optional<QDateTime> start,
-                                                                  std::optional<QDateTime> end, int limit,
-                                                                  OrdersPageQuery page) {
+QCoro::Task<std::optional<QByteArray>> SalesOrderPagesOps::fetchOrdersPageBody(std::optional<QDateTime> start,
+                                                                               std::optional<QDateTime> end,
+                                                                               int limit,
+                                                                               OrdersPageQuery page) {
     Query query;
     query.append({QStringLiteral("limit"), QString::number(limit)});
     const bool cursor = (page.lastId && !page.lastId->isEmpty()) || page.lastTs;
@@ -145,21 +146,39 @@ QCoro::Task<OrdersPage> SalesOrderPagesOps::fetchRecentOrdersPage(std::optional<
     if (page.status && !page.status->isEmpty()) query.append({QStringLiteral("status"), *page.status});
     if (page.includeTotals) query.append({QStringLiteral("includeTotals"), QStringLiteral("1")});
 
-    QByteArray body;
     try {
         http::RequestOptions options = receiveTimeout(12);
         options.cancelToken = page.cancelToken;
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/orders"), query, options);
-        if (response.statusCode != 200) co_return OrdersPage();
-        body = response.body;
+        if (response.statusCode != 200) co_return std::nullopt;
+        co_return response.body;
     } catch (const std::exception& e) {
         logFailure("fetchRecentOrdersPage", e);
-        co_return OrdersPage();
+        co_return std::nullopt;
     }
+}
+
+QCoro::Task<OrdersPage> SalesOrderPagesOps::fetchRecentOrdersPage(std::optional<QDateTime> start,
+                                                                  std::optional<QDateTime> end, int limit,
+                                                                  OrdersPageQuery page) {
+    auto fetching = fetchOrdersPageBody(start, end, limit, std::move(page));
+    const std::optional<QByteArray> body = co_await std::move(fetching);
+    if (!body) co_return OrdersPage();
     // Hundreds of rows with several date patterns each: parsed off the UI thread, on a copy.
-    QFuture<OrdersPage> parsing = QtConcurrent::run(&buildOrdersPage, body, limit);
+    QFuture<OrdersPage> parsing = QtConcurrent::run(&buildOrdersPage, *body, limit);
     OrdersPage parsed = co_await parsing;
+    co_return parsed;
+}
+
+QCoro::Task<OrdersRowPage> SalesOrderPagesOps::fetchRecentOrdersRowPage(std::optional<QDateTime> start,
+                                                                        std::optional<QDateTime> end,
+                                                                        int limit, OrdersPageQuery page) {
+    auto fetching = fetchOrdersPageBody(start, end, limit, std::move(page));
+    const std::optional<QByteArray> body = co_await std::move(fetching);
+    if (!body) co_return OrdersRowPage();
+    QFuture<OrdersRowPage> parsing = QtConcurrent::run(&readOrdersRowPage, *body, limit);
+    OrdersRowPage parsed = co_await parsing;
     co_return parsed;
 }
 

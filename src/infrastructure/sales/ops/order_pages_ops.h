@@ -15,6 +15,8 @@
 
 namespace vk {
 
+struct OrdersRowPage;  // orders_page_parser.h
+
 // Paging and filters of one order-list page.
 struct OrdersPageQuery {
     std::optional<QString> lastId;
@@ -35,6 +37,10 @@ class SalesOrderPagesOps : public virtual SalesDataSourceCore {
     QCoro::Task<OrdersPage> fetchRecentOrdersPage(std::optional<QDateTime> start,
                                                   std::optional<QDateTime> end, int limit,
                                                   OrdersPageQuery query = {});
+    // The same page with its rows read in place (no map per row), for the order list.
+    QCoro::Task<OrdersRowPage> fetchRecentOrdersRowPage(std::optional<QDateTime> start,
+                                                        std::optional<QDateTime> end, int limit,
+                                                        OrdersPageQuery query = {});
     // Newest first, at most limit (all when limit < 1).
     QCoro::Task<QList<OrderSummary>> fetchRecentOrders(int limit);
     QCoro::Task<QList<QVariantMap>> fetchOrdersByPaymentRange(QDateTime start, QDateTime end);
@@ -45,6 +51,12 @@ class SalesOrderPagesOps : public virtual SalesDataSourceCore {
     // groupBy: "day", "week" or "month". Throws ApiError (or the client's HttpError).
     QCoro::Task<QVariantMap> fetchOrdersClientGains(QDateTime start, QDateTime end, QString groupBy);
     QCoro::Task<QVariantMap> fetchOrdersClientFidelizacao();
+
+  private:
+    // The page's body, or nothing when the server did not answer 200 (logged).
+    QCoro::Task<std::optional<QByteArray>> fetchOrdersPageBody(std::optional<QDateTime> start,
+                                                               std::optional<QDateTime> end, int limit,
+                                                               OrdersPageQuery query);
 };
 
 }  // namespace vk

@@ -5,6 +5,7 @@
 #include "core/json/json_readers.h"
 #include "core/time/api_date_time.h"
 #include "core/time/clock.h"
+#include "infrastructure/sales/orders_page_parser.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/controller/orders_controller_support.h"
 
@@ -48,16 +49,19 @@ bool isInteger(const QVariant& v) {
     return isNumber(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
 }
 
-const QVariant* firstPresent(const QVariantMap& row, std::initializer_list<const char*> keys) {
+// The rows are read either from a map or in place from the decoded page; both answer value().
+template <class Row>
+std::optional<QVariant> firstPresent(const Row& row, std::initializer_list<const char*> keys) {
     for (const char* key : keys) {
-        const auto it = row.constFind(QLatin1String(key));
-        if (it != row.constEnd() && !isAbsent(*it)) return &*it;
+        QVariant v = row.value(QLatin1String(key));
+        if (!isAbsent(v)) return v;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
-QString textOf(const QVariantMap& row, std::initializer_list<const char*> keys) {
-    const QVariant* v = firstPresent(row, keys);
+template <class Row>
+QString textOf(const Row& row, std::initializer_list<const char*> keys) {
+    const auto v = firstPresent(row, keys);
     return v ? v->toString() : QString();
 }
 
@@ -66,10 +70,11 @@ std::optional<QString> nonBlank(const QString& text) {
     return text;
 }
 
-std::optional<qint64> idOf(const QVariantMap& row, const char* camel, const char* snake) {
+template <class Row>
+std::optional<qint64> idOf(const Row& row, const char* camel, const char* snake) {
     const QVariant camelValue = row.value(QLatin1String(camel));
     if (!isAbsent(camelValue) && isInteger(camelValue)) return camelValue.toLongLong();
-    const QVariant* v = firstPresent(row, {camel, snake});
+    const auto v = firstPresent(row, {camel, snake});
     if (!v) return std::nullopt;
     bool ok = false;
     const qint64 n = v->toString().trimmed().toLongLong(&ok);
@@ -90,8 +95,9 @@ std::optional<QDateTime> localOf(std::optional<QDateTime> dt) {
     return dt->toLocalTime();
 }
 
-QString nameOfOperator(const QVariantMap& row) {
-    if (const QVariant* full =
+template <class Row>
+QString nameOfOperator(const Row& row) {
+    if (const auto full =
             firstPresent(row, {"nome_completo", "nomeCompleto", "full_name", "display_name",
                                "operatorFullName", "operator_full_name", "operador_nome_completo"})) {
         const QString text = full->toString().trimmed();
@@ -120,7 +126,7 @@ int countOfKind(const QList<OrderSummary>& rows, OrdersTransactionFilter filter)
 }
 
 std::optional<double> readTotal(const QVariantMap& meta, const char* camel, const char* snake) {
-    const QVariant* v = firstPresent(meta, {camel, snake});
+    const auto v = firstPresent(meta, {camel, snake});
     if (!v) return std::nullopt;
     if (isNumber(*v)) return v->toDouble();
     bool ok = false;
@@ -173,7 +179,10 @@ std::optional<QDateTime> OrdersController::parseDateTime(const QVariant& value) 
     return std::nullopt;
 }
 
-std::optional<bool> OrdersController::financialBool(const QVariantMap& row) {
+namespace {
+
+template <class Row>
+std::optional<bool> financialBoolOf(const Row& row) {
     for (const char* key : {"alreadyPaid", "financeiro_imutavel", "financeiroImutavel"}) {
         const QVariant v = row.value(QLatin1String(key));
         if (isAbsent(v)) continue;
@@ -187,7 +196,8 @@ std::optional<bool> OrdersController::financialBool(const QVariantMap& row) {
     return std::nullopt;
 }
 
-std::optional<QString> OrdersController::financialString(const QVariantMap& row, const QStringList& keys) {
+template <class Row>
+std::optional<QString> financialStringOf(const Row& row, const QStringList& keys) {
     for (const QString& key : keys) {
         const QVariant v = row.value(key);
         if (isAbsent(v)) continue;
@@ -195,6 +205,16 @@ std::optional<QString> OrdersController::financialString(const QVariantMap& row,
         if (!text.isEmpty()) return text;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<bool> OrdersController::financialBool(const QVariantMap& row) {
+    return financialBoolOf(row);
+}
+
+std::optional<QString> OrdersController::financialString(const QVariantMap& row, const QStringList& keys) {
+    return financialStringOf(row, keys);
 }
 
 bool OrdersController::isPurchase(const std::optional<QString>& type) {
@@ -211,15 +231,17 @@ bool OrdersController::isSale(const std::optional<QString>& type) {
            (t.size() <= 3 && t.contains(u'v'));
 }
 
-OrderSummary OrdersController::parseOrderRow(const QVariantMap& source) {
-    const QVariantMap row = source;
+namespace {
+
+template <class Row>
+OrderSummary orderRowOf(const Row& row) {
     OrderSummary s;
     s.orderNumber = textOf(row, {"orderNumber", "numero_pedido"});
     s.clientName = textOf(row, {"clientName", "nome_cliente"});
     s.transactionType = nonBlank(textOf(row, {"transactionType", "type", "tipo"}));
     s.usuario = nonBlank(textOf(row, {"usuario", "user"}));
     s.operadorNome = nonBlank(nameOfOperator(row));
-    if (const QVariant* total = firstPresent(row, {"total"})) {
+    if (const auto total = firstPresent(row, {"total"})) {
         if (isNumber(*total)) {
             s.total = total->toDouble();
         } else {
@@ -229,17 +251,27 @@ OrderSummary OrdersController::parseOrderRow(const QVariantMap& source) {
         }
     }
     // One unreadable or out-of-range time leaves this row undated; the page still loads.
-    s.timestamp = parseDateTime(row.value(QStringLiteral("timestamp")));
+    s.timestamp = OrdersController::parseDateTime(row.value(QLatin1String("timestamp")));
     s.clienteId = idOf(row, "clienteId", "cliente_id");
     s.pagamentoId = idOf(row, "pagamentoId", "pagamento_id");
     s.authenticationCode =
-        financialString(row, {QStringLiteral("authenticationCode"), QStringLiteral("authCode"),
-                              QStringLiteral("codigo_autenticacao")});
+        financialStringOf(row, {QStringLiteral("authenticationCode"), QStringLiteral("authCode"),
+                                QStringLiteral("codigo_autenticacao")});
     s.paymentStatus =
-        financialString(row, {QStringLiteral("paymentStatus"), QStringLiteral("statusPagamento"),
-                              QStringLiteral("status_pagamento")});
-    s.alreadyPaid = financialBool(row);
+        financialStringOf(row, {QStringLiteral("paymentStatus"), QStringLiteral("statusPagamento"),
+                                QStringLiteral("status_pagamento")});
+    s.alreadyPaid = financialBoolOf(row);
     return s;
+}
+
+}  // namespace
+
+OrderSummary OrdersController::parseOrderRow(const QVariantMap& row) {
+    return orderRowOf(row);
+}
+
+OrderSummary OrdersController::parseOrderRow(const OrdersPageRow& row) {
+    return orderRowOf(row);
 }
 
 // ---- construction and reload -----------------------------------------------------------------
@@ -327,11 +359,12 @@ QCoro::Task<std::optional<QList<OrderSummary>>> OrdersController::fetchPage(
     const auto start = s.startDateRange;
     const auto end = s.endDateRange;
     try {
-        OrdersPage page = co_await m_dataSource.fetchRecentOrdersPage(start, end, limit, query);
+        auto fetching = m_dataSource.fetchRecentOrdersRowPage(start, end, limit, query);
+        OrdersRowPage page = co_await std::move(fetching);
         if (!self || !m_reloads.isLatest(reload)) co_return std::nullopt;
         QList<OrderSummary> rows;
-        rows.reserve(page.orders.size());
-        for (const QVariantMap& row : page.orders) rows.append(parseOrderRow(row));
+        rows.reserve(page.rows.size());
+        for (const OrdersPageRow& row : page.rows) rows.append(parseOrderRow(row));
         const QVariantMap& meta = page.meta;
         if (includeTotals) {
             try {
@@ -339,7 +372,7 @@ QCoro::Task<std::optional<QList<OrderSummary>>> OrdersController::fetchPage(
             } catch (...) {
             }
         }
-        const QVariant* more = firstPresent(meta, {"has_more", "hasMore"});
+        const auto more = firstPresent(meta, {"has_more", "hasMore"});
         if (more && more->typeId() == QMetaType::Bool)
             m_hasMore = more->toBool();
         else
@@ -368,7 +401,7 @@ QCoro::Task<std::optional<QList<OrderSummary>>> OrdersController::fetchPage(
 void OrdersController::applyTotals(const QVariantMap& meta) {
     OrdersState next = state();
     if (firstPresent(meta, {"total", "totalCount", "total_count"})) {
-        if (const QVariant* total = firstPresent(meta, {"total"})) {
+        if (const auto total = firstPresent(meta, {"total"})) {
             if (isInteger(*total)) {
                 next.totalCount = total->toLongLong();
             } else {
@@ -504,10 +537,11 @@ QCoro::Task<QList<OrderSummary>> OrdersController::loadAllOrdersInRange(std::opt
     for (int fetched = 0; fetched < pages && out.size() < kRangeMaxRows; ++fetched) {
         OrdersPageQuery query;
         query.offset = offset;
-        const OrdersPage page = co_await m_dataSource.fetchRecentOrdersPage(start, end, p, query);
-        if (page.orders.isEmpty()) break;
+        auto fetching = m_dataSource.fetchRecentOrdersRowPage(start, end, p, query);
+        const OrdersRowPage page = co_await std::move(fetching);
+        if (page.rows.isEmpty()) break;
         int added = 0;
-        for (const QVariantMap& raw : page.orders) {
+        for (const OrdersPageRow& raw : page.rows) {
             OrderSummary row = parseOrderRow(raw);
             const QString key = row.orderNumber + QLatin1Char('|') +
                                 (row.timestamp ? json::formatIsoDateTime(*row.timestamp) : QString()) +
@@ -519,7 +553,7 @@ QCoro::Task<QList<OrderSummary>> OrdersController::loadAllOrdersInRange(std::opt
         }
         // A server that ignores the offset repeats its page: nothing new means stop.
         if (added == 0 || out.size() >= kRangeMaxRows) break;
-        offset += static_cast<int>(page.orders.size());
+        offset += static_cast<int>(page.rows.size());
     }
     co_return out;
 }

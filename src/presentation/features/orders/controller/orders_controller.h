@@ -25,6 +25,7 @@
 
 namespace vk {
 
+class OrdersPageRow;
 class SalesLocalDataSource;
 namespace http {
 class CancelToken;
@@ -110,6 +111,8 @@ class OrdersController : public StateController<OrdersState> {
 
     // Pure readers, public for the screens and their tests.
     static OrderSummary parseOrderRow(const QVariantMap& row);
+    // The same reading over a row of the decoded page, without a map per row.
+    static OrderSummary parseOrderRow(const OrdersPageRow& row);
     static bool isPurchase(const std::optional<QString>& type);
     static bool isSale(const std::optional<QString>& type);
     static std::optional<QDateTime> parseDateTime(const QVariant& value);

@@ -1,0 +1,128 @@
+#include "infrastructure/sales/orders_page_parser.h"
+#include "presentation/features/orders/controller/orders_controller.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+
+using namespace vk;
+
+namespace {
+
+// Pages as servers have sent them, with the odd rows the list must survive.
+struct PageFixture {
+    const char* name;
+    const char* body;
+    int limit;
+};
+
+const PageFixture kPages[] = {
+    {"wrapped with meta",
+     "{\"data\": [{\"numero_pedido\": \"12\", \"nome_cliente\": \" Ana \", \"tipo\": \"compra\", "
+     "\"total\": \"1.234,56\", \"data_hora\": \"05/01/2024 10:15\", \"cliente_id\": 7.0}, "
+     "{\"orderNumber\": 13, \"clientName\": \"Bruno\", \"type\": \"venda\", \"total\": 99.5, "
+     "\"timestamp\": \"2024-01-05T11:00:00Z\", \"pagamento_id\": \"31\"}], "
+     "\"total\": \"2\", \"totalValor\": \"1.334,06\", \"meta\": {\"has_more\": false, \"last_id\": 11.0}}",
+     30},
+    {"undated rows last by number",
+     "[{\"orderNumber\": \"5\"}, {\"orderNumber\": \"9\", \"timestamp\": null}, "
+     "{\"orderNumber\": \"7\", \"timestamp\": \"2024-02-01 08:00:00\"}, {\"orderNumber\": \"x\"}]",
+     4},
+    {"epochs and unreadable times",
+     "[{\"orderNumber\": \"1\", \"timestamp\": 1704450000}, {\"orderNumber\": \"2\", \"timestamp\": "
+     "1704450000123}, {\"orderNumber\": \"3\", \"timestamp\": \"1704450000\"}, {\"orderNumber\": \"4\", "
+     "\"timestamp\": 1e300}, {\"orderNumber\": \"5\", \"timestamp\": \"ontem\"}, {\"orderNumber\": \"6\", "
+     "\"timestamp\": 1704450000.0}]",
+     30},
+    {"numbers as texts and flags",
+     "{\"data\": [{\"orderNumber\": \"21\", \"total\": \"12.5\", \"alreadyPaid\": \"sim\", "
+     "\"status_pagamento\": \" pago \", \"clienteId\": \"44\", \"authCode\": 123}, "
+     "{\"orderNumber\": \"22\", \"total\": \"abc\", \"financeiro_imutavel\": 1.0, \"pagamentoId\": 8, "
+     "\"codigo_autenticacao\": \"  \"}, {\"orderNumber\": \"23\", \"total\": null, \"alreadyPaid\": false}]}",
+     3},
+    {"missing keys, unknown kinds, non-objects",
+     "[1, \"texto\", null, {}, {\"tipo\": \"devolucao\", \"usuario\": \"maria\", \"nome\": \"Maria\", "
+     "\"sobrenome\": \"Silva\"}, {\"type\": \"E\", \"user\": \"joao\", \"nome_completo\": \"João Souza\"}, "
+     "[{\"orderNumber\": \"1\"}]]",
+     30},
+    {"operator names and nested values",
+     "{\"data\": [{\"orderNumber\": \"30\", \"items\": [{\"peso\": 12.0}], \"usuario\": {\"id\": 1}, "
+     "\"clientName\": [\"a\"], \"total\": {\"v\": 1}, \"timestamp\": \"2024-03-01 09:30\"}]}",
+     30},
+    {"bare value and empty page", "\"nada\"", 30},
+    {"no data key", "{\"total\": 3}", 30},
+};
+
+QList<OrderSummary> viaMaps(const QByteArray& body, int limit, QVariantMap& meta) {
+    const OrdersPage page = buildOrdersPage(body, limit);
+    meta = page.meta;
+    QList<OrderSummary> rows;
+    for (const QVariantMap& row : page.orders) rows.append(OrdersController::parseOrderRow(row));
+    return rows;
+}
+
+QList<OrderSummary> inPlace(const QByteArray& body, int limit, QVariantMap& meta) {
+    const OrdersRowPage page = readOrdersRowPage(body, limit);
+    meta = page.meta;
+    QList<OrderSummary> rows;
+    for (const OrdersPageRow& row : page.rows) rows.append(OrdersController::parseOrderRow(row));
+    return rows;
+}
+
+}  // namespace
+
+class OrderPageRowsTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void sameRowsAsTheMapReader_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("limit");
+        for (const PageFixture& page : kPages)
+            QTest::newRow(page.name) << QByteArray(page.body) << page.limit;
+    }
+
+    void sameRowsAsTheMapReader() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, limit);
+        QVariantMap mapMeta;
+        QVariantMap rowMeta;
+        const QList<OrderSummary> expected = viaMaps(body, limit, mapMeta);
+        const QList<OrderSummary> actual = inPlace(body, limit, rowMeta);
+        QCOMPARE(actual.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QCOMPARE(actual[i].orderNumber, expected[i].orderNumber);
+            QCOMPARE(actual[i].timestamp, expected[i].timestamp);
+            QVERIFY2(actual[i] == expected[i], qPrintable(QStringLiteral("row %1 differs").arg(i)));
+        }
+        // The meta keys the list reads are the same values.
+        for (const char* key : {"total", "totalValor", "has_more", "last_id", "last_ts", "pageSize"})
+            QCOMPARE(rowMeta.value(QLatin1String(key)).toString(),
+                     mapMeta.value(QLatin1String(key)).toString());
+    }
+
+    void rowAnswersEveryKeyOfTheMap() {
+        const OrdersRowPage page = readOrdersRowPage(QByteArray(kPages[0].body), 30);
+        const OrdersPage maps = buildOrdersPage(QByteArray(kPages[0].body), 30);
+        QCOMPARE(page.rows.size(), maps.orders.size());
+        for (qsizetype i = 0; i < maps.orders.size(); ++i) {
+            const QVariantMap& map = maps.orders[i];
+            for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+                const QVariant fromRow = page.rows[i].value(it.key());
+                // 7.0 reads as 7 in place: same number, other type.
+                if (it.value().typeId() == QMetaType::Double)
+                    QCOMPARE(fromRow.toDouble(), it.value().toDouble());
+                else
+                    QCOMPARE(fromRow, it.value());
+            }
+            QVERIFY(!page.rows[i].value(QLatin1String("sem_chave")).isValid());
+        }
+    }
+
+    void deepOrBrokenBodiesGiveTheEmptyPage() {
+        QVERIFY(readOrdersRowPage(QByteArray(300, '[') + QByteArray(300, ']'), 30).rows.isEmpty());
+        QVERIFY(readOrdersRowPage("{\"data\": [", 30).meta.isEmpty());
+        QVERIFY(readOrdersRowPage("null", 30).meta.isEmpty());
+    }
+};
+
+VK_TEST_CLASS(OrderPageRowsTest)
+#include "test_order_page_rows.moc"
