@@ -12,6 +12,7 @@
 #include "platform/system_commands.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/orders/controller/orders_controller.h"
+#include "presentation/features/sales/controller/preference_sales_draft_store.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/routing/data_source_callbacks.h"
 #include "services/notifications/in_app_notification_center.h"
@@ -73,7 +74,10 @@ OrdersController& AppContext::ordersController() {
 }
 
 SalesController& AppContext::salesController() {
-    if (!m_salesController) m_salesController = std::make_unique<SalesController>(salesLocalDataSource());
+    // The purchase and the sale being entered are kept as drafts in the preference store.
+    if (!m_salesController)
+        m_salesController = std::make_unique<SalesController>(salesLocalDataSource(), nullptr,
+                                                              std::make_shared<PreferenceSalesDraftStore>());
     return *m_salesController;
 }
 

@@ -4,7 +4,9 @@
 #include "core/navigation/navigator.h"
 #include "core/routing/pending_order_route_store.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/auth/view/login_screen_mobile.h"
+#include "presentation/features/caixa/view/caixa_screen.h"
 #include "presentation/features/settings/view/point_server_setup_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
 #include "presentation/routing/route_pages.h"
@@ -27,6 +29,13 @@ void registerAppPages(AppContext& context) {
     });
     RoutePages::setFactory(QStringLiteral("point-setup"),
                            [](const RouteMatch&) -> QWidget* { return new PointServerSetupScreen; });
+    AppContext* app = &context;
+    RoutePages::setFactory(QStringLiteral("caixa"), [app, controller](const RouteMatch& match) -> QWidget* {
+        CaixaScreenController::Services services;
+        services.currentUser = [controller] { return controller->state().user; };
+        return new CaixaScreen(app->salesLocalDataSource(), CaixaRouteParams::fromLocation(match.location),
+                               std::move(services));
+    });
     AppShell::Services shellServices;
     shellServices.notices = &context.inAppNotifications();
     AppContext* root = &context;

@@ -12,6 +12,7 @@
 #ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -25,6 +26,8 @@ namespace vk {
 namespace {
 
 constexpr unsigned kPollMs = 500;
+// What readNext returns when the other side ended the stream (no error).
+constexpr int kEndOfStream = -2;
 
 QString takeLibraryMessage() {
     char* message = sp_last_error_message();
@@ -37,7 +40,8 @@ QString takeLibraryMessage() {
 class Device {
   public:
     virtual ~Device() = default;
-    // Bytes read, 0 when the time-out passed, negative on failure (message in error).
+    // Bytes read, 0 when the time-out passed, kEndOfStream when the stream ended, -1 on failure
+    // (message in error).
     virtual int readNext(char* buffer, int size, unsigned timeoutMs, QString& error) = 0;
     virtual bool write(const QByteArray& bytes, QString& error) = 0;
 };
@@ -84,7 +88,8 @@ class TermiosDevice final : public Device {
         const ssize_t n = ::read(m_fd, buffer, static_cast<size_t>(size));
         if (n > 0) return static_cast<int>(n);
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) return 0;
-        error = n == 0 ? QStringLiteral("Porta fechada") : QString::fromLocal8Bit(std::strerror(errno));
+        if (n == 0) return kEndOfStream;
+        error = QString::fromLocal8Bit(std::strerror(errno));
         return -1;
     }
     bool write(const QByteArray& bytes, QString& error) override {
@@ -105,6 +110,15 @@ class TermiosDevice final : public Device {
   private:
     int m_fd;
 };
+
+// Only one reader may hold a port. TIOCEXCL does not stop a second open by root, so the
+// program also takes an advisory lock on the device; a second open of the same port by this
+// program fails as busy until the first closes it.
+bool lockExclusive(int fd, QString& error) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    error = QString::fromLocal8Bit(std::strerror(errno == EWOULDBLOCK ? EBUSY : errno));
+    return false;
+}
 
 speed_t speedFor(int baudRate) {
     switch (baudRate) {
@@ -136,6 +150,10 @@ std::unique_ptr<Device> openTermios(const QString& name, int baudRate, QString& 
     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = QString::fromLocal8Bit(std::strerror(errno));
+        return nullptr;
+    }
+    if (!lockExclusive(fd, error)) {
+        ::close(fd);
         return nullptr;
     }
     termios t{};
@@ -175,6 +193,14 @@ std::unique_ptr<Device> openLibrary(const QString& name, int baudRate, QString& 
         sp_free_port(port);
         return nullptr;
     }
+#ifndef Q_OS_WIN
+    int fd = -1;
+    if (sp_get_port_handle(port, &fd) == SP_OK && fd >= 0 && !lockExclusive(fd, error)) {
+        sp_close(port);
+        sp_free_port(port);
+        return nullptr;
+    }
+#endif
     if (sp_set_baudrate(port, baudRate) != SP_OK || sp_set_bits(port, 8) != SP_OK ||
         sp_set_parity(port, SP_PARITY_NONE) != SP_OK || sp_set_stopbits(port, 1) != SP_OK) {
         error = takeLibraryMessage();
@@ -228,6 +254,14 @@ class LibSerialPort final : public SerialPort {
                             if (generation == m_generation && m_device) Q_EMIT dataReceived(chunk);
                         },
                         Qt::QueuedConnection);
+                } else if (n == kEndOfStream) {
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, generation] {
+                            if (generation == m_generation && m_device) Q_EMIT ended();
+                        },
+                        Qt::QueuedConnection);
+                    break;
                 } else if (n < 0) {
                     QMetaObject::invokeMethod(
                         this,

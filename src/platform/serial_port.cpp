@@ -2,17 +2,17 @@
 
 namespace vk {
 
-namespace {
+namespace serial_port_detail {
 SerialPorts* g_override = nullptr;
 }
 
 SerialPorts& SerialPorts::instance() {
     static LibSerialPorts real;
-    return g_override ? *g_override : real;
+    return serial_port_detail::g_override ? *serial_port_detail::g_override : real;
 }
 
 void SerialPorts::setInstance(SerialPorts* ports) {
-    g_override = ports;
+    serial_port_detail::g_override = ports;
 }
 
 }  // namespace vk

@@ -12,8 +12,8 @@ namespace vk {
 
 // One serial port, opened read-write at 8 data bits, 1 stop bit, no parity. While open, a
 // background reader polls the port (500 ms per poll) and hands every chunk to the UI thread as
-// dataReceived; a port that fails while being read (unplugged, closed by the other side)
-// reports readFailed once and stops reading.
+// dataReceived; a port that fails while being read (unplugged, hung up) reports readFailed once
+// and stops reading; a stream that the other side ends without an error reports ended once.
 class SerialPort : public QObject {
     Q_OBJECT
   public:
@@ -32,6 +32,7 @@ class SerialPort : public QObject {
   Q_SIGNALS:
     void dataReceived(QByteArray chunk);
     void readFailed(QString message);
+    void ended();
 };
 
 // Lists serial ports and creates them by name: libserialport in the program, fakes in tests.

@@ -22,7 +22,7 @@ const QString AuthPreferences::kRememberBackupKey = QStringLiteral("auth_remembe
 const QString AuthPreferences::kUsernameBackupKey = QStringLiteral("auth_username_v2");
 const QString AuthPreferences::kCodigoBackupKey = QStringLiteral("auth_codigo_cliente_v2");
 
-namespace {
+namespace auth_preferences_detail {
 
 struct Values {
     std::optional<bool> remember;
@@ -208,43 +208,43 @@ std::optional<QString> nonEmpty(const QString& text) {
     return text;
 }
 
-}  // namespace
+}  // namespace auth_preferences_detail
 
 // Readers hand out copies held in locals: QCoro moves from a non-const lvalue given to co_return,
 // which would empty the cache itself.
 QCoro::Task<std::optional<QString>> AuthPreferences::getSessionToken() {
-    co_await ensureHydrated();
-    const auto value = cache().values.sessionToken;
+    co_await auth_preferences_detail::ensureHydrated();
+    const auto value = auth_preferences_detail::cache().values.sessionToken;
     co_return value;
 }
 
 QCoro::Task<std::optional<QDateTime>> AuthPreferences::getSessionExpiry() {
-    co_await ensureHydrated();
-    const auto value = cache().values.sessionExpiry;
+    co_await auth_preferences_detail::ensureHydrated();
+    const auto value = auth_preferences_detail::cache().values.sessionExpiry;
     co_return value;
 }
 
 QCoro::Task<std::optional<QString>> AuthPreferences::getApiKey() {
-    co_await ensureHydrated();
-    const auto value = cache().values.apiKey;
+    co_await auth_preferences_detail::ensureHydrated();
+    const auto value = auth_preferences_detail::cache().values.apiKey;
     co_return value;
 }
 
 QCoro::Task<std::optional<int>> AuthPreferences::getUserId() {
-    co_await ensureHydrated();
-    const auto value = cache().values.userId;
+    co_await auth_preferences_detail::ensureHydrated();
+    const auto value = auth_preferences_detail::cache().values.userId;
     co_return value;
 }
 
 QCoro::Task<std::optional<QString>> AuthPreferences::getCodigoCliente() {
-    co_await ensureHydrated();
-    const auto value = cache().values.tenantCode;
+    co_await auth_preferences_detail::ensureHydrated();
+    const auto value = auth_preferences_detail::cache().values.tenantCode;
     co_return value;
 }
 
 QCoro::Task<AuthStoredCredentials> AuthPreferences::load() {
-    co_await ensureHydrated();
-    const Values& v = cache().values;
+    co_await auth_preferences_detail::ensureHydrated();
+    const auth_preferences_detail::Values& v = auth_preferences_detail::cache().values;
     AuthStoredCredentials credentials;
     credentials.remember = v.remember.value_or(false);
     credentials.username = v.username;
@@ -256,130 +256,139 @@ QCoro::Task<AuthStoredCredentials> AuthPreferences::load() {
 // leave the other values unread for the whole process, and back up an empty login over the
 // remembered one.
 QCoro::Task<void> AuthPreferences::saveSessionToken(QString token, std::optional<QDateTime> expiry) {
-    co_await ensureHydrated();
+    co_await auth_preferences_detail::ensureHydrated();
     const QString trimmed = token.trimmed();
-    Values& v = cache().values;
-    v.sessionToken = nonEmpty(trimmed);
+    auth_preferences_detail::Values& v = auth_preferences_detail::cache().values;
+    v.sessionToken = auth_preferences_detail::nonEmpty(trimmed);
     v.sessionExpiry = expiry && expiry->isValid() ? expiry : std::nullopt;
-    markWritten(fSessionToken | fSessionExpiry);
+    auth_preferences_detail::markWritten(auth_preferences_detail::fSessionToken |
+                                         auth_preferences_detail::fSessionExpiry);
 
     const QString prefix = QStringLiteral("AuthPreferences.saveSessionToken: falha ao gravar: ");
     if (trimmed.isEmpty())
-        co_await removeSecure(kSessionTokenKey, prefix);
+        co_await auth_preferences_detail::removeSecure(kSessionTokenKey, prefix);
     else
-        co_await writeSecure(kSessionTokenKey, trimmed, prefix);
+        co_await auth_preferences_detail::writeSecure(kSessionTokenKey, trimmed, prefix);
     if (expiry && expiry->isValid())
-        co_await writeSecure(kSessionExpiryKey, expiry->toString(Qt::ISODateWithMs), prefix);
+        co_await auth_preferences_detail::writeSecure(kSessionExpiryKey, expiry->toString(Qt::ISODateWithMs),
+                                                      prefix);
     else
-        co_await removeSecure(kSessionExpiryKey, prefix);
+        co_await auth_preferences_detail::removeSecure(kSessionExpiryKey, prefix);
 }
 
 QCoro::Task<void> AuthPreferences::saveApiKey(QString key) {
-    co_await ensureHydrated();
+    co_await auth_preferences_detail::ensureHydrated();
     const QString trimmed = key.trimmed();
-    cache().values.apiKey = nonEmpty(trimmed);
-    markWritten(fApiKey);
+    auth_preferences_detail::cache().values.apiKey = auth_preferences_detail::nonEmpty(trimmed);
+    auth_preferences_detail::markWritten(auth_preferences_detail::fApiKey);
 
     const QString prefix = QStringLiteral("AuthPreferences.saveApiKey: falha ao gravar: ");
     if (trimmed.isEmpty())
-        co_await removeSecure(kApiKeyKey, prefix);
+        co_await auth_preferences_detail::removeSecure(kApiKeyKey, prefix);
     else
-        co_await writeSecure(kApiKeyKey, trimmed, prefix);
+        co_await auth_preferences_detail::writeSecure(kApiKeyKey, trimmed, prefix);
 }
 
 QCoro::Task<void> AuthPreferences::saveUserId(std::optional<int> id) {
-    co_await ensureHydrated();
+    co_await auth_preferences_detail::ensureHydrated();
     if (id && *id < 1) id.reset();
-    cache().values.userId = id;
-    markWritten(fUserId);
+    auth_preferences_detail::cache().values.userId = id;
+    auth_preferences_detail::markWritten(auth_preferences_detail::fUserId);
 
     const QString prefix = QStringLiteral("AuthPreferences.saveUserId: falha ao gravar: ");
     if (id)
-        co_await writeSecure(kUserIdKey, QString::number(*id), prefix);
+        co_await auth_preferences_detail::writeSecure(kUserIdKey, QString::number(*id), prefix);
     else
-        co_await removeSecure(kUserIdKey, prefix);
+        co_await auth_preferences_detail::removeSecure(kUserIdKey, prefix);
 }
 
 QCoro::Task<void> AuthPreferences::saveCodigoCliente(QString code) {
-    co_await ensureHydrated();
-    Values& v = cache().values;
-    v.tenantCode = nonEmpty(code);
-    markWritten(fTenantCode);
+    co_await auth_preferences_detail::ensureHydrated();
+    auth_preferences_detail::Values& v = auth_preferences_detail::cache().values;
+    v.tenantCode = auth_preferences_detail::nonEmpty(code);
+    auth_preferences_detail::markWritten(auth_preferences_detail::fTenantCode);
     const std::optional<QString> username = v.username;
     const bool remember = v.remember.value_or(false);
 
     const QString prefix = QStringLiteral("AuthPreferences.saveCodigoCliente: falha ao gravar: ");
     if (code.isEmpty())
-        co_await removeSecure(kCodigoKey, prefix);
+        co_await auth_preferences_detail::removeSecure(kCodigoKey, prefix);
     else
-        co_await writeSecure(kCodigoKey, code, prefix);
-    co_await writePrefsBackup(nonEmpty(code), remember, username);
+        co_await auth_preferences_detail::writeSecure(kCodigoKey, code, prefix);
+    co_await auth_preferences_detail::writePrefsBackup(auth_preferences_detail::nonEmpty(code), remember,
+                                                       username);
 }
 
 QCoro::Task<void> AuthPreferences::setRememberMe(bool remember) {
-    co_await ensureHydrated();
-    Values& v = cache().values;
+    co_await auth_preferences_detail::ensureHydrated();
+    auth_preferences_detail::Values& v = auth_preferences_detail::cache().values;
     v.remember = remember;
-    markWritten(fRemember);
+    auth_preferences_detail::markWritten(auth_preferences_detail::fRemember);
     const std::optional<QString> tenantCode = v.tenantCode;
     const std::optional<QString> username = remember ? v.username : std::nullopt;
 
     const QString prefix = QStringLiteral("AuthPreferences.setRememberMe: falha ao gravar: ");
     const QString flag = remember ? QStringLiteral("true") : QStringLiteral("false");
-    co_await writeSecure(kRememberKey, flag, prefix);
-    co_await writePrefsBackup(tenantCode, remember, username);
+    co_await auth_preferences_detail::writeSecure(kRememberKey, flag, prefix);
+    co_await auth_preferences_detail::writePrefsBackup(tenantCode, remember, username);
     if (!remember) co_await clearRememberedLogin();
 }
 
 QCoro::Task<void> AuthPreferences::clearRememberedLogin() {
-    co_await ensureHydrated();
-    Values& v = cache().values;
+    co_await auth_preferences_detail::ensureHydrated();
+    auth_preferences_detail::Values& v = auth_preferences_detail::cache().values;
     v.username.reset();
     v.password.reset();
     v.remember = false;
-    markWritten(fUsername | fPassword | fRemember);
+    auth_preferences_detail::markWritten(auth_preferences_detail::fUsername |
+                                         auth_preferences_detail::fPassword |
+                                         auth_preferences_detail::fRemember);
     const std::optional<QString> tenantCode = v.tenantCode;
 
     const QString prefix = QStringLiteral("AuthPreferences.clearRememberedLogin: falha ao limpar: ");
-    co_await removeSecure(kUsernameKey, prefix);
-    co_await removeSecure(kPasswordKey, prefix);
+    co_await auth_preferences_detail::removeSecure(kUsernameKey, prefix);
+    co_await auth_preferences_detail::removeSecure(kPasswordKey, prefix);
     const QString flag = QStringLiteral("false");
-    co_await writeSecure(kRememberKey, flag, prefix);
-    co_await writePrefsBackup(tenantCode, false, std::nullopt);
+    co_await auth_preferences_detail::writeSecure(kRememberKey, flag, prefix);
+    co_await auth_preferences_detail::writePrefsBackup(tenantCode, false, std::nullopt);
 }
 
 QCoro::Task<void> AuthPreferences::saveCredentials(QString username, QString password) {
-    co_await ensureHydrated();
-    Values& v = cache().values;
+    co_await auth_preferences_detail::ensureHydrated();
+    auth_preferences_detail::Values& v = auth_preferences_detail::cache().values;
     v.username = username;
     v.password = password;
     v.remember = true;
-    markWritten(fUsername | fPassword | fRemember);
+    auth_preferences_detail::markWritten(auth_preferences_detail::fUsername |
+                                         auth_preferences_detail::fPassword |
+                                         auth_preferences_detail::fRemember);
     const std::optional<QString> tenantCode = v.tenantCode;
 
     const QString prefix = QStringLiteral("AuthPreferences.saveCredentials: falha ao gravar credenciais: ");
-    co_await writeSecure(kUsernameKey, username, prefix);
-    co_await writeSecure(kPasswordKey, password, prefix);
+    co_await auth_preferences_detail::writeSecure(kUsernameKey, username, prefix);
+    co_await auth_preferences_detail::writeSecure(kPasswordKey, password, prefix);
     const QString flag = QStringLiteral("true");
-    co_await writeSecure(kRememberKey, flag, prefix);
+    co_await auth_preferences_detail::writeSecure(kRememberKey, flag, prefix);
     // Even when the secure writes failed, the username and the flag survive in the backup.
     const std::optional<QString> user = username;
-    co_await writePrefsBackup(tenantCode, true, user);
+    co_await auth_preferences_detail::writePrefsBackup(tenantCode, true, user);
 }
 
 QCoro::Task<void> AuthPreferences::clearSession() {
-    co_await ensureHydrated();
-    Values& v = cache().values;
+    co_await auth_preferences_detail::ensureHydrated();
+    auth_preferences_detail::Values& v = auth_preferences_detail::cache().values;
     v.sessionToken.reset();
     v.sessionExpiry.reset();
     v.userId.reset();
-    markWritten(fSessionToken | fSessionExpiry | fUserId);
+    auth_preferences_detail::markWritten(auth_preferences_detail::fSessionToken |
+                                         auth_preferences_detail::fSessionExpiry |
+                                         auth_preferences_detail::fUserId);
 
     const QString prefix = QStringLiteral("AuthPreferences.clearSession: falha ao limpar: ");
-    co_await removeSecure(kSessionTokenKey, prefix);
-    co_await removeSecure(kSessionExpiryKey, prefix);
-    co_await removeSecure(kPortalTokenKey, prefix);
-    co_await removeSecure(kUserIdKey, prefix);
+    co_await auth_preferences_detail::removeSecure(kSessionTokenKey, prefix);
+    co_await auth_preferences_detail::removeSecure(kSessionExpiryKey, prefix);
+    co_await auth_preferences_detail::removeSecure(kPortalTokenKey, prefix);
+    co_await auth_preferences_detail::removeSecure(kUserIdKey, prefix);
 }
 
 QCoro::Task<std::optional<QString>> AuthPreferences::resolveTenantDisplayCode() {
@@ -388,7 +397,8 @@ QCoro::Task<std::optional<QString>> AuthPreferences::resolveTenantDisplayCode() 
         const std::optional<DeviceRegistration> registration = co_await DeviceRegistrationStore::load();
         if (registration) tenantId = registration->tenantId;
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("AuthPreferences.resolveTenantDisplayCode: ") + errorText(e);
+        qDebug().noquote() << QStringLiteral("AuthPreferences.resolveTenantDisplayCode: ") +
+                                  auth_preferences_detail::errorText(e);
     }
     const std::optional<QString> stored = co_await getCodigoCliente();
     const QString storedCode = stored.value_or(QString()).trimmed();
@@ -414,7 +424,7 @@ QString AuthPreferences::formatTenantDisplayLabel(const QString& code) {
 }
 
 void AuthPreferences::resetForTests() {
-    cache() = Cache{};
+    auth_preferences_detail::cache() = auth_preferences_detail::Cache{};
 }
 
 QString maskDeviceId(const QString& deviceId) {

@@ -1,5 +1,6 @@
 #include "utils/company_preferences.h"
 
+#include "core/async/copy_of.h"
 #include "core/http/base_url.h"
 #include "core/http/http_client.h"
 #include "core/json/json_object.h"
@@ -20,14 +21,7 @@
 
 namespace vk {
 
-namespace {
-
-// QCoro's Task moves from any non-const lvalue handed to co_return, so a cached value is
-// returned through a copy or the cache would be emptied.
-template <class T>
-T copyOf(const T& value) {
-    return value;
-}
+namespace company_preferences_detail {
 
 const QString kProfileKey = QStringLiteral("company_profile_data");
 const QString kHeaderFieldsKey = QStringLiteral("company_header_fields");
@@ -325,89 +319,100 @@ void clearLogoCache() {
     st().logoFetchedAt.reset();
 }
 
-}  // namespace
+}  // namespace company_preferences_detail
 
 // ---- Profile
 
 QCoro::Task<CompanyProfile> CompanyPreferences::getProfile(bool forceRefresh) {
-    co_await ensureProfileCodigoContext();
-    if (st().profileLoaded && !forceRefresh) co_return copyOf(st().profile);
+    co_await company_preferences_detail::ensureProfileCodigoContext();
+    if (company_preferences_detail::st().profileLoaded && !forceRefresh)
+        co_return copyOf(company_preferences_detail::st().profile);
     const std::optional<CompanyProfile> snapshot =
-        co_await loadProfileSnapshot("erro ao carregar snapshot local: ");
-    const ApiProfileFetch fetch = co_await fetchProfileFromApi();
+        co_await company_preferences_detail::loadProfileSnapshot("erro ao carregar snapshot local: ");
+    const company_preferences_detail::ApiProfileFetch fetch =
+        co_await company_preferences_detail::fetchProfileFromApi();
     if (fetch.ok && fetch.found && fetch.profile) {
         const CompanyProfile placeholder = CompanyProfile::placeholder();
         const CompanyProfile merged =
             mergeProfile(*fetch.profile, mergeProfile(snapshot.value_or(placeholder), placeholder));
-        setProfileCache(merged);
-        co_await saveProfileSnapshot(merged);
+        company_preferences_detail::setProfileCache(merged);
+        co_await company_preferences_detail::saveProfileSnapshot(merged);
         co_await CouponPreferences::syncFooterFromTenant(merged.cupomMensagemRodape);
         co_return merged;
     }
     if (fetch.ok) {
         const CompanyProfile placeholder = CompanyProfile::placeholder();
-        setProfileCache(placeholder);
-        co_await saveProfileSnapshot(placeholder);
+        company_preferences_detail::setProfileCache(placeholder);
+        co_await company_preferences_detail::saveProfileSnapshot(placeholder);
         co_await CouponPreferences::syncFooterFromTenant(QString());
         co_return placeholder;
     }
     if (snapshot) {
-        setProfileCache(*snapshot);
+        company_preferences_detail::setProfileCache(*snapshot);
         co_return *snapshot;
     }
     CompanyProfile loaded = CompanyProfile::placeholder();
-    if (st().profile.hasData()) loaded = st().profile;
-    setProfileCache(loaded);
+    if (company_preferences_detail::st().profile.hasData()) loaded = company_preferences_detail::st().profile;
+    company_preferences_detail::setProfileCache(loaded);
     co_return loaded;
 }
 
 QCoro::Task<bool> CompanyPreferences::saveProfile(CompanyProfile profile) {
-    setProfileCache(profile);
-    co_await saveProfileSnapshot(profile);
+    company_preferences_detail::setProfileCache(profile);
+    co_await company_preferences_detail::saveProfileSnapshot(profile);
     try {
-        const Json body = profileBody(profile);
-        print(QStringLiteral("CompanyPreferences: PUT /company/profile payload: ") +
-              QString::fromUtf8(dumpJson(body)));
-        const ApiAnswer answer =
-            co_await callApi(QStringLiteral("PUT"), QStringLiteral("/company/profile"), body);
-        print(QStringLiteral("CompanyPreferences: PUT /company/profile status: ") +
-              QString::number(answer.status) + QStringLiteral(" data: ") + QString::fromUtf8(answer.body));
+        const Json body = company_preferences_detail::profileBody(profile);
+        company_preferences_detail::print(
+            QStringLiteral("CompanyPreferences: PUT /company/profile payload: ") +
+            QString::fromUtf8(dumpJson(body)));
+        const company_preferences_detail::ApiAnswer answer = co_await company_preferences_detail::callApi(
+            QStringLiteral("PUT"), QStringLiteral("/company/profile"), body);
+        company_preferences_detail::print(
+            QStringLiteral("CompanyPreferences: PUT /company/profile status: ") +
+            QString::number(answer.status) + QStringLiteral(" data: ") + QString::fromUtf8(answer.body));
         if (answer.status == 200) {
             try {
                 const Json reply = answer.json();
                 if (reply.is_object()) {
                     const auto answered = reply.find("profile");
                     if (answered != reply.end() && answered->is_object())
-                        setProfileCache(profileFromPutAnswer(*answered, profile));
+                        company_preferences_detail::setProfileCache(
+                            company_preferences_detail::profileFromPutAnswer(*answered, profile));
                 }
             } catch (const std::exception& e) {
-                print(QStringLiteral("CompanyPreferences: erro ao aplicar resposta do PUT: ") +
-                      QString::fromUtf8(e.what()));
+                company_preferences_detail::print(
+                    QStringLiteral("CompanyPreferences: erro ao aplicar resposta do PUT: ") +
+                    QString::fromUtf8(e.what()));
             }
         } else {
-            if (answer.error) printFailure("erro ao salvar via API /company/profile: ", answer.error);
-            print(QStringLiteral(
+            if (answer.error)
+                company_preferences_detail::printFailure("erro ao salvar via API /company/profile: ",
+                                                         answer.error);
+            company_preferences_detail::print(QStringLiteral(
                 "CompanyPreferences: falha ao salvar perfil via API; verifique conectividade/servidor."));
             co_return false;
         }
-        if (const std::optional<CompanyProfile> server = co_await getProfileFromApi())
-            setProfileCache(mergeProfile(*server, profile));
-        co_await saveProfileSnapshot(st().profile);
+        if (const std::optional<CompanyProfile> server =
+                co_await company_preferences_detail::getProfileFromApi())
+            company_preferences_detail::setProfileCache(mergeProfile(*server, profile));
+        co_await company_preferences_detail::saveProfileSnapshot(company_preferences_detail::st().profile);
         co_return true;
     } catch (...) {
-        printFailure("erro ao salvar via API /company/profile: ", std::current_exception());
+        company_preferences_detail::printFailure("erro ao salvar via API /company/profile: ",
+                                                 std::current_exception());
     }
     co_return false;
 }
 
 QCoro::Task<bool> CompanyPreferences::importProfileFromDatabase() {
     try {
-        const std::optional<CompanyProfile> server = co_await getProfileFromApi();
+        const std::optional<CompanyProfile> server = co_await company_preferences_detail::getProfileFromApi();
         if (!server) co_return false;
-        setProfileCache(*server);
+        company_preferences_detail::setProfileCache(*server);
         co_return true;
     } catch (...) {
-        printFailure("erro ao importar perfil via API: ", std::current_exception());
+        company_preferences_detail::printFailure("erro ao importar perfil via API: ",
+                                                 std::current_exception());
     }
     co_return false;
 }
@@ -421,24 +426,25 @@ QCoro::Task<QString> CompanyPreferences::resolveDisplayCompanyName() {
 }
 
 QString CompanyPreferences::displayCompanyName() {
-    const QString name = st().profile.displayCompanyName();
+    const QString name = company_preferences_detail::st().profile.displayCompanyName();
     if (!name.isEmpty()) return name;
-    const QStringList lines = buildHeaderLines(st().profile, st().headerFields);
+    const QStringList lines = buildHeaderLines(company_preferences_detail::st().profile,
+                                               company_preferences_detail::st().headerFields);
     return lines.isEmpty() ? QString() : lines.first().trimmed();
 }
 
 CompanyProfile CompanyPreferences::cachedProfile() {
-    return st().profile;
+    return company_preferences_detail::st().profile;
 }
 
 // ---- Header fields
 
 QCoro::Task<CompanyHeaderFields> CompanyPreferences::getHeaderFields() {
-    State& s = st();
+    company_preferences_detail::State& s = company_preferences_detail::st();
     if (s.headerFieldsLoaded) co_return copyOf(s.headerFields);
     try {
-        const std::optional<QString> text =
-            co_await SecureStorage::instance().read(co_await scopedKey(kHeaderFieldsKey));
+        const std::optional<QString> text = co_await SecureStorage::instance().read(
+            co_await company_preferences_detail::scopedKey(company_preferences_detail::kHeaderFieldsKey));
         if (text && !text->isEmpty()) {
             const Json parsed = parseJson(text->toUtf8());
             if (!parsed.is_array()) throw std::runtime_error("lista de campos inválida");
@@ -454,7 +460,7 @@ QCoro::Task<CompanyHeaderFields> CompanyPreferences::getHeaderFields() {
             s.headerFields = fields;
         }
     } catch (...) {
-        printFailure("erro ao carregar campos: ", std::current_exception());
+        company_preferences_detail::printFailure("erro ao carregar campos: ", std::current_exception());
     }
     s.headerFieldsLoaded = true;
     headerFieldsNotifier().setValue(s.headerFields);
@@ -465,32 +471,33 @@ QCoro::Task<void> CompanyPreferences::saveHeaderFields(CompanyHeaderFields given
     CompanyHeaderFields fields;
     for (const CompanyHeaderField f : given)
         if (!fields.contains(f)) fields.append(f);
-    st().headerFields = fields;
-    st().headerFieldsLoaded = true;
+    company_preferences_detail::st().headerFields = fields;
+    company_preferences_detail::st().headerFieldsLoaded = true;
     headerFieldsNotifier().setValue(fields);
     try {
         Json names = Json::array();
         for (const CompanyHeaderField f : fields) names.push_back(toStd(enumName(f)));
-        const QString key = co_await scopedKey(kHeaderFieldsKey);
+        const QString key =
+            co_await company_preferences_detail::scopedKey(company_preferences_detail::kHeaderFieldsKey);
         co_await SecureStorage::instance().write(key, QString::fromUtf8(dumpJson(names)));
     } catch (...) {
-        printFailure("erro ao salvar campos: ", std::current_exception());
+        company_preferences_detail::printFailure("erro ao salvar campos: ", std::current_exception());
     }
 }
 
 CompanyHeaderFields CompanyPreferences::cachedHeaderFields() {
-    return st().headerFields;
+    return company_preferences_detail::st().headerFields;
 }
 
 // ---- PDF switch
 
 QCoro::Task<bool> CompanyPreferences::getShowCompanyDataOnPdfReports() {
-    State& s = st();
+    company_preferences_detail::State& s = company_preferences_detail::st();
     if (s.showOnPdfLoaded) co_return s.showOnPdf;
     bool value = true;
     try {
-        const std::optional<QString> text =
-            co_await SecureStorage::instance().read(co_await scopedKey(kPdfSwitchKey));
+        const std::optional<QString> text = co_await SecureStorage::instance().read(
+            co_await company_preferences_detail::scopedKey(company_preferences_detail::kPdfSwitchKey));
         if (text && !text->isEmpty()) {
             value = *text == QLatin1String("true") || *text == QLatin1String("1") ||
                     text->toLower() == QLatin1String("sim");
@@ -505,25 +512,28 @@ QCoro::Task<bool> CompanyPreferences::getShowCompanyDataOnPdfReports() {
 }
 
 QCoro::Task<void> CompanyPreferences::setShowCompanyDataOnPdfReports(bool value) {
-    st().showOnPdf = value;
-    st().showOnPdfLoaded = true;
+    company_preferences_detail::st().showOnPdf = value;
+    company_preferences_detail::st().showOnPdfLoaded = true;
     showCompanyOnPdfReportsNotifier().setValue(value);
     try {
-        const QString key = co_await scopedKey(kPdfSwitchKey);
+        const QString key =
+            co_await company_preferences_detail::scopedKey(company_preferences_detail::kPdfSwitchKey);
         co_await SecureStorage::instance().write(key,
                                                  value ? QStringLiteral("true") : QStringLiteral("false"));
     } catch (...) {
-        printFailure("erro ao salvar preferencia PDF relatorio: ", std::current_exception());
+        company_preferences_detail::printFailure("erro ao salvar preferencia PDF relatorio: ",
+                                                 std::current_exception());
     }
 }
 
 // ---- Style
 
 QCoro::Task<CouponCompanyStyle> CompanyPreferences::getCouponStyle() {
-    State& s = st();
+    company_preferences_detail::State& s = company_preferences_detail::st();
     if (s.styleLoaded) co_return copyOf(s.style);
     try {
-        const std::optional<QString> text = co_await SecureStorage::instance().read(kStyleKey);
+        const std::optional<QString> text =
+            co_await SecureStorage::instance().read(company_preferences_detail::kStyleKey);
         if (text && !text->isEmpty()) {
             const std::optional<CouponCompanyStyle> style =
                 CouponCompanyStyle::fromJson(JsonObject(parseJson(text->toUtf8())));
@@ -531,7 +541,7 @@ QCoro::Task<CouponCompanyStyle> CompanyPreferences::getCouponStyle() {
             s.style = *style;
         }
     } catch (...) {
-        printFailure("erro ao carregar estilo: ", std::current_exception());
+        company_preferences_detail::printFailure("erro ao carregar estilo: ", std::current_exception());
         s.style = CouponCompanyStyle{};
     }
     s.styleLoaded = true;
@@ -540,27 +550,27 @@ QCoro::Task<CouponCompanyStyle> CompanyPreferences::getCouponStyle() {
 }
 
 QCoro::Task<void> CompanyPreferences::saveCouponStyle(CouponCompanyStyle style) {
-    st().style = style;
-    st().styleLoaded = true;
+    company_preferences_detail::st().style = style;
+    company_preferences_detail::st().styleLoaded = true;
     styleNotifier().setValue(style);
-    clearLogoCache();
+    company_preferences_detail::clearLogoCache();
     try {
-        co_await SecureStorage::instance().write(kStyleKey,
+        co_await SecureStorage::instance().write(company_preferences_detail::kStyleKey,
                                                  QString::fromUtf8(dumpJson(style.toJson().json())));
     } catch (...) {
-        printFailure("erro ao salvar estilo: ", std::current_exception());
+        company_preferences_detail::printFailure("erro ao salvar estilo: ", std::current_exception());
     }
 }
 
 CouponCompanyStyle CompanyPreferences::cachedStyle() {
-    return st().style;
+    return company_preferences_detail::st().style;
 }
 
 // ---- Logo
 
 QCoro::Task<std::optional<QByteArray>> CompanyPreferences::getLogoBytes(bool forceRefresh) {
-    if (!st().styleLoaded) co_await getCouponStyle();
-    State& s = st();
+    if (!company_preferences_detail::st().styleLoaded) co_await getCouponStyle();
+    company_preferences_detail::State& s = company_preferences_detail::st();
     if (!s.style.showLogo) {
         s.logo.reset();
         s.logoLoaded = true;
@@ -568,26 +578,27 @@ QCoro::Task<std::optional<QByteArray>> CompanyPreferences::getLogoBytes(bool for
     }
     const QDateTime now = Clock::instance().now();
     if (!forceRefresh && s.logoLoaded && s.logo && s.logoFetchedAt &&
-        s.logoFetchedAt->msecsTo(now) < kLogoCacheMs)
+        s.logoFetchedAt->msecsTo(now) < company_preferences_detail::kLogoCacheMs)
         co_return copyOf(s.logo);
     const std::optional<QByteArray> previous = s.logo;
-    std::optional<QByteArray> bytes = co_await logoFromApi();
-    st().logoFetchedAt = now;
-    const std::optional<QString> path = st().style.logoPath;
+    std::optional<QByteArray> bytes = co_await company_preferences_detail::logoFromApi();
+    company_preferences_detail::st().logoFetchedAt = now;
+    const std::optional<QString> path = company_preferences_detail::st().style.logoPath;
     if (!bytes && path && !path->isEmpty() && QFileInfo::exists(*path)) {
         QFile file(*path);
         if (file.open(QIODevice::ReadOnly)) {
             const QByteArray read = file.readAll();
             if (!read.isEmpty()) bytes = read;
         } else {
-            print(QStringLiteral("CompanyPreferences: erro ao carregar logo local: ") + file.errorString());
+            company_preferences_detail::print(
+                QStringLiteral("CompanyPreferences: erro ao carregar logo local: ") + file.errorString());
         }
     }
-    if (!bytes) bytes = loadDefaultCouponLogoAsset();
+    if (!bytes) bytes = company_preferences_detail::loadDefaultCouponLogoAsset();
     if (!bytes && previous && !previous->isEmpty()) bytes = previous;
     if (bytes && bytes->isEmpty()) bytes.reset();
-    st().logo = bytes;
-    st().logoLoaded = true;
+    company_preferences_detail::st().logo = bytes;
+    company_preferences_detail::st().logoLoaded = true;
     co_return bytes;
 }
 
@@ -596,25 +607,27 @@ QCoro::Task<bool> CompanyPreferences::saveCouponLogoBytes(QByteArray bytes) {
     Json body = Json::object();
     body["image_base64"] = bytes.toBase64().toStdString();
     body["mime_type"] = "image/png";
-    const ApiAnswer answer = co_await callApi(QStringLiteral("PUT"), QStringLiteral("/company/logo"), body);
+    const company_preferences_detail::ApiAnswer answer = co_await company_preferences_detail::callApi(
+        QStringLiteral("PUT"), QStringLiteral("/company/logo"), body);
     if (answer.status != 200) {
-        printFailure("erro ao salvar logo no servidor: ", answer.error);
+        company_preferences_detail::printFailure("erro ao salvar logo no servidor: ", answer.error);
         co_return false;
     }
-    st().logo = bytes;
-    st().logoLoaded = true;
-    st().logoFetchedAt = Clock::instance().now();
+    company_preferences_detail::st().logo = bytes;
+    company_preferences_detail::st().logoLoaded = true;
+    company_preferences_detail::st().logoFetchedAt = Clock::instance().now();
     co_return true;
 }
 
 QCoro::Task<bool> CompanyPreferences::clearCustomLogo() {
-    const ApiAnswer answer = co_await callApi(QStringLiteral("DELETE"), QStringLiteral("/company/logo"));
+    const company_preferences_detail::ApiAnswer answer = co_await company_preferences_detail::callApi(
+        QStringLiteral("DELETE"), QStringLiteral("/company/logo"));
     // A logo the server does not have is as good as removed.
     if (answer.status != 200 && answer.status != 404) {
-        printFailure("erro ao remover logo no servidor: ", answer.error);
+        company_preferences_detail::printFailure("erro ao remover logo no servidor: ", answer.error);
         co_return false;
     }
-    clearLogoCache();
+    company_preferences_detail::clearLogoCache();
     co_return true;
 }
 
@@ -623,10 +636,10 @@ QCoro::Task<bool> CompanyPreferences::putCouponFooterMessage(QString text) {
     Json body = Json::object();
     body["cupom_mensagem_rodape"] = toStd(trimmed);
     body["mensagem"] = toStd(trimmed);
-    const ApiAnswer answer =
-        co_await callApi(QStringLiteral("PUT"), QStringLiteral("/company/coupon-footer-message"), body);
+    const company_preferences_detail::ApiAnswer answer = co_await company_preferences_detail::callApi(
+        QStringLiteral("PUT"), QStringLiteral("/company/coupon-footer-message"), body);
     if (answer.status != 200) {
-        printFailure("erro ao salvar mensagem do cupom via API: ", answer.error);
+        company_preferences_detail::printFailure("erro ao salvar mensagem do cupom via API: ", answer.error);
         co_return false;
     }
     co_return true;
@@ -652,9 +665,9 @@ ValueNotifier<bool>& CompanyPreferences::showCompanyOnPdfReportsNotifier() {
 }
 
 void CompanyPreferences::resetForTests() {
-    const QString base = st().baseUrlOverride;
-    st() = State{};
-    st().baseUrlOverride = base;
+    const QString base = company_preferences_detail::st().baseUrlOverride;
+    company_preferences_detail::st() = company_preferences_detail::State{};
+    company_preferences_detail::st().baseUrlOverride = base;
     profileNotifier().setValue(CompanyProfile::empty());
     headerFieldsNotifier().setValue(defaultCompanyHeaderFields());
     styleNotifier().setValue(CouponCompanyStyle{});
@@ -662,7 +675,7 @@ void CompanyPreferences::resetForTests() {
 }
 
 void CompanyPreferences::setBaseUrlForTests(const QString& baseUrl) {
-    st().baseUrlOverride = baseUrl;
+    company_preferences_detail::st().baseUrlOverride = baseUrl;
 }
 
 }  // namespace vk

@@ -1,5 +1,6 @@
 #include "utils/coupon_preferences.h"
 
+#include "core/async/copy_of.h"
 #include "core/config/local_app_config_store.h"
 #include "core/json/json.h"
 #include "core/json/json_object.h"
@@ -15,14 +16,7 @@
 
 namespace vk {
 
-namespace {
-
-// QCoro's Task moves from any non-const lvalue handed to co_return, so a cached value is
-// returned through a copy or the cache would be emptied.
-template <class T>
-T copyOf(const T& value) {
-    return value;
-}
+namespace coupon_preferences_detail {
 
 const QString kFormatKey = QStringLiteral("coupon_preferred_format");
 const QString kPrinterKey = QStringLiteral("coupon_preferred_printer");
@@ -246,15 +240,16 @@ QCoro::Task<bool> storeFooter(QString text) {
     co_return co_await writeKey(key, trimmed);
 }
 
-}  // namespace
+}  // namespace coupon_preferences_detail
 
 // ---- Default format
 
 QCoro::Task<CouponFormat> CouponPreferences::getDefaultPrintFormat() {
-    State& s = st();
+    coupon_preferences_detail::State& s = coupon_preferences_detail::st();
     if (s.formatLoaded) co_return copyOf(s.format);
     bool failed = false;
-    const std::optional<QString> stored = co_await readKey(kFormatKey, &failed);
+    const std::optional<QString> stored =
+        co_await coupon_preferences_detail::readKey(coupon_preferences_detail::kFormatKey, &failed);
     if (stored) {
         if (const auto format = couponFormatFromName(*stored)) s.format = *format;
     }
@@ -264,29 +259,31 @@ QCoro::Task<CouponFormat> CouponPreferences::getDefaultPrintFormat() {
 }
 
 QCoro::Task<bool> CouponPreferences::setDefaultPrintFormat(CouponFormat format) {
-    st().format = format;
-    st().formatLoaded = true;
+    coupon_preferences_detail::st().format = format;
+    coupon_preferences_detail::st().formatLoaded = true;
     formatNotifier().setValue(format);
-    co_return co_await writeKey(kFormatKey, enumName(format));
+    co_return co_await coupon_preferences_detail::writeKey(coupon_preferences_detail::kFormatKey,
+                                                           enumName(format));
 }
 
 CouponFormat CouponPreferences::cachedFormat() {
-    return st().format;
+    return coupon_preferences_detail::st().format;
 }
 
 ValueNotifier<CouponFormat>& CouponPreferences::formatNotifier() {
-    auto& n = notifiers().format;
-    if (!n) n = std::make_unique<ValueNotifier<CouponFormat>>(st().format);
+    auto& n = coupon_preferences_detail::notifiers().format;
+    if (!n) n = std::make_unique<ValueNotifier<CouponFormat>>(coupon_preferences_detail::st().format);
     return *n;
 }
 
 // ---- Saved printer
 
 QCoro::Task<std::optional<QString>> CouponPreferences::getDefaultPrinterId() {
-    State& s = st();
+    coupon_preferences_detail::State& s = coupon_preferences_detail::st();
     if (s.printerLoaded) co_return copyOf(s.printerId);
     bool failed = false;
-    const std::optional<QString> stored = co_await readKey(kPrinterKey, &failed);
+    const std::optional<QString> stored =
+        co_await coupon_preferences_detail::readKey(coupon_preferences_detail::kPrinterKey, &failed);
     s.printerId = failed ? std::nullopt : stored;
     s.printerLoaded = true;
     printerNotifier().setValue(s.printerId);
@@ -295,20 +292,22 @@ QCoro::Task<std::optional<QString>> CouponPreferences::getDefaultPrinterId() {
 
 QCoro::Task<bool> CouponPreferences::setDefaultPrinterId(std::optional<QString> id) {
     if (id && id->isEmpty()) id.reset();
-    st().printerId = id;
-    st().printerLoaded = true;
+    coupon_preferences_detail::st().printerId = id;
+    coupon_preferences_detail::st().printerLoaded = true;
     printerNotifier().setValue(id);
-    if (!id) co_return co_await removeKey(kPrinterKey);
-    co_return co_await writeKey(kPrinterKey, *id);
+    if (!id) co_return co_await coupon_preferences_detail::removeKey(coupon_preferences_detail::kPrinterKey);
+    co_return co_await coupon_preferences_detail::writeKey(coupon_preferences_detail::kPrinterKey, *id);
 }
 
 std::optional<QString> CouponPreferences::cachedPrinterId() {
-    return st().printerId;
+    return coupon_preferences_detail::st().printerId;
 }
 
 ValueNotifier<std::optional<QString>>& CouponPreferences::printerNotifier() {
-    auto& n = notifiers().printer;
-    if (!n) n = std::make_unique<ValueNotifier<std::optional<QString>>>(st().printerId);
+    auto& n = coupon_preferences_detail::notifiers().printer;
+    if (!n)
+        n = std::make_unique<ValueNotifier<std::optional<QString>>>(
+            coupon_preferences_detail::st().printerId);
     return *n;
 }
 
@@ -329,34 +328,39 @@ QCoro::Task<std::optional<PrinterInfo>> CouponPreferences::resolveSavedPrinter()
 // ---- ESC/POS
 
 QCoro::Task<QString> CouponPreferences::getEscPosHost() {
-    co_await ensureEscPosLoaded();
-    co_return copyOf(st().escPosHost);
+    co_await coupon_preferences_detail::ensureEscPosLoaded();
+    co_return copyOf(coupon_preferences_detail::st().escPosHost);
 }
 
 QCoro::Task<int> CouponPreferences::getEscPosPort() {
-    co_await ensureEscPosLoaded();
-    co_return st().escPosPort;
+    co_await coupon_preferences_detail::ensureEscPosLoaded();
+    co_return coupon_preferences_detail::st().escPosPort;
 }
 
 QCoro::Task<bool> CouponPreferences::setEscPosConfig(QString host, int port) {
-    State& s = st();
+    coupon_preferences_detail::State& s = coupon_preferences_detail::st();
     s.escPosHost = host.trimmed();
-    s.escPosPort = (port < 1 || port > 65535) ? kDefaultEscPosPort : port;
+    s.escPosPort = (port < 1 || port > 65535) ? coupon_preferences_detail::kDefaultEscPosPort : port;
     s.escPosLoaded = true;
     const QString hostNow = s.escPosHost;
     const int portNow = s.escPosPort;
     bool hostWritten = false;
     if (hostNow.isEmpty())
-        hostWritten = co_await removeKey(kEscPosHostKey);
+        hostWritten =
+            co_await coupon_preferences_detail::removeKey(coupon_preferences_detail::kEscPosHostKey);
     else
-        hostWritten = co_await writeKey(kEscPosHostKey, hostNow);
-    const bool portWritten = co_await writeKey(kEscPosPortKey, QString::number(portNow));
+        hostWritten =
+            co_await coupon_preferences_detail::writeKey(coupon_preferences_detail::kEscPosHostKey, hostNow);
+    const bool portWritten = co_await coupon_preferences_detail::writeKey(
+        coupon_preferences_detail::kEscPosPortKey, QString::number(portNow));
     co_return hostWritten&& portWritten;
 }
 
 QCoro::Task<std::optional<EscPosTarget>> CouponPreferences::resolveEscPosTarget() {
-    co_await ensureEscPosLoaded();
-    if (!st().escPosHost.isEmpty()) co_return EscPosTarget{st().escPosHost, st().escPosPort};
+    co_await coupon_preferences_detail::ensureEscPosLoaded();
+    if (!coupon_preferences_detail::st().escPosHost.isEmpty())
+        co_return EscPosTarget{coupon_preferences_detail::st().escPosHost,
+                               coupon_preferences_detail::st().escPosPort};
     co_return parseEscPosTargetFromPrinterId(co_await getDefaultPrinterId());
 }
 
@@ -368,7 +372,7 @@ std::optional<EscPosTarget> CouponPreferences::parseEscPosTargetFromPrinterId(
     const QUrl uri(id, QUrl::StrictMode);
     if (uri.isValid() && !uri.scheme().isEmpty() && !uri.host().isEmpty()) {
         const int port = uri.port();
-        return EscPosTarget{uri.host(), port > 0 ? port : kDefaultEscPosPort};
+        return EscPosTarget{uri.host(), port > 0 ? port : coupon_preferences_detail::kDefaultEscPosPort};
     }
     const int colon = id.lastIndexOf(QLatin1Char(':'));
     if (colon >= 0) {
@@ -377,7 +381,7 @@ std::optional<EscPosTarget> CouponPreferences::parseEscPosTargetFromPrinterId(
         const int port = id.mid(colon + 1).trimmed().toInt(&ok);
         if (!host.isEmpty() && ok && port >= 1 && port <= 65535) return EscPosTarget{host, port};
     }
-    if (looksLikeNetworkHost(id)) return EscPosTarget{id, kDefaultEscPosPort};
+    if (looksLikeNetworkHost(id)) return EscPosTarget{id, coupon_preferences_detail::kDefaultEscPosPort};
     return std::nullopt;
 }
 
@@ -394,10 +398,11 @@ bool CouponPreferences::looksLikeNetworkHost(const QString& raw) {
 // ---- Templates
 
 QCoro::Task<CouponTemplateVariant> CouponPreferences::getTemplateForFormat(CouponFormat format) {
-    State& s = st();
-    if (flagOf(s.templateLoaded, format)) co_return cachedTemplateFor(format);
+    coupon_preferences_detail::State& s = coupon_preferences_detail::st();
+    if (coupon_preferences_detail::flagOf(s.templateLoaded, format)) co_return cachedTemplateFor(format);
     bool failed = false;
-    const std::optional<QString> stored = co_await readKey(templateKey(format), &failed);
+    const std::optional<QString> stored =
+        co_await coupon_preferences_detail::readKey(coupon_preferences_detail::templateKey(format), &failed);
     if (stored)
         s.templates[format] =
             couponTemplateVariantFromName(*stored).value_or(CouponTemplateVariant::standard);
@@ -408,19 +413,21 @@ QCoro::Task<CouponTemplateVariant> CouponPreferences::getTemplateForFormat(Coupo
 
 QCoro::Task<bool> CouponPreferences::setTemplateForFormat(CouponFormat format,
                                                           CouponTemplateVariant variant) {
-    st().templates[format] = variant;
-    st().templateLoaded[format] = true;
+    coupon_preferences_detail::st().templates[format] = variant;
+    coupon_preferences_detail::st().templateLoaded[format] = true;
     templateNotifiers(format).setValue(variant);
-    co_return co_await writeKey(templateKey(format), enumName(variant));
+    co_return co_await coupon_preferences_detail::writeKey(coupon_preferences_detail::templateKey(format),
+                                                           enumName(variant));
 }
 
 CouponTemplateVariant CouponPreferences::cachedTemplateFor(CouponFormat format) {
-    const auto it = st().templates.find(format);
-    return it != st().templates.end() ? it->second : CouponTemplateVariant::standard;
+    const auto it = coupon_preferences_detail::st().templates.find(format);
+    return it != coupon_preferences_detail::st().templates.end() ? it->second
+                                                                 : CouponTemplateVariant::standard;
 }
 
 ValueNotifier<CouponTemplateVariant>& CouponPreferences::templateNotifiers(CouponFormat format) {
-    auto& n = notifiers().templates[format];
+    auto& n = coupon_preferences_detail::notifiers().templates[format];
     if (!n) n = std::make_unique<ValueNotifier<CouponTemplateVariant>>(cachedTemplateFor(format));
     return *n;
 }
@@ -428,10 +435,11 @@ ValueNotifier<CouponTemplateVariant>& CouponPreferences::templateNotifiers(Coupo
 // ---- Layouts
 
 QCoro::Task<CouponLayoutSettings> CouponPreferences::getLayoutSettings(CouponFormat format) {
-    State& s = st();
-    if (flagOf(s.layoutLoaded, format)) co_return cachedLayoutFor(format);
+    coupon_preferences_detail::State& s = coupon_preferences_detail::st();
+    if (coupon_preferences_detail::flagOf(s.layoutLoaded, format)) co_return cachedLayoutFor(format);
     bool failed = false;
-    const std::optional<QString> stored = co_await readKey(layoutKey(format), &failed);
+    const std::optional<QString> stored =
+        co_await coupon_preferences_detail::readKey(coupon_preferences_detail::layoutKey(format), &failed);
     CouponLayoutSettings layout = CouponLayoutSettings::defaultsFor(format);
     if (!failed && stored && !stored->isEmpty()) {
         const Json parsed = parseJson(stored->toUtf8());
@@ -444,19 +452,21 @@ QCoro::Task<CouponLayoutSettings> CouponPreferences::getLayoutSettings(CouponFor
 }
 
 QCoro::Task<bool> CouponPreferences::setLayoutSettings(CouponFormat format, CouponLayoutSettings settings) {
-    st().layouts[format] = settings;
-    st().layoutLoaded[format] = true;
+    coupon_preferences_detail::st().layouts[format] = settings;
+    coupon_preferences_detail::st().layoutLoaded[format] = true;
     layoutNotifiers(format).setValue(settings);
-    co_return co_await writeKey(layoutKey(format), QString::fromUtf8(dumpJson(settings.toJson().json())));
+    co_return co_await coupon_preferences_detail::writeKey(
+        coupon_preferences_detail::layoutKey(format), QString::fromUtf8(dumpJson(settings.toJson().json())));
 }
 
 CouponLayoutSettings CouponPreferences::cachedLayoutFor(CouponFormat format) {
-    const auto it = st().layouts.find(format);
-    return it != st().layouts.end() ? it->second : CouponLayoutSettings::defaultsFor(format);
+    const auto it = coupon_preferences_detail::st().layouts.find(format);
+    return it != coupon_preferences_detail::st().layouts.end() ? it->second
+                                                               : CouponLayoutSettings::defaultsFor(format);
 }
 
 ValueNotifier<CouponLayoutSettings>& CouponPreferences::layoutNotifiers(CouponFormat format) {
-    auto& n = notifiers().layouts[format];
+    auto& n = coupon_preferences_detail::notifiers().layouts[format];
     if (!n) n = std::make_unique<ValueNotifier<CouponLayoutSettings>>(cachedLayoutFor(format));
     return *n;
 }
@@ -470,136 +480,142 @@ QCoro::Task<QString> CouponPreferences::scopedCustomFooterStorageKey() {
     } catch (...) {
         code.clear();
     }
-    if (code.isEmpty()) co_return kFooterKey;
-    co_return kFooterKey + QStringLiteral("__") + code;
+    if (code.isEmpty()) co_return coupon_preferences_detail::kFooterKey;
+    co_return coupon_preferences_detail::kFooterKey + QStringLiteral("__") + code;
 }
 
 QCoro::Task<QString> CouponPreferences::getCustomFooterMessage() {
-    State& s = st();
+    coupon_preferences_detail::State& s = coupon_preferences_detail::st();
     if (s.footer) co_return copyOf(*s.footer);
     bool failed = false;
-    const std::optional<QString> stored = co_await readCustomFooterMessage(&failed);
+    const std::optional<QString> stored =
+        co_await coupon_preferences_detail::readCustomFooterMessage(&failed);
     s.footer = failed ? QString() : stored.value_or(QString()).trimmed();
     co_return copyOf(*s.footer);
 }
 
 QCoro::Task<bool> CouponPreferences::setCustomFooterMessage(QString text) {
-    co_return co_await storeFooter(text);
+    co_return co_await coupon_preferences_detail::storeFooter(text);
 }
 
 QCoro::Task<bool> CouponPreferences::syncFooterFromTenant(QString text) {
-    co_return co_await storeFooter(text);
+    co_return co_await coupon_preferences_detail::storeFooter(text);
 }
 
 QString CouponPreferences::cachedCustomFooterMessage() {
-    return st().footer.value_or(QString());
+    return coupon_preferences_detail::st().footer.value_or(QString());
 }
 
 // ---- Switches
 
 QCoro::Task<bool> CouponPreferences::getShowTaraImpurezaOnPurchase() {
-    co_return co_await readSwitch(taraPurchase);
+    co_return co_await coupon_preferences_detail::readSwitch(coupon_preferences_detail::taraPurchase);
 }
 QCoro::Task<bool> CouponPreferences::setShowTaraImpurezaOnPurchase(bool value) {
-    co_return co_await writeSwitch(taraPurchase, value);
+    co_return co_await coupon_preferences_detail::writeSwitch(coupon_preferences_detail::taraPurchase, value);
 }
 bool CouponPreferences::cachedShowTaraImpurezaOnPurchase() {
-    return cachedSwitch(taraPurchase);
+    return coupon_preferences_detail::cachedSwitch(coupon_preferences_detail::taraPurchase);
 }
 QCoro::Task<bool> CouponPreferences::getShowTaraImpurezaOnSale() {
-    co_return co_await readSwitch(taraSale);
+    co_return co_await coupon_preferences_detail::readSwitch(coupon_preferences_detail::taraSale);
 }
 QCoro::Task<bool> CouponPreferences::setShowTaraImpurezaOnSale(bool value) {
-    co_return co_await writeSwitch(taraSale, value);
+    co_return co_await coupon_preferences_detail::writeSwitch(coupon_preferences_detail::taraSale, value);
 }
 bool CouponPreferences::cachedShowTaraImpurezaOnSale() {
-    return cachedSwitch(taraSale);
+    return coupon_preferences_detail::cachedSwitch(coupon_preferences_detail::taraSale);
 }
 QCoro::Task<bool> CouponPreferences::getShowSaldoDevedorAposAbatimento() {
-    co_return co_await readSwitch(saldoDevedor);
+    co_return co_await coupon_preferences_detail::readSwitch(coupon_preferences_detail::saldoDevedor);
 }
 QCoro::Task<bool> CouponPreferences::setShowSaldoDevedorAposAbatimento(bool value) {
-    co_return co_await writeSwitch(saldoDevedor, value);
+    co_return co_await coupon_preferences_detail::writeSwitch(coupon_preferences_detail::saldoDevedor, value);
 }
 bool CouponPreferences::cachedShowSaldoDevedorAposAbatimento() {
-    return cachedSwitch(saldoDevedor);
+    return coupon_preferences_detail::cachedSwitch(coupon_preferences_detail::saldoDevedor);
 }
 QCoro::Task<bool> CouponPreferences::getRestrictedPrintEssentials() {
-    co_return co_await readSwitch(restrictedEssentials);
+    co_return co_await coupon_preferences_detail::readSwitch(coupon_preferences_detail::restrictedEssentials);
 }
 QCoro::Task<bool> CouponPreferences::setRestrictedPrintEssentials(bool value) {
-    co_return co_await writeSwitch(restrictedEssentials, value);
+    co_return co_await coupon_preferences_detail::writeSwitch(coupon_preferences_detail::restrictedEssentials,
+                                                              value);
 }
 bool CouponPreferences::cachedRestrictedPrintEssentials() {
-    return cachedSwitch(restrictedEssentials);
+    return coupon_preferences_detail::cachedSwitch(coupon_preferences_detail::restrictedEssentials);
 }
 QCoro::Task<bool> CouponPreferences::getPrintAuthQrOnly() {
-    co_return co_await readSwitch(authQrOnly);
+    co_return co_await coupon_preferences_detail::readSwitch(coupon_preferences_detail::authQrOnly);
 }
 QCoro::Task<bool> CouponPreferences::setPrintAuthQrOnly(bool value) {
-    co_return co_await writeSwitch(authQrOnly, value);
+    co_return co_await coupon_preferences_detail::writeSwitch(coupon_preferences_detail::authQrOnly, value);
 }
 bool CouponPreferences::cachedPrintAuthQrOnly() {
-    return cachedSwitch(authQrOnly);
+    return coupon_preferences_detail::cachedSwitch(coupon_preferences_detail::authQrOnly);
 }
 QCoro::Task<bool> CouponPreferences::getPixQrIncludeOrderTxid() {
-    co_return co_await readSwitch(pixTxid);
+    co_return co_await coupon_preferences_detail::readSwitch(coupon_preferences_detail::pixTxid);
 }
 QCoro::Task<bool> CouponPreferences::setPixQrIncludeOrderTxid(bool value) {
-    co_return co_await writeSwitch(pixTxid, value);
+    co_return co_await coupon_preferences_detail::writeSwitch(coupon_preferences_detail::pixTxid, value);
 }
 QCoro::Task<bool> CouponPreferences::getPixQrIncludeAmount() {
-    co_return co_await readSwitch(pixAmount);
+    co_return co_await coupon_preferences_detail::readSwitch(coupon_preferences_detail::pixAmount);
 }
 QCoro::Task<bool> CouponPreferences::setPixQrIncludeAmount(bool value) {
-    co_return co_await writeSwitch(pixAmount, value);
+    co_return co_await coupon_preferences_detail::writeSwitch(coupon_preferences_detail::pixAmount, value);
 }
 QCoro::Task<bool> CouponPreferences::getPrintTermoResponsabilidade() {
-    co_return co_await readSwitch(printTermo);
+    co_return co_await coupon_preferences_detail::readSwitch(coupon_preferences_detail::printTermo);
 }
 QCoro::Task<bool> CouponPreferences::setPrintTermoResponsabilidade(bool value) {
-    co_return co_await writeSwitch(printTermo, value);
+    co_return co_await coupon_preferences_detail::writeSwitch(coupon_preferences_detail::printTermo, value);
 }
 QCoro::Task<bool> CouponPreferences::getEscPosCutBeforeTermo() {
-    co_return co_await readSwitch(cutBeforeTermo);
+    co_return co_await coupon_preferences_detail::readSwitch(coupon_preferences_detail::cutBeforeTermo);
 }
 QCoro::Task<bool> CouponPreferences::setEscPosCutBeforeTermo(bool value) {
-    co_return co_await writeSwitch(cutBeforeTermo, value);
+    co_return co_await coupon_preferences_detail::writeSwitch(coupon_preferences_detail::cutBeforeTermo,
+                                                              value);
 }
 QCoro::Task<bool> CouponPreferences::getEscPosPixAfterFooterCut() {
-    co_return co_await readSwitch(pixAfterFooterCut);
+    co_return co_await coupon_preferences_detail::readSwitch(coupon_preferences_detail::pixAfterFooterCut);
 }
 QCoro::Task<bool> CouponPreferences::setEscPosPixAfterFooterCut(bool value) {
-    co_return co_await writeSwitch(pixAfterFooterCut, value);
+    co_return co_await coupon_preferences_detail::writeSwitch(coupon_preferences_detail::pixAfterFooterCut,
+                                                              value);
 }
 QCoro::Task<bool> CouponPreferences::getRequirePixOnPurchaseFinalize() {
-    co_return co_await readSwitch(requirePix);
+    co_return co_await coupon_preferences_detail::readSwitch(coupon_preferences_detail::requirePix);
 }
 QCoro::Task<bool> CouponPreferences::setRequirePixOnPurchaseFinalize(bool value) {
-    co_return co_await writeSwitch(requirePix, value);
+    co_return co_await coupon_preferences_detail::writeSwitch(coupon_preferences_detail::requirePix, value);
 }
 QCoro::Task<bool> CouponPreferences::getWindowsBackgroundScannerEnabled() {
-    co_return co_await readSwitch(backgroundScanner);
+    co_return co_await coupon_preferences_detail::readSwitch(coupon_preferences_detail::backgroundScanner);
 }
 QCoro::Task<bool> CouponPreferences::setWindowsBackgroundScannerEnabled(bool value) {
-    co_return co_await writeSwitch(backgroundScanner, value);
+    co_return co_await coupon_preferences_detail::writeSwitch(coupon_preferences_detail::backgroundScanner,
+                                                              value);
 }
 
 // ---- Term text
 
 QCoro::Task<QString> CouponPreferences::getTermoResponsabilidadeTexto() {
-    State& s = st();
+    coupon_preferences_detail::State& s = coupon_preferences_detail::st();
     if (s.termoText) co_return copyOf(*s.termoText);
     bool failed = false;
-    const std::optional<QString> stored = co_await readKey(kTermoTextKey, &failed);
+    const std::optional<QString> stored =
+        co_await coupon_preferences_detail::readKey(coupon_preferences_detail::kTermoTextKey, &failed);
     s.termoText = failed ? QString() : stored.value_or(QString()).trimmed();
     co_return copyOf(*s.termoText);
 }
 
 QCoro::Task<bool> CouponPreferences::setTermoResponsabilidadeTexto(QString text) {
     const QString trimmed = text.trimmed();
-    st().termoText = trimmed;
-    co_return co_await writeKey(kTermoTextKey, trimmed);
+    coupon_preferences_detail::st().termoText = trimmed;
+    co_return co_await coupon_preferences_detail::writeKey(coupon_preferences_detail::kTermoTextKey, trimmed);
 }
 
 // ---- Cash desk
@@ -607,11 +623,16 @@ QCoro::Task<bool> CouponPreferences::setTermoResponsabilidadeTexto(QString text)
 QCoro::Task<CashLocalConfig> CouponPreferences::getCashLocalConfig() {
     // A failure of the store reaches the caller here: the cash desk settings show it.
     const QString active =
-        (co_await LocalAppConfigStore::readString(kCashActiveKey)).value_or(QString()).trimmed();
-    const QString mode =
-        (co_await LocalAppConfigStore::readString(kCashModeKey)).value_or(QString()).trimmed();
+        (co_await LocalAppConfigStore::readString(coupon_preferences_detail::kCashActiveKey))
+            .value_or(QString())
+            .trimmed();
+    const QString mode = (co_await LocalAppConfigStore::readString(coupon_preferences_detail::kCashModeKey))
+                             .value_or(QString())
+                             .trimmed();
     const QString operation =
-        (co_await LocalAppConfigStore::readString(kCashOperationModeKey)).value_or(QString()).trimmed();
+        (co_await LocalAppConfigStore::readString(coupon_preferences_detail::kCashOperationModeKey))
+            .value_or(QString())
+            .trimmed();
     CashLocalConfig config;
     config.active = active.isEmpty() || active.toLower() == QLatin1String("true");
     config.mode = mode.isEmpty() ? QStringLiteral("hibrido") : mode;
@@ -621,9 +642,10 @@ QCoro::Task<CashLocalConfig> CouponPreferences::getCashLocalConfig() {
 
 QCoro::Task<bool> CouponPreferences::setCashLocalConfig(bool active, QString mode, QString operationMode) {
     const bool a = co_await LocalAppConfigStore::writeString(
-        kCashActiveKey, active ? QStringLiteral("true") : QStringLiteral("false"));
-    const bool m = co_await LocalAppConfigStore::writeString(kCashModeKey, mode);
-    const bool o = co_await LocalAppConfigStore::writeString(kCashOperationModeKey, operationMode);
+        coupon_preferences_detail::kCashActiveKey, active ? QStringLiteral("true") : QStringLiteral("false"));
+    const bool m = co_await LocalAppConfigStore::writeString(coupon_preferences_detail::kCashModeKey, mode);
+    const bool o = co_await LocalAppConfigStore::writeString(coupon_preferences_detail::kCashOperationModeKey,
+                                                             operationMode);
     co_return a&& m&& o;
 }
 
@@ -631,22 +653,26 @@ QCoro::Task<bool> CouponPreferences::setCashLocalConfig(bool active, QString mod
 
 QCoro::Task<std::optional<QString>> CouponPreferences::getLastPurchaseReceiptAction() {
     bool failed = false;
-    co_return co_await readKey(kLastPurchaseActionKey, &failed);
+    co_return co_await coupon_preferences_detail::readKey(coupon_preferences_detail::kLastPurchaseActionKey,
+                                                          &failed);
 }
 QCoro::Task<bool> CouponPreferences::setLastPurchaseReceiptAction(QString name) {
-    co_return co_await writeKey(kLastPurchaseActionKey, name);
+    co_return co_await coupon_preferences_detail::writeKey(coupon_preferences_detail::kLastPurchaseActionKey,
+                                                           name);
 }
 QCoro::Task<std::optional<QString>> CouponPreferences::getLastSaleReceiptAction() {
     bool failed = false;
-    co_return co_await readKey(kLastSaleActionKey, &failed);
+    co_return co_await coupon_preferences_detail::readKey(coupon_preferences_detail::kLastSaleActionKey,
+                                                          &failed);
 }
 QCoro::Task<bool> CouponPreferences::setLastSaleReceiptAction(QString name) {
-    co_return co_await writeKey(kLastSaleActionKey, name);
+    co_return co_await coupon_preferences_detail::writeKey(coupon_preferences_detail::kLastSaleActionKey,
+                                                           name);
 }
 
 void CouponPreferences::resetForTests() {
-    st() = State{};
-    Notifiers& n = notifiers();
+    coupon_preferences_detail::st() = coupon_preferences_detail::State{};
+    coupon_preferences_detail::Notifiers& n = coupon_preferences_detail::notifiers();
     if (n.format) n.format->setValue(CouponFormat::a4);
     if (n.printer) n.printer->setValue(std::nullopt);
     for (auto& [format, notifier] : n.templates) notifier->setValue(CouponTemplateVariant::standard);

@@ -15,7 +15,7 @@
 
 namespace vk {
 
-namespace {
+namespace preference_store_detail {
 
 struct State {
     QHash<QString, QString> values;
@@ -59,7 +59,7 @@ QCoro::Task<bool> persist(QString key, std::optional<QString> value) {
     co_return co_await done;
 }
 
-}  // namespace
+}  // namespace preference_store_detail
 
 QString PreferenceStore::resolveFilePath() {
     QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -68,13 +68,14 @@ QString PreferenceStore::resolveFilePath() {
 }
 
 QCoro::Task<void> PreferenceStore::ensureLoaded() {
-    State& s = state();
+    preference_store_detail::State& s = preference_store_detail::state();
     if (s.loaded) co_return;
     const QString path = resolveFilePath();
     if (QFileInfo::exists(path)) {
         QSettings settings(path, QSettings::IniFormat);
         if (settings.status() != QSettings::NoError) {
-            qDebug().noquote() << "PreferenceStore.load: " + statusText(settings.status()) +
+            qDebug().noquote() << "PreferenceStore.load: " +
+                                      preference_store_detail::statusText(settings.status()) +
                                       QStringLiteral(" (") + path + QStringLiteral(")");
         } else {
             const QStringList keys = settings.allKeys();
@@ -95,7 +96,7 @@ QCoro::Task<std::optional<bool>> PreferenceStore::getBool(QString key) {
 
 QCoro::Task<std::optional<QString>> PreferenceStore::getString(QString key) {
     co_await ensureLoaded();
-    const auto& values = state().values;
+    const auto& values = preference_store_detail::state().values;
     const auto it = values.constFind(key);
     if (it == values.constEnd()) co_return std::nullopt;
     co_return *it;
@@ -107,14 +108,14 @@ QCoro::Task<bool> PreferenceStore::setBool(QString key, bool value) {
 
 QCoro::Task<bool> PreferenceStore::setString(QString key, QString value) {
     co_await ensureLoaded();
-    state().values.insert(key, value);
-    co_return co_await persist(key, value);
+    preference_store_detail::state().values.insert(key, value);
+    co_return co_await preference_store_detail::persist(key, value);
 }
 
 QCoro::Task<bool> PreferenceStore::remove(QString key) {
     co_await ensureLoaded();
-    state().values.remove(key);
-    co_return co_await persist(key, std::nullopt);
+    preference_store_detail::state().values.remove(key);
+    co_return co_await preference_store_detail::persist(key, std::nullopt);
 }
 
 void PreferenceStore::waitForPendingWrites() {
@@ -123,7 +124,7 @@ void PreferenceStore::waitForPendingWrites() {
 
 void PreferenceStore::resetForTests() {
     waitForPendingWrites();
-    state() = State{};
+    preference_store_detail::state() = preference_store_detail::State{};
 }
 
 }  // namespace vk

@@ -13,7 +13,7 @@ namespace vk {
 const QString QuickNotesPreferences::kTextKey = QStringLiteral("quick_notes_text");
 const QString QuickNotesPreferences::kPinnedKey = QStringLiteral("quick_notes_pinned");
 
-namespace {
+namespace quick_notes_preferences_detail {
 
 // Wakes the writes that wait for the one in progress.
 class WriteGate : public QObject {
@@ -64,7 +64,7 @@ void cancelDebounce() {
     state().debounce = 0;
 }
 
-}  // namespace
+}  // namespace quick_notes_preferences_detail
 
 bool QuickNotesPreferences::readPinned(const std::optional<QString>& stored, bool fallback) {
     if (!stored || stored->trimmed().isEmpty()) return fallback;
@@ -72,72 +72,77 @@ bool QuickNotesPreferences::readPinned(const std::optional<QString>& stored, boo
 }
 
 QCoro::Task<void> QuickNotesPreferences::ensureLoaded() {
-    if (state().loaded) co_return;
+    if (quick_notes_preferences_detail::state().loaded) co_return;
     try {
-        const std::optional<QString> stored = co_await read(kTextKey);
-        if (stored) state().text = *stored;
+        const std::optional<QString> stored = co_await quick_notes_preferences_detail::read(kTextKey);
+        if (stored) quick_notes_preferences_detail::state().text = *stored;
     } catch (...) {
     }
     try {
-        const std::optional<QString> stored = co_await read(kPinnedKey);
-        state().pinned = readPinned(stored, state().pinned);
+        const std::optional<QString> stored = co_await quick_notes_preferences_detail::read(kPinnedKey);
+        quick_notes_preferences_detail::state().pinned =
+            readPinned(stored, quick_notes_preferences_detail::state().pinned);
     } catch (...) {
     }
-    state().loaded = true;
+    quick_notes_preferences_detail::state().loaded = true;
 }
 
 bool QuickNotesPreferences::isLoaded() {
-    return state().loaded;
+    return quick_notes_preferences_detail::state().loaded;
 }
 
 QString QuickNotesPreferences::text() {
-    return state().text;
+    return quick_notes_preferences_detail::state().text;
 }
 
 bool QuickNotesPreferences::pinned() {
-    return state().pinned;
+    return quick_notes_preferences_detail::state().pinned;
 }
 
 void QuickNotesPreferences::notifyTextChanged(const QString& text) {
-    state().text = text;
-    cancelDebounce();
-    state().debounce = Clock::instance().schedule(kDebounceMs, nullptr, [] {
-        state().debounce = 0;
+    quick_notes_preferences_detail::state().text = text;
+    quick_notes_preferences_detail::cancelDebounce();
+    quick_notes_preferences_detail::state().debounce = Clock::instance().schedule(kDebounceMs, nullptr, [] {
+        quick_notes_preferences_detail::state().debounce = 0;
         spawn(flush());
     });
 }
 
 QCoro::Task<void> QuickNotesPreferences::flush() {
-    cancelDebounce();
+    quick_notes_preferences_detail::cancelDebounce();
     co_await ensureLoaded();
     // One write of the text at a time; the one in progress may fail without stopping this one.
-    while (state().writing) co_await qCoro(&gate(), &WriteGate::finished);
-    state().writing = true;
+    while (quick_notes_preferences_detail::state().writing)
+        co_await qCoro(&quick_notes_preferences_detail::gate(),
+                       &quick_notes_preferences_detail::WriteGate::finished);
+    quick_notes_preferences_detail::state().writing = true;
     std::exception_ptr failure;
     try {
-        co_await write(kTextKey, state().text);
+        co_await quick_notes_preferences_detail::write(kTextKey,
+                                                       quick_notes_preferences_detail::state().text);
     } catch (...) {
         failure = std::current_exception();
     }
-    state().writing = false;
-    Q_EMIT gate().finished();
+    quick_notes_preferences_detail::state().writing = false;
+    Q_EMIT quick_notes_preferences_detail::gate().finished();
     if (failure) std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> QuickNotesPreferences::setPinned(bool value) {
     co_await ensureLoaded();
-    state().pinned = value;
-    co_await write(kPinnedKey, value ? QStringLiteral("true") : QStringLiteral("false"));
+    quick_notes_preferences_detail::state().pinned = value;
+    co_await quick_notes_preferences_detail::write(kPinnedKey,
+                                                   value ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 void QuickNotesPreferences::setStorageForTests(Writer writer, Reader reader) {
-    state().writer = std::move(writer);
-    state().reader = std::move(reader);
+    quick_notes_preferences_detail::state().writer = std::move(writer);
+    quick_notes_preferences_detail::state().reader = std::move(reader);
 }
 
 void QuickNotesPreferences::resetForTests() {
-    cancelDebounce();
-    state() = State{};
+    quick_notes_preferences_detail::cancelDebounce();
+    quick_notes_preferences_detail::state() = quick_notes_preferences_detail::State{};
 }
 
 }  // namespace vk

@@ -10,7 +10,7 @@
 
 namespace vk {
 
-namespace {
+namespace user_facing_error_detail {
 
 using http::HttpError;
 using http::HttpErrorKind;
@@ -383,7 +383,7 @@ QString fromValue(const Json& value, const QString& fallback) {
     return fromText(QString::fromUtf8(dumpJson(value)), fallback);
 }
 
-}  // namespace
+}  // namespace user_facing_error_detail
 
 bool isMarkupText(const QString& text) {
     const QString lower = text.trimmed().toLower();
@@ -396,45 +396,47 @@ QString userFacingDefaultFallback() {
 }
 
 QString userFacingError(std::exception_ptr error, const QString& fallback) {
-    return fromExceptionPtr(error, fallback, 0);
+    return user_facing_error_detail::fromExceptionPtr(error, fallback, 0);
 }
 
 QString userFacingError(const std::exception& error, const QString& fallback) {
-    return fromException(error, fallback, 0);
+    return user_facing_error_detail::fromException(error, fallback, 0);
 }
 
 QString userFacingError(const QString& text, const QString& fallback) {
-    return fromText(text, fallback);
+    return user_facing_error_detail::fromText(text, fallback);
 }
 
 QString userFacingError(const char* text, const QString& fallback) {
     if (!text) return fallback;
-    return fromText(QString::fromUtf8(text), fallback);
+    return user_facing_error_detail::fromText(QString::fromUtf8(text), fallback);
 }
 
 QString userFacingError(const QVariantMap& body, const QString& fallback) {
-    return fromValue(toJson(QVariant(body)), fallback);
+    return user_facing_error_detail::fromValue(user_facing_error_detail::toJson(QVariant(body)), fallback);
 }
 
 QString userFacingError(const QVariant& value, const QString& fallback) {
     if (!value.isValid() || value.isNull()) return fallback;
-    if (value.typeId() == QMetaType::QString) return fromText(value.toString(), fallback);
-    return fromValue(toJson(value), fallback);
+    if (value.typeId() == QMetaType::QString)
+        return user_facing_error_detail::fromText(value.toString(), fallback);
+    return user_facing_error_detail::fromValue(user_facing_error_detail::toJson(value), fallback);
 }
 
 std::optional<QString> userFacingErrorCode(const QString& code) {
-    return codeMessage(code);
+    return user_facing_error_detail::codeMessage(code);
 }
 
 std::optional<QString> userFacingApiBody(const QVariantMap& body) {
-    return apiBodyMessage(toJson(QVariant(body)));
+    return user_facing_error_detail::apiBodyMessage(user_facing_error_detail::toJson(QVariant(body)));
 }
 
 http::HttpError sanitizeClientError(const http::HttpError& error) {
     const QString worded = userFacingError(error);
     if (error.message() == worded) return error;
     std::exception_ptr cause = error.cause() ? error.cause() : std::make_exception_ptr(error);
-    return HttpError(error.kind(), error.request(), worded, error.response(), cause, error.causeText());
+    return user_facing_error_detail::HttpError(error.kind(), error.request(), worded, error.response(), cause,
+                                               error.causeText());
 }
 
 }  // namespace vk

@@ -5,6 +5,7 @@
 #include "support/async.h"
 #include "support/fake_print_service.h"
 #include "support/temp_home.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "utils/auth_preferences.h"
 #include "utils/coupon_preferences.h"
@@ -20,10 +21,9 @@ using vk::test::await;
 
 Q_DECLARE_METATYPE(std::optional<vk::EscPosTarget>)
 Q_DECLARE_METATYPE(vk::CouponFormat)
-Q_DECLARE_METATYPE(vk::CouponLayoutSettings)
 Q_DECLARE_METATYPE(vk::CashLocalConfig)
 
-namespace {
+namespace test_coupon_preferences_detail {
 
 struct SwitchAccess {
     const char* key;
@@ -66,7 +66,7 @@ int switchIndex(const char* key) {
 
 const QByteArray kAbsent = "<absent>";
 
-}  // namespace
+}  // namespace test_coupon_preferences_detail
 
 class CouponPreferencesTest : public QObject {
     Q_OBJECT
@@ -91,7 +91,7 @@ class CouponPreferencesTest : public QObject {
     Json fileJson() const { return parseJson(test::readFile(configPath())); }
     QByteArray storedText(const char* key) const {
         const Json j = fileJson();
-        if (!j.is_object() || !j.contains(key)) return kAbsent;
+        if (!j.is_object() || !j.contains(key)) return test_coupon_preferences_detail::kAbsent;
         return QByteArray::fromStdString(j[key].get<std::string>());
     }
 
@@ -148,10 +148,11 @@ class CouponPreferencesTest : public QObject {
         QFETCH(QByteArray, key);
         QFETCH(QByteArray, stored);
         QFETCH(bool, expected);
-        const int i = switchIndex(key.constData());
+        const int i = test_coupon_preferences_detail::switchIndex(key.constData());
         QVERIFY(i >= 0);
-        handEdit(stored == kAbsent ? QByteArray("{}") : "{\"" + key + "\": " + stored + "}");
-        QCOMPARE(await(kSwitches[i].get()), expected);
+        handEdit(stored == test_coupon_preferences_detail::kAbsent ? QByteArray("{}")
+                                                                   : "{\"" + key + "\": " + stored + "}");
+        QCOMPARE(await(test_coupon_preferences_detail::kSwitches[i].get()), expected);
     }
 
     void switchWrites_data() {
@@ -181,14 +182,14 @@ class CouponPreferencesTest : public QObject {
         QFETCH(QByteArray, key);
         QFETCH(bool, value);
         QFETCH(QByteArray, stored);
-        const int i = switchIndex(key.constData());
+        const int i = test_coupon_preferences_detail::switchIndex(key.constData());
         // Start from the opposite stored value so removal and writing both show.
         handEdit("{\"" + key + "\": \"" + (value ? "false" : "true") + "\"}");
-        QVERIFY(await(kSwitches[i].set(value)));
+        QVERIFY(await(test_coupon_preferences_detail::kSwitches[i].set(value)));
         QCOMPARE(storedText(key.constData()), stored);
-        QCOMPARE(await(kSwitches[i].get()), value);
+        QCOMPARE(await(test_coupon_preferences_detail::kSwitches[i].get()), value);
         restart();
-        QCOMPARE(await(kSwitches[i].get()), value);
+        QCOMPARE(await(test_coupon_preferences_detail::kSwitches[i].get()), value);
     }
 
     void aLoadedSwitchIgnoresLaterFileEdits() {
@@ -211,7 +212,7 @@ class CouponPreferencesTest : public QObject {
     void defaultFormat_data() {
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<CouponFormat>("expected");
-        QTest::newRow("absent") << kAbsent << CouponFormat::a4;
+        QTest::newRow("absent") << test_coupon_preferences_detail::kAbsent << CouponFormat::a4;
         QTest::newRow("mm80") << QByteArray("\"mm80\"") << CouponFormat::mm80;
         QTest::newRow("mm58") << QByteArray("\"mm58\"") << CouponFormat::mm58;
         QTest::newRow("capitals") << QByteArray("\"MM80\"") << CouponFormat::a4;
@@ -221,7 +222,9 @@ class CouponPreferencesTest : public QObject {
     void defaultFormat() {
         QFETCH(QByteArray, stored);
         QFETCH(CouponFormat, expected);
-        handEdit(stored == kAbsent ? QByteArray("{}") : "{\"coupon_preferred_format\": " + stored + "}");
+        handEdit(stored == test_coupon_preferences_detail::kAbsent
+                     ? QByteArray("{}")
+                     : "{\"coupon_preferred_format\": " + stored + "}");
         QCOMPARE(await(CouponPreferences::getDefaultPrintFormat()), expected);
         QCOMPARE(CouponPreferences::cachedFormat(), expected);
         QCOMPARE(CouponPreferences::formatNotifier().value(), expected);
@@ -255,7 +258,7 @@ class CouponPreferencesTest : public QObject {
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<CouponLayoutSettings>("expected");
         const CouponLayoutSettings builtIn = CouponLayoutSettings::defaultsFor(CouponFormat::mm80);
-        QTest::newRow("absent") << kAbsent << builtIn;
+        QTest::newRow("absent") << test_coupon_preferences_detail::kAbsent << builtIn;
         QTest::newRow("empty text") << QByteArray("\"\"") << builtIn;
         QTest::newRow("array") << QByteArray("\"[1,2]\"") << builtIn;
         QTest::newRow("broken json") << QByteArray("\"{marginTopMm:\"") << builtIn;
@@ -270,7 +273,9 @@ class CouponPreferencesTest : public QObject {
     void layouts() {
         QFETCH(QByteArray, stored);
         QFETCH(CouponLayoutSettings, expected);
-        handEdit(stored == kAbsent ? QByteArray("{}") : "{\"coupon_layout_mm80\": " + stored + "}");
+        handEdit(stored == test_coupon_preferences_detail::kAbsent
+                     ? QByteArray("{}")
+                     : "{\"coupon_layout_mm80\": " + stored + "}");
         QCOMPARE(await(CouponPreferences::getLayoutSettings(CouponFormat::mm80)), expected);
         QCOMPARE(CouponPreferences::cachedLayoutFor(CouponFormat::mm80), expected);
         QCOMPARE(CouponPreferences::layoutNotifiers(CouponFormat::mm80).value(), expected);
@@ -329,7 +334,7 @@ class CouponPreferencesTest : public QObject {
 
         // A blank host and port 0: the host key goes, 9100 is written, the printer decides again.
         QVERIFY(await(CouponPreferences::setEscPosConfig(QStringLiteral("  "), 0)));
-        QCOMPARE(storedText("coupon_escpos_host"), kAbsent);
+        QCOMPARE(storedText("coupon_escpos_host"), test_coupon_preferences_detail::kAbsent);
         QCOMPARE(storedText("coupon_escpos_port"), QByteArray("9100"));
         QCOMPARE(await(CouponPreferences::resolveEscPosTarget()),
                  std::optional(EscPosTarget{"192.168.0.120", 9101}));
@@ -367,7 +372,7 @@ class CouponPreferencesTest : public QObject {
         QCOMPARE(await(CouponPreferences::resolveSavedPrinter()), std::nullopt);
         // An empty id removes the key.
         QVERIFY(await(CouponPreferences::setDefaultPrinterId(QString())));
-        QCOMPARE(storedText("coupon_preferred_printer"), kAbsent);
+        QCOMPARE(storedText("coupon_preferred_printer"), test_coupon_preferences_detail::kAbsent);
         QCOMPARE(CouponPreferences::printerNotifier().value(), std::nullopt);
     }
 
@@ -391,7 +396,7 @@ class CouponPreferencesTest : public QObject {
         QCOMPARE(await(CouponPreferences::getCustomFooterMessage()), QStringLiteral("Volte sempre!"));
         // Blanks remove the scoped key; the plain one stays.
         QVERIFY(await(CouponPreferences::syncFooterFromTenant(QStringLiteral("   "))));
-        QCOMPARE(storedText("coupon_custom_footer_message__129"), kAbsent);
+        QCOMPARE(storedText("coupon_custom_footer_message__129"), test_coupon_preferences_detail::kAbsent);
         QCOMPARE(storedText("coupon_custom_footer_message"), QByteArray("Mensagem sem empresa"));
         QCOMPARE(await(CouponPreferences::getCustomFooterMessage()), QString());
     }

@@ -1,5 +1,6 @@
 #include "core/json/json.h"
 #include "core/json/json_object.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "utils/coupon_layout_settings.h"
 #include "utils/coupon_shared.h"
@@ -11,9 +12,8 @@ using namespace vk;
 Q_DECLARE_METATYPE(vk::CouponDataChanges)
 Q_DECLARE_METATYPE(vk::CouponData)
 Q_DECLARE_METATYPE(vk::CouponCompanyStyle)
-Q_DECLARE_METATYPE(vk::CouponLayoutSettings)
 
-namespace {
+namespace test_coupon_records_detail {
 
 CouponData sample() {
     CouponData d;
@@ -37,7 +37,7 @@ CouponData sample() {
     return d;
 }
 
-}  // namespace
+}  // namespace test_coupon_records_detail
 
 class CouponRecordsTest : public QObject {
     Q_OBJECT
@@ -45,7 +45,7 @@ class CouponRecordsTest : public QObject {
     void copyWith_data() {
         QTest::addColumn<CouponDataChanges>("changes");
         QTest::addColumn<CouponData>("expected");
-        const CouponData base = sample();
+        const CouponData base = test_coupon_records_detail::sample();
         QTest::newRow("nothing given keeps every field") << CouponDataChanges{} << base;
         {
             CouponData e = base;
@@ -82,11 +82,11 @@ class CouponRecordsTest : public QObject {
     void copyWith() {
         QFETCH(CouponDataChanges, changes);
         QFETCH(CouponData, expected);
-        QCOMPARE(sample().copyWith(changes), expected);
+        QCOMPARE(test_coupon_records_detail::sample().copyWith(changes), expected);
     }
 
     void copyWithLeavesOtherFieldsAlone() {
-        CouponData d = sample();
+        CouponData d = test_coupon_records_detail::sample();
         d.authenticationCode = QStringLiteral("AUTH");
         d.alreadyPaid = true;
         const CouponData copy = d.copyWith({.footerMessage = QStringLiteral("novo")});
@@ -109,7 +109,7 @@ class CouponRecordsTest : public QObject {
         QFETCH(QString, link);
         QFETCH(bool, present);
         QFETCH(bool, suppressed);
-        CouponData d = sample();
+        CouponData d = test_coupon_records_detail::sample();
         if (present) d.secureRevealQrUrl = link;
         QCOMPARE(d.suppressPaymentDetailsOnPrint(), suppressed);
     }
@@ -119,7 +119,7 @@ class CouponRecordsTest : public QObject {
         r.orderNumber = QStringLiteral("77");
         r.header = QVariantMap{{QStringLiteral("numero"), 77}};
         r.items = {QVariantMap{{QStringLiteral("material"), QStringLiteral("Cobre")}}};
-        r.data = sample();
+        r.data = test_coupon_records_detail::sample();
         QVERIFY(r.usesReadyData());
         QCOMPARE(r.effectiveDocumentType(), CupomDocumentoTipo::pedido);
         r.documentType = CupomDocumentoTipo::compra;

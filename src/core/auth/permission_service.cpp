@@ -4,7 +4,7 @@
 
 namespace vk {
 
-namespace {
+namespace permission_service_detail {
 QStringList g_grantedOrder;
 QSet<QString> g_granted;
 bool g_master = false;
@@ -20,43 +20,43 @@ void replaceGranted(const QStringList& codes) {
         g_grantedOrder.append(code);
     }
 }
-}  // namespace
+}  // namespace permission_service_detail
 
 void PermissionService::setFromLogin(bool master, const QStringList& codes, bool listGiven,
                                      const QString& privilege) {
-    g_master = master;
+    permission_service_detail::g_master = master;
     if (master) {
-        replaceGranted(PermissionCatalog::allCodes());
+        permission_service_detail::replaceGranted(PermissionCatalog::allCodes());
     } else if (listGiven || !codes.isEmpty()) {
         // An explicit empty list grants nothing: the profile says so, the defaults do not apply.
-        replaceGranted(codes);
+        permission_service_detail::replaceGranted(codes);
     } else {
-        replaceGranted(PermissionCatalog::permissionsForPrivilege(privilege));
+        permission_service_detail::replaceGranted(PermissionCatalog::permissionsForPrivilege(privilege));
     }
-    g_loaded = true;
+    permission_service_detail::g_loaded = true;
 }
 
 bool PermissionService::has(const QString& code) {
-    if (!g_loaded) return false;
-    if (g_master) return true;
-    return !code.isEmpty() && g_granted.contains(code);
+    if (!permission_service_detail::g_loaded) return false;
+    if (permission_service_detail::g_master) return true;
+    return !code.isEmpty() && permission_service_detail::g_granted.contains(code);
 }
 
 QStringList PermissionService::granted() {
-    return g_grantedOrder;
+    return permission_service_detail::g_grantedOrder;
 }
 bool PermissionService::isMaster() {
-    return g_master;
+    return permission_service_detail::g_master;
 }
 bool PermissionService::isLoaded() {
-    return g_loaded;
+    return permission_service_detail::g_loaded;
 }
 
 void PermissionService::clear() {
-    g_master = false;
-    g_grantedOrder.clear();
-    g_granted.clear();
-    g_loaded = false;
+    permission_service_detail::g_master = false;
+    permission_service_detail::g_grantedOrder.clear();
+    permission_service_detail::g_granted.clear();
+    permission_service_detail::g_loaded = false;
 }
 
 }  // namespace vk

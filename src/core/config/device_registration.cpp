@@ -15,7 +15,7 @@ const QString DeviceRegistrationStore::kTenantCodeKey = QStringLiteral("device_r
 const QString DeviceRegistrationStore::kSessionTokenSecureKey =
     QStringLiteral("device_registration_session_token");
 
-namespace {
+namespace device_registration_detail {
 
 // The secure value, once read successfully (an absent one is remembered as none), so that the
 // request pipeline does not ask the keychain on every request.
@@ -67,7 +67,7 @@ QCoro::Task<std::optional<QString>> loadSessionToken() {
     co_return token;
 }
 
-}  // namespace
+}  // namespace device_registration_detail
 
 QString DeviceRegistration::tenantCodeForId(int tenantId) {
     return QString::number(static_cast<qint64>(tenantId) + 1000);
@@ -79,11 +79,11 @@ QCoro::Task<std::optional<DeviceRegistration>> DeviceRegistrationStore::load() {
     const std::optional<QString> tenantCode = co_await LocalAppConfigStore::readString(kTenantCodeKey);
     DeviceRegistration reg;
     reg.deviceId = deviceId.value_or(QString()).trimmed();
-    reg.tenantId = parseTenantId(tenantId);
-    reg.tenantCode = nonBlank(tenantCode);
+    reg.tenantId = device_registration_detail::parseTenantId(tenantId);
+    reg.tenantCode = device_registration_detail::nonBlank(tenantCode);
     if (!reg.tenantCode && reg.hasTenant())
         reg.tenantCode = DeviceRegistration::tenantCodeForId(*reg.tenantId);
-    reg.sessionToken = co_await loadSessionToken();
+    reg.sessionToken = co_await device_registration_detail::loadSessionToken();
     if (reg.deviceId.isEmpty() && !reg.tenantId && !reg.tenantCode && !reg.sessionToken)
         co_return std::nullopt;
     co_return reg;
@@ -101,7 +101,7 @@ QCoro::Task<void> DeviceRegistrationStore::save(DeviceRegistration registration)
     else
         co_await LocalAppConfigStore::deleteKey(kTenantIdKey);
 
-    const std::optional<QString> code = nonBlank(registration.tenantCode);
+    const std::optional<QString> code = device_registration_detail::nonBlank(registration.tenantCode);
     const bool derived = code && registration.hasTenant() &&
                          *code == DeviceRegistration::tenantCodeForId(*registration.tenantId);
     if (code && !derived)
@@ -109,8 +109,8 @@ QCoro::Task<void> DeviceRegistrationStore::save(DeviceRegistration registration)
     else
         co_await LocalAppConfigStore::deleteKey(kTenantCodeKey);
 
-    const std::optional<QString> token = nonBlank(registration.sessionToken);
-    TokenCache& cache = tokenCache();
+    const std::optional<QString> token = device_registration_detail::nonBlank(registration.sessionToken);
+    device_registration_detail::TokenCache& cache = device_registration_detail::tokenCache();
     cache.token = token;
     cache.loaded = true;
     try {
@@ -125,7 +125,7 @@ QCoro::Task<void> DeviceRegistrationStore::save(DeviceRegistration registration)
 }
 
 void DeviceRegistrationStore::resetForTests() {
-    tokenCache() = TokenCache{};
+    device_registration_detail::tokenCache() = device_registration_detail::TokenCache{};
 }
 
 }  // namespace vk

@@ -9,11 +9,11 @@
 
 namespace vk {
 
-namespace {
+namespace home_screen_preferences_detail {
 const QString kKey = QStringLiteral("app_home_screen");
 AppHomeScreen g_cached = AppHomeScreen::operacoes;
 bool g_loaded = false;
-}  // namespace
+}  // namespace home_screen_preferences_detail
 
 QString appHomeScreenName(AppHomeScreen screen) {
     switch (screen) {
@@ -41,36 +41,38 @@ AppHomeScreen appHomeScreenFromStorage(const QString& text) {
 }
 
 QCoro::Task<void> HomeScreenPreferences::ensureLoaded() {
-    if (!g_loaded) co_await load();
+    if (!home_screen_preferences_detail::g_loaded) co_await load();
 }
 
 QCoro::Task<AppHomeScreen> HomeScreenPreferences::load() {
     try {
-        const std::optional<QString> stored = co_await SecureStorage::instance().read(kKey);
-        g_cached = appHomeScreenFromStorage(stored.value_or(QString()));
+        const std::optional<QString> stored =
+            co_await SecureStorage::instance().read(home_screen_preferences_detail::kKey);
+        home_screen_preferences_detail::g_cached = appHomeScreenFromStorage(stored.value_or(QString()));
     } catch (const std::exception& e) {
         qDebug().noquote() << "HomeScreenPreferences.load: " + QString::fromUtf8(e.what());
-        g_cached = AppHomeScreen::operacoes;
+        home_screen_preferences_detail::g_cached = AppHomeScreen::operacoes;
     }
-    g_loaded = true;
-    co_return g_cached;
+    home_screen_preferences_detail::g_loaded = true;
+    co_return home_screen_preferences_detail::g_cached;
 }
 
 QCoro::Task<void> HomeScreenPreferences::save(AppHomeScreen screen) {
-    g_cached = screen;
-    g_loaded = true;
+    home_screen_preferences_detail::g_cached = screen;
+    home_screen_preferences_detail::g_loaded = true;
     try {
-        co_await SecureStorage::instance().write(kKey, appHomeScreenName(screen));
+        co_await SecureStorage::instance().write(home_screen_preferences_detail::kKey,
+                                                 appHomeScreenName(screen));
     } catch (const std::exception& e) {
         qDebug().noquote() << "HomeScreenPreferences.save: " + QString::fromUtf8(e.what());
     }
 }
 
 AppHomeScreen HomeScreenPreferences::cached() {
-    return g_cached;
+    return home_screen_preferences_detail::g_cached;
 }
 bool HomeScreenPreferences::isLoaded() {
-    return g_loaded;
+    return home_screen_preferences_detail::g_loaded;
 }
 QString HomeScreenPreferences::routeFor(AppHomeScreen choice, const std::optional<UserAccount>& account) {
     const QString sales = QStringLiteral("/sales");
@@ -97,7 +99,7 @@ QString HomeScreenPreferences::routeFor(AppHomeScreen choice, const std::optiona
 }
 
 QString HomeScreenPreferences::resolveRouteSync(const std::optional<UserAccount>& account) {
-    return routeFor(g_cached, account);
+    return routeFor(home_screen_preferences_detail::g_cached, account);
 }
 
 QCoro::Task<QString> HomeScreenPreferences::resolveRouteForUser(std::optional<UserAccount> account) {
@@ -106,8 +108,8 @@ QCoro::Task<QString> HomeScreenPreferences::resolveRouteForUser(std::optional<Us
 }
 
 void HomeScreenPreferences::resetForTests() {
-    g_cached = AppHomeScreen::operacoes;
-    g_loaded = false;
+    home_screen_preferences_detail::g_cached = AppHomeScreen::operacoes;
+    home_screen_preferences_detail::g_loaded = false;
 }
 
 }  // namespace vk

@@ -16,7 +16,7 @@
 
 namespace vk {
 
-namespace {
+namespace local_app_config_store_detail {
 struct State {
     Json map = Json::object();
     bool loaded = false;
@@ -47,7 +47,7 @@ QCoro::Task<bool> save() {
     co_return co_await done;
 }
 
-}  // namespace
+}  // namespace local_app_config_store_detail
 
 QString LocalAppConfigStore::resolveFilePath() {
     const QString profile = qEnvironmentVariable("USERPROFILE");
@@ -58,7 +58,7 @@ QString LocalAppConfigStore::resolveFilePath() {
 }
 
 QCoro::Task<void> LocalAppConfigStore::ensureLoaded() {
-    State& s = state();
+    local_app_config_store_detail::State& s = local_app_config_store_detail::state();
     if (s.loaded) co_return;
     const QString path = resolveFilePath();
     if (!path.isEmpty()) {
@@ -77,26 +77,26 @@ QCoro::Task<std::optional<QString>> LocalAppConfigStore::readString(QString key)
 }
 
 std::optional<QString> LocalAppConfigStore::cachedString(const QString& key) {
-    const Json& map = state().map;
+    const Json& map = local_app_config_store_detail::state().map;
     const auto it = map.find(toStd(key));
     if (it == map.end()) return std::nullopt;
-    return textForm(*it);
+    return local_app_config_store_detail::textForm(*it);
 }
 
 bool LocalAppConfigStore::isLoaded() {
-    return state().loaded;
+    return local_app_config_store_detail::state().loaded;
 }
 
 QCoro::Task<bool> LocalAppConfigStore::writeString(QString key, QString value) {
     co_await ensureLoaded();
-    state().map[toStd(key)] = toStd(value);
-    co_return co_await save();
+    local_app_config_store_detail::state().map[toStd(key)] = toStd(value);
+    co_return co_await local_app_config_store_detail::save();
 }
 
 QCoro::Task<bool> LocalAppConfigStore::deleteKey(QString key) {
     co_await ensureLoaded();
-    state().map.erase(toStd(key));
-    co_return co_await save();
+    local_app_config_store_detail::state().map.erase(toStd(key));
+    co_return co_await local_app_config_store_detail::save();
 }
 
 void LocalAppConfigStore::waitForPendingWrites() {
@@ -105,7 +105,7 @@ void LocalAppConfigStore::waitForPendingWrites() {
 
 void LocalAppConfigStore::resetForTests() {
     waitForPendingWrites();
-    state() = State{};
+    local_app_config_store_detail::state() = local_app_config_store_detail::State{};
 }
 
 }  // namespace vk

@@ -26,6 +26,17 @@ QString weightKg(double value, int decimals) {
     return number(value, decimals);
 }
 
+QString compactNumber(double value, int maxDecimals) {
+    if (!std::isfinite(value)) return QStringLiteral("0");
+    QString text = number(value, maxDecimals);
+    const QChar decimalMark = ptBr().decimalPoint().at(0);
+    if (text.contains(decimalMark)) {
+        while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+        if (text.endsWith(decimalMark)) text.chop(1);
+    }
+    return text;
+}
+
 QString date(const QDate& d) {
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }

@@ -16,6 +16,9 @@ QString money(double value, int decimals = 2);
 QString number(double value, int decimals);
 // Weight in kilograms with three decimals unless told: "1.234,500".
 QString weightKg(double value, int decimals = 3);
+// At most maxDecimals decimals, trailing zeros dropped, grouping on (the "#,##0.###" pattern):
+// 22.5 is "22,5", 2 is "2", 1.234 is "1,234", 1234.5 is "1.234,5". Not finite gives "0".
+QString compactNumber(double value, int maxDecimals = 3);
 // "dd/MM/yyyy", "dd/MM/yyyy HH:mm", "HH:mm".
 QString date(const QDate& d);
 QString dateTime(const QDateTime& dt);

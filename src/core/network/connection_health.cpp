@@ -4,7 +4,7 @@
 
 namespace vk {
 
-namespace {
+namespace connection_health_detail {
 struct State {
     int failures = 0;
     int nonSoftFailures = 0;
@@ -20,7 +20,7 @@ State& state() {
 qint64 nowMs() {
     return Clock::instance().monotonicMs();
 }
-}  // namespace
+}  // namespace connection_health_detail
 
 std::function<void(ConnectionAlertSeverity)>& ConnectionHealth::onAlert() {
     static std::function<void(ConnectionAlertSeverity)> fn;
@@ -95,8 +95,8 @@ bool ConnectionHealth::isSoftOnlyConnectionPath(const QString& path) {
 }
 
 void ConnectionHealth::registerConnectionFailure(const http::HttpError& error) {
-    State& s = state();
-    const qint64 now = nowMs();
+    connection_health_detail::State& s = connection_health_detail::state();
+    const qint64 now = connection_health_detail::nowMs();
     if (!s.windowStart || now - *s.windowStart > 60000) {
         s.windowStart = now;
         s.failures = 0;
@@ -114,8 +114,8 @@ void ConnectionHealth::registerConnectionFailure(const http::HttpError& error) {
 }
 
 void ConnectionHealth::notifyConnectionAlert(ConnectionAlertSeverity severity) {
-    State& s = state();
-    const qint64 now = nowMs();
+    connection_health_detail::State& s = connection_health_detail::state();
+    const qint64 now = connection_health_detail::nowMs();
     auto& onAlert = ConnectionHealth::onAlert();
     auto& onLost = ConnectionHealth::onLost();
     if (severity == ConnectionAlertSeverity::hard) {
@@ -140,7 +140,7 @@ void ConnectionHealth::notifyConnectionAlert(ConnectionAlertSeverity severity) {
 }
 
 void ConnectionHealth::resetOnSuccess() {
-    State& s = state();
+    connection_health_detail::State& s = connection_health_detail::state();
     s.failures = 0;
     s.nonSoftFailures = 0;
     s.windowStart.reset();
@@ -151,20 +151,20 @@ void ConnectionHealth::resetOnSuccess() {
 }
 
 void ConnectionHealth::resetOnOtherError() {
-    State& s = state();
+    connection_health_detail::State& s = connection_health_detail::state();
     s.failures = 0;
     s.nonSoftFailures = 0;
     s.windowStart.reset();
 }
 
 int ConnectionHealth::connectionFailureCount() {
-    return state().failures;
+    return connection_health_detail::state().failures;
 }
 int ConnectionHealth::nonSoftFailureCount() {
-    return state().nonSoftFailures;
+    return connection_health_detail::state().nonSoftFailures;
 }
 void ConnectionHealth::resetForTests() {
-    state() = State{};
+    connection_health_detail::state() = connection_health_detail::State{};
 }
 
 }  // namespace vk

@@ -2,31 +2,31 @@
 
 namespace vk {
 
-namespace {
+namespace pending_order_route_store_detail {
 std::optional<QString>& slot() {
     static std::optional<QString> value;
     return value;
 }
-}  // namespace
+}  // namespace pending_order_route_store_detail
 
 void PendingOrderRouteStore::set(const QString& location) {
     const QString trimmed = location.trimmed();
     if (trimmed.isEmpty()) return;
-    slot() = trimmed;
+    pending_order_route_store_detail::slot() = trimmed;
 }
 
 std::optional<QString> PendingOrderRouteStore::peek() {
-    return slot();
+    return pending_order_route_store_detail::slot();
 }
 
 std::optional<QString> PendingOrderRouteStore::take() {
-    std::optional<QString> value = slot();
-    slot().reset();
+    std::optional<QString> value = pending_order_route_store_detail::slot();
+    pending_order_route_store_detail::slot().reset();
     return value;
 }
 
 void PendingOrderRouteStore::clear() {
-    slot().reset();
+    pending_order_route_store_detail::slot().reset();
 }
 
 }  // namespace vk

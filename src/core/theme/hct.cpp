@@ -6,7 +6,7 @@
 
 namespace vk {
 
-namespace {
+namespace hct_detail {
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -340,7 +340,7 @@ Vec3 mostChromaticAt(double y, double targetHue) {
     return {(left[0] + right[0]) / 2.0, (left[1] + right[1]) / 2.0, (left[2] + right[2]) / 2.0};
 }
 
-}  // namespace
+}  // namespace hct_detail
 
 double yFromLstar(double lstar) {
     if (lstar > 8.0) {
@@ -351,26 +351,28 @@ double yFromLstar(double lstar) {
 }
 
 double lstarFromArgb(quint32 argb) {
-    const Vec3 linear = linearRgbOf(argb);
-    return lstarFromY(kYFromLinearRgb[0] * linear[0] + kYFromLinearRgb[1] * linear[1] +
-                      kYFromLinearRgb[2] * linear[2]);
+    const hct_detail::Vec3 linear = hct_detail::linearRgbOf(argb);
+    return hct_detail::lstarFromY(hct_detail::kYFromLinearRgb[0] * linear[0] +
+                                  hct_detail::kYFromLinearRgb[1] * linear[1] +
+                                  hct_detail::kYFromLinearRgb[2] * linear[2]);
 }
 
 Hct Hct::fromArgb(quint32 argb) {
-    const ViewingConditions& vc = tables().vc;
-    const Vec3 xyz = multiply(kXyzFromLinearRgb, linearRgbOf(argb));
-    const Vec3 cones = multiply(kConesFromXyz, xyz);
-    Vec3 adapted{};
-    for (int i = 0; i < 3; ++i) adapted[i] = adapt(vc.rgbD[i] * cones[i] * vc.fl / 100.0);
+    const hct_detail::ViewingConditions& vc = hct_detail::tables().vc;
+    const hct_detail::Vec3 xyz =
+        hct_detail::multiply(hct_detail::kXyzFromLinearRgb, hct_detail::linearRgbOf(argb));
+    const hct_detail::Vec3 cones = hct_detail::multiply(hct_detail::kConesFromXyz, xyz);
+    hct_detail::Vec3 adapted{};
+    for (int i = 0; i < 3; ++i) adapted[i] = hct_detail::adapt(vc.rgbD[i] * cones[i] * vc.fl / 100.0);
     const double a = (11.0 * adapted[0] - 12.0 * adapted[1] + adapted[2]) / 11.0;
     const double b = (adapted[0] + adapted[1] - 2.0 * adapted[2]) / 9.0;
     const double u = (20.0 * adapted[0] + 20.0 * adapted[1] + 21.0 * adapted[2]) / 20.0;
     const double p2 = (40.0 * adapted[0] + 20.0 * adapted[1] + adapted[2]) / 20.0;
-    const double hue = sanitizeDegrees(std::atan2(b, a) * 180.0 / kPi);
+    const double hue = hct_detail::sanitizeDegrees(std::atan2(b, a) * 180.0 / hct_detail::kPi);
     const double ac = p2 * vc.nbb;
     const double j = 100.0 * std::pow(ac / vc.aw, vc.c * vc.z);
     const double huePrime = hue < 20.14 ? hue + 360.0 : hue;
-    const double eHue = 0.25 * (std::cos(huePrime * kPi / 180.0 + 2.0) + 3.8);
+    const double eHue = 0.25 * (std::cos(huePrime * hct_detail::kPi / 180.0 + 2.0) + 3.8);
     const double p1 = 50000.0 / 13.0 * eHue * vc.nc * vc.ncb;
     const double t = p1 * std::sqrt(a * a + b * b) / (u + 0.305);
     const double alpha = std::pow(t, 0.9) * std::pow(1.64 - std::pow(0.29, vc.n), 0.73);
@@ -382,11 +384,11 @@ Hct Hct::fromArgb(quint32 argb) {
 }
 
 quint32 Hct::toArgb(double hue, double chroma, double tone) {
-    if (chroma < 0.0001 || tone < 0.0001 || tone > 99.9999) return greyOfLstar(tone);
-    const double hueRadians = sanitizeDegrees(hue) / 180.0 * kPi;
+    if (chroma < 0.0001 || tone < 0.0001 || tone > 99.9999) return hct_detail::greyOfLstar(tone);
+    const double hueRadians = hct_detail::sanitizeDegrees(hue) / 180.0 * hct_detail::kPi;
     const double y = yFromLstar(tone);
-    if (const quint32 exact = solveByJ(hueRadians, chroma, y); exact != 0) return exact;
-    return argbFromLinearRgb(mostChromaticAt(y, hueRadians));
+    if (const quint32 exact = hct_detail::solveByJ(hueRadians, chroma, y); exact != 0) return exact;
+    return hct_detail::argbFromLinearRgb(hct_detail::mostChromaticAt(y, hueRadians));
 }
 
 }  // namespace vk

@@ -7,7 +7,7 @@
 
 namespace vk {
 
-namespace {
+namespace material_scheme_detail {
 
 double sanitizeDegrees(double degrees) {
     double d = std::fmod(degrees, 360.0);
@@ -56,7 +56,7 @@ Palettes palettesFor(const Hct& source, SchemeVariant variant) {
     return p;
 }
 
-}  // namespace
+}  // namespace material_scheme_detail
 
 QColor TonalPalette::tone(double t) const {
     return QColor::fromRgba(Hct::toArgb(hue, chroma, t));
@@ -64,7 +64,7 @@ QColor TonalPalette::tone(double t) const {
 
 AppColorScheme generateColorScheme(const QColor& seed, ThemeBrightness brightness, SchemeVariant variant) {
     const Hct source = Hct::fromArgb(seed.rgba());
-    const Palettes p = palettesFor(source, variant);
+    const material_scheme_detail::Palettes p = material_scheme_detail::palettesFor(source, variant);
     const bool dark = brightness == ThemeBrightness::dark;
     // At standard contrast every role's tone already meets its contrast target against its
     // background, so each role is a fixed tone of its palette per brightness.

@@ -7,7 +7,7 @@
 
 namespace vk {
 
-namespace {
+namespace theme_preferences_detail {
 const QString kKey = QStringLiteral("app_theme_settings");
 
 // One member of the stored object as the typed value the record reader expects.
@@ -45,7 +45,7 @@ Json toJson(const QVariant& value) {
             return nullptr;
     }
 }
-}  // namespace
+}  // namespace theme_preferences_detail
 
 QByteArray ThemePreferences::encode(const ThemeSettings& settings) {
     Json object = Json::object();
@@ -53,7 +53,7 @@ QByteArray ThemePreferences::encode(const ThemeSettings& settings) {
     // Written in the order of the record's fields, so the stored text is stable.
     for (const char* key :
          {"seedColor", "themeMode", "highContrast", "reducedMotion", "monochromeVisual", "preset"})
-        object[key] = toJson(map.value(QString::fromLatin1(key)));
+        object[key] = theme_preferences_detail::toJson(map.value(QString::fromLatin1(key)));
     return dumpJson(object);
 }
 
@@ -62,13 +62,14 @@ ThemeSettings ThemePreferences::decode(const QByteArray& text) {
     if (!parsed.is_object()) return ThemeSettings{};
     QVariantMap map;
     for (auto it = parsed.begin(); it != parsed.end(); ++it)
-        map.insert(toQString(it.key()), toVariant(it.value()));
+        map.insert(toQString(it.key()), theme_preferences_detail::toVariant(it.value()));
     return ThemeSettings::fromMap(map).value_or(ThemeSettings{});
 }
 
 QCoro::Task<ThemeSettings> ThemePreferences::load() {
     try {
-        const std::optional<QString> stored = co_await SecureStorage::instance().read(kKey);
+        const std::optional<QString> stored =
+            co_await SecureStorage::instance().read(theme_preferences_detail::kKey);
         if (!stored || stored->trimmed().isEmpty()) co_return ThemeSettings{};
         co_return decode(stored->toUtf8());
     } catch (const std::exception& e) {
@@ -80,7 +81,7 @@ QCoro::Task<ThemeSettings> ThemePreferences::load() {
 QCoro::Task<void> ThemePreferences::save(ThemeSettings settings) {
     try {
         const QString text = QString::fromUtf8(encode(settings));
-        co_await SecureStorage::instance().write(kKey, text);
+        co_await SecureStorage::instance().write(theme_preferences_detail::kKey, text);
     } catch (const std::exception& e) {
         qDebug().noquote() << "ThemePreferences.save: " + QString::fromUtf8(e.what());
     }

@@ -8,7 +8,7 @@
 
 namespace vk {
 
-namespace {
+namespace clock_detail {
 Clock* g_override = nullptr;
 
 struct SleepAwaiter {
@@ -20,19 +20,19 @@ struct SleepAwaiter {
     }
     void await_resume() const noexcept {}
 };
-}  // namespace
+}  // namespace clock_detail
 
 QCoro::Task<void> Clock::sleep(qint64 ms) {
-    co_await SleepAwaiter{this, ms};
+    co_await clock_detail::SleepAwaiter{this, ms};
 }
 
 Clock& Clock::instance() {
     static SystemClock system;
-    return g_override ? *g_override : system;
+    return clock_detail::g_override ? *clock_detail::g_override : system;
 }
 
 void Clock::setInstance(Clock* clock) {
-    g_override = clock;
+    clock_detail::g_override = clock;
 }
 
 void ClockTicker::start(Clock& clock, qint64 intervalMs, std::function<void()> fn) {

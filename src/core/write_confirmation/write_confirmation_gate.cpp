@@ -14,7 +14,7 @@
 
 namespace vk {
 
-namespace {
+namespace write_confirmation_gate_detail {
 
 using http::RequestOptions;
 
@@ -169,24 +169,24 @@ void grant(const QString& scope) {
     s.grantExpiresAtMs = Clock::instance().monotonicMs() + WriteConfirmationGate::grantDurationMs;
 }
 
-}  // namespace
+}  // namespace write_confirmation_gate_detail
 
 QString writeCancelledByUserMessage() {
     return QStringLiteral("Gravação cancelada pelo usuário.");
 }
 
 void WriteConfirmationGate::setDialogContextResolver(DialogContextResolver resolver) {
-    state().resolver = std::move(resolver);
+    write_confirmation_gate_detail::state().resolver = std::move(resolver);
 }
 
 const WriteConfirmationGate::DialogContextResolver& WriteConfirmationGate::dialogContextResolver() {
-    return state().resolver;
+    return write_confirmation_gate_detail::state().resolver;
 }
 
 bool WriteConfirmationGate::attachTo(http::HttpClient& client) {
     // A mark on the client itself: it goes away with the client.
-    if (client.property(kAttachedProperty).toBool()) return false;
-    client.setProperty(kAttachedProperty, true);
+    if (client.property(write_confirmation_gate_detail::kAttachedProperty).toBool()) return false;
+    client.setProperty(write_confirmation_gate_detail::kAttachedProperty, true);
     client.addInterceptor(std::make_shared<WriteConfirmationInterceptor>());
     return true;
 }
@@ -202,33 +202,35 @@ QString WriteConfirmationGate::scopeForPath(const QString& path) {
 }
 
 std::optional<QString> WriteConfirmationGate::grantScope() {
-    return state().grantScope;
+    return write_confirmation_gate_detail::state().grantScope;
 }
 
-bool WriteConfirmationGate::hasActiveGrant(const RequestOptions& options) {
-    const auto& s = state();
+bool WriteConfirmationGate::hasActiveGrant(const write_confirmation_gate_detail::RequestOptions& options) {
+    const auto& s = write_confirmation_gate_detail::state();
     if (!s.grantScope || !s.grantExpiresAtMs) return false;
-    if (*s.grantScope != scopeForPath(requestPath(options))) return false;
+    if (*s.grantScope != scopeForPath(write_confirmation_gate_detail::requestPath(options))) return false;
     return Clock::instance().monotonicMs() < *s.grantExpiresAtMs;
 }
 
-bool WriteConfirmationGate::shouldConfirm(const RequestOptions& options) {
-    const QString method = methodOf(options);
+bool WriteConfirmationGate::shouldConfirm(const write_confirmation_gate_detail::RequestOptions& options) {
+    const QString method = write_confirmation_gate_detail::methodOf(options);
     if (method == QLatin1String("GET") || method == QLatin1String("HEAD")) return false;
     if (options.extraFlag(QStringLiteral("skipWriteConfirm"))) return false;
-    if (!isEditOrDelete(options) || hasActiveGrant(options)) return false;
-    return !isExcludedPath(requestPath(options).toLower(), method);
+    if (!write_confirmation_gate_detail::isEditOrDelete(options) || hasActiveGrant(options)) return false;
+    return !write_confirmation_gate_detail::isExcludedPath(
+        write_confirmation_gate_detail::requestPath(options).toLower(), method);
 }
 
-QString WriteConfirmationGate::describeOperation(const RequestOptions& options) {
-    const QString path = requestPath(options);
-    const QString method = methodOf(options);
+QString WriteConfirmationGate::describeOperation(
+    const write_confirmation_gate_detail::RequestOptions& options) {
+    const QString path = write_confirmation_gate_detail::requestPath(options);
+    const QString method = write_confirmation_gate_detail::methodOf(options);
     const bool isDelete = method == QLatin1String("DELETE");
     const auto has = [&](const char* fragment) { return path.contains(QLatin1String(fragment)); };
     if (has("/api/orders")) {
         if (isDelete) return QStringLiteral("excluir este pedido");
         if (method == QLatin1String("PUT") || method == QLatin1String("PATCH") ||
-            (method == QLatin1String("POST") && postLooksLikeEdit(options)))
+            (method == QLatin1String("POST") && write_confirmation_gate_detail::postLooksLikeEdit(options)))
             return QStringLiteral("alterar este pedido");
         return QStringLiteral("gravar este pedido");
     }
@@ -246,21 +248,21 @@ QString WriteConfirmationGate::describeOperation(const RequestOptions& options) 
     return isDelete ? QStringLiteral("excluir este registro") : QStringLiteral("alterar este registro");
 }
 
-QCoro::Task<bool> WriteConfirmationGate::confirm(RequestOptions options) {
-    auto& s = state();
+QCoro::Task<bool> WriteConfirmationGate::confirm(write_confirmation_gate_detail::RequestOptions options) {
+    auto& s = write_confirmation_gate_detail::state();
     std::shared_ptr<WriteConfirmationDialogContext> context;
     if (s.resolver) context = s.resolver();
     // No screen to ask on (before the root view exists, or a background task): the write goes on.
     if (!context || !context->isMounted()) co_return true;
 
     if (s.pending) {
-        PendingAwaiter shared{s.pending};
+        write_confirmation_gate_detail::PendingAwaiter shared{s.pending};
         co_return co_await shared;
     }
 
-    auto pending = std::make_shared<PendingConfirmation>();
+    auto pending = std::make_shared<write_confirmation_gate_detail::PendingConfirmation>();
     s.pending = pending;
-    const QString scope = scopeForPath(requestPath(options));
+    const QString scope = scopeForPath(write_confirmation_gate_detail::requestPath(options));
     const QString title = QStringLiteral("Confirmar alteração");
     const QString message = QString(QStringLiteral("Digite o código abaixo para ") +
                                     describeOperation(options) + QLatin1Char('.'));
@@ -273,7 +275,7 @@ QCoro::Task<bool> WriteConfirmationGate::confirm(RequestOptions options) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure && answer) grant(scope);
+    if (!failure && answer) write_confirmation_gate_detail::grant(scope);
     if (s.pending == pending) s.pending.reset();
     pending->finish(answer, failure);
     if (failure) std::rethrow_exception(failure);
@@ -281,7 +283,7 @@ QCoro::Task<bool> WriteConfirmationGate::confirm(RequestOptions options) {
 }
 
 void WriteConfirmationGate::resetForTests() {
-    auto& s = state();
+    auto& s = write_confirmation_gate_detail::state();
     s.resolver = nullptr;
     s.pending.reset();
     s.grantScope.reset();
@@ -311,8 +313,10 @@ QCoro::Task<void> WriteConfirmationInterceptor::onRequest(http::RequestOptions& 
     }
     if (!approved) {
         // The query part stays out of the log: it may carry the caller's data.
-        qDebug().noquote() << "WriteConfirmationGate: gravação recusada," << methodOf(options)
-                           << requestPath(options).section(QLatin1Char('?'), 0, 0);
+        qDebug().noquote() << "WriteConfirmationGate: gravação recusada,"
+                           << write_confirmation_gate_detail::methodOf(options)
+                           << write_confirmation_gate_detail::requestPath(options).section(QLatin1Char('?'),
+                                                                                           0, 0);
         throw http::HttpError(http::HttpErrorKind::cancel, options, writeCancelledByUserMessage());
     }
 }

@@ -101,7 +101,7 @@ JsonObject BalancaConfig::toJson() const {
     return JsonObject(std::move(map));
 }
 
-namespace {
+namespace balanca_config_detail {
 
 const Json* member(const Json& map, const char* key) {
     if (!map.is_object()) return nullptr;
@@ -120,7 +120,7 @@ int toIntOf(const Json* value, int defaultValue) {
     return BalancaConfig::toInt(JsonObject(*value), defaultValue);
 }
 
-}  // namespace
+}  // namespace balanca_config_detail
 
 int BalancaConfig::toInt(const JsonObject& holder, int defaultValue) {
     const Json& value = holder.json();
@@ -146,16 +146,16 @@ int BalancaConfig::toInt(const JsonObject& holder, int defaultValue) {
 BalancaConfig BalancaConfig::fromJson(const JsonObject& holder) {
     const Json& map = holder.json();
     BalancaConfig c;
-    c.id = textOr(map, "id", QString());
-    c.nome = textOr(map, "nome", QString());
-    c.tipo = BalancaTipoConexao::fromId(textOr(map, "tipo", QString()));
-    const QString porta = textOr(map, "porta_serial", QString()).trimmed();
+    c.id = balanca_config_detail::textOr(map, "id", QString());
+    c.nome = balanca_config_detail::textOr(map, "nome", QString());
+    c.tipo = BalancaTipoConexao::fromId(balanca_config_detail::textOr(map, "tipo", QString()));
+    const QString porta = balanca_config_detail::textOr(map, "porta_serial", QString()).trimmed();
     c.portaSerial = porta.isEmpty() ? QStringLiteral("COM1") : porta;
-    c.baudRate = toIntOf(member(map, "baud_rate"), 9600);
-    c.host = textOr(map, "host", QStringLiteral("127.0.0.1"));
-    c.porta = toIntOf(member(map, "porta"), 4001);
-    c.protocolo = BalancaProtocolo::fromId(textOr(map, "protocolo", QString()));
-    c.comandoLeitura = textOr(map, "comando_leitura", QString());
+    c.baudRate = balanca_config_detail::toIntOf(balanca_config_detail::member(map, "baud_rate"), 9600);
+    c.host = balanca_config_detail::textOr(map, "host", QStringLiteral("127.0.0.1"));
+    c.porta = balanca_config_detail::toIntOf(balanca_config_detail::member(map, "porta"), 4001);
+    c.protocolo = BalancaProtocolo::fromId(balanca_config_detail::textOr(map, "protocolo", QString()));
+    c.comandoLeitura = balanca_config_detail::textOr(map, "comando_leitura", QString());
     return c;
 }
 

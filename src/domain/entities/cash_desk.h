@@ -20,6 +20,8 @@ struct CashSessionStatus {
     double initialBalance = 0.0;
     double finalBalance = 0.0;
 
+    bool operator==(const CashSessionStatus&) const = default;
+
     // What the cash desk shows when the status cannot be read.
     static CashSessionStatus closed() {
         CashSessionStatus s;
@@ -38,6 +40,8 @@ struct CashSessionHistoryEntry {
     QString openedAt;
     QString closedAt;
     QString operatorName;
+
+    bool operator==(const CashSessionHistoryEntry&) const = default;
 };
 
 // One movement of money at the cash desk (automatic, manual entry or withdrawal, reversal).
@@ -56,6 +60,8 @@ struct CashMovement {
     QString observacao;
     bool podeEstornar = false;
     bool podeEditarObservacao = false;
+
+    bool operator==(const CashMovement&) const = default;
 };
 
 // Totals of a period. "Dinheiro" counts notes and coins only, "Sessao" the open session only.
@@ -78,6 +84,8 @@ struct CashSummary {
     std::optional<double> totalSaidasDinheiroSessao;
     std::optional<QString> startDate;
     std::optional<QString> endDate;
+
+    bool operator==(const CashSummary&) const = default;
 };
 
 // A sale whose payment is still pending, or was received in parts.

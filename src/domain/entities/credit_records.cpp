@@ -5,7 +5,7 @@
 
 namespace vk {
 
-namespace {
+namespace credit_records_detail {
 
 const Json& member(const Json& object, const char* key) {
     static const Json empty = Json::object();
@@ -47,36 +47,36 @@ qint64 countFromText(const Json& object, const char* key) {
     return json::parseIntText(json::textForm(*it));
 }
 
-}  // namespace
+}  // namespace credit_records_detail
 
 CreditoConcessaoSimulacao CreditoConcessaoSimulacao::fromJson(const JsonObject& json) {
     const Json& root = json.json();
-    const Json& cliente = member(root, "cliente");
-    const Json& operacao = member(root, "operacao");
-    const Json& scores = member(root, "scores");
-    const Json& indicadores = member(root, "indicadores");
-    const Json& limites = member(root, "limites");
-    const Json& decisao = member(root, "decisao");
+    const Json& cliente = credit_records_detail::member(root, "cliente");
+    const Json& operacao = credit_records_detail::member(root, "operacao");
+    const Json& scores = credit_records_detail::member(root, "scores");
+    const Json& indicadores = credit_records_detail::member(root, "indicadores");
+    const Json& limites = credit_records_detail::member(root, "limites");
+    const Json& decisao = credit_records_detail::member(root, "decisao");
 
     CreditoConcessaoSimulacao s;
-    s.algoritmoVersao = text(root, "algoritmoVersao");
-    s.clienteNome = text(cliente, "nome");
-    s.valorSolicitado = decimal(operacao, "valorSolicitado");
-    s.finalidade = text(operacao, "finalidade");
-    s.scoreComercial = integer(scores, "comercial");
-    s.scoreConfianca = integer(scores, "confianca");
-    s.scoreExposicao = integer(scores, "exposicao");
-    s.exposicaoFinanceira = decimal(indicadores, "exposicaoFinanceira");
-    s.maiorCreditoQuitado = decimal(indicadores, "maiorCreditoQuitado");
-    s.ciclosTotal = integer(indicadores, "ciclosTotal");
-    s.ciclosQuitados = integer(indicadores, "ciclosQuitados");
-    s.limiteCalculadoV2 = decimal(limites, "calculadoV2");
-    s.decisaoCodigo = text(decisao, "codigo", s.decisaoCodigo);
-    s.decisaoEmoji = text(decisao, "emoji", s.decisaoEmoji);
-    s.decisaoRotulo = text(decisao, "rotulo", s.decisaoRotulo);
-    s.classificacaoRisco = text(decisao, "classificacaoRisco");
-    s.condicoes = texts(decisao, "condicoes");
-    s.motivos = texts(decisao, "motivos");
+    s.algoritmoVersao = credit_records_detail::text(root, "algoritmoVersao");
+    s.clienteNome = credit_records_detail::text(cliente, "nome");
+    s.valorSolicitado = credit_records_detail::decimal(operacao, "valorSolicitado");
+    s.finalidade = credit_records_detail::text(operacao, "finalidade");
+    s.scoreComercial = credit_records_detail::integer(scores, "comercial");
+    s.scoreConfianca = credit_records_detail::integer(scores, "confianca");
+    s.scoreExposicao = credit_records_detail::integer(scores, "exposicao");
+    s.exposicaoFinanceira = credit_records_detail::decimal(indicadores, "exposicaoFinanceira");
+    s.maiorCreditoQuitado = credit_records_detail::decimal(indicadores, "maiorCreditoQuitado");
+    s.ciclosTotal = credit_records_detail::integer(indicadores, "ciclosTotal");
+    s.ciclosQuitados = credit_records_detail::integer(indicadores, "ciclosQuitados");
+    s.limiteCalculadoV2 = credit_records_detail::decimal(limites, "calculadoV2");
+    s.decisaoCodigo = credit_records_detail::text(decisao, "codigo", s.decisaoCodigo);
+    s.decisaoEmoji = credit_records_detail::text(decisao, "emoji", s.decisaoEmoji);
+    s.decisaoRotulo = credit_records_detail::text(decisao, "rotulo", s.decisaoRotulo);
+    s.classificacaoRisco = credit_records_detail::text(decisao, "classificacaoRisco");
+    s.condicoes = credit_records_detail::texts(decisao, "condicoes");
+    s.motivos = credit_records_detail::texts(decisao, "motivos");
     if (const auto it = root.find("solicitacaoId"); it != root.end() && it->is_number())
         s.solicitacaoId = json::parseInt(*it);
     return s;
@@ -84,34 +84,37 @@ CreditoConcessaoSimulacao CreditoConcessaoSimulacao::fromJson(const JsonObject& 
 
 CreditoPerfilCliente CreditoPerfilCliente::fromJson(const JsonObject& json) {
     const Json& root = json.json();
-    const Json& scores = member(root, "scores");
-    const Json& limites = member(root, "limites");
-    const Json& ind = member(root, "indicadores");
+    const Json& scores = credit_records_detail::member(root, "scores");
+    const Json& limites = credit_records_detail::member(root, "limites");
+    const Json& ind = credit_records_detail::member(root, "indicadores");
 
     CreditoPerfilCliente p;
-    p.algoritmoVersao = text(root, "algoritmoVersao");
-    p.scoreComercial = integer(scores, "comercial");
-    p.scoreConfianca = integer(scores, "confianca");
-    p.scoreExposicao = integer(scores, "exposicao");
-    p.scoreLegadoTotal = integer(scores, "legadoTotal");
-    p.classificacaoRisco = text(root, "classificacaoRisco");
-    p.limiteCalculadoV2 = decimal(limites, "calculadoV2");
-    p.limiteCalculadoLegado = decimal(limites, "calculadoLegado");
-    p.saldoAtual = decimal(ind, "saldoAtual");
-    p.exposicaoFinanceira = decimal(ind, "exposicaoFinanceira");
-    p.maiorCreditoQuitado = decimal(ind, "maiorCreditoQuitado");
-    p.ciclosTotal = integer(ind, "ciclosTotal");
-    p.ciclosQuitados = integer(ind, "ciclosQuitados");
+    p.algoritmoVersao = credit_records_detail::text(root, "algoritmoVersao");
+    p.scoreComercial = credit_records_detail::integer(scores, "comercial");
+    p.scoreConfianca = credit_records_detail::integer(scores, "confianca");
+    p.scoreExposicao = credit_records_detail::integer(scores, "exposicao");
+    p.scoreLegadoTotal = credit_records_detail::integer(scores, "legadoTotal");
+    p.classificacaoRisco = credit_records_detail::text(root, "classificacaoRisco");
+    p.limiteCalculadoV2 = credit_records_detail::decimal(limites, "calculadoV2");
+    p.limiteCalculadoLegado = credit_records_detail::decimal(limites, "calculadoLegado");
+    p.saldoAtual = credit_records_detail::decimal(ind, "saldoAtual");
+    p.exposicaoFinanceira = credit_records_detail::decimal(ind, "exposicaoFinanceira");
+    p.maiorCreditoQuitado = credit_records_detail::decimal(ind, "maiorCreditoQuitado");
+    p.ciclosTotal = credit_records_detail::integer(ind, "ciclosTotal");
+    p.ciclosQuitados = credit_records_detail::integer(ind, "ciclosQuitados");
     if (const auto it = ind.find("notaProvisoria"); it != ind.end()) p.notaProvisoria = json::isTrue(*it);
-    p.tcdMedioPct = decimalOf(ind, {"tcdMedioPct", "tcd_medio_pct"});
-    p.abatePonderado12mPct =
-        decimalOf(ind, {"abatePonderado12mPct", "abateIndice12mPct", "abate_ponderado_12m_pct"});
-    p.dividaRelativaMeses = decimalOf(ind, {"dividaRelativaMeses", "divida_relativa_meses"});
-    p.tendenciaComercialPct = decimalOf(ind, {"tendenciaComercialPct", "tendencia_comercial_pct"});
+    p.tcdMedioPct = credit_records_detail::decimalOf(ind, {"tcdMedioPct", "tcd_medio_pct"});
+    p.abatePonderado12mPct = credit_records_detail::decimalOf(
+        ind, {"abatePonderado12mPct", "abateIndice12mPct", "abate_ponderado_12m_pct"});
+    p.dividaRelativaMeses =
+        credit_records_detail::decimalOf(ind, {"dividaRelativaMeses", "divida_relativa_meses"});
+    p.tendenciaComercialPct =
+        credit_records_detail::decimalOf(ind, {"tendenciaComercialPct", "tendencia_comercial_pct"});
     const QString rotulo = json::stringOf(ind, {"tendenciaComercialRotulo", "tendencia_comercial_rotulo"});
     if (!rotulo.isEmpty()) p.tendenciaComercialRotulo = rotulo;
-    p.abateIndice3mPct = decimalOf(ind, {"abateIndice3mPct", "abate_indice_3m_pct"});
-    p.movimentacaoMediaMensal = decimalOf(ind, {"movimentacaoMediaMensal", "movimentacao_media_mensal"});
+    p.abateIndice3mPct = credit_records_detail::decimalOf(ind, {"abateIndice3mPct", "abate_indice_3m_pct"});
+    p.movimentacaoMediaMensal =
+        credit_records_detail::decimalOf(ind, {"movimentacaoMediaMensal", "movimentacao_media_mensal"});
     p.consultaEm = json::dateTimeOf(root, {"consultaEm"});
     return p;
 }
@@ -123,10 +126,10 @@ CreditoEventosTimeline CreditoEventosTimeline::fromJson(const JsonObject& json) 
         for (const Json& element : *it)
             if (element.is_object()) t.eventos.append(CreditoEventoCliente{json::toVariantMap(element)});
     }
-    const Json& resumo = member(root, "resumo");
-    t.resumo.total = countFromText(resumo, "total");
-    t.resumo.comSnapshot = countFromText(resumo, "comSnapshot");
-    t.resumo.quitadas = countFromText(resumo, "quitadas");
+    const Json& resumo = credit_records_detail::member(root, "resumo");
+    t.resumo.total = credit_records_detail::countFromText(resumo, "total");
+    t.resumo.comSnapshot = credit_records_detail::countFromText(resumo, "comSnapshot");
+    t.resumo.quitadas = credit_records_detail::countFromText(resumo, "quitadas");
     if (const auto it = root.find("migracaoPendente"); it != root.end())
         t.migracaoPendente = json::isTrue(*it);
     return t;

@@ -12,7 +12,7 @@
 
 namespace vk {
 
-namespace {
+namespace user_management_data_source_detail {
 
 const QString kUsersPath = QStringLiteral("/user_management/users");
 
@@ -159,13 +159,13 @@ QString userPath(int userId) {
     return kUsersPath + QLatin1Char('/') + QString::number(userId);
 }
 
-}  // namespace
+}  // namespace user_management_data_source_detail
 
 struct UserManagementDataSource::Session {
     std::optional<QString> machineId;
 };
 
-namespace {
+namespace user_management_data_source_detail {
 
 // Before each request: the session token, the machine id and the tenant code. A failure here
 // lets the request go as it is; the server then answers for itself.
@@ -197,7 +197,7 @@ class UserSessionStep : public http::Interceptor {
     std::shared_ptr<UserManagementDataSource::Session> m_session;
 };
 
-}  // namespace
+}  // namespace user_management_data_source_detail
 
 UserManagementDataSource::UserManagementDataSource() : UserManagementDataSource(computeApiBaseUrlFrom()) {}
 
@@ -213,7 +213,8 @@ UserManagementDataSource::UserManagementDataSource(const QString& baseUrl,
     // before anything is signed or sent, as on the sales client.
     WriteConfirmationGate::attachTo(*m_client);
     for (auto& interceptor : leading) m_client->addInterceptor(std::move(interceptor));
-    m_client->addInterceptor(std::make_shared<UserSessionStep>(m_session));
+    m_client->addInterceptor(
+        std::make_shared<user_management_data_source_detail::UserSessionStep>(m_session));
     m_client->addInterceptor(VarkendalHttp::errorWordingInterceptor());
 }
 
@@ -223,28 +224,32 @@ QCoro::Task<QList<UserAccount>> UserManagementDataSource::fetchUsers(std::option
     QList<UserAccount> users;
     std::exception_ptr failure;
     try {
-        http::RequestOptions options = requestOf(QStringLiteral("GET"), kUsersPath, nullptr);
+        http::RequestOptions options = user_management_data_source_detail::requestOf(
+            QStringLiteral("GET"), user_management_data_source_detail::kUsersPath, nullptr);
         const QString text = search.value_or(QString()).trimmed();
         if (!text.isEmpty()) options.query.append({QStringLiteral("search"), text});
         const http::HttpResponse response = co_await m_client->fetch(options);
-        const Json answer = answerObject(response.body);
-        if (const std::optional<QString> error = extractError(answer)) throw UserManagementException(*error);
-        users = usersOf(answer);
+        const Json answer = user_management_data_source_detail::answerObject(response.body);
+        if (const std::optional<QString> error = user_management_data_source_detail::extractError(answer))
+            throw UserManagementException(*error);
+        users = user_management_data_source_detail::usersOf(answer);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) raiseAs(failure, QStringLiteral("Não foi possível carregar usuários no momento."));
+    if (failure)
+        user_management_data_source_detail::raiseAs(
+            failure, QStringLiteral("Não foi possível carregar usuários no momento."));
     co_return users;
 }
 
-namespace {
+namespace user_management_data_source_detail {
 // Sends one write and raises what its answer reports.
 QCoro::Task<void> sendWrite(http::HttpClient& client, http::RequestOptions options) {
     const http::HttpResponse response = co_await client.fetch(options);
     const Json answer = answerObject(response.body);
     if (const std::optional<QString> error = extractError(answer)) throw UserManagementException(*error);
 }
-}  // namespace
+}  // namespace user_management_data_source_detail
 
 QCoro::Task<void> UserManagementDataSource::createUser(QString username, QString password, QString privilege,
                                                        std::optional<QString> nome,
@@ -259,14 +264,17 @@ QCoro::Task<void> UserManagementDataSource::createUser(QString username, QString
         Json body = Json::object();
         body["usuario"] = toStd(login);
         body["senha"] = toStd(password);
-        body["privilegio"] = toStd(privilegeOrDefault(privilege));
-        putProfileFields(body, nome, sobrenome, email, telefone);
-        http::RequestOptions options = requestOf(QStringLiteral("POST"), kUsersPath, &body);
-        co_await sendWrite(*m_client, std::move(options));
+        body["privilegio"] = toStd(user_management_data_source_detail::privilegeOrDefault(privilege));
+        user_management_data_source_detail::putProfileFields(body, nome, sobrenome, email, telefone);
+        http::RequestOptions options = user_management_data_source_detail::requestOf(
+            QStringLiteral("POST"), user_management_data_source_detail::kUsersPath, &body);
+        co_await user_management_data_source_detail::sendWrite(*m_client, std::move(options));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) raiseAs(failure, QStringLiteral("Não foi possível cadastrar o usuário."));
+    if (failure)
+        user_management_data_source_detail::raiseAs(failure,
+                                                    QStringLiteral("Não foi possível cadastrar o usuário."));
 }
 
 QCoro::Task<void> UserManagementDataSource::updateUser(int userId, std::optional<QString> username,
@@ -277,15 +285,17 @@ QCoro::Task<void> UserManagementDataSource::updateUser(int userId, std::optional
     std::exception_ptr failure;
     try {
         Json body = Json::object();
-        putTrimmed(body, "usuario", username);
-        body["privilegio"] = toStd(privilegeOrDefault(privilege));
-        putProfileFields(body, nome, sobrenome, email, telefone);
-        http::RequestOptions options = requestOf(QStringLiteral("PUT"), userPath(userId), &body);
-        co_await sendWrite(*m_client, std::move(options));
+        user_management_data_source_detail::putTrimmed(body, "usuario", username);
+        body["privilegio"] = toStd(user_management_data_source_detail::privilegeOrDefault(privilege));
+        user_management_data_source_detail::putProfileFields(body, nome, sobrenome, email, telefone);
+        http::RequestOptions options = user_management_data_source_detail::requestOf(
+            QStringLiteral("PUT"), user_management_data_source_detail::userPath(userId), &body);
+        co_await user_management_data_source_detail::sendWrite(*m_client, std::move(options));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) raiseAs(failure, QStringLiteral("Falha ao atualizar usuário."));
+    if (failure)
+        user_management_data_source_detail::raiseAs(failure, QStringLiteral("Falha ao atualizar usuário."));
 }
 
 QCoro::Task<void> UserManagementDataSource::resetPassword(int userId, QString newPassword) {
@@ -294,13 +304,16 @@ QCoro::Task<void> UserManagementDataSource::resetPassword(int userId, QString ne
         if (newPassword.isEmpty()) throw UserManagementException(QStringLiteral("Informe uma senha válida."));
         Json body = Json::object();
         body["senha"] = toStd(newPassword);
-        const QString path = userPath(userId) + QStringLiteral("/reset_password");
-        http::RequestOptions options = requestOf(QStringLiteral("POST"), path, &body);
-        co_await sendWrite(*m_client, std::move(options));
+        const QString path =
+            user_management_data_source_detail::userPath(userId) + QStringLiteral("/reset_password");
+        http::RequestOptions options =
+            user_management_data_source_detail::requestOf(QStringLiteral("POST"), path, &body);
+        co_await user_management_data_source_detail::sendWrite(*m_client, std::move(options));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) raiseAs(failure, QStringLiteral("Falha ao redefinir a senha."));
+    if (failure)
+        user_management_data_source_detail::raiseAs(failure, QStringLiteral("Falha ao redefinir a senha."));
 }
 
 QCoro::Task<void> UserManagementDataSource::deleteUser(int userId, QString password) {
@@ -311,12 +324,14 @@ QCoro::Task<void> UserManagementDataSource::deleteUser(int userId, QString passw
             throw UserManagementException(QStringLiteral("Informe a senha do usuário."));
         Json body = Json::object();
         body["senha"] = toStd(confirmation);
-        http::RequestOptions options = requestOf(QStringLiteral("DELETE"), userPath(userId), &body);
-        co_await sendWrite(*m_client, std::move(options));
+        http::RequestOptions options = user_management_data_source_detail::requestOf(
+            QStringLiteral("DELETE"), user_management_data_source_detail::userPath(userId), &body);
+        co_await user_management_data_source_detail::sendWrite(*m_client, std::move(options));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) raiseAs(failure, QStringLiteral("Falha ao remover usuário."));
+    if (failure)
+        user_management_data_source_detail::raiseAs(failure, QStringLiteral("Falha ao remover usuário."));
 }
 
 }  // namespace vk

@@ -15,7 +15,7 @@
 
 namespace vk {
 
-namespace {
+namespace orders_page_parser_detail {
 
 // --- Page readers -----------------------------------------------------------------------------
 
@@ -148,36 +148,40 @@ const Json* present(const Json& object, std::initializer_list<const char*> keys)
     return json::firstPresent(object, keys);
 }
 
-}  // namespace
+}  // namespace orders_page_parser_detail
 
 // The values the page reader gives its own keys; every other key keeps the row's value.
 OrdersPageRow::OrdersPageRow(QJsonObject row) : m_row(std::move(row)) {
     const auto text = [&](std::initializer_list<const char*> keys) {
-        const QJsonValue v = present(m_row, keys);
+        const QJsonValue v = orders_page_parser_detail::present(m_row, keys);
         if (v.isString()) return v.toString().trimmed();
-        return v.isUndefined() ? QString() : asString(toJson(v));
+        return v.isUndefined() ? QString()
+                               : orders_page_parser_detail::asString(orders_page_parser_detail::toJson(v));
     };
     m_orderNumber = text({"orderNumber", "numero_pedido"});
     m_clientName = text({"clientName", "nome_cliente"});
-    m_clienteId = variantOf(present(m_row, {"clienteId", "cliente_id"}));
+    m_clienteId = orders_page_parser_detail::variantOf(
+        orders_page_parser_detail::present(m_row, {"clienteId", "cliente_id"}));
     m_usuario = text({"usuario"});
     m_type = text({"type", "tipo"});
     m_authenticationCode = text({"authenticationCode", "authCode", "codigo_autenticacao"});
-    const QJsonValue total = present(m_row, {"total"});
-    m_total = total.isUndefined() ? 0.0 : asDouble(toJson(total));
-    const QJsonValue whenValue = present(m_row, {"timestamp", "data_hora"});
+    const QJsonValue total = orders_page_parser_detail::present(m_row, {"total"});
+    m_total = total.isUndefined()
+                  ? 0.0
+                  : orders_page_parser_detail::asDouble(orders_page_parser_detail::toJson(total));
+    const QJsonValue whenValue = orders_page_parser_detail::present(m_row, {"timestamp", "data_hora"});
     if (!whenValue.isUndefined()) {
-        const Json when = toJson(whenValue);
-        if (const auto dt = asDateTime(when)) {
+        const Json when = orders_page_parser_detail::toJson(whenValue);
+        if (const auto dt = orders_page_parser_detail::asDateTime(when)) {
             m_when = dt->toLocalTime();
             m_timestamp = json::formatIsoDateTime(*m_when);
         } else {
-            m_timestamp = asString(when);
+            m_timestamp = orders_page_parser_detail::asString(when);
         }
     }
 }
 
-namespace {
+namespace orders_page_parser_detail {
 enum class OwnKey {
     none,
     orderNumber,
@@ -205,32 +209,32 @@ OwnKey ownKeyOf(Key key) {
         if (name == key) return own;
     return OwnKey::none;
 }
-}  // namespace
+}  // namespace orders_page_parser_detail
 
 template <class Key>
 QVariant OrdersPageRow::lookup(Key key) const {
-    switch (ownKeyOf(key)) {
-        case OwnKey::orderNumber:
+    switch (orders_page_parser_detail::ownKeyOf(key)) {
+        case orders_page_parser_detail::OwnKey::orderNumber:
             return m_orderNumber;
-        case OwnKey::clientName:
+        case orders_page_parser_detail::OwnKey::clientName:
             return m_clientName;
-        case OwnKey::clienteId:
+        case orders_page_parser_detail::OwnKey::clienteId:
             return m_clienteId;
-        case OwnKey::usuario:
+        case orders_page_parser_detail::OwnKey::usuario:
             return m_usuario;
-        case OwnKey::type:
+        case orders_page_parser_detail::OwnKey::type:
             return m_type;
-        case OwnKey::authenticationCode:
+        case orders_page_parser_detail::OwnKey::authenticationCode:
             return m_authenticationCode;
-        case OwnKey::total:
+        case orders_page_parser_detail::OwnKey::total:
             return m_total;
-        case OwnKey::timestamp:
+        case orders_page_parser_detail::OwnKey::timestamp:
             return m_timestamp;
-        case OwnKey::none:
+        case orders_page_parser_detail::OwnKey::none:
             break;
     }
     const auto it = m_row.constFind(key);
-    return it == m_row.constEnd() ? QVariant() : variantOf(*it);
+    return it == m_row.constEnd() ? QVariant() : orders_page_parser_detail::variantOf(*it);
 }
 
 QVariant OrdersPageRow::value(QLatin1String key) const {
@@ -252,11 +256,11 @@ QVariantMap OrdersPageRow::toVariantMap() const {
     row.insert(QStringLiteral("total"), m_total);
     row.insert(QStringLiteral("timestamp"), m_timestamp);
     for (auto it = m_row.constBegin(); it != m_row.constEnd(); ++it)
-        if (!row.contains(it.key())) row.insert(it.key(), variantOf(it.value()));
+        if (!row.contains(it.key())) row.insert(it.key(), orders_page_parser_detail::variantOf(it.value()));
     return row;
 }
 
-namespace {
+namespace orders_page_parser_detail {
 
 void normaliseMeta(Json& meta) {
     const auto toInt = [&](const char* key, std::initializer_list<const char*> from) {
@@ -453,44 +457,49 @@ QVariantMap pageMeta(const QJsonDocument& body, Json meta, const QString* lastOr
     return out;
 }
 
-}  // namespace
+}  // namespace orders_page_parser_detail
 
 OrdersPage buildOrdersPage(const QByteArray& raw, int limit) {
     OrdersPage page;
     QJsonDocument body;
-    if (!decodePage(raw, body)) return page;
-    ParsedPage parsed = parseOrdersPage(body);
+    if (!orders_page_parser_detail::decodePage(raw, body)) return page;
+    orders_page_parser_detail::ParsedPage parsed = orders_page_parser_detail::parseOrdersPage(body);
     page.orders.reserve(parsed.rows.size());
     for (const OrdersPageRow& row : parsed.rows) page.orders.append(row.toVariantMap());
-    page.meta = pageMeta(body, std::move(parsed.meta),
-                         parsed.rows.isEmpty() ? nullptr : &parsed.rows.last().orderNumber(),
-                         parsed.rows.size(), limit);
-    restoreIntegralDecimals(raw, parsed, page.orders, page.meta);
+    page.meta = orders_page_parser_detail::pageMeta(
+        body, std::move(parsed.meta), parsed.rows.isEmpty() ? nullptr : &parsed.rows.last().orderNumber(),
+        parsed.rows.size(), limit);
+    orders_page_parser_detail::restoreIntegralDecimals(raw, parsed, page.orders, page.meta);
     QList<std::optional<QDateTime>> whenOf = std::move(parsed.dates);
     while (whenOf.size() < page.orders.size()) whenOf.append(std::nullopt);
-    sortNewestFirst(page.orders, whenOf);
+    orders_page_parser_detail::sortNewestFirst(page.orders, whenOf);
     return page;
 }
 
 OrdersRowPage readOrdersRowPage(const QByteArray& raw, int limit) {
     OrdersRowPage page;
     QJsonDocument body;
-    if (!decodePage(raw, body)) return page;
-    ParsedPage parsed = parseOrdersPage(body);
-    page.meta = pageMeta(body, std::move(parsed.meta),
-                         parsed.rows.isEmpty() ? nullptr : &parsed.rows.last().orderNumber(),
-                         parsed.rows.size(), limit);
+    if (!orders_page_parser_detail::decodePage(raw, body)) return page;
+    orders_page_parser_detail::ParsedPage parsed = orders_page_parser_detail::parseOrdersPage(body);
+    page.meta = orders_page_parser_detail::pageMeta(
+        body, std::move(parsed.meta), parsed.rows.isEmpty() ? nullptr : &parsed.rows.last().orderNumber(),
+        parsed.rows.size(), limit);
     // The same order as the map reader: newest first; undated rows after dated ones, by order
     // number, greater first. Whole-number decimals need no putting back here: every value the
     // list reads from a row means the same as 12 or as 12.0.
-    QList<qint64> numbers(parsed.rows.size());
-    for (qsizetype i = 0; i < parsed.rows.size(); ++i)
+    // Each row's instant is worked out once: comparing local date-times converts both every time.
+    const qsizetype count = parsed.rows.size();
+    QList<qint64> numbers(count);
+    QList<std::optional<qint64>> instants(count);
+    for (qsizetype i = 0; i < count; ++i) {
         numbers[i] = json::parseIntText(parsed.rows[i].orderNumber());
-    QList<qsizetype> order(parsed.rows.size());
-    for (qsizetype i = 0; i < order.size(); ++i) order[i] = i;
+        if (const auto& when = parsed.rows[i].when()) instants[i] = when->toMSecsSinceEpoch();
+    }
+    QList<qsizetype> order(count);
+    for (qsizetype i = 0; i < count; ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const auto& ta = parsed.rows[a].when();
-        const auto& tb = parsed.rows[b].when();
+        const auto& ta = instants[a];
+        const auto& tb = instants[b];
         if (ta && tb) return *ta > *tb;
         if (ta || tb) return ta.has_value();
         return numbers[a] > numbers[b];

@@ -14,7 +14,7 @@
 
 namespace vk {
 
-namespace {
+namespace sales_request_pipeline_detail {
 
 const QString kIdempotencyKey = QStringLiteral("idempotencyKey");
 const QString kSkipBearer = QStringLiteral("skipAuthorizationBearer");
@@ -66,7 +66,7 @@ QByteArray signedBytes(const http::Body& body) {
     return {};
 }
 
-}  // namespace
+}  // namespace sales_request_pipeline_detail
 
 // The interceptor that carries the wire contract of every request to the company server.
 class SalesRequestPipeline : public http::Interceptor {
@@ -75,11 +75,11 @@ class SalesRequestPipeline : public http::Interceptor {
 
     QCoro::Task<void> onRequest(http::RequestOptions& options, http::HttpClient&) override {
         co_await attachAuth(options);
-        const QString path = requestPath(options);
+        const QString path = sales_request_pipeline_detail::requestPath(options);
         if (options.method.toUpper() == QLatin1String("POST") && IdempotencyKey::pathNeedsIdempotency(path)) {
-            QString key = options.extra.value(kIdempotencyKey).toString();
+            QString key = options.extra.value(sales_request_pipeline_detail::kIdempotencyKey).toString();
             if (key.isEmpty()) key = IdempotencyKey::create();
-            options.extra.insert(kIdempotencyKey, key);
+            options.extra.insert(sales_request_pipeline_detail::kIdempotencyKey, key);
             options.headers.set("Idempotency-Key", key.toUtf8());
         }
     }
@@ -100,11 +100,11 @@ class SalesRequestPipeline : public http::Interceptor {
         if (status == 401 || status == 403) {
             const http::RequestOptions& sent = error.request();
             if (sent.headers.contains("Authorization") && sent.headers.contains("X-API-KEY") &&
-                !sent.extraFlag(kRetried)) {
+                !sent.extraFlag(sales_request_pipeline_detail::kRetried)) {
                 http::RequestOptions copy = sent;
                 copy.headers.remove("Authorization");
-                copy.extra.insert(kRetried, true);
-                copy.extra.insert(kSkipBearer, true);
+                copy.extra.insert(sales_request_pipeline_detail::kRetried, true);
+                copy.extra.insert(sales_request_pipeline_detail::kSkipBearer, true);
                 bool resent = false;
                 http::HttpResponse answer;
                 try {
@@ -141,8 +141,8 @@ class SalesRequestPipeline : public http::Interceptor {
     }
 
     static bool shouldReportApiError(const http::HttpError& error) {
-        if (error.request().extraFlag(kSkipTelemetry)) return false;
-        const QString path = requestPath(error.request());
+        if (error.request().extraFlag(sales_request_pipeline_detail::kSkipTelemetry)) return false;
+        const QString path = sales_request_pipeline_detail::requestPath(error.request());
         for (const char* part : {"/api/app/erros", "/app/version", "/api/app/update-check",
                                  "/api/app/update_notes", "/api/app/update-download"})
             if (path.contains(QLatin1String(part))) return false;
@@ -155,10 +155,10 @@ class SalesRequestPipeline : public http::Interceptor {
         m_core.m_sessionToken = co_await SalesDataSourceCore::loadSessionToken();
         m_core.m_tenantCode = co_await SalesDataSourceCore::loadCodigoCliente();
 
-        if (goesToApiServer(options)) {
+        if (sales_request_pipeline_detail::goesToApiServer(options)) {
             const QString token = m_core.m_sessionToken.value_or(QString());
             if (!token.isEmpty()) {
-                if (options.extraFlag(kSkipBearer))
+                if (options.extraFlag(sales_request_pipeline_detail::kSkipBearer))
                     options.headers.remove("Authorization");
                 else
                     options.headers.set("Authorization", QByteArray("Bearer ") + token.toUtf8());
@@ -175,8 +175,8 @@ class SalesRequestPipeline : public http::Interceptor {
                     options.headers.valueOr("Authorization").trimmed().toLower().startsWith("bearer ");
                 if (!apiKey.isEmpty() && !bearerUpload) {
                     options.headers.set("X-API-KEY", apiKey.toUtf8());
-                    const QByteArray signature =
-                        crypto::hmacSha256(apiKey.toUtf8(), signedBytes(options.body));
+                    const QByteArray signature = crypto::hmacSha256(
+                        apiKey.toUtf8(), sales_request_pipeline_detail::signedBytes(options.body));
                     options.headers.set("X-Sign", signature.toHex());
                 }
             } catch (...) {
@@ -186,18 +186,19 @@ class SalesRequestPipeline : public http::Interceptor {
 
         // An absolute address naming the API server itself is guarded like a path; one pointing
         // elsewhere carries no session and is not the guard's business.
-        const QString path = requestPath(options);
+        const QString path = sales_request_pipeline_detail::requestPath(options);
         const bool absolute = path != options.path;
-        if ((!absolute || goesToApiServer(options)) && path.startsWith(QLatin1String("/api/")) &&
-            !isPublicApiPath(path) && !options.headers.contains("Authorization") &&
-            !options.headers.contains("X-Session-Token")) {
+        if ((!absolute || sales_request_pipeline_detail::goesToApiServer(options)) &&
+            path.startsWith(QLatin1String("/api/")) &&
+            !sales_request_pipeline_detail::isPublicApiPath(path) &&
+            !options.headers.contains("Authorization") && !options.headers.contains("X-Session-Token")) {
             if (auto& expired = SalesDataSourceCore::onSessionExpired()) {
                 try {
                     expired();
                 } catch (...) {
                 }
             }
-            throw SessionGuardError(
+            throw sales_request_pipeline_detail::SessionGuardError(
                 QString(QStringLiteral("Session token required for ") + path).toStdString());
         }
     }

@@ -14,7 +14,7 @@
 
 namespace vk {
 
-namespace {
+namespace app_drawer_detail {
 
 ResolvedTheme currentTheme() {
     const ThemeSettings& settings = ThemeController::instance().state();
@@ -70,10 +70,10 @@ QLabel* styledLabel(const QString& text, const QColor& color, double pixelSize, 
     return label;
 }
 
-}  // namespace
+}  // namespace app_drawer_detail
 
 QWidget* buildCabecalhoMarcaDrawerDesktop(bool withLerCupom, const std::function<void()>& onLerCupom) {
-    const ResolvedTheme theme = currentTheme();
+    const ResolvedTheme theme = app_drawer_detail::currentTheme();
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("drawerWordMark"));
     auto* layout = new QHBoxLayout(row);
@@ -128,7 +128,7 @@ void AppDrawer::setContent(const DrawerHeader& header, const QList<DrawerEntry>&
 }
 
 QWidget* AppDrawer::buildHeader() {
-    const ResolvedTheme theme = currentTheme();
+    const ResolvedTheme theme = app_drawer_detail::currentTheme();
     const AppColorScheme& c = theme.colors;
     auto* block = new QFrame;
     block->setObjectName(QStringLiteral("drawerHeader"));
@@ -143,9 +143,9 @@ QWidget* AppDrawer::buildHeader() {
         auto* userRow = new QHBoxLayout;
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto* name = styledLabel(m_header.displayName, c.onSurface, 16, QFont::DemiBold);
+        auto* name = app_drawer_detail::styledLabel(m_header.displayName, c.onSurface, 16, QFont::DemiBold);
         name->setObjectName(QStringLiteral("drawerUserName"));
-        auto* profile = styledLabel(m_header.profileLine, c.onSurfaceVariant, 12);
+        auto* profile = app_drawer_detail::styledLabel(m_header.profileLine, c.onSurfaceVariant, 12);
         profile->setObjectName(QStringLiteral("drawerUserProfile"));
         texts->addWidget(name);
         texts->addWidget(profile);
@@ -173,7 +173,8 @@ QWidget* AppDrawer::buildHeader() {
             auto* badge = new QLabel;
             badge->setPixmap(glyphPixmap(QStringLiteral("✪"), c.primary, 16, 2.0));
             chipRow->addWidget(badge);
-            auto* code = styledLabel(*m_header.tenantChip, c.onSurface, 12, QFont::DemiBold);
+            auto* code =
+                app_drawer_detail::styledLabel(*m_header.tenantChip, c.onSurface, 12, QFont::DemiBold);
             code->setObjectName(QStringLiteral("drawerTenantLabel"));
             chipRow->addWidget(code);
             auto* holder = new QHBoxLayout;
@@ -186,7 +187,7 @@ QWidget* AppDrawer::buildHeader() {
 }
 
 QWidget* AppDrawer::buildEntry(const DrawerEntry& entry, bool highlighted) {
-    const ResolvedTheme theme = currentTheme();
+    const ResolvedTheme theme = app_drawer_detail::currentTheme();
     const AppColorScheme& c = theme.colors;
     const bool legacy = ThemeController::instance().state().useLegacyDrawerColors();
     const QColor iconColor = MonochromeVisual::monoNavIconColor(theme, entry.ownColor, legacy);
@@ -210,16 +211,16 @@ QWidget* AppDrawer::buildEntry(const DrawerEntry& entry, bool highlighted) {
     row->setContentsMargins(16, 6, 16, 6);
     row->setSpacing(16);
     auto* icon = new QLabel;
-    icon->setPixmap(glyphPixmap(glyphFor(entry.icon), iconColor, 22, 2.0));
+    icon->setPixmap(glyphPixmap(app_drawer_detail::glyphFor(entry.icon), iconColor, 22, 2.0));
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
-    titleRow->addWidget(styledLabel(entry.title, c.onSurface, 14, QFont::Medium));
+    titleRow->addWidget(app_drawer_detail::styledLabel(entry.title, c.onSurface, 14, QFont::Medium));
     if (entry.betaSeal) {
-        auto* beta = styledLabel(QStringLiteral("BETA"), Qt::white, 9, QFont::Bold);
+        auto* beta = app_drawer_detail::styledLabel(QStringLiteral("BETA"), Qt::white, 9, QFont::Bold);
         beta->setObjectName(QStringLiteral("recuperadosBetaSelo"));
         beta->setFixedHeight(16);
         beta->setAutoFillBackground(false);
@@ -231,10 +232,11 @@ QWidget* AppDrawer::buildEntry(const DrawerEntry& entry, bool highlighted) {
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
     if (!entry.subtitle.isEmpty())
-        texts->addWidget(styledLabel(entry.subtitle, subtitleStyle.color, subtitleStyle.pixelSize));
+        texts->addWidget(
+            app_drawer_detail::styledLabel(entry.subtitle, subtitleStyle.color, subtitleStyle.pixelSize));
     row->addLayout(texts, 1);
     if (!entry.trailing.isEmpty())
-        row->addWidget(styledLabel(entry.trailing, c.onSurfaceVariant, 12, QFont::Medium));
+        row->addWidget(app_drawer_detail::styledLabel(entry.trailing, c.onSurfaceVariant, 12, QFont::Medium));
     connect(button, &QPushButton::clicked, this, [this, entry] { Q_EMIT entryActivated(entry); });
     return button;
 }
@@ -248,7 +250,7 @@ void AppDrawer::rebuild() {
         delete item;
     }
     m_iconColors.clear();
-    const ResolvedTheme theme = currentTheme();
+    const ResolvedTheme theme = app_drawer_detail::currentTheme();
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, theme.components.drawerBackground.isValid()
                                            ? theme.components.drawerBackground

@@ -22,7 +22,7 @@
 
 namespace vk {
 
-namespace {
+namespace quick_notes_overlay_detail {
 
 ResolvedTheme currentTheme() {
     const ThemeSettings& settings = ThemeController::instance().state();
@@ -33,7 +33,7 @@ void reportFailure(std::exception_ptr error) {
     reportUnhandledError(error);
 }
 
-}  // namespace
+}  // namespace quick_notes_overlay_detail
 
 QuickNotesOverlay::QuickNotesOverlay(QWidget* child, QWidget* parent) : QWidget(parent), m_child(child) {
     setObjectName(QStringLiteral("quickNotesOverlay"));
@@ -139,14 +139,18 @@ QuickNotesOverlay::QuickNotesOverlay(QWidget* child, QWidget* parent) : QWidget(
     m_pages->addWidget(epi);
     column->addWidget(m_pages, 1);
 
-    const auto closePanel = [this] { spawn(m_controller, m_controller->closePanel(), {}, &reportFailure); };
+    const auto closePanel = [this] {
+        spawn(m_controller, m_controller->closePanel(), {}, &quick_notes_overlay_detail::reportFailure);
+    };
     connect(close, &QToolButton::clicked, this, closePanel);
     connect(closeNotes, &QPushButton::clicked, this, closePanel);
     connect(closeEpi, &QPushButton::clicked, this, closePanel);
-    connect(save, &QPushButton::clicked, this,
-            [this] { spawn(m_controller, m_controller->saveAndClose(), {}, &reportFailure); });
-    connect(m_pin, &QPushButton::clicked, this,
-            [this] { spawn(m_controller, m_controller->togglePinned(), {}, &reportFailure); });
+    connect(save, &QPushButton::clicked, this, [this] {
+        spawn(m_controller, m_controller->saveAndClose(), {}, &quick_notes_overlay_detail::reportFailure);
+    });
+    connect(m_pin, &QPushButton::clicked, this, [this] {
+        spawn(m_controller, m_controller->togglePinned(), {}, &quick_notes_overlay_detail::reportFailure);
+    });
     connect(m_notesTab, &QPushButton::clicked, this, [this] { m_controller->selectTab(0); });
     connect(m_epiTab, &QPushButton::clicked, this, [this] { m_controller->selectTab(1); });
     connect(m_field, &QPlainTextEdit::textChanged, this,
@@ -183,7 +187,7 @@ QuickNotesOverlay::~QuickNotesOverlay() {
 
 void QuickNotesOverlay::render() {
     const QuickNotesState& s = m_controller->state();
-    const ResolvedTheme theme = currentTheme();
+    const ResolvedTheme theme = quick_notes_overlay_detail::currentTheme();
     const AppColorScheme& c = theme.colors;
     const QColor container = c.primaryContainer.isValid() ? c.primaryContainer : c.primary;
     m_button->setVisible(s.loaded);

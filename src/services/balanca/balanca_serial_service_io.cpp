@@ -105,6 +105,7 @@ QCoro::Task<std::optional<BalancaSerialDescoberta>> BalancaSerialService::sondar
     });
     QObject::connect(port.get(), &SerialPort::readFailed, outcome.get(),
                      [&](const QString&) { outcome->finish(std::nullopt); });
+    QObject::connect(port.get(), &SerialPort::ended, outcome.get(), [&] { outcome->finish(std::nullopt); });
 
     Clock& clock = Clock::instance();
     const Clock::TimerId timer = clock.schedule(kEscutaMs, outcome.get(), [&] {

@@ -7,7 +7,7 @@
 
 namespace vk {
 
-namespace {
+namespace ponto_auto_import_service_detail {
 struct ImportState {
     ClockTicker ticker;
     PontoAutoImportService::Import import;
@@ -25,29 +25,29 @@ QCoro::Task<void> runImport(PontoAutoImportService::Import import) {
         qDebug() << "PontoAutoImportService.tick: " << e.what();
     }
 }
-}  // namespace
+}  // namespace ponto_auto_import_service_detail
 
 void PontoAutoImportService::start() {
-    if (st().ticker.isActive()) return;
-    st().ticker.start(Clock::instance(), kIntervalMs, [] {
-        const Import import = st().import;
-        if (import) spawn(runImport(import));
+    if (ponto_auto_import_service_detail::st().ticker.isActive()) return;
+    ponto_auto_import_service_detail::st().ticker.start(Clock::instance(), kIntervalMs, [] {
+        const Import import = ponto_auto_import_service_detail::st().import;
+        if (import) spawn(ponto_auto_import_service_detail::runImport(import));
     });
 }
 
 void PontoAutoImportService::stop() {
-    st().ticker.stop();
+    ponto_auto_import_service_detail::st().ticker.stop();
 }
 bool PontoAutoImportService::isStarted() {
-    return st().ticker.isActive();
+    return ponto_auto_import_service_detail::st().ticker.isActive();
 }
 void PontoAutoImportService::setImport(Import import) {
-    st().import = std::move(import);
+    ponto_auto_import_service_detail::st().import = std::move(import);
 }
 
 void PontoAutoImportService::resetForTests() {
-    st().ticker.stop();
-    st().import = nullptr;
+    ponto_auto_import_service_detail::st().ticker.stop();
+    ponto_auto_import_service_detail::st().import = nullptr;
 }
 
 }  // namespace vk

@@ -22,7 +22,7 @@
 
 namespace vk {
 
-namespace {
+namespace app_error_reporter_detail {
 
 const QString kPendingKey = QStringLiteral("app_error_reporter_pending_v1");
 constexpr int kMaxPending = 20;
@@ -239,15 +239,15 @@ QString requestPathOf(const http::RequestOptions& options) {
     return q >= 0 ? path.left(q) : path;
 }
 
-}  // namespace
+}  // namespace app_error_reporter_detail
 
 void AppErrorReporter::install() {
-    if (st().installed) return;
-    st().installed = true;
+    if (app_error_reporter_detail::st().installed) return;
+    app_error_reporter_detail::st().installed = true;
 }
 
 bool AppErrorReporter::isInstalled() {
-    return st().installed;
+    return app_error_reporter_detail::st().installed;
 }
 
 QString AppErrorReporter::formatDateTime(const QDateTime& dt) {
@@ -278,8 +278,8 @@ QCoro::Task<void> AppErrorReporter::report(QString rawError, QString origin, Rep
     try {
         const QString error = errorText(rawError);
         const QString funcao = options.funcao.trimmed();
-        const QString key = dedupeKey(origin.trimmed(), funcao, error);
-        if (isDuplicate(key)) co_return;
+        const QString key = app_error_reporter_detail::dedupeKey(origin.trimmed(), funcao, error);
+        if (app_error_reporter_detail::isDuplicate(key)) co_return;
         const std::optional<DeviceRegistration> registration = co_await DeviceRegistrationStore::load();
         if (!registration || !registration->hasTenant()) co_return;
         const std::optional<QString> tenantCode = co_await AuthPreferences::resolveTenantDisplayCode();
@@ -288,18 +288,20 @@ QCoro::Task<void> AppErrorReporter::report(QString rawError, QString origin, Rep
         const std::optional<QString> apiKey = co_await AuthPreferences::getApiKey();
 
         QString deviceId = registration->deviceId.trimmed();
-        if (deviceId.isEmpty()) deviceId = co_await resolveDeviceUuid();
+        if (deviceId.isEmpty()) deviceId = co_await app_error_reporter_detail::resolveDeviceUuid();
 
         Json body = Json::object();
         body["tenant_id"] = *registration->tenantId;
         body["codigo_cliente"] = toStd(tenantCode->trimmed());
-        const QString usuario =
-            st().usuario ? *st().usuario : credentials.username.value_or(QString()).trimmed();
+        const QString usuario = app_error_reporter_detail::st().usuario
+                                    ? *app_error_reporter_detail::st().usuario
+                                    : credentials.username.value_or(QString()).trimmed();
         if (!usuario.isEmpty()) body["usuario"] = toStd(usuario);
         body["versao"] = build::kVersion;
-        body["sistema"] = toStd(resolveSistema());
-        body["tela"] =
-            toStd((options.tela.trimmed().isEmpty() ? st().currentScreen : options.tela).trimmed());
+        body["sistema"] = toStd(app_error_reporter_detail::resolveSistema());
+        body["tela"] = toStd(
+            (options.tela.trimmed().isEmpty() ? app_error_reporter_detail::st().currentScreen : options.tela)
+                .trimmed());
         if (!funcao.isEmpty()) body["funcao"] = toStd(funcao);
         body["erro"] = toStd(error);
         if (!options.stackTrace.isEmpty()) body["traceback"] = toStd(options.stackTrace);
@@ -307,10 +309,11 @@ QCoro::Task<void> AppErrorReporter::report(QString rawError, QString origin, Rep
         body["origem"] = toStd(origin.trimmed());
         body["app_mode"] = toStd(appModeName(currentAppMode()));
         if (!deviceId.isEmpty()) body["device_uuid"] = toStd(deviceId);
-        if (!options.extra.isEmpty()) body["extra"] = extraToJson(options.extra);
+        if (!options.extra.isEmpty()) body["extra"] = app_error_reporter_detail::extraToJson(options.extra);
 
-        const bool delivered = co_await deliverPayload(body, key, apiKey, deviceId);
-        if (!delivered) co_await enqueuePending(body, key);
+        const bool delivered =
+            co_await app_error_reporter_detail::deliverPayload(body, key, apiKey, deviceId);
+        if (!delivered) co_await app_error_reporter_detail::enqueuePending(body, key);
     } catch (...) {
     }
 }
@@ -327,7 +330,7 @@ void AppErrorReporter::reportUiError(std::exception_ptr error, const QString& co
 }
 
 void AppErrorReporter::reportApiError(const http::HttpError& error) {
-    const QString path = requestPathOf(error.request());
+    const QString path = app_error_reporter_detail::requestPathOf(error.request());
     if (path.contains(QLatin1String("/api/app/erros")) ||
         error.request().extraFlag(QStringLiteral("skipErrorTelemetry")))
         return;
@@ -366,44 +369,44 @@ QCoro::Task<void> AppErrorReporter::reportLoginConnectionFailure(QString errorTe
 void AppErrorReporter::setUsuario(const std::optional<QString>& login) {
     const QString trimmed = login.value_or(QString()).trimmed();
     if (trimmed.isEmpty())
-        st().usuario.reset();
+        app_error_reporter_detail::st().usuario.reset();
     else
-        st().usuario = trimmed;
+        app_error_reporter_detail::st().usuario = trimmed;
 }
 
 void AppErrorReporter::setCurrentScreen(const QString& screen) {
     const QString trimmed = screen.trimmed();
     if (trimmed.isEmpty()) return;
-    st().currentScreen = trimmed.left(200);
+    app_error_reporter_detail::st().currentScreen = trimmed.left(200);
 }
 
 QString AppErrorReporter::currentScreen() {
-    return st().currentScreen;
+    return app_error_reporter_detail::st().currentScreen;
 }
 
 QCoro::Task<void> AppErrorReporter::flushPending() {
-    if (st().flushInProgress) co_return;
-    st().flushInProgress = true;
+    if (app_error_reporter_detail::st().flushInProgress) co_return;
+    app_error_reporter_detail::st().flushInProgress = true;
     try {
-        std::vector<Json> list = co_await loadPending();
+        std::vector<Json> list = co_await app_error_reporter_detail::loadPending();
         if (!list.empty()) {
-            co_await savePending({});
+            co_await app_error_reporter_detail::savePending({});
             for (Json& entry : list) {
                 const QString key = json::textForm(entry.value("dedupe_key", Json()));
-                co_await deliverPayload(entry, key, std::nullopt, std::nullopt);
+                co_await app_error_reporter_detail::deliverPayload(entry, key, std::nullopt, std::nullopt);
             }
         }
     } catch (...) {
     }
-    st().flushInProgress = false;
+    app_error_reporter_detail::st().flushInProgress = false;
 }
 
 void AppErrorReporter::setBaseUrlForTests(const QString& baseUrl) {
-    st().baseUrlOverride = baseUrl;
+    app_error_reporter_detail::st().baseUrlOverride = baseUrl;
 }
 
 void AppErrorReporter::resetForTests() {
-    st() = State{};
+    app_error_reporter_detail::st() = app_error_reporter_detail::State{};
 }
 
 }  // namespace vk

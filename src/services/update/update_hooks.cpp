@@ -4,7 +4,7 @@
 
 namespace vk {
 
-namespace {
+namespace update_hooks_detail {
 struct HookState {
     bool serverOffline = false;
     UpdateHooks::Step initialize;
@@ -26,38 +26,38 @@ void runStep(const UpdateHooks::Step& step, const char* name) {
         qDebug() << "UpdateHooks." << name << ": erro desconhecido";
     }
 }
-}  // namespace
+}  // namespace update_hooks_detail
 
 void UpdateHooks::setServerOffline(bool offline) {
-    st().serverOffline = offline;
+    update_hooks_detail::st().serverOffline = offline;
 }
 bool UpdateHooks::serverOffline() {
-    return st().serverOffline;
+    return update_hooks_detail::st().serverOffline;
 }
 void UpdateHooks::setInitialize(Step step) {
-    st().initialize = std::move(step);
+    update_hooks_detail::st().initialize = std::move(step);
 }
 void UpdateHooks::setBackgroundCheck(Step step) {
-    st().backgroundCheck = std::move(step);
+    update_hooks_detail::st().backgroundCheck = std::move(step);
 }
 void UpdateHooks::setAfterLogin(Step step) {
-    st().afterLogin = std::move(step);
+    update_hooks_detail::st().afterLogin = std::move(step);
 }
 void UpdateHooks::setExitStep(ExitStep step) {
-    st().exitStep = std::move(step);
+    update_hooks_detail::st().exitStep = std::move(step);
 }
 void UpdateHooks::initialize() {
-    runStep(st().initialize, "initialize");
+    update_hooks_detail::runStep(update_hooks_detail::st().initialize, "initialize");
 }
 void UpdateHooks::backgroundCheck() {
-    runStep(st().backgroundCheck, "backgroundCheck");
+    update_hooks_detail::runStep(update_hooks_detail::st().backgroundCheck, "backgroundCheck");
 }
 void UpdateHooks::afterLogin() {
-    runStep(st().afterLogin, "afterLogin");
+    update_hooks_detail::runStep(update_hooks_detail::st().afterLogin, "afterLogin");
 }
 
 QCoro::Task<void> UpdateHooks::handleAppExit() {
-    const ExitStep step = st().exitStep;
+    const ExitStep step = update_hooks_detail::st().exitStep;
     if (!step) co_return;
     try {
         co_await step();
@@ -69,7 +69,7 @@ QCoro::Task<void> UpdateHooks::handleAppExit() {
 }
 
 void UpdateHooks::resetForTests() {
-    st() = HookState{};
+    update_hooks_detail::st() = update_hooks_detail::HookState{};
 }
 
 }  // namespace vk

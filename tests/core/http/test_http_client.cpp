@@ -13,7 +13,7 @@ using vk::test::FakeApiServer;
 using vk::test::FakeResponse;
 using vk::test::RecordedRequest;
 
-namespace {
+namespace test_http_client_detail {
 
 // Records the order in which steps run, and can refuse, rewrite or retry.
 class RecordingInterceptor : public Interceptor {
@@ -57,7 +57,7 @@ HttpError expectError(QCoro::Task<HttpResponse>&& task) {
     throw std::runtime_error("expected an HttpError");
 }
 
-}  // namespace
+}  // namespace test_http_client_detail
 
 class HttpClientTest : public QObject {
     Q_OBJECT
@@ -67,8 +67,8 @@ class HttpClientTest : public QObject {
         server.onJson("GET", "/api/items", 200, R"({"ok":true})");
         QStringList log;
         HttpClient client(ClientOptions{server.baseUrl() + "/"});
-        client.addInterceptor(std::make_shared<RecordingInterceptor>("a", &log));
-        client.addInterceptor(std::make_shared<RecordingInterceptor>("b", &log));
+        client.addInterceptor(std::make_shared<test_http_client_detail::RecordingInterceptor>("a", &log));
+        client.addInterceptor(std::make_shared<test_http_client_detail::RecordingInterceptor>("b", &log));
         RequestOptions o;
         o.headers.set("X-Custom", "v");
         const QList<QPair<QString, QString>> query{{"q", "a b&c=d"}, {"page", "2"}};
@@ -142,11 +142,11 @@ class HttpClientTest : public QObject {
         server.onJson("DELETE", "/api/x/1", 422, R"({"message":"não pode"})");
         QStringList log;
         HttpClient client(ClientOptions{server.baseUrl()});
-        auto a = std::make_shared<RecordingInterceptor>("a", &log);
+        auto a = std::make_shared<test_http_client_detail::RecordingInterceptor>("a", &log);
         a->rewordTo = "mensagem amigável";
         client.addInterceptor(a);
-        client.addInterceptor(std::make_shared<RecordingInterceptor>("b", &log));
-        const HttpError e = expectError(client.del("/api/x/1"));
+        client.addInterceptor(std::make_shared<test_http_client_detail::RecordingInterceptor>("b", &log));
+        const HttpError e = test_http_client_detail::expectError(client.del("/api/x/1"));
         QCOMPARE(e.kind(), HttpErrorKind::badResponse);
         QCOMPARE(e.statusCode(), 422);
         QCOMPARE(e.response()->text(), QStringLiteral(R"({"message":"não pode"})"));
@@ -162,7 +162,7 @@ class HttpClientTest : public QObject {
         });
         QStringList log;
         HttpClient client(ClientOptions{server.baseUrl()});
-        auto a = std::make_shared<RecordingInterceptor>("a", &log);
+        auto a = std::make_shared<test_http_client_detail::RecordingInterceptor>("a", &log);
         a->retryOnce = true;
         client.addInterceptor(a);
         struct Attempt : Interceptor {
@@ -181,10 +181,10 @@ class HttpClientTest : public QObject {
         FakeApiServer server;
         QStringList log;
         HttpClient client(ClientOptions{server.baseUrl()});
-        auto a = std::make_shared<RecordingInterceptor>("a", &log);
+        auto a = std::make_shared<test_http_client_detail::RecordingInterceptor>("a", &log);
         a->refuse = true;
         client.addInterceptor(a);
-        const HttpError e = expectError(client.get("/api/orders"));
+        const HttpError e = test_http_client_detail::expectError(client.get("/api/orders"));
         QCOMPARE(e.kind(), HttpErrorKind::unknown);
         QCOMPARE(e.message(), QStringLiteral("recusado pelo passo"));
         QVERIFY(e.cause());
@@ -247,7 +247,7 @@ class HttpClientTest : public QObject {
         const quint16 port = probe.serverPort();
         probe.close();
         HttpClient client(ClientOptions{QStringLiteral("http://127.0.0.1:%1").arg(port)});
-        const HttpError e = expectError(client.get("/api/ping"));
+        const HttpError e = test_http_client_detail::expectError(client.get("/api/ping"));
         QCOMPARE(e.kind(), HttpErrorKind::connectionError);
         QVERIFY(!e.response());
     }
@@ -282,7 +282,7 @@ class HttpClientTest : public QObject {
         FakeApiServer server;
         HttpClient client(ClientOptions{server.baseUrl()});
         const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("12/../x?y")));
-        expectError(client.get(QStringLiteral("/api/orders/") + segment));
+        test_http_client_detail::expectError(client.get(QStringLiteral("/api/orders/") + segment));
         QCOMPARE(server.requests.first().rawPath, QStringLiteral("/api/orders/12%2F..%2Fx%3Fy"));
         QVERIFY(server.requests.first().query.isEmpty());
     }

@@ -13,7 +13,7 @@ using vk::test::FakeApiServer;
 using vk::test::FakeResponse;
 using vk::test::RecordedRequest;
 
-namespace {
+namespace test_http_client_safety_detail {
 
 HttpError expectError(QCoro::Task<HttpResponse>&& task) {
     try {
@@ -47,7 +47,7 @@ const QList<QByteArray> kCredentialHeaders{"Authorization", "X-Session-Token", "
 const QString kUnknownOutcome =
     QStringLiteral("Sem resposta do servidor. Confira se a operação foi registrada antes de repetir.");
 
-}  // namespace
+}  // namespace test_http_client_safety_detail
 
 class HttpClientSafetyTest : public QObject {
     Q_OBJECT
@@ -77,9 +77,11 @@ class HttpClientSafetyTest : public QObject {
         FakeApiServer storage;
         storage.onJson("*", "/files/1", 200, R"({"ok":true})");
         const QByteArray target = storage.baseUrl().toUtf8() + "/files/1";
-        api.on("*", "/api/image/1", [&](const RecordedRequest&) { return redirectTo(status, target); });
+        api.on("*", "/api/image/1", [&](const RecordedRequest&) {
+            return test_http_client_safety_detail::redirectTo(status, target);
+        });
         HttpClient client(ClientOptions{api.baseUrl()});
-        RequestOptions o = credentialed();
+        RequestOptions o = test_http_client_safety_detail::credentialed();
         o.method = method;
         o.path = QStringLiteral("/api/image/1");
         o.headers.set("Idempotency-Key", "k-1");
@@ -87,12 +89,13 @@ class HttpClientSafetyTest : public QObject {
         const HttpResponse r = vk::test::await(client.fetch(o));
         QCOMPARE(r.statusCode, 200);
         QCOMPARE(api.requests.size(), 1);
-        for (const QByteArray& name : kCredentialHeaders)
+        for (const QByteArray& name : test_http_client_safety_detail::kCredentialHeaders)
             QVERIFY2(api.requests.first().hasHeader(name), name);
         QCOMPARE(storage.requests.size(), 1);
         const RecordedRequest& hop = storage.requests.first();
         QCOMPARE(hop.method, expectedMethod);
-        for (const QByteArray& name : kCredentialHeaders) QVERIFY2(!hop.hasHeader(name), name);
+        for (const QByteArray& name : test_http_client_safety_detail::kCredentialHeaders)
+            QVERIFY2(!hop.hasHeader(name), name);
         QVERIFY(!hop.hasHeader("Idempotency-Key"));
         QCOMPARE(hop.header("Accept"), QByteArray("application/json"));
         QCOMPARE(hop.body, expectedMethod == "GET" ? QByteArray() : QByteArray(R"({"a":1})"));
@@ -101,10 +104,12 @@ class HttpClientSafetyTest : public QObject {
     // Within the origin the redirect is followed with every header, relative locations too.
     void sameOriginRedirectKeepsHeaders() {
         FakeApiServer api;
-        api.on("GET", "/api/old", [](const RecordedRequest&) { return redirectTo(302, "/api/new?x=1"); });
+        api.on("GET", "/api/old", [](const RecordedRequest&) {
+            return test_http_client_safety_detail::redirectTo(302, "/api/new?x=1");
+        });
         api.onJson("GET", "/api/new", 200, R"({"novo":1})");
         HttpClient client(ClientOptions{api.baseUrl()});
-        RequestOptions o = credentialed();
+        RequestOptions o = test_http_client_safety_detail::credentialed();
         o.path = QStringLiteral("/api/old");
         const HttpResponse r = vk::test::await(client.fetch(o));
         QCOMPARE(r.body, QByteArray(R"({"novo":1})"));
@@ -112,14 +117,18 @@ class HttpClientSafetyTest : public QObject {
         const auto hops = api.requestsTo("GET", "/api/new");
         QCOMPARE(hops.size(), 1);
         QCOMPARE(hops.first().query.queryItemValue("x"), QStringLiteral("1"));
-        for (const QByteArray& name : kCredentialHeaders) QVERIFY2(hops.first().hasHeader(name), name);
+        for (const QByteArray& name : test_http_client_safety_detail::kCredentialHeaders)
+            QVERIFY2(hops.first().hasHeader(name), name);
     }
 
     void redirectLoopEnds() {
         FakeApiServer api;
-        api.on("GET", "/api/loop", [](const RecordedRequest&) { return redirectTo(302, "/api/loop"); });
+        api.on("GET", "/api/loop", [](const RecordedRequest&) {
+            return test_http_client_safety_detail::redirectTo(302, "/api/loop");
+        });
         HttpClient client(ClientOptions{api.baseUrl()});
-        const HttpError e = expectError(client.get(QStringLiteral("/api/loop")));
+        const HttpError e =
+            test_http_client_safety_detail::expectError(client.get(QStringLiteral("/api/loop")));
         QCOMPARE(e.kind(), HttpErrorKind::connectionError);
         QCOMPARE(e.request().path, QStringLiteral("/api/loop"));
         QVERIFY(api.requests.size() <= 11);
@@ -130,7 +139,7 @@ class HttpClientSafetyTest : public QObject {
         FakeApiServer api;
         api.onJson("GET", "/api/x", 302, R"({"message":"movido"})");
         HttpClient client(ClientOptions{api.baseUrl()});
-        const HttpError e = expectError(client.get(QStringLiteral("/api/x")));
+        const HttpError e = test_http_client_safety_detail::expectError(client.get(QStringLiteral("/api/x")));
         QCOMPARE(e.kind(), HttpErrorKind::badResponse);
         QCOMPARE(e.statusCode(), 302);
     }
@@ -150,7 +159,7 @@ class HttpClientSafetyTest : public QObject {
         HttpClient client(ClientOptions{base});
         RequestOptions o;
         o.path = base + QStringLiteral("/img/1.jpg?token=segredo-123&api_key=chave-9#frag");
-        const HttpError e = expectError(client.fetch(o));
+        const HttpError e = test_http_client_safety_detail::expectError(client.fetch(o));
         for (const QString& text : {e.message(), e.causeText(), QString::fromUtf8(e.what())}) {
             QVERIFY2(!text.contains(QLatin1String("segredo-123")), qPrintable(text));
             QVERIFY2(!text.contains(QLatin1String("chave-9")), qPrintable(text));
@@ -209,10 +218,10 @@ class HttpClientSafetyTest : public QObject {
         o.method = method;
         o.path = QStringLiteral("/api/caixa/session/open");
         if (withBody) o.body = Body::jsonBytes(R"({"saldo_inicial":100})");
-        const HttpError e = expectError(client.fetch(o));
+        const HttpError e = test_http_client_safety_detail::expectError(client.fetch(o));
         QCOMPARE(writes, 1);
         QCOMPARE(e.kind(), HttpErrorKind::connectionError);
-        QCOMPARE(e.message(), kUnknownOutcome);
+        QCOMPARE(e.message(), test_http_client_safety_detail::kUnknownOutcome);
         QVERIFY(!e.response().has_value());
         if (withBody)
             QCOMPARE(api.requestsTo(method, "/api/caixa/session/open").first().body,
@@ -236,9 +245,10 @@ class HttpClientSafetyTest : public QObject {
     // Nobody listening is a plain connection failure: nothing went out, nothing is unknown.
     void refusedWriteIsAConnectionFailure() {
         HttpClient client(ClientOptions{vk::test::closedAddress()});
-        const HttpError e = expectError(client.post(QStringLiteral("/api/x"), Body::jsonBytes("{}")));
+        const HttpError e = test_http_client_safety_detail::expectError(
+            client.post(QStringLiteral("/api/x"), Body::jsonBytes("{}")));
         QCOMPARE(e.kind(), HttpErrorKind::connectionError);
-        QVERIFY(e.message() != kUnknownOutcome);
+        QVERIFY(e.message() != test_http_client_safety_detail::kUnknownOutcome);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "core/theme/hct.h"
 #include "core/theme/material_scheme.h"
 #include "core/theme/monochrome_theme.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -10,9 +11,7 @@
 
 using namespace vk;
 
-Q_DECLARE_METATYPE(vk::ThemeBrightness)
 Q_DECLARE_METATYPE(vk::SchemeVariant)
-Q_DECLARE_METATYPE(vk::AppThemePreset)
 
 namespace {
 QColor role(const AppColorScheme& s, const QString& name) {

@@ -1,12 +1,11 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/monochrome_theme.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 
 #include <QTest>
 
 using namespace vk;
-
-Q_DECLARE_METATYPE(vk::ThemeBrightness)
 
 namespace {
 // "F" or "B" at an opacity, as the table of the look writes them.

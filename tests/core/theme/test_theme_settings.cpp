@@ -1,12 +1,12 @@
 #include "core/theme/theme_preferences.h"
 #include "core/theme/theme_settings.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 
 #include <QTest>
 
 using namespace vk;
 
-Q_DECLARE_METATYPE(vk::AppThemePreset)
 Q_DECLARE_METATYPE(vk::AppThemeMode)
 
 namespace {

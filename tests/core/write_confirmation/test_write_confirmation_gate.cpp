@@ -16,7 +16,7 @@ using http::HttpError;
 using http::HttpErrorKind;
 using http::RequestOptions;
 
-namespace {
+namespace test_write_confirmation_gate_detail {
 
 // Stands in for the screen: records each question and answers it, after a virtual-time wait
 // when asked to.
@@ -97,19 +97,19 @@ class RecordingInterceptor : public http::Interceptor {
     }
 };
 
-}  // namespace
+}  // namespace test_write_confirmation_gate_detail
 
 class WriteConfirmationGateTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::FakeClock> m_clock;
-    std::shared_ptr<FakeDialogContext> m_context;
+    std::shared_ptr<test_write_confirmation_gate_detail::FakeDialogContext> m_context;
     std::unique_ptr<http::HttpClient> m_client;
     WriteConfirmationInterceptor m_gate;
 
     // Runs the gate's request step; true when the request may go on.
     bool pass(RequestOptions options) {
-        finish(m_gate.onRequest(options, *m_client));
+        test_write_confirmation_gate_detail::finish(m_gate.onRequest(options, *m_client));
         return true;
     }
 
@@ -117,7 +117,7 @@ class WriteConfirmationGateTest : public QObject {
     void init() {
         WriteConfirmationGate::resetForTests();
         m_clock = std::make_unique<test::FakeClock>();
-        m_context = std::make_shared<FakeDialogContext>();
+        m_context = std::make_shared<test_write_confirmation_gate_detail::FakeDialogContext>();
         auto context = m_context;
         WriteConfirmationGate::setDialogContextResolver([context] { return context; });
         m_client = std::make_unique<http::HttpClient>(http::ClientOptions{});
@@ -144,16 +144,18 @@ class WriteConfirmationGateTest : public QObject {
                                               << "/api/clients/5" << Body{} << true;
         QTest::newRow("PUT client, path in upper case")
             << "PUT"
-            << "/API/Clients/5" << json(R"({"nome":"A"})") << true;
+            << "/API/Clients/5" << test_write_confirmation_gate_detail::json(R"({"nome":"A"})") << true;
         QTest::newRow("PATCH cash movement") << "PATCH"
                                              << "/api/caixa/movements/3" << Body{} << true;
         QTest::newRow("OPTIONS") << "OPTIONS"
                                  << "/api/clients/5" << Body{} << false;
 
-        QTest::newRow("POST order with id") << "POST"
-                                            << "/api/orders" << json(R"({"id":5})") << false;
+        QTest::newRow("POST order with id")
+            << "POST"
+            << "/api/orders" << test_write_confirmation_gate_detail::json(R"({"id":5})") << false;
         QTest::newRow("PUT order") << "PUT"
-                                   << "/api/orders/15" << json(R"({"id":15})") << false;
+                                   << "/api/orders/15"
+                                   << test_write_confirmation_gate_detail::json(R"({"id":15})") << false;
         QTest::newRow("DELETE order") << "DELETE"
                                       << "/api/orders/15" << Body{} << false;
         QTest::newRow("DELETE sale") << "DELETE"
@@ -179,69 +181,93 @@ class WriteConfirmationGateTest : public QObject {
         QTest::newRow("PUT payment users") << "PUT"
                                            << "/api/usuarios-pagamento/9" << Body{} << false;
 
-        QTest::newRow("POST client id 0") << "POST"
-                                          << "/api/clients" << json(R"({"id":0,"nome":"A"})") << false;
-        QTest::newRow("POST client id \" 0 \"") << "POST"
-                                                << "/api/clients" << json(R"({"id":" 0 "})") << false;
-        QTest::newRow("POST client id \"null\"") << "POST"
-                                                 << "/api/clients" << json(R"({"id":"NULL"})") << false;
-        QTest::newRow("POST client id empty") << "POST"
-                                              << "/api/clients" << json(R"({"id":""})") << false;
-        QTest::newRow("POST client id null") << "POST"
-                                             << "/api/clients" << json(R"({"id":null})") << false;
-        QTest::newRow("POST client id 7") << "POST"
-                                          << "/api/clients" << json(R"({"id":7})") << true;
-        QTest::newRow("POST client Id \"7\"") << "POST"
-                                              << "/api/clients" << json(R"({"Id":"7"})") << true;
+        QTest::newRow("POST client id 0")
+            << "POST"
+            << "/api/clients" << test_write_confirmation_gate_detail::json(R"({"id":0,"nome":"A"})") << false;
+        QTest::newRow("POST client id \" 0 \"")
+            << "POST"
+            << "/api/clients" << test_write_confirmation_gate_detail::json(R"({"id":" 0 "})") << false;
+        QTest::newRow("POST client id \"null\"")
+            << "POST"
+            << "/api/clients" << test_write_confirmation_gate_detail::json(R"({"id":"NULL"})") << false;
+        QTest::newRow("POST client id empty")
+            << "POST"
+            << "/api/clients" << test_write_confirmation_gate_detail::json(R"({"id":""})") << false;
+        QTest::newRow("POST client id null")
+            << "POST"
+            << "/api/clients" << test_write_confirmation_gate_detail::json(R"({"id":null})") << false;
+        QTest::newRow("POST client id 7")
+            << "POST"
+            << "/api/clients" << test_write_confirmation_gate_detail::json(R"({"id":7})") << true;
+        QTest::newRow("POST client Id \"7\"")
+            << "POST"
+            << "/api/clients" << test_write_confirmation_gate_detail::json(R"({"Id":"7"})") << true;
         QTest::newRow("POST client update id")
             << "POST"
-            << "/api/clients" << json(R"({"cliente_id_update":3})") << true;
-        QTest::newRow("POST list body") << "POST"
-                                        << "/api/clients" << json(R"([{"id":1}])") << false;
+            << "/api/clients" << test_write_confirmation_gate_detail::json(R"({"cliente_id_update":3})")
+            << true;
+        QTest::newRow("POST list body")
+            << "POST"
+            << "/api/clients" << test_write_confirmation_gate_detail::json(R"([{"id":1}])") << false;
         QTest::newRow("POST text body")
             << "POST"
             << "/api/clients/alterar" << Body::text(QStringLiteral("{}")) << false;
         QTest::newRow("POST form id 8")
             << "POST"
-            << "/api/clients" << form({{QStringLiteral("id"), QStringLiteral("8")}}) << true;
+            << "/api/clients"
+            << test_write_confirmation_gate_detail::form({{QStringLiteral("id"), QStringLiteral("8")}})
+            << true;
         QTest::newRow("POST form id 0")
             << "POST"
-            << "/api/clients" << form({{QStringLiteral("id"), QStringLiteral("0")}}) << false;
+            << "/api/clients"
+            << test_write_confirmation_gate_detail::form({{QStringLiteral("id"), QStringLiteral("0")}})
+            << false;
 
         QTest::newRow("POST supply movement with item")
             << "POST"
-            << "/api/supplies/stock/movements" << json(R"({"item_id":4})") << false;
+            << "/api/supplies/stock/movements"
+            << test_write_confirmation_gate_detail::json(R"({"item_id":4})") << false;
         QTest::newRow("POST supply movement number with item")
             << "POST"
-            << "/api/supplies/stock/movements/12" << json(R"({"item_id":4})") << true;
+            << "/api/supplies/stock/movements/12"
+            << test_write_confirmation_gate_detail::json(R"({"item_id":4})") << true;
         QTest::newRow("POST expense with item only")
             << "POST"
-            << "/api/expenses/items" << json(R"({"item_id":3})") << false;
+            << "/api/expenses/items" << test_write_confirmation_gate_detail::json(R"({"item_id":3})")
+            << false;
         QTest::newRow("POST expense with expense id")
             << "POST"
-            << "/api/expenses/items" << json(R"({"item_id":3,"despesa_id":9})") << true;
-        QTest::newRow("POST other path with item") << "POST"
-                                                   << "/api/epi/entregas" << json(R"({"item_id":3})") << true;
+            << "/api/expenses/items"
+            << test_write_confirmation_gate_detail::json(R"({"item_id":3,"despesa_id":9})") << true;
+        QTest::newRow("POST other path with item")
+            << "POST"
+            << "/api/epi/entregas" << test_write_confirmation_gate_detail::json(R"({"item_id":3})") << true;
 
-        QTest::newRow("POST empty map to /alterar") << "POST"
-                                                    << "/api/cadastro/alterar" << json("{}") << true;
+        QTest::newRow("POST empty map to /alterar")
+            << "POST"
+            << "/api/cadastro/alterar" << test_write_confirmation_gate_detail::json("{}") << true;
         QTest::newRow("POST no body to /alterar") << "POST"
                                                   << "/api/cadastro/alterar" << Body{} << false;
-        QTest::newRow("POST map to /estornar") << "POST"
-                                               << "/api/caixa/movements/3/estornar" << json("{}") << true;
-        QTest::newRow("POST upsert without id") << "POST"
-                                                << "/api/clients/upsert" << json(R"({"nome":"A"})") << false;
+        QTest::newRow("POST map to /estornar")
+            << "POST"
+            << "/api/caixa/movements/3/estornar" << test_write_confirmation_gate_detail::json("{}") << true;
+        QTest::newRow("POST upsert without id")
+            << "POST"
+            << "/api/clients/upsert" << test_write_confirmation_gate_detail::json(R"({"nome":"A"})") << false;
     }
     void protectedRequests() {
         QFETCH(QString, method);
         QFETCH(QString, path);
         QFETCH(Body, body);
         QFETCH(bool, confirm);
-        QCOMPARE(WriteConfirmationGate::shouldConfirm(request(method, path, body)), confirm);
+        QCOMPARE(WriteConfirmationGate::shouldConfirm(
+                     test_write_confirmation_gate_detail::request(method, path, body)),
+                 confirm);
     }
 
     void emptyPathUsesTheFullAddress() {
-        RequestOptions options = request(QStringLiteral("DELETE"), QStringLiteral("  "));
+        RequestOptions options =
+            test_write_confirmation_gate_detail::request(QStringLiteral("DELETE"), QStringLiteral("  "));
         options.baseUrl = QStringLiteral("https://servidor.exemplo:5050/api/clients/5");
         QVERIFY(WriteConfirmationGate::shouldConfirm(options));
         QCOMPARE(WriteConfirmationGate::scopeForPath(options.uri().path()), QStringLiteral("financeiro"));
@@ -249,7 +275,8 @@ class WriteConfirmationGateTest : public QObject {
     }
 
     void skipWriteConfirmPasses() {
-        RequestOptions options = request(QStringLiteral("DELETE"), QStringLiteral("/api/clients/5"));
+        RequestOptions options = test_write_confirmation_gate_detail::request(
+            QStringLiteral("DELETE"), QStringLiteral("/api/clients/5"));
         options.extra.insert(QStringLiteral("skipWriteConfirm"), true);
         QVERIFY(!WriteConfirmationGate::shouldConfirm(options));
         QVERIFY(pass(options));
@@ -291,10 +318,14 @@ class WriteConfirmationGateTest : public QObject {
                                       << "/api/orders/3" << Body{} << "excluir este pedido";
         QTest::newRow("patch order") << "patch"
                                      << "/api/orders/3" << Body{} << "alterar este pedido";
-        QTest::newRow("post order edit") << "POST"
-                                         << "/api/orders" << json(R"({"id":3})") << "alterar este pedido";
-        QTest::newRow("post new order") << "POST"
-                                        << "/api/orders" << json(R"({"id":0})") << "gravar este pedido";
+        QTest::newRow("post order edit")
+            << "POST"
+            << "/api/orders" << test_write_confirmation_gate_detail::json(R"({"id":3})")
+            << "alterar este pedido";
+        QTest::newRow("post new order")
+            << "POST"
+            << "/api/orders" << test_write_confirmation_gate_detail::json(R"({"id":0})")
+            << "gravar este pedido";
         QTest::newRow("delete client") << "DELETE"
                                        << "/api/clients/3" << Body{} << "excluir este cliente";
         QTest::newRow("put client") << "PUT"
@@ -331,11 +362,14 @@ class WriteConfirmationGateTest : public QObject {
         QFETCH(QString, path);
         QFETCH(Body, body);
         QFETCH(QString, text);
-        QCOMPARE(WriteConfirmationGate::describeOperation(request(method, path, body)), text);
+        QCOMPARE(WriteConfirmationGate::describeOperation(
+                     test_write_confirmation_gate_detail::request(method, path, body)),
+                 text);
     }
 
     void askedOnceThenGrantedFor300Seconds() {
-        QVERIFY(pass(request(QStringLiteral("DELETE"), QStringLiteral("/api/clients/5"))));
+        QVERIFY(pass(test_write_confirmation_gate_detail::request(QStringLiteral("DELETE"),
+                                                                  QStringLiteral("/api/clients/5"))));
         QCOMPARE(m_context->questions.size(), 1);
         const auto& question = m_context->questions.first();
         QCOMPARE(question.title, QStringLiteral("Confirmar alteração"));
@@ -345,31 +379,38 @@ class WriteConfirmationGateTest : public QObject {
 
         // The same area passes without a code until the grant lapses.
         m_clock->advance(299'999);
-        QVERIFY(pass(request(QStringLiteral("DELETE"), QStringLiteral("/api/clients/6"))));
-        QVERIFY(pass(request(QStringLiteral("PUT"), QStringLiteral("/api/account-current/2"))));
+        QVERIFY(pass(test_write_confirmation_gate_detail::request(QStringLiteral("DELETE"),
+                                                                  QStringLiteral("/api/clients/6"))));
+        QVERIFY(pass(test_write_confirmation_gate_detail::request(QStringLiteral("PUT"),
+                                                                  QStringLiteral("/api/account-current/2"))));
         QCOMPARE(m_context->questions.size(), 1);
 
         m_clock->advance(1);
-        QVERIFY(pass(request(QStringLiteral("DELETE"), QStringLiteral("/api/clients/7"))));
+        QVERIFY(pass(test_write_confirmation_gate_detail::request(QStringLiteral("DELETE"),
+                                                                  QStringLiteral("/api/clients/7"))));
         QCOMPARE(m_context->questions.size(), 2);
     }
 
     void anotherAreaAsksAgainAndMovesTheGrant() {
-        QVERIFY(pass(request(QStringLiteral("DELETE"), QStringLiteral("/api/clients/5"))));
-        QVERIFY(pass(request(QStringLiteral("DELETE"), QStringLiteral("/api/caixa/movements/2"))));
+        QVERIFY(pass(test_write_confirmation_gate_detail::request(QStringLiteral("DELETE"),
+                                                                  QStringLiteral("/api/clients/5"))));
+        QVERIFY(pass(test_write_confirmation_gate_detail::request(QStringLiteral("DELETE"),
+                                                                  QStringLiteral("/api/caixa/movements/2"))));
         QCOMPARE(m_context->questions.size(), 2);
         QCOMPARE(m_context->questions.last().message,
                  QStringLiteral("Digite o código abaixo para alterar movimento no caixa."));
         QCOMPARE(WriteConfirmationGate::grantScope(), std::optional<QString>(QStringLiteral("caixa")));
 
         // One grant at a time: the clients' area asks again.
-        QVERIFY(pass(request(QStringLiteral("PUT"), QStringLiteral("/api/clients/5"))));
+        QVERIFY(pass(test_write_confirmation_gate_detail::request(QStringLiteral("PUT"),
+                                                                  QStringLiteral("/api/clients/5"))));
         QCOMPARE(m_context->questions.size(), 3);
     }
 
     void declinedCodeRefusesTheRequest() {
         m_context->answer = false;
-        const RequestOptions options = request(QStringLiteral("DELETE"), QStringLiteral("/api/clients/5"));
+        const RequestOptions options = test_write_confirmation_gate_detail::request(
+            QStringLiteral("DELETE"), QStringLiteral("/api/clients/5"));
         try {
             pass(options);
             QFAIL("a declined code must refuse the request");
@@ -388,7 +429,8 @@ class WriteConfirmationGateTest : public QObject {
     void failingDialogRefusesAsUnknown() {
         m_context->fail = true;
         try {
-            pass(request(QStringLiteral("DELETE"), QStringLiteral("/api/clients/5")));
+            pass(test_write_confirmation_gate_detail::request(QStringLiteral("DELETE"),
+                                                              QStringLiteral("/api/clients/5")));
             QFAIL("a failing dialog must refuse the request");
         } catch (const HttpError& error) {
             QCOMPARE(error.kind(), HttpErrorKind::unknown);
@@ -397,7 +439,8 @@ class WriteConfirmationGateTest : public QObject {
         }
         // The failed question is no longer pending: the next one is shown afresh.
         m_context->fail = false;
-        QVERIFY(pass(request(QStringLiteral("DELETE"), QStringLiteral("/api/clients/5"))));
+        QVERIFY(pass(test_write_confirmation_gate_detail::request(QStringLiteral("DELETE"),
+                                                                  QStringLiteral("/api/clients/5"))));
         QCOMPARE(m_context->questions.size(), 2);
     }
 
@@ -414,7 +457,8 @@ class WriteConfirmationGateTest : public QObject {
             WriteConfirmationGate::setDialogContextResolver(
                 [] { return std::shared_ptr<WriteConfirmationDialogContext>(); });
         if (setup == 2) m_context->mounted = false;
-        QVERIFY(pass(request(QStringLiteral("DELETE"), QStringLiteral("/api/clients/5"))));
+        QVERIFY(pass(test_write_confirmation_gate_detail::request(QStringLiteral("DELETE"),
+                                                                  QStringLiteral("/api/clients/5"))));
         QVERIFY(m_context->questions.isEmpty());
         QVERIFY(!WriteConfirmationGate::grantScope());
     }
@@ -428,8 +472,10 @@ class WriteConfirmationGateTest : public QObject {
         QFETCH(bool, answer);
         m_context->answer = answer;
         m_context->delayMs = 1000;
-        RequestOptions first = request(QStringLiteral("DELETE"), QStringLiteral("/api/clients/1"));
-        RequestOptions second = request(QStringLiteral("DELETE"), QStringLiteral("/api/caixa/movements/2"));
+        RequestOptions first = test_write_confirmation_gate_detail::request(QStringLiteral("DELETE"),
+                                                                            QStringLiteral("/api/clients/1"));
+        RequestOptions second = test_write_confirmation_gate_detail::request(
+            QStringLiteral("DELETE"), QStringLiteral("/api/caixa/movements/2"));
         auto firstStep = m_gate.onRequest(first, *m_client);
         auto secondStep = m_gate.onRequest(second, *m_client);
         QCOMPARE(m_context->questions.size(), 1);
@@ -440,7 +486,7 @@ class WriteConfirmationGateTest : public QObject {
         int refused = 0;
         for (auto* step : {&firstStep, &secondStep}) {
             try {
-                finish(std::move(*step));
+                test_write_confirmation_gate_detail::finish(std::move(*step));
             } catch (const HttpError& error) {
                 QCOMPARE(error.message(), QStringLiteral("Gravação cancelada pelo usuário."));
                 ++refused;
@@ -470,7 +516,7 @@ class WriteConfirmationGateTest : public QObject {
         clientOptions.baseUrl = server.baseUrl();
         http::HttpClient client(clientOptions);
         WriteConfirmationGate::attachTo(client);
-        auto later = std::make_shared<RecordingInterceptor>();
+        auto later = std::make_shared<test_write_confirmation_gate_detail::RecordingInterceptor>();
         client.addInterceptor(later);
 
         std::optional<HttpError> refusal;

@@ -13,7 +13,7 @@ using vk::test::FakeApiServer;
 using vk::test::FakeResponse;
 using vk::test::RecordedRequest;
 
-namespace {
+namespace test_admin_detail {
 
 using Query = QList<QPair<QString, QString>>;
 
@@ -28,7 +28,7 @@ QString dumped(const JsonObject& object) {
 const QString kUnavailableBase =
     QStringLiteral(R"({"itens":[],"total":0,"somenteLeitura":true,"tabelaDisponivel":false)");
 
-}  // namespace
+}  // namespace test_admin_detail
 
 class AdminOpsTest : public QObject {
     Q_OBJECT
@@ -57,8 +57,9 @@ class AdminOpsTest : public QObject {
         QCOMPARE(fx.server.requests.size(), 1);
         const RecordedRequest& sent = fx.server.requests.first();
         QCOMPARE(sent.path, QStringLiteral("/app/version"));
-        const Query expected{{"current_version", "2.3.1"}, {"platform", "windows"}, {"channel", "stable"}};
-        QCOMPARE(queryOf(sent), expected);
+        const test_admin_detail::Query expected{
+            {"current_version", "2.3.1"}, {"platform", "windows"}, {"channel", "stable"}};
+        QCOMPARE(test_admin_detail::queryOf(sent), expected);
     }
 
     void fallsThroughToUpdateCheck_data() {
@@ -86,7 +87,8 @@ class AdminOpsTest : public QObject {
         QCOMPARE(result->releaseNotes, std::optional<QString>(QStringLiteral("R")));
         const auto second = fx.server.requestsTo("GET", "/api/app/update-check");
         QCOMPARE(second.size(), 1);
-        QCOMPARE(queryOf(second.first()), queryOf(fx.server.requestsTo("GET", "/app/version").first()));
+        QCOMPARE(test_admin_detail::queryOf(second.first()),
+                 test_admin_detail::queryOf(fx.server.requestsTo("GET", "/app/version").first()));
     }
 
     void noVersionAnywhere_data() {
@@ -120,17 +122,17 @@ class AdminOpsTest : public QObject {
         vk::test::await(fx.dataSource->fetchAuditLog(filter));
         const auto sent = fx.server.requestsTo("GET", "/api/audit/log");
         QCOMPARE(sent.size(), 1);
-        const Query expected{{"limit", "100"},
-                             {"offset", "0"},
-                             {"tabela", "pedidos"},
-                             {"acao", "UPDATE"},
-                             {"start", "2026-01-02 03:04:05"},
-                             {"end", "2026-01-31 23:59:59"}};
-        QCOMPARE(queryOf(sent.first()), expected);
+        const test_admin_detail::Query expected{{"limit", "100"},
+                                                {"offset", "0"},
+                                                {"tabela", "pedidos"},
+                                                {"acao", "UPDATE"},
+                                                {"start", "2026-01-02 03:04:05"},
+                                                {"end", "2026-01-31 23:59:59"}};
+        QCOMPARE(test_admin_detail::queryOf(sent.first()), expected);
 
         vk::test::await(fx.dataSource->fetchAuditLog(AuditLogFilter{}));
-        const Query bare{{"limit", "100"}, {"offset", "0"}};
-        QCOMPARE(queryOf(fx.server.requestsTo("GET", "/api/audit/log").last()), bare);
+        const test_admin_detail::Query bare{{"limit", "100"}, {"offset", "0"}};
+        QCOMPARE(test_admin_detail::queryOf(fx.server.requestsTo("GET", "/api/audit/log").last()), bare);
     }
 
     void auditLogAnswers_data() {
@@ -142,12 +144,14 @@ class AdminOpsTest : public QObject {
             << R"({"total":2,"itens":[{"id":1},{"id":2}],"somenteLeitura":false})";
         QTest::newRow("other success with message")
             << 202 << QByteArray(R"({"mensagem":"Tabela de auditoria ausente"})")
-            << kUnavailableBase + R"(,"mensagem":"Tabela de auditoria ausente"})";
-        QTest::newRow("200 list") << 200 << QByteArray("[]") << kUnavailableBase + R"(,"mensagem":"[]"})";
-        QTest::newRow("other success without body") << 202 << QByteArray() << kUnavailableBase + "}";
+            << test_admin_detail::kUnavailableBase + R"(,"mensagem":"Tabela de auditoria ausente"})";
+        QTest::newRow("200 list") << 200 << QByteArray("[]")
+                                  << test_admin_detail::kUnavailableBase + R"(,"mensagem":"[]"})";
+        QTest::newRow("other success without body")
+            << 202 << QByteArray() << test_admin_detail::kUnavailableBase + "}";
         QTest::newRow("server error")
             << 500 << QByteArray(R"({"mensagem":"falhou"})")
-            << kUnavailableBase +
+            << test_admin_detail::kUnavailableBase +
                    R"(,"mensagem":"Não foi possível consultar o histórico de alterações. Verifique a conexão e tente novamente."})";
     }
     void auditLogAnswers() {
@@ -157,7 +161,8 @@ class AdminOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/audit/log", status, body);
-        QCOMPARE(dumped(vk::test::await(fx.dataSource->fetchAuditLog(AuditLogFilter{}))), expected);
+        QCOMPARE(test_admin_detail::dumped(vk::test::await(fx.dataSource->fetchAuditLog(AuditLogFilter{}))),
+                 expected);
     }
 
     // --- Logged-in company ---
@@ -188,7 +193,7 @@ class AdminOpsTest : public QObject {
         if (expected.isEmpty())
             QVERIFY(!result.has_value());
         else
-            QCOMPARE(dumped(*result), expected);
+            QCOMPARE(test_admin_detail::dumped(*result), expected);
     }
 
     // --- Authenticated images ---
@@ -227,24 +232,25 @@ class AdminOpsTest : public QObject {
     void imageContentAddressesGainAccessQuery_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("path");
-        QTest::addColumn<Query>("query");
+        QTest::addColumn<test_admin_detail::Query>("query");
         QTest::newRow("recovered product")
             << "/api/produtos-recuperados/imagens/content/9?thumb=1"
             << "/api/produtos-recuperados/imagens/content/9"
-            << Query{{"thumb", "1"}, {"token", "tok-123"}, {"machine_id", "<machine>"}, {"codigo", "1012"}};
+            << test_admin_detail::Query{
+                   {"thumb", "1"}, {"token", "tok-123"}, {"machine_id", "<machine>"}, {"codigo", "1012"}};
         QTest::newRow("material") << "/api/materials/image/content?id=5&code=C1"
                                   << "/api/materials/image/content"
-                                  << Query{{"id", "5"},
-                                           {"code", "C1"},
-                                           {"token", "tok-123"},
-                                           {"machine_id", "<machine>"}};
+                                  << test_admin_detail::Query{{"id", "5"},
+                                                              {"code", "C1"},
+                                                              {"token", "tok-123"},
+                                                              {"machine_id", "<machine>"}};
         QTest::newRow("other path") << "/api/images/7?x=1"
-                                    << "/api/images/7" << Query{{"x", "1"}};
+                                    << "/api/images/7" << test_admin_detail::Query{{"x", "1"}};
     }
     void imageContentAddressesGainAccessQuery() {
         QFETCH(QString, address);
         QFETCH(QString, path);
-        QFETCH(Query, query);
+        QFETCH(test_admin_detail::Query, query);
         DataSourceFixture fx;
         fx.signIn();
         fx.server.on("GET", path, [](const RecordedRequest&) {
@@ -258,7 +264,7 @@ class AdminOpsTest : public QObject {
         QVERIFY(!machine.isEmpty());
         for (auto& item : query)
             if (item.second == QLatin1String("<machine>")) item.second = machine;
-        QCOMPARE(queryOf(sent.first()), query);
+        QCOMPARE(test_admin_detail::queryOf(sent.first()), query);
     }
 
     void imageOnAnotherHostGetsNoCredentials() {
@@ -301,19 +307,19 @@ class AdminOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/employees/reminders", status, body);
-        QCOMPARE(
-            dumped(vk::test::await(static_cast<SalesEmployeesOps&>(*fx.dataSource).fetchEmployeeReminders())),
-            expected);
+        QCOMPARE(test_admin_detail::dumped(vk::test::await(
+                     static_cast<SalesEmployeesOps&>(*fx.dataSource).fetchEmployeeReminders())),
+                 expected);
         const auto sent = fx.server.requestsTo("GET", "/api/employees/reminders");
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(queryOf(sent.first()), (Query{{"within_days", "7"}}));
+        QCOMPARE(test_admin_detail::queryOf(sent.first()), (test_admin_detail::Query{{"within_days", "7"}}));
     }
 
     void employeeRemindersWithoutSession() {
         DataSourceFixture fx;  // refused by the session guard before it is sent
-        QCOMPARE(
-            dumped(vk::test::await(static_cast<SalesEmployeesOps&>(*fx.dataSource).fetchEmployeeReminders())),
-            QStringLiteral(R"({"count":0,"reminders":[]})"));
+        QCOMPARE(test_admin_detail::dumped(vk::test::await(
+                     static_cast<SalesEmployeesOps&>(*fx.dataSource).fetchEmployeeReminders())),
+                 QStringLiteral(R"({"count":0,"reminders":[]})"));
         QVERIFY(fx.server.requests.isEmpty());
     }
 };

@@ -13,7 +13,7 @@ using vk::test::DataSourceFixture;
 using vk::test::FakeResponse;
 using vk::test::RecordedRequest;
 
-namespace {
+namespace test_cash_detail {
 
 using Query = QList<QPair<QString, QString>>;
 
@@ -44,7 +44,7 @@ Query queryOf(const RecordedRequest& r) {
     return r.query.queryItems(QUrl::FullyDecoded);
 }
 
-}  // namespace
+}  // namespace test_cash_detail
 
 class CashOpsTest : public QObject {
     Q_OBJECT
@@ -53,20 +53,22 @@ class CashOpsTest : public QObject {
 
     void sessionStatusQuery_data() {
         QTest::addColumn<std::optional<qint64>>("userId");
-        QTest::addColumn<Query>("query");
-        QTest::newRow("no user, no query") << std::optional<qint64>() << Query{};
-        QTest::newRow("user 0 is still sent") << std::optional<qint64>(0) << Query{{"usuario_id", "0"}};
-        QTest::newRow("user 42") << std::optional<qint64>(42) << Query{{"usuario_id", "42"}};
+        QTest::addColumn<test_cash_detail::Query>("query");
+        QTest::newRow("no user, no query") << std::optional<qint64>() << test_cash_detail::Query{};
+        QTest::newRow("user 0 is still sent")
+            << std::optional<qint64>(0) << test_cash_detail::Query{{"usuario_id", "0"}};
+        QTest::newRow("user 42") << std::optional<qint64>(42)
+                                 << test_cash_detail::Query{{"usuario_id", "42"}};
     }
     void sessionStatusQuery() {
         QFETCH(std::optional<qint64>, userId);
-        QFETCH(Query, query);
+        QFETCH(test_cash_detail::Query, query);
         DataSourceFixture fx;
         fx.signIn();
         vk::test::await(fx.dataSource->fetchCashSessionStatus(userId));
         const auto sent = fx.server.requestsTo("GET", "/api/caixa/session/status");
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(queryOf(sent.first()), query);
+        QCOMPARE(test_cash_detail::queryOf(sent.first()), query);
         if (query.isEmpty()) QVERIFY(!sent.first().rawPath.contains(QLatin1Char('?')));
     }
 
@@ -177,8 +179,8 @@ class CashOpsTest : public QObject {
         fx.server.onJson("POST", "/api/caixa/session/open", 409,
                          R"({"message":"Já existe um caixa aberto"})");
         fx.server.onJson("POST", "/api/caixa/session/close", 500, R"({})");
-        QCOMPARE(httpErrorStatusOf(fx.dataSource->openCashSession(7, "ana", 10)), 409);
-        QCOMPARE(httpErrorStatusOf(fx.dataSource->closeCashSession(31, 10)), 500);
+        QCOMPARE(test_cash_detail::httpErrorStatusOf(fx.dataSource->openCashSession(7, "ana", 10)), 409);
+        QCOMPARE(test_cash_detail::httpErrorStatusOf(fx.dataSource->closeCashSession(31, 10)), 500);
         QCOMPARE(fx.server.requestsTo("POST", "/api/caixa/session/close").first().body,
                  QByteArray(R"({"sessao_id":31,"saldo_final":10.0})"));
     }
@@ -191,10 +193,12 @@ class CashOpsTest : public QObject {
             R"([{"id":5,"userId":"9","initialBalance":100,"finalBalance":"250,75","status":"fechado",)"
             R"("openedAt":"2026-01-10 08:00","closedAt":"2026-01-10 18:00","operatorName":" Bia "},)"
             R"(3,"x",{"id":6}])");
-        const auto entries = vk::test::await(fx.dataSource->fetchCashSessionHistory(kStart, kEnd, 300));
+        const auto entries = vk::test::await(
+            fx.dataSource->fetchCashSessionHistory(test_cash_detail::kStart, test_cash_detail::kEnd, 300));
         const auto sent = fx.server.requestsTo("GET", "/api/caixa/session/history");
-        QCOMPARE(queryOf(sent.first()),
-                 (Query{{"limit", "300"}, {"start_date", "2026-01-05"}, {"end_date", "2026-01-31"}}));
+        QCOMPARE(test_cash_detail::queryOf(sent.first()),
+                 (test_cash_detail::Query{
+                     {"limit", "300"}, {"start_date", "2026-01-05"}, {"end_date", "2026-01-31"}}));
         QCOMPARE(entries.size(), 2);
         QCOMPARE(entries[0].id, QVariant(qlonglong(5)));
         QCOMPARE(entries[0].userId, QVariant(QStringLiteral("9")));
@@ -221,8 +225,12 @@ class CashOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/caixa/session/history", status, body);
         fx.server.onJson("GET", "/api/caixa/movements", status, body);
-        QVERIFY(vk::test::await(fx.dataSource->fetchCashSessionHistory(kStart, kEnd, 200)).isEmpty());
-        QVERIFY(vk::test::await(fx.dataSource->fetchCashMovements(kStart, kEnd)).isEmpty());
+        QVERIFY(vk::test::await(fx.dataSource->fetchCashSessionHistory(test_cash_detail::kStart,
+                                                                       test_cash_detail::kEnd, 200))
+                    .isEmpty());
+        QVERIFY(vk::test::await(
+                    fx.dataSource->fetchCashMovements(test_cash_detail::kStart, test_cash_detail::kEnd))
+                    .isEmpty());
     }
 
     // --- Movements ---
@@ -240,9 +248,11 @@ class CashOpsTest : public QObject {
             R"("value":12.5,"status":"ESTORNADO","motivoEstorno":"lançado em dobro","observacao":"a",)"
             R"("observation":"b","podeEstornar":"true"},)"
             R"(null])");
-        const auto list = vk::test::await(fx.dataSource->fetchCashMovements(kStart, kEnd));
-        QCOMPARE(queryOf(fx.server.requestsTo("GET", "/api/caixa/movements").first()),
-                 (Query{{"limit", "2000"}, {"start_date", "2026-01-05"}, {"end_date", "2026-01-31"}}));
+        const auto list = vk::test::await(
+            fx.dataSource->fetchCashMovements(test_cash_detail::kStart, test_cash_detail::kEnd));
+        QCOMPARE(test_cash_detail::queryOf(fx.server.requestsTo("GET", "/api/caixa/movements").first()),
+                 (test_cash_detail::Query{
+                     {"limit", "2000"}, {"start_date", "2026-01-05"}, {"end_date", "2026-01-31"}}));
         QCOMPARE(list.size(), 2);
         const CashMovement& a = list[0];
         QCOMPARE(a.id, QVariant(qlonglong(11)));
@@ -294,7 +304,8 @@ class CashOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/caixa/movements", 400, R"({"message":"Caixa fechado"})");
-        QCOMPARE(httpErrorStatusOf(fx.dataSource->registerCashMovement(std::nullopt, "entrada_pix", "3", 1)),
+        QCOMPARE(test_cash_detail::httpErrorStatusOf(
+                     fx.dataSource->registerCashMovement(std::nullopt, "entrada_pix", "3", 1)),
                  400);
     }
 
@@ -394,7 +405,7 @@ class CashOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("PATCH", "/api/caixa/movements/8/observacao", 422, body);
-        QTEST(apiErrorOf(fx.dataSource->updateCashMovementObservacao(8, "")), "message");
+        QTEST(test_cash_detail::apiErrorOf(fx.dataSource->updateCashMovementObservacao(8, "")), "message");
         QCOMPARE(fx.server.requests.first().body, QByteArray(R"({"observacao":""})"));
     }
 
@@ -402,7 +413,8 @@ class CashOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("PATCH", "/api/caixa/movements/8/observacao", 502, "<html>Bad gateway</html>");
-        QCOMPARE(httpErrorStatusOf(fx.dataSource->updateCashMovementObservacao(8, "x")), 502);
+        QCOMPARE(test_cash_detail::httpErrorStatusOf(fx.dataSource->updateCashMovementObservacao(8, "x")),
+                 502);
         QVERIFY(!vk::test::await(fx.dataSource->updateCashMovementObservacao(0, "x")).has_value());
         QCOMPARE(fx.server.requests.size(), 1);
     }
@@ -417,9 +429,10 @@ class CashOpsTest : public QObject {
             R"({"totalEntradas":1000,"totalSaidas":"250,50","saldoAtual":749.5,)"
             R"("totalEntradasDinheiro":null,"saldoDisponivel":null,"sessionIdAberta":null,)"
             R"("sessionOpenedAt":" 2026-01-15 08:00 ","totalSaidasDinheiroSessao":"12.5","endDate":"2026-01-31"})");
-        const CashSummary s = vk::test::await(fx.dataSource->fetchCashSummary(kStart, kEnd));
-        QCOMPARE(queryOf(fx.server.requests.first()),
-                 (Query{{"start_date", "2026-01-05"}, {"end_date", "2026-01-31"}}));
+        const CashSummary s = vk::test::await(
+            fx.dataSource->fetchCashSummary(test_cash_detail::kStart, test_cash_detail::kEnd));
+        QCOMPARE(test_cash_detail::queryOf(fx.server.requests.first()),
+                 (test_cash_detail::Query{{"start_date", "2026-01-05"}, {"end_date", "2026-01-31"}}));
         QCOMPARE(s.totalEntradas, 1000.0);
         QCOMPARE(s.totalSaidas, 250.5);
         QCOMPARE(s.saldoAtual, 749.5);
@@ -440,7 +453,8 @@ class CashOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/caixa/summary", 500, R"({"totalEntradas":5,"saldoDisponivel":3})");
-        const CashSummary s = vk::test::await(fx.dataSource->fetchCashSummary(kStart, kEnd));
+        const CashSummary s = vk::test::await(
+            fx.dataSource->fetchCashSummary(test_cash_detail::kStart, test_cash_detail::kEnd));
         QCOMPARE(s.totalEntradas, 0.0);
         QCOMPARE(s.saldoAtual, 0.0);
         QVERIFY(!s.saldoDisponivel.has_value());
@@ -453,15 +467,16 @@ class CashOpsTest : public QObject {
         QTest::addColumn<QString>("client");
         QTest::addColumn<QString>("saleNumber");
         QTest::addColumn<bool>("withDates");
-        QTest::addColumn<Query>("query");
+        QTest::addColumn<test_cash_detail::Query>("query");
         QTest::newRow("blank filters left out")
             << "  "
-            << "" << false << Query{{"status", "pendentes"}, {"limit", "500"}};
+            << "" << false << test_cash_detail::Query{{"status", "pendentes"}, {"limit", "500"}};
         QTest::newRow("every filter")
             << " Sucata Sul "
             << " V-12 " << true
-            << Query{{"status", "pendentes"},  {"limit", "500"},        {"cliente", "Sucata Sul"},
-                     {"numero_venda", "V-12"}, {"start", "2026-01-05"}, {"end", "2026-01-31"}};
+            << test_cash_detail::Query{{"status", "pendentes"},   {"limit", "500"},
+                                       {"cliente", "Sucata Sul"}, {"numero_venda", "V-12"},
+                                       {"start", "2026-01-05"},   {"end", "2026-01-31"}};
     }
     void receivablesQuery() {
         QFETCH(QString, client);
@@ -470,12 +485,13 @@ class CashOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/caixa/recebimentos", 200, R"({})");
-        const auto start = withDates ? std::optional<QDateTime>(kStart) : std::nullopt;
-        const auto end = withDates ? std::optional<QDateTime>(kEnd) : std::nullopt;
+        const auto start = withDates ? std::optional<QDateTime>(test_cash_detail::kStart) : std::nullopt;
+        const auto end = withDates ? std::optional<QDateTime>(test_cash_detail::kEnd) : std::nullopt;
         const auto list =
             vk::test::await(fx.dataSource->fetchCashReceivables("pendentes", client, saleNumber, start, end));
         QVERIFY(list.isEmpty());
-        QTEST(queryOf(fx.server.requestsTo("GET", "/api/caixa/recebimentos").first()), "query");
+        QTEST(test_cash_detail::queryOf(fx.server.requestsTo("GET", "/api/caixa/recebimentos").first()),
+              "query");
     }
 
     void receivables() {
@@ -520,7 +536,8 @@ class CashOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/caixa/recebimentos", status, body);
-        QTEST(apiErrorOf(fx.dataSource->fetchCashReceivables("todas", "", "", std::nullopt, std::nullopt)),
+        QTEST(test_cash_detail::apiErrorOf(
+                  fx.dataSource->fetchCashReceivables("todas", "", "", std::nullopt, std::nullopt)),
               "message");
     }
 
@@ -529,10 +546,10 @@ class CashOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/caixa/recebimentos", 500, R"({"message":"x"})");
         fx.server.onJson("GET", "/api/caixa/recebimentos/3/detalhes", 404, R"({"message":"x"})");
-        QCOMPARE(httpErrorStatusOf(
+        QCOMPARE(test_cash_detail::httpErrorStatusOf(
                      fx.dataSource->fetchCashReceivables("todas", "", "", std::nullopt, std::nullopt)),
                  500);
-        QCOMPARE(httpErrorStatusOf(fx.dataSource->fetchCashReceivableDetails(3)), 404);
+        QCOMPARE(test_cash_detail::httpErrorStatusOf(fx.dataSource->fetchCashReceivableDetails(3)), 404);
     }
 
     void receivableDetails() {
@@ -578,7 +595,7 @@ class CashOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/caixa/recebimentos/5/detalhes", 200, body);
-        QTEST(apiErrorOf(fx.dataSource->fetchCashReceivableDetails(paymentId)), "message");
+        QTEST(test_cash_detail::apiErrorOf(fx.dataSource->fetchCashReceivableDetails(paymentId)), "message");
         QTEST(int(fx.server.requests.size()), "requests");
     }
 

@@ -15,7 +15,7 @@ using vk::test::DataSourceFixture;
 using vk::test::FakeResponse;
 using vk::test::RecordedRequest;
 
-namespace {
+namespace test_cashier_payment_detail {
 
 const QString kLookupPath = QStringLiteral("/api/caixa/payment-by-code");
 const QString kNoConnection = QStringLiteral("Não foi possível consultar o pagamento. Verifique a conexão.");
@@ -79,7 +79,7 @@ CashPurchaseItem reviewLine() {
     return item;
 }
 
-}  // namespace
+}  // namespace test_cashier_payment_detail
 
 class CashierPaymentOpsTest : public QObject {
     Q_OBJECT
@@ -147,9 +147,9 @@ class CashierPaymentOpsTest : public QObject {
         QFETCH(QString, raw);
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson("GET", kLookupPath, 200, R"({"number":"A-1"})");
+        fx.server.onJson("GET", test_cashier_payment_detail::kLookupPath, 200, R"({"number":"A-1"})");
         vk::test::await(fx.dataSource->lookupPaymentByAuthCode(raw));
-        const auto sent = fx.server.requestsTo("GET", kLookupPath);
+        const auto sent = fx.server.requestsTo("GET", test_cashier_payment_detail::kLookupPath);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().query.queryItems(QUrl::FullyDecoded).size(), 1);
         QVERIFY(sent.first().query.hasQueryItem("codigo"));
@@ -160,7 +160,7 @@ class CashierPaymentOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson(
-            "GET", kLookupPath, 200,
+            "GET", test_cashier_payment_detail::kLookupPath, 200,
             R"({"kind":"compra","modo_restrito":true,"tabela_precos_nome":"Padrão","tabelaPrecosFonte":"cliente",)"
             R"("pagamento_usa_fotografia":true,"cliente_id":"15","paymentId":"321","number":" A-77 ","name":"José",)"
             R"("valorFinal":"1.234,50","valorOriginalTotal":1300,"valorDesconto":65.5,"motivoDesconto":"impureza",)"
@@ -271,7 +271,7 @@ class CashierPaymentOpsTest : public QObject {
         QFETCH(QByteArray, body);
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson("GET", kLookupPath, 200, body);
+        fx.server.onJson("GET", test_cashier_payment_detail::kLookupPath, 200, body);
         const CashPaymentLookup r = vk::test::await(fx.dataSource->lookupPaymentByAuthCode("X"));
         QTEST(r.alreadyPaid, "alreadyPaid");
         QTEST(r.blocked, "blocked");
@@ -289,9 +289,9 @@ class CashierPaymentOpsTest : public QObject {
             << 400 << QByteArray(R"({"message":" Pedido cancelado "})") << "Pedido cancelado";
         QTest::newRow("error when message is null")
             << 500 << QByteArray(R"({"message":null,"error":"falhou"})") << "falhou";
-        QTest::newRow("blank message")
-            << 500 << QByteArray(R"({"message":" ","error":"y"})") << kNoConnection;
-        QTest::newRow("no JSON") << 503 << QByteArray("<html>") << kNoConnection;
+        QTest::newRow("blank message") << 500 << QByteArray(R"({"message":" ","error":"y"})")
+                                       << test_cashier_payment_detail::kNoConnection;
+        QTest::newRow("no JSON") << 503 << QByteArray("<html>") << test_cashier_payment_detail::kNoConnection;
         QTest::newRow("list answer") << 200 << QByteArray("[]") << "Código não encontrado";
         QTest::newRow("201 answer") << 201 << QByteArray(R"({"number":"1"})") << "Código não encontrado";
         QTest::newRow("parts not a list") << 200 << QByteArray(R"({"paymentParts":{"method":"pix"}})")
@@ -302,16 +302,16 @@ class CashierPaymentOpsTest : public QObject {
     void lookupFailures() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        RecordingClock clock;
+        test_cashier_payment_detail::RecordingClock clock;
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson("GET", kLookupPath, status, body);
-        auto out = std::make_shared<Outcome<CashPaymentLookup>>();
-        auto task = collect(fx.dataSource->lookupPaymentByAuthCode("AB12"), out);
+        fx.server.onJson("GET", test_cashier_payment_detail::kLookupPath, status, body);
+        auto out = std::make_shared<test_cashier_payment_detail::Outcome<CashPaymentLookup>>();
+        auto task = test_cashier_payment_detail::collect(fx.dataSource->lookupPaymentByAuthCode("AB12"), out);
         QTRY_VERIFY(out->done);
         QTEST(out->apiError, "message");
         // Only a connection failure earns a second attempt.
-        QCOMPARE(fx.server.requestsTo("GET", kLookupPath).size(), 1);
+        QCOMPARE(fx.server.requestsTo("GET", test_cashier_payment_detail::kLookupPath).size(), 1);
         QVERIFY(!clock.delays.contains(450));
     }
 
@@ -320,20 +320,20 @@ class CashierPaymentOpsTest : public QObject {
         QTest::addColumn<QString>("message");
         QTest::newRow("then found") << 200 << "";
         QTest::newRow("then 404") << 404 << "Código não encontrado";
-        QTest::newRow("no answer twice") << 0 << kNoConnection;
+        QTest::newRow("no answer twice") << 0 << test_cashier_payment_detail::kNoConnection;
     }
     void lookupRetriesOnceAfterConnectionFailure() {
         QFETCH(int, secondStatus);
-        RecordingClock clock;
+        test_cashier_payment_detail::RecordingClock clock;
         DataSourceFixture fx;
         fx.signIn();
         int calls = 0;
-        fx.server.on("GET", kLookupPath, [&](const RecordedRequest&) {
-            if (++calls == 1 || secondStatus == 0) return silent();
+        fx.server.on("GET", test_cashier_payment_detail::kLookupPath, [&](const RecordedRequest&) {
+            if (++calls == 1 || secondStatus == 0) return test_cashier_payment_detail::silent();
             return FakeResponse::json(secondStatus, R"({"number":"A-9"})");
         });
-        auto out = std::make_shared<Outcome<CashPaymentLookup>>();
-        auto task = collect(fx.dataSource->lookupPaymentByAuthCode("ab12"), out);
+        auto out = std::make_shared<test_cashier_payment_detail::Outcome<CashPaymentLookup>>();
+        auto task = test_cashier_payment_detail::collect(fx.dataSource->lookupPaymentByAuthCode("ab12"), out);
         QTRY_COMPARE(clock.receiveLimitsArmed(), 1);
         clock.advance(30000);  // the first attempt's receive time-out
         QTRY_COMPARE(clock.delays.count(450), 1);
@@ -353,7 +353,7 @@ class CashierPaymentOpsTest : public QObject {
     }
 
     void lookupWithServerDownFailsAfterTwoAttempts() {
-        RecordingClock clock;
+        test_cashier_payment_detail::RecordingClock clock;
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
         const quint16 port = probe.serverPort();
@@ -361,13 +361,13 @@ class CashierPaymentOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         SalesLocalDataSource down(QStringLiteral("http://127.0.0.1:%1").arg(port));
-        auto out = std::make_shared<Outcome<CashPaymentLookup>>();
-        auto task = collect(down.lookupPaymentByAuthCode("AB12"), out);
+        auto out = std::make_shared<test_cashier_payment_detail::Outcome<CashPaymentLookup>>();
+        auto task = test_cashier_payment_detail::collect(down.lookupPaymentByAuthCode("AB12"), out);
         QTRY_COMPARE(clock.delays.count(450), 1);
         QVERIFY(!out->done);
         clock.advance(450);
         QTRY_VERIFY(out->done);
-        QCOMPARE(out->apiError, kNoConnection);
+        QCOMPARE(out->apiError, test_cashier_payment_detail::kNoConnection);
         QCOMPARE(clock.delays.count(450), 1);
     }
 
@@ -376,37 +376,40 @@ class CashierPaymentOpsTest : public QObject {
     void lookupById() {
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson("GET", kLookupPath, 200, R"({"paymentId":12,"number":"V-3","kind":"venda"})");
+        fx.server.onJson("GET", test_cashier_payment_detail::kLookupPath, 200,
+                         R"({"paymentId":12,"number":"V-3","kind":"venda"})");
         const CashPaymentLookup r = vk::test::await(fx.dataSource->lookupPaymentById(12));
-        const auto sent = fx.server.requestsTo("GET", kLookupPath);
+        const auto sent = fx.server.requestsTo("GET", test_cashier_payment_detail::kLookupPath);
         QCOMPARE(sent.first().query.queryItems(), (QList<QPair<QString, QString>>{{"payment_id", "12"}}));
         QCOMPARE(r.paymentId, 12.0);
         QCOMPARE(r.number, QStringLiteral("V-3"));
     }
 
     void lookupByIdFailures() {
-        RecordingClock clock;
+        test_cashier_payment_detail::RecordingClock clock;
         DataSourceFixture fx;
         fx.signIn();
-        QCOMPARE(apiErrorOf(fx.dataSource->lookupPaymentById(0)), QStringLiteral("Recebimento inválido"));
+        QCOMPARE(test_cashier_payment_detail::apiErrorOf(fx.dataSource->lookupPaymentById(0)),
+                 QStringLiteral("Recebimento inválido"));
         QVERIFY(fx.server.requests.isEmpty());
 
-        fx.server.onJson("GET", kLookupPath, 204, "");
-        QCOMPARE(apiErrorOf(fx.dataSource->lookupPaymentById(4)),
+        fx.server.onJson("GET", test_cashier_payment_detail::kLookupPath, 204, "");
+        QCOMPARE(test_cashier_payment_detail::apiErrorOf(fx.dataSource->lookupPaymentById(4)),
                  QStringLiteral("Recebimento não encontrado"));
 
         // Request errors pass through, without a second attempt.
-        fx.server.on("GET", kLookupPath, [](const RecordedRequest&) { return silent(); });
+        fx.server.on("GET", test_cashier_payment_detail::kLookupPath,
+                     [](const RecordedRequest&) { return test_cashier_payment_detail::silent(); });
         clock.delays.clear();
-        auto out = std::make_shared<Outcome<CashPaymentLookup>>();
-        auto task = collect(fx.dataSource->lookupPaymentById(4), out);
+        auto out = std::make_shared<test_cashier_payment_detail::Outcome<CashPaymentLookup>>();
+        auto task = test_cashier_payment_detail::collect(fx.dataSource->lookupPaymentById(4), out);
         QTRY_COMPARE(clock.receiveLimitsArmed(), 1);
         clock.advance(30000);
         QTRY_VERIFY(out->done);
         QVERIFY(out->httpError.has_value());
         QCOMPARE(out->httpError->kind(), http::HttpErrorKind::receiveTimeout);
         QVERIFY(!clock.delays.contains(450));
-        QCOMPARE(fx.server.requestsTo("GET", kLookupPath).size(), 2);
+        QCOMPARE(fx.server.requestsTo("GET", test_cashier_payment_detail::kLookupPath).size(), 2);
     }
 
     // --- Review of a purchase ---
@@ -435,8 +438,9 @@ class CashierPaymentOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         QList<CashPurchaseItem> items;
-        if (withItems) items << reviewLine();
-        QTEST(apiErrorOf(fx.dataSource->reviewCashPurchase(code, items, reason, 3, 100, paymentId)),
+        if (withItems) items << test_cashier_payment_detail::reviewLine();
+        QTEST(test_cashier_payment_detail::apiErrorOf(
+                  fx.dataSource->reviewCashPurchase(code, items, reason, 3, 100, paymentId)),
               "message");
         QVERIFY(fx.server.requests.isEmpty());
     }
@@ -455,7 +459,7 @@ class CashierPaymentOpsTest : public QObject {
         second.pesoBruto = 2.5;
         second.descontoPeso = 0.5;
         second.tipoDesconto = QStringLiteral(" impureza ");
-        QList<CashPurchaseItem> items{reviewLine(), second};
+        QList<CashPurchaseItem> items{test_cashier_payment_detail::reviewLine(), second};
         const CashPurchaseReviewResult r = vk::test::await(fx.dataSource->reviewCashPurchase(
             "https://x.example/r?codigo=ab12", items, " peso corrigido ", 3, 164.6, 9));
         const auto sent = fx.server.requestsTo("POST", "/api/caixa/review-purchase");
@@ -478,7 +482,7 @@ class CashierPaymentOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/caixa/review-purchase", 201, "");
-        const QList<CashPurchaseItem> items{reviewLine()};
+        const QList<CashPurchaseItem> items{test_cashier_payment_detail::reviewLine()};
         const CashPurchaseReviewResult r =
             vk::test::await(fx.dataSource->reviewCashPurchase("", items, "cinco", 3, 144.6, 8));
         QVERIFY(fx.server.requests.first().body.startsWith(
@@ -507,8 +511,9 @@ class CashierPaymentOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/caixa/review-purchase", status, body);
-        const QList<CashPurchaseItem> items{reviewLine()};
-        QTEST(apiErrorOf(fx.dataSource->reviewCashPurchase("AB12", items, "peso errado", 3, 144.6)),
+        const QList<CashPurchaseItem> items{test_cashier_payment_detail::reviewLine()};
+        QTEST(test_cashier_payment_detail::apiErrorOf(
+                  fx.dataSource->reviewCashPurchase("AB12", items, "peso errado", 3, 144.6)),
               "message");
         QCOMPARE(fx.server.requestsTo("POST", "/api/caixa/review-purchase").size(), 1);
     }
@@ -519,8 +524,8 @@ class CashierPaymentOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         const QDateTime when(QDate(2026, 1, 15), QTime(10, 5, 9));
-        QCOMPARE(apiErrorOf(fx.dataSource->confirmCashPayment(" ", std::nullopt, when, std::nullopt, {}, 0, 0,
-                                                              0, 3, false, 0)),
+        QCOMPARE(test_cashier_payment_detail::apiErrorOf(fx.dataSource->confirmCashPayment(
+                     " ", std::nullopt, when, std::nullopt, {}, 0, 0, 0, 3, false, 0)),
                  QStringLiteral("Informe o código ou o recebimento"));
         QVERIFY(fx.server.requests.isEmpty());
     }
@@ -597,8 +602,8 @@ class CashierPaymentOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("POST", "/api/caixa/confirm-payment", status, body);
         const QDateTime when(QDate(2026, 1, 15), QTime(10, 0));
-        QTEST(apiErrorOf(fx.dataSource->confirmCashPayment("AB12", std::nullopt, when, std::nullopt, {}, 0, 0,
-                                                           0, 3, false)),
+        QTEST(test_cashier_payment_detail::apiErrorOf(fx.dataSource->confirmCashPayment(
+                  "AB12", std::nullopt, when, std::nullopt, {}, 0, 0, 0, 3, false)),
               "message");
     }
 
@@ -630,7 +635,7 @@ class CashierPaymentOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         bool paid = false;
-        fx.server.on("GET", kLookupPath, [&](const RecordedRequest& r) {
+        fx.server.on("GET", test_cashier_payment_detail::kLookupPath, [&](const RecordedRequest& r) {
             if (r.query.queryItemValue("codigo") != QLatin1String("AB12"))
                 return FakeResponse::json(404, "{}");
             return FakeResponse::json(200, paid ? R"({"number":"A-77","alreadyPaid":true})"

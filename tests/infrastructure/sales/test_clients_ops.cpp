@@ -7,6 +7,7 @@
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/scripted_confirmation.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -16,11 +17,7 @@ using vk::test::DataSourceFixture;
 using vk::test::FakeResponse;
 using vk::test::RecordedRequest;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(std::optional<qint64>)
-Q_DECLARE_METATYPE(std::optional<double>)
-
-namespace {
+namespace test_clients_detail {
 
 using Query = QList<QPair<QString, QString>>;
 
@@ -48,7 +45,7 @@ ContactSummary summary(QString nome, std::optional<QString> id = {}, std::option
     return s;
 }
 
-}  // namespace
+}  // namespace test_clients_detail
 
 class ClientsOpsTest : public QObject {
     Q_OBJECT
@@ -154,11 +151,13 @@ class ClientsOpsTest : public QObject {
     void summaryQueryAndOrder_data() {
         QTest::addColumn<std::optional<QString>>("query");
         QTest::addColumn<int>("limit");
-        QTest::addColumn<Query>("sent");
-        QTest::newRow("no query") << std::optional<QString>() << 500 << Query{{"limit", "500"}};
-        QTest::newRow("blank query") << std::optional<QString>("  ") << 500 << Query{{"limit", "500"}};
-        QTest::newRow("trimmed query")
-            << std::optional<QString>(" ana maria ") << 20 << Query{{"limit", "20"}, {"q", "ana maria"}};
+        QTest::addColumn<test_clients_detail::Query>("sent");
+        QTest::newRow("no query") << std::optional<QString>() << 500
+                                  << test_clients_detail::Query{{"limit", "500"}};
+        QTest::newRow("blank query") << std::optional<QString>("  ") << 500
+                                     << test_clients_detail::Query{{"limit", "500"}};
+        QTest::newRow("trimmed query") << std::optional<QString>(" ana maria ") << 20
+                                       << test_clients_detail::Query{{"limit", "20"}, {"q", "ana maria"}};
     }
     void summaryQueryAndOrder() {
         QFETCH(std::optional<QString>, query);
@@ -167,7 +166,7 @@ class ClientsOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/clients", 200, R"(["bia","Carla","Ana"])");
         const QList<ContactSummary> list = vk::test::await(fx.dataSource->fetchClientSummaries(query, limit));
-        QTEST(queryOf(fx.server.requests.first()), "sent");
+        QTEST(test_clients_detail::queryOf(fx.server.requests.first()), "sent");
         QStringList names;
         for (const ContactSummary& s : list) names.append(s.nome);
         QCOMPARE(names, (QStringList{"Ana", "Carla", "bia"}));
@@ -191,12 +190,12 @@ class ClientsOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/clients", status, body);
-        QTEST(apiErrorOf(fx.dataSource->fetchClientSummaries()), "message");
+        QTEST(test_clients_detail::apiErrorOf(fx.dataSource->fetchClientSummaries()), "message");
     }
 
     void summaryWithoutSessionFails() {
         DataSourceFixture fx;  // no sign-in: the pipeline refuses the request
-        QCOMPARE(apiErrorOf(fx.dataSource->fetchClientSummaries()),
+        QCOMPARE(test_clients_detail::apiErrorOf(fx.dataSource->fetchClientSummaries()),
                  QStringLiteral("Falha ao carregar clientes"));
     }
 
@@ -219,9 +218,10 @@ class ClientsOpsTest : public QObject {
     void keyMatch() {
         QFETCH(QString, key);
         QFETCH(QString, chosen);
-        const QList<ContactSummary> list{summary("Ana", QStringLiteral("1"), QStringLiteral("X1")),
-                                         summary("Bruno", QStringLiteral(" 12 "), QStringLiteral("X1")),
-                                         summary("Carla", QStringLiteral("3"), QStringLiteral("C9"))};
+        const QList<ContactSummary> list{
+            test_clients_detail::summary("Ana", QStringLiteral("1"), QStringLiteral("X1")),
+            test_clients_detail::summary("Bruno", QStringLiteral(" 12 "), QStringLiteral("X1")),
+            test_clients_detail::summary("Carla", QStringLiteral("3"), QStringLiteral("C9"))};
         const auto match = SalesClientsOps::matchClientKey(list, key);
         QCOMPARE(match ? match->nome : QString(), chosen);
         QVERIFY(!SalesClientsOps::matchClientKey({}, key));
@@ -294,7 +294,8 @@ class ClientsOpsTest : public QObject {
         if (!d.isEmpty()) QCOMPARE(d.value("pagamento_id"), QStringLiteral("31"));
         const auto search = fx.server.requestsTo("GET", "/api/clients");
         QCOMPARE(search.size(), 1);
-        QCOMPARE(queryOf(search.first()), (Query{{"limit", "500"}, {"q", key}}));
+        QCOMPARE(test_clients_detail::queryOf(search.first()),
+                 (test_clients_detail::Query{{"limit", "500"}, {"q", key}}));
     }
 
     void detailSearchErrorReachesTheCaller() {
@@ -302,7 +303,7 @@ class ClientsOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/clients/*", 200, "[]");
         fx.server.onJson("GET", "/api/clients", 204, "");
-        QCOMPARE(apiErrorOf(fx.dataSource->fetchClientDetail("Ana")),
+        QCOMPARE(test_clients_detail::apiErrorOf(fx.dataSource->fetchClientDetail("Ana")),
                  QStringLiteral("Falha ao carregar clientes (204)"));
     }
 
@@ -335,7 +336,9 @@ class ClientsOpsTest : public QObject {
         QTEST(vk::test::await(fx.dataSource->resolveClientPagamentoId(" 4 ")), "payee");
         const auto search = fx.server.requestsTo("GET", "/api/clients");
         QTEST(int(search.size()), "searches");
-        if (!search.isEmpty()) QCOMPARE(queryOf(search.first()), (Query{{"limit", "20"}, {"q", "4"}}));
+        if (!search.isEmpty())
+            QCOMPARE(test_clients_detail::queryOf(search.first()),
+                     (test_clients_detail::Query{{"limit", "20"}, {"q", "4"}}));
     }
 
     void payeeNeverFromAnotherClient() {

@@ -6,6 +6,7 @@
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/scripted_confirmation.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -14,12 +15,9 @@ using namespace vk;
 using vk::test::DataSourceFixture;
 using vk::test::RecordedRequest;
 
-Q_DECLARE_METATYPE(std::optional<qint64>)
-Q_DECLARE_METATYPE(std::optional<double>)
 Q_DECLARE_METATYPE(std::optional<int>)
-Q_DECLARE_METATYPE(std::optional<QString>)
 
-namespace {
+namespace test_current_account_detail {
 
 using Query = QList<QPair<QString, QString>>;
 
@@ -31,7 +29,7 @@ Query queryOf(const RecordedRequest& r) {
 const QString kKey = QStringLiteral(" Ana Maria/2 ");
 const QString kEncoded = QStringLiteral("/api/clients/Ana%20Maria%2F2");
 
-}  // namespace
+}  // namespace test_current_account_detail
 
 class CurrentAccountOpsTest : public QObject {
     Q_OBJECT
@@ -42,15 +40,16 @@ class CurrentAccountOpsTest : public QObject {
 
     void statementQuery_data() {
         QTest::addColumn<bool>("full");
-        QTest::addColumn<Query>("query");
-        QTest::newRow("defaults") << false << Query{{"order", "desc"}, {"limit", "500"}};
+        QTest::addColumn<test_current_account_detail::Query>("query");
+        QTest::newRow("defaults") << false
+                                  << test_current_account_detail::Query{{"order", "desc"}, {"limit", "500"}};
         QTest::newRow("every filter") << true
-                                      << Query{{"order", "asc"},
-                                               {"limit", "50"},
-                                               {"start", "2026-01-05 08:30:00"},
-                                               {"end", "2026-01-31 23:59:00"},
-                                               {"tipo", "ADIANTAMENTO"},
-                                               {"credit_cycle", "77"}};
+                                      << test_current_account_detail::Query{{"order", "asc"},
+                                                                            {"limit", "50"},
+                                                                            {"start", "2026-01-05 08:30:00"},
+                                                                            {"end", "2026-01-31 23:59:00"},
+                                                                            {"tipo", "ADIANTAMENTO"},
+                                                                            {"credit_cycle", "77"}};
     }
     void statementQuery() {
         QFETCH(bool, full);
@@ -60,14 +59,16 @@ class CurrentAccountOpsTest : public QObject {
         if (full) {
             const QDateTime start(QDate(2026, 1, 5), QTime(8, 30));
             const QDateTime end(QDate(2026, 1, 31), QTime(23, 59));
-            vk::test::await(fx.dataSource->fetchClientAccountCurrent(
-                kKey, start, end, QStringLiteral(" ADIANTAMENTO "), 77, QStringLiteral("asc"), 50));
+            vk::test::await(fx.dataSource->fetchClientAccountCurrent(test_current_account_detail::kKey, start,
+                                                                     end, QStringLiteral(" ADIANTAMENTO "),
+                                                                     77, QStringLiteral("asc"), 50));
         } else {
-            vk::test::await(fx.dataSource->fetchClientAccountCurrent(kKey, std::nullopt, std::nullopt,
-                                                                     QStringLiteral("  ")));
+            vk::test::await(fx.dataSource->fetchClientAccountCurrent(
+                test_current_account_detail::kKey, std::nullopt, std::nullopt, QStringLiteral("  ")));
         }
-        QCOMPARE(fx.server.requests.first().rawPath.section('?', 0, 0), kEncoded + "/account-current");
-        QTEST(queryOf(fx.server.requests.first()), "query");
+        QCOMPARE(fx.server.requests.first().rawPath.section('?', 0, 0),
+                 test_current_account_detail::kEncoded + "/account-current");
+        QTEST(test_current_account_detail::queryOf(fx.server.requests.first()), "query");
     }
 
     void statementReadsMovements() {
@@ -233,13 +234,13 @@ class CurrentAccountOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/clients/*", 201, answer);
-        const auto result = vk::test::await(
-            fx.dataSource->createClientAccountEntry(kKey, note, term, " adiantamento ", 150.5));
+        const auto result = vk::test::await(fx.dataSource->createClientAccountEntry(
+            test_current_account_detail::kKey, note, term, " adiantamento ", 150.5));
         QVERIFY(result);
         QTEST(result->movimentoId, "movimentoId");
         QTEST(result->saldoContaCorrente, "saldo");
         const RecordedRequest& r = fx.server.requests.first();
-        QCOMPARE(r.rawPath, kEncoded + "/account-current/entries");
+        QCOMPARE(r.rawPath, test_current_account_detail::kEncoded + "/account-current/entries");
         QTEST(r.body, "sent");
         QVERIFY(!r.hasHeader("Idempotency-Key"));
     }
@@ -257,9 +258,12 @@ class CurrentAccountOpsTest : public QObject {
         auto context = std::make_shared<vk::test::ScriptedConfirmation>(approve);
         WriteConfirmationGate::setDialogContextResolver([context] { return context; });
         fx.server.onJson("DELETE", "/api/clients/*", 200, R"({"saldoContaCorrente":"80"})");
-        QTEST(vk::test::await(fx.dataSource->deleteClientAccountEntry(kKey, 15)), "balance");
+        QTEST(vk::test::await(fx.dataSource->deleteClientAccountEntry(test_current_account_detail::kKey, 15)),
+              "balance");
         QCOMPARE(context->asked, 1);
-        if (approve) QCOMPARE(fx.server.requests.first().rawPath, kEncoded + "/account-current/entries/15");
+        if (approve)
+            QCOMPARE(fx.server.requests.first().rawPath,
+                     test_current_account_detail::kEncoded + "/account-current/entries/15");
         QCOMPARE(fx.server.requests.size(), approve ? 1 : 0);
     }
 
@@ -283,13 +287,13 @@ class CurrentAccountOpsTest : public QObject {
         auto context = std::make_shared<vk::test::ScriptedConfirmation>(true);
         WriteConfirmationGate::setDialogContextResolver([context] { return context; });
         fx.server.onJson("POST", "/api/clients/*", status, answer);
-        const auto result =
-            vk::test::await(fx.dataSource->estornarClientAccountEntry(kKey, 15, " erro de digitação "));
+        const auto result = vk::test::await(fx.dataSource->estornarClientAccountEntry(
+            test_current_account_detail::kKey, 15, " erro de digitação "));
         QCOMPARE(bool(result), hasResult);
         if (result) QCOMPARE(result->value("error").toString(), error);
         QCOMPARE(context->asked, 1);
         const RecordedRequest& r = fx.server.requests.first();
-        QCOMPARE(r.rawPath, kEncoded + "/account-current/entries/15/estornar");
+        QCOMPARE(r.rawPath, test_current_account_detail::kEncoded + "/account-current/entries/15/estornar");
         QCOMPARE(r.body, QByteArray(R"({"motivo":"erro de digitação"})"));
     }
 
@@ -319,12 +323,12 @@ class CurrentAccountOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/clients/*", 200, R"({"saldo":5})");
-        const auto result =
-            vk::test::await(fx.dataSource->abateClientAccountEntry(kKey, 15, note, order, 25.0));
+        const auto result = vk::test::await(
+            fx.dataSource->abateClientAccountEntry(test_current_account_detail::kKey, 15, note, order, 25.0));
         QVERIFY(result);
         QCOMPARE(result->value("saldo").toInt(), 5);
         const RecordedRequest& r = fx.server.requests.first();
-        QCOMPARE(r.rawPath, kEncoded + "/account-current/entries/15/abate");
+        QCOMPARE(r.rawPath, test_current_account_detail::kEncoded + "/account-current/entries/15/abate");
         QTEST(r.body, "sent");
     }
 
@@ -345,20 +349,23 @@ class CurrentAccountOpsTest : public QObject {
         const QByteArray answer = R"({"solicitacaoId":44,"decisao":{"codigo":"APROVADO"}})";
         fx.server.onJson("POST", "/api/clients/*", status, answer);
         const auto simulated = vk::test::await(fx.dataSource->simulateCreditoConcessao(
-            kKey, QStringLiteral(" capital "), " adiantamento ", 300));
+            test_current_account_detail::kKey, QStringLiteral(" capital "), " adiantamento ", 300));
         const auto registered = vk::test::await(fx.dataSource->registrarCreditoSolicitacao(
-            kKey, " aprovado ", std::nullopt, QStringLiteral(" cliente antigo "), "adiantamento", 300));
+            test_current_account_detail::kKey, " aprovado ", std::nullopt, QStringLiteral(" cliente antigo "),
+            "adiantamento", 300));
         QTEST(bool(simulated), "simulated");
         QTEST(bool(registered), "registered");
         if (registered) {
             QCOMPARE(registered->solicitacaoId, std::optional<qint64>(44));
             QCOMPARE(registered->decisaoCodigo, QStringLiteral("APROVADO"));
         }
-        QCOMPARE(fx.server.requests.at(0).rawPath, kEncoded + "/credito/simular");
+        QCOMPARE(fx.server.requests.at(0).rawPath,
+                 test_current_account_detail::kEncoded + "/credito/simular");
         QCOMPARE(fx.server.requests.at(0).body,
                  QByteArray(
                      R"({"tipo_movimento":"ADIANTAMENTO","valor_solicitado":300.0,"finalidade":"capital"})"));
-        QCOMPARE(fx.server.requests.at(1).rawPath, kEncoded + "/credito/solicitar");
+        QCOMPARE(fx.server.requests.at(1).rawPath,
+                 test_current_account_detail::kEncoded + "/credito/solicitar");
         QCOMPARE(fx.server.requests.at(1).body,
                  QByteArray(R"({"tipo_movimento":"ADIANTAMENTO","valor_solicitado":300.0,)"
                             R"("decisao_operador":"APROVADO","motivo_override":"cliente antigo"})"));
@@ -427,8 +434,11 @@ class CurrentAccountOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/clients/*", status, "");
-        QTEST(vk::test::await(fx.dataSource->vincularCreditoSolicitacao(kKey, 15, 44)), "ok");
-        QCOMPARE(fx.server.requests.first().rawPath, kEncoded + "/credito/solicitacoes/44/vincular");
+        QTEST(vk::test::await(
+                  fx.dataSource->vincularCreditoSolicitacao(test_current_account_detail::kKey, 15, 44)),
+              "ok");
+        QCOMPARE(fx.server.requests.first().rawPath,
+                 test_current_account_detail::kEncoded + "/credito/solicitacoes/44/vincular");
         QCOMPARE(fx.server.requests.first().body, QByteArray(R"({"movimentoId":15})"));
     }
 
@@ -442,9 +452,11 @@ class CurrentAccountOpsTest : public QObject {
             R"("indicadores":{"saldoAtual":-20,"notaProvisoria":true,"tcd_medio_pct":"2,5",)"
             R"("abateIndice12mPct":7,"tendencia_comercial_rotulo":"Alta"},)"
             R"("consultaEm":"2026-04-01 12:00:00"})");
-        const auto p = vk::test::await(fx.dataSource->fetchCreditoPerfilCliente(kKey));
+        const auto p =
+            vk::test::await(fx.dataSource->fetchCreditoPerfilCliente(test_current_account_detail::kKey));
         QVERIFY(p);
-        QCOMPARE(fx.server.requests.first().rawPath, kEncoded + "/credito/perfil");
+        QCOMPARE(fx.server.requests.first().rawPath,
+                 test_current_account_detail::kEncoded + "/credito/perfil");
         QCOMPARE(p->scoreComercial, 80);
         QCOMPARE(p->scoreLegadoTotal, 55);
         QCOMPARE(p->classificacaoRisco, QStringLiteral("A"));
@@ -495,7 +507,8 @@ class CurrentAccountOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/clients/*", status, body);
-        const CreditoEventosTimeline t = vk::test::await(fx.dataSource->fetchCreditoEventosTimeline(kKey));
+        const CreditoEventosTimeline t =
+            vk::test::await(fx.dataSource->fetchCreditoEventosTimeline(test_current_account_detail::kKey));
         QTEST(int(t.eventos.size()), "events");
         QTEST(t.resumo.total, "total");
         QTEST(t.migracaoPendente, "pending");
@@ -504,8 +517,10 @@ class CurrentAccountOpsTest : public QObject {
             QCOMPARE(t.resumo.quitadas, 0);
             QCOMPARE(t.eventos.at(1).dados.value("id").toInt(), 2);
         }
-        QCOMPARE(fx.server.requests.first().rawPath.section('?', 0, 0), kEncoded + "/credito/eventos");
-        QCOMPARE(queryOf(fx.server.requests.first()), (Query{{"limit", "40"}}));
+        QCOMPARE(fx.server.requests.first().rawPath.section('?', 0, 0),
+                 test_current_account_detail::kEncoded + "/credito/eventos");
+        QCOMPARE(test_current_account_detail::queryOf(fx.server.requests.first()),
+                 (test_current_account_detail::Query{{"limit", "40"}}));
     }
 };
 

@@ -17,7 +17,7 @@ using vk::test::outcomeOf;
 using vk::test::RecordedRequest;
 using vk::test::str;
 
-namespace {
+namespace test_dispatch_detail {
 
 JsonObject object(const QByteArray& text) {
     return JsonObject(parseJson(text));
@@ -47,7 +47,7 @@ QString runOperation(SalesLocalDataSource& ds, const QString& op) {
     qFatal("unknown operation");
 }
 
-}  // namespace
+}  // namespace test_dispatch_detail
 
 class DispatchOpsTest : public QObject {
     Q_OBJECT
@@ -73,21 +73,22 @@ class DispatchOpsTest : public QObject {
         fx.server.onJson("POST", draft + "/finalizar", 200, R"({"count":1})");
         SalesLocalDataSource& ds = *fx.dataSource;
 
-        const JsonObject header = object(R"({"sentido":"SAIDA","placa":"ABC1D23","caminhao_id":3,)"
+        const JsonObject header =
+            test_dispatch_detail::object(R"({"sentido":"SAIDA","placa":"ABC1D23","caminhao_id":3,)"
                                          R"("usuario_login":"ana","dispositivo_id":"pc-1"})");
         const auto created = await(ds.createSaidaCargaRascunho(header));
         const QString id = str(*created, "operacao_grupo_id");
         QCOMPARE(id, QStringLiteral("G-1"));
-        const JsonObject line =
-            object(R"({"material_id":9,"pesado":true,"peso_kg":1250.5,"linha_key":"l1"})");
+        const JsonObject line = test_dispatch_detail::object(
+            R"({"material_id":9,"pesado":true,"peso_kg":1250.5,"linha_key":"l1"})");
         const auto stored = await(ds.addSaidaCargaRascunhoItem(id, line));
         QCOMPARE(str(*stored, "numero_operacao"), QStringLiteral("SC-9"));
-        const JsonObject packaging =
-            object(R"({"embalagem_item_id":2,"embalagem_nome":"Bag","embalagem_qtd":2})");
+        const JsonObject packaging = test_dispatch_detail::object(
+            R"({"embalagem_item_id":2,"embalagem_nome":"Bag","embalagem_qtd":2})");
         QVERIFY(await(ds.updateSaidaCargaItem(31, packaging)));
         QVERIFY(await(ds.uploadSaidaCargaImagemOperacao(" G-1 ", "jpegbytes", "carga.jpg")));
-        const QList<JsonObject> materials{
-            object(R"({"key":"l1","nome":"Cobre","saida_carga_id":31,"imagens_recebidas":0})")};
+        const QList<JsonObject> materials{test_dispatch_detail::object(
+            R"({"key":"l1","nome":"Cobre","saida_carga_id":31,"imagens_recebidas":0})")};
         const auto session = await(ds.createSaidaCargaUploadSessao(materials, 31));
         QCOMPARE(str(*session, "token"), QStringLiteral("tk-1"));
         QCOMPARE(str(*await(ds.fetchSaidaCargaUploadSessao("tk-1")), "status"), QStringLiteral("CONCLUIDA"));
@@ -95,7 +96,8 @@ class DispatchOpsTest : public QObject {
             ds.uploadSaidaCargaTermo(id, "%PDF-1.7 termo", "termo_SC-9_1.pdf", " SC-9 ", " abc ", " def ")));
         QVERIFY(json::isTrue(await(ds.fetchSaidaCargaTermo(id))->json().at("assinado")));
         QCOMPARE(await(ds.fetchSaidaCargaTermoPdf(id)).value_or(""), QByteArray("%PDF-1.7 termo"));
-        const JsonObject finalData = object(R"({"usuario_login":"ana","sentido":"SAIDA"})");
+        const JsonObject finalData =
+            test_dispatch_detail::object(R"({"usuario_login":"ana","sentido":"SAIDA"})");
         QCOMPARE(num(*await(ds.finalizarSaidaCargaRascunho(id, finalData)), "count"), 1);
 
         const auto& r = fx.server.requests;
@@ -177,7 +179,7 @@ class DispatchOpsTest : public QObject {
         fx.signIn();
         fx.server.on("*", "/api/balanceiro/saidas-carga*",
                      [=](const RecordedRequest&) { return FakeResponse::guessed(status, body); });
-        QCOMPARE(runOperation(*fx.dataSource, op), expected);
+        QCOMPARE(test_dispatch_detail::runOperation(*fx.dataSource, op), expected);
     }
 
     void deviceObject() {

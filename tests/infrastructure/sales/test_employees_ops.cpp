@@ -12,7 +12,7 @@ using vk::test::DataSourceFixture;
 using vk::test::FakeResponse;
 using vk::test::RecordedRequest;
 
-namespace {
+namespace test_employees_detail {
 
 using Query = QList<QPair<QString, QString>>;
 
@@ -33,35 +33,37 @@ const QString kBlankRest = QStringLiteral(
     R"("cpf_cnpj":"","chave_pix":"","telefone":"","email":"","rua":"","numero":null,"bairro":"",)"
     R"("cidade":"","uf":"","cep":"","ctps":"")");
 
-}  // namespace
+}  // namespace test_employees_detail
 
 class EmployeesOpsTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void listQuery_data() {
         QTest::addColumn<EmployeeListFilter>("filter");
-        QTest::addColumn<Query>("query");
-        QTest::newRow("no filters") << EmployeeListFilter{} << Query{{"limit", "50"}};
+        QTest::addColumn<test_employees_detail::Query>("query");
+        QTest::newRow("no filters") << EmployeeListFilter{} << test_employees_detail::Query{{"limit", "50"}};
         QTest::newRow("register page")
             << EmployeeListFilter{QStringLiteral(" ana "), QStringLiteral(" Ativo "), 100, true}
-            << Query{{"q", "ana"},    {"status", "Ativo"}, {"ativo", "true"},
-                     {"limit", "50"}, {"offset", "100"},   {"include_next_payment", "true"}};
+            << test_employees_detail::Query{{"q", "ana"},      {"status", "Ativo"},
+                                            {"ativo", "true"}, {"limit", "50"},
+                                            {"offset", "100"}, {"include_next_payment", "true"}};
         QTest::newRow("blank query, inactive")
             << EmployeeListFilter{QStringLiteral("  "), QStringLiteral("f"), {}, false}
-            << Query{{"status", "f"}, {"ativo", "false"}, {"limit", "50"}};
-        QTest::newRow("other status word") << EmployeeListFilter{{}, QStringLiteral("ferias"), 0, false}
-                                           << Query{{"status", "ferias"}, {"limit", "50"}, {"offset", "0"}};
+            << test_employees_detail::Query{{"status", "f"}, {"ativo", "false"}, {"limit", "50"}};
+        QTest::newRow("other status word")
+            << EmployeeListFilter{{}, QStringLiteral("ferias"), 0, false}
+            << test_employees_detail::Query{{"status", "ferias"}, {"limit", "50"}, {"offset", "0"}};
     }
     void listQuery() {
         QFETCH(EmployeeListFilter, filter);
-        QFETCH(Query, query);
+        QFETCH(test_employees_detail::Query, query);
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/employees", 200, R"([{"codigo":1,"nome":"Ana"},"x",{"codigo":2}])");
         const QList<JsonObject> employees = vk::test::await(fx.dataSource->fetchEmployees(50, filter));
-        QCOMPARE(queryOf(fx.server.requests.first()), query);
+        QCOMPARE(test_employees_detail::queryOf(fx.server.requests.first()), query);
         QCOMPARE(employees.size(), 2);
-        QCOMPARE(dump(employees[0]), QStringLiteral(R"({"codigo":1,"nome":"Ana"})"));
+        QCOMPARE(test_employees_detail::dump(employees[0]), QStringLiteral(R"({"codigo":1,"nome":"Ana"})"));
     }
 
     void listFailsToEmpty_data() {
@@ -122,30 +124,32 @@ class EmployeesOpsTest : public QObject {
         QVariantMap grouped{{"nome", "B"}, {"salario_base", "1.500,50"}};
         QTest::newRow("salary text that does not read goes as typed")
             << std::optional<qint64>() << grouped
-            << QString(QStringLiteral(R"({"nome":"B",)") + kBlankRest +
+            << QString(QStringLiteral(R"({"nome":"B",)") + test_employees_detail::kBlankRest +
                        QStringLiteral(R"(,"salario_base":"1.500,50"})"));
 
         QVariantMap nullSalary{{"nome", "C"}, {"salario_base", QVariant()}, {"salarioBase", 1200}};
         QTest::newRow("a present null salary sends none")
             << std::optional<qint64>() << nullSalary
-            << QString(QStringLiteral(R"({"nome":"C",)") + kBlankRest + QStringLiteral("}"));
+            << QString(QStringLiteral(R"({"nome":"C",)") + test_employees_detail::kBlankRest +
+                       QStringLiteral("}"));
 
         QVariantMap numberSalary{{"nome", "D"}, {"salario_base", 2100}, {"ativo", "sim"}};
         QTest::newRow("number salary, unknown active word")
             << std::optional<qint64>() << numberSalary
-            << QString(QStringLiteral(R"({"nome":"D",)") + kBlankRest +
+            << QString(QStringLiteral(R"({"nome":"D",)") + test_employees_detail::kBlankRest +
                        QStringLiteral(R"(,"ativo":false,"salario_base":2100.0})"));
 
         QVariantMap status{{"nome", "E"}, {"status", " inativo "}};
         QTest::newRow("status without ativo")
             << std::optional<qint64>(3) << status
-            << QString(QStringLiteral(R"({"codigo":3,"nome":"E",)") + kBlankRest +
+            << QString(QStringLiteral(R"({"codigo":3,"nome":"E",)") + test_employees_detail::kBlankRest +
                        QStringLiteral(R"(,"ativo":false,"status":"INATIVO"})"));
 
         QVariantMap blanks{{"nome", "F"}, {"status", "  "}, {"salarioBase", "  "}, {"data_nascimento", ""}};
         QTest::newRow("blank status, salary and date send nothing")
             << std::optional<qint64>() << blanks
-            << QString(QStringLiteral(R"({"nome":"F",)") + kBlankRest + QStringLiteral("}"));
+            << QString(QStringLiteral(R"({"nome":"F",)") + test_employees_detail::kBlankRest +
+                       QStringLiteral("}"));
     }
     void wholeRecordBody() {
         QFETCH(std::optional<qint64>, code);
@@ -155,7 +159,7 @@ class EmployeesOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("POST", "/api/employees/upsert", 200, R"({"ok":true})");
         QVERIFY(vk::test::await(fx.dataSource->upsertEmployee(code, fields)));
-        QCOMPARE(bodyOf(fx.server.requests.first()), body);
+        QCOMPARE(test_employees_detail::bodyOf(fx.server.requests.first()), body);
     }
 
     void partialChangeKeepsTheRest_data() {
@@ -184,7 +188,7 @@ class EmployeesOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("POST", "/api/employees/upsert", 200, "{}");
         QVERIFY(vk::test::await(fx.dataSource->updateEmployeeFields(7, fields)));
-        QCOMPARE(bodyOf(fx.server.requests.first()), body);
+        QCOMPARE(test_employees_detail::bodyOf(fx.server.requests.first()), body);
     }
 
     void saveFailsToFalse() {
@@ -226,7 +230,7 @@ class EmployeesOpsTest : public QObject {
         fx.server.onJson("POST", "/api/employees/5/payments", 201, "{}");
         QVERIFY(vk::test::await(fx.dataSource->addEmployeePayment(
             5, QDateTime(QDate(2026, 4, 5), QTime(8, 7)), reminder, note, type, 350, login)));
-        QCOMPARE(bodyOf(fx.server.requests.first()), body);
+        QCOMPARE(test_employees_detail::bodyOf(fx.server.requests.first()), body);
     }
 
     void editAndDeletePayment() {
@@ -243,10 +247,10 @@ class EmployeesOpsTest : public QObject {
         QCOMPARE(fx.server.requests[0].rawPath, QStringLiteral("/api/employees/5/payments/p-9"));
         // The edit sends the type under "tipo" only.
         QCOMPARE(
-            bodyOf(fx.server.requests[0]),
+            test_employees_detail::bodyOf(fx.server.requests[0]),
             QStringLiteral(
                 R"({"data_pagamento":"2026-04-06 09:00:00","valor":10.5,"tipo":"PIX","usuario_login":"rh"})"));
-        QCOMPARE(bodyOf(fx.server.requests[1]),
+        QCOMPARE(test_employees_detail::bodyOf(fx.server.requests[1]),
                  QStringLiteral(R"({"valor":11.0,"observacao":"obs","usuario_login":null})"));
         QCOMPARE(fx.server.requests[2].method, QStringLiteral("DELETE"));
         QCOMPARE(fx.server.requests[2].rawPath, QStringLiteral("/api/employees/5/payments/p%2F9"));
@@ -284,7 +288,8 @@ class EmployeesOpsTest : public QObject {
         ])");
         const QList<EmployeePaymentEntry> entries =
             vk::test::await(fx.dataSource->fetchEmployeePayments(2026, 4));
-        QCOMPARE(queryOf(fx.server.requests.first()), (Query{{"year", "2026"}, {"month", "4"}}));
+        QCOMPARE(test_employees_detail::queryOf(fx.server.requests.first()),
+                 (test_employees_detail::Query{{"year", "2026"}, {"month", "4"}}));
         QCOMPARE(entries.size(), 2);
         QCOMPARE(entries[0].employeeCode, QStringLiteral("12"));
         QCOMPARE(entries[0].employeeName, QStringLiteral("Ana"));
@@ -303,7 +308,8 @@ class EmployeesOpsTest : public QObject {
         other.signIn();
         other.server.onJson("GET", "/api/finance/employee-payments", 200, R"({"items":[]})");
         QVERIFY(vk::test::await(other.dataSource->fetchEmployeePayments(2025)).isEmpty());
-        QCOMPARE(queryOf(other.server.requests.first()), (Query{{"year", "2025"}}));
+        QCOMPARE(test_employees_detail::queryOf(other.server.requests.first()),
+                 (test_employees_detail::Query{{"year", "2025"}}));
     }
 
     void paymentsOfOneEmployee() {
@@ -327,22 +333,25 @@ class EmployeesOpsTest : public QObject {
                          R"({"historico":[{"mes":"2026-03"},"x"]})");
         const auto rule = vk::test::await(fx.dataSource->fetchRegraPagamento(5));
         QVERIFY(rule);
-        QCOMPARE(dump(*rule), QStringLiteral(R"({"tipo":"mensal"})"));
+        QCOMPARE(test_employees_detail::dump(*rule), QStringLiteral(R"({"tipo":"mensal"})"));
         const auto saved = vk::test::await(
             fx.dataSource->saveRegraPagamento(5, JsonObject(parseJson(R"({"tipo":"diaria","valor":80})"))));
         QVERIFY(saved);
-        QCOMPARE(dump(*saved), QStringLiteral(R"({"ok":true,"regra":{"tipo":"diaria"}})"));
-        QCOMPARE(bodyOf(fx.server.requestsTo("POST", "/api/employees/5/regra-pagamento").first()),
+        QCOMPARE(test_employees_detail::dump(*saved),
+                 QStringLiteral(R"({"ok":true,"regra":{"tipo":"diaria"}})"));
+        QCOMPARE(test_employees_detail::bodyOf(
+                     fx.server.requestsTo("POST", "/api/employees/5/regra-pagamento").first()),
                  QStringLiteral(R"({"tipo":"diaria","valor":80})"));
         const auto forecast = vk::test::await(fx.dataSource->fetchPrevisaoPagamento(5));
         QVERIFY(forecast);
-        QCOMPARE(dump(*forecast), QStringLiteral(R"({"valor":10})"));
-        QCOMPARE(queryOf(fx.server.requestsTo("GET", "/api/employees/5/previsao-pagamento").first()),
-                 (Query{{"recalcular", "1"}}));
+        QCOMPARE(test_employees_detail::dump(*forecast), QStringLiteral(R"({"valor":10})"));
+        QCOMPARE(test_employees_detail::queryOf(
+                     fx.server.requestsTo("GET", "/api/employees/5/previsao-pagamento").first()),
+                 (test_employees_detail::Query{{"recalcular", "1"}}));
         QCOMPARE(vk::test::await(fx.dataSource->fetchHistoricoPrevisaoPagamento(5)).size(), 1);
-        QCOMPARE(
-            queryOf(fx.server.requestsTo("GET", "/api/employees/5/previsao-pagamento/historico").first()),
-            (Query{{"limit", "24"}}));
+        QCOMPARE(test_employees_detail::queryOf(
+                     fx.server.requestsTo("GET", "/api/employees/5/previsao-pagamento/historico").first()),
+                 (test_employees_detail::Query{{"limit", "24"}}));
     }
 
     void payRuleAndForecastOddAnswers() {
@@ -363,16 +372,17 @@ class EmployeesOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/employees/reminders", 200,
                          R"({"count":"2","reminders":[{"id":1},{"id":2}]})");
-        QCOMPARE(dump(vk::test::await(fx.dataSource->fetchEmployeeReminders())),
+        QCOMPARE(test_employees_detail::dump(vk::test::await(fx.dataSource->fetchEmployeeReminders())),
                  QStringLiteral(R"({"count":"2","reminders":[{"id":1},{"id":2}]})"));
-        QCOMPARE(queryOf(fx.server.requests.first()), (Query{{"within_days", "7"}}));
+        QCOMPARE(test_employees_detail::queryOf(fx.server.requests.first()),
+                 (test_employees_detail::Query{{"within_days", "7"}}));
     }
 
     void remindersWhenTheServerIsUnreachable() {
         DataSourceFixture fx;
         fx.signIn();
         fx.dataSource = std::make_unique<SalesLocalDataSource>(QStringLiteral("http://127.0.0.1:1"));
-        QCOMPARE(dump(vk::test::await(fx.dataSource->fetchEmployeeReminders())),
+        QCOMPARE(test_employees_detail::dump(vk::test::await(fx.dataSource->fetchEmployeeReminders())),
                  QStringLiteral(R"({"count":0,"reminders":[]})"));
     }
 };

@@ -14,7 +14,7 @@ using vk::test::DataSourceFixture;
 using vk::test::FakeResponse;
 using vk::test::RecordedRequest;
 
-namespace {
+namespace test_finance_detail {
 
 using Query = QList<QPair<QString, QString>>;
 using Breakdown = QList<QPair<QString, double>>;
@@ -70,7 +70,7 @@ FinanceOrderTotal order(const char* type, double total) {
     return o;
 }
 
-}  // namespace
+}  // namespace test_finance_detail
 
 class FinanceOpsTest : public QObject {
     Q_OBJECT
@@ -84,27 +84,31 @@ class FinanceOpsTest : public QObject {
         vk::test::await(fx.dataSource->fetchFinanceSnapshot());
         const auto sent = fx.server.requestsTo("GET", "/api/finance/snapshot");
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(queryOf(sent.first()), (Query{{"start", "2027-01-01 00:00:00"},
-                                               {"end", "2027-12-31 23:59:59"},
-                                               {"limit", "500"},
-                                               {"codigo_cliente", "1012"},
-                                               {"codigo", "1012"}}));
+        QCOMPARE(test_finance_detail::queryOf(sent.first()),
+                 (test_finance_detail::Query{{"start", "2027-01-01 00:00:00"},
+                                             {"end", "2027-12-31 23:59:59"},
+                                             {"limit", "500"},
+                                             {"codigo_cliente", "1012"},
+                                             {"codigo", "1012"}}));
     }
 
     void snapshotIsReadByItsRule() {
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson("GET", "/api/finance/snapshot", 200, kSnapshot);
+        fx.server.onJson("GET", "/api/finance/snapshot", 200, test_finance_detail::kSnapshot);
         fx.server.onJson("GET", "/api/materials", 200,
                          R"([{"code":"A","name":"A","quantity":10,"salePrice":4}])");
         const QDateTime start(QDate(2026, 2, 1), QTime(0, 0));
         const QDateTime end(QDate(2026, 2, 28), QTime(23, 0));
         const FinanceSnapshot s = vk::test::await(fx.dataSource->fetchFinanceSnapshot(start, end, 50));
 
-        QCOMPARE(queryOf(fx.server.requestsTo("GET", "/api/finance/snapshot").first()).mid(0, 3),
-                 (Query{{"start", "2026-02-01 00:00:00"}, {"end", "2026-02-28 23:00:00"}, {"limit", "50"}}));
+        QCOMPARE(test_finance_detail::queryOf(fx.server.requestsTo("GET", "/api/finance/snapshot").first())
+                     .mid(0, 3),
+                 (test_finance_detail::Query{
+                     {"start", "2026-02-01 00:00:00"}, {"end", "2026-02-28 23:00:00"}, {"limit", "50"}}));
         // The stock is valued with the same limit.
-        QCOMPARE(queryOf(fx.server.requestsTo("GET", "/api/materials").first()), (Query{{"limit", "50"}}));
+        QCOMPARE(test_finance_detail::queryOf(fx.server.requestsTo("GET", "/api/materials").first()),
+                 (test_finance_detail::Query{{"limit", "50"}}));
 
         QVERIFY(!s.fromFallback);
         QCOMPARE(s.totalPurchases, 1234.56);
@@ -115,8 +119,8 @@ class FinanceOpsTest : public QObject {
         QCOMPARE(s.cashBalance, -20.0);
         QCOMPARE(s.projectedRevenue, 40.0);  // the stock on hand, over the server's 999
         QCOMPARE(s.totalRecuperadosSales, 12.5);
-        QCOMPARE(s.expenseBreakdown, Breakdown{});
-        QCOMPARE(s.revenueBreakdown, (Breakdown{{"Cobre", 1500.0}, {"Ferro", 200.0}}));
+        QCOMPARE(s.expenseBreakdown, test_finance_detail::Breakdown{});
+        QCOMPARE(s.revenueBreakdown, (test_finance_detail::Breakdown{{"Cobre", 1500.0}, {"Ferro", 200.0}}));
         QCOMPARE(s.revenueTrend, (QList<FinanceTrendPoint>{{"jan", 5.0}, {"fev", 7.5}}));
         QCOMPARE(s.expenseTrend, QList<FinanceTrendPoint>{});
         QCOMPARE(s.purchasesCount, qint64(4));
@@ -127,7 +131,7 @@ class FinanceOpsTest : public QObject {
     void snapshotWithoutStockKeepsTheServersProjection() {
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson("GET", "/api/finance/snapshot", 200, kSnapshot);
+        fx.server.onJson("GET", "/api/finance/snapshot", 200, test_finance_detail::kSnapshot);
         fx.server.onJson("GET", "/api/materials", 200,
                          R"([{"code":"A","name":"A","quantity":0,"salePrice":4}])");
         const FinanceSnapshot s = vk::test::await(fx.dataSource->fetchFinanceSnapshot());
@@ -155,11 +159,11 @@ class FinanceOpsTest : public QObject {
         QCOMPARE(s.orderCount, qint64(0));
         QCOMPARE(s.totalSales, 0.0);
         QCOMPARE(s.projectedRevenue, 15.0);
-        QCOMPARE(s.expenseBreakdown, Breakdown{});
+        QCOMPARE(s.expenseBreakdown, test_finance_detail::Breakdown{});
     }
 
     void fallbackReadsTheLatestOrders() {
-        if constexpr (JoinsTheOrderList<SalesLocalDataSource>) {
+        if constexpr (test_finance_detail::JoinsTheOrderList<SalesLocalDataSource>) {
             DataSourceFixture fx;
             fx.signIn();
             fx.server.onJson("GET", "/api/finance/snapshot", 500, "{}");
@@ -171,7 +175,8 @@ class FinanceOpsTest : public QObject {
             ])");
             const FinanceSnapshot s =
                 vk::test::await(fx.dataSource->fetchFinanceSnapshot(std::nullopt, std::nullopt, 30));
-            QCOMPARE(queryOf(fx.server.requestsTo("GET", "/api/orders").first()), (Query{{"limit", "30"}}));
+            QCOMPARE(test_finance_detail::queryOf(fx.server.requestsTo("GET", "/api/orders").first()),
+                     (test_finance_detail::Query{{"limit", "30"}}));
             QVERIFY(s.fromFallback);
             QCOMPARE(s.orderCount, qint64(3));
             QCOMPARE(s.totalSales, 40.0);
@@ -191,14 +196,18 @@ class FinanceOpsTest : public QObject {
         QTest::addColumn<double>("projected");
         QTest::newRow("none") << QList<FinanceOrderTotal>{} << 0.0 << 0.0 << 0.0 << 0.0;
         QTest::newRow("typed orders count their absolute totals")
-            << QList<FinanceOrderTotal>{order("Compra", 100), order("PURCHASE", -30), order("venda", -40),
-                                        order("sale", 10)}
+            << QList<FinanceOrderTotal>{test_finance_detail::order("Compra", 100),
+                                        test_finance_detail::order("PURCHASE", -30),
+                                        test_finance_detail::order("venda", -40),
+                                        test_finance_detail::order("sale", 10)}
             << 0.0 << 130.0 << 50.0 << 50.0;
-        QTest::newRow("untyped by sign")
-            << QList<FinanceOrderTotal>{order(nullptr, 25), order("", -5), order("x", 0)} << 7.0 << 5.0
-            << 25.0 << 7.0;
+        QTest::newRow("untyped by sign") << QList<FinanceOrderTotal>{test_finance_detail::order(nullptr, 25),
+                                                                     test_finance_detail::order("", -5),
+                                                                     test_finance_detail::order("x", 0)}
+                                         << 7.0 << 5.0 << 25.0 << 7.0;
         QTest::newRow("compra before venda")
-            << QList<FinanceOrderTotal>{order("compra/venda", 8)} << 0.0 << 8.0 << 0.0 << 0.0;
+            << QList<FinanceOrderTotal>{test_finance_detail::order("compra/venda", 8)} << 0.0 << 8.0 << 0.0
+            << 0.0;
     }
     void fallbackSums() {
         QFETCH(QList<FinanceOrderTotal>, orders);
@@ -221,21 +230,21 @@ class FinanceOpsTest : public QObject {
 
     void performance_data() {
         QTest::addColumn<QString>("tenant");
-        QTest::addColumn<Query>("query");
+        QTest::addColumn<test_finance_detail::Query>("query");
         QTest::newRow("with tenant") << QStringLiteral("1012")
-                                     << Query{
+                                     << test_finance_detail::Query{
                                             {"limit", "600"}, {"codigo_cliente", "1012"}, {"codigo", "1012"}};
-        QTest::newRow("without tenant") << QString() << Query{{"limit", "600"}};
+        QTest::newRow("without tenant") << QString() << test_finance_detail::Query{{"limit", "600"}};
     }
     void performance() {
         QFETCH(QString, tenant);
-        QFETCH(Query, query);
+        QFETCH(test_finance_detail::Query, query);
         DataSourceFixture fx;
         fx.signIn(QStringLiteral("tok-123"), QStringLiteral("key-abc"), tenant);
         fx.server.onJson("GET", "/api/finance/performance", 200, R"({"materiais":[{"code":"A"}]})");
         const JsonObject report = vk::test::await(fx.dataSource->fetchFinancePerformance());
-        QCOMPARE(queryOf(fx.server.requests.first()), query);
-        QCOMPARE(dump(report), QStringLiteral(R"({"materiais":[{"code":"A"}]})"));
+        QCOMPARE(test_finance_detail::queryOf(fx.server.requests.first()), query);
+        QCOMPARE(test_finance_detail::dump(report), QStringLiteral(R"({"materiais":[{"code":"A"}]})"));
     }
 
     void performanceFailsToTheNeutralReport() {
@@ -243,7 +252,7 @@ class FinanceOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/finance/performance", 500, "{}");
         QCOMPARE(
-            dump(vk::test::await(fx.dataSource->fetchFinancePerformance())),
+            test_finance_detail::dump(vk::test::await(fx.dataSource->fetchFinancePerformance())),
             QStringLiteral(R"({"lucroProjetadoTotal":0.0,"valorTotalEstoque":0.0,"receitaPotencial":0.0,)"
                            R"("margemMediaPercentual":0.0,"quantidadeMateriaisComEstoque":0,"materiais":[],)"
                            R"("semFiltroData":true})"));
@@ -299,9 +308,10 @@ class FinanceOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/fornecedores/comportamento", 200, R"({"items":[],"error":null})");
-        QCOMPARE(dump(vk::test::await(fx.dataSource->fetchFornecedorComportamento())),
+        QCOMPARE(test_finance_detail::dump(vk::test::await(fx.dataSource->fetchFornecedorComportamento())),
                  QStringLiteral(R"({"items":[],"error":null})"));
-        QCOMPARE(queryOf(fx.server.requests.first()), (Query{{"limit", "2000"}}));
+        QCOMPARE(test_finance_detail::queryOf(fx.server.requests.first()),
+                 (test_finance_detail::Query{{"limit", "2000"}}));
     }
 
     void behaviourFailures_data() {
@@ -333,11 +343,13 @@ class FinanceOpsTest : public QObject {
         fx.server.onJson("GET", "/api/fornecedores/comportamento*", status, body);
         QString got;
         if (which == QLatin1String("list"))
-            got = apiErrorOf(fx.dataSource->fetchFornecedorComportamento());
+            got = test_finance_detail::apiErrorOf(fx.dataSource->fetchFornecedorComportamento());
         else if (which == QLatin1String("detail"))
-            got = apiErrorOf(fx.dataSource->fetchFornecedorComportamentoDetalhe(5, "cliente"));
+            got = test_finance_detail::apiErrorOf(
+                fx.dataSource->fetchFornecedorComportamentoDetalhe(5, "cliente"));
         else
-            got = apiErrorOf(fx.dataSource->fetchFornecedorComportamentoEvolucao(5, "cliente"));
+            got = test_finance_detail::apiErrorOf(
+                fx.dataSource->fetchFornecedorComportamentoEvolucao(5, "cliente"));
         QCOMPARE(got, message);
     }
 
@@ -345,8 +357,10 @@ class FinanceOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/fornecedores/comportamento*", 503, R"({"error":"fora"})");
-        QCOMPARE(httpErrorStatusOf(fx.dataSource->fetchFornecedorComportamento()), 503);
-        QCOMPARE(httpErrorStatusOf(fx.dataSource->fetchFornecedorComportamentoDetalhe(1, "cliente")), 503);
+        QCOMPARE(test_finance_detail::httpErrorStatusOf(fx.dataSource->fetchFornecedorComportamento()), 503);
+        QCOMPARE(test_finance_detail::httpErrorStatusOf(
+                     fx.dataSource->fetchFornecedorComportamentoDetalhe(1, "cliente")),
+                 503);
     }
 
     void behaviourDetailAndEvolutionPaths() {
@@ -356,11 +370,14 @@ class FinanceOpsTest : public QObject {
                          R"({"item":{"id":42,"classe":"A"},"extra":1})");
         fx.server.onJson("GET", "/api/fornecedores/comportamento/cliente/7", 200, R"({"id":7})");
         fx.server.onJson("GET", "/api/fornecedores/comportamento/cliente/7/evolucao", 200, R"({"meses":[]})");
-        QCOMPARE(dump(vk::test::await(fx.dataSource->fetchFornecedorComportamentoDetalhe(42, " Pagamento "))),
+        QCOMPARE(test_finance_detail::dump(
+                     vk::test::await(fx.dataSource->fetchFornecedorComportamentoDetalhe(42, " Pagamento "))),
                  QStringLiteral(R"({"id":42,"classe":"A"})"));
-        QCOMPARE(dump(vk::test::await(fx.dataSource->fetchFornecedorComportamentoDetalhe(7, "cliente"))),
+        QCOMPARE(test_finance_detail::dump(
+                     vk::test::await(fx.dataSource->fetchFornecedorComportamentoDetalhe(7, "cliente"))),
                  QStringLiteral(R"({"id":7})"));
-        QCOMPARE(dump(vk::test::await(fx.dataSource->fetchFornecedorComportamentoEvolucao(7, "CLIENTE"))),
+        QCOMPARE(test_finance_detail::dump(
+                     vk::test::await(fx.dataSource->fetchFornecedorComportamentoEvolucao(7, "CLIENTE"))),
                  QStringLiteral(R"({"meses":[]})"));
     }
 };

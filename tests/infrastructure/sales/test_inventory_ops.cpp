@@ -16,7 +16,7 @@ using vk::test::DataSourceFixture;
 using vk::test::FakeResponse;
 using vk::test::RecordedRequest;
 
-namespace {
+namespace test_inventory_detail {
 
 using Query = QList<QPair<QString, QString>>;
 
@@ -37,7 +37,7 @@ JsonObject object(const char* text) {
 }
 
 // Declines every typed-code question, so a write that is not marked to skip it never leaves.
-}  // namespace
+}  // namespace test_inventory_detail
 
 class InventoryOpsTest : public QObject {
     Q_OBJECT
@@ -63,7 +63,7 @@ class InventoryOpsTest : public QObject {
         const QList<InventoryItem> items = vk::test::await(fx.dataSource->fetchInventoryItems());
         const RecordedRequest& r = fx.server.requests.first();
         QCOMPARE(r.method, QStringLiteral("GET"));
-        QCOMPARE(queryOf(r), (Query{{"limit", "500"}}));
+        QCOMPARE(test_inventory_detail::queryOf(r), (test_inventory_detail::Query{{"limit", "500"}}));
 
         QStringList names;
         for (const InventoryItem& i : items) names << i.name;
@@ -109,7 +109,8 @@ class InventoryOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/materials", status, body);
         QVERIFY(vk::test::await(fx.dataSource->fetchInventoryItems(20)).isEmpty());
-        QCOMPARE(queryOf(fx.server.requests.first()), (Query{{"limit", "20"}}));
+        QCOMPARE(test_inventory_detail::queryOf(fx.server.requests.first()),
+                 (test_inventory_detail::Query{{"limit", "20"}}));
     }
 
     void potentialRevenueCountsOnlyStockOnHand() {
@@ -121,7 +122,8 @@ class InventoryOpsTest : public QObject {
             {"code":"C","name":"C","quantity":-5,"salePrice":3}
         ])");
         QCOMPARE(vk::test::await(fx.dataSource->calculateInventoryPotentialRevenue(300)), 20.0);
-        QCOMPARE(queryOf(fx.server.requests.first()), (Query{{"limit", "300"}}));
+        QCOMPARE(test_inventory_detail::queryOf(fx.server.requests.first()),
+                 (test_inventory_detail::Query{{"limit", "300"}}));
 
         DataSourceFixture down;
         down.signIn();
@@ -143,7 +145,7 @@ class InventoryOpsTest : public QObject {
         QCOMPARE(r.method, QStringLiteral("PUT"));
         // A typed or scanned code is one path segment, whatever it holds.
         QCOMPARE(r.rawPath, QStringLiteral("/api/materials/FE%2001%2Fx/quantity"));
-        QCOMPARE(bodyOf(r),
+        QCOMPARE(test_inventory_detail::bodyOf(r),
                  QStringLiteral(R"({"delta_quantity":12.5,"movement_type":"entrada","usuario":"maria",)"
                                 R"("senha":"s3nh@","motivo":"Ajuste manual: adicionar quantidade",)"
                                 R"("acao":"manual_add"})"));
@@ -175,33 +177,35 @@ class InventoryOpsTest : public QObject {
         fx.server.onJson("POST", "/api/materials/transfer", status, answer);
         const auto result = vk::test::await(fx.dataSource->transferMaterial("pw", "A", "B", "joao", 40));
         QCOMPARE(
-            bodyOf(fx.server.requests.first()),
+            test_inventory_detail::bodyOf(fx.server.requests.first()),
             QStringLiteral(
                 R"({"source_code":"A","target_code":"B","quantity":40.0,"usuario":"joao","senha":"pw"})"));
-        QCOMPARE(result ? dump(*result) : QString(), expected);
+        QCOMPARE(result ? test_inventory_detail::dump(*result) : QString(), expected);
     }
 
     void traceOriginQuery_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<std::optional<qint64>>("id");
-        QTest::addColumn<Query>("query");
-        QTest::newRow("nothing") << QStringLiteral("  ") << std::optional<qint64>() << Query{};
-        QTest::newRow("id 0 left out") << QString() << std::optional<qint64>(0) << Query{};
+        QTest::addColumn<test_inventory_detail::Query>("query");
+        QTest::newRow("nothing") << QStringLiteral("  ") << std::optional<qint64>()
+                                 << test_inventory_detail::Query{};
+        QTest::newRow("id 0 left out")
+            << QString() << std::optional<qint64>(0) << test_inventory_detail::Query{};
         QTest::newRow("both") << QStringLiteral(" CU ") << std::optional<qint64>(5)
-                              << Query{{"material_id", "5"}, {"code", "CU"}};
+                              << test_inventory_detail::Query{{"material_id", "5"}, {"code", "CU"}};
     }
     void traceOriginQuery() {
         QFETCH(QString, code);
         QFETCH(std::optional<qint64>, id);
-        QFETCH(Query, query);
+        QFETCH(test_inventory_detail::Query, query);
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/inventory/trace-origin", 200, R"({"origens":[{"pedido":"9"}]})");
         const JsonObject result = vk::test::await(fx.dataSource->fetchInventoryTraceOrigin(code, id));
         const RecordedRequest& r = fx.server.requests.first();
-        QCOMPARE(queryOf(r), query);
+        QCOMPARE(test_inventory_detail::queryOf(r), query);
         if (query.isEmpty()) QVERIFY(!r.rawPath.contains(QLatin1Char('?')));
-        QCOMPARE(dump(result), QStringLiteral(R"({"origens":[{"pedido":"9"}]})"));
+        QCOMPARE(test_inventory_detail::dump(result), QStringLiteral(R"({"origens":[{"pedido":"9"}]})"));
     }
 
     void traceOriginFallbackIsMarked_data() {
@@ -218,7 +222,7 @@ class InventoryOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/inventory/trace-origin", status, body);
         const JsonObject result = vk::test::await(fx.dataSource->fetchInventoryTraceOrigin("CU"));
-        QCOMPARE(dump(result), QStringLiteral(R"({"origens":[],"erroApi":true})"));
+        QCOMPARE(test_inventory_detail::dump(result), QStringLiteral(R"({"origens":[],"erroApi":true})"));
     }
 
     // --- Count sessions ---
@@ -242,7 +246,7 @@ class InventoryOpsTest : public QObject {
         fx.server.onJson("POST", "/api/inventory/create", 201, R"({"id":31})");
         QCOMPARE(vk::test::await(fx.dataSource->startInventoryAudit(codes, note, "ana")),
                  std::optional<qint64>(31));
-        QCOMPARE(bodyOf(fx.server.requests.first()), body);
+        QCOMPARE(test_inventory_detail::bodyOf(fx.server.requests.first()), body);
     }
 
     void startCountReadsTheId_data() {
@@ -278,14 +282,15 @@ class InventoryOpsTest : public QObject {
         QVERIFY(vk::test::await(fx.dataSource->closeInventoryAudit(31)));
         QCOMPARE(context->asked, 0);
         QVERIFY(applied);
-        QCOMPARE(dump(*applied), QStringLiteral(R"({"ajustados":2})"));
+        QCOMPARE(test_inventory_detail::dump(*applied), QStringLiteral(R"({"ajustados":2})"));
 
         QCOMPARE(fx.server.requests.size(), 3);
         QCOMPARE(fx.server.requests[0].method, QStringLiteral("PUT"));
-        QCOMPARE(bodyOf(fx.server.requests[0]),
+        QCOMPARE(test_inventory_detail::bodyOf(fx.server.requests[0]),
                  QStringLiteral(R"({"material_code":"CU","estoque_real":12.75})"));
-        QCOMPARE(bodyOf(fx.server.requests[1]), QStringLiteral(R"({"usuario":"ana"})"));
-        QCOMPARE(bodyOf(fx.server.requests[2]), QStringLiteral("{}"));
+        QCOMPARE(test_inventory_detail::bodyOf(fx.server.requests[1]),
+                 QStringLiteral(R"({"usuario":"ana"})"));
+        QCOMPARE(test_inventory_detail::bodyOf(fx.server.requests[2]), QStringLiteral("{}"));
 
         // A manual stock change is not marked: a declined code keeps it from the server.
         QVERIFY(!vk::test::await(
@@ -313,11 +318,12 @@ class InventoryOpsTest : public QObject {
         fx.server.onJson("GET", "/api/inventory/8", 201, R"({"id":8})");
         const QList<JsonObject> sessions = vk::test::await(fx.dataSource->fetchInventorySessions());
         QCOMPARE(sessions.size(), 2);
-        QCOMPARE(dump(sessions[1]), QStringLiteral(R"({"id":2})"));
-        QCOMPARE(queryOf(fx.server.requests.first()), (Query{{"limit", "200"}}));
+        QCOMPARE(test_inventory_detail::dump(sessions[1]), QStringLiteral(R"({"id":2})"));
+        QCOMPARE(test_inventory_detail::queryOf(fx.server.requests.first()),
+                 (test_inventory_detail::Query{{"limit", "200"}}));
         const auto detail = vk::test::await(fx.dataSource->fetchInventorySessionDetail(7));
         QVERIFY(detail);
-        QCOMPARE(dump(*detail), QStringLiteral(R"({"id":7,"itens":[]})"));
+        QCOMPARE(test_inventory_detail::dump(*detail), QStringLiteral(R"({"id":7,"itens":[]})"));
         QVERIFY(!vk::test::await(fx.dataSource->fetchInventorySessionDetail(8)));
         QVERIFY(!vk::test::await(fx.dataSource->fetchInventorySessionDetail(9)));  // 404
     }
@@ -342,43 +348,45 @@ class InventoryOpsTest : public QObject {
 
     void auditQuery_data() {
         QTest::addColumn<InventoryAuditQuery>("request");
-        QTest::addColumn<Query>("query");
-        QTest::newRow("defaults") << InventoryAuditQuery{} << Query{{"limit", "5000"}};
+        QTest::addColumn<test_inventory_detail::Query>("query");
+        QTest::newRow("defaults") << InventoryAuditQuery{} << test_inventory_detail::Query{{"limit", "5000"}};
         InventoryAuditQuery period;
         period.start = QDateTime(QDate(2026, 3, 1), QTime(0, 0, 0));
         period.end = QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59));
         period.limit = 2000;
         QTest::newRow("period") << period
-                                << Query{{"limit", "2000"},
-                                         {"start", "2026-03-01 00:00:00"},
-                                         {"end", "2026-03-31 23:59:59"}};
+                                << test_inventory_detail::Query{{"limit", "2000"},
+                                                                {"start", "2026-03-01 00:00:00"},
+                                                                {"end", "2026-03-31 23:59:59"}};
         InventoryAuditQuery history;
         history.materialId = 4;
         history.includeMovements = true;
         history.movementsLimit = 1500;
         QTest::newRow("material history") << history
-                                          << Query{{"limit", "5000"},
-                                                   {"material_id", "4"},
-                                                   {"include_movements", "true"},
-                                                   {"movements_limit", "1500"}};
+                                          << test_inventory_detail::Query{{"limit", "5000"},
+                                                                          {"material_id", "4"},
+                                                                          {"include_movements", "true"},
+                                                                          {"movements_limit", "1500"}};
         InventoryAuditQuery noMovementsLimit;
         noMovementsLimit.includeMovements = true;
         noMovementsLimit.movementsLimit = 0;
         QTest::newRow("movements without a limit")
-            << noMovementsLimit << Query{{"limit", "5000"}, {"include_movements", "true"}};
+            << noMovementsLimit
+            << test_inventory_detail::Query{{"limit", "5000"}, {"include_movements", "true"}};
         InventoryAuditQuery limitWithoutMovements;
         limitWithoutMovements.movementsLimit = 100;
-        QTest::newRow("limit without movements") << limitWithoutMovements << Query{{"limit", "5000"}};
+        QTest::newRow("limit without movements")
+            << limitWithoutMovements << test_inventory_detail::Query{{"limit", "5000"}};
     }
     void auditQuery() {
         QFETCH(InventoryAuditQuery, request);
-        QFETCH(Query, query);
+        QFETCH(test_inventory_detail::Query, query);
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/inventory/audit", 200, R"({"resumo":{"entradas":3}})");
         const JsonObject result = vk::test::await(fx.dataSource->fetchInventoryAudit(request));
-        QCOMPARE(queryOf(fx.server.requests.first()), query);
-        QCOMPARE(dump(result), QStringLiteral(R"({"resumo":{"entradas":3}})"));
+        QCOMPARE(test_inventory_detail::queryOf(fx.server.requests.first()), query);
+        QCOMPARE(test_inventory_detail::dump(result), QStringLiteral(R"({"resumo":{"entradas":3}})"));
     }
 
     void auditFailsToTheReadOnlyEmptyAudit() {
@@ -386,7 +394,7 @@ class InventoryOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/inventory/audit", 502, "{}");
         const JsonObject result = vk::test::await(fx.dataSource->fetchInventoryAudit());
-        QCOMPARE(dump(result),
+        QCOMPARE(test_inventory_detail::dump(result),
                  QStringLiteral(R"({"resumo":{},"materiais":[],"movimentacoes":[],"somenteLeitura":true})"));
     }
 
@@ -419,14 +427,15 @@ class InventoryOpsTest : public QObject {
             vk::test::await(AuthPreferences::saveCredentials(*storedLogin, QStringLiteral("x")));
         }
         fx.server.onJson("POST", "/api/materials/production", 200, R"({"ok":true,"producao_id":12})");
-        const QList<JsonObject> costs{object(R"({"descricao":"frete","valor":50})")};
-        const QList<JsonObject> targets{object(R"({"code":"CU1","quantity":70})"),
-                                        object(R"({"code":"CU2","quantity":25.5})")};
+        const QList<JsonObject> costs{test_inventory_detail::object(R"({"descricao":"frete","valor":50})")};
+        const QList<JsonObject> targets{test_inventory_detail::object(R"({"code":"CU1","quantity":70})"),
+                                        test_inventory_detail::object(R"({"code":"CU2","quantity":25.5})")};
         const auto answer = vk::test::await(fx.dataSource->createProduction(
-            costs, "prensagem", object(R"({"quantidade":4.5,"destino":"descarte","valor_recuperado":0})"),
-            object(R"({"code":"CU","quantity":100})"), targets, "DESMANCHE", user));
+            costs, "prensagem",
+            test_inventory_detail::object(R"({"quantidade":4.5,"destino":"descarte","valor_recuperado":0})"),
+            test_inventory_detail::object(R"({"code":"CU","quantity":100})"), targets, "DESMANCHE", user));
         QVERIFY(answer);
-        QCOMPARE(dump(*answer), QStringLiteral(R"({"ok":true,"producao_id":12})"));
+        QCOMPARE(test_inventory_detail::dump(*answer), QStringLiteral(R"({"ok":true,"producao_id":12})"));
 
         const QString expectedUser = storedLogin && !storedLogin->trimmed().isEmpty() ? *storedLogin : user;
         QString expected =
@@ -439,7 +448,7 @@ class InventoryOpsTest : public QObject {
                            R"("perda":{"quantidade":4.5,"destino":"descarte","valor_recuperado":0})");
         if (!audit.isEmpty()) expected += QLatin1Char(',') + audit;
         expected += QLatin1Char('}');
-        QCOMPARE(bodyOf(fx.server.requests.first()), expected);
+        QCOMPARE(test_inventory_detail::bodyOf(fx.server.requests.first()), expected);
     }
 
     void productionKeepsTheGivenUserWithoutAStoredLogin() {
@@ -484,7 +493,7 @@ class InventoryOpsTest : public QObject {
             QCOMPARE(answer->json().size(), size_t(1));
         } else {
             QVERIFY(answer);
-            QCOMPARE(dump(*answer), expected);
+            QCOMPARE(test_inventory_detail::dump(*answer), expected);
         }
     }
 

@@ -14,7 +14,7 @@ using vk::http::HttpError;
 using vk::test::FakeResponse;
 using vk::test::RecordedRequest;
 
-namespace {
+namespace test_item_images_detail {
 QStringList partNames(const RecordedRequest& request) {
     QStringList names;
     for (const vk::test::ReceivedPart& part : vk::test::multipartParts(request)) names.append(part.name);
@@ -25,7 +25,7 @@ QString textAt(const JsonObject& row, const char* key) {
     const auto it = row.json().find(key);
     return it == row.json().end() ? QStringLiteral("<absent>") : json::textForm(*it);
 }
-}  // namespace
+}  // namespace test_item_images_detail
 
 class ItemImagesOpsTest : public QObject {
     Q_OBJECT
@@ -40,9 +40,9 @@ class ItemImagesOpsTest : public QObject {
             QByteArray("\xFF\xD8JPEG", 6), QStringLiteral("painel_321.jpg"), 321,
             QStringLiteral("painel_balanca")));
         QVERIFY(answer);
-        QCOMPARE(textAt(*answer, "id"), QStringLiteral("9"));
+        QCOMPARE(test_item_images_detail::textAt(*answer, "id"), QStringLiteral("9"));
         const auto parts = vk::test::multipartParts(fx.server.requests[0]);
-        QCOMPARE(partNames(fx.server.requests[0]), (QStringList{"tipo", "file"}));
+        QCOMPARE(test_item_images_detail::partNames(fx.server.requests[0]), (QStringList{"tipo", "file"}));
         QCOMPARE(parts[0].data, QByteArray("painel_balanca"));
         QCOMPARE(parts[1].fileName, QStringLiteral("painel_321.jpg"));
         QCOMPARE(parts[1].contentType, QByteArray("image/jpeg"));
@@ -91,7 +91,7 @@ class ItemImagesOpsTest : public QObject {
         fx.server.onJson("GET", "/api/itens-pedido/321/imagens", status, answer);
         QStringList got;
         for (const JsonObject& row : vk::test::await(fx.dataSource->fetchItemPedidoImagens(321)))
-            got.append(textAt(row, "id"));
+            got.append(test_item_images_detail::textAt(row, "id"));
         QCOMPARE(got, ids);
         QCOMPARE(recorder->seen[0].receiveTimeoutMs.value_or(0), 20000);
     }
@@ -154,7 +154,8 @@ class ItemImagesOpsTest : public QObject {
             QStringLiteral("1234"), QStringLiteral(" sess-1 "), QStringLiteral(" Sucata Sul "),
             QStringLiteral(" João "), 152.5, QDateTime(QDate(2024, 3, 5), QTime(10, 0, 1, 5)),
             QDateTime(QDate(2024, 3, 5), QTime(13, 0), Qt::UTC)));
-        QCOMPARE(textAt(reserved.value_or(JsonObject()), "codigo_validacao"), QStringLiteral("AB12"));
+        QCOMPARE(test_item_images_detail::textAt(reserved.value_or(JsonObject()), "codigo_validacao"),
+                 QStringLiteral("AB12"));
         QCOMPARE(
             fx.server.requests[0].body,
             QByteArray(

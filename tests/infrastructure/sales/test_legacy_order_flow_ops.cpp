@@ -203,8 +203,9 @@ class LegacyOrderFlowOpsTest : public QObject {
         vk::test::writeFile(folder + "/banco_dados.db", QByteArray("texto qualquer, não um banco de dados"));
         vk::test::MessageThreads lines(
             QStringLiteral("SalesLocalDataSource: não foi possível recuperar colunas"));
+        // Whether the task is still running here depends on how fast the worker is; the threads
+        // the lines were logged from are what shows the file was read off the UI thread.
         QCoro::Task<std::optional<QString>> lookup = fx.dataSource->detectOrderFlow("1");
-        QVERIFY(!lookup.isReady());
         QCOMPARE(flowText(vk::test::await(std::move(lookup))), QStringLiteral("<none>"));
         const QList<QThread*> threads = lines.threads();
         QCOMPARE(threads.size(), 2);

@@ -15,7 +15,7 @@ using vk::test::DataSourceFixture;
 using vk::test::FakeResponse;
 using vk::test::RecordedRequest;
 
-namespace {
+namespace test_materials_detail {
 
 using Query = QList<QPair<QString, QString>>;
 
@@ -97,7 +97,7 @@ const QByteArray kCatalogue = R"([
   {"name": "Ferro", "status": "  ATIVO "}
 ])";
 
-}  // namespace
+}  // namespace test_materials_detail
 
 class MaterialsOpsTest : public QObject {
     Q_OBJECT
@@ -110,17 +110,20 @@ class MaterialsOpsTest : public QObject {
         QTest::addColumn<int>("limit");
         QTest::addColumn<bool>("onlyActive");
         QTest::addColumn<QString>("search");
-        QTest::addColumn<Query>("query");
-        QTest::newRow("defaults") << 250 << false << QString() << Query{{"limit", "250"}};
+        QTest::addColumn<test_materials_detail::Query>("query");
+        QTest::newRow("defaults") << 250 << false << QString()
+                                  << test_materials_detail::Query{{"limit", "250"}};
         QTest::newRow("active, searched")
-            << 25 << true << "  cob " << Query{{"limit", "25"}, {"status", "ativo"}, {"search", "cob"}};
-        QTest::newRow("blank search not sent") << 2000 << false << "   " << Query{{"limit", "2000"}};
+            << 25 << true << "  cob "
+            << test_materials_detail::Query{{"limit", "25"}, {"status", "ativo"}, {"search", "cob"}};
+        QTest::newRow("blank search not sent")
+            << 2000 << false << "   " << test_materials_detail::Query{{"limit", "2000"}};
     }
     void catalogueQuery() {
         QFETCH(int, limit);
         QFETCH(bool, onlyActive);
         QFETCH(QString, search);
-        QFETCH(Query, query);
+        QFETCH(test_materials_detail::Query, query);
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/materials", 200, "[]");
@@ -131,13 +134,13 @@ class MaterialsOpsTest : public QObject {
         vk::test::await(fx.dataSource->fetchMaterials(q));
         const auto sent = fx.server.requestsTo("GET", "/api/materials");
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(queryOf(sent.first()), query);
+        QCOMPARE(test_materials_detail::queryOf(sent.first()), query);
     }
 
     void catalogueReading() {
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson("GET", "/api/materials", 200, kCatalogue);
+        fx.server.onJson("GET", "/api/materials", 200, test_materials_detail::kCatalogue);
         const QList<MaterialItem> items = vk::test::await(fx.dataSource->fetchMaterials());
         QCOMPARE(items.size(), 4);
 
@@ -180,7 +183,7 @@ class MaterialsOpsTest : public QObject {
     void onlyActiveDropsInactive() {
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson("GET", "/api/materials", 200, kCatalogue);
+        fx.server.onJson("GET", "/api/materials", 200, test_materials_detail::kCatalogue);
         MaterialListQuery q;
         q.onlyActive = true;
         const QList<MaterialItem> items = vk::test::await(fx.dataSource->fetchMaterials(q));
@@ -266,9 +269,10 @@ class MaterialsOpsTest : public QObject {
         m.salePrice = 15.5;
         m.imageBytes = QByteArray("\xff\xd8jpeg-bytes");
         QVERIFY(vk::test::await(fx.dataSource->createMaterial(m)));
-        const auto parts = partsOf(fx.server.requestsTo("POST", "/api/materials/create").first());
+        const auto parts =
+            test_materials_detail::partsOf(fx.server.requestsTo("POST", "/api/materials/create").first());
         QCOMPARE(
-            fieldsOf(parts),
+            test_materials_detail::fieldsOf(parts),
             (QStringList{"material=Cobre", "codigo_material=C1", "unidade_medida=", "preco=12.0",
                          "preco_venda=15.5", "quantidade=0.0", "categoria=", "status=", "name=Cobre",
                          "code=C1", "unit=", "price=12.0", "salePrice=15.5", "quantity=0.0", "category="}));
@@ -442,8 +446,10 @@ class MaterialsOpsTest : public QObject {
         fx.server.onJson("POST", "/api/materials/image", 200, "{}");
         QVERIFY(vk::test::await(fx.dataSource->updateMaterialImage(
             "PNGDATA", " C1 ", "c1.png", QStringLiteral(" 7 "), "Cobre", "image/png")));
-        const auto parts = partsOf(fx.server.requestsTo("POST", "/api/materials/image").first());
-        QCOMPARE(fieldsOf(parts), (QStringList{"material_id= 7 ", "code= C1 ", "material=Cobre"}));
+        const auto parts =
+            test_materials_detail::partsOf(fx.server.requestsTo("POST", "/api/materials/image").first());
+        QCOMPARE(test_materials_detail::fieldsOf(parts),
+                 (QStringList{"material_id= 7 ", "code= C1 ", "material=Cobre"}));
         QCOMPARE(parts.last().name, QStringLiteral("file"));
         QCOMPARE(parts.last().fileName, QStringLiteral("c1.png"));
         QCOMPARE(parts.last().contentType, QByteArray("image/png"));
@@ -452,7 +458,8 @@ class MaterialsOpsTest : public QObject {
         fx.server.clear();
         QVERIFY(vk::test::await(
             fx.dataSource->updateMaterialImage("PNGDATA", "C1", "c1.png", std::nullopt, "  ", "image/png")));
-        QCOMPARE(fieldsOf(partsOf(fx.server.requests.first())), (QStringList{"code=C1"}));
+        QCOMPARE(test_materials_detail::fieldsOf(test_materials_detail::partsOf(fx.server.requests.first())),
+                 (QStringList{"code=C1"}));
     }
 
     void imageRetries_data() {
@@ -472,7 +479,7 @@ class MaterialsOpsTest : public QObject {
         QFETCH(int, attempts);
         QFETCH(bool, expected);
         QFETCH(QList<qint64>, waits);
-        RecordingClock clock;
+        test_materials_detail::RecordingClock clock;
         DataSourceFixture fx;
         fx.signIn();
         int calls = 0;
@@ -482,7 +489,7 @@ class MaterialsOpsTest : public QObject {
             return FakeResponse::json(status, "{}");
         });
         auto out = std::make_shared<std::optional<bool>>();
-        auto task = collectBool(
+        auto task = test_materials_detail::collectBool(
             fx.dataSource->updateMaterialImage("JPEG", "C1", "c1.jpg", std::nullopt, "Cobre", "image/jpeg"),
             out);
         for (int i = 0; i < waits.size(); ++i) {
@@ -543,10 +550,13 @@ class MaterialsOpsTest : public QObject {
             QVERIFY(!result.has_value());
         else
             QCOMPARE(result, std::optional<double>(expected));
-        const Query query{{"material_id", "7"},
-                          {"table", table.isEmpty() ? QStringLiteral("Padrão") : table},
-                          {"price_type", type}};
-        QCOMPARE(queryOf(fx.server.requestsTo("GET", "/api/price-tables/resolve").first()), query);
+        const test_materials_detail::Query query{
+            {"material_id", "7"},
+            {"table", table.isEmpty() ? QStringLiteral("Padrão") : table},
+            {"price_type", type}};
+        QCOMPARE(
+            test_materials_detail::queryOf(fx.server.requestsTo("GET", "/api/price-tables/resolve").first()),
+            query);
     }
 
     void tablePriceWithoutIdSendsNothing() {

@@ -20,7 +20,7 @@ using vk::test::RecordedRequest;
 
 Q_DECLARE_METATYPE(vk::OrderPaymentDataChange)
 
-namespace {
+namespace test_order_submit_detail {
 
 const QDateTime kWhen(QDate(2026, 3, 2), QTime(9, 15, 30, 250));
 
@@ -95,7 +95,7 @@ void actAsMaria() {
     vk::test::await(AuthPreferences::saveCredentials(QStringLiteral("maria"), QStringLiteral("x")));
 }
 
-}  // namespace
+}  // namespace test_order_submit_detail
 
 class OrderSubmitOpsTest : public QObject {
     Q_OBJECT
@@ -104,8 +104,8 @@ class OrderSubmitOpsTest : public QObject {
     void purchaseBodyAndPaymentRecord() {
         DataSourceFixture fx;
         fx.signIn();
-        actAsMaria();
-        fx.server.onJson("POST", "/api/orders", 201, kOk);
+        test_order_submit_detail::actAsMaria();
+        fx.server.onJson("POST", "/api/orders", 201, test_order_submit_detail::kOk);
         fx.server.onJson("POST", "/api/orders/501/payment", 200, "{}");
         PurchasePayeeData payee;
         payee.pixName = QStringLiteral("  Joao  ");
@@ -115,13 +115,14 @@ class OrderSubmitOpsTest : public QObject {
         PurchaseSubmitExtras extras;
         extras.balanceiroCodigo = QStringLiteral(" bal-1 ");
         extras.offlineUuid = QStringLiteral("  uuid-1 ");
-        PurchaseLine l = line(QStringLiteral("Cobre"), 2, 15);
+        PurchaseLine l = test_order_submit_detail::line(QStringLiteral("Cobre"), 2, 15);
         l.pesoBruto = 2.5;
         l.descontoPeso = 0.5;
         l.tipoDesconto = ItemPesoDescontoTipo::tara;
         const QList<PurchaseLine> lines{l};
-        const OrderSubmissionResult r = vk::test::await(fx.dataSource->submitPurchase(
-            QStringLiteral("Joao"), 12, lines, kWhen, QStringLiteral(" key-1 "), true, payee, extras));
+        const OrderSubmissionResult r = vk::test::await(
+            fx.dataSource->submitPurchase(QStringLiteral("Joao"), 12, lines, test_order_submit_detail::kWhen,
+                                          QStringLiteral(" key-1 "), true, payee, extras));
 
         QCOMPARE(r.orderNumber, 501);
         QCOMPARE(r.authenticationCode, std::optional<QString>(QStringLiteral("AB12")));
@@ -132,8 +133,8 @@ class OrderSubmitOpsTest : public QObject {
         const auto posts = fx.server.requestsTo("POST", "/api/orders");
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts[0].header("Idempotency-Key"), QByteArray("key-1"));
-        const Json body = bodyOf(posts[0]);
-        QCOMPARE(keysOf(body),
+        const Json body = test_order_submit_detail::bodyOf(posts[0]);
+        QCOMPARE(test_order_submit_detail::keysOf(body),
                  (QStringList{"type", "supplier", "client_id", "total", "items", "timestamp",
                               "responsavel_trouxe_pagamento_id", "balanceiro_codigo", "modo_restrito",
                               "offline_origin", "offline_uuid", "requestId", "usuario_id", "usuario"}));
@@ -143,7 +144,7 @@ class OrderSubmitOpsTest : public QObject {
         QCOMPARE(body["offline_uuid"].get<std::string>(), "uuid-1");
         QCOMPARE(body["requestId"].get<std::string>(), "offline-uuid-1");
         QCOMPARE(body["usuario_id"].get<int>(), 42);
-        QCOMPARE(keysOf(body["items"][0]),
+        QCOMPARE(test_order_submit_detail::keysOf(body["items"][0]),
                  (QStringList{"material", "quantity", "unitPrice", "saleUnitPrice", "valor_venda", "total",
                               "material_id", "peso_bruto", "pesoBruto", "desconto_peso", "descontoPeso",
                               "tipo_desconto", "tipoDesconto"}));
@@ -151,8 +152,9 @@ class OrderSubmitOpsTest : public QObject {
 
         const auto payment = fx.server.requestsTo("POST", "/api/orders/501/payment");
         QCOMPARE(payment.size(), 1);
-        QCOMPARE(canon(bodyOf(payment[0])),
-                 canon(R"({"authCode":"AB12","nome_pix":"Joao","chave_pix":"joao@x.com",
+        QCOMPARE(
+            test_order_submit_detail::canon(test_order_submit_detail::bodyOf(payment[0])),
+            test_order_submit_detail::canon(R"({"authCode":"AB12","nome_pix":"Joao","chave_pix":"joao@x.com",
                                                      "nome_fornecedor":"Joao"})"));
     }
 
@@ -178,34 +180,36 @@ class OrderSubmitOpsTest : public QObject {
         QFETCH(bool, broughtBySent);
         DataSourceFixture fx;
         fx.signIn();
-        actAsMaria();
-        fx.server.onJson("POST", "/api/orders", 201, kOk);
+        test_order_submit_detail::actAsMaria();
+        fx.server.onJson("POST", "/api/orders", 201, test_order_submit_detail::kOk);
         fx.server.onJson("POST", "/api/orders/501/payment", 200, "{}");
         PurchasePayeeData payee;
         payee.pagamentoId = payeeId;
         payee.responsavelTrouxePagamentoId = broughtBy;
         payee.pixKey = QStringLiteral(" ");
-        const QList<PurchaseLine> lines{line(QStringLiteral("Cobre"), 1, 1)};
-        vk::test::await(fx.dataSource->submitPurchase(QStringLiteral("Joao"), 12, lines, kWhen, std::nullopt,
-                                                      false, payee));
-        const Json body = bodyOf(fx.server.requestsTo("POST", "/api/orders").first());
+        const QList<PurchaseLine> lines{test_order_submit_detail::line(QStringLiteral("Cobre"), 1, 1)};
+        vk::test::await(fx.dataSource->submitPurchase(
+            QStringLiteral("Joao"), 12, lines, test_order_submit_detail::kWhen, std::nullopt, false, payee));
+        const Json body =
+            test_order_submit_detail::bodyOf(fx.server.requestsTo("POST", "/api/orders").first());
         QCOMPARE(body.contains("responsavel_trouxe_pagamento_id"), broughtBySent);
         QCOMPARE(body.contains("pagamento_id"), payeeId.has_value());
         QVERIFY(!body.contains("modo_restrito"));
         QVERIFY(QString::fromStdString(body["requestId"].get<std::string>()).startsWith("purchase-"));
         QVERIFY(QString::fromStdString(body["requestId"].get<std::string>()).endsWith("-0"));
-        QCOMPARE(canon(bodyOf(fx.server.requestsTo("POST", "/api/orders/501/payment").first())),
-                 canon(expectedPayment));
+        QCOMPARE(test_order_submit_detail::canon(test_order_submit_detail::bodyOf(
+                     fx.server.requestsTo("POST", "/api/orders/501/payment").first())),
+                 test_order_submit_detail::canon(expectedPayment));
     }
 
     void noPaymentRecordWhenNothingToStore() {
         DataSourceFixture fx;
         fx.signIn();
-        actAsMaria();
+        test_order_submit_detail::actAsMaria();
         fx.server.onJson("POST", "/api/orders", 201, R"({"orderNumber": 501})");
-        const QList<PurchaseLine> lines{line(QStringLiteral("Cobre"), 1, 1)};
-        vk::test::await(
-            fx.dataSource->submitPurchase(QStringLiteral(" "), 12, lines, kWhen, std::nullopt, false, {}));
+        const QList<PurchaseLine> lines{test_order_submit_detail::line(QStringLiteral("Cobre"), 1, 1)};
+        vk::test::await(fx.dataSource->submitPurchase(
+            QStringLiteral(" "), 12, lines, test_order_submit_detail::kWhen, std::nullopt, false, {}));
         QCOMPARE(fx.server.requests.size(), 1);
     }
 
@@ -213,13 +217,13 @@ class OrderSubmitOpsTest : public QObject {
         QTest::addColumn<qint64>("supplierId");
         QTest::addColumn<PurchaseLine>("bad");
         QTest::addColumn<QString>("message");
-        QTest::newRow("supplier") << qint64(0) << line("A", 1, 1)
+        QTest::newRow("supplier") << qint64(0) << test_order_submit_detail::line("A", 1, 1)
                                   << "Fornecedor invalido: client_id ausente.";
-        QTest::newRow("material id") << qint64(1) << line("Latao", 1, 1, 0)
+        QTest::newRow("material id") << qint64(1) << test_order_submit_detail::line("Latao", 1, 1, 0)
                                      << "Item de compra invalido: material_id ausente para Latao.";
-        QTest::newRow("quantity") << qint64(1) << line("Latao", 0, 1)
+        QTest::newRow("quantity") << qint64(1) << test_order_submit_detail::line("Latao", 0, 1)
                                   << "Quantidade invalida na compra para Latao.";
-        QTest::newRow("price") << qint64(1) << line("Latao", 1, -0.01)
+        QTest::newRow("price") << qint64(1) << test_order_submit_detail::line("Latao", 1, -0.01)
                                << "Valor unitario invalido na compra para Latao.";
     }
     void lineChecks() {
@@ -228,22 +232,24 @@ class OrderSubmitOpsTest : public QObject {
         QFETCH(QString, message);
         DataSourceFixture fx;
         fx.signIn();
-        actAsMaria();
-        const QList<PurchaseLine> lines{line("Cobre", 1, 1), bad};
-        QCOMPARE(
-            apiErrorOf(fx.dataSource->submitPurchase("X", supplierId, lines, kWhen, std::nullopt, false, {})),
-            message);
+        test_order_submit_detail::actAsMaria();
+        const QList<PurchaseLine> lines{test_order_submit_detail::line("Cobre", 1, 1), bad};
+        QCOMPARE(test_order_submit_detail::apiErrorOf(fx.dataSource->submitPurchase(
+                     "X", supplierId, lines, test_order_submit_detail::kWhen, std::nullopt, false, {})),
+                 message);
         QVERIFY(fx.server.requestsTo("POST", "/api/orders").isEmpty());
     }
 
     void saleLineChecks() {
         DataSourceFixture fx;
         fx.signIn();
-        actAsMaria();
-        const QList<SaleLine> lines{saleLine("Aco", 1, 1, std::nullopt)};
-        QCOMPARE(apiErrorOf(fx.dataSource->submitSale("C", 0, lines, kWhen, {}, false, {}, {}, {}, false)),
+        test_order_submit_detail::actAsMaria();
+        const QList<SaleLine> lines{test_order_submit_detail::saleLine("Aco", 1, 1, std::nullopt)};
+        QCOMPARE(test_order_submit_detail::apiErrorOf(fx.dataSource->submitSale(
+                     "C", 0, lines, test_order_submit_detail::kWhen, {}, false, {}, {}, {}, false)),
                  QStringLiteral("Cliente invalido: client_id ausente."));
-        QCOMPARE(apiErrorOf(fx.dataSource->submitSale("C", 1, lines, kWhen, {}, false, {}, {}, {}, false)),
+        QCOMPARE(test_order_submit_detail::apiErrorOf(fx.dataSource->submitSale(
+                     "C", 1, lines, test_order_submit_detail::kWhen, {}, false, {}, {}, {}, false)),
                  QStringLiteral("Item de venda invalido: material_id ausente para Aco."));
         QVERIFY(fx.server.requests.isEmpty());
     }
@@ -254,7 +260,7 @@ class OrderSubmitOpsTest : public QObject {
     void droppedAnswerRetrySameKeyNoDuplicate() {
         DataSourceFixture fx;
         fx.signIn();
-        actAsMaria();
+        test_order_submit_detail::actAsMaria();
         QMap<QByteArray, int> ordersByKey;
         int calls = 0;
         fx.server.on("POST", "/api/orders", [&](const RecordedRequest& r) {
@@ -276,19 +282,19 @@ class OrderSubmitOpsTest : public QObject {
                                        "data_hora": "2026-03-02 09:15:30"}], "page": 1})");
         PurchasePayeeData payee;
         payee.pagamentoId = 4;
-        const QList<PurchaseLine> lines{line("Cobre", 2, 15)};
+        const QList<PurchaseLine> lines{test_order_submit_detail::line("Cobre", 2, 15)};
         // The connection may be resent by the network layer itself; when the drop does reach
         // the desk, it submits again with the key it kept.
         std::optional<OrderSubmissionResult> r;
         try {
-            r = vk::test::await(fx.dataSource->submitPurchase("Joao", 12, lines, kWhen,
-                                                              QStringLiteral("k-77"), false, payee));
+            r = vk::test::await(fx.dataSource->submitPurchase(
+                "Joao", 12, lines, test_order_submit_detail::kWhen, QStringLiteral("k-77"), false, payee));
         } catch (const http::HttpError& e) {
             QVERIFY(!e.response().has_value());
         }
         if (!r)
-            r = vk::test::await(fx.dataSource->submitPurchase("Joao", 12, lines, kWhen,
-                                                              QStringLiteral("k-77"), false, payee));
+            r = vk::test::await(fx.dataSource->submitPurchase(
+                "Joao", 12, lines, test_order_submit_detail::kWhen, QStringLiteral("k-77"), false, payee));
         QCOMPARE(r->orderNumber, 700);
         QCOMPARE(ordersByKey.size(), 1);
         const auto posts = fx.server.requestsTo("POST", "/api/orders");
@@ -296,8 +302,9 @@ class OrderSubmitOpsTest : public QObject {
         for (const RecordedRequest& post : posts)
             QCOMPARE(post.header("Idempotency-Key"), posts.first().header("Idempotency-Key"));
         QCOMPARE(fx.server.requestsTo("POST", "/api/orders/700/payment").size(), 1);
-        QCOMPARE(canon(bodyOf(fx.server.requestsTo("POST", "/api/orders/700/payment").first())),
-                 canon(R"({"authCode":"Z9","pagamento_id":4})"));
+        QCOMPARE(test_order_submit_detail::canon(test_order_submit_detail::bodyOf(
+                     fx.server.requestsTo("POST", "/api/orders/700/payment").first())),
+                 test_order_submit_detail::canon(R"({"authCode":"Z9","pagamento_id":4})"));
 
         const OrdersPage page = vk::test::await(fx.dataSource->fetchRecentOrdersPage({}, {}, 50));
         QCOMPARE(page.orders.size(), 1);
@@ -317,7 +324,7 @@ class OrderSubmitOpsTest : public QObject {
         QFETCH(qint64, expectedNumber);
         DataSourceFixture fx;
         fx.signIn();
-        actAsMaria();
+        test_order_submit_detail::actAsMaria();
         fx.server.onJson("POST", "/api/partner-transactions", 500, R"({"error":"x"})");
         fx.server.onJson("PUT", "/api/orders/88", putStatus, R"({"orderNumber": 88, "authCode": ""})");
         fx.server.onJson(
@@ -336,7 +343,7 @@ class OrderSubmitOpsTest : public QObject {
             QCOMPARE(r.itemCount, 1);
             QCOMPARE(r.type, QStringLiteral("partner"));
         }
-        const Json body = bodyOf(put[0]);
+        const Json body = test_order_submit_detail::bodyOf(put[0]);
         QCOMPARE(body["items"][0]["material_id"].get<int>(), 0);
         QVERIFY(QString::fromStdString(body["requestId"].get<std::string>()).endsWith("-88"));
     }
@@ -344,14 +351,15 @@ class OrderSubmitOpsTest : public QObject {
     void recoveryCarriesTheSubmissionKey() {
         DataSourceFixture fx;
         fx.signIn();
-        actAsMaria();
+        test_order_submit_detail::actAsMaria();
         fx.server.onJson("POST", "/api/sales", 503, "{}");
         fx.server.onJson("PUT", "/api/orders/*", 200, R"({"orderNumber": 3})");
         // A sale body carries no order reference, so it is never recovered: the error stands.
-        const QList<SaleLine> lines{saleLine("Aco", 1, 2)};
+        const QList<SaleLine> lines{test_order_submit_detail::saleLine("Aco", 1, 2)};
         bool failed = false;
         try {
-            vk::test::await(fx.dataSource->submitSale("C", 1, lines, kWhen, {}, false, {}, {}, {}, false));
+            vk::test::await(fx.dataSource->submitSale("C", 1, lines, test_order_submit_detail::kWhen, {},
+                                                      false, {}, {}, {}, false));
         } catch (const http::HttpError&) {
             failed = true;
         }
@@ -380,11 +388,11 @@ class OrderSubmitOpsTest : public QObject {
         QFETCH(bool, provisional);
         DataSourceFixture fx;
         fx.signIn();
-        actAsMaria();
+        test_order_submit_detail::actAsMaria();
         fx.server.onJson("POST", "/api/sales", status, answer);
-        const QList<SaleLine> lines{saleLine("Aco", 1, 2)};
-        const auto caught =
-            provisionalOf(fx.dataSource->submitSale("C", 1, lines, kWhen, {}, false, {}, {}, {}, false));
+        const QList<SaleLine> lines{test_order_submit_detail::saleLine("Aco", 1, 2)};
+        const auto caught = test_order_submit_detail::provisionalOf(fx.dataSource->submitSale(
+            "C", 1, lines, test_order_submit_detail::kWhen, {}, false, {}, {}, {}, false));
         QCOMPARE(caught.has_value(), provisional);
     }
 
@@ -395,11 +403,12 @@ class OrderSubmitOpsTest : public QObject {
             "POST", "/api/sales", 200,
             R"({"status":"provisional","warnings":[{"material":"Cobre","missing":10.0,"material_id":7}],)"
             R"("note":null,"requires_confirmation":true})");
-        const QList<SaleLine> lines{saleLine("Cobre", 1, 2)};
+        const QList<SaleLine> lines{test_order_submit_detail::saleLine("Cobre", 1, 2)};
         QString text;
         QVariantMap answer;
         try {
-            vk::test::await(fx.dataSource->submitSale("C", 1, lines, kWhen, {}, false, {}, {}, {}, false));
+            vk::test::await(fx.dataSource->submitSale("C", 1, lines, test_order_submit_detail::kWhen, {},
+                                                      false, {}, {}, {}, false));
         } catch (const ProvisionalRequiredException& e) {
             text = QString::fromUtf8(e.what());
             answer = e.answer();
@@ -413,10 +422,11 @@ class OrderSubmitOpsTest : public QObject {
     void unexpectedAnswerShape() {
         DataSourceFixture fx;
         fx.signIn();
-        actAsMaria();
+        test_order_submit_detail::actAsMaria();
         fx.server.onJson("POST", "/api/sales", 200, "[1]");
-        const QList<SaleLine> lines{saleLine("Aco", 1, 2)};
-        QCOMPARE(apiErrorOf(fx.dataSource->submitSale("C", 1, lines, kWhen, {}, false, {}, {}, {}, false)),
+        const QList<SaleLine> lines{test_order_submit_detail::saleLine("Aco", 1, 2)};
+        QCOMPARE(test_order_submit_detail::apiErrorOf(fx.dataSource->submitSale(
+                     "C", 1, lines, test_order_submit_detail::kWhen, {}, false, {}, {}, {}, false)),
                  QStringLiteral("Resposta inesperada do servidor (List<dynamic>)."));
         QCOMPARE(fx.server.requests.size(), 1);
     }
@@ -424,57 +434,63 @@ class OrderSubmitOpsTest : public QObject {
     void saleBody() {
         DataSourceFixture fx;
         fx.signIn();
-        actAsMaria();
+        test_order_submit_detail::actAsMaria();
         fx.server.onJson("POST", "/api/sales", 201,
                          R"({"orderNumber": 9, "type": "", "authCode": "", "authenticationCode": "X"})");
-        const QList<SaleLine> lines{saleLine("Aco", 2, 2.5)};
+        const QList<SaleLine> lines{test_order_submit_detail::saleLine("Aco", 2, 2.5)};
         const QDateTime due(QDate(2026, 4, 1), QTime(0, 0), Qt::UTC);
-        const OrderSubmissionResult r = vk::test::await(fx.dataSource->submitSale(
-            "Cli", 4, lines, kWhen, {}, false, QStringLiteral(" v1 "), due, 0, false));
+        const OrderSubmissionResult r =
+            vk::test::await(fx.dataSource->submitSale("Cli", 4, lines, test_order_submit_detail::kWhen, {},
+                                                      false, QStringLiteral(" v1 "), due, 0, false));
         QCOMPARE(r.type, QStringLiteral("sale"));
         QVERIFY(!r.authenticationCode);
         QVERIFY(fx.server.requestsTo("POST", "/api/orders/9/payment").isEmpty());
-        const Json body = bodyOf(fx.server.requestsTo("POST", "/api/sales").first());
-        QCOMPARE(keysOf(body), (QStringList{"type", "client", "client_id", "total", "items", "timestamp",
-                                            "balanceiro_codigo", "data_vencimento", "due_date", "requestId",
-                                            "is_permuta", "isPermuta", "usuario_id", "usuario"}));
+        const Json body =
+            test_order_submit_detail::bodyOf(fx.server.requestsTo("POST", "/api/sales").first());
+        QCOMPARE(test_order_submit_detail::keysOf(body),
+                 (QStringList{"type", "client", "client_id", "total", "items", "timestamp",
+                              "balanceiro_codigo", "data_vencimento", "due_date", "requestId", "is_permuta",
+                              "isPermuta", "usuario_id", "usuario"}));
         QCOMPARE(body["data_vencimento"].get<std::string>(), "2026-04-01");
         QCOMPARE(body["due_date"].get<std::string>(), "2026-04-01T00:00:00.000Z");
-        QCOMPARE(keysOf(body["items"][0]),
+        QCOMPARE(test_order_submit_detail::keysOf(body["items"][0]),
                  (QStringList{"material", "quantity", "unitPrice", "total", "material_id"}));
     }
 
     void editBodies() {
         DataSourceFixture fx;
         fx.signIn();
-        actAsMaria();
+        test_order_submit_detail::actAsMaria();
         fx.server.onJson("PUT", "/api/orders/*", 200, "{}");
         fx.server.onJson("POST", "/api/orders/*", 200, "{}");
-        PurchaseLine p = line("Cobre", 1, 2);
+        PurchaseLine p = test_order_submit_detail::line("Cobre", 1, 2);
         p.serverItemId = 55;
         PurchasePayeeData payee;
         payee.pagamentoId = 3;
-        const QList<PurchaseLine> plines{p, line("Latao", 1, 1)};
+        const QList<PurchaseLine> plines{p, test_order_submit_detail::line("Latao", 1, 1)};
         QVERIFY(vk::test::await(fx.dataSource->updatePurchaseOrder(" 12 ", "Forn", 2, plines, payee)));
         const auto put = fx.server.requests[0];
         QCOMPARE(put.rawPath, QStringLiteral("/api/orders/%2012%20"));
-        const Json body = bodyOf(put);
-        QCOMPARE(keysOf(body),
+        const Json body = test_order_submit_detail::bodyOf(put);
+        QCOMPARE(test_order_submit_detail::keysOf(body),
                  (QStringList{"supplier", "client_id", "total", "items", "pagamento_id", "requestId"}));
         QCOMPARE(body["items"][0]["item_id"].get<int>(), 55);
         QVERIFY(!body["items"][1].contains("id"));
         QVERIFY(QString::fromStdString(body["requestId"].get<std::string>()).startsWith("purchase-update-"));
-        QCOMPARE(canon(bodyOf(fx.server.requestsTo("POST", "/api/orders/12/payment").first())),
-                 canon(R"({"pagamento_id":3})"));
+        QCOMPARE(test_order_submit_detail::canon(test_order_submit_detail::bodyOf(
+                     fx.server.requestsTo("POST", "/api/orders/12/payment").first())),
+                 test_order_submit_detail::canon(R"({"pagamento_id":3})"));
 
         fx.server.clear();
-        const QList<SaleLine> slines{saleLine("Aco", 1, 1)};
+        const QList<SaleLine> slines{test_order_submit_detail::saleLine("Aco", 1, 1)};
         QVERIFY(vk::test::await(fx.dataSource->updateSaleOrder("Cli", 1, slines, "13", true, true)));
         QCOMPARE(fx.server.requests.size(), 1);  // a sale body holds no payment data
-        const Json sale = bodyOf(fx.server.requests[0]);
-        QCOMPARE(keysOf(sale), (QStringList{"client", "client_id", "total", "items", "requestId",
-                                            "is_permuta", "isPermuta", "allow_negative_stock"}));
-        QCOMPARE(apiErrorOf(fx.dataSource->updateSaleOrder("Cli", 1, {saleLine("Aco", 0, 1)}, "13")),
+        const Json sale = test_order_submit_detail::bodyOf(fx.server.requests[0]);
+        QCOMPARE(test_order_submit_detail::keysOf(sale),
+                 (QStringList{"client", "client_id", "total", "items", "requestId", "is_permuta", "isPermuta",
+                              "allow_negative_stock"}));
+        QCOMPARE(test_order_submit_detail::apiErrorOf(fx.dataSource->updateSaleOrder(
+                     "Cli", 1, {test_order_submit_detail::saleLine("Aco", 0, 1)}, "13")),
                  QStringLiteral("Item de venda invalido para atualizacao: Aco."));
     }
 
@@ -505,9 +521,9 @@ class OrderSubmitOpsTest : public QObject {
         QFETCH(QString, outcome);
         DataSourceFixture fx;
         fx.signIn();
-        actAsMaria();
+        test_order_submit_detail::actAsMaria();
         fx.server.onJson("PUT", "/api/orders/13", status, answer);
-        const QList<SaleLine> lines{saleLine("Aco", 1, 1)};
+        const QList<SaleLine> lines{test_order_submit_detail::saleLine("Aco", 1, 1)};
         QString got;
         try {
             got = vk::test::await(fx.dataSource->updateSaleOrder("Cli", 1, lines, "13")) ? "true" : "false";
@@ -522,7 +538,7 @@ class OrderSubmitOpsTest : public QObject {
     void partnerBody() {
         DataSourceFixture fx;
         fx.signIn();
-        actAsMaria();
+        test_order_submit_detail::actAsMaria();
         fx.server.onJson("POST", "/api/partner-transactions", 201, R"({"orderNumber": 31})");
         PartnerLine copper;
         copper.material = QStringLiteral("Cobre");
@@ -539,31 +555,33 @@ class OrderSubmitOpsTest : public QObject {
         const QList<JsonObject> expenses{JsonObject(Json::parse(R"({"descricao":"Frete","valor":12.0})"))};
         const JsonObject simulation(Json::parse(R"({"z":1,"a":2.50})"));
         const OrderSubmissionResult r = vk::test::await(fx.dataSource->submitPartnerTransaction(
-            "Socio", 0.5, lines, expenses, simulation, std::nullopt, kWhen));
+            "Socio", 0.5, lines, expenses, simulation, std::nullopt, test_order_submit_detail::kWhen));
         QCOMPARE(r.orderNumber, 31);
         const RecordedRequest sent = fx.server.requestsTo("POST", "/api/partner-transactions").first();
         QVERIFY(!sent.hasHeader("Idempotency-Key"));
-        Json body = bodyOf(sent);
+        Json body = test_order_submit_detail::bodyOf(sent);
         QVERIFY(QString::fromStdString(body["requestId"].get<std::string>()).startsWith("partner-"));
         QVERIFY(QString::fromStdString(body["requestId"].get<std::string>()).endsWith("-0"));
-        QCOMPARE(keysOf(body),
+        QCOMPARE(test_order_submit_detail::keysOf(body),
                  (QStringList{"type", "partner", "share", "purchaseTotal", "saleTotal", "expenses",
                               "simulation", "items", "timestamp", "requestId", "usuario_id", "usuario"}));
         QCOMPARE(body["purchaseTotal"].get<double>(), 24.0);
         QCOMPARE(body["saleTotal"].get<double>(), 30.0);
-        QCOMPARE(canon(body["expenses"]), QByteArray(R"([{"descricao":"Frete","valor":12.0}])"));
-        QCOMPARE(canon(body["simulation"]), QByteArray(R"({"z":1,"a":2.5})"));
-        QCOMPARE(canon(body["items"]),
-                 canon(R"([{"material":"Cobre","quantity":2.0,"purchaseUnitPrice":10.0,"saleUnitPrice":12.5,)"
-                       R"("purchaseTotal":20.0,"saleTotal":25.0,"material_id":7},)"
-                       R"({"material":"Latão","quantity":1.0,"purchaseUnitPrice":4.0,"saleUnitPrice":5.0,)"
-                       R"("purchaseTotal":4.0,"saleTotal":5.0}])"));
+        QCOMPARE(test_order_submit_detail::canon(body["expenses"]),
+                 QByteArray(R"([{"descricao":"Frete","valor":12.0}])"));
+        QCOMPARE(test_order_submit_detail::canon(body["simulation"]), QByteArray(R"({"z":1,"a":2.5})"));
+        QCOMPARE(test_order_submit_detail::canon(body["items"]),
+                 test_order_submit_detail::canon(
+                     R"([{"material":"Cobre","quantity":2.0,"purchaseUnitPrice":10.0,"saleUnitPrice":12.5,)"
+                     R"("purchaseTotal":20.0,"saleTotal":25.0,"material_id":7},)"
+                     R"({"material":"Latão","quantity":1.0,"purchaseUnitPrice":4.0,"saleUnitPrice":5.0,)"
+                     R"("purchaseTotal":4.0,"saleTotal":5.0}])"));
     }
 
     void partners() {
         DataSourceFixture fx;
         fx.signIn();
-        actAsMaria();
+        test_order_submit_detail::actAsMaria();
         fx.server.onJson("GET", "/api/partners", 200, R"(["Ana", {"nome": "  Bia "}, {"name": ""}, 5])");
         fx.server.onJson("POST", "/api/partners", 201, "{}");
         QCOMPARE(vk::test::await(fx.dataSource->fetchPartners()), (QStringList{"Ana", "Bia"}));
@@ -577,21 +595,22 @@ class OrderSubmitOpsTest : public QObject {
     void missingMaterialIdsComeFromTheCatalogue() {
         DataSourceFixture fx;
         fx.signIn();
-        actAsMaria();
+        test_order_submit_detail::actAsMaria();
         fx.server.onJson("GET", "/api/materials", 200,
                          R"([{"id":"0","name":"Cobre"},{"id":" 31 ","name":" COBRE "},)"
                          R"({"id":32,"name":"cobre"},{"id":40,"name":"Latão"},{"id":41,"name":" "}])");
         fx.server.onJson("POST", "/api/orders", 201, R"({"orderNumber": 502})");
-        PurchaseLine known = line("Latão", 1, 2, 99);
+        PurchaseLine known = test_order_submit_detail::line("Latão", 1, 2, 99);
         known.id = QStringLiteral("line-5");
-        PurchaseLine copper = line(" cobre", 1, 3, std::nullopt);
+        PurchaseLine copper = test_order_submit_detail::line(" cobre", 1, 3, std::nullopt);
         copper.id = QStringLiteral("line-6");
         const QList<PurchaseLine> lines{known, copper};
-        vk::test::await(
-            fx.dataSource->submitPurchase("Joao", 12, lines, kWhen, QStringLiteral("k-1"), false, {}));
+        vk::test::await(fx.dataSource->submitPurchase("Joao", 12, lines, test_order_submit_detail::kWhen,
+                                                      QStringLiteral("k-1"), false, {}));
         QCOMPARE(fx.server.requestsTo("GET", "/api/materials").first().query.queryItemValue("limit"),
                  QStringLiteral("250"));
-        const Json items = bodyOf(fx.server.requestsTo("POST", "/api/orders").first())["items"];
+        const Json items =
+            test_order_submit_detail::bodyOf(fx.server.requestsTo("POST", "/api/orders").first())["items"];
         QCOMPARE(items.size(), std::size_t(2));
         QCOMPARE(items[0]["material_id"].get<qint64>(), 99);
         QCOMPARE(items[1]["material_id"].get<qint64>(), 31);
@@ -601,9 +620,10 @@ class OrderSubmitOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/materials", 500, "{}");
-        const QList<PurchaseLine> lines{line("Cobre", 1, 1), line("Ferro", 1, 1, std::nullopt)};
-        const QString message =
-            apiErrorOf(fx.dataSource->submitPurchase("Joao", 12, lines, kWhen, std::nullopt, false, {}));
+        const QList<PurchaseLine> lines{test_order_submit_detail::line("Cobre", 1, 1),
+                                        test_order_submit_detail::line("Ferro", 1, 1, std::nullopt)};
+        const QString message = test_order_submit_detail::apiErrorOf(fx.dataSource->submitPurchase(
+            "Joao", 12, lines, test_order_submit_detail::kWhen, std::nullopt, false, {}));
         QVERIFY2(message.contains(QStringLiteral("Ferro")), qPrintable(message));
         QCOMPARE(fx.server.requestsTo("POST", "/api/orders").size(), 0);
     }
@@ -611,10 +631,11 @@ class OrderSubmitOpsTest : public QObject {
     void noCatalogueReadWhenEveryLineHasAMaterial() {
         DataSourceFixture fx;
         fx.signIn();
-        actAsMaria();
+        test_order_submit_detail::actAsMaria();
         fx.server.onJson("POST", "/api/orders", 201, R"({"orderNumber": 503})");
-        const QList<PurchaseLine> lines{line("Cobre", 1, 1)};
-        vk::test::await(fx.dataSource->submitPurchase("Joao", 12, lines, kWhen, std::nullopt, false, {}));
+        const QList<PurchaseLine> lines{test_order_submit_detail::line("Cobre", 1, 1)};
+        vk::test::await(fx.dataSource->submitPurchase("Joao", 12, lines, test_order_submit_detail::kWhen,
+                                                      std::nullopt, false, {}));
         QCOMPARE(fx.server.requestsTo("GET", "/api/materials").size(), 0);
     }
 

@@ -14,7 +14,7 @@ using vk::test::DataSourceFixture;
 using vk::test::FakeResponse;
 using vk::test::RecordedRequest;
 
-namespace {
+namespace test_payees_detail {
 
 template <typename E, typename T>
 E expectThrow(QCoro::Task<T>&& task) {
@@ -32,7 +32,7 @@ QByteArray dumped(const std::optional<JsonObject>& object) {
 
 const QByteArray kPayee = R"({"data":{"id":7,"nome_completo":"MARIA DA SILVA"}})";
 
-}  // namespace
+}  // namespace test_payees_detail
 
 class SalesPayeesOpsTest : public QObject {
     Q_OBJECT
@@ -43,9 +43,9 @@ class SalesPayeesOpsTest : public QObject {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("200 data object")
-            << 200 << kPayee << QByteArray(R"({"id":7,"nome_completo":"MARIA DA SILVA"})");
-        QTest::newRow("201 is not a read") << 201 << kPayee << QByteArray("<none>");
+        QTest::newRow("200 data object") << 200 << test_payees_detail::kPayee
+                                         << QByteArray(R"({"id":7,"nome_completo":"MARIA DA SILVA"})");
+        QTest::newRow("201 is not a read") << 201 << test_payees_detail::kPayee << QByteArray("<none>");
         QTest::newRow("data is a list") << 200 << QByteArray(R"({"data":[]})") << QByteArray("<none>");
         QTest::newRow("not found") << 404 << QByteArray(R"({"error":"x"})") << QByteArray("<none>");
         QTest::newRow("not JSON") << 200 << QByteArray("oops") << QByteArray("<none>");
@@ -57,7 +57,8 @@ class SalesPayeesOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/usuarios-pagamento/7", status, body);
-        QCOMPARE(dumped(vk::test::await(fx.dataSource->getUsuarioPagamento(7))), expected);
+        QCOMPARE(test_payees_detail::dumped(vk::test::await(fx.dataSource->getUsuarioPagamento(7))),
+                 expected);
         QCOMPARE(fx.server.requests.size(), 1);
         QVERIFY(!vk::test::await(fx.dataSource->getUsuarioPagamento(0)));
         QCOMPARE(fx.server.requests.size(), 1);
@@ -105,16 +106,20 @@ class SalesPayeesOpsTest : public QObject {
                  QStringLiteral("q=&limit=20"));
 
         fx.server.onJson("GET", "/api/usuarios-pagamento", 201, R"({"data":[]})");
-        const ApiError wrongStatus = expectThrow<ApiError>(fx.dataSource->listUsuariosPagamentoComTotais());
+        const ApiError wrongStatus =
+            test_payees_detail::expectThrow<ApiError>(fx.dataSource->listUsuariosPagamentoComTotais());
         QCOMPARE(wrongStatus.message(),
                  QStringLiteral("Nao foi possivel carregar cadastros Conta/PIX (status 201)."));
 
         fx.server.onJson("GET", "/api/usuarios-pagamento", 200, R"([1,2])");
-        QCOMPARE(expectThrow<ApiError>(fx.dataSource->listUsuariosPagamentoComTotais()).message(),
+        QCOMPARE(test_payees_detail::expectThrow<ApiError>(fx.dataSource->listUsuariosPagamentoComTotais())
+                     .message(),
                  QStringLiteral("Nao foi possivel carregar cadastros Conta/PIX (status 200)."));
 
         fx.server.onJson("GET", "/api/usuarios-pagamento", 500, R"({"error":"x"})");
-        QCOMPARE(expectThrow<http::HttpError>(fx.dataSource->listUsuariosPagamento(20)).statusCode(), 500);
+        QCOMPARE(test_payees_detail::expectThrow<http::HttpError>(fx.dataSource->listUsuariosPagamento(20))
+                     .statusCode(),
+                 500);
     }
 
     void verificarDocumento_data() {
@@ -179,7 +184,7 @@ class SalesPayeesOpsTest : public QObject {
                  QStringLiteral("cpf_cnpj=98765432100"));
 
         fx.server.onJson("GET", "/api/usuarios-pagamento/verificar-documento", 500, R"({"error":"falhou"})");
-        QCOMPARE(expectThrow<http::HttpError>(
+        QCOMPARE(test_payees_detail::expectThrow<http::HttpError>(
                      fx.dataSource->verificarDocumentoUsuarioPagamento(QStringLiteral("98765432100"), 0))
                      .statusCode(),
                  500);
@@ -234,10 +239,11 @@ class SalesPayeesOpsTest : public QObject {
         QFETCH(QByteArray, body);
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson("POST", "/api/usuarios-pagamento", 201, kPayee);
+        fx.server.onJson("POST", "/api/usuarios-pagamento", 201, test_payees_detail::kPayee);
         const auto created = vk::test::await(
             fx.dataSource->createUsuarioPagamento(nome, documento, telefone, challengeId, codigo));
-        QCOMPARE(dumped(created), QByteArray(R"({"id":7,"nome_completo":"MARIA DA SILVA"})"));
+        QCOMPARE(test_payees_detail::dumped(created),
+                 QByteArray(R"({"id":7,"nome_completo":"MARIA DA SILVA"})"));
         QCOMPARE(fx.server.requests.first().method, QStringLiteral("POST"));
         QCOMPARE(fx.server.requests.first().body, body);
         QVERIFY(!fx.server.requests.first().hasHeader("Idempotency-Key"));
@@ -266,7 +272,7 @@ class SalesPayeesOpsTest : public QObject {
         QFETCH(QByteArray, body);
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson("PUT", "/api/usuarios-pagamento/7", 200, kPayee);
+        fx.server.onJson("PUT", "/api/usuarios-pagamento/7", 200, test_payees_detail::kPayee);
         QVERIFY(vk::test::await(fx.dataSource->updateUsuarioPagamento(7, nome, documento, telefone)));
         QCOMPARE(fx.server.requests.first().body, body);
     }
@@ -274,11 +280,11 @@ class SalesPayeesOpsTest : public QObject {
     void createAndUpdateSuccessTests() {
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson("POST", "/api/usuarios-pagamento", 202, kPayee);
+        fx.server.onJson("POST", "/api/usuarios-pagamento", 202, test_payees_detail::kPayee);
         QVERIFY(!vk::test::await(fx.dataSource->createUsuarioPagamento(QStringLiteral("Ana"), {}, {})));
         fx.server.onJson("POST", "/api/usuarios-pagamento", 200, R"({"data":"x"})");
         QVERIFY(!vk::test::await(fx.dataSource->createUsuarioPagamento(QStringLiteral("Ana"), {}, {})));
-        fx.server.onJson("PUT", "/api/usuarios-pagamento/7", 201, kPayee);
+        fx.server.onJson("PUT", "/api/usuarios-pagamento/7", 201, test_payees_detail::kPayee);
         QVERIFY(!vk::test::await(fx.dataSource->updateUsuarioPagamento(7, QStringLiteral("Ana"), {}, {})));
         QVERIFY(!vk::test::await(fx.dataSource->updateUsuarioPagamento(0, QStringLiteral("Ana"), {}, {})));
         QCOMPARE(fx.server.requests.size(), 3);
@@ -356,13 +362,16 @@ class SalesPayeesOpsTest : public QObject {
                           : fx.dataSource->createUsuarioPagamento(QStringLiteral("Ana"), {}, {});
         };
         if (kind == QLatin1String("duplicado")) {
-            const auto e = expectThrow<UsuarioPagamentoDocumentoDuplicadoException>(save());
+            const auto e =
+                test_payees_detail::expectThrow<UsuarioPagamentoDocumentoDuplicadoException>(save());
             QCOMPARE(e.message(), message);
             QCOMPARE(e.matchId().value_or(0), qint64(31));
         } else if (kind == QLatin1String("desafio")) {
-            QCOMPARE(expectThrow<UsuarioPagamentoDesafioInvalidoException>(save()).message(), message);
+            QCOMPARE(
+                test_payees_detail::expectThrow<UsuarioPagamentoDesafioInvalidoException>(save()).message(),
+                message);
         } else if (kind == QLatin1String("suspect")) {
-            const auto e = expectThrow<UsuarioPagamentoSuspectDuplicateException>(save());
+            const auto e = test_payees_detail::expectThrow<UsuarioPagamentoSuspectDuplicateException>(save());
             QCOMPARE(e.message(), message);
             QVERIFY(!e.challengeId().isEmpty());
             QVERIFY(!e.challengeCode().isEmpty());
@@ -394,8 +403,8 @@ class SalesPayeesOpsTest : public QObject {
         fx.server.on("POST", "/api/usuarios-pagamento", [](const RecordedRequest&) {
             return FakeResponse{502, "Bad Gateway", "text/plain"};
         });
-        const ApiError e =
-            expectThrow<ApiError>(fx.dataSource->createUsuarioPagamento(QStringLiteral("Ana"), {}, {}));
+        const ApiError e = test_payees_detail::expectThrow<ApiError>(
+            fx.dataSource->createUsuarioPagamento(QStringLiteral("Ana"), {}, {}));
         QCOMPARE(e.statusCode(), 502);
         QVERIFY(!e.message().trimmed().isEmpty());
         QVERIFY(e.message() != QStringLiteral("Erro ao salvar cadastro de pagamento"));
@@ -459,7 +468,7 @@ class SalesPayeesOpsTest : public QObject {
     void addContaBodyAndGuards() {
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson("POST", "/api/usuarios-pagamento/7/contas", 201, kPayee);
+        fx.server.onJson("POST", "/api/usuarios-pagamento/7/contas", 201, test_payees_detail::kPayee);
         QVERIFY(vk::test::await(fx.dataSource->addContaToUsuario(
             7, QStringLiteral(" 0001 "), QStringLiteral(" 123-4 "), QStringLiteral(" 237 "),
             QStringLiteral(" Bradesco "), QStringLiteral(" corrente "))));
@@ -527,9 +536,9 @@ class SalesPayeesOpsTest : public QObject {
         if (outcome == QLatin1String("none")) {
             QVERIFY(!vk::test::await(run()));
         } else if (outcome == QLatin1String("http")) {
-            QCOMPARE(expectThrow<http::HttpError>(run()).statusCode(), status);
+            QCOMPARE(test_payees_detail::expectThrow<http::HttpError>(run()).statusCode(), status);
         } else {
-            const ApiError e = expectThrow<ApiError>(run());
+            const ApiError e = test_payees_detail::expectThrow<ApiError>(run());
             QCOMPARE(e.message(), outcome);
             QCOMPARE(e.statusCode(), status);
         }
@@ -554,7 +563,7 @@ class SalesPayeesOpsTest : public QObject {
             fx.dataSource->addPixToUsuario(7, QStringLiteral(" a@b.c "), QStringLiteral(" email ")));
         QVERIFY(result);
         QCOMPARE(result->pixId.value_or(0), pixId);
-        QCOMPARE(dumped(result->usuario), QByteArray(R"({"id":7})"));
+        QCOMPARE(test_payees_detail::dumped(result->usuario), QByteArray(R"({"id":7})"));
         QCOMPARE(fx.server.requests.first().body,
                  QByteArray(R"({"chave_pix":"a@b.c","tipo_chave_pix":"email"})"));
         QVERIFY(!vk::test::await(
@@ -565,12 +574,12 @@ class SalesPayeesOpsTest : public QObject {
     void updatePix() {
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson("PATCH", "/api/usuarios-pagamento/pix/3", 200, kPayee);
+        fx.server.onJson("PATCH", "/api/usuarios-pagamento/pix/3", 200, test_payees_detail::kPayee);
         QVERIFY(vk::test::await(fx.dataSource->updatePixOnUsuario(3, QStringLiteral(" 11999998888 "),
                                                                   QStringLiteral("celular"))));
         QCOMPARE(fx.server.requests.first().body,
                  QByteArray(R"({"chave_pix":"11999998888","tipo_chave_pix":"celular"})"));
-        fx.server.onJson("PATCH", "/api/usuarios-pagamento/pix/3", 201, kPayee);
+        fx.server.onJson("PATCH", "/api/usuarios-pagamento/pix/3", 201, test_payees_detail::kPayee);
         QVERIFY(!vk::test::await(
             fx.dataSource->updatePixOnUsuario(3, QStringLiteral("x"), QStringLiteral("email"))));
         QVERIFY(!vk::test::await(
@@ -607,8 +616,9 @@ class SalesPayeesOpsTest : public QObject {
             if (operation == QLatin1String("deletePix")) return fx.dataSource->deletePixFromUsuario(id);
             return fx.dataSource->setPixPrincipal(id);
         };
-        fx.server.onJson(method, path, 200, kPayee);
-        QCOMPARE(dumped(vk::test::await(run(4))), QByteArray(R"({"id":7,"nome_completo":"MARIA DA SILVA"})"));
+        fx.server.onJson(method, path, 200, test_payees_detail::kPayee);
+        QCOMPARE(test_payees_detail::dumped(vk::test::await(run(4))),
+                 QByteArray(R"({"id":7,"nome_completo":"MARIA DA SILVA"})"));
         QCOMPARE(fx.server.requests.first().method, method);
         QVERIFY(fx.server.requests.first().body.isEmpty());
         fx.server.onJson(method, path, 204, "");
@@ -624,14 +634,14 @@ class SalesPayeesOpsTest : public QObject {
     void saveEndereco() {
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson("PUT", "/api/usuarios-pagamento/7/endereco", 200, kPayee);
+        fx.server.onJson("PUT", "/api/usuarios-pagamento/7/endereco", 200, test_payees_detail::kPayee);
         const QByteArray address =
             R"({"cep":"01001000","logradouro":"PRACA DA SE","numero":"1","estado":"SP"})";
         QVERIFY(
             vk::test::await(fx.dataSource->saveUsuarioPagamentoEndereco(7, JsonObject(parseJson(address)))));
         QCOMPARE(fx.server.requests.first().body, address);
         fx.server.onJson("PUT", "/api/usuarios-pagamento/7/endereco", 403, R"({"error":"sem permissao"})");
-        QCOMPARE(expectThrow<http::HttpError>(
+        QCOMPARE(test_payees_detail::expectThrow<http::HttpError>(
                      fx.dataSource->saveUsuarioPagamentoEndereco(7, JsonObject(parseJson(address))))
                      .statusCode(),
                  403);
@@ -656,7 +666,7 @@ class SalesPayeesOpsTest : public QObject {
         fx.server.onJson("DELETE", "/api/usuarios-pagamento/7/foto", 204, "");
         QVERIFY(vk::test::await(fx.dataSource->deleteUsuarioPagamentoFoto(7)));
         fx.server.onJson("POST", "/api/usuarios-pagamento/7/foto", 413, "{}");
-        QCOMPARE(expectThrow<http::HttpError>(
+        QCOMPARE(test_payees_detail::expectThrow<http::HttpError>(
                      fx.dataSource->uploadUsuarioPagamentoFoto(7, QByteArray("x"), QStringLiteral("f.jpg")))
                      .statusCode(),
                  413);
@@ -668,7 +678,7 @@ class SalesPayeesOpsTest : public QObject {
         fx.server.onJson("POST", "/api/usuarios-pagamento/7/documentos", 201, R"({"data":{"id":55}})");
         const auto uploaded = vk::test::await(fx.dataSource->uploadUsuarioPagamentoDocumento(
             7, QByteArray("%PDF-1.4"), QStringLiteral("rg.pdf"), QStringLiteral("application/pdf")));
-        QCOMPARE(dumped(uploaded), QByteArray(R"({"id":55})"));
+        QCOMPARE(test_payees_detail::dumped(uploaded), QByteArray(R"({"id":55})"));
         const QByteArray body = fx.server.requests.first().body;
         const qsizetype tipo = body.indexOf(R"(name="tipo")");
         const qsizetype file = body.indexOf(R"(name="file"; filename="rg.pdf")");
@@ -726,7 +736,7 @@ class SalesPayeesOpsTest : public QObject {
         fx.server.onJson("POST", "/api/usuarios-pagamento/9/pix", 201, R"({"pix_id":3,"data":{"id":9}})");
         fx.server.onJson("GET", "/api/usuarios-pagamento/9", 200, stored);
 
-        const auto challenge = expectThrow<UsuarioPagamentoSuspectDuplicateException>(
+        const auto challenge = test_payees_detail::expectThrow<UsuarioPagamentoSuspectDuplicateException>(
             fx.dataSource->createUsuarioPagamento(QStringLiteral("ana  lima"), {}, {}));
         QCOMPARE(challenge.matches().size(), 1);
         const auto created = vk::test::await(fx.dataSource->createUsuarioPagamento(

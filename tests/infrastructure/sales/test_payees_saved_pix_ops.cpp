@@ -12,11 +12,11 @@ using vk::test::DataSourceFixture;
 using vk::test::FakeResponse;
 using vk::test::RecordedRequest;
 
-namespace {
+namespace test_payees_saved_pix_detail {
 QByteArray dumped(const std::optional<JsonObject>& object) {
     return object ? dumpJson(object->json()) : QByteArray("<none>");
 }
-}  // namespace
+}  // namespace test_payees_saved_pix_detail
 
 class SalesSavedPixOpsTest : public QObject {
     Q_OBJECT
@@ -84,7 +84,7 @@ class SalesSavedPixOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/pagamentos-dados/lookup", 200, R"({"data":{"nome":"ANA"}})");
-        QCOMPARE(dumped(vk::test::await(
+        QCOMPARE(test_payees_saved_pix_detail::dumped(vk::test::await(
                      fx.dataSource->lookupSavedPixByKey(QStringLiteral(" a@b.c "), QStringLiteral("  ")))),
                  QByteArray(R"({"nome":"ANA"})"));
         QCOMPARE(fx.server.requests.first().query.toString(QUrl::FullyDecoded),
@@ -121,7 +121,8 @@ class SalesSavedPixOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/pix-cadastro-policy", status, body);
-        QCOMPARE(dumped(vk::test::await(fx.dataSource->getPixCadastroPolicy())), expected);
+        QCOMPARE(test_payees_saved_pix_detail::dumped(vk::test::await(fx.dataSource->getPixCadastroPolicy())),
+                 expected);
     }
 
     void savePolicy() {
@@ -151,7 +152,9 @@ class SalesSavedPixOpsTest : public QObject {
         const QByteArray session =
             R"({"token":"t-1","url":"https://x/s/t-1","expira_em":"2025-01-01T10:00:00"})";
         fx.server.onJson("POST", "/api/sessao-clientes", 201, session);
-        QCOMPARE(dumped(vk::test::await(fx.dataSource->criarSessaoClientePix(usuarioId))), session);
+        QCOMPARE(test_payees_saved_pix_detail::dumped(
+                     vk::test::await(fx.dataSource->criarSessaoClientePix(usuarioId))),
+                 session);
         QCOMPARE(fx.server.requests.first().body, body);
     }
 
@@ -191,12 +194,13 @@ class SalesSavedPixOpsTest : public QObject {
         fx.server.onJson("GET", "/api/sessao-clientes/*", 200,
                          R"({"status":"CONCLUIDA","valor_recebido":"a@b.c"})");
         fx.server.onJson("POST", "/api/sessao-clientes/*", 200, R"({"status":"CANCELADA"})");
-        QCOMPARE(
-            dumped(vk::test::await(fx.dataSource->consultarSessaoClientePix(QStringLiteral(" a/b c?d ")))),
-            QByteArray(R"({"status":"CONCLUIDA","valor_recebido":"a@b.c"})"));
+        QCOMPARE(test_payees_saved_pix_detail::dumped(
+                     vk::test::await(fx.dataSource->consultarSessaoClientePix(QStringLiteral(" a/b c?d ")))),
+                 QByteArray(R"({"status":"CONCLUIDA","valor_recebido":"a@b.c"})"));
         QCOMPARE(fx.server.requests.first().rawPath, QStringLiteral("/api/sessao-clientes/a%2Fb%20c%3Fd"));
         QVERIFY(fx.server.requests.first().query.isEmpty());
-        QCOMPARE(dumped(vk::test::await(fx.dataSource->cancelarSessaoClientePix(QStringLiteral("a/b")))),
+        QCOMPARE(test_payees_saved_pix_detail::dumped(
+                     vk::test::await(fx.dataSource->cancelarSessaoClientePix(QStringLiteral("a/b")))),
                  QByteArray(R"({"status":"CANCELADA"})"));
         QCOMPARE(fx.server.requests.last().rawPath, QStringLiteral("/api/sessao-clientes/a%2Fb/cancelar"));
         QCOMPARE(fx.server.requests.last().method, QStringLiteral("POST"));

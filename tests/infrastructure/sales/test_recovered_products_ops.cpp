@@ -14,7 +14,7 @@ using namespace vk;
 using vk::http::HttpError;
 using vk::test::RecordedRequest;
 
-namespace {
+namespace test_recovered_products_detail {
 QStringList partNames(const RecordedRequest& request) {
     QStringList names;
     for (const vk::test::ReceivedPart& part : vk::test::multipartParts(request)) names.append(part.name);
@@ -41,7 +41,7 @@ void actAs(qint64 userId, QString login) {
     vk::test::await(AuthPreferences::setRememberMe(true));
     vk::test::await(AuthPreferences::saveCredentials(login, QStringLiteral("x")));
 }
-}  // namespace
+}  // namespace test_recovered_products_detail
 
 class RecoveredProductsOpsTest : public QObject {
     Q_OBJECT
@@ -85,13 +85,14 @@ class RecoveredProductsOpsTest : public QObject {
             << QString(api + "?codigo_cliente=9&thumb=1&machine_id=<machine>")
             << QString(api + "?codigo_cliente=9&thumb=1&machine_id=<machine>");
         QTest::newRow("another path is only trimmed")
-            << js("{'imagem_content_url':'  https://cdn.example.com/a.jpg '}")
+            << test_recovered_products_detail::js("{'imagem_content_url':'  https://cdn.example.com/a.jpg '}")
             << QStringLiteral("https://cdn.example.com/a.jpg")
             << QStringLiteral("https://cdn.example.com/a.jpg?thumb=1")
             << QStringLiteral("https://cdn.example.com/a.jpg?thumb=1");
         QTest::newRow("content path on another host gets no access values")
-            << js("{'imagem_content_url':'https://evil.example.com/api/produtos-recuperados/imagens/"
-                  "content?id=1'}")
+            << test_recovered_products_detail::js(
+                   "{'imagem_content_url':'https://evil.example.com/api/produtos-recuperados/imagens/"
+                   "content?id=1'}")
             << QStringLiteral("https://evil.example.com/api/produtos-recuperados/imagens/content?id=1")
             << QStringLiteral(
                    "https://evil.example.com/api/produtos-recuperados/imagens/content?id=1&thumb=1")
@@ -117,9 +118,9 @@ class RecoveredProductsOpsTest : public QObject {
         const auto expected = [&](QString text) {
             return text.replace("<base>", base).replace("<machine>", machine);
         };
-        QCOMPARE(textAt(rows[0], "imagem_content_url"), expected(content));
-        QCOMPARE(textAt(rows[0], "imagem_thumb_url"), expected(thumb));
-        QCOMPARE(textAt(rows[0], "imagem_url"), expected(shown));
+        QCOMPARE(test_recovered_products_detail::textAt(rows[0], "imagem_content_url"), expected(content));
+        QCOMPARE(test_recovered_products_detail::textAt(rows[0], "imagem_thumb_url"), expected(thumb));
+        QCOMPARE(test_recovered_products_detail::textAt(rows[0], "imagem_url"), expected(shown));
         // The session token is put into an address only when the image is fetched.
         QVERIFY(!QString::fromUtf8(dumpJson(rows[0].json())).contains(QStringLiteral("tok-123")));
     }
@@ -144,8 +145,8 @@ class RecoveredProductsOpsTest : public QObject {
         fx.server.onJson("POST", "/api/produtos-recuperados/upsert", status, answer);
         const char* product =
             R"({"id":7,"codigo":"R7","nome":"Roda","tipo_estoque":"REVENDA","preco_compra":10.5,"preco_sugerido":null,"ativo":true})";
-        const std::optional<qint64> saved =
-            vk::test::await(fx.dataSource->upsertProdutoRecuperado(object(product)));
+        const std::optional<qint64> saved = vk::test::await(
+            fx.dataSource->upsertProdutoRecuperado(test_recovered_products_detail::object(product)));
         QCOMPARE(saved.value_or(-1), id);
         QCOMPARE(fx.server.requests[0].body, QByteArray(product));
     }
@@ -164,10 +165,11 @@ class RecoveredProductsOpsTest : public QObject {
         upload.pickedImageId = QStringLiteral("  ");
         const auto answer = vk::test::await(fx.dataSource->uploadProdutoRecuperadoImagem(upload));
         QVERIFY(answer);
-        QCOMPARE(textAt(*answer, "imagem_url"), QStringLiteral("/x"));
+        QCOMPARE(test_recovered_products_detail::textAt(*answer, "imagem_url"), QStringLiteral("/x"));
         const auto parts = vk::test::multipartParts(fx.server.requests[0]);
-        QCOMPARE(partNames(fx.server.requests[0]), (QStringList{"produto_id", "categoria", "source", "titulo",
-                                                                "codigo", "codigo_cliente", "file"}));
+        QCOMPARE(
+            test_recovered_products_detail::partNames(fx.server.requests[0]),
+            (QStringList{"produto_id", "categoria", "source", "titulo", "codigo", "codigo_cliente", "file"}));
         QCOMPARE(parts[0].data, QByteArray("7"));
         QCOMPARE(parts[1].data, QByteArray("geral"));
         QCOMPARE(parts[3].data, QByteArray(" Roda "));
@@ -195,8 +197,9 @@ class RecoveredProductsOpsTest : public QObject {
         upload.licence = QStringLiteral("CC BY");
         QVERIFY(!vk::test::await(fx.dataSource->uploadProdutoRecuperadoImagem(upload)));  // not an object
         const auto parts = vk::test::multipartParts(fx.server.requests[0]);
-        QCOMPARE(partNames(fx.server.requests[0]), (QStringList{"produto_id", "categoria", "source",
-                                                                "openverse_id", "openverse_url", "licenca"}));
+        QCOMPARE(
+            test_recovered_products_detail::partNames(fx.server.requests[0]),
+            (QStringList{"produto_id", "categoria", "source", "openverse_id", "openverse_url", "licenca"}));
         QCOMPARE(parts[1].data, QByteArray("Rodas"));
         QCOMPARE(parts[4].data, QByteArray("https://img.example.com/1.jpg"));
     }
@@ -204,7 +207,7 @@ class RecoveredProductsOpsTest : public QObject {
     void resaleStockEntryCarriesTheActingUser() {
         vk::test::DataSourceFixture fx;
         fx.signIn();
-        actAs(7, QStringLiteral(" ana "));
+        test_recovered_products_detail::actAs(7, QStringLiteral(" ana "));
         fx.server.onJson("POST", "/api/produtos-recuperados/estoque/entrada", 201, R"({"estoque":12})");
         const auto answer =
             vk::test::await(fx.dataSource->registrarEntradaEstoqueRevendaRecuperado(3, 10.5, 2));
@@ -243,9 +246,9 @@ class RecoveredProductsOpsTest : public QObject {
         QFETCH(QString, outcome);
         vk::test::DataSourceFixture fx;
         fx.signIn();
-        actAs(7, QStringLiteral("ana"));
+        test_recovered_products_detail::actAs(7, QStringLiteral("ana"));
         fx.server.onJson("POST", "/api/produtos-recuperados/venda", status, answer);
-        const JsonObject sale = object(
+        const JsonObject sale = test_recovered_products_detail::object(
             R"({"itens":[{"produto_recuperado_id":3,"quantidade":1,"peso_origem":0,"valor":50.0,"unitPrice":50.0}],"cliente_id":12})");
         try {
             const auto recorded = vk::test::await(fx.dataSource->venderProdutoRecuperado(sale));
@@ -265,7 +268,8 @@ class RecoveredProductsOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("POST", "/api/produtos-recuperados/venda", 500, R"({"detalhe":"x"})");
         try {
-            vk::test::await(fx.dataSource->venderProdutoRecuperado(object("{}")));
+            vk::test::await(
+                fx.dataSource->venderProdutoRecuperado(test_recovered_products_detail::object("{}")));
             QFAIL("expected an ApiError");
         } catch (const ApiError& e) {
             QVERIFY(!e.message().isEmpty());
@@ -273,8 +277,8 @@ class RecoveredProductsOpsTest : public QObject {
         }
         // A body that is not an object: the client's error comes through unchanged.
         fx.server.onJson("POST", "/api/produtos-recuperados/venda", 502, "Bad Gateway");
-        QVERIFY_THROWS_EXCEPTION(HttpError,
-                                 vk::test::await(fx.dataSource->venderProdutoRecuperado(object("{}"))));
+        QVERIFY_THROWS_EXCEPTION(HttpError, vk::test::await(fx.dataSource->venderProdutoRecuperado(
+                                                test_recovered_products_detail::object("{}"))));
     }
 
     void saleWithoutTheServerPassesTheConnectionErrorOn() {
@@ -282,7 +286,8 @@ class RecoveredProductsOpsTest : public QObject {
         fx.signIn();
         SalesLocalDataSource unreachable(QStringLiteral("http://127.0.0.1:1"));
         try {
-            vk::test::await(unreachable.venderProdutoRecuperado(object("{}")));
+            vk::test::await(
+                unreachable.venderProdutoRecuperado(test_recovered_products_detail::object("{}")));
             QFAIL("expected an HttpError");
         } catch (const HttpError& e) {
             QCOMPARE(e.kind(), http::HttpErrorKind::connectionError);
@@ -318,13 +323,13 @@ class RecoveredProductsOpsTest : public QObject {
         fx.server.onJson("GET", "/api/produtos-recuperados/vendas/15", 200, R"({"id":15,"itens":[]})");
         const auto detail = vk::test::await(fx.dataSource->fetchRecuperadosVendaDetalhe(15));
         QVERIFY(detail);
-        QCOMPARE(textAt(*detail, "id"), QStringLiteral("15"));
+        QCOMPARE(test_recovered_products_detail::textAt(*detail, "id"), QStringLiteral("15"));
         QVERIFY(!vk::test::await(fx.dataSource->fetchRecuperadosVendaDetalhe(16)));
 
         fx.server.onJson("POST", "/api/produtos-recuperados/cancelar/15", 200, R"({"ok":true})");
         QVERIFY(vk::test::await(fx.dataSource->cancelarVendaProdutoRecuperado(15)));
         QCOMPARE(fx.server.requests.last().body, QByteArray("{}"));
-        actAs(7, QStringLiteral("ana"));
+        test_recovered_products_detail::actAs(7, QStringLiteral("ana"));
         QVERIFY(vk::test::await(fx.dataSource->cancelarVendaProdutoRecuperado(15)));
         QCOMPARE(fx.server.requests.last().body, QByteArray(R"({"usuario_id":7,"usuario":"ana"})"));
         fx.server.onJson("POST", "/api/produtos-recuperados/cancelar/15", 409, R"({"error":"ja cancelada"})");

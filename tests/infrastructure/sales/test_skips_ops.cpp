@@ -11,7 +11,7 @@
 using namespace vk;
 using vk::test::RecordedRequest;
 
-namespace {
+namespace test_skips_detail {
 // JSON written with single quotes (keeps "#" out of raw strings, which moc misreads).
 QByteArray js(const char* text) {
     return QByteArray(text).replace('\'', '"');
@@ -33,7 +33,7 @@ void expectLogStarting(const QString& head) {
     QTest::ignoreMessage(QtDebugMsg,
                          QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(head) + ".+$"));
 }
-}  // namespace
+}  // namespace test_skips_detail
 
 class SkipsOpsTest : public QObject {
     Q_OBJECT
@@ -83,11 +83,12 @@ class SkipsOpsTest : public QObject {
         QCOMPARE(fx.server.requests[1].query.toString(), QStringLiteral("limit=600&q=CX-1"));
 
         fx.server.onJson("GET", "/api/cacambas/historico", 200, R"({"data":[]})");
-        expectLog(R"([CacambaHistorico] resposta inesperada status=200 body={"data":[]})");
+        test_skips_detail::expectLog(R"([CacambaHistorico] resposta inesperada status=200 body={"data":[]})");
         QVERIFY(vk::test::await(fx.dataSource->listCacambasHistorico()).isEmpty());
 
         fx.server.onJson("GET", "/api/cacambas/historico", 500, R"({"error":"falhou"})");
-        expectLogStarting(R"([CacambaHistorico] erro_http status=500 body={"error":"falhou"} mensagem=)");
+        test_skips_detail::expectLogStarting(
+            R"([CacambaHistorico] erro_http status=500 body={"error":"falhou"} mensagem=)");
         QVERIFY(vk::test::await(fx.dataSource->listCacambasHistorico()).isEmpty());
     }
 
@@ -98,10 +99,11 @@ class SkipsOpsTest : public QObject {
         const auto created = vk::test::await(fx.dataSource->createCacamba(
             QStringLiteral(" cx-9 "), QStringLiteral(" #FF8800 "), QStringLiteral(" 3x2 "),
             QStringLiteral(" 5m3 "), QStringLiteral(" Disponivel "), 420.5));
-        QCOMPARE(idOf(created), QStringLiteral("31"));
+        QCOMPARE(test_skips_detail::idOf(created), QStringLiteral("31"));
         QCOMPARE(fx.server.requests[0].body,
-                 QByteArray(js("{'codigo':'CX-9','modelo':'5m3','medidas':'3x2','tara':420.5,'status':'"
-                               "Disponivel','cor_marcador':'#FF8800'}")));
+                 QByteArray(test_skips_detail::js(
+                     "{'codigo':'CX-9','modelo':'5m3','medidas':'3x2','tara':420.5,'status':'"
+                     "Disponivel','cor_marcador':'#FF8800'}")));
 
         fx.server.onJson("POST", "/api/cacambas", 200, R"({"ok":true})");
         const auto bare = vk::test::await(
@@ -131,8 +133,9 @@ class SkipsOpsTest : public QObject {
         QCOMPARE(done, (SkipChangeResult{std::nullopt, true}));
         QCOMPARE(fx.server.requests[0].method, QStringLiteral("PUT"));
         QCOMPARE(fx.server.requests[0].body,
-                 QByteArray(js("{'codigo':'CX-1','modelo':'','medidas':'2x2','tara':300.0,'status':'"
-                               "manutencao','cor_marcador':'#00AA11'}")));
+                 QByteArray(test_skips_detail::js(
+                     "{'codigo':'CX-1','modelo':'','medidas':'2x2','tara':300.0,'status':'"
+                     "manutencao','cor_marcador':'#00AA11'}")));
 
         vk::test::await(fx.dataSource->updateCacamba(7, QStringLiteral("alocada"), SkipChanges{}));
         QCOMPARE(fx.server.requests[1].body, QByteArray(R"({"status":"alocada"})"));
@@ -251,11 +254,12 @@ class SkipsOpsTest : public QObject {
     void pinColourChange() {
         vk::test::DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson("PATCH", "/api/cacambas/7", 200, js("{'item':{'id':7,'cor_marcador':'#112233'}}"));
-        QCOMPARE(
-            idOf(vk::test::await(fx.dataSource->updateCacambaCorMarcador(7, QStringLiteral(" #112233 ")))),
-            QStringLiteral("7"));
-        QCOMPARE(fx.server.requests[0].body, js("{'cor_marcador':'#112233'}"));
+        fx.server.onJson("PATCH", "/api/cacambas/7", 200,
+                         test_skips_detail::js("{'item':{'id':7,'cor_marcador':'#112233'}}"));
+        QCOMPARE(test_skips_detail::idOf(vk::test::await(
+                     fx.dataSource->updateCacambaCorMarcador(7, QStringLiteral(" #112233 ")))),
+                 QStringLiteral("7"));
+        QCOMPARE(fx.server.requests[0].body, test_skips_detail::js("{'cor_marcador':'#112233'}"));
         QVERIFY(!vk::test::await(fx.dataSource->updateCacambaCorMarcador(7, QStringLiteral("  "))));
         QVERIFY(!vk::test::await(fx.dataSource->updateCacambaCorMarcador(0, QStringLiteral("#112233"))));
         QCOMPARE(fx.server.requests.size(), 1);
@@ -271,16 +275,17 @@ class SkipsOpsTest : public QObject {
         fx.server.onJson("POST", "/api/cacamba/finalizar", 200,
                          R"({"alocacao":{"id":90,"status":"finalizada"}})");
         const auto allocation = vk::test::await(fx.dataSource->alocarCacamba(
-            7, 12, kDelivery, 3, QStringLiteral(" portão azul "), QDateTime(QDate(2024, 3, 9), QTime(9, 0))));
-        QCOMPARE(idOf(allocation), QStringLiteral("90"));
+            7, 12, test_skips_detail::kDelivery, 3, QStringLiteral(" portão azul "),
+            QDateTime(QDate(2024, 3, 9), QTime(9, 0))));
+        QCOMPARE(test_skips_detail::idOf(allocation), QStringLiteral("90"));
         QCOMPARE(
             fx.server.requests[0].body,
             QByteArray(
                 R"({"cacamba_id":7,"endereco_id":3,"cliente_id":12,"data_entrega":"2024-03-05T08:30:00.000","previsao_coleta":"2024-03-09T09:00:00.000","observacao":"portão azul"})"));
 
-        const auto finished =
-            vk::test::await(fx.dataSource->finalizarCacamba(90, 7, kPickup, QStringLiteral(" ok ")));
-        QCOMPARE(idOf(finished), QStringLiteral("90"));
+        const auto finished = vk::test::await(
+            fx.dataSource->finalizarCacamba(90, 7, test_skips_detail::kPickup, QStringLiteral(" ok ")));
+        QCOMPARE(test_skips_detail::idOf(finished), QStringLiteral("90"));
         QCOMPARE(
             fx.server.requests[1].body,
             QByteArray(
@@ -292,15 +297,17 @@ class SkipsOpsTest : public QObject {
         vk::test::DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/cacamba/alocar", 200, R"({"ok":true})");
-        QVERIFY(!vk::test::await(
-            fx.dataSource->alocarCacamba(7, 0, kDelivery, 3, QStringLiteral("  "), std::nullopt)));
+        QVERIFY(!vk::test::await(fx.dataSource->alocarCacamba(7, 0, test_skips_detail::kDelivery, 3,
+                                                              QStringLiteral("  "), std::nullopt)));
         QCOMPARE(fx.server.requests[0].body,
                  QByteArray(R"({"cacamba_id":7,"endereco_id":3,"data_entrega":"2024-03-05T08:30:00.000"})"));
         const QDateTime utc(QDate(2024, 3, 5), QTime(11, 30), Qt::UTC);
         vk::test::await(fx.dataSource->alocarCacamba(7, std::nullopt, utc, 3, QString(), std::nullopt));
         QVERIFY(fx.server.requests[1].body.contains(R"("data_entrega":"2024-03-05T11:30:00.000Z")"));
-        QVERIFY(!vk::test::await(fx.dataSource->alocarCacamba(0, 1, kDelivery, 3, QString(), std::nullopt)));
-        QVERIFY(!vk::test::await(fx.dataSource->alocarCacamba(7, 1, kDelivery, 0, QString(), std::nullopt)));
+        QVERIFY(!vk::test::await(
+            fx.dataSource->alocarCacamba(0, 1, test_skips_detail::kDelivery, 3, QString(), std::nullopt)));
+        QVERIFY(!vk::test::await(
+            fx.dataSource->alocarCacamba(7, 1, test_skips_detail::kDelivery, 0, QString(), std::nullopt)));
         QCOMPARE(fx.server.requests.size(), 2);
     }
 
@@ -308,17 +315,20 @@ class SkipsOpsTest : public QObject {
         vk::test::DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/cacamba/finalizar", 200, R"({"ok":true})");
-        expectLog(R"([CacambaFinalizar] resposta inesperada status=200 body={"ok":true})");
-        QVERIFY(!vk::test::await(fx.dataSource->finalizarCacamba(std::nullopt, 7, kPickup, QString())));
+        test_skips_detail::expectLog(R"([CacambaFinalizar] resposta inesperada status=200 body={"ok":true})");
+        QVERIFY(!vk::test::await(
+            fx.dataSource->finalizarCacamba(std::nullopt, 7, test_skips_detail::kPickup, QString())));
         QCOMPARE(fx.server.requests[0].body,
                  QByteArray(R"({"cacamba_id":7,"data_retirada":"2024-03-12T17:05:09.250"})"));
 
         fx.server.onJson("POST", "/api/cacamba/finalizar", 409, R"({"error":"ja_finalizada"})");
-        expectLogStarting(
+        test_skips_detail::expectLogStarting(
             R"([CacambaFinalizar] erro_http status=409 body={"error":"ja_finalizada"} mensagem=)");
-        QVERIFY(!vk::test::await(fx.dataSource->finalizarCacamba(90, std::nullopt, kPickup, QString())));
+        QVERIFY(!vk::test::await(
+            fx.dataSource->finalizarCacamba(90, std::nullopt, test_skips_detail::kPickup, QString())));
 
-        QVERIFY(!vk::test::await(fx.dataSource->finalizarCacamba(0, std::nullopt, kPickup, QString())));
+        QVERIFY(!vk::test::await(
+            fx.dataSource->finalizarCacamba(0, std::nullopt, test_skips_detail::kPickup, QString())));
         QCOMPARE(fx.server.requests.size(), 2);
     }
 
@@ -340,14 +350,15 @@ class SkipsOpsTest : public QObject {
         a.principal = true;
         const AddressSaveResult saved = vk::test::await(fx.dataSource->createEndereco(a));
         QVERIFY(!saved.erro);
-        QCOMPARE(idOf(saved.item), QStringLiteral("55"));
+        QCOMPARE(test_skips_detail::idOf(saved.item), QStringLiteral("55"));
         QCOMPARE(
             fx.server.requests[0].body,
             QByteArray(
                 R"({"cliente_id":12,"nome_local":"Obra","rua":"Rua A","numero":"10","complemento":"","bairro":"Centro","cidade":"Campinas","uf":"SP","cep":"13000-000","latitude":-22.9,"longitude":-47.06,"principal":true})"));
 
         fx.server.onJson("PUT", "/api/enderecos/55", 200, R"({"item":{"id":55}})");
-        QCOMPARE(idOf(vk::test::await(fx.dataSource->updateEndereco(55, a))), QStringLiteral("55"));
+        QCOMPARE(test_skips_detail::idOf(vk::test::await(fx.dataSource->updateEndereco(55, a))),
+                 QStringLiteral("55"));
         QCOMPARE(fx.server.requests[1].body, fx.server.requests[0].body);
         QVERIFY(!vk::test::await(fx.dataSource->updateEndereco(0, a)));
         QCOMPARE(fx.server.requests.size(), 2);
@@ -357,7 +368,8 @@ class SkipsOpsTest : public QObject {
         vk::test::DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/enderecos", 200, R"({"ok":true})");
-        expectLog(R"([EnderecoCadastrar] resposta inesperada status=200 body={"ok":true})");
+        test_skips_detail::expectLog(
+            R"([EnderecoCadastrar] resposta inesperada status=200 body={"ok":true})");
         const AddressSaveResult saved = vk::test::await(fx.dataSource->createEndereco(AddressFields{}));
         QVERIFY(!saved.item);
         QVERIFY(!saved.erro);
@@ -398,7 +410,7 @@ class SkipsOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("POST", "/api/enderecos", status, body);
         const QString shownBody = body.isEmpty() ? QStringLiteral("null") : QString::fromUtf8(body);
-        expectLog(
+        test_skips_detail::expectLog(
             QStringLiteral("[EnderecoCadastrar] erro_http status=%1 body=%2").arg(status).arg(shownBody));
         const AddressSaveResult saved = vk::test::await(fx.dataSource->createEndereco(AddressFields{}));
         QVERIFY(!saved.item);

@@ -12,7 +12,7 @@ using namespace vk;
 using vk::test::FakeResponse;
 using vk::test::RecordedRequest;
 
-namespace {
+namespace test_supplies_detail {
 JsonObject object(const char* text) {
     return JsonObject(parseJson(QByteArray(text)));
 }
@@ -22,7 +22,7 @@ QStringList idsOf(const QList<JsonObject>& rows) {
     for (const JsonObject& row : rows) ids.append(json::stringValue(row.json().value("id", Json())));
     return ids;
 }
-}  // namespace
+}  // namespace test_supplies_detail
 
 class SuppliesOpsTest : public QObject {
     Q_OBJECT
@@ -58,7 +58,7 @@ class SuppliesOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/supplies/categories", status, body);
         const QList<JsonObject> rows = vk::test::await(fx.dataSource->fetchSupplyCategories());
-        QCOMPARE(idsOf(rows), ids);
+        QCOMPARE(test_supplies_detail::idsOf(rows), ids);
         QCOMPARE(fx.server.requests.size(), 1);
     }
 
@@ -68,10 +68,10 @@ class SuppliesOpsTest : public QObject {
         vk::test::ScopedConfirmation declined(false);
         auto recorder = vk::test::recordOptions(fx.dataSource->client());
         fx.server.onJson("POST", "/api/supplies/categories/upsert", 201, "{}");
-        QVERIFY(
-            vk::test::await(fx.dataSource->upsertSupplyCategory(object(R"({"id":5,"nome":"EPI","x":1})"))));
-        QVERIFY(vk::test::await(
-            fx.dataSource->upsertSupplyCategory(object(R"({"nome":12,"descricao":" Luvas ","ativo":0})"))));
+        QVERIFY(vk::test::await(fx.dataSource->upsertSupplyCategory(
+            test_supplies_detail::object(R"({"id":5,"nome":"EPI","x":1})"))));
+        QVERIFY(vk::test::await(fx.dataSource->upsertSupplyCategory(
+            test_supplies_detail::object(R"({"nome":12,"descricao":" Luvas ","ativo":0})"))));
         QCOMPARE(fx.server.requests.size(), 2);
         QCOMPARE(fx.server.requests[0].body, QByteArray(R"({"nome":"EPI","descricao":null,"ativo":true})"));
         QCOMPARE(fx.server.requests[1].body, QByteArray(R"({"nome":"12","descricao":" Luvas ","ativo":0})"));
@@ -79,7 +79,8 @@ class SuppliesOpsTest : public QObject {
         QCOMPARE(declined.context->asked, 0);
 
         fx.server.onJson("POST", "/api/supplies/categories/upsert", 500, "{}");
-        QVERIFY(!vk::test::await(fx.dataSource->upsertSupplyCategory(object(R"({"nome":"EPI"})"))));
+        QVERIFY(!vk::test::await(
+            fx.dataSource->upsertSupplyCategory(test_supplies_detail::object(R"({"nome":"EPI"})"))));
     }
 
     void itemsWithAndWithoutCategory() {
@@ -87,7 +88,7 @@ class SuppliesOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("GET", "/api/supplies/items", 200, R"([{"id":1},"x",{"id":2}])");
         const QList<JsonObject> all = vk::test::await(fx.dataSource->fetchSupplyItems());
-        QCOMPARE(idsOf(all), (QStringList{"1", "2"}));
+        QCOMPARE(test_supplies_detail::idsOf(all), (QStringList{"1", "2"}));
         QVERIFY(!fx.server.requests[0].rawPath.contains('?'));
         QVERIFY(fx.server.requests[0].query.isEmpty());
 
@@ -102,13 +103,13 @@ class SuppliesOpsTest : public QObject {
         vk::test::DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/supplies/items/upsert", 200, "{}");
-        QVERIFY(vk::test::await(fx.dataSource->upsertSupplyItem(object(
+        QVERIFY(vk::test::await(fx.dataSource->upsertSupplyItem(test_supplies_detail::object(
             R"({"id":9,"nome":"Luva","categoria_id":3,"unidade":"par","controla_estoque":null,"ativo":1})"))));
         QCOMPARE(
             fx.server.requests[0].body,
             QByteArray(
                 R"({"nome":"Luva","categoria_id":3,"unidade":"par","controla_estoque":false,"ativo":1})"));
-        QVERIFY(vk::test::await(fx.dataSource->upsertSupplyItem(object(R"({})"))));
+        QVERIFY(vk::test::await(fx.dataSource->upsertSupplyItem(test_supplies_detail::object(R"({})"))));
         QCOMPARE(
             fx.server.requests[1].body,
             QByteArray(
@@ -119,7 +120,8 @@ class SuppliesOpsTest : public QObject {
         vk::test::DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/supplies/items/12/variations", 200, R"([{"id":1,"nome":"G"},null])");
-        QCOMPARE(idsOf(vk::test::await(fx.dataSource->fetchItemVariations(12))), QStringList{"1"});
+        QCOMPARE(test_supplies_detail::idsOf(vk::test::await(fx.dataSource->fetchItemVariations(12))),
+                 QStringList{"1"});
         fx.server.onJson("GET", "/api/supplies/items/12/variations", 404, "{}");
         QVERIFY(vk::test::await(fx.dataSource->fetchItemVariations(12)).isEmpty());
     }
@@ -202,7 +204,7 @@ class SuppliesOpsTest : public QObject {
         const QList<JsonObject> rows = vk::test::await(fx.dataSource->fetchStockMovements());
         QCOMPARE(rows.size(), 3);
         QVERIFY(rows[1].json() == Json::object());
-        QCOMPARE(idsOf(rows), (QStringList{"1", "", "2"}));
+        QCOMPARE(test_supplies_detail::idsOf(rows), (QStringList{"1", "", "2"}));
         fx.server.onJson("GET", "/api/supplies/stock/movements", 200, R"({"items":[]})");
         QVERIFY(vk::test::await(fx.dataSource->fetchStockMovements()).isEmpty());
     }
@@ -216,12 +218,13 @@ class SuppliesOpsTest : public QObject {
         fx.server.onJson("DELETE", "/api/supplies/stock/movements/15", 200, "{}");
         const char* movement =
             R"({"item_id":4,"variacao_id":2,"tipo":"SAIDA","quantidade":1.5,"origem":"EPI_FUNCIONARIO","codigo_funcionario":"F1","usuario_login":"unknown","epi_anterior_devolvido":true})";
-        QVERIFY(vk::test::await(fx.dataSource->createStockMovement(object(movement))));
+        QVERIFY(vk::test::await(fx.dataSource->createStockMovement(test_supplies_detail::object(movement))));
         QCOMPARE(fx.server.requests[0].body, QByteArray(movement));
         QCOMPARE(declined.context->asked, 0);
 
         // A declined code keeps the edit and the deletion from reaching the server.
-        QVERIFY(!vk::test::await(fx.dataSource->updateStockMovement(object(movement), 15)));
+        QVERIFY(
+            !vk::test::await(fx.dataSource->updateStockMovement(test_supplies_detail::object(movement), 15)));
         QVERIFY(!vk::test::await(fx.dataSource->deleteStockMovement(15)));
         QCOMPARE(declined.context->asked, 2);
         QCOMPARE(fx.server.requests.size(), 1);
@@ -232,7 +235,8 @@ class SuppliesOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("PUT", "/api/supplies/stock/movements/15", 200, "{}");
         fx.server.onJson("DELETE", "/api/supplies/stock/movements/15", 204, "");
-        QVERIFY(vk::test::await(fx.dataSource->updateStockMovement(object(R"({"quantidade":2})"), 15)));
+        QVERIFY(vk::test::await(
+            fx.dataSource->updateStockMovement(test_supplies_detail::object(R"({"quantidade":2})"), 15)));
         QCOMPARE(fx.server.requests[0].body, QByteArray(R"({"quantidade":2})"));
         QVERIFY(vk::test::await(fx.dataSource->deleteStockMovement(15)));
         QCOMPARE(fx.server.requests[1].method, QStringLiteral("DELETE"));
@@ -258,7 +262,9 @@ class SuppliesOpsTest : public QObject {
         vk::test::DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/supplies/expenses", status, body);
-        QCOMPARE(idsOf(vk::test::await(fx.dataSource->fetchExpenses("2024-03-01", "2024-03-31"))), ids);
+        QCOMPARE(test_supplies_detail::idsOf(
+                     vk::test::await(fx.dataSource->fetchExpenses("2024-03-01", "2024-03-31"))),
+                 ids);
         QCOMPARE(fx.server.requests[0].query.toString(),
                  QStringLiteral("date_from=2024-03-01&date_to=2024-03-31"));
     }
@@ -269,12 +275,12 @@ class SuppliesOpsTest : public QObject {
         fx.server.onJson("POST", "/api/supplies/expenses/upsert", 201, R"({"id":44})");
         const char* expense =
             R"({"data_despesa":"2024-03-05","fornecedor":"Loja","valor_total":120.0,"usuario_login":"ana","categoria_id":2,"controla_estoque":true,"recorrente":false,"itens":[{"item_id":4,"variacao_id":null,"quantidade":2,"valor_unitario":60.0,"valor_total":120.0}]})";
-        QVERIFY(vk::test::await(fx.dataSource->createExpense(object(expense))));
+        QVERIFY(vk::test::await(fx.dataSource->createExpense(test_supplies_detail::object(expense))));
         QCOMPARE(fx.server.requests[0].method, QStringLiteral("POST"));
         QCOMPARE(fx.server.requests[0].body, QByteArray(expense));
 
         fx.server.onJson("POST", "/api/supplies/expenses/upsert", 422, R"({"error":"x"})");
-        QVERIFY(!vk::test::await(fx.dataSource->createExpense(object(expense))));
+        QVERIFY(!vk::test::await(fx.dataSource->createExpense(test_supplies_detail::object(expense))));
     }
 };
 

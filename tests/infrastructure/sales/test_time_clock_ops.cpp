@@ -13,7 +13,7 @@ using vk::test::DataSourceFixture;
 using vk::test::FakeResponse;
 using vk::test::RecordedRequest;
 
-namespace {
+namespace test_time_clock_detail {
 
 using Query = QList<QPair<QString, QString>>;
 
@@ -46,7 +46,7 @@ void actAs(std::optional<qint64> id, std::optional<QString> login) {
     }
 }
 
-}  // namespace
+}  // namespace test_time_clock_detail
 
 class TimeClockOpsTest : public QObject {
     Q_OBJECT
@@ -56,12 +56,12 @@ class TimeClockOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("POST", "/api/ponto/registros", 201, R"({"inseridos":"7","duplicados":1})");
         const QList<JsonObject> records{
-            object(
+            test_time_clock_detail::object(
                 R"({"matricula_ponto":"12","data_hora":"2026-03-02 07:58:00","nsr":981,"ponto_dispositivo_id":3})"),
-            object(
+            test_time_clock_detail::object(
                 R"({"cpf_ponto":"11122233344","data_hora":"2026-03-02 12:01:00","raw_payload":"01+R+..."})")};
         QCOMPARE(vk::test::await(fx.dataSource->importPontoRegistros(records)), qint64(7));
-        QCOMPARE(bodyOf(fx.server.requests.first()),
+        QCOMPARE(test_time_clock_detail::bodyOf(fx.server.requests.first()),
                  QStringLiteral(R"({"registros":[{"matricula_ponto":"12","data_hora":"2026-03-02 07:58:00",)"
                                 R"("nsr":981,"ponto_dispositivo_id":3},{"cpf_ponto":"11122233344",)"
                                 R"("data_hora":"2026-03-02 12:01:00","raw_payload":"01+R+..."}]})"));
@@ -85,7 +85,7 @@ class TimeClockOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/ponto/registros", status, answer);
-        const QList<JsonObject> records{object(R"({"nsr":1})")};
+        const QList<JsonObject> records{test_time_clock_detail::object(R"({"nsr":1})")};
         QCOMPARE(vk::test::await(fx.dataSource->importPontoRegistros(records)), count);
     }
 
@@ -103,10 +103,10 @@ class TimeClockOpsTest : public QObject {
                          R"({"ok":true,"item":{"id":3,"nome":"Portaria"}})");
         fx.server.onJson("GET", "/api/ponto/dispositivos", 200, R"({"items":[{"id":3},1,{"id":4}]})");
         fx.server.onJson("DELETE", "/api/ponto/dispositivos/3", 200, "{}");
-        const auto saved = vk::test::await(
-            fx.dataSource->upsertPontoDispositivo(object(R"({"nome":"Portaria","ip":"10.0.0.5"})")));
-        QCOMPARE(dump(saved), QStringLiteral(R"({"id":3,"nome":"Portaria"})"));
-        QCOMPARE(bodyOf(fx.server.requests.first()),
+        const auto saved = vk::test::await(fx.dataSource->upsertPontoDispositivo(
+            test_time_clock_detail::object(R"({"nome":"Portaria","ip":"10.0.0.5"})")));
+        QCOMPARE(test_time_clock_detail::dump(saved), QStringLiteral(R"({"id":3,"nome":"Portaria"})"));
+        QCOMPARE(test_time_clock_detail::bodyOf(fx.server.requests.first()),
                  QStringLiteral(R"({"nome":"Portaria","ip":"10.0.0.5"})"));
         QCOMPARE(vk::test::await(fx.dataSource->fetchPontoDispositivos()).size(), 2);
         QVERIFY(vk::test::await(fx.dataSource->deletePontoDispositivo(3)));
@@ -117,34 +117,36 @@ class TimeClockOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/ponto/dispositivos", 200, R"({"id":3})");
-        QVERIFY(!vk::test::await(fx.dataSource->upsertPontoDispositivo(object("{}"))));
+        QVERIFY(
+            !vk::test::await(fx.dataSource->upsertPontoDispositivo(test_time_clock_detail::object("{}"))));
     }
 
     void punchListQuery_data() {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
         QTest::addColumn<std::optional<qint64>>("code");
-        QTest::addColumn<Query>("query");
+        QTest::addColumn<test_time_clock_detail::Query>("query");
         QTest::newRow("no period") << QString() << QString() << std::optional<qint64>()
-                                   << Query{{"limit", "500"}};
-        QTest::newRow("no period, one employee") << QString() << QString() << std::optional<qint64>(12)
-                                                 << Query{{"limit", "500"}, {"codigo_funcionario", "12"}};
+                                   << test_time_clock_detail::Query{{"limit", "500"}};
+        QTest::newRow("no period, one employee")
+            << QString() << QString() << std::optional<qint64>(12)
+            << test_time_clock_detail::Query{{"limit", "500"}, {"codigo_funcionario", "12"}};
         QTest::newRow("period") << QStringLiteral("2026-03-01 00:00:00")
                                 << QStringLiteral("2026-03-31 23:59:59") << std::optional<qint64>()
-                                << Query{{"limit", "500"},
-                                         {"data_inicio", "2026-03-01 00:00:00"},
-                                         {"data_fim", "2026-03-31 23:59:59"}};
+                                << test_time_clock_detail::Query{{"limit", "500"},
+                                                                 {"data_inicio", "2026-03-01 00:00:00"},
+                                                                 {"data_fim", "2026-03-31 23:59:59"}};
     }
     void punchListQuery() {
         QFETCH(QString, start);
         QFETCH(QString, end);
         QFETCH(std::optional<qint64>, code);
-        QFETCH(Query, query);
+        QFETCH(test_time_clock_detail::Query, query);
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/ponto/registros", 200, R"({"items":[{"id":1}]})");
         QCOMPARE(vk::test::await(fx.dataSource->fetchPontoRegistros(start, end, 500, code)).size(), 1);
-        QCOMPARE(queryOf(fx.server.requests.first()), query);
+        QCOMPARE(test_time_clock_detail::queryOf(fx.server.requests.first()), query);
     }
 
     void punchListNeedsStatus200() {
@@ -188,12 +190,12 @@ class TimeClockOpsTest : public QObject {
         QFETCH(QString, body);
         DataSourceFixture fx;
         fx.signIn();
-        actAs(9, QStringLiteral("rh.ana"));
+        test_time_clock_detail::actAs(9, QStringLiteral("rh.ana"));
         fx.server.onJson("PATCH", "/api/ponto/registros/41/status", 200, R"({"item":{"id":41}})");
         const auto changed = vk::test::await(
             fx.dataSource->alterarStatusPontoRegistro(41, status, reason, confirm, categoria, origin));
-        QCOMPARE(dump(changed), QStringLiteral(R"({"id":41})"));
-        QCOMPARE(bodyOf(fx.server.requests.first()), body);
+        QCOMPARE(test_time_clock_detail::dump(changed), QStringLiteral(R"({"id":41})"));
+        QCOMPARE(test_time_clock_detail::bodyOf(fx.server.requests.first()), body);
     }
 
     void consistencyWarning_data() {
@@ -229,7 +231,7 @@ class TimeClockOpsTest : public QObject {
     void invalidationChain() {
         DataSourceFixture fx;
         fx.signIn();
-        actAs(std::nullopt, QStringLiteral("operador"));
+        test_time_clock_detail::actAs(std::nullopt, QStringLiteral("operador"));
         fx.server.onJson("POST", "/api/ponto/registros/41/consistencia", 200,
                          R"({"inconsistente":true,"aviso":"O dia ficará com número ímpar de batidas."})");
         fx.server.onJson("PATCH", "/api/ponto/registros/41/status", 200,
@@ -246,26 +248,29 @@ class TimeClockOpsTest : public QObject {
             fx.dataSource->alterarStatusPontoRegistro(41, "INVALIDADO", QStringLiteral("Batida duplicada"),
                                                       warning.has_value(), QStringLiteral("ERRO")));
         // Without an "item" the whole answer comes back.
-        QCOMPARE(dump(changed), QStringLiteral(R"({"ok":true,"status":"INVALIDADO"})"));
+        QCOMPARE(test_time_clock_detail::dump(changed),
+                 QStringLiteral(R"({"ok":true,"status":"INVALIDADO"})"));
         const auto confirmed =
             vk::test::await(fx.dataSource->confirmarInvalidacaoPontoRegistro(41, QStringLiteral("  ok RH ")));
-        QCOMPARE(dump(confirmed), QStringLiteral(R"({"id":41,"confirmado":true})"));
+        QCOMPARE(test_time_clock_detail::dump(confirmed), QStringLiteral(R"({"id":41,"confirmado":true})"));
         const auto summary = vk::test::await(fx.dataSource->fetchResumoInvalidacoesPonto(
             12, QDateTime(QDate(2026, 3, 1), QTime(0, 0)), QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59))));
-        QCOMPARE(dump(summary), QStringLiteral(R"({"total":1})"));
+        QCOMPARE(test_time_clock_detail::dump(summary), QStringLiteral(R"({"total":1})"));
         const auto history = vk::test::await(fx.dataSource->fetchPontoRegistroHistorico(41));
-        QCOMPARE(dump(history), QStringLiteral(R"({"eventos":[{"acao":"INVALIDADO"}]})"));
+        QCOMPARE(test_time_clock_detail::dump(history),
+                 QStringLiteral(R"({"eventos":[{"acao":"INVALIDADO"}]})"));
 
         QCOMPARE(
-            bodyOf(fx.server.requests[1]),
+            test_time_clock_detail::bodyOf(fx.server.requests[1]),
             QStringLiteral(
                 R"({"status":"INVALIDADO","categoria":"ERRO","motivo":"Batida duplicada",)"
                 R"("origem_invalidacao":"MANUAL","confirmar_inconsistencia":true,"usuario":"operador"})"));
-        QCOMPARE(bodyOf(fx.server.requests[2]),
+        QCOMPARE(test_time_clock_detail::bodyOf(fx.server.requests[2]),
                  QStringLiteral(R"({"observacao":"ok RH","usuario":"operador"})"));
-        QCOMPARE(queryOf(fx.server.requests[3]), (Query{{"codigo_funcionario", "12"},
-                                                        {"data_inicio", "2026-03-01 00:00:00"},
-                                                        {"data_fim", "2026-03-31 23:59:59"}}));
+        QCOMPARE(test_time_clock_detail::queryOf(fx.server.requests[3]),
+                 (test_time_clock_detail::Query{{"codigo_funcionario", "12"},
+                                                {"data_inicio", "2026-03-01 00:00:00"},
+                                                {"data_fim", "2026-03-31 23:59:59"}}));
     }
 
     void invalidationWritesFailToNothing() {
@@ -280,19 +285,20 @@ class TimeClockOpsTest : public QObject {
         QVERIFY(!vk::test::await(fx.dataSource->fetchResumoInvalidacoesPonto(
             std::nullopt, QDateTime::currentDateTime(), QDateTime::currentDateTime())));
         // Without a note the body carries only who acted (here nobody is known).
-        QCOMPARE(bodyOf(fx.server.requestsTo("PATCH", "/api/ponto/registros/41/confirmar").first()),
+        QCOMPARE(test_time_clock_detail::bodyOf(
+                     fx.server.requestsTo("PATCH", "/api/ponto/registros/41/confirmar").first()),
                  QStringLiteral("{}"));
     }
 
     void manualPunch() {
         DataSourceFixture fx;
         fx.signIn();
-        actAs(5, QStringLiteral("gerente"));
+        test_time_clock_detail::actAs(5, QStringLiteral("gerente"));
         fx.server.onJson("POST", "/api/ponto/registros/manual", 201, R"({"item":{"id":77}})");
         const auto punch = vk::test::await(fx.dataSource->registrarPontoManual(
             12, QDateTime(QDate(2026, 3, 2), QTime(7, 5, 9)), QStringLiteral(" esqueceu o crachá ")));
-        QCOMPARE(dump(punch), QStringLiteral(R"({"id":77})"));
-        QCOMPARE(bodyOf(fx.server.requests.first()),
+        QCOMPARE(test_time_clock_detail::dump(punch), QStringLiteral(R"({"id":77})"));
+        QCOMPARE(test_time_clock_detail::bodyOf(fx.server.requests.first()),
                  QStringLiteral(R"({"codigo_funcionario":12,"data_hora":"2026-03-02 07:05:09",)"
                                 R"("motivo":"esqueceu o crachá","usuario_id":5,"usuario":"gerente"})"));
     }
@@ -305,12 +311,13 @@ class TimeClockOpsTest : public QObject {
         QCOMPARE(vk::test::await(fx.dataSource->fetchPontoVinculos()).size(), 1);
         QVERIFY(!fx.server.requests[0].rawPath.contains(QLatin1Char('?')));
         vk::test::await(fx.dataSource->fetchPontoVinculos(12));
-        QCOMPARE(queryOf(fx.server.requests[1]), (Query{{"codigo_funcionario", "12"}}));
-        const auto saved = vk::test::await(fx.dataSource->upsertPontoVinculo(object(
+        QCOMPARE(test_time_clock_detail::queryOf(fx.server.requests[1]),
+                 (test_time_clock_detail::Query{{"codigo_funcionario", "12"}}));
+        const auto saved = vk::test::await(fx.dataSource->upsertPontoVinculo(test_time_clock_detail::object(
             R"({"codigo_funcionario":12,"ponto_dispositivo_id":3,"matricula_ponto":"7","status_sync":"ok"})")));
-        QCOMPARE(dump(saved), QStringLiteral(R"({"id":2})"));
+        QCOMPARE(test_time_clock_detail::dump(saved), QStringLiteral(R"({"id":2})"));
         QCOMPARE(
-            bodyOf(fx.server.requests[2]),
+            test_time_clock_detail::bodyOf(fx.server.requests[2]),
             QStringLiteral(
                 R"({"codigo_funcionario":12,"ponto_dispositivo_id":3,"matricula_ponto":"7","status_sync":"ok"})"));
     }
@@ -322,15 +329,17 @@ class TimeClockOpsTest : public QObject {
         fx.server.onJson("POST", "/api/ponto/jornada", 200, "{}");
         fx.server.onJson("GET", "/api/ponto/escala", 200, R"({"item":null})");
         fx.server.onJson("POST", "/api/ponto/escala", 500, "{}");
-        QCOMPARE(dump(vk::test::await(fx.dataSource->fetchPontoJornada())),
+        QCOMPARE(test_time_clock_detail::dump(vk::test::await(fx.dataSource->fetchPontoJornada())),
                  QStringLiteral(R"({"entrada":"07:30","dias":[]})"));
-        QVERIFY(vk::test::await(fx.dataSource->savePontoJornada(object(R"({"entrada":"08:00"})"))));
-        QCOMPARE(bodyOf(fx.server.requestsTo("POST", "/api/ponto/jornada").first()),
+        QVERIFY(vk::test::await(
+            fx.dataSource->savePontoJornada(test_time_clock_detail::object(R"({"entrada":"08:00"})"))));
+        QCOMPARE(test_time_clock_detail::bodyOf(fx.server.requestsTo("POST", "/api/ponto/jornada").first()),
                  QStringLiteral(R"({"entrada":"08:00"})"));
         QVERIFY(!vk::test::await(fx.dataSource->fetchPontoEscala(12)));
-        QCOMPARE(queryOf(fx.server.requestsTo("GET", "/api/ponto/escala").first()),
-                 (Query{{"codigo_funcionario", "12"}}));
-        QVERIFY(!vk::test::await(fx.dataSource->savePontoEscala(object(R"({"dias":[]})"))));
+        QCOMPARE(test_time_clock_detail::queryOf(fx.server.requestsTo("GET", "/api/ponto/escala").first()),
+                 (test_time_clock_detail::Query{{"codigo_funcionario", "12"}}));
+        QVERIFY(!vk::test::await(
+            fx.dataSource->savePontoEscala(test_time_clock_detail::object(R"({"dias":[]})"))));
     }
 };
 

@@ -16,7 +16,7 @@ using vk::test::outcomeOf;
 using vk::test::RecordedRequest;
 using vk::test::str;
 
-namespace {
+namespace test_trucks_detail {
 
 CaminhaoDados plateOnly(const QString& plate, const QString& owner) {
     CaminhaoDados d;
@@ -35,7 +35,7 @@ QString runOperation(SalesLocalDataSource& ds, const QString& op) {
     qFatal("unknown operation");
 }
 
-}  // namespace
+}  // namespace test_trucks_detail
 
 class TrucksOpsTest : public QObject {
     Q_OBJECT
@@ -91,11 +91,11 @@ class TrucksOpsTest : public QObject {
                          R"({"item":{"id":3,"placa":"ABC1D23"},"ok":true})");
         fx.server.onJson("PATCH", "/api/balanceiro/caminhoes/3", 200, R"({"id":3,"placa":"ABC1D23"})");
         SalesLocalDataSource& ds = *fx.dataSource;
-        const auto created = await(ds.createCaminhao(plateOnly("abc-1d23", " empresa ")));
+        const auto created = await(ds.createCaminhao(test_trucks_detail::plateOnly("abc-1d23", " empresa ")));
         QCOMPARE(num(*created, "id"), 3);
         QVERIFY(!created->json().contains("ok"));
 
-        CaminhaoDados full = plateOnly("abc1d23", "cliente");
+        CaminhaoDados full = test_trucks_detail::plateOnly("abc1d23", "cliente");
         full.descricao = " Truck azul ";
         full.modelo = "Atego";
         full.clienteNome = " Joao ";
@@ -151,7 +151,7 @@ class TrucksOpsTest : public QObject {
         fx.signIn();
         fx.server.on("*", "/api/balanceiro/*",
                      [=](const RecordedRequest&) { return FakeResponse::guessed(status, body); });
-        QCOMPARE(runOperation(*fx.dataSource, op), expected);
+        QCOMPARE(test_trucks_detail::runOperation(*fx.dataSource, op), expected);
     }
 
     void plateLookup_data() {

@@ -21,7 +21,7 @@ using vk::test::outcomeOf;
 using vk::test::RecordedRequest;
 using vk::test::str;
 
-namespace {
+namespace test_vehicle_tickets_detail {
 
 PesagemTicketCabecalho cabecalho() {
     PesagemTicketCabecalho c;
@@ -53,7 +53,7 @@ QString runOperation(SalesLocalDataSource& ds, const QString& op) {
 const QByteArray kTicket =
     R"({"ticket":{"id":15,"status":"PESAGEM_INICIAL"},"pesagens":[{"id":3,"peso":18250.0}]})";
 
-}  // namespace
+}  // namespace test_vehicle_tickets_detail
 
 class VehicleTicketsOpsTest : public QObject {
     Q_OBJECT
@@ -62,7 +62,8 @@ class VehicleTicketsOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/pesagem/tickets", 201, R"({"ticket":{"id":15,"status":"ABERTO"}})");
-        fx.server.onJson("POST", "/api/pesagem/tickets/15/pesagem", 200, kTicket);
+        fx.server.onJson("POST", "/api/pesagem/tickets/15/pesagem", 200,
+                         test_vehicle_tickets_detail::kTicket);
         fx.server.onJson("POST", "/api/pesagem/tickets/15/midia", 201, R"({"ok":true})");
         fx.server.onJson(
             "POST", "/api/pesagem/tickets/15/descarga", 200,
@@ -71,7 +72,7 @@ class VehicleTicketsOpsTest : public QObject {
                          R"({"ticket":{"id":15,"status":"FINALIZADO"},"ultima_diferenca":-120.5})");
         SalesLocalDataSource& ds = *fx.dataSource;
 
-        PesagemTicketCabecalho header = cabecalho();
+        PesagemTicketCabecalho header = test_vehicle_tickets_detail::cabecalho();
         header.clienteId = 40;
         header.motoristaId = 7;
         const auto opened = await(ds.createPesagemTicket(2, header));
@@ -122,10 +123,11 @@ class VehicleTicketsOpsTest : public QObject {
     void headerChangesAndCancel() {
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson("PUT", "/api/pesagem/tickets/15", 200, kTicket);
-        fx.server.onJson("POST", "/api/pesagem/tickets/15/cancelar", 200, kTicket);
+        fx.server.onJson("PUT", "/api/pesagem/tickets/15", 200, test_vehicle_tickets_detail::kTicket);
+        fx.server.onJson("POST", "/api/pesagem/tickets/15/cancelar", 200,
+                         test_vehicle_tickets_detail::kTicket);
         SalesLocalDataSource& ds = *fx.dataSource;
-        PesagemTicketCabecalho header = cabecalho();
+        PesagemTicketCabecalho header = test_vehicle_tickets_detail::cabecalho();
         header.motoristaId = 7;
         QVERIFY(await(ds.updatePesagemTicket(15, header)));
         QVERIFY(await(ds.cancelarPesagemTicket(15, 2, QStringLiteral("Placa errada"))));
@@ -179,9 +181,9 @@ class VehicleTicketsOpsTest : public QObject {
             if (status == 204) return FakeResponse::json(204, {});
             if (rec.path.contains("motoristas"))
                 return FakeResponse::json(status, R"({"id":7,"nome":"Ana","items":[{"id":7,"nome":"Ana"}]})");
-            return FakeResponse::json(status, kTicket);
+            return FakeResponse::json(status, test_vehicle_tickets_detail::kTicket);
         });
-        QCOMPARE(runOperation(*fx.dataSource, op), expected);
+        QCOMPARE(test_vehicle_tickets_detail::runOperation(*fx.dataSource, op), expected);
     }
 
     void openTicketReportsLostConnection() {
@@ -347,7 +349,7 @@ class VehicleTicketsOpsTest : public QObject {
         fx.signIn();
         fx.server.on("*", "/api/pesagem/motoristas*",
                      [body](const RecordedRequest&) { return FakeResponse::guessed(409, body); });
-        QCOMPARE(runOperation(*fx.dataSource, op), expected);
+        QCOMPARE(test_vehicle_tickets_detail::runOperation(*fx.dataSource, op), expected);
     }
 };
 

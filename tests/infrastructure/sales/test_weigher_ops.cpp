@@ -20,7 +20,7 @@ using vk::test::outcomeOf;
 using vk::test::RecordedRequest;
 using vk::test::str;
 
-namespace {
+namespace test_weigher_detail {
 
 // Runs one weigher operation by name with fixed arguments.
 QString runOperation(SalesLocalDataSource& ds, const QString& op) {
@@ -42,7 +42,7 @@ QString runOperation(SalesLocalDataSource& ds, const QString& op) {
 
 const QByteArray kOperacao = R"({"codigo_operacao":"OP-1","status":"aberta"})";
 
-}  // namespace
+}  // namespace test_weigher_detail
 
 class WeigherOpsTest : public QObject {
     Q_OBJECT
@@ -53,7 +53,7 @@ class WeigherOpsTest : public QObject {
         fx.server.on("GET", "/api/balanceiro/operacao/open", [](const RecordedRequest&) {
             return FakeResponse::json(404, R"({"error":"sem operacao"})");
         });
-        fx.server.onJson("POST", "/api/balanceiro/operacao/open", 201, kOperacao);
+        fx.server.onJson("POST", "/api/balanceiro/operacao/open", 201, test_weigher_detail::kOperacao);
         fx.server.onJson("POST", "/api/balanceiro/item", 201, R"({"item":{"id":41}})");
         fx.server.onJson("POST", "/api/balanceiro/imagem", 201,
                          R"({"id":5,"content_url":"/api/balanceiro/imagem/5"})");
@@ -137,9 +137,9 @@ class WeigherOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.on("*", "/api/balanceiro/*", [status](const RecordedRequest&) {
-            return FakeResponse::json(status, status == 204 ? QByteArray() : kOperacao);
+            return FakeResponse::json(status, status == 204 ? QByteArray() : test_weigher_detail::kOperacao);
         });
-        QCOMPARE(runOperation(*fx.dataSource, op), expected);
+        QCOMPARE(test_weigher_detail::runOperation(*fx.dataSource, op), expected);
     }
 
     void failures_data() {
@@ -186,7 +186,7 @@ class WeigherOpsTest : public QObject {
         fx.signIn();
         fx.server.on("*", "/api/balanceiro/*",
                      [status, body](const RecordedRequest&) { return FakeResponse::guessed(status, body); });
-        QCOMPARE(runOperation(*fx.dataSource, op), expected);
+        QCOMPARE(test_weigher_detail::runOperation(*fx.dataSource, op), expected);
     }
 
     // A lost connection is not "no open operation": the screen must not open a second one.
@@ -247,8 +247,9 @@ class WeigherOpsTest : public QObject {
     void codesInPaths() {
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.on("*", "/api/balanceiro/*",
-                     [](const RecordedRequest&) { return FakeResponse::json(200, kOperacao); });
+        fx.server.on("*", "/api/balanceiro/*", [](const RecordedRequest&) {
+            return FakeResponse::json(200, test_weigher_detail::kOperacao);
+        });
         SalesLocalDataSource& ds = *fx.dataSource;
         await(ds.fetchBalanceiroOperacao(" ab-12 "));
         await(ds.updateBalanceiroOperacaoCliente(" ab-12 ", false, std::nullopt, ""));
@@ -298,7 +299,7 @@ class WeigherOpsTest : public QObject {
         QFETCH(QByteArray, body);
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson("PATCH", "/api/balanceiro/operacao/OP-1", 200, kOperacao);
+        fx.server.onJson("PATCH", "/api/balanceiro/operacao/OP-1", 200, test_weigher_detail::kOperacao);
         const std::optional<qint64> id = clientId ? std::optional<qint64>(clientId) : std::nullopt;
         QVERIFY(await(fx.dataSource->updateBalanceiroOperacaoCliente("op-1", clear, id, "Joao")));
         QCOMPARE(fx.server.requests.size(), 1);

@@ -15,7 +15,7 @@
 using namespace vk;
 using vk::test::fakeConnectivity;
 
-namespace {
+namespace test_connection_degraded_overlay_detail {
 
 QPushButton* buttonWithText(QWidget* root, const QString& text) {
     for (auto* button : root->findChildren<QPushButton*>())
@@ -23,7 +23,7 @@ QPushButton* buttonWithText(QWidget* root, const QString& text) {
     return nullptr;
 }
 
-}  // namespace
+}  // namespace test_connection_degraded_overlay_detail
 
 class ConnectionDegradedOverlayTest : public QObject {
     Q_OBJECT
@@ -78,7 +78,8 @@ class ConnectionDegradedOverlayTest : public QObject {
         QCOMPARE(text("connectionBannerMessage"),
                  QStringLiteral(
                      "A internet oscilou. Voce pode continuar a operacao; algumas buscas podem demorar."));
-        QVERIFY(buttonWithText(m_overlay.get(), QStringLiteral("Testar")));
+        QVERIFY(test_connection_degraded_overlay_detail::buttonWithText(m_overlay.get(),
+                                                                        QStringLiteral("Testar")));
         auto* dismiss = child<QToolButton>("connectionBannerDismiss");
         QCOMPARE(dismiss->toolTip(), QStringLiteral("Dispensar"));
         QVERIFY(m_overlay->autoRetryActive());
@@ -126,8 +127,11 @@ class ConnectionDegradedOverlayTest : public QObject {
         QCOMPARE(int(icon->symbol()), symbol);
         QCOMPARE(icon->color() == ConnectivityIcon::warningOrange(),
                  kind == int(ConnectivityKind::noInternet));
-        QVERIFY(buttonWithText(m_overlay.get(), QStringLiteral("Tentar novamente")));
-        QCOMPARE(buttonWithText(m_overlay.get(), QStringLiteral("Usar modo offline")) != nullptr, offline);
+        QVERIFY(test_connection_degraded_overlay_detail::buttonWithText(m_overlay.get(),
+                                                                        QStringLiteral("Tentar novamente")));
+        QCOMPARE(test_connection_degraded_overlay_detail::buttonWithText(
+                     m_overlay.get(), QStringLiteral("Usar modo offline")) != nullptr,
+                 offline);
     }
 
     void retriesEvery10SecondsUntilTheServerAnswers() {
@@ -154,18 +158,22 @@ class ConnectionDegradedOverlayTest : public QObject {
 
     void manualRetry() {
         loseConnection(ConnectivityKind::noInternet);
-        QTest::mouseClick(buttonWithText(m_overlay.get(), QStringLiteral("Tentar novamente")),
+        QTest::mouseClick(test_connection_degraded_overlay_detail::buttonWithText(
+                              m_overlay.get(), QStringLiteral("Tentar novamente")),
                           Qt::LeftButton);
         QTRY_VERIFY(!m_overlay->isBusy());
         QCOMPARE(fakeConnectivity().calls, 2);
         QVERIFY(m_overlay->card()->isVisible());  // still no internet
         fakeConnectivity().kind = ConnectivityKind::ok;
-        QTest::mouseClick(buttonWithText(m_overlay.get(), QStringLiteral("Tentar novamente")),
+        QTest::mouseClick(test_connection_degraded_overlay_detail::buttonWithText(
+                              m_overlay.get(), QStringLiteral("Tentar novamente")),
                           Qt::LeftButton);
         QTRY_VERIFY(!m_overlay->card()->isVisible());
 
         m_auth->controller->connectionUnstable();
-        QTest::mouseClick(buttonWithText(m_overlay.get(), QStringLiteral("Testar")), Qt::LeftButton);
+        QTest::mouseClick(test_connection_degraded_overlay_detail::buttonWithText(m_overlay.get(),
+                                                                                  QStringLiteral("Testar")),
+                          Qt::LeftButton);
         QTRY_VERIFY(!m_overlay->banner()->isVisible());
         QCOMPARE(fakeConnectivity().calls, 4);
     }
@@ -174,7 +182,8 @@ class ConnectionDegradedOverlayTest : public QObject {
         vk::test::await(m_auth->startLogin(false));
         QVERIFY(m_auth->state().isAuthenticated());
         loseConnection(ConnectivityKind::serverUnavailable);
-        QTest::mouseClick(buttonWithText(m_overlay.get(), QStringLiteral("Usar modo offline")),
+        QTest::mouseClick(test_connection_degraded_overlay_detail::buttonWithText(
+                              m_overlay.get(), QStringLiteral("Usar modo offline")),
                           Qt::LeftButton);
         QTRY_COMPARE(m_nav->gone, QStringList{"/offline"});
         QCOMPARE(m_auth->state().status, AuthStatus::unauthenticated);
@@ -208,13 +217,16 @@ class ConnectionDegradedOverlayTest : public QObject {
         QCOMPARE(text("connectionCardTitle"), QStringLiteral("Servidor indisponivel"));
 
         // A manual retry shows its progress while the diagnosis runs.
-        QTest::mouseClick(buttonWithText(m_overlay.get(), QStringLiteral("Tentar novamente")),
+        QTest::mouseClick(test_connection_degraded_overlay_detail::buttonWithText(
+                              m_overlay.get(), QStringLiteral("Tentar novamente")),
                           Qt::LeftButton);
         QVERIFY(m_overlay->isBusy());
-        QVERIFY(!buttonWithText(m_overlay.get(), QStringLiteral("Tentar novamente")));
+        QVERIFY(!test_connection_degraded_overlay_detail::buttonWithText(m_overlay.get(),
+                                                                         QStringLiteral("Tentar novamente")));
         QTRY_VERIFY(!m_overlay->isBusy());
         QVERIFY(m_overlay->card()->isVisible());
-        QVERIFY(buttonWithText(m_overlay.get(), QStringLiteral("Tentar novamente")));
+        QVERIFY(test_connection_degraded_overlay_detail::buttonWithText(m_overlay.get(),
+                                                                        QStringLiteral("Tentar novamente")));
 
         up = true;
         const int pings = server.requestsTo("GET", "/api/ping").size();

@@ -21,7 +21,7 @@
 
 using namespace vk;
 
-namespace {
+namespace test_login_screen_detail {
 
 const QByteArray kLoginOk =
     R"({"status":"ok","id":21,"usuario":"joao","nome":"João","sobrenome":"Souza",)"
@@ -31,7 +31,7 @@ bool shown(QWidget* w) {
     return w && w->isVisible();
 }
 
-}  // namespace
+}  // namespace test_login_screen_detail
 
 // The login page against a fake server that answers the login, the ping and both public probes.
 class LoginScreenTest : public QObject {
@@ -109,7 +109,7 @@ class LoginScreenTest : public QObject {
             return test::FakeResponse::json(up ? 200 : 503,
                                             up ? R"({"status":"ok"})" : R"({"status":"down"})");
         });
-        server().onJson("POST", "/acesso_remoto_login", 200, kLoginOk);
+        server().onJson("POST", "/acesso_remoto_login", 200, test_login_screen_detail::kLoginOk);
         vk::test::await(LocalAppConfigStore::writeString(
             QStringLiteral("network_probe_204_url"), server().baseUrl() + QStringLiteral("/generate_204")));
         vk::test::await(LocalAppConfigStore::writeString(QStringLiteral("network_probe_site_url"),
@@ -137,13 +137,13 @@ class LoginScreenTest : public QObject {
 
     void formTexts() {
         showPage();
-        QVERIFY(shown(child<QLineEdit>("loginUsername")));
-        QVERIFY(shown(child<QLineEdit>("loginPassword")));
+        QVERIFY(test_login_screen_detail::shown(child<QLineEdit>("loginUsername")));
+        QVERIFY(test_login_screen_detail::shown(child<QLineEdit>("loginPassword")));
         QCOMPARE(child<QLineEdit>("loginPassword")->echoMode(), QLineEdit::Password);
         QCOMPARE(child<QCheckBox>("loginRemember")->text(), QStringLiteral("Lembrar usuário e senha"));
         QCOMPARE(child<QPushButton>("loginSubmit")->text(), QStringLiteral("Entrar"));
         QCOMPARE(child<QToolButton>("loginOfflineCorner")->toolTip(), QStringLiteral("Acessar offline"));
-        QVERIFY(!shown(child<QFrame>("loginConnectivityBanner")));
+        QVERIFY(!test_login_screen_detail::shown(child<QFrame>("loginConnectivityBanner")));
         QVERIFY(!child<QCheckBox>("loginRemember")->isChecked());
         const QStringList labels = [this] {
             QStringList out;
@@ -164,8 +164,8 @@ class LoginScreenTest : public QObject {
         QTest::keyClick(child<QLineEdit>("loginPassword"), Qt::Key_Return);
         QCOMPARE(child<QLabel>("loginUsernameError")->text(), QStringLiteral("Informe usuário"));
         QCOMPARE(child<QLabel>("loginPasswordError")->text(), QStringLiteral("Informe senha"));
-        QVERIFY(shown(child<QLabel>("loginUsernameError")));
-        QVERIFY(shown(child<QLabel>("loginPasswordError")));
+        QVERIFY(test_login_screen_detail::shown(child<QLabel>("loginUsernameError")));
+        QVERIFY(test_login_screen_detail::shown(child<QLabel>("loginPasswordError")));
         QVERIFY(!state().loading);
         QCOMPARE(loginRequests(), 0);
     }
@@ -205,7 +205,7 @@ class LoginScreenTest : public QObject {
         QTest::mouseClick(child<QPushButton>("loginSubmit"), Qt::LeftButton);
         QTRY_VERIFY(!state().loading && loginRequests() == 1);
         QCOMPARE(child<QLabel>("loginError")->text(), QStringLiteral("Usuario ou senha invalidos."));
-        QVERIFY(shown(child<QLabel>("loginError")));
+        QVERIFY(test_login_screen_detail::shown(child<QLabel>("loginError")));
         QVERIFY(m_nav->gone.isEmpty());
         const AuthStoredCredentials stored = vk::test::await(AuthPreferences::load());
         QCOMPARE(stored.username, std::optional<QString>("maria"));
@@ -247,9 +247,9 @@ class LoginScreenTest : public QObject {
         QCOMPARE(child<QLabel>("loginError")->text(), down.message);
         QCOMPARE(state().lastDiagnosis->kind, ConnectivityKind::serverUnavailable);
         // The form gives way to the banner with the offline choice.
-        QVERIFY(!shown(child<QLineEdit>("loginUsername")));
-        QVERIFY(!shown(child<QPushButton>("loginSubmit")));
-        QVERIFY(shown(child<QFrame>("loginConnectivityBanner")));
+        QVERIFY(!test_login_screen_detail::shown(child<QLineEdit>("loginUsername")));
+        QVERIFY(!test_login_screen_detail::shown(child<QPushButton>("loginSubmit")));
+        QVERIFY(test_login_screen_detail::shown(child<QFrame>("loginConnectivityBanner")));
         QCOMPARE(child<QLabel>("loginBannerTitle")->text(), QStringLiteral("Servidor indisponivel"));
     }
 
@@ -269,10 +269,10 @@ class LoginScreenTest : public QObject {
         m_internet = false;
         showPage();
         QCOMPARE(state().lastDiagnosis->kind, ConnectivityKind::noInternet);
-        QVERIFY(!shown(child<QLineEdit>("loginUsername")));
-        QVERIFY(!shown(child<QLineEdit>("loginPassword")));
-        QVERIFY(!shown(child<QPushButton>("loginSubmit")));
-        QVERIFY(shown(child<QFrame>("loginConnectivityBanner")));
+        QVERIFY(!test_login_screen_detail::shown(child<QLineEdit>("loginUsername")));
+        QVERIFY(!test_login_screen_detail::shown(child<QLineEdit>("loginPassword")));
+        QVERIFY(!test_login_screen_detail::shown(child<QPushButton>("loginSubmit")));
+        QVERIFY(test_login_screen_detail::shown(child<QFrame>("loginConnectivityBanner")));
         QCOMPARE(child<QLabel>("loginBannerTitle")->text(), QStringLiteral("Sem internet"));
         QCOMPARE(child<QLabel>("loginBannerMessage")->text(),
                  ConnectivityDiagnostic::resultFor(ConnectivityKind::noInternet).message);
@@ -280,18 +280,18 @@ class LoginScreenTest : public QObject {
         QCOMPARE(icon->symbol(), ConnectivityIcon::Symbol::wifiOff);
         QCOMPARE(icon->color(), ConnectivityIcon::warningOrange());
         auto* offline = child<QPushButton>("loginBannerOffline");
-        QVERIFY(shown(offline));
+        QVERIFY(test_login_screen_detail::shown(offline));
         QCOMPARE(offline->text(), QStringLiteral("Usar modo offline"));
         QTest::mouseClick(offline, Qt::LeftButton);
         QCOMPARE(m_nav->gone, QStringList{"/offline"});
-        QVERIFY(shown(child<QToolButton>("loginOfflineCorner")));
+        QVERIFY(test_login_screen_detail::shown(child<QToolButton>("loginOfflineCorner")));
         QTest::mouseClick(child<QToolButton>("loginOfflineCorner"), Qt::LeftButton);
         QCOMPARE(m_nav->gone, (QStringList{"/offline", "/offline"}));
     }
 
     void sessionMessageIsShown() {
         // An expired session leaves its message for the login page.
-        server().onJson("POST", "/acesso_remoto_login", 200, kLoginOk);
+        server().onJson("POST", "/acesso_remoto_login", 200, test_login_screen_detail::kLoginOk);
         vk::test::await(m_auth->loginWithRetry(std::nullopt, QStringLiteral("m"), QStringLiteral("pw"),
                                                QStringLiteral("joao")));
         vk::test::await(m_auth->sessionExpired());

@@ -6,6 +6,7 @@
 #include "presentation/features/auth/view/login_screen_mobile.h"
 #include "presentation/features/splash/view/splash_screen.h"
 #include "support/fake_clock.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "ui/features/recording_navigator.h"
 #include "ui/features/scripted_connectivity.h"
@@ -24,9 +25,7 @@
 
 using namespace vk;
 
-Q_DECLARE_METATYPE(vk::ResolvedTheme)
-
-namespace {
+namespace test_login_splash_looks_detail {
 
 double luminance(const QColor& c) {
     const auto channel = [](double v) {
@@ -102,7 +101,7 @@ void checkTexts(QWidget* root, const QString& name) {
     QVERIFY(checked >= 1);
 }
 
-}  // namespace
+}  // namespace test_login_splash_looks_detail
 
 // Every text of the login and splash screens can be read in the light, dark and black-and-white
 // looks. Each look's pictures are saved under the temporary folder for a person to look at.
@@ -161,7 +160,8 @@ class LoginSplashLooksTest : public QObject {
                 // An empty password: the field errors show too.
                 QTest::keyClick(login.findChild<QLineEdit*>(QStringLiteral("loginPassword")), Qt::Key_Return);
             }
-            checkTexts(&login, QStringLiteral("login-") + state + QLatin1Char('-') + name);
+            test_login_splash_looks_detail::checkTexts(
+                &login, QStringLiteral("login-") + state + QLatin1Char('-') + name);
         }
 
         for (const ConnectivityKind kind :
@@ -173,10 +173,11 @@ class LoginSplashLooksTest : public QObject {
             splash.show();
             QVERIFY(QTest::qWaitForWindowExposed(&splash));
             QTRY_VERIFY(splash.controller().state().failureShown());
-            checkTexts(&splash, QStringLiteral("splash-") +
-                                    (kind == ConnectivityKind::noInternet ? QStringLiteral("sem-internet")
-                                                                          : QStringLiteral("servidor")) +
-                                    QLatin1Char('-') + name);
+            test_login_splash_looks_detail::checkTexts(
+                &splash, QStringLiteral("splash-") +
+                             (kind == ConnectivityKind::noInternet ? QStringLiteral("sem-internet")
+                                                                   : QStringLiteral("servidor")) +
+                             QLatin1Char('-') + name);
         }
         test::ScriptedConnectivity slow;
         slow.delayMs = 60'000;
@@ -184,7 +185,7 @@ class LoginSplashLooksTest : public QObject {
         starting.resize(1366, 768);
         starting.show();
         QVERIFY(QTest::qWaitForWindowExposed(&starting));
-        checkTexts(&starting, QStringLiteral("splash-iniciando-") + name);
+        test_login_splash_looks_detail::checkTexts(&starting, QStringLiteral("splash-iniciando-") + name);
     }
 };
 

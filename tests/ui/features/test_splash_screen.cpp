@@ -19,7 +19,7 @@
 
 using namespace vk;
 
-namespace {
+namespace test_splash_screen_detail {
 
 QPushButton* buttonWithText(QWidget* root, const QString& text) {
     for (auto* button : root->findChildren<QPushButton*>())
@@ -31,7 +31,7 @@ bool shown(QWidget* w) {
     return w && w->isVisible();
 }
 
-}  // namespace
+}  // namespace test_splash_screen_detail
 
 class SplashScreenTest : public QObject {
     Q_OBJECT
@@ -83,9 +83,10 @@ class SplashScreenTest : public QObject {
         showPage();
         QVERIFY(state().running);
         auto* text = m_page->findChild<QLabel*>(QStringLiteral("splashStartingText"));
-        QVERIFY(shown(text));
+        QVERIFY(test_splash_screen_detail::shown(text));
         QCOMPARE(text->text(), QStringLiteral("Inicializando Varkendal..."));
-        QVERIFY(!shown(buttonWithText(m_page.get(), QStringLiteral("Tentar novamente"))));
+        QVERIFY(!test_splash_screen_detail::shown(
+            test_splash_screen_detail::buttonWithText(m_page.get(), QStringLiteral("Tentar novamente"))));
         m_clock->advance(1000);
         QTRY_COMPARE(m_nav->gone, QStringList{"/login"});
     }
@@ -116,9 +117,12 @@ class SplashScreenTest : public QObject {
         QCOMPARE(icon->color(), m_net.kind == ConnectivityKind::noInternet
                                     ? ConnectivityIcon::warningOrange()
                                     : themeOf(m_page.get()).colors.error);
-        QVERIFY(shown(buttonWithText(m_page.get(), QStringLiteral("Tentar novamente"))));
-        QVERIFY(shown(buttonWithText(m_page.get(), QStringLiteral("Usar modo offline"))));
-        QVERIFY(!shown(m_page->findChild<QLabel*>(QStringLiteral("splashStartingText"))));
+        QVERIFY(test_splash_screen_detail::shown(
+            test_splash_screen_detail::buttonWithText(m_page.get(), QStringLiteral("Tentar novamente"))));
+        QVERIFY(test_splash_screen_detail::shown(
+            test_splash_screen_detail::buttonWithText(m_page.get(), QStringLiteral("Usar modo offline"))));
+        QVERIFY(!test_splash_screen_detail::shown(
+            m_page->findChild<QLabel*>(QStringLiteral("splashStartingText"))));
         QVERIFY(m_page->controller().autoRetryActive());
         QVERIFY(!m_page->controller().watchdogArmed());
         QCOMPARE(m_net.calls, 1);
@@ -145,10 +149,12 @@ class SplashScreenTest : public QObject {
         m_net.delayMs = 3000;
         m_clock->advance(SplashController::kAutoRetryMs);  // the tick starts an attempt
         QVERIFY(state().running);
-        auto* retry = buttonWithText(m_page.get(), QStringLiteral("Tentar novamente"));
-        QVERIFY(shown(retry));
+        auto* retry =
+            test_splash_screen_detail::buttonWithText(m_page.get(), QStringLiteral("Tentar novamente"));
+        QVERIFY(test_splash_screen_detail::shown(retry));
         QVERIFY(!retry->isEnabled());
-        QVERIFY(!buttonWithText(m_page.get(), QStringLiteral("Usar modo offline"))->isEnabled());
+        QVERIFY(!test_splash_screen_detail::buttonWithText(m_page.get(), QStringLiteral("Usar modo offline"))
+                     ->isEnabled());
         QTest::mouseClick(retry, Qt::LeftButton);
         QCOMPARE(m_net.calls, 2);
         m_clock->advance(3000);
@@ -159,7 +165,8 @@ class SplashScreenTest : public QObject {
         QTest::mouseClick(retry, Qt::LeftButton);
         QVERIFY(!state().failureShown());
         QVERIFY(state().running);
-        QVERIFY(shown(m_page->findChild<QLabel*>(QStringLiteral("splashStartingText"))));
+        QVERIFY(test_splash_screen_detail::shown(
+            m_page->findChild<QLabel*>(QStringLiteral("splashStartingText"))));
         QVERIFY(!m_page->controller().autoRetryActive());
         QCOMPARE(m_net.calls, 3);
         m_net.kind = ConnectivityKind::ok;
@@ -171,7 +178,9 @@ class SplashScreenTest : public QObject {
         m_net.kind = ConnectivityKind::serverUnavailable;
         showPage();
         QTRY_VERIFY(state().failureShown());
-        QTest::mouseClick(buttonWithText(m_page.get(), QStringLiteral("Usar modo offline")), Qt::LeftButton);
+        QTest::mouseClick(
+            test_splash_screen_detail::buttonWithText(m_page.get(), QStringLiteral("Usar modo offline")),
+            Qt::LeftButton);
         QCOMPARE(m_nav->gone, QStringList{"/offline"});
     }
 

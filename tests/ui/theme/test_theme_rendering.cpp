@@ -1,6 +1,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/monochrome_theme.h"
 #include "core/ui/theme_apply.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 
 #include <QApplication>
@@ -15,9 +16,7 @@
 
 using namespace vk;
 
-Q_DECLARE_METATYPE(vk::ResolvedTheme)
-
-namespace {
+namespace test_theme_rendering_detail {
 
 // A small screen: a heading, a filled button, a text field and a divider.
 struct Sample {
@@ -115,29 +114,32 @@ void checkDrawn(Sample& sample, const ResolvedTheme& theme) {
     QVERIFY2(near(line, composite(theme.components.divider, background)), qPrintable(line.name()));
 }
 
-}  // namespace
+}  // namespace test_theme_rendering_detail
 
 class ThemeRenderingTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void looks_data() {
         QTest::addColumn<ResolvedTheme>("theme");
-        QTest::newRow("light") << colourTheme(AppThemePreset::padrao, 0xFF0057B8, ThemeBrightness::light);
-        QTest::newRow("dark") << colourTheme(AppThemePreset::padrao, 0xFF0057B8, ThemeBrightness::dark);
-        QTest::newRow("verde dark") << colourTheme(AppThemePreset::verde, 0xFF00E676, ThemeBrightness::dark);
+        QTest::newRow("light") << test_theme_rendering_detail::colourTheme(AppThemePreset::padrao, 0xFF0057B8,
+                                                                           ThemeBrightness::light);
+        QTest::newRow("dark") << test_theme_rendering_detail::colourTheme(AppThemePreset::padrao, 0xFF0057B8,
+                                                                          ThemeBrightness::dark);
+        QTest::newRow("verde dark") << test_theme_rendering_detail::colourTheme(
+            AppThemePreset::verde, 0xFF00E676, ThemeBrightness::dark);
         QTest::newRow("black and white, light") << MonochromeTheme::resolve(ThemeBrightness::light, false);
         QTest::newRow("black and white, dark") << MonochromeTheme::resolve(ThemeBrightness::dark, false);
     }
     void looks() {
         QFETCH(ResolvedTheme, theme);
-        Sample sample;
+        test_theme_rendering_detail::Sample sample;
         applyThemeTo(sample.root, theme);
-        checkDrawn(sample, theme);
+        test_theme_rendering_detail::checkDrawn(sample, theme);
         QCOMPARE(themeOf(sample.button), theme);
     }
 
     void blackAndWhiteIsOnlyGreys() {
-        Sample sample;
+        test_theme_rendering_detail::Sample sample;
         const ResolvedTheme theme = MonochromeTheme::resolve(ThemeBrightness::dark, false);
         applyThemeTo(sample.root, theme);
         const QImage image = sample.render();
@@ -152,11 +154,12 @@ class ThemeRenderingTest : public QObject {
 
     void applicationWideLook() {
         const QPalette oldPalette = QApplication::palette();
-        const ResolvedTheme dark = colourTheme(AppThemePreset::padrao, 0xFF0057B8, ThemeBrightness::dark);
+        const ResolvedTheme dark = test_theme_rendering_detail::colourTheme(
+            AppThemePreset::padrao, 0xFF0057B8, ThemeBrightness::dark);
         applyAppTheme(*qApp, dark);
         {
-            Sample sample;
-            checkDrawn(sample, dark);
+            test_theme_rendering_detail::Sample sample;
+            test_theme_rendering_detail::checkDrawn(sample, dark);
             QCOMPARE(themeOf(sample.field), dark);
 
             // A tree with a look of its own keeps it inside the application's.

@@ -8,7 +8,7 @@
 
 namespace vk {
 
-namespace {
+namespace admin_detail {
 
 using json::isTrue;
 
@@ -76,7 +76,7 @@ Json unavailableAuditLog(const QString& message) {
     return map;
 }
 
-}  // namespace
+}  // namespace admin_detail
 
 QCoro::Task<std::optional<AppUpdateCheckResult>> SalesAdminOps::checkForAppUpdate(QString currentVersion) {
     const QString version = currentVersion.trimmed();
@@ -84,15 +84,16 @@ QCoro::Task<std::optional<AppUpdateCheckResult>> SalesAdminOps::checkForAppUpdat
 
     QList<QPair<QString, QString>> query;
     query.append({QStringLiteral("current_version"), version});
-    query.append({QStringLiteral("platform"), buildSetting(VARKENDAL_UPDATE_PLATFORM, "windows")});
-    query.append({QStringLiteral("channel"), buildSetting(VARKENDAL_UPDATE_CHANNEL, "stable")});
+    query.append(
+        {QStringLiteral("platform"), admin_detail::buildSetting(VARKENDAL_UPDATE_PLATFORM, "windows")});
+    query.append({QStringLiteral("channel"), admin_detail::buildSetting(VARKENDAL_UPDATE_CHANNEL, "stable")});
     http::RequestOptions options;
     options.extra.insert(QStringLiteral("skipErrorTelemetry"), true);
 
     const QString versionPath = QStringLiteral("/app/version");
     try {
         const http::HttpResponse response = co_await client().get(versionPath, query, options);
-        if (auto result = fromVersionAnswer(sales::bodyJson(response))) co_return result;
+        if (auto result = admin_detail::fromVersionAnswer(sales::bodyJson(response))) co_return result;
     } catch (const std::exception&) {
         // The older endpoint below still answers on servers without this one.
     }
@@ -100,7 +101,7 @@ QCoro::Task<std::optional<AppUpdateCheckResult>> SalesAdminOps::checkForAppUpdat
     const QString checkPath = QStringLiteral("/api/app/update-check");
     try {
         const http::HttpResponse response = co_await client().get(checkPath, query, options);
-        co_return fromUpdateCheckAnswer(sales::bodyJson(response));
+        co_return admin_detail::fromUpdateCheckAnswer(sales::bodyJson(response));
     } catch (const std::exception&) {
         co_return std::nullopt;
     }
@@ -125,9 +126,9 @@ QCoro::Task<JsonObject> SalesAdminOps::fetchAuditLog(AuditLogFilter filter) {
         const http::HttpResponse response = co_await client().get(path, query);
         const Json body = sales::bodyJson(response);
         if (response.statusCode == 200 && body.is_object()) co_return JsonObject(body);
-        co_return JsonObject(unavailableAuditLog(sales::extrairMensagemErroApi(response.body)));
+        co_return JsonObject(admin_detail::unavailableAuditLog(sales::extrairMensagemErroApi(response.body)));
     } catch (const std::exception&) {
-        co_return JsonObject(unavailableAuditLog(QStringLiteral(
+        co_return JsonObject(admin_detail::unavailableAuditLog(QStringLiteral(
             "Não foi possível consultar o histórico de alterações. Verifique a conexão e tente novamente.")));
     }
 }

@@ -8,7 +8,7 @@
 
 namespace vk {
 
-namespace {
+namespace cash_detail {
 
 using json::isTrue;
 using json::stringOf;
@@ -169,7 +169,7 @@ CashReceivableDetails receivableDetailsFrom(const Json& body) {
     return d;
 }
 
-}  // namespace
+}  // namespace cash_detail
 
 // --- Sessions ---------------------------------------------------------------------------------
 
@@ -180,9 +180,9 @@ QCoro::Task<CashSessionStatus> SalesCashOps::fetchCashSessionStatus(std::optiona
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/caixa/session/status"), query);
         const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) co_return sessionStatusFrom(body);
+        if (response.statusCode == 200 && body.is_object()) co_return cash_detail::sessionStatusFrom(body);
     } catch (const std::exception& e) {
-        logFailure("fetchCashSessionStatus", e);
+        cash_detail::logFailure("fetchCashSessionStatus", e);
     }
     co_return CashSessionStatus::closed();
 }
@@ -219,10 +219,10 @@ QCoro::Task<QList<CashSessionHistoryEntry>> SalesCashOps::fetchCashSessionHistor
         const Json body = sales::bodyJson(response);
         if (response.statusCode == 200 && body.is_array()) {
             for (const Json& item : body)
-                if (item.is_object()) entries.append(historyEntryFrom(item));
+                if (item.is_object()) entries.append(cash_detail::historyEntryFrom(item));
         }
     } catch (const std::exception& e) {
-        logFailure("fetchCashSessionHistory", e);
+        cash_detail::logFailure("fetchCashSessionHistory", e);
         entries.clear();
     }
     co_return entries;
@@ -242,10 +242,10 @@ QCoro::Task<QList<CashMovement>> SalesCashOps::fetchCashMovements(QDateTime star
         const Json body = sales::bodyJson(response);
         if (response.statusCode == 200 && body.is_array()) {
             for (const Json& item : body)
-                if (item.is_object()) movements.append(movementFrom(item));
+                if (item.is_object()) movements.append(cash_detail::movementFrom(item));
         }
     } catch (const std::exception& e) {
-        logFailure("fetchCashMovements", e);
+        cash_detail::logFailure("fetchCashMovements", e);
         movements.clear();
     }
     co_return movements;
@@ -282,9 +282,9 @@ QCoro::Task<std::optional<QVariantMap>> SalesCashOps::estornarCashMovement(QStri
         if (answer.is_object())
             result = json::toVariantMap(answer);
         else
-            logFailure("estornarCashMovement", e);
+            cash_detail::logFailure("estornarCashMovement", e);
     } catch (const std::exception& e) {
-        logFailure("estornarCashMovement", e);
+        cash_detail::logFailure("estornarCashMovement", e);
     } catch (...) {
         qDebug() << "SalesLocalDataSource: estornarCashMovement failed";
     }
@@ -331,9 +331,9 @@ QCoro::Task<CashSummary> SalesCashOps::fetchCashSummary(QDateTime startDate, QDa
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/caixa/summary"), query);
         const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) co_return summaryFrom(body);
+        if (response.statusCode == 200 && body.is_object()) co_return cash_detail::summaryFrom(body);
     } catch (const std::exception& e) {
-        logFailure("fetchCashSummary", e);
+        cash_detail::logFailure("fetchCashSummary", e);
     }
     co_return CashSummary();
 }
@@ -357,8 +357,8 @@ QCoro::Task<QList<CashReceivable>> SalesCashOps::fetchCashReceivables(QString st
     if (response.statusCode != 200 || !body.is_object())
         throw ApiError(QStringLiteral("Falha ao carregar recebimentos"), response.statusCode);
     QList<CashReceivable> out;
-    for (const Json& item : listMember(body, "items"))
-        if (item.is_object()) out.append(receivableFrom(item));
+    for (const Json& item : cash_detail::listMember(body, "items"))
+        if (item.is_object()) out.append(cash_detail::receivableFrom(item));
     co_return out;
 }
 
@@ -370,7 +370,7 @@ QCoro::Task<CashReceivableDetails> SalesCashOps::fetchCashReceivableDetails(qint
     const Json body = sales::bodyJson(response);
     if (response.statusCode != 200 || !body.is_object())
         throw ApiError(QStringLiteral("Falha ao carregar detalhes do recebimento"), response.statusCode);
-    co_return receivableDetailsFrom(body);
+    co_return cash_detail::receivableDetailsFrom(body);
 }
 
 }  // namespace vk

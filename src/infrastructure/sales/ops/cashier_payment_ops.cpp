@@ -15,7 +15,7 @@
 
 namespace vk {
 
-namespace {
+namespace cashier_payment_detail {
 
 using json::isTrue;
 using json::stringOf;
@@ -279,17 +279,17 @@ Json confirmationPartJson(const CashConfirmationPart& part) {
     return out;
 }
 
-}  // namespace
+}  // namespace cashier_payment_detail
 
 QString SalesCashierPaymentOps::normalizeAuthCode(const QString& raw) {
     const QString text = raw.trimmed();
     if (text.isEmpty()) return {};
     try {
-        if (auto code = codeInLink(text)) return *code;
+        if (auto code = cashier_payment_detail::codeInLink(text)) return *code;
     } catch (const std::exception&) {
         // A link that cannot be decoded is taken as a bare code.
     }
-    return compactUpper(text);
+    return cashier_payment_detail::compactUpper(text);
 }
 
 QCoro::Task<CashPaymentLookup> SalesCashierPaymentOps::lookupPaymentByAuthCode(QString code) {
@@ -310,21 +310,23 @@ QCoro::Task<CashPaymentLookup> SalesCashierPaymentOps::lookupPaymentByAuthCode(Q
             retry = attempt == 1 && ConnectionHealth::isConnectionError(e);
         }
         if (!retry) break;
-        co_await Clock::instance().sleep(kLookupRetryDelayMs);
+        co_await Clock::instance().sleep(cashier_payment_detail::kLookupRetryDelayMs);
     }
 
     if (failure) {
         qDebug().noquote() << QStringLiteral("SalesLocalDataSource: lookupPaymentByAuthCode failed: %1")
                                   .arg(QString::fromUtf8(failure->what()));
-        if (failure->statusCode() == 404) throw ApiError(kCodeNotFound, 404);
-        const QString message = serverMessage(errorBody(*failure));
+        if (failure->statusCode() == 404) throw ApiError(cashier_payment_detail::kCodeNotFound, 404);
+        const QString message =
+            cashier_payment_detail::serverMessage(cashier_payment_detail::errorBody(*failure));
         if (!message.isEmpty()) throw ApiError(message, failure->statusCode());
         throw ApiError(QStringLiteral("Não foi possível consultar o pagamento. Verifique a conexão."),
                        failure->statusCode());
     }
     const Json body = sales::bodyJson(*response);
-    if (response->statusCode != 200 || !body.is_object()) throw ApiError(kCodeNotFound, response->statusCode);
-    co_return paymentLookupFrom(body);
+    if (response->statusCode != 200 || !body.is_object())
+        throw ApiError(cashier_payment_detail::kCodeNotFound, response->statusCode);
+    co_return cashier_payment_detail::paymentLookupFrom(body);
 }
 
 QCoro::Task<CashPaymentLookup> SalesCashierPaymentOps::lookupPaymentById(qint64 paymentId) {
@@ -336,7 +338,7 @@ QCoro::Task<CashPaymentLookup> SalesCashierPaymentOps::lookupPaymentById(qint64 
     const Json body = sales::bodyJson(response);
     if (response.statusCode != 200 || !body.is_object())
         throw ApiError(QStringLiteral("Recebimento não encontrado"), response.statusCode);
-    co_return paymentLookupFrom(body);
+    co_return cashier_payment_detail::paymentLookupFrom(body);
 }
 
 QCoro::Task<CashPurchaseReviewResult> SalesCashierPaymentOps::reviewCashPurchase(
@@ -344,7 +346,7 @@ QCoro::Task<CashPurchaseReviewResult> SalesCashierPaymentOps::reviewCashPurchase
     std::optional<qint64> paymentId) {
     const QString cleaned = normalizeAuthCode(code);
     const bool byPayment = paymentId && *paymentId > 0;
-    if (!byPayment && cleaned.isEmpty()) throw ApiError(kMissingCodeOrPayment);
+    if (!byPayment && cleaned.isEmpty()) throw ApiError(cashier_payment_detail::kMissingCodeOrPayment);
     const QString motivo = reason.trimmed();
     if (motivo.size() < 5) throw ApiError(QStringLiteral("Informe o motivo da revisão (mín. 5 caracteres)."));
     if (items.isEmpty()) throw ApiError(QStringLiteral("Informe os itens da compra."));
@@ -356,7 +358,7 @@ QCoro::Task<CashPurchaseReviewResult> SalesCashierPaymentOps::reviewCashPurchase
     payload["motivo"] = json::fromQString(motivo);
     payload["expectedTotal"] = expectedTotal;
     Json lines = Json::array();
-    for (const CashPurchaseItem& item : items) lines.push_back(reviewItemJson(item));
+    for (const CashPurchaseItem& item : items) lines.push_back(cashier_payment_detail::reviewItemJson(item));
     payload["items"] = std::move(lines);
     const http::Body body = sales::jsonBody(payload);
 
@@ -366,12 +368,13 @@ QCoro::Task<CashPurchaseReviewResult> SalesCashierPaymentOps::reviewCashPurchase
     try {
         response = co_await client().post(QStringLiteral("/api/caixa/review-purchase"), body);
     } catch (const http::HttpError& e) {
-        const Json answer = errorBody(e);
+        const Json answer = cashier_payment_detail::errorBody(e);
         refusalStatus = e.statusCode();
         if (refusalStatus == 409 && answer.is_object()) {
-            refusal = messageOr(answer, QStringLiteral("O pedido foi alterado. Atualize e tente novamente."));
+            refusal = cashier_payment_detail::messageOr(
+                answer, QStringLiteral("O pedido foi alterado. Atualize e tente novamente."));
         } else {
-            refusal = serverMessage(answer);
+            refusal = cashier_payment_detail::serverMessage(answer);
             if (refusal.isEmpty())
                 refusal = QStringLiteral(
                     "Não foi possível aplicar a revisão agora. Verifique a conexão e tente novamente.");
@@ -385,11 +388,12 @@ QCoro::Task<CashPurchaseReviewResult> SalesCashierPaymentOps::reviewCashPurchase
         result.status = QStringLiteral("ok");
         co_return result;
     }
-    result.status = stringOf(answer, {"status"});
-    result.orderNumber = stringOf(answer, {"orderNumber"});
+    result.status = cashier_payment_detail::stringOf(answer, {"status"});
+    result.orderNumber = cashier_payment_detail::stringOf(answer, {"orderNumber"});
     result.total = json::doubleOf(answer, {"total"});
     const auto payment = answer.find("payment");
-    if (payment != answer.end() && payment->is_object()) result.payment = paymentLookupFrom(*payment);
+    if (payment != answer.end() && payment->is_object())
+        result.payment = cashier_payment_detail::paymentLookupFrom(*payment);
     co_return result;
 }
 
@@ -400,7 +404,7 @@ QCoro::Task<QVariantMap> SalesCashierPaymentOps::confirmCashPayment(
     std::optional<qint64> paymentId) {
     const QString cleaned = normalizeAuthCode(code);
     const bool byPayment = paymentId && *paymentId > 0;
-    if (!byPayment && cleaned.isEmpty()) throw ApiError(kMissingCodeOrPayment);
+    if (!byPayment && cleaned.isEmpty()) throw ApiError(cashier_payment_detail::kMissingCodeOrPayment);
 
     Json payload = Json::object();
     if (!cleaned.isEmpty()) payload["codigo"] = json::fromQString(cleaned);
@@ -410,7 +414,7 @@ QCoro::Task<QVariantMap> SalesCashierPaymentOps::confirmCashPayment(
         // The key goes even when no part survives, so the server sees an explicit empty split.
         Json parts = Json::array();
         for (const CashConfirmationPart& part : paymentParts) {
-            Json p = confirmationPartJson(part);
+            Json p = cashier_payment_detail::confirmationPartJson(part);
             if (!part.method.trimmed().isEmpty() && part.value > 0) parts.push_back(std::move(p));
         }
         payload["paymentParts"] = std::move(parts);
@@ -429,10 +433,11 @@ QCoro::Task<QVariantMap> SalesCashierPaymentOps::confirmCashPayment(
     try {
         response = co_await client().post(QStringLiteral("/api/caixa/confirm-payment"), body);
     } catch (const http::HttpError& e) {
-        const Json answer = errorBody(e);
+        const Json answer = cashier_payment_detail::errorBody(e);
         // A conflict means the payment went through before (a second scan, another cashier).
         if (e.statusCode() != 409 || !answer.is_object()) throw;
-        processedBefore = messageOr(answer, kAlreadyProcessed);
+        processedBefore =
+            cashier_payment_detail::messageOr(answer, cashier_payment_detail::kAlreadyProcessed);
     }
     if (processedBefore) throw ApiError(*processedBefore, 409);
 
@@ -443,8 +448,9 @@ QCoro::Task<QVariantMap> SalesCashierPaymentOps::confirmCashPayment(
         co_return confirmed;
     }
     const auto alreadyPaid = answer.find("alreadyPaid");
-    if (alreadyPaid != answer.end() && isTrue(*alreadyPaid))
-        throw ApiError(messageOr(answer, kAlreadyProcessed), response->statusCode);
+    if (alreadyPaid != answer.end() && cashier_payment_detail::isTrue(*alreadyPaid))
+        throw ApiError(cashier_payment_detail::messageOr(answer, cashier_payment_detail::kAlreadyProcessed),
+                       response->statusCode);
     co_return json::toVariantMap(answer);
 }
 

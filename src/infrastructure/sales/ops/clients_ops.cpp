@@ -11,7 +11,7 @@
 
 namespace vk {
 
-namespace {
+namespace clients_detail {
 
 using json::stringOf;
 
@@ -174,7 +174,7 @@ QString nextCodeFrom(const Json& body) {
     return body.is_object() ? stringOf(body, {"code"}) : QString();
 }
 
-}  // namespace
+}  // namespace clients_detail
 
 std::optional<ContactSummary> SalesClientsOps::matchClientKey(const QList<ContactSummary>& summaries,
                                                               const QString& key) {
@@ -191,11 +191,11 @@ std::optional<ContactSummary> SalesClientsOps::matchClientKey(const QList<Contac
 QCoro::Task<QStringList> SalesClientsOps::fetchClients() {
     QStringList names;
     try {
-        const http::HttpResponse response = co_await client().get(kClientsPath);
+        const http::HttpResponse response = co_await client().get(clients_detail::kClientsPath);
         const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_array()) appendNames(body, names);
+        if (response.statusCode == 200 && body.is_array()) clients_detail::appendNames(body, names);
     } catch (const std::exception& e) {
-        logFailure("fetchClients", e);
+        clients_detail::logFailure("fetchClients", e);
         names.clear();
     }
     co_return names;
@@ -206,9 +206,9 @@ QCoro::Task<QStringList> SalesClientsOps::fetchSuppliers() {
     try {
         const http::HttpResponse response = co_await client().get(QStringLiteral("/api/suppliers"));
         const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_array()) appendNames(body, names);
+        if (response.statusCode == 200 && body.is_array()) clients_detail::appendNames(body, names);
     } catch (const std::exception& e) {
-        logFailure("fetchSuppliers", e);
+        clients_detail::logFailure("fetchSuppliers", e);
     }
     names.removeDuplicates();
     std::sort(names.begin(), names.end());  // plain character-code order
@@ -224,21 +224,21 @@ QCoro::Task<QList<ContactSummary>> SalesClientsOps::fetchClientSummaries(std::op
 
     http::HttpResponse response;
     try {
-        response = co_await client().get(kClientsPath, params);
+        response = co_await client().get(clients_detail::kClientsPath, params);
     } catch (const std::exception& e) {
-        logFailure("fetchClientSummaries", e);
+        clients_detail::logFailure("fetchClientSummaries", e);
         throw ApiError(QStringLiteral("Falha ao carregar clientes"));
     }
     const Json body = sales::bodyJson(response);
     if (response.statusCode != 200) {
-        throw ApiError(summariesRefusal(body, response.statusCode), response.statusCode);
+        throw ApiError(clients_detail::summariesRefusal(body, response.statusCode), response.statusCode);
     }
     if (!body.is_array())
         throw ApiError(QStringLiteral("Resposta inválida ao carregar clientes"), response.statusCode);
 
     QList<ContactSummary> summaries;
     for (const Json& element : body)
-        if (auto s = summaryFrom(element)) summaries.append(std::move(*s));
+        if (auto s = clients_detail::summaryFrom(element)) summaries.append(std::move(*s));
     std::stable_sort(summaries.begin(), summaries.end(),
                      [](const ContactSummary& a, const ContactSummary& b) { return a.nome < b.nome; });
     qDebug().noquote() << QStringLiteral("SalesLocalDataSource: /api/clients retornou %1 registros (q=%2)")
@@ -251,18 +251,18 @@ QCoro::Task<OrderedMap<QString>> SalesClientsOps::fetchClientDetail(QString key)
     const QString k = key.trimmed();
     if (k.isEmpty()) co_return ClientDetail();
     try {
-        const http::HttpResponse response = co_await client().get(clientPath(k));
+        const http::HttpResponse response = co_await client().get(clients_detail::clientPath(k));
         const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) co_return detailFrom(body);
+        if (response.statusCode == 200 && body.is_object()) co_return clients_detail::detailFrom(body);
     } catch (const std::exception& e) {
-        logFailure("fetchClientDetail", e);
+        clients_detail::logFailure("fetchClientDetail", e);
     }
     // The register could not be read: what a search by the key finds stands in for it.
     const std::optional<QString> searchQuery = k;
     const QList<ContactSummary> found = co_await fetchClientSummaries(searchQuery, 500);
     const std::optional<ContactSummary> match = matchClientKey(found, k);
     if (!match) co_return ClientDetail();
-    co_return detailFromSummary(*match);
+    co_return clients_detail::detailFromSummary(*match);
 }
 
 QCoro::Task<std::optional<qint64>> SalesClientsOps::resolveClientPagamentoId(QString key) {
@@ -281,7 +281,7 @@ QCoro::Task<std::optional<qint64>> SalesClientsOps::resolveClientPagamentoId(QSt
 
 QCoro::Task<bool> SalesClientsOps::upsertClient(QMap<QString, std::optional<QString>> payload,
                                                 std::optional<QString> id, bool skipWriteConfirmation) {
-    const Json body = upsertBodyFrom(payload, id);
+    const Json body = clients_detail::upsertBodyFrom(payload, id);
     const http::Body requestBody = sales::jsonBody(body);
     const http::RequestOptions options = skipWriteConfirmOptions(skipWriteConfirmation);
     try {
@@ -289,7 +289,7 @@ QCoro::Task<bool> SalesClientsOps::upsertClient(QMap<QString, std::optional<QStr
             co_await client().post(QStringLiteral("/api/clients/upsert"), requestBody, options);
         co_return response.statusCode >= 200 && response.statusCode < 300;
     } catch (const std::exception& e) {
-        logFailure("upsertClient", e);
+        clients_detail::logFailure("upsertClient", e);
     }
     co_return false;
 }
@@ -298,10 +298,10 @@ QCoro::Task<bool> SalesClientsOps::deleteClient(QString key) {
     const QString k = key.trimmed();
     if (k.isEmpty()) co_return false;
     try {
-        const http::HttpResponse response = co_await client().del(clientPath(k));
+        const http::HttpResponse response = co_await client().del(clients_detail::clientPath(k));
         co_return response.statusCode >= 200 && response.statusCode < 300;
     } catch (const std::exception& e) {
-        logFailure("deleteClient", e);
+        clients_detail::logFailure("deleteClient", e);
     }
     co_return false;
 }
@@ -310,10 +310,10 @@ QCoro::Task<QString> SalesClientsOps::fetchNextClientCode() {
     try {
         const http::HttpResponse response = co_await client().get(QStringLiteral("/api/clients/next-code"));
         const Json body = sales::bodyJson(response);
-        const QString code = response.statusCode == 200 ? nextCodeFrom(body) : QString();
+        const QString code = response.statusCode == 200 ? clients_detail::nextCodeFrom(body) : QString();
         if (!code.isEmpty()) co_return code;
     } catch (const std::exception& e) {
-        logFailure("fetchNextClientCode", e);
+        clients_detail::logFailure("fetchNextClientCode", e);
     }
     co_return QStringLiteral("1");
 }

@@ -10,7 +10,7 @@
 
 namespace vk {
 
-namespace {
+namespace current_account_detail {
 
 using json::stringOf;
 
@@ -213,7 +213,7 @@ Json reasonBody(const QString& reason) {
     return body;
 }
 
-}  // namespace
+}  // namespace current_account_detail
 
 QCoro::Task<std::optional<ClientAccountStatement>> SalesCurrentAccountOps::fetchClientAccountCurrent(
     QString key, std::optional<QDateTime> start, std::optional<QDateTime> end,
@@ -221,15 +221,16 @@ QCoro::Task<std::optional<ClientAccountStatement>> SalesCurrentAccountOps::fetch
     int limit) {
     const QString k = key.trimmed();
     if (k.isEmpty()) co_return std::nullopt;
-    const QList<QPair<QString, QString>> query =
-        statementQuery(start, end, tipoMovimento, creditCycleMovementId, order, limit);
-    const QString path = clientPath(k, QStringLiteral("/account-current"));
+    const QList<QPair<QString, QString>> query = current_account_detail::statementQuery(
+        start, end, tipoMovimento, creditCycleMovementId, order, limit);
+    const QString path = current_account_detail::clientPath(k, QStringLiteral("/account-current"));
     try {
         const http::HttpResponse response = co_await client().get(path, query);
         const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) co_return statementFrom(body);
+        if (response.statusCode == 200 && body.is_object())
+            co_return current_account_detail::statementFrom(body);
     } catch (const std::exception& e) {
-        logFailure("fetchClientAccountCurrent", e);
+        current_account_detail::logFailure("fetchClientAccountCurrent", e);
     }
     co_return std::nullopt;
 }
@@ -238,14 +239,16 @@ QCoro::Task<std::optional<ClientAccountEntryCreateResult>> SalesCurrentAccountOp
     QString key, QString note, std::optional<int> termDays, QString movementType, double amount) {
     const QString k = key.trimmed();
     if (k.isEmpty()) co_return std::nullopt;
-    const http::Body body = sales::jsonBody(createEntryBody(note, termDays, movementType, amount));
-    const QString path = clientPath(k, QStringLiteral("/account-current/entries"));
+    const http::Body body =
+        sales::jsonBody(current_account_detail::createEntryBody(note, termDays, movementType, amount));
+    const QString path = current_account_detail::clientPath(k, QStringLiteral("/account-current/entries"));
     try {
         const http::HttpResponse response = co_await client().post(path, body);
         const Json answer = sales::bodyJson(response);
-        if (isSuccess(response) && answer.is_object()) co_return createResultFrom(answer);
+        if (current_account_detail::isSuccess(response) && answer.is_object())
+            co_return current_account_detail::createResultFrom(answer);
     } catch (const std::exception& e) {
-        logFailure("createClientAccountEntry", e);
+        current_account_detail::logFailure("createClientAccountEntry", e);
     }
     co_return std::nullopt;
 }
@@ -254,13 +257,14 @@ QCoro::Task<std::optional<double>> SalesCurrentAccountOps::deleteClientAccountEn
                                                                                     qint64 movementId) {
     const QString k = key.trimmed();
     if (k.isEmpty()) co_return std::nullopt;
-    const QString path = entryPath(k, movementId);
+    const QString path = current_account_detail::entryPath(k, movementId);
     try {
         const http::HttpResponse response = co_await client().del(path);
         const Json answer = sales::bodyJson(response);
-        if (isSuccess(response) && answer.is_object()) co_return balanceOf(answer);
+        if (current_account_detail::isSuccess(response) && answer.is_object())
+            co_return current_account_detail::balanceOf(answer);
     } catch (const std::exception& e) {
-        logFailure("deleteClientAccountEntry", e);
+        current_account_detail::logFailure("deleteClientAccountEntry", e);
     }
     co_return std::nullopt;
 }
@@ -271,22 +275,23 @@ QCoro::Task<std::optional<QVariantMap>> SalesCurrentAccountOps::estornarClientAc
     const QString k = key.trimmed();
     const QString motivo = reason.trimmed();
     if (k.isEmpty() || movementId <= 0 || motivo.isEmpty()) co_return std::nullopt;
-    const http::Body body = sales::jsonBody(reasonBody(motivo));
-    const QString path = entryPath(k, movementId, QStringLiteral("/estornar"));
+    const http::Body body = sales::jsonBody(current_account_detail::reasonBody(motivo));
+    const QString path = current_account_detail::entryPath(k, movementId, QStringLiteral("/estornar"));
     std::optional<QVariantMap> result;
     try {
         const http::HttpResponse response = co_await client().post(path, body);
         const Json answer = sales::bodyJson(response);
-        if (isSuccess(response) && answer.is_object()) result = json::toVariantMap(answer);
+        if (current_account_detail::isSuccess(response) && answer.is_object())
+            result = json::toVariantMap(answer);
     } catch (const http::HttpError& e) {
         // A refusal is an answer: the statement screen shows its "error".
         const Json answer = e.response() ? sales::bodyJson(*e.response()) : Json();
         if (answer.is_object())
             result = json::toVariantMap(answer);
         else
-            logFailure("estornarClientAccountEntry", e);
+            current_account_detail::logFailure("estornarClientAccountEntry", e);
     } catch (const std::exception& e) {
-        logFailure("estornarClientAccountEntry", e);
+        current_account_detail::logFailure("estornarClientAccountEntry", e);
     }
     co_return result;
 }
@@ -296,14 +301,15 @@ QCoro::Task<std::optional<QVariantMap>> SalesCurrentAccountOps::abateClientAccou
     double amount) {
     const QString k = key.trimmed();
     if (k.isEmpty()) co_return std::nullopt;
-    const http::Body body = sales::jsonBody(abateBody(note, orderNumber, amount));
-    const QString path = entryPath(k, movementId, QStringLiteral("/abate"));
+    const http::Body body = sales::jsonBody(current_account_detail::abateBody(note, orderNumber, amount));
+    const QString path = current_account_detail::entryPath(k, movementId, QStringLiteral("/abate"));
     try {
         const http::HttpResponse response = co_await client().post(path, body);
         const Json answer = sales::bodyJson(response);
-        if (isSuccess(response) && answer.is_object()) co_return json::toVariantMap(answer);
+        if (current_account_detail::isSuccess(response) && answer.is_object())
+            co_return json::toVariantMap(answer);
     } catch (const std::exception& e) {
-        logFailure("abateClientAccountEntry", e);
+        current_account_detail::logFailure("abateClientAccountEntry", e);
     }
     co_return std::nullopt;
 }
@@ -312,8 +318,9 @@ QCoro::Task<std::optional<CreditoConcessaoSimulacao>> SalesCurrentAccountOps::si
     QString key, std::optional<QString> purpose, QString movementType, double amount) {
     const QString k = key.trimmed();
     if (k.isEmpty() || !(amount > 0)) co_return std::nullopt;
-    const http::Body body = sales::jsonBody(creditBody(movementType, amount, purpose));
-    const QString path = clientPath(k, QStringLiteral("/credito/simular"));
+    const http::Body body =
+        sales::jsonBody(current_account_detail::creditBody(movementType, amount, purpose));
+    const QString path = current_account_detail::clientPath(k, QStringLiteral("/credito/simular"));
     try {
         const http::HttpResponse response = co_await client().post(path, body);
         const Json answer = sales::bodyJson(response);
@@ -321,7 +328,7 @@ QCoro::Task<std::optional<CreditoConcessaoSimulacao>> SalesCurrentAccountOps::si
         if (response.statusCode == 200 && answer.is_object())
             co_return CreditoConcessaoSimulacao::fromJson(JsonObject(answer));
     } catch (const std::exception& e) {
-        logFailure("simulateCreditoConcessao", e);
+        current_account_detail::logFailure("simulateCreditoConcessao", e);
     }
     co_return std::nullopt;
 }
@@ -331,16 +338,16 @@ QCoro::Task<std::optional<CreditoConcessaoSimulacao>> SalesCurrentAccountOps::re
     QString movementType, double amount) {
     const QString k = key.trimmed();
     if (k.isEmpty() || !(amount > 0)) co_return std::nullopt;
-    const http::Body body =
-        sales::jsonBody(registerBody(decision, purpose, overrideReason, movementType, amount));
-    const QString path = clientPath(k, QStringLiteral("/credito/solicitar"));
+    const http::Body body = sales::jsonBody(
+        current_account_detail::registerBody(decision, purpose, overrideReason, movementType, amount));
+    const QString path = current_account_detail::clientPath(k, QStringLiteral("/credito/solicitar"));
     try {
         const http::HttpResponse response = co_await client().post(path, body);
         const Json answer = sales::bodyJson(response);
-        if (isSuccess(response) && answer.is_object())
+        if (current_account_detail::isSuccess(response) && answer.is_object())
             co_return CreditoConcessaoSimulacao::fromJson(JsonObject(answer));
     } catch (const std::exception& e) {
-        logFailure("registrarCreditoSolicitacao", e);
+        current_account_detail::logFailure("registrarCreditoSolicitacao", e);
     }
     co_return std::nullopt;
 }
@@ -349,14 +356,15 @@ QCoro::Task<bool> SalesCurrentAccountOps::vincularCreditoSolicitacao(QString key
                                                                      qint64 requestId) {
     const QString k = key.trimmed();
     if (k.isEmpty() || movementId < 1 || requestId < 1) co_return false;
-    const http::Body body = sales::jsonBody(linkBody(movementId));
-    const QString path = clientPath(k, QString(QStringLiteral("/credito/solicitacoes/") +
-                                               QString::number(requestId) + QStringLiteral("/vincular")));
+    const http::Body body = sales::jsonBody(current_account_detail::linkBody(movementId));
+    const QString path = current_account_detail::clientPath(
+        k, QString(QStringLiteral("/credito/solicitacoes/") + QString::number(requestId) +
+                   QStringLiteral("/vincular")));
     try {
         const http::HttpResponse response = co_await client().post(path, body);
-        co_return isSuccess(response);
+        co_return current_account_detail::isSuccess(response);
     } catch (const std::exception& e) {
-        logFailure("vincularCreditoSolicitacao", e);
+        current_account_detail::logFailure("vincularCreditoSolicitacao", e);
     }
     co_return false;
 }
@@ -365,7 +373,7 @@ QCoro::Task<std::optional<CreditoPerfilCliente>> SalesCurrentAccountOps::fetchCr
     QString key) {
     const QString k = key.trimmed();
     if (k.isEmpty()) co_return std::nullopt;
-    const QString path = clientPath(k, QStringLiteral("/credito/perfil"));
+    const QString path = current_account_detail::clientPath(k, QStringLiteral("/credito/perfil"));
     try {
         const http::HttpResponse response = co_await client().get(path);
         const Json answer = sales::bodyJson(response);
@@ -376,7 +384,7 @@ QCoro::Task<std::optional<CreditoPerfilCliente>> SalesCurrentAccountOps::fetchCr
                                   .arg(response.statusCode)
                                   .arg(k);
     } catch (const std::exception& e) {
-        logFailure("fetchCreditoPerfilCliente", e);
+        current_account_detail::logFailure("fetchCreditoPerfilCliente", e);
     }
     co_return std::nullopt;
 }
@@ -384,7 +392,7 @@ QCoro::Task<std::optional<CreditoPerfilCliente>> SalesCurrentAccountOps::fetchCr
 QCoro::Task<CreditoEventosTimeline> SalesCurrentAccountOps::fetchCreditoEventosTimeline(QString key) {
     const QString k = key.trimmed();
     if (k.isEmpty()) co_return CreditoEventosTimeline();
-    const QString path = clientPath(k, QStringLiteral("/credito/eventos"));
+    const QString path = current_account_detail::clientPath(k, QStringLiteral("/credito/eventos"));
     QList<QPair<QString, QString>> query;
     query.append(qMakePair(QStringLiteral("limit"), QStringLiteral("40")));
     try {
@@ -393,7 +401,7 @@ QCoro::Task<CreditoEventosTimeline> SalesCurrentAccountOps::fetchCreditoEventosT
         if (response.statusCode == 200 && answer.is_object())
             co_return CreditoEventosTimeline::fromJson(JsonObject(answer));
     } catch (const std::exception& e) {
-        logFailure("fetchCreditoEventosTimeline", e);
+        current_account_detail::logFailure("fetchCreditoEventosTimeline", e);
     }
     co_return CreditoEventosTimeline();
 }

@@ -12,7 +12,7 @@
 
 namespace vk {
 
-namespace {
+namespace finance_detail {
 
 using json::stringOf;
 
@@ -141,7 +141,7 @@ QCoro::Task<QList<FinanceOrderTotal>> latestOrderTotals(Source* source, int limi
     co_return totals;
 }
 
-}  // namespace
+}  // namespace finance_detail
 
 FinanceSnapshot financeSnapshotFromOrders(const QList<FinanceOrderTotal>& orders, double potentialRevenue) {
     double purchases = 0.0;
@@ -205,21 +205,21 @@ QCoro::Task<FinanceSnapshot> SalesFinanceOps::fetchFinanceSnapshot(std::optional
             co_await client().get(QStringLiteral("/api/finance/snapshot"), query);
         const Json body = sales::bodyJson(response);
         if (response.statusCode == 200 && body.is_object()) {
-            snapshot.totalPurchases = doubleAt(body, "totalPurchases");
-            snapshot.totalExpenses = doubleAt(body, "totalExpenses");
-            snapshot.expenseBreakdown = breakdownFrom(body, "expenseBreakdown");
-            snapshot.revenueBreakdown = breakdownFrom(body, "revenueBreakdown");
-            snapshot.revenueTrend = trendFrom(body, "revenueTrend");
-            snapshot.expenseTrend = trendFrom(body, "expenseTrend");
-            snapshot.totalSales = doubleAt(body, "totalSales");
-            snapshot.orderCount = intAt(body, "orderCount");
-            snapshot.totalRevenue = doubleAt(body, "totalRevenue");
-            snapshot.cashBalance = doubleAt(body, "cashBalance");
-            snapshot.totalRecuperadosSales = doubleAt(body, "totalRecuperadosSales");
-            snapshot.purchasesCount = intAt(body, "purchasesCount");
-            snapshot.salesCount = intAt(body, "salesCount");
-            snapshot.recuperadosSalesCount = intAt(body, "recuperadosSalesCount");
-            const double serverProjection = doubleAt(body, "projectedRevenue");
+            snapshot.totalPurchases = finance_detail::doubleAt(body, "totalPurchases");
+            snapshot.totalExpenses = finance_detail::doubleAt(body, "totalExpenses");
+            snapshot.expenseBreakdown = finance_detail::breakdownFrom(body, "expenseBreakdown");
+            snapshot.revenueBreakdown = finance_detail::breakdownFrom(body, "revenueBreakdown");
+            snapshot.revenueTrend = finance_detail::trendFrom(body, "revenueTrend");
+            snapshot.expenseTrend = finance_detail::trendFrom(body, "expenseTrend");
+            snapshot.totalSales = finance_detail::doubleAt(body, "totalSales");
+            snapshot.orderCount = finance_detail::intAt(body, "orderCount");
+            snapshot.totalRevenue = finance_detail::doubleAt(body, "totalRevenue");
+            snapshot.cashBalance = finance_detail::doubleAt(body, "cashBalance");
+            snapshot.totalRecuperadosSales = finance_detail::doubleAt(body, "totalRecuperadosSales");
+            snapshot.purchasesCount = finance_detail::intAt(body, "purchasesCount");
+            snapshot.salesCount = finance_detail::intAt(body, "salesCount");
+            snapshot.recuperadosSalesCount = finance_detail::intAt(body, "recuperadosSalesCount");
+            const double serverProjection = finance_detail::doubleAt(body, "projectedRevenue");
             const double potential = co_await stockPotentialRevenue(limit);
             snapshot.projectedRevenue = potential > 0 ? potential : serverProjection;
             answered = true;
@@ -244,7 +244,7 @@ QCoro::Task<FinanceSnapshot> SalesFinanceOps::snapshotFromLatestOrders(int limit
     FinanceSnapshot snapshot;
     try {
         auto* whole = dynamic_cast<SalesLocalDataSource*>(this);
-        const QList<FinanceOrderTotal> orders = co_await latestOrderTotals(whole, limit);
+        const QList<FinanceOrderTotal> orders = co_await finance_detail::latestOrderTotals(whole, limit);
         const double potential = co_await stockPotentialRevenue(limit);
         snapshot = financeSnapshotFromOrders(orders, potential);
     } catch (const std::exception& e) {
@@ -258,7 +258,7 @@ QCoro::Task<FinanceSnapshot> SalesFinanceOps::snapshotFromLatestOrders(int limit
 }
 
 QCoro::Task<JsonObject> SalesFinanceOps::fetchFinancePerformance() {
-    JsonObject result(neutralPerformance());
+    JsonObject result(finance_detail::neutralPerformance());
     try {
         QList<QPair<QString, QString>> query;
         query.append({QStringLiteral("limit"), QStringLiteral("600")});
@@ -282,7 +282,7 @@ QCoro::Task<QList<FinanceClientEntry>> SalesFinanceOps::fetchFinanceClientEntrie
         const Json body = sales::bodyJson(response);
         if (response.statusCode == 200 && body.is_array()) {
             for (const Json& e : body)
-                if (e.is_object()) entries.append(clientEntryFrom(e));
+                if (e.is_object()) entries.append(finance_detail::clientEntryFrom(e));
         }
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral(
@@ -295,20 +295,22 @@ QCoro::Task<QList<FinanceClientEntry>> SalesFinanceOps::fetchFinanceClientEntrie
 
 QCoro::Task<JsonObject> SalesFinanceOps::fetchFornecedorComportamento() {
     const QList<QPair<QString, QString>> query{{QStringLiteral("limit"), QStringLiteral("2000")}};
-    const http::RequestOptions options = receiveTimeout(60000);
+    const http::RequestOptions options = finance_detail::receiveTimeout(60000);
     const http::HttpResponse response =
         co_await client().get(QStringLiteral("/api/fornecedores/comportamento"), query, options);
-    JsonObject result(behaviourAnswer(response, QStringLiteral("Falha ao carregar comportamento")));
+    JsonObject result(
+        finance_detail::behaviourAnswer(response, QStringLiteral("Falha ao carregar comportamento")));
     co_return result;
 }
 
 QCoro::Task<JsonObject> SalesFinanceOps::fetchFornecedorComportamentoDetalhe(qint64 counterpartyId,
                                                                              QString kind) {
-    const QString path = behaviourPath(counterpartyId, kind);
+    const QString path = finance_detail::behaviourPath(counterpartyId, kind);
     const QList<QPair<QString, QString>> query;
-    const http::RequestOptions options = receiveTimeout(30000);
+    const http::RequestOptions options = finance_detail::receiveTimeout(30000);
     const http::HttpResponse response = co_await client().get(path, query, options);
-    const Json body = behaviourAnswer(response, QStringLiteral("Falha ao carregar detalhe de comportamento"));
+    const Json body = finance_detail::behaviourAnswer(
+        response, QStringLiteral("Falha ao carregar detalhe de comportamento"));
     const auto item = body.find("item");
     JsonObject result(item != body.end() && item->is_object() ? *item : body);
     co_return result;
@@ -316,11 +318,12 @@ QCoro::Task<JsonObject> SalesFinanceOps::fetchFornecedorComportamentoDetalhe(qin
 
 QCoro::Task<JsonObject> SalesFinanceOps::fetchFornecedorComportamentoEvolucao(qint64 counterpartyId,
                                                                               QString kind) {
-    const QString path = behaviourPath(counterpartyId, kind) + QStringLiteral("/evolucao");
+    const QString path = finance_detail::behaviourPath(counterpartyId, kind) + QStringLiteral("/evolucao");
     const QList<QPair<QString, QString>> query;
-    const http::RequestOptions options = receiveTimeout(30000);
+    const http::RequestOptions options = finance_detail::receiveTimeout(30000);
     const http::HttpResponse response = co_await client().get(path, query, options);
-    JsonObject result(behaviourAnswer(response, QStringLiteral("Falha ao carregar evolucao")));
+    JsonObject result(
+        finance_detail::behaviourAnswer(response, QStringLiteral("Falha ao carregar evolucao")));
     co_return result;
 }
 

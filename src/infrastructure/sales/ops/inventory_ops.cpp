@@ -9,7 +9,7 @@
 
 namespace vk {
 
-namespace {
+namespace inventory_detail {
 
 using json::stringOf;
 
@@ -76,7 +76,7 @@ Json productionHistoryList(const Json& body) {
     return Json::array();
 }
 
-}  // namespace
+}  // namespace inventory_detail
 
 QCoro::Task<QList<InventoryItem>> SalesInventoryOps::fetchInventoryItems(int limit) {
     QList<InventoryItem> items;
@@ -87,7 +87,7 @@ QCoro::Task<QList<InventoryItem>> SalesInventoryOps::fetchInventoryItems(int lim
         if (response.statusCode != 200 || !body.is_array()) co_return items;
         for (const Json& row : body) {
             if (!row.is_object()) continue;
-            InventoryItem item = inventoryItemFrom(row);
+            InventoryItem item = inventory_detail::inventoryItemFrom(row);
             if (item.code.isEmpty() && item.name.isEmpty()) continue;
             items.append(std::move(item));
         }
@@ -130,8 +130,8 @@ QCoro::Task<bool> SalesInventoryOps::updateMaterialStockMovement(QString action,
         co_await client().put(path, payload);
         co_return true;
     } catch (const std::exception& e) {
-        logFailure(QStringLiteral("SalesLocalDataSource: falha ao registrar movimento manual de estoque: "),
-                   e);
+        inventory_detail::logFailure(
+            QStringLiteral("SalesLocalDataSource: falha ao registrar movimento manual de estoque: "), e);
     }
     co_return false;
 }
@@ -154,14 +154,14 @@ QCoro::Task<std::optional<JsonObject>> SalesInventoryOps::transferMaterial(QStri
         const Json answer = sales::bodyJson(response);
         if (answer.is_object()) result = JsonObject(answer);
     } catch (const std::exception& e) {
-        logFailure(failedLine("transferMaterial"), e);
+        inventory_detail::logFailure(inventory_detail::failedLine("transferMaterial"), e);
     }
     co_return result;
 }
 
 QCoro::Task<JsonObject> SalesInventoryOps::fetchInventoryTraceOrigin(QString materialCode,
                                                                      std::optional<qint64> materialId) {
-    JsonObject result(traceOriginFallback());
+    JsonObject result(inventory_detail::traceOriginFallback());
     try {
         QList<QPair<QString, QString>> query;
         if (materialId && *materialId > 0)
@@ -207,7 +207,7 @@ QCoro::Task<std::optional<qint64>> SalesInventoryOps::startInventoryAudit(QStrin
             }
         }
     } catch (const std::exception& e) {
-        logFailure(failedLine("startInventoryAudit"), e);
+        inventory_detail::logFailure(inventory_detail::failedLine("startInventoryAudit"), e);
     }
     co_return sessionId;
 }
@@ -218,14 +218,14 @@ QCoro::Task<bool> SalesInventoryOps::addInventoryAuditItem(qint64 sessionId, QSt
         Json body = Json::object();
         body["material_code"] = toStd(materialCode);
         body["estoque_real"] = countedQuantity;
-        const QString path = sessionPath(sessionId, "/item");
+        const QString path = inventory_detail::sessionPath(sessionId, "/item");
         const http::Body payload = sales::jsonBody(body);
         // Each counted line is part of a count the operator already started; no code per line.
         const http::RequestOptions options = skipWriteConfirmOptions(true);
         co_await client().put(path, payload, options);
         co_return true;
     } catch (const std::exception& e) {
-        logFailure(failedLine("addInventoryAuditItem"), e);
+        inventory_detail::logFailure(inventory_detail::failedLine("addInventoryAuditItem"), e);
     }
     co_return false;
 }
@@ -236,27 +236,27 @@ QCoro::Task<std::optional<JsonObject>> SalesInventoryOps::applyInventoryAuditAdj
     try {
         Json body = Json::object();
         body["usuario"] = toStd(user);
-        const QString path = sessionPath(sessionId, "/apply");
+        const QString path = inventory_detail::sessionPath(sessionId, "/apply");
         const http::Body payload = sales::jsonBody(body);
         const http::RequestOptions options = skipWriteConfirmOptions(true);
         const http::HttpResponse response = co_await client().post(path, payload, options);
         const Json answer = sales::bodyJson(response);
         if (answer.is_object()) result = JsonObject(answer);
     } catch (const std::exception& e) {
-        logFailure(failedLine("applyInventoryAuditAdjustments"), e);
+        inventory_detail::logFailure(inventory_detail::failedLine("applyInventoryAuditAdjustments"), e);
     }
     co_return result;
 }
 
 QCoro::Task<bool> SalesInventoryOps::closeInventoryAudit(qint64 sessionId) {
     try {
-        const QString path = sessionPath(sessionId, "/close");
+        const QString path = inventory_detail::sessionPath(sessionId, "/close");
         const http::Body payload = sales::jsonBody(Json::object());
         const http::RequestOptions options = skipWriteConfirmOptions(true);
         co_await client().post(path, payload, options);
         co_return true;
     } catch (const std::exception& e) {
-        logFailure(failedLine("closeInventoryAudit"), e);
+        inventory_detail::logFailure(inventory_detail::failedLine("closeInventoryAudit"), e);
     }
     co_return false;
 }
@@ -273,7 +273,7 @@ QCoro::Task<QList<JsonObject>> SalesInventoryOps::fetchInventorySessions() {
             if (list != body.end() && list->is_array()) sessions = sales::objectList(*list);
         }
     } catch (const std::exception& e) {
-        logFailure(failedLine("fetchInventorySessions"), e);
+        inventory_detail::logFailure(inventory_detail::failedLine("fetchInventorySessions"), e);
     }
     co_return sessions;
 }
@@ -281,18 +281,18 @@ QCoro::Task<QList<JsonObject>> SalesInventoryOps::fetchInventorySessions() {
 QCoro::Task<std::optional<JsonObject>> SalesInventoryOps::fetchInventorySessionDetail(qint64 sessionId) {
     std::optional<JsonObject> result;
     try {
-        const QString path = sessionPath(sessionId);
+        const QString path = inventory_detail::sessionPath(sessionId);
         const http::HttpResponse response = co_await client().get(path);
         const Json body = sales::bodyJson(response);
         if (response.statusCode == 200 && body.is_object()) result = JsonObject(body);
     } catch (const std::exception& e) {
-        logFailure(failedLine("fetchInventorySessionDetail"), e);
+        inventory_detail::logFailure(inventory_detail::failedLine("fetchInventorySessionDetail"), e);
     }
     co_return result;
 }
 
 QCoro::Task<JsonObject> SalesInventoryOps::fetchInventoryAudit(InventoryAuditQuery request) {
-    JsonObject result(readOnlyEmptyAudit());
+    JsonObject result(inventory_detail::readOnlyEmptyAudit());
     try {
         QList<QPair<QString, QString>> query;
         query.append({QStringLiteral("limit"), QString::number(request.limit)});
@@ -323,12 +323,12 @@ QCoro::Task<std::optional<JsonObject>> SalesInventoryOps::createProduction(
         Json body = Json::object();
         body["tipo_producao"] = toStd(productionType);
         body["source"] = source.json();
-        body["targets"] = jsonList(targets);
+        body["targets"] = inventory_detail::jsonList(targets);
         body["usuario"] = toStd(user);
         // Production needs no password of its own; the server expects the key.
         body["senha"] = "";
         body["descricao"] = toStd(description);
-        body["custos_adicionais"] = jsonList(additionalCosts);
+        body["custos_adicionais"] = inventory_detail::jsonList(additionalCosts);
         body["perda"] = loss.json();
         body = co_await sales::aplicarAuditoriaUsuario(std::move(body));
         const QString givenUser = user.trimmed();
@@ -342,7 +342,7 @@ QCoro::Task<std::optional<JsonObject>> SalesInventoryOps::createProduction(
         const Json answer = sales::bodyJson(response);
         if (answer.is_object()) result = JsonObject(answer);
     } catch (const http::HttpError& e) {
-        logFailure(failedLine("createProduction"), e);
+        inventory_detail::logFailure(inventory_detail::failedLine("createProduction"), e);
         const Json answer = e.response() ? sales::bodyJson(*e.response()) : Json();
         if (answer.is_object()) {
             result = JsonObject(answer);
@@ -353,7 +353,7 @@ QCoro::Task<std::optional<JsonObject>> SalesInventoryOps::createProduction(
             result = JsonObject(out);
         }
     } catch (const std::exception& e) {
-        logFailure(failedLine("createProduction"), e);
+        inventory_detail::logFailure(inventory_detail::failedLine("createProduction"), e);
         Json out = Json::object();
         out["error"] = e.what();
         result = JsonObject(out);
@@ -368,9 +368,9 @@ QCoro::Task<QList<JsonObject>> SalesInventoryOps::fetchProductionHistory() {
             co_await client().get(QStringLiteral("/api/materials/production/history"));
         const Json body = sales::bodyJson(response);
         if (response.statusCode == 200 && body.is_object())
-            history = sales::objectList(productionHistoryList(body));
+            history = sales::objectList(inventory_detail::productionHistoryList(body));
     } catch (const std::exception& e) {
-        logFailure(failedLine("fetchProductionHistory"), e);
+        inventory_detail::logFailure(inventory_detail::failedLine("fetchProductionHistory"), e);
         history.clear();
     }
     co_return history;

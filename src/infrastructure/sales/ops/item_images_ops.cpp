@@ -5,7 +5,7 @@
 
 namespace vk {
 
-namespace {
+namespace item_images_detail {
 
 bool is2xx(const http::HttpResponse& response) {
     return response.statusCode >= 200 && response.statusCode <= 299;
@@ -30,7 +30,7 @@ QString termPath(const QString& orderNumber, const char* step) {
                    QStringLiteral("/termo-verificacao/") + QLatin1String(step));
 }
 
-}  // namespace
+}  // namespace item_images_detail
 
 // --- Item photos ------------------------------------------------------------------------------
 
@@ -53,7 +53,7 @@ QCoro::Task<std::optional<JsonObject>> SalesItemImagesOps::uploadItemPedidoImage
         const QString path = QStringLiteral("/api/itens-pedido/%1/imagem").arg(itemId);
         const http::HttpResponse response = co_await client().post(path, body, options);
         const Json answer = sales::bodyJson(response);
-        if (is2xx(response) && answer.is_object()) co_return JsonObject(answer);
+        if (item_images_detail::is2xx(response) && answer.is_object()) co_return JsonObject(answer);
     } catch (...) {
     }
     co_return std::nullopt;
@@ -102,14 +102,14 @@ QCoro::Task<std::optional<JsonObject>> SalesItemImagesOps::reservarTermoVerifica
     std::optional<double> orderTotal, std::optional<QDateTime> signedAt,
     std::optional<QDateTime> acceptedAt) {
     Json payload = Json::object();
-    if (signatureSessionId) putTrimmed(payload, "sessao_sigvel_id", *signatureSessionId);
-    putTrimmed(payload, "empresa_nome", companyName);
-    putTrimmed(payload, "assinante_nome", signerName);
-    putTermValues(payload, orderTotal, signedAt, acceptedAt);
+    if (signatureSessionId) item_images_detail::putTrimmed(payload, "sessao_sigvel_id", *signatureSessionId);
+    item_images_detail::putTrimmed(payload, "empresa_nome", companyName);
+    item_images_detail::putTrimmed(payload, "assinante_nome", signerName);
+    item_images_detail::putTermValues(payload, orderTotal, signedAt, acceptedAt);
     http::RequestOptions options;
     options.receiveTimeoutMs = 30000;
     const http::Body body = sales::jsonBody(payload);
-    const QString path = termPath(orderNumber, "reservar");
+    const QString path = item_images_detail::termPath(orderNumber, "reservar");
     const http::HttpResponse response = co_await client().post(path, body, options);
     const Json answer = sales::bodyJson(response);
     if ((response.statusCode == 200 || response.statusCode == 201) && answer.is_object())
@@ -124,15 +124,15 @@ QCoro::Task<std::optional<JsonObject>> SalesItemImagesOps::confirmarTermoVerific
     Json payload = Json::object();
     payload["codigo_validacao"] = json::fromQString(validationCode);
     payload["hash_sha256_pdf"] = json::fromQString(pdfDigest);
-    putTrimmed(payload, "hash_evidencia", evidenceDigest);
-    putTrimmed(payload, "nome_arquivo", fileName);
-    putTrimmed(payload, "empresa_nome", companyName);
-    putTrimmed(payload, "assinante_nome", signerName);
-    putTermValues(payload, orderTotal, signedAt, acceptedAt);
+    item_images_detail::putTrimmed(payload, "hash_evidencia", evidenceDigest);
+    item_images_detail::putTrimmed(payload, "nome_arquivo", fileName);
+    item_images_detail::putTrimmed(payload, "empresa_nome", companyName);
+    item_images_detail::putTrimmed(payload, "assinante_nome", signerName);
+    item_images_detail::putTermValues(payload, orderTotal, signedAt, acceptedAt);
     http::RequestOptions options;
     options.receiveTimeoutMs = 30000;
     const http::Body body = sales::jsonBody(payload);
-    const QString path = termPath(orderNumber, "confirmar");
+    const QString path = item_images_detail::termPath(orderNumber, "confirmar");
     const http::HttpResponse response = co_await client().post(path, body, options);
     const Json answer = sales::bodyJson(response);
     if (response.statusCode == 200 && answer.is_object()) co_return JsonObject(answer);

@@ -9,7 +9,7 @@
 
 namespace vk {
 
-namespace {
+namespace materials_detail {
 
 using json::doubleOf;
 using json::stringOf;
@@ -73,7 +73,7 @@ bool isRetriedImageFailure(const http::HttpError& e) {
     }
 }
 
-}  // namespace
+}  // namespace materials_detail
 
 QCoro::Task<QList<MaterialItem>> SalesMaterialsOps::fetchMaterials(MaterialListQuery query) {
     QList<QPair<QString, QString>> params;
@@ -91,16 +91,16 @@ QCoro::Task<QList<MaterialItem>> SalesMaterialsOps::fetchMaterials(MaterialListQ
         const QString base = client().options().baseUrl;
         for (const Json& element : body) {
             if (!element.is_object()) continue;
-            std::optional<MaterialItem> item = materialFrom(element, base);
+            std::optional<MaterialItem> item = materials_detail::materialFrom(element, base);
             if (!item) continue;
             if (query.onlyActive && !item->isActive()) continue;
             out.append(std::move(*item));
         }
     } catch (const http::HttpError& e) {
         if (query.throwOnNetworkError && ConnectionHealth::isConnectionError(e)) throw;
-        logFailure("fetchMaterials", e);
+        materials_detail::logFailure("fetchMaterials", e);
     } catch (const std::exception& e) {
-        logFailure("fetchMaterials", e);
+        materials_detail::logFailure("fetchMaterials", e);
     }
     co_return out;
 }
@@ -129,7 +129,7 @@ QCoro::Task<bool> SalesMaterialsOps::createMaterial(MaterialInput material) {
     if (!material.imageBytes.isEmpty()) {
         http::MultipartForm form;
         for (auto it = payload.begin(); it != payload.end(); ++it)
-            form.fields.append({toQString(it.key()), formText(it.value())});
+            form.fields.append({toQString(it.key()), materials_detail::formText(it.value())});
         http::MultipartFile file;
         file.field = QStringLiteral("file");
         file.data = material.imageBytes;
@@ -159,7 +159,7 @@ QCoro::Task<bool> SalesMaterialsOps::createMaterial(MaterialInput material) {
         qDebug().noquote() << QStringLiteral("SalesLocalDataSource: createMaterial failed: status=%1 data=%2")
                                   .arg(status, data);
     } catch (const std::exception& e) {
-        logFailure("createMaterial", e);
+        materials_detail::logFailure("createMaterial", e);
     }
     co_return false;
 }
@@ -187,7 +187,7 @@ QCoro::Task<bool> SalesMaterialsOps::updateMaterialPrice(QString code, QString m
         const http::HttpResponse response = co_await client().put(path, body, options);
         co_return response.statusCode >= 200 && response.statusCode < 300;
     } catch (const std::exception& e) {
-        logFailure("updateMaterialPrice", e);
+        materials_detail::logFailure("updateMaterialPrice", e);
     }
     co_return false;
 }
@@ -206,7 +206,7 @@ QCoro::Task<bool> SalesMaterialsOps::updateMaterialStatus(QString code, QString 
         const http::HttpResponse response = co_await client().put(path, body);
         co_return response.statusCode >= 200 && response.statusCode < 300;
     } catch (const std::exception& e) {
-        logFailure("updateMaterialStatus", e);
+        materials_detail::logFailure("updateMaterialStatus", e);
     }
     co_return false;
 }
@@ -222,7 +222,7 @@ QCoro::Task<bool> SalesMaterialsOps::deleteMaterial(QString code, QString confir
         const http::HttpResponse response = co_await client().del(path, body);
         co_return response.statusCode >= 200 && response.statusCode < 300;
     } catch (const std::exception& e) {
-        logFailure("deleteMaterial", e);
+        materials_detail::logFailure("deleteMaterial", e);
     }
     co_return false;
 }
@@ -254,7 +254,7 @@ QCoro::Task<bool> SalesMaterialsOps::updateMaterialImage(QByteArray imageBytes, 
             const http::HttpResponse response = co_await client().post(path, body, options);
             co_return response.statusCode >= 200 && response.statusCode < 300;
         } catch (const http::HttpError& e) {
-            retry = isRetriedImageFailure(e);
+            retry = materials_detail::isRetriedImageFailure(e);
         } catch (const std::exception&) {
             retry = false;
         }
@@ -282,7 +282,7 @@ QCoro::Task<bool> SalesMaterialsOps::updateMaterialQuantity(QString action, QStr
         co_return response.statusCode >= 200 && response.statusCode < 300;
     } catch (const std::exception& e) {
         // The error's text is the user-facing sentence; the body with the password is never logged.
-        logFailure("updateMaterialQuantity", e);
+        materials_detail::logFailure("updateMaterialQuantity", e);
     }
     co_return false;
 }
@@ -307,12 +307,13 @@ QCoro::Task<std::optional<double>> SalesMaterialsOps::fetchMaterialPriceFromDb(Q
         const Json body = sales::bodyJson(response);
         if (!body.is_object()) co_return std::nullopt;
         const bool sale = priceType == QLatin1String("sale");
-        const double price =
-            sale ? doubleOf(body, {"salePrice", "price"}) : doubleOf(body, {"purchasePrice", "price"});
+        const double price = sale ? materials_detail::doubleOf(body, {"salePrice", "price"})
+                                  : materials_detail::doubleOf(body, {"purchasePrice", "price"});
         if (price > 0) co_return price;
-        co_return sale ? doubleOf(body, {"baseSalePrice"}) : doubleOf(body, {"basePrice"});
+        co_return sale ? materials_detail::doubleOf(body, {"baseSalePrice"})
+                       : materials_detail::doubleOf(body, {"basePrice"});
     } catch (const std::exception& e) {
-        logFailure("fetchMaterialPriceFromDb", e);
+        materials_detail::logFailure("fetchMaterialPriceFromDb", e);
     }
     co_return std::nullopt;
 }

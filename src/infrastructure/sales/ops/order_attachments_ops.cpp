@@ -18,7 +18,7 @@
 
 namespace vk {
 
-namespace {
+namespace order_attachments_detail {
 
 void logFailure(const char* operation, const std::exception& error) {
     qDebug().noquote() << QStringLiteral("SalesLocalDataSource: %1 failed: %2")
@@ -72,7 +72,7 @@ void cacheOrderDeletion(const Json& record, const QString& stamp) {
     }
 }
 
-}  // namespace
+}  // namespace order_attachments_detail
 
 QCoro::Task<std::optional<QVariantMap>> SalesOrderAttachmentsOps::uploadOrderAttachment(
     QByteArray bytes, QString fileName, QString contentType, QString orderNumber, QString tipo,
@@ -87,16 +87,16 @@ QCoro::Task<std::optional<QVariantMap>> SalesOrderAttachmentsOps::uploadOrderAtt
     form.files.append(http::MultipartFile{QStringLiteral("file"), bytes, fileName, type->toUtf8()});
     try {
         const http::Body body = http::Body::form(std::move(form));
-        const http::RequestOptions options = receiveTimeout(60);
+        const http::RequestOptions options = order_attachments_detail::receiveTimeout(60);
         const http::HttpResponse response =
-            co_await client().post(attachmentsPath(orderNumber), body, options);
+            co_await client().post(order_attachments_detail::attachmentsPath(orderNumber), body, options);
         const Json answer = sales::bodyJson(response);
         if (response.statusCode == 201 && answer.is_object()) {
             std::optional<QVariantMap> out = json::toVariantMap(answer);
             co_return out;
         }
     } catch (const std::exception& e) {
-        logFailure("uploadOrderAttachment", e);
+        order_attachments_detail::logFailure("uploadOrderAttachment", e);
     }
     co_return std::nullopt;
 }
@@ -104,10 +104,10 @@ QCoro::Task<std::optional<QVariantMap>> SalesOrderAttachmentsOps::uploadOrderAtt
 QCoro::Task<QList<QVariantMap>> SalesOrderAttachmentsOps::fetchOrderAttachments(QString orderNumber) {
     QList<QVariantMap> out;
     try {
-        const http::RequestOptions options = receiveTimeout(45);
+        const http::RequestOptions options = order_attachments_detail::receiveTimeout(45);
         const QList<QPair<QString, QString>> noQuery;
         const http::HttpResponse response =
-            co_await client().get(attachmentsPath(orderNumber), noQuery, options);
+            co_await client().get(order_attachments_detail::attachmentsPath(orderNumber), noQuery, options);
         const Json answer = sales::bodyJson(response);
         if (response.statusCode == 200 && answer.is_object()) {
             const auto list = answer.find("attachments");
@@ -117,7 +117,7 @@ QCoro::Task<QList<QVariantMap>> SalesOrderAttachmentsOps::fetchOrderAttachments(
             }
         }
     } catch (const std::exception& e) {
-        logFailure("fetchOrderAttachments", e);
+        order_attachments_detail::logFailure("fetchOrderAttachments", e);
         out.clear();
     }
     co_return out;
@@ -128,21 +128,22 @@ QCoro::Task<std::optional<QByteArray>> SalesOrderAttachmentsOps::fetchOrderAttac
     try {
         QList<QPair<QString, QString>> query;
         query.append({QStringLiteral("name"), name});
-        const http::RequestOptions options = receiveTimeout(30);
-        const QString path = attachmentsPath(orderNumber) + QStringLiteral("/content");
+        const http::RequestOptions options = order_attachments_detail::receiveTimeout(30);
+        const QString path =
+            order_attachments_detail::attachmentsPath(orderNumber) + QStringLiteral("/content");
         const http::HttpResponse response = co_await client().get(path, query, options);
         if (response.statusCode == 200) {
             std::optional<QByteArray> bytes = response.body;
             co_return bytes;
         }
     } catch (const std::exception& e) {
-        logFailure("fetchOrderAttachmentImageBytes", e);
+        order_attachments_detail::logFailure("fetchOrderAttachmentImageBytes", e);
     }
     const QString address = sales::normalizePublicAttachmentUrl(publicUrl.value_or(QString()));
     if (address.isEmpty()) co_return std::nullopt;
     try {
         // The pipeline attaches the session headers only when this goes to the API server.
-        const http::RequestOptions options = receiveTimeout(45);
+        const http::RequestOptions options = order_attachments_detail::receiveTimeout(45);
         const QList<QPair<QString, QString>> noQuery;
         const http::HttpResponse response = co_await client().get(address, noQuery, options);
         if (response.statusCode == 200) {
@@ -150,21 +151,21 @@ QCoro::Task<std::optional<QByteArray>> SalesOrderAttachmentsOps::fetchOrderAttac
             co_return bytes;
         }
     } catch (const std::exception& e) {
-        logFailure("fetchOrderAttachmentImageBytes", e);
+        order_attachments_detail::logFailure("fetchOrderAttachmentImageBytes", e);
     }
     co_return std::nullopt;
 }
 
 QCoro::Task<bool> SalesOrderAttachmentsOps::deleteOrderAttachment(QString name, QString orderNumber) {
     try {
-        http::RequestOptions options = receiveTimeout(60);
+        http::RequestOptions options = order_attachments_detail::receiveTimeout(60);
         options.method = QStringLiteral("DELETE");
-        options.path = attachmentsPath(orderNumber);
+        options.path = order_attachments_detail::attachmentsPath(orderNumber);
         options.query.append({QStringLiteral("name"), name});
         const http::HttpResponse response = co_await client().fetch(options);
         co_return response.statusCode == 200;
     } catch (const std::exception& e) {
-        logFailure("deleteOrderAttachment", e);
+        order_attachments_detail::logFailure("deleteOrderAttachment", e);
     }
     co_return false;
 }
@@ -195,7 +196,9 @@ QCoro::Task<OrderDeletionResult> SalesOrderAttachmentsOps::deleteOrderCascade(
             // Reading, parsing and rewriting the whole log is file work: it runs on the disk
             // writer's thread while the UI thread waits here.
             const QString stamp = Clock::instance().now().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-            const auto append = [record = std::move(record), stamp] { cacheOrderDeletion(record, stamp); };
+            const auto append = [record = std::move(record), stamp] {
+                order_attachments_detail::cacheOrderDeletion(record, stamp);
+            };
             QFuture<void> written = QtConcurrent::run(&diskWriterPool(), append);
             co_await written;
         }

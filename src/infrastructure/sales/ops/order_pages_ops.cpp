@@ -15,7 +15,7 @@
 
 namespace vk {
 
-namespace {
+namespace order_pages_detail {
 
 using Query = QList<QPair<QString, QString>>;
 
@@ -118,13 +118,13 @@ QCoro::Task<QVariantMap> summaryReport(http::HttpClient& client, QString path, Q
     co_return json::toVariantMap(body);
 }
 
-}  // namespace
+}  // namespace order_pages_detail
 
 QCoro::Task<std::optional<QByteArray>> SalesOrderPagesOps::fetchOrdersPageBody(std::optional<QDateTime> start,
                                                                                std::optional<QDateTime> end,
                                                                                int limit,
                                                                                OrdersPageQuery page) {
-    Query query;
+    order_pages_detail::Query query;
     query.append({QStringLiteral("limit"), QString::number(limit)});
     const bool cursor = (page.lastId && !page.lastId->isEmpty()) || page.lastTs;
     if (cursor) {
@@ -147,14 +147,14 @@ QCoro::Task<std::optional<QByteArray>> SalesOrderPagesOps::fetchOrdersPageBody(s
     if (page.includeTotals) query.append({QStringLiteral("includeTotals"), QStringLiteral("1")});
 
     try {
-        http::RequestOptions options = receiveTimeout(12);
+        http::RequestOptions options = order_pages_detail::receiveTimeout(12);
         options.cancelToken = page.cancelToken;
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/orders"), query, options);
         if (response.statusCode != 200) co_return std::nullopt;
         co_return response.body;
     } catch (const std::exception& e) {
-        logFailure("fetchRecentOrdersPage", e);
+        order_pages_detail::logFailure("fetchRecentOrdersPage", e);
         co_return std::nullopt;
     }
 }
@@ -185,17 +185,17 @@ QCoro::Task<OrdersRowPage> SalesOrderPagesOps::fetchRecentOrdersRowPage(std::opt
 QCoro::Task<QList<OrderSummary>> SalesOrderPagesOps::fetchRecentOrders(int limit) {
     QList<OrderSummary> out;
     try {
-        const Query query{{QStringLiteral("limit"), QString::number(limit)}};
+        const order_pages_detail::Query query{{QStringLiteral("limit"), QString::number(limit)}};
         const http::HttpResponse response = co_await client().get(QStringLiteral("/api/orders"), query);
         const Json body = sales::bodyJson(response);
         if (response.statusCode == 200 && body.is_array()) {
             for (const Json& element : body) {
                 if (!element.is_object()) continue;
-                if (auto summary = summaryFrom(element)) out.append(std::move(*summary));
+                if (auto summary = order_pages_detail::summaryFrom(element)) out.append(std::move(*summary));
             }
         }
     } catch (const std::exception& e) {
-        logFailure("fetchRecentOrders", e);
+        order_pages_detail::logFailure("fetchRecentOrders", e);
         out.clear();
     }
     std::stable_sort(out.begin(), out.end(), [](const OrderSummary& a, const OrderSummary& b) {
@@ -209,7 +209,7 @@ QCoro::Task<QList<OrderSummary>> SalesOrderPagesOps::fetchRecentOrders(int limit
 
 QCoro::Task<QList<QVariantMap>> SalesOrderPagesOps::fetchOrdersByPaymentRange(QDateTime start,
                                                                               QDateTime end) {
-    Query query;
+    order_pages_detail::Query query;
     query.append({QStringLiteral("start"), json::formatSqlDate(start)});
     query.append({QStringLiteral("end"), json::formatSqlDate(end)});
     query.append({QStringLiteral("status"), QStringLiteral("purchase")});
@@ -217,7 +217,7 @@ QCoro::Task<QList<QVariantMap>> SalesOrderPagesOps::fetchOrdersByPaymentRange(QD
     query.append({QStringLiteral("include_without_payment"), QStringLiteral("true")});
     QList<QVariantMap> out;
     try {
-        const http::RequestOptions options = receiveTimeout(20);
+        const http::RequestOptions options = order_pages_detail::receiveTimeout(20);
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/orders/by-payment-range"), query, options);
         const Json body = sales::bodyJson(response);
@@ -235,7 +235,7 @@ QCoro::Task<QList<QVariantMap>> SalesOrderPagesOps::fetchOrdersByPaymentRange(QD
             }
         }
     } catch (const std::exception& e) {
-        logFailure("fetchOrdersByPaymentRange", e);
+        order_pages_detail::logFailure("fetchOrdersByPaymentRange", e);
         out.clear();
     }
     co_return out;
@@ -244,7 +244,7 @@ QCoro::Task<QList<QVariantMap>> SalesOrderPagesOps::fetchOrdersByPaymentRange(QD
 QCoro::Task<QVariantMap> SalesOrderPagesOps::fetchOrdersAppliedSummary(QDateTime start, QDateTime end,
                                                                        QString status,
                                                                        std::optional<QString> usuario) {
-    Query query;
+    order_pages_detail::Query query;
     query.append({QStringLiteral("start"), json::formatSqlDateTime(start)});
     query.append({QStringLiteral("end"), json::formatSqlDateTime(end)});
     query.append({QStringLiteral("status"), status});
@@ -252,7 +252,7 @@ QCoro::Task<QVariantMap> SalesOrderPagesOps::fetchOrdersAppliedSummary(QDateTime
         query.append({QStringLiteral("usuario"), usuario->trimmed()});
     const QString path = QStringLiteral("/api/orders/applied-summary");
     const std::optional<QVariantMap> answer =
-        co_await objectAt(client(), path, query, 20, "fetchOrdersAppliedSummary");
+        co_await order_pages_detail::objectAt(client(), path, query, 20, "fetchOrdersAppliedSummary");
     if (answer) co_return *answer;
     QVariantMap fallback;
     fallback.insert(QStringLiteral("order_count"), 0);
@@ -267,7 +267,7 @@ QCoro::Task<QVariantMap> SalesOrderPagesOps::fetchOrdersAppliedSummary(QDateTime
 QCoro::Task<QVariantMap> SalesOrderPagesOps::fetchOrderMaterialQuantities(QDateTime start, QDateTime end,
                                                                           QString status,
                                                                           std::optional<QString> usuario) {
-    Query query;
+    order_pages_detail::Query query;
     query.append({QStringLiteral("start"), json::formatSqlDateTime(start)});
     query.append({QStringLiteral("end"), json::formatSqlDateTime(end)});
     query.append({QStringLiteral("status"), status});
@@ -276,7 +276,7 @@ QCoro::Task<QVariantMap> SalesOrderPagesOps::fetchOrderMaterialQuantities(QDateT
         query.append({QStringLiteral("usuario"), usuario->trimmed()});
     const QString path = QStringLiteral("/api/orders/material-quantities");
     const std::optional<QVariantMap> answer =
-        co_await objectAt(client(), path, query, 25, "fetchOrderMaterialQuantities");
+        co_await order_pages_detail::objectAt(client(), path, query, 25, "fetchOrderMaterialQuantities");
     if (answer) co_return *answer;
     QVariantMap fallback;
     fallback.insert(QStringLiteral("data"), QVariantList());
@@ -287,7 +287,7 @@ QCoro::Task<QVariantMap> SalesOrderPagesOps::fetchOrderMaterialQuantities(QDateT
 
 QCoro::Task<QVariantMap> SalesOrderPagesOps::fetchOrdersClientGains(QDateTime start, QDateTime end,
                                                                     QString groupBy) {
-    Query query;
+    order_pages_detail::Query query;
     query.append({QStringLiteral("start"), json::formatSqlDateTime(start)});
     query.append({QStringLiteral("end"), json::formatSqlDateTime(end)});
     query.append({QStringLiteral("group_by"), groupBy});
@@ -295,17 +295,17 @@ QCoro::Task<QVariantMap> SalesOrderPagesOps::fetchOrdersClientGains(QDateTime st
     const QString path = QStringLiteral("/api/orders/client-gains");
     const QString missing = QStringLiteral("Resposta sem resumo de ganhos de clientes.");
     const QString failure = QStringLiteral("Falha ao carregar ganhos de clientes (HTTP ");
-    QVariantMap report = co_await summaryReport(client(), path, query, missing, failure);
+    QVariantMap report = co_await order_pages_detail::summaryReport(client(), path, query, missing, failure);
     co_return report;
 }
 
 QCoro::Task<QVariantMap> SalesOrderPagesOps::fetchOrdersClientFidelizacao() {
-    Query query;
+    order_pages_detail::Query query;
     query.append({QStringLiteral("limit"), QStringLiteral("5000")});
     const QString path = QStringLiteral("/api/orders/client-fidelizacao");
     const QString missing = QStringLiteral("Resposta sem resumo de fidelizacao.");
     const QString failure = QStringLiteral("Falha ao carregar fidelizacao (HTTP ");
-    QVariantMap report = co_await summaryReport(client(), path, query, missing, failure);
+    QVariantMap report = co_await order_pages_detail::summaryReport(client(), path, query, missing, failure);
     co_return report;
 }
 

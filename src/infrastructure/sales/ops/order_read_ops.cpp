@@ -6,7 +6,7 @@
 
 namespace vk {
 
-namespace {
+namespace order_read_detail {
 
 using json::firstPresent;
 using json::isTrue;
@@ -218,7 +218,7 @@ QString orderPath(const QString& number, const char* suffix = "") {
     return QStringLiteral("/api/orders/") + json::pathSegment(number) + QLatin1String(suffix);
 }
 
-}  // namespace
+}  // namespace order_read_detail
 
 QStringList SalesOrderReadOps::orderNumberCandidates(const QString& orderNumber) {
     QStringList out;
@@ -244,7 +244,7 @@ QCoro::Task<std::optional<JsonObject>> SalesOrderReadOps::fetchOrder(QString ord
     const QStringList candidates = orderNumberCandidates(orderNumber);
     for (const QString& s : candidates) {
         Json order;
-        const QString path = orderPath(s);
+        const QString path = order_read_detail::orderPath(s);
         try {
             const http::HttpResponse response = co_await client().get(path);
             if (response.statusCode != 200) continue;
@@ -254,7 +254,7 @@ QCoro::Task<std::optional<JsonObject>> SalesOrderReadOps::fetchOrder(QString ord
         }
         if (!order.is_object()) continue;
 
-        Json header = fullHeaderFrom(order);
+        Json header = order_read_detail::fullHeaderFrom(order);
         Json embedded = Json::array();
         const auto items = order.find("items");
         if (items != order.end() && items->is_array())
@@ -268,11 +268,12 @@ QCoro::Task<std::optional<JsonObject>> SalesOrderReadOps::fetchOrder(QString ord
         else
             lines = std::move(embedded);
 
-        const QString paymentPath = orderPath(s, "/payment");
+        const QString paymentPath = order_read_detail::orderPath(s, "/payment");
         try {
             const http::HttpResponse response = co_await client().get(paymentPath);
             const Json payment = sales::bodyJson(response);
-            if (response.statusCode == 200 && payment.is_object()) mergePayment(header, payment);
+            if (response.statusCode == 200 && payment.is_object())
+                order_read_detail::mergePayment(header, payment);
         } catch (const std::exception&) {
             // The order stands without its payment data.
         }
@@ -303,18 +304,19 @@ QCoro::Task<std::optional<JsonObject>> SalesOrderReadOps::fetchOrder(QString ord
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesOrderReadOps::fetchOrderHeader(QString orderNumber) {
-    const QString path = orderPath(orderNumber);
+    const QString path = order_read_detail::orderPath(orderNumber);
     try {
         const http::HttpResponse response = co_await client().get(path);
         const Json body = sales::bodyJson(response);
-        if (response.statusCode == 200 && body.is_object()) co_return JsonObject(shortHeaderFrom(body));
+        if (response.statusCode == 200 && body.is_object())
+            co_return JsonObject(order_read_detail::shortHeaderFrom(body));
     } catch (const std::exception&) {
     }
     co_return std::nullopt;
 }
 
 QCoro::Task<QList<JsonObject>> SalesOrderReadOps::fetchOrderDetails(QString orderNumber) {
-    const QString path = orderPath(orderNumber, "/details");
+    const QString path = order_read_detail::orderPath(orderNumber, "/details");
     try {
         const http::HttpResponse response = co_await client().get(path);
         const Json body = sales::bodyJson(response);
@@ -349,13 +351,14 @@ QCoro::Task<std::optional<qint64>> SalesOrderReadOps::fetchNextOrderNumber() {
 QCoro::Task<std::optional<QString>> SalesOrderReadOps::fetchOrderPayment(QString orderNumber) {
     const QStringList candidates = orderNumberCandidates(orderNumber);
     for (const QString& s : candidates) {
-        const QString path = orderPath(s, "/payment");
+        const QString path = order_read_detail::orderPath(s, "/payment");
         try {
             const http::HttpResponse response = co_await client().get(path);
             const Json body = sales::bodyJson(response);
             if (response.statusCode != 200 || !body.is_object()) continue;
-            const QString code = stringOf(body, {"codigo_autenticacao", "authCode", "auth_code",
-                                                 "authenticationCode", "authentication_code", "codigo"});
+            const QString code =
+                order_read_detail::stringOf(body, {"codigo_autenticacao", "authCode", "auth_code",
+                                                   "authenticationCode", "authentication_code", "codigo"});
             if (!code.isEmpty()) co_return code;
         } catch (const std::exception&) {
         }
@@ -366,12 +369,12 @@ QCoro::Task<std::optional<QString>> SalesOrderReadOps::fetchOrderPayment(QString
 QCoro::Task<std::optional<JsonObject>> SalesOrderReadOps::fetchOrderFinancialStatus(QString orderNumber) {
     const QStringList candidates = orderNumberCandidates(orderNumber);
     for (const QString& s : candidates) {
-        const QString path = orderPath(s, "/payment");
+        const QString path = order_read_detail::orderPath(s, "/payment");
         try {
             const http::HttpResponse response = co_await client().get(path);
             const Json body = sales::bodyJson(response);
             if (response.statusCode == 200 && body.is_object())
-                co_return JsonObject(financialStatusFrom(body));
+                co_return JsonObject(order_read_detail::financialStatusFrom(body));
         } catch (const std::exception&) {
         }
     }

@@ -21,7 +21,7 @@ namespace vk {
 
 using namespace order_submit;
 
-namespace {
+namespace order_submit_detail {
 
 std::optional<QString> nonBlank(const std::optional<QString>& text) {
     if (!text) return std::nullopt;
@@ -150,7 +150,7 @@ double linesTotal(const QList<Line>& lines) {
     return total;
 }
 
-}  // namespace
+}  // namespace order_submit_detail
 
 // --- New orders -------------------------------------------------------------------------------
 
@@ -160,26 +160,27 @@ QCoro::Task<OrderSubmissionResult> SalesOrderSubmitOps::submitPurchase(
     PurchaseSubmitExtras extras) {
     if (supplierId < 1) throw ApiError(QStringLiteral("Fornecedor invalido: client_id ausente."));
     const QList<PurchaseLine> resolved = co_await resolvePurchaseMaterialIds(lines);
-    checkPurchaseLines(resolved);
+    order_submit_detail::checkPurchaseLines(resolved);
 
-    const PurchasePayout payout = purchasePayout(payee, supplierName);
+    const order_submit_detail::PurchasePayout payout =
+        order_submit_detail::purchasePayout(payee, supplierName);
     Json body = Json::object();
     body["type"] = "purchase";
     body["supplier"] = json::fromQString(supplierName);
     body["client_id"] = supplierId;
-    body["total"] = linesTotal(resolved);
+    body["total"] = order_submit_detail::linesTotal(resolved);
     Json items = Json::array();
-    for (const PurchaseLine& line : resolved) items.push_back(purchaseItem(line, false));
+    for (const PurchaseLine& line : resolved) items.push_back(order_submit_detail::purchaseItem(line, false));
     body["items"] = std::move(items);
     body["timestamp"] = json::fromQString(json::formatIsoDateTime(timestamp));
     if (extras.authCode && !extras.authCode->isEmpty())
         body["authCode"] = json::fromQString(*extras.authCode);
     if (payout.hasPayee) body["pagamento_id"] = *payee.pagamentoId;
     if (payout.sendBroughtBy) body["responsavel_trouxe_pagamento_id"] = *payee.responsavelTrouxePagamentoId;
-    if (const auto code = nonBlank(extras.balanceiroCodigo))
+    if (const auto code = order_submit_detail::nonBlank(extras.balanceiroCodigo))
         body["balanceiro_codigo"] = json::fromQString(code->toUpper());
     if (restrictedMode) body["modo_restrito"] = true;
-    const auto offline = nonBlank(extras.offlineUuid);
+    const auto offline = order_submit_detail::nonBlank(extras.offlineUuid);
     if (offline) {
         body["offline_origin"] = true;
         body["offline_uuid"] = json::fromQString(*offline);
@@ -202,19 +203,19 @@ QCoro::Task<OrderSubmissionResult> SalesOrderSubmitOps::submitSale(
     std::optional<QString> idempotencyKey, bool allowNegativeStock, std::optional<QString> balanceiroCodigo,
     std::optional<QDateTime> dueDate, std::optional<int> prazoDias, bool isPermuta) {
     if (clientId < 1) throw ApiError(QStringLiteral("Cliente invalido: client_id ausente."));
-    checkSaleLines(lines);
+    order_submit_detail::checkSaleLines(lines);
 
     Json body = Json::object();
     body["type"] = "sale";
     body["client"] = json::fromQString(clientName);
     body["client_id"] = clientId;
-    body["total"] = linesTotal(lines);
+    body["total"] = order_submit_detail::linesTotal(lines);
     Json items = Json::array();
-    for (const SaleLine& line : lines) items.push_back(saleItem(line, false));
+    for (const SaleLine& line : lines) items.push_back(order_submit_detail::saleItem(line, false));
     body["items"] = std::move(items);
     body["timestamp"] = json::fromQString(json::formatIsoDateTime(timestamp));
     if (allowNegativeStock) body["allow_negative_stock"] = true;
-    if (const auto code = nonBlank(balanceiroCodigo))
+    if (const auto code = order_submit_detail::nonBlank(balanceiroCodigo))
         body["balanceiro_codigo"] = json::fromQString(code->toUpper());
     if (dueDate) {
         body["data_vencimento"] = json::fromQString(json::formatSqlDate(*dueDate));
@@ -300,7 +301,7 @@ QCoro::Task<QStringList> SalesOrderSubmitOps::fetchPartners() {
             }
         }
     } catch (const std::exception& e) {
-        logFailure("fetchPartners", e);
+        order_submit_detail::logFailure("fetchPartners", e);
         names.clear();
     }
     co_return names;
@@ -316,14 +317,14 @@ QCoro::Task<bool> SalesOrderSubmitOps::upsertPartner(QString name) {
         co_await client().post(QStringLiteral("/api/partners"), body);
         co_return true;
     } catch (const std::exception& e) {
-        logFailure("upsertPartner", e);
+        order_submit_detail::logFailure("upsertPartner", e);
     }
     co_return false;
 }
 
 // --- Edits ------------------------------------------------------------------------------------
 
-namespace {
+namespace order_submit_detail {
 
 // Rewrites a stored order. True when saved; false when refused for a reason the caller words
 // itself; throws to ask for confirmation or for a barter already deducted.
@@ -379,30 +380,31 @@ QCoro::Task<bool> updateOrder(SalesDataSourceCore& core, QString orderNumber, Js
     co_return false;
 }
 
-}  // namespace
+}  // namespace order_submit_detail
 
 QCoro::Task<bool> SalesOrderSubmitOps::updatePurchaseOrder(QString orderNumber, QString supplierName,
                                                            qint64 supplierId, QList<PurchaseLine> lines,
                                                            PurchasePayeeData payee) {
     if (supplierId < 1) throw ApiError(QStringLiteral("Fornecedor invalido: client_id ausente."));
     const QList<PurchaseLine> resolved = co_await resolvePurchaseMaterialIds(lines);
-    checkEditLines(resolved, QStringLiteral("compra"));
+    order_submit_detail::checkEditLines(resolved, QStringLiteral("compra"));
 
-    const PurchasePayout payout = purchasePayout(payee, supplierName);
+    const order_submit_detail::PurchasePayout payout =
+        order_submit_detail::purchasePayout(payee, supplierName);
     Json body = Json::object();
     body["supplier"] = json::fromQString(supplierName);
     body["client_id"] = supplierId;
-    body["total"] = linesTotal(resolved);
+    body["total"] = order_submit_detail::linesTotal(resolved);
     Json items = Json::array();
-    for (const PurchaseLine& line : resolved) items.push_back(purchaseItem(line, true));
+    for (const PurchaseLine& line : resolved) items.push_back(order_submit_detail::purchaseItem(line, true));
     body["items"] = std::move(items);
     if (payout.hasPayee) body["pagamento_id"] = *payee.pagamentoId;
     if (payout.sendBroughtBy) body["responsavel_trouxe_pagamento_id"] = *payee.responsavelTrouxePagamentoId;
     body["requestId"] = json::fromQString(requestId(QStringLiteral("purchase-update-"), orderNumber));
 
     std::optional<Json> paymentMap = payout.map;
-    const bool saved =
-        co_await updateOrder(*this, orderNumber, std::move(body), false, std::move(paymentMap));
+    const bool saved = co_await order_submit_detail::updateOrder(*this, orderNumber, std::move(body), false,
+                                                                 std::move(paymentMap));
     co_return saved;
 }
 
@@ -410,37 +412,38 @@ QCoro::Task<bool> SalesOrderSubmitOps::updateSaleOrder(QString clientName, qint6
                                                        QList<SaleLine> lines, QString orderNumber,
                                                        bool allowNegativeStock, bool isPermuta) {
     if (clientId < 1) throw ApiError(QStringLiteral("Cliente invalido: client_id ausente."));
-    checkEditLines(lines, QStringLiteral("venda"));
+    order_submit_detail::checkEditLines(lines, QStringLiteral("venda"));
 
     Json body = Json::object();
     body["client"] = json::fromQString(clientName);
     body["client_id"] = clientId;
-    body["total"] = linesTotal(lines);
+    body["total"] = order_submit_detail::linesTotal(lines);
     Json items = Json::array();
-    for (const SaleLine& line : lines) items.push_back(saleItem(line, true));
+    for (const SaleLine& line : lines) items.push_back(order_submit_detail::saleItem(line, true));
     body["items"] = std::move(items);
     body["requestId"] = json::fromQString(requestId(QStringLiteral("sale-update-"), orderNumber));
     body["is_permuta"] = isPermuta;
     body["isPermuta"] = isPermuta;
 
     std::optional<Json> paymentMap;
-    const bool saved =
-        co_await updateOrder(*this, orderNumber, std::move(body), allowNegativeStock, std::move(paymentMap));
+    const bool saved = co_await order_submit_detail::updateOrder(*this, orderNumber, std::move(body),
+                                                                 allowNegativeStock, std::move(paymentMap));
     co_return saved;
 }
 
 // --- Catalogue look-ups -----------------------------------------------------------------------
 
 QCoro::Task<QList<PurchaseLine>> SalesOrderSubmitOps::resolvePurchaseMaterialIds(QList<PurchaseLine> lines) {
-    const bool anyMissing = std::any_of(lines.begin(), lines.end(),
-                                        [](const PurchaseLine& l) { return lacksMaterial(l.materialId); });
+    const bool anyMissing = std::any_of(lines.begin(), lines.end(), [](const PurchaseLine& l) {
+        return order_submit_detail::lacksMaterial(l.materialId);
+    });
     auto* materials = dynamic_cast<SalesMaterialsOps*>(static_cast<SalesDataSourceCore*>(this));
     if (!anyMissing || !materials) co_return lines;
     QList<MaterialItem> catalogue;
     try {
         catalogue = co_await materials->fetchMaterials();
     } catch (const std::exception& e) {
-        logFailure("_resolvePurchaseMaterialIds", e);
+        order_submit_detail::logFailure("_resolvePurchaseMaterialIds", e);
     }
     QHash<QString, qint64> byName;
     for (const MaterialItem& m : catalogue) {
@@ -452,7 +455,7 @@ QCoro::Task<QList<PurchaseLine>> SalesOrderSubmitOps::resolvePurchaseMaterialIds
     QList<PurchaseLine> out;
     for (const PurchaseLine& line : lines) {
         PurchaseLine copy = line;
-        if (lacksMaterial(line.materialId)) {
+        if (order_submit_detail::lacksMaterial(line.materialId)) {
             const auto it = byName.constFind(line.material.trimmed().toLower());
             if (it != byName.constEnd()) copy.materialId = *it;
         }
@@ -483,7 +486,7 @@ QCoro::Task<QList<InsertedOrderItem>> SalesOrderSubmitOps::resolveInsertedItemsF
             return a.position != b.position ? a.position < b.position : a.id < b.id;
         });
     } catch (const std::exception& e) {
-        logFailure("resolveInsertedItemsFromOrder", e);
+        order_submit_detail::logFailure("resolveInsertedItemsFromOrder", e);
         items.clear();
     }
     co_return items;
@@ -504,7 +507,7 @@ QCoro::Task<bool> SalesOrderSubmitOps::updateOrderPaymentData(QString orderNumbe
         {"tipo_pagamento", &change.paymentType},
     };
     for (const auto& [key, value] : fields)
-        if (const auto text = nonBlank(*value)) body[key] = json::fromQString(*text);
+        if (const auto text = order_submit_detail::nonBlank(*value)) body[key] = json::fromQString(*text);
     if (change.clearResponsavelTrouxe)
         body["responsavel_trouxe_pagamento_id"] = 0;
     else if (change.responsavelTrouxePagamentoId)
@@ -520,7 +523,7 @@ QCoro::Task<bool> SalesOrderSubmitOps::updateOrderPaymentData(QString orderNumbe
             const http::HttpResponse response = co_await client().post(path, payload);
             if (response.statusCode == 200 || response.statusCode == 201) co_return true;
         } catch (const std::exception& e) {
-            logFailure("updateOrderPaymentData", e);
+            order_submit_detail::logFailure("updateOrderPaymentData", e);
         }
     }
     co_return false;

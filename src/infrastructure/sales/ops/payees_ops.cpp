@@ -17,7 +17,7 @@ using payees::messageText;
 using payees::rawText;
 using payees::request;
 
-namespace {
+namespace payees_detail {
 
 const QString kBase = QStringLiteral("/api/usuarios-pagamento");
 
@@ -99,14 +99,14 @@ qint64 totalOf(const Json& body, const char* key, qint64 fallback) {
 
 // "type/subtype" with optional "; name=value" parameters, as a media type parser reads it.
 
-}  // namespace
+}  // namespace payees_detail
 
 // --- Reading and listing ------------------------------------------------------------------
 
 QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::getUsuarioPagamento(qint64 usuarioId) {
     if (usuarioId < 1) co_return std::nullopt;
     try {
-        http::RequestOptions options = request(QStringLiteral("GET"), payeePath(usuarioId));
+        http::RequestOptions options = request(QStringLiteral("GET"), payees_detail::payeePath(usuarioId));
         const http::HttpResponse response = co_await client().fetch(std::move(options));
         if (response.statusCode == 200) co_return dataObjectOf(response);
     } catch (const std::exception& e) {
@@ -117,7 +117,7 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::getUsuarioPagamento(qint6
 
 QCoro::Task<UsuariosPagamentoListResult> SalesPayeesOps::listUsuariosPagamentoComTotais(
     QString query, int limit, bool includeAllPayments) {
-    http::RequestOptions options = request(QStringLiteral("GET"), kBase);
+    http::RequestOptions options = request(QStringLiteral("GET"), payees_detail::kBase);
     options.query.append({QStringLiteral("q"), query.trimmed()});
     options.query.append({QStringLiteral("limit"), QString::number(limit)});
     if (includeAllPayments)
@@ -135,11 +135,11 @@ QCoro::Task<UsuariosPagamentoListResult> SalesPayeesOps::listUsuariosPagamentoCo
     const auto data = body.find("data");
     if (data != body.end() && data->is_array()) {
         result.items = sales::objectList(*data);
-        result.totalCadastros = totalOf(body, "total_cadastros", result.items.size());
-        result.totalFiltrados = totalOf(body, "total_filtrados", result.items.size());
+        result.totalCadastros = payees_detail::totalOf(body, "total_cadastros", result.items.size());
+        result.totalFiltrados = payees_detail::totalOf(body, "total_filtrados", result.items.size());
     } else {
-        result.totalCadastros = totalOf(body, "total_cadastros", 0);
-        result.totalFiltrados = totalOf(body, "total_filtrados", 0);
+        result.totalCadastros = payees_detail::totalOf(body, "total_cadastros", 0);
+        result.totalFiltrados = payees_detail::totalOf(body, "total_filtrados", 0);
     }
     co_return result;
 }
@@ -156,7 +156,7 @@ QCoro::Task<UsuarioPagamentoDocumentoCheck> SalesPayeesOps::verificarDocumentoUs
     const QString documento = normalizeCpfOrCnpj(cpfCnpj);
     if (documento.isEmpty()) co_return UsuarioPagamentoDocumentoCheck{};
     http::RequestOptions options =
-        request(QStringLiteral("GET"), kBase + QStringLiteral("/verificar-documento"));
+        request(QStringLiteral("GET"), payees_detail::kBase + QStringLiteral("/verificar-documento"));
     options.query.append({QStringLiteral("cpf_cnpj"), documento});
     if (ignorarId >= 1) options.query.append({QStringLiteral("ignorar_id"), QString::number(ignorarId)});
 
@@ -190,7 +190,7 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::createUsuarioPagamento(
     if (!challengeId.trimmed().isEmpty()) payload["challenge_id"] = toStd(challengeId.trimmed());
     if (!codigoDesafio.trimmed().isEmpty()) payload["codigo_desafio"] = toStd(codigoDesafio.trimmed());
 
-    http::RequestOptions options = request(QStringLiteral("POST"), kBase);
+    http::RequestOptions options = request(QStringLiteral("POST"), payees_detail::kBase);
     options.body = sales::jsonBody(payload);
     std::optional<http::HttpError> failure;
     http::HttpResponse response;
@@ -202,7 +202,7 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::createUsuarioPagamento(
         payees::logFailure("createUsuarioPagamento", e);
         co_return std::nullopt;
     }
-    if (failure) throwUsuarioPagamentoSaveError(*failure);
+    if (failure) payees_detail::throwUsuarioPagamentoSaveError(*failure);
     if (response.statusCode == 200 || response.statusCode == 201) co_return dataObjectOf(response);
     co_return std::nullopt;
 }
@@ -220,7 +220,7 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::updateUsuarioPagamento(qi
     const QString fone = normalizeCpfOrCnpj(telefone);
     payload["telefone"] = fone.isEmpty() ? Json(nullptr) : Json(toStd(fone));
 
-    http::RequestOptions options = request(QStringLiteral("PUT"), payeePath(usuarioId));
+    http::RequestOptions options = request(QStringLiteral("PUT"), payees_detail::payeePath(usuarioId));
     options.body = sales::jsonBody(payload);
     std::optional<http::HttpError> failure;
     http::HttpResponse response;
@@ -232,7 +232,7 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::updateUsuarioPagamento(qi
         payees::logFailure("updateUsuarioPagamento", e);
         co_return std::nullopt;
     }
-    if (failure) throwUsuarioPagamentoSaveError(*failure);
+    if (failure) payees_detail::throwUsuarioPagamentoSaveError(*failure);
     if (response.statusCode == 200) co_return dataObjectOf(response);
     co_return std::nullopt;
 }
@@ -240,7 +240,7 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::updateUsuarioPagamento(qi
 QCoro::Task<bool> SalesPayeesOps::deleteUsuarioPagamento(qint64 usuarioId) {
     if (usuarioId < 1) co_return false;
     try {
-        http::RequestOptions options = request(QStringLiteral("DELETE"), payeePath(usuarioId));
+        http::RequestOptions options = request(QStringLiteral("DELETE"), payees_detail::payeePath(usuarioId));
         const http::HttpResponse response = co_await client().fetch(std::move(options));
         co_return response.statusCode == 200;
     } catch (const std::exception& e) {
@@ -264,7 +264,7 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::addContaToUsuario(qint64 
     if (!tipoConta.trimmed().isEmpty()) payload["tipo_conta"] = toStd(tipoConta.trimmed());
 
     http::RequestOptions options =
-        request(QStringLiteral("POST"), payeePath(usuarioId, QStringLiteral("/contas")));
+        request(QStringLiteral("POST"), payees_detail::payeePath(usuarioId, QStringLiteral("/contas")));
     options.body = sales::jsonBody(payload);
     const payees::FetchOutcome outcome = co_await payees::fetchKeepingFailure(&client(), std::move(options));
     const http::HttpResponse& response = outcome.response;
@@ -272,14 +272,14 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::addContaToUsuario(qint64 
     if (failure) {
         const Json body = errorBody(*failure);
         if (!body.is_object()) co_return std::nullopt;
-        throwAccountOrPixError(*failure, body, QStringLiteral("Conta bancária duplicada"),
-                               QStringLiteral("Erro ao adicionar conta"));
+        payees_detail::throwAccountOrPixError(*failure, body, QStringLiteral("Conta bancária duplicada"),
+                                              QStringLiteral("Erro ao adicionar conta"));
     }
     if (response.statusCode == 200 || response.statusCode == 201) co_return dataObjectOf(response);
     co_return std::nullopt;
 }
 
-namespace {
+namespace payees_detail {
 // DELETE or PATCH of one account or key that answers the updated payee; never fails.
 QCoro::Task<std::optional<JsonObject>> payeeFromSimpleWrite(http::HttpClient* client, QString method,
                                                             QString path, const char* operation) {
@@ -292,20 +292,21 @@ QCoro::Task<std::optional<JsonObject>> payeeFromSimpleWrite(http::HttpClient* cl
     }
     co_return std::nullopt;
 }
-}  // namespace
+}  // namespace payees_detail
 
 QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::deleteContaFromUsuario(qint64 contaId) {
     if (contaId < 1) co_return std::nullopt;
-    const QString path = kBase + QStringLiteral("/contas/") + QString::number(contaId);
-    co_return co_await payeeFromSimpleWrite(&client(), QStringLiteral("DELETE"), path,
-                                            "deleteContaFromUsuario");
+    const QString path = payees_detail::kBase + QStringLiteral("/contas/") + QString::number(contaId);
+    co_return co_await payees_detail::payeeFromSimpleWrite(&client(), QStringLiteral("DELETE"), path,
+                                                           "deleteContaFromUsuario");
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::setContaPrincipal(qint64 contaId) {
     if (contaId < 1) co_return std::nullopt;
-    const QString path =
-        kBase + QStringLiteral("/contas/") + QString::number(contaId) + QStringLiteral("/principal");
-    co_return co_await payeeFromSimpleWrite(&client(), QStringLiteral("PATCH"), path, "setContaPrincipal");
+    const QString path = payees_detail::kBase + QStringLiteral("/contas/") + QString::number(contaId) +
+                         QStringLiteral("/principal");
+    co_return co_await payees_detail::payeeFromSimpleWrite(&client(), QStringLiteral("PATCH"), path,
+                                                           "setContaPrincipal");
 }
 
 // --- PIX keys ------------------------------------------------------------------------------
@@ -319,7 +320,7 @@ QCoro::Task<std::optional<UsuarioPagamentoPixResult>> SalesPayeesOps::addPixToUs
     payload["tipo_chave_pix"] = toStd(tipoChave.trimmed());
 
     http::RequestOptions options =
-        request(QStringLiteral("POST"), payeePath(usuarioId, QStringLiteral("/pix")));
+        request(QStringLiteral("POST"), payees_detail::payeePath(usuarioId, QStringLiteral("/pix")));
     options.body = sales::jsonBody(payload);
     const payees::FetchOutcome outcome = co_await payees::fetchKeepingFailure(&client(), std::move(options));
     const http::HttpResponse& response = outcome.response;
@@ -327,8 +328,8 @@ QCoro::Task<std::optional<UsuarioPagamentoPixResult>> SalesPayeesOps::addPixToUs
     if (failure) {
         const Json body = errorBody(*failure);
         if (!body.is_object()) co_return std::nullopt;
-        throwAccountOrPixError(*failure, body, QStringLiteral("Chave PIX duplicada"),
-                               QStringLiteral("Erro ao adicionar PIX"));
+        payees_detail::throwAccountOrPixError(*failure, body, QStringLiteral("Chave PIX duplicada"),
+                                              QStringLiteral("Erro ao adicionar PIX"));
     }
     if (response.statusCode != 200 && response.statusCode != 201) co_return std::nullopt;
     const Json body = sales::bodyJson(response);
@@ -349,8 +350,8 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::updatePixOnUsuario(qint64
     payload["chave_pix"] = toStd(chave.trimmed());
     payload["tipo_chave_pix"] = toStd(tipoChave.trimmed());
 
-    http::RequestOptions options =
-        request(QStringLiteral("PATCH"), kBase + QStringLiteral("/pix/") + QString::number(pixId));
+    http::RequestOptions options = request(
+        QStringLiteral("PATCH"), payees_detail::kBase + QStringLiteral("/pix/") + QString::number(pixId));
     options.body = sales::jsonBody(payload);
     const payees::FetchOutcome outcome = co_await payees::fetchKeepingFailure(&client(), std::move(options));
     const http::HttpResponse& response = outcome.response;
@@ -358,8 +359,8 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::updatePixOnUsuario(qint64
     if (failure) {
         const Json body = errorBody(*failure);
         if (!body.is_object()) throw *failure;
-        throwAccountOrPixError(*failure, body, QStringLiteral("Chave PIX duplicada"),
-                               QStringLiteral("Erro ao atualizar PIX"));
+        payees_detail::throwAccountOrPixError(*failure, body, QStringLiteral("Chave PIX duplicada"),
+                                              QStringLiteral("Erro ao atualizar PIX"));
     }
     if (response.statusCode == 200) co_return dataObjectOf(response);
     co_return std::nullopt;
@@ -367,16 +368,17 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::updatePixOnUsuario(qint64
 
 QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::deletePixFromUsuario(qint64 pixId) {
     if (pixId < 1) co_return std::nullopt;
-    const QString path = kBase + QStringLiteral("/pix/") + QString::number(pixId);
-    co_return co_await payeeFromSimpleWrite(&client(), QStringLiteral("DELETE"), path,
-                                            "deletePixFromUsuario");
+    const QString path = payees_detail::kBase + QStringLiteral("/pix/") + QString::number(pixId);
+    co_return co_await payees_detail::payeeFromSimpleWrite(&client(), QStringLiteral("DELETE"), path,
+                                                           "deletePixFromUsuario");
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::setPixPrincipal(qint64 pixId) {
     if (pixId < 1) co_return std::nullopt;
-    const QString path =
-        kBase + QStringLiteral("/pix/") + QString::number(pixId) + QStringLiteral("/principal");
-    co_return co_await payeeFromSimpleWrite(&client(), QStringLiteral("PATCH"), path, "setPixPrincipal");
+    const QString path = payees_detail::kBase + QStringLiteral("/pix/") + QString::number(pixId) +
+                         QStringLiteral("/principal");
+    co_return co_await payees_detail::payeeFromSimpleWrite(&client(), QStringLiteral("PATCH"), path,
+                                                           "setPixPrincipal");
 }
 
 // --- Address, photo and documents ----------------------------------------------------------
@@ -385,10 +387,10 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::saveUsuarioPagamentoEnder
                                                                                     JsonObject endereco) {
     if (usuarioId < 1) co_return std::nullopt;
     http::RequestOptions options =
-        request(QStringLiteral("PUT"), payeePath(usuarioId, QStringLiteral("/endereco")));
+        request(QStringLiteral("PUT"), payees_detail::payeePath(usuarioId, QStringLiteral("/endereco")));
     options.body = sales::jsonBody(endereco.json());
     const http::HttpResponse response = co_await client().fetch(std::move(options));
-    if (isSuccess(response.statusCode)) co_return dataObjectOf(response);
+    if (payees_detail::isSuccess(response.statusCode)) co_return dataObjectOf(response);
     co_return std::nullopt;
 }
 
@@ -404,20 +406,20 @@ QCoro::Task<bool> SalesPayeesOps::uploadUsuarioPagamentoFoto(qint64 usuarioId, Q
     file.contentType = "image/jpeg";
     form.files.append(file);
     http::RequestOptions options =
-        request(QStringLiteral("POST"), payeePath(usuarioId, QStringLiteral("/foto")));
+        request(QStringLiteral("POST"), payees_detail::payeePath(usuarioId, QStringLiteral("/foto")));
     options.body = http::Body::form(std::move(form));
     options.sendTimeoutMs = 60000;
     options.receiveTimeoutMs = 30000;
     const http::HttpResponse response = co_await client().fetch(std::move(options));
-    co_return isSuccess(response.statusCode);
+    co_return payees_detail::isSuccess(response.statusCode);
 }
 
 QCoro::Task<bool> SalesPayeesOps::deleteUsuarioPagamentoFoto(qint64 usuarioId) {
     if (usuarioId < 1) co_return false;
     http::RequestOptions options =
-        request(QStringLiteral("DELETE"), payeePath(usuarioId, QStringLiteral("/foto")));
+        request(QStringLiteral("DELETE"), payees_detail::payeePath(usuarioId, QStringLiteral("/foto")));
     const http::HttpResponse response = co_await client().fetch(std::move(options));
-    co_return isSuccess(response.statusCode);
+    co_return payees_detail::isSuccess(response.statusCode);
 }
 
 QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::uploadUsuarioPagamentoDocumento(qint64 usuarioId,
@@ -436,12 +438,12 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::uploadUsuarioPagamentoDoc
     file.contentType = mediaType->toUtf8();
     form.files.append(file);
     http::RequestOptions options =
-        request(QStringLiteral("POST"), payeePath(usuarioId, QStringLiteral("/documentos")));
+        request(QStringLiteral("POST"), payees_detail::payeePath(usuarioId, QStringLiteral("/documentos")));
     options.body = http::Body::form(std::move(form));
     options.sendTimeoutMs = 90000;
     options.receiveTimeoutMs = 60000;
     const http::HttpResponse response = co_await client().fetch(std::move(options));
-    if (isSuccess(response.statusCode)) co_return dataObjectOf(response);
+    if (payees_detail::isSuccess(response.statusCode)) co_return dataObjectOf(response);
     co_return std::nullopt;
 }
 
@@ -449,8 +451,8 @@ QCoro::Task<std::optional<QByteArray>> SalesPayeesOps::fetchUsuarioPagamentoDocu
     qint64 documentoId) {
     if (documentoId < 1) co_return std::nullopt;
     http::RequestOptions options =
-        request(QStringLiteral("GET"), kBase + QStringLiteral("/documentos/") + QString::number(documentoId) +
-                                           QStringLiteral("/conteudo"));
+        request(QStringLiteral("GET"), payees_detail::kBase + QStringLiteral("/documentos/") +
+                                           QString::number(documentoId) + QStringLiteral("/conteudo"));
     options.receiveTimeoutMs = 60000;
     const http::HttpResponse response = co_await client().fetch(std::move(options));
     if (response.statusCode == 200 && !response.body.isEmpty()) co_return response.body;
@@ -459,10 +461,11 @@ QCoro::Task<std::optional<QByteArray>> SalesPayeesOps::fetchUsuarioPagamentoDocu
 
 QCoro::Task<bool> SalesPayeesOps::deleteUsuarioPagamentoDocumento(qint64 documentoId) {
     if (documentoId < 1) co_return false;
-    http::RequestOptions options = request(
-        QStringLiteral("DELETE"), kBase + QStringLiteral("/documentos/") + QString::number(documentoId));
+    http::RequestOptions options =
+        request(QStringLiteral("DELETE"),
+                payees_detail::kBase + QStringLiteral("/documentos/") + QString::number(documentoId));
     const http::HttpResponse response = co_await client().fetch(std::move(options));
-    co_return isSuccess(response.statusCode);
+    co_return payees_detail::isSuccess(response.statusCode);
 }
 
 }  // namespace vk

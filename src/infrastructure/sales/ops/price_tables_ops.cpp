@@ -13,7 +13,7 @@
 
 namespace vk {
 
-namespace {
+namespace price_tables_detail {
 
 using json::stringOf;
 
@@ -189,13 +189,13 @@ QCoro::Task<std::optional<QList<CatalogueMaterial>>> readCatalogue(SalesMaterial
     co_return out;
 }
 
-}  // namespace
+}  // namespace price_tables_detail
 
 PriceTablesLoadResult SalesPriceTablesOps::mergeWithCatalogue(
     OrderedMap<OrderedMap<double>> named, OrderedMap<qint64> tableIds,
     const QList<PriceTableCatalogueEntry>& catalogue) {
     PriceTablePrices base;
-    for (const CatalogueMaterial& m : catalogue)
+    for (const price_tables_detail::CatalogueMaterial& m : catalogue)
         if (!m.id.isEmpty()) base.insert(m.id, m.purchasePrice);
 
     PriceTablesLoadResult result;
@@ -257,20 +257,21 @@ QCoro::Task<PriceTablesLoadResult> SalesPriceTablesOps::loadPriceTables() {
         const http::HttpResponse response = co_await client().get(QStringLiteral("/api/price-tables"), query);
         body = sales::bodyJson(response);
     } catch (const std::exception& e) {
-        logFailure("loadPriceTables", e);
-        co_return defaultOnly();
+        price_tables_detail::logFailure("loadPriceTables", e);
+        co_return price_tables_detail::defaultOnly();
     }
-    if (!body.is_object()) co_return defaultOnly();
-    OrderedMap<qint64> tableIds = tableIdsFrom(body);
+    if (!body.is_object()) co_return price_tables_detail::defaultOnly();
+    OrderedMap<qint64> tableIds = price_tables_detail::tableIdsFrom(body);
     const auto materialTables = body.find("materialTables");
     if (materialTables == body.end() || !materialTables->is_object())
-        co_return defaultOnly(std::move(tableIds));
-    OrderedMap<PriceTablePrices> named = namedTablesFrom(*materialTables);
+        co_return price_tables_detail::defaultOnly(std::move(tableIds));
+    OrderedMap<PriceTablePrices> named = price_tables_detail::namedTablesFrom(*materialTables);
 
     // SalesLocalDataSource joins the catalogue family beside this one.
-    const std::optional<QList<CatalogueMaterial>> catalogue =
-        co_await readCatalogue(dynamic_cast<SalesMaterialsOps*>(this));
-    const QList<CatalogueMaterial> materials = catalogue.value_or(QList<CatalogueMaterial>());
+    const std::optional<QList<price_tables_detail::CatalogueMaterial>> catalogue =
+        co_await price_tables_detail::readCatalogue(dynamic_cast<SalesMaterialsOps*>(this));
+    const QList<price_tables_detail::CatalogueMaterial> materials =
+        catalogue.value_or(QList<price_tables_detail::CatalogueMaterial>());
     co_return mergeWithCatalogue(std::move(named), std::move(tableIds), materials);
 }
 
@@ -281,10 +282,10 @@ QCoro::Task<OrderedMap<QString>> SalesPriceTablesOps::loadCounterpartyPriceTable
         const Json body = sales::bodyJson(response);
         if (body.is_object()) {
             const auto assignments = body.find("assignments");
-            if (assignments != body.end()) co_return assignmentsFrom(*assignments);
+            if (assignments != body.end()) co_return price_tables_detail::assignmentsFrom(*assignments);
         }
     } catch (const std::exception& e) {
-        logFailure("loadCounterpartyPriceTableAssignments", e);
+        price_tables_detail::logFailure("loadCounterpartyPriceTableAssignments", e);
     }
     co_return OrderedMap<QString>();
 }
@@ -303,15 +304,15 @@ QCoro::Task<PriceTableAssignmentsSaveResult> SalesPriceTablesOps::saveCounterpar
         const QString table = entry.second.trimmed();
         if (table.isEmpty()) continue;
         QString counterpartyId;
-        if (isDigitsOnly(key)) {
+        if (price_tables_detail::isDigitsOnly(key)) {
             counterpartyId = key;
         } else if (clients) {
             try {
                 const ClientDetail detail = co_await clients->fetchClientDetail(key);
                 const QString id = detail.value(QStringLiteral("id")).trimmed();
-                if (isDigitsOnly(id)) counterpartyId = id;
+                if (price_tables_detail::isDigitsOnly(id)) counterpartyId = id;
             } catch (const std::exception& e) {
-                logFailure("saveCounterpartyPriceTableAssignments", e);
+                price_tables_detail::logFailure("saveCounterpartyPriceTableAssignments", e);
             }
         }
         if (counterpartyId.isEmpty()) {
@@ -325,14 +326,15 @@ QCoro::Task<PriceTableAssignmentsSaveResult> SalesPriceTablesOps::saveCounterpar
     for (const auto& entry : resolved.entries()) {
         const QString counterpartyId = entry.first;
         const QString table = entry.second;
-        const http::Body body = sales::jsonBody(assignBody(table, counterpartyId, tableIds));
+        const http::Body body =
+            sales::jsonBody(price_tables_detail::assignBody(table, counterpartyId, tableIds));
         bool accepted = false;
         try {
             const http::HttpResponse response =
                 co_await client().post(QStringLiteral("/api/price-tables/assign"), body);
             accepted = response.statusCode >= 200 && response.statusCode < 300;
         } catch (const std::exception& e) {
-            logFailure("saveCounterpartyPriceTableAssignments", e);
+            price_tables_detail::logFailure("saveCounterpartyPriceTableAssignments", e);
         }
         if (!accepted)
             for (const QString& key : givenKeys.value(counterpartyId)) failed.insert(key);
@@ -351,18 +353,18 @@ QCoro::Task<PriceTableSaveResult> SalesPriceTablesOps::upsertPriceTable(QString 
 
     // Without the catalogue the keys cannot be told from codes, and "replace" would wipe the
     // table's prices for every material: nothing is sent.
-    const std::optional<QList<CatalogueMaterial>> catalogue =
-        co_await readCatalogue(dynamic_cast<SalesMaterialsOps*>(this));
+    const std::optional<QList<price_tables_detail::CatalogueMaterial>> catalogue =
+        co_await price_tables_detail::readCatalogue(dynamic_cast<SalesMaterialsOps*>(this));
     // An answer the materials list could not use reads as an empty list; saving over it would
     // send every key as a guessed code, so it is refused the same way.
     if (!catalogue || catalogue->isEmpty()) {
         PriceTableSaveResult refused;
-        refused.message = kCatalogueUnreadable;
+        refused.message = price_tables_detail::kCatalogueUnreadable;
         co_return refused;
     }
 
-    const http::Body body =
-        sales::jsonBody(upsertBody(name, itemsJson(itemsForSave(*catalogue, prices)), tableId));
+    const http::Body body = sales::jsonBody(price_tables_detail::upsertBody(
+        name, price_tables_detail::itemsJson(itemsForSave(*catalogue, prices)), tableId));
     const http::RequestOptions options = skipWriteConfirmOptions(true);
     try {
         const http::HttpResponse response =
@@ -371,10 +373,10 @@ QCoro::Task<PriceTableSaveResult> SalesPriceTablesOps::upsertPriceTable(QString 
         result.ok = response.statusCode >= 200 && response.statusCode < 300;
         if (!result.ok) co_return result;
         const Json answer = sales::bodyJson(response);
-        result.tableId = answer.is_object() ? savedTableIdFrom(answer) : tableId;
+        result.tableId = answer.is_object() ? price_tables_detail::savedTableIdFrom(answer) : tableId;
         co_return result;
     } catch (const std::exception& e) {
-        logFailure("upsertPriceTable", e);
+        price_tables_detail::logFailure("upsertPriceTable", e);
     }
     co_return PriceTableSaveResult::failure();
 }

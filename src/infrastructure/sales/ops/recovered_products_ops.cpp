@@ -10,7 +10,7 @@
 
 namespace vk {
 
-namespace {
+namespace recovered_products_detail {
 
 bool is2xx(const http::HttpResponse& response) {
     return response.statusCode >= 200 && response.statusCode <= 299;
@@ -87,7 +87,7 @@ QList<JsonObject> searchResults(const http::HttpResponse& response) {
     return sales::objectList(*results);
 }
 
-}  // namespace
+}  // namespace recovered_products_detail
 
 // --- Catalogue --------------------------------------------------------------------------------
 
@@ -108,7 +108,9 @@ QCoro::Task<QList<JsonObject>> SalesRecoveredProductsOps::fetchProdutosRecuperad
             const std::optional<QString> machine = cachedMachineId();
             QList<JsonObject> out;
             for (const Json& element : body) {
-                if (element.is_object()) out.append(JsonObject(enrichRow(element, base, tenant, machine)));
+                if (element.is_object())
+                    out.append(
+                        JsonObject(recovered_products_detail::enrichRow(element, base, tenant, machine)));
             }
             co_return out;
         }
@@ -123,9 +125,9 @@ QCoro::Task<std::optional<qint64>> SalesRecoveredProductsOps::upsertProdutoRecup
         const http::HttpResponse response =
             co_await client().post(QStringLiteral("/api/produtos-recuperados/upsert"), body);
         const Json answer = sales::bodyJson(response);
-        if (is2xx(response) && answer.is_object()) {
+        if (recovered_products_detail::is2xx(response) && answer.is_object()) {
             bool ok = false;
-            const qint64 id = textAt(answer, "id").trimmed().toLongLong(&ok);
+            const qint64 id = recovered_products_detail::textAt(answer, "id").trimmed().toLongLong(&ok);
             if (ok) co_return id;
         }
     } catch (...) {
@@ -170,7 +172,7 @@ QCoro::Task<std::optional<JsonObject>> SalesRecoveredProductsOps::uploadProdutoR
         const http::HttpResponse response =
             co_await client().post(QStringLiteral("/api/produtos-recuperados/imagem"), body, options);
         const Json answer = sales::bodyJson(response);
-        if (is2xx(response) && answer.is_object()) co_return JsonObject(answer);
+        if (recovered_products_detail::is2xx(response) && answer.is_object()) co_return JsonObject(answer);
     } catch (...) {
     }
     co_return std::nullopt;
@@ -188,7 +190,7 @@ QCoro::Task<std::optional<JsonObject>> SalesRecoveredProductsOps::registrarEntra
         const http::HttpResponse response =
             co_await client().post(QStringLiteral("/api/produtos-recuperados/estoque/entrada"), body);
         const Json answer = sales::bodyJson(response);
-        if (is2xx(response) && answer.is_object()) co_return JsonObject(answer);
+        if (recovered_products_detail::is2xx(response) && answer.is_object()) co_return JsonObject(answer);
     } catch (...) {
     }
     co_return std::nullopt;
@@ -207,7 +209,7 @@ QCoro::Task<std::optional<JsonObject>> SalesRecoveredProductsOps::venderProdutoR
     } catch (const http::HttpError& e) {
         const Json answer = e.response() ? sales::bodyJson(*e.response()) : Json();
         if (!answer.is_object()) throw;
-        const QString text = firstText(answer, {"error", "message"});
+        const QString text = recovered_products_detail::firstText(answer, {"error", "message"});
         throw ApiError(text.isEmpty() ? e.message() : text, e.statusCode());
     }
 
@@ -215,12 +217,13 @@ QCoro::Task<std::optional<JsonObject>> SalesRecoveredProductsOps::venderProdutoR
     if (!answer.is_object()) co_return std::nullopt;
     // A sale the server recorded is never reported as failed, whatever the status (201 too):
     // the operator would sell again and the stock would be taken twice.
-    const bool carriesSale = !firstText(answer, {"vendaId", "orderNumber"}).isEmpty();
+    const bool carriesSale =
+        !recovered_products_detail::firstText(answer, {"vendaId", "orderNumber"}).isEmpty();
     if (carriesSale) co_return JsonObject(answer);
-    const QString error = firstText(answer, {"error"});
+    const QString error = recovered_products_detail::firstText(answer, {"error"});
     if (!error.isEmpty()) throw ApiError(error, response->statusCode);
     if (response->statusCode == 200) co_return JsonObject(answer);
-    const QString message = firstText(answer, {"message"});
+    const QString message = recovered_products_detail::firstText(answer, {"message"});
     throw ApiError(message.isEmpty() ? QStringLiteral("Falha na venda") : message, response->statusCode);
 }
 
@@ -268,7 +271,7 @@ QCoro::Task<bool> SalesRecoveredProductsOps::cancelarVendaProdutoRecuperado(qint
         const http::Body body = sales::jsonBody(payload);
         const QString path = QStringLiteral("/api/produtos-recuperados/cancelar/%1").arg(saleId);
         const http::HttpResponse response = co_await client().post(path, body);
-        co_return is2xx(response);
+        co_return recovered_products_detail::is2xx(response);
     } catch (...) {
         co_return false;
     }
@@ -283,7 +286,7 @@ QCoro::Task<QList<JsonObject>> SalesRecoveredProductsOps::searchOpenverseRecuper
     try {
         const http::HttpResponse response = co_await client().get(
             QStringLiteral("/api/produtos-recuperados/imagens/openverse/search"), query);
-        co_return searchResults(response);
+        co_return recovered_products_detail::searchResults(response);
     } catch (...) {
     }
     co_return QList<JsonObject>();
@@ -296,7 +299,7 @@ QCoro::Task<QList<JsonObject>> SalesRecoveredProductsOps::searchWikimediaRecuper
     try {
         const http::HttpResponse response = co_await client().get(
             QStringLiteral("/api/produtos-recuperados/imagens/wikimedia/search"), query);
-        co_return searchResults(response);
+        co_return recovered_products_detail::searchResults(response);
     } catch (...) {
     }
     co_return QList<JsonObject>();

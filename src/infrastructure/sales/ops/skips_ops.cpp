@@ -10,7 +10,7 @@
 
 namespace vk {
 
-namespace {
+namespace skips_detail {
 
 const QString kHistoricoTag = QStringLiteral("[CacambaHistorico]");
 const QString kFinalizarTag = QStringLiteral("[CacambaFinalizar]");
@@ -146,7 +146,7 @@ Json addressBody(const AddressFields& a) {
     return body;
 }
 
-}  // namespace
+}  // namespace skips_detail
 
 // --- Lists ------------------------------------------------------------------------------------
 
@@ -156,7 +156,7 @@ QCoro::Task<QList<JsonObject>> SalesSkipsOps::listCacambas(QString search, int l
     query.append({QStringLiteral("limit"), QString::number(limit)});
     try {
         const http::HttpResponse response = co_await client().get(QStringLiteral("/api/cacambas"), query);
-        const std::optional<QList<JsonObject>> items = listAnswer(response);
+        const std::optional<QList<JsonObject>> items = skips_detail::listAnswer(response);
         if (items) co_return *items;
     } catch (...) {
     }
@@ -169,7 +169,7 @@ QCoro::Task<QList<JsonObject>> SalesSkipsOps::listEnderecos(QString search, int 
     query.append({QStringLiteral("limit"), QString::number(limit)});
     try {
         const http::HttpResponse response = co_await client().get(QStringLiteral("/api/enderecos"), query);
-        const std::optional<QList<JsonObject>> items = listAnswer(response);
+        const std::optional<QList<JsonObject>> items = skips_detail::listAnswer(response);
         if (items) co_return *items;
     } catch (...) {
     }
@@ -179,7 +179,7 @@ QCoro::Task<QList<JsonObject>> SalesSkipsOps::listEnderecos(QString search, int 
 QCoro::Task<QList<JsonObject>> SalesSkipsOps::listCacambasMapa() {
     try {
         const http::HttpResponse response = co_await client().get(QStringLiteral("/api/cacambas/mapa"));
-        const std::optional<QList<JsonObject>> items = listAnswer(response);
+        const std::optional<QList<JsonObject>> items = skips_detail::listAnswer(response);
         if (items) co_return *items;
     } catch (...) {
     }
@@ -194,13 +194,13 @@ QCoro::Task<QList<JsonObject>> SalesSkipsOps::listCacambasHistorico(QString sear
     try {
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/cacambas/historico"), query);
-        const std::optional<QList<JsonObject>> items = listAnswer(response);
+        const std::optional<QList<JsonObject>> items = skips_detail::listAnswer(response);
         if (items) co_return *items;
-        logUnexpectedAnswer(kHistoricoTag, response);
+        skips_detail::logUnexpectedAnswer(skips_detail::kHistoricoTag, response);
     } catch (const http::HttpError& e) {
-        logRequestError(kHistoricoTag, e, true);
+        skips_detail::logRequestError(skips_detail::kHistoricoTag, e, true);
     } catch (const std::exception& e) {
-        logUnexpectedError(kHistoricoTag, e);
+        skips_detail::logUnexpectedError(skips_detail::kHistoricoTag, e);
     }
     co_return QList<JsonObject>();
 }
@@ -224,7 +224,7 @@ QCoro::Task<std::optional<JsonObject>> SalesSkipsOps::createCacamba(QString codi
     try {
         const http::Body body = sales::jsonBody(payload);
         const http::HttpResponse response = co_await client().post(QStringLiteral("/api/cacambas"), body);
-        co_return objectMember(response, "item", true);
+        co_return skips_detail::objectMember(response, "item", true);
     } catch (...) {
     }
     co_return std::nullopt;
@@ -246,9 +246,9 @@ QCoro::Task<SkipChangeResult> SalesSkipsOps::updateCacamba(qint64 cacambaId, std
     if (payload.empty()) co_return SkipChangeResult{QStringLiteral("Nenhum campo para atualizar."), false};
 
     const http::Body body = sales::jsonBody(payload);
-    SkipChangeResult result = co_await sendChange(
+    SkipChangeResult result = co_await skips_detail::sendChange(
         &client(), QStringLiteral("PUT"), QStringLiteral("/api/cacambas/%1").arg(cacambaId), body,
-        kSkipMessages, QStringLiteral("Não foi possível editar a caçamba."),
+        skips_detail::kSkipMessages, QStringLiteral("Não foi possível editar a caçamba."),
         QStringLiteral("Erro inesperado ao editar caçamba."));
     co_return result;
 }
@@ -263,7 +263,7 @@ QCoro::Task<std::optional<JsonObject>> SalesSkipsOps::updateCacambaCorMarcador(q
         const http::Body body = sales::jsonBody(payload);
         const QString path = QStringLiteral("/api/cacambas/%1").arg(cacambaId);
         const http::HttpResponse response = co_await client().patch(path, body);
-        co_return objectMember(response, "item", false);
+        co_return skips_detail::objectMember(response, "item", false);
     } catch (...) {
     }
     co_return std::nullopt;
@@ -272,9 +272,9 @@ QCoro::Task<std::optional<JsonObject>> SalesSkipsOps::updateCacambaCorMarcador(q
 QCoro::Task<SkipChangeResult> SalesSkipsOps::deleteCacamba(qint64 cacambaId) {
     if (cacambaId < 1) co_return SkipChangeResult{QStringLiteral("Caçamba inválida."), false};
     const http::Body none;
-    SkipChangeResult result = co_await sendChange(
+    SkipChangeResult result = co_await skips_detail::sendChange(
         &client(), QStringLiteral("DELETE"), QStringLiteral("/api/cacambas/%1").arg(cacambaId), none,
-        kSkipMessages, QStringLiteral("Não foi possível excluir a caçamba."),
+        skips_detail::kSkipMessages, QStringLiteral("Não foi possível excluir a caçamba."),
         QStringLiteral("Erro inesperado ao excluir caçamba."));
     co_return result;
 }
@@ -300,7 +300,7 @@ QCoro::Task<std::optional<JsonObject>> SalesSkipsOps::alocarCacamba(qint64 cacam
         const http::Body body = sales::jsonBody(payload);
         const http::HttpResponse response =
             co_await client().post(QStringLiteral("/api/cacamba/alocar"), body);
-        co_return objectMember(response, "alocacao", true);
+        co_return skips_detail::objectMember(response, "alocacao", true);
     } catch (...) {
     }
     co_return std::nullopt;
@@ -323,13 +323,13 @@ QCoro::Task<std::optional<JsonObject>> SalesSkipsOps::finalizarCacamba(std::opti
         const http::Body body = sales::jsonBody(payload);
         const http::HttpResponse response =
             co_await client().post(QStringLiteral("/api/cacamba/finalizar"), body);
-        const std::optional<JsonObject> allocation = objectMember(response, "alocacao", true);
+        const std::optional<JsonObject> allocation = skips_detail::objectMember(response, "alocacao", true);
         if (allocation) co_return allocation;
-        logUnexpectedAnswer(kFinalizarTag, response);
+        skips_detail::logUnexpectedAnswer(skips_detail::kFinalizarTag, response);
     } catch (const http::HttpError& e) {
-        logRequestError(kFinalizarTag, e, true);
+        skips_detail::logRequestError(skips_detail::kFinalizarTag, e, true);
     } catch (const std::exception& e) {
-        logUnexpectedError(kFinalizarTag, e);
+        skips_detail::logUnexpectedError(skips_detail::kFinalizarTag, e);
     }
     co_return std::nullopt;
 }
@@ -337,9 +337,9 @@ QCoro::Task<std::optional<JsonObject>> SalesSkipsOps::finalizarCacamba(std::opti
 QCoro::Task<SkipChangeResult> SalesSkipsOps::deleteCacambaAlocacao(qint64 alocacaoId) {
     if (alocacaoId < 1) co_return SkipChangeResult{QStringLiteral("Alocação inválida."), false};
     const http::Body none;
-    SkipChangeResult result = co_await sendChange(
+    SkipChangeResult result = co_await skips_detail::sendChange(
         &client(), QStringLiteral("DELETE"), QStringLiteral("/api/cacambas/alocacoes/%1").arg(alocacaoId),
-        none, kAllocationMessages, QStringLiteral("Não foi possível excluir o registro."),
+        none, skips_detail::kAllocationMessages, QStringLiteral("Não foi possível excluir o registro."),
         QStringLiteral("Erro inesperado ao excluir registro."));
     co_return result;
 }
@@ -348,21 +348,21 @@ QCoro::Task<SkipChangeResult> SalesSkipsOps::deleteCacambaAlocacao(qint64 alocac
 
 QCoro::Task<AddressSaveResult> SalesSkipsOps::createEndereco(AddressFields address) {
     try {
-        const http::Body body = sales::jsonBody(addressBody(address));
+        const http::Body body = sales::jsonBody(skips_detail::addressBody(address));
         const http::HttpResponse response = co_await client().post(QStringLiteral("/api/enderecos"), body);
-        const std::optional<JsonObject> item = objectMember(response, "item", true);
+        const std::optional<JsonObject> item = skips_detail::objectMember(response, "item", true);
         if (item) co_return AddressSaveResult{std::nullopt, item};
-        logUnexpectedAnswer(kEnderecoTag, response);
+        skips_detail::logUnexpectedAnswer(skips_detail::kEnderecoTag, response);
         const std::optional<QByteArray> answer =
             response.body.isEmpty() ? std::nullopt : std::optional<QByteArray>(response.body);
         co_return AddressSaveResult{mensagemErroCadastroEndereco(nullptr, answer), std::nullopt};
     } catch (const http::HttpError& e) {
-        logRequestError(kEnderecoTag, e, false);
+        skips_detail::logRequestError(skips_detail::kEnderecoTag, e, false);
         const std::optional<QString> message = mensagemErroCadastroEndereco(&e);
         co_return AddressSaveResult{
             message.value_or(QStringLiteral("Não foi possível cadastrar o endereço.")), std::nullopt};
     } catch (const std::exception& e) {
-        logUnexpectedError(kEnderecoTag, e);
+        skips_detail::logUnexpectedError(skips_detail::kEnderecoTag, e);
     }
     co_return AddressSaveResult{QStringLiteral("Erro inesperado ao cadastrar endereço."), std::nullopt};
 }
@@ -374,7 +374,7 @@ std::optional<QString> SalesSkipsOps::mensagemErroCadastroEndereco(const http::H
         body = sales::bodyJson(*error->response());
     else if (resposta)
         body = parseJson(*resposta);
-    const std::optional<QString> code = errorCode(body);
+    const std::optional<QString> code = skips_detail::errorCode(body);
     if (!code || code->isEmpty()) return std::nullopt;
     if (*code == QLatin1String("cliente_id e obrigatorio"))
         return QStringLiteral("Selecione um cliente para cadastrar o endereço.");
@@ -399,10 +399,10 @@ QCoro::Task<std::optional<JsonObject>> SalesSkipsOps::updateEndereco(qint64 ende
                                                                      AddressFields address) {
     if (enderecoId < 1) co_return std::nullopt;
     try {
-        const http::Body body = sales::jsonBody(addressBody(address));
+        const http::Body body = sales::jsonBody(skips_detail::addressBody(address));
         const QString path = QStringLiteral("/api/enderecos/%1").arg(enderecoId);
         const http::HttpResponse response = co_await client().put(path, body);
-        co_return objectMember(response, "item", true);
+        co_return skips_detail::objectMember(response, "item", true);
     } catch (...) {
     }
     co_return std::nullopt;
@@ -411,9 +411,9 @@ QCoro::Task<std::optional<JsonObject>> SalesSkipsOps::updateEndereco(qint64 ende
 QCoro::Task<SkipChangeResult> SalesSkipsOps::deleteEndereco(qint64 enderecoId) {
     if (enderecoId < 1) co_return SkipChangeResult{QStringLiteral("Endereço inválido."), false};
     const http::Body none;
-    SkipChangeResult result = co_await sendChange(
+    SkipChangeResult result = co_await skips_detail::sendChange(
         &client(), QStringLiteral("DELETE"), QStringLiteral("/api/enderecos/%1").arg(enderecoId), none,
-        kAddressMessages, QStringLiteral("Não foi possível excluir o endereço."),
+        skips_detail::kAddressMessages, QStringLiteral("Não foi possível excluir o endereço."),
         QStringLiteral("Erro inesperado ao excluir endereço."));
     co_return result;
 }

@@ -6,7 +6,7 @@
 
 namespace vk {
 
-namespace {
+namespace supplies_detail {
 
 bool is2xx(const http::HttpResponse& response) {
     return response.statusCode >= 200 && response.statusCode <= 299;
@@ -63,14 +63,14 @@ QList<JsonObject> categoriesFrom(const Json& payload) {
     return out;
 }
 
-}  // namespace
+}  // namespace supplies_detail
 
 // --- Categories and items ---------------------------------------------------------------------
 
 QCoro::Task<QList<JsonObject>> SalesSuppliesOps::fetchSupplyCategories() {
     try {
         const http::HttpResponse response = co_await client().get(QStringLiteral("/api/supplies/categories"));
-        if (response.statusCode == 200) co_return categoriesFrom(sales::bodyJson(response));
+        if (response.statusCode == 200) co_return supplies_detail::categoriesFrom(sales::bodyJson(response));
     } catch (...) {
     }
     co_return QList<JsonObject>();
@@ -80,14 +80,14 @@ QCoro::Task<bool> SalesSuppliesOps::upsertSupplyCategory(JsonObject category) {
     try {
         const Json& c = category.json();
         Json payload = Json::object();
-        payload["nome"] = textOrNull(c, "nome");
-        payload["descricao"] = textOrNull(c, "descricao");
-        payload["ativo"] = valueOr(c, "ativo", true);
+        payload["nome"] = supplies_detail::textOrNull(c, "nome");
+        payload["descricao"] = supplies_detail::textOrNull(c, "descricao");
+        payload["ativo"] = supplies_detail::valueOr(c, "ativo", true);
         const http::Body body = sales::jsonBody(payload);
         const http::RequestOptions options = skipWriteConfirmOptions(true);
         const http::HttpResponse response =
             co_await client().post(QStringLiteral("/api/supplies/categories/upsert"), body, options);
-        co_return is2xx(response);
+        co_return supplies_detail::is2xx(response);
     } catch (...) {
         co_return false;
     }
@@ -110,15 +110,15 @@ QCoro::Task<bool> SalesSuppliesOps::upsertSupplyItem(JsonObject item) {
     try {
         const Json& i = item.json();
         Json payload = Json::object();
-        payload["nome"] = textOrNull(i, "nome");
-        payload["categoria_id"] = valueOr(i, "categoria_id", nullptr);
-        payload["unidade"] = textOrNull(i, "unidade");
-        payload["controla_estoque"] = valueOr(i, "controla_estoque", false);
-        payload["ativo"] = valueOr(i, "ativo", true);
+        payload["nome"] = supplies_detail::textOrNull(i, "nome");
+        payload["categoria_id"] = supplies_detail::valueOr(i, "categoria_id", nullptr);
+        payload["unidade"] = supplies_detail::textOrNull(i, "unidade");
+        payload["controla_estoque"] = supplies_detail::valueOr(i, "controla_estoque", false);
+        payload["ativo"] = supplies_detail::valueOr(i, "ativo", true);
         const http::Body body = sales::jsonBody(payload);
         const http::HttpResponse response =
             co_await client().post(QStringLiteral("/api/supplies/items/upsert"), body);
-        co_return is2xx(response);
+        co_return supplies_detail::is2xx(response);
     } catch (...) {
         co_return false;
     }
@@ -147,7 +147,7 @@ QCoro::Task<double> SalesSuppliesOps::fetchStockSaldo(qint64 itemId, std::option
         const Json body = sales::bodyJson(response);
         if (response.statusCode == 200 && body.is_object()) {
             const auto saldo = body.find("saldo");
-            if (saldo != body.end()) co_return balanceOf(*saldo).value_or(0.0);
+            if (saldo != body.end()) co_return supplies_detail::balanceOf(*saldo).value_or(0.0);
         }
     } catch (...) {
     }
@@ -178,7 +178,7 @@ QCoro::Task<QMap<qint64, double>> SalesSuppliesOps::fetchStockSaldosBatch(QList<
                     bool ok = false;
                     const qint64 id = toQString(it.key()).trimmed().toLongLong(&ok);
                     if (!ok) continue;
-                    const std::optional<double> balance = balanceOf(it.value());
+                    const std::optional<double> balance = supplies_detail::balanceOf(it.value());
                     if (!balance) continue;
                     result.insert(id, *balance);
                 }
@@ -225,7 +225,7 @@ QCoro::Task<bool> SalesSuppliesOps::createStockMovement(JsonObject movement) {
         const http::RequestOptions options = skipWriteConfirmOptions(true);
         const http::HttpResponse response =
             co_await client().post(QStringLiteral("/api/supplies/stock/movements"), body, options);
-        co_return is2xx(response);
+        co_return supplies_detail::is2xx(response);
     } catch (...) {
         co_return false;
     }
@@ -236,7 +236,7 @@ QCoro::Task<bool> SalesSuppliesOps::updateStockMovement(JsonObject movement, qin
         const http::Body body = sales::jsonBody(movement.json());
         const QString path = QStringLiteral("/api/supplies/stock/movements/%1").arg(movementId);
         const http::HttpResponse response = co_await client().put(path, body);
-        co_return is2xx(response);
+        co_return supplies_detail::is2xx(response);
     } catch (...) {
         co_return false;
     }
@@ -246,7 +246,7 @@ QCoro::Task<bool> SalesSuppliesOps::deleteStockMovement(qint64 movementId) {
     try {
         const QString path = QStringLiteral("/api/supplies/stock/movements/%1").arg(movementId);
         const http::HttpResponse response = co_await client().del(path);
-        co_return is2xx(response);
+        co_return supplies_detail::is2xx(response);
     } catch (...) {
         co_return false;
     }
@@ -276,7 +276,7 @@ QCoro::Task<bool> SalesSuppliesOps::createExpense(JsonObject expense) {
         const http::Body body = sales::jsonBody(expense.json());
         const http::HttpResponse response =
             co_await client().post(QStringLiteral("/api/supplies/expenses/upsert"), body);
-        co_return is2xx(response);
+        co_return supplies_detail::is2xx(response);
     } catch (...) {
         co_return false;
     }

@@ -5,7 +5,7 @@
 
 namespace vk {
 
-namespace {
+namespace time_clock_detail {
 
 QString punchPath(qint64 punchId, const char* tail) {
     return QStringLiteral("/api/ponto/registros/") + QString::number(punchId) + QLatin1String(tail);
@@ -45,14 +45,14 @@ Json jsonList(const QList<JsonObject>& objects) {
     return out;
 }
 
-}  // namespace
+}  // namespace time_clock_detail
 
 QCoro::Task<qint64> SalesTimeClockOps::importPontoRegistros(QList<JsonObject> records) {
     if (records.isEmpty()) co_return 0;
     qint64 inserted = 0;
     try {
         Json body = Json::object();
-        body["registros"] = jsonList(records);
+        body["registros"] = time_clock_detail::jsonList(records);
         const http::Body payload = sales::jsonBody(body);
         const http::HttpResponse response =
             co_await client().post(QStringLiteral("/api/ponto/registros"), payload);
@@ -74,7 +74,7 @@ QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::upsertPontoDispositivo
         const http::Body payload = sales::jsonBody(device.json());
         const http::HttpResponse response =
             co_await client().post(QStringLiteral("/api/ponto/dispositivos"), payload);
-        saved = itemObject(sales::bodyJson(response));
+        saved = time_clock_detail::itemObject(sales::bodyJson(response));
     } catch (...) {
         saved.reset();
     }
@@ -85,7 +85,7 @@ QCoro::Task<QList<JsonObject>> SalesTimeClockOps::fetchPontoDispositivos() {
     QList<JsonObject> devices;
     try {
         const http::HttpResponse response = co_await client().get(QStringLiteral("/api/ponto/dispositivos"));
-        if (response.statusCode == 200) devices = itemsList(sales::bodyJson(response));
+        if (response.statusCode == 200) devices = time_clock_detail::itemsList(sales::bodyJson(response));
     } catch (...) {
         devices.clear();
     }
@@ -114,7 +114,7 @@ QCoro::Task<QList<JsonObject>> SalesTimeClockOps::fetchPontoRegistros(
         if (!end.isEmpty()) query.append({QStringLiteral("data_fim"), end});
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/ponto/registros"), query);
-        if (response.statusCode == 200) punches = itemsList(sales::bodyJson(response));
+        if (response.statusCode == 200) punches = time_clock_detail::itemsList(sales::bodyJson(response));
     } catch (...) {
         punches.clear();
     }
@@ -128,8 +128,8 @@ QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::fetchResumoInvalidacoe
         QList<QPair<QString, QString>> query;
         if (codigoFuncionario)
             query.append({QStringLiteral("codigo_funcionario"), QString::number(*codigoFuncionario)});
-        query.append({QStringLiteral("data_inicio"), clockDateTime(start)});
-        query.append({QStringLiteral("data_fim"), clockDateTime(end)});
+        query.append({QStringLiteral("data_inicio"), time_clock_detail::clockDateTime(start)});
+        query.append({QStringLiteral("data_fim"), time_clock_detail::clockDateTime(end)});
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/ponto/registros/resumo-invalidacoes"), query);
         const Json body = sales::bodyJson(response);
@@ -153,10 +153,10 @@ QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::alterarStatusPontoRegi
         if (status == QLatin1String("INVALIDADO")) body["origem_invalidacao"] = toStd(origemInvalidacao);
         if (confirmInconsistency) body["confirmar_inconsistencia"] = true;
         body = co_await sales::aplicarAuditoriaUsuario(std::move(body));
-        const QString path = punchPath(punchId, "/status");
+        const QString path = time_clock_detail::punchPath(punchId, "/status");
         const http::Body payload = sales::jsonBody(body);
         const http::HttpResponse response = co_await client().patch(path, payload);
-        changed = itemOrAnswer(sales::bodyJson(response));
+        changed = time_clock_detail::itemOrAnswer(sales::bodyJson(response));
     } catch (...) {
         changed.reset();
     }
@@ -166,7 +166,7 @@ QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::alterarStatusPontoRegi
 QCoro::Task<std::optional<QString>> SalesTimeClockOps::consultarConsistenciaInvalidacao(qint64 punchId) {
     std::optional<QString> warning;
     try {
-        const QString path = punchPath(punchId, "/consistencia");
+        const QString path = time_clock_detail::punchPath(punchId, "/consistencia");
         const http::HttpResponse response = co_await client().post(path);
         const Json body = sales::bodyJson(response);
         if (response.statusCode == 200 && body.is_object()) {
@@ -193,10 +193,10 @@ QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::confirmarInvalidacaoPo
         const QString observacao = note.value_or(QString()).trimmed();
         if (!observacao.isEmpty()) body["observacao"] = toStd(observacao);
         body = co_await sales::aplicarAuditoriaUsuario(std::move(body));
-        const QString path = punchPath(punchId, "/confirmar");
+        const QString path = time_clock_detail::punchPath(punchId, "/confirmar");
         const http::Body payload = sales::jsonBody(body);
         const http::HttpResponse response = co_await client().patch(path, payload);
-        confirmed = itemOrAnswer(sales::bodyJson(response));
+        confirmed = time_clock_detail::itemOrAnswer(sales::bodyJson(response));
     } catch (...) {
         confirmed.reset();
     }
@@ -206,7 +206,7 @@ QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::confirmarInvalidacaoPo
 QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::fetchPontoRegistroHistorico(qint64 punchId) {
     std::optional<JsonObject> history;
     try {
-        const QString path = punchPath(punchId, "/historico");
+        const QString path = time_clock_detail::punchPath(punchId, "/historico");
         const http::HttpResponse response = co_await client().get(path);
         const Json body = sales::bodyJson(response);
         if (body.is_object()) history = JsonObject(body);
@@ -223,14 +223,14 @@ QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::registrarPontoManual(q
     try {
         Json body = Json::object();
         body["codigo_funcionario"] = codigoFuncionario;
-        body["data_hora"] = toStd(clockDateTime(punchTime));
+        body["data_hora"] = toStd(time_clock_detail::clockDateTime(punchTime));
         const QString motivo = reason.trimmed();
         if (!motivo.isEmpty()) body["motivo"] = toStd(motivo);
         body = co_await sales::aplicarAuditoriaUsuario(std::move(body));
         const http::Body payload = sales::jsonBody(body);
         const http::HttpResponse response =
             co_await client().post(QStringLiteral("/api/ponto/registros/manual"), payload);
-        punch = itemOrAnswer(sales::bodyJson(response));
+        punch = time_clock_detail::itemOrAnswer(sales::bodyJson(response));
     } catch (...) {
         punch.reset();
     }
@@ -246,7 +246,7 @@ QCoro::Task<QList<JsonObject>> SalesTimeClockOps::fetchPontoVinculos(
             query.append({QStringLiteral("codigo_funcionario"), QString::number(*codigoFuncionario)});
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/ponto/vinculos"), query);
-        if (response.statusCode == 200) links = itemsList(sales::bodyJson(response));
+        if (response.statusCode == 200) links = time_clock_detail::itemsList(sales::bodyJson(response));
     } catch (...) {
         links.clear();
     }
@@ -259,7 +259,7 @@ QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::upsertPontoVinculo(Jso
         const http::Body payload = sales::jsonBody(link.json());
         const http::HttpResponse response =
             co_await client().post(QStringLiteral("/api/ponto/vinculos"), payload);
-        saved = itemObject(sales::bodyJson(response));
+        saved = time_clock_detail::itemObject(sales::bodyJson(response));
     } catch (...) {
         saved.reset();
     }
@@ -270,7 +270,7 @@ QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::fetchPontoJornada() {
     std::optional<JsonObject> settings;
     try {
         const http::HttpResponse response = co_await client().get(QStringLiteral("/api/ponto/jornada"));
-        if (response.statusCode == 200) settings = itemObject(sales::bodyJson(response));
+        if (response.statusCode == 200) settings = time_clock_detail::itemObject(sales::bodyJson(response));
     } catch (...) {
         settings.reset();
     }
@@ -293,7 +293,7 @@ QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::fetchPontoEscala(qint6
         const QList<QPair<QString, QString>> query{
             {QStringLiteral("codigo_funcionario"), QString::number(codigoFuncionario)}};
         const http::HttpResponse response = co_await client().get(QStringLiteral("/api/ponto/escala"), query);
-        if (response.statusCode == 200) schedule = itemObject(sales::bodyJson(response));
+        if (response.statusCode == 200) schedule = time_clock_detail::itemObject(sales::bodyJson(response));
     } catch (...) {
         schedule.reset();
     }

@@ -12,7 +12,7 @@ using vk::test::DataSourceFixture;
 using vk::test::FakeResponse;
 using vk::test::RecordedRequest;
 
-namespace {
+namespace test_orders_controller_detail {
 
 QByteArray rowsJson(int from, int count, const QString& type,
                     const QString& day = QStringLiteral("2026-01-15")) {
@@ -37,7 +37,7 @@ struct Harness {
     QList<RecordedRequest> pages() const { return fx.server.requestsTo("GET", "/api/orders"); }
 };
 
-}  // namespace
+}  // namespace test_orders_controller_detail
 
 class OrdersControllerTest : public QObject {
     Q_OBJECT
@@ -175,12 +175,13 @@ class OrdersControllerTest : public QObject {
     }
 
     void firstPageTotalsAndCursorPage() {
-        Harness h;
+        test_orders_controller_detail::Harness h;
         h.fx.server.on("GET", "/api/orders", [](const RecordedRequest& r) {
             if (r.query.hasQueryItem("last_id"))
-                return FakeResponse::json(200, "{\"data\": " + rowsJson(70, 30, "compra") + "}");
+                return FakeResponse::json(
+                    200, "{\"data\": " + test_orders_controller_detail::rowsJson(70, 30, "compra") + "}");
             return FakeResponse::json(
-                200, "{\"data\": " + rowsJson(100, 30, "venda") +
+                200, "{\"data\": " + test_orders_controller_detail::rowsJson(100, 30, "venda") +
                          R"(, "total": "75", "totalValor": "1500.5", "totalSales": 9,)"
                          R"( "meta": {"has_more": "true", "last_ts": "2026-01-15T09:00:00"}})");
         });
@@ -212,11 +213,11 @@ class OrdersControllerTest : public QObject {
     }
 
     void slowPagesHalveThePageSize() {
-        Harness h;
+        test_orders_controller_detail::Harness h;
         h.fx.server.on("GET", "/api/orders", [](const RecordedRequest& r) {
             const int limit = r.query.queryItemValue("limit").toInt();
-            FakeResponse response =
-                FakeResponse::json(200, "{\"data\": " + rowsJson(1000, limit, "compra") + "}");
+            FakeResponse response = FakeResponse::json(
+                200, "{\"data\": " + test_orders_controller_detail::rowsJson(1000, limit, "compra") + "}");
             response.held = true;
             return response;
         });
@@ -241,12 +242,14 @@ class OrdersControllerTest : public QObject {
     }
 
     void saleFilterPrefetchesUntilEnough() {
-        Harness h;
+        test_orders_controller_detail::Harness h;
         h.fx.server.on("GET", "/api/orders", [](const RecordedRequest& r) {
             if (!r.query.hasQueryItem("last_id"))
                 return FakeResponse::json(
-                    200, "{\"data\": " + rowsJson(500, 3, "venda") + R"(, "meta": {"has_more": true}})");
-            return FakeResponse::json(200, "{\"data\": " + rowsJson(400, 15, "venda") + "}");
+                    200, "{\"data\": " + test_orders_controller_detail::rowsJson(500, 3, "venda") +
+                             R"(, "meta": {"has_more": true}})");
+            return FakeResponse::json(
+                200, "{\"data\": " + test_orders_controller_detail::rowsJson(400, 15, "venda") + "}");
         });
         h.controller.setTransactionFilter(OrdersTransactionFilter::sale);
         vk::test::await(h.controller.load());
@@ -257,17 +260,20 @@ class OrdersControllerTest : public QObject {
     }
 
     void reloadDropsRowsOfEarlierRequests() {
-        Harness h;
+        test_orders_controller_detail::Harness h;
         int calls = 0;
         h.fx.server.on("GET", "/api/orders", [&calls](const RecordedRequest& r) {
             ++calls;
             if (r.query.hasQueryItem("last_id")) {
-                FakeResponse held = FakeResponse::json(200, "{\"data\": " + rowsJson(900, 15, "venda") + "}");
+                FakeResponse held = FakeResponse::json(
+                    200, "{\"data\": " + test_orders_controller_detail::rowsJson(900, 15, "venda") + "}");
                 held.held = true;
                 return held;
             }
-            return FakeResponse::json(200, "{\"data\": " + rowsJson(calls == 1 ? 100 : 200, 3, "venda") +
-                                               R"(, "meta": {"has_more": true}})");
+            return FakeResponse::json(
+                200,
+                "{\"data\": " + test_orders_controller_detail::rowsJson(calls == 1 ? 100 : 200, 3, "venda") +
+                    R"(, "meta": {"has_more": true}})");
         });
         h.controller.setTransactionFilter(OrdersTransactionFilter::sale);
         vk::test::await(h.controller.load());  // its prefetch is now held
@@ -281,7 +287,7 @@ class OrdersControllerTest : public QObject {
     }
 
     void filteredByWordsPeriodAndKind() {
-        Harness h;  // the fake clock reads 15 January 2026, 10:00
+        test_orders_controller_detail::Harness h;  // the fake clock reads 15 January 2026, 10:00
         h.fx.server.onJson("GET", "/api/orders", 200, R"({"data": [
             {"orderNumber": "150", "clientName": "Bruno", "type": "compra", "timestamp": "2026-01-15 08:00:00"},
             {"orderNumber": "42", "clientName": "Mariana", "type": "venda", "timestamp": "2026-01-12 23:59:00"},
@@ -323,8 +329,9 @@ class OrdersControllerTest : public QObject {
     }
 
     void rangeLoadStopsOnARepeatedPage() {
-        Harness h;
-        h.fx.server.onJson("GET", "/api/orders", 200, "{\"data\": " + rowsJson(100, 50, "compra") + "}");
+        test_orders_controller_detail::Harness h;
+        h.fx.server.onJson("GET", "/api/orders", 200,
+                           "{\"data\": " + test_orders_controller_detail::rowsJson(100, 50, "compra") + "}");
         const auto rows =
             vk::test::await(h.controller.loadAllOrdersInRange(std::nullopt, std::nullopt, 10, 20));
         QCOMPARE(rows.size(), 50);
@@ -334,7 +341,7 @@ class OrdersControllerTest : public QObject {
     }
 
     void paidLookupsAreSharedAndLimitedToTwo() {
-        Harness h;
+        test_orders_controller_detail::Harness h;
         h.fx.server.on("POST", "/api/orders/finance-batch", [](const RecordedRequest&) {
             FakeResponse r = FakeResponse::json(200, "{}");
             r.held = true;
@@ -368,7 +375,7 @@ class OrdersControllerTest : public QObject {
     }
 
     void lockCheckAsksAgainAndFailsLocked() {
-        Harness h;
+        test_orders_controller_detail::Harness h;
         h.fx.server.onJson("POST", "/api/orders/finance-batch", 200, R"({"7": {"alreadyPaid": true}})");
         h.fx.server.onJson("GET", "/api/orders/*", 404, "{}");
         h.fx.server.onJson("GET", "/api/caixa/payment-by-code", 500, "{}");
@@ -383,7 +390,7 @@ class OrdersControllerTest : public QObject {
     }
 
     void deleteStockImpact() {
-        Harness h;
+        test_orders_controller_detail::Harness h;
         h.fx.server.onJson("GET", "/api/materials", 200,
                            R"([{"name": "Cobre", "quantity": 10}, {"name": "Ferro", "quantity": 100}])");
         const QVariantMap purchase{
@@ -403,8 +410,9 @@ class OrdersControllerTest : public QObject {
     }
 
     void deleteAndReopen() {
-        Harness h;
-        h.fx.server.onJson("GET", "/api/orders", 200, "{\"data\": " + rowsJson(10, 2, "compra") + "}");
+        test_orders_controller_detail::Harness h;
+        h.fx.server.onJson("GET", "/api/orders", 200,
+                           "{\"data\": " + test_orders_controller_detail::rowsJson(10, 2, "compra") + "}");
         h.fx.server.onJson("GET", "/api/orders/10", 200, R"({"numero_pedido": "10", "tipo": "compra"})");
         h.fx.server.onJson("GET", "/api/orders/10/*", 200, "[]");
         h.fx.server.onJson("DELETE", "/api/orders/10", 200, "{}");

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/sales/controller/preference_sales_draft_store.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/controller/sales_draft_store.h"
 #include "presentation/features/sales/controller/sales_line_photos.h"
 #include "presentation/features/sales/state/sales_state.h"
 #include "support/data_source_fixture.h"
+#include "utils/preference_store.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -31,6 +33,30 @@ class RecordingLinePhotos final : public SalesLinePhotos {
     }
     QCoro::Task<void> descartar(QString lineId) override {
         discarded.append(lineId);
+        co_return;
+    }
+
+    int restoredFromDisk = 0;
+    QStringList keptAtRestore;
+    QStringList ensuredOffline;
+    QList<InsertedOrderItem> uploadedItems;
+    QStringList uploadedLines;
+    QCoro::Task<void> restaurarDoDisco() override {
+        ++restoredFromDisk;
+        co_return;
+    }
+    QCoro::Task<void> removerForaDasLinhas(QStringList keep) override {
+        keptAtRestore = keep;
+        co_return;
+    }
+    QCoro::Task<void> garantirCapturasOffline(QStringList lineIds) override {
+        ensuredOffline = lineIds;
+        co_return;
+    }
+    QCoro::Task<void> enviarPendentes(SalesLocalDataSource&, QList<InsertedOrderItem> items,
+                                      QStringList lineIds) override {
+        uploadedItems = items;
+        uploadedLines = lineIds;
         co_return;
     }
 };
@@ -62,13 +88,30 @@ struct SalesHarness {
     std::shared_ptr<RecordingDraftStore> drafts = std::make_shared<RecordingDraftStore>();
     std::unique_ptr<SalesController> controller;
 
-    SalesHarness() {
+    // keepDrafts: the drafts go to the real preference store (a file under the test's HOME)
+    // instead of the recording store.
+    explicit SalesHarness(bool keepDrafts = false) : m_keepDrafts(keepDrafts) {
         fx.signIn();
-        controller = std::make_unique<SalesController>(*fx.dataSource, photos, drafts);
+        makeController();
     }
+    void makeController() {
+        std::shared_ptr<SalesDraftStore> store = drafts;
+        if (m_keepDrafts) store = std::make_shared<PreferenceSalesDraftStore>();
+        controller = std::make_unique<SalesController>(*fx.dataSource, photos, store);
+    }
+    // The program ends and starts again on the same HOME: the preference store is read back
+    // from its file by a new controller.
+    void restart() {
+        (void)QTest::qWaitFor([this] { return controller->pendingTasks() == 0; }, 10000);
+        controller.reset();
+        PreferenceStore::resetForTests();
+        photos = std::make_shared<RecordingLinePhotos>();
+        makeController();
+    }
+    bool m_keepDrafts = false;
     // Lets the queued steps and background refreshes end before the server goes away.
     ~SalesHarness() {
-        QTest::qWaitFor([this] { return controller->pendingTasks() == 0; }, 10000);
+        (void)QTest::qWaitFor([this] { return controller->pendingTasks() == 0; }, 10000);
         controller.reset();
     }
 

@@ -12,7 +12,7 @@ using namespace vk;
 using vk::test::await;
 using vk::test::DataSourceFixture;
 
-namespace {
+namespace test_sale_pricing_detail {
 
 // Assignments as the controller keeps them (lower-cased keys), in this order.
 SalesState assignedState() {
@@ -48,7 +48,7 @@ SalesState pricedState() {
     return s;
 }
 
-}  // namespace
+}  // namespace test_sale_pricing_detail
 
 class SalePricingTest : public QObject {
     Q_OBJECT
@@ -79,7 +79,7 @@ class SalePricingTest : public QObject {
     }
     void tableNameLookups() {
         QFETCH(std::optional<QString>, counterparty);
-        SalesState s = assignedState();
+        SalesState s = test_sale_pricing_detail::assignedState();
         s.selectedClient = counterparty;
         QTEST(SalesController::resolvePriceTableFor(s, counterparty), "inForce");
         QTEST(SalePricing::resolveSalePriceTableFromState(s), "entryForm");
@@ -87,7 +87,7 @@ class SalePricingTest : public QObject {
     }
 
     void batchFallsBackToDefaultWithoutATableInForce() {
-        SalesState s = assignedState();
+        SalesState s = test_sale_pricing_detail::assignedState();
         s.activePurchasePriceTable = QStringLiteral("  ");
         QCOMPARE(SalePricing::resolveCounterpartyPriceTableName(s, std::nullopt), kDefaultPriceTableName);
     }
@@ -123,7 +123,7 @@ class SalePricingTest : public QObject {
         QFETCH(QString, material);
         QFETCH(std::optional<qint64>, materialId);
         QFETCH(std::optional<QString>, preferred);
-        SalesState s = pricedState();
+        SalesState s = test_sale_pricing_detail::pricedState();
         s.activePurchasePriceTable = QStringLiteral("Especial");
         QTEST(SalePricing::resolveTableUnitPriceForMaterial(s, material, materialId, preferred), "expected");
     }

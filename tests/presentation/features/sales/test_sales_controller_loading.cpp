@@ -14,7 +14,7 @@ using vk::test::FakeResponse;
 using vk::test::RecordedRequest;
 using vk::test::SalesHarness;
 
-namespace {
+namespace test_sales_controller_loading_detail {
 
 SalesState pricedState() {
     SalesState s;
@@ -30,7 +30,7 @@ SalesState pricedState() {
     return s;
 }
 
-}  // namespace
+}  // namespace test_sales_controller_loading_detail
 
 class SalesControllerLoadingTest : public QObject {
     Q_OBJECT
@@ -57,7 +57,9 @@ class SalesControllerLoadingTest : public QObject {
     }
     void resolvesTheTableInForce() {
         QFETCH(std::optional<QString>, counterparty);
-        QTEST(SalesController::resolvePriceTableFor(pricedState(), counterparty), "expected");
+        QTEST(SalesController::resolvePriceTableFor(test_sales_controller_loading_detail::pricedState(),
+                                                    counterparty),
+              "expected");
     }
 
     void firstLoadPublishesCatalogueTablesAndNumber() {

@@ -15,7 +15,7 @@
 
 namespace vk {
 
-namespace {
+namespace auth_controller_detail {
 
 QString connectivityKindName(ConnectivityKind kind) {
     switch (kind) {
@@ -40,7 +40,7 @@ AuthState loggedOut() {
     return state;
 }
 
-}  // namespace
+}  // namespace auth_controller_detail
 
 // The members keep the order the controller gives them.
 static AppErrorReporter::Extra toMap(const AuthTelemetry::Extra& extra) {
@@ -76,7 +76,7 @@ AuthController::AuthController(std::shared_ptr<AuthenticateUser> authenticateUse
       m_authenticateUser(std::move(authenticateUser)),
       m_repository(std::move(repository)),
       m_telemetry(telemetry ? std::move(telemetry) : std::make_shared<AuthTelemetry>()),
-      m_check(check ? std::move(check) : ConnectivityCheck(&defaultCheck)) {}
+      m_check(check ? std::move(check) : ConnectivityCheck(&auth_controller_detail::defaultCheck)) {}
 
 AuthController::~AuthController() = default;
 
@@ -249,7 +249,7 @@ QCoro::Task<AuthController::AttemptResult> AuthController::attemptLoginOnce(
     }
     if (diagnosis && diagnosis->kind != ConnectivityKind::ok) {
         AuthTelemetry::Extra extra;
-        extra.append({QStringLiteral("kind"), connectivityKindName(diagnosis->kind)});
+        extra.append({QStringLiteral("kind"), auth_controller_detail::connectivityKindName(diagnosis->kind)});
         telemetry->reportLoginConnectionFailure(diagnosis->message, QStringLiteral("precheck"), username,
                                                 extra);
         setLoginFailure(diagnosis->message, enableRetry);
@@ -314,7 +314,7 @@ QCoro::Task<void> AuthController::logout() {
     PermissionService::clear();
     if (self) {
         m_sessionPassword.reset();
-        setState(loggedOut());
+        setState(auth_controller_detail::loggedOut());
     }
     if (failure) std::rethrow_exception(failure);
 }
@@ -339,7 +339,7 @@ QCoro::Task<void> AuthController::sessionExpired() {
     PermissionService::clear();
     if (!self) co_return;
     m_sessionPassword.reset();
-    AuthState next = loggedOut();
+    AuthState next = auth_controller_detail::loggedOut();
     next.errorMessage = QStringLiteral("Sessão expirada. Por favor faça login novamente.");
     setState(next);
 }

@@ -14,7 +14,7 @@
 
 namespace vk {
 
-namespace {
+namespace login_controller_detail {
 
 QCoro::Task<ConnectivityDiagnosticResult> defaultCheck() {
     const ConnectivityDiagnosticResult result = co_await ConnectivityDiagnostic::check();
@@ -56,7 +56,7 @@ QCoro::Task<void> ignoringFailure(QCoro::Task<void> step) {
     }
 }
 
-}  // namespace
+}  // namespace login_controller_detail
 
 bool LoginState::offersOfflineEntry() const {
     return showsConnectivityBanner() && OfflineAccessLauncher::shouldOfferOfflineEntry(lastDiagnosis->kind);
@@ -74,8 +74,9 @@ LoginController::LoginController(AuthController& auth, PendingRoute pending, Con
     : StateController(LoginState{}, parent),
       m_auth(&auth),
       m_pending(std::move(pending)),
-      m_check(check ? std::move(check) : ConnectivityCheck(&defaultCheck)),
-      m_confirm(confirm ? std::move(confirm) : CredentialsConfirmation(&grantAtOnce)) {
+      m_check(check ? std::move(check) : ConnectivityCheck(&login_controller_detail::defaultCheck)),
+      m_confirm(confirm ? std::move(confirm)
+                        : CredentialsConfirmation(&login_controller_detail::grantAtOnce)) {
     if (!m_pending.peek) m_pending.peek = [] { return QString(); };
     if (!m_pending.take) m_pending.take = [] { return QString(); };
 }
@@ -111,12 +112,12 @@ void LoginController::setRemember(bool remember) {
         next.remember = remember;
         setState(next);
     }
-    spawn(ignoringFailure(AuthPreferences::setRememberMe(remember)));
+    spawn(login_controller_detail::ignoringFailure(AuthPreferences::setRememberMe(remember)));
 }
 
 void LoginController::openOfflineAccess() {
     if (state().loading) return;
-    navigateTo(OfflineAccessLauncher::offlineRoute());
+    login_controller_detail::navigateTo(OfflineAccessLauncher::offlineRoute());
 }
 
 QCoro::Task<ConnectivityDiagnosticResult> LoginController::diagnose() {
@@ -220,7 +221,8 @@ QCoro::Task<void> LoginController::submit() {
             tenantCode = DeviceRegistration::tenantCodeForId(*registration->tenantId);
 
         if (remember) {
-            co_await ignoringFailure(AuthPreferences::saveCredentials(username, password));
+            co_await login_controller_detail::ignoringFailure(
+                AuthPreferences::saveCredentials(username, password));
             if (!self) co_return;
         }
 
@@ -264,7 +266,8 @@ QCoro::Task<void> LoginController::submit() {
         }
 
         if (tenantCode && !tenantCode->isEmpty()) {
-            co_await ignoringFailure(AuthPreferences::saveCodigoCliente(*tenantCode));
+            co_await login_controller_detail::ignoringFailure(
+                AuthPreferences::saveCodigoCliente(*tenantCode));
             if (!self) co_return;
         }
 
@@ -283,16 +286,16 @@ QCoro::Task<void> LoginController::submit() {
 
         const QString pending = m_pending.take().trimmed();
         if (!pending.isEmpty()) {
-            navigateTo(pending);
+            login_controller_detail::navigateTo(pending);
         } else {
             const std::optional<UserAccount> user = auth->state().user;
             const QString home = co_await HomeScreenPreferences::resolveRouteForUser(user);
             if (!self) co_return;
-            navigateTo(home);
+            login_controller_detail::navigateTo(home);
         }
     } catch (...) {
         const QString text = describeError(std::current_exception());
-        failureText = mentionsMissingUser(text)
+        failureText = login_controller_detail::mentionsMissingUser(text)
                           ? QStringLiteral("Usuário não encontrado.")
                           : QStringLiteral("Não foi possível autenticar. Tente novamente.");
     }

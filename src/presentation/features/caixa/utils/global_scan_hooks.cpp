@@ -5,21 +5,21 @@
 
 namespace vk {
 
-namespace {
+namespace global_scan_hooks_detail {
 GlobalScanHooks::Hooks& slot() {
     static GlobalScanHooks::Hooks hooks;
     return hooks;
 }
-}  // namespace
+}  // namespace global_scan_hooks_detail
 
 void GlobalScanHooks::setHooks(Hooks hooks) {
-    slot() = std::move(hooks);
+    global_scan_hooks_detail::slot() = std::move(hooks);
 }
 const GlobalScanHooks::Hooks& GlobalScanHooks::hooks() {
-    return slot();
+    return global_scan_hooks_detail::slot();
 }
 void GlobalScanHooks::resetForTests() {
-    slot() = Hooks{};
+    global_scan_hooks_detail::slot() = Hooks{};
 }
 
 bool GlobalScanHooks::captureEnabled(const AuthState& state) {

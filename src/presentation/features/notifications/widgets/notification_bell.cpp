@@ -22,7 +22,7 @@
 
 namespace vk {
 
-namespace {
+namespace notification_bell_detail {
 
 ResolvedTheme currentTheme() {
     const ThemeSettings& settings = ThemeController::instance().state();
@@ -71,7 +71,7 @@ QFrame* divider() {
     return line;
 }
 
-}  // namespace
+}  // namespace notification_bell_detail
 
 NotificationBell::NotificationBell(NotificationBellController& controller, Navigator& navigator,
                                    QWidget* parent)
@@ -97,8 +97,8 @@ NotificationBell::NotificationBell(NotificationBellController& controller, Navig
 void NotificationBell::refresh() {
     const NotificationBellState& s = m_controller.state();
     m_button->setVisible(s.allowed);
-    const ResolvedTheme theme = currentTheme();
-    m_button->setIcon(QIcon(badgedBell(s.badgeCount(), theme.colors.onSurface)));
+    const ResolvedTheme theme = notification_bell_detail::currentTheme();
+    m_button->setIcon(QIcon(notification_bell_detail::badgedBell(s.badgeCount(), theme.colors.onSurface)));
 }
 
 void NotificationBell::press() {
@@ -129,7 +129,7 @@ void NotificationBell::openPanel() {
     dialog->setFixedWidth(460);
     auto* outer = new QVBoxLayout(dialog);
     outer->setContentsMargins(20, 16, 20, 12);
-    outer->addWidget(sectionTitle(QStringLiteral("Notificações")));
+    outer->addWidget(notification_bell_detail::sectionTitle(QStringLiteral("Notificações")));
 
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -156,7 +156,7 @@ void NotificationBell::openPanel() {
         }
     }
     if (s.hasPendingOffline()) {
-        column->addWidget(sectionTitle(QStringLiteral("Envios offline")));
+        column->addWidget(notification_bell_detail::sectionTitle(QStringLiteral("Envios offline")));
         const auto card = [column](const QString& icon, const QString& title, const QString& subtitle) {
             auto* button = new QPushButton;
             button->setObjectName(QStringLiteral("offlineCard"));
@@ -190,10 +190,11 @@ void NotificationBell::openPanel() {
                      QStringLiteral("Toque para revisar e enviar."));
             connect(open, &QPushButton::clicked, this, &NotificationBell::openOfflineScreen);
         }
-        if (!notices.isEmpty() || !s.reminders.isEmpty()) column->addWidget(divider());
+        if (!notices.isEmpty() || !s.reminders.isEmpty())
+            column->addWidget(notification_bell_detail::divider());
     }
     if (!notices.isEmpty()) {
-        column->addWidget(sectionTitle(QStringLiteral("App")));
+        column->addWidget(notification_bell_detail::sectionTitle(QStringLiteral("App")));
         for (const InAppNotificationItem& notice : notices) {
             auto* card = new QFrame;
             card->setObjectName(QStringLiteral("noticeCard"));
@@ -217,10 +218,10 @@ void NotificationBell::openPanel() {
             });
             column->addWidget(card);
         }
-        if (!s.reminders.isEmpty()) column->addWidget(divider());
+        if (!s.reminders.isEmpty()) column->addWidget(notification_bell_detail::divider());
     }
     if (!s.reminders.isEmpty()) {
-        column->addWidget(sectionTitle(QStringLiteral("Lembretes de pagamento")));
+        column->addWidget(notification_bell_detail::sectionTitle(QStringLiteral("Lembretes de pagamento")));
         for (const PaymentReminderRow& reminder : s.reminders) {
             auto* row = new QWidget;
             row->setObjectName(QStringLiteral("reminderRow"));

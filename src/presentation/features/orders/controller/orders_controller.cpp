@@ -21,7 +21,7 @@ namespace vk {
 using orders_detail::isAbsent;
 using orders_detail::logFailure;
 
-namespace {
+namespace orders_controller_detail {
 
 constexpr qint64 kSecondsLimit = 1'000'000'000'000LL;
 constexpr qint64 kMaxEpochMs = 8'640'000'000'000'000LL;
@@ -135,17 +135,19 @@ std::optional<double> readTotal(const QVariantMap& meta, const char* camel, cons
     return d;
 }
 
-}  // namespace
+}  // namespace orders_controller_detail
 
 // ---- readers ---------------------------------------------------------------------------------
 
 std::optional<QDateTime> OrdersController::parseDateTime(const QVariant& value) {
     if (isAbsent(value)) return std::nullopt;
     if (value.typeId() == QMetaType::QDateTime) return value.toDateTime();
-    if (isNumber(value)) {
+    if (orders_controller_detail::isNumber(value)) {
         const double d = value.toDouble();
         if (!std::isfinite(d) || std::fabs(d) > 9.2e18) return std::nullopt;
-        return fromEpoch(isInteger(value) ? value.toLongLong() : static_cast<qint64>(std::trunc(d)));
+        return orders_controller_detail::fromEpoch(orders_controller_detail::isInteger(value)
+                                                       ? value.toLongLong()
+                                                       : static_cast<qint64>(std::trunc(d)));
     }
     const QString text = value.toString().trimmed();
     if (text.isEmpty()) return std::nullopt;
@@ -154,7 +156,7 @@ std::optional<QDateTime> OrdersController::parseDateTime(const QVariant& value) 
         bool ok = false;
         const qint64 n = text.toLongLong(&ok);
         if (!ok) return std::nullopt;
-        return fromEpoch(n);
+        return orders_controller_detail::fromEpoch(n);
     }
     // The server writes its own clock with a "Z": the reading is kept as local wall-clock time,
     // as the shared API date reader does.
@@ -164,9 +166,9 @@ std::optional<QDateTime> OrdersController::parseDateTime(const QVariant& value) 
         QString rebuilt = m.captured(1) + QLatin1Char('T') + m.captured(2);
         if (!m.captured(3).isEmpty())
             rebuilt += QLatin1Char('.') + QString(m.captured(3) + QStringLiteral("000")).left(3);
-        if (auto dt = localOf(parseIsoDateTime(rebuilt))) return dt;
+        if (auto dt = orders_controller_detail::localOf(parseIsoDateTime(rebuilt))) return dt;
     }
-    if (auto dt = localOf(parseIsoDateTime(text))) return dt;
+    if (auto dt = orders_controller_detail::localOf(parseIsoDateTime(text))) return dt;
     static const QStringList lenient{
         QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm"),
         QStringLiteral("yyyy-MM-dd"),          QStringLiteral("dd/MM/yyyy HH:mm:ss"),
@@ -179,7 +181,7 @@ std::optional<QDateTime> OrdersController::parseDateTime(const QVariant& value) 
     return std::nullopt;
 }
 
-namespace {
+namespace orders_controller_detail {
 
 template <class Row>
 std::optional<bool> financialBoolOf(const Row& row) {
@@ -207,14 +209,14 @@ std::optional<QString> financialStringOf(const Row& row, const QStringList& keys
     return std::nullopt;
 }
 
-}  // namespace
+}  // namespace orders_controller_detail
 
 std::optional<bool> OrdersController::financialBool(const QVariantMap& row) {
-    return financialBoolOf(row);
+    return orders_controller_detail::financialBoolOf(row);
 }
 
 std::optional<QString> OrdersController::financialString(const QVariantMap& row, const QStringList& keys) {
-    return financialStringOf(row, keys);
+    return orders_controller_detail::financialStringOf(row, keys);
 }
 
 bool OrdersController::isPurchase(const std::optional<QString>& type) {
@@ -231,7 +233,7 @@ bool OrdersController::isSale(const std::optional<QString>& type) {
            (t.size() <= 3 && t.contains(u'v'));
 }
 
-namespace {
+namespace orders_controller_detail {
 
 template <class Row>
 OrderSummary orderRowOf(const Row& row) {
@@ -264,14 +266,14 @@ OrderSummary orderRowOf(const Row& row) {
     return s;
 }
 
-}  // namespace
+}  // namespace orders_controller_detail
 
 OrderSummary OrdersController::parseOrderRow(const QVariantMap& row) {
-    return orderRowOf(row);
+    return orders_controller_detail::orderRowOf(row);
 }
 
 OrderSummary OrdersController::parseOrderRow(const OrdersPageRow& row) {
-    return orderRowOf(row);
+    return orders_controller_detail::orderRowOf(row);
 }
 
 // ---- construction and reload -----------------------------------------------------------------
@@ -372,21 +374,22 @@ QCoro::Task<std::optional<QList<OrderSummary>>> OrdersController::fetchPage(
             } catch (...) {
             }
         }
-        const auto more = firstPresent(meta, {"has_more", "hasMore"});
+        const auto more = orders_controller_detail::firstPresent(meta, {"has_more", "hasMore"});
         if (more && more->typeId() == QMetaType::Bool)
             m_hasMore = more->toBool();
         else
             m_hasMore = rows.size() >= std::clamp(limit, 1, 1000);
         update([this](OrdersState& st) { st.hasMore = m_hasMore; });
 
-        const QString metaId = textOf(meta, {"last_id", "lastId"});
+        const QString metaId = orders_controller_detail::textOf(meta, {"last_id", "lastId"});
         if (!metaId.isEmpty())
             m_lastId = metaId;
         else if (!rows.isEmpty())
             m_lastId = rows.last().orderNumber;
-        const QString metaTs = textOf(meta, {"last_ts", "lastTs"});
+        const QString metaTs = orders_controller_detail::textOf(meta, {"last_ts", "lastTs"});
         std::optional<QDateTime> ts =
-            metaTs.isEmpty() ? std::nullopt : localOf(parseIsoDateTime(metaTs.trimmed()));
+            metaTs.isEmpty() ? std::nullopt
+                             : orders_controller_detail::localOf(parseIsoDateTime(metaTs.trimmed()));
         if (ts)
             m_lastTs = ts;
         else if (!rows.isEmpty())
@@ -400,9 +403,9 @@ QCoro::Task<std::optional<QList<OrderSummary>>> OrdersController::fetchPage(
 
 void OrdersController::applyTotals(const QVariantMap& meta) {
     OrdersState next = state();
-    if (firstPresent(meta, {"total", "totalCount", "total_count"})) {
-        if (const auto total = firstPresent(meta, {"total"})) {
-            if (isInteger(*total)) {
+    if (orders_controller_detail::firstPresent(meta, {"total", "totalCount", "total_count"})) {
+        if (const auto total = orders_controller_detail::firstPresent(meta, {"total"})) {
+            if (orders_controller_detail::isInteger(*total)) {
                 next.totalCount = total->toLongLong();
             } else {
                 bool ok = false;
@@ -411,10 +414,12 @@ void OrdersController::applyTotals(const QVariantMap& meta) {
             }
         }
     }
-    if (auto v = readTotal(meta, "totalValor", "total_valor")) next.totalValor = *v;
-    if (auto v = readTotal(meta, "totalSales", "total_sales")) next.totalSales = *v;
-    if (auto v = readTotal(meta, "totalPurchases", "total_purchases")) next.totalPurchases = *v;
-    if (auto v = readTotal(meta, "totalQuantidade", "total_quantidade")) next.totalQuantity = *v;
+    if (auto v = orders_controller_detail::readTotal(meta, "totalValor", "total_valor")) next.totalValor = *v;
+    if (auto v = orders_controller_detail::readTotal(meta, "totalSales", "total_sales")) next.totalSales = *v;
+    if (auto v = orders_controller_detail::readTotal(meta, "totalPurchases", "total_purchases"))
+        next.totalPurchases = *v;
+    if (auto v = orders_controller_detail::readTotal(meta, "totalQuantidade", "total_quantidade"))
+        next.totalQuantity = *v;
     setState(std::move(next));
 }
 
@@ -427,7 +432,7 @@ QCoro::Task<void> OrdersController::runKindPrefetch(QList<OrderSummary> firstPag
     const int limit = sale ? std::clamp(m_pageSize, 8, 15) : m_pageSize;
     const int maxPages = sale ? 10 : 5;
     const int target = sale ? 20 : 10;
-    int count = countOfKind(firstPage, filter);
+    int count = orders_controller_detail::countOfKind(firstPage, filter);
     int pages = 0;
     try {
         while (!token->isCancelled() && pages < maxPages && count < target && m_hasMore) {
@@ -438,7 +443,7 @@ QCoro::Task<void> OrdersController::runKindPrefetch(QList<OrderSummary> firstPag
             QList<OrderSummary> all = state().orders;
             all.append(*rows);
             setState(state().copyWith({.orders = all}));
-            count = countOfKind(all, filter);
+            count = orders_controller_detail::countOfKind(all, filter);
             ++pages;
         }
     } catch (...) {
@@ -511,7 +516,7 @@ QList<OrderSummary> OrdersController::filterOrders(const OrdersState& s, const Q
             if (from && *row.timestamp < *from) continue;
             if (to && !(*row.timestamp < *to)) continue;
         }
-        if (!ofKind(row, s.transactionFilter)) continue;
+        if (!orders_controller_detail::ofKind(row, s.transactionFilter)) continue;
         out.append(row);
     }
     return out;
@@ -529,12 +534,13 @@ QCoro::Task<QList<OrderSummary>> OrdersController::loadAllOrdersInRange(std::opt
                                                                         std::optional<QDateTime> end,
                                                                         int maxPages, int pageSize) {
     const int p = std::clamp(pageSize, 50, 500);
-    const int pageCap = std::clamp((kRangeMaxRows + p - 1) / p, 1, 200);
+    const int pageCap = std::clamp((orders_controller_detail::kRangeMaxRows + p - 1) / p, 1, 200);
     const int pages = std::clamp(maxPages, 1, pageCap);
     QList<OrderSummary> out;
     QSet<QString> seen;
     int offset = 0;
-    for (int fetched = 0; fetched < pages && out.size() < kRangeMaxRows; ++fetched) {
+    for (int fetched = 0; fetched < pages && out.size() < orders_controller_detail::kRangeMaxRows;
+         ++fetched) {
         OrdersPageQuery query;
         query.offset = offset;
         auto fetching = m_dataSource.fetchRecentOrdersRowPage(start, end, p, query);
@@ -552,7 +558,7 @@ QCoro::Task<QList<OrderSummary>> OrdersController::loadAllOrdersInRange(std::opt
             ++added;
         }
         // A server that ignores the offset repeats its page: nothing new means stop.
-        if (added == 0 || out.size() >= kRangeMaxRows) break;
+        if (added == 0 || out.size() >= orders_controller_detail::kRangeMaxRows) break;
         offset += static_cast<int>(page.rows.size());
     }
     co_return out;

@@ -7,10 +7,10 @@
 
 namespace vk {
 
-namespace {
+namespace pix_txid_cache_detail {
 std::optional<int> g_tenant;
 bool g_loaded = false;
-}  // namespace
+}  // namespace pix_txid_cache_detail
 
 std::optional<int> PixTxidCache::tenantFromCode(const QString& code) {
     static const QRegularExpression prefix(QStringLiteral("^vk[\\s-]?"),
@@ -30,7 +30,7 @@ std::optional<int> PixTxidCache::tenantFromCode(const QString& code) {
 }
 
 QCoro::Task<void> PixTxidCache::ensureLoaded() {
-    if (g_tenant && *g_tenant > 0) co_return;
+    if (pix_txid_cache_detail::g_tenant && *pix_txid_cache_detail::g_tenant > 0) co_return;
     std::optional<int> found;
     try {
         const std::optional<DeviceRegistration> registration = co_await DeviceRegistrationStore::load();
@@ -41,21 +41,21 @@ QCoro::Task<void> PixTxidCache::ensureLoaded() {
         }
     } catch (...) {
     }
-    g_tenant = found;
-    g_loaded = true;
+    pix_txid_cache_detail::g_tenant = found;
+    pix_txid_cache_detail::g_loaded = true;
 }
 
 std::optional<int> PixTxidCache::tenant() {
-    return g_tenant;
+    return pix_txid_cache_detail::g_tenant;
 }
 
 bool PixTxidCache::isLoaded() {
-    return g_loaded;
+    return pix_txid_cache_detail::g_loaded;
 }
 
 void PixTxidCache::resetForTests() {
-    g_tenant.reset();
-    g_loaded = false;
+    pix_txid_cache_detail::g_tenant.reset();
+    pix_txid_cache_detail::g_loaded = false;
 }
 
 }  // namespace vk

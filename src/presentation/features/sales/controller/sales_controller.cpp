@@ -30,7 +30,7 @@ struct detail::SharedSalesLoad {
     }
 };
 
-namespace {
+namespace sales_controller_detail {
 
 bool isDigitsOnly(const QString& text) {
     if (text.isEmpty()) return false;
@@ -45,7 +45,7 @@ void logFailure(const QString& what, std::exception_ptr error) {
                                 describeError(error);
 }
 
-}  // namespace
+}  // namespace sales_controller_detail
 
 SalesController::SalesController(SalesLocalDataSource& dataSource, std::shared_ptr<SalesLinePhotos> photos,
                                  std::shared_ptr<SalesDraftStore> drafts, QObject* parent)
@@ -58,7 +58,7 @@ SalesController::~SalesController() = default;
 
 // --- Loading -------------------------------------------------------------------------------
 
-namespace {
+namespace sales_controller_detail {
 // Waits until a shared load has finished (at once when it already has).
 struct WaitForLoad {
     std::shared_ptr<detail::SharedSalesLoad> load;
@@ -66,14 +66,14 @@ struct WaitForLoad {
     void await_suspend(std::coroutine_handle<> h) { load->waiters.push_back(h); }
     void await_resume() const noexcept {}
 };
-}  // namespace
+}  // namespace sales_controller_detail
 
 QCoro::Task<void> SalesController::loadInitialData(bool force) {
     // Awaiters are named frame locals: QCoro forwards a temporary awaiter by reference, and
     // GCC 12 lets that temporary die before the coroutine resumes.
     std::shared_ptr<detail::SharedSalesLoad> running = m_inFlight;
     if (running) {
-        WaitForLoad waiter1{running};
+        sales_controller_detail::WaitForLoad waiter1{running};
         co_await waiter1;
         if (!force) {
             if (running->error) std::rethrow_exception(running->error);
@@ -83,7 +83,7 @@ QCoro::Task<void> SalesController::loadInitialData(bool force) {
     if (m_loading) {
         running = m_inFlight;
         if (running) {
-            WaitForLoad waiter2{running};
+            sales_controller_detail::WaitForLoad waiter2{running};
             co_await waiter2;
             if (!force) {
                 if (running->error) std::rethrow_exception(running->error);
@@ -100,7 +100,7 @@ QCoro::Task<void> SalesController::loadInitialData(bool force) {
     running = std::make_shared<detail::SharedSalesLoad>();
     m_inFlight = running;
     spawn(runLoad(running, restoreDrafts));
-    WaitForLoad waiter3{running};
+    sales_controller_detail::WaitForLoad waiter3{running};
     co_await waiter3;
     if (running->error) std::rethrow_exception(running->error);
 }
@@ -112,7 +112,7 @@ QCoro::Task<void> SalesController::runLoad(std::shared_ptr<detail::SharedSalesLo
         co_await loadBody(restoreDrafts);
     } catch (...) {
         error = std::current_exception();
-        logFailure(QStringLiteral("erro ao carregar metadados"), error);
+        sales_controller_detail::logFailure(QStringLiteral("erro ao carregar metadados"), error);
         m_loading = false;
     }
     if (m_inFlight == load) m_inFlight.reset();
@@ -130,11 +130,6 @@ QCoro::Task<void> SalesController::loadBody(bool restoreDrafts) {
     if (restoreDrafts) co_await restoreTemporaryDrafts();
     m_loaded = true;
     m_loading = false;
-}
-
-QCoro::Task<void> SalesController::restoreTemporaryDrafts() {
-    // The temporary drafts of the purchase and the sale come back here once they are kept.
-    co_return;
 }
 
 QCoro::Task<void> SalesController::loadPricingData() {
@@ -155,7 +150,8 @@ QCoro::Task<void> SalesController::loadPricingData() {
             s.activePurchasePriceTable = resolvePriceTableFor(s, counterpartyInForce(s));
         });
     } catch (...) {
-        logFailure(QStringLiteral("erro ao carregar tabelas de preço"), std::current_exception());
+        sales_controller_detail::logFailure(QStringLiteral("erro ao carregar tabelas de preço"),
+                                            std::current_exception());
     }
 }
 
@@ -165,7 +161,8 @@ QCoro::Task<void> SalesController::refreshMaterialsAndPricing() {
         co_await loadPricingData();
         if (!materials.isEmpty()) update([&](SalesState& s) { s.materials = materials; });
     } catch (...) {
-        logFailure(QStringLiteral("erro ao atualizar materiais/tabelas de preço"), std::current_exception());
+        sales_controller_detail::logFailure(QStringLiteral("erro ao atualizar materiais/tabelas de preço"),
+                                            std::current_exception());
     }
 }
 
@@ -264,7 +261,8 @@ QCoro::Task<QStringList> SalesController::fetchSuppliers() {
     try {
         co_return co_await m_dataSource.fetchSuppliers();
     } catch (...) {
-        logFailure(QStringLiteral("erro ao buscar fornecedores"), std::current_exception());
+        sales_controller_detail::logFailure(QStringLiteral("erro ao buscar fornecedores"),
+                                            std::current_exception());
     }
     co_return QStringList();
 }
@@ -273,7 +271,8 @@ QCoro::Task<QStringList> SalesController::fetchClients() {
     try {
         co_return co_await m_dataSource.fetchClients();
     } catch (...) {
-        logFailure(QStringLiteral("erro ao buscar clientes"), std::current_exception());
+        sales_controller_detail::logFailure(QStringLiteral("erro ao buscar clientes"),
+                                            std::current_exception());
     }
     co_return QStringList();
 }
@@ -282,7 +281,8 @@ QCoro::Task<QStringList> SalesController::fetchPartners() {
     try {
         co_return co_await m_dataSource.fetchPartners();
     } catch (...) {
-        logFailure(QStringLiteral("erro ao buscar sócios"), std::current_exception());
+        sales_controller_detail::logFailure(QStringLiteral("erro ao buscar sócios"),
+                                            std::current_exception());
     }
     co_return QStringList();
 }
@@ -303,7 +303,8 @@ QString SalesController::resolvePriceTableFor(const SalesState& s,
     for (const auto& [rawKey, rawTable] : s.clientPriceTableAssignments) {
         const QString entryKey = rawKey.trimmed().toLower();
         const QString table = rawTable.trimmed();
-        if (entryKey.isEmpty() || table.isEmpty() || !s.priceTables.contains(table) || isDigitsOnly(entryKey))
+        if (entryKey.isEmpty() || table.isEmpty() || !s.priceTables.contains(table) ||
+            sales_controller_detail::isDigitsOnly(entryKey))
             continue;
         if (key == entryKey || key.contains(entryKey) || entryKey.contains(key)) return table;
     }
@@ -323,7 +324,7 @@ void SalesController::queue(std::function<void()> fn) {
         Qt::QueuedConnection);
 }
 
-namespace {
+namespace sales_controller_detail {
 QCoro::Task<void> runCounted(QPointer<SalesController> owner, int* counter, QCoro::Task<void> task) {
     try {
         co_await std::move(task);
@@ -332,19 +333,20 @@ QCoro::Task<void> runCounted(QPointer<SalesController> owner, int* counter, QCor
     }
     if (owner) --*counter;
 }
-}  // namespace
+}  // namespace sales_controller_detail
 
 void SalesController::startTracked(QCoro::Task<void> task) {
     ++m_pendingTasks;
-    spawn(runCounted(QPointer<SalesController>(this), &m_pendingTasks, std::move(task)));
+    spawn(sales_controller_detail::runCounted(QPointer<SalesController>(this), &m_pendingTasks,
+                                              std::move(task)));
 }
 
 void SalesController::queuePurchaseDraftSave() {
-    queue([this] { m_drafts->savePurchaseDraft(state()); });
+    queue([this] { persistPurchaseDraft(); });
 }
 
 void SalesController::queueSaleDraftSave() {
-    queue([this] { m_drafts->saveSaleDraft(state()); });
+    queue([this] { persistSaleDraft(); });
 }
 
 }  // namespace vk

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/state/state_controller.h"
+#include "domain/entities/order_submission.h"
 #include "presentation/features/sales/state/sales_state.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,6 +42,27 @@ struct SalesLineUpdateOptions {
     std::optional<ItemPesoDescontoTipo> tipoDesconto;
     bool clearDiscount = false;
     bool quantidadeManualSemBalanca = false;
+};
+
+// What the purchase tab hands over when it finalizes a purchase: the payee and payout data, the
+// weigher-station link and the operation's time. Every field may be absent.
+struct FinalizePurchaseInput {
+    std::optional<QString> balanceiroCodigo;  // weigher-station operation (new orders only)
+    std::optional<QString> conta;
+    std::optional<QString> tipoConta;
+    std::optional<QString> agencia;
+    std::optional<QString> bancoCodigo;
+    std::optional<QString> bankContact;  // phone of a bank-account payout
+    std::optional<QString> bancoNome;
+    std::optional<QDateTime> timestamp;  // new orders only; now when absent
+    std::optional<qint64> pagamentoId;   // the payee who receives the money
+    std::optional<QString> contatoPix;
+    std::optional<QString> cpfCnpj;
+    std::optional<QString> chavePix;
+    std::optional<QString> pixKeyType;
+    std::optional<QString> nomePix;
+    std::optional<qint64> responsavelTrouxePagamentoId;  // payee who brought the material
+    std::optional<bool> modoRestrito;                    // new orders only
 };
 
 // The one controller of the trading desk: the lines, counterparties, catalogue and price
@@ -159,6 +182,56 @@ class SalesController : public StateController<SalesState> {
     // assignments; releases the finalize lock; clears both drafts.
     void resetAll();
 
+    // --- Editing a stored order ------------------------------------------------------------
+    // Puts a stored order on the desk for editing: its flow's lines and counterparty replace
+    // that flow's (the other flows keep theirs), and the editing fields make the next
+    // submission of that flow update it. An order without items is read from the server first.
+    // False (state untouched) when neither a header nor an item is found.
+    QCoro::Task<bool> loadOrderForEditing(QString orderNumber, JsonObject order);
+    // The stored order (header with payment data, items); none on any error.
+    QCoro::Task<std::optional<JsonObject>> fetchOrderForEditing(QString orderNumber);
+    bool isEditingPurchase() const;
+    bool isEditingSale() const;
+    bool isEditingPartner() const;
+
+    // --- Temporary drafts -------------------------------------------------------------------
+    // Write (or, without lines, remove) the flow's draft from the current state; never fail.
+    void persistPurchaseDraft();
+    void persistSaleDraft();
+    void clearPurchaseDraft();
+    void clearSaleDraft();
+    // The shell has told the operator about the restored drafts.
+    void consumeRestoredDraftFlags();
+
+    // --- Submissions (failures are SalesSubmissionException unless documented) -------------
+    // Stores the purchase as a new order, or updates the purchase order being edited. One
+    // idempotency key is kept across failed attempts of a new purchase. The finalize lock is
+    // taken at entry and released on every way out.
+    QCoro::Task<OrderSubmissionResult> finalizePurchase(FinalizePurchaseInput input);
+    // Stores or updates the sale. A server asking to confirm (stock) passes on as
+    // ProvisionalRequiredException.
+    QCoro::Task<OrderSubmissionResult> finalizeSale(std::optional<QString> balanceiroCodigo,
+                                                    QDateTime saleDate, std::optional<QDateTime> dueDate,
+                                                    bool isPermuta, std::optional<int> prazoDias);
+    // The same sale again, negative stock allowed, with a fresh idempotency key and the
+    // barter days. Failures other than the documented ones pass on unchanged.
+    QCoro::Task<OrderSubmissionResult> finalizeSaleAllowNegative(std::optional<QString> balanceiroCodigo,
+                                                                 QDateTime saleDate,
+                                                                 std::optional<QDateTime> dueDate,
+                                                                 bool isPermuta,
+                                                                 std::optional<int> prazoDias);
+    // Stores the partner operation; an edited one is deleted first and stored again.
+    QCoro::Task<OrderSubmissionResult> finalizePartnerTransaction(QList<JsonObject> expenses,
+                                                                  JsonObject simulation);
+    // The register id of the client or supplier of that name (trimmed, case ignored), or none.
+    // With allowCreateUnknown an unknown name (a blank one as "Não identificado") is registered
+    // with unknownType. Never fails.
+    QCoro::Task<std::optional<qint64>> resolveCounterpartyIdByName(
+        QString name, bool allowCreateUnknown = false, QString unknownType = QStringLiteral("cliente"));
+    // The idempotency keys kept for retries (none between submissions).
+    const std::optional<QString>& purchaseSubmissionKey() const { return m_purchaseSubmissionKey; }
+    const std::optional<QString>& saleSubmissionKey() const { return m_saleSubmissionKey; }
+
     // --- Price-table resolution ------------------------------------------------------------
     // Trimmed, lower-cased (empty for none).
     static QString normalizeCounterparty(const std::optional<QString>& name);
@@ -168,6 +241,29 @@ class SalesController : public StateController<SalesState> {
     static QString resolvePriceTableFor(const SalesState& state, const std::optional<QString>& counterparty);
 
   private:
+    QCoro::Task<OrderSubmissionResult> submitPurchaseLocked(FinalizePurchaseInput input);
+    QCoro::Task<OrderSubmissionResult> performSaleSubmission(bool allowNegativeStock,
+                                                             std::optional<QString> balanceiroCodigo,
+                                                             QDateTime saleDate,
+                                                             std::optional<QDateTime> dueDate, bool isPermuta,
+                                                             std::optional<int> prazoDias);
+    QCoro::Task<OrderSubmissionResult> partnerSubmission();
+    QCoro::Task<void> atribuirPagamentoPadraoSeAusente(qint64 supplierId, QString supplierName,
+                                                       std::optional<qint64> pagamentoId);
+    QCoro::Task<void> atribuirPagamentoPadraoClienteNaCompra(std::optional<QString> clientName,
+                                                             std::optional<qint64> pagamentoId);
+    QCoro::Task<void> assignDefaultPayee(qint64 counterpartyId, QString name, qint64 pagamentoId,
+                                         QString failureLog);
+    void takeFinalizeLock();
+    void liberarFinalizacaoOperacao();
+    void agendarEnvioImagensPosFinalizacao(QStringList lineIds, OrderSubmissionResult result);
+    QCoro::Task<void> enviarImagensPendentesItens(QStringList lineIds, OrderSubmissionResult result);
+    // loadInitialData with force, its failure logged and dropped.
+    QCoro::Task<void> reloadAfterSubmission();
+    void startReloadAfterSubmission();
+    void resetPurchaseAfterSubmission();
+    void resetSaleAfterSubmission();
+
     QCoro::Task<void> runLoad(std::shared_ptr<detail::SharedSalesLoad> load, bool restoreDrafts);
     QCoro::Task<void> loadBody(bool restoreDrafts);
     QCoro::Task<void> loadPricingData();
@@ -196,6 +292,9 @@ class SalesController : public StateController<SalesState> {
     // Idempotency keys kept across retries of one submission.
     std::optional<QString> m_purchaseSubmissionKey;
     std::optional<QString> m_saleSubmissionKey;
+    // The edited partner order already deleted by a submission whose new order then failed:
+    // a retry stores it again without deleting anything.
+    std::optional<QString> m_deletedPartnerOrder;
 };
 
 }  // namespace vk

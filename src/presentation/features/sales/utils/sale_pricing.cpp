@@ -8,7 +8,7 @@
 
 namespace vk {
 
-namespace {
+namespace sale_pricing_detail {
 
 bool isDigitsOnly(const QString& text) {
     if (text.isEmpty()) return false;
@@ -26,7 +26,7 @@ QString activeOrDefault(const SalesState& state) {
     return active.isEmpty() ? kDefaultPriceTableName : active;
 }
 
-}  // namespace
+}  // namespace sale_pricing_detail
 
 QString SalePricing::resolveSalePriceTableFromState(const SalesState& state) {
     const QString name = state.selectedClient.value_or(QString()).trimmed();
@@ -50,8 +50,8 @@ QString SalePricing::resolveSalePriceTableFromState(const SalesState& state) {
 
 QString SalePricing::resolveCounterpartyPriceTableName(const SalesState& state,
                                                        const std::optional<QString>& counterparty) {
-    const QString key = normalized(counterparty);
-    if (key.isEmpty()) return activeOrDefault(state);
+    const QString key = sale_pricing_detail::normalized(counterparty);
+    if (key.isEmpty()) return sale_pricing_detail::activeOrDefault(state);
     if (const QString* exact = state.clientPriceTableAssignments.find(key)) {
         const QString table = exact->trimmed();
         if (!table.isEmpty() && state.priceTables.contains(table)) return table;
@@ -60,18 +60,18 @@ QString SalePricing::resolveCounterpartyPriceTableName(const SalesState& state,
         const QString entryKey = rawKey.trimmed().toLower();
         const QString table = rawTable.trimmed();
         if (entryKey.isEmpty() || table.isEmpty() || !state.priceTables.contains(table) ||
-            isDigitsOnly(entryKey))
+            sale_pricing_detail::isDigitsOnly(entryKey))
             continue;
         if (entryKey == key || key.contains(entryKey) || entryKey.contains(key)) return table;
     }
-    return activeOrDefault(state);
+    return sale_pricing_detail::activeOrDefault(state);
 }
 
 std::optional<double> SalePricing::resolveTableUnitPriceForMaterial(
     const SalesState& state, const QString& material, std::optional<qint64> materialId,
     const std::optional<QString>& preferredTableName) {
     QString tableName = preferredTableName.value_or(QString()).trimmed();
-    if (tableName.isEmpty()) tableName = activeOrDefault(state);
+    if (tableName.isEmpty()) tableName = sale_pricing_detail::activeOrDefault(state);
 
     static const PriceTablePrices kEmpty;
     QList<const PriceTablePrices*> tables;

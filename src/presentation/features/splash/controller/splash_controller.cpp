@@ -14,7 +14,7 @@
 
 namespace vk {
 
-namespace {
+namespace splash_controller_detail {
 
 QCoro::Task<ConnectivityDiagnosticResult> defaultCheck() {
     const ConnectivityDiagnosticResult result = co_await ConnectivityDiagnostic::check();
@@ -28,7 +28,7 @@ void navigateTo(const QString& location) {
         qDebug().noquote() << "SplashController: no navigator for" << location;
 }
 
-}  // namespace
+}  // namespace splash_controller_detail
 
 bool SplashState::offersOfflineEntry() const {
     return failureShown() && failureKind && OfflineAccessLauncher::shouldOfferOfflineEntry(*failureKind);
@@ -37,7 +37,7 @@ bool SplashState::offersOfflineEntry() const {
 SplashController::SplashController(AuthController& auth, ConnectivityCheck check, QObject* parent)
     : StateController(SplashState{}, parent),
       m_auth(&auth),
-      m_check(check ? std::move(check) : ConnectivityCheck(&defaultCheck)) {}
+      m_check(check ? std::move(check) : ConnectivityCheck(&splash_controller_detail::defaultCheck)) {}
 
 SplashController::~SplashController() {
     stopAutoRetry();
@@ -67,7 +67,7 @@ void SplashController::retryNow() {
 
 void SplashController::enterOffline() {
     if (state().running) return;
-    navigateTo(OfflineAccessLauncher::offlineRoute());
+    splash_controller_detail::navigateTo(OfflineAccessLauncher::offlineRoute());
 }
 
 QCoro::Task<void> SplashController::runStartup() {
@@ -103,7 +103,8 @@ QCoro::Task<void> SplashController::runStartup() {
                     if (!self) co_return;
                 }
                 stopAutoRetry();
-                navigateTo(AppProductConfig::isColetas() ? QStringLiteral("/coletas/login")
+                splash_controller_detail::navigateTo(AppProductConfig::isColetas()
+                                                         ? QStringLiteral("/coletas/login")
                                                          : QStringLiteral("/login"));
             } catch (...) {
                 if (isConnectionError(std::current_exception()))
@@ -158,7 +159,7 @@ QCoro::Task<void> SplashController::goAuthenticatedHome() {
     QPointer<SplashController> self(this);
     const std::optional<UserAccount> user = m_auth->state().user;
     const QString route = co_await HomeScreenPreferences::resolveRouteForUser(user);
-    if (self) navigateTo(route);
+    if (self) splash_controller_detail::navigateTo(route);
 }
 
 void SplashController::scheduleAutoRetry() {

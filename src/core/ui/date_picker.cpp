@@ -1,0 +1,59 @@
+#include "core/ui/date_picker.h"
+
+#include "core/ui/varken_dialog.h"
+
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vk {
+
+namespace {
+
+DatePickerAnswer& answerForTests() {
+    static DatePickerAnswer answer;
+    return answer;
+}
+
+}  // namespace
+
+void setDatePickerAnswerForTests(DatePickerAnswer answer) {
+    answerForTests() = std::move(answer);
+}
+
+QCoro::Task<std::optional<QDate>> pickDate(QWidget* context, QDate initial, QDate first, QDate last) {
+    if (const DatePickerAnswer& answer = answerForTests()) co_return answer(initial, first, last);
+    QPointer<QDialog> dialog = new QDialog(context ? context->window() : nullptr);
+    dialog->setObjectName(QStringLiteral("datePickerDialog"));
+    dialog->setWindowTitle(QStringLiteral("Selecionar data"));
+    dialog->setModal(true);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* calendar = new QCalendarWidget(dialog);
+    calendar->setObjectName(QStringLiteral("datePickerCalendar"));
+    calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    calendar->setFirstDayOfWeek(Qt::Sunday);
+    calendar->setGridVisible(false);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setDateRange(first, last);
+    calendar->setSelectedDate(initial.isValid() ? initial : QDate::currentDate());
+    layout->addWidget(calendar);
+    auto* buttons = new QDialogButtonBox(dialog);
+    buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    dialog->open();
+    const bool finished = co_await awaitDialogFinished(dialog.data());
+    std::optional<QDate> picked;
+    if (finished && dialog && dialog->result() == QDialog::Accepted) picked = calendar->selectedDate();
+    if (dialog) dialog->deleteLater();
+    co_return picked;
+}
+
+}  // namespace vk

@@ -1,0 +1,362 @@
+#include "presentation/features/caixa/controller/caixa_screen_controller.h"
+
+#include "core/json/json_readers.h"
+#include "core/time/api_date_time.h"
+#include "core/time/clock.h"
+#include "infrastructure/sales/ops/cash_ops.h"
+#include "presentation/features/caixa/utils/caixa_balance.h"
+#include "presentation/features/caixa/utils/caixa_movement_rows.h"
+#include "presentation/features/pagamentos/utils/pix_txid_cache.h"
+#include "utils/user_facing_error.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace vk {
+
+namespace {
+
+QDate today() {
+    return Clock::instance().now().date();
+}
+
+QDateTime dayStart(const QDate& day) {
+    return QDateTime(day, QTime(0, 0));
+}
+
+// Typed amounts are read as Brazilians type them: "1.500,00" is 1500, "80,25" is 80.25.
+double typedAmount(const QString& text) {
+    return json::parseDoubleText(text);
+}
+
+}  // namespace
+
+CaixaScreenController::CaixaScreenController(SalesCashOps& dataSource, CaixaScreenPrompts& prompts,
+                                             CaixaRouteParams params, Services services, QObject* parent)
+    : StateController<CaixaScreenState>(CaixaScreenState{}, parent),
+      m_dataSource(dataSource),
+      m_prompts(prompts),
+      m_params(std::move(params)),
+      m_services(std::move(services)) {
+    if (!m_services.loadCashConfig)
+        m_services.loadCashConfig = [] { return CouponPreferences::getCashLocalConfig(); };
+    if (!m_services.ensureTenantLoaded)
+        m_services.ensureTenantLoaded = [] { return PixTxidCache::ensureLoaded(); };
+    const QDate day = today();
+    update([this, day](CaixaScreenState& s) {
+        s.tabIndex = initialTabIndex(m_params.tab);
+        s.startDate = day;
+        s.endDate = day;
+    });
+}
+
+int CaixaScreenController::initialTabIndex(const std::optional<QString>& tab) {
+    const QString t = tab.value_or(QString()).trimmed().toLower();
+    if (t == QLatin1String("recebimentos") || t == QLatin1String("2"))
+        return CaixaScreenState::kRecebimentosTab;
+    if (t == QLatin1String("movimentacoes") || t == QStringLiteral("movimentações") ||
+        t == QLatin1String("1"))
+        return CaixaScreenState::kMovimentacoesTab;
+    return CaixaScreenState::kCaixaTab;
+}
+
+bool CaixaScreenController::isWithinCurrentPeriodLocal(const std::optional<QDateTime>& at, const QDate& start,
+                                                       const QDate& end) {
+    if (!at || !at->isValid()) return false;
+    const QDate day = at->toLocalTime().date();
+    return day >= start && day <= end;
+}
+
+std::optional<UserAccount> CaixaScreenController::currentUser() const {
+    return m_services.currentUser ? m_services.currentUser() : std::nullopt;
+}
+
+void CaixaScreenController::beginBusy() {
+    ++m_busy;
+    update([](CaixaScreenState& s) { s.loading = true; });
+}
+
+void CaixaScreenController::endBusy() {
+    if (m_busy > 0) --m_busy;
+    const bool loading = m_busy > 0;
+    update([loading](CaixaScreenState& s) { s.loading = loading; });
+}
+
+void CaixaScreenController::start() {
+    if (m_started) return;
+    m_started = true;
+    // After the page is built, never inside its construction.
+    QTimer::singleShot(0, this, [this] { spawn(this, bootstrap()); });
+}
+
+QCoro::Task<void> CaixaScreenController::bootstrap() {
+    const QPointer<CaixaScreenController> self(this);
+    auto ensureTenant = m_services.ensureTenantLoaded;
+    co_await ensureTenant();
+    if (!self) co_return;
+    co_await reloadAll();
+    if (!self) co_return;
+    if (state().tabIndex == CaixaScreenState::kRecebimentosTab) co_return;  // the receivables tab takes them
+    const QString code = m_params.authCode.value_or(QString()).trimmed();
+    if (code.isEmpty() || m_routeCodeConsumed) co_return;
+    m_routeCodeConsumed = true;
+    co_await confirmPaymentByAuthCode(code, m_params.pixTenant);
+}
+
+QCoro::Task<void> CaixaScreenController::reloadAll() {
+    const QPointer<CaixaScreenController> self(this);
+    const RequestTicket::Number ticket = m_reloadTicket.next();
+    // Nothing of this object is touched after a wait until self is checked.
+    SalesCashOps& ds = m_dataSource;
+    auto loadConfig = m_services.loadCashConfig;
+    const QDate start = state().startDate;
+    const QDate end = state().endDate;
+    const std::optional<UserAccount> user = currentUser();
+    beginBusy();
+    std::exception_ptr failure;
+    try {
+        std::optional<qint64> userId;
+        if (user) userId = user->id;
+        CashSessionStatus status = co_await ds.fetchCashSessionStatus(userId);
+        CashSummary summary = co_await ds.fetchCashSummary(dayStart(start), dayStart(end));
+        CashLocalConfig config = co_await loadConfig();
+        QList<CashMovement> movements = co_await ds.fetchCashMovements(dayStart(start), dayStart(end));
+        const QList<CashSessionHistoryEntry> history =
+            co_await ds.fetchCashSessionHistory(dayStart(start), dayStart(end), kSessionHistoryLimit);
+        QList<CashSessionHistoryEntry> periodSessions;
+        for (const CashSessionHistoryEntry& entry : history)
+            if (isWithinCurrentPeriodLocal(parseApiDateTime(entry.openedAt), start, end) ||
+                isWithinCurrentPeriodLocal(parseApiDateTime(entry.closedAt), start, end))
+                periodSessions.append(entry);
+        if (!self) co_return;
+        // A reload that a newer one overtook changes nothing.
+        if (m_reloadTicket.isLatest(ticket)) {
+            update([&](CaixaScreenState& s) {
+                s.sessionStatus = std::move(status);
+                s.summary = std::move(summary);
+                s.cashConfig = std::move(config);
+                s.movements = std::move(movements);
+                s.periodSessions = std::move(periodSessions);
+            });
+            Q_EMIT receivablesReloadRequested();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure && m_reloadTicket.isLatest(ticket))
+        m_prompts.showInfo(userFacingError(failure, QStringLiteral("Nao foi possivel carregar o caixa.")));
+    endBusy();
+}
+
+QCoro::Task<void> CaixaScreenController::applyQuickDateFilter(int days) {
+    if (state().loading) co_return;
+    const QDate end = today();
+    const QDate start = end.addDays(-(qMax(days, 1) - 1));
+    update([start, end](CaixaScreenState& s) {
+        s.startDate = start;
+        s.endDate = end;
+    });
+    co_await reloadAll();
+}
+
+QCoro::Task<void> CaixaScreenController::pickFilterDate(bool isStart) {
+    if (state().loading) co_return;
+    const QPointer<CaixaScreenController> self(this);
+    CaixaScreenPrompts& prompts = m_prompts;
+    const QDate initial = isStart ? state().startDate : state().endDate;
+    const std::optional<QDate> picked =
+        co_await prompts.pickDate(initial, firstSelectableDay(), Clock::instance().now().addDays(365).date());
+    if (!self || !picked || !picked->isValid()) co_return;
+    const QDate day = *picked;
+    update([isStart, day](CaixaScreenState& s) {
+        if (isStart) {
+            s.startDate = day;
+            if (s.startDate > s.endDate) s.endDate = day;
+        } else {
+            s.endDate = day;
+            if (s.endDate < s.startDate) s.startDate = day;
+        }
+    });
+    co_await reloadAll();
+}
+
+QCoro::Task<void> CaixaScreenController::openCashSession() {
+    if (state().loading) co_return;
+    const QPointer<CaixaScreenController> self(this);
+    CaixaScreenPrompts& prompts = m_prompts;
+    SalesCashOps& ds = m_dataSource;
+    const std::optional<QString> typed = co_await prompts.askInitialBalance();
+    if (!self || !typed) co_return;
+    const double amount = typedAmount(*typed);
+    if (!state().isActive()) {
+        prompts.showInfo(QStringLiteral("Caixa está desativado nas configurações"));
+        co_return;
+    }
+    const std::optional<UserAccount> user = currentUser();
+    const qint64 userId = user ? user->id : 0;
+    if (userId <= 0) {
+        prompts.showInfo(QStringLiteral("Usuário inválido para abrir caixa"));
+        co_return;
+    }
+    beginBusy();
+    std::exception_ptr failure;
+    try {
+        co_await ds.openCashSession(userId, user->usuarioLogin, amount);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        prompts.showInfo(userFacingError(failure, QStringLiteral("Nao foi possivel abrir o caixa.")));
+    } else {
+        prompts.showSuccess(QStringLiteral("Caixa aberto com sucesso"));
+        co_await reloadAll();
+        if (!self) co_return;
+    }
+    endBusy();
+}
+
+QCoro::Task<void> CaixaScreenController::closeCashSession() {
+    if (state().loading) co_return;
+    const QPointer<CaixaScreenController> self(this);
+    CaixaScreenPrompts& prompts = m_prompts;
+    SalesCashOps& ds = m_dataSource;
+    const qint64 sessionId = caixa::wholeNumberOf(state().status().id);
+    if (sessionId <= 0) {
+        prompts.showInfo(QStringLiteral("Nenhuma sessão aberta para fechar"));
+        co_return;
+    }
+    const bool confirmed = co_await prompts.confirmCloseSession();
+    if (!self || !confirmed) co_return;
+    // The balance shown at this moment, from the newest loaded data.
+    const CaixaScreenState& s = state();
+    const double balance = caixa::resolveAvailableCashBalance(s.status(), s.summary, s.movements);
+    beginBusy();
+    std::exception_ptr failure;
+    try {
+        co_await ds.closeCashSession(sessionId, balance);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        prompts.showInfo(userFacingError(failure, QStringLiteral("Nao foi possivel fechar o caixa.")));
+    } else {
+        prompts.showSuccess(QStringLiteral("Caixa fechado com sucesso"));
+        co_await reloadAll();
+        if (!self) co_return;
+    }
+    endBusy();
+}
+
+QList<ManualMovementMethod> CaixaScreenController::manualMovementMethods() const {
+    QList<ManualMovementMethod> methods;
+    if (state().canRegisterCashManualMovement())
+        methods.append({QStringLiteral("dinheiro"), QStringLiteral("Dinheiro")});
+    methods.append({QStringLiteral("pix"), QStringLiteral("PIX")});
+    methods.append({QStringLiteral("cartao"), QStringLiteral("Cartão")});
+    methods.append({QStringLiteral("transferencia"), QStringLiteral("Transferência bancária")});
+    return methods;
+}
+
+QCoro::Task<void> CaixaScreenController::registerManualMovement(bool isEntry) {
+    const QPointer<CaixaScreenController> self(this);
+    CaixaScreenPrompts& prompts = m_prompts;
+    SalesCashOps& ds = m_dataSource;
+    if (!state().canRegisterManualMovement()) {
+        if (!state().isActive())
+            prompts.showInfo(QStringLiteral("Caixa desativado nas configurações."));
+        else if (!state().isOpenSession() && !state().allowsElectronicWithoutOpenSession())
+            prompts.showInfo(QStringLiteral("Abra o caixa físico para registrar movimentações em dinheiro."));
+        co_return;
+    }
+    const QList<ManualMovementMethod> methods = manualMovementMethods();
+    const std::optional<ManualMovementDraft> draft =
+        co_await prompts.askManualMovement(isEntry, methods, methods.first().value, state().isOpenSession());
+    if (!self || !draft) co_return;
+    const double amount = typedAmount(draft->amountText);
+    if (!(amount > 0.0)) co_return;
+    QString method = draft->method;
+    if (method.isEmpty()) method = methods.first().value;
+    if (method == QLatin1String("dinheiro") && !state().canRegisterCashManualMovement()) {
+        prompts.showInfo(QStringLiteral("Dinheiro exige caixa físico aberto."));
+        co_return;
+    }
+    QString methodLabel = method;
+    for (const ManualMovementMethod& m : methods)
+        if (m.value == method) methodLabel = m.label;
+    const QString kindLabel =
+        (isEntry ? QStringLiteral("Entrada (") : QStringLiteral("Saída (")) + methodLabel + QLatin1Char(')');
+    const bool confirmed = co_await prompts.confirmFinancialMovement(kindLabel, amount);
+    if (!self || !confirmed) co_return;
+
+    const std::optional<UserAccount> user = currentUser();
+    QString userName = user ? user->displayName().trimmed() : QString();
+    if (userName.isEmpty() && user) userName = user->usuarioLogin.trimmed();
+    if (userName.isEmpty()) userName = QString::number(user ? user->id : 0);
+    const QString type = (isEntry ? QStringLiteral("entrada_") : QStringLiteral("saida_")) + method;
+    // Built before the call: a conditional inside a co_await's arguments is miscompiled by GCC 12.
+    std::optional<QString> note;
+    if (const QString trimmed = draft->note.trimmed(); !trimmed.isEmpty()) note = trimmed;
+
+    beginBusy();
+    std::exception_ptr failure;
+    try {
+        co_await ds.registerCashMovement(note, type, userName, amount);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        prompts.showInfo(
+            userFacingError(failure, QStringLiteral("Nao foi possivel registrar a movimentacao.")));
+    } else {
+        prompts.showSuccess(QStringLiteral("Movimentação registrada com sucesso"));
+        co_await reloadAll();
+        if (!self) co_return;
+    }
+    endBusy();
+}
+
+QCoro::Task<void> CaixaScreenController::confirmPaymentByAuthCode(QString code,
+                                                                  std::optional<int> expectedPixTenant) {
+    if (state().loading || !m_services.confirmPaymentByCode) co_return;
+    const QPointer<CaixaScreenController> self(this);
+    auto confirm = m_services.confirmPaymentByCode;
+    std::optional<int> tenant = expectedPixTenant;
+    if (!tenant) tenant = m_params.pixTenant;
+    const bool settled = co_await confirm(code, tenant);
+    if (!self || !settled) co_return;
+    co_await reloadAll();
+}
+
+QCoro::Task<void> CaixaScreenController::scanAndConfirmPayment() {
+    if (state().loading || !m_services.scanCode) co_return;
+    const QPointer<CaixaScreenController> self(this);
+    auto scan = m_services.scanCode;
+    const std::optional<QString> code = co_await scan();
+    if (!self) co_return;
+    co_await confirmPaymentByAuthCode(code.value_or(QString()), std::nullopt);
+}
+
+void CaixaScreenController::setTabIndex(int index) {
+    if (index < CaixaScreenState::kCaixaTab || index > CaixaScreenState::kRecebimentosTab) return;
+    const bool changed = update([index](CaixaScreenState& s) { s.tabIndex = index; });
+    if (changed && index == CaixaScreenState::kRecebimentosTab) Q_EMIT receivablesReloadRequested();
+}
+
+void CaixaScreenController::toggleMobileActions() {
+    update([](CaixaScreenState& s) { s.mobileActionsExpanded = !s.mobileActionsExpanded; });
+}
+
+void CaixaScreenController::openSessionHistory() {
+    Q_EMIT sessionHistoryRequested(state().startDate, state().endDate);
+}
+
+CaixaScreenController::RouteHandOver CaixaScreenController::routeHandOver() const {
+    if (m_routeCodeConsumed) return {};
+    return RouteHandOver{m_params.paymentId, m_params.authCode, m_params.pixTenant};
+}
+
+}  // namespace vk

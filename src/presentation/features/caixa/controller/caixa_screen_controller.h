@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/async/guarded_spawn.h"
+#include "core/state/state_controller.h"
+#include "domain/entities/user_account.h"
+#include "presentation/features/caixa/controller/caixa_screen_prompts.h"
+#include "presentation/features/caixa/state/caixa_screen_state.h"
+#include "presentation/features/caixa/utils/caixa_route_params.h"
+
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace vk {
+
+class SalesCashOps;
+
+// The cash desk: loads the session, totals, settings, movements and past sessions of the
+// period, and runs the operator's actions (opening and closing the session, manual movements,
+// the period filter). Every write ends with a full reload; only the newest reload is applied.
+class CaixaScreenController : public StateController<CaixaScreenState> {
+    Q_OBJECT
+  public:
+    struct Services {
+        std::function<std::optional<UserAccount>()> currentUser;
+        // CouponPreferences::getCashLocalConfig unless given.
+        std::function<QCoro::Task<CashLocalConfig>()> loadCashConfig;
+        // PixTxidCache::ensureLoaded unless given.
+        std::function<QCoro::Task<void>()> ensureTenantLoaded;
+        // Hands a receipt code to the payment confirmation; true when it ended confirmed or
+        // already paid. None: codes are not handled here yet.
+        std::function<QCoro::Task<bool>(QString code, std::optional<int> expectedPixTenant)>
+            confirmPaymentByCode;
+        // Reads a code with the camera reader; none when nothing was read.
+        std::function<QCoro::Task<std::optional<QString>>()> scanCode;
+    };
+
+    static constexpr int kSessionHistoryLimit = 200;
+
+    CaixaScreenController(SalesCashOps& dataSource, CaixaScreenPrompts& prompts, CaixaRouteParams params,
+                          Services services, QObject* parent = nullptr);
+
+    const CaixaRouteParams& params() const { return m_params; }
+
+    // The bootstrap, once the page is shown: the tenant cache, the first reload, then the
+    // route's code (unless the receivables tab takes it).
+    void start();
+    QCoro::Task<void> bootstrap();
+
+    // Reloads everything; never fails to its caller.
+    QCoro::Task<void> reloadAll();
+    QCoro::Task<void> applyQuickDateFilter(int days);
+    QCoro::Task<void> pickFilterDate(bool isStart);
+    QCoro::Task<void> openCashSession();
+    QCoro::Task<void> closeCashSession();
+    QCoro::Task<void> registerManualMovement(bool isEntry);
+    QCoro::Task<void> confirmPaymentByAuthCode(QString code, std::optional<int> expectedPixTenant);
+    QCoro::Task<void> scanAndConfirmPayment();
+
+    void setTabIndex(int index);
+    void toggleMobileActions();
+    // The history dialog of the current period.
+    void openSessionHistory();
+
+    // The methods a manual movement may use now, Dinheiro first when offered.
+    QList<ManualMovementMethod> manualMovementMethods() const;
+
+    // What the receivables tab receives while the route's values wait to be taken.
+    struct RouteHandOver {
+        std::optional<int> initialPaymentId;
+        std::optional<QString> initialAuthCode;
+        std::optional<int> pixTenant;
+    };
+    RouteHandOver routeHandOver() const;
+    // The receivables tab took the route's values (no rebuild).
+    void onInitialOpenHandled() { m_routeCodeConsumed = true; }
+    bool routeCodeConsumed() const { return m_routeCodeConsumed; }
+
+    std::optional<UserAccount> currentUser() const;
+
+    static int initialTabIndex(const std::optional<QString>& tab);
+    static bool isWithinCurrentPeriodLocal(const std::optional<QDateTime>& at, const QDate& start,
+                                           const QDate& end);
+    static QDate firstSelectableDay() { return QDate(2020, 1, 1); }
+
+  Q_SIGNALS:
+    // The receivables tab should reload its own list.
+    void receivablesReloadRequested();
+    void sessionHistoryRequested(QDate start, QDate end);
+
+  private:
+    void beginBusy();
+    void endBusy();
+
+    SalesCashOps& m_dataSource;
+    CaixaScreenPrompts& m_prompts;
+    CaixaRouteParams m_params;
+    Services m_services;
+    RequestTicket m_reloadTicket;
+    int m_busy = 0;
+    bool m_routeCodeConsumed = false;
+    bool m_started = false;
+};
+
+}  // namespace vk

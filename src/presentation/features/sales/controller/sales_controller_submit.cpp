@@ -1,0 +1,361 @@
+// Storing a purchase, and what every submission of the desk shares: the counterparty's register
+// id, the finalize lock, the default payee and the upload of the lines' photos afterwards.
+#include "core/async/spawn.h"
+#include "core/http/http_error.h"
+#include "core/http/idempotency_key.h"
+#include "core/json/json_readers.h"
+#include "core/time/clock.h"
+#include "domain/entities/contact_summary.h"
+#include "domain/errors/api_error.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/sales_support.h"
+#include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/sales/controller/sales_draft_store.h"
+#include "presentation/features/sales/controller/sales_line_photos.h"
+#include "presentation/features/sales/controller/sales_submission_exception.h"
+#include "utils/user_facing_error.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace vk {
+
+namespace {
+
+const QString kUnknownCounterparty = QStringLiteral("Não identificado");
+
+void logLine(const QString& text) {
+    qWarning().noquote() << text;
+}
+
+void logFailure(const QString& what, std::exception_ptr error) {
+    // C++ keeps no stack trace of an exception: the line names what failed and the error.
+    logLine(QStringLiteral("SalesController: ") + what + QStringLiteral(": ") + describeError(error));
+}
+
+bool isUnknownCounterparty(const QString& name) {
+    const QString n = name.trimmed().toLower();
+    return n.isEmpty() || n == QStringLiteral("não identificado") || n == QLatin1String("nao identificado");
+}
+
+std::optional<QString> trimmedOrNone(const std::optional<QString>& text) {
+    if (!text) return std::nullopt;
+    const QString t = text->trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    return t;
+}
+
+QCoro::Task<std::optional<qint64>> findCounterpartyId(SalesLocalDataSource& dataSource, QString name) {
+    const QList<ContactSummary> found = co_await dataSource.fetchClientSummaries(name, 500);
+    const QString wanted = name.toLower();
+    for (const ContactSummary& s : found) {
+        const qint64 id = json::parseIntText(s.id.value_or(QString()).trimmed());
+        if (id >= 1 && s.nome.trimmed().toLower() == wanted) co_return id;
+    }
+    co_return std::nullopt;
+}
+
+PurchasePayeeData payeeFrom(const FinalizePurchaseInput& in) {
+    PurchasePayeeData p;
+    p.pagamentoId = in.pagamentoId;
+    p.pixName = in.nomePix;
+    p.pixKey = in.chavePix;
+    p.pixKeyType = in.pixKeyType;
+    p.pixContact = in.contatoPix;
+    p.cpfCnpj = in.cpfCnpj;
+    p.bankName = in.bancoNome;
+    p.bankCode = in.bancoCodigo;
+    p.agency = in.agencia;
+    p.account = in.conta;
+    p.accountType = in.tipoConta;
+    p.bankContact = in.bankContact;
+    p.responsavelTrouxePagamentoId = in.responsavelTrouxePagamentoId;
+    return p;
+}
+
+qint64 orderNumberOrZero(const QString& number) {
+    bool ok = false;
+    const qint64 n = number.trimmed().toLongLong(&ok, 10);
+    return ok ? n : 0;
+}
+
+// Whether the operator's sentence for a failure speaks of the connection.
+bool mentionsConnection(const QString& text) {
+    const QString t = text.toLower();
+    return t.contains(QLatin1String("conex")) || t.contains(QLatin1String("internet")) ||
+           t.contains(QLatin1String("demorou"));
+}
+
+// A failure of the connection itself (dropped answer, time-out): the order may have been stored.
+bool isConnectionFailure(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const http::HttpError& e) {
+        return sales::isConnectionError(e);
+    } catch (...) {
+    }
+    return false;
+}
+
+void clearEditingIf(SalesState& s, SaleFlowType flow) {
+    if (s.editingFlow != flow) return;
+    s.editingOrderNumber.reset();
+    s.editingOriginalOrderNumber.reset();
+    s.editingFlow.reset();
+    s.editingTimestamp.reset();
+    s.editingSessionId.reset();
+    s.editingSnapshotHash.reset();
+    s.editingIsPermuta = false;
+}
+
+}  // namespace
+
+// --- Counterparty id -----------------------------------------------------------------------------
+
+QCoro::Task<std::optional<qint64>> SalesController::resolveCounterpartyIdByName(QString name,
+                                                                                bool allowCreateUnknown,
+                                                                                QString unknownType) {
+    QString n = name.trimmed();
+    if (n.isEmpty()) {
+        if (!allowCreateUnknown) co_return std::nullopt;
+        n = kUnknownCounterparty;
+    }
+    SalesLocalDataSource& dataSource = m_dataSource;
+    try {
+        if (const std::optional<qint64> id = co_await findCounterpartyId(dataSource, n)) co_return id;
+        if (!allowCreateUnknown) co_return std::nullopt;
+        ClientPayload payload;
+        payload.insert(QStringLiteral("nome"), n);
+        payload.insert(QStringLiteral("tipo"), unknownType);
+        co_await dataSource.upsertClient(payload, std::nullopt, true);
+        if (const std::optional<qint64> id = co_await findCounterpartyId(dataSource, n)) co_return id;
+        const ClientDetail detail = co_await dataSource.fetchClientDetail(n);
+        const qint64 id = json::parseIntText(detail.value(QStringLiteral("id")).trimmed());
+        if (id >= 1) co_return id;
+    } catch (...) {
+        logFailure(QStringLiteral("erro ao resolver cadastro de ") + n, std::current_exception());
+    }
+    co_return std::nullopt;
+}
+
+// --- Finalize lock -------------------------------------------------------------------------------
+
+void SalesController::takeFinalizeLock() {
+    m_finalizing = true;
+    if (!state().isFinalizingOperation) update([](SalesState& s) { s.isFinalizingOperation = true; });
+}
+
+void SalesController::liberarFinalizacaoOperacao() {
+    m_finalizing = false;
+    if (state().isFinalizingOperation) update([](SalesState& s) { s.isFinalizingOperation = false; });
+}
+
+// --- Default payee -------------------------------------------------------------------------------
+
+QCoro::Task<void> SalesController::assignDefaultPayee(qint64 counterpartyId, QString name, qint64 pagamentoId,
+                                                      QString failureLog) {
+    SalesLocalDataSource& dataSource = m_dataSource;
+    try {
+        const ClientDetail detail = co_await dataSource.fetchClientDetail(QString::number(counterpartyId));
+        // A register read back for another record (a search that matched someone else) must
+        // never receive this payee.
+        const qint64 readId = json::parseIntText(detail.value(QStringLiteral("id")).trimmed());
+        if (readId != counterpartyId) {
+            logLine(failureLog + QStringLiteral("cadastro lido não corresponde ao id ") +
+                    QString::number(counterpartyId));
+            co_return;
+        }
+        if (json::parseIntText(detail.value(QStringLiteral("pagamento_id")).trimmed()) == pagamentoId)
+            co_return;
+        // The whole register goes back: the upsert writes every field it is given.
+        ClientPayload payload;
+        for (const auto& [key, value] : detail) payload.insert(key, value);
+        const QString nome = detail.value(QStringLiteral("nome")).trimmed();
+        payload.insert(QStringLiteral("nome"), nome.isEmpty() ? name : nome);
+        payload.insert(QStringLiteral("pagamento_id"), QString::number(pagamentoId));
+        const bool saved = co_await dataSource.upsertClient(payload, QString::number(counterpartyId), true);
+        if (!saved) logLine(failureLog + QStringLiteral("cadastro não foi gravado"));
+    } catch (...) {
+        logLine(failureLog + describeError(std::current_exception()));
+    }
+}
+
+QCoro::Task<void> SalesController::atribuirPagamentoPadraoSeAusente(qint64 supplierId, QString supplierName,
+                                                                    std::optional<qint64> pagamentoId) {
+    if (!pagamentoId || *pagamentoId < 1 || supplierId < 1) co_return;
+    if (isUnknownCounterparty(supplierName)) co_return;
+    co_await assignDefaultPayee(
+        supplierId, supplierName, *pagamentoId,
+        QStringLiteral("SalesController: falha ao atribuir pagamento padrao ao fornecedor: "));
+}
+
+QCoro::Task<void> SalesController::atribuirPagamentoPadraoClienteNaCompra(std::optional<QString> clientName,
+                                                                          std::optional<qint64> pagamentoId) {
+    if (!pagamentoId || *pagamentoId < 1 || !clientName || isUnknownCounterparty(*clientName)) co_return;
+    const QString failureLog =
+        QStringLiteral("SalesController: falha ao atribuir pagamento padrao ao cliente: ");
+    try {
+        const std::optional<qint64> id = co_await resolveCounterpartyIdByName(*clientName);
+        if (!id || *id < 1) co_return;
+        co_await assignDefaultPayee(*id, *clientName, *pagamentoId, failureLog);
+    } catch (...) {
+        logLine(failureLog + describeError(std::current_exception()));
+    }
+}
+
+// --- Photos and reloads after a submission -------------------------------------------------------
+
+QCoro::Task<void> SalesController::reloadAfterSubmission() {
+    try {
+        co_await loadInitialData(true);
+    } catch (...) {
+        // Already logged by the load; the stored order stays stored.
+    }
+}
+
+void SalesController::startReloadAfterSubmission() {
+    startTracked(reloadAfterSubmission());
+}
+
+void SalesController::agendarEnvioImagensPosFinalizacao(QStringList lineIds, OrderSubmissionResult result) {
+    if (lineIds.isEmpty()) return;
+    startTracked(
+        [](QPointer<SalesController> self, QStringList ids, OrderSubmissionResult r) -> QCoro::Task<void> {
+            if (!self) co_return;
+            co_await self->enviarImagensPendentesItens(ids, r);
+            if (self) co_await self->reloadAfterSubmission();
+        }(QPointer<SalesController>(this), std::move(lineIds), std::move(result)));
+}
+
+QCoro::Task<void> SalesController::enviarImagensPendentesItens(QStringList lineIds,
+                                                               OrderSubmissionResult result) {
+    const std::shared_ptr<SalesLinePhotos> photos = m_photos;
+    SalesLocalDataSource& dataSource = m_dataSource;
+    try {
+        co_await photos->garantirCapturasOffline(lineIds);
+        QList<InsertedOrderItem> items = result.insertedItems;
+        if (items.isEmpty() && result.orderNumber >= 1) {
+            // The server may list the new order's items a moment after answering.
+            constexpr int kReads = 6;
+            for (int read = 1; read <= kReads; ++read) {
+                items = co_await dataSource.resolveInsertedItemsFromOrder(result.orderNumber);
+                if (!items.isEmpty() || read == kReads) break;
+                co_await Clock::instance().sleep(250 * read);
+            }
+        }
+        if (items.isEmpty()) co_return;
+        co_await photos->enviarPendentes(dataSource, items, lineIds);
+    } catch (...) {
+        logFailure(QStringLiteral("falha ao enviar fotos dos itens do pedido"), std::current_exception());
+    }
+}
+
+// --- Purchase ------------------------------------------------------------------------------------
+
+void SalesController::resetPurchaseAfterSubmission() {
+    update([](SalesState& s) {
+        s.purchases.clear();
+        s.selectedSupplier.reset();
+        s.activePurchasePriceTable = kDefaultPriceTableName;
+        // An edit of the sale in progress stays; only the purchase's own edit is over.
+        clearEditingIf(s, SaleFlowType::purchase);
+    });
+}
+
+QCoro::Task<OrderSubmissionResult> SalesController::finalizePurchase(FinalizePurchaseInput input) {
+    if (m_finalizing || state().isFinalizingOperation)
+        throw SalesSubmissionException(QStringLiteral("Ja existe uma finalizacao em andamento. Aguarde."));
+    if (state().purchases.isEmpty())
+        throw SalesSubmissionException(
+            QStringLiteral("Adicione ao menos um item de compra antes de finalizar."));
+    // Taken before the first wait, so a second call while this one looks up the supplier is
+    // refused instead of storing the purchase twice.
+    takeFinalizeLock();
+    QPointer<SalesController> self(this);
+    std::exception_ptr error;
+    try {
+        OrderSubmissionResult result = co_await submitPurchaseLocked(std::move(input));
+        if (self) liberarFinalizacaoOperacao();
+        co_return result;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (self) liberarFinalizacaoOperacao();
+    std::rethrow_exception(error);
+}
+
+QCoro::Task<OrderSubmissionResult> SalesController::submitPurchaseLocked(FinalizePurchaseInput input) {
+    const double total = state().purchaseTotal();
+    const qint64 itemCount = state().purchases.size();
+    const QString supplierName = trimmedOrNone(state().selectedSupplier).value_or(kUnknownCounterparty);
+
+    const std::optional<qint64> supplierId =
+        co_await resolveCounterpartyIdByName(supplierName, true, QStringLiteral("sistema"));
+    if (!supplierId || *supplierId < 1)
+        throw SalesSubmissionException(
+            QStringLiteral("Selecione um fornecedor valido com ID antes de finalizar."));
+    const std::optional<QString> clientName = trimmedOrNone(state().selectedClient);
+    const PurchasePayeeData payee = payeeFrom(input);
+
+    std::exception_ptr error;
+    try {
+        if (isEditingPurchase()) {
+            const QString number = *state().editingOrderNumber;
+            const bool saved = co_await m_dataSource.updatePurchaseOrder(number, supplierName, *supplierId,
+                                                                         state().purchases, payee);
+            if (!saved)
+                throw ApiError(
+                    QStringLiteral("Falha ao registrar a compra. Verifique os dados e tente novamente."));
+            co_await atribuirPagamentoPadraoSeAusente(*supplierId, supplierName, input.pagamentoId);
+            co_await atribuirPagamentoPadraoClienteNaCompra(clientName, input.pagamentoId);
+            resetPurchaseAfterSubmission();
+            clearPurchaseDraft();
+            liberarFinalizacaoOperacao();
+            startReloadAfterSubmission();
+            OrderSubmissionResult result;
+            result.orderNumber = orderNumberOrZero(number);
+            result.total = total;
+            result.itemCount = itemCount;
+            result.timestamp = input.timestamp.value_or(QDateTime());
+            result.type = QStringLiteral("purchase");
+            co_return result;
+        }
+
+        QStringList lineIds;
+        for (const PurchaseLine& l : state().purchases) lineIds.append(l.id);
+        // Created once and kept until an attempt succeeds, so the server recognises a retry
+        // of a purchase it already stored.
+        if (!m_purchaseSubmissionKey) m_purchaseSubmissionKey = IdempotencyKey::create();
+        const QString key = *m_purchaseSubmissionKey;
+        PurchaseSubmitExtras extras;
+        extras.balanceiroCodigo = input.balanceiroCodigo;
+        const QDateTime when = input.timestamp.value_or(Clock::instance().now());
+        OrderSubmissionResult result =
+            co_await m_dataSource.submitPurchase(supplierName, *supplierId, state().purchases, when, key,
+                                                 input.modoRestrito.value_or(false), payee, extras);
+        co_await atribuirPagamentoPadraoSeAusente(*supplierId, supplierName, input.pagamentoId);
+        co_await atribuirPagamentoPadraoClienteNaCompra(clientName, input.pagamentoId);
+        resetPurchaseAfterSubmission();
+        clearPurchaseDraft();
+        m_purchaseSubmissionKey.reset();
+        liberarFinalizacaoOperacao();
+        agendarEnvioImagensPosFinalizacao(lineIds, result);
+        startReloadAfterSubmission();
+        co_return result;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    logFailure(QStringLiteral("erro ao finalizar compra"), error);
+    const QString sentence = userFacingError(error);
+    // The advice also follows a lost answer whose wording does not name the connection: that
+    // is exactly when the purchase may already be stored.
+    if (mentionsConnection(sentence) || isConnectionFailure(error))
+        throw SalesSubmissionException(
+            sentence +
+            QStringLiteral(
+                " Se a compra ja tiver sido gravada, confira em Pedidos antes de tentar de novo."));
+    throw SalesSubmissionException(
+        QStringLiteral("Falha ao registrar a compra. Verifique os dados e tente novamente."));
+}
+
+}  // namespace vk

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/time/clock.h"
+#include "domain/entities/balanca_config.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QTcpSocket;
+
+namespace vk {
+
+class SerialPort;
+
+// Keeps one scale connection open, cuts the incoming bytes into lines and reports every weight
+// read, with the stability flag its line carries. Reconnects by itself 3 s after any failure
+// until stopped; reports every change of the connection with a short status text. No error
+// reaches the owner. After parar nothing is reported and nothing stays open.
+class BalancaLiveReader : public QObject {
+    Q_OBJECT
+  public:
+    using OnPeso = std::function<void(double pesoKg, std::optional<bool> estavel)>;
+    using OnStatus = std::function<void(bool conectada, std::optional<QString> mensagem)>;
+
+    static constexpr qint64 kReconexaoMs = 3000;
+    static constexpr qint64 kConexaoTcpMs = 4000;
+    static constexpr qsizetype kLimiteBuffer = 4096;
+    static constexpr qsizetype kBufferMantido = 2048;
+    static inline const QByteArray kComandoTcpPadrao = QByteArrayLiteral("W\r\n");
+
+    BalancaLiveReader(OnPeso onPeso, OnStatus onStatus, QObject* parent = nullptr);
+    ~BalancaLiveReader() override;
+
+    // Stops whatever runs, then starts connecting; returns once the first attempt has begun.
+    QCoro::Task<void> iniciar(BalancaConfig config);
+    QCoro::Task<void> parar();
+
+    // A short-lived reader on config for duracaoMs; stopped afterwards, also when an error
+    // escapes (the error is then passed on).
+    static QCoro::Task<void> lerPorDuracao(BalancaConfig config, qint64 duracaoMs, OnPeso onPeso,
+                                           OnStatus onStatus);
+
+    // One chunk handled as if the open connection had delivered it; for tests and benchmarks
+    // that need exact chunk boundaries.
+    void receberBytes(const QByteArray& bytes) { _processarBytes(bytes); }
+    // For tests: the unfinished text waiting for its delimiter.
+    const QString& bufferPendente() const { return m_buffer; }
+    bool parado() const { return m_parado; }
+
+  private:
+    void _conectar();
+    void _conectarSerial(const BalancaConfig& config);
+    void _conectarTcp(const BalancaConfig& config);
+    void _agendarReconexao(const QString& mensagem);
+    void _limparConexoes();
+    void _processarBytes(const QByteArray& bytes);
+    static QString _bytesParaTexto(const QByteArray& bytes);
+    void _processarLinha(const QString& linha, bool parcial = false);
+    static QByteArray _encodeComando(const QString& comando);
+
+    void reportarStatus(bool conectada, std::optional<QString> mensagem);
+    void lerSocket(quint64 geracao);
+
+    OnPeso m_onPeso;
+    OnStatus m_onStatus;
+    std::optional<BalancaConfig> m_config;
+    std::unique_ptr<QTcpSocket> m_socket;
+    std::unique_ptr<SerialPort> m_porta;
+    Clock::TimerId m_timerReconexao = 0;
+    Clock::TimerId m_timerConexaoTcp = 0;
+    QString m_buffer;
+    bool m_parado = false;
+    // Every connection attempt has its own number; events of an older one are ignored.
+    quint64 m_geracao = 0;
+};
+
+}  // namespace vk

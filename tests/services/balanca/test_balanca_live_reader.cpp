@@ -1,0 +1,458 @@
+#include "platform/serial_port.h"
+#include "services/balanca/balanca_live_reader_io.h"
+#include "support/fake_clock.h"
+#include "support/pty_pair.h"
+#include "support/tcp_peer.h"
+#include "support/test_registry.h"
+
+#include <QTcpServer>
+#include <QTest>
+
+#include <cstring>
+#include <exception>
+#include <memory>
+
+using namespace vk;
+using vk::test::FakeClock;
+using vk::test::PtyPair;
+using vk::test::TcpPeer;
+using Mode = vk::test::TcpPeer::Mode;
+
+namespace {
+
+using Status = QPair<bool, QString>;
+using Peso = QPair<double, int>;  // weight, flag (1 stable, 0 unstable, -1 none)
+
+// What a reader reported, in order.
+struct Reports {
+    QList<Status> status;
+    QList<Peso> pesos;
+
+    BalancaLiveReader::OnPeso onPeso() {
+        return [this](double peso, std::optional<bool> estavel) {
+            pesos.append({peso, estavel ? int(*estavel) : -1});
+        };
+    }
+    BalancaLiveReader::OnStatus onStatus() {
+        return [this](bool conectada, std::optional<QString> mensagem) {
+            status.append({conectada, mensagem.value_or(QStringLiteral("<none>"))});
+        };
+    }
+};
+
+// A port the system lists but that refuses to open, with the given library message.
+class RefusingPort : public SerialPort {
+  public:
+    RefusingPort(QString name, QString error) : m_name(std::move(name)), m_error(std::move(error)) {}
+    QString name() const override { return m_name; }
+    bool open(int) override { return false; }
+    bool isOpen() const override { return false; }
+    bool write(const QByteArray&) override { return false; }
+    QString lastError() const override { return m_error; }
+    void close() override {}
+
+  private:
+    QString m_name;
+    QString m_error;
+};
+
+class ScriptedPorts : public SerialPorts {
+  public:
+    ScriptedPorts() { SerialPorts::setInstance(this); }
+    ~ScriptedPorts() override { SerialPorts::setInstance(nullptr); }
+
+    std::optional<QString> refusal;  // every port refuses with this message
+    int created = 0;
+
+    std::optional<QStringList> listNames() override { return QStringList{}; }
+    std::unique_ptr<SerialPort> create(const QString& name) override {
+        ++created;
+        if (refusal) return std::make_unique<RefusingPort>(name, *refusal);
+        return m_real.create(name);
+    }
+
+  private:
+    LibSerialPorts m_real;
+};
+
+BalancaConfig serialScale(const QString& port, const QString& comando = QString()) {
+    BalancaConfig c;
+    c.id = QStringLiteral("s1");
+    c.tipo = BalancaTipoConexao::serial;
+    c.portaSerial = port;
+    c.baudRate = 9600;
+    c.comandoLeitura = comando;
+    return c;
+}
+
+BalancaConfig tcpScale(quint16 port, const QString& comando = QString()) {
+    BalancaConfig c;
+    c.id = QStringLiteral("t1");
+    c.tipo = BalancaTipoConexao::tcp;
+    c.host = QStringLiteral("127.0.0.1");
+    c.porta = port;
+    c.protocolo = BalancaProtocolo::toledoPrix;
+    c.comandoLeitura = comando;
+    return c;
+}
+
+quint16 closedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+// Runs a task that completes without suspending (iniciar and parar do), rethrowing its error.
+void now(QCoro::Task<void>&& task) {
+    bool done = false;
+    std::exception_ptr error;
+    auto body = [&]() -> QCoro::Task<void> {
+        try {
+            co_await task;
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+    };
+    auto runner = body();
+    QVERIFY(done);
+    if (error) std::rethrow_exception(error);
+}
+
+QString connecting(quint16 port) {
+    return QStringLiteral("Conectando 127.0.0.1:%1...").arg(port);
+}
+
+QString label(quint16 port) {
+    return QStringLiteral("127.0.0.1:%1").arg(port);
+}
+
+}  // namespace
+
+class BalancaLiveReaderTest : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void serialScaleOpensAndReportsItsLines() {
+        FakeClock clock;
+        PtyPair scale;
+        QVERIFY(scale.isValid());
+        Reports r;
+        BalancaLiveReader reader(r.onPeso(), r.onStatus());
+        now(reader.iniciar(serialScale(scale.slavePath())));
+        const QList<Status> expected{{false, QStringLiteral("Abrindo %1 @ 9600...").arg(scale.slavePath())},
+                                     {true, QStringLiteral("%1 @ 9600 bps").arg(scale.slavePath())}};
+        QCOMPARE(r.status, expected);
+        QCOMPARE(scale.slaveBaudRate(), 9600);
+        QVERIFY(scale.write("ST,GS,+012.340kg\r\nUS,GS,+012.400kg\r\n+00500\r\n"));
+        QTRY_COMPARE(r.pesos.size(), 3);
+        QCOMPARE(r.pesos, (QList<Peso>{{12.34, 1}, {12.4, 0}, {500.0, -1}}));
+        // An empty command sends nothing to a serial scale.
+        QCOMPARE(scale.readAvailable(), QByteArray());
+        now(reader.parar());
+        QCOMPARE(clock.pendingTimers(), 0);
+        QCOMPARE(r.status.size(), 2);
+    }
+
+    void serialCommandIsSentWithItsEscapes() {
+        FakeClock clock;
+        PtyPair scale;
+        Reports r;
+        BalancaLiveReader reader(r.onPeso(), r.onStatus());
+        now(reader.iniciar(serialScale(scale.slavePath(), QStringLiteral("  W\\r  "))));
+        QByteArray sent;
+        QTRY_VERIFY((sent += scale.readAvailable()).size() >= 2);
+        QCOMPARE(sent, QByteArray("W\r"));
+        now(reader.parar());
+    }
+
+    void refusedOpenIsRetriedEvery3Seconds_data() {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("library message") << "Permission denied"
+                                         << "Permission denied";
+        QTest::newRow("no message") << ""
+                                    << "Nao foi possivel abrir COM9";
+    }
+    void refusedOpenIsRetriedEvery3Seconds() {
+        QFETCH(QString, library);
+        QFETCH(QString, shown);
+        FakeClock clock;
+        ScriptedPorts ports;
+        ports.refusal = library;
+        Reports r;
+        BalancaLiveReader reader(r.onPeso(), r.onStatus());
+        now(reader.iniciar(serialScale(QStringLiteral("COM9"))));
+        const Status opening{false, QStringLiteral("Abrindo COM9 @ 9600...")};
+        QCOMPARE(r.status, (QList<Status>{opening, {false, shown}}));
+        clock.advance(2999);
+        QCOMPARE(ports.created, 1);
+        clock.advance(1);
+        QCOMPARE(ports.created, 2);
+        QCOMPARE(r.status, (QList<Status>{opening, {false, shown}, opening, {false, shown}}));
+        now(reader.parar());
+        QCOMPARE(clock.pendingTimers(), 0);
+    }
+
+    // Only one reader holds a port; the second keeps trying and gets it once the first lets go.
+    void secondReaderOfAPortWaitsForIt() {
+        FakeClock clock;
+        PtyPair scale;
+        Reports first, second;
+        BalancaLiveReader a(first.onPeso(), first.onStatus());
+        BalancaLiveReader b(second.onPeso(), second.onStatus());
+        now(a.iniciar(serialScale(scale.slavePath())));
+        QVERIFY(first.status.last().first);
+        now(b.iniciar(serialScale(scale.slavePath())));
+        QCOMPARE(second.status.size(), 2);
+        QVERIFY(!second.status.last().first);
+        QCOMPARE(second.status.last().second, QString::fromLocal8Bit(std::strerror(EBUSY)));
+        now(a.parar());
+        clock.advance(BalancaLiveReader::kReconexaoMs);
+        QCOMPARE(second.status.size(), 4);
+        QVERIFY(second.status.last().first);
+        QVERIFY(scale.write("Peso: 7,5 kg\r\n"));
+        QTRY_COMPARE(second.pesos, (QList<Peso>{{7.5, -1}}));
+        QVERIFY(first.pesos.isEmpty());
+        now(b.parar());
+    }
+
+    void serialHangUpIsReportedAndRetried() {
+        FakeClock clock;
+        auto scale = std::make_unique<PtyPair>();
+        Reports r;
+        BalancaLiveReader reader(r.onPeso(), r.onStatus());
+        now(reader.iniciar(serialScale(scale->slavePath())));
+        QVERIFY(scale->write("ST,GS,+00"));
+        QTRY_COMPARE(reader.bufferPendente(), QStringLiteral("ST,GS,+00"));
+        scale->closeMaster();
+        scale->releaseSlave();
+        QTRY_COMPARE(r.status.size(), 3);
+        // The pseudo-terminal ends the stream when its other side goes.
+        QCOMPARE(r.status.last(), Status(false, QStringLiteral("Porta serial encerrada")));
+        QVERIFY(reader.bufferPendente().isEmpty());
+        QVERIFY(r.pesos.isEmpty());
+        QCOMPARE(clock.pendingTimers(), 1);
+        clock.advance(BalancaLiveReader::kReconexaoMs);
+        QVERIFY(r.status.size() >= 4);
+        QVERIFY(r.status[3].second.startsWith(QLatin1String("Abrindo ")));
+        now(reader.parar());
+        QCOMPARE(clock.pendingTimers(), 0);
+    }
+
+    void tcpCommands_data() {
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("empty sends the default") << "" << QByteArray("W\r\n");
+        QTest::newRow("blank sends the default") << "   " << QByteArray("W\r\n");
+        QTest::newRow("typed escapes expanded") << " P\\r\\n " << QByteArray("P\r\n");
+        QTest::newRow("accented command as UTF-8") << "Pé\\r" << QByteArray("P\xc3\xa9\r");
+    }
+    void tcpCommands() {
+        QFETCH(QString, comando);
+        QFETCH(QByteArray, sent);
+        FakeClock clock;
+        TcpPeer scale(Mode::Answer, {"ST,GS,+001.500kg\r\n"});
+        Reports r;
+        BalancaLiveReader reader(r.onPeso(), r.onStatus());
+        now(reader.iniciar(tcpScale(scale.port(), comando)));
+        QCOMPARE(r.status, (QList<Status>{{false, connecting(scale.port())}}));
+        QTRY_COMPARE(r.pesos, (QList<Peso>{{1.5, 1}}));
+        QCOMPARE(r.status, (QList<Status>{{false, connecting(scale.port())}, {true, label(scale.port())}}));
+        QCOMPARE(scale.received(), sent);
+        QCOMPARE(scale.connections(), 1);
+        now(reader.parar());
+        QCOMPARE(clock.pendingTimers(), 0);
+    }
+
+    void tcpPeerClosingIsReportedThenRetried() {
+        FakeClock clock;
+        TcpPeer scale(Mode::CloseAtOnce);
+        Reports r;
+        BalancaLiveReader reader(r.onPeso(), r.onStatus());
+        now(reader.iniciar(tcpScale(scale.port())));
+        QTRY_COMPARE(r.status.size(), 3);
+        QCOMPARE(r.status, (QList<Status>{{false, connecting(scale.port())},
+                                          {true, label(scale.port())},
+                                          {false, QStringLiteral("Conexao TCP encerrada")}}));
+        clock.advance(BalancaLiveReader::kReconexaoMs - 1);
+        QCOMPARE(r.status.size(), 3);
+        clock.advance(1);
+        QVERIFY(r.status.size() >= 4);
+        QCOMPARE(r.status[3], Status(false, connecting(scale.port())));
+        QTRY_COMPARE(scale.connections(), 2);
+        now(reader.parar());
+    }
+
+    void tcpRefusedConnectionAndStopWhileRetryPending() {
+        FakeClock clock;
+        const quint16 port = closedPort();
+        Reports r;
+        BalancaLiveReader reader(r.onPeso(), r.onStatus());
+        now(reader.iniciar(tcpScale(port)));
+        QTRY_COMPARE(r.status.size(), 2);
+        QCOMPARE(r.status.last(), Status(false, QStringLiteral("Falha ao conectar TCP")));
+        QCOMPARE(clock.pendingTimers(), 1);  // the reconnection; the connect limit is gone
+        now(reader.parar());
+        QVERIFY(reader.parado());
+        QCOMPARE(clock.pendingTimers(), 0);
+        clock.advance(10000);
+        QTest::qWait(20);
+        QCOMPARE(r.status.size(), 2);
+    }
+
+    // A connection still being made is abandoned: nothing reports and the peer sees it close.
+    void stopDuringConnectLeavesNothingOpen() {
+        FakeClock clock;
+        TcpPeer scale(Mode::Silent);
+        Reports r;
+        BalancaLiveReader reader(r.onPeso(), r.onStatus());
+        now(reader.iniciar(tcpScale(scale.port())));
+        now(reader.parar());
+        QCOMPARE(clock.pendingTimers(), 0);
+        QTest::qWait(50);
+        clock.advance(BalancaLiveReader::kConexaoTcpMs + BalancaLiveReader::kReconexaoMs);
+        QCOMPARE(r.status.size(), 1);
+        QVERIFY(scale.received().isEmpty());
+    }
+
+    void shortReadingOnAnUnreachableScaleEndsStopped() {
+        FakeClock clock;
+        Reports r;
+        bool done = false;
+        auto body = [](Reports* r, bool* done) -> QCoro::Task<void> {
+            co_await BalancaLiveReader::lerPorDuracao(tcpScale(closedPort()), 2000, r->onPeso(),
+                                                      r->onStatus());
+            *done = true;
+        };
+        auto run = body(&r, &done);
+        QTRY_COMPARE(r.status.size(), 2);
+        clock.advance(1999);
+        QVERIFY(!done);
+        clock.advance(1);
+        QVERIFY(done);
+        QCOMPARE(clock.pendingTimers(), 0);
+        clock.advance(5000);
+        QCOMPARE(r.status.size(), 2);
+    }
+
+    void shortReadingReportsWhatItReads() {
+        FakeClock clock;
+        TcpPeer scale(Mode::Answer, {"ST,GS,+002.000kg\r\n", "ST,GS,+002.010kg\r\n"});
+        Reports r;
+        bool done = false;
+        auto body = [](Reports* r, bool* done, quint16 port) -> QCoro::Task<void> {
+            co_await BalancaLiveReader::lerPorDuracao(tcpScale(port), 900, r->onPeso(), r->onStatus());
+            *done = true;
+        };
+        auto run = body(&r, &done, scale.port());
+        QTRY_COMPARE(r.pesos.size(), 2);
+        clock.advance(900);
+        QVERIFY(done);
+        QCOMPARE(r.status.size(), 2);
+    }
+
+    // Chunk boundaries decide what is read, so these feed exact chunks.
+    void bufferKeepsItsBound() {
+        FakeClock clock;
+        Reports r;
+        BalancaLiveReader reader(r.onPeso(), r.onStatus());
+        now(reader.iniciar(tcpScale(closedPort())));
+        QByteArray noise(4000, 'x');
+        reader.receberBytes(noise);
+        QCOMPARE(reader.bufferPendente().size(), 4000);
+        QByteArray more = QByteArray(96, 'y') + "z";
+        reader.receberBytes(more);
+        // 4097 characters: only the last 2048 stay.
+        QCOMPARE(reader.bufferPendente().size(), 2048);
+        QVERIFY(reader.bufferPendente().endsWith(QLatin1String("yz")));
+        QByteArray flood(5000, '7');
+        reader.receberBytes(flood);
+        QCOMPARE(reader.bufferPendente().size(), 2048);
+        for (int i = 0; i < 50; ++i) {
+            reader.receberBytes(QByteArray(1000, 'q'));
+            QVERIFY(reader.bufferPendente().size() <= BalancaLiveReader::kLimiteBuffer);
+        }
+        QVERIFY(r.pesos.isEmpty());
+        now(reader.parar());
+    }
+
+    void labelledTailIsReadBeforeItsDelimiter() {
+        FakeClock clock;
+        Reports r;
+        BalancaLiveReader reader(r.onPeso(), r.onStatus());
+        now(reader.iniciar(tcpScale(closedPort())));
+        // After 5000 characters without a delimiter, a labelled tail is still read.
+        reader.receberBytes(QByteArray(4990, '-') + "Peso: 12,3");
+        QVERIFY(r.pesos.isEmpty());
+        reader.receberBytes("5 kg");
+        QCOMPARE(r.pesos, (QList<Peso>{{12.35, -1}}));
+        reader.receberBytes(" ");
+        QCOMPARE(r.pesos.size(), 2);
+        reader.receberBytes("\r\n");
+        QCOMPARE(r.pesos.size(), 3);
+        QVERIFY(reader.bufferPendente().isEmpty());
+        now(reader.parar());
+    }
+
+    void linesCutAnywhere() {
+        FakeClock clock;
+        Reports r;
+        BalancaLiveReader reader(r.onPeso(), r.onStatus());
+        now(reader.iniciar(tcpScale(closedPort())));
+        reader.receberBytes("ST,GS,+001.000kg\r\nST,GS,+002.");
+        QCOMPARE(r.pesos, (QList<Peso>{{1.0, 1}}));
+        QCOMPARE(reader.bufferPendente(), QStringLiteral("ST,GS,+002."));
+        reader.receberBytes("000k");
+        QCOMPARE(r.pesos.size(), 1);
+        reader.receberBytes("g\x03\x02US,GS,+003.000kg\n");
+        QCOMPARE(r.pesos, (QList<Peso>{{1.0, 1}, {2.0, 1}, {3.0, 0}}));
+        // Bytes above 0x7F are one character each and do not break a line.
+        reader.receberBytes("\xb0\xc3\xa9");
+        QCOMPARE(reader.bufferPendente().size(), 3);
+        QCOMPARE(reader.bufferPendente().at(0), QChar(0xb0));
+        reader.receberBytes("ST,GS,+004.000kg\xff\r\n");
+        QCOMPARE(r.pesos.last(), Peso(4.0, 1));
+        reader.receberBytes("\r\n\r\n  \r\n");
+        QCOMPARE(r.pesos.size(), 4);
+        now(reader.parar());
+    }
+
+    void floodingPeerIsReadInFull() {
+        FakeClock clock;
+        QList<QByteArray> chunks;
+        for (int i = 0; i < 400; ++i)
+            chunks << QByteArray("ST,GS,+001.250kg\r\nST,GS,+001.") << QByteArray("250kg\r\n");
+        TcpPeer scale(Mode::Stream, chunks);
+        Reports r;
+        BalancaLiveReader reader(r.onPeso(), r.onStatus());
+        now(reader.iniciar(tcpScale(scale.port())));
+        QTRY_COMPARE(r.pesos.size(), 800);
+        QVERIFY(reader.bufferPendente().isEmpty());
+        now(reader.parar());
+    }
+
+    // The owner may stop the reader from inside its own report.
+    void stopFromInsideAReport() {
+        FakeClock clock;
+        TcpPeer scale(Mode::Stream, {"ST,GS,+001.000kg\r\nST,GS,+002.000kg\r\n"});
+        QList<double> pesos;
+        std::unique_ptr<BalancaLiveReader> reader;
+        reader = std::make_unique<BalancaLiveReader>(
+            [&](double peso, std::optional<bool>) {
+                pesos << peso;
+                now(reader->parar());
+            },
+            [](bool, std::optional<QString>) {});
+        now(reader->iniciar(tcpScale(scale.port())));
+        QTRY_COMPARE(pesos.size(), 1);
+        QTest::qWait(20);
+        QCOMPARE(pesos.size(), 1);
+        QCOMPARE(clock.pendingTimers(), 0);
+    }
+};
+
+VK_TEST_CLASS(BalancaLiveReaderTest)
+#include "test_balanca_live_reader.moc"

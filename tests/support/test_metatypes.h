@@ -1,0 +1,21 @@
+#pragma once
+
+// Data-row types that several test files of one runner use: declared once here, because two
+// declarations of one type in a runner's unity batch are a redefinition.
+#include "core/theme/material_scheme.h"
+#include "core/theme/resolved_theme.h"
+#include "core/theme/theme_settings.h"
+#include "utils/coupon_layout_settings.h"
+
+#include <QMetaType>
+#include <QString>
+
+#include <optional>
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::optional<qint64>)
+Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(vk::ThemeBrightness)
+Q_DECLARE_METATYPE(vk::AppThemePreset)
+Q_DECLARE_METATYPE(vk::ResolvedTheme)
+Q_DECLARE_METATYPE(vk::CouponLayoutSettings)

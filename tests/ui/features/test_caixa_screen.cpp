@@ -1,0 +1,525 @@
+#include "core/config/local_app_config_store.h"
+#include "core/theme/app_theme.h"
+#include "core/ui/date_picker.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
+#include "core/ui/varken_dialog.h"
+#include "presentation/features/auth/auth_test_support.h"
+#include "presentation/features/caixa/view/caixa_screen.h"
+#include "presentation/features/caixa/widgets/caixa_recebimentos_tab.h"
+#include "support/async.h"
+#include "support/fake_clock.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
+#include "utils/coupon_preferences.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+using namespace vk;
+
+namespace {
+
+// A cash desk server: one session and the movements registered through it.
+struct FakeCashDesk {
+    bool open = false;
+    double initial = 0;
+    QList<std::pair<QString, double>> movements;
+    bool holdStatus = false;
+
+    void install(test::FakeApiServer& server) {
+        server.on("GET", "/api/caixa/session/status", [this](const test::RecordedRequest&) {
+            nlohmann::ordered_json body = {{"hasOpenSession", open},
+                                           {"id", open ? 77 : 0},
+                                           {"status", open ? "aberto" : "fechado"},
+                                           {"operatorName", open ? "joao" : ""},
+                                           {"openedAt", open ? "2026-01-15T09:00:00" : ""},
+                                           {"initialBalance", initial}};
+            test::FakeResponse r = test::FakeResponse::json(200, QByteArray::fromStdString(body.dump()));
+            r.held = holdStatus;
+            return r;
+        });
+        server.on("GET", "/api/caixa/summary", [this](const test::RecordedRequest&) {
+            double in = 0, out = 0;
+            for (const auto& [type, value] : movements) {
+                if (type == "entrada_dinheiro") in += value;
+                if (type == "saida_dinheiro") out += value;
+            }
+            nlohmann::ordered_json body = {{"totalEntradas", 0},
+                                           {"totalSaidas", 0},
+                                           {"saldoAtual", 0},
+                                           {"totalEntradasDinheiro", in},
+                                           {"totalSaidasDinheiro", out}};
+            return test::FakeResponse::json(200, QByteArray::fromStdString(body.dump()));
+        });
+        server.on("GET", "/api/caixa/movements", [this](const test::RecordedRequest&) {
+            nlohmann::ordered_json list = nlohmann::ordered_json::array();
+            int id = 1;
+            for (const auto& [type, value] : movements)
+                list.push_back({{"id", id++},
+                                {"type", type.toStdString()},
+                                {"value", value},
+                                {"dateTime", "2026-01-15T10:00:00"}});
+            return test::FakeResponse::json(200, QByteArray::fromStdString(list.dump()));
+        });
+        server.onJson("GET", "/api/caixa/session/history", 200, "[]");
+        server.on("POST", "/api/caixa/session/open", [this](const test::RecordedRequest& request) {
+            const auto body = nlohmann::json::parse(request.body.toStdString());
+            open = true;
+            initial = body.value("saldo_inicial", 0.0);
+            return test::FakeResponse::json(201, R"({"id":77})");
+        });
+        server.on("POST", "/api/caixa/session/close", [this](const test::RecordedRequest&) {
+            open = false;
+            return test::FakeResponse::json(200, R"({"ok":true})");
+        });
+        server.on("POST", "/api/caixa/movements", [this](const test::RecordedRequest& request) {
+            const auto body = nlohmann::json::parse(request.body.toStdString());
+            movements.append(
+                {QString::fromStdString(body.value("tipo_movimentacao", "")), body.value("valor", 0.0)});
+            return test::FakeResponse::json(201, R"({"ok":true})");
+        });
+    }
+};
+
+QPushButton* visibleButton(QWidget* root, const QString& text) {
+    for (auto* button : root->findChildren<QPushButton*>())
+        if (button->isVisible() && button->text() == text) return button;
+    return nullptr;
+}
+
+bool showsLabel(QWidget* root, const QString& text) {
+    for (auto* label : root->findChildren<QLabel*>())
+        if (label->isVisible() && label->text() == text) return true;
+    return false;
+}
+
+}  // namespace
+
+class CaixaScreenTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::FakeClock> m_clock;
+    std::unique_ptr<test::AuthHarness> m_auth;
+    FakeCashDesk m_desk;
+    std::unique_ptr<CaixaScreen> m_screen;
+    QString m_styleSheet;
+    QPalette m_palette;
+
+    void login() {
+        test::await(m_auth->controller->bootstrap());
+        test::await(m_auth->startLogin(false));
+        QVERIFY(m_auth->state().user);
+    }
+    void setConfig(bool active, const QString& mode) {
+        test::await(
+            CouponPreferences::setCashLocalConfig(active, mode, QStringLiteral("transferencia_e_dinheiro")));
+    }
+    void showScreen(int width = 1366, CaixaRouteParams params = {}) {
+        CaixaScreenController::Services services;
+        AuthController* auth = m_auth->controller.get();
+        services.currentUser = [auth] { return auth->state().user; };
+        m_screen = std::make_unique<CaixaScreen>(*m_auth->fx.dataSource, params, services);
+        m_screen->resize(width, 768);
+        m_screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+        QVERIFY(test::waitFor([this] { return loaded(); }));
+    }
+    bool loaded() const {
+        return m_screen->controller().state().sessionStatus.has_value() &&
+               !m_screen->controller().state().loading;
+    }
+    void waitReloaded(int statusRequestsBefore) {
+        QVERIFY(test::waitFor([&] {
+            return m_auth->fx.server.requestsTo("GET", "/api/caixa/session/history").size() >
+                       statusRequestsBefore &&
+                   loaded();
+        }));
+    }
+    int historyRequests() const {
+        return m_auth->fx.server.requestsTo("GET", "/api/caixa/session/history").size();
+    }
+    QString snack() {
+        SnackBar* bar = SnackBar::current(m_screen.get());
+        return bar && !bar->isDismissed() ? bar->text() : QString();
+    }
+    VarkenDialog* waitDialog() {
+        VarkenDialog* dialog = nullptr;
+        test::waitFor([&] { return (dialog = test::openDialog<VarkenDialog>()) != nullptr; });
+        return dialog;
+    }
+    QByteArray lastBody(const QString& path) {
+        const auto sent = m_auth->fx.server.requestsTo("POST", path);
+        return sent.isEmpty() ? QByteArray() : sent.last().body;
+    }
+    void shot(const QString& name) {
+        const QString path = QStringLiteral("/tmp/cash1_") + name + QStringLiteral(".png");
+        m_screen->window()->grab().save(path);
+        test::grabToPng(m_screen->window(), QStringLiteral("caixa_") + name);
+    }
+
+  private Q_SLOTS:
+    void initTestCase() {
+        m_styleSheet = qApp->styleSheet();
+        m_palette = QApplication::palette();
+    }
+    void cleanupTestCase() {
+        qApp->setStyleSheet(m_styleSheet);
+        QApplication::setPalette(m_palette);
+    }
+    void init() {
+        LocalAppConfigStore::resetForTests();
+        CouponPreferences::resetForTests();
+        m_clock = std::make_unique<test::FakeClock>();
+        m_auth = std::make_unique<test::AuthHarness>();
+        m_auth->fx.signIn();
+        m_desk = FakeCashDesk{};
+        m_desk.install(m_auth->fx.server);
+    }
+    void cleanup() {
+        setDatePickerAnswerForTests({});
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+        m_screen.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_auth.reset();
+        m_clock.reset();
+        LocalAppConfigStore::resetForTests();
+        CouponPreferences::resetForTests();
+    }
+
+    // Opening with "1.500,00", a PIX entry, a cash withdrawal and the closing with the balance shown.
+    void operatorRunsTheDay_data() {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void operatorRunsTheDay() {
+        QFETCH(QString, look);
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, look == QLatin1String("dark")
+                                                                    ? ThemeBrightness::dark
+                                                                    : ThemeBrightness::light));
+        login();
+        showScreen();
+        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Status do Caixa: FECHADO")));
+        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Saldo inicial: —")));
+        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Saldo disponível: R$ 0,00 (no período)")));
+        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Resumo financeiro")));
+        for (const char* card : {"Cartão", "Dinheiro", "PIX", "Transferência"})
+            QVERIFY2(showsLabel(m_screen.get(), QString::fromUtf8(card)), card);
+        shot(QStringLiteral("closed_") + look);
+
+        // Opening: the amount as Brazilians type it, Enter confirms.
+        int before = historyRequests();
+        QPushButton* abrir = visibleButton(m_screen.get(), QStringLiteral("Abrir Caixa"));
+        QVERIFY(abrir);
+        test::click(abrir);
+        VarkenDialog* dialog = waitDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Abrir Caixa"));
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("caixaSaldoInicialField"));
+        QVERIFY(field && field->hasFocus());
+        QTest::keyClicks(field, QStringLiteral("1.500,00"));
+        dialog->grab().save(QStringLiteral("/tmp/cash1_opening_dialog_") + look + QStringLiteral(".png"));
+        QTest::keyClick(field, Qt::Key_Return);
+        waitReloaded(before);
+        QCOMPARE(lastBody("/api/caixa/session/open"),
+                 QByteArray(R"({"usuario_id":8,"usuario":"joao","saldo_inicial":1500.0})"));
+        QCOMPARE(snack(), QStringLiteral("Caixa aberto com sucesso"));
+        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Status do Caixa: ABERTO")));
+        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Saldo disponível: R$ 1.500,00")));
+        QVERIFY(!visibleButton(m_screen.get(), QStringLiteral("Abrir Caixa")));
+
+        // A PIX entry.
+        before = historyRequests();
+        test::click(visibleButton(m_screen.get(), QStringLiteral("Registrar entrada")));
+        dialog = waitDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Registrar entrada"));
+        auto* value = dialog->findChild<QLineEdit*>(QStringLiteral("caixaMovimentoValor"));
+        auto* method = dialog->findChild<QComboBox*>(QStringLiteral("caixaMovimentoForma"));
+        QCOMPARE(method->currentText(), QStringLiteral("Dinheiro"));
+        QTest::keyClicks(value, QStringLiteral("80,25"));
+        method->setFocus();
+        QTest::keyClick(method, Qt::Key_Down);
+        QCOMPARE(method->currentText(), QStringLiteral("PIX"));
+        dialog->grab().save(QStringLiteral("/tmp/cash1_movement_dialog_") + look + QStringLiteral(".png"));
+        test::click(dialog->actionButton(QStringLiteral("Salvar")));
+        QVERIFY(test::waitFor([&] {
+            auto* d = test::openDialog<VarkenDialog>();
+            return d && d->titleLabel()->text() == QStringLiteral("Confirmar movimentação");
+        }));
+        dialog = test::openDialog<VarkenDialog>();
+        QVERIFY(test::findWidgetByText(dialog, QStringLiteral("Tipo: Entrada (PIX)")));
+        QVERIFY(test::findWidgetByText(dialog, QStringLiteral("Valor: R$ 80,25")));
+        dialog->grab().save(QStringLiteral("/tmp/cash1_confirm_dialog_") + look + QStringLiteral(".png"));
+        test::click(dialog->actionButton(QStringLiteral("Confirmar")));
+        waitReloaded(before);
+        QCOMPARE(lastBody("/api/caixa/movements"),
+                 QByteArray(R"({"tipo_movimentacao":"entrada_pix","valor":80.25,"usuario":"joao"})"));
+        QCOMPARE(snack(), QStringLiteral("Movimentação registrada com sucesso"));
+        auto* pixCard = m_screen->findChild<QWidget*>(QStringLiteral("caixaMethodCard_pix"));
+        QVERIFY(test::findWidgetByText(pixCard, QStringLiteral("Entradas: R$ 80,25")));
+        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Saldo disponível: R$ 1.500,00")));
+
+        // A cash withdrawal with a note.
+        before = historyRequests();
+        test::click(visibleButton(m_screen.get(), QStringLiteral("Registrar saída")));
+        dialog = waitDialog();
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("caixaMovimentoValor")),
+                         QStringLiteral("200"));
+        QTest::keyClicks(dialog->findChild<QPlainTextEdit*>(QStringLiteral("caixaMovimentoObservacao")),
+                         QStringLiteral(" troco "));
+        test::click(dialog->actionButton(QStringLiteral("Salvar")));
+        QVERIFY(test::waitFor([&] {
+            auto* d = test::openDialog<VarkenDialog>();
+            return d && d->titleLabel()->text() == QStringLiteral("Confirmar movimentação");
+        }));
+        test::click(test::openDialog<VarkenDialog>()->actionButton(QStringLiteral("Confirmar")));
+        waitReloaded(before);
+        QCOMPARE(
+            lastBody("/api/caixa/movements"),
+            QByteArray(
+                R"({"tipo_movimentacao":"saida_dinheiro","valor":200.0,"usuario":"joao","observacao":"troco"})"));
+        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Saldo disponível: R$ 1.300,00")));
+        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Saídas dinheiro: R$ 200,00")));
+        shot(QStringLiteral("open_") + look);
+
+        // Closing sends the balance shown.
+        before = historyRequests();
+        test::click(visibleButton(m_screen.get(), QStringLiteral("Fechar caixa")));
+        dialog = waitDialog();
+        QCOMPARE(dialog->messageLabel()->text(), QStringLiteral("Deseja fechar o caixa atual?"));
+        test::click(dialog->actionButton(QStringLiteral("Fechar caixa")));
+        waitReloaded(before);
+        QCOMPARE(lastBody("/api/caixa/session/close"),
+                 QByteArray(R"({"sessao_id":77,"saldo_final":1300.0})"));
+        QCOMPARE(snack(), QStringLiteral("Caixa fechado com sucesso"));
+        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Status do Caixa: FECHADO")));
+    }
+
+    // Which actions the operator may use, in the wide toolbar and in the narrow menu.
+    void enablingMatrix_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("movements");
+        QTest::addColumn<bool>("close");
+        QTest::addColumn<bool>("abrir");
+        QTest::addColumn<bool>("note");
+        for (int width : {899, 900}) {
+            const QByteArray w = QByteArray::number(width);
+            QTest::newRow(QByteArray(w + " inactive").constData())
+                << width << false << "hibrido" << false << false << false << false << true;
+            QTest::newRow(QByteArray(w + " eletronico closed").constData())
+                << width << true << "eletronico" << false << true << false << false << true;
+            QTest::newRow(QByteArray(w + " fisico closed").constData())
+                << width << true << "fisico" << false << false << false << true << false;
+            QTest::newRow(QByteArray(w + " hibrido open").constData())
+                << width << true << "hibrido" << true << true << true << false << false;
+        }
+    }
+    void enablingMatrix() {
+        QFETCH(int, width);
+        QFETCH(bool, active);
+        QFETCH(QString, mode);
+        QFETCH(bool, open);
+        login();
+        setConfig(active, mode);
+        m_desk.open = open;
+        showScreen(width);
+        QCOMPARE(m_screen->isNarrow(), width < 900);
+        for (const char* label : {"Escanear QR Code", "Registrar entrada", "Registrar saída"}) {
+            QPushButton* b = visibleButton(m_screen.get(), QString::fromUtf8(label));
+            QVERIFY2(b, label);
+            QTEST(b->isEnabled(), "movements");
+        }
+        QTEST(visibleButton(m_screen.get(), QStringLiteral("Fechar caixa"))->isEnabled(), "close");
+        QVERIFY(visibleButton(m_screen.get(), QStringLiteral("Histórico de sessões"))->isEnabled());
+        QTEST(visibleButton(m_screen.get(), QStringLiteral("Abrir Caixa")) != nullptr, "abrir");
+        QVERIFY(visibleButton(m_screen.get(), QStringLiteral("Hoje"))->isEnabled());
+        const bool noteShown = showsLabel(
+            m_screen.get(),
+            QStringLiteral("Caixa físico fechado: entradas/saídas só em PIX, cartão ou transferência."));
+        QFETCH(bool, note);
+        QCOMPARE(noteShown, note && width < 900);
+        QVERIFY(
+            showsLabel(m_screen.get(), QStringLiteral("Configuração: ") +
+                                           (active ? QStringLiteral("Ativo") : QStringLiteral("Desativado")) +
+                                           QStringLiteral(" | Modo: ") + mode.toUpper()));
+        if (QByteArray(QTest::currentDataTag()).contains("hibrido open") ||
+            QByteArray(QTest::currentDataTag()).contains("fisico"))
+            shot(QStringLiteral("matrix_") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
+    }
+
+    void narrowMenuCollapses() {
+        login();
+        showScreen(899);
+        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Toque para recolher")));
+        test::click(m_screen->findChild<QPushButton*>(QStringLiteral("caixaMobileActionsHeader")));
+        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Toque para expandir")));
+        QVERIFY(!visibleButton(m_screen.get(), QStringLiteral("Registrar entrada")));
+    }
+
+    void refusalsSendNothing() {
+        // Nobody logged in: the opening is refused after the dialog.
+        showScreen();
+        test::click(visibleButton(m_screen.get(), QStringLiteral("Abrir Caixa")));
+        VarkenDialog* dialog = waitDialog();
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("caixaSaldoInicialField")),
+                         QStringLiteral("10"));
+        test::click(dialog->actionButton(QStringLiteral("Abrir")));
+        QVERIFY(
+            test::waitFor([&] { return snack() == QStringLiteral("Usuário inválido para abrir caixa"); }));
+        // Cancelled dialog: nothing, and no message.
+        SnackBar::current(m_screen.get())->dismiss();
+        test::click(visibleButton(m_screen.get(), QStringLiteral("Abrir Caixa")));
+        dialog = waitDialog();
+        test::click(dialog->actionButton(QStringLiteral("Cancelar")));
+        QVERIFY(test::waitFor([] { return !test::openDialog<VarkenDialog>(); }));
+        // No session to close.
+        test::await(m_screen->controller().closeCashSession());
+        QCOMPARE(snack(), QStringLiteral("Nenhuma sessão aberta para fechar"));
+        QVERIFY(m_auth->fx.server.requestsTo("POST", "/api/caixa/session/open").isEmpty());
+        QVERIFY(m_auth->fx.server.requestsTo("POST", "/api/caixa/session/close").isEmpty());
+    }
+
+    void inactiveAndPhysicalOnlyRefuseMovements() {
+        login();
+        setConfig(false, QStringLiteral("hibrido"));
+        showScreen();
+        test::await(m_screen->controller().registerManualMovement(true));
+        QCOMPARE(snack(), QStringLiteral("Caixa desativado nas configurações."));
+        setConfig(true, QStringLiteral("fisico"));
+        test::await(m_screen->controller().reloadAll());
+        test::await(m_screen->controller().registerManualMovement(false));
+        QCOMPARE(snack(), QStringLiteral("Abra o caixa físico para registrar movimentações em dinheiro."));
+        QVERIFY(!test::openDialog<VarkenDialog>());
+        QVERIFY(m_auth->fx.server.requestsTo("POST", "/api/caixa/movements").isEmpty());
+    }
+
+    void amountsNotAboveZeroRecordNothing_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("empty") << "";
+        QTest::newRow("letters") << "abc";
+        QTest::newRow("zero") << "0";
+        QTest::newRow("negative") << "-5";
+    }
+    void amountsNotAboveZeroRecordNothing() {
+        QFETCH(QString, typed);
+        login();
+        showScreen();
+        test::click(visibleButton(m_screen.get(), QStringLiteral("Registrar entrada")));
+        VarkenDialog* dialog = waitDialog();
+        // Electronic methods only while no session is open.
+        auto* method = dialog->findChild<QComboBox*>(QStringLiteral("caixaMovimentoForma"));
+        QCOMPARE(method->count(), 3);
+        QCOMPARE(method->currentText(), QStringLiteral("PIX"));
+        QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("caixaMovimentoNotaFechado")));
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("caixaMovimentoValor")), typed);
+        test::click(dialog->actionButton(QStringLiteral("Salvar")));
+        QVERIFY(test::waitFor([] { return !test::openDialog<VarkenDialog>(); }));
+        QVERIFY(m_auth->fx.server.requestsTo("POST", "/api/caixa/movements").isEmpty());
+        QCOMPARE(snack(), QString());
+    }
+
+    void periodFilter() {
+        login();
+        showScreen();  // the fake clock's today: 15/01/2026
+        QVERIFY(visibleButton(m_screen.get(), QStringLiteral("Início: 15/01/2026")));
+        test::click(visibleButton(m_screen.get(), QStringLiteral("Semana")));
+        QVERIFY(test::waitFor([this] { return loaded(); }));
+        QCOMPARE(m_screen->controller().state().startDate, QDate(2026, 1, 9));
+        const auto last = m_auth->fx.server.requestsTo("GET", "/api/caixa/movements").last();
+        QCOMPARE(last.query.queryItemValue("start_date"), QStringLiteral("2026-01-09"));
+        QCOMPARE(last.query.queryItemValue("end_date"), QStringLiteral("2026-01-15"));
+        // A start after the end moves the end.
+        setDatePickerAnswerForTests([](QDate, QDate first, QDate lastDay) {
+            return first == QDate(2020, 1, 1) && lastDay == QDate(2027, 1, 15)
+                       ? std::optional(QDate(2026, 2, 1))
+                       : std::nullopt;
+        });
+        test::click(visibleButton(m_screen.get(), QStringLiteral("Início: 09/01/2026")));
+        QVERIFY(test::waitFor(
+            [this] { return loaded() && m_screen->controller().state().startDate == QDate(2026, 2, 1); }));
+        QCOMPARE(m_screen->controller().state().endDate, QDate(2026, 2, 1));
+        // An end before the start moves the start.
+        setDatePickerAnswerForTests([](QDate, QDate, QDate) { return std::optional(QDate(2026, 1, 3)); });
+        test::click(visibleButton(m_screen.get(), QStringLiteral("Fim: 01/02/2026")));
+        QVERIFY(test::waitFor(
+            [this] { return loaded() && m_screen->controller().state().endDate == QDate(2026, 1, 3); }));
+        QCOMPARE(m_screen->controller().state().startDate, QDate(2026, 1, 3));
+        // Cancelled: nothing changes.
+        setDatePickerAnswerForTests([](QDate, QDate, QDate) { return std::nullopt; });
+        const int before = historyRequests();
+        test::click(visibleButton(m_screen.get(), QStringLiteral("Fim: 03/01/2026")));
+        QCOMPARE(historyRequests(), before);
+        QVERIFY(visibleButton(m_screen.get(), QStringLiteral("Início: 03/01/2026")));
+    }
+
+    void readsInOrderAndOnlyTheNewestReloadApplies() {
+        login();
+        showScreen();
+        QStringList order;
+        for (const auto& r : m_auth->fx.server.requests)
+            if (r.path.startsWith("/api/caixa/")) order << r.path;
+        QCOMPARE(order, (QStringList{"/api/caixa/session/status", "/api/caixa/summary",
+                                     "/api/caixa/movements", "/api/caixa/session/history"}));
+        // An older reload whose answer comes late changes nothing.
+        m_desk.holdStatus = true;
+        auto older = m_screen->controller().reloadAll();
+        QVERIFY(test::waitFor([this] { return m_auth->fx.server.heldCount() == 1; }));
+        m_desk.holdStatus = false;
+        m_desk.open = true;
+        m_desk.initial = 40;
+        test::await(m_screen->controller().reloadAll());
+        QVERIFY(m_screen->controller().state().isOpenSession());
+        m_desk.open = false;  // what the late answer would say was already read; its reload is stale
+        m_auth->fx.server.releaseHeld(0);
+        test::await(std::move(older));
+        QVERIFY(m_screen->controller().state().isOpenSession());
+        QVERIFY(!m_screen->controller().state().loading);
+    }
+
+    void serverDownShowsAClosedDeskWithoutMessage() {
+        login();
+        m_auth->fx.server.on("GET", "/api/caixa/*", [](const test::RecordedRequest&) {
+            test::FakeResponse r;
+            r.dropConnection = true;
+            return r;
+        });
+        showScreen();
+        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Status do Caixa: FECHADO")));
+        QVERIFY(showsLabel(m_screen.get(), QStringLiteral("Entradas dinheiro: R$ 0,00")));
+        QCOMPARE(snack(), QString());
+    }
+
+    void routeValuesWaitForTheReceivablesTab() {
+        login();
+        CaixaRouteParams params;
+        params.paymentId = 31;
+        showScreen(1366, params);
+        QVERIFY(!m_screen->recebimentosTab());
+        auto* tabs = m_screen->findChild<QTabBar*>(QStringLiteral("caixaTabs"));
+        tabs->setCurrentIndex(2);
+        QVERIFY(m_screen->recebimentosTab());
+        QCOMPARE(m_screen->recebimentosTab()->inputs().initialPaymentId, std::optional<int>(31));
+        QCOMPARE(CaixaScreenController::initialTabIndex(QStringLiteral("MOVIMENTAÇÕES")), 1);
+        QCOMPARE(CaixaScreenController::initialTabIndex(QStringLiteral("movimentacoes")), 1);
+        QCOMPARE(CaixaScreenController::initialTabIndex(QStringLiteral("RECEBIMENTOS")), 2);
+        QCOMPARE(CaixaScreenController::initialTabIndex(QStringLiteral("3")), 0);
+        QCOMPARE(CaixaScreenController::initialTabIndex(QStringLiteral("caixa")), 0);
+    }
+};
+
+VK_TEST_CLASS(CaixaScreenTest)
+#include "test_caixa_screen.moc"
