@@ -62,7 +62,7 @@ QCoro::Task<std::optional<JsonObject>> SalesController::fetchOrderForEditing(QSt
 
 QCoro::Task<bool> SalesController::loadOrderForEditing(QString orderNumber, JsonObject order) {
     QPointer<SalesController> self(this);
-    const Json& given = order.value;
+    const Json& given = order.json();
     Json header = Json();
     if (given.is_object()) {
         const auto it = given.find("header");
