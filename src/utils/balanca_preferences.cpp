@@ -1,5 +1,6 @@
 #include "utils/balanca_preferences.h"
 
+#include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "utils/preference_store.h"
 
@@ -29,7 +30,7 @@ QCoro::Task<QList<BalancaConfig>> BalancaPreferences::carregarLista() {
 
 QCoro::Task<void> BalancaPreferences::salvarLista(QList<BalancaConfig> lista) {
     Json array = Json::array();
-    for (const BalancaConfig& config : lista) array.push_back(config.toJson().value);
+    for (const BalancaConfig& config : lista) array.push_back(config.toJson().json());
     co_await PreferenceStore::setString(kLista, QString::fromUtf8(dumpJson(array)));
 }
 

@@ -200,7 +200,7 @@ QCoro::Task<std::optional<CompanyProfile>> loadProfileSnapshot(const char* failu
 QCoro::Task<void> saveProfileSnapshot(CompanyProfile profile) {
     try {
         const QString key = co_await scopedKey(kProfileKey);
-        co_await SecureStorage::instance().write(key, QString::fromUtf8(dumpJson(profile.toJson().value)));
+        co_await SecureStorage::instance().write(key, QString::fromUtf8(dumpJson(profile.toJson().json())));
     } catch (...) {
         printFailure("erro ao salvar snapshot local: ", std::current_exception());
     }
@@ -556,7 +556,7 @@ QCoro::Task<void> CompanyPreferences::saveCouponStyle(CouponCompanyStyle style) 
     company_preferences_detail::clearLogoCache();
     try {
         co_await SecureStorage::instance().write(company_preferences_detail::kStyleKey,
-                                                 QString::fromUtf8(dumpJson(style.toJson().value)));
+                                                 QString::fromUtf8(dumpJson(style.toJson().json())));
     } catch (...) {
         company_preferences_detail::printFailure("erro ao salvar estilo: ", std::current_exception());
     }

@@ -14,7 +14,7 @@
 
 namespace vk {
 
-struct JsonObject;
+class JsonObject;
 
 // The company fields a receipt header may print, in the order it prints them.
 enum class CompanyHeaderField {

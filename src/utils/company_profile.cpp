@@ -128,7 +128,7 @@ CompanyHeaderFields defaultCompanyHeaderFields() {
 
 CompanyProfile CompanyProfile::fromJson(const JsonObject& object) {
     CompanyProfile p;
-    const Json& o = object.value;
+    const Json& o = object.json();
     if (!o.is_object()) return p;
     for (const ProfileField& f : profileFields()) p.*f.member = textOrEmpty(o, f.key);
     if (o.find("cupomMensagemRodape") == o.end())
@@ -175,7 +175,7 @@ CompanyProfile CompanyProfile::placeholder() {
 }
 
 CompanyProfile CompanyPreferences::profileFromApiMap(const JsonObject& object) {
-    const Json& o = object.value;
+    const Json& o = object.json();
     auto text = [&](std::initializer_list<const char*> keys) { return json::stringOf(o, keys); };
     CompanyProfile p;
     p.corporateName = text({"razao_social"});

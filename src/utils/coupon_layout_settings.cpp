@@ -1,5 +1,6 @@
 #include "utils/coupon_layout_settings.h"
 
+#include "core/json/json.h"
 #include "core/json/json_object.h"
 
 #include <QRegularExpression>
@@ -119,7 +120,7 @@ QString diagnosticName(CouponItemDisplayMode value) {
 
 CouponLayoutSettings CouponLayoutSettings::fromJson(const JsonObject& object) {
     CouponLayoutSettings s;  // the fallbacks
-    const Json& o = object.value;
+    const Json& o = object.json();
     if (!o.is_object()) return s;
     for (const NumberField& field : kNumberFields) {
         const auto it = o.find(field.key);

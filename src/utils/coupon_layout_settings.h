@@ -8,7 +8,7 @@
 
 namespace vk {
 
-struct JsonObject;
+class JsonObject;
 
 // What is printed of the order's authentication code.
 enum class CouponAuthDisplay { qrAndCode, codeOnly, qrOnly, none };

@@ -2,6 +2,7 @@
 
 #include "core/async/copy_of.h"
 #include "core/config/local_app_config_store.h"
+#include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "utils/auth_preferences.h"
 
@@ -455,7 +456,7 @@ QCoro::Task<bool> CouponPreferences::setLayoutSettings(CouponFormat format, Coup
     coupon_preferences_detail::st().layoutLoaded[format] = true;
     layoutNotifiers(format).setValue(settings);
     co_return co_await coupon_preferences_detail::writeKey(
-        coupon_preferences_detail::layoutKey(format), QString::fromUtf8(dumpJson(settings.toJson().value)));
+        coupon_preferences_detail::layoutKey(format), QString::fromUtf8(dumpJson(settings.toJson().json())));
 }
 
 CouponLayoutSettings CouponPreferences::cachedLayoutFor(CouponFormat format) {

@@ -1,5 +1,6 @@
 #include "utils/coupon_shared.h"
 
+#include "core/json/json.h"
 #include "core/json/json_object.h"
 
 #include <array>
@@ -154,7 +155,7 @@ CouponLogoPlacement CouponCompanyStyle::parsePlacement(const QString& name) {
 }
 
 std::optional<CouponCompanyStyle> CouponCompanyStyle::fromJson(const JsonObject& object) {
-    const Json& o = object.value;
+    const Json& o = object.json();
     if (!o.is_object()) return std::nullopt;
     try {
         CouponCompanyStyle s;

@@ -11,7 +11,7 @@
 
 namespace vk {
 
-struct JsonObject;
+class JsonObject;
 
 // ---- Company receipt header style ----
 

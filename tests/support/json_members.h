@@ -7,14 +7,14 @@
 namespace vk::test {
 
 inline QString str(const JsonObject& object, const char* key) {
-    return json::stringOf(object.value, {key});
+    return json::stringOf(object.json(), {key});
 }
 inline qint64 num(const JsonObject& object, const char* key) {
-    return json::intOf(object.value, {key});
+    return json::intOf(object.json(), {key});
 }
 // A member object (an empty one when missing).
 inline JsonObject member(const JsonObject& object, const char* key) {
-    return JsonObject(object.value.value(key, Json::object()));
+    return JsonObject(object.json().value(key, Json::object()));
 }
 
 }  // namespace vk::test

@@ -1,3 +1,4 @@
+#include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "domain/entities/balanca_config.h"
 #include "support/async.h"
@@ -93,7 +94,7 @@ class BalancaPreferencesTest : public QObject {
     }
 
     void jsonFormHasItsKeysInOrder() {
-        const QByteArray text = dumpJson(tcpScale(QStringLiteral("x1")).toJson().value);
+        const QByteArray text = dumpJson(tcpScale(QStringLiteral("x1")).toJson().json());
         QCOMPARE(
             text,
             QByteArray(R"({"id":"x1","nome":"Rede x1","tipo":"tcp","porta_serial":"COM1","baud_rate":9600,)"

@@ -1,4 +1,5 @@
 #include "core/config/local_app_config_store.h"
+#include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "core/machine_id.h"
 #include "platform/secure_storage.h"
@@ -210,7 +211,7 @@ class CompanyPreferencesTest : public QObject {
                                                   .number = QStringLiteral("9"),
                                                   .state = QStringLiteral("SP")});
             secure()[QStringLiteral("company_profile_data__1012")] =
-                QString::fromUtf8(dumpJson(snapshot.toJson().value));
+                QString::fromUtf8(dumpJson(snapshot.toJson().json()));
         }
         restart();
         serveProfile(status, answer);
@@ -584,7 +585,7 @@ class CompanyPreferencesTest : public QObject {
         const CompanyProfile p =
             CompanyProfile::placeholder().copyWith({.cupomMensagemRodape = QStringLiteral("Oi")});
         QCOMPARE(CompanyProfile::fromJson(p.toJson()), p);
-        const QStringList keys = keysOf(dumpJson(p.toJson().value));
+        const QStringList keys = keysOf(dumpJson(p.toJson().json()));
         QCOMPARE(keys.size(), 20);
         QCOMPARE(keys.first(), QStringLiteral("corporateName"));
         QCOMPARE(keys.last(), QStringLiteral("cupomMensagemRodape"));

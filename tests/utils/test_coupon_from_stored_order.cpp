@@ -93,9 +93,9 @@ class CouponFromStoredOrderTest : public QObject {
 
         const std::optional<JsonObject> order = await(fx.dataSource->fetchOrder(QStringLiteral("501")));
         QVERIFY(order.has_value());
-        const QVariantMap header = json::toVariantMap(order->value["header"]);
+        const QVariantMap header = json::toVariantMap(order->json()["header"]);
         QList<QVariantMap> items;
-        for (const Json& item : order->value["items"]) items.append(json::toVariantMap(item));
+        for (const Json& item : order->json()["items"]) items.append(json::toVariantMap(item));
 
         const CouponData built = buildCouponDataFromHeaderItems(header, items, QStringLiteral("501"));
         const CouponData d = await(applyTermoPrefsToCoupon(built));

@@ -1,4 +1,5 @@
 #include "core/config/local_app_config_store.h"
+#include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "platform/secure_storage.h"
 #include "support/async.h"

@@ -1,3 +1,4 @@
+#include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"
@@ -186,7 +187,7 @@ class CouponRecordsTest : public QObject {
                                            .logoPlacement = CouponLogoPlacement::topRight});
         s.logoPath = QStringLiteral("/tmp/logo.png");
         QCOMPARE(CouponCompanyStyle::fromJson(s.toJson()), std::optional(s));
-        QCOMPARE(dumpJson(CouponCompanyStyle{}.toJson().value),
+        QCOMPARE(dumpJson(CouponCompanyStyle{}.toJson().json()),
                  QByteArray("{\"alignment\":\"center\",\"nameFontSize\":20.0,\"detailsFontSize\":11.0,"
                             "\"nameWeight\":\"bold\",\"detailsWeight\":\"regular\",\"detailsItalic\":false,"
                             "\"detailsUppercase\":false,\"fullCouponBold\":false,\"showLogo\":true,"
@@ -257,7 +258,7 @@ class CouponRecordsTest : public QObject {
         QCOMPARE(CouponLayoutSettings::defaultsFor(CouponFormat::mm58).marginTopMm, 5.0);
         QCOMPARE(CouponLayoutSettings::defaultsFor(CouponFormat::a4).marginBottomMm, 15.0);
         QCOMPARE(mm80.authDisplay, CouponAuthDisplay::codeOnly);
-        const QByteArray text = dumpJson(CouponLayoutSettings::defaultsFor(CouponFormat::a4).toJson().value);
+        const QByteArray text = dumpJson(CouponLayoutSettings::defaultsFor(CouponFormat::a4).toJson().json());
         QVERIFY2(text.startsWith("{\"marginTopMm\":12.0,\"marginRightMm\":12.0,"), text.constData());
         QVERIFY(text.endsWith(
             "\"qrCodeSizeMm\":45.0,\"authDisplay\":\"codeOnly\",\"itemDisplayMode\":\"traditional\"}"));

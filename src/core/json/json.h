@@ -2,6 +2,7 @@
 
 // The one JSON library of the program, kept out of widely included headers: include this
 // only from .cpp files. ordered_json keeps member order and keeps 12 and 12.0 apart.
+#include "core/json/json_fwd.h"
 #include "core/json/json_nesting.h"
 
 #include <nlohmann/json.hpp>
@@ -10,7 +11,6 @@
 #include <QString>
 
 namespace vk {
-using Json = nlohmann::ordered_json;
 
 inline QString toQString(const std::string& s) {
     return QString::fromStdString(s);

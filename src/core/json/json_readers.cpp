@@ -21,8 +21,12 @@ QString stringValue(const Json& value) {
 }
 
 qint64 parseInt(const Json& value) {
+    if (value.is_number_unsigned()) {
+        // Above the signed range the cast would wrap to a negative number.
+        const quint64 v = value.get<quint64>();
+        return v <= static_cast<quint64>(std::numeric_limits<qint64>::max()) ? static_cast<qint64>(v) : 0;
+    }
     if (value.is_number_integer()) return value.get<qint64>();
-    if (value.is_number_unsigned()) return static_cast<qint64>(value.get<quint64>());
     if (value.is_number_float()) {
         const double d = value.get<double>();
         if (!std::isfinite(d) || std::fabs(d) > 9.2e18) return 0;
@@ -108,7 +112,7 @@ bool parseBool(const Json& value, bool fallback) {
             t == QLatin1String("s") || t == QLatin1String("yes"))
             return true;
         if (t == QLatin1String("false") || t == QLatin1String("0") || t == QLatin1String("nao") ||
-            t == QLatin1String("não") || t == QLatin1String("n") || t == QLatin1String("no"))
+            t == QStringLiteral("não") || t == QLatin1String("n") || t == QLatin1String("no"))
             return false;
     }
     return fallback;

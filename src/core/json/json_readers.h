@@ -13,9 +13,9 @@
 
 namespace vk::json {
 
-// An integer unchanged; a real truncated toward zero; a text trimmed and read as an integer
-// literal (decimal with an optional sign, or hexadecimal after "0x"; 0 when it is not one, or
-// beyond 64 bits); anything else 0.
+// An integer unchanged (0 beyond the signed 64-bit range); a real truncated toward zero; a text trimmed and
+// read as an integer literal (decimal with an optional sign, or hexadecimal after "0x"; 0 when it is not one,
+// or beyond 64 bits); anything else 0.
 qint64 parseInt(const Json& value);
 // The same reading for a text.
 qint64 parseIntText(const QString& text);

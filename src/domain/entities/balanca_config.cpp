@@ -123,7 +123,7 @@ int toIntOf(const Json* value, int defaultValue) {
 }  // namespace balanca_config_detail
 
 int BalancaConfig::toInt(const JsonObject& holder, int defaultValue) {
-    const Json& value = holder.value;
+    const Json& value = holder.json();
     constexpr qint64 lo = std::numeric_limits<int>::min();
     constexpr qint64 hi = std::numeric_limits<int>::max();
     if (value.is_number_integer()) {
@@ -144,7 +144,7 @@ int BalancaConfig::toInt(const JsonObject& holder, int defaultValue) {
 }
 
 BalancaConfig BalancaConfig::fromJson(const JsonObject& holder) {
-    const Json& map = holder.value;
+    const Json& map = holder.json();
     BalancaConfig c;
     c.id = balanca_config_detail::textOr(map, "id", QString());
     c.nome = balanca_config_detail::textOr(map, "nome", QString());

@@ -5,7 +5,7 @@
 
 namespace vk {
 
-struct JsonObject;
+class JsonObject;
 
 // How a scale is reached. The id is what the record stores; the label is what the
 // registration dialog lists.

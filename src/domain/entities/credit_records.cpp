@@ -50,7 +50,7 @@ qint64 countFromText(const Json& object, const char* key) {
 }  // namespace credit_records_detail
 
 CreditoConcessaoSimulacao CreditoConcessaoSimulacao::fromJson(const JsonObject& json) {
-    const Json& root = json.value;
+    const Json& root = json.json();
     const Json& cliente = credit_records_detail::member(root, "cliente");
     const Json& operacao = credit_records_detail::member(root, "operacao");
     const Json& scores = credit_records_detail::member(root, "scores");
@@ -83,7 +83,7 @@ CreditoConcessaoSimulacao CreditoConcessaoSimulacao::fromJson(const JsonObject& 
 }
 
 CreditoPerfilCliente CreditoPerfilCliente::fromJson(const JsonObject& json) {
-    const Json& root = json.value;
+    const Json& root = json.json();
     const Json& scores = credit_records_detail::member(root, "scores");
     const Json& limites = credit_records_detail::member(root, "limites");
     const Json& ind = credit_records_detail::member(root, "indicadores");
@@ -120,7 +120,7 @@ CreditoPerfilCliente CreditoPerfilCliente::fromJson(const JsonObject& json) {
 }
 
 CreditoEventosTimeline CreditoEventosTimeline::fromJson(const JsonObject& json) {
-    const Json& root = json.value;
+    const Json& root = json.json();
     CreditoEventosTimeline t;
     if (const auto it = root.find("eventos"); it != root.end() && it->is_array()) {
         for (const Json& element : *it)

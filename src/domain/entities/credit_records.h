@@ -10,7 +10,7 @@
 
 namespace vk {
 
-struct JsonObject;
+class JsonObject;
 
 // The server's simulation of a credit grant, or the record of a registered credit request.
 struct CreditoConcessaoSimulacao {

@@ -5,16 +5,16 @@
 namespace vk {
 
 qint64 PesagemTicketOperacional::ticketId() const {
-    const auto it = ticket.value.find("id");
-    if (it == ticket.value.end() || it->is_null()) return 0;
+    const auto it = ticket.json().find("id");
+    if (it == ticket.json().end() || it->is_null()) return 0;
     if (it->is_number_integer() || it->is_number_unsigned()) return json::parseInt(*it);
     // Anything else counts only when its text is an integer literal (12.0 is not).
     return json::parseIntText(json::textForm(*it));
 }
 
 QString PesagemTicketOperacional::status() const {
-    const auto it = ticket.value.find("status");
-    if (it == ticket.value.end()) return {};
+    const auto it = ticket.json().find("status");
+    if (it == ticket.json().end()) return {};
     return json::textForm(*it);
 }
 

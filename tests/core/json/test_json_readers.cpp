@@ -77,6 +77,8 @@ class JsonReadersTest : public QObject {
         QTest::newRow("two signs") << QByteArray("\"--1\"") << qint64(0);
         QTest::newRow("beyond 64 bits") << QByteArray("\"99999999999999999999\"") << qint64(0);
         QTest::newRow("largest") << QByteArray("\"9223372036854775807\"") << qint64(9223372036854775807LL);
+        QTest::newRow("unsigned beyond the signed range") << QByteArray("18446744073709551615") << qint64(0);
+        QTest::newRow("number beyond 64 bits") << QByteArray("123456789012345678901234567890") << qint64(0);
         QTest::newRow("empty text") << QByteArray("\"\"") << qint64(0);
         QTest::newRow("null") << QByteArray("null") << qint64(0);
         QTest::newRow("boolean") << QByteArray("true") << qint64(0);
@@ -86,6 +88,29 @@ class JsonReadersTest : public QObject {
         QFETCH(QByteArray, input);
         QFETCH(qint64, expected);
         QCOMPARE(json::parseInt(value(input)), expected);
+    }
+
+    void parseBool_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<bool>("fallback");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("true") << QByteArray("true") << false << true;
+        QTest::newRow("false") << QByteArray("false") << true << false;
+        QTest::newRow("one") << QByteArray("1") << false << true;
+        QTest::newRow("zero") << QByteArray("0") << true << false;
+        QTest::newRow("sim") << QByteArray("\" Sim \"") << false << true;
+        QTest::newRow("s") << QByteArray("\"s\"") << false << true;
+        QTest::newRow("nao") << QByteArray("\"nao\"") << true << false;
+        QTest::newRow("não with its accent") << QByteArray("\"Não\"") << true << false;
+        QTest::newRow("unreadable text") << QByteArray("\"talvez\"") << true << true;
+        QTest::newRow("null") << QByteArray("null") << true << true;
+        QTest::newRow("list") << QByteArray("[true]") << false << false;
+    }
+    void parseBool() {
+        QFETCH(QByteArray, input);
+        QFETCH(bool, fallback);
+        QFETCH(bool, expected);
+        QCOMPARE(json::parseBool(value(input), fallback), expected);
     }
 
     void parseNullableInt_data() {

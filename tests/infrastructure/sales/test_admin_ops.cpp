@@ -1,3 +1,4 @@
+#include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "domain/entities/app_update_check_result.h"
 #include "support/async.h"
@@ -21,7 +22,7 @@ Query queryOf(const RecordedRequest& r) {
 }
 
 QString dumped(const JsonObject& object) {
-    return QString::fromUtf8(dumpJson(object.value));
+    return QString::fromUtf8(dumpJson(object.json()));
 }
 
 const QString kUnavailableBase =

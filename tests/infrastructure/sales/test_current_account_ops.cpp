@@ -1,3 +1,4 @@
+#include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
 #include "domain/entities/client_account.h"

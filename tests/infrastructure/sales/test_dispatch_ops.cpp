@@ -94,7 +94,7 @@ class DispatchOpsTest : public QObject {
         QCOMPARE(str(*await(ds.fetchSaidaCargaUploadSessao("tk-1")), "status"), QStringLiteral("CONCLUIDA"));
         QVERIFY(await(
             ds.uploadSaidaCargaTermo(id, "%PDF-1.7 termo", "termo_SC-9_1.pdf", " SC-9 ", " abc ", " def ")));
-        QVERIFY(json::isTrue(await(ds.fetchSaidaCargaTermo(id))->value.at("assinado")));
+        QVERIFY(json::isTrue(await(ds.fetchSaidaCargaTermo(id))->json().at("assinado")));
         QCOMPARE(await(ds.fetchSaidaCargaTermoPdf(id)).value_or(""), QByteArray("%PDF-1.7 termo"));
         const JsonObject finalData =
             test_dispatch_detail::object(R"({"usuario_login":"ana","sentido":"SAIDA"})");
@@ -102,10 +102,10 @@ class DispatchOpsTest : public QObject {
 
         const auto& r = fx.server.requests;
         QCOMPARE(r.size(), 10);
-        QCOMPARE(r[0].body, dumpJson(header.value));
-        QCOMPARE(r[1].body, dumpJson(line.value));
+        QCOMPARE(r[0].body, dumpJson(header.json()));
+        QCOMPARE(r[1].body, dumpJson(line.json()));
         QCOMPARE(r[1].body.contains(R"("peso_kg":1250.5)"), true);
-        QCOMPARE(r[2].body, dumpJson(packaging.value));
+        QCOMPARE(r[2].body, dumpJson(packaging.json()));
         const auto photo = vk::test::multipartParts(r[3]);
         QCOMPARE(photo.size(), 1);
         QCOMPARE(photo[0].name, QStringLiteral("file"));
@@ -121,7 +121,7 @@ class DispatchOpsTest : public QObject {
         QCOMPARE(fields.value("hash_sha256_pdf"), QByteArray("abc"));
         QCOMPARE(fields.value("hash_evidencia"), QByteArray("def"));
         QCOMPARE(fields.value("codigo_operacao"), QByteArray("SC-9"));
-        QCOMPARE(r[9].body, dumpJson(finalData.value));
+        QCOMPARE(r[9].body, dumpJson(finalData.json()));
     }
 
     void outcomes_data() {

@@ -1,3 +1,4 @@
+#include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "domain/entities/employee_payment_entry.h"
 #include "support/async.h"
@@ -24,7 +25,7 @@ QString bodyOf(const RecordedRequest& r) {
 }
 
 QString dump(const JsonObject& o) {
-    return QString::fromUtf8(dumpJson(o.value));
+    return QString::fromUtf8(dumpJson(o.json()));
 }
 
 // The blank register fields the whole-record save always carries, after "nome".

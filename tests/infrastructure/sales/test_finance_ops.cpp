@@ -1,3 +1,4 @@
+#include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "domain/entities/finance_records.h"
 #include "domain/errors/api_error.h"
@@ -23,7 +24,7 @@ Query queryOf(const RecordedRequest& r) {
 }
 
 QString dump(const JsonObject& o) {
-    return QString::fromUtf8(dumpJson(o.value));
+    return QString::fromUtf8(dumpJson(o.json()));
 }
 
 template <typename T>

@@ -1,3 +1,4 @@
+#include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
 #include "domain/entities/inventory_item.h"
@@ -28,7 +29,7 @@ QString bodyOf(const RecordedRequest& r) {
 }
 
 QString dump(const JsonObject& o) {
-    return QString::fromUtf8(dumpJson(o.value));
+    return QString::fromUtf8(dumpJson(o.json()));
 }
 
 JsonObject object(const char* text) {
@@ -486,10 +487,10 @@ class InventoryOpsTest : public QObject {
             QVERIFY(!answer);
         } else if (expected == QLatin1String("*")) {
             QVERIFY(answer);
-            const auto error = answer->value.find("error");
-            QVERIFY(error != answer->value.end() && error->is_string());
+            const auto error = answer->json().find("error");
+            QVERIFY(error != answer->json().end() && error->is_string());
             QVERIFY(!error->get<std::string>().empty());
-            QCOMPARE(answer->value.size(), size_t(1));
+            QCOMPARE(answer->json().size(), size_t(1));
         } else {
             QVERIFY(answer);
             QCOMPARE(test_inventory_detail::dump(*answer), expected);
@@ -520,7 +521,7 @@ class InventoryOpsTest : public QObject {
         fx.server.onJson("GET", "/api/materials/production/history", status, body);
         QStringList got;
         for (const JsonObject& o : vk::test::await(fx.dataSource->fetchProductionHistory()))
-            got << QString::number(o.value["id"].get<int>());
+            got << QString::number(o.json()["id"].get<int>());
         QCOMPARE(got, ids);
     }
 };

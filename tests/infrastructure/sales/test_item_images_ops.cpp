@@ -22,8 +22,8 @@ QStringList partNames(const RecordedRequest& request) {
 }
 
 QString textAt(const JsonObject& row, const char* key) {
-    const auto it = row.value.find(key);
-    return it == row.value.end() ? QStringLiteral("<absent>") : json::textForm(*it);
+    const auto it = row.json().find(key);
+    return it == row.json().end() ? QStringLiteral("<absent>") : json::textForm(*it);
 }
 }  // namespace test_item_images_detail
 

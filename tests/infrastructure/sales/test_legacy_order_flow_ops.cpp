@@ -1,4 +1,5 @@
 #include "core/db/database.h"
+#include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"

@@ -81,8 +81,8 @@ class OrderReadOpsTest : public QObject {
         fx.server.onJson("GET", "/api/orders/00123/payment", 204, "");
         const auto order = vk::test::await(fx.dataSource->fetchOrder(QStringLiteral("VK-00123")));
         QVERIFY(order.has_value());
-        QCOMPARE(dumped(order->value["header"]), kOrderHeader);
-        QCOMPARE(dumped(order->value["items"]), QStringLiteral(R"([{"id":10,"material":"Cobre"}])"));
+        QCOMPARE(dumped(order->json()["header"]), kOrderHeader);
+        QCOMPARE(dumped(order->json()["items"]), QStringLiteral(R"([{"id":10,"material":"Cobre"}])"));
         QCOMPARE(pathsOf(fx),
                  (QStringList{"GET /api/orders/VK-00123", "GET /api/orders/00123",
                               "GET /api/orders/00123/details", "GET /api/orders/00123/payment"}));
@@ -96,8 +96,8 @@ class OrderReadOpsTest : public QObject {
         fx.server.onJson("GET", "/api/orders/123/payment", 500, "{}");  // the order stands without it
         const auto order = vk::test::await(fx.dataSource->fetchOrder(QStringLiteral("123")));
         QVERIFY(order.has_value());
-        QCOMPARE(dumped(order->value["items"]), QStringLiteral(R"([{"id":1},{"id":2}])"));
-        QCOMPARE(dumped(order->value["header"]), kOrderHeader);
+        QCOMPARE(dumped(order->json()["items"]), QStringLiteral(R"([{"id":1},{"id":2}])"));
+        QCOMPARE(dumped(order->json()["header"]), kOrderHeader);
     }
 
     void paymentMerge_data() {
@@ -157,7 +157,7 @@ class OrderReadOpsTest : public QObject {
         fx.server.onJson("GET", "/api/orders/123/payment", 200, payment);
         const auto result = vk::test::await(fx.dataSource->fetchOrder(QStringLiteral("123")));
         QVERIFY(result.has_value());
-        const Json& header = result->value["header"];
+        const Json& header = result->json()["header"];
         Json values = Json::array();
         for (const QString& key : keys) {
             const auto it = header.find(key.toStdString());
@@ -182,7 +182,7 @@ class OrderReadOpsTest : public QObject {
         fx.server.onJson("GET", "/api/orders/123/details", 200, R"([{"id":3}])");
         const auto order = vk::test::await(fx.dataSource->fetchOrder(QStringLiteral("VK-123")));
         QVERIFY(order.has_value());
-        QCOMPARE(dumped(order->value), QStringLiteral(R"({"header":{},"items":[{"id":3}]})"));
+        QCOMPARE(dumped(order->json()), QStringLiteral(R"({"header":{},"items":[{"id":3}]})"));
         QCOMPARE(pathsOf(fx), (QStringList{"GET /api/orders/VK-123", "GET /api/orders/123",
                                            "GET /api/orders/VK-123", "GET /api/orders/123",
                                            "GET /api/orders/VK-123/details", "GET /api/orders/123/details"}));
@@ -198,7 +198,7 @@ class OrderReadOpsTest : public QObject {
             R"({"orderNumber":123,"total":10,"auth_code":"A1","codigo":"ignored","is_permuta":false})");
         const auto header = vk::test::await(fx.dataSource->fetchOrderHeader(QStringLiteral("123")));
         QVERIFY(header.has_value());
-        QCOMPARE(dumped(header->value),
+        QCOMPARE(dumped(header->json()),
                  QStringLiteral(
                      R"({"orderNumber":"123","clientName":"","clienteId":null,"supplier":"","partner":"",)"
                      R"("total":10.0,"timestamp":null,"type":"","authenticationCode":"A1","usuario":"",)"
@@ -250,7 +250,7 @@ class OrderReadOpsTest : public QObject {
         const QList<JsonObject> items =
             vk::test::await(fx.dataSource->fetchOrderDetails(QStringLiteral("5")));
         Json list = Json::array();
-        for (const JsonObject& item : items) list.push_back(item.value);
+        for (const JsonObject& item : items) list.push_back(item.json());
         QCOMPARE(dumped(list), expected);
     }
 
@@ -306,7 +306,7 @@ class OrderReadOpsTest : public QObject {
         const auto record = vk::test::await(fx.dataSource->fetchOrderFinancialStatus(QStringLiteral("9")));
         QVERIFY(record.has_value());
         QCOMPARE(
-            dumped(record->value),
+            dumped(record->json()),
             QStringLiteral(R"({"statusPagamento":"CANCELADA","alreadyPaid":true,"authenticationCode":"A7",)"
                            R"("valorOriginal":0.0,"valorRecebido":10.5,"valorPendente":1.0,"valorPago":10.5,)"
                            R"("valorDesconto":2.0,"motivoDesconto":"","abatimentoDivida":0.0,)"
@@ -335,7 +335,7 @@ class OrderReadOpsTest : public QObject {
         fx.server.onJson("GET", "/api/orders/9/payment", 200, payment);
         const auto record = vk::test::await(fx.dataSource->fetchOrderFinancialStatus(QStringLiteral("VK-9")));
         QVERIFY(record.has_value());
-        QCOMPARE(record->value["alreadyPaid"].get<bool>(), paid);
+        QCOMPARE(record->json()["alreadyPaid"].get<bool>(), paid);
     }
 
     // --- Many financial statuses at once ---
@@ -348,7 +348,7 @@ class OrderReadOpsTest : public QObject {
         const QStringList numbers{"12", "13", "7"};
         const auto map = vk::test::await(fx.dataSource->fetchOrderFinancialStatusesBatch(numbers));
         QCOMPARE(map.keys(), (QStringList{"12", "7"}));
-        QCOMPARE(dumped(map.value("12").value), QStringLiteral(R"({"statusPagamento":"pago"})"));
+        QCOMPARE(dumped(map.value("12").json()), QStringLiteral(R"({"statusPagamento":"pago"})"));
         const auto sent = fx.server.requestsTo("POST", "/api/orders/finance-batch");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().body, QByteArray(R"({"order_numbers":["12","13","7"]})"));
@@ -400,7 +400,7 @@ class OrderReadOpsTest : public QObject {
             vk::test::await(fx.dataSource->fetchOrderItemsBatch(numbers));
         const auto ids = [&](const QString& n) {
             QList<qint64> out;
-            for (const JsonObject& o : items.value(n)) out << json::intOf(o.value, {"id"});
+            for (const JsonObject& o : items.value(n)) out << json::intOf(o.json(), {"id"});
             return out;
         };
         QCOMPARE(items.keys(), (QStringList{"1", "2", "3", "9"}));

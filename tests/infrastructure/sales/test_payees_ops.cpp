@@ -1,3 +1,4 @@
+#include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "infrastructure/sales/usuario_pagamento_types.h"
 #include "support/async.h"
@@ -26,7 +27,7 @@ E expectThrow(QCoro::Task<T>&& task) {
 }
 
 QByteArray dumped(const std::optional<JsonObject>& object) {
-    return object ? dumpJson(object->value) : QByteArray("<none>");
+    return object ? dumpJson(object->json()) : QByteArray("<none>");
 }
 
 const QByteArray kPayee = R"({"data":{"id":7,"nome_completo":"MARIA DA SILVA"}})";
@@ -377,7 +378,7 @@ class SalesPayeesOpsTest : public QObject {
             if (!update) {
                 QCOMPARE(e.challengeCode(), QStringLiteral("4821"));
                 QCOMPARE(e.matches().size(), 1);
-                QCOMPARE(dumpJson(e.matches().first().value), QByteArray(R"({"nome_completo":"ANA"})"));
+                QCOMPARE(dumpJson(e.matches().first().json()), QByteArray(R"({"nome_completo":"ANA"})"));
             }
         } else {
             try {
@@ -741,14 +742,14 @@ class SalesPayeesOpsTest : public QObject {
         const auto created = vk::test::await(fx.dataSource->createUsuarioPagamento(
             QStringLiteral("ana  lima"), {}, {}, challenge.challengeId(), challenge.challengeCode()));
         QVERIFY(created);
-        const qint64 id = created->value.at("id").get<qint64>();
+        const qint64 id = created->json().at("id").get<qint64>();
         QVERIFY(vk::test::await(
             fx.dataSource->addContaToUsuario(id, QStringLiteral("0001"), QStringLiteral("123"))));
         const auto pix = vk::test::await(
             fx.dataSource->addPixToUsuario(id, QStringLiteral("ana@x.com"), QStringLiteral("email")));
         QCOMPARE(pix->pixId.value_or(0), qint64(3));
         const auto found = vk::test::await(fx.dataSource->getUsuarioPagamento(id));
-        QCOMPARE(found->value.at("pix").at(0).at("chave_pix").get<std::string>(), std::string("ana@x.com"));
+        QCOMPARE(found->json().at("pix").at(0).at("chave_pix").get<std::string>(), std::string("ana@x.com"));
         QCOMPARE(fx.server.requests.size(), 5);
     }
 };

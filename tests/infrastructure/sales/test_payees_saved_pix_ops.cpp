@@ -1,3 +1,4 @@
+#include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "domain/errors/api_error.h"
 #include "support/async.h"
@@ -13,7 +14,7 @@ using vk::test::RecordedRequest;
 
 namespace test_payees_saved_pix_detail {
 QByteArray dumped(const std::optional<JsonObject>& object) {
-    return object ? dumpJson(object->value) : QByteArray("<none>");
+    return object ? dumpJson(object->json()) : QByteArray("<none>");
 }
 }  // namespace test_payees_saved_pix_detail
 
@@ -50,7 +51,7 @@ class SalesSavedPixOpsTest : public QObject {
                          R"({"data":[{"chave_pix":"a"},7,{"chave_pix":"b"}]})");
         const QList<JsonObject> rows = vk::test::await(fx.dataSource->listSavedPix(limit, search, type));
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(dumpJson(rows.at(1).value), QByteArray(R"({"chave_pix":"b"})"));
+        QCOMPARE(dumpJson(rows.at(1).json()), QByteArray(R"({"chave_pix":"b"})"));
         QCOMPARE(fx.server.requests.first().query.toString(QUrl::FullyDecoded), query);
     }
 

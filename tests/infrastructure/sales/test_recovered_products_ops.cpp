@@ -31,8 +31,8 @@ JsonObject object(const char* text) {
 }
 
 QString textAt(const JsonObject& row, const char* key) {
-    const auto it = row.value.find(key);
-    return it == row.value.end() ? QStringLiteral("<absent>") : json::textForm(*it);
+    const auto it = row.json().find(key);
+    return it == row.json().end() ? QStringLiteral("<absent>") : json::textForm(*it);
 }
 
 // The acting user as the session store holds it after a login.
@@ -122,7 +122,7 @@ class RecoveredProductsOpsTest : public QObject {
         QCOMPARE(test_recovered_products_detail::textAt(rows[0], "imagem_thumb_url"), expected(thumb));
         QCOMPARE(test_recovered_products_detail::textAt(rows[0], "imagem_url"), expected(shown));
         // The session token is put into an address only when the image is fetched.
-        QVERIFY(!QString::fromUtf8(dumpJson(rows[0].value)).contains(QStringLiteral("tok-123")));
+        QVERIFY(!QString::fromUtf8(dumpJson(rows[0].json())).contains(QStringLiteral("tok-123")));
     }
 
     void upsertGivesTheSavedId_data() {

@@ -235,7 +235,7 @@ class SalesSupportTest : public QObject {
     void objectListSkipsOtherElements() {
         const QList<JsonObject> list = sales::objectList(parseJson(R"([{"a":1}, 2, "x", null, {"b":2}])"));
         QCOMPARE(list.size(), 2);
-        QCOMPARE(QString::fromUtf8(dumpJson(list.at(1).value)), QStringLiteral(R"({"b":2})"));
+        QCOMPARE(QString::fromUtf8(dumpJson(list.at(1).json())), QStringLiteral(R"({"b":2})"));
         QVERIFY(sales::objectList(parseJson(R"({"a":1})")).isEmpty());
     }
 };

@@ -21,7 +21,7 @@ const QDateTime kDelivery(QDate(2024, 3, 5), QTime(8, 30, 0));
 const QDateTime kPickup(QDate(2024, 3, 12), QTime(17, 5, 9, 250));
 
 QString idOf(const std::optional<JsonObject>& row) {
-    return row ? json::stringValue(row->value.value("id", Json())) : QStringLiteral("<none>");
+    return row ? json::stringValue(row->json().value("id", Json())) : QStringLiteral("<none>");
 }
 
 void expectLog(const QString& exact) {

@@ -19,7 +19,7 @@ JsonObject object(const char* text) {
 
 QStringList idsOf(const QList<JsonObject>& rows) {
     QStringList ids;
-    for (const JsonObject& row : rows) ids.append(json::stringValue(row.value.value("id", Json())));
+    for (const JsonObject& row : rows) ids.append(json::stringValue(row.json().value("id", Json())));
     return ids;
 }
 }  // namespace test_supplies_detail
@@ -203,7 +203,7 @@ class SuppliesOpsTest : public QObject {
         fx.server.onJson("GET", "/api/supplies/stock/movements", 200, R"([{"id":1},7,{"id":2}])");
         const QList<JsonObject> rows = vk::test::await(fx.dataSource->fetchStockMovements());
         QCOMPARE(rows.size(), 3);
-        QVERIFY(rows[1].value == Json::object());
+        QVERIFY(rows[1].json() == Json::object());
         QCOMPARE(test_supplies_detail::idsOf(rows), (QStringList{"1", "", "2"}));
         fx.server.onJson("GET", "/api/supplies/stock/movements", 200, R"({"items":[]})");
         QVERIFY(vk::test::await(fx.dataSource->fetchStockMovements()).isEmpty());

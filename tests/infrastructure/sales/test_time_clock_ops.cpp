@@ -1,3 +1,4 @@
+#include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "infrastructure/sales/sales_support.h"
 #include "support/async.h"
@@ -25,7 +26,7 @@ QString bodyOf(const RecordedRequest& r) {
 }
 
 QString dump(const JsonObject& o) {
-    return QString::fromUtf8(dumpJson(o.value));
+    return QString::fromUtf8(dumpJson(o.json()));
 }
 
 QString dump(const std::optional<JsonObject>& o) {

@@ -93,7 +93,7 @@ class TrucksOpsTest : public QObject {
         SalesLocalDataSource& ds = *fx.dataSource;
         const auto created = await(ds.createCaminhao(test_trucks_detail::plateOnly("abc-1d23", " empresa ")));
         QCOMPARE(num(*created, "id"), 3);
-        QVERIFY(!created->value.contains("ok"));
+        QVERIFY(!created->json().contains("ok"));
 
         CaminhaoDados full = test_trucks_detail::plateOnly("abc1d23", "cliente");
         full.descricao = " Truck azul ";

@@ -78,7 +78,7 @@ class WeigherOpsTest : public QObject {
         QCOMPARE(bytes.value_or(QByteArray()), QByteArray("\xFF\xD8jpeg", 6));
         const auto finished = await(ds.finalizeBalanceiroOperacao(" op-1", std::nullopt, "Joao"));
         QVERIFY(finished);
-        QVERIFY(json::isTrue(finished->value.at("finalizado")));
+        QVERIFY(json::isTrue(finished->json().at("finalizado")));
 
         const auto& r = fx.server.requests;
         QCOMPARE(r.size(), 6);

@@ -11,7 +11,7 @@
 namespace vk {
 
 struct AppUpdateCheckResult;
-struct JsonObject;
+class JsonObject;
 
 // Filters of the audit log; blank texts and absent instants are not sent.
 struct AuditLogFilter {

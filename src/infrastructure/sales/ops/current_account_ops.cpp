@@ -1,5 +1,6 @@
 #include "infrastructure/sales/ops/current_account_ops.h"
 
+#include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "domain/entities/client_account.h"
 #include "domain/entities/credit_records.h"

@@ -30,7 +30,7 @@ http::RequestOptions jsonRequest(const char* method, QString path, const JsonObj
     http::RequestOptions options;
     options.method = QLatin1String(method);
     options.path = std::move(path);
-    options.body = sales::jsonBody(object.value);
+    options.body = sales::jsonBody(object.json());
     return options;
 }
 
@@ -213,7 +213,7 @@ QCoro::Task<std::optional<JsonObject>> SalesDispatchOps::createSaidaCargaUploadS
     QList<JsonObject> materiais, std::optional<qint64> saidaId) {
     Json payload = Json::object();
     Json list = Json::array();
-    for (const JsonObject& material : materiais) list.push_back(material.value);
+    for (const JsonObject& material : materiais) list.push_back(material.json());
     payload["materiais"] = std::move(list);
     if (saidaId) payload["saida_carga_id"] = *saidaId;
     const http::Body body = sales::jsonBody(payload);

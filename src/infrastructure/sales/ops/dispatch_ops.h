@@ -10,7 +10,7 @@
 
 namespace vk {
 
-struct JsonObject;
+class JsonObject;
 
 // Load dispatch: a load leaving ("SAIDA") or arriving ("ENTRADA") is assembled as a draft
 // (header, material lines with packaging, photos, the driver's signed term) and finalised;

@@ -367,7 +367,7 @@ QCoro::Task<std::optional<JsonObject>> SalesEmployeesOps::saveRegraPagamento(qin
     std::optional<JsonObject> saved;
     try {
         const QString path = employeePath(employeeCode, QStringLiteral("/regra-pagamento"));
-        const http::Body payload = sales::jsonBody(rule.value);
+        const http::Body payload = sales::jsonBody(rule.json());
         const http::HttpResponse response = co_await client().post(path, payload);
         const Json body = sales::bodyJson(response);
         if (body.is_object()) saved = JsonObject(body);

@@ -12,7 +12,7 @@
 namespace vk {
 
 struct EmployeePaymentEntry;
-struct JsonObject;
+class JsonObject;
 
 // Filters of the employee list. status "ativo"/"inativo" (and their synonyms) also send the
 // matching "ativo" flag.

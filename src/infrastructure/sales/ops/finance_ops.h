@@ -13,7 +13,7 @@ namespace vk {
 
 struct FinanceSnapshot;
 struct FinanceClientEntry;
-struct JsonObject;
+class JsonObject;
 
 // What the finance fallback reads of one of the latest orders.
 struct FinanceOrderTotal {

@@ -60,7 +60,7 @@ Json readOnlyEmptyAudit() {
 
 Json jsonList(const QList<JsonObject>& objects) {
     Json out = Json::array();
-    for (const JsonObject& o : objects) out.push_back(o.value);
+    for (const JsonObject& o : objects) out.push_back(o.json());
     return out;
 }
 
@@ -322,14 +322,14 @@ QCoro::Task<std::optional<JsonObject>> SalesInventoryOps::createProduction(
     try {
         Json body = Json::object();
         body["tipo_producao"] = toStd(productionType);
-        body["source"] = source.value;
+        body["source"] = source.json();
         body["targets"] = inventory_detail::jsonList(targets);
         body["usuario"] = toStd(user);
         // Production needs no password of its own; the server expects the key.
         body["senha"] = "";
         body["descricao"] = toStd(description);
         body["custos_adicionais"] = inventory_detail::jsonList(additionalCosts);
-        body["perda"] = loss.value;
+        body["perda"] = loss.json();
         body = co_await sales::aplicarAuditoriaUsuario(std::move(body));
         const QString givenUser = user.trimmed();
         const auto stamped = body.find("usuario");

@@ -12,7 +12,7 @@
 namespace vk {
 
 struct InventoryItem;
-struct JsonObject;
+class JsonObject;
 
 // What the stock audit asks for. The stock screen's audit tab asks for a period with limit
 // 2000; its per-material history asks with the material id, movements included, 1500 of them.

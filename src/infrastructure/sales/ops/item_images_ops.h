@@ -11,7 +11,7 @@
 
 namespace vk {
 
-struct JsonObject;
+class JsonObject;
 
 // Photos of order items (scale panel and weighing platform) and the verification terms of an
 // order (a reserved validation code, then the confirmation with the signed PDF's digest).

@@ -132,7 +132,7 @@ std::optional<QString> SalesLegacyOrderFlowOps::flowFromLegacyDatabase(const QSt
 }
 
 std::optional<QString> SalesLegacyOrderFlowOps::flowFromServerOrder(const JsonObject& order) {
-    const Json& o = order.value;
+    const Json& o = order.json();
     QString type;
     if (o.is_object()) {
         const auto header = o.find("header");

@@ -9,7 +9,7 @@
 
 namespace vk {
 
-struct JsonObject;
+class JsonObject;
 
 // Which trading tab an existing order belongs to. On a PC that still holds the old local
 // database file "banco_dados.db", that file alone answers (its tables "compras" and

@@ -264,7 +264,7 @@ QCoro::Task<std::optional<JsonObject>> SalesOrderReadOps::fetchOrder(QString ord
         const QList<JsonObject> details = co_await fetchOrderDetails(s);
         Json lines = Json::array();
         if (!details.isEmpty())
-            for (const JsonObject& d : details) lines.push_back(d.value);
+            for (const JsonObject& d : details) lines.push_back(d.json());
         else
             lines = std::move(embedded);
 
@@ -296,9 +296,9 @@ QCoro::Task<std::optional<JsonObject>> SalesOrderReadOps::fetchOrder(QString ord
     }
     if (!header && items.isEmpty()) co_return std::nullopt;
     Json record = Json::object();
-    record["header"] = header ? header->value : Json::object();
+    record["header"] = header ? header->json() : Json::object();
     Json lines = Json::array();
-    for (const JsonObject& item : items) lines.push_back(item.value);
+    for (const JsonObject& item : items) lines.push_back(item.json());
     record["items"] = std::move(lines);
     co_return JsonObject(std::move(record));
 }

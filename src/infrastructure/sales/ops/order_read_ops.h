@@ -11,11 +11,12 @@
 
 namespace vk {
 
-struct JsonObject;
+class JsonObject;
 
 // Reading one order by its number as typed or scanned: the full order with its payment data,
 // the bare header, the item lines, the authentication code, the financial status (one or many)
-// and the next free number. All reads: a failure gives nothing, an empty list or an empty map.
+// and the next free number. All reads, none of which throws: a failure (network, status, an
+// unreadable answer) gives nothing, an empty list or an empty map.
 // Date-times in the returned objects are ISO 8601 texts in local time (null when unknown).
 class SalesOrderReadOps : public virtual SalesDataSourceCore {
   public:

@@ -252,9 +252,9 @@ QCoro::Task<OrderSubmissionResult> SalesOrderSubmitOps::submitPartnerTransaction
     body["saleTotal"] = saleTotal;
     // As the caller gave them: keys in their order, decimals keep their form.
     Json expenseList = Json::array();
-    for (const JsonObject& expense : expenses) expenseList.push_back(expense.value);
+    for (const JsonObject& expense : expenses) expenseList.push_back(expense.json());
     body["expenses"] = std::move(expenseList);
-    body["simulation"] = simulation.value;
+    body["simulation"] = simulation.json();
     Json items = Json::array();
     for (const PartnerLine& line : lines) {
         Json item = Json::object();
@@ -471,7 +471,7 @@ QCoro::Task<QList<InsertedOrderItem>> SalesOrderSubmitOps::resolveInsertedItemsF
     try {
         const QList<JsonObject> details = co_await reader->fetchOrderDetails(QString::number(orderNumber));
         for (int i = 0; i < details.size(); ++i) {
-            const Json& item = details[i].value;
+            const Json& item = details[i].json();
             InsertedOrderItem inserted;
             inserted.id = json::intOf(item, {"id", "itemId", "item_id"});
             if (inserted.id < 1) continue;

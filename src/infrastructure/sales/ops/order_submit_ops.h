@@ -18,7 +18,7 @@ struct SaleLine;
 struct PartnerLine;
 struct OrderSubmissionResult;
 struct InsertedOrderItem;
-struct JsonObject;
+class JsonObject;
 
 // Payee and payout data of a purchase: a registered payee, or PIX / bank data typed in.
 struct PurchasePayeeData {

@@ -388,7 +388,7 @@ QCoro::Task<std::optional<JsonObject>> SalesPayeesOps::saveUsuarioPagamentoEnder
     if (usuarioId < 1) co_return std::nullopt;
     http::RequestOptions options =
         request(QStringLiteral("PUT"), payees_detail::payeePath(usuarioId, QStringLiteral("/endereco")));
-    options.body = sales::jsonBody(endereco.value);
+    options.body = sales::jsonBody(endereco.json());
     const http::HttpResponse response = co_await client().fetch(std::move(options));
     if (payees_detail::isSuccess(response.statusCode)) co_return dataObjectOf(response);
     co_return std::nullopt;

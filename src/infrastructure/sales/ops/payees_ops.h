@@ -13,7 +13,7 @@ namespace vk {
 
 // Defined in core/json/json_object.h and infrastructure/sales/usuario_pagamento_types.h;
 // include those in the .cpp that calls these operations.
-struct JsonObject;
+class JsonObject;
 struct UsuariosPagamentoListResult;
 struct UsuarioPagamentoPixResult;
 struct UsuarioPagamentoDocumentoCheck;

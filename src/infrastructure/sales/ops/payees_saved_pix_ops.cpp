@@ -85,7 +85,7 @@ QCoro::Task<bool> SalesPayeesOps::savePixCadastroPolicy(JsonObject policy) {
     try {
         http::RequestOptions options =
             request(QStringLiteral("PUT"), QStringLiteral("/api/pix-cadastro-policy"));
-        options.body = sales::jsonBody(policy.value);
+        options.body = sales::jsonBody(policy.json());
         const http::HttpResponse response = co_await client().fetch(std::move(options));
         co_return response.statusCode >= 200 && response.statusCode <= 299;
     } catch (const std::exception& e) {

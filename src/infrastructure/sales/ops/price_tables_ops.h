@@ -18,6 +18,8 @@ struct PriceTableSaveItem;
 // Price tables and their assignment to counterparties (entities in
 // domain/entities/price_tables.h). Needs the material catalogue and the client register of the
 // same data source (SalesLocalDataSource joins them).
+// None of these throws: a failure comes back as the default table, an empty map, or a result
+// whose ok is false (with the reason or the keys that failed).
 class SalesPriceTablesOps : public virtual SalesDataSourceCore {
   public:
     // Every table with its prices, catalogue prices filling the gaps; the default table holds

@@ -121,7 +121,7 @@ QCoro::Task<QList<JsonObject>> SalesRecoveredProductsOps::fetchProdutosRecuperad
 
 QCoro::Task<std::optional<qint64>> SalesRecoveredProductsOps::upsertProdutoRecuperado(JsonObject product) {
     try {
-        const http::Body body = sales::jsonBody(product.value);
+        const http::Body body = sales::jsonBody(product.json());
         const http::HttpResponse response =
             co_await client().post(QStringLiteral("/api/produtos-recuperados/upsert"), body);
         const Json answer = sales::bodyJson(response);
@@ -199,7 +199,7 @@ QCoro::Task<std::optional<JsonObject>> SalesRecoveredProductsOps::registrarEntra
 // --- Sales ------------------------------------------------------------------------------------
 
 QCoro::Task<std::optional<JsonObject>> SalesRecoveredProductsOps::venderProdutoRecuperado(JsonObject sale) {
-    Json payload = sale.value;
+    Json payload = sale.json();
     payload = co_await sales::aplicarAuditoriaUsuario(std::move(payload));
     const http::Body body = sales::jsonBody(payload);
 

@@ -10,7 +10,7 @@
 
 namespace vk {
 
-struct JsonObject;
+class JsonObject;
 
 // An image for a recovered product: a local file's bytes, or a picture chosen in one of the
 // server's image searches (its id and address).

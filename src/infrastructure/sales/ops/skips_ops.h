@@ -11,7 +11,7 @@
 
 namespace vk {
 
-struct JsonObject;
+class JsonObject;
 struct SkipChangeResult;
 struct AddressSaveResult;
 struct SkipChanges;

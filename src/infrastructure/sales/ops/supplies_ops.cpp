@@ -78,7 +78,7 @@ QCoro::Task<QList<JsonObject>> SalesSuppliesOps::fetchSupplyCategories() {
 
 QCoro::Task<bool> SalesSuppliesOps::upsertSupplyCategory(JsonObject category) {
     try {
-        const Json& c = category.value;
+        const Json& c = category.json();
         Json payload = Json::object();
         payload["nome"] = supplies_detail::textOrNull(c, "nome");
         payload["descricao"] = supplies_detail::textOrNull(c, "descricao");
@@ -108,7 +108,7 @@ QCoro::Task<QList<JsonObject>> SalesSuppliesOps::fetchSupplyItems(std::optional<
 
 QCoro::Task<bool> SalesSuppliesOps::upsertSupplyItem(JsonObject item) {
     try {
-        const Json& i = item.value;
+        const Json& i = item.json();
         Json payload = Json::object();
         payload["nome"] = supplies_detail::textOrNull(i, "nome");
         payload["categoria_id"] = supplies_detail::valueOr(i, "categoria_id", nullptr);
@@ -221,7 +221,7 @@ QCoro::Task<QList<JsonObject>> SalesSuppliesOps::fetchStockMovements() {
 
 QCoro::Task<bool> SalesSuppliesOps::createStockMovement(JsonObject movement) {
     try {
-        const http::Body body = sales::jsonBody(movement.value);
+        const http::Body body = sales::jsonBody(movement.json());
         const http::RequestOptions options = skipWriteConfirmOptions(true);
         const http::HttpResponse response =
             co_await client().post(QStringLiteral("/api/supplies/stock/movements"), body, options);
@@ -233,7 +233,7 @@ QCoro::Task<bool> SalesSuppliesOps::createStockMovement(JsonObject movement) {
 
 QCoro::Task<bool> SalesSuppliesOps::updateStockMovement(JsonObject movement, qint64 movementId) {
     try {
-        const http::Body body = sales::jsonBody(movement.value);
+        const http::Body body = sales::jsonBody(movement.json());
         const QString path = QStringLiteral("/api/supplies/stock/movements/%1").arg(movementId);
         const http::HttpResponse response = co_await client().put(path, body);
         co_return supplies_detail::is2xx(response);
@@ -273,7 +273,7 @@ QCoro::Task<QList<JsonObject>> SalesSuppliesOps::fetchExpenses(QString dateFrom,
 
 QCoro::Task<bool> SalesSuppliesOps::createExpense(JsonObject expense) {
     try {
-        const http::Body body = sales::jsonBody(expense.value);
+        const http::Body body = sales::jsonBody(expense.json());
         const http::HttpResponse response =
             co_await client().post(QStringLiteral("/api/supplies/expenses/upsert"), body);
         co_return supplies_detail::is2xx(response);

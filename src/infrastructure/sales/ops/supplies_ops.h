@@ -10,7 +10,7 @@
 
 namespace vk {
 
-struct JsonObject;
+class JsonObject;
 
 // Supplies, supply stock and expenses. Categories, items, variations, movements and expenses
 // are the server's JSON objects, handed on as copies. Nothing here throws: reads give an empty

@@ -41,7 +41,7 @@ QList<JsonObject> itemsList(const Json& body) {
 
 Json jsonList(const QList<JsonObject>& objects) {
     Json out = Json::array();
-    for (const JsonObject& o : objects) out.push_back(o.value);
+    for (const JsonObject& o : objects) out.push_back(o.json());
     return out;
 }
 
@@ -71,7 +71,7 @@ QCoro::Task<qint64> SalesTimeClockOps::importPontoRegistros(QList<JsonObject> re
 QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::upsertPontoDispositivo(JsonObject device) {
     std::optional<JsonObject> saved;
     try {
-        const http::Body payload = sales::jsonBody(device.value);
+        const http::Body payload = sales::jsonBody(device.json());
         const http::HttpResponse response =
             co_await client().post(QStringLiteral("/api/ponto/dispositivos"), payload);
         saved = time_clock_detail::itemObject(sales::bodyJson(response));
@@ -256,7 +256,7 @@ QCoro::Task<QList<JsonObject>> SalesTimeClockOps::fetchPontoVinculos(
 QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::upsertPontoVinculo(JsonObject link) {
     std::optional<JsonObject> saved;
     try {
-        const http::Body payload = sales::jsonBody(link.value);
+        const http::Body payload = sales::jsonBody(link.json());
         const http::HttpResponse response =
             co_await client().post(QStringLiteral("/api/ponto/vinculos"), payload);
         saved = time_clock_detail::itemObject(sales::bodyJson(response));
@@ -279,7 +279,7 @@ QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::fetchPontoJornada() {
 
 QCoro::Task<bool> SalesTimeClockOps::savePontoJornada(JsonObject settings) {
     try {
-        const http::Body payload = sales::jsonBody(settings.value);
+        const http::Body payload = sales::jsonBody(settings.json());
         co_await client().post(QStringLiteral("/api/ponto/jornada"), payload);
         co_return true;
     } catch (...) {
@@ -302,7 +302,7 @@ QCoro::Task<std::optional<JsonObject>> SalesTimeClockOps::fetchPontoEscala(qint6
 
 QCoro::Task<bool> SalesTimeClockOps::savePontoEscala(JsonObject schedule) {
     try {
-        const http::Body payload = sales::jsonBody(schedule.value);
+        const http::Body payload = sales::jsonBody(schedule.json());
         co_await client().post(QStringLiteral("/api/ponto/escala"), payload);
         co_return true;
     } catch (...) {

@@ -10,7 +10,7 @@
 
 namespace vk {
 
-struct JsonObject;
+class JsonObject;
 
 // Time-clock records and devices (JSON objects through core/json/json_object.h). No operation
 // throws: reads give an empty list or nothing, writes false, nothing or 0. Writes that record

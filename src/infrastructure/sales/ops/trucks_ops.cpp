@@ -82,8 +82,8 @@ QCoro::Task<std::optional<JsonObject>> SalesTrucksOps::findCaminhaoByPlaca(QStri
     const std::optional<QString> query = key;
     const QList<JsonObject> trucks = co_await listCaminhoes(query);
     for (const JsonObject& truck : trucks) {
-        const auto stored = truck.value.find("placa");
-        const QString storedText = stored == truck.value.end() ? QString() : json::textForm(*stored);
+        const auto stored = truck.json().find("placa");
+        const QString storedText = stored == truck.json().end() ? QString() : json::textForm(*stored);
         if (normalizarPlaca(storedText) == key) co_return truck;
     }
     co_return std::nullopt;

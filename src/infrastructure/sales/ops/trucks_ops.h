@@ -9,7 +9,7 @@
 
 namespace vk {
 
-struct JsonObject;
+class JsonObject;
 
 // A truck as registered: texts left blank are left out of what is sent.
 struct CaminhaoDados {

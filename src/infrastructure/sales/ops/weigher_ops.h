@@ -10,7 +10,7 @@
 
 namespace vk {
 
-struct JsonObject;
+class JsonObject;
 
 // Weigher station operations: a server record under an operation code that is opened for a
 // responsible user, collects weighed items with photos, may carry a client and is finalised.

@@ -74,7 +74,7 @@ void NotificationBellController::start() {
 }
 
 std::optional<QString> NotificationBellController::registrarLocationFor(const JsonObject& reminderObject) {
-    const Json& reminder = reminderObject.value;
+    const Json& reminder = reminderObject.json();
     if (!reminder.is_object() || !present(reminder, "codigo")) return std::nullopt;
     std::optional<qint64> employee = integerOf(reminder.at("codigo"));
     if (!employee) {
@@ -103,7 +103,7 @@ QCoro::Task<void> NotificationBellController::loadReminders() {
         co_return;  // the old values stay
     }
     if (!self) co_return;
-    const Json& body = answer.value;
+    const Json& body = answer.json();
     if (!body.is_object()) co_return;
     int count = 0;
     if (const Json* value = present(body, "count")) count = static_cast<int>(integerOf(*value).value_or(0));

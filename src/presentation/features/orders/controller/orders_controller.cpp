@@ -583,7 +583,7 @@ QCoro::Task<QMap<QString, QVariantList>> OrdersController::fetchOrderItemsBatch(
         const auto batch = co_await m_dataSource.fetchOrderItemsBatch(orderNumbers);
         for (auto it = batch.begin(); it != batch.end(); ++it) {
             QVariantList lines;
-            for (const JsonObject& line : it.value()) lines.append(json::toVariantMap(line.value));
+            for (const JsonObject& line : it.value()) lines.append(line.toVariantMap());
             out.insert(it.key(), lines);
         }
     } catch (...) {
@@ -598,7 +598,7 @@ QCoro::Task<std::optional<QVariantMap>> OrdersController::fetchOrderSnapshot(QSt
     try {
         const auto order = co_await m_dataSource.fetchOrder(orderNumber);
         if (!order) co_return std::nullopt;
-        co_return json::toVariantMap(order->value);
+        co_return order->toVariantMap();
     } catch (...) {
         logFailure(QStringLiteral("OrdersController: erro ao ler snapshot do pedido: "),
                    std::current_exception());

@@ -294,11 +294,11 @@ QCoro::Task<bool> OrdersController::resolveOrderPaidFallback(QString orderNumber
         auto batchTask = m_dataSource.fetchOrderFinancialStatusesBatch(std::move(numbers));
         const QMap<QString, JsonObject> batch = co_await std::move(batchTask);
         if (batch.contains(orderNumber)) {
-            status = json::toVariantMap(batch.value(orderNumber).value);
+            status = batch.value(orderNumber).toVariantMap();
         } else {
             auto singleTask = m_dataSource.fetchOrderFinancialStatus(orderNumber);
             const std::optional<JsonObject> single = co_await std::move(singleTask);
-            if (single) status = json::toVariantMap(single->value);
+            if (single) status = single->toVariantMap();
         }
     }
     if (status) {
@@ -492,7 +492,7 @@ QCoro::Task<std::optional<QVariantMap>> OrdersController::reopenOrder(QString or
         const auto order = co_await m_dataSource.fetchOrder(orderNumber);
         if (!order) co_return std::nullopt;
         if (self) update([&orderNumber](OrdersState& s) { s.editingOrders.insert(orderNumber); });
-        co_return json::toVariantMap(order->value);
+        co_return order->toVariantMap();
     } catch (...) {
         logFailure(QStringLiteral("OrdersController: erro ao reabrir pedido: "), std::current_exception());
     }
@@ -510,7 +510,7 @@ QCoro::Task<std::optional<QString>> OrdersController::fetchOrderPaymentCode(QStr
 QCoro::Task<std::optional<QVariantMap>> OrdersController::fetchOrderFull(QString orderNumber) {
     try {
         const auto order = co_await m_dataSource.fetchOrder(orderNumber);
-        if (order) co_return json::toVariantMap(order->value);
+        if (order) co_return order->toVariantMap();
     } catch (...) {
     }
     co_return std::nullopt;

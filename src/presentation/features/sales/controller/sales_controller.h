@@ -21,7 +21,7 @@ namespace vk {
 class SalesLocalDataSource;
 class SalesLinePhotos;
 class SalesDraftStore;
-struct JsonObject;
+class JsonObject;
 namespace detail {
 struct SharedSalesLoad;
 }

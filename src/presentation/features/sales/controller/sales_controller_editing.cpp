@@ -63,7 +63,7 @@ QCoro::Task<std::optional<JsonObject>> SalesController::fetchOrderForEditing(QSt
 
 QCoro::Task<bool> SalesController::loadOrderForEditing(QString orderNumber, JsonObject order) {
     QPointer<SalesController> self(this);
-    const Json& given = order.value;
+    const Json& given = order.json();
     Json header = Json();
     if (given.is_object()) {
         const auto it = given.find("header");
@@ -76,8 +76,8 @@ QCoro::Task<bool> SalesController::loadOrderForEditing(QString orderNumber, Json
     if (items.empty()) {
         try {
             const std::optional<JsonObject> answer = co_await m_dataSource.fetchOrder(orderNumber);
-            if (answer && answer->value.is_object()) {
-                const Json& a = answer->value;
+            if (answer && answer->json().is_object()) {
+                const Json& a = answer->json();
                 if (sales_controller_editing_detail::isEmptyHeader(header)) {
                     const auto it = a.find("header");
                     if (it != a.end() && it->is_object()) header = *it;

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The layering check passes on the tree and fails, naming file and line, on each planted
+# include that points the wrong way.
+# Usage: check_layers_test.sh <repository root>
+set -uo pipefail
+repo=${1:?repository root}
+script="$repo/scripts/check-layers"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+
+out=$("$script" "$repo/src" 2>&1) || { echo "FAIL: the tree itself does not pass:"; echo "$out"; failed=1; }
+
+# A tiny tree that passes: a core file including QtCore and a header of its own layer, a
+# widget file including Qt Widgets.
+plant_base() {
+    rm -rf "$work/src"
+    mkdir -p "$work/src/core/a" "$work/src/presentation/features/x/view" "$work/src/utils"
+    printf '#pragma once\n#include <QString>\n#include "core/a/b.h"\n' > "$work/src/core/a/a.h"
+    printf '#pragma once\n' > "$work/src/core/a/b.h"
+    printf '#include <QWidget>\n#include <QtWidgets/QLabel>\n' > "$work/src/presentation/features/x/view/x_view.cpp"
+    printf '#include "core/a/a.h"\n' > "$work/src/utils/u.cpp"
+}
+
+plant_base
+out=$("$script" "$work/src" 2>&1) || { echo "FAIL: the clean tiny tree does not pass:"; echo "$out"; failed=1; }
+
+# file | text planted as its second line | what the message must name
+cases=(
+    'core/a/a.h|#include "presentation/features/x/view/x_view.h"|src/core/a/a.h:2:'
+    'core/a/a.h|#include "infrastructure/sales/sales_support.h"|src/core/a/a.h:2:'
+    'core/a/a.h|#include "data/db/store.h"|src/core/a/a.h:2:'
+    'core/a/a.h|  #  include "services/print_service.h"|src/core/a/a.h:2:'
+    'core/a/a.h|#include <QWidget>|src/core/a/a.h:2:'
+    'core/a/a.h|#include <QtWidgets/QPushButton>|src/core/a/a.h:2:'
+    'utils/u.cpp|#include <QtWidgets>|src/utils/u.cpp:2:'
+    'utils/u.cpp|#include <QApplication>|src/utils/u.cpp:2:'
+    'utils/u.cpp|#include "presentation/features/x/view/x_view.h"|src/utils/u.cpp:2:'
+)
+for c in "${cases[@]}"; do
+    IFS='|' read -r file text where <<< "$c"
+    plant_base
+    sed -i "1a\\$text" "$work/src/$file"
+    if out=$("$script" "$work/src" 2>&1); then
+        echo "FAIL: passed with '$text' in $file"; failed=1
+    elif ! grep -qF "$where" <<< "$out"; then
+        echo "FAIL: '$text' in $file: the message does not name $where:"; echo "$out"; failed=1
+    fi
+done
+
+[ $failed -eq 0 ] && echo "check-layers test: ok"
+exit $failed
