@@ -1,4 +1,6 @@
 #include "core/config/local_app_config_store.h"
+#include "core/theme/app_theme.h"
+#include "core/ui/theme_apply.h"
 #include "presentation/features/sales/utils/material_preview_address.h"
 #include "presentation/features/sales/widgets/desktop_action_buttons_row.h"
 #include "presentation/features/sales/widgets/selected_material_image.h"
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -206,6 +209,39 @@ class SummaryAndButtonsTest : public QObject {
         weigher.operationsOnly = true;
         DesktopActionButtonsRow onlyOperations(weigher);
         QVERIFY(!onlyOperations.partnerRow() && onlyOperations.operationRow());
+    }
+
+    void looks_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void looks() {
+        QFETCH(bool, dark);
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
+        QWidget host;
+        auto* column = new QVBoxLayout(&host);
+        auto* strip = new SummaryInfoPanel(&host);
+        auto masked = saleFields();
+        masked.moneyVisible = false;
+        masked.counterpartyText = QStringLiteral("Cooperativa de Reciclagem e Recuperação de Metais Não Ferrosos do Vale "
+                                                 "do Paraíba Ltda");
+        strip->setFields(masked);
+        auto* box = new SummaryInfoPanel(&host);
+        auto boxed = saleFields();
+        boxed.prominent = false;
+        boxed.counterpartyCaption = QStringLiteral("Sócio");
+        boxed.totalCaption = QStringLiteral("Lucro bruto");
+        boxed.showMoneyToggle = false;
+        boxed.accentColor.reset();
+        box->setFields(boxed);
+        column->addWidget(strip);
+        column->addWidget(box);
+        column->addStretch(1);
+        host.resize(1366, 220);
+        test::grabToPng(&host, dark ? QStringLiteral("summary_dark") : QStringLiteral("summary_light"));
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::light));
+        QVERIFY(test::findByName(box, QStringLiteral("summaryBox")));
     }
 
     void cacheBusting() {

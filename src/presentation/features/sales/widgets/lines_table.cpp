@@ -215,7 +215,8 @@ LineRow::Layout LineRow::layoutFor(const QRect& rowRect, const LineRowData& row)
                 rightH = fm.height();
             }
             l.totalLine = texts.total;
-            rightW = std::min(std::max(rightW, QFontMetrics(strong).horizontalAdvance(l.totalLine)), inner.width() / 2);
+            // A couple of pixels spare: the advance is rounded and must never elide a text that fits.
+            rightW = std::min(std::max(rightW, QFontMetrics(strong).horizontalAdvance(l.totalLine)) + 2, inner.width() / 2);
             if (rightH > 0) rightH += kLineGap;
             l.profit = QRect(inner.right() + 1 - rightW, secondTop, rightW, fm.height());
             l.total = QRect(inner.right() + 1 - rightW, secondTop + rightH, rightW, QFontMetrics(strong).height());

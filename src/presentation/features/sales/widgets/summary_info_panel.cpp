@@ -60,14 +60,22 @@ class FitLabel : public QLabel {
         const QRect r = contentsRect();
         int px = f.pixelSize() > 0 ? f.pixelSize() : 20;
         f.setPixelSize(px);
+        // Figures and the decimal comma's tail must fit: cap height plus descent, not the
+        // font's whole line.
         while (px > 8) {
             const QFontMetrics fm(f);
-            if (fm.horizontalAdvance(text()) <= r.width() && fm.height() <= r.height() + 4) break;
+            if (fm.horizontalAdvance(text()) <= r.width() && fm.capHeight() + fm.descent() <= r.height()) break;
             f.setPixelSize(--px);
         }
         p.setFont(f);
         p.setPen(palette().color(foregroundRole()));
-        p.drawText(r, static_cast<int>(alignment()) | Qt::TextSingleLine, text());
+        const QFontMetrics fm(f);
+        const int baseline = r.top() + (r.height() + fm.capHeight() - fm.descent()) / 2;
+        const int width = fm.horizontalAdvance(text());
+        int x = r.left();
+        if (alignment() & Qt::AlignRight) x = r.right() + 1 - width;
+        else if (alignment() & Qt::AlignHCenter) x = r.left() + (r.width() - width) / 2;
+        p.drawText(QPoint(x, baseline), text());
     }
 };
 
