@@ -256,7 +256,18 @@ QSize LineRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& i
     const LineRowData* row = rowAt(index);
     if (!row) return QStyledItemDelegate::sizeHint(option, index);
     const int width = m_view->viewport()->width();
-    return {width, layoutFor(QRect(0, 0, width, 0), *row).height};
+    const QChar sep(0x1f);
+    const QString key = QString::number(width) + sep + row->material + sep + row->quantityText + sep +
+                        row->unitPriceText + sep + row->totalText + sep + row->profitText + sep +
+                        QString::number(int(row->isBeingEdited) | int(row->hideMoney) << 1 |
+                                        int(row->hasPhotos && row->onViewPhotos) << 2 | int(bool(row->onEdit)) << 3 |
+                                        int(bool(row->onTara)) << 4 | int(bool(row->onViewPhotos)) << 5);
+    auto it = m_heights.constFind(key);
+    if (it != m_heights.constEnd()) return {width, *it};
+    if (m_heights.size() > 20000) m_heights.clear();
+    const int height = layoutFor(QRect(0, 0, width, 0), *row).height;
+    m_heights.insert(key, height);
+    return {width, height};
 }
 
 void LineRow::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -422,6 +433,15 @@ void LinesTable::setSingleLineRows(bool singleLine) {
     if (m_rowPainter->singleLine() == singleLine) return;
     m_rowPainter->setSingleLine(singleLine);
     m_list->doItemsLayout();
+}
+
+void LinesTable::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Scaled fonts or a new look: the rows are measured again.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_rowPainter->clearMeasures();
+        m_list->doItemsLayout();
+    }
 }
 
 bool LinesTable::showsList() const {

@@ -52,7 +52,12 @@ class LineRow : public QStyledItemDelegate {
 
     explicit LineRow(QListView* view);
 
-    void setSingleLine(bool singleLine) { m_singleLine = singleLine; }
+    void setSingleLine(bool singleLine) {
+        m_singleLine = singleLine;
+        m_heights.clear();
+    }
+    // Forgets measured heights (a new font or look).
+    void clearMeasures() { m_heights.clear(); }
     bool singleLine() const { return m_singleLine; }
 
     // The icons a row shows, left to right.
@@ -84,6 +89,8 @@ class LineRow : public QStyledItemDelegate {
     QListView* m_view;
     bool m_singleLine = false;
     mutable QHash<QString, QPixmap> m_glyphs;
+    // Row heights by what decides them, so a rebuild with one more line measures one line.
+    mutable QHash<QString, int> m_heights;
 };
 
 // The lines of the order being built, one card per line with its actions; the tab hands it
@@ -109,6 +116,9 @@ class LinesTable : public QWidget {
     LineRow* rowPainter() const { return m_rowPainter; }
     // Where an action's icon of a row sits in the list's viewport; empty when not shown.
     QRect actionRect(int row, LineAction action) const;
+
+  protected:
+    void changeEvent(QEvent* event) override;
 
   private:
     void onActionPressed(int row, LineAction action);
