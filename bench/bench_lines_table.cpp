@@ -11,7 +11,8 @@ namespace bench_lines_table_detail {
 
 // Widgets need a QApplication; it is made on first use, offscreen unless told otherwise.
 bool ensureApplication() {
-    if (QCoreApplication::instance()) return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    if (QCoreApplication::instance())
+        return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "varkendal_bench";

@@ -112,7 +112,8 @@ void ScannerEnterGuard::limparCampoFocadoSePoluido() {
         static const QString pixMark = QStringLiteral("000201");
         bool hasLetter = false;
         for (const QChar c : text)
-            if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+            if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
                 hasLetter = true;
         if (text.size() >= 12 || hasLetter || text.toUpper().contains(pixMark))
             field->setProperty("text", QString());
@@ -137,7 +138,8 @@ bool ScannerEnterGuard::deveIgnorarSubmitEnter() const {
 void ScannerEnterGuard::runIfHumanEnter(const std::function<void()>& action) {
     ScannerEnterGuard& guard = instance();
     if (guard.deveIgnorarSubmitEnter()) {
-        qInfo().noquote() << QStringLiteral("[ScannerEnterGuard] Enter de leitor ignorado (não grava/submete)");
+        qInfo().noquote() << QStringLiteral(
+            "[ScannerEnterGuard] Enter de leitor ignorado (não grava/submete)");
         guard.limparCampoFocadoSePoluido();
         return;
     }
@@ -148,7 +150,8 @@ bool ScannerEnterGuard::countsOnce(QObject* watched, QEvent* event) {
     // A key reaches the window first, then the focused object, then, while nobody takes it,
     // each parent; it counts once, at the focused object.
     if (QObject* focus = QGuiApplication::focusObject()) return watched == focus;
-    if (event == m_lastEvent && scanner_enter_guard_detail::isAncestorOf(watched, m_lastReceiver.data())) return false;
+    if (event == m_lastEvent && scanner_enter_guard_detail::isAncestorOf(watched, m_lastReceiver.data()))
+        return false;
     m_lastEvent = event;
     m_lastReceiver = watched;
     return true;
@@ -196,8 +199,8 @@ void ScannerEnterGuard::aoEnter() {
     }
     // The burst is forgotten by the mark, after the repair has used the field's text from
     // before the burst.
-    qInfo().noquote() << QStringLiteral("[ScannerEnterGuard] Enter de leitor detectado (") + QString::number(n) +
-                             QStringLiteral(" chars) — bloqueia submit do campo");
+    qInfo().noquote() << QStringLiteral("[ScannerEnterGuard] Enter de leitor detectado (") +
+                             QString::number(n) + QStringLiteral(" chars) — bloqueia submit do campo");
     marcarEnterDeLeitor();
 }
 

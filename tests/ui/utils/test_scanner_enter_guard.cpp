@@ -49,10 +49,10 @@ Step key(Qt::Key k, qint64 gapMs = 10) {
 
 }  // namespace test_scanner_enter_guard_detail
 
-using test_scanner_enter_guard_detail::Step;
 using test_scanner_enter_guard_detail::chars;
-using test_scanner_enter_guard_detail::key;
 using test_scanner_enter_guard_detail::g_lines;
+using test_scanner_enter_guard_detail::key;
+using test_scanner_enter_guard_detail::Step;
 
 Q_DECLARE_METATYPE(QList<Step>)
 
@@ -110,22 +110,25 @@ class ScannerEnterGuardTest : public QObject {
         QTest::addColumn<bool>("submitted");
         QTest::addColumn<QString>("after");
         const QString t = QStringLiteral("7,5");
-        QTest::newRow("two digits at a person's pace") << t << (chars("12", 200) << key(Qt::Key_Return, 300)) << true
-                                                       << "7,512";
-        QTest::newRow("five digits 20 ms apart") << t << (chars("12345", 20) << key(Qt::Key_Return)) << false << t;
-        QTest::newRow("keypad Enter after a burst") << t << (chars("12345", 20) << key(Qt::Key_Enter)) << false << t;
-        QTest::newRow("five digits 150 ms apart") << t << (chars("12345", 150) << key(Qt::Key_Return)) << true
-                                                  << "7,512345";
-        QTest::newRow("six digits 70 ms apart") << t << (chars("123456", 70) << key(Qt::Key_Return, 70)) << false << t;
-        QTest::newRow("five digits 81 ms apart") << t << (chars("12345", 81) << key(Qt::Key_Return)) << true
-                                                 << "7,512345";
-        QTest::newRow("five digits exactly 80 ms apart") << t << (chars("12345", 80) << key(Qt::Key_Return)) << false
-                                                         << t;
-        QTest::newRow("four characters at any speed") << t << (chars("1234", 1) << key(Qt::Key_Return)) << true
-                                                      << "7,51234";
+        QTest::newRow("two digits at a person's pace")
+            << t << (chars("12", 200) << key(Qt::Key_Return, 300)) << true << "7,512";
+        QTest::newRow("five digits 20 ms apart")
+            << t << (chars("12345", 20) << key(Qt::Key_Return)) << false << t;
+        QTest::newRow("keypad Enter after a burst")
+            << t << (chars("12345", 20) << key(Qt::Key_Enter)) << false << t;
+        QTest::newRow("five digits 150 ms apart")
+            << t << (chars("12345", 150) << key(Qt::Key_Return)) << true << "7,512345";
+        QTest::newRow("six digits 70 ms apart")
+            << t << (chars("123456", 70) << key(Qt::Key_Return, 70)) << false << t;
+        QTest::newRow("five digits 81 ms apart")
+            << t << (chars("12345", 81) << key(Qt::Key_Return)) << true << "7,512345";
+        QTest::newRow("five digits exactly 80 ms apart")
+            << t << (chars("12345", 80) << key(Qt::Key_Return)) << false << t;
+        QTest::newRow("four characters at any speed")
+            << t << (chars("1234", 1) << key(Qt::Key_Return)) << true << "7,51234";
         QTest::newRow("Escape inside the burst")
-            << t << (chars("12", 10) << key(Qt::Key_Escape) << chars("345", 10) << key(Qt::Key_Return)) << true
-            << "7,512345";
+            << t << (chars("12", 10) << key(Qt::Key_Escape) << chars("345", 10) << key(Qt::Key_Return))
+            << true << "7,512345";
         QTest::newRow("a pause splits the burst")
             << t << (chars("123", 10) << chars("45", 200) << key(Qt::Key_Return)) << true << "7,512345";
         QTest::newRow("Shift held over upper-case letters")
@@ -148,14 +151,16 @@ class ScannerEnterGuardTest : public QObject {
             QCOMPARE(g_lines.size(), 2);
             QVERIFY(g_lines[0].startsWith(QStringLiteral("[ScannerEnterGuard] Enter de leitor detectado (")));
             QVERIFY(g_lines[0].endsWith(QStringLiteral(" chars) — bloqueia submit do campo")));
-            QCOMPARE(g_lines[1], QStringLiteral("[ScannerEnterGuard] Enter de leitor ignorado (não grava/submete)"));
+            QCOMPARE(g_lines[1],
+                     QStringLiteral("[ScannerEnterGuard] Enter de leitor ignorado (não grava/submete)"));
         }
     }
 
     void logsTheBurstLength() {
         play(m_field, chars("123456", 10) << key(Qt::Key_Return));
         QCOMPARE(g_lines.value(0),
-                 QStringLiteral("[ScannerEnterGuard] Enter de leitor detectado (6 chars) — bloqueia submit do campo"));
+                 QStringLiteral(
+                     "[ScannerEnterGuard] Enter de leitor detectado (6 chars) — bloqueia submit do campo"));
     }
 
     void ignoreWindowEdges_data() {
@@ -180,13 +185,20 @@ class ScannerEnterGuardTest : public QObject {
     void repairWithoutSnapshot_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("after");
-        QTest::newRow("short number stays") << "12,5" << "12,5";
-        QTest::newRow("eleven digits stay") << "12345678901" << "12345678901";
-        QTest::newRow("twelve digits go") << "123456789012" << "";
-        QTest::newRow("a letter goes") << "12a" << "";
-        QTest::newRow("an upper-case letter goes") << "Z" << "";
-        QTest::newRow("PIX payload mark goes") << "9000201" << "";
-        QTest::newRow("accented letter is not A to Z") << "é" << "é";
+        QTest::newRow("short number stays") << "12,5"
+                                            << "12,5";
+        QTest::newRow("eleven digits stay") << "12345678901"
+                                            << "12345678901";
+        QTest::newRow("twelve digits go") << "123456789012"
+                                          << "";
+        QTest::newRow("a letter goes") << "12a"
+                                       << "";
+        QTest::newRow("an upper-case letter goes") << "Z"
+                                                   << "";
+        QTest::newRow("PIX payload mark goes") << "9000201"
+                                               << "";
+        QTest::newRow("accented letter is not A to Z") << "é"
+                                                       << "é";
     }
     void repairWithoutSnapshot() {
         QFETCH(QString, text);
@@ -200,7 +212,8 @@ class ScannerEnterGuardTest : public QObject {
         m_field->setText(QStringLiteral("10,5"));
         m_field->setCursorPosition(1);
         play(m_field, chars("99999", 5));
-        QCOMPARE(m_field->text(), QStringLiteral("199999" "0,5"));
+        QCOMPARE(m_field->text(), QStringLiteral("199999"
+                                                 "0,5"));
         ScannerEnterGuard::instance().limparCampoFocadoSePoluido();
         QCOMPARE(m_field->text(), QStringLiteral("10,5"));
         QCOMPARE(m_field->cursorPosition(), 4);

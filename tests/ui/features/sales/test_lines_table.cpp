@@ -96,7 +96,8 @@ class LinesTableTest : public QObject {
     void noLinesShowsOnlyTheMessage() {
         m_table->setRows({});
         QVERIFY(!m_table->showsList());
-        QVERIFY(test::findByText<QLabel>(m_table.get(), QStringLiteral("Nenhum item de venda cadastrado."))->isVisible());
+        QVERIFY(test::findByText<QLabel>(m_table.get(), QStringLiteral("Nenhum item de venda cadastrado."))
+                    ->isVisible());
         m_table->setRows(rows(1, &m_calls));
         QVERIFY(m_table->showsList());
         QVERIFY(m_table->listView()->isVisible());
@@ -132,8 +133,8 @@ class LinesTableTest : public QObject {
         row.onViewPhotos = [this] { m_calls << QStringLiteral("photos"); };
         QStringList tips;
         for (const LineActionButton& b : LineRow::actionsFor(row, false)) tips << b.toolTip;
-        QCOMPARE(tips, (QStringList{"Ver fotos da pesagem", "Editar item", "Tara (descontar peso)", "Mover para cima",
-                                    "Mover para baixo", "Excluir item"}));
+        QCOMPARE(tips, (QStringList{"Ver fotos da pesagem", "Editar item", "Tara (descontar peso)",
+                                    "Mover para cima", "Mover para baixo", "Excluir item"}));
         row.hasPhotos = false;  // photos gone: the eye goes at the next redraw
         row.onEdit = nullptr;
         row.onTara = nullptr;
@@ -177,9 +178,11 @@ class LinesTableTest : public QObject {
         QTest::addColumn<QString>("confirm");
         QTest::addColumn<bool>("destructive");
         QTest::addColumn<QString>("call");
-        QTest::newRow("edit") << int(LineAction::edit) << "Confirmar edicao" << "Deseja editar este item?" << "Editar"
-                              << false << "edit 1";
-        QTest::newRow("delete") << int(LineAction::remove) << "Confirmar exclusao" << "Deseja excluir este item?"
+        QTest::newRow("edit") << int(LineAction::edit) << "Confirmar edicao"
+                              << "Deseja editar este item?"
+                              << "Editar" << false << "edit 1";
+        QTest::newRow("delete") << int(LineAction::remove) << "Confirmar exclusao"
+                                << "Deseja excluir este item?"
                                 << "Excluir" << true << "remove 1";
     }
     void editAndDeleteAskFirst() {
@@ -255,8 +258,9 @@ class LinesTableTest : public QObject {
     void looks() {
         QFETCH(bool, singleLine);
         auto list = rows(4, &m_calls);
-        list[0].material = QStringLiteral("Alumínio perfil com pintura eletrostática e acessórios de fixação embutidos "
-                                          "que não cabem numa linha só de jeito nenhum");
+        list[0].material = QStringLiteral(
+            "Alumínio perfil com pintura eletrostática e acessórios de fixação embutidos "
+            "que não cabem numa linha só de jeito nenhum");
         list[1].isBeingEdited = true;
         list[1].profitText = QStringLiteral("R$ 8,00");
         list[2].hideMoney = true;
@@ -266,7 +270,8 @@ class LinesTableTest : public QObject {
         m_table->setSingleLineRows(singleLine);
         m_table->setRows(list);
         m_clock->advance(400);
-        test::grabToPng(m_table.get(), singleLine ? QStringLiteral("lines_table_single") : QStringLiteral("lines_table"));
+        test::grabToPng(m_table.get(),
+                        singleLine ? QStringLiteral("lines_table_single") : QStringLiteral("lines_table"));
         QVERIFY(m_table->showsList());
     }
 };

@@ -49,9 +49,8 @@ class OperationEntryComponentsTest : public QObject {
             const double q = m_quantities[i];
             LineRowData r;
             r.material = QStringLiteral("Bateria automotiva");
-            r.quantityText =
-                formatDisplayQuantityDouble(q) + QStringLiteral(" ") +
-                resolveMaterialUnitFromCatalog(m_catalogue, 7, r.material);
+            r.quantityText = formatDisplayQuantityDouble(q) + QStringLiteral(" ") +
+                             resolveMaterialUnitFromCatalog(m_catalogue, 7, r.material);
             r.unitPriceText = fmt::money(2.5);
             r.totalText = fmt::money(q * 2.5);
             r.onRemove = [] {};
@@ -125,8 +124,9 @@ class OperationEntryComponentsTest : public QObject {
     }
     void typedWeightBecomesALineAndAScanDoesNot() {
         QFETCH(QString, look);
-        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, look == QLatin1String("dark") ? ThemeBrightness::dark
-                                                                                                : ThemeBrightness::light));
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, look == QLatin1String("dark")
+                                                                    ? ThemeBrightness::dark
+                                                                    : ThemeBrightness::light));
         m_form = std::make_unique<QWidget>();
         m_form->setObjectName(QStringLiteral("saleForm"));
         auto* column = new QVBoxLayout(m_form.get());
@@ -171,7 +171,8 @@ class OperationEntryComponentsTest : public QObject {
         QVERIFY(m_table->showsList());
         QCOMPARE(test::findByName<QLabel>(m_summary, QStringLiteral("summaryWeightValue"))->text(),
                  QStringLiteral("1.234,50 KG"));
-        QCOMPARE(test::findByName<QLabel>(m_summary, QStringLiteral("summaryItemsValue"))->text(), QStringLiteral("1"));
+        QCOMPARE(test::findByName<QLabel>(m_summary, QStringLiteral("summaryItemsValue"))->text(),
+                 QStringLiteral("1"));
         QCOMPARE(test::findByName<QLabel>(m_summary, QStringLiteral("summaryTotalValue"))->text(),
                  QStringLiteral("R$ 3.086,25"));
         QCOMPARE(m_quantity->text(), QString());

@@ -107,11 +107,13 @@ class SummaryAndButtonsTest : public QObject {
         boxed.prominent = false;
         panel.setFields(boxed);
         QVERIFY(test::findByName(&panel, QStringLiteral("summaryBox")));
-        QCOMPARE(labelText(&panel, QStringLiteral("summaryWeightValue")), QStringLiteral("Peso Total: 1234.50 KG"));
+        QCOMPARE(labelText(&panel, QStringLiteral("summaryWeightValue")),
+                 QStringLiteral("Peso Total: 1234.50 KG"));
         QCOMPARE(labelText(&panel, QStringLiteral("summaryItemsValue")), QStringLiteral("Itens: 3"));
         // The order number can be selected and copied.
-        QVERIFY(test::findByName<QLabel>(&panel, QStringLiteral("summaryOrderValue"))->textInteractionFlags() &
-                Qt::TextSelectableByMouse);
+        QVERIFY(
+            test::findByName<QLabel>(&panel, QStringLiteral("summaryOrderValue"))->textInteractionFlags() &
+            Qt::TextSelectableByMouse);
     }
 
     void maskedTotalAndTheEye_data() {
@@ -143,7 +145,9 @@ class SummaryAndButtonsTest : public QObject {
         QCoreApplication::processEvents();
         QVERIFY(visible);
         QCOMPARE(labelText(&panel, QStringLiteral("summaryTotalValue")), QStringLiteral("R$ 3.950,40"));
-        QVERIFY(test::findByName<QToolButton>(&panel, QStringLiteral("summaryMoneyToggle"))->property("moneyVisible").toBool());
+        QVERIFY(test::findByName<QToolButton>(&panel, QStringLiteral("summaryMoneyToggle"))
+                    ->property("moneyVisible")
+                    .toBool());
     }
 
     void restrictedPurchaseShowsNoTotal() {
@@ -165,7 +169,9 @@ class SummaryAndButtonsTest : public QObject {
 
     void buttonRows() {
         QStringList calls;
-        const auto record = [&calls](const char* what) { return [&calls, what] { calls << QString::fromUtf8(what); }; };
+        const auto record = [&calls](const char* what) {
+            return [&calls, what] { calls << QString::fromUtf8(what); };
+        };
         DesktopActionButtonsRow::Fields purchase;
         purchase.counterpartyCaption = QStringLiteral("Fornecedor");
         purchase.onSelectCounterparty = record("select");
@@ -182,9 +188,9 @@ class SummaryAndButtonsTest : public QObject {
         QVERIFY(row.partnerRow() && row.operationRow());
         QCOMPARE(row.partnerRow()->clearButton()->text(), QStringLiteral("Limpar Fornecedor"));
         QVERIFY(row.partnerRow()->y() < row.operationRow()->y());
-        for (const QString& text : {QStringLiteral("Fornecedor"), QStringLiteral("Limpar Fornecedor"),
-                                    QStringLiteral("Adicionar"), QStringLiteral("Lote"), QStringLiteral("Cancelar"),
-                                    QStringLiteral("Compra")})
+        for (const QString& text :
+             {QStringLiteral("Fornecedor"), QStringLiteral("Limpar Fornecedor"), QStringLiteral("Adicionar"),
+              QStringLiteral("Lote"), QStringLiteral("Cancelar"), QStringLiteral("Compra")})
             test::click(test::findByText<QPushButton>(&row, text));
         QCOMPARE(calls, (QStringList{"select", "clear", "add", "batch", "cancel", "finalize"}));
 
@@ -218,14 +224,16 @@ class SummaryAndButtonsTest : public QObject {
     }
     void looks() {
         QFETCH(bool, dark);
-        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
+        applyAppTheme(
+            *qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
         QWidget host;
         auto* column = new QVBoxLayout(&host);
         auto* strip = new SummaryInfoPanel(&host);
         auto masked = saleFields();
         masked.moneyVisible = false;
-        masked.counterpartyText = QStringLiteral("Cooperativa de Reciclagem e Recuperação de Metais Não Ferrosos do Vale "
-                                                 "do Paraíba Ltda");
+        masked.counterpartyText = QStringLiteral(
+            "Cooperativa de Reciclagem e Recuperação de Metais Não Ferrosos do Vale "
+            "do Paraíba Ltda");
         strip->setFields(masked);
         auto* box = new SummaryInfoPanel(&host);
         auto boxed = saleFields();
@@ -270,8 +278,9 @@ class SummaryAndButtonsTest : public QObject {
         server.on(QStringLiteral("GET"), QStringLiteral("/img/ok.png"), [](const test::RecordedRequest&) {
             return test::FakeResponse{200, test_summary_and_buttons_detail::pngBytes(), "image/png"};
         });
-        server.on(QStringLiteral("GET"), QStringLiteral("/img/slow.png"),
-                  [](const test::RecordedRequest&) { return test::FakeResponse{200, {}, "image/png", {}, true}; });
+        server.on(QStringLiteral("GET"), QStringLiteral("/img/slow.png"), [](const test::RecordedRequest&) {
+            return test::FakeResponse{200, {}, "image/png", {}, true};
+        });
 
         MaterialItem ok;
         ok.imageUrl = server.baseUrl() + QStringLiteral("/img/ok.png?v=1");
@@ -288,13 +297,16 @@ class SummaryAndButtonsTest : public QObject {
         MaterialItem missing;
         missing.imageUrl = server.baseUrl() + QStringLiteral("/img/missing.png");
         QWidget* failed = buildDesktopSelectedMaterialImage(&host, missing);
-        QVERIFY(test::waitFor(
-            [&] { return test::findWidgetByText(failed, QStringLiteral("Não foi possível carregar a imagem.")); }));
+        QVERIFY(test::waitFor([&] {
+            return test::findWidgetByText(failed, QStringLiteral("Não foi possível carregar a imagem."));
+        }));
 
         MaterialItem slow;
         slow.imageUrl = server.baseUrl() + QStringLiteral("/img/slow.png");
         QWidget* waiting = buildDesktopSelectedMaterialImage(&host, slow);
-        QVERIFY(test::waitFor([&] { return server.requestsTo(QStringLiteral("GET"), QStringLiteral("/img/slow.png")).size() == 1; }));
+        QVERIFY(test::waitFor([&] {
+            return server.requestsTo(QStringLiteral("GET"), QStringLiteral("/img/slow.png")).size() == 1;
+        }));
         QVERIFY(!test::findWidgetByText(waiting, QStringLiteral("Não foi possível carregar a imagem.")));
         delete waiting;  // gone before the answer: nothing is touched later
         QCoreApplication::processEvents();

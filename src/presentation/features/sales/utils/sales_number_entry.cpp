@@ -22,8 +22,8 @@ double roundToSixPlaces(double value) {
 }
 
 bool wholeMatch(const QRegularExpression& re, const QString& text) {
-    const QRegularExpressionMatch m = re.match(text, 0, QRegularExpression::NormalMatch,
-                                               QRegularExpression::AnchorAtOffsetMatchOption);
+    const QRegularExpressionMatch m =
+        re.match(text, 0, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
     return m.hasMatch() && m.capturedLength(0) == text.size();
 }
 
@@ -61,7 +61,8 @@ double parseToDouble(const QString& text) {
         t.remove(QLatin1Char('.'));
     }
     // Plain decimal notation only: "nan", "inf" and hexadecimal read as unreadable text.
-    static const QRegularExpression plain(QStringLiteral("^[+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?$"));
+    static const QRegularExpression plain(
+        QStringLiteral("^[+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?$"));
     if (!plain.match(t).hasMatch()) return 0.0;
     bool ok = false;
     const double value = QLocale::c().toDouble(t, &ok);
@@ -72,7 +73,8 @@ QString filterNumberCharacters(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text)
-        if (sales_number_entry_detail::isAsciiDigit(c) || c == QLatin1Char(',') || c == QLatin1Char('.')) out += c;
+        if (sales_number_entry_detail::isAsciiDigit(c) || c == QLatin1Char(',') || c == QLatin1Char('.'))
+            out += c;
     return out;
 }
 
@@ -89,7 +91,8 @@ bool DecimalLimitTextInputFormatter::accepts(const QString& text) const {
            sales_number_entry_detail::wholeMatch(grouped, text);
 }
 
-QString DecimalLimitTextInputFormatter::formatEditUpdate(const QString& oldValue, const QString& newValue) const {
+QString DecimalLimitTextInputFormatter::formatEditUpdate(const QString& oldValue,
+                                                         const QString& newValue) const {
     return accepts(newValue) ? newValue : oldValue;
 }
 
@@ -101,7 +104,8 @@ QValidator::State NumberFieldInputFilter::validate(QString& input, int& pos) con
     const QString filtered = filterNumberCharacters(input);
     if (filtered.size() != input.size()) {
         // The cursor keeps its place among the characters that stay.
-        const int before = filterNumberCharacters(input.left(qBound(0, pos, static_cast<int>(input.size())))).size();
+        const int before =
+            filterNumberCharacters(input.left(qBound(0, pos, static_cast<int>(input.size())))).size();
         input = filtered;
         pos = before;
     }
@@ -143,8 +147,8 @@ QString resolveDisplayUnitLabel(const std::optional<QString>& unit) {
     return label.isEmpty() ? QStringLiteral("KG") : label;
 }
 
-QString resolveMaterialUnitFromCatalog(const std::vector<MaterialItem>& materials, std::optional<int> materialId,
-                                       const QString& materialName) {
+QString resolveMaterialUnitFromCatalog(const std::vector<MaterialItem>& materials,
+                                       std::optional<int> materialId, const QString& materialName) {
     if (materialId) {
         const QString id = QString::number(*materialId);
         for (const MaterialItem& m : materials)

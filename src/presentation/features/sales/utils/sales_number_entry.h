@@ -72,8 +72,8 @@ QString formatEditableDouble(double value);          // same as the display text
 
 // The unit shown beside a quantity: the catalogue material with that id, else the one with
 // that name (trimmed, case-insensitive); "KG" when neither is found or the unit is blank.
-QString resolveMaterialUnitFromCatalog(const std::vector<MaterialItem>& materials, std::optional<int> materialId,
-                                       const QString& materialName);
+QString resolveMaterialUnitFromCatalog(const std::vector<MaterialItem>& materials,
+                                       std::optional<int> materialId, const QString& materialName);
 // Trimmed and upper-cased; "KG" when empty.
 QString resolveDisplayUnitLabel(const std::optional<QString>& unit);
 

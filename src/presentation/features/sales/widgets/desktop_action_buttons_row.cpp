@@ -22,10 +22,11 @@ QString css(const QColor& c) {
 void paintAccent(QPushButton* button, const std::optional<QColor>& accent) {
     button->setProperty("vkButton", QStringLiteral("filled"));
     if (!accent) return;
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: #FFFFFFFF; border: none; }"
-                                         "QPushButton:hover { background-color: %2; }"
-                                         "QPushButton:pressed { background-color: %3; }")
-                              .arg(css(*accent), css(accent->lighter(110)), css(accent->darker(110))));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; color: #FFFFFFFF; border: none; }"
+                       "QPushButton:hover { background-color: %2; }"
+                       "QPushButton:pressed { background-color: %3; }")
+            .arg(css(*accent), css(accent->lighter(110)), css(accent->darker(110))));
 }
 
 QPushButton* makeButton(const QString& text, const QString& glyph, const QColor& iconColour, QWidget* parent,
@@ -66,9 +67,11 @@ DesktopPartnerButtonsRow::DesktopPartnerButtonsRow(const QString& counterpartyCa
     row->addStretch(1);
 }
 
-DesktopOperationButtonsRow::DesktopOperationButtonsRow(std::function<void()> onAdd, std::function<void()> onBatch,
+DesktopOperationButtonsRow::DesktopOperationButtonsRow(std::function<void()> onAdd,
+                                                       std::function<void()> onBatch,
                                                        std::function<void()> onCancel,
-                                                       std::function<void()> onFinalize, const QString& finalizeLabel,
+                                                       std::function<void()> onFinalize,
+                                                       const QString& finalizeLabel,
                                                        std::optional<QColor> accentColor, QWidget* parent)
     : QWidget(parent) {
     using namespace desktop_action_buttons_row_detail;
@@ -95,18 +98,20 @@ DesktopOperationButtonsRow::DesktopOperationButtonsRow(std::function<void()> onA
     paintAccent(m_add, accentColor);
     row->addWidget(m_add);
     if (onBatch) {
-        m_batch = makeButton(QStringLiteral("Lote"), QStringLiteral("☰"), theme.components.tonalButton.foreground,
-                             content, onBatch);
+        m_batch = makeButton(QStringLiteral("Lote"), QStringLiteral("☰"),
+                             theme.components.tonalButton.foreground, content, onBatch);
         m_batch->setObjectName(QStringLiteral("batchButton"));
         m_batch->setProperty("vkButton", QStringLiteral("tonal"));
         row->addWidget(m_batch);
     }
-    m_cancel = makeButton(QStringLiteral("Cancelar"), QStringLiteral("⊘"), theme.colors.error, content, onCancel);
+    m_cancel =
+        makeButton(QStringLiteral("Cancelar"), QStringLiteral("⊘"), theme.colors.error, content, onCancel);
     m_cancel->setObjectName(QStringLiteral("cancelOperationButton"));
     m_cancel->setProperty("vkButton", QStringLiteral("outlined"));
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; border-color: %1; }"
-                                           "QPushButton:disabled { color: %2; border-color: %2; }")
-                                .arg(css(theme.colors.error), css(withOpacity(theme.colors.onSurface, 0.38))));
+    m_cancel->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border-color: %1; }"
+                       "QPushButton:disabled { color: %2; border-color: %2; }")
+            .arg(css(theme.colors.error), css(withOpacity(theme.colors.onSurface, 0.38))));
     row->addWidget(m_cancel);
     m_finalize = makeButton(finalizeLabel, QStringLiteral("✔"),
                             onFinalize ? theme.components.filledButton.foreground
@@ -134,8 +139,9 @@ DesktopActionButtonsRow::DesktopActionButtonsRow(Fields fields, QWidget* parent)
         column->addWidget(m_partner);
     }
     if (showOperations) {
-        m_operation = new DesktopOperationButtonsRow(fields.onAdd, fields.onBatch, fields.onCancel, fields.onFinalize,
-                                                     fields.finalizeLabel, fields.accentColor, this);
+        m_operation =
+            new DesktopOperationButtonsRow(fields.onAdd, fields.onBatch, fields.onCancel, fields.onFinalize,
+                                           fields.finalizeLabel, fields.accentColor, this);
         column->addWidget(m_operation);
     }
 }

@@ -25,8 +25,8 @@ namespace vk {
 
 namespace lines_table_detail {
 
-constexpr int kCardGap = 6;        // above and below each card
-constexpr int kCardSide = 2;       // room for the border at the sides
+constexpr int kCardGap = 6;   // above and below each card
+constexpr int kCardSide = 2;  // room for the border at the sides
 constexpr int kPadX = 14;
 constexpr int kPadY = 10;
 constexpr int kLineGap = 4;
@@ -86,7 +86,8 @@ QStringList wrapLines(const QString& text, const QFont& font, int width, int max
     return out;
 }
 
-void drawLines(QPainter* p, const QStringList& lines, const QFont& font, const QRect& rect, Qt::Alignment align) {
+void drawLines(QPainter* p, const QStringList& lines, const QFont& font, const QRect& rect,
+               Qt::Alignment align) {
     p->setFont(font);
     const QFontMetrics fm(font);
     int y = rect.top();
@@ -132,13 +133,16 @@ std::vector<LineActionButton> LineRow::actionsFor(const LineRowData& row, bool s
     if (singleLine) {
         out.push_back({LineAction::viewPhotos, QStringLiteral("Ver imagens do item"), QStringLiteral("▣"),
                        static_cast<bool>(row.onViewPhotos)});
-        if (row.onEdit) out.push_back({LineAction::edit, QStringLiteral("Editar item"), QStringLiteral("✎"), true});
+        if (row.onEdit)
+            out.push_back({LineAction::edit, QStringLiteral("Editar item"), QStringLiteral("✎"), true});
         out.push_back({LineAction::remove, QStringLiteral("Excluir item"), QStringLiteral("✖"), true});
         return out;
     }
     if (row.hasPhotos && row.onViewPhotos)
-        out.push_back({LineAction::viewPhotos, QStringLiteral("Ver fotos da pesagem"), QStringLiteral("◉"), true});
-    if (row.onEdit) out.push_back({LineAction::edit, QStringLiteral("Editar item"), QStringLiteral("✎"), true});
+        out.push_back(
+            {LineAction::viewPhotos, QStringLiteral("Ver fotos da pesagem"), QStringLiteral("◉"), true});
+    if (row.onEdit)
+        out.push_back({LineAction::edit, QStringLiteral("Editar item"), QStringLiteral("✎"), true});
     if (row.onTara)
         out.push_back({LineAction::tara, QStringLiteral("Tara (descontar peso)"), QStringLiteral("⚖"), true});
     out.push_back({LineAction::moveUp, QStringLiteral("Mover para cima"), QStringLiteral("▲"),
@@ -170,8 +174,8 @@ LineRow::Layout LineRow::layoutFor(const QRect& rowRect, const LineRowData& row)
     l.card = QRect(rowRect.left() + kCardSide, rowRect.top() + kCardGap, rowRect.width() - 2 * kCardSide, 0);
     const QRect inner(l.card.left() + kPadX, l.card.top() + kPadY, l.card.width() - 2 * kPadX, 0);
     const std::vector<LineActionButton> buttons = actionsFor(row, m_singleLine);
-    const int actionsWidth =
-        static_cast<int>(buttons.size()) * (kActionSize + kActionSpacing) - (buttons.empty() ? 0 : kActionSpacing);
+    const int actionsWidth = static_cast<int>(buttons.size()) * (kActionSize + kActionSpacing) -
+                             (buttons.empty() ? 0 : kActionSpacing);
     const int chipW = row.isBeingEdited ? chipWidth(base) + 8 : 0;
     int contentHeight = 0;
 
@@ -185,10 +189,12 @@ LineRow::Layout LineRow::layoutFor(const QRect& rowRect, const LineRowData& row)
         const int rowH = std::max(titleH, kActionSize);
         l.title = QRect(inner.left(), inner.top() + (rowH - titleH) / 2, titleW - chipW, titleH);
         l.quantity = QRect(inner.left() + titleW, inner.top(), quantityW, rowH);
-        l.quantityLines = QStringList{QFontMetrics(strong).elidedText(row.quantityText, Qt::ElideRight, quantityW)};
+        l.quantityLines =
+            QStringList{QFontMetrics(strong).elidedText(row.quantityText, Qt::ElideRight, quantityW)};
         int x = inner.left() + titleW + quantityW + std::max(0, actionsW - actionsWidth);
         for (const LineActionButton& b : buttons) {
-            l.actions.emplace_back(b, QRect(x, inner.top() + (rowH - kActionSize) / 2, kActionSize, kActionSize));
+            l.actions.emplace_back(
+                b, QRect(x, inner.top() + (rowH - kActionSize) / 2, kActionSize, kActionSize));
             x += kActionSize + kActionSpacing;
         }
         contentHeight = rowH;
@@ -200,7 +206,8 @@ LineRow::Layout LineRow::layoutFor(const QRect& rowRect, const LineRowData& row)
         l.title = QRect(inner.left(), inner.top() + (firstH - titleH) / 2, titleW, titleH);
         int x = inner.right() + 1 - actionsWidth;
         for (const LineActionButton& b : buttons) {
-            l.actions.emplace_back(b, QRect(x, inner.top() + (firstH - kActionSize) / 2, kActionSize, kActionSize));
+            l.actions.emplace_back(
+                b, QRect(x, inner.top() + (firstH - kActionSize) / 2, kActionSize, kActionSize));
             x += kActionSize + kActionSpacing;
         }
 
@@ -216,10 +223,12 @@ LineRow::Layout LineRow::layoutFor(const QRect& rowRect, const LineRowData& row)
             }
             l.totalLine = texts.total;
             // A couple of pixels spare: the advance is rounded and must never elide a text that fits.
-            rightW = std::min(std::max(rightW, QFontMetrics(strong).horizontalAdvance(l.totalLine)) + 2, inner.width() / 2);
+            rightW = std::min(std::max(rightW, QFontMetrics(strong).horizontalAdvance(l.totalLine)) + 2,
+                              inner.width() / 2);
             if (rightH > 0) rightH += kLineGap;
             l.profit = QRect(inner.right() + 1 - rightW, secondTop, rightW, fm.height());
-            l.total = QRect(inner.right() + 1 - rightW, secondTop + rightH, rightW, QFontMetrics(strong).height());
+            l.total =
+                QRect(inner.right() + 1 - rightW, secondTop + rightH, rightW, QFontMetrics(strong).height());
             rightH += QFontMetrics(strong).height();
         }
         const int leftW = std::max(40, inner.width() - rightW - (rightW > 0 ? 12 : 0));
@@ -231,9 +240,11 @@ LineRow::Layout LineRow::layoutFor(const QRect& rowRect, const LineRowData& row)
     if (row.isBeingEdited) {
         const QFontMetrics titleMetrics(title);
         int lastWidth = 0;
-        for (const QString& line : l.titleLines) lastWidth = std::max(lastWidth, titleMetrics.horizontalAdvance(line));
+        for (const QString& line : l.titleLines)
+            lastWidth = std::max(lastWidth, titleMetrics.horizontalAdvance(line));
         lastWidth = std::min(lastWidth, l.title.width());
-        l.chip = QRect(l.title.left() + lastWidth + 8, l.title.top() + (titleMetrics.height() - 22) / 2, chipWidth(base), 22);
+        l.chip = QRect(l.title.left() + lastWidth + 8, l.title.top() + (titleMetrics.height() - 22) / 2,
+                       chipWidth(base), 22);
     }
     l.card.setHeight(contentHeight + 2 * kPadY);
     l.height = l.card.height() + 2 * kCardGap;
@@ -257,11 +268,12 @@ QSize LineRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& i
     if (!row) return QStyledItemDelegate::sizeHint(option, index);
     const int width = m_view->viewport()->width();
     const QChar sep(0x1f);
-    const QString key = QString::number(width) + sep + row->material + sep + row->quantityText + sep +
-                        row->unitPriceText + sep + row->totalText + sep + row->profitText + sep +
-                        QString::number(int(row->isBeingEdited) | int(row->hideMoney) << 1 |
-                                        int(row->hasPhotos && row->onViewPhotos) << 2 | int(bool(row->onEdit)) << 3 |
-                                        int(bool(row->onTara)) << 4 | int(bool(row->onViewPhotos)) << 5);
+    const QString key =
+        QString::number(width) + sep + row->material + sep + row->quantityText + sep + row->unitPriceText +
+        sep + row->totalText + sep + row->profitText + sep +
+        QString::number(int(row->isBeingEdited) | int(row->hideMoney) << 1 |
+                        int(row->hasPhotos && row->onViewPhotos) << 2 | int(bool(row->onEdit)) << 3 |
+                        int(bool(row->onTara)) << 4 | int(bool(row->onViewPhotos)) << 5);
     auto it = m_heights.constFind(key);
     if (it != m_heights.constEnd()) return {width, *it};
     if (m_heights.size() > 20000) m_heights.clear();
@@ -284,8 +296,9 @@ void LineRow::paint(QPainter* p, const QStyleOptionViewItem& option, const QMode
     QPainterPath card;
     card.addRoundedRect(QRectF(l.card).adjusted(0.4, 0.4, -0.4, -0.4), 12, 12);
     p->fillPath(card, theme.components.card.isValid() ? theme.components.card : c.surface);
-    p->setPen(QPen(withOpacity(theme.components.divider.isValid() ? theme.components.divider : c.outlineVariant, 0.45),
-                   0.8));
+    p->setPen(QPen(
+        withOpacity(theme.components.divider.isValid() ? theme.components.divider : c.outlineVariant, 0.45),
+        0.8));
     p->drawPath(card);
 
     p->setPen(c.onSurface);
@@ -305,22 +318,27 @@ void LineRow::paint(QPainter* p, const QStyleOptionViewItem& option, const QMode
         if (!button.enabled) colour = withOpacity(c.onSurface, 0.38);
         const QPixmap pm = glyph(button.glyph, colour);
         const QSize size = pm.deviceIndependentSize().toSize();
-        p->drawPixmap(rect.left() + (rect.width() - size.width()) / 2, rect.top() + (rect.height() - size.height()) / 2,
-                      pm);
+        p->drawPixmap(rect.left() + (rect.width() - size.width()) / 2,
+                      rect.top() + (rect.height() - size.height()) / 2, pm);
     }
 
     if (m_singleLine) {
         p->setPen(c.onSurface);
-        drawLines(p, l.quantityLines, semiBold(base), QRect(l.quantity.left(), l.quantity.top() + (l.quantity.height() - QFontMetrics(base).height()) / 2, l.quantity.width(), l.quantity.height()), Qt::AlignRight);
+        drawLines(p, l.quantityLines, semiBold(base),
+                  QRect(l.quantity.left(),
+                        l.quantity.top() + (l.quantity.height() - QFontMetrics(base).height()) / 2,
+                        l.quantity.width(), l.quantity.height()),
+                  Qt::AlignRight);
     } else {
         p->setPen(c.onSurfaceVariant);
         drawLines(p, l.quantityLines, base, l.quantity, Qt::AlignLeft);
         p->setPen(c.onSurface);
         if (!l.profitLine.isEmpty())
-            drawLines(p, {QFontMetrics(base).elidedText(l.profitLine, Qt::ElideLeft, l.profit.width())}, base, l.profit,
-                      Qt::AlignRight);
+            drawLines(p, {QFontMetrics(base).elidedText(l.profitLine, Qt::ElideLeft, l.profit.width())}, base,
+                      l.profit, Qt::AlignRight);
         if (!l.totalLine.isEmpty())
-            drawLines(p, {QFontMetrics(semiBold(base)).elidedText(l.totalLine, Qt::ElideLeft, l.total.width())},
+            drawLines(p,
+                      {QFontMetrics(semiBold(base)).elidedText(l.totalLine, Qt::ElideLeft, l.total.width())},
                       semiBold(base), l.total, Qt::AlignRight);
     }
     p->restore();
@@ -344,7 +362,8 @@ bool LineRow::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyle
     const Layout l = layoutFor(option.rect, *row);
     for (const auto& [button, rect] : l.actions) {
         if (!rect.contains(mouse->position().toPoint())) continue;
-        if (button.enabled && event->type() == QEvent::MouseButtonRelease) Q_EMIT actionPressed(index.row(), button.action);
+        if (button.enabled && event->type() == QEvent::MouseButtonRelease)
+            Q_EMIT actionPressed(index.row(), button.action);
         return true;  // a press on an icon never selects the row
     }
     return false;
@@ -366,17 +385,20 @@ bool LineRow::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyle
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
-QCoro::Task<bool> LineRow::confirmAction(QWidget* context, QString title, QString message, QString confirmLabel) {
+QCoro::Task<bool> LineRow::confirmAction(QWidget* context, QString title, QString message,
+                                         QString confirmLabel) {
     const bool destructive = confirmLabel.toLower().contains(QStringLiteral("excluir"));
     const QString cancel = QStringLiteral("Cancelar");
-    const bool yes = co_await showConfirmActionDialog(context, title, message, confirmLabel, cancel, destructive);
+    const bool yes =
+        co_await showConfirmActionDialog(context, title, message, confirmLabel, cancel, destructive);
     co_return yes;
 }
 
 LinesTable::LinesTable(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("linesTable"));
     m_model = new RecordListModel<LineRowData>(
-        {RecordColumn<LineRowData>::text(QStringLiteral("Material"), [](const LineRowData& r) { return r.material; })},
+        {RecordColumn<LineRowData>::text(QStringLiteral("Material"),
+                                         [](const LineRowData& r) { return r.material; })},
         this);
 
     m_stack = new QStackedLayout(this);
@@ -411,7 +433,8 @@ LinesTable::LinesTable(QWidget* parent) : QWidget(parent) {
     m_list->setItemDelegate(m_rowPainter);
     connect(m_rowPainter, &LineRow::actionPressed, this, [this](int row, LineAction action) {
         // The tab's action may rebuild the rows; let the click finish first.
-        QMetaObject::invokeMethod(this, [this, row, action] { onActionPressed(row, action); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, row, action] { onActionPressed(row, action); }, Qt::QueuedConnection);
     });
     m_stack->addWidget(m_list);
     m_stack->setCurrentWidget(m_emptyCard);
@@ -485,12 +508,13 @@ void LinesTable::onActionPressed(int row, LineAction action) {
             // The rows may be rebuilt while the question is open; the pressed line's own
             // action is kept.
             const std::function<void()> edit = data.onEdit;
-            spawn(this,
-                  LineRow::confirmAction(this, QStringLiteral("Confirmar edicao"), QStringLiteral("Deseja editar este item?"),
-                                         QStringLiteral("Editar")),
-                  [edit](bool yes) {
-                      if (yes) edit();
-                  });
+            spawn(
+                this,
+                LineRow::confirmAction(this, QStringLiteral("Confirmar edicao"),
+                                       QStringLiteral("Deseja editar este item?"), QStringLiteral("Editar")),
+                [edit](bool yes) {
+                    if (yes) edit();
+                });
             return;
         }
         case LineAction::remove: {
@@ -498,7 +522,8 @@ void LinesTable::onActionPressed(int row, LineAction action) {
             const std::function<void()> remove = data.onRemove;
             spawn(this,
                   LineRow::confirmAction(this, QStringLiteral("Confirmar exclusao"),
-                                         QStringLiteral("Deseja excluir este item?"), QStringLiteral("Excluir")),
+                                         QStringLiteral("Deseja excluir este item?"),
+                                         QStringLiteral("Excluir")),
                   [remove](bool yes) {
                       if (yes) remove();
                   });
@@ -526,7 +551,8 @@ void LinesTable::stepScroll() {
     const double t = std::clamp(static_cast<double>(elapsed) / kScrollToEndMs, 0.0, 1.0);
     static const QEasingCurve easeOut(QEasingCurve::OutCubic);
     const int target = bar->maximum();
-    bar->setValue(m_scrollFrom + static_cast<int>(std::lround((target - m_scrollFrom) * easeOut.valueForProgress(t))));
+    bar->setValue(m_scrollFrom +
+                  static_cast<int>(std::lround((target - m_scrollFrom) * easeOut.valueForProgress(t))));
     if (t >= 1.0) m_scrollTicker.stop();
 }
 

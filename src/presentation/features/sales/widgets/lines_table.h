@@ -68,9 +68,11 @@ class LineRow : public QStyledItemDelegate {
 
     // The shared yes/no question, destructive when the confirm label says "excluir"; true only
     // when the user confirmed.
-    static QCoro::Task<bool> confirmAction(QWidget* context, QString title, QString message, QString confirmLabel);
+    static QCoro::Task<bool> confirmAction(QWidget* context, QString title, QString message,
+                                           QString confirmLabel);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;

@@ -58,12 +58,13 @@ void OperationFieldDecoration::applyLook() {
     const QColor rest = invalid ? c.error : c.outline;
     const QColor focus = invalid ? c.error : c.primary;
     // The disabled field keeps the enabled look.
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; border: none;"
-                                          " border-bottom: 1px solid %2; border-top-left-radius: 4px;"
-                                          " border-top-right-radius: 4px; padding: 4px 2px 3px 2px; }"
-                                          "QLineEdit:disabled { color: %1; border-bottom: 1px solid %2; }"
-                                          "QLineEdit:focus { border-bottom: 2px solid %3; padding-bottom: 2px; }")
-                               .arg(css(estiloTextoCampoOperacao(this)), css(rest), css(focus)));
+    m_field->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; color: %1; border: none;"
+                       " border-bottom: 1px solid %2; border-top-left-radius: 4px;"
+                       " border-top-right-radius: 4px; padding: 4px 2px 3px 2px; }"
+                       "QLineEdit:disabled { color: %1; border-bottom: 1px solid %2; }"
+                       "QLineEdit:focus { border-bottom: 2px solid %3; padding-bottom: 2px; }")
+            .arg(css(estiloTextoCampoOperacao(this)), css(rest), css(focus)));
     m_label->setStyleSheet(QStringLiteral("color: %1;").arg(css(c.onSurfaceVariant)));
     m_message->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(css(c.error)));
 }

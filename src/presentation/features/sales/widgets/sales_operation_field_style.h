@@ -37,7 +37,8 @@ class OperationFieldDecoration : public QWidget {
 };
 
 // The decoration of an operation field; the field moves into the returned widget.
-OperationFieldDecoration* decoracaoCampoOperacao(QLineEdit* field, const QString& label, QWidget* parent = nullptr);
+OperationFieldDecoration* decoracaoCampoOperacao(QLineEdit* field, const QString& label,
+                                                 QWidget* parent = nullptr);
 // The colour of an operation field's text: the theme's main text colour.
 QColor estiloTextoCampoOperacao(const QWidget* context);
 // A group of operation fields with its padding (12, 12, 12, 8 unless told).

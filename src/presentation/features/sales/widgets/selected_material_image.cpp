@@ -27,8 +27,9 @@ QWidget* buildDesktopSelectedMaterialImage(QWidget* context, const std::optional
     outerLayout->setContentsMargins(4, 10, 4, 0);
     auto* frame = new QFrame(outer);
     frame->setObjectName(QStringLiteral("selectedMaterialImageFrame"));
-    frame->setStyleSheet(QStringLiteral("QFrame#selectedMaterialImageFrame { border: 1px solid %1; border-radius: 10px; }")
-                             .arg(theme.colors.outlineVariant.name(QColor::HexArgb)));
+    frame->setStyleSheet(
+        QStringLiteral("QFrame#selectedMaterialImageFrame { border: 1px solid %1; border-radius: 10px; }")
+            .arg(theme.colors.outlineVariant.name(QColor::HexArgb)));
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(6);

@@ -64,7 +64,8 @@ class FitLabel : public QLabel {
         // font's whole line.
         while (px > 8) {
             const QFontMetrics fm(f);
-            if (fm.horizontalAdvance(text()) <= r.width() && fm.capHeight() + fm.descent() <= r.height()) break;
+            if (fm.horizontalAdvance(text()) <= r.width() && fm.capHeight() + fm.descent() <= r.height())
+                break;
             f.setPixelSize(--px);
         }
         p.setFont(f);
@@ -73,8 +74,10 @@ class FitLabel : public QLabel {
         const int baseline = r.top() + (r.height() + fm.capHeight() - fm.descent()) / 2;
         const int width = fm.horizontalAdvance(text());
         int x = r.left();
-        if (alignment() & Qt::AlignRight) x = r.right() + 1 - width;
-        else if (alignment() & Qt::AlignHCenter) x = r.left() + (r.width() - width) / 2;
+        if (alignment() & Qt::AlignRight)
+            x = r.right() + 1 - width;
+        else if (alignment() & Qt::AlignHCenter)
+            x = r.left() + (r.width() - width) / 2;
         p.drawText(QPoint(x, baseline), text());
     }
 };
@@ -99,7 +102,8 @@ QLabel* styled(QLabel* label, const QString& text, const QColor& colour, int wei
 QLabel* caption(const QString& text, const ResolvedTheme& theme, QWidget* parent) {
     auto* label = new ElidingLabel(parent);
     label->setFullText(text);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(colourCss(theme.colors.onSurfaceVariant)));
+    label->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 11px;").arg(colourCss(theme.colors.onSurfaceVariant)));
     QFont f = label->font();
     f.setPixelSize(11);
     label->setFont(f);
@@ -275,15 +279,16 @@ QWidget* SummaryInfoPanel::buildProminentGluedLayout() {
 
     QWidget* counterparty = longNameText(strip);
     counterparty->setObjectName(QStringLiteral("summaryCounterpartyValue"));
-    if (auto* label = qobject_cast<QLabel*>(counterparty)) styled(label, QString(), theme.colors.onSurface, 700);
+    if (auto* label = qobject_cast<QLabel*>(counterparty))
+        styled(label, QString(), theme.colors.onSurface, 700);
     setLongNameText(counterparty, m_fields.counterpartyText);
     cell(m_fields.counterpartyCaption, counterparty, Qt::AlignLeft, 5);
 
     row->addSpacing(10);
     auto* divider = new QFrame(strip);
     divider->setFixedWidth(1);
-    divider->setStyleSheet(
-        QStringLiteral("background-color: %1; border: none;").arg(colourCss(withOpacity(theme.colors.outline, 0.5))));
+    divider->setStyleSheet(QStringLiteral("background-color: %1; border: none;")
+                               .arg(colourCss(withOpacity(theme.colors.outline, 0.5))));
     row->addWidget(divider);
     row->addSpacing(10);
 
@@ -303,8 +308,8 @@ QWidget* SummaryInfoPanel::buildProminentGluedLayout() {
         auto* column = new QVBoxLayout(box);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        column->addWidget(buildRotuloTotal(m_fields.totalCaption, m_fields.showMoneyToggle, m_fields.moneyVisible,
-                                           m_fields.onToggleMoney, box));
+        column->addWidget(buildRotuloTotal(m_fields.totalCaption, m_fields.showMoneyToggle,
+                                           m_fields.moneyVisible, m_fields.onToggleMoney, box));
         auto* total = new FitLabel(box);
         total->setObjectName(QStringLiteral("summaryTotalValue"));
         styled(total, m_fields.moneyVisible ? m_fields.totalText : kMaskedMoney, border, 800, 22);
@@ -339,7 +344,8 @@ QWidget* SummaryInfoPanel::buildInfoContainer() {
 
     QWidget* counterparty = longNameText(box);
     counterparty->setObjectName(QStringLiteral("summaryCounterpartyValue"));
-    if (auto* label = qobject_cast<QLabel*>(counterparty)) styled(label, QString(), theme.colors.onSurface, 700);
+    if (auto* label = qobject_cast<QLabel*>(counterparty))
+        styled(label, QString(), theme.colors.onSurface, 700);
     setLongNameText(counterparty, m_fields.counterpartyText);
     first->addWidget(new SummaryField(m_fields.counterpartyCaption, nullptr, counterparty, false, box), 50,
                      Qt::AlignTop);
@@ -364,7 +370,8 @@ QWidget* SummaryInfoPanel::buildInfoContainer() {
     second->addWidget(weight);
     auto* items = new QLabel(box);
     items->setObjectName(QStringLiteral("summaryItemsValue"));
-    styled(items, QStringLiteral("Itens: ") + QString::number(m_fields.itemCount), theme.colors.onSurface, 600);
+    styled(items, QStringLiteral("Itens: ") + QString::number(m_fields.itemCount), theme.colors.onSurface,
+           600);
     items->setAlignment(Qt::AlignCenter);
     second->addWidget(items, 1);
     column->addLayout(second);

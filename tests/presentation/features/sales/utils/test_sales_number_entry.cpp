@@ -160,18 +160,42 @@ class SalesNumberEntryTest : public QObject {
         QTest::addColumn<QString>("display");
         const double nan = std::numeric_limits<double>::quiet_NaN();
         const double inf = std::numeric_limits<double>::infinity();
-        QTest::newRow("2: 2.5") << 2 << 2.5 << "2,50" << "2.50" << "2,50";
-        QTest::newRow("3: 2.5") << 3 << 2.5 << "2,500" << "2.50" << "2,500";
-        QTest::newRow("2: 1234.5") << 2 << 1234.5 << "1234,50" << "1234.50" << "1.234,50";
-        QTest::newRow("3: 1234.5") << 3 << 1234.5 << "1234,500" << "1234.50" << "1.234,500";
-        QTest::newRow("2: millions") << 2 << 2345678.912 << "2345678,91" << "2345678.91" << "2.345.678,91";
-        QTest::newRow("3: millions") << 3 << 2345678.912 << "2345678,912" << "2345678.91" << "2.345.678,912";
-        QTest::newRow("2: minus three") << 2 << -3.0 << "-3,00" << "-3.00" << "-3,00";
-        QTest::newRow("2: sum of tenths") << 2 << 0.1 + 0.2 << "0,30" << "0.30" << "0,30";
-        QTest::newRow("2: NaN") << 2 << nan << "0,00" << "0.00" << "0,00";
-        QTest::newRow("3: NaN") << 3 << nan << "0,000" << "0.00" << "0,000";
-        QTest::newRow("3: infinity") << 3 << inf << "0,000" << "0.00" << "0,000";
-        QTest::newRow("2: minus infinity") << 2 << -inf << "0,00" << "0.00" << "0,00";
+        QTest::newRow("2: 2.5") << 2 << 2.5 << "2,50"
+                                << "2.50"
+                                << "2,50";
+        QTest::newRow("3: 2.5") << 3 << 2.5 << "2,500"
+                                << "2.50"
+                                << "2,500";
+        QTest::newRow("2: 1234.5") << 2 << 1234.5 << "1234,50"
+                                   << "1234.50"
+                                   << "1.234,50";
+        QTest::newRow("3: 1234.5") << 3 << 1234.5 << "1234,500"
+                                   << "1234.50"
+                                   << "1.234,500";
+        QTest::newRow("2: millions") << 2 << 2345678.912 << "2345678,91"
+                                     << "2345678.91"
+                                     << "2.345.678,91";
+        QTest::newRow("3: millions") << 3 << 2345678.912 << "2345678,912"
+                                     << "2345678.91"
+                                     << "2.345.678,912";
+        QTest::newRow("2: minus three") << 2 << -3.0 << "-3,00"
+                                        << "-3.00"
+                                        << "-3,00";
+        QTest::newRow("2: sum of tenths") << 2 << 0.1 + 0.2 << "0,30"
+                                          << "0.30"
+                                          << "0,30";
+        QTest::newRow("2: NaN") << 2 << nan << "0,00"
+                                << "0.00"
+                                << "0,00";
+        QTest::newRow("3: NaN") << 3 << nan << "0,000"
+                                << "0.00"
+                                << "0,000";
+        QTest::newRow("3: infinity") << 3 << inf << "0,000"
+                                     << "0.00"
+                                     << "0,000";
+        QTest::newRow("2: minus infinity") << 2 << -inf << "0,00"
+                                           << "0.00"
+                                           << "0,00";
     }
     void formatsNumbers() {
         QFETCH(int, places);
@@ -194,7 +218,8 @@ class SalesNumberEntryTest : public QObject {
         QFETCH(int, places);
         useDecimals(places);
         const double scale = std::pow(10.0, places);
-        for (double v : {0.0, 0.5, 2.5, 12.345, 999.9999, 1234.5, 1500.0, 2345678.912, 0.1 + 0.2, -3.0, 1e-7}) {
+        for (double v :
+             {0.0, 0.5, 2.5, 12.345, 999.9999, 1234.5, 1500.0, 2345678.912, 0.1 + 0.2, -3.0, 1e-7}) {
             const double quantity = std::round(v * scale) / scale;
             const double money = std::round(v * 100.0) / 100.0;
             QVERIFY2(std::fabs(parseToDouble(formatEditableQuantityDouble(v)) - quantity) < 1e-9,
@@ -227,14 +252,18 @@ class SalesNumberEntryTest : public QObject {
         const std::vector<MaterialItem> catalogue{copper, blankUnit, sameName};
 
         QCOMPARE(resolveMaterialUnitFromCatalog(catalogue, 7, QString()), QStringLiteral("UN"));
-        QCOMPARE(resolveMaterialUnitFromCatalog(catalogue, 9, QStringLiteral("Cobre Misto")), QStringLiteral("TON"));
+        QCOMPARE(resolveMaterialUnitFromCatalog(catalogue, 9, QStringLiteral("Cobre Misto")),
+                 QStringLiteral("TON"));
         QCOMPARE(resolveMaterialUnitFromCatalog(catalogue, 8, QString()), QStringLiteral("KG"));
         // An id no longer in the catalogue falls back to the first name match.
-        QCOMPARE(resolveMaterialUnitFromCatalog(catalogue, 42, QStringLiteral("  COBRE MISTO ")), QStringLiteral("UN"));
+        QCOMPARE(resolveMaterialUnitFromCatalog(catalogue, 42, QStringLiteral("  COBRE MISTO ")),
+                 QStringLiteral("UN"));
         QCOMPARE(resolveMaterialUnitFromCatalog(catalogue, std::nullopt, QStringLiteral("cobre misto")),
                  QStringLiteral("UN"));
-        QCOMPARE(resolveMaterialUnitFromCatalog(catalogue, 42, QStringLiteral("Ferro")), QStringLiteral("KG"));
-        QCOMPARE(resolveMaterialUnitFromCatalog(catalogue, std::nullopt, QStringLiteral("   ")), QStringLiteral("KG"));
+        QCOMPARE(resolveMaterialUnitFromCatalog(catalogue, 42, QStringLiteral("Ferro")),
+                 QStringLiteral("KG"));
+        QCOMPARE(resolveMaterialUnitFromCatalog(catalogue, std::nullopt, QStringLiteral("   ")),
+                 QStringLiteral("KG"));
         QCOMPARE(resolveMaterialUnitFromCatalog({}, 7, QStringLiteral("Cobre")), QStringLiteral("KG"));
 
         QCOMPARE(resolveDisplayUnitLabel(QStringLiteral(" lt ")), QStringLiteral("LT"));
@@ -256,16 +285,36 @@ class SalesNumberEntryTest : public QObject {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("required");
         QTest::addColumn<QString>("positive");
-        QTest::newRow("blank") << "  " << "Informe um valor" << "Informe um número";
-        QTest::newRow("zero") << "0" << "" << "O valor deve ser maior que zero";
-        QTest::newRow("zero with decimals") << "0,00" << "" << "O valor deve ser maior que zero";
-        QTest::newRow("zero with point") << "0.000" << "" << "O valor deve ser maior que zero";
-        QTest::newRow("negative") << "-2" << "" << "O valor deve ser maior que zero";
-        QTest::newRow("lone comma") << "," << "" << "Valor inválido";
-        QTest::newRow("lone point") << "." << "" << "Valor inválido";
-        QTest::newRow("letters") << "abc" << "" << "Valor inválido";
-        QTest::newRow("half") << "0,5" << "" << "";
-        QTest::newRow("thousands") << "1.500" << "" << "";
+        QTest::newRow("blank") << "  "
+                               << "Informe um valor"
+                               << "Informe um número";
+        QTest::newRow("zero") << "0"
+                              << ""
+                              << "O valor deve ser maior que zero";
+        QTest::newRow("zero with decimals") << "0,00"
+                                            << ""
+                                            << "O valor deve ser maior que zero";
+        QTest::newRow("zero with point") << "0.000"
+                                         << ""
+                                         << "O valor deve ser maior que zero";
+        QTest::newRow("negative") << "-2"
+                                  << ""
+                                  << "O valor deve ser maior que zero";
+        QTest::newRow("lone comma") << ","
+                                    << ""
+                                    << "Valor inválido";
+        QTest::newRow("lone point") << "."
+                                    << ""
+                                    << "Valor inválido";
+        QTest::newRow("letters") << "abc"
+                                 << ""
+                                 << "Valor inválido";
+        QTest::newRow("half") << "0,5"
+                              << ""
+                              << "";
+        QTest::newRow("thousands") << "1.500"
+                                   << ""
+                                   << "";
     }
     void validators() {
         QFETCH(QString, text);
@@ -274,7 +323,8 @@ class SalesNumberEntryTest : public QObject {
         QCOMPARE(requiredValidator(text).value_or(QString()), required);
         QCOMPARE(positiveDoubleValidator(text).value_or(QString()), positive);
         QCOMPARE(requiredValidator(std::nullopt).value_or(QString()), QStringLiteral("Informe um valor"));
-        QCOMPARE(positiveDoubleValidator(std::nullopt).value_or(QString()), QStringLiteral("Informe um número"));
+        QCOMPARE(positiveDoubleValidator(std::nullopt).value_or(QString()),
+                 QStringLiteral("Informe um número"));
     }
 };
 
