@@ -4,6 +4,7 @@
 
 #include "core/http/http_error.h"
 #include "core/json/json.h"
+#include "core/json/json_object.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -429,6 +430,10 @@ std::optional<QString> userFacingErrorCode(const QString& code) {
 
 std::optional<QString> userFacingApiBody(const QVariantMap& body) {
     return user_facing_error_detail::apiBodyMessage(user_facing_error_detail::toJson(QVariant(body)));
+}
+
+std::optional<QString> userFacingApiMessage(const JsonObject& body) {
+    return user_facing_error_detail::apiBodyMessage(body.json());
 }
 
 http::HttpError sanitizeClientError(const http::HttpError& error) {

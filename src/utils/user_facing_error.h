@@ -9,6 +9,8 @@
 
 namespace vk {
 
+class JsonObject;
+
 namespace http {
 class HttpError;
 }
@@ -44,6 +46,8 @@ std::optional<QString> userFacingErrorCode(const QString& code);
 
 // The message carried by a server answer body ("message"/"mensagem", "error"/"erro"), or none.
 std::optional<QString> userFacingApiBody(const QVariantMap& body);
+// The same, read from the answer as it came.
+std::optional<QString> userFacingApiMessage(const JsonObject& body);
 
 // The same failure with its message replaced by the user-facing sentence; kind, request and answer
 // stay, and the original failure is kept as the cause when it had none of its own. An error whose

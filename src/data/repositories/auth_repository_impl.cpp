@@ -157,8 +157,8 @@ AuthRepositoryImpl::AuthRepositoryImpl(std::shared_ptr<AuthRemoteDataSource> rem
                                        std::shared_ptr<UserManagementDataSource> users)
     : m_remote(std::move(remote)), m_users(std::move(users)) {}
 
-bool AuthRepositoryImpl::isSuccess(const QVariantMap& answer) {
-    const Json body = json::fromVariant(answer);
+bool AuthRepositoryImpl::isSuccess(const JsonObject& answer) {
+    const Json& body = answer.json();
     if (!textOf(body, {"error", "erro"}).isEmpty()) return false;
     const auto success = body.find("success");
     if (success != body.end() && success->is_boolean() && !success->get<bool>()) return false;
@@ -167,9 +167,9 @@ bool AuthRepositoryImpl::isSuccess(const QVariantMap& answer) {
            status == QLatin1String("200");
 }
 
-std::optional<QString> AuthRepositoryImpl::failureMessage(const QVariantMap& answer) {
-    const Json body = json::fromVariant(answer);
-    const std::optional<QString> userText = userFacingApiBody(answer);
+std::optional<QString> AuthRepositoryImpl::failureMessage(const JsonObject& answer) {
+    const Json& body = answer.json();
+    const std::optional<QString> userText = userFacingApiMessage(answer);
     const QString t = userText.value_or(QString()).toLower();
     const QString c = textOf(body, {"error", "erro"}).toLower();
     const Json* statusValue = json::firstPresent(body, {"status"});
@@ -206,12 +206,11 @@ QCoro::Task<UserAccount> AuthRepositoryImpl::authenticate(QString username, QStr
     UserAccount account;
     std::exception_ptr failure;
     try {
-        const QVariantMap answerMap = co_await remote->authenticate(
+        const JsonObject answer = co_await remote->authenticate(
             username, std::move(password), std::move(machineId), tenantId, std::move(clientApp));
-        if (!isSuccess(answerMap))
-            throw AuthFailure(
-                failureMessage(answerMap).value_or(QStringLiteral("Usuário ou senha inválidos.")));
-        const LoginFields fields = readLoginFields(json::fromVariant(answerMap), username);
+        if (!isSuccess(answer))
+            throw AuthFailure(failureMessage(answer).value_or(QStringLiteral("Usuário ou senha inválidos.")));
+        const LoginFields fields = readLoginFields(answer.json(), username);
 
         // The session goes into the store before anything else is asked of the server, so the
         // user-list lookup below already travels with this login's token.

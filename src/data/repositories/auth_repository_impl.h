@@ -2,7 +2,7 @@
 
 #include "domain/repositories/auth_repository.h"
 
-#include <QVariantMap>
+#include "core/json/json_object.h"
 
 #include <memory>
 
@@ -25,9 +25,9 @@ class AuthRepositoryImpl : public AuthRepository {
     QCoro::Task<void> logout() override;
 
     // Whether a login answer means success.
-    static bool isSuccess(const QVariantMap& answer);
+    static bool isSuccess(const JsonObject& answer);
     // The text to show for a failed login answer, or none when the answer says nothing.
-    static std::optional<QString> failureMessage(const QVariantMap& answer);
+    static std::optional<QString> failureMessage(const JsonObject& answer);
 
   private:
     std::shared_ptr<AuthRemoteDataSource> m_remote;

@@ -2,7 +2,7 @@
 
 #include "core/http/base_url.h"
 #include "core/http/http_client.h"
-#include "core/json/json_variant.h"
+#include "core/json/json.h"
 #include "infrastructure/api/varkendal_http_client.h"
 
 namespace vk {
@@ -15,21 +15,28 @@ QString requestFailedText() {
     return QStringLiteral("Erro na requisição");
 }
 
-// The answer as a map: a JSON object, or a JSON text that holds one.
-std::optional<QVariantMap> decodeMap(const QByteArray& bytes) {
-    const Json parsed = parseJson(bytes);
-    if (parsed.is_object()) return json::toVariantMap(parsed);
+// The answer read once: a JSON object, or a JSON text that holds one.
+std::optional<Json> decodeObject(const QByteArray& bytes) {
+    Json parsed = parseJson(bytes);
+    if (parsed.is_object()) return parsed;
     if (parsed.is_string()) {
         const std::string inner = parsed.get<std::string>();
-        const Json again = parseJson(QByteArray::fromStdString(inner));
-        if (again.is_object()) return json::toVariantMap(again);
+        Json again = parseJson(QByteArray::fromStdString(inner));
+        if (again.is_object()) return again;
     }
     return std::nullopt;
 }
 
-bool hasNonNull(const QVariantMap& map, const QString& key) {
-    const auto it = map.constFind(key);
-    return it != map.constEnd() && it->isValid() && !it->isNull();
+bool hasNonNull(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    return it != object.end() && !it->is_null();
+}
+
+JsonObject statusAndText(const QString& status, const char* textKey, const QString& text) {
+    Json out = Json::object();
+    out["status"] = toStd(status);
+    out[textKey] = toStd(text);
+    return JsonObject(std::move(out));
 }
 
 QString messageOr(const http::HttpError& error) {
@@ -44,14 +51,13 @@ bool triesNextAddress(const http::HttpError& error) {
     return status == 404 || status == 502 || status == 503 || status == 504;
 }
 
-QVariantMap answerOfError(const http::HttpError& error) {
+JsonObject answerOfError(const http::HttpError& error) {
     const QString status = QString::number(error.statusCode());
-    std::optional<QVariantMap> map = decodeMap(error.response()->body);
-    if (!map)
-        return QVariantMap{{QStringLiteral("status"), status}, {QStringLiteral("error"), messageOr(error)}};
-    if (!hasNonNull(*map, QStringLiteral("status"))) map->insert(QStringLiteral("status"), status);
-    if (!hasNonNull(*map, QStringLiteral("error"))) map->insert(QStringLiteral("error"), messageOr(error));
-    return *map;
+    std::optional<Json> object = decodeObject(error.response()->body);
+    if (!object) return statusAndText(status, "error", messageOr(error));
+    if (!hasNonNull(*object, "status")) (*object)["status"] = toStd(status);
+    if (!hasNonNull(*object, "error")) (*object)["error"] = toStd(messageOr(error));
+    return JsonObject(std::move(*object));
 }
 
 }  // namespace
@@ -74,9 +80,9 @@ QStringList AuthRemoteDataSource::candidateBaseUrls(const QString& apiBaseUrl,
     return list;
 }
 
-QCoro::Task<QVariantMap> AuthRemoteDataSource::authenticate(QString username, QString password,
-                                                            QString machineId, std::optional<int> tenantId,
-                                                            std::optional<QString> clientApp) {
+QCoro::Task<JsonObject> AuthRemoteDataSource::authenticate(QString username, QString password,
+                                                           QString machineId, std::optional<int> tenantId,
+                                                           std::optional<QString> clientApp) {
     Json body = Json::object();
     body["usuario"] = toStd(username);
     body["senha"] = toStd(password);
@@ -105,23 +111,20 @@ QCoro::Task<QVariantMap> AuthRemoteDataSource::authenticate(QString username, QS
             failure = error;
         }
         if (response) {
-            std::optional<QVariantMap> map = decodeMap(response->body);
-            if (map) co_return *map;
-            QVariantMap unexpected{{QStringLiteral("status"), QStringLiteral("error")},
-                                   {QStringLiteral("message"), QStringLiteral("Resposta inesperada")}};
-            co_return unexpected;
+            std::optional<Json> object = decodeObject(response->body);
+            if (object) co_return JsonObject(std::move(*object));
+            co_return statusAndText(QStringLiteral("error"), "message",
+                                    QStringLiteral("Resposta inesperada"));
         }
         if (!triesNextAddress(*failure)) {
-            QVariantMap answer = answerOfError(*failure);
+            JsonObject answer = answerOfError(*failure);
             co_return answer;
         }
         last = failure;
     }
-    QVariantMap exhausted;
-    exhausted.insert(QStringLiteral("status"), last && last->response() ? QString::number(last->statusCode())
-                                                                        : QStringLiteral("error"));
-    exhausted.insert(QStringLiteral("error"), last ? messageOr(*last) : requestFailedText());
-    co_return exhausted;
+    const QString status =
+        last && last->response() ? QString::number(last->statusCode()) : QStringLiteral("error");
+    co_return statusAndText(status, "error", last ? messageOr(*last) : requestFailedText());
 }
 
 }  // namespace vk

@@ -2,7 +2,7 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
+#include "core/json/json_object.h"
 
 #include <optional>
 
@@ -10,9 +10,9 @@
 
 namespace vk {
 
-// The login exchange with the company server. It always answers with the server's answer as a
-// map, whatever went wrong on the wire: failures come back as maps with "status" and "error",
-// so the caller has one shape to judge.
+// The login exchange with the company server. It always answers with the server's answer as an
+// object, whatever went wrong on the wire: failures come back as objects with "status" and
+// "error", so the caller has one shape to judge.
 class AuthRemoteDataSource {
   public:
     // Tries the API base address, then the default server address.
@@ -21,9 +21,9 @@ class AuthRemoteDataSource {
     explicit AuthRemoteDataSource(QStringList baseUrls);
 
     // POST "/acesso_remoto_login" without session headers. Never throws for an HTTP failure.
-    QCoro::Task<QVariantMap> authenticate(QString username, QString password, QString machineId,
-                                          std::optional<int> tenantId = std::nullopt,
-                                          std::optional<QString> clientApp = std::nullopt);
+    QCoro::Task<JsonObject> authenticate(QString username, QString password, QString machineId,
+                                         std::optional<int> tenantId = std::nullopt,
+                                         std::optional<QString> clientApp = std::nullopt);
 
     const QStringList& baseUrls() const { return m_baseUrls; }
 

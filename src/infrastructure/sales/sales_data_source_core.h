@@ -25,8 +25,6 @@ class SalesDataSourceCore {
     SalesDataSourceCore(const SalesDataSourceCore&) = delete;
     SalesDataSourceCore& operator=(const SalesDataSourceCore&) = delete;
 
-    http::HttpClient& client() { return *m_client; }
-
     // The tenant code of the last request (read before each request); operations put it into
     // query parameters.
     std::optional<QString> cachedTenantCode() const { return m_tenantCode; }
@@ -34,10 +32,6 @@ class SalesDataSourceCore {
     std::optional<QString> cachedMachineId() const { return m_machineId; }
     // Fills the three caches when they are empty (operations that build addresses themselves).
     QCoro::Task<void> ensureSessionCaches();
-
-    // Remembered per instance: the server lacks the batch endpoints of order items / statuses.
-    bool itemsBatchUnsupported = false;
-    bool financeBatchUnsupported = false;
 
     // Request options whose extras hold "skipWriteConfirm" = true when flag is true.
     static http::RequestOptions skipWriteConfirmOptions(bool flag);
@@ -54,8 +48,18 @@ class SalesDataSourceCore {
     static QCoro::Task<std::optional<QString>> loadCodigoCliente();
     static QCoro::Task<std::optional<QString>> safeResolveMachineId();
 
+  protected:
+    // The operations' own client: screens and services go through the operations, never
+    // straight to the wire.
+    http::HttpClient& client() { return *m_client; }
+
+    // Remembered per instance: the server lacks the batch endpoints of order items / statuses.
+    bool itemsBatchUnsupported = false;
+    bool financeBatchUnsupported = false;
+
   private:
     friend class SalesRequestPipeline;
+    friend struct SalesDataSourceTestAccess;  // tests/support: the pipeline tests drive the client
     void installPipeline();
 
     std::unique_ptr<http::HttpClient> m_client;

@@ -193,7 +193,7 @@ class AuthRepositoryTest : public QObject {
     void successTest() {
         QFETCH(QVariantMap, answer);
         QFETCH(bool, success);
-        QCOMPARE(AuthRepositoryImpl::isSuccess(answer), success);
+        QCOMPARE(AuthRepositoryImpl::isSuccess(JsonObject::fromVariantMap(answer)), success);
     }
 
     void failureMessages_data() {

@@ -17,7 +17,8 @@ QVariantMap login(const QStringList& bases, const QString& machineId = QStringLi
                   std::optional<QString> clientApp = std::nullopt) {
     AuthRemoteDataSource source(bases);
     return vk::test::await(source.authenticate(QStringLiteral("Joao "), QStringLiteral(" s3nh@ "), machineId,
-                                               tenantId, clientApp));
+                                               tenantId, clientApp))
+        .toVariantMap();
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "support/data_source_fixture.h"
 #include "support/multipart_reader.h"
 #include "support/request_options_recorder.h"
+#include "support/sales_data_source_access.h"
 #include "support/scripted_confirmation.h"
 #include "support/test_registry.h"
 
@@ -34,7 +35,7 @@ class ItemImagesOpsTest : public QObject {
         vk::test::DataSourceFixture fx;
         fx.signIn();
         vk::test::ScopedConfirmation declined(false);
-        auto recorder = vk::test::recordOptions(fx.dataSource->client());
+        auto recorder = vk::test::recordOptions(vk::SalesDataSourceTestAccess::client(*fx.dataSource));
         fx.server.onJson("POST", "/api/itens-pedido/321/imagem", 201, R"({"id":9,"tipo":"painel_balanca"})");
         const auto answer = vk::test::await(fx.dataSource->uploadItemPedidoImagem(
             QByteArray("\xFF\xD8JPEG", 6), QStringLiteral("painel_321.jpg"), 321,
@@ -87,7 +88,7 @@ class ItemImagesOpsTest : public QObject {
         QFETCH(QStringList, ids);
         vk::test::DataSourceFixture fx;
         fx.signIn();
-        auto recorder = vk::test::recordOptions(fx.dataSource->client());
+        auto recorder = vk::test::recordOptions(vk::SalesDataSourceTestAccess::client(*fx.dataSource));
         fx.server.onJson("GET", "/api/itens-pedido/321/imagens", status, answer);
         QStringList got;
         for (const JsonObject& row : vk::test::await(fx.dataSource->fetchItemPedidoImagens(321)))
@@ -106,7 +107,7 @@ class ItemImagesOpsTest : public QObject {
     void photoBytesByContentAddressOrStoredPath() {
         vk::test::DataSourceFixture fx;
         fx.signIn();
-        auto recorder = vk::test::recordOptions(fx.dataSource->client());
+        auto recorder = vk::test::recordOptions(vk::SalesDataSourceTestAccess::client(*fx.dataSource));
         fx.server.on("GET", "/api/itens-pedido/imagem/content", [](const RecordedRequest&) {
             FakeResponse r{200, QByteArray("\xFF\xD8IMG", 5)};
             r.contentType = "image/jpeg";
@@ -147,7 +148,7 @@ class ItemImagesOpsTest : public QObject {
     void termReservation() {
         vk::test::DataSourceFixture fx;
         fx.signIn();
-        auto recorder = vk::test::recordOptions(fx.dataSource->client());
+        auto recorder = vk::test::recordOptions(vk::SalesDataSourceTestAccess::client(*fx.dataSource));
         fx.server.onJson("POST", "/api/orders/1234/termo-verificacao/reservar", 201,
                          R"({"codigo_validacao":"AB12"})");
         const auto reserved = vk::test::await(fx.dataSource->reservarTermoVerificacao(

@@ -3,6 +3,7 @@
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/file_size_limit.h"
+#include "support/sales_data_source_access.h"
 #include "support/test_registry.h"
 
 #include <QDir>
@@ -208,7 +209,7 @@ class OrderAttachmentsOpsTest : public QObject {
         writeFile(log, R"([{"orderNumber":"1"}])");
         fx.server.onJson("DELETE", "/api/orders/9", 200, "{}");
         auto answers = std::make_shared<AnswerCounter>();
-        fx.dataSource->client().addInterceptor(answers);
+        vk::SalesDataSourceTestAccess::client(*fx.dataSource).addInterceptor(answers);
 
         QSemaphore release;
         QSemaphore busy;

@@ -5,6 +5,7 @@
 #include "support/data_source_fixture.h"
 #include "support/multipart_reader.h"
 #include "support/request_options_recorder.h"
+#include "support/sales_data_source_access.h"
 #include "support/test_registry.h"
 #include "utils/auth_preferences.h"
 
@@ -154,7 +155,7 @@ class RecoveredProductsOpsTest : public QObject {
     void imageUploadForm() {
         vk::test::DataSourceFixture fx;
         fx.signIn();
-        auto recorder = vk::test::recordOptions(fx.dataSource->client());
+        auto recorder = vk::test::recordOptions(vk::SalesDataSourceTestAccess::client(*fx.dataSource));
         fx.server.onJson("POST", "/api/produtos-recuperados/imagem", 201, R"({"imagem_url":"/x"})");
         RecoveredProductImageUpload upload;
         upload.productId = 7;

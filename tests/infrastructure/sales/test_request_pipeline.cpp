@@ -6,6 +6,7 @@
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
+#include "support/sales_data_source_access.h"
 #include "support/scripted_confirmation.h"
 #include "support/test_registry.h"
 #include "utils/auth_preferences.h"
@@ -44,7 +45,7 @@ class RequestPipelineTest : public QObject {
         vk::test::DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/clients", 200, "[]");
-        vk::test::await(fx.dataSource->client().get("/api/clients"));
+        vk::test::await(vk::SalesDataSourceTestAccess::client(*fx.dataSource).get("/api/clients"));
         const RecordedRequest& r = fx.server.requests.first();
         QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok-123"));
         QCOMPARE(r.header("X-Session-Token"), QByteArray("tok-123"));
@@ -68,8 +69,8 @@ class RequestPipelineTest : public QObject {
         body["a"] = "ção";
         http::RequestOptions o;
         o.extra.insert("idempotencyKey", "key-given-1");
-        const auto answer =
-            vk::test::await(fx.dataSource->client().post("/api/orders", sales::jsonBody(body), o));
+        const auto answer = vk::test::await(vk::SalesDataSourceTestAccess::client(*fx.dataSource)
+                                                .post("/api/orders", sales::jsonBody(body), o));
         QCOMPARE(answer.statusCode, 201);
         QCOMPARE(fx.server.requests.size(), 2);
         const RecordedRequest& first = fx.server.requests[0];
@@ -87,7 +88,8 @@ class RequestPipelineTest : public QObject {
         vk::test::DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/orders", 201, "{}");
-        vk::test::await(fx.dataSource->client().post("/api/orders", sales::jsonBody(Json::object())));
+        vk::test::await(vk::SalesDataSourceTestAccess::client(*fx.dataSource)
+                            .post("/api/orders", sales::jsonBody(Json::object())));
         QVERIFY(kUuid.match(QString::fromLatin1(fx.server.requests.first().header("Idempotency-Key")))
                     .hasMatch());
     }
@@ -137,7 +139,7 @@ class RequestPipelineTest : public QObject {
         int expired = 0;
         SalesDataSourceCore::onSessionExpired() = [&] { ++expired; };
         try {
-            vk::test::await(fx.dataSource->client().get(path));
+            vk::test::await(vk::SalesDataSourceTestAccess::client(*fx.dataSource).get(path));
             QVERIFY(sent);
         } catch (const HttpError& e) {
             QVERIFY(!sent);
@@ -154,7 +156,8 @@ class RequestPipelineTest : public QObject {
         vk::test::DataSourceFixture fx;
         fx.signIn();
         vk::test::await(AuthPreferences::saveSessionToken("tok-123", clock.now().addSecs(-60)));
-        const HttpError e = expectError(fx.dataSource->client().get("/api/orders"));
+        const HttpError e =
+            expectError(vk::SalesDataSourceTestAccess::client(*fx.dataSource).get("/api/orders"));
         QCOMPARE(userFacingError(e), QStringLiteral("Sessao expirada. Faca login de novo."));
         QVERIFY(fx.server.requests.isEmpty());
     }
@@ -165,11 +168,12 @@ class RequestPipelineTest : public QObject {
         fx.server.onJson("POST", "/api/orders/7/attachments", 200, "{}");
         http::MultipartForm form;
         form.files << http::MultipartFile{"file", "x", "a.pdf", "application/pdf"};
-        vk::test::await(fx.dataSource->client().post("/api/orders/7/attachments", http::Body::form(form)));
+        vk::test::await(vk::SalesDataSourceTestAccess::client(*fx.dataSource)
+                            .post("/api/orders/7/attachments", http::Body::form(form)));
         http::RequestOptions skip;
         skip.extra.insert("skipAuthorizationBearer", true);
-        vk::test::await(
-            fx.dataSource->client().post("/api/orders/7/attachments", http::Body::form(form), skip));
+        vk::test::await(vk::SalesDataSourceTestAccess::client(*fx.dataSource)
+                            .post("/api/orders/7/attachments", http::Body::form(form), skip));
         const RecordedRequest& plain = fx.server.requests[0];
         QVERIFY(plain.hasHeader("Authorization"));
         QVERIFY(!plain.hasHeader("X-API-KEY"));
@@ -198,7 +202,8 @@ class RequestPipelineTest : public QObject {
         fx.server.onJson("GET", "/api/clients", status, body);
         int expired = 0;
         SalesDataSourceCore::onSessionExpired() = [&] { ++expired; };
-        const HttpError e = expectError(fx.dataSource->client().get("/api/clients"));
+        const HttpError e =
+            expectError(vk::SalesDataSourceTestAccess::client(*fx.dataSource).get("/api/clients"));
         QCOMPARE(e.statusCode(), status);
         QCOMPARE(fx.server.requests.size(), 2);  // one resend without Authorization
         QVERIFY(!fx.server.requests[1].hasHeader("Authorization"));
@@ -209,7 +214,8 @@ class RequestPipelineTest : public QObject {
         vk::test::DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/clients", 500, R"({"message":"Erro ao consultar clientes"})");
-        const HttpError e = expectError(fx.dataSource->client().get("/api/clients"));
+        const HttpError e =
+            expectError(vk::SalesDataSourceTestAccess::client(*fx.dataSource).get("/api/clients"));
         QVERIFY(!e.message().isEmpty());
         QVERIFY(!e.message().contains(QStringLiteral("Status 500")));
         QCOMPARE(e.statusCode(), 500);
@@ -223,8 +229,8 @@ class RequestPipelineTest : public QObject {
             alerts << (s == ConnectionAlertSeverity::hard ? "hard" : "soft");
         };
         SalesDataSourceCore ds(QStringLiteral("http://127.0.0.1:1"));  // nothing listens there
-        expectError(ds.client().get("/api/clients"));
-        expectError(ds.client().get("/api/clients"));
+        expectError(vk::SalesDataSourceTestAccess::client(ds).get("/api/clients"));
+        expectError(vk::SalesDataSourceTestAccess::client(ds).get("/api/clients"));
         QCOMPARE(alerts, QStringList{"soft"});
     }
 
@@ -233,7 +239,8 @@ class RequestPipelineTest : public QObject {
         fx.signIn();
         vk::test::FakeApiServer other;
         other.onJson("GET", "/foto.jpg", 200, "x");
-        vk::test::await(fx.dataSource->client().get(other.baseUrl() + "/foto.jpg"));
+        vk::test::await(
+            vk::SalesDataSourceTestAccess::client(*fx.dataSource).get(other.baseUrl() + "/foto.jpg"));
         const RecordedRequest& r = other.requests.first();
         for (const char* h : {"Authorization", "X-Session-Token", "X-API-KEY", "X-Sign", "X-Machine-Id"})
             QVERIFY2(!r.hasHeader(h), h);
@@ -253,7 +260,7 @@ class RequestPipelineTest : public QObject {
         WriteConfirmationGate::setDialogContextResolver([context] { return context; });
         fx.server.onJson("DELETE", "/api/materials/7", 200, "{}");
         try {
-            vk::test::await(fx.dataSource->client().del("/api/materials/7"));
+            vk::test::await(vk::SalesDataSourceTestAccess::client(*fx.dataSource).del("/api/materials/7"));
             QVERIFY(approve);
         } catch (const HttpError& e) {
             QVERIFY(!approve);

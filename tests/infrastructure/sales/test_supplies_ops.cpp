@@ -3,6 +3,7 @@
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/request_options_recorder.h"
+#include "support/sales_data_source_access.h"
 #include "support/scripted_confirmation.h"
 #include "support/test_registry.h"
 
@@ -66,7 +67,7 @@ class SuppliesOpsTest : public QObject {
         vk::test::DataSourceFixture fx;
         fx.signIn();
         vk::test::ScopedConfirmation declined(false);
-        auto recorder = vk::test::recordOptions(fx.dataSource->client());
+        auto recorder = vk::test::recordOptions(vk::SalesDataSourceTestAccess::client(*fx.dataSource));
         fx.server.onJson("POST", "/api/supplies/categories/upsert", 201, "{}");
         QVERIFY(vk::test::await(fx.dataSource->upsertSupplyCategory(
             test_supplies_detail::object(R"({"id":5,"nome":"EPI","x":1})"))));

@@ -194,7 +194,7 @@ QCoro::Task<OrderSubmissionResult> SalesOrderSubmitOps::submitPurchase(
     const QString type = QStringLiteral("purchase");
     std::optional<Json> paymentMap = payout.map;
     OrderSubmissionResult result =
-        co_await submitOrder(*this, type, path, std::move(body), idempotencyKey, std::move(paymentMap));
+        co_await submitOrder(client(), type, path, std::move(body), idempotencyKey, std::move(paymentMap));
     co_return result;
 }
 
@@ -231,7 +231,7 @@ QCoro::Task<OrderSubmissionResult> SalesOrderSubmitOps::submitSale(
     const QString type = QStringLiteral("sale");
     std::optional<Json> paymentMap;
     OrderSubmissionResult result =
-        co_await submitOrder(*this, type, path, std::move(body), idempotencyKey, std::move(paymentMap));
+        co_await submitOrder(client(), type, path, std::move(body), idempotencyKey, std::move(paymentMap));
     co_return result;
 }
 
@@ -279,7 +279,7 @@ QCoro::Task<OrderSubmissionResult> SalesOrderSubmitOps::submitPartnerTransaction
     std::optional<QString> noKey;
     std::optional<Json> paymentMap;
     OrderSubmissionResult result =
-        co_await submitOrder(*this, type, path, std::move(body), noKey, std::move(paymentMap));
+        co_await submitOrder(client(), type, path, std::move(body), noKey, std::move(paymentMap));
     co_return result;
 }
 
@@ -328,7 +328,7 @@ namespace order_submit_detail {
 
 // Rewrites a stored order. True when saved; false when refused for a reason the caller words
 // itself; throws to ask for confirmation or for a barter already deducted.
-QCoro::Task<bool> updateOrder(SalesDataSourceCore& core, QString orderNumber, Json body,
+QCoro::Task<bool> updateOrder(http::HttpClient& client, QString orderNumber, Json body,
                               bool allowNegativeStock, std::optional<Json> orderPaymentPayload) {
     Json copy = body;
     if (allowNegativeStock) copy["allow_negative_stock"] = true;
@@ -338,7 +338,7 @@ QCoro::Task<bool> updateOrder(SalesDataSourceCore& core, QString orderNumber, Js
     std::optional<http::HttpResponse> refusal;
     try {
         const http::Body requestBody = sales::jsonBody(copy);
-        response = co_await core.client().put(path, requestBody);
+        response = co_await client.put(path, requestBody);
         sent = true;
     } catch (const http::HttpError& e) {
         refusal = e.response();
@@ -351,7 +351,7 @@ QCoro::Task<bool> updateOrder(SalesDataSourceCore& core, QString orderNumber, Js
         if (number > 0) {
             const Json payout = orderPaymentPayload ? *orderPaymentPayload : body;
             try {
-                co_await tryPersistOrderPayment(core, number, payout, std::nullopt);
+                co_await tryPersistOrderPayment(client, number, payout, std::nullopt);
             } catch (const std::exception& e) {
                 logFailure("_tryPersistOrderPayment", e);
             }
@@ -403,8 +403,8 @@ QCoro::Task<bool> SalesOrderSubmitOps::updatePurchaseOrder(QString orderNumber, 
     body["requestId"] = json::fromQString(requestId(QStringLiteral("purchase-update-"), orderNumber));
 
     std::optional<Json> paymentMap = payout.map;
-    const bool saved = co_await order_submit_detail::updateOrder(*this, orderNumber, std::move(body), false,
-                                                                 std::move(paymentMap));
+    const bool saved = co_await order_submit_detail::updateOrder(client(), orderNumber, std::move(body),
+                                                                 false, std::move(paymentMap));
     co_return saved;
 }
 
@@ -426,7 +426,7 @@ QCoro::Task<bool> SalesOrderSubmitOps::updateSaleOrder(QString clientName, qint6
     body["isPermuta"] = isPermuta;
 
     std::optional<Json> paymentMap;
-    const bool saved = co_await order_submit_detail::updateOrder(*this, orderNumber, std::move(body),
+    const bool saved = co_await order_submit_detail::updateOrder(client(), orderNumber, std::move(body),
                                                                  allowNegativeStock, std::move(paymentMap));
     co_return saved;
 }

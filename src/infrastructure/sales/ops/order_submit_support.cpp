@@ -88,10 +88,10 @@ http::RequestOptions submitOptions(const QString& key) {
     return options;
 }
 
-QCoro::Task<void> persistIgnoringFailure(SalesDataSourceCore& core, qint64 orderNumber, Json payout,
+QCoro::Task<void> persistIgnoringFailure(http::HttpClient& client, qint64 orderNumber, Json payout,
                                          std::optional<QString> authCode) {
     try {
-        co_await tryPersistOrderPayment(core, orderNumber, std::move(payout), std::move(authCode));
+        co_await tryPersistOrderPayment(client, orderNumber, std::move(payout), std::move(authCode));
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("SalesLocalDataSource: _tryPersistOrderPayment failed: %1")
                                   .arg(QString::fromUtf8(e.what()));
@@ -99,7 +99,7 @@ QCoro::Task<void> persistIgnoringFailure(SalesDataSourceCore& core, qint64 order
 }
 
 // Writes or reads the order the failed send referred to; nothing when neither gives it.
-QCoro::Task<std::optional<OrderSubmissionResult>> recoverOrder(SalesDataSourceCore& core, QString type,
+QCoro::Task<std::optional<OrderSubmissionResult>> recoverOrder(http::HttpClient& client, QString type,
                                                                QString reference, QByteArray encoded,
                                                                QString key, Json payout) {
     const QString path = QStringLiteral("/api/orders/") + json::pathSegment(reference);
@@ -110,7 +110,7 @@ QCoro::Task<std::optional<OrderSubmissionResult>> recoverOrder(SalesDataSourceCo
         // The rewrite is one more attempt of the same submission: it carries the same key.
         if (!key.isEmpty()) options.headers.set("Idempotency-Key", key.toUtf8());
         const http::Body body = http::Body::jsonBytes(encoded);
-        putResponse = co_await core.client().put(path, body, options);
+        putResponse = co_await client.put(path, body, options);
         putAnswered = true;
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("SalesLocalDataSource: _submitOrder recovery PUT failed: %1")
@@ -120,12 +120,12 @@ QCoro::Task<std::optional<OrderSubmissionResult>> recoverOrder(SalesDataSourceCo
         const Json answer = sales::bodyJson(putResponse);
         if (answer.is_object() && !asksConfirmationStrict(answer)) {
             OrderSubmissionResult result = parseSubmissionResponse(answer, type);
-            co_await persistIgnoringFailure(core, result.orderNumber, payout, result.authenticationCode);
+            co_await persistIgnoringFailure(client, result.orderNumber, payout, result.authenticationCode);
             co_return result;
         }
     }
     try {
-        const http::HttpResponse response = co_await core.client().get(path);
+        const http::HttpResponse response = co_await client.get(path);
         const Json order = sales::bodyJson(response);
         if (response.statusCode == 200 && order.is_object()) {
             OrderSubmissionResult result = resultFromStoredOrder(order);
@@ -237,7 +237,7 @@ Json buildOrderPaymentPersistPayload(const std::optional<QString>& authCode, con
     return out;
 }
 
-QCoro::Task<void> tryPersistOrderPayment(SalesDataSourceCore& core, qint64 orderNumber, Json payout,
+QCoro::Task<void> tryPersistOrderPayment(http::HttpClient& client, qint64 orderNumber, Json payout,
                                          std::optional<QString> authCode) {
     if (orderNumber < 1) co_return;
     const Json payload = buildOrderPaymentPersistPayload(authCode, payout);
@@ -246,10 +246,10 @@ QCoro::Task<void> tryPersistOrderPayment(SalesDataSourceCore& core, qint64 order
         QStringLiteral("/api/orders/") + QString::number(orderNumber) + QStringLiteral("/payment");
     const http::Body body = sales::jsonBody(payload);
     const http::RequestOptions options = SalesDataSourceCore::skipWriteConfirmOptions(true);
-    co_await core.client().post(path, body, options);
+    co_await client.post(path, body, options);
 }
 
-QCoro::Task<OrderSubmissionResult> submitOrder(SalesDataSourceCore& core, QString type, QString path,
+QCoro::Task<OrderSubmissionResult> submitOrder(http::HttpClient& client, QString type, QString path,
                                                Json body, std::optional<QString> idempotencyKey,
                                                std::optional<Json> orderPaymentPayload) {
     const Json payout = orderPaymentPayload ? *orderPaymentPayload : body;
@@ -265,7 +265,7 @@ QCoro::Task<OrderSubmissionResult> submitOrder(SalesDataSourceCore& core, QStrin
     try {
         const http::Body requestBody = http::Body::jsonBytes(encoded);
         const http::RequestOptions options = submitOptions(key);
-        response = co_await core.client().post(path, requestBody, options);
+        response = co_await client.post(path, requestBody, options);
     } catch (const http::HttpError& e) {
         failure = std::current_exception();
         failedAnswer = e.response();
@@ -279,7 +279,7 @@ QCoro::Task<OrderSubmissionResult> submitOrder(SalesDataSourceCore& core, QStrin
                            typeNameOf(answer, response.body) + QStringLiteral(")."));
         if (asksConfirmationStrict(answer)) throw provisionalFrom(answer);
         OrderSubmissionResult result = parseSubmissionResponse(answer, type);
-        co_await persistIgnoringFailure(core, result.orderNumber, payout, result.authenticationCode);
+        co_await persistIgnoringFailure(client, result.orderNumber, payout, result.authenticationCode);
         co_return result;
     }
 
@@ -292,7 +292,7 @@ QCoro::Task<OrderSubmissionResult> submitOrder(SalesDataSourceCore& core, QStrin
         reference = json::textForm(*ref);
     if (!reference.isEmpty()) {
         const std::optional<OrderSubmissionResult> recovered =
-            co_await recoverOrder(core, type, reference, encoded, key, payout);
+            co_await recoverOrder(client, type, reference, encoded, key, payout);
         if (recovered) co_return *recovered;
     }
     std::rethrow_exception(failure);

@@ -39,11 +39,11 @@ QList<InsertedOrderItem> parseInsertedOrderItems(const Json& value);
 Json buildOrderPaymentPersistPayload(const std::optional<QString>& authCode, const Json& payout);
 
 // Posts the payment record of a stored order; failures propagate (callers ignore them).
-QCoro::Task<void> tryPersistOrderPayment(SalesDataSourceCore& core, qint64 orderNumber, Json payout,
+QCoro::Task<void> tryPersistOrderPayment(http::HttpClient& client, qint64 orderNumber, Json payout,
                                          std::optional<QString> authCode);
 
 // Posts a new order; see the submit source for the answer and recovery rules.
-QCoro::Task<OrderSubmissionResult> submitOrder(SalesDataSourceCore& core, QString type, QString path,
+QCoro::Task<OrderSubmissionResult> submitOrder(http::HttpClient& client, QString type, QString path,
                                                Json body, std::optional<QString> idempotencyKey,
                                                std::optional<Json> orderPaymentPayload);
 
