@@ -64,10 +64,10 @@ QString statusGlyph(ServerStatusKind kind) {
     return QStringLiteral("☁");
 }
 
-QString pillStyle(const QColor& background, const QColor& border, const QColor& text) {
-    return QStringLiteral("QLabel { background: %1; border: 1px solid %2; border-radius: 12px; color: %3; "
-                          "padding: 2px 10px; font-size: 12px; font-weight: 600; }")
-        .arg(background.name(QColor::HexArgb), border.name(QColor::HexArgb), text.name(QColor::HexArgb));
+QString pillStyle(const QString& name, const QColor& background, const QColor& border, const QColor& text) {
+    return QStringLiteral("QLabel#%4 { background: %1; border: 1px solid %2; border-radius: 12px; color: %3; "
+                          "padding: 3px 10px; font-size: 12px; font-weight: 600; }")
+        .arg(background.name(QColor::HexArgb), border.name(QColor::HexArgb), text.name(QColor::HexArgb), name);
 }
 
 }  // namespace sales_top_bar_cluster_detail
@@ -118,7 +118,7 @@ SalesTopBarCluster::SalesTopBarCluster(AuthController& auth, Navigator& navigato
     m_countdown->setAlignment(Qt::AlignCenter);
     m_countdown->setWordWrap(true);
     m_countdown->setStyleSheet(
-        QStringLiteral("QLabel { background: #D32F2F; border: 1.2px solid #B71C1C; border-radius: 8px; "
+        QStringLiteral("QLabel#criticalCountdown { background: #D32F2F; border: 1.2px solid #B71C1C; border-radius: 8px; "
                        "color: white; font-weight: bold; font-size: 12px; padding: 6px; }"));
     m_countdown->hide();
     column->addWidget(m_countdown, 0, Qt::AlignRight);
@@ -177,11 +177,11 @@ void SalesTopBarCluster::applyLook() {
     const ResolvedTheme theme = d::currentTheme();
     const AppColorScheme& c = theme.colors;
     const QColor chipBackground = c.surfaceContainerHighest.isValid() ? c.surfaceContainerHighest : c.surface;
-    m_tenantChip->setStyleSheet(d::pillStyle(chipBackground, c.outlineVariant, c.onSurface));
-    m_versionBadge->setStyleSheet(d::pillStyle(Qt::transparent, c.outlineVariant, c.onSurface));
+    m_tenantChip->setStyleSheet(d::pillStyle(m_tenantChip->objectName(), chipBackground, c.outlineVariant, c.onSurface));
+    m_versionBadge->setStyleSheet(d::pillStyle(m_versionBadge->objectName(), Qt::transparent, c.outlineVariant, c.onSurface));
     m_versionBadge->setText(QStringLiteral("Versão: ") + displayVersionShort(m_services.version));
-    m_personIcon->setPixmap(glyphPixmap(QStringLiteral("👤"), c.onSurfaceVariant, 18, devicePixelRatioF()));
-    m_logout->setIcon(glyphIcon(QStringLiteral("⏻"), c.onSurface, 20));
+    m_personIcon->setPixmap(glyphPixmap(QStringLiteral("☺"), c.onSurfaceVariant, 18, devicePixelRatioF()));
+    m_logout->setIcon(glyphIcon(QStringLiteral("↪"), c.onSurface, 20));
     m_logout->setIconSize(QSize(20, 20));
     refreshUpdater();
     refreshUser();
@@ -263,7 +263,10 @@ void SalesTopBarCluster::refreshUpdater() {
 
     const std::optional<QString> countdown = criticalCountdownText(s);
     m_countdown->setVisible(m_showsUpdateCluster && countdown.has_value());
-    if (countdown) m_countdown->setText(*countdown);
+    if (countdown) {
+        m_countdown->setText(*countdown);
+        m_countdown->setMinimumHeight(m_countdown->heightForWidth(m_countdown->width()) + 8);
+    }
 }
 
 void SalesTopBarCluster::pressUpdate() {
