@@ -8,6 +8,14 @@ namespace update_manager_detail {
 UpdateManager* g_instance = nullptr;
 }  // namespace update_manager_detail
 
+QString UpdateManager::appVersion() {
+#ifdef VARKENDAL_VERSION
+    return QStringLiteral(VARKENDAL_VERSION);
+#else
+    return QStringLiteral("3.4.0+470");
+#endif
+}
+
 UpdateManager::UpdateManager(QObject* parent) : StateController<UpdateUiState>(UpdateUiState{}, parent) {}
 
 UpdateManager& UpdateManager::instance() {

@@ -31,9 +31,8 @@ struct UpdateUiState {
 class UpdateManager : public StateController<UpdateUiState> {
     Q_OBJECT
   public:
-    // The application's version text.
-    static constexpr const char* kAppVersion = "3.4.0+470";
-    static QString appVersion() { return QString::fromLatin1(kAppVersion); }
+    // The application's version text ("3.4.0+470"), as the build stamps it.
+    static QString appVersion();
 
     using Step = std::function<QCoro::Task<void>()>;
     struct Steps {

@@ -358,6 +358,27 @@ class SalesShellControllerTest : public QObject {
         QVERIFY(desk.navigator.gone.isEmpty());
     }
 
+    void aReopenThatEndsAfterTheUserMovedOnStillLandsOnItsTab() {
+        namespace d = sales_shell_controller_test_detail;
+        d::grant(QStringLiteral("*"), QStringLiteral("gerente"));
+        vk::test::SalesHarness sales;
+        sales.fx.server.onJson("GET", "/api/orders/77", 200,
+                               R"({"orderNumber":77,"type":"sale","clientName":"Ana","items":[]})");
+        sales.fx.server.onJson("GET", "/api/orders/77/details", 200,
+                               R"([{"id":5,"material":"Cobre","quantity":"1,5","unitPrice":30}])");
+        d::Desk desk(QStringLiteral("gerente"), QStringLiteral("/sales/orders"), vk::SalesView::operations,
+                     sales.controller.get());
+        auto reopen = desk.controller->handleOrderReopen(QStringLiteral("77"), std::nullopt);
+        // While the order is read the user goes to the clients view.
+        desk.navigator.moveTo(QStringLiteral("/sales/clients"));
+        desk.controller->syncWithRoute();
+        QCOMPARE(desk.state().currentView, vk::SalesView::clients);
+        QVERIFY(vk::test::await(std::move(reopen)));
+        QCOMPARE(desk.state().currentView, vk::SalesView::operations);
+        QCOMPARE(desk.state().currentSubmenu, vk::SalesSubmenu::sale);
+        QCOMPARE(desk.navigator.gone.last(), QStringLiteral("/sales?submenu=sale"));
+    }
+
     void drawerEntriesPerUserClass_data() {
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("rights");

@@ -27,6 +27,7 @@
 #include "support/ui_driver.h"
 #include "utils/quick_notes_preferences.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -368,6 +369,40 @@ class SalesShellScreenTest : public QObject {
         sales_shell_screen_test_detail::settle(m_clock.get());
         QVERIFY(!m_auth->state().isAuthenticated());
         QVERIFY(!router().currentLocation().startsWith(QStringLiteral("/sales")));
+    }
+
+    void theSaleSectionOpensThePayeeRegisterAndClientsCloseToOperations() {
+        std::function<void()> openPayees;
+        vk::SalesViewFactories::setSectionFactory(vk::SalesSubmenu::sale,
+                                                  [&openPayees](const vk::SalesSectionContext& context) {
+                                                      openPayees = context.showPixManagement;
+                                                      return new QLabel(QStringLiteral("Seção de venda"));
+                                                  });
+        std::function<void()> closeClients;
+        vk::SalesViewFactories::setViewFactory(vk::SalesView::clients,
+                                               [&closeClients](const vk::SalesViewContext& context) {
+                                                   closeClients = context.close;
+                                                   return new QLabel(QStringLiteral("Clientes"));
+                                               });
+        loginAs(QStringLiteral("gerente"), vk::PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente")));
+        go(QStringLiteral("/sales?submenu=sale"));
+        QCOMPARE(shownTitle(), QStringLiteral("Seção de venda"));
+        QVERIFY(openPayees);
+        openPayees();
+        sales_shell_screen_test_detail::settle(m_clock.get());
+        auto* page = m_view->findChild<QDialog*>(QStringLiteral("pixManagementPage"));
+        QVERIFY(page && page->isVisible());
+        QCOMPARE(page->windowTitle(), QStringLiteral("Usuários de Pagamento"));
+        QTest::mouseClick(vk::test::findByText<QPushButton>(page, QStringLiteral("Fechar")), Qt::LeftButton);
+        sales_shell_screen_test_detail::settle(m_clock.get());
+
+        go(QStringLiteral("/sales/clients"));
+        QCOMPARE(shownTitle(), QStringLiteral("Clientes"));
+        QVERIFY(closeClients);
+        closeClients();
+        sales_shell_screen_test_detail::settle(m_clock.get());
+        QCOMPARE(router().currentLocation(), QStringLiteral("/sales?submenu=purchase"));
+        QCOMPARE(desk()->controller().state().currentView, vk::SalesView::operations);
     }
 
     void theDeskInTheDarkLookWithItsDrawer() {
