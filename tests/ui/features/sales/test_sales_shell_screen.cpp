@@ -208,6 +208,7 @@ class SalesShellScreenTest : public QObject {
         QCOMPARE(router().currentLocation(), QStringLiteral("/sales/orders"));
         QCOMPARE(desk(), first);
         QCOMPARE(first->title(), QStringLiteral("Pedidos"));
+        QCOMPARE(first->findChild<QLabel*>(QStringLiteral("salesShellTitle"))->text(), QStringLiteral("Pedidos"));
         QCOMPARE(shownTitle(), QStringLiteral("Lista de pedidos"));
         QVERIFY(!first->tabBar()->isVisible());
         QVERIFY(!first->topBarCluster()->updateAction()->isVisible());

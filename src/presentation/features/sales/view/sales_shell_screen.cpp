@@ -75,6 +75,7 @@ SalesShellScreen::SalesShellScreen(SalesView initialView, AuthController& auth, 
     bar->setContentsMargins(12, 8, 12, 8);
     bar->setSpacing(6);
     auto* first = new QHBoxLayout;
+    m_firstRow = first;
     first->setSpacing(12);
     auto* menu = new DesktopDrawerMenuButton;
     first->addWidget(menu, 0, Qt::AlignVCenter);
@@ -94,9 +95,6 @@ SalesShellScreen::SalesShellScreen(SalesView initialView, AuthController& auth, 
     weightRow->setContentsMargins(0, 0, 0, 0);
     weightRow->setAlignment(Qt::AlignCenter);
     first->addWidget(m_liveWeightSlot, 1);
-    m_titleStretch = new QWidget;
-    m_titleStretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    first->addWidget(m_titleStretch, 0);
     m_cluster = new SalesTopBarCluster(auth, router, *m_services.updates, m_services.cluster);
     first->addWidget(m_cluster, 0, Qt::AlignVCenter);
     bar->addLayout(first);
@@ -187,8 +185,8 @@ void SalesShellScreen::render() {
     updateTitleText();
     // In operations the live weight takes the width after the title; elsewhere the title does.
     m_liveWeightSlot->setVisible(operations);
-    m_titleStretch->setVisible(!operations);
     m_title->setSizePolicy(operations ? QSizePolicy::Preferred : QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_firstRow->setStretchFactor(m_title, operations ? 0 : 1);
     m_tabRow->setVisible(m_controller->showsTabBar());
     m_cluster->setShowsUpdateCluster(m_controller->showsUpdateCluster());
     m_dvrSlot->setVisible(s.currentView == SalesView::balanceiro);

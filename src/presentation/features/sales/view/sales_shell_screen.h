@@ -115,7 +115,7 @@ class SalesShellScreen : public QWidget, public DrawerContentProvider {
     QLabel* m_title = nullptr;
     QString m_fullTitle;
     QWidget* m_liveWeightSlot = nullptr;
-    QWidget* m_titleStretch = nullptr;
+    QHBoxLayout* m_firstRow = nullptr;
     SalesTopBarCluster* m_cluster = nullptr;
     QWidget* m_tabRow = nullptr;
     QTabBar* m_tabBar = nullptr;

@@ -132,10 +132,25 @@ SalesTopBarCluster::SalesTopBarCluster(AuthController& auth, Navigator& navigato
     m_personIcon = new QLabel;
     m_personIcon->setObjectName(QStringLiteral("personIcon"));
     row->addWidget(m_personIcon, 0, Qt::AlignVCenter);
+    // The name, then the login as a superscript: smaller, raised 2 pixels, at the top of the line.
+    auto* userBlock = new QWidget;
+    auto* userRow = new QHBoxLayout(userBlock);
+    userRow->setContentsMargins(0, 0, 0, 0);
+    userRow->setSpacing(3);
     m_user = new QLabel;
     m_user->setObjectName(QStringLiteral("userBlock"));
-    m_user->setTextFormat(Qt::RichText);
-    row->addWidget(m_user, 0, Qt::AlignVCenter);
+    m_user->setTextFormat(Qt::PlainText);
+    userRow->addWidget(m_user, 0, Qt::AlignVCenter);
+    m_login = new QLabel;
+    m_login->setObjectName(QStringLiteral("userLogin"));
+    m_login->setTextFormat(Qt::PlainText);
+    m_login->setContentsMargins(0, 0, 0, 2);
+    QFont loginFont = m_login->font();
+    loginFont.setPixelSize(11);
+    loginFont.setWeight(QFont::DemiBold);
+    m_login->setFont(loginFont);
+    userRow->addWidget(m_login, 0, Qt::AlignTop);
+    row->addWidget(userBlock, 0, Qt::AlignVCenter);
 
     m_logout = new QToolButton;
     m_logout->setObjectName(QStringLiteral("logoutButton"));
@@ -194,12 +209,14 @@ void SalesTopBarCluster::refreshUser() {
     if (!loggedIn) return;
     const UserAccount& user = *session.user;
     const QColor text = sales_top_bar_cluster_detail::currentTheme().colors.onSurface;
-    // The login as a superscript after the name, slightly faded.
-    m_user->setText(QStringLiteral("<span style=\"color:%1\">%2</span>&nbsp;<sup style=\"font-size:11px; "
-                                   "font-weight:600; color:%3\">%4</sup>")
-                        .arg(text.name(), user.displayName().toHtmlEscaped(),
-                             withOpacity(text, 0.8).name(QColor::HexArgb), user.usuarioLogin.toHtmlEscaped()));
-    m_user->setToolTip(QStringLiteral("Perfil: ") + user.privilegio);
+    m_user->setText(user.displayName());
+    m_user->setStyleSheet(QStringLiteral("QLabel#userBlock { color: %1; }").arg(text.name()));
+    m_login->setText(user.usuarioLogin);
+    m_login->setStyleSheet(
+        QStringLiteral("QLabel#userLogin { color: %1; }").arg(withOpacity(text, 0.8).name(QColor::HexArgb)));
+    const QString profile = QStringLiteral("Perfil: ") + user.privilegio;
+    m_user->setToolTip(profile);
+    m_login->setToolTip(profile);
 }
 
 void SalesTopBarCluster::refreshTenant() {

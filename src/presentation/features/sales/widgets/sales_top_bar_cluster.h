@@ -81,6 +81,7 @@ class SalesTopBarCluster : public QWidget {
     QHBoxLayout* m_bellSlot = nullptr;
     QLabel* m_personIcon = nullptr;
     QLabel* m_user = nullptr;
+    QLabel* m_login = nullptr;
     QToolButton* m_logout = nullptr;
 };
 
