@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "core/navigation/navigator.h"
 #include "core/routing/pending_order_route_store.h"
+#include "core/routing/route_table.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/auth/view/login_screen_mobile.h"
@@ -13,7 +14,6 @@
 #include "presentation/routing/route_pages.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/app_shell.h"
-#include "core/routing/route_table.h"
 
 namespace vk {
 

@@ -93,14 +93,13 @@ AppShell::AppShell(AuthController& auth, Router& router, Services services, QWid
     m_scrim->hide();
     m_drawer = new AppDrawer(this);
     m_drawer->hide();
-    connect(m_drawer, &AppDrawer::entryActivated, this,
-            [this](const DrawerEntry& entry) {
-                if (auto* provider = dynamic_cast<DrawerContentProvider*>(m_page.data())) {
-                    closeDrawer();
-                    if (provider->activateDrawerEntry(entry)) return;
-                }
-                m_controller->navigateFromDrawer(entry.path, entry.label);
-            });
+    connect(m_drawer, &AppDrawer::entryActivated, this, [this](const DrawerEntry& entry) {
+        if (auto* provider = dynamic_cast<DrawerContentProvider*>(m_page.data())) {
+            closeDrawer();
+            if (provider->activateDrawerEntry(entry)) return;
+        }
+        m_controller->navigateFromDrawer(entry.path, entry.label);
+    });
     connect(m_drawer, &AppDrawer::lerCupomRequested, m_controller, &AppShellController::lerCupomFromDrawer);
     connect(m_drawer, &AppDrawer::logoutRequested, m_controller, &AppShellController::logout);
 

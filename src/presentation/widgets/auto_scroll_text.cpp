@@ -10,7 +10,8 @@
 
 namespace vk {
 
-AutoScrollText::AutoScrollText(const QString& text, std::optional<QFont> style, bool selectable, QWidget* parent)
+AutoScrollText::AutoScrollText(const QString& text, std::optional<QFont> style, bool selectable,
+                               QWidget* parent)
     : QWidget(parent), m_selectable(selectable) {
     setObjectName(QStringLiteral("autoScrollText"));
     // The text is drawn inside this widget only; the part beyond the edge is clipped.

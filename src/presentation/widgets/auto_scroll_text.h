@@ -22,8 +22,8 @@ class AutoScrollText : public QWidget {
     static constexpr qint64 kSlideMs = 2200;
     static constexpr qint64 kTickMs = 16;
 
-    explicit AutoScrollText(const QString& text, std::optional<QFont> style = std::nullopt, bool selectable = false,
-                            QWidget* parent = nullptr);
+    explicit AutoScrollText(const QString& text, std::optional<QFont> style = std::nullopt,
+                            bool selectable = false, QWidget* parent = nullptr);
     ~AutoScrollText() override;
 
     QString text() const;

@@ -70,7 +70,8 @@ class AutoScrollTextTest : public QObject {
     void wideningTheBoxStopsTheSlide() {
         namespace d = auto_scroll_text_test_detail;
         vk::test::FakeClock clock;
-        vk::AutoScrollText text(QStringLiteral("Cliente: Reciclagem Irmãos Conceição Ltda."), std::nullopt, true);
+        vk::AutoScrollText text(QStringLiteral("Cliente: Reciclagem Irmãos Conceição Ltda."), std::nullopt,
+                                true);
         text.resize(80, 24);
         text.show();
         QVERIFY(QTest::qWaitForWindowExposed(&text));

@@ -47,7 +47,8 @@ void grant(const QString& rights, const QString& role) {
         vk::PermissionService::setFromLogin(true, {}, true, role);
         return;
     }
-    vk::PermissionService::setFromLogin(false, rights.split(QLatin1Char(','), Qt::SkipEmptyParts), true, role);
+    vk::PermissionService::setFromLogin(false, rights.split(QLatin1Char(','), Qt::SkipEmptyParts), true,
+                                        role);
 }
 
 struct Desk {
@@ -85,9 +86,10 @@ class SalesShellControllerTest : public QObject {
         QTest::addColumn<QString>("rights");
         QTest::addColumn<QString>("view");
         QTest::addColumn<bool>("allowed");
-        const auto row = [](const char* name, const char* role, const char* rights, const char* view, bool ok) {
-            QTest::newRow(name) << QString::fromUtf8(role) << QString::fromUtf8(rights) << QString::fromUtf8(view)
-                                << ok;
+        const auto row = [](const char* name, const char* role, const char* rights, const char* view,
+                            bool ok) {
+            QTest::newRow(name) << QString::fromUtf8(role) << QString::fromUtf8(rights)
+                                << QString::fromUtf8(view) << ok;
         };
         // Permissions not loaded: the role decides.
         row("manager, dashboard", "gerente", "-", "dashboard", true);
@@ -140,7 +142,8 @@ class SalesShellControllerTest : public QObject {
         const auto row = [](const char* name, const char* role, const char* rights, const char* location,
                             const char* view, const char* tab) {
             QTest::newRow(name) << QString::fromUtf8(role) << QString::fromUtf8(rights)
-                                << QString::fromUtf8(location) << QString::fromUtf8(view) << QString::fromUtf8(tab);
+                                << QString::fromUtf8(location) << QString::fromUtf8(view)
+                                << QString::fromUtf8(tab);
         };
         row("purchase", "gerente", "*", "/sales?submenu=purchase", "operations", "purchase");
         row("sale", "gerente", "*", "/sales?submenu=sale", "operations", "sale");
@@ -148,14 +151,16 @@ class SalesShellControllerTest : public QObject {
         row("unknown submenu", "gerente", "*", "/sales?submenu=compra", "operations", "purchase");
         row("unknown path under the desk", "gerente", "*", "/sales/nada", "operations", "purchase");
         row("trailing slash", "gerente", "*", "/sales/?submenu=sale", "operations", "sale");
-        row("orders with a blank order", "gerente", "*", "/sales/orders?openOrder=%20%20", "orders", "purchase");
+        row("orders with a blank order", "gerente", "*", "/sales/orders?openOrder=%20%20", "orders",
+            "purchase");
         row("below a view path", "gerente", "*", "/sales/orders/123", "orders", "purchase");
-        row("vehicle weighing for a master", "gerente", "*", "/sales/pesagem-veicular", "operations", "purchase");
+        row("vehicle weighing for a master", "gerente", "*", "/sales/pesagem-veicular", "operations",
+            "purchase");
         row("administration", "gerente", "*", "/sales/administracao", "administracao", "purchase");
         row("order taker on finance", "usuario", "-", "/sales/finance", "operations", "purchase");
         row("order taker on the sale tab", "usuario", "-", "/sales?submenu=sale", "operations", "purchase");
-        row("weigher-only on the weigher view", "balanceiro", "nav.balanceiro", "/sales/balanceiro", "balanceiro",
-            "purchase");
+        row("weigher-only on the weigher view", "balanceiro", "nav.balanceiro", "/sales/balanceiro",
+            "balanceiro", "purchase");
         row("refused weigher view", "gerente", "nav.pedidos", "/sales/balanceiro", "operations", "purchase");
     }
     void locationToViewAndTab() {
@@ -300,8 +305,9 @@ class SalesShellControllerTest : public QObject {
         const vk::SalesShellContent content = controller.content();
         QVERIFY(content.refused);
         QCOMPARE(vk::salesViewName(content.shownView), view);
-        QCOMPARE(content.storageKey, view == QLatin1String("balanceiro") ? QStringLiteral("balanceiro_0")
-                                                                          : QStringLiteral("operations_purchase"));
+        QCOMPARE(content.storageKey, view == QLatin1String("balanceiro")
+                                         ? QStringLiteral("balanceiro_0")
+                                         : QStringLiteral("operations_purchase"));
         controller.scheduleFallbackIfRefused();
         vk::test::drainQueued();
         QCOMPARE(navigator.gone.last(), landing);
@@ -385,12 +391,22 @@ class SalesShellControllerTest : public QObject {
         QTest::addColumn<QStringList>("titles");
         QTest::newRow("master") << "gerente"
                                 << "*"
-                                << QStringList{"Dashboard",  "Operações",  "Pedidos",
-                                               "Financeiro", "Materiais",  "Clientes",
-                                               "Estoque",    "Caixa",      "Suprimentos / Despesas",
-                                               "Loja de recuperados",      "Balanceiro",
-                                               "Caçambas",   "RH",         "Assinaturas remotas",
-                                               "Administração",            "Configurações"};
+                                << QStringList{"Dashboard",
+                                               "Operações",
+                                               "Pedidos",
+                                               "Financeiro",
+                                               "Materiais",
+                                               "Clientes",
+                                               "Estoque",
+                                               "Caixa",
+                                               "Suprimentos / Despesas",
+                                               "Loja de recuperados",
+                                               "Balanceiro",
+                                               "Caçambas",
+                                               "RH",
+                                               "Assinaturas remotas",
+                                               "Administração",
+                                               "Configurações"};
         QTest::newRow("weigher-only") << "balanceiro"
                                       << "nav.balanceiro,nav.operacoes" << QStringList{"Balanceiro"};
         QTest::newRow("order taker") << "usuario"
@@ -424,7 +440,8 @@ class SalesShellControllerTest : public QObject {
         }
         QCOMPARE(highlighted, 1);
         for (const vk::DrawerEntry& entry : entries)
-            if (entry.title == QStringLiteral("Operações")) QVERIFY(desk.controller->activateDrawerEntry(entry));
+            if (entry.title == QStringLiteral("Operações"))
+                QVERIFY(desk.controller->activateDrawerEntry(entry));
         QCOMPARE(desk.navigator.gone.last(), QStringLiteral("/sales?submenu=purchase"));
     }
 
@@ -450,7 +467,8 @@ class SalesShellControllerTest : public QObject {
         vk::UpdateUiState s;
         QCOMPARE(vk::updateActionLookFor(s).label, QStringLiteral("Atualizado"));
         QVERIFY(!vk::updateActionLookFor(s).pressInstalls);
-        QCOMPARE(vk::serverStatusLookFor(s.serverOnline).tooltip, QStringLiteral("Status da conexao: sem verificacao"));
+        QCOMPARE(vk::serverStatusLookFor(s.serverOnline).tooltip,
+                 QStringLiteral("Status da conexao: sem verificacao"));
         QCOMPARE(vk::serverStatusLookFor(false).tooltip, QStringLiteral("Status da conexao: offline"));
         QCOMPARE(vk::serverStatusLookFor(true).tooltip, QStringLiteral("Status da conexao: online"));
         s.isChecking = true;

@@ -53,6 +53,16 @@ QString titleOf(QWidget* page) {
     return QString();
 }
 
+// Counts the key presses it sees, never taking one.
+class KeyCounter : public QObject {
+  public:
+    int presses = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) ++presses;
+        return false;
+    }
+};
+
 }  // namespace sales_shell_screen_test_detail
 
 class SalesShellScreenTest : public QObject {
@@ -92,30 +102,34 @@ class SalesShellScreenTest : public QObject {
         vk::RoutePages::setShellFactory([auth, notices]() -> vk::ShellHost* {
             vk::AppShell::Services services;
             services.notices = notices;
-            services.fetchReminders = [] { return QCoro::Task<vk::JsonObject>([]() -> QCoro::Task<vk::JsonObject> {
-                                                co_return vk::JsonObject();
-                                            }()); };
+            services.fetchReminders = [] {
+                return QCoro::Task<vk::JsonObject>(
+                    []() -> QCoro::Task<vk::JsonObject> { co_return vk::JsonObject(); }());
+            };
             return new vk::AppShell(*auth, *dynamic_cast<vk::Router*>(vk::Navigator::instance()), services);
         });
         for (const vk::RouteDef& route : vk::RouteTable::desktop()) {
             if (route.salesView.isEmpty()) continue;
-            const vk::SalesView initial = vk::salesViewFromName(route.salesView).value_or(vk::SalesView::operations);
-            vk::RoutePages::setFactory(route.name, [auth, sales, updates, initial](const vk::RouteMatch&) -> QWidget* {
-                vk::SalesShellScreen::Services services;
-                services.sales = sales;
-                services.updates = updates;
-                return new vk::SalesShellScreen(initial, *auth,
-                                                *dynamic_cast<vk::Router*>(vk::Navigator::instance()), services);
-            });
+            const vk::SalesView initial =
+                vk::salesViewFromName(route.salesView).value_or(vk::SalesView::operations);
+            vk::RoutePages::setFactory(
+                route.name, [auth, sales, updates, initial](const vk::RouteMatch&) -> QWidget* {
+                    vk::SalesShellScreen::Services services;
+                    services.sales = sales;
+                    services.updates = updates;
+                    return new vk::SalesShellScreen(
+                        initial, *auth, *dynamic_cast<vk::Router*>(vk::Navigator::instance()), services);
+                });
         }
         // The orders view: what the desk hands to it is kept for the test.
-        vk::SalesViewFactories::setViewFactory(vk::SalesView::orders, [this](const vk::SalesViewContext& context) {
-            m_ordersContext = context;
-            ++m_ordersBuilt;
-            auto* list = new QLabel(QStringLiteral("Lista de pedidos"));
-            list->setAlignment(Qt::AlignCenter);
-            return list;
-        });
+        vk::SalesViewFactories::setViewFactory(
+            vk::SalesView::orders, [this](const vk::SalesViewContext& context) {
+                m_ordersContext = context;
+                ++m_ordersBuilt;
+                auto* list = new QLabel(QStringLiteral("Lista de pedidos"));
+                list->setAlignment(Qt::AlignCenter);
+                return list;
+            });
     }
 
     void loginAs(const QString& privilege, const QStringList& codes, bool master = false) {
@@ -189,7 +203,8 @@ class SalesShellScreenTest : public QObject {
     // Login, the drawer to "Pedidos" and back with one desk page, "Venda" by tab and by
     // location, and a sale order reopened through the orders view onto the sale tab.
     void aManagerWorksTheDeskThroughItsPaths() {
-        loginAs(QStringLiteral("gerente"), vk::PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente")));
+        loginAs(QStringLiteral("gerente"),
+                vk::PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente")));
         go(QStringLiteral("/sales"));
         vk::SalesShellScreen* first = desk();
         QVERIFY(first);
@@ -201,6 +216,7 @@ class SalesShellScreenTest : public QObject {
         QCOMPARE(first->tabBar()->tabText(1), QStringLiteral("Venda"));
         QCOMPARE(shownTitle(), QStringLiteral("Compra"));
         QVERIFY(first->topBarCluster()->updateAction()->isVisible());
+        QVERIFY(first->liveWeightSlot()->isVisible());
         QVERIFY(!frame()->appBar()->isVisible());
         sales_shell_screen_test_detail::saveShot(m_view.get(), QStringLiteral("operations_light"));
 
@@ -208,7 +224,8 @@ class SalesShellScreenTest : public QObject {
         QCOMPARE(router().currentLocation(), QStringLiteral("/sales/orders"));
         QCOMPARE(desk(), first);
         QCOMPARE(first->title(), QStringLiteral("Pedidos"));
-        QCOMPARE(first->findChild<QLabel*>(QStringLiteral("salesShellTitle"))->text(), QStringLiteral("Pedidos"));
+        QCOMPARE(first->findChild<QLabel*>(QStringLiteral("salesShellTitle"))->text(),
+                 QStringLiteral("Pedidos"));
         QCOMPARE(shownTitle(), QStringLiteral("Lista de pedidos"));
         QVERIFY(!first->tabBar()->isVisible());
         QVERIFY(!first->topBarCluster()->updateAction()->isVisible());
@@ -249,7 +266,8 @@ class SalesShellScreenTest : public QObject {
     }
 
     void reenteringAViewBuildsItAfreshChoosingItAgainDoesNot() {
-        loginAs(QStringLiteral("gerente"), vk::PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente")));
+        loginAs(QStringLiteral("gerente"),
+                vk::PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente")));
         go(QStringLiteral("/sales/orders"));
         QCOMPARE(m_ordersBuilt, 1);
         QPointer<QWidget> content = shown();
@@ -290,7 +308,8 @@ class SalesShellScreenTest : public QObject {
         // The rights change while the orders view is shown: the desk falls back to operations.
         go(QStringLiteral("/sales/orders"));
         QCOMPARE(desk()->title(), QStringLiteral("Pedidos"));
-        vk::PermissionService::setFromLogin(false, {QStringLiteral("nav.operacoes")}, true, QStringLiteral("usuario"));
+        vk::PermissionService::setFromLogin(false, {QStringLiteral("nav.operacoes")}, true,
+                                            QStringLiteral("usuario"));
         m_auth->scripted->user.nomeCompleto = QStringLiteral("Márcia C.");
         vk::test::await(m_auth->startLogin(false));
         sales_shell_screen_test_detail::settle(m_clock.get());
@@ -301,11 +320,13 @@ class SalesShellScreenTest : public QObject {
     }
 
     void theTopBarFollowsTheUpdater() {
-        loginAs(QStringLiteral("gerente"), vk::PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente")));
+        loginAs(QStringLiteral("gerente"),
+                vk::PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente")));
         go(QStringLiteral("/sales"));
         vk::SalesTopBarCluster* cluster = desk()->topBarCluster();
         QCOMPARE(cluster->versionBadge()->text(), QStringLiteral("Versão: 3.4.0"));
-        QCOMPARE(cluster->serverStatusIcon()->toolTip(), QStringLiteral("Status da conexao: sem verificacao"));
+        QCOMPARE(cluster->serverStatusIcon()->toolTip(),
+                 QStringLiteral("Status da conexao: sem verificacao"));
         QCOMPARE(cluster->updateAction()->text(), QStringLiteral("Atualizado"));
         QVERIFY(cluster->tenantChip()->isVisible());
         QVERIFY(cluster->tenantChip()->text().endsWith(QStringLiteral("VK-1012")));
@@ -354,7 +375,8 @@ class SalesShellScreenTest : public QObject {
         s.criticalCountdownSeconds = 9;
         m_updates->publish(s);
         QVERIFY(cluster->countdownBox()->isVisible());
-        QCOMPARE(cluster->countdownBox()->text(), QStringLiteral("Atualização crítica: o app será reiniciado em 9s"));
+        QCOMPARE(cluster->countdownBox()->text(),
+                 QStringLiteral("Atualização crítica: o app será reiniciado em 9s"));
         for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
         sales_shell_screen_test_detail::saveShot(m_view.get(), QStringLiteral("critical_light"));
 
@@ -364,6 +386,14 @@ class SalesShellScreenTest : public QObject {
         QVERIFY(!cluster->countdownBox()->isVisible());
         QVERIFY(!cluster->versionBadge()->isVisible());
         QVERIFY(cluster->tenantChip()->isVisible());
+
+        // The key handler lives as long as the desk.
+        QPointer<sales_shell_screen_test_detail::KeyCounter> keys =
+            new sales_shell_screen_test_detail::KeyCounter;
+        desk()->installKeyHandler(keys);
+        QTest::keyClick(desk()->tabBar(), Qt::Key_F1);
+        QVERIFY(keys->presses >= 1);
+        QVERIFY(!desk()->liveWeightSlot()->isVisible());
 
         // "Sair" ends the session and leaves the desk.
         QTest::mouseClick(cluster->logoutButton(), Qt::LeftButton);
@@ -385,7 +415,8 @@ class SalesShellScreenTest : public QObject {
                                                    closeClients = context.close;
                                                    return new QLabel(QStringLiteral("Clientes"));
                                                });
-        loginAs(QStringLiteral("gerente"), vk::PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente")));
+        loginAs(QStringLiteral("gerente"),
+                vk::PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente")));
         go(QStringLiteral("/sales?submenu=sale"));
         QCOMPARE(shownTitle(), QStringLiteral("Seção de venda"));
         QVERIFY(openPayees);
@@ -428,9 +459,11 @@ class SalesShellScreenTest : public QObject {
         sales_shell_screen_test_detail::settle(m_clock.get());
         QVERIFY(desk()->partnerNotice());
         QVERIFY(vk::test::findByText<QPushButton>(desk()->partnerNotice(), QStringLiteral("Fechar")));
-        sales_shell_screen_test_detail::saveShot(desk()->partnerNotice(), QStringLiteral("partner_notice_dark"));
-        QTest::mouseClick(vk::test::findByText<QPushButton>(desk()->partnerNotice(), QStringLiteral("Fechar")),
-                          Qt::LeftButton);
+        sales_shell_screen_test_detail::saveShot(desk()->partnerNotice(),
+                                                 QStringLiteral("partner_notice_dark"));
+        QTest::mouseClick(
+            vk::test::findByText<QPushButton>(desk()->partnerNotice(), QStringLiteral("Fechar")),
+            Qt::LeftButton);
         QCOMPARE(desk()->tabBar()->currentIndex(), 1);
     }
 };

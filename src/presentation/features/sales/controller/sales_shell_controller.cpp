@@ -162,7 +162,8 @@ QList<DrawerEntry> SalesShellController::drawerEntriesFor(const std::optional<Us
         entries.last().ownColor = d::kStoreColor;
         entries.last().betaSeal = true;
     }
-    add(PermissionService::has(QStringLiteral("nav.balanceiro")) && !d::underDevelopment(AppFeature::balanceiro),
+    add(PermissionService::has(QStringLiteral("nav.balanceiro")) &&
+            !d::underDevelopment(AppFeature::balanceiro),
         "Balanceiro", DrawerIcon::scale, view(SalesView::balanceiro));
     add(!d::underDevelopment(AppFeature::pesagemVeicular), "Pesagem veículos", DrawerIcon::truck,
         view(SalesView::pesagemVeicular), "Ticket entrada/saída sucata");
@@ -257,7 +258,8 @@ void SalesShellController::syncWithRoute() {
     try {
         syncWithRouteUnguarded();
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("SalesShell: syncWithRoute falhou: ") + QString::fromUtf8(e.what());
+        qDebug().noquote() << QStringLiteral("SalesShell: syncWithRoute falhou: ") +
+                                  QString::fromUtf8(e.what());
     } catch (...) {
         qDebug().noquote() << QStringLiteral("SalesShell: syncWithRoute falhou");
     }
@@ -323,7 +325,8 @@ void SalesShellController::scheduleTradingDataReload() {
     });
 }
 
-QCoro::Task<bool> SalesShellController::handleOrderReopen(QString orderNumber, std::optional<JsonObject> order) {
+QCoro::Task<bool> SalesShellController::handleOrderReopen(QString orderNumber,
+                                                          std::optional<JsonObject> order) {
     SalesController* sales = m_services.sales;
     if (!sales) co_return false;
     const QPointer<SalesShellController> self(this);

@@ -23,7 +23,8 @@ const ViewRow kRows[] = {
     {SalesView::orders, "orders", "/sales/orders", "sales_orders", "Pedidos", "nav.pedidos", "orders_"},
     {SalesView::materials, "materials", "/sales/materials", "sales_materials", "Materiais", "nav.materiais",
      "materials_"},
-    {SalesView::clients, "clients", "/sales/clients", "sales_clients", "Clientes", "nav.clientes", "clients_"},
+    {SalesView::clients, "clients", "/sales/clients", "sales_clients", "Clientes", "nav.clientes",
+     "clients_"},
     {SalesView::employees, "employees", "/sales/employees", "sales_employees", "", "nav.funcionarios",
      "employees_"},
     {SalesView::inventory, "inventory", "/sales/inventory", "sales_inventory", "Estoque", "nav.estoque",
@@ -32,14 +33,14 @@ const ViewRow kRows[] = {
      "finance_"},
     {SalesView::cacambas, "cacambas", "/sales/cacambas", "sales_cacambas", "Caçambas", "nav.cacambas",
      "cacambas_"},
-    {SalesView::settings, "settings", "/sales/settings", "sales_settings", "Configurações", "nav.configuracoes",
-     "settings_"},
+    {SalesView::settings, "settings", "/sales/settings", "sales_settings", "Configurações",
+     "nav.configuracoes", "settings_"},
     {SalesView::balanceiro, "balanceiro", "/sales/balanceiro", "sales_balanceiro", "Balanceiro",
      "nav.balanceiro", "balanceiro_"},
     {SalesView::pesagemVeicular, "pesagemVeicular", "/sales/pesagem-veicular", "sales_pesagem_veicular",
      "Pesagem veículos", "nav.pesagem_veicular", "pesagem_veicular_"},
-    {SalesView::administracao, "administracao", "/sales/administracao", "sales_administracao", "Administração",
-     "nav.administracao", "administracao_"},
+    {SalesView::administracao, "administracao", "/sales/administracao", "sales_administracao",
+     "Administração", "nav.administracao", "administracao_"},
 };
 
 const ViewRow& rowOf(SalesView view) {
@@ -94,8 +95,8 @@ SalesView salesViewForPath(const QString& rawPath) {
     if (path == QLatin1String("/sales")) return SalesView::operations;
     // The order in which prefixes are tried.
     static const SalesView kPrefixOrder[] = {
-        SalesView::dashboard, SalesView::materials,  SalesView::clients,         SalesView::employees,
-        SalesView::inventory, SalesView::finance,    SalesView::cacambas,        SalesView::settings,
+        SalesView::dashboard,  SalesView::materials,       SalesView::clients,       SalesView::employees,
+        SalesView::inventory,  SalesView::finance,         SalesView::cacambas,      SalesView::settings,
         SalesView::balanceiro, SalesView::pesagemVeicular, SalesView::administracao, SalesView::orders,
     };
     for (SalesView view : kPrefixOrder)

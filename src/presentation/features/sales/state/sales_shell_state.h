@@ -72,8 +72,8 @@ struct SalesShellState {
 // page-storage key.
 struct SalesShellContent {
     SalesView shownView = SalesView::operations;
-    QString contentKey;  // "<member name>_<entries>"
-    QString storageKey;  // "<prefix><entries>", or "operations_<tab member name>"
+    QString contentKey;    // "<member name>_<entries>"
+    QString storageKey;    // "<prefix><entries>", or "operations_<tab member name>"
     bool refused = false;  // the current view is refused: the desk asks for the fallback's location
     SalesView fallbackView = SalesView::operations;
     std::optional<SalesSubmenu> section;  // the operation section shown, in operations

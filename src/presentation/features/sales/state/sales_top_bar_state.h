@@ -20,8 +20,8 @@ struct UpdateActionLook {
     QString label;
     QColor background;
     QColor foreground;
-    bool busy = false;     // a progress circle in place of the icon
-    bool enabled = true;   // off while a check runs
+    bool busy = false;    // a progress circle in place of the icon
+    bool enabled = true;  // off while a check runs
     // With a staged update the press installs it; otherwise it starts a manual check.
     bool pressInstalls = false;
 

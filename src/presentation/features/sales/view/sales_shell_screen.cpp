@@ -14,7 +14,6 @@
 #include "services/update/update_manager.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QDialog>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -24,6 +23,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include <qcoro/qcorosignal.h>
 
@@ -48,8 +48,8 @@ void setOpacity(QWidget* widget, double opacity) {
 
 }  // namespace sales_shell_screen_detail
 
-SalesShellScreen::SalesShellScreen(SalesView initialView, AuthController& auth, Router& router, Services services,
-                                   QWidget* parent)
+SalesShellScreen::SalesShellScreen(SalesView initialView, AuthController& auth, Router& router,
+                                   Services services, QWidget* parent)
     : QWidget(parent), m_auth(auth), m_router(router), m_services(std::move(services)) {
     setObjectName(QStringLiteral("salesShellScreen"));
     // The router keeps this page while the location stays on the desk's paths.
@@ -109,7 +109,8 @@ SalesShellScreen::SalesShellScreen(SalesView initialView, AuthController& auth, 
     m_tabBar->setDrawBase(false);
     m_tabBar->addTab(salesSubmenuLabel(SalesSubmenu::purchase));
     m_tabBar->addTab(salesSubmenuLabel(SalesSubmenu::sale));
-    if (SalesShellController::partnerTabAvailable()) m_tabBar->addTab(salesSubmenuLabel(SalesSubmenu::partner));
+    if (SalesShellController::partnerTabAvailable())
+        m_tabBar->addTab(salesSubmenuLabel(SalesSubmenu::partner));
     tabs->addWidget(m_tabBar, 0, Qt::AlignLeft);
     tabs->addStretch(1);
     bar->addWidget(m_tabRow);
@@ -145,7 +146,8 @@ SalesShellScreen::SalesShellScreen(SalesView initialView, AuthController& auth, 
         TabResetOnActivate::reset(m_tabBar, [this] { render(); });
         m_settingTab = false;
     });
-    connect(m_controller, &SalesShellController::partnerNoticeRequested, this, &SalesShellScreen::showPartnerNotice);
+    connect(m_controller, &SalesShellController::partnerNoticeRequested, this,
+            &SalesShellScreen::showPartnerNotice);
     connect(&m_router, &Router::locationChanged, m_controller, &SalesShellController::scheduleSyncWithRoute);
     connect(&m_auth, &AuthController::stateChanged, this, &SalesShellScreen::render);
     connect(&ThemeController::instance(), &ThemeController::stateChanged, this, &SalesShellScreen::applyLook);
@@ -173,9 +175,10 @@ void SalesShellScreen::installKeyHandler(QObject* handler) {
 void SalesShellScreen::applyLook() {
     const ResolvedTheme theme = sales_shell_screen_detail::currentTheme();
     const AppColorScheme& c = theme.colors;
-    m_topBar->setStyleSheet(QStringLiteral("QFrame#salesTopBar { background: %1; border-bottom: 1px solid %2; }"
-                                           "QLabel#salesShellTitle { color: %3; }")
-                                .arg(c.surfaceContainerLow.name(), c.outlineVariant.name(), c.onSurface.name()));
+    m_topBar->setStyleSheet(
+        QStringLiteral("QFrame#salesTopBar { background: %1; border-bottom: 1px solid %2; }"
+                       "QLabel#salesShellTitle { color: %3; }")
+            .arg(c.surfaceContainerLow.name(), c.outlineVariant.name(), c.onSurface.name()));
 }
 
 void SalesShellScreen::render() {
@@ -185,7 +188,8 @@ void SalesShellScreen::render() {
     updateTitleText();
     // In operations the live weight takes the width after the title; elsewhere the title does.
     m_liveWeightSlot->setVisible(operations);
-    m_title->setSizePolicy(operations ? QSizePolicy::Preferred : QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_title->setSizePolicy(operations ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                           QSizePolicy::Preferred);
     m_firstRow->setStretchFactor(m_title, operations ? 0 : 1);
     m_tabRow->setVisible(m_controller->showsTabBar());
     m_cluster->setShowsUpdateCluster(m_controller->showsUpdateCluster());
@@ -195,7 +199,10 @@ void SalesShellScreen::render() {
     if (m_controller->isRestrictedOperator() && s.currentSubmenu != SalesSubmenu::purchase) {
         const QPointer<SalesShellController> controller(m_controller);
         QMetaObject::invokeMethod(
-            m_controller, [controller] { if (controller) controller->selectSubmenu(SalesSubmenu::purchase); },
+            m_controller,
+            [controller] {
+                if (controller) controller->selectSubmenu(SalesSubmenu::purchase);
+            },
             Qt::QueuedConnection);
     }
 }
@@ -266,7 +273,8 @@ QWidget* SalesShellScreen::buildOperationsContent(SalesSubmenu submenu) {
         };
     }
     QWidget* section = SalesViewFactories::createSection(context);
-    section->setObjectName(section->objectName().isEmpty() ? QStringLiteral("operationSection") : section->objectName());
+    section->setObjectName(section->objectName().isEmpty() ? QStringLiteral("operationSection")
+                                                           : section->objectName());
     section->setProperty("salesSection", salesSubmenuName(submenu));
     return section;
 }
@@ -281,13 +289,15 @@ QWidget* SalesShellScreen::buildViewContent(SalesView view) {
     context.shell = this;
     const QString here = m_router.currentLocation();
     const RouteLocation location(here);
-    context.match = Router::matchLocation(salesViewForPath(location.path()) == view ? here : salesViewPath(view));
+    context.match =
+        Router::matchLocation(salesViewForPath(location.path()) == view ? here : salesViewPath(view));
     if (view == SalesView::orders) {
         SalesShellController* controller = m_controller;
         context.reopenOrder = [controller](QString orderNumber, std::optional<JsonObject> order) {
             return controller->handleOrderReopen(std::move(orderNumber), std::move(order));
         };
-        const QString openOrder = context.match.queryValue(QStringLiteral("openOrder")).value_or(QString()).trimmed();
+        const QString openOrder =
+            context.match.queryValue(QStringLiteral("openOrder")).value_or(QString()).trimmed();
         if (!openOrder.isEmpty()) context.openOrder = openOrder;
     }
     if (view == SalesView::clients || view == SalesView::inventory) {

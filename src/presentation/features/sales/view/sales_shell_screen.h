@@ -39,8 +39,8 @@ class SalesShellScreen : public QWidget, public DrawerContentProvider {
     static constexpr qint64 kFadeTickMs = 16;
 
     struct Services {
-        SalesController* sales = nullptr;    // no reloads and no reopen without one
-        UpdateManager* updates = nullptr;    // the process-wide one when null
+        SalesController* sales = nullptr;  // no reloads and no reopen without one
+        UpdateManager* updates = nullptr;  // the process-wide one when null
         SalesTopBarCluster::Services cluster;
     };
 

@@ -65,16 +65,22 @@ QString statusGlyph(ServerStatusKind kind) {
 }
 
 QString pillStyle(const QString& name, const QColor& background, const QColor& border, const QColor& text) {
-    return QStringLiteral("QLabel#%4 { background: %1; border: 1px solid %2; border-radius: 12px; color: %3; "
-                          "padding: 3px 10px; font-size: 12px; font-weight: 600; }")
-        .arg(background.name(QColor::HexArgb), border.name(QColor::HexArgb), text.name(QColor::HexArgb), name);
+    return QStringLiteral(
+               "QLabel#%4 { background: %1; border: 1px solid %2; border-radius: 12px; color: %3; "
+               "padding: 3px 10px; font-size: 12px; font-weight: 600; }")
+        .arg(background.name(QColor::HexArgb), border.name(QColor::HexArgb), text.name(QColor::HexArgb),
+             name);
 }
 
 }  // namespace sales_top_bar_cluster_detail
 
 SalesTopBarCluster::SalesTopBarCluster(AuthController& auth, Navigator& navigator, UpdateManager& updates,
                                        Services services, QWidget* parent)
-    : QWidget(parent), m_auth(auth), m_navigator(navigator), m_updates(updates), m_services(std::move(services)) {
+    : QWidget(parent),
+      m_auth(auth),
+      m_navigator(navigator),
+      m_updates(updates),
+      m_services(std::move(services)) {
     setObjectName(QStringLiteral("salesTopBarCluster"));
     if (!m_services.resolveTenantCode)
         m_services.resolveTenantCode = [] { return AuthPreferences::resolveTenantDisplayCode(); };
@@ -117,9 +123,9 @@ SalesTopBarCluster::SalesTopBarCluster(AuthController& auth, Navigator& navigato
     m_countdown->setFixedWidth(320);
     m_countdown->setAlignment(Qt::AlignCenter);
     m_countdown->setWordWrap(true);
-    m_countdown->setStyleSheet(
-        QStringLiteral("QLabel#criticalCountdown { background: #D32F2F; border: 1.2px solid #B71C1C; border-radius: 8px; "
-                       "color: white; font-weight: bold; font-size: 12px; padding: 6px; }"));
+    m_countdown->setStyleSheet(QStringLiteral(
+        "QLabel#criticalCountdown { background: #D32F2F; border: 1.2px solid #B71C1C; border-radius: 8px; "
+        "color: white; font-weight: bold; font-size: 12px; padding: 6px; }"));
     m_countdown->hide();
     column->addWidget(m_countdown, 0, Qt::AlignRight);
     row->addWidget(m_updateColumn, 0, Qt::AlignVCenter);
@@ -169,7 +175,8 @@ SalesTopBarCluster::SalesTopBarCluster(AuthController& auth, Navigator& navigato
         refreshUser();
         refreshTenant();
     });
-    connect(&ThemeController::instance(), &ThemeController::stateChanged, this, &SalesTopBarCluster::applyLook);
+    connect(&ThemeController::instance(), &ThemeController::stateChanged, this,
+            &SalesTopBarCluster::applyLook);
     applyLook();
     refreshUser();
     refreshTenant();
@@ -192,8 +199,10 @@ void SalesTopBarCluster::applyLook() {
     const ResolvedTheme theme = d::currentTheme();
     const AppColorScheme& c = theme.colors;
     const QColor chipBackground = c.surfaceContainerHighest.isValid() ? c.surfaceContainerHighest : c.surface;
-    m_tenantChip->setStyleSheet(d::pillStyle(m_tenantChip->objectName(), chipBackground, c.outlineVariant, c.onSurface));
-    m_versionBadge->setStyleSheet(d::pillStyle(m_versionBadge->objectName(), Qt::transparent, c.outlineVariant, c.onSurface));
+    m_tenantChip->setStyleSheet(
+        d::pillStyle(m_tenantChip->objectName(), chipBackground, c.outlineVariant, c.onSurface));
+    m_versionBadge->setStyleSheet(
+        d::pillStyle(m_versionBadge->objectName(), Qt::transparent, c.outlineVariant, c.onSurface));
     m_versionBadge->setText(QStringLiteral("Versão: ") + displayVersionShort(m_services.version));
     m_personIcon->setPixmap(glyphPixmap(QStringLiteral("☺"), c.onSurfaceVariant, 18, devicePixelRatioF()));
     m_logout->setIcon(glyphIcon(QStringLiteral("↪"), c.onSurface, 20));
@@ -227,7 +236,8 @@ void SalesTopBarCluster::refreshTenant() {
         const bool shows = !code.isEmpty();
         m_tenantChip->setVisible(shows);
         m_tenantGap->setVisible(!shows);
-        if (shows) m_tenantChip->setText(QStringLiteral("▣ ") + AuthPreferences::formatTenantDisplayLabel(code));
+        if (shows)
+            m_tenantChip->setText(QStringLiteral("▣ ") + AuthPreferences::formatTenantDisplayLabel(code));
     };
     if (!session.isAuthenticated()) {
         m_tenantCode.reset();
