@@ -3,10 +3,12 @@
 #include "app/app_context.h"
 #include "core/navigation/navigator.h"
 #include "core/routing/pending_order_route_store.h"
+#include "core/routing/route_table.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/auth/view/login_screen_mobile.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
+#include "presentation/features/sales/view/sales_shell_screen.h"
 #include "presentation/features/settings/view/point_server_setup_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
 #include "presentation/routing/route_pages.h"
@@ -36,6 +38,18 @@ void registerAppPages(AppContext& context) {
         return new CaixaScreen(app->salesLocalDataSource(), CaixaRouteParams::fromLocation(match.location),
                                std::move(services));
     });
+    // The trading desk: one page for every desk path; it follows the location itself.
+    for (const RouteDef& route : RouteTable::desktop()) {
+        if (route.salesView.isEmpty()) continue;
+        const SalesView initial = salesViewFromName(route.salesView).value_or(SalesView::operations);
+        RoutePages::setFactory(route.name, [app, controller, initial](const RouteMatch&) -> QWidget* {
+            auto* router = dynamic_cast<Router*>(Navigator::instance());
+            if (!router) return nullptr;
+            SalesShellScreen::Services services;
+            services.sales = &app->salesController();
+            return new SalesShellScreen(initial, *controller, *router, services);
+        });
+    }
     AppShell::Services shellServices;
     shellServices.notices = &context.inAppNotifications();
     AppContext* root = &context;

@@ -28,6 +28,10 @@ RouteMatch Router::matchLocation(const QString& location) {
     RouteMatch match;
     match.location = RouteLocation(location);
     const RouteDef* route = RouteTable::match(match.location.path());
+    // A path under the trading desk that names none of its views shows the desk, which opens
+    // its operations.
+    if (!route && match.location.path().startsWith(QLatin1String("/sales/")))
+        route = RouteTable::match(QStringLiteral("/sales"));
     if (!route || route->redirectOnly) route = RouteTable::match(QStringLiteral("/"));
     match.path = route->path;
     match.name = route->name;
@@ -40,6 +44,10 @@ QString Router::pageKeyOf(const RouteMatch& match) {
     if (match.name == QLatin1String("caixa"))
         return CaixaRouteParams::fromLocation(match.location).identityKey();
     return QString(match.name + QLatin1Char('|') + match.location.text());
+}
+
+QString Router::routeGroupOf(const RouteMatch& match) {
+    return match.salesView.isEmpty() ? QString() : QStringLiteral("sales");
 }
 
 RedirectContext Router::redirectContext() const {
@@ -159,8 +167,17 @@ void Router::showBase(const QString& location) {
     entry.match = matchLocation(location);
     entry.pageKey = pageKeyOf(entry.match);
 
-    if (!m_stack.empty() && m_stack.back().pageKey == entry.pageKey && m_stack.back().widget) {
-        // The same page: keep it (a cash desk on the same code stays as it is).
+    const auto followsIntoGroup = [this, &entry] {
+        const QWidget* page = currentPage();
+        const QString group = routeGroupOf(entry.match);
+        return page && !group.isEmpty() && page->property(kRouteGroupProperty).toString() == group &&
+               routeGroupOf(m_stack.back().match) == group;
+    };
+    if (!m_stack.empty() && m_stack.back().widget &&
+        (m_stack.back().pageKey == entry.pageKey || followsIntoGroup())) {
+        // The same page: keep it (a cash desk on the same code stays as it is; the trading
+        // desk follows the new location itself).
+        m_stack.back().pageKey = entry.pageKey;
         m_stack.back().match = entry.match;
         announce();
         return;

@@ -41,6 +41,13 @@ class Router : public QObject, public Navigator {
     // How many pages were built; a page kept on a repeated navigation is not counted.
     int pagesBuilt() const { return m_pagesBuilt; }
 
+    // A page with this dynamic property follows the location itself: while the next location's
+    // route is in the same group, the router keeps it instead of building a new page (the
+    // trading desk stays mounted across its views, group "sales").
+    static constexpr const char* kRouteGroupProperty = "vkRouteGroup";
+    // The group of a route: "sales" for every trading desk path, else empty.
+    static QString routeGroupOf(const RouteMatch& match);
+
     // Runs the redirect again for the current location (the session changed).
     void refresh();
 

@@ -93,8 +93,13 @@ AppShell::AppShell(AuthController& auth, Router& router, Services services, QWid
     m_scrim->hide();
     m_drawer = new AppDrawer(this);
     m_drawer->hide();
-    connect(m_drawer, &AppDrawer::entryActivated, this,
-            [this](const DrawerEntry& entry) { m_controller->navigateFromDrawer(entry.path, entry.label); });
+    connect(m_drawer, &AppDrawer::entryActivated, this, [this](const DrawerEntry& entry) {
+        if (auto* provider = dynamic_cast<DrawerContentProvider*>(m_page.data())) {
+            closeDrawer();
+            if (provider->activateDrawerEntry(entry)) return;
+        }
+        m_controller->navigateFromDrawer(entry.path, entry.label);
+    });
     connect(m_drawer, &AppDrawer::lerCupomRequested, m_controller, &AppShellController::lerCupomFromDrawer);
     connect(m_drawer, &AppDrawer::logoutRequested, m_controller, &AppShellController::logout);
 
@@ -119,6 +124,7 @@ void AppShell::setPage(QWidget* page) {
     m_page = page;
     if (page) m_pageLayout->addWidget(page);
     m_controller->setLocation(m_router.currentLocation());
+    render();
 }
 
 QString AppShell::title() const {
@@ -129,7 +135,10 @@ void AppShell::render() {
     const AppShellState& s = m_controller->state();
     m_appBar->setVisible(s.showsAppBar);
     m_title->setText(s.title);
-    m_drawer->setContent(s.header, s.entries);
+    if (auto* provider = dynamic_cast<DrawerContentProvider*>(m_page.data()))
+        m_drawer->setContent(s.header, provider->drawerEntries(), provider->drawerHighlightedPath());
+    else
+        m_drawer->setContent(s.header, s.entries);
     m_bellController->refreshAllowed();
 }
 
@@ -138,6 +147,8 @@ bool AppShell::isDrawerOpen() const {
 }
 
 void AppShell::openDrawer() {
+    // A page listing its own entries is asked again now: they follow its view and the rights.
+    render();
     placeDrawer();
     m_scrim->show();
     m_scrim->raise();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/features/app_shell/state/app_shell_state.h"
 #include "presentation/shell/shell_host.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 
@@ -26,6 +27,19 @@ class NotificationBell;
 class NotificationBellController;
 class QuickNotesOverlay;
 class Router;
+
+// A page that lists its own entries in the shell's drawer (the trading desk lists its views and
+// highlights the one it shows). The header (word mark, user, tenant chip) stays the shell's.
+class DrawerContentProvider {
+  public:
+    virtual ~DrawerContentProvider() = default;
+    virtual QList<DrawerEntry> drawerEntries() const = 0;
+    // The path of the entry drawn highlighted; empty for none.
+    virtual QString drawerHighlightedPath() const = 0;
+    // Runs the entry's action after the drawer closed; false leaves it to the shell (a route
+    // outside the page).
+    virtual bool activateDrawerEntry(const DrawerEntry& entry) = 0;
+};
 
 // The frame around every page of the shell: the app bar ("Menu", the location's title, the
 // bell) outside "/sales", the module drawer, the F3 and F4 keys while it exists, and the quick
@@ -56,6 +70,8 @@ class AppShell : public ShellHost, public DrawerHost {
     QFrame* appBar() const { return m_appBar; }
     QString title() const;
     NotificationBell* bell() const { return m_bell; }
+    // The bell's logic, for a page that draws its own top bar with a bell.
+    NotificationBellController& bellController() const { return *m_bellController; }
     QuickNotesOverlay* quickNotes() const { return m_quickNotes; }
 
     // Closes the window's open dialogs as Escape would; answers whether any was open.

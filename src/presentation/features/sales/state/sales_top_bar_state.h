@@ -1,0 +1,46 @@
+#pragma once
+
+#include "services/update/update_manager.h"
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+
+namespace vk {
+
+// The short form of a version text: the part before the first "+", trimmed; "-" when blank.
+QString displayVersionShort(const QString& version);
+
+enum class UpdateActionKind { critical, ready, upToDate };
+
+// How the update action looks for the updater's status.
+struct UpdateActionLook {
+    UpdateActionKind kind = UpdateActionKind::upToDate;
+    QString label;
+    QColor background;
+    QColor foreground;
+    bool busy = false;    // a progress circle in place of the icon
+    bool enabled = true;  // off while a check runs
+    // With a staged update the press installs it; otherwise it starts a manual check.
+    bool pressInstalls = false;
+
+    bool operator==(const UpdateActionLook&) const = default;
+};
+UpdateActionLook updateActionLookFor(const UpdateUiState& state);
+
+// The critical restart's countdown text, shown only in the critical state with the countdown
+// running and more than 0 seconds left.
+std::optional<QString> criticalCountdownText(const UpdateUiState& state);
+
+enum class ServerStatusKind { unknown, online, offline };
+struct ServerStatusLook {
+    ServerStatusKind kind = ServerStatusKind::unknown;
+    QString tooltip;
+    std::optional<QColor> color;  // none: the theme's outline colour
+
+    bool operator==(const ServerStatusLook&) const = default;
+};
+ServerStatusLook serverStatusLookFor(const std::optional<bool>& serverOnline);
+
+}  // namespace vk

@@ -1,0 +1,432 @@
+#include "presentation/features/sales/view/sales_shell_screen.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_controller.h"
+#include "core/ui/snack_bar.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/notifications/widgets/notification_bell.h"
+#include "presentation/features/sales/controller/sales_shell_controller.h"
+#include "presentation/features/sales/view/sales_view_factories.h"
+#include "presentation/routing/router.h"
+#include "presentation/widgets/desktop_drawer_menu_button.h"
+#include "presentation/widgets/tab_reset_on_activate.h"
+#include "services/update/update_manager.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include <qcoro/qcorosignal.h>
+
+namespace vk {
+
+namespace sales_shell_screen_detail {
+
+ResolvedTheme currentTheme() {
+    const ThemeSettings& settings = ThemeController::instance().state();
+    return AppTheme::resolve(settings, AppTheme::brightnessFor(settings.themeMode, ThemeBrightness::light));
+}
+
+void setOpacity(QWidget* widget, double opacity) {
+    if (!widget) return;
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(widget);
+        widget->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(opacity);
+}
+
+}  // namespace sales_shell_screen_detail
+
+SalesShellScreen::SalesShellScreen(SalesView initialView, AuthController& auth, Router& router,
+                                   Services services, QWidget* parent)
+    : QWidget(parent), m_auth(auth), m_router(router), m_services(std::move(services)) {
+    setObjectName(QStringLiteral("salesShellScreen"));
+    // The router keeps this page while the location stays on the desk's paths.
+    setProperty(Router::kRouteGroupProperty, QStringLiteral("sales"));
+    if (!m_services.updates) m_services.updates = &UpdateManager::instance();
+
+    SalesShellController::Services controllerServices;
+    AuthController* session = &m_auth;
+    controllerServices.currentUser = [session] { return session->state().user; };
+    controllerServices.sales = m_services.sales;
+    m_controller = new SalesShellController(initialView, router, std::move(controllerServices), this);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // The top bar: "Menu", the title (with the live weight in operations), the cluster; the
+    // operation tabs on a second row.
+    m_topBar = new QFrame;
+    m_topBar->setObjectName(QStringLiteral("salesTopBar"));
+    m_topBar->setAttribute(Qt::WA_StyledBackground);
+    auto* bar = new QVBoxLayout(m_topBar);
+    bar->setContentsMargins(12, 8, 12, 8);
+    bar->setSpacing(6);
+    auto* first = new QHBoxLayout;
+    m_firstRow = first;
+    first->setSpacing(12);
+    auto* menu = new DesktopDrawerMenuButton;
+    first->addWidget(menu, 0, Qt::AlignVCenter);
+    m_title = new QLabel;
+    m_title->setObjectName(QStringLiteral("salesShellTitle"));
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(20);
+    titleFont.setWeight(QFont::Medium);
+    m_title->setFont(titleFont);
+    m_title->setMinimumWidth(0);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    first->addWidget(m_title, 0, Qt::AlignVCenter);
+    m_liveWeightSlot = new QWidget;
+    m_liveWeightSlot->setObjectName(QStringLiteral("liveWeightSlot"));
+    m_liveWeightSlot->setMinimumHeight(40);
+    auto* weightRow = new QHBoxLayout(m_liveWeightSlot);
+    weightRow->setContentsMargins(0, 0, 0, 0);
+    weightRow->setAlignment(Qt::AlignCenter);
+    first->addWidget(m_liveWeightSlot, 1);
+    m_cluster = new SalesTopBarCluster(auth, router, *m_services.updates, m_services.cluster);
+    first->addWidget(m_cluster, 0, Qt::AlignVCenter);
+    bar->addLayout(first);
+
+    m_tabRow = new QWidget;
+    auto* tabs = new QHBoxLayout(m_tabRow);
+    tabs->setContentsMargins(0, 0, 0, 0);
+    m_tabBar = new QTabBar;
+    m_tabBar->setObjectName(QStringLiteral("salesOperationTabs"));
+    m_tabBar->setExpanding(false);
+    m_tabBar->setUsesScrollButtons(true);
+    m_tabBar->setDrawBase(false);
+    m_tabBar->addTab(salesSubmenuLabel(SalesSubmenu::purchase));
+    m_tabBar->addTab(salesSubmenuLabel(SalesSubmenu::sale));
+    if (SalesShellController::partnerTabAvailable())
+        m_tabBar->addTab(salesSubmenuLabel(SalesSubmenu::partner));
+    tabs->addWidget(m_tabBar, 0, Qt::AlignLeft);
+    tabs->addStretch(1);
+    bar->addWidget(m_tabRow);
+    column->addWidget(m_topBar);
+
+    // The body: the DVR preview behind the content.
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("salesShellBody"));
+    auto* stack = new QGridLayout(body);
+    stack->setContentsMargins(0, 0, 0, 0);
+    m_dvrSlot = new QWidget;
+    m_dvrSlot->setObjectName(QStringLiteral("dvrPreviewSlot"));
+    auto* dvrLayout = new QVBoxLayout(m_dvrSlot);
+    dvrLayout->setContentsMargins(0, 0, 0, 0);
+    m_dvrSlot->hide();
+    stack->addWidget(m_dvrSlot, 0, 0);
+    m_contentHost = new QWidget;
+    m_contentHost->setObjectName(QStringLiteral("salesShellContent"));
+    m_contentLayout = new QGridLayout(m_contentHost);
+    m_contentLayout->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(m_contentHost, 0, 0);
+    column->addWidget(body, 1);
+
+    connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {
+        if (!m_settingTab) m_controller->tabTapped(index);
+    });
+    connect(m_controller, &SalesShellController::stateChanged, this, &SalesShellScreen::render);
+    connect(m_controller, &SalesShellController::tabIndexRequested, this,
+            &SalesShellScreen::syncDesktopTabWithSubmenu);
+    connect(m_controller, &SalesShellController::tabResetRequested, this, [this] {
+        // Back to the first tab; the desk is then built again.
+        m_settingTab = true;
+        TabResetOnActivate::reset(m_tabBar, [this] { render(); });
+        m_settingTab = false;
+    });
+    connect(m_controller, &SalesShellController::partnerNoticeRequested, this,
+            &SalesShellScreen::showPartnerNotice);
+    connect(&m_router, &Router::locationChanged, m_controller, &SalesShellController::scheduleSyncWithRoute);
+    connect(&m_auth, &AuthController::stateChanged, this, &SalesShellScreen::render);
+    connect(&ThemeController::instance(), &ThemeController::stateChanged, this, &SalesShellScreen::applyLook);
+    applyLook();
+    render();
+}
+
+SalesShellScreen::~SalesShellScreen() {
+    m_fadeTicker.stop();
+    if (m_keyHandler) qApp->removeEventFilter(m_keyHandler);
+}
+
+void SalesShellScreen::installKeyHandler(QObject* handler) {
+    if (m_keyHandler == handler) return;
+    if (m_keyHandler) {
+        qApp->removeEventFilter(m_keyHandler);
+        m_keyHandler->deleteLater();
+    }
+    m_keyHandler = handler;
+    if (!handler) return;
+    handler->setParent(this);
+    qApp->installEventFilter(handler);
+}
+
+void SalesShellScreen::applyLook() {
+    const ResolvedTheme theme = sales_shell_screen_detail::currentTheme();
+    const AppColorScheme& c = theme.colors;
+    m_topBar->setStyleSheet(
+        QStringLiteral("QFrame#salesTopBar { background: %1; border-bottom: 1px solid %2; }"
+                       "QLabel#salesShellTitle { color: %3; }")
+            .arg(c.surfaceContainerLow.name(), c.outlineVariant.name(), c.onSurface.name()));
+}
+
+void SalesShellScreen::render() {
+    const SalesShellState& s = m_controller->state();
+    const bool operations = s.currentView == SalesView::operations;
+    m_fullTitle = m_controller->title();
+    updateTitleText();
+    // In operations the live weight takes the width after the title; elsewhere the title does.
+    m_liveWeightSlot->setVisible(operations);
+    m_title->setSizePolicy(operations ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                           QSizePolicy::Preferred);
+    m_firstRow->setStretchFactor(m_title, operations ? 0 : 1);
+    m_tabRow->setVisible(m_controller->showsTabBar());
+    m_cluster->setShowsUpdateCluster(m_controller->showsUpdateCluster());
+    m_dvrSlot->setVisible(s.currentView == SalesView::balanceiro);
+    syncDesktopTabWithSubmenu(salesSubmenuIndex(s.currentSubmenu));
+    buildContent();
+    if (m_controller->isRestrictedOperator() && s.currentSubmenu != SalesSubmenu::purchase) {
+        const QPointer<SalesShellController> controller(m_controller);
+        QMetaObject::invokeMethod(
+            m_controller,
+            [controller] {
+                if (controller) controller->selectSubmenu(SalesSubmenu::purchase);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void SalesShellScreen::updateTitleText() {
+    const int width = m_title->width();
+    const bool operations = m_controller->state().currentView == SalesView::operations;
+    if (operations || width <= 0) {
+        m_title->setText(m_fullTitle);
+        return;
+    }
+    m_title->setText(m_title->fontMetrics().elidedText(m_fullTitle, Qt::ElideRight, width));
+}
+
+void SalesShellScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    updateTitleText();
+}
+
+void SalesShellScreen::syncDesktopTabWithSubmenu(int index) {
+    if (index < 0 || index >= m_tabBar->count() || m_tabBar->currentIndex() == index) return;
+    m_settingTab = true;
+    m_tabBar->setCurrentIndex(index);
+    m_settingTab = false;
+}
+
+void SalesShellScreen::buildContent() {
+    const SalesShellContent content = m_controller->content();
+    if (content.contentKey == m_contentKey && content.storageKey == m_storageKey && m_content) {
+        if (content.refused) m_controller->scheduleFallbackIfRefused();
+        return;
+    }
+    const bool entered = content.contentKey != m_contentKey;
+    QWidget* next = withPageStorageKey(buildContentFor(content), content.storageKey);
+    QWidget* previous = m_content;
+    m_contentKey = content.contentKey;
+    m_storageKey = content.storageKey;
+    m_content = next;
+    m_contentLayout->addWidget(next, 0, 0);
+    if (previous && entered) {
+        crossFade(previous, next);
+    } else {
+        if (previous) {
+            previous->hide();
+            previous->deleteLater();
+        }
+        next->show();
+    }
+    if (content.refused) m_controller->scheduleFallbackIfRefused();
+}
+
+QWidget* SalesShellScreen::buildContentFor(const SalesShellContent& content) {
+    if (content.shownView == SalesView::operations)
+        return buildOperationsContent(content.section.value_or(SalesSubmenu::purchase));
+    if (content.shownView == SalesView::balanceiro) return buildBalanceiroContent();
+    return buildViewContent(content.shownView);
+}
+
+QWidget* SalesShellScreen::buildOperationsContent(SalesSubmenu submenu) {
+    SalesSectionContext context;
+    context.submenu = submenu;
+    context.shell = this;
+    context.sales = m_services.sales;
+    if (submenu == SalesSubmenu::sale) {
+        const QPointer<SalesShellScreen> self(this);
+        context.showPixManagement = [self] {
+            if (self) spawn(self.data(), self->showPixManagementDialog());
+        };
+    }
+    QWidget* section = SalesViewFactories::createSection(context);
+    section->setObjectName(section->objectName().isEmpty() ? QStringLiteral("operationSection")
+                                                           : section->objectName());
+    section->setProperty("salesSection", salesSubmenuName(submenu));
+    return section;
+}
+
+QWidget* SalesShellScreen::buildBalanceiroContent() {
+    return buildViewContent(SalesView::balanceiro);
+}
+
+QWidget* SalesShellScreen::buildViewContent(SalesView view) {
+    SalesViewContext context;
+    context.view = view;
+    context.shell = this;
+    const QString here = m_router.currentLocation();
+    const RouteLocation location(here);
+    context.match =
+        Router::matchLocation(salesViewForPath(location.path()) == view ? here : salesViewPath(view));
+    if (view == SalesView::orders) {
+        SalesShellController* controller = m_controller;
+        context.reopenOrder = [controller](QString orderNumber, std::optional<JsonObject> order) {
+            return controller->handleOrderReopen(std::move(orderNumber), std::move(order));
+        };
+        const QString openOrder =
+            context.match.queryValue(QStringLiteral("openOrder")).value_or(QString()).trimmed();
+        if (!openOrder.isEmpty()) context.openOrder = openOrder;
+    }
+    if (view == SalesView::clients || view == SalesView::inventory) {
+        SalesShellController* controller = m_controller;
+        context.close = [controller] { controller->setView(SalesView::operations); };
+    }
+    return SalesViewFactories::createView(context);
+}
+
+QWidget* SalesShellScreen::withPageStorageKey(QWidget* content, const QString& key) {
+    auto* scope = new QWidget;
+    scope->setObjectName(QStringLiteral("pageStorage:") + key);
+    scope->setProperty("pageStorageKey", key);
+    auto* layout = new QVBoxLayout(scope);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    return scope;
+}
+
+void SalesShellScreen::crossFade(QWidget* previous, QWidget* next) {
+    namespace d = sales_shell_screen_detail;
+    if (m_fadingOut) {
+        m_fadingOut->hide();
+        m_fadingOut->deleteLater();
+    }
+    m_fadingOut = previous;
+    m_fading = true;
+    m_fadeStartMs = Clock::instance().monotonicMs();
+    d::setOpacity(previous, 1.0);
+    d::setOpacity(next, 0.0);
+    next->show();
+    next->raise();
+    const QPointer<SalesShellScreen> self(this);
+    m_fadeTicker.start(Clock::instance(), kFadeTickMs, [self] {
+        if (!self) return;
+        const qint64 elapsed = Clock::instance().monotonicMs() - self->m_fadeStartMs;
+        const double t = std::clamp(static_cast<double>(elapsed) / kCrossFadeMs, 0.0, 1.0);
+        sales_shell_screen_detail::setOpacity(self->m_content, t);
+        sales_shell_screen_detail::setOpacity(self->m_fadingOut, 1.0 - t);
+        if (t >= 1.0) self->finishFade();
+    });
+}
+
+void SalesShellScreen::finishFade() {
+    m_fadeTicker.stop();
+    m_fading = false;
+    if (m_fadingOut) {
+        m_fadingOut->hide();
+        m_fadingOut->deleteLater();
+    }
+    m_fadingOut.clear();
+    if (m_content) m_content->setGraphicsEffect(nullptr);
+}
+
+void SalesShellScreen::showMessage(const QString& text) {
+    if (!isVisible()) return;
+    SnackBar::show(this, text);
+}
+
+QCoro::Task<void> SalesShellScreen::showPixManagementDialog() {
+    QWidget* window = this->window();
+    QPointer<QDialog> page = new QDialog(window);
+    page->setObjectName(QStringLiteral("pixManagementPage"));
+    page->setWindowTitle(QStringLiteral("Usuários de Pagamento"));
+    page->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(page);
+    auto* heading = new QLabel(QStringLiteral("Usuários de Pagamento"));
+    heading->setProperty("vkText", QStringLiteral("headlineLarge"));
+    layout->addWidget(heading);
+    auto* note = new QLabel(QStringLiteral("Módulo em construção."));
+    layout->addWidget(note, 1, Qt::AlignCenter);
+    auto* close = new QPushButton(QStringLiteral("Fechar"));
+    layout->addWidget(close, 0, Qt::AlignRight);
+    connect(close, &QPushButton::clicked, page, &QDialog::accept);
+    if (window) page->setGeometry(window->geometry());
+    page->open();
+    co_await qCoro(page.data(), &QDialog::finished);
+}
+
+void SalesShellScreen::showPartnerNotice() {
+    if (m_partnerNotice) return;
+    auto* notice = new QDialog(this);
+    notice->setObjectName(QStringLiteral("partnerNotice"));
+    notice->setWindowTitle(QStringLiteral("Sócio em desenvolvimento"));
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->setStyleSheet(QStringLiteral("QDialog#partnerNotice { border-radius: 16px; }"));
+    auto* layout = new QVBoxLayout(notice);
+    auto* heading = new QLabel(QStringLiteral("Sócio em desenvolvimento"));
+    QFont font = heading->font();
+    font.setPixelSize(20);
+    font.setWeight(QFont::DemiBold);
+    heading->setFont(font);
+    layout->addWidget(heading);
+    auto* message = new QLabel(QStringLiteral(
+        "A tela de operações com sócio está em desenvolvimento e não pode ser aberta até a versão final."));
+    message->setWordWrap(true);
+    layout->addWidget(message);
+    auto* close = new QPushButton(QStringLiteral("Fechar"));
+    layout->addWidget(close, 0, Qt::AlignRight);
+    connect(close, &QPushButton::clicked, notice, &QDialog::accept);
+    m_partnerNotice = notice;
+    notice->open();
+}
+
+void SalesShellScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    attachBell();
+}
+
+void SalesShellScreen::attachBell() {
+    if (m_cluster->hasBell()) return;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* shell = qobject_cast<AppShell*>(w)) {
+            m_cluster->setBell(new NotificationBell(shell->bellController(), m_router));
+            return;
+        }
+    }
+}
+
+QList<DrawerEntry> SalesShellScreen::drawerEntries() const {
+    return SalesShellController::drawerEntriesFor(m_auth.state().user);
+}
+
+QString SalesShellScreen::drawerHighlightedPath() const {
+    return m_controller->drawerHighlightedPath();
+}
+
+bool SalesShellScreen::activateDrawerEntry(const DrawerEntry& entry) {
+    return m_controller->activateDrawerEntry(entry);
+}
+
+}  // namespace vk

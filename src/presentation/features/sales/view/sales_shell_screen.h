@@ -1,0 +1,137 @@
+#pragma once
+
+#include "presentation/features/sales/state/sales_shell_state.h"
+#include "presentation/features/sales/widgets/sales_top_bar_cluster.h"
+#include "presentation/shell/app_shell.h"
+
+#include "core/time/clock.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <QDialog>
+class QFrame;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QTabBar;
+
+namespace vk {
+
+class AuthController;
+class Router;
+class SalesController;
+class SalesShellController;
+class UpdateManager;
+
+// The trading desk: the yard's main work screen, one page for "/sales" and every view path
+// under it. It follows the router's location (the router keeps it mounted across its paths):
+// the top bar with "Menu", the view's title, the live-weight slot and the right-hand cluster;
+// the operation tabs "Compra" and "Venda"; the content of the view, cross-fading for 240 ms
+// when the view changes or is entered again. Its drawer entries go into the app shell's
+// drawer. What each view and operation tab shows comes from SalesViewFactories.
+class SalesShellScreen : public QWidget, public DrawerContentProvider {
+    Q_OBJECT
+  public:
+    static constexpr qint64 kCrossFadeMs = 240;
+    static constexpr qint64 kFadeTickMs = 16;
+
+    struct Services {
+        SalesController* sales = nullptr;  // no reloads and no reopen without one
+        UpdateManager* updates = nullptr;  // the process-wide one when null
+        SalesTopBarCluster::Services cluster;
+    };
+
+    SalesShellScreen(SalesView initialView, AuthController& auth, Router& router, Services services,
+                     QWidget* parent = nullptr);
+    ~SalesShellScreen() override;
+
+    SalesShellController& controller() const { return *m_controller; }
+    SalesController* sales() const { return m_services.sales; }
+
+    // --- Places other parts of the desk plug into -------------------------------------------
+    // The operation tabs (index 0 "Compra", 1 "Venda"; 2 "Sócio" only when partners are on).
+    QTabBar* tabBar() const { return m_tabBar; }
+    // The top bar's slot after the title in the operations view (the live-weight indicator,
+    // 40 high). Empty until something is put in its layout.
+    QWidget* liveWeightSlot() const { return m_liveWeightSlot; }
+    // Behind the content in the weigher view and the operations (the DVR live preview).
+    QWidget* dvrPreviewSlot() const { return m_dvrSlot; }
+    // The desk's key handler: installed as an application event filter for the desk's
+    // lifetime; the desk takes it over. A second call replaces the first.
+    void installKeyHandler(QObject* handler);
+    QObject* keyHandler() const { return m_keyHandler; }
+
+    // --- What is shown ------------------------------------------------------------------------
+    QString title() const { return m_fullTitle; }
+    QFrame* topBar() const { return m_topBar; }
+    SalesTopBarCluster* topBarCluster() const { return m_cluster; }
+    // The content built for the current view (inside its page-storage wrapper).
+    QWidget* currentContent() const { return m_content; }
+    QString currentContentKey() const { return m_contentKey; }
+    QString currentStorageKey() const { return m_storageKey; }
+    bool isCrossFading() const { return m_fading; }
+
+    // A snack bar over the desk while it is on screen.
+    void showMessage(const QString& text);
+    // The payee register as a full page ("Usuários de Pagamento"); completes when it closes.
+    QCoro::Task<void> showPixManagementDialog();
+    // The notice shown when the partner tab is asked for while partners are in development.
+    QDialog* partnerNotice() const { return m_partnerNotice; }
+
+    // --- The drawer ---------------------------------------------------------------------------
+    QList<DrawerEntry> drawerEntries() const override;
+    QString drawerHighlightedPath() const override;
+    bool activateDrawerEntry(const DrawerEntry& entry) override;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void render();
+    void applyLook();
+    void updateTitleText();
+    void buildContent();
+    QWidget* buildContentFor(const SalesShellContent& content);
+    QWidget* buildOperationsContent(SalesSubmenu submenu);
+    QWidget* buildBalanceiroContent();
+    QWidget* buildViewContent(SalesView view);
+    static QWidget* withPageStorageKey(QWidget* content, const QString& key);
+    void crossFade(QWidget* previous, QWidget* next);
+    void finishFade();
+    void syncDesktopTabWithSubmenu(int index);
+    void showPartnerNotice();
+    void attachBell();
+
+    AuthController& m_auth;
+    Router& m_router;
+    Services m_services;
+    SalesShellController* m_controller = nullptr;
+
+    QFrame* m_topBar = nullptr;
+    QLabel* m_title = nullptr;
+    QString m_fullTitle;
+    QWidget* m_liveWeightSlot = nullptr;
+    QHBoxLayout* m_firstRow = nullptr;
+    SalesTopBarCluster* m_cluster = nullptr;
+    QWidget* m_tabRow = nullptr;
+    QTabBar* m_tabBar = nullptr;
+    bool m_settingTab = false;
+    QWidget* m_dvrSlot = nullptr;
+    QWidget* m_contentHost = nullptr;
+    QGridLayout* m_contentLayout = nullptr;
+    QPointer<QWidget> m_content;
+    QPointer<QWidget> m_fadingOut;
+    QString m_contentKey;
+    QString m_storageKey;
+    bool m_fading = false;
+    qint64 m_fadeStartMs = 0;
+    ClockTicker m_fadeTicker;
+    QPointer<QObject> m_keyHandler;
+    QPointer<QDialog> m_partnerNotice;
+};
+
+}  // namespace vk

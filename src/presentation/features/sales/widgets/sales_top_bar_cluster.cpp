@@ -1,0 +1,314 @@
+#include "presentation/features/sales/widgets/sales_top_bar_cluster.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/navigation/navigator.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_controller.h"
+#include "core/ui/snack_bar.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/sales/state/sales_top_bar_state.h"
+#include "presentation/widgets/glyph_icon.h"
+#include "services/update/update_manager.h"
+#include "utils/auth_preferences.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vk {
+
+namespace sales_top_bar_cluster_detail {
+
+ResolvedTheme currentTheme() {
+    const ThemeSettings& settings = ThemeController::instance().state();
+    return AppTheme::resolve(settings, AppTheme::brightnessFor(settings.themeMode, ThemeBrightness::light));
+}
+
+// A 16 by 16 progress circle with a stroke of 2.
+QIcon progressCircle(const QColor& color) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(color, 2);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.drawArc(QRectF(2, 2, 12, 12), 90 * 16, -270 * 16);
+    return QIcon(pixmap);
+}
+
+QString glyphFor(UpdateActionKind kind) {
+    switch (kind) {
+        case UpdateActionKind::critical:
+            return QStringLiteral("⊘");
+        case UpdateActionKind::ready:
+            return QStringLiteral("⇩");
+        case UpdateActionKind::upToDate:
+            return QStringLiteral("✓");
+    }
+    return QStringLiteral("✓");
+}
+
+QString statusGlyph(ServerStatusKind kind) {
+    switch (kind) {
+        case ServerStatusKind::unknown:
+            return QStringLiteral("☁");
+        case ServerStatusKind::online:
+            return QStringLiteral("☁");
+        case ServerStatusKind::offline:
+            return QStringLiteral("⛈");
+    }
+    return QStringLiteral("☁");
+}
+
+QString pillStyle(const QString& name, const QColor& background, const QColor& border, const QColor& text) {
+    return QStringLiteral(
+               "QLabel#%4 { background: %1; border: 1px solid %2; border-radius: 12px; color: %3; "
+               "padding: 3px 10px; font-size: 12px; font-weight: 600; }")
+        .arg(background.name(QColor::HexArgb), border.name(QColor::HexArgb), text.name(QColor::HexArgb),
+             name);
+}
+
+}  // namespace sales_top_bar_cluster_detail
+
+SalesTopBarCluster::SalesTopBarCluster(AuthController& auth, Navigator& navigator, UpdateManager& updates,
+                                       Services services, QWidget* parent)
+    : QWidget(parent),
+      m_auth(auth),
+      m_navigator(navigator),
+      m_updates(updates),
+      m_services(std::move(services)) {
+    setObjectName(QStringLiteral("salesTopBarCluster"));
+    if (!m_services.resolveTenantCode)
+        m_services.resolveTenantCode = [] { return AuthPreferences::resolveTenantDisplayCode(); };
+    if (m_services.version.isNull()) m_services.version = UpdateManager::appVersion();
+
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_row = new QWidget;
+    outer->addWidget(m_row);
+    auto* row = new QHBoxLayout(m_row);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+
+    m_tenantChip = new QLabel;
+    m_tenantChip->setObjectName(QStringLiteral("tenantChip"));
+    row->addWidget(m_tenantChip, 0, Qt::AlignVCenter);
+    m_tenantGap = new QWidget;
+    m_tenantGap->setFixedWidth(8);
+    row->addWidget(m_tenantGap);
+
+    m_statusIcon = new QLabel;
+    m_statusIcon->setObjectName(QStringLiteral("serverStatusIcon"));
+    row->addWidget(m_statusIcon, 0, Qt::AlignVCenter);
+
+    m_versionBadge = new QLabel;
+    m_versionBadge->setObjectName(QStringLiteral("versionBadge"));
+    row->addWidget(m_versionBadge, 0, Qt::AlignVCenter);
+
+    m_updateColumn = new QWidget;
+    auto* column = new QVBoxLayout(m_updateColumn);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    m_updateAction = new QPushButton;
+    m_updateAction->setObjectName(QStringLiteral("updateAction"));
+    m_updateAction->setMinimumHeight(36);
+    m_updateAction->setCursor(Qt::PointingHandCursor);
+    column->addWidget(m_updateAction, 0, Qt::AlignRight);
+    m_countdown = new QLabel;
+    m_countdown->setObjectName(QStringLiteral("criticalCountdown"));
+    m_countdown->setFixedWidth(320);
+    m_countdown->setAlignment(Qt::AlignCenter);
+    m_countdown->setWordWrap(true);
+    m_countdown->setStyleSheet(QStringLiteral(
+        "QLabel#criticalCountdown { background: #D32F2F; border: 1.2px solid #B71C1C; border-radius: 8px; "
+        "color: white; font-weight: bold; font-size: 12px; padding: 6px; }"));
+    m_countdown->hide();
+    column->addWidget(m_countdown, 0, Qt::AlignRight);
+    row->addWidget(m_updateColumn, 0, Qt::AlignVCenter);
+    connect(m_updateAction, &QPushButton::clicked, this, &SalesTopBarCluster::pressUpdate);
+
+    m_bellSlot = new QHBoxLayout;
+    m_bellSlot->setContentsMargins(0, 0, 0, 0);
+    row->addLayout(m_bellSlot);
+
+    m_personIcon = new QLabel;
+    m_personIcon->setObjectName(QStringLiteral("personIcon"));
+    row->addWidget(m_personIcon, 0, Qt::AlignVCenter);
+    // The name, then the login as a superscript: smaller, raised 2 pixels, at the top of the line.
+    auto* userBlock = new QWidget;
+    auto* userRow = new QHBoxLayout(userBlock);
+    userRow->setContentsMargins(0, 0, 0, 0);
+    userRow->setSpacing(3);
+    m_user = new QLabel;
+    m_user->setObjectName(QStringLiteral("userBlock"));
+    m_user->setTextFormat(Qt::PlainText);
+    userRow->addWidget(m_user, 0, Qt::AlignVCenter);
+    m_login = new QLabel;
+    m_login->setObjectName(QStringLiteral("userLogin"));
+    m_login->setTextFormat(Qt::PlainText);
+    m_login->setContentsMargins(0, 0, 0, 2);
+    QFont loginFont = m_login->font();
+    loginFont.setPixelSize(11);
+    loginFont.setWeight(QFont::DemiBold);
+    m_login->setFont(loginFont);
+    userRow->addWidget(m_login, 0, Qt::AlignTop);
+    row->addWidget(userBlock, 0, Qt::AlignVCenter);
+
+    m_logout = new QToolButton;
+    m_logout->setObjectName(QStringLiteral("logoutButton"));
+    m_logout->setToolTip(QStringLiteral("Sair"));
+    m_logout->setAccessibleName(QStringLiteral("Sair"));
+    m_logout->setAutoRaise(true);
+    m_logout->setCursor(Qt::PointingHandCursor);
+    row->addWidget(m_logout, 0, Qt::AlignVCenter);
+    connect(m_logout, &QToolButton::clicked, this, &SalesTopBarCluster::logout);
+
+    connect(&m_updates, &UpdateManager::stateChanged, this, &SalesTopBarCluster::refreshUpdater);
+    connect(&m_updates, &UpdateManager::message, this, [this](const QString& text) {
+        if (isVisible()) SnackBar::show(this, text);
+    });
+    connect(&m_auth, &AuthController::stateChanged, this, [this] {
+        refreshUser();
+        refreshTenant();
+    });
+    connect(&ThemeController::instance(), &ThemeController::stateChanged, this,
+            &SalesTopBarCluster::applyLook);
+    applyLook();
+    refreshUser();
+    refreshTenant();
+}
+
+void SalesTopBarCluster::setBell(QWidget* bell) {
+    if (!bell || m_hasBell) return;
+    m_hasBell = true;
+    m_bellSlot->addWidget(bell);
+}
+
+void SalesTopBarCluster::setShowsUpdateCluster(bool shows) {
+    if (m_showsUpdateCluster == shows) return;
+    m_showsUpdateCluster = shows;
+    refreshUpdater();
+}
+
+void SalesTopBarCluster::applyLook() {
+    namespace d = sales_top_bar_cluster_detail;
+    const ResolvedTheme theme = d::currentTheme();
+    const AppColorScheme& c = theme.colors;
+    const QColor chipBackground = c.surfaceContainerHighest.isValid() ? c.surfaceContainerHighest : c.surface;
+    m_tenantChip->setStyleSheet(
+        d::pillStyle(m_tenantChip->objectName(), chipBackground, c.outlineVariant, c.onSurface));
+    m_versionBadge->setStyleSheet(
+        d::pillStyle(m_versionBadge->objectName(), Qt::transparent, c.outlineVariant, c.onSurface));
+    m_versionBadge->setText(QStringLiteral("Versão: ") + displayVersionShort(m_services.version));
+    m_personIcon->setPixmap(glyphPixmap(QStringLiteral("☺"), c.onSurfaceVariant, 18, devicePixelRatioF()));
+    m_logout->setIcon(glyphIcon(QStringLiteral("↪"), c.onSurface, 20));
+    m_logout->setIconSize(QSize(20, 20));
+    refreshUpdater();
+    refreshUser();
+}
+
+void SalesTopBarCluster::refreshUser() {
+    const AuthState& session = m_auth.state();
+    const bool loggedIn = session.isAuthenticated() && session.user.has_value();
+    m_row->setVisible(loggedIn);
+    if (!loggedIn) return;
+    const UserAccount& user = *session.user;
+    const QColor text = sales_top_bar_cluster_detail::currentTheme().colors.onSurface;
+    m_user->setText(user.displayName());
+    m_user->setStyleSheet(QStringLiteral("QLabel#userBlock { color: %1; }").arg(text.name()));
+    m_login->setText(user.usuarioLogin);
+    m_login->setStyleSheet(
+        QStringLiteral("QLabel#userLogin { color: %1; }").arg(withOpacity(text, 0.8).name(QColor::HexArgb)));
+    const QString profile = QStringLiteral("Perfil: ") + user.privilegio;
+    m_user->setToolTip(profile);
+    m_login->setToolTip(profile);
+}
+
+void SalesTopBarCluster::refreshTenant() {
+    const AuthState& session = m_auth.state();
+    const quint64 ticket = ++m_tenantTicket;
+    const auto apply = [this] {
+        const QString code = m_tenantCode.value_or(QString()).trimmed();
+        const bool shows = !code.isEmpty();
+        m_tenantChip->setVisible(shows);
+        m_tenantGap->setVisible(!shows);
+        if (shows)
+            m_tenantChip->setText(QStringLiteral("▣ ") + AuthPreferences::formatTenantDisplayLabel(code));
+    };
+    if (!session.isAuthenticated()) {
+        m_tenantCode.reset();
+        apply();
+        return;
+    }
+    apply();
+    spawn(
+        this, m_services.resolveTenantCode(),
+        [this, ticket, apply](std::optional<QString> code) {
+            if (ticket != m_tenantTicket) return;
+            m_tenantCode = code;
+            apply();
+        },
+        [this, ticket, apply](std::exception_ptr) {
+            if (ticket != m_tenantTicket) return;
+            m_tenantCode.reset();
+            apply();
+        });
+}
+
+void SalesTopBarCluster::refreshUpdater() {
+    namespace d = sales_top_bar_cluster_detail;
+    const UpdateUiState& s = m_updates.state();
+    m_statusIcon->setVisible(m_showsUpdateCluster);
+    m_versionBadge->setVisible(m_showsUpdateCluster);
+    m_updateColumn->setVisible(m_showsUpdateCluster);
+
+    const ResolvedTheme theme = d::currentTheme();
+    const ServerStatusLook status = serverStatusLookFor(s.serverOnline);
+    const QColor outline = theme.colors.outline.isValid() ? theme.colors.outline : theme.colors.onSurface;
+    const QColor statusColor = status.color.value_or(outline);
+    m_statusIcon->setPixmap(glyphPixmap(d::statusGlyph(status.kind), statusColor, 19, devicePixelRatioF()));
+    m_statusIcon->setToolTip(status.tooltip);
+    m_statusIcon->setProperty("statusKind", static_cast<int>(status.kind));
+
+    const UpdateActionLook look = updateActionLookFor(s);
+    m_updateAction->setText(look.label);
+    m_updateAction->setEnabled(look.enabled);
+    m_updateAction->setIcon(look.busy ? d::progressCircle(look.foreground)
+                                      : glyphIcon(d::glyphFor(look.kind), look.foreground, 18));
+    m_updateAction->setProperty("busy", look.busy);
+    m_updateAction->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 18px; "
+                       "padding: 6px 16px; font-weight: 600; }"
+                       "QPushButton:disabled { background: %3; color: %4; }")
+            .arg(look.background.name(), look.foreground.name(QColor::HexArgb),
+                 withOpacity(look.background, 0.6).name(QColor::HexArgb),
+                 withOpacity(look.foreground, 0.8).name(QColor::HexArgb)));
+
+    const std::optional<QString> countdown = criticalCountdownText(s);
+    m_countdown->setVisible(m_showsUpdateCluster && countdown.has_value());
+    if (countdown) {
+        m_countdown->setText(*countdown);
+        m_countdown->setMinimumHeight(m_countdown->heightForWidth(m_countdown->width()) + 8);
+    }
+}
+
+void SalesTopBarCluster::pressUpdate() {
+    UpdateManager* updates = &m_updates;
+    if (updates->state().hasReadyUpdate)
+        spawn(this, updates->applyReadyUpdate());
+    else
+        spawn(this, updates->checkAndApplyNow());
+}
+
+void SalesTopBarCluster::logout() {
+    Navigator* navigator = &m_navigator;
+    spawn(
+        this, m_auth.logout(), [navigator] { navigator->go(QStringLiteral("/")); },
+        [navigator](std::exception_ptr) { navigator->go(QStringLiteral("/")); });
+}
+
+}  // namespace vk

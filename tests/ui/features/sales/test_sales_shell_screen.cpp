@@ -1,0 +1,472 @@
+#include "core/auth/permission_catalog.h"
+#include "core/auth/permission_service.h"
+#include "core/config/local_app_config_store.h"
+#include "core/json/json.h"
+#include "core/routing/route_table.h"
+#include "core/theme/theme_controller.h"
+#include "presentation/features/auth/auth_test_support.h"
+#include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/sales/controller/sales_shell_controller.h"
+#include "presentation/features/sales/view/sales_shell_screen.h"
+#include "presentation/features/sales/view/sales_view_factories.h"
+#include "presentation/features/sales/widgets/sales_top_bar_cluster.h"
+#include "presentation/routing/placeholder_page.h"
+#include "presentation/routing/route_pages.h"
+#include "presentation/routing/router.h"
+#include "presentation/shell/app_drawer.h"
+#include "presentation/shell/app_shell.h"
+#include "presentation/shell/root_view.h"
+#include "presentation/widgets/auto_scroll_text.h"
+#include "presentation/widgets/desktop_drawer_menu_button.h"
+#include "services/notifications/in_app_notification_center.h"
+#include "services/ponto/ponto_auto_import_service.h"
+#include "services/update/update_manager.h"
+#include "support/async.h"
+#include "support/fake_clock.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+#include "utils/quick_notes_preferences.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+namespace sales_shell_screen_test_detail {
+
+void saveShot(QWidget* widget, const QString& name) {
+    widget->grab().save(QStringLiteral("/tmp/desk3_") + name + QStringLiteral(".png"));
+}
+
+void settle(vk::test::FakeClock* clock) {
+    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+    // Past the drawer's wait and the cross-fade.
+    if (clock) clock->advance(400);
+    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+}
+
+QString titleOf(QWidget* page) {
+    if (auto* placeholder = qobject_cast<vk::PlaceholderPage*>(page)) return placeholder->title();
+    if (auto* label = qobject_cast<QLabel*>(page)) return label->text();
+    return QString();
+}
+
+// Counts the key presses it sees, never taking one.
+class KeyCounter : public QObject {
+  public:
+    int presses = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) ++presses;
+        return false;
+    }
+};
+
+}  // namespace sales_shell_screen_test_detail
+
+class SalesShellScreenTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<vk::test::FakeClock> m_clock;
+    std::unique_ptr<vk::test::AuthHarness> m_auth;
+    std::unique_ptr<vk::InAppNotificationCenter> m_notices;
+    std::unique_ptr<vk::SalesController> m_sales;
+    std::unique_ptr<vk::UpdateManager> m_updates;
+    std::unique_ptr<vk::RootView> m_view;
+    vk::SalesViewContext m_ordersContext;
+    int m_ordersBuilt = 0;
+
+    vk::Router& router() { return m_view->router(); }
+    vk::SalesShellScreen* desk() { return qobject_cast<vk::SalesShellScreen*>(router().currentPage()); }
+    vk::AppShell* frame() {
+        for (vk::AppShell* shell : m_view->findChildren<vk::AppShell*>())
+            if (shell->isVisible()) return shell;
+        return nullptr;
+    }
+    // What the content area shows (inside its page-storage wrapper).
+    QWidget* shown() {
+        vk::SalesShellScreen* d = desk();
+        if (!d || !d->currentContent()) return nullptr;
+        const QList<QWidget*> children =
+            d->currentContent()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        return children.isEmpty() ? nullptr : children.first();
+    }
+    QString shownTitle() { return sales_shell_screen_test_detail::titleOf(shown()); }
+
+    void installPages() {
+        vk::InAppNotificationCenter* notices = m_notices.get();
+        vk::AuthController* auth = m_auth->controller.get();
+        vk::SalesController* sales = m_sales.get();
+        vk::UpdateManager* updates = m_updates.get();
+        vk::RoutePages::setShellFactory([auth, notices]() -> vk::ShellHost* {
+            vk::AppShell::Services services;
+            services.notices = notices;
+            services.fetchReminders = [] {
+                return QCoro::Task<vk::JsonObject>(
+                    []() -> QCoro::Task<vk::JsonObject> { co_return vk::JsonObject(); }());
+            };
+            return new vk::AppShell(*auth, *dynamic_cast<vk::Router*>(vk::Navigator::instance()), services);
+        });
+        for (const vk::RouteDef& route : vk::RouteTable::desktop()) {
+            if (route.salesView.isEmpty()) continue;
+            const vk::SalesView initial =
+                vk::salesViewFromName(route.salesView).value_or(vk::SalesView::operations);
+            vk::RoutePages::setFactory(
+                route.name, [auth, sales, updates, initial](const vk::RouteMatch&) -> QWidget* {
+                    vk::SalesShellScreen::Services services;
+                    services.sales = sales;
+                    services.updates = updates;
+                    return new vk::SalesShellScreen(
+                        initial, *auth, *dynamic_cast<vk::Router*>(vk::Navigator::instance()), services);
+                });
+        }
+        // The orders view: what the desk hands to it is kept for the test.
+        vk::SalesViewFactories::setViewFactory(
+            vk::SalesView::orders, [this](const vk::SalesViewContext& context) {
+                m_ordersContext = context;
+                ++m_ordersBuilt;
+                auto* list = new QLabel(QStringLiteral("Lista de pedidos"));
+                list->setAlignment(Qt::AlignCenter);
+                return list;
+            });
+    }
+
+    void loginAs(const QString& privilege, const QStringList& codes, bool master = false) {
+        m_auth->scripted->user.privilegio = privilege;
+        m_auth->scripted->user.nomeCompleto = QStringLiteral("Márcia Conceição");
+        vk::test::await(m_auth->controller->bootstrap());
+        vk::test::await(m_auth->startLogin(false));
+        vk::PermissionService::setFromLogin(master, codes, true, privilege);
+        sales_shell_screen_test_detail::settle(m_clock.get());
+    }
+
+    void go(const QString& location) {
+        router().go(location);
+        sales_shell_screen_test_detail::settle(m_clock.get());
+    }
+
+    void chooseInDrawer(const QString& title) {
+        auto* menu = desk()->findChild<vk::DesktopDrawerMenuButton*>();
+        QVERIFY(menu && menu->isVisible());
+        QTest::mouseClick(menu, Qt::LeftButton);
+        QVERIFY(frame()->isDrawerOpen());
+        QPushButton* entry = frame()->drawer()->entryButton(title);
+        QVERIFY2(entry, qPrintable(title));
+        QTest::mouseClick(entry, Qt::LeftButton);
+        sales_shell_screen_test_detail::settle(m_clock.get());
+        QVERIFY(!frame()->isDrawerOpen());
+    }
+
+    void clickTab(int index) {
+        QTabBar* tabs = desk()->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
+        sales_shell_screen_test_detail::settle(m_clock.get());
+    }
+
+  private Q_SLOTS:
+    void init() {
+        vk::RoutePages::resetForTests();
+        vk::SalesViewFactories::resetForTests();
+        vk::PontoAutoImportService::resetForTests();
+        vk::QuickNotesPreferences::resetForTests();
+        vk::LocalAppConfigStore::resetForTests();
+        m_clock = std::make_unique<vk::test::FakeClock>();
+        m_auth = std::make_unique<vk::test::AuthHarness>();
+        m_auth->fx.signIn();
+        m_notices = std::make_unique<vk::InAppNotificationCenter>();
+        m_sales = std::make_unique<vk::SalesController>(*m_auth->fx.dataSource);
+        m_updates = std::make_unique<vk::UpdateManager>();
+        m_ordersBuilt = 0;
+        m_ordersContext = {};
+        installPages();
+        m_view = std::make_unique<vk::RootView>(*m_auth->controller);
+        m_view->resize(vk::RootView::kDesignWidth, vk::RootView::kDesignHeight);
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    }
+    void cleanup() {
+        vk::test::await(vk::ThemeController::instance().restoreDefaults());
+        m_view.reset();
+        m_sales.reset();
+        m_updates.reset();
+        m_notices.reset();
+        m_auth.reset();
+        vk::PontoAutoImportService::resetForTests();
+        m_clock.reset();
+        vk::RoutePages::resetForTests();
+        vk::SalesViewFactories::resetForTests();
+        vk::QuickNotesPreferences::resetForTests();
+        vk::LocalAppConfigStore::resetForTests();
+    }
+
+    // Login, the drawer to "Pedidos" and back with one desk page, "Venda" by tab and by
+    // location, and a sale order reopened through the orders view onto the sale tab.
+    void aManagerWorksTheDeskThroughItsPaths() {
+        loginAs(QStringLiteral("gerente"),
+                vk::PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente")));
+        go(QStringLiteral("/sales"));
+        vk::SalesShellScreen* first = desk();
+        QVERIFY(first);
+        const int built = router().pagesBuilt();
+        QCOMPARE(first->title(), QStringLiteral("Compra"));
+        QVERIFY(first->tabBar()->isVisible());
+        QCOMPARE(first->tabBar()->count(), 2);
+        QCOMPARE(first->tabBar()->tabText(0), QStringLiteral("Compra"));
+        QCOMPARE(first->tabBar()->tabText(1), QStringLiteral("Venda"));
+        QCOMPARE(shownTitle(), QStringLiteral("Compra"));
+        QVERIFY(first->topBarCluster()->updateAction()->isVisible());
+        QVERIFY(first->liveWeightSlot()->isVisible());
+        QVERIFY(!frame()->appBar()->isVisible());
+        sales_shell_screen_test_detail::saveShot(m_view.get(), QStringLiteral("operations_light"));
+
+        chooseInDrawer(QStringLiteral("Pedidos"));
+        QCOMPARE(router().currentLocation(), QStringLiteral("/sales/orders"));
+        QCOMPARE(desk(), first);
+        QCOMPARE(first->title(), QStringLiteral("Pedidos"));
+        QCOMPARE(first->findChild<QLabel*>(QStringLiteral("salesShellTitle"))->text(),
+                 QStringLiteral("Pedidos"));
+        QCOMPARE(shownTitle(), QStringLiteral("Lista de pedidos"));
+        QVERIFY(!first->tabBar()->isVisible());
+        QVERIFY(!first->topBarCluster()->updateAction()->isVisible());
+        QVERIFY(first->topBarCluster()->logoutButton()->isVisible());
+        QVERIFY(!m_ordersContext.openOrder);
+        sales_shell_screen_test_detail::saveShot(m_view.get(), QStringLiteral("orders_light"));
+
+        chooseInDrawer(QStringLiteral("Operações"));
+        QCOMPARE(router().currentLocation(), QStringLiteral("/sales?submenu=purchase"));
+        QCOMPARE(desk(), first);
+        QCOMPARE(router().pagesBuilt(), built);
+
+        // "Venda" by tab, then by location.
+        clickTab(1);
+        QCOMPARE(router().currentLocation(), QStringLiteral("/sales?submenu=sale"));
+        QCOMPARE(first->title(), QStringLiteral("Venda"));
+        QCOMPARE(shownTitle(), QStringLiteral("Venda"));
+        go(QStringLiteral("/sales?submenu=purchase"));
+        QCOMPARE(first->tabBar()->currentIndex(), 0);
+        go(QStringLiteral("/sales?submenu=sale"));
+        QCOMPARE(first->tabBar()->currentIndex(), 1);
+        QCOMPARE(first->controller().state().currentSubmenu, vk::SalesSubmenu::sale);
+
+        // Reopening a sale order from the orders view lands on the sale tab.
+        go(QStringLiteral("/sales/orders?openOrder=%20123%20"));
+        QCOMPARE(m_ordersContext.openOrder, std::optional<QString>(QStringLiteral("123")));
+        QVERIFY(m_ordersContext.reopenOrder);
+        const vk::JsonObject order(vk::parseJson(
+            R"({"header":{"cliente":"Ana"},"items":[{"material":"Cobre","quantity":2,"price":30}]})"));
+        QVERIFY(vk::test::await(m_ordersContext.reopenOrder(QStringLiteral("123"), order)));
+        sales_shell_screen_test_detail::settle(m_clock.get());
+        QCOMPARE(router().currentLocation(), QStringLiteral("/sales?submenu=sale"));
+        QCOMPARE(first->controller().state().currentView, vk::SalesView::operations);
+        QCOMPARE(first->tabBar()->currentIndex(), 1);
+        QCOMPARE(shownTitle(), QStringLiteral("Venda"));
+        QCOMPARE(desk(), first);
+        QCOMPARE(router().pagesBuilt(), built);
+    }
+
+    void reenteringAViewBuildsItAfreshChoosingItAgainDoesNot() {
+        loginAs(QStringLiteral("gerente"),
+                vk::PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente")));
+        go(QStringLiteral("/sales/orders"));
+        QCOMPARE(m_ordersBuilt, 1);
+        QPointer<QWidget> content = shown();
+        chooseInDrawer(QStringLiteral("Pedidos"));
+        QCOMPARE(shown(), content.data());
+        QCOMPARE(m_ordersBuilt, 1);
+
+        // Operations on the sale tab, away and back: the tabs start again on "Compra".
+        chooseInDrawer(QStringLiteral("Operações"));
+        clickTab(1);
+        QCOMPARE(desk()->tabBar()->currentIndex(), 1);
+        chooseInDrawer(QStringLiteral("Pedidos"));
+        QCOMPARE(m_ordersBuilt, 2);
+        QVERIFY(shown() != content.data());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(content.isNull());
+        QCOMPARE(desk()->currentContentKey(), QStringLiteral("orders_2"));
+        chooseInDrawer(QStringLiteral("Operações"));
+        QCOMPARE(desk()->tabBar()->currentIndex(), 0);
+        QCOMPARE(router().currentLocation(), QStringLiteral("/sales?submenu=purchase"));
+
+        // The change cross-fades for 240 ms on the clock.
+        router().go(QStringLiteral("/sales/finance"));
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        QVERIFY(desk()->isCrossFading());
+        m_clock->advance(vk::SalesShellScreen::kCrossFadeMs + 2 * vk::SalesShellScreen::kFadeTickMs);
+        QVERIFY(!desk()->isCrossFading());
+        QCOMPARE(shownTitle(), QStringLiteral("Financeiro"));
+    }
+
+    void anOrderTakerHasNoTabsAndStaysOnPurchase() {
+        loginAs(QStringLiteral("usuario"), {QStringLiteral("nav.operacoes"), QStringLiteral("nav.pedidos")});
+        go(QStringLiteral("/sales?submenu=sale"));
+        QVERIFY(desk());
+        QVERIFY(!desk()->tabBar()->isVisible());
+        QCOMPARE(desk()->controller().state().currentSubmenu, vk::SalesSubmenu::purchase);
+        QCOMPARE(desk()->title(), QStringLiteral("Compra"));
+        // The rights change while the orders view is shown: the desk falls back to operations.
+        go(QStringLiteral("/sales/orders"));
+        QCOMPARE(desk()->title(), QStringLiteral("Pedidos"));
+        vk::PermissionService::setFromLogin(false, {QStringLiteral("nav.operacoes")}, true,
+                                            QStringLiteral("usuario"));
+        m_auth->scripted->user.nomeCompleto = QStringLiteral("Márcia C.");
+        vk::test::await(m_auth->startLogin(false));
+        sales_shell_screen_test_detail::settle(m_clock.get());
+        QVERIFY(desk());
+        QCOMPARE(desk()->controller().state().currentView, vk::SalesView::operations);
+        QVERIFY(router().currentLocation().startsWith(QStringLiteral("/sales")));
+        QVERIFY(!router().currentLocation().startsWith(QStringLiteral("/sales/orders")));
+    }
+
+    void theTopBarFollowsTheUpdater() {
+        loginAs(QStringLiteral("gerente"),
+                vk::PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente")));
+        go(QStringLiteral("/sales"));
+        vk::SalesTopBarCluster* cluster = desk()->topBarCluster();
+        QCOMPARE(cluster->versionBadge()->text(), QStringLiteral("Versão: 3.4.0"));
+        QCOMPARE(cluster->serverStatusIcon()->toolTip(),
+                 QStringLiteral("Status da conexao: sem verificacao"));
+        QCOMPARE(cluster->updateAction()->text(), QStringLiteral("Atualizado"));
+        QVERIFY(cluster->tenantChip()->isVisible());
+        QVERIFY(cluster->tenantChip()->text().endsWith(QStringLiteral("VK-1012")));
+        QVERIFY(cluster->userBlock()->text().contains(QStringLiteral("Márcia Conceição")));
+        QCOMPARE(cluster->userBlock()->toolTip(), QStringLiteral("Perfil: gerente"));
+        QVERIFY(cluster->hasBell());
+
+        int checks = 0;
+        int installs = 0;
+        vk::UpdateManager::Steps steps;
+        steps.manualCheck = [&checks]() -> QCoro::Task<void> {
+            ++checks;
+            co_return;
+        };
+        steps.launchStagedUpdate = [&installs]() -> QCoro::Task<void> {
+            ++installs;
+            co_return;
+        };
+        m_updates->setSteps(steps);
+        QTest::mouseClick(cluster->updateAction(), Qt::LeftButton);
+        sales_shell_screen_test_detail::settle(m_clock.get());
+        QCOMPARE(checks, 1);
+
+        vk::UpdateUiState s;
+        s.isChecking = true;
+        s.serverOnline = false;
+        m_updates->publish(s);
+        QVERIFY(!cluster->updateAction()->isEnabled());
+        QVERIFY(cluster->updateAction()->property("busy").toBool());
+        QCOMPARE(cluster->serverStatusIcon()->toolTip(), QStringLiteral("Status da conexao: offline"));
+
+        s = {};
+        s.hasReadyUpdate = true;
+        m_updates->publish(s);
+        QCOMPARE(cluster->updateAction()->text(), QStringLiteral("Atualizar"));
+        QTest::mouseClick(cluster->updateAction(), Qt::LeftButton);
+        sales_shell_screen_test_detail::settle(m_clock.get());
+        QCOMPARE(installs, 1);
+
+        s.isCriticalUpdate = true;
+        s.isCriticalCountdownActive = true;
+        s.criticalCountdownSeconds = 0;
+        m_updates->publish(s);
+        QCOMPARE(cluster->updateAction()->text(), QStringLiteral("Atualização crítica"));
+        QVERIFY(!cluster->countdownBox()->isVisible());
+        s.criticalCountdownSeconds = 9;
+        m_updates->publish(s);
+        QVERIFY(cluster->countdownBox()->isVisible());
+        QCOMPARE(cluster->countdownBox()->text(),
+                 QStringLiteral("Atualização crítica: o app será reiniciado em 9s"));
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        sales_shell_screen_test_detail::saveShot(m_view.get(), QStringLiteral("critical_light"));
+
+        // Outside the operations only the chip, bell, user and "Sair" stay.
+        go(QStringLiteral("/sales/clients"));
+        QVERIFY(!cluster->updateAction()->isVisible());
+        QVERIFY(!cluster->countdownBox()->isVisible());
+        QVERIFY(!cluster->versionBadge()->isVisible());
+        QVERIFY(cluster->tenantChip()->isVisible());
+
+        // The key handler lives as long as the desk.
+        QPointer<sales_shell_screen_test_detail::KeyCounter> keys =
+            new sales_shell_screen_test_detail::KeyCounter;
+        desk()->installKeyHandler(keys);
+        QTest::keyClick(desk()->tabBar(), Qt::Key_F1);
+        QVERIFY(keys->presses >= 1);
+        QVERIFY(!desk()->liveWeightSlot()->isVisible());
+
+        // "Sair" ends the session and leaves the desk.
+        QTest::mouseClick(cluster->logoutButton(), Qt::LeftButton);
+        sales_shell_screen_test_detail::settle(m_clock.get());
+        QVERIFY(!m_auth->state().isAuthenticated());
+        QVERIFY(!router().currentLocation().startsWith(QStringLiteral("/sales")));
+    }
+
+    void theSaleSectionOpensThePayeeRegisterAndClientsCloseToOperations() {
+        std::function<void()> openPayees;
+        vk::SalesViewFactories::setSectionFactory(vk::SalesSubmenu::sale,
+                                                  [&openPayees](const vk::SalesSectionContext& context) {
+                                                      openPayees = context.showPixManagement;
+                                                      return new QLabel(QStringLiteral("Seção de venda"));
+                                                  });
+        std::function<void()> closeClients;
+        vk::SalesViewFactories::setViewFactory(vk::SalesView::clients,
+                                               [&closeClients](const vk::SalesViewContext& context) {
+                                                   closeClients = context.close;
+                                                   return new QLabel(QStringLiteral("Clientes"));
+                                               });
+        loginAs(QStringLiteral("gerente"),
+                vk::PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente")));
+        go(QStringLiteral("/sales?submenu=sale"));
+        QCOMPARE(shownTitle(), QStringLiteral("Seção de venda"));
+        QVERIFY(openPayees);
+        openPayees();
+        sales_shell_screen_test_detail::settle(m_clock.get());
+        auto* page = m_view->findChild<QDialog*>(QStringLiteral("pixManagementPage"));
+        QVERIFY(page && page->isVisible());
+        QCOMPARE(page->windowTitle(), QStringLiteral("Usuários de Pagamento"));
+        QTest::mouseClick(vk::test::findByText<QPushButton>(page, QStringLiteral("Fechar")), Qt::LeftButton);
+        sales_shell_screen_test_detail::settle(m_clock.get());
+
+        go(QStringLiteral("/sales/clients"));
+        QCOMPARE(shownTitle(), QStringLiteral("Clientes"));
+        QVERIFY(closeClients);
+        closeClients();
+        sales_shell_screen_test_detail::settle(m_clock.get());
+        QCOMPARE(router().currentLocation(), QStringLiteral("/sales?submenu=purchase"));
+        QCOMPARE(desk()->controller().state().currentView, vk::SalesView::operations);
+    }
+
+    void theDeskInTheDarkLookWithItsDrawer() {
+        vk::test::await(vk::ThemeController::instance().setThemeMode(vk::AppThemeMode::dark));
+        loginAs(QStringLiteral("gerente"), {}, true);
+        go(QStringLiteral("/sales?submenu=sale"));
+        QVERIFY(desk());
+        QCOMPARE(desk()->title(), QStringLiteral("Venda"));
+        sales_shell_screen_test_detail::saveShot(m_view.get(), QStringLiteral("operations_dark"));
+        auto* menu = desk()->findChild<vk::DesktopDrawerMenuButton*>();
+        QTest::mouseClick(menu, Qt::LeftButton);
+        QVERIFY(frame()->isDrawerOpen());
+        const QStringList titles = frame()->drawer()->entryTitles();
+        QVERIFY(titles.contains(QStringLiteral("Operações")));
+        QVERIFY(!titles.contains(QStringLiteral("Pesagem veículos")));
+        QVERIFY(!titles.contains(QStringLiteral("Coletas")));
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        sales_shell_screen_test_detail::saveShot(m_view.get(), QStringLiteral("drawer_dark"));
+        frame()->closeDrawer();
+        // The partner tab is asked for by a shortcut: the notice, and the sale tab stays.
+        desk()->controller().selectSubmenu(vk::SalesSubmenu::partner);
+        sales_shell_screen_test_detail::settle(m_clock.get());
+        QVERIFY(desk()->partnerNotice());
+        QVERIFY(vk::test::findByText<QPushButton>(desk()->partnerNotice(), QStringLiteral("Fechar")));
+        sales_shell_screen_test_detail::saveShot(desk()->partnerNotice(),
+                                                 QStringLiteral("partner_notice_dark"));
+        QTest::mouseClick(
+            vk::test::findByText<QPushButton>(desk()->partnerNotice(), QStringLiteral("Fechar")),
+            Qt::LeftButton);
+        QCOMPARE(desk()->tabBar()->currentIndex(), 1);
+    }
+};
+
+VK_TEST_CLASS(SalesShellScreenTest)
+#include "test_sales_shell_screen.moc"
