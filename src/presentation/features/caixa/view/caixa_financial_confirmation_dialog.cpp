@@ -454,8 +454,13 @@ void CaixaFinancialConfirmationDialog::applyStyle() {
 
 void CaixaFinancialConfirmationDialog::renderSummary(QVBoxLayout* box, const QList<CaixaTextLine>& lines) {
     caixa_financial_confirmation_dialog_detail::clearLayout(box);
-    for (const CaixaTextLine& line : lines)
-        box->addWidget(caixa_financial_confirmation_dialog_detail::lineWidget(line, m_summary));
+    for (const CaixaTextLine& line : lines) {
+        QWidget* shown = caixa_financial_confirmation_dialog_detail::lineWidget(line, m_summary);
+        box->addWidget(shown);
+        // Widgets added to a shown box appear only later on their own; the summary must
+        // read right at once.
+        shown->show();
+    }
 }
 
 void CaixaFinancialConfirmationDialog::renderEvents() {
