@@ -29,7 +29,8 @@ qint64 wholeNumber(const QVariant& value) {
 QString CaixaRecebimentoComprovante::paymentMethodStorageKey(const QString& method) {
     const QString t = method.trimmed().toLower();
     if (t.contains(QLatin1String("pix"))) return QStringLiteral("pix");
-    if (t.contains(QLatin1String("dinheiro")) || t == QLatin1String("cash")) return QStringLiteral("dinheiro");
+    if (t.contains(QLatin1String("dinheiro")) || t == QLatin1String("cash"))
+        return QStringLiteral("dinheiro");
     if (t.contains(QLatin1String("cart"))) return QStringLiteral("cartao");
     if (t.contains(QLatin1String("cheque"))) return QStringLiteral("cheque");
     if (t.contains(QLatin1String("permut"))) return QStringLiteral("permuta");
@@ -53,8 +54,8 @@ QCoro::Task<CaixaComprovanteUploadOutcome> CaixaRecebimentoComprovante::uploadPe
         const CashReceivableDetails details = co_await cashOps.fetchCashReceivableDetails(paymentId);
         entries = details.partes;
     } catch (...) {
-        outcome.detailsError =
-            userFacingError(std::current_exception(), QStringLiteral("Falha ao carregar detalhes do recebimento"));
+        outcome.detailsError = userFacingError(std::current_exception(),
+                                               QStringLiteral("Falha ao carregar detalhes do recebimento"));
     }
     if (outcome.detailsError || entries.isEmpty() || partsSent < 1 || entries.size() < partsSent) {
         for (const CaixaPendingComprovante& proof : pending) outcome.notUploaded.append(proof.partIndex);
@@ -64,8 +65,8 @@ QCoro::Task<CaixaComprovanteUploadOutcome> CaixaRecebimentoComprovante::uploadPe
     for (const CaixaPendingComprovante& proof : pending) {
         const qsizetype at = first + proof.partIndex;
         const qint64 parte = proof.partIndex >= 0 && proof.partIndex < partsSent
-                                 ? caixa_recebimento_comprovante_detail::wholeNumber(entries[at].value(
-                                       QStringLiteral("parte")))
+                                 ? caixa_recebimento_comprovante_detail::wholeNumber(
+                                       entries[at].value(QStringLiteral("parte")))
                                  : 0;
         if (parte <= 0) {
             outcome.notUploaded.append(proof.partIndex);
@@ -85,10 +86,12 @@ QString CaixaRecebimentoComprovante::formatSummary(const QList<QVariantMap>& ent
     const QString none = QStringLiteral("Nenhum pagamento registrado.");
     QStringList phrases;
     for (const QVariantMap& entry : entries) {
-        const qint64 count = caixa_recebimento_comprovante_detail::wholeNumber(entry.value(QStringLiteral("count")));
+        const qint64 count =
+            caixa_recebimento_comprovante_detail::wholeNumber(entry.value(QStringLiteral("count")));
         if (count < 1) continue;
         const QVariant rawMethod = entry.value(QStringLiteral("method"));
-        const QString method = rawMethod.isValid() && !rawMethod.isNull() ? rawMethod.toString() : QStringLiteral("Outro");
+        const QString method =
+            rawMethod.isValid() && !rawMethod.isNull() ? rawMethod.toString() : QStringLiteral("Outro");
         if (count == 1)
             phrases << QStringLiteral("1 pagamento com ") + method;
         else

@@ -18,8 +18,8 @@ using namespace vk;
 namespace test_caixa_recebimento_comprovante_detail {
 
 CaixaPendingComprovante proof(const QString& metodo, const QByteArray& bytes, int partIndex) {
-    return CaixaPendingComprovante{metodo, bytes, metodo + QStringLiteral(".pdf"), QStringLiteral("application/pdf"),
-                                   partIndex};
+    return CaixaPendingComprovante{metodo, bytes, metodo + QStringLiteral(".pdf"),
+                                   QStringLiteral("application/pdf"), partIndex};
 }
 
 // A receivable listing `count` parts numbered from 11.
@@ -44,16 +44,26 @@ class CaixaRecebimentoComprovanteTest : public QObject {
     void storageKeys_data() {
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("key");
-        QTest::newRow("pix") << " PIX " << "pix";
-        QTest::newRow("dinheiro") << "dinheiro" << "dinheiro";
-        QTest::newRow("cash") << "cash" << "dinheiro";
-        QTest::newRow("card") << "Cartão de débito" << "cartao";
-        QTest::newRow("cheque") << "cheque" << "cheque";
-        QTest::newRow("permuta") << "permuta" << "permuta";
-        QTest::newRow("client credit") << "credito_cliente" << "credito_cliente";
-        QTest::newRow("current account") << "conta_corrente" << "credito_cliente";
-        QTest::newRow("TED") << "TED" << "transferencia";
-        QTest::newRow("transferencia") << "transferencia" << "transferencia";
+        QTest::newRow("pix") << " PIX "
+                             << "pix";
+        QTest::newRow("dinheiro") << "dinheiro"
+                                  << "dinheiro";
+        QTest::newRow("cash") << "cash"
+                              << "dinheiro";
+        QTest::newRow("card") << "Cartão de débito"
+                              << "cartao";
+        QTest::newRow("cheque") << "cheque"
+                                << "cheque";
+        QTest::newRow("permuta") << "permuta"
+                                 << "permuta";
+        QTest::newRow("client credit") << "credito_cliente"
+                                       << "credito_cliente";
+        QTest::newRow("current account") << "conta_corrente"
+                                         << "credito_cliente";
+        QTest::newRow("TED") << "TED"
+                             << "transferencia";
+        QTest::newRow("transferencia") << "transferencia"
+                                       << "transferencia";
     }
     void storageKeys() {
         QFETCH(QString, method);
@@ -64,15 +74,16 @@ class CaixaRecebimentoComprovanteTest : public QObject {
         QTest::addColumn<QList<QVariantMap>>("entries");
         QTest::addColumn<QString>("text");
         QTest::newRow("none") << QList<QVariantMap>{} << "Nenhum pagamento registrado.";
-        QTest::newRow("count zero only") << QList<QVariantMap>{{{"count", 0}, {"method", "PIX"}}}
-                                         << "Nenhum pagamento registrado.";
-        QTest::newRow("two with a zero")
-            << QList<QVariantMap>{{{"count", 1}, {"method", "PIX"}},
-                                  {{"count", 2}, {"method", "Dinheiro"}},
-                                  {{"count", 0}, {"method", "Cheque"}}}
-            << "1 pagamento com PIX e 2 pagamentos com Dinheiro";
+        QTest::newRow("count zero only")
+            << QList<QVariantMap>{{{"count", 0}, {"method", "PIX"}}} << "Nenhum pagamento registrado.";
+        QTest::newRow("two with a zero") << QList<QVariantMap>{{{"count", 1}, {"method", "PIX"}},
+                                                               {{"count", 2}, {"method", "Dinheiro"}},
+                                                               {{"count", 0}, {"method", "Cheque"}}}
+                                         << "1 pagamento com PIX e 2 pagamentos com Dinheiro";
         QTest::newRow("three and no method")
-            << QList<QVariantMap>{{{"count", 1}, {"method", "PIX"}}, {{"count", "3"}, {"method", "Cartão"}}, {{"count", 1}}}
+            << QList<QVariantMap>{{{"count", 1}, {"method", "PIX"}},
+                                  {{"count", "3"}, {"method", "Cartão"}},
+                                  {{"count", 1}}}
             << "1 pagamento com PIX, 3 pagamentos com Cartão e 1 pagamento com Outro";
     }
     void summaryText() {
@@ -88,8 +99,8 @@ class CaixaRecebimentoComprovanteTest : public QObject {
         QTest::newRow("pdf") << "recibo.pdf" << QByteArray("%PDF-1.4") << false << "application/pdf";
         QTest::newRow("png") << "scan.png" << QByteArray("\x89PNG", 4) << false << "image/png";
         QTest::newRow("upper-case jpg") << "foto.JPG" << QByteArray("jpeg") << false << "image/jpeg";
-        QTest::newRow("no extension read from disk") << "recibo" << QByteArray("%PDF-1.7") << true
-                                                     << "application/pdf";
+        QTest::newRow("no extension read from disk")
+            << "recibo" << QByteArray("%PDF-1.7") << true << "application/pdf";
         QTest::newRow("empty file on disk") << "vazio.pdf" << QByteArray() << true << "";
     }
     void pickedFiles() {
@@ -135,7 +146,8 @@ class CaixaRecebimentoComprovanteTest : public QObject {
         QCOMPARE(field(parts, "parte"), QStringLiteral("15"));
         QCOMPARE(field(parts, "metodo"), QStringLiteral("dinheiro"));
         QCOMPARE(field(parts, "file"), QStringLiteral("%PDF-b"));
-        const auto file = std::find_if(parts.begin(), parts.end(), [](const auto& p) { return p.name == "file"; });
+        const auto file =
+            std::find_if(parts.begin(), parts.end(), [](const auto& p) { return p.name == "file"; });
         QCOMPARE(file->fileName, QStringLiteral("dinheiro.pdf"));
         QCOMPARE(file->contentType, QByteArray("application/pdf"));
     }

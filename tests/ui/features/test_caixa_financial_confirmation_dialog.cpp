@@ -123,7 +123,8 @@ class CaixaFinancialConfirmationDialogTest : public QObject {
     }
     CaixaFinancialConfirmationDialog* waitFinancialDialog() {
         CaixaFinancialConfirmationDialog* dialog = nullptr;
-        test::waitFor([&] { return (dialog = test::openDialog<CaixaFinancialConfirmationDialog>()) != nullptr; });
+        test::waitFor(
+            [&] { return (dialog = test::openDialog<CaixaFinancialConfirmationDialog>()) != nullptr; });
         if (dialog) QTest::qWaitForWindowExposed(dialog);
         return dialog;
     }
@@ -238,8 +239,8 @@ class CaixaFinancialConfirmationDialogTest : public QObject {
         QVERIFY(test::waitFor([&] { return m_done; }));
 
         QVERIFY(m_payload);
-        QCOMPARE(m_payload->paymentParts,
-                 (QList<CashConfirmationPart>{{"pix", 100.0, "Conceição", "", ""}, {"dinheiro", 200.0, "", "", ""}}));
+        QCOMPARE(m_payload->paymentParts, (QList<CashConfirmationPart>{{"pix", 100.0, "Conceição", "", ""},
+                                                                       {"dinheiro", 200.0, "", "", ""}}));
         QCOMPARE(m_payload->comprovantesPendentes.size(), 1);
         QCOMPARE(m_payload->comprovantesPendentes.first().metodo, QStringLiteral("pix"));
         QCOMPARE(m_payload->comprovantesPendentes.first().contentType, QStringLiteral("application/pdf"));
@@ -285,7 +286,8 @@ class CaixaFinancialConfirmationDialogTest : public QObject {
 
         auto* discount = dialog->findChild<QLineEdit*>(QStringLiteral("caixaDescontoValor"));
         test::typeText(discount, QStringLiteral("100"));
-        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("caixa_pay_value_0"))->text(), QStringLiteral("900.00"));
+        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("caixa_pay_value_0"))->text(),
+                 QStringLiteral("900.00"));
         QVERIFY(showsLabel(dialog, QStringLiteral("(-) Desconto comercial: R$ 100,00")));
         QVERIFY(showsLabel(dialog, QStringLiteral("= Valor final: R$ 900,00")));
         test::click(visibleButton(dialog, QStringLiteral("Confirmar")));
@@ -293,7 +295,8 @@ class CaixaFinancialConfirmationDialogTest : public QObject {
         QVERIFY(error->isVisible());
         QCOMPARE(error->text(), QStringLiteral("Informe o motivo do desconto comercial."));
         QVERIFY(!test::openDialog<VarkenDialog>());
-        for (int i = 0; i < 3; ++i) test::click(dialog->findChild<QPushButton*>(QStringLiteral("caixaAddPaymentPart")));
+        for (int i = 0; i < 3; ++i)
+            test::click(dialog->findChild<QPushButton*>(QStringLiteral("caixaAddPaymentPart")));
         QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("caixaAddPaymentPart"))->isVisible());
         shot(dialog, QStringLiteral("purchase_error_") + look);
 
@@ -326,7 +329,8 @@ class CaixaFinancialConfirmationDialogTest : public QObject {
         CaixaFinancialConfirmationDialog* dialog = waitFinancialDialog();
         QVERIFY(dialog);
         test::click(dialog->findChild<QPushButton*>(QStringLiteral("caixaPaymentDateTime")));
-        QVERIFY(test::waitFor([&] { return visibleButton(dialog, QStringLiteral("08/03/2026 17:05")) != nullptr; }));
+        QVERIFY(test::waitFor(
+            [&] { return visibleButton(dialog, QStringLiteral("08/03/2026 17:05")) != nullptr; }));
         dialog->reject();
         QVERIFY(test::waitFor([&] { return m_done; }));
     }

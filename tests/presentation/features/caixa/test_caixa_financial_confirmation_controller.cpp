@@ -154,12 +154,15 @@ class CaixaFinancialConfirmationControllerTest : public QObject {
         QCOMPARE(prompts.decisions.size(), 1);
         const auto sent = m_fx->server.requestsTo("POST", "/api/clients/7/credito/simular");
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent.first().body,
-                 QByteArray(R"({"tipo_movimento":"PERMUTA","valor_solicitado":300.0,"finalidade":"Compra caixa 501"})"));
+        QCOMPARE(
+            sent.first().body,
+            QByteArray(
+                R"({"tipo_movimento":"PERMUTA","valor_solicitado":300.0,"finalidade":"Compra caixa 501"})"));
         const auto registered = m_fx->server.requestsTo("POST", "/api/clients/7/credito/solicitar");
         QCOMPARE(registered.size(), 1);
         QVERIFY(registered.first().body.contains(R"("decisao_operador":"NEGAR")"));
-        QVERIFY(registered.first().body.contains(R"("motivo_override":"Operador confirmou apesar da recomendacao NEGAR")"));
+        QVERIFY(registered.first().body.contains(
+            R"("motivo_override":"Operador confirmou apesar da recomendacao NEGAR")"));
         QCOMPARE(prompts.finalOrderNumbers, QStringList{QStringLiteral("501")});
     }
 
@@ -193,7 +196,8 @@ class CaixaFinancialConfirmationControllerTest : public QObject {
         controller->setPartMethod(0, QStringLiteral("permuta"));
         test::await(controller->confirm());
         QCOMPARE(prompts.snacks,
-                 QStringList{QStringLiteral("Nao foi possivel identificar o cliente para simular a concessao de credito.")});
+                 QStringList{QStringLiteral(
+                     "Nao foi possivel identificar o cliente para simular a concessao de credito.")});
         QVERIFY(prompts.finalQuestions.isEmpty());
         QVERIFY(!captured.payload);
         QVERIFY(m_fx->server.requests.isEmpty());
@@ -252,7 +256,8 @@ class CaixaFinancialConfirmationControllerTest : public QObject {
         auto controller = make(purchaseLookup(250), prompts, captured);
         controller->setDescontoText(QStringLiteral("10"));
         test::await(controller->confirm());
-        QCOMPARE(controller->state().errorMessage, std::optional<QString>("Informe o motivo do desconto comercial."));
+        QCOMPARE(controller->state().errorMessage,
+                 std::optional<QString>("Informe o motivo do desconto comercial."));
         QVERIFY(prompts.finalQuestions.isEmpty());
         controller->setMotivoDesconto(QStringLiteral("  cliente fiel "));
         test::await(controller->confirm());
@@ -297,10 +302,12 @@ class CaixaFinancialConfirmationControllerTest : public QObject {
         QCOMPARE(prompts.proofQuestions,
                  (QStringList{QStringLiteral("PIX | R$ 100,00"), QStringLiteral("Dinheiro | R$ 50,00")}));
         QVERIFY(captured.payload);
-        QCOMPARE(captured.payload->comprovantesPendentes,
-                 (QList<CaixaPendingComprovante>{{"dinheiro", "%PDF-1.4", "recibo.pdf", "application/pdf", 1}}));
-        QCOMPARE(captured.payload->paymentParts,
-                 (QList<CashConfirmationPart>{{"pix", 100.0, "", "", ""}, {"dinheiro", 50.0, "Ana", "", ""}}));
+        QCOMPARE(
+            captured.payload->comprovantesPendentes,
+            (QList<CaixaPendingComprovante>{{"dinheiro", "%PDF-1.4", "recibo.pdf", "application/pdf", 1}}));
+        QCOMPARE(
+            captured.payload->paymentParts,
+            (QList<CashConfirmationPart>{{"pix", 100.0, "", "", ""}, {"dinheiro", 50.0, "Ana", "", ""}}));
         QVERIFY(!controller->state().submitting);
     }
 

@@ -106,14 +106,15 @@ class CaixaFinancialModelTest : public QObject {
         QTest::addColumn<QStringList>("slotValues");
         const QStringList pix4{"pix", "pix", "pix", "pix"};
         QTest::newRow("upper-case purchase, first part prefilled")
-            << "COMPRA" << 150.0 << 0.0 << 0.0 << 0.0 << "" << QVariantMap{} << QStringList{} << QList<double>{}
-            << true << true << 150.0 << 0.0 << 0.0 << 1 << pix4 << QStringList{"150.00", "", "", ""};
+            << "COMPRA" << 150.0 << 0.0 << 0.0 << 0.0 << "" << QVariantMap{} << QStringList{}
+            << QList<double>{} << true << true << 150.0 << 0.0 << 0.0 << 1 << pix4
+            << QStringList{"150.00", "", "", ""};
         QTest::newRow("no kind is a sale; original 0 takes the final value")
-            << "" << 0.0 << 80.0 << 0.0 << 0.0 << "" << QVariantMap{} << QStringList{} << QList<double>{} << true
-            << false << 80.0 << 0.0 << 0.0 << 1 << pix4 << QStringList{"80.00", "", "", ""};
+            << "" << 0.0 << 80.0 << 0.0 << 0.0 << "" << QVariantMap{} << QStringList{} << QList<double>{}
+            << true << false << 80.0 << 0.0 << 0.0 << 1 << pix4 << QStringList{"80.00", "", "", ""};
         QTest::newRow("negative balance is debt")
-            << "compra" << 100.0 << 100.0 << 0.0 << 0.0 << "" << QVariantMap{{"saldo", -42.5}} << QStringList{}
-            << QList<double>{} << true << true << 100.0 << 42.5 << 0.0 << 1 << pix4
+            << "compra" << 100.0 << 100.0 << 0.0 << 0.0 << "" << QVariantMap{{"saldo", -42.5}}
+            << QStringList{} << QList<double>{} << true << true << 100.0 << 42.5 << 0.0 << 1 << pix4
             << QStringList{"100.00", "", "", ""};
         QTest::newRow("positive balance as text is credit")
             << "venda" << 100.0 << 100.0 << 0.0 << 0.0 << "" << QVariantMap{{"saldo", "30"}} << QStringList{}
@@ -121,18 +122,18 @@ class CaixaFinancialModelTest : public QObject {
             << QStringList{"100.00", "", "", ""};
         QTest::newRow("debt and credit keys win over the balance")
             << "compra" << 100.0 << 100.0 << 0.0 << 0.0 << ""
-            << QVariantMap{{"saldo", -5}, {"dividaPendente", "300,50"}, {"creditoDisponivel", 7}} << QStringList{}
-            << QList<double>{} << true << true << 100.0 << 300.5 << 7.0 << 1 << pix4
+            << QVariantMap{{"saldo", -5}, {"dividaPendente", "300,50"}, {"creditoDisponivel", 7}}
+            << QStringList{} << QList<double>{} << true << true << 100.0 << 300.5 << 7.0 << 1 << pix4
             << QStringList{"100.00", "", "", ""};
         QTest::newRow("sale partly received keeps the methods, not the values")
             << "venda" << 1000.0 << 1000.0 << 50.0 << 950.0 << "parcial" << QVariantMap{}
-            << QStringList{"dinheiro", "PIX ", "cheque"} << QList<double>{10, 20, 20} << true << false << 1000.0
-            << 0.0 << 0.0 << 1 << QStringList{"dinheiro", "pix", "cheque", "pix"}
+            << QStringList{"dinheiro", "PIX ", "cheque"} << QList<double>{10, 20, 20} << true << false
+            << 1000.0 << 0.0 << 0.0 << 1 << QStringList{"dinheiro", "pix", "cheque", "pix"}
             << QStringList{"950.00", "", "", ""};
         QTest::newRow("status parcial alone marks a partial sale")
-            << "venda" << 300.0 << 300.0 << 0.0 << 0.0 << "PARCIAL" << QVariantMap{} << QStringList{"pix", "cartao"}
-            << QList<double>{100, 200} << true << false << 300.0 << 0.0 << 0.0 << 1
-            << QStringList{"pix", "cartao", "pix", "pix"} << QStringList{"300.00", "", "", ""};
+            << "venda" << 300.0 << 300.0 << 0.0 << 0.0 << "PARCIAL" << QVariantMap{}
+            << QStringList{"pix", "cartao"} << QList<double>{100, 200} << true << false << 300.0 << 0.0 << 0.0
+            << 1 << QStringList{"pix", "cartao", "pix", "pix"} << QStringList{"300.00", "", "", ""};
         QTest::newRow("sale not yet received shows its earlier parts")
             << "venda" << 300.0 << 300.0 << 0.0 << 0.0 << "" << QVariantMap{} << QStringList{"pix", "cartao"}
             << QList<double>{100, 200} << true << false << 300.0 << 0.0 << 0.0 << 2
@@ -156,8 +157,9 @@ class CaixaFinancialModelTest : public QObject {
             << QList<double>{50} << true << true << 50.0 << 0.0 << 0.0 << 1 << pix4
             << QStringList{"50.00", "", "", ""};
         QTest::newRow("sale fully received leaves the first part empty")
-            << "venda" << 200.0 << 200.0 << 200.0 << 0.0 << "" << QVariantMap{} << QStringList{} << QList<double>{}
-            << true << false << 200.0 << 0.0 << 0.0 << 1 << pix4 << QStringList{"", "", "", ""};
+            << "venda" << 200.0 << 200.0 << 200.0 << 0.0 << "" << QVariantMap{} << QStringList{}
+            << QList<double>{} << true << false << 200.0 << 0.0 << 0.0 << 1 << pix4
+            << QStringList{"", "", "", ""};
     }
     void startUpFromTheLookup() {
         using namespace test_caixa_financial_model_detail;
@@ -179,7 +181,8 @@ class CaixaFinancialModelTest : public QObject {
         p.valorPendente = valorPendente;
         p.status = status;
         if (!account.isEmpty()) p.clientAccount = account;
-        for (int i = 0; i < earlierMethods.size(); ++i) p.paymentParts.append({earlierMethods[i], earlierValues[i]});
+        for (int i = 0; i < earlierMethods.size(); ++i)
+            p.paymentParts.append({earlierMethods[i], earlierValues[i]});
         const State s = started(p, caixaAberto);
         QTEST(s.isCompra, "isCompra");
         QCOMPARE(s.valorOriginal.toReais(), fetch<double>("original"));
@@ -211,7 +214,8 @@ class CaixaFinancialModelTest : public QObject {
         using namespace test_caixa_financial_model_detail;
         CaixaFinancialLookupExtras extras;
         extras.maxPaymentParts = text;
-        State s = started(lookup(isCompra ? QStringLiteral("compra") : QStringLiteral("venda"), 100), true, extras);
+        State s =
+            started(lookup(isCompra ? QStringLiteral("compra") : QStringLiteral("venda"), 100), true, extras);
         for (int i = 0; i < 60; ++i) CaixaFinancialModel::addPaymentPart(s);
         QTEST(s.paymentPartCount, "most");
         QVERIFY(s.slots.size() >= s.paymentPartCount);
@@ -249,10 +253,11 @@ class CaixaFinancialModelTest : public QObject {
         QTest::newRow("sale second part cut to what is left")
             << "venda" << 300.0 << 3 << QStringList{"100", "", "", ""} << 1 << "250"
             << QStringList{"100", "200.00", "", ""};
-        QTest::newRow("sale thousands point") << "venda" << 3000.0 << 2 << QStringList{"3000.00", "", "", ""} << 0
-                                              << "1.500,00" << QStringList{"1.500,00", "1500.00", "", ""};
-        QTest::newRow("letters count nothing") << "compra" << 100.0 << 2 << QStringList{"100.00", "", "", ""} << 0
-                                               << "abc" << QStringList{"abc", "100.00", "", ""};
+        QTest::newRow("sale thousands point")
+            << "venda" << 3000.0 << 2 << QStringList{"3000.00", "", "", ""} << 0 << "1.500,00"
+            << QStringList{"1.500,00", "1500.00", "", ""};
+        QTest::newRow("letters count nothing") << "compra" << 100.0 << 2 << QStringList{"100.00", "", "", ""}
+                                               << 0 << "abc" << QStringList{"abc", "100.00", "", ""};
     }
     void redistributionWhileTyping() {
         using namespace test_caixa_financial_model_detail;
@@ -343,60 +348,74 @@ class CaixaFinancialModelTest : public QObject {
         QTest::addColumn<QString>("message");
         const QString none;
         QTest::newRow("1 negative discount, before a missing reason")
-            << "compra" << 100.0 << 0.0 << "-10" << "" << true << "-1" << false << "" << 0.0 << 0.0
-            << QStringList{"100"} << "Desconto comercial não pode ser negativo.";
+            << "compra" << 100.0 << 0.0 << "-10"
+            << "" << true << "-1" << false << "" << 0.0 << 0.0 << QStringList{"100"}
+            << "Desconto comercial não pode ser negativo.";
         QTest::newRow("2 discount without a reason")
-            << "compra" << 100.0 << 0.0 << "10" << " " << false << "" << false << "" << 0.0 << 0.0
-            << QStringList{"90"} << "Informe o motivo do desconto comercial.";
+            << "compra" << 100.0 << 0.0 << "10"
+            << " " << false << "" << false << "" << 0.0 << 0.0 << QStringList{"90"}
+            << "Informe o motivo do desconto comercial.";
         QTest::newRow("2 a discount of 0.009 needs no reason")
-            << "compra" << 100.0 << 0.0 << "0,009" << "" << false << "" << false << "" << 0.0 << 0.0
-            << QStringList{"100"} << none;
-        QTest::newRow("3 negative offset") << "compra" << 100.0 << 0.0 << "" << "" << true << "-5" << false << ""
-                                           << 50.0 << 0.0 << QStringList{"100"}
-                                           << "Valor a abater não pode ser negativo.";
-        QTest::newRow("4 no debt to offset") << "compra" << 100.0 << 0.0 << "" << "" << true << "10" << false << ""
-                                             << 0.0 << 0.0 << QStringList{"90"}
-                                             << "Cliente não possui dívida pendente para abatimento.";
+            << "compra" << 100.0 << 0.0 << "0,009"
+            << "" << false << "" << false << "" << 0.0 << 0.0 << QStringList{"100"} << none;
+        QTest::newRow("3 negative offset") << "compra" << 100.0 << 0.0 << ""
+                                           << "" << true << "-5" << false << "" << 50.0 << 0.0
+                                           << QStringList{"100"} << "Valor a abater não pode ser negativo.";
+        QTest::newRow("4 no debt to offset")
+            << "compra" << 100.0 << 0.0 << ""
+            << "" << true << "10" << false << "" << 0.0 << 0.0 << QStringList{"90"}
+            << "Cliente não possui dívida pendente para abatimento.";
         QTest::newRow("5 offset above the debt")
-            << "compra" << 100.0 << 0.0 << "" << "" << true << "50,01" << false << "" << 50.0 << 0.0
-            << QStringList{"49.99"} << "Abatimento não pode ultrapassar o saldo devedor nem o valor da compra.";
+            << "compra" << 100.0 << 0.0 << ""
+            << "" << true << "50,01" << false << "" << 50.0 << 0.0 << QStringList{"49.99"}
+            << "Abatimento não pode ultrapassar o saldo devedor nem o valor da compra.";
         QTest::newRow("5 offset within the tolerance")
-            << "compra" << 100.0 << 0.0 << "" << "" << true << "50,009" << false << "" << 50.0 << 0.0
-            << QStringList{"49,991"} << none;
+            << "compra" << 100.0 << 0.0 << ""
+            << "" << true << "50,009" << false << "" << 50.0 << 0.0 << QStringList{"49,991"} << none;
         QTest::newRow("5 offset above the purchase less its discount")
-            << "compra" << 100.0 << 0.0 << "20" << "acordo" << true << "81" << false << "" << 500.0 << 0.0
-            << QStringList{""} << "Abatimento não pode ultrapassar o saldo devedor nem o valor da compra.";
-        QTest::newRow("6 negative credit") << "venda" << 100.0 << 0.0 << "" << "" << false << "" << true << "-1"
-                                           << 0.0 << 50.0 << QStringList{"100"}
-                                           << "Valor de crédito não pode ser negativo.";
-        QTest::newRow("7 no credit") << "venda" << 100.0 << 0.0 << "" << "" << false << "" << true << "10" << 0.0
-                                     << 0.0 << QStringList{"90"} << "Cliente não possui crédito disponível.";
+            << "compra" << 100.0 << 0.0 << "20"
+            << "acordo" << true << "81" << false << "" << 500.0 << 0.0 << QStringList{""}
+            << "Abatimento não pode ultrapassar o saldo devedor nem o valor da compra.";
+        QTest::newRow("6 negative credit") << "venda" << 100.0 << 0.0 << ""
+                                           << "" << false << "" << true << "-1" << 0.0 << 50.0
+                                           << QStringList{"100"} << "Valor de crédito não pode ser negativo.";
+        QTest::newRow("7 no credit") << "venda" << 100.0 << 0.0 << ""
+                                     << "" << false << "" << true << "10" << 0.0 << 0.0 << QStringList{"90"}
+                                     << "Cliente não possui crédito disponível.";
         QTest::newRow("8 credit above the available")
-            << "venda" << 100.0 << 0.0 << "" << "" << false << "" << true << "60" << 0.0 << 50.0
-            << QStringList{"40"} << "Crédito utilizado não pode ultrapassar o saldo credor nem o valor da venda.";
+            << "venda" << 100.0 << 0.0 << ""
+            << "" << false << "" << true << "60" << 0.0 << 50.0 << QStringList{"40"}
+            << "Crédito utilizado não pode ultrapassar o saldo credor nem o valor da venda.";
         QTest::newRow("9 purchase without parts")
-            << "compra" << 100.0 << 0.0 << "" << "" << false << "" << false << "" << 0.0 << 0.0
-            << QStringList{"", "0", "abc"} << "Informe ao menos uma forma de pagamento.";
+            << "compra" << 100.0 << 0.0 << ""
+            << "" << false << "" << false << "" << 0.0 << 0.0 << QStringList{"", "0", "abc"}
+            << "Informe ao menos uma forma de pagamento.";
         QTest::newRow("9 fully offset purchase needs no part")
-            << "compra" << 100.0 << 0.0 << "" << "" << true << "100" << false << "" << 300.0 << 0.0
-            << QStringList{""} << none;
+            << "compra" << 100.0 << 0.0 << ""
+            << "" << true << "100" << false << "" << 300.0 << 0.0 << QStringList{""} << none;
         QTest::newRow("10 parts 100.03 against 100")
-            << "compra" << 100.0 << 0.0 << "" << "" << false << "" << false << "" << 0.0 << 0.0
-            << QStringList{"50", "50,03"} << "A soma das formas deve ser igual ao valor final.";
-        QTest::newRow("10 parts 100.01 pass") << "compra" << 100.0 << 0.0 << "" << "" << false << "" << false << ""
-                                              << 0.0 << 0.0 << QStringList{"50", "50,01"} << none;
-        QTest::newRow("10 parts 99.99 pass") << "compra" << 100.0 << 0.0 << "" << "" << false << "" << false << ""
-                                             << 0.0 << 0.0 << QStringList{"50", "49,99"} << none;
+            << "compra" << 100.0 << 0.0 << ""
+            << "" << false << "" << false << "" << 0.0 << 0.0 << QStringList{"50", "50,03"}
+            << "A soma das formas deve ser igual ao valor final.";
+        QTest::newRow("10 parts 100.01 pass")
+            << "compra" << 100.0 << 0.0 << ""
+            << "" << false << "" << false << "" << 0.0 << 0.0 << QStringList{"50", "50,01"} << none;
+        QTest::newRow("10 parts 99.99 pass")
+            << "compra" << 100.0 << 0.0 << ""
+            << "" << false << "" << false << "" << 0.0 << 0.0 << QStringList{"50", "49,99"} << none;
         QTest::newRow("11 sale 50.01 against 50 passes")
-            << "venda" << 80.0 << 30.0 << "" << "" << false << "" << false << "" << 0.0 << 0.0
-            << QStringList{"25", "25,01"} << none;
+            << "venda" << 80.0 << 30.0 << ""
+            << "" << false << "" << false << "" << 0.0 << 0.0 << QStringList{"25", "25,01"} << none;
         QTest::newRow("11 sale 50.03 against 50")
-            << "venda" << 80.0 << 30.0 << "" << "" << false << "" << false << "" << 0.0 << 0.0
-            << QStringList{"25", "25,03"} << "Valor recebido não pode exceder o saldo pendente (R$ 50,00).";
-        QTest::newRow("11 sale partial receipt") << "venda" << 80.0 << 30.0 << "" << "" << false << "" << false
-                                                 << "" << 0.0 << 0.0 << QStringList{"20"} << none;
-        QTest::newRow("11 sale without any part") << "venda" << 80.0 << 0.0 << "" << "" << false << "" << false
-                                                  << "" << 0.0 << 0.0 << QStringList{""} << none;
+            << "venda" << 80.0 << 30.0 << ""
+            << "" << false << "" << false << "" << 0.0 << 0.0 << QStringList{"25", "25,03"}
+            << "Valor recebido não pode exceder o saldo pendente (R$ 50,00).";
+        QTest::newRow("11 sale partial receipt")
+            << "venda" << 80.0 << 30.0 << ""
+            << "" << false << "" << false << "" << 0.0 << 0.0 << QStringList{"20"} << none;
+        QTest::newRow("11 sale without any part")
+            << "venda" << 80.0 << 0.0 << ""
+            << "" << false << "" << false << "" << 0.0 << 0.0 << QStringList{""} << none;
     }
     void validationRulesInOrder() {
         using namespace test_caixa_financial_model_detail;
@@ -407,7 +426,8 @@ class CaixaFinancialModelTest : public QObject {
         QFETCH(QString, message);
         CashPaymentLookup p = lookup(kind, original);
         p.valorRecebido = received;
-        QVariantMap account{{"dividaPendente", fetch<double>("debt")}, {"creditoDisponivel", fetch<double>("credit")}};
+        QVariantMap account{{"dividaPendente", fetch<double>("debt")},
+                            {"creditoDisponivel", fetch<double>("credit")}};
         p.clientAccount = account;
         State s = started(p);
         s.descontoText = fetch<QString>("discount");
@@ -430,8 +450,12 @@ class CaixaFinancialModelTest : public QObject {
         QTest::addColumn<QString>("offset");
         QTest::addColumn<QString>("part");
         QTest::addColumn<QString>("offsetLine");
-        QTest::newRow("debt 300") << 300.0 << "300.00" << "700.00" << "Abatimento de dividas: R$ 300,00";
-        QTest::newRow("debt 1200") << 1200.0 << "1000.00" << "" << "Abatimento de dividas: R$ 1.000,00";
+        QTest::newRow("debt 300") << 300.0 << "300.00"
+                                  << "700.00"
+                                  << "Abatimento de dividas: R$ 300,00";
+        QTest::newRow("debt 1200") << 1200.0 << "1000.00"
+                                   << ""
+                                   << "Abatimento de dividas: R$ 1.000,00";
     }
     void confirmationCompletesTheDebtOffset() {
         using namespace test_caixa_financial_model_detail;
@@ -446,7 +470,8 @@ class CaixaFinancialModelTest : public QObject {
         QVERIFY(CaixaFinancialModel::validate(s));
         const auto parts = CaixaFinancialModel::buildPaymentParts(s);
         QStringList texts;
-        for (const CaixaTextLine& line : CaixaFinancialModel::finalQuestionLines(s, parts)) texts << line.label;
+        for (const CaixaTextLine& line : CaixaFinancialModel::finalQuestionLines(s, parts))
+            texts << line.label;
         QVERIFY2(texts.contains(fetch<QString>("offsetLine")), qPrintable(texts.join('|')));
         if (parts.isEmpty()) QCOMPARE(texts.last(), QStringLiteral("• R$ 0,00"));
     }
@@ -462,10 +487,10 @@ class CaixaFinancialModelTest : public QObject {
         QList<CaixaTextLine> lines = CaixaFinancialModel::finalQuestionLines(s, parts);
         QStringList texts;
         for (const CaixaTextLine& line : lines) texts << (line.gap ? QStringLiteral("<gap>") : line.label);
-        QCOMPARE(texts, (QStringList{"Tipo: compra", "Número: 1234", "Cliente / fornecedor: José da Silva", "<gap>",
-                                     "Valor final: R$ 480,00",
-                                     "Desconto comercial: R$ 20,00 (pagamento à vista)", "<gap>",
-                                     "Formas de pagamento:", "• PIX: R$ 300,00", "• Permuta: R$ 180,00"}));
+        QCOMPARE(texts,
+                 (QStringList{"Tipo: compra", "Número: 1234", "Cliente / fornecedor: José da Silva", "<gap>",
+                              "Valor final: R$ 480,00", "Desconto comercial: R$ 20,00 (pagamento à vista)",
+                              "<gap>", "Formas de pagamento:", "• PIX: R$ 300,00", "• Permuta: R$ 180,00"}));
         QCOMPARE(lines[0].weight, CaixaTextLine::Weight::semibold);
         QCOMPARE(lines[4].weight, CaixaTextLine::Weight::extraBold);
 
@@ -480,8 +505,8 @@ class CaixaFinancialModelTest : public QObject {
         for (const CaixaTextLine& line : CaixaFinancialModel::finalQuestionLines(credit, saleParts))
             texts << (line.gap ? QStringLiteral("<gap>") : line.label);
         QCOMPARE(texts, (QStringList{"Tipo: venda", "Número: —", "<gap>", "Valor final: R$ 150,00",
-                                     "Crédito utilizado: R$ 50,00", "<gap>", "Formas de pagamento:",
-                                     "• vale: R$ 200,00"}));
+                                     "Crédito utilizado: R$ 50,00", "<gap>",
+                                     "Formas de pagamento:", "• vale: R$ 200,00"}));
     }
 
     void paymentPartsCarrySenderAndNoteOnASaleOnly() {
@@ -516,15 +541,19 @@ class CaixaFinancialModelTest : public QObject {
         QTest::addColumn<bool>("offsetOn");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("sale with a discount")
-            << "venda" << 0.0 << "50,00" << false
-            << QStringList{"Valor original: R$ 300,00", "(-) Desconto comercial: R$ 50,00", "---",
-                           "= Valor final: R$ 250,00", "Saldo pendente: R$ 250,00", "Neste recebimento: R$ 250,00",
-                           "Ficará pendente: R$ 0,00"};
+            << "venda" << 0.0 << "50,00" << false << QStringList{"Valor original: R$ 300,00",
+                                                                 "(-) Desconto comercial: R$ 50,00",
+                                                                 "---",
+                                                                 "= Valor final: R$ 250,00",
+                                                                 "Saldo pendente: R$ 250,00",
+                                                                 "Neste recebimento: R$ 250,00",
+                                                                 "Ficará pendente: R$ 0,00"};
         QTest::newRow("sale received before")
             << "venda" << 100.0 << "" << false
-            << QStringList{"Valor original: R$ 300,00", "---", "= Valor final: R$ 300,00",
-                           "Já recebido anteriormente: R$ 100,00", "Saldo pendente: R$ 200,00",
-                           "Neste recebimento: R$ 200,00", "Ficará pendente: R$ 0,00"};
+            << QStringList{"Valor original: R$ 300,00", "---",
+                           "= Valor final: R$ 300,00",  "Já recebido anteriormente: R$ 100,00",
+                           "Saldo pendente: R$ 200,00", "Neste recebimento: R$ 200,00",
+                           "Ficará pendente: R$ 0,00"};
         QTest::newRow("purchase with the offset on but empty")
             << "compra" << 0.0 << "" << true
             << QStringList{"Valor original: R$ 300,00", "---", "= Valor final: R$ 300,00"};
@@ -546,10 +575,10 @@ class CaixaFinancialModelTest : public QObject {
 
     void paymentEventsAndTheirDates() {
         CaixaFinancialLookupExtras extras;
-        extras.pagamentosEventos = QVariantList{QVariantMap{{"dateTime", "nunca"}, {"method", "pix"}, {"valor", "10,5"}},
-                                                QVariant(QStringLiteral("not a map")),
-                                                QVariantMap{{"method", "dinheiro"}, {"value", 20},
-                                                            {"accountName", " Ana "}, {"note", " ok "}}};
+        extras.pagamentosEventos = QVariantList{
+            QVariantMap{{"dateTime", "nunca"}, {"method", "pix"}, {"valor", "10,5"}},
+            QVariant(QStringLiteral("not a map")),
+            QVariantMap{{"method", "dinheiro"}, {"value", 20}, {"accountName", " Ana "}, {"note", " ok "}}};
         QList<CaixaPaymentEvent> events = CaixaFinancialModel::paymentEvents(extras);
         QCOMPARE(events.size(), 2);
         QCOMPARE(events[0].value.toReais(), 10.5);
@@ -561,7 +590,8 @@ class CaixaFinancialModelTest : public QObject {
         QVERIFY(CaixaFinancialModel::paymentEvents(extras).isEmpty());
 
         QCOMPARE(CaixaFinancialModel::formatLastPaymentDateTime(QString()), QStringLiteral("—"));
-        QCOMPARE(CaixaFinancialModel::formatLastPaymentDateTime(QStringLiteral(" nunca ")), QStringLiteral("nunca"));
+        QCOMPARE(CaixaFinancialModel::formatLastPaymentDateTime(QStringLiteral(" nunca ")),
+                 QStringLiteral("nunca"));
         const QDateTime utc(QDate(2024, 3, 5), QTime(14, 30), Qt::UTC);
         QCOMPARE(CaixaFinancialModel::formatLastPaymentDateTime(QStringLiteral("2024-03-05T14:30:00Z")),
                  utc.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
@@ -572,7 +602,8 @@ class CaixaFinancialModelTest : public QObject {
         for (const auto& option : CaixaFinancialModel::offeredMethods(false)) keys << option.key;
         QCOMPARE(keys, (QStringList{"pix", "transferencia", "cheque"}));
         QCOMPARE(CaixaFinancialModel::offeredMethods(true).size(), 8);
-        QCOMPARE(CaixaFinancialModel::methodLabel(QStringLiteral("credito_cliente")), QStringLiteral("Crédito Cliente"));
+        QCOMPARE(CaixaFinancialModel::methodLabel(QStringLiteral("credito_cliente")),
+                 QStringLiteral("Crédito Cliente"));
         QCOMPARE(CaixaFinancialModel::methodLabel(QStringLiteral("boleto")), QStringLiteral("boleto"));
     }
 };

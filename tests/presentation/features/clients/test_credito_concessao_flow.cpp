@@ -31,8 +31,8 @@ class CreditoConcessaoFlowTest : public QObject {
                                  << "ADIANTAMENTO" << 50.0;
         QTest::newRow("cash only") << QStringList{"dinheiro"} << QList<double>{500} << "" << 0.0;
         QTest::newRow("tiny barter") << QStringList{"permuta"} << QList<double>{0.005} << "" << 0.0;
-        QTest::newRow("negative skipped") << QStringList{"Permuta", "permuta"} << QList<double>{-10, 20}
-                                          << "PERMUTA" << 20.0;
+        QTest::newRow("negative skipped")
+            << QStringList{"Permuta", "permuta"} << QList<double>{-10, 20} << "PERMUTA" << 20.0;
     }
     void grantHiddenInThePurchaseParts() {
         QFETCH(QStringList, methods);
@@ -57,7 +57,8 @@ class CreditoConcessaoFlowTest : public QObject {
         QCOMPARE(CreditoConcessaoFlow::resolveClientKey(account, payment), std::optional<QString>("5"));
         payment.clienteId.reset();
         account = QVariantMap{{"clienteNome", "  Ana Maria "}};
-        QCOMPARE(CreditoConcessaoFlow::resolveClientKey(account, payment), std::optional<QString>("Ana Maria"));
+        QCOMPARE(CreditoConcessaoFlow::resolveClientKey(account, payment),
+                 std::optional<QString>("Ana Maria"));
         account = QVariantMap{{"clienteId", "  "}, {"clienteNome", "   "}};
         QCOMPARE(CreditoConcessaoFlow::resolveClientKey(account, payment), std::optional<QString>());
     }
@@ -71,9 +72,11 @@ class CreditoConcessaoFlowTest : public QObject {
             return test_credito_concessao_flow_detail::answer(true, &asked);
         };
         auto blank = test::await(CreditoConcessaoFlow::executarAntesDaConcessao(
-            QStringLiteral("  "), &screen, *fx.dataSource, std::nullopt, QStringLiteral("PERMUTA"), 10, decide));
+            QStringLiteral("  "), &screen, *fx.dataSource, std::nullopt, QStringLiteral("PERMUTA"), 10,
+            decide));
         auto zero = test::await(CreditoConcessaoFlow::executarAntesDaConcessao(
-            QStringLiteral("7"), &screen, *fx.dataSource, std::nullopt, QStringLiteral("PERMUTA"), 0, decide));
+            QStringLiteral("7"), &screen, *fx.dataSource, std::nullopt, QStringLiteral("PERMUTA"), 0,
+            decide));
         QCOMPARE(blank.status, CreditoConcessaoFlowStatus::skipped);
         QCOMPARE(zero.status, CreditoConcessaoFlowStatus::skipped);
         QVERIFY(fx.server.requests.isEmpty());
@@ -92,8 +95,8 @@ class CreditoConcessaoFlowTest : public QObject {
             return test_credito_concessao_flow_detail::answer(true, &asked);
         };
         const auto result = test::await(CreditoConcessaoFlow::executarAntesDaConcessao(
-            QStringLiteral("7"), &screen, *fx.dataSource, QStringLiteral("Compra caixa"), QStringLiteral("PERMUTA"),
-            120, decide));
+            QStringLiteral("7"), &screen, *fx.dataSource, QStringLiteral("Compra caixa"),
+            QStringLiteral("PERMUTA"), 120, decide));
         QCOMPARE(result.status, CreditoConcessaoFlowStatus::completed);
         QVERIFY(result.simulacao);
         QCOMPARE(result.simulacao->condicoes, (QStringList{"a", "b"}));  // registering gave nothing
@@ -107,7 +110,8 @@ class CreditoConcessaoFlowTest : public QObject {
         QTest::addColumn<std::optional<qint64>>("requestId");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("direct id") << QVariantMap{{"creditoConcessaoMovimentoId", 31}} << std::optional<qint64>(9)
+        QTest::newRow("direct id") << QVariantMap{{"creditoConcessaoMovimentoId", 31}}
+                                   << std::optional<qint64>(9)
                                    << "/api/clients/7/credito/solicitacoes/9/vincular"
                                    << QByteArray(R"({"movimentoId":31})");
         QTest::newRow("first of the list")
@@ -118,8 +122,8 @@ class CreditoConcessaoFlowTest : public QObject {
         QTest::newRow("already linked")
             << QVariantMap{{"creditoSolicitacaoVinculada", true}, {"creditoConcessaoMovimentoId", 31}}
             << std::optional<qint64>(9) << "" << QByteArray();
-        QTest::newRow("no request") << QVariantMap{{"creditoConcessaoMovimentoId", 31}} << std::optional<qint64>(0)
-                                    << "" << QByteArray();
+        QTest::newRow("no request") << QVariantMap{{"creditoConcessaoMovimentoId", 31}}
+                                    << std::optional<qint64>(0) << "" << QByteArray();
         QTest::newRow("id as text is no id") << QVariantMap{{"creditoConcessaoMovimentoId", "31"}}
                                              << std::optional<qint64>(9) << "" << QByteArray();
     }
@@ -130,8 +134,8 @@ class CreditoConcessaoFlowTest : public QObject {
         test::DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/clients/*", 200, "{}");
-        test::await(CreditoConcessaoFlow::vincularAposConfirmacaoCaixa(QStringLiteral(" 7 "), answer, *fx.dataSource,
-                                                                      requestId));
+        test::await(CreditoConcessaoFlow::vincularAposConfirmacaoCaixa(QStringLiteral(" 7 "), answer,
+                                                                       *fx.dataSource, requestId));
         if (path.isEmpty()) {
             QVERIFY(fx.server.requests.isEmpty());
             return;

@@ -22,7 +22,8 @@ QCoro::Task<std::optional<bool>> noAnswer() {
 CaixaFinancialConfirmationController::CaixaFinancialConfirmationController(
     CashPaymentLookup payment, bool caixaAberto, CaixaFinancialLookupExtras extras,
     CaixaFinancialConfirmationPrompts& prompts, Services services, QObject* parent)
-    : StateController(CaixaFinancialModel::start(payment, caixaAberto, extras, Clock::instance().now()), parent),
+    : StateController(CaixaFinancialModel::start(payment, caixaAberto, extras, Clock::instance().now()),
+                      parent),
       m_payment(std::move(payment)),
       m_prompts(prompts),
       m_services(std::move(services)) {}
@@ -32,9 +33,10 @@ CaixaFinancialConfirmationController::~CaixaFinancialConfirmationController() = 
 void CaixaFinancialConfirmationController::start() {
     if (m_started) return;
     m_started = true;
-    auto load = m_services.loadPixQrIncludeOrderTxid ? m_services.loadPixQrIncludeOrderTxid
-                                                     : std::function<QCoro::Task<bool>()>(
-                                                           [] { return CouponPreferences::getPixQrIncludeOrderTxid(); });
+    auto load = m_services.loadPixQrIncludeOrderTxid
+                    ? m_services.loadPixQrIncludeOrderTxid
+                    : std::function<QCoro::Task<bool>()>(
+                          [] { return CouponPreferences::getPixQrIncludeOrderTxid(); });
     spawn(
         this, load(),
         [this](bool include) {
@@ -151,29 +153,35 @@ QCoro::Task<void> CaixaFinancialConfirmationController::runConfirm() {
     std::optional<qint64> creditRequestId;
     if (checked.isCompra) {
         const QList<CashConfirmationPart> parts = CaixaFinancialModel::buildPaymentParts(checked);
-        const std::optional<std::pair<QString, double>> grant = CreditoConcessaoFlow::concessaoNaCompra(parts);
+        const std::optional<std::pair<QString, double>> grant =
+            CreditoConcessaoFlow::concessaoNaCompra(parts);
         if (grant) {
-            const std::optional<QString> key = CreditoConcessaoFlow::resolveClientKey(checked.clientAccount, m_payment);
+            const std::optional<QString> key =
+                CreditoConcessaoFlow::resolveClientKey(checked.clientAccount, m_payment);
             if (!key) {
                 m_prompts.showSnack(
-                    QStringLiteral("Nao foi possivel identificar o cliente para simular a concessao de credito."),
+                    QStringLiteral(
+                        "Nao foi possivel identificar o cliente para simular a concessao de credito."),
                     kSnackMs);
                 co_return;
             }
             if (m_services.creditOps) {
                 const std::optional<QString> purpose =
-                    checked.orderNumberHint.isEmpty() ? QStringLiteral("Compra caixa")
-                                                      : QStringLiteral("Compra caixa ") + checked.orderNumberHint;
+                    checked.orderNumberHint.isEmpty()
+                        ? QStringLiteral("Compra caixa")
+                        : QStringLiteral("Compra caixa ") + checked.orderNumberHint;
                 CreditoConcessaoFlow::DecisionPrompt decide = [self](CreditoConcessaoSimulacao simulation) {
-                    if (!self || self->m_closed) return caixa_financial_confirmation_controller_detail::noAnswer();
+                    if (!self || self->m_closed)
+                        return caixa_financial_confirmation_controller_detail::noAnswer();
                     return self->m_prompts.askCreditDecision(std::move(simulation));
                 };
                 QObject* context = this;
                 const QString clientKey = *key;
                 const QString movementType = grant->first;
                 const double amount = grant->second;
-                const CreditoConcessaoFlowResult outcome = co_await CreditoConcessaoFlow::executarAntesDaConcessao(
-                    clientKey, context, *m_services.creditOps, purpose, movementType, amount, decide);
+                const CreditoConcessaoFlowResult outcome =
+                    co_await CreditoConcessaoFlow::executarAntesDaConcessao(
+                        clientKey, context, *m_services.creditOps, purpose, movementType, amount, decide);
                 if (gone() || outcome.status == CreditoConcessaoFlowStatus::cancelled) co_return;
                 if (outcome.simulacao) creditRequestId = outcome.simulacao->solicitacaoId;
             }
@@ -204,11 +212,13 @@ QCoro::Task<void> CaixaFinancialConfirmationController::runConfirm() {
                 const bool wants = co_await self->m_prompts.askWantComprovante(label, amountText);
                 if (gone()) co_return;
                 if (!wants) continue;
-                const std::optional<ComprovantePickResult> picked = co_await self->m_prompts.pickComprovante();
+                const std::optional<ComprovantePickResult> picked =
+                    co_await self->m_prompts.pickComprovante();
                 if (gone()) co_return;
                 if (!picked) continue;
-                pending.append(CaixaPendingComprovante{CaixaRecebimentoComprovante::paymentMethodStorageKey(method),
-                                                       picked->bytes, picked->fileName, picked->contentType, k});
+                pending.append(
+                    CaixaPendingComprovante{CaixaRecebimentoComprovante::paymentMethodStorageKey(method),
+                                            picked->bytes, picked->fileName, picked->contentType, k});
             }
         } catch (...) {
             if (self) self->update([](CaixaFinancialConfirmationState& s) { s.submitting = false; });

@@ -34,8 +34,9 @@ class CaixaFinancialConfirmationController : public StateController<CaixaFinanci
     static constexpr int kSnackMs = 4000;
 
     CaixaFinancialConfirmationController(CashPaymentLookup payment, bool caixaAberto,
-                                         CaixaFinancialLookupExtras extras, CaixaFinancialConfirmationPrompts& prompts,
-                                         Services services, QObject* parent = nullptr);
+                                         CaixaFinancialLookupExtras extras,
+                                         CaixaFinancialConfirmationPrompts& prompts, Services services,
+                                         QObject* parent = nullptr);
     ~CaixaFinancialConfirmationController() override;
 
     const CashPaymentLookup& payment() const { return m_payment; }

@@ -22,7 +22,8 @@ class CaixaFinancialConfirmationPrompts {
     virtual ~CaixaFinancialConfirmationPrompts() = default;
 
     // "Confirmação de pagamento" over the dialog; true only for "Confirmar".
-    virtual QCoro::Task<bool> askFinalPaymentConfirmation(QString orderNumber, QList<CaixaTextLine> lines) = 0;
+    virtual QCoro::Task<bool> askFinalPaymentConfirmation(QString orderNumber,
+                                                          QList<CaixaTextLine> lines) = 0;
     // "Comprovante de pagamento" before a part's file is picked; true only for "Sim, anexar".
     virtual QCoro::Task<bool> askWantComprovante(QString methodLabel, QString amountText) = 0;
     // One proof file; none when nothing usable was chosen.

@@ -37,8 +37,8 @@ class CaixaAmount {
     constexpr bool exceeds(CaixaAmount limit) const { return m_units > limit.m_units + kTolerance; }
     constexpr CaixaAmount atLeastZero() const { return m_units < 0 ? CaixaAmount() : *this; }
 
-    static constexpr qint64 kTolerance = 90;       // 0.009
-    static constexpr qint64 kSumTolerance = 200;   // 0.02
+    static constexpr qint64 kTolerance = 90;      // 0.009
+    static constexpr qint64 kSumTolerance = 200;  // 0.02
 
     constexpr CaixaAmount operator+(CaixaAmount other) const { return CaixaAmount(m_units + other.m_units); }
     constexpr CaixaAmount operator-(CaixaAmount other) const { return CaixaAmount(m_units - other.m_units); }

@@ -63,24 +63,25 @@ int CaixaFinancialModel::maxPaymentParts(bool isCompra, const std::optional<QStr
 CaixaAmount CaixaFinancialModel::readAmount(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return CaixaAmount();
     switch (value.metaType().id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return CaixaAmount::fromReais(value.toDouble());
-    case QMetaType::QString:
-        return CaixaAmount::parse(value.toString());
-    default:
-        return CaixaAmount();
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            return CaixaAmount::fromReais(value.toDouble());
+        case QMetaType::QString:
+            return CaixaAmount::parse(value.toString());
+        default:
+            return CaixaAmount();
     }
 }
 
 QList<CaixaPaymentEvent> CaixaFinancialModel::paymentEvents(const CaixaFinancialLookupExtras& extras) {
-    const std::optional<QVariant>& found = extras.paymentEvents ? extras.paymentEvents : extras.pagamentosEventos;
+    const std::optional<QVariant>& found =
+        extras.paymentEvents ? extras.paymentEvents : extras.pagamentosEventos;
     QList<CaixaPaymentEvent> events;
     if (!found || found->metaType().id() != QMetaType::QVariantList) return events;
     for (const QVariant& entry : found->toList()) {
@@ -90,7 +91,7 @@ QList<CaixaPaymentEvent> CaixaFinancialModel::paymentEvents(const CaixaFinancial
         event.dateTime = map.value(QStringLiteral("dateTime")).toString();
         event.method = map.value(QStringLiteral("method")).toString();
         event.value = readAmount(map.contains(QStringLiteral("value")) ? map.value(QStringLiteral("value"))
-                                                                        : map.value(QStringLiteral("valor")));
+                                                                       : map.value(QStringLiteral("valor")));
         event.accountName = map.value(QStringLiteral("accountName")).toString().trimmed();
         event.note = map.value(QStringLiteral("note")).toString().trimmed();
         events.append(event);
@@ -141,8 +142,8 @@ CaixaFinancialConfirmationState CaixaFinancialModel::start(const CashPaymentLook
     QList<CashPaymentPart> earlier;
     for (const CashPaymentPart& part : payment.paymentParts)
         if (!part.method.isEmpty() && CaixaAmount::fromReais(part.value).units() > 0) earlier.append(part);
-    const bool partlyReceived =
-        !s.isCompra && (s.valorRecebidoLookup.isPositive() || payment.status.toLower() == QLatin1String("parcial"));
+    const bool partlyReceived = !s.isCompra && (s.valorRecebidoLookup.isPositive() ||
+                                                payment.status.toLower() == QLatin1String("parcial"));
     for (int i = 0; i < std::min<int>(kInitialSlots, static_cast<int>(earlier.size())); ++i) {
         const QString method = earlier[i].method.trimmed().toLower();
         if (caixa_financial_model_detail::isOffered(caixaAberto, method)) s.slots[i].method = method;
@@ -232,13 +233,15 @@ void CaixaFinancialModel::addPaymentPart(CaixaFinancialConfirmationState& s) {
     enforcePaymentPartsWithinLimit(s, std::nullopt);
 }
 
-void CaixaFinancialModel::enforcePaymentPartsWithinLimit(CaixaFinancialConfirmationState& s, std::optional<int> focusIndex) {
+void CaixaFinancialModel::enforcePaymentPartsWithinLimit(CaixaFinancialConfirmationState& s,
+                                                         std::optional<int> focusIndex) {
     if (s.isCompra) return;
     const CaixaAmount limit = limiteRecebimentoNestaConfirmacao(s);
     CaixaAmount sum;
     for (int i = 0; i < caixa_financial_model_detail::shownCount(s); ++i) {
         const CaixaAmount rest = (limit - sum).atLeastZero();
-        if (slotValue(s, i).exceeds(rest)) s.slots[i].value = rest.isPositive() ? rest.inputText() : QString();
+        if (slotValue(s, i).exceeds(rest))
+            s.slots[i].value = rest.isPositive() ? rest.inputText() : QString();
         sum += slotValue(s, i);
     }
     if (focusIndex)
@@ -270,7 +273,8 @@ void CaixaFinancialModel::syncPaymentPartsAfterFinalValueChange(CaixaFinancialCo
     const CaixaAmount finalValue = valorFinal(s);
     if (finalValue.isPositive()) {
         if (s.paymentPartCount > 1) return;
-        for (int i = 0; i < s.slots.size(); ++i) s.slots[i].value = i == 0 ? finalValue.inputText() : QString();
+        for (int i = 0; i < s.slots.size(); ++i)
+            s.slots[i].value = i == 0 ? finalValue.inputText() : QString();
         return;
     }
     for (CaixaPaymentSlot& slot : s.slots) slot.value.clear();
@@ -291,15 +295,17 @@ void CaixaFinancialModel::setPartValue(CaixaFinancialConfirmationState& s, int i
     redistributePaymentPartsFromIndex(s, index);
 }
 
-void CaixaFinancialModel::setPartMethod(CaixaFinancialConfirmationState& s, int index, const QString& method) {
+void CaixaFinancialModel::setPartMethod(CaixaFinancialConfirmationState& s, int index,
+                                        const QString& method) {
     if (index < 0 || index >= s.slots.size()) return;
     s.slots[index].method = method;
 }
 
 QString CaixaFinancialModel::shownMethod(const CaixaFinancialConfirmationState& s, int index) {
     const QString own = index >= 0 && index < s.slots.size() ? s.slots[index].method : QString();
-    return caixa_financial_model_detail::isOffered(s.caixaAberto, own) ? own
-                                                                        : offeredMethods(s.caixaAberto).first().key;
+    return caixa_financial_model_detail::isOffered(s.caixaAberto, own)
+               ? own
+               : offeredMethods(s.caixaAberto).first().key;
 }
 
 void CaixaFinancialModel::prepareForConfirmation(CaixaFinancialConfirmationState& s) {
@@ -349,15 +355,17 @@ bool CaixaFinancialModel::validate(CaixaFinancialConfirmationState& s) {
         if (s.dividaPendente.units() <= 0)
             return fail(QStringLiteral("Cliente não possui dívida pendente para abatimento."));
         if (offset.exceeds(minAmount(s.dividaPendente.atLeastZero(), limit)))
-            return fail(QStringLiteral("Abatimento não pode ultrapassar o saldo devedor nem o valor da compra."));
+            return fail(
+                QStringLiteral("Abatimento não pode ultrapassar o saldo devedor nem o valor da compra."));
     }
     if (!s.isCompra && s.usarCredito) {
         const CaixaAmount credit = valorCreditoUtilizado(s);
         if (credit.units() < 0) return fail(QStringLiteral("Valor de crédito não pode ser negativo."));
-        if (s.creditoDisponivel.units() <= 0) return fail(QStringLiteral("Cliente não possui crédito disponível."));
+        if (s.creditoDisponivel.units() <= 0)
+            return fail(QStringLiteral("Cliente não possui crédito disponível."));
         if (credit.exceeds(minAmount(s.creditoDisponivel.atLeastZero(), limit)))
-            return fail(
-                QStringLiteral("Crédito utilizado não pode ultrapassar o saldo credor nem o valor da venda."));
+            return fail(QStringLiteral(
+                "Crédito utilizado não pode ultrapassar o saldo credor nem o valor da venda."));
     }
     const QList<CashConfirmationPart> parts = buildPaymentParts(s);
     if (s.isCompra) {
@@ -370,8 +378,8 @@ bool CaixaFinancialModel::validate(CaixaFinancialConfirmationState& s) {
     } else {
         const CaixaAmount pending = saldoPendenteAtual(s);
         if ((partsTotal(s) - pending).units() > CaixaAmount::kSumTolerance)
-            return fail(QStringLiteral("Valor recebido não pode exceder o saldo pendente (") + money(pending) +
-                        QStringLiteral(")."));
+            return fail(QStringLiteral("Valor recebido não pode exceder o saldo pendente (") +
+                        money(pending) + QStringLiteral(")."));
     }
     s.errorMessage.reset();
     return true;
@@ -407,8 +415,10 @@ QList<CaixaTextLine> CaixaFinancialModel::finalQuestionLines(const CaixaFinancia
     CaixaTextLine gap;
     gap.gap = true;
     QList<CaixaTextLine> lines;
-    lines.append({QStringLiteral("Tipo: ") + (s.isCompra ? QStringLiteral("compra") : QStringLiteral("venda")), {},
-                  W::semibold});
+    lines.append(
+        {QStringLiteral("Tipo: ") + (s.isCompra ? QStringLiteral("compra") : QStringLiteral("venda")),
+         {},
+         W::semibold});
     lines.append({QStringLiteral("Número: ") +
                   (s.orderNumberHint.isEmpty() ? QStringLiteral("—") : s.orderNumberHint)});
     if (!s.partyName.isEmpty()) lines.append({QStringLiteral("Cliente / fornecedor: ") + s.partyName});

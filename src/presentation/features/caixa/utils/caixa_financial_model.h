@@ -62,7 +62,8 @@ class CaixaFinancialModel {
 
     // The state the dialog opens with.
     static CaixaFinancialConfirmationState start(const CashPaymentLookup& payment, bool caixaAberto,
-                                                 const CaixaFinancialLookupExtras& extras, const QDateTime& now);
+                                                 const CaixaFinancialLookupExtras& extras,
+                                                 const QDateTime& now);
 
     static CaixaAmount descontoComercial(const CaixaFinancialConfirmationState& s);
     static CaixaAmount abatimentoDivida(const CaixaFinancialConfirmationState& s);
@@ -79,7 +80,8 @@ class CaixaFinancialModel {
 
     static void ensurePartSlots(CaixaFinancialConfirmationState& s, int count);
     static void addPaymentPart(CaixaFinancialConfirmationState& s);
-    static void enforcePaymentPartsWithinLimit(CaixaFinancialConfirmationState& s, std::optional<int> focusIndex);
+    static void enforcePaymentPartsWithinLimit(CaixaFinancialConfirmationState& s,
+                                               std::optional<int> focusIndex);
     static void clearHiddenPaymentPartValues(CaixaFinancialConfirmationState& s);
     static void redistributePaymentPartsFromIndex(CaixaFinancialConfirmationState& s, int index);
     static void syncPaymentPartsAfterFinalValueChange(CaixaFinancialConfirmationState& s);

@@ -62,14 +62,14 @@ void setTextIfChanged(QLineEdit* edit, const QString& text) {
 
 QFont::Weight weightOf(CaixaTextLine::Weight weight) {
     switch (weight) {
-    case CaixaTextLine::Weight::semibold:
-        return QFont::DemiBold;
-    case CaixaTextLine::Weight::bold:
-        return QFont::Bold;
-    case CaixaTextLine::Weight::extraBold:
-        return QFont::ExtraBold;
-    case CaixaTextLine::Weight::normal:
-        break;
+        case CaixaTextLine::Weight::semibold:
+            return QFont::DemiBold;
+        case CaixaTextLine::Weight::bold:
+            return QFont::Bold;
+        case CaixaTextLine::Weight::extraBold:
+            return QFont::ExtraBold;
+        case CaixaTextLine::Weight::normal:
+            break;
     }
     return QFont::Normal;
 }
@@ -102,7 +102,8 @@ QWidget* lineWidget(const CaixaTextLine& line, QWidget* parent) {
 }  // namespace caixa_financial_confirmation_dialog_detail
 
 CaixaFinancialConfirmationDialog::CaixaFinancialConfirmationDialog(CashPaymentLookup payment,
-                                                                   CaixaFinancialDialogArgs args, QWidget* parent)
+                                                                   CaixaFinancialDialogArgs args,
+                                                                   QWidget* parent)
     : QDialog(parent), m_args(std::move(args)) {
     setObjectName(QStringLiteral("caixaFinancialConfirmationDialog"));
     setModal(true);
@@ -208,11 +209,14 @@ QWidget* CaixaFinancialConfirmationDialog::buildLeftColumn() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     layout->addWidget(sectionTitle(
-        s.isCompra ? QStringLiteral("Informações da compra") : QStringLiteral("Informações da venda"), column));
+        s.isCompra ? QStringLiteral("Informações da compra") : QStringLiteral("Informações da venda"),
+        column));
     layout->addSpacing(12);
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(16);
-    const auto dash = [](const QString& text) { return text.trimmed().isEmpty() ? QStringLiteral("—") : text; };
+    const auto dash = [](const QString& text) {
+        return text.trimmed().isEmpty() ? QStringLiteral("—") : text;
+    };
     const QList<std::pair<QString, QString>> rows{
         {s.isCompra ? QStringLiteral("Número da compra") : QStringLiteral("Número da venda"),
          dash(s.orderNumberHint)},
@@ -304,11 +308,11 @@ QWidget* CaixaFinancialConfirmationDialog::buildRightColumn() {
     layout->addWidget(m_events);
     renderEvents();
 
-    m_partsTitle = sectionTitle(s.isCompra ? QStringLiteral("Formas de pagamento")
-                                           : QStringLiteral("Formas de recebimento"),
-                                column);
+    m_partsTitle = sectionTitle(
+        s.isCompra ? QStringLiteral("Formas de pagamento") : QStringLiteral("Formas de recebimento"), column);
     layout->addWidget(m_partsTitle);
-    m_closedWarning = new QLabel(QStringLiteral("Caixa fechado: permitido apenas PIX ou transferência."), column);
+    m_closedWarning =
+        new QLabel(QStringLiteral("Caixa fechado: permitido apenas PIX ou transferência."), column);
     m_closedWarning->setObjectName(QStringLiteral("caixaClosedWarning"));
     m_closedWarning->setWordWrap(true);
     layout->addWidget(m_closedWarning);
@@ -325,7 +329,8 @@ QWidget* CaixaFinancialConfirmationDialog::buildRightColumn() {
     layout->addLayout(addRow);
     if (!s.isCompra) {
         auto* note = new QLabel(
-            QStringLiteral("Recebimento parcial é permitido. Status será calculado automaticamente."), column);
+            QStringLiteral("Recebimento parcial é permitido. Status será calculado automaticamente."),
+            column);
         note->setWordWrap(true);
         QFont font = note->font();
         font.setPointSizeF(font.pointSizeF() * 0.9);
@@ -440,16 +445,17 @@ void CaixaFinancialConfirmationDialog::applyStyle() {
     if (!surface.isValid()) surface = palette().color(QPalette::Base);
     const QString danger = dark ? QStringLiteral("#EF9A9A") : QStringLiteral("#C62828");
     const QString border = dark ? QStringLiteral("#5A6068") : QStringLiteral("#C9CED4");
-    setStyleSheet(QStringLiteral("#caixaCalculationSummary { background: %1; border-radius: 8px; }"
-                                 "#caixaCalculationSummary QLabel { background: transparent; }"
-                                 "QPushButton[caixaConfirm=\"true\"] { background: #2E7D32; color: white;"
-                                 " border: none; border-radius: 8px; padding: 8px 20px; font-weight: 600; }"
-                                 "QPushButton[caixaConfirm=\"true\"]:disabled { background: rgba(46,125,50,0.45); }"
-                                 "QPushButton[caixaDanger=\"true\"] { color: %2; border: none; padding: 8px 16px; }"
-                                 "QPushButton[caixaOutlined=\"true\"] { border: 1px solid %3; border-radius: 8px;"
-                                 " padding: 6px 12px; background: transparent; }"
-                                 "#caixaFinancialError, #caixaClosedWarning { color: %2; }")
-                      .arg(surface.name(), danger, border));
+    setStyleSheet(
+        QStringLiteral("#caixaCalculationSummary { background: %1; border-radius: 8px; }"
+                       "#caixaCalculationSummary QLabel { background: transparent; }"
+                       "QPushButton[caixaConfirm=\"true\"] { background: #2E7D32; color: white;"
+                       " border: none; border-radius: 8px; padding: 8px 20px; font-weight: 600; }"
+                       "QPushButton[caixaConfirm=\"true\"]:disabled { background: rgba(46,125,50,0.45); }"
+                       "QPushButton[caixaDanger=\"true\"] { color: %2; border: none; padding: 8px 16px; }"
+                       "QPushButton[caixaOutlined=\"true\"] { border: 1px solid %3; border-radius: 8px;"
+                       " padding: 6px 12px; background: transparent; }"
+                       "#caixaFinancialError, #caixaClosedWarning { color: %2; }")
+            .arg(surface.name(), danger, border));
 }
 
 void CaixaFinancialConfirmationDialog::renderSummary(QVBoxLayout* box, const QList<CaixaTextLine>& lines) {
@@ -478,15 +484,17 @@ void CaixaFinancialConfirmationDialog::renderEvents() {
     CaixaAmount total;
     for (const CaixaPaymentEvent& event : s.paymentEvents) {
         total += event.value;
-        m_eventsLayout->addWidget(new QLabel(CaixaFinancialModel::formatLastPaymentDateTime(event.dateTime) +
-                                                 QStringLiteral(" · ") + event.method + QStringLiteral(" · ") +
-                                                 CaixaFinancialModel::money(event.value),
-                                             m_events));
+        m_eventsLayout->addWidget(new QLabel(
+            CaixaFinancialModel::formatLastPaymentDateTime(event.dateTime) + QStringLiteral(" · ") +
+                event.method + QStringLiteral(" · ") + CaixaFinancialModel::money(event.value),
+            m_events));
         if (!event.accountName.isEmpty())
             m_eventsLayout->addWidget(caption(QStringLiteral("Enviado por: ") + event.accountName, m_events));
-        if (!event.note.isEmpty()) m_eventsLayout->addWidget(caption(QStringLiteral("Obs.: ") + event.note, m_events));
+        if (!event.note.isEmpty())
+            m_eventsLayout->addWidget(caption(QStringLiteral("Obs.: ") + event.note, m_events));
     }
-    auto* sum = new QLabel(QStringLiteral("Total pago acumulado: ") + CaixaFinancialModel::money(total), m_events);
+    auto* sum =
+        new QLabel(QStringLiteral("Total pago acumulado: ") + CaixaFinancialModel::money(total), m_events);
     QFont bold = sum->font();
     bold.setBold(true);
     sum->setFont(bold);
@@ -510,7 +518,8 @@ void CaixaFinancialConfirmationDialog::render() {
     }
     const CaixaAmount pending = CaixaFinancialModel::saldoPendenteAtual(s);
     if (m_pendingEventsLabel)
-        m_pendingEventsLabel->setText(QStringLiteral("Saldo pendente: ") + CaixaFinancialModel::money(pending));
+        m_pendingEventsLabel->setText(QStringLiteral("Saldo pendente: ") +
+                                      CaixaFinancialModel::money(pending));
 
     m_closedWarning->setVisible(!s.caixaAberto);
     while (m_rows.size() < s.paymentPartCount) addPartRow();
@@ -552,7 +561,7 @@ void CaixaFinancialConfirmationDialog::startPickDateTime() {
 }
 
 QCoro::Task<bool> CaixaFinancialConfirmationDialog::askFinalPaymentConfirmation(QString orderNumber,
-                                                                               QList<CaixaTextLine> lines) {
+                                                                                QList<CaixaTextLine> lines) {
     using caixa_financial_confirmation_dialog_detail::kBlue;
     using caixa_financial_confirmation_dialog_detail::kGreen;
     auto* content = new QWidget;
@@ -580,7 +589,8 @@ QCoro::Task<bool> CaixaFinancialConfirmationDialog::askFinalPaymentConfirmation(
     co_return !answer.isNull() && answer.toBool();
 }
 
-QCoro::Task<bool> CaixaFinancialConfirmationDialog::askWantComprovante(QString methodLabel, QString amountText) {
+QCoro::Task<bool> CaixaFinancialConfirmationDialog::askWantComprovante(QString methodLabel,
+                                                                       QString amountText) {
     VarkenDialogOptions options;
     options.type = VarkenDialogType::payment;
     options.title = QStringLiteral("Comprovante de pagamento");
@@ -604,7 +614,8 @@ QCoro::Task<std::optional<bool>> CaixaFinancialConfirmationDialog::askCreditDeci
     co_return co_await CreditoConcessaoDecisaoDialog::show(context, std::move(simulation));
 }
 
-QCoro::Task<std::optional<QDate>> CaixaFinancialConfirmationDialog::pickDate(QDate initial, QDate first, QDate last) {
+QCoro::Task<std::optional<QDate>> CaixaFinancialConfirmationDialog::pickDate(QDate initial, QDate first,
+                                                                             QDate last) {
     QWidget* context = this;
     co_return co_await vk::pickDate(context, initial, first, last);
 }
@@ -621,8 +632,8 @@ void CaixaFinancialConfirmationDialog::showSnack(const QString& message, int dur
 QCoro::Task<std::optional<CaixaFinancialConfirmPayload>> showCaixaFinancialConfirmationDialog(
     QWidget* context, CashPaymentLookup payment, CaixaFinancialDialogArgs args) {
     const std::function<void(QDialog*)> onNavigator = args.onDialogNavigator;
-    QPointer<CaixaFinancialConfirmationDialog> dialog =
-        new CaixaFinancialConfirmationDialog(std::move(payment), std::move(args), context ? context->window() : nullptr);
+    QPointer<CaixaFinancialConfirmationDialog> dialog = new CaixaFinancialConfirmationDialog(
+        std::move(payment), std::move(args), context ? context->window() : nullptr);
     if (onNavigator) onNavigator(dialog.data());
     dialog->open();
     co_await awaitDialogFinished(dialog.data());

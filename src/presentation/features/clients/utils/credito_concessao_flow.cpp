@@ -23,17 +23,17 @@ double partValue(const CashConfirmationPart& part) {
 
 bool isNumber(const QVariant& value) {
     switch (value.metaType().id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -98,14 +98,16 @@ QCoro::Task<CreditoConcessaoFlowResult> CreditoConcessaoFlow::executarAntesDaCon
         co_return CreditoConcessaoFlowResult{CreditoConcessaoFlowStatus::cancelled, std::nullopt};
     std::optional<QString> overrideReason;
     if (isNegar(*simulation)) overrideReason = QString::fromLatin1(kOverrideReason);
-    const std::optional<CreditoConcessaoSimulacao> registered = co_await dataSource.registrarCreditoSolicitacao(
-        key, simulation->decisaoCodigo, purpose, overrideReason, movementType, amount);
-    co_return CreditoConcessaoFlowResult{CreditoConcessaoFlowStatus::completed, registered ? registered : simulation};
+    const std::optional<CreditoConcessaoSimulacao> registered =
+        co_await dataSource.registrarCreditoSolicitacao(key, simulation->decisaoCodigo, purpose,
+                                                        overrideReason, movementType, amount);
+    co_return CreditoConcessaoFlowResult{CreditoConcessaoFlowStatus::completed,
+                                         registered ? registered : simulation};
 }
 
 QCoro::Task<void> CreditoConcessaoFlow::vincularAposConfirmacaoCaixa(QString clientKey, QVariantMap answer,
-                                                                    SalesCurrentAccountOps& dataSource,
-                                                                    std::optional<qint64> requestId) {
+                                                                     SalesCurrentAccountOps& dataSource,
+                                                                     std::optional<qint64> requestId) {
     using credito_concessao_flow_detail::isNumber;
     const QString key = clientKey.trimmed();
     if (!requestId || *requestId <= 0 || key.isEmpty()) co_return;

@@ -44,11 +44,12 @@ class CreditoConcessaoFlow {
     static std::optional<QString> resolveClientKey(const std::optional<QVariantMap>& clientAccount,
                                                    const CashPaymentLookup& payment);
     // ("PERMUTA", barter sum) or ("ADIANTAMENTO", advance sum) hidden in a purchase's parts.
-    static std::optional<std::pair<QString, double>> concessaoNaCompra(const QList<CashConfirmationPart>& parts);
+    static std::optional<std::pair<QString, double>> concessaoNaCompra(
+        const QList<CashConfirmationPart>& parts);
     // context stands for the calling screen: once it is destroyed the flow ends cancelled.
     static QCoro::Task<CreditoConcessaoFlowResult> executarAntesDaConcessao(
-        QString clientKey, QObject* context, SalesCurrentAccountOps& dataSource, std::optional<QString> purpose,
-        QString movementType, double amount, DecisionPrompt decide);
+        QString clientKey, QObject* context, SalesCurrentAccountOps& dataSource,
+        std::optional<QString> purpose, QString movementType, double amount, DecisionPrompt decide);
     // Links the registered request to the movement the confirmation created; never fails.
     static QCoro::Task<void> vincularAposConfirmacaoCaixa(QString clientKey, QVariantMap confirmationAnswer,
                                                           SalesCurrentAccountOps& dataSource,

@@ -11,7 +11,8 @@
 
 namespace vk {
 
-QList<std::pair<QString, QString>> CreditoConcessaoDecisaoDialog::metricRows(const CreditoConcessaoSimulacao& s) {
+QList<std::pair<QString, QString>> CreditoConcessaoDecisaoDialog::metricRows(
+    const CreditoConcessaoSimulacao& s) {
     QList<std::pair<QString, QString>> rows;
     rows.append({QStringLiteral("Valor solicitado"), fmt::money(s.valorSolicitado)});
     if (!s.finalidade.trimmed().isEmpty()) rows.append({QStringLiteral("Finalidade"), s.finalidade});
@@ -21,7 +22,8 @@ QList<std::pair<QString, QString>> CreditoConcessaoDecisaoDialog::metricRows(con
     rows.append({QStringLiteral("Exposicao (indice)"), QString::number(s.scoreExposicao)});
     rows.append({QStringLiteral("Exposicao financeira"), fmt::money(s.exposicaoFinanceira)});
     rows.append({QStringLiteral("Maior credito quitado"), fmt::money(s.maiorCreditoQuitado)});
-    rows.append({QStringLiteral("Ciclos"), QString::number(s.ciclosQuitados) + QStringLiteral(" quitado(s) / ") +
+    rows.append({QStringLiteral("Ciclos"), QString::number(s.ciclosQuitados) +
+                                               QStringLiteral(" quitado(s) / ") +
                                                QString::number(s.ciclosTotal) + QStringLiteral(" total")});
     rows.append({QStringLiteral("Limite calculado"), fmt::money(s.limiteCalculadoV2)});
     return rows;
@@ -70,7 +72,8 @@ QCoro::Task<std::optional<bool>> CreditoConcessaoDecisaoDialog::show(QWidget* co
     layout->addLayout(grid);
     auto* box = new QFrame(content);
     box->setObjectName(QStringLiteral("creditoDecisaoBox"));
-    box->setStyleSheet(QStringLiteral("#creditoDecisaoBox { background: rgba(30,136,229,0.12); border-radius: 8px; }"));
+    box->setStyleSheet(
+        QStringLiteral("#creditoDecisaoBox { background: rgba(30,136,229,0.12); border-radius: 8px; }"));
     auto* boxLayout = new QVBoxLayout(box);
     auto* decision = new QLabel(decisionLine(simulation), box);
     QFont bold = decision->font();
@@ -82,13 +85,15 @@ QCoro::Task<std::optional<bool>> CreditoConcessaoDecisaoDialog::show(QWidget* co
         auto* heading = new QLabel(QStringLiteral("CONDICOES"), box);
         heading->setFont(bold);
         boxLayout->addWidget(heading);
-        for (const QString& c : simulation.condicoes) boxLayout->addWidget(new QLabel(QStringLiteral("• ") + c, box));
+        for (const QString& c : simulation.condicoes)
+            boxLayout->addWidget(new QLabel(QStringLiteral("• ") + c, box));
     }
     if (!simulation.motivos.isEmpty()) {
         auto* heading = new QLabel(QStringLiteral("Motivos"), box);
         heading->setFont(bold);
         boxLayout->addWidget(heading);
-        for (const QString& m : simulation.motivos) boxLayout->addWidget(new QLabel(QStringLiteral("• ") + m, box));
+        for (const QString& m : simulation.motivos)
+            boxLayout->addWidget(new QLabel(QStringLiteral("• ") + m, box));
     }
     layout->addWidget(box);
     auto* algorithm = new QLabel(QStringLiteral("Algoritmo: ") + simulation.algoritmoVersao, content);
