@@ -3,6 +3,7 @@
 #include "core/config/local_app_config_store.h"
 #include "platform/desktop_secure_storage.h"
 #include "platform/local_time_zone.h"
+#include "platform/qt_widgets/qt_file_picker.h"
 #include "platform/qt_widgets/qt_print_service.h"
 #include "platform/qt_widgets/qt_window_control.h"
 #include "services/telemetry/app_error_reporter.h"
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
     vk::SecureStorage::setInstance(&secureStorage);
     vk::QtPrintService printService;
     vk::PrintService::setInstance(&printService);
+    vk::QtFilePicker filePicker;
+    vk::FilePicker::setInstance(&filePicker);
 
     vk::StartedApp started;
     auto start = [&]() -> QCoro::Task<void> {

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace vk {
@@ -19,7 +20,46 @@ DatePickerAnswer& answerForTests() {
     return answer;
 }
 
+TimePickerAnswer& timeAnswerForTests() {
+    static TimePickerAnswer answer;
+    return answer;
+}
+
 }  // namespace date_picker_detail
+
+void setTimePickerAnswerForTests(TimePickerAnswer answer) {
+    date_picker_detail::timeAnswerForTests() = std::move(answer);
+}
+
+QCoro::Task<std::optional<QTime>> pickTime(QWidget* context, QTime initial) {
+    if (const TimePickerAnswer& answer = date_picker_detail::timeAnswerForTests()) co_return answer(initial);
+    QPointer<QDialog> dialog = new QDialog(context ? context->window() : nullptr);
+    dialog->setObjectName(QStringLiteral("timePickerDialog"));
+    dialog->setWindowTitle(QStringLiteral("Selecionar horário"));
+    dialog->setModal(true);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* edit = new QTimeEdit(dialog);
+    edit->setObjectName(QStringLiteral("timePickerEdit"));
+    edit->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    edit->setDisplayFormat(QStringLiteral("HH:mm"));
+    edit->setTime(initial.isValid() ? initial : QTime(0, 0));
+    layout->addWidget(edit);
+    auto* buttons = new QDialogButtonBox(dialog);
+    buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog->open();
+    const bool finished = co_await awaitDialogFinished(dialog.data());
+    std::optional<QTime> picked;
+    if (finished && dialog && dialog->result() == QDialog::Accepted) {
+        const QTime chosen = edit->time();
+        picked = QTime(chosen.hour(), chosen.minute());
+    }
+    if (dialog) dialog->deleteLater();
+    co_return picked;
+}
 
 void setDatePickerAnswerForTests(DatePickerAnswer answer) {
     date_picker_detail::answerForTests() = std::move(answer);

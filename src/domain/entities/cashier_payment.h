@@ -12,6 +12,8 @@ namespace vk {
 struct CashPaymentPart {
     QString method;
     double value = 0.0;
+
+    bool operator==(const CashPaymentPart&) const = default;
 };
 
 // One line of a purchase as the cashier sees it before paying, and as a corrected line sent
@@ -35,6 +37,7 @@ struct CashPurchaseItem {
     double precoInserido = 0.0;
 
     double precoVigente() const { return precoTabela; }
+    bool operator==(const CashPurchaseItem&) const = default;
 };
 
 // The payment of an order found by its receipt code or by payment id.
@@ -90,6 +93,8 @@ struct CashConfirmationPart {
     QString accountName;
     QString note;
     QString paidAt;
+
+    bool operator==(const CashConfirmationPart&) const = default;
 };
 
 }  // namespace vk

@@ -1,0 +1,32 @@
+#include "platform/qt_widgets/qt_file_picker.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorosignal.h>
+
+namespace vk {
+
+QCoro::Task<std::optional<PickedFile>> QtFilePicker::pickOne(QObject* context, QString title,
+                                                             QStringList extensions) {
+    QWidget* parent = qobject_cast<QWidget*>(context);
+    QStringList patterns;
+    for (const QString& ext : extensions) patterns << QStringLiteral("*.") + ext;
+    QPointer<QFileDialog> dialog = new QFileDialog(parent ? parent->window() : nullptr, title);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(QStringLiteral("Arquivos (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+    const auto finished = co_await qCoro(dialog.data(), &QFileDialog::finished);
+    std::optional<PickedFile> picked;
+    if (dialog && finished == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+        const QString path = dialog->selectedFiles().first();
+        picked = PickedFile{QFileInfo(path).fileName(), path, QByteArray()};
+    }
+    if (dialog) dialog->deleteLater();
+    co_return picked;
+}
+
+}  // namespace vk

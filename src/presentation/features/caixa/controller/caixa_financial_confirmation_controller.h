@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/state/state_controller.h"
+#include "domain/entities/cashier_payment.h"
+#include "presentation/features/caixa/controller/caixa_financial_confirmation_prompts.h"
+#include "presentation/features/caixa/state/caixa_financial_confirm_payload.h"
+#include "presentation/features/caixa/state/caixa_financial_confirmation_state.h"
+#include "presentation/features/caixa/utils/caixa_financial_model.h"
+#include "utils/cupom_wedge_detector.h"
+
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace vk {
+
+class SalesCurrentAccountOps;
+
+// The financial confirmation of one order's payment: holds what the cashier entered, keeps
+// the payment parts in line with the amounts, and runs "Confirmar" (validation, the credit
+// check of a barter or advance, the final question, the proofs of a sale) up to the payload.
+// The scanners stay paused while it lives; the value found is put back once it closes.
+class CaixaFinancialConfirmationController : public StateController<CaixaFinancialConfirmationState> {
+    Q_OBJECT
+  public:
+    struct Services {
+        // The credit-grant step; without it a barter or advance goes on without a request.
+        SalesCurrentAccountOps* creditOps = nullptr;
+        // CouponPreferences::getPixQrIncludeOrderTxid unless given.
+        std::function<QCoro::Task<bool>()> loadPixQrIncludeOrderTxid;
+    };
+
+    static constexpr int kSnackMs = 4000;
+
+    CaixaFinancialConfirmationController(CashPaymentLookup payment, bool caixaAberto,
+                                         CaixaFinancialLookupExtras extras,
+                                         CaixaFinancialConfirmationPrompts& prompts, Services services,
+                                         QObject* parent = nullptr);
+    ~CaixaFinancialConfirmationController() override;
+
+    const CashPaymentLookup& payment() const { return m_payment; }
+    // The start-up steps that wait: the PIX transaction-id preference.
+    void start();
+
+    void setDescontoText(const QString& text);
+    void setMotivoDesconto(const QString& text);
+    void setAbatimentoText(const QString& text);
+    void setCreditoText(const QString& text);
+    void setUsarAbatimento(bool on);
+    void setUsarCredito(bool on);
+    void setPartValue(int index, const QString& text);
+    void setPartMethod(int index, const QString& method);
+    void setPartSender(int index, const QString& text);
+    void setPartNote(int index, const QString& text);
+    void addPaymentPart();
+
+    // A sale's "Data/hora do recebimento": a day, then a time.
+    QCoro::Task<void> pickPaymentDateTime();
+    // "Confirmar". A press while an earlier run waits does nothing. Ends by emitting confirmed,
+    // or by leaving the dialog open with what the cashier entered.
+    QCoro::Task<void> confirm();
+    bool confirmRunning() const { return m_confirmRunning; }
+
+    // The dialog was closed without a result: later steps of a running confirmation stop.
+    void markClosed();
+    bool isClosed() const { return m_closed; }
+
+  Q_SIGNALS:
+    void confirmed(const vk::CaixaFinancialConfirmPayload& payload);
+
+  private:
+    QCoro::Task<void> runConfirm();
+
+    CashPaymentLookup m_payment;
+    CaixaFinancialConfirmationPrompts& m_prompts;
+    Services m_services;
+    ScopedScannerPause m_scannerPause;
+    bool m_closed = false;
+    bool m_confirmRunning = false;
+    bool m_started = false;
+};
+
+}  // namespace vk

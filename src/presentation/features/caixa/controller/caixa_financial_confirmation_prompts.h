@@ -1,0 +1,39 @@
+#pragma once
+
+#include "domain/entities/credit_records.h"
+#include "presentation/features/caixa/utils/caixa_financial_model.h"
+#include "utils/order_comprovante_picker.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QTime>
+
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace vk {
+
+// The questions the financial confirmation dialog asks the cashier. The dialog answers them
+// with the standard dialogs; tests answer them directly.
+class CaixaFinancialConfirmationPrompts {
+  public:
+    virtual ~CaixaFinancialConfirmationPrompts() = default;
+
+    // "Confirmação de pagamento" over the dialog; true only for "Confirmar".
+    virtual QCoro::Task<bool> askFinalPaymentConfirmation(QString orderNumber,
+                                                          QList<CaixaTextLine> lines) = 0;
+    // "Comprovante de pagamento" before a part's file is picked; true only for "Sim, anexar".
+    virtual QCoro::Task<bool> askWantComprovante(QString methodLabel, QString amountText) = 0;
+    // One proof file; none when nothing usable was chosen.
+    virtual QCoro::Task<std::optional<ComprovantePickResult>> pickComprovante() = 0;
+    // The credit model's simulation: yes, no, or nothing when closed otherwise.
+    virtual QCoro::Task<std::optional<bool>> askCreditDecision(CreditoConcessaoSimulacao simulation) = 0;
+    virtual QCoro::Task<std::optional<QDate>> pickDate(QDate initial, QDate first, QDate last) = 0;
+    virtual QCoro::Task<std::optional<QTime>> pickTime(QTime initial) = 0;
+    // A snack message of that many milliseconds.
+    virtual void showSnack(const QString& message, int durationMs) = 0;
+};
+
+}  // namespace vk

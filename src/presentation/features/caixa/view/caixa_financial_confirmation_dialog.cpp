@@ -1,0 +1,648 @@
+#include "presentation/features/caixa/view/caixa_financial_confirmation_dialog.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/formatting/br_format.h"
+#include "core/theme/resolved_theme.h"
+#include "core/ui/date_picker.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
+#include "core/ui/varken_dialog.h"
+#include "platform/file_picker.h"
+#include "presentation/features/clients/widgets/credito_concessao_decisao_dialog.h"
+#include "utils/user_facing_error.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vk {
+
+namespace caixa_financial_confirmation_dialog_detail {
+
+const QColor kBlue(0x1E, 0x88, 0xE5);
+const QColor kGreen(0x2E, 0x7D, 0x32);
+
+bool isDark(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+QLabel* sectionTitle(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setProperty("caixaSectionTitle", true);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.1);
+    label->setFont(font);
+    return label;
+}
+
+QLabel* caption(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 0.9);
+    label->setFont(font);
+    return label;
+}
+
+void setTextIfChanged(QLineEdit* edit, const QString& text) {
+    if (edit && edit->text() != text) edit->setText(text);
+}
+
+QFont::Weight weightOf(CaixaTextLine::Weight weight) {
+    switch (weight) {
+        case CaixaTextLine::Weight::semibold:
+            return QFont::DemiBold;
+        case CaixaTextLine::Weight::bold:
+            return QFont::Bold;
+        case CaixaTextLine::Weight::extraBold:
+            return QFont::ExtraBold;
+        case CaixaTextLine::Weight::normal:
+            break;
+    }
+    return QFont::Normal;
+}
+
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) delete w;
+        if (QLayout* inner = item->layout()) clearLayout(inner);
+        delete item;
+    }
+}
+
+// One text line of a summary: a label, a divider or a gap.
+QWidget* lineWidget(const CaixaTextLine& line, QWidget* parent) {
+    if (line.divider) {
+        auto* divider = new QFrame(parent);
+        divider->setFrameShape(QFrame::HLine);
+        divider->setFrameShadow(QFrame::Plain);
+        return divider;
+    }
+    auto* label = new QLabel(line.gap ? QString() : line.label + line.amount, parent);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setWeight(weightOf(line.weight));
+    label->setFont(font);
+    if (line.gap) label->setFixedHeight(8);
+    return label;
+}
+
+}  // namespace caixa_financial_confirmation_dialog_detail
+
+CaixaFinancialConfirmationDialog::CaixaFinancialConfirmationDialog(CashPaymentLookup payment,
+                                                                   CaixaFinancialDialogArgs args,
+                                                                   QWidget* parent)
+    : QDialog(parent), m_args(std::move(args)) {
+    setObjectName(QStringLiteral("caixaFinancialConfirmationDialog"));
+    setModal(true);
+    CaixaFinancialConfirmationController::Services services;
+    services.creditOps = m_args.creditOps;
+    const bool caixaAberto = m_args.caixaAberto;
+    m_controller = std::make_unique<CaixaFinancialConfirmationController>(std::move(payment), caixaAberto,
+                                                                          m_args.extras, *this, services);
+    build();
+    connect(m_controller.get(), &StateControllerBase::stateChanged, this, [this] { render(); });
+    connect(m_controller.get(), &CaixaFinancialConfirmationController::confirmed, this,
+            [this](const CaixaFinancialConfirmPayload& payload) {
+                m_payload = payload;
+                if (QWidget* focused = focusWidget()) focused->clearFocus();
+                accept();
+            });
+    render();
+    m_controller->start();
+}
+
+CaixaFinancialConfirmationDialog::~CaixaFinancialConfirmationDialog() {
+    if (m_controller) m_controller->markClosed();
+}
+
+QSize CaixaFinancialConfirmationDialog::dialogSize(const QSize& window) {
+    const int width = std::min(980, window.width());
+    const int height = std::max(0, window.height() - 48);
+    return QSize(width, height);
+}
+
+void CaixaFinancialConfirmationDialog::showEvent(QShowEvent* event) {
+    QSize host;
+    if (QWidget* p = parentWidget())
+        host = p->window()->size();
+    else if (QScreen* screen = QApplication::primaryScreen())
+        host = screen->availableSize();
+    if (host.isValid()) resize(dialogSize(host));
+    applyStyle();
+    QDialog::showEvent(event);
+}
+
+void CaixaFinancialConfirmationDialog::done(int result) {
+    if (!m_closing) {
+        m_closing = true;
+        m_controller->markClosed();
+    }
+    QDialog::done(result);
+}
+
+void CaixaFinancialConfirmationDialog::build() {
+    const CaixaFinancialConfirmationState& s = m_controller->state();
+    const QString title = s.isCompra ? QStringLiteral("Confirmação financeira — Compra")
+                                     : QStringLiteral("Confirmação financeira — Venda");
+    setWindowTitle(title);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(24, 16, 24, 16);
+
+    auto* header = new QHBoxLayout;
+    m_title = new QLabel(title, this);
+    m_title->setObjectName(QStringLiteral("caixaFinancialTitle"));
+    QFont titleFont = m_title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.45);
+    titleFont.setWeight(QFont::DemiBold);
+    m_title->setFont(titleFont);
+    header->addWidget(m_title, 1);
+    m_close = new QToolButton(this);
+    m_close->setObjectName(QStringLiteral("caixaFinancialClose"));
+    m_close->setText(QStringLiteral("✕"));
+    m_close->setToolTip(QStringLiteral("Fechar"));
+    m_close->setAutoRaise(true);
+    connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
+    header->addWidget(m_close);
+    root->addLayout(header);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("caixaFinancialBody"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget(scroll);
+    auto* columns = new QHBoxLayout(body);
+    columns->setContentsMargins(0, 8, 8, 8);
+    columns->setSpacing(24);
+    columns->addWidget(buildLeftColumn(), 1, Qt::AlignTop);
+    columns->addWidget(buildRightColumn(), 1, Qt::AlignTop);
+    scroll->setWidget(body);
+    root->addWidget(scroll, 1);
+
+    m_error = new QLabel(this);
+    m_error->setObjectName(QStringLiteral("caixaFinancialError"));
+    m_error->setWordWrap(true);
+    m_error->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_error->hide();
+    root->addWidget(m_error);
+    root->addWidget(buildFooter());
+}
+
+QWidget* CaixaFinancialConfirmationDialog::buildLeftColumn() {
+    using namespace caixa_financial_confirmation_dialog_detail;
+    const CaixaFinancialConfirmationState& s = m_controller->state();
+    auto* column = new QWidget(this);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(sectionTitle(
+        s.isCompra ? QStringLiteral("Informações da compra") : QStringLiteral("Informações da venda"),
+        column));
+    layout->addSpacing(12);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(16);
+    const auto dash = [](const QString& text) {
+        return text.trimmed().isEmpty() ? QStringLiteral("—") : text;
+    };
+    const QList<std::pair<QString, QString>> rows{
+        {s.isCompra ? QStringLiteral("Número da compra") : QStringLiteral("Número da venda"),
+         dash(s.orderNumberHint)},
+        {s.isCompra ? QStringLiteral("Fornecedor") : QStringLiteral("Cliente"), dash(s.partyName)},
+        {QStringLiteral("Valor original"), CaixaFinancialModel::money(s.valorOriginal)},
+        {QStringLiteral("Status atual"), dash(s.status)}};
+    int row = 0;
+    for (const auto& [label, value] : rows) {
+        auto* name = new QLabel(label, column);
+        name->setEnabled(true);
+        grid->addWidget(name, row, 0);
+        auto* shown = new QLabel(value, column);
+        QFont font = shown->font();
+        font.setWeight(QFont::DemiBold);
+        shown->setFont(font);
+        shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(shown, row++, 1);
+    }
+    grid->setColumnStretch(1, 1);
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    return column;
+}
+
+QLineEdit* CaixaFinancialConfirmationDialog::moneyField(const QString& label, const QString& objectName,
+                                                        QVBoxLayout* into) {
+    into->addWidget(caixa_financial_confirmation_dialog_detail::caption(label, this));
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(objectName);
+    edit->setPlaceholderText(label);
+    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    into->addWidget(edit);
+    return edit;
+}
+
+QWidget* CaixaFinancialConfirmationDialog::buildRightColumn() {
+    using namespace caixa_financial_confirmation_dialog_detail;
+    const CaixaFinancialConfirmationState& s = m_controller->state();
+    auto* column = new QWidget(this);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+
+    if (!s.isCompra) {
+        layout->addWidget(sectionTitle(QStringLiteral("Data/hora do recebimento"), column));
+        m_dateButton = new QPushButton(column);
+        m_dateButton->setObjectName(QStringLiteral("caixaPaymentDateTime"));
+        m_dateButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        m_dateButton->setProperty("caixaOutlined", true);
+        connect(m_dateButton, &QPushButton::clicked, this, [this] { startPickDateTime(); });
+        auto* dateRow = new QHBoxLayout;
+        dateRow->addWidget(m_dateButton);
+        dateRow->addStretch(1);
+        layout->addLayout(dateRow);
+        layout->addSpacing(12);
+    }
+
+    layout->addWidget(sectionTitle(QStringLiteral("Desconto comercial"), column));
+    auto* discountRow = new QHBoxLayout;
+    auto* valueBox = new QVBoxLayout;
+    m_desconto = moneyField(QStringLiteral("Valor desconto"), QStringLiteral("caixaDescontoValor"), valueBox);
+    connect(m_desconto, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_controller->setDescontoText(text); });
+    auto* reasonBox = new QVBoxLayout;
+    reasonBox->addWidget(caption(QStringLiteral("Motivo"), column));
+    m_motivo = new QLineEdit(column);
+    m_motivo->setObjectName(QStringLiteral("caixaDescontoMotivo"));
+    m_motivo->setPlaceholderText(QStringLiteral("Motivo"));
+    connect(m_motivo, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_controller->setMotivoDesconto(text); });
+    reasonBox->addWidget(m_motivo);
+    discountRow->addLayout(valueBox, 2);
+    discountRow->addLayout(reasonBox, 3);
+    layout->addLayout(discountRow);
+    layout->addSpacing(8);
+
+    m_summary = new QFrame(column);
+    m_summary->setObjectName(QStringLiteral("caixaCalculationSummary"));
+    m_summaryLayout = new QVBoxLayout(m_summary);
+    m_summaryLayout->setContentsMargins(12, 10, 12, 10);
+    m_summaryLayout->setSpacing(4);
+    layout->addWidget(m_summary);
+    layout->addSpacing(8);
+
+    m_events = new QWidget(column);
+    m_events->setObjectName(QStringLiteral("caixaPaymentEvents"));
+    m_eventsLayout = new QVBoxLayout(m_events);
+    m_eventsLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_events);
+    renderEvents();
+
+    m_partsTitle = sectionTitle(
+        s.isCompra ? QStringLiteral("Formas de pagamento") : QStringLiteral("Formas de recebimento"), column);
+    layout->addWidget(m_partsTitle);
+    m_closedWarning =
+        new QLabel(QStringLiteral("Caixa fechado: permitido apenas PIX ou transferência."), column);
+    m_closedWarning->setObjectName(QStringLiteral("caixaClosedWarning"));
+    m_closedWarning->setWordWrap(true);
+    layout->addWidget(m_closedWarning);
+    m_partsLayout = new QVBoxLayout;
+    m_partsLayout->setSpacing(10);
+    layout->addLayout(m_partsLayout);
+    m_addPart = new QPushButton(QStringLiteral("+  Adicionar forma de pagamento"), column);
+    m_addPart->setObjectName(QStringLiteral("caixaAddPaymentPart"));
+    m_addPart->setProperty("caixaOutlined", true);
+    connect(m_addPart, &QPushButton::clicked, this, [this] { m_controller->addPaymentPart(); });
+    auto* addRow = new QHBoxLayout;
+    addRow->addWidget(m_addPart);
+    addRow->addStretch(1);
+    layout->addLayout(addRow);
+    if (!s.isCompra) {
+        auto* note = new QLabel(
+            QStringLiteral("Recebimento parcial é permitido. Status será calculado automaticamente."),
+            column);
+        note->setWordWrap(true);
+        QFont font = note->font();
+        font.setPointSizeF(font.pointSizeF() * 0.9);
+        note->setFont(font);
+        layout->addWidget(note);
+    }
+    layout->addStretch(1);
+    return column;
+}
+
+void CaixaFinancialConfirmationDialog::addPartRow() {
+    using namespace caixa_financial_confirmation_dialog_detail;
+    const CaixaFinancialConfirmationState& s = m_controller->state();
+    const int index = static_cast<int>(m_rows.size());
+    const QString n = QString::number(index + 1);
+    PartRow row;
+    row.box = new QWidget(this);
+    auto* box = new QVBoxLayout(row.box);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(4);
+    auto* line = new QHBoxLayout;
+    auto* methodBox = new QVBoxLayout;
+    row.methodCaption = caption(QStringLiteral("Forma ") + n, row.box);
+    methodBox->addWidget(row.methodCaption);
+    row.method = new QComboBox(row.box);
+    row.method->setObjectName(QStringLiteral("caixa_pay_method_") + QString::number(index));
+    for (const CaixaPaymentMethodOption& option : CaixaFinancialModel::offeredMethods(s.caixaAberto))
+        row.method->addItem(option.label, option.key);
+    methodBox->addWidget(row.method);
+    methodBox->addStretch(1);
+    auto* valueBox = new QVBoxLayout;
+    row.valueCaption = caption(QStringLiteral("Valor ") + n, row.box);
+    valueBox->addWidget(row.valueCaption);
+    row.value = new QLineEdit(row.box);
+    row.value->setObjectName(QStringLiteral("caixa_pay_value_") + QString::number(index));
+    row.value->setPlaceholderText(QStringLiteral("Valor ") + n);
+    row.value->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    valueBox->addWidget(row.value);
+    row.help = caption(QString(), row.box);
+    row.help->setObjectName(QStringLiteral("caixa_pay_help_") + QString::number(index));
+    row.help->hide();
+    valueBox->addWidget(row.help);
+    line->addLayout(methodBox, 3);
+    line->addLayout(valueBox, 2);
+    box->addLayout(line);
+    connect(row.method, &QComboBox::activated, this, [this, index](int chosen) {
+        m_controller->setPartMethod(index, m_rows[index].method->itemData(chosen).toString());
+    });
+    connect(row.value, &QLineEdit::textEdited, this,
+            [this, index](const QString& text) { m_controller->setPartValue(index, text); });
+    if (!s.isCompra) {
+        auto* extra = new QHBoxLayout;
+        row.sender = new QLineEdit(row.box);
+        row.sender->setObjectName(QStringLiteral("caixa_pay_sender_") + QString::number(index));
+        row.sender->setPlaceholderText(QStringLiteral("Quem enviou (opcional)"));
+        row.note = new QLineEdit(row.box);
+        row.note->setObjectName(QStringLiteral("caixa_pay_note_") + QString::number(index));
+        row.note->setPlaceholderText(QStringLiteral("Observação (opcional)"));
+        extra->addWidget(row.sender, 1);
+        extra->addWidget(row.note, 1);
+        box->addLayout(extra);
+        connect(row.sender, &QLineEdit::textEdited, this,
+                [this, index](const QString& text) { m_controller->setPartSender(index, text); });
+        connect(row.note, &QLineEdit::textEdited, this,
+                [this, index](const QString& text) { m_controller->setPartNote(index, text); });
+    }
+    m_partsLayout->addWidget(row.box);
+    m_rows.append(row);
+}
+
+QWidget* CaixaFinancialConfirmationDialog::buildFooter() {
+    const CaixaFinancialConfirmationState& s = m_controller->state();
+    auto* footer = new QWidget(this);
+    auto* layout = new QHBoxLayout(footer);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->addStretch(1);
+    if (s.isCompra && !s.orderNumberHint.isEmpty()) {
+        m_termo = new QPushButton(QStringLiteral("✎  Termo digital"), footer);
+        m_termo->setObjectName(QStringLiteral("caixaTermoDigital"));
+        m_termo->setFlat(true);
+        layout->addWidget(m_termo);
+    }
+    m_cancel = new QPushButton(QStringLiteral("Cancelar"), footer);
+    m_cancel->setObjectName(QStringLiteral("caixaFinancialCancel"));
+    m_cancel->setFlat(true);
+    m_cancel->setProperty("caixaDanger", true);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addWidget(m_cancel);
+    m_confirm = new QPushButton(QStringLiteral("Confirmar"), footer);
+    m_confirm->setObjectName(QStringLiteral("caixaFinancialConfirm"));
+    m_confirm->setProperty("caixaConfirm", true);
+    m_confirm->setMinimumWidth(120);
+    m_confirm->setAutoDefault(false);
+    auto* ring = new QProgressBar(m_confirm);
+    ring->setObjectName(QStringLiteral("caixaConfirmProgress"));
+    ring->setRange(0, 0);
+    ring->setTextVisible(false);
+    ring->setFixedSize(48, 6);
+    auto* inner = new QHBoxLayout(m_confirm);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->addWidget(ring, 0, Qt::AlignCenter);
+    ring->hide();
+    connect(m_confirm, &QPushButton::clicked, this, [this] { startConfirm(); });
+    layout->addWidget(m_confirm);
+    return footer;
+}
+
+void CaixaFinancialConfirmationDialog::applyStyle() {
+    const bool dark = caixa_financial_confirmation_dialog_detail::isDark(palette());
+    const ResolvedTheme theme = themeOf(this);
+    QColor surface = theme.colors.surfaceContainerHighest;
+    if (!surface.isValid()) surface = palette().color(QPalette::Base);
+    const QString danger = dark ? QStringLiteral("#EF9A9A") : QStringLiteral("#C62828");
+    const QString border = dark ? QStringLiteral("#5A6068") : QStringLiteral("#C9CED4");
+    setStyleSheet(
+        QStringLiteral("#caixaCalculationSummary { background: %1; border-radius: 8px; }"
+                       "#caixaCalculationSummary QLabel { background: transparent; }"
+                       "QPushButton[caixaConfirm=\"true\"] { background: #2E7D32; color: white;"
+                       " border: none; border-radius: 8px; padding: 8px 20px; font-weight: 600; }"
+                       "QPushButton[caixaConfirm=\"true\"]:disabled { background: rgba(46,125,50,0.45); }"
+                       "QPushButton[caixaDanger=\"true\"] { color: %2; border: none; padding: 8px 16px; }"
+                       "QPushButton[caixaOutlined=\"true\"] { border: 1px solid %3; border-radius: 8px;"
+                       " padding: 6px 12px; background: transparent; }"
+                       "#caixaFinancialError, #caixaClosedWarning { color: %2; }")
+            .arg(surface.name(), danger, border));
+}
+
+void CaixaFinancialConfirmationDialog::renderSummary(QVBoxLayout* box, const QList<CaixaTextLine>& lines) {
+    caixa_financial_confirmation_dialog_detail::clearLayout(box);
+    for (const CaixaTextLine& line : lines) {
+        QWidget* shown = caixa_financial_confirmation_dialog_detail::lineWidget(line, m_summary);
+        box->addWidget(shown);
+        // Widgets added to a shown box appear only later on their own; the summary must
+        // read right at once.
+        shown->show();
+    }
+}
+
+void CaixaFinancialConfirmationDialog::renderEvents() {
+    using namespace caixa_financial_confirmation_dialog_detail;
+    const CaixaFinancialConfirmationState& s = m_controller->state();
+    clearLayout(m_eventsLayout);
+    m_pendingEventsLabel = nullptr;
+    if (s.isCompra || s.paymentEvents.isEmpty()) {
+        m_events->hide();
+        return;
+    }
+    m_eventsLayout->addWidget(sectionTitle(QStringLiteral("Recebimentos já registrados (") +
+                                               QString::number(s.paymentEvents.size()) + QStringLiteral(")"),
+                                           m_events));
+    CaixaAmount total;
+    for (const CaixaPaymentEvent& event : s.paymentEvents) {
+        total += event.value;
+        m_eventsLayout->addWidget(new QLabel(
+            CaixaFinancialModel::formatLastPaymentDateTime(event.dateTime) + QStringLiteral(" · ") +
+                event.method + QStringLiteral(" · ") + CaixaFinancialModel::money(event.value),
+            m_events));
+        if (!event.accountName.isEmpty())
+            m_eventsLayout->addWidget(caption(QStringLiteral("Enviado por: ") + event.accountName, m_events));
+        if (!event.note.isEmpty())
+            m_eventsLayout->addWidget(caption(QStringLiteral("Obs.: ") + event.note, m_events));
+    }
+    auto* sum =
+        new QLabel(QStringLiteral("Total pago acumulado: ") + CaixaFinancialModel::money(total), m_events);
+    QFont bold = sum->font();
+    bold.setBold(true);
+    sum->setFont(bold);
+    m_eventsLayout->addWidget(sum);
+    m_pendingEventsLabel = new QLabel(m_events);
+    m_eventsLayout->addWidget(m_pendingEventsLabel);
+    m_eventsLayout->addSpacing(8);
+}
+
+void CaixaFinancialConfirmationDialog::render() {
+    using caixa_financial_confirmation_dialog_detail::setTextIfChanged;
+    const CaixaFinancialConfirmationState& s = m_controller->state();
+    if (m_dateButton) m_dateButton->setText(fmt::dateTime(s.paymentDateTime));
+    setTextIfChanged(m_desconto, s.descontoText);
+    setTextIfChanged(m_motivo, s.motivoDescontoText);
+
+    const QList<CaixaTextLine> summary = CaixaFinancialModel::calculationSummary(s);
+    if (summary != m_shownSummary) {
+        m_shownSummary = summary;
+        renderSummary(m_summaryLayout, summary);
+    }
+    const CaixaAmount pending = CaixaFinancialModel::saldoPendenteAtual(s);
+    if (m_pendingEventsLabel)
+        m_pendingEventsLabel->setText(QStringLiteral("Saldo pendente: ") +
+                                      CaixaFinancialModel::money(pending));
+
+    m_closedWarning->setVisible(!s.caixaAberto);
+    while (m_rows.size() < s.paymentPartCount) addPartRow();
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const PartRow& row = m_rows[i];
+        const bool shown = i < s.paymentPartCount && i < s.slots.size();
+        row.box->setVisible(shown);
+        if (!shown) continue;
+        const CaixaPaymentSlot& slot = s.slots[i];
+        const int methodIndex = row.method->findData(CaixaFinancialModel::shownMethod(s, i));
+        if (row.method->currentIndex() != methodIndex) row.method->setCurrentIndex(methodIndex);
+        setTextIfChanged(row.value, slot.value);
+        const bool help = !s.isCompra && i == 0 && pending.isPositive();
+        row.help->setVisible(help);
+        if (help) row.help->setText(QStringLiteral("Máx.: ") + CaixaFinancialModel::money(pending));
+        setTextIfChanged(row.sender, slot.sender);
+        setTextIfChanged(row.note, slot.note);
+    }
+    m_addPart->setVisible(s.paymentPartCount < s.maxPaymentParts);
+
+    m_error->setVisible(s.errorMessage.has_value());
+    m_error->setText(s.errorMessage.value_or(QString()));
+
+    m_confirm->setEnabled(!s.submitting);
+    m_confirm->setText(s.submitting ? QString() : QStringLiteral("Confirmar"));
+    if (auto* ring = m_confirm->findChild<QProgressBar*>(QStringLiteral("caixaConfirmProgress")))
+        ring->setVisible(s.submitting);
+    if (m_termo) m_termo->setEnabled(!s.submitting);
+}
+
+void CaixaFinancialConfirmationDialog::startConfirm() {
+    spawn(this, m_controller->confirm(), {}, [this](std::exception_ptr error) {
+        showSnack(userFacingError(error), SnackBar::defaultDurationMs);
+    });
+}
+
+void CaixaFinancialConfirmationDialog::startPickDateTime() {
+    spawn(this, m_controller->pickPaymentDateTime());
+}
+
+QCoro::Task<bool> CaixaFinancialConfirmationDialog::askFinalPaymentConfirmation(QString orderNumber,
+                                                                                QList<CaixaTextLine> lines) {
+    using caixa_financial_confirmation_dialog_detail::kBlue;
+    using caixa_financial_confirmation_dialog_detail::kGreen;
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("caixaFinalQuestionLines"));
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    for (const CaixaTextLine& line : lines)
+        layout->addWidget(caixa_financial_confirmation_dialog_detail::lineWidget(line, content));
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::confirm;
+    options.title = QStringLiteral("Confirmação de pagamento");
+    options.message = QStringLiteral("O pagamento será confirmado e não poderá ser desfeito por este botão.");
+    if (!orderNumber.isEmpty()) options.contextChip = QStringLiteral("Pedido ") + orderNumber;
+    options.details = new VarkenDialogDetailCard(kBlue, content);
+    options.detailsMaxHeight = 260;
+    options.icon = VarkenDialog::defaultIcon(VarkenDialogType::payment, kBlue);
+    options.accentColor = kBlue;
+    options.primaryActionColor = kGreen;
+    options.actions = {VarkenDialogAction{QStringLiteral("Voltar"), false},
+                       VarkenDialogAction{QStringLiteral("Confirmar"), true, true}};
+    const VarkenDialogPriority priority = VarkenDialogPriority::critical;
+    const std::optional<bool> dismissible = false;
+    const QVariant answer = co_await showVarkenDialog(this, options, priority, dismissible);
+    co_return !answer.isNull() && answer.toBool();
+}
+
+QCoro::Task<bool> CaixaFinancialConfirmationDialog::askWantComprovante(QString methodLabel,
+                                                                       QString amountText) {
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::payment;
+    options.title = QStringLiteral("Comprovante de pagamento");
+    options.message = QStringLiteral("Deseja anexar comprovante para ") + methodLabel + QStringLiteral(" (") +
+                      amountText + QStringLiteral(")?");
+    options.actions = {VarkenDialogAction{QStringLiteral("Nao"), false},
+                       VarkenDialogAction{QStringLiteral("Sim, anexar"), true, true}};
+    const QVariant answer = co_await showVarkenDialog(this, options);
+    co_return !answer.isNull() && answer.toBool();
+}
+
+QCoro::Task<std::optional<ComprovantePickResult>> CaixaFinancialConfirmationDialog::pickComprovante() {
+    FilePicker* picker = m_args.filePicker ? m_args.filePicker : FilePicker::instance();
+    QObject* context = this;
+    co_return co_await vk::pickComprovante(context, picker);
+}
+
+QCoro::Task<std::optional<bool>> CaixaFinancialConfirmationDialog::askCreditDecision(
+    CreditoConcessaoSimulacao simulation) {
+    QWidget* context = this;
+    co_return co_await CreditoConcessaoDecisaoDialog::show(context, std::move(simulation));
+}
+
+QCoro::Task<std::optional<QDate>> CaixaFinancialConfirmationDialog::pickDate(QDate initial, QDate first,
+                                                                             QDate last) {
+    QWidget* context = this;
+    co_return co_await vk::pickDate(context, initial, first, last);
+}
+
+QCoro::Task<std::optional<QTime>> CaixaFinancialConfirmationDialog::pickTime(QTime initial) {
+    QWidget* context = this;
+    co_return co_await vk::pickTime(context, initial);
+}
+
+void CaixaFinancialConfirmationDialog::showSnack(const QString& message, int durationMs) {
+    SnackBar::show(this, message, durationMs);
+}
+
+QCoro::Task<std::optional<CaixaFinancialConfirmPayload>> showCaixaFinancialConfirmationDialog(
+    QWidget* context, CashPaymentLookup payment, CaixaFinancialDialogArgs args) {
+    const std::function<void(QDialog*)> onNavigator = args.onDialogNavigator;
+    QPointer<CaixaFinancialConfirmationDialog> dialog = new CaixaFinancialConfirmationDialog(
+        std::move(payment), std::move(args), context ? context->window() : nullptr);
+    if (onNavigator) onNavigator(dialog.data());
+    dialog->open();
+    co_await awaitDialogFinished(dialog.data());
+    std::optional<CaixaFinancialConfirmPayload> result;
+    if (dialog) {
+        result = dialog->payload();
+        dialog->deleteLater();
+    }
+    co_return result;
+}
+
+}  // namespace vk

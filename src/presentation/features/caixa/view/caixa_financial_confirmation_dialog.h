@@ -1,0 +1,135 @@
+#pragma once
+
+#include "domain/entities/cashier_payment.h"
+#include "presentation/features/caixa/controller/caixa_financial_confirmation_controller.h"
+#include "presentation/features/caixa/controller/caixa_financial_confirmation_prompts.h"
+#include "presentation/features/caixa/state/caixa_financial_confirm_payload.h"
+
+#include <QDialog>
+#include <QList>
+#include <QSize>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QBoxLayout;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+class QWidget;
+
+namespace vk {
+
+class FilePicker;
+
+// What the caller hands to the financial confirmation dialog besides the payment.
+struct CaixaFinancialDialogArgs {
+    bool caixaAberto = true;
+    bool canReviewRestrictedPurchase = false;
+    // Sends a purchase review (items, reason, total before it) and gives the server's answer.
+    std::function<QCoro::Task<QVariantMap>(QList<CashPurchaseItem>, QString, double)> onReviewPurchase;
+    // Shows the photos of the order's items; only given when the order number is known.
+    std::function<QCoro::Task<void>()> onShowOrderImages;
+    // Called once with the dialog before it is shown, so a newer scan can close it.
+    std::function<void(QDialog*)> onDialogNavigator;
+    CaixaFinancialLookupExtras extras;
+    // The credit-grant check of a barter or advance; none skips it.
+    SalesCurrentAccountOps* creditOps = nullptr;
+    // FilePicker::instance() unless given.
+    FilePicker* filePicker = nullptr;
+};
+
+// The cashier settles one order here: a purchase, paid to the supplier, or a sale, received
+// from the client at once or in several receipts. Closes with the payload on "Confirmar",
+// without one on "Cancelar" or the close button.
+class CaixaFinancialConfirmationDialog : public QDialog, public CaixaFinancialConfirmationPrompts {
+    Q_OBJECT
+  public:
+    CaixaFinancialConfirmationDialog(CashPaymentLookup payment, CaixaFinancialDialogArgs args,
+                                     QWidget* parent = nullptr);
+    ~CaixaFinancialConfirmationDialog() override;
+
+    CaixaFinancialConfirmationController& controller() { return *m_controller; }
+    const std::optional<CaixaFinancialConfirmPayload>& payload() const { return m_payload; }
+
+    // The frame: at most 980 wide and the window's height less 48 tall (never below 420).
+    static QSize dialogSize(const QSize& window);
+
+    QCoro::Task<bool> askFinalPaymentConfirmation(QString orderNumber, QList<CaixaTextLine> lines) override;
+    QCoro::Task<bool> askWantComprovante(QString methodLabel, QString amountText) override;
+    QCoro::Task<std::optional<ComprovantePickResult>> pickComprovante() override;
+    QCoro::Task<std::optional<bool>> askCreditDecision(CreditoConcessaoSimulacao simulation) override;
+    QCoro::Task<std::optional<QDate>> pickDate(QDate initial, QDate first, QDate last) override;
+    QCoro::Task<std::optional<QTime>> pickTime(QTime initial) override;
+    void showSnack(const QString& message, int durationMs) override;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+  private:
+    struct PartRow {
+        QWidget* box = nullptr;
+        QComboBox* method = nullptr;
+        QLabel* methodCaption = nullptr;
+        QLineEdit* value = nullptr;
+        QLabel* valueCaption = nullptr;
+        QLabel* help = nullptr;
+        QLineEdit* sender = nullptr;
+        QLineEdit* note = nullptr;
+    };
+
+    void build();
+    QWidget* buildLeftColumn();
+    QWidget* buildRightColumn();
+    QWidget* buildFooter();
+    QLineEdit* moneyField(const QString& label, const QString& objectName, QVBoxLayout* into);
+    void addPartRow();
+    void render();
+    void renderSummary(QVBoxLayout* box, const QList<CaixaTextLine>& lines);
+    void renderEvents();
+    void applyStyle();
+    void startConfirm();
+    void startPickDateTime();
+
+    CaixaFinancialDialogArgs m_args;
+    std::unique_ptr<CaixaFinancialConfirmationController> m_controller;
+    std::optional<CaixaFinancialConfirmPayload> m_payload;
+    bool m_closing = false;
+
+    QLabel* m_title = nullptr;
+    QToolButton* m_close = nullptr;
+    QPushButton* m_dateButton = nullptr;
+    QLineEdit* m_desconto = nullptr;
+    QLineEdit* m_motivo = nullptr;
+    QFrame* m_summary = nullptr;
+    QVBoxLayout* m_summaryLayout = nullptr;
+    QList<CaixaTextLine> m_shownSummary;
+    QWidget* m_events = nullptr;
+    QVBoxLayout* m_eventsLayout = nullptr;
+    QLabel* m_partsTitle = nullptr;
+    QLabel* m_closedWarning = nullptr;
+    QVBoxLayout* m_partsLayout = nullptr;
+    QList<PartRow> m_rows;
+    QPushButton* m_addPart = nullptr;
+    QLabel* m_error = nullptr;
+    QPushButton* m_termo = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_confirm = nullptr;
+    QLabel* m_pendingEventsLabel = nullptr;
+};
+
+// Shows the dialog over the context's window and completes with the payload, or nothing when
+// it was closed without confirming.
+QCoro::Task<std::optional<CaixaFinancialConfirmPayload>> showCaixaFinancialConfirmationDialog(
+    QWidget* context, CashPaymentLookup payment, CaixaFinancialDialogArgs args);
+
+}  // namespace vk

@@ -1,0 +1,133 @@
+#include "presentation/features/clients/utils/credito_concessao_flow.h"
+
+#include "infrastructure/sales/ops/current_account_ops.h"
+
+#include <QMetaType>
+#include <QPointer>
+#include <QVariantList>
+
+#include <cmath>
+
+namespace vk {
+
+namespace credito_concessao_flow_detail {
+
+bool present(const QVariantMap& map, const QString& key) {
+    return map.contains(key) && map.value(key).isValid() && !map.value(key).isNull();
+}
+
+// A part's value as a real: numbers as they are, texts read as Brazilians type them.
+double partValue(const CashConfirmationPart& part) {
+    return std::isfinite(part.value) ? part.value : 0.0;
+}
+
+bool isNumber(const QVariant& value) {
+    switch (value.metaType().id()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace credito_concessao_flow_detail
+
+std::optional<QString> CreditoConcessaoFlow::resolveClientKey(const std::optional<QVariantMap>& clientAccount,
+                                                              const CashPaymentLookup& payment) {
+    using credito_concessao_flow_detail::present;
+    const QVariantMap account = clientAccount.value_or(QVariantMap());
+    std::optional<QString> id;
+    if (payment.clienteId)
+        id = QString::number(*payment.clienteId);
+    else if (present(account, QStringLiteral("clienteId")))
+        id = account.value(QStringLiteral("clienteId")).toString();
+    else if (present(account, QStringLiteral("cliente_id")))
+        id = account.value(QStringLiteral("cliente_id")).toString();
+    if (id && !id->trimmed().isEmpty()) return id->trimmed();
+    // The lookup carries no client name of its own; only the account's name is left.
+    if (present(account, QStringLiteral("clienteNome"))) {
+        const QString name = account.value(QStringLiteral("clienteNome")).toString().trimmed();
+        if (!name.isEmpty()) return name;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::pair<QString, double>> CreditoConcessaoFlow::concessaoNaCompra(
+    const QList<CashConfirmationPart>& parts) {
+    double barter = 0.0;
+    double advance = 0.0;
+    for (const CashConfirmationPart& part : parts) {
+        const QString method = part.method.toLower();
+        const double value = credito_concessao_flow_detail::partValue(part);
+        if (value <= 0) continue;
+        if (method.contains(QLatin1String("permut")))
+            barter += value;
+        else if (method.contains(QLatin1String("credito")) ||
+                 (method.contains(QLatin1String("conta")) && method.contains(QLatin1String("corrente"))))
+            advance += value;
+    }
+    if (barter > 0.009) return std::make_pair(QStringLiteral("PERMUTA"), barter);
+    if (advance > 0.009) return std::make_pair(QStringLiteral("ADIANTAMENTO"), advance);
+    return std::nullopt;
+}
+
+bool CreditoConcessaoFlow::isNegar(const CreditoConcessaoSimulacao& simulacao) {
+    return simulacao.decisaoCodigo.trimmed().toUpper() == QLatin1String("NEGAR");
+}
+
+QCoro::Task<CreditoConcessaoFlowResult> CreditoConcessaoFlow::executarAntesDaConcessao(
+    QString clientKey, QObject* context, SalesCurrentAccountOps& dataSource, std::optional<QString> purpose,
+    QString movementType, double amount, DecisionPrompt decide) {
+    const QString key = clientKey.trimmed();
+    if (key.isEmpty() || !(amount > 0)) co_return CreditoConcessaoFlowResult{};
+    QPointer<QObject> screen(context);
+    const std::optional<CreditoConcessaoSimulacao> simulation =
+        co_await dataSource.simulateCreditoConcessao(key, purpose, movementType, amount);
+    if (!screen) co_return CreditoConcessaoFlowResult{CreditoConcessaoFlowStatus::cancelled, std::nullopt};
+    if (!simulation) co_return CreditoConcessaoFlowResult{};
+    std::optional<bool> answer;
+    if (decide) answer = co_await decide(*simulation);
+    if (!screen || answer != true)
+        co_return CreditoConcessaoFlowResult{CreditoConcessaoFlowStatus::cancelled, std::nullopt};
+    std::optional<QString> overrideReason;
+    if (isNegar(*simulation)) overrideReason = QString::fromLatin1(kOverrideReason);
+    const std::optional<CreditoConcessaoSimulacao> registered =
+        co_await dataSource.registrarCreditoSolicitacao(key, simulation->decisaoCodigo, purpose,
+                                                        overrideReason, movementType, amount);
+    co_return CreditoConcessaoFlowResult{CreditoConcessaoFlowStatus::completed,
+                                         registered ? registered : simulation};
+}
+
+QCoro::Task<void> CreditoConcessaoFlow::vincularAposConfirmacaoCaixa(QString clientKey, QVariantMap answer,
+                                                                     SalesCurrentAccountOps& dataSource,
+                                                                     std::optional<qint64> requestId) {
+    using credito_concessao_flow_detail::isNumber;
+    const QString key = clientKey.trimmed();
+    if (!requestId || *requestId <= 0 || key.isEmpty()) co_return;
+    const QVariant linked = answer.value(QStringLiteral("creditoSolicitacaoVinculada"));
+    if (linked.metaType().id() == QMetaType::Bool && linked.toBool()) co_return;
+    qint64 movementId = 0;
+    const QVariant direct = answer.value(QStringLiteral("creditoConcessaoMovimentoId"));
+    if (isNumber(direct)) movementId = static_cast<qint64>(direct.toDouble());
+    if (movementId < 1) {
+        const QVariant list = answer.value(QStringLiteral("creditoConcessaoMovimentos"));
+        if (list.metaType().id() == QMetaType::QVariantList && !list.toList().isEmpty()) {
+            const QVariant first = list.toList().first();
+            if (first.metaType().id() == QMetaType::QVariantMap) {
+                const QVariant id = first.toMap().value(QStringLiteral("movimentoId"));
+                if (isNumber(id)) movementId = static_cast<qint64>(id.toDouble());
+            }
+        }
+    }
+    if (movementId <= 0) co_return;
+    co_await dataSource.vincularCreditoSolicitacao(key, movementId, *requestId);
+}
+
+}  // namespace vk

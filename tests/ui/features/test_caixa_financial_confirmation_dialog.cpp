@@ -1,0 +1,340 @@
+#include "core/theme/app_theme.h"
+#include "core/ui/date_picker.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
+#include "core/ui/varken_dialog.h"
+#include "presentation/features/caixa/view/caixa_financial_confirmation_dialog.h"
+#include "support/async.h"
+#include "support/data_source_fixture.h"
+#include "support/fake_clock.h"
+#include "support/fake_file_picker.h"
+#include "support/multipart_reader.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
+#include "utils/cupom_wedge_detector.h"
+#include "utils/scanner_pause_bridge.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+
+using namespace vk;
+
+namespace test_caixa_financial_confirmation_dialog_detail {
+
+CashPaymentLookup saleLookup() {
+    CashPaymentLookup p;
+    p.kind = QStringLiteral("venda");
+    p.number = QStringLiteral("777");
+    p.name = QStringLiteral("Reciclagem Conceição Ltda");
+    p.paymentId = 90;
+    p.valorOriginal = 300;
+    p.valorFinal = 300;
+    p.valorPendente = 300;
+    p.status = QStringLiteral("pendente");
+    return p;
+}
+
+CashPaymentLookup purchaseLookup() {
+    CashPaymentLookup p;
+    p.kind = QStringLiteral("compra");
+    p.number = QStringLiteral("501");
+    p.name = QStringLiteral("João Sucatas");
+    p.paymentId = 91;
+    p.valorOriginal = 1000;
+    p.valorFinal = 1000;
+    p.status = QStringLiteral("pendente");
+    p.clienteId = 7;
+    return p;
+}
+
+bool showsLabel(QWidget* root, const QString& text) {
+    for (auto* label : root->findChildren<QLabel*>())
+        if (label->isVisible() && label->text() == text) return true;
+    return false;
+}
+
+QPushButton* visibleButton(QWidget* root, const QString& text) {
+    for (auto* button : root->findChildren<QPushButton*>())
+        if (button->isVisible() && button->text() == text) return button;
+    return nullptr;
+}
+
+QCoro::Task<void> openInto(QWidget* host, CashPaymentLookup payment, CaixaFinancialDialogArgs args,
+                           std::optional<CaixaFinancialConfirmPayload>* out, bool* done) {
+    *out = co_await showCaixaFinancialConfirmationDialog(host, std::move(payment), std::move(args));
+    *done = true;
+}
+
+VarkenDialog* waitVarken(const QString& title) {
+    VarkenDialog* found = nullptr;
+    test::waitFor([&] {
+        found = test::openDialog<VarkenDialog>();
+        return found && found->titleLabel()->text() == title;
+    });
+    return found && found->titleLabel()->text() == title ? found : nullptr;
+}
+
+QString field(const QList<test::ReceivedPart>& parts, const QString& name) {
+    for (const test::ReceivedPart& part : parts)
+        if (part.name == name) return QString::fromUtf8(part.data);
+    return QStringLiteral("<none>");
+}
+
+}  // namespace test_caixa_financial_confirmation_dialog_detail
+
+class CaixaFinancialConfirmationDialogTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::FakeClock> m_clock;
+    std::unique_ptr<test::DataSourceFixture> m_fx;
+    std::unique_ptr<QWidget> m_host;
+    test::FakeFilePicker m_picker;
+    // Filled by the dialog's task, which may outlive a failed test function.
+    std::optional<CaixaFinancialConfirmPayload> m_payload;
+    bool m_done = false;
+    std::optional<QCoro::Task<void>> m_running;
+
+    void open(CashPaymentLookup payment, CaixaFinancialDialogArgs dialogArgs) {
+        m_payload.reset();
+        m_done = false;
+        m_running.emplace(test_caixa_financial_confirmation_dialog_detail::openInto(
+            m_host.get(), std::move(payment), std::move(dialogArgs), &m_payload, &m_done));
+    }
+    QString m_styleSheet;
+    QPalette m_palette;
+
+    void applyLook(const QString& look) {
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, look == QLatin1String("dark")
+                                                                    ? ThemeBrightness::dark
+                                                                    : ThemeBrightness::light));
+    }
+    CaixaFinancialDialogArgs args(bool caixaAberto = true) {
+        CaixaFinancialDialogArgs a;
+        a.caixaAberto = caixaAberto;
+        a.creditOps = m_fx->dataSource.get();
+        a.filePicker = &m_picker;
+        return a;
+    }
+    CaixaFinancialConfirmationDialog* waitFinancialDialog() {
+        CaixaFinancialConfirmationDialog* dialog = nullptr;
+        test::waitFor(
+            [&] { return (dialog = test::openDialog<CaixaFinancialConfirmationDialog>()) != nullptr; });
+        if (dialog) QTest::qWaitForWindowExposed(dialog);
+        return dialog;
+    }
+    void shot(QWidget* widget, const QString& name) {
+        widget->grab().save(QStringLiteral("/tmp/cash2_") + name + QStringLiteral(".png"));
+        test::grabToPng(widget, QStringLiteral("caixa_financial_") + name);
+    }
+
+  private Q_SLOTS:
+    void initTestCase() {
+        m_styleSheet = qApp->styleSheet();
+        m_palette = QApplication::palette();
+    }
+    void cleanupTestCase() {
+        qApp->setStyleSheet(m_styleSheet);
+        QApplication::setPalette(m_palette);
+    }
+    void init() {
+        m_clock = std::make_unique<test::FakeClock>(QDateTime(QDate(2026, 3, 10), QTime(9, 30)));
+        m_fx = std::make_unique<test::DataSourceFixture>();
+        m_fx->signIn();
+        m_picker.answers.clear();
+        m_picker.askedExtensions.clear();
+        CupomWedgeDetector::resetForTests();
+        ScannerPauseBridge::resetForTests();
+        m_host = std::make_unique<QWidget>();
+        m_host->resize(1366, 768);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    }
+    void cleanup() {
+        setDatePickerAnswerForTests({});
+        setTimePickerAnswerForTests({});
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+        test::waitFor([this] { return !m_running || m_done; });
+        m_running.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_host.reset();
+        m_fx.reset();
+        m_clock.reset();
+        CupomWedgeDetector::resetForTests();
+        ScannerPauseBridge::resetForTests();
+    }
+
+    // The cashier splits a sale's pending balance in two, attaches a PDF to the PIX part and
+    // confirms; the proof then goes up tagged with the server's number of that part.
+    void saleSplitInTwoWithAProof_data() {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void saleSplitInTwoWithAProof() {
+        using namespace test_caixa_financial_confirmation_dialog_detail;
+        QFETCH(QString, look);
+        applyLook(look);
+        QList<bool> heard;
+        ScannerPauseBridge::setListener([&heard](bool paused) { heard << paused; });
+        m_picker.answers << test::FakeFilePicker::pdf(QStringLiteral("pix_cliente.pdf"));
+
+        open(saleLookup(), args());
+        CaixaFinancialConfirmationDialog* dialog = waitFinancialDialog();
+        QVERIFY(dialog);
+        QVERIFY(CupomWedgeDetector::paused());
+        QCOMPARE(dialog->size(), QSize(980, 720));
+        QVERIFY(showsLabel(dialog, QStringLiteral("Confirmação financeira — Venda")));
+        QVERIFY(visibleButton(dialog, QStringLiteral("10/03/2026 09:30")));
+        QVERIFY(showsLabel(dialog, QStringLiteral("Máx.: R$ 300,00")));
+        QVERIFY(!visibleButton(dialog, QStringLiteral("✎  Termo digital")));
+
+        auto* value1 = dialog->findChild<QLineEdit*>(QStringLiteral("caixa_pay_value_0"));
+        QCOMPARE(value1->text(), QStringLiteral("300.00"));
+        test::click(dialog->findChild<QPushButton*>(QStringLiteral("caixaAddPaymentPart")));
+        auto* value2 = dialog->findChild<QLineEdit*>(QStringLiteral("caixa_pay_value_1"));
+        QVERIFY(value2 && value2->isVisible());
+        QCOMPARE(value2->text(), QString());
+        test::replaceText(value1, QStringLiteral("100"));
+        QCOMPARE(value2->text(), QStringLiteral("200.00"));
+        auto* method2 = dialog->findChild<QComboBox*>(QStringLiteral("caixa_pay_method_1"));
+        method2->setFocus();
+        QTest::keyClick(method2, Qt::Key_Down);
+        QCOMPARE(method2->currentText(), QStringLiteral("Dinheiro"));
+        test::typeText(dialog->findChild<QLineEdit*>(QStringLiteral("caixa_pay_sender_0")),
+                       QStringLiteral("Conceição"));
+        QVERIFY(showsLabel(dialog, QStringLiteral("Neste recebimento: R$ 300,00")));
+        QVERIFY(showsLabel(dialog, QStringLiteral("Ficará pendente: R$ 0,00")));
+        shot(dialog, QStringLiteral("sale_") + look);
+
+        test::click(visibleButton(dialog, QStringLiteral("Confirmar")));
+        VarkenDialog* question = waitVarken(QStringLiteral("Confirmação de pagamento"));
+        QVERIFY(question);
+        QCOMPARE(question->chipLabel()->text(), QStringLiteral("Pedido 777"));
+        QVERIFY(showsLabel(question, QStringLiteral("Tipo: venda")));
+        QVERIFY(showsLabel(question, QStringLiteral("Cliente / fornecedor: Reciclagem Conceição Ltda")));
+        QVERIFY(showsLabel(question, QStringLiteral("• PIX: R$ 100,00")));
+        QVERIFY(showsLabel(question, QStringLiteral("• Dinheiro: R$ 200,00")));
+        shot(question, QStringLiteral("final_question_") + look);
+        test::click(question->actionButton(QStringLiteral("Confirmar")));
+
+        VarkenDialog* proof = waitVarken(QStringLiteral("Comprovante de pagamento"));
+        QVERIFY(proof);
+        QVERIFY(showsLabel(proof, QStringLiteral("Deseja anexar comprovante para PIX (R$ 100,00)?")));
+        QVERIFY(!visibleButton(dialog, QStringLiteral("Confirmar")));  // the progress ring instead
+        test::click(proof->actionButton(QStringLiteral("Sim, anexar")));
+        QVERIFY(test::waitFor([&] {
+            VarkenDialog* next = test::openDialog<VarkenDialog>();
+            return next && next != proof && next->messageLabel() &&
+                   next->messageLabel()->text() ==
+                       QStringLiteral("Deseja anexar comprovante para Dinheiro (R$ 200,00)?");
+        }));
+        test::click(test::openDialog<VarkenDialog>()->actionButton(QStringLiteral("Nao")));
+        QVERIFY(test::waitFor([&] { return m_done; }));
+
+        QVERIFY(m_payload);
+        QCOMPARE(m_payload->paymentParts, (QList<CashConfirmationPart>{{"pix", 100.0, "Conceição", "", ""},
+                                                                       {"dinheiro", 200.0, "", "", ""}}));
+        QCOMPARE(m_payload->comprovantesPendentes.size(), 1);
+        QCOMPARE(m_payload->comprovantesPendentes.first().metodo, QStringLiteral("pix"));
+        QCOMPARE(m_payload->comprovantesPendentes.first().contentType, QStringLiteral("application/pdf"));
+        QCOMPARE(m_payload->dataPagamento, QDateTime(QDate(2026, 3, 10), QTime(9, 30)));
+        QVERIFY(!CupomWedgeDetector::paused());
+        QCOMPARE(heard, (QList<bool>{true, false}));
+
+        // The server now lists four parts: two from before and the two just sent.
+        m_fx->server.onJson("GET", "/api/caixa/recebimentos/90/detalhes", 200,
+                            R"({"partes":[{"parte":1},{"parte":2},{"parte":3},{"parte":4}]})");
+        m_fx->server.onJson("POST", "/api/orders/777/attachments", 201, R"({"name":"pix_cliente.pdf"})");
+        const auto outcome = test::await(CaixaRecebimentoComprovante::uploadPendingAfterConfirm(
+            *m_fx->dataSource, *m_fx->dataSource, QStringLiteral("777"), 90,
+            static_cast<int>(m_payload->paymentParts.size()), m_payload->comprovantesPendentes));
+        QVERIFY(outcome.notUploaded.isEmpty());
+        const auto uploads = m_fx->server.requestsTo("POST", "/api/orders/777/attachments");
+        QCOMPARE(uploads.size(), 1);
+        const auto parts = test::multipartParts(uploads.first());
+        QCOMPARE(field(parts, QStringLiteral("parte")), QStringLiteral("3"));
+        QCOMPARE(field(parts, QStringLiteral("metodo")), QStringLiteral("pix"));
+        QCOMPARE(field(parts, QStringLiteral("file")), QString::fromLatin1("%PDF-1.4\n%fake\n"));
+    }
+
+    // A purchase's layout, an error above the buttons, and the cancel road.
+    void purchaseShowsTheErrorAboveTheButtons_data() {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void purchaseShowsTheErrorAboveTheButtons() {
+        using namespace test_caixa_financial_confirmation_dialog_detail;
+        QFETCH(QString, look);
+        applyLook(look);
+        open(purchaseLookup(), args());
+        CaixaFinancialConfirmationDialog* dialog = waitFinancialDialog();
+        QVERIFY(dialog);
+        QVERIFY(showsLabel(dialog, QStringLiteral("Confirmação financeira — Compra")));
+        QVERIFY(showsLabel(dialog, QStringLiteral("Formas de pagamento")));
+        QVERIFY(visibleButton(dialog, QStringLiteral("✎  Termo digital")));
+        QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("caixaPaymentDateTime")));
+        QVERIFY(!dialog->findChild<QLineEdit*>(QStringLiteral("caixa_pay_sender_0")));
+        QVERIFY(!dialog->findChild<QLabel*>(QStringLiteral("caixa_pay_help_0"))->isVisible());
+
+        auto* discount = dialog->findChild<QLineEdit*>(QStringLiteral("caixaDescontoValor"));
+        test::typeText(discount, QStringLiteral("100"));
+        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("caixa_pay_value_0"))->text(),
+                 QStringLiteral("900.00"));
+        QVERIFY(showsLabel(dialog, QStringLiteral("(-) Desconto comercial: R$ 100,00")));
+        QVERIFY(showsLabel(dialog, QStringLiteral("= Valor final: R$ 900,00")));
+        test::click(visibleButton(dialog, QStringLiteral("Confirmar")));
+        auto* error = dialog->findChild<QLabel*>(QStringLiteral("caixaFinancialError"));
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), QStringLiteral("Informe o motivo do desconto comercial."));
+        QVERIFY(!test::openDialog<VarkenDialog>());
+        for (int i = 0; i < 3; ++i)
+            test::click(dialog->findChild<QPushButton*>(QStringLiteral("caixaAddPaymentPart")));
+        QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("caixaAddPaymentPart"))->isVisible());
+        shot(dialog, QStringLiteral("purchase_error_") + look);
+
+        test::click(dialog->findChild<QPushButton*>(QStringLiteral("caixaFinancialCancel")));
+        QVERIFY(test::waitFor([&] { return m_done; }));
+        QVERIFY(!m_payload);
+        QVERIFY(!CupomWedgeDetector::paused());
+    }
+
+    void closedCashDeskOffersThreeMethods() {
+        using namespace test_caixa_financial_confirmation_dialog_detail;
+        open(purchaseLookup(), args(false));
+        CaixaFinancialConfirmationDialog* dialog = waitFinancialDialog();
+        QVERIFY(dialog);
+        QVERIFY(showsLabel(dialog, QStringLiteral("Caixa fechado: permitido apenas PIX ou transferência.")));
+        auto* method = dialog->findChild<QComboBox*>(QStringLiteral("caixa_pay_method_0"));
+        QStringList labels;
+        for (int i = 0; i < method->count(); ++i) labels << method->itemText(i);
+        QCOMPARE(labels, (QStringList{"PIX", "Transferência", "Cheque"}));
+        test::click(dialog->findChild<QWidget*>(QStringLiteral("caixaFinancialClose")));
+        QVERIFY(test::waitFor([&] { return m_done; }));
+        QVERIFY(!m_payload);
+    }
+
+    void saleDateAndTimePickers() {
+        using namespace test_caixa_financial_confirmation_dialog_detail;
+        setDatePickerAnswerForTests([](QDate, QDate, QDate) { return QDate(2026, 3, 8); });
+        setTimePickerAnswerForTests([](QTime) { return QTime(17, 5); });
+        open(saleLookup(), args());
+        CaixaFinancialConfirmationDialog* dialog = waitFinancialDialog();
+        QVERIFY(dialog);
+        test::click(dialog->findChild<QPushButton*>(QStringLiteral("caixaPaymentDateTime")));
+        QVERIFY(test::waitFor(
+            [&] { return visibleButton(dialog, QStringLiteral("08/03/2026 17:05")) != nullptr; }));
+        dialog->reject();
+        QVERIFY(test::waitFor([&] { return m_done; }));
+    }
+};
+
+VK_TEST_CLASS(CaixaFinancialConfirmationDialogTest)
+#include "test_caixa_financial_confirmation_dialog.moc"
