@@ -2,6 +2,7 @@
 // program, the logo and its sources, and the paper-wide company header picture.
 #include "utils/coupon_escpos_blocks.h"
 
+#include "core/qr/qr_code.h"
 #include "utils/company_preferences.h"
 
 #include <QBuffer>
@@ -76,6 +77,14 @@ void appendEscPosRasterImage(const EscPosByteWriter& writeBytes, const QImage& i
     writeBytes(coupon_escpos_images_detail::bytesOf({27, 97, 0}));
     writeBytes(rasterImageBlock(image));
     if (withLineFeed) writeBytes(QByteArray(1, '\n'));
+}
+
+std::optional<QImage> buildQrRasterImage(const QString& text, int moduleSize) {
+    const std::optional<qr::QrMatrix> matrix = qr::encode(text, qr::ErrorCorrection::Low);
+    if (!matrix) return std::nullopt;
+    const QImage image = qr::toImage(*matrix, std::clamp(moduleSize, 2, 5), 0);
+    if (image.isNull()) return std::nullopt;
+    return image;
 }
 
 void appendEscPosQrPayload(const EscPosByteWriter& writeBytes, const QString& text) {

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include <ZXing/ReadBarcode.h>
+#include "support/qr_reader.h"
 
 namespace vk::test {
 
@@ -225,11 +225,7 @@ std::optional<QString> decodeQrImage(const QImage& image) {
     }
     // Small modules read better a little larger.
     if (padded.width() < 400) padded = padded.scaled(padded.width() * 3, padded.height() * 3);
-    const ZXing::ImageView view(padded.constBits(), padded.width(), padded.height(), ZXing::ImageFormat::Lum,
-                                static_cast<int>(padded.bytesPerLine()));
-    const ZXing::Result result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
-    if (!result.isValid()) return std::nullopt;
-    return QString::fromStdString(result.text());
+    return decodeQr(padded);
 }
 
 }  // namespace vk::test
