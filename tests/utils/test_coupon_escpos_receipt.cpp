@@ -7,6 +7,7 @@
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "utils/coupon_escpos_io.h"
+#include "utils/coupon_footer_templates.h"
 #include "utils/order_deep_link.h"
 #include "utils/pix_emv_payload.h"
 #include "utils/pix_txid.h"
@@ -100,6 +101,17 @@ class CouponEscPosReceiptTest : public QObject {
         QCOMPARE(qrs.size(), 1);
         QCOMPARE(qrs[0].moduleSize, 5);
         QCOMPARE(qrs[0].text(), expectedPix(data));
+
+        // For a look at the pictures: the rasters as PNG files when a folder is given.
+        const QString shots = qEnvironmentVariable("VK_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            CouponData withPictures = data;
+            withPictures.footerMessage = CouponFooterTemplates::buildGoogleMapsMessage(QStringLiteral("Boa Vista"));
+            withPictures.secureRevealQrUrl = QStringLiteral("https://www.varkendal.com.br/cupom/revelar?t=abc");
+            const QList<test::EscPosRaster> rasters = encode(withPictures).rasters();
+            for (int i = 0; i < rasters.size(); ++i)
+                rasters[i].image().save(shots + QStringLiteral("/escpos_raster_%1.png").arg(i));
+        }
     }
 
     void receiptReachesNetworkPrinterAndCupsQueue() {
