@@ -111,7 +111,9 @@ std::optional<QByteArray> normalizeLogoToEscPosBox(const QByteArray& bytes) {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!coupon_escpos_images_detail::toBox(*image).save(&buffer, "PNG")) return std::nullopt;
+    // These bytes are decoded again within the same receipt: stored uncompressed, which costs
+    // a fraction of the deflate and inflate otherwise spent on them.
+    if (!coupon_escpos_images_detail::toBox(*image).save(&buffer, "PNG", 100)) return std::nullopt;
     return png;
 }
 
