@@ -1,4 +1,5 @@
 #include "core/time/api_date_time.h"
+#include "platform/local_time_zone.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,4 +31,13 @@ BENCHMARK(parseEpochNumbers);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The program pins its time zone at start-up (see pinLocalTimeZone); the figures are taken the
+// same way.
+int main(int argc, char** argv) {
+    vk::pinLocalTimeZone();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

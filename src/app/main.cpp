@@ -2,6 +2,7 @@
 #include "core/async/spawn.h"
 #include "core/config/local_app_config_store.h"
 #include "platform/desktop_secure_storage.h"
+#include "platform/local_time_zone.h"
 #include "platform/qt_widgets/qt_print_service.h"
 #include "platform/qt_widgets/qt_window_control.h"
 #include "services/telemetry/app_error_reporter.h"
@@ -31,6 +32,7 @@ class VarkendalApplication : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+    vk::pinLocalTimeZone();
     VarkendalApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Varkendal"));
     QCoreApplication::setApplicationName(QStringLiteral("varkendal"));

@@ -5,6 +5,7 @@
 #include "core/time/api_date_time.h"
 #include "infrastructure/sales/integral_decimals.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <memory>
 
 namespace vk {
 
@@ -150,8 +152,137 @@ const Json* present(const Json& object, std::initializer_list<const char*> keys)
 
 }  // namespace orders_page_parser_detail
 
+namespace orders_page_parser_detail {
+
+// The local days a page's times fall on, each worked out once per page. Turning a local
+// wall-clock time into an instant goes through the C library's time-zone code, which checks the
+// zone file again on every call; done for every row it cost more than the rest of the page.
+class LocalDays {
+  public:
+    struct Day {
+        qint64 midnight = 0;   // the instant of the day's local midnight, as Qt reads it
+        bool valid = false;    // that midnight exists (a clock change can skip it)
+        bool uniform = false;  // one UTC offset from the first to the last millisecond
+    };
+
+    const Day& of(QDate date) {
+        const auto it = m_days.constFind(date.toJulianDay());
+        if (it != m_days.constEnd()) return *it;
+        const QDateTime start(date, QTime(0, 0), Qt::LocalTime);
+        const QDateTime end(date, QTime(23, 59, 59, 999), Qt::LocalTime);
+        Day day;
+        day.midnight = start.toMSecsSinceEpoch();
+        day.valid = start.isValid();
+        day.uniform = day.valid && end.isValid() && start.date() == date && start.time() == QTime(0, 0) &&
+                      end.date() == date && end.time() == QTime(23, 59, 59, 999) &&
+                      end.toMSecsSinceEpoch() - day.midnight == 86'399'999;
+        return *m_days.insert(date.toJulianDay(), day);
+    }
+
+  private:
+    QHash<qint64, Day> m_days;
+};
+
+// The number written by the n ASCII digits at text[at], or -1.
+int digitsAt(QStringView text, qsizetype at, int n) {
+    if (at + n > text.size()) return -1;
+    int value = 0;
+    for (qsizetype i = at; i < at + n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+struct Instant {
+    QDateTime local;
+    qint64 msecs = 0;
+};
+
+// The API's "yyyy-MM-ddTHH:mm:ss.fff" (a blank for the T; minutes, seconds and fraction
+// optional; a trailing "Z" marks the server's local clock), read as the shared API reader reads
+// it: the day's local midnight plus the time of day. Nullopt for every other shape, which then
+// takes the general reader.
+std::optional<Instant> isoLocal(QStringView text, LocalDays& days) {
+    if (text.endsWith(u'Z')) text.chop(1);
+    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-') return std::nullopt;
+    const int year = digitsAt(text, 0, 4);
+    const int month = digitsAt(text, 5, 2);
+    const int day = digitsAt(text, 8, 2);
+    if (year < 1000 || month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+    qint64 ms = 0;
+    if (text.size() > 10) {
+        if (text[10] != u'T' && text[10] != u' ') return std::nullopt;
+        const int hour = digitsAt(text, 11, 2);
+        if (hour < 0) return std::nullopt;
+        ms = qint64(hour) * 3'600'000;
+        qsizetype at = 13;
+        for (const qint64 unit : {qint64(60'000), qint64(1000)}) {
+            if (at == text.size()) break;
+            const int part = text[at] == u':' ? digitsAt(text, at + 1, 2) : -1;
+            if (part < 0) return std::nullopt;
+            ms += part * unit;
+            at += 3;
+        }
+        if (at < text.size()) {
+            // A fraction needs the seconds before it, and its first three digits count.
+            if (at != 19 || (text[at] != u'.' && text[at] != u',') || at + 1 == text.size())
+                return std::nullopt;
+            int fraction = 0;
+            int place = 0;
+            for (qsizetype i = at + 1; i < text.size(); ++i, ++place) {
+                const char16_t c = text[i].unicode();
+                if (c < u'0' || c > u'9') return std::nullopt;
+                if (place < 3) fraction = fraction * 10 + (c - u'0');
+            }
+            for (; place < 3; ++place) fraction *= 10;
+            ms += fraction;
+        }
+    }
+    const QDate base = QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
+    if (!base.isValid()) return std::nullopt;
+    const LocalDays::Day& local = days.of(base);
+    if (!local.valid) return std::nullopt;
+    const qint64 msecs = local.midnight + ms;
+    return Instant{QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime), msecs};
+}
+
+// The older rows' "dd/MM/yyyy HH:mm:ss" (time, or its seconds, optional) as local wall-clock
+// time, on days with one UTC offset throughout. Nullopt for anything else.
+std::optional<Instant> dayFirstLocal(QStringView text, LocalDays& days) {
+    if (text.size() < 10 || text[2] != u'/' || text[5] != u'/') return std::nullopt;
+    const int day = digitsAt(text, 0, 2);
+    const int month = digitsAt(text, 3, 2);
+    const int year = digitsAt(text, 6, 4);
+    const QDate date(year, month, day);
+    if (day < 0 || month < 0 || year < 1000 || !date.isValid()) return std::nullopt;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    if (text.size() > 10) {
+        if (text[10] != u' ' || (text.size() != 16 && text.size() != 19) || text[13] != u':')
+            return std::nullopt;
+        hour = digitsAt(text, 11, 2);
+        minute = digitsAt(text, 14, 2);
+        if (text.size() == 19) second = text[16] == u':' ? digitsAt(text, 17, 2) : -1;
+        if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+            return std::nullopt;
+    }
+    const LocalDays::Day& local = days.of(date);
+    if (!local.uniform) return std::nullopt;
+    const qint64 msecs = local.midnight + qint64(hour) * 3'600'000 + minute * 60'000 + second * 1000;
+    return Instant{QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime), msecs};
+}
+
+}  // namespace orders_page_parser_detail
+
+OrdersPageRow::OrdersPageRow(QJsonObject row)
+    : OrdersPageRow(std::move(row), *std::make_unique<orders_page_parser_detail::LocalDays>()) {}
+
 // The values the page reader gives its own keys; every other key keeps the row's value.
-OrdersPageRow::OrdersPageRow(QJsonObject row) : m_row(std::move(row)) {
+OrdersPageRow::OrdersPageRow(QJsonObject row, orders_page_parser_detail::LocalDays& days)
+    : m_row(std::move(row)) {
     const auto text = [&](std::initializer_list<const char*> keys) {
         const QJsonValue v = orders_page_parser_detail::present(m_row, keys);
         if (v.isString()) return v.toString().trimmed();
@@ -166,19 +297,34 @@ OrdersPageRow::OrdersPageRow(QJsonObject row) : m_row(std::move(row)) {
     m_type = text({"type", "tipo"});
     m_authenticationCode = text({"authenticationCode", "authCode", "codigo_autenticacao"});
     const QJsonValue total = orders_page_parser_detail::present(m_row, {"total"});
-    m_total = total.isUndefined()
-                  ? 0.0
-                  : orders_page_parser_detail::asDouble(orders_page_parser_detail::toJson(total));
+    if (total.isString())
+        m_total = json::parseDoubleText(total.toString());  // what asDouble does with a text
+    else if (!total.isUndefined())
+        m_total = orders_page_parser_detail::asDouble(orders_page_parser_detail::toJson(total));
     const QJsonValue whenValue = orders_page_parser_detail::present(m_row, {"timestamp", "data_hora"});
-    if (!whenValue.isUndefined()) {
-        const Json when = orders_page_parser_detail::toJson(whenValue);
-        if (const auto dt = orders_page_parser_detail::asDateTime(when)) {
-            m_when = dt->toLocalTime();
-            m_timestamp = json::formatIsoDateTime(*m_when);
-        } else {
-            m_timestamp = orders_page_parser_detail::asString(when);
+    if (whenValue.isUndefined()) return;
+    if (whenValue.isString()) {
+        const QString raw = whenValue.toString();
+        const QStringView trimmed = QStringView(raw).trimmed();
+        auto fast = orders_page_parser_detail::isoLocal(trimmed, days);
+        if (!fast) fast = orders_page_parser_detail::dayFirstLocal(trimmed, days);
+        if (fast) {
+            m_when = std::move(fast->local);
+            m_whenMSecs = fast->msecs;
+            return;
         }
     }
+    const Json when = orders_page_parser_detail::toJson(whenValue);
+    if (const auto dt = orders_page_parser_detail::asDateTime(when)) {
+        m_when = dt->toLocalTime();
+        m_whenMSecs = m_when->toMSecsSinceEpoch();
+    } else {
+        m_timestamp = orders_page_parser_detail::asString(when);
+    }
+}
+
+QString OrdersPageRow::timestampText() const {
+    return m_when ? json::formatIsoDateTime(*m_when) : m_timestamp;
 }
 
 namespace orders_page_parser_detail {
@@ -229,7 +375,7 @@ QVariant OrdersPageRow::lookup(Key key) const {
         case orders_page_parser_detail::OwnKey::total:
             return m_total;
         case orders_page_parser_detail::OwnKey::timestamp:
-            return m_timestamp;
+            return timestampText();
         case orders_page_parser_detail::OwnKey::none:
             break;
     }
@@ -254,7 +400,7 @@ QVariantMap OrdersPageRow::toVariantMap() const {
     row.insert(QStringLiteral("type"), m_type);
     row.insert(QStringLiteral("authenticationCode"), m_authenticationCode);
     row.insert(QStringLiteral("total"), m_total);
-    row.insert(QStringLiteral("timestamp"), m_timestamp);
+    row.insert(QStringLiteral("timestamp"), timestampText());
     for (auto it = m_row.constBegin(); it != m_row.constEnd(); ++it)
         if (!row.contains(it.key())) row.insert(it.key(), orders_page_parser_detail::variantOf(it.value()));
     return row;
@@ -314,6 +460,7 @@ ParsedPage parseOrdersPage(const QJsonDocument& body) {
     } else {
         list = body.array();
     }
+    LocalDays days;
     out.rows.reserve(list.size());
     out.dates.reserve(list.size());
     out.rowOfElement.reserve(list.size());
@@ -323,7 +470,7 @@ ParsedPage parseOrdersPage(const QJsonDocument& body) {
             continue;
         }
         out.rowOfElement.append(static_cast<int>(out.rows.size()));
-        out.rows.append(OrdersPageRow(element.toObject()));
+        out.rows.append(OrdersPageRow(element.toObject(), days));
         out.dates.append(out.rows.last().when());
     }
     try {
@@ -493,7 +640,7 @@ OrdersRowPage readOrdersRowPage(const QByteArray& raw, int limit) {
     QList<std::optional<qint64>> instants(count);
     for (qsizetype i = 0; i < count; ++i) {
         numbers[i] = json::parseIntText(parsed.rows[i].orderNumber());
-        if (const auto& when = parsed.rows[i].when()) instants[i] = when->toMSecsSinceEpoch();
+        instants[i] = parsed.rows[i].whenMSecs();
     }
     QList<qsizetype> order(count);
     for (qsizetype i = 0; i < count; ++i) order[i] = i;

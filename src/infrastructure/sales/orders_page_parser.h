@@ -3,6 +3,7 @@
 #include "domain/entities/order_summary.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QLatin1String>
 #include <QVariant>
@@ -10,6 +11,10 @@
 #include <optional>
 
 namespace vk {
+
+namespace orders_page_parser_detail {
+class LocalDays;
+}
 
 // Turns the answer of one order-list page into rows (newest first) and paging meta. Pure and
 // self-contained, so it runs on a worker thread: it touches no data source, setting or screen.
@@ -25,6 +30,8 @@ OrdersPage buildOrdersPage(const QByteArray& body, int limit);
 class OrdersPageRow {
   public:
     explicit OrdersPageRow(QJsonObject row);
+    // The same, with the local days already worked out for the page this row is part of.
+    OrdersPageRow(QJsonObject row, orders_page_parser_detail::LocalDays& days);
 
     // Invalid when the row has no such key.
     QVariant value(QLatin1String key) const;
@@ -33,10 +40,15 @@ class OrdersPageRow {
     const QString& orderNumber() const { return m_orderNumber; }
     // The date-time the row is ordered by (local time), when its time is readable.
     const std::optional<QDateTime>& when() const { return m_when; }
+    // when() as milliseconds since the epoch, for ordering without converting again.
+    std::optional<qint64> whenMSecs() const {
+        return m_when ? std::optional<qint64>(m_whenMSecs) : std::nullopt;
+    }
 
   private:
     template <class Key>
     QVariant lookup(Key key) const;
+    QString timestampText() const;
 
     QJsonObject m_row;
     QString m_orderNumber;
@@ -46,8 +58,9 @@ class OrdersPageRow {
     QString m_type;
     QString m_authenticationCode;
     double m_total = 0.0;
-    QString m_timestamp;
+    QString m_timestamp;  // the row's own text, when it is not a readable time
     std::optional<QDateTime> m_when;
+    qint64 m_whenMSecs = 0;
 };
 
 struct OrdersRowPage {

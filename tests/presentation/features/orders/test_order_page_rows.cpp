@@ -1,8 +1,12 @@
+#include "core/time/api_date_time.h"
 #include "infrastructure/sales/orders_page_parser.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "support/test_registry.h"
 
+#include <QJsonObject>
 #include <QTest>
+
+#include <ctime>
 
 using namespace vk;
 
@@ -68,11 +72,80 @@ QList<OrderSummary> inPlace(const QByteArray& body, int limit, QVariantMap& meta
     return rows;
 }
 
+// How the general readers take a row's time text: the API reader first, then the day-first
+// forms as local wall-clock time.
+std::optional<QDateTime> generalReading(const QString& text) {
+    if (const auto dt = parseApiDateTime(text)) return dt->toLocalTime();
+    for (const char* format : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy"}) {
+        const QDateTime dt = QDateTime::fromString(text.trimmed(), QLatin1String(format));
+        if (dt.isValid()) return QDateTime(dt.date(), dt.time(), Qt::LocalTime);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 class OrderPageRowsTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
+    // A zone with daylight saving in its past, so that the days with a change are read too.
+    void initTestCase() {
+        m_savedTz = qgetenv("TZ");
+        m_hadTz = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", "America/Sao_Paulo");
+        tzset();
+    }
+
+    void cleanupTestCase() {
+        if (m_hadTz)
+            qputenv("TZ", m_savedTz);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+    void rowTimesReadAsTheGeneralReadersReadThem_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("api form") << "2024-01-05T10:10:00";
+        QTest::newRow("blank, no seconds") << "2024-01-05 10:10";
+        QTest::newRow("long fraction and Z") << "2024-01-05T10:10:00.1234567Z";
+        QTest::newRow("comma fraction") << "2024-01-05T10:10:00,5";
+        QTest::newRow("hour only") << "2024-01-05T10";
+        QTest::newRow("date only") << "2024-01-05";
+        QTest::newRow("day past the month") << "2024-02-30T08:00:00";
+        QTest::newRow("hour past the day") << "2024-01-05T25:00:00";
+        QTest::newRow("blanks around") << "  2024-01-05T10:10:00  ";
+        QTest::newRow("day with no midnight") << "2018-11-04T10:00:00";
+        QTest::newRow("hour that happened twice") << "2019-02-16T23:30:00";
+        QTest::newRow("with an offset") << "2024-01-05T10:10:00-02:00";
+        QTest::newRow("blank before Z") << "2024-01-05T10:10:00 Z";
+        QTest::newRow("lower-case z") << "2024-01-05T10:10:00z";
+        QTest::newRow("month 13") << "2024-13-01T10:00:00";
+        QTest::newRow("day first") << "05/01/2024 10:15";
+        QTest::newRow("day first with seconds") << "05/01/2024 10:15:30";
+        QTest::newRow("day first, date only") << "05/01/2024";
+        QTest::newRow("day first, day with no midnight") << "04/11/2018 10:00";
+        QTest::newRow("day first, hour that happened twice") << "16/02/2019 23:30";
+        QTest::newRow("day first, no such day") << "31/02/2024 10:00";
+        QTest::newRow("day first, hour 24") << "05/01/2024 24:00";
+        QTest::newRow("not a time") << "ontem";
+    }
+
+    void rowTimesReadAsTheGeneralReadersReadThem() {
+        QFETCH(QString, text);
+        const OrdersPageRow row(QJsonObject{{QStringLiteral("timestamp"), text}});
+        const std::optional<QDateTime> expected = generalReading(text);
+        QCOMPARE(row.when().has_value(), expected.has_value());
+        if (!expected) return;
+        QCOMPARE(row.when()->isValid(), expected->isValid());
+        if (!expected->isValid()) return;
+        QCOMPARE(row.when()->toMSecsSinceEpoch(), expected->toMSecsSinceEpoch());
+        QCOMPARE(row.when()->timeSpec(), Qt::LocalTime);
+        QCOMPARE(row.whenMSecs(), std::optional<qint64>(expected->toMSecsSinceEpoch()));
+        QCOMPARE(row.value(QLatin1String("timestamp")).toString(),
+                 row.when()->toString(u"yyyy-MM-ddTHH:mm:ss.zzz"));
+    }
+
     void sameRowsAsTheMapReader_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("limit");
@@ -122,6 +195,10 @@ class OrderPageRowsTest : public QObject {
         QVERIFY(readOrdersRowPage("{\"data\": [", 30).meta.isEmpty());
         QVERIFY(readOrdersRowPage("null", 30).meta.isEmpty());
     }
+
+  private:
+    QByteArray m_savedTz;
+    bool m_hadTz = false;
 };
 
 VK_TEST_CLASS(OrderPageRowsTest)

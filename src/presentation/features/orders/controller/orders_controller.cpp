@@ -218,6 +218,16 @@ bool OrdersController::isSale(const std::optional<QString>& type) {
 
 namespace orders_controller_detail {
 
+// The row's time: a page row hands over the instant its reader already worked out.
+std::optional<QDateTime> timestampOf(const QVariantMap& row) {
+    return OrdersController::parseDateTime(row.value(QStringLiteral("timestamp")));
+}
+
+std::optional<QDateTime> timestampOf(const OrdersPageRow& row) {
+    if (row.when()) return row.when();
+    return OrdersController::parseDateTime(row.value(QLatin1String("timestamp")));
+}
+
 template <class Row>
 OrderSummary orderRowOf(const Row& row) {
     OrderSummary s;
@@ -236,7 +246,7 @@ OrderSummary orderRowOf(const Row& row) {
         }
     }
     // One unreadable or out-of-range time leaves this row undated; the page still loads.
-    s.timestamp = OrdersController::parseDateTime(row.value(QLatin1String("timestamp")));
+    s.timestamp = timestampOf(row);
     s.clienteId = idOf(row, "clienteId", "cliente_id");
     s.pagamentoId = idOf(row, "pagamentoId", "pagamento_id");
     s.authenticationCode =
