@@ -65,7 +65,8 @@ void appendEscPosNativeQr(const EscPosByteWriter& writeBytes, const QString& tex
 // GS v 0 with the image's dots (a dot wherever the grayscale red channel is below 170).
 QByteArray rasterImageBlock(const QImage& image);
 // ESC a 0, the raster block, and LF unless withLineFeed is false.
-void appendEscPosRasterImage(const EscPosByteWriter& writeBytes, const QImage& image, bool withLineFeed = true);
+void appendEscPosRasterImage(const EscPosByteWriter& writeBytes, const QImage& image,
+                             bool withLineFeed = true);
 // A QR of the text (byte mode, level L, smallest version), moduleSize (2..5) pixels a module,
 // no quiet zone; none when the text does not fit in a QR code.
 std::optional<QImage> buildQrRasterImage(const QString& text, int moduleSize);
@@ -82,7 +83,8 @@ void appendEscPosLogo(const EscPosByteWriter& writeBytes, const QByteArray& byte
 // there is no usable logo or no text.
 std::optional<QImage> companyHeaderImage(const CouponData& data, CouponFormat format, const QByteArray& logo);
 // The header picture with the resolved logo; true when it printed.
-QCoro::Task<bool> appendEscPosCompanyHeaderBlock(CouponData data, CouponFormat format, EscPosByteWriter writeBytes);
+QCoro::Task<bool> appendEscPosCompanyHeaderBlock(CouponData data, CouponFormat format,
+                                                 EscPosByteWriter writeBytes);
 
 }  // namespace coupon_escpos
 

@@ -32,7 +32,8 @@ QString normalizePixKeyTypeForPrint(const std::optional<QString>& keyType, const
 
 QString formatPixKeyForPrint(const QString& key, const std::optional<QString>& keyType) {
     const QString type = normalizePixKeyTypeForPrint(keyType, key);
-    if (type == QLatin1String("cpf") || type == QLatin1String("cnpj")) return coupon_pdf::formatCpfCnpjForPrint(key);
+    if (type == QLatin1String("cpf") || type == QLatin1String("cnpj"))
+        return coupon_pdf::formatCpfCnpjForPrint(key);
     if (type == QLatin1String("telefone")) return coupon_pdf::formatPhoneForPrint(key);
     return key.trimmed();
 }
@@ -58,7 +59,8 @@ struct Payee {
     bool keyWithoutQr = false;
 
     bool isBankAccountWithData() const {
-        return keyType == QLatin1String("conta") && (!bankName.isEmpty() || !agency.isEmpty() || !account.isEmpty());
+        return keyType == QLatin1String("conta") &&
+               (!bankName.isEmpty() || !agency.isEmpty() || !account.isEmpty());
     }
 };
 
@@ -128,12 +130,14 @@ struct Encoder {
 
     QString quantity(const QString& label) const {
         const int decimals = quantityDecimals;
-        return coupon_pdf::formatQuantityForCoupon(label, [decimals](double v) { return fmt::number(v, decimals); });
+        return coupon_pdf::formatQuantityForCoupon(label,
+                                                   [decimals](double v) { return fmt::number(v, decimals); });
     }
 
     void appendAuthOrderQr(std::optional<int> moduleOverride = std::nullopt) {
         if (authQrPrinted) return;
-        const bool restricted = data.printAuthQrOnly || data.restrictedPrintEssentials || data.restrictedPurchase;
+        const bool restricted =
+            data.printAuthQrOnly || data.restrictedPrintEssentials || data.restrictedPurchase;
         if (!restricted && !authQrAllowed) return;
         const QString text = authQrText.trimmed();
         if (text.isEmpty()) return;
@@ -153,8 +157,9 @@ struct Encoder {
     void pixQr() {
         const std::optional<double> amount =
             data.pixIncludeAmountInQr ? std::optional<double>(data.total) : std::nullopt;
-        const QString payload = buildPixEmvPayload(payee.key, payee.name, amount, data.pixKeyType,
-                                                   resolvePixEmvTxid(data.pixIncludeOrderTxidInQr, data.orderNumber));
+        const QString payload =
+            buildPixEmvPayload(payee.key, payee.name, amount, data.pixKeyType,
+                               resolvePixEmvTxid(data.pixIncludeOrderTxidInQr, data.orderNumber));
         coupon_escpos::appendEscPosNativeQr(byteWriter(), payload, 5);
         writeBytes(QByteArray(1, '\n'));
     }
@@ -183,8 +188,9 @@ struct Encoder {
     }
 
     void weightAndCountLine() {
-        writeText(coupon_escpos::composeItemValueLine(QStringLiteral("Peso total: ") + totalWeightText,
-                                                      QStringLiteral("Itens: ") + QString::number(data.itemCount), w),
+        writeText(coupon_escpos::composeItemValueLine(
+                      QStringLiteral("Peso total: ") + totalWeightText,
+                      QStringLiteral("Itens: ") + QString::number(data.itemCount), w),
                   {.bold = true});
     }
 
@@ -320,7 +326,8 @@ void Encoder::term() {
     }
     rule(QLatin1Char('-'), 1);
     writeText(QString());
-    for (const QString& raw : textoTermoResponsabilidadeEfetivo(data.termoResponsabilidadeTexto).split(QLatin1Char('\n'))) {
+    for (const QString& raw :
+         textoTermoResponsabilidadeEfetivo(data.termoResponsabilidadeTexto).split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed();
         if (line.isEmpty())
             writeText(QString(), {.align = 1});
@@ -345,11 +352,12 @@ QCoro::Task<QByteArray> buildEscPosCouponBytes(CouponData data, CouponFormat for
     Encoder enc{data, format};
     enc.displayLines = resolveCouponDisplayLines(data, layout);
     enc.quantityDecimals = SalesMobileSpecialPreferences::quantityDecimalPlaces() == 3 ? 3 : 2;
-    enc.totalWeightText =
-        fmt::number(couponTotalWeightKg(data, enc.displayLines), enc.quantityDecimals) + QStringLiteral(" KG");
+    enc.totalWeightText = fmt::number(couponTotalWeightKg(data, enc.displayLines), enc.quantityDecimals) +
+                          QStringLiteral(" KG");
     enc.w = coupon_escpos::lineWidthForFormat(format);
-    enc.dateText = data.timestamp.isValid() ? data.timestamp.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"))
-                                            : QString();
+    enc.dateText = data.timestamp.isValid()
+                       ? data.timestamp.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"))
+                       : QString();
     const QString operation = data.transactionLabel.trimmed().toLower();
     const std::optional<QString> operationLabel = coupon_pdf::operationLabelFor(data.transactionLabel);
     enc.legacyCode = data.authenticationCode.value_or(QString()).trimmed();
@@ -394,7 +402,8 @@ QCoro::Task<QByteArray> buildEscPosCouponBytes(CouponData data, CouponFormat for
     if (!couponOmitsCompanyBranding(data)) {
         bool headerPrinted = false;
         if (data.companyStyle.showLogo)
-            headerPrinted = co_await coupon_escpos::appendEscPosCompanyHeaderBlock(data, format, enc.byteWriter());
+            headerPrinted =
+                co_await coupon_escpos::appendEscPosCompanyHeaderBlock(data, format, enc.byteWriter());
         if (!headerPrinted) {
             const std::optional<QByteArray> logo = co_await coupon_escpos::resolveEscPosLogoBytes(data);
             if (logo) coupon_escpos::appendEscPosLogo(enc.byteWriter(), *logo);

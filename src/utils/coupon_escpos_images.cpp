@@ -134,7 +134,8 @@ QCoro::Task<std::optional<QByteArray>> resolveEscPosLogoBytes(CouponData data) {
         company.reset();
     }
     if (company && !company->isEmpty()) co_return normalizeLogoToEscPosBox(*company);
-    for (const char* asset : {"api_online/varkendal_icone.png", "windows/runner/resources/reciclar_300x300.png"}) {
+    for (const char* asset :
+         {"api_online/varkendal_icone.png", "windows/runner/resources/reciclar_300x300.png"}) {
         const std::optional<QByteArray> bytes = coupon_escpos_images_detail::readAsset(asset);
         if (!bytes) continue;
         if (std::optional<QByteArray> normalized = normalizeLogoToEscPosBox(*bytes)) co_return normalized;
@@ -148,7 +149,8 @@ void appendEscPosLogo(const EscPosByteWriter& writeBytes, const QByteArray& byte
     appendEscPosRasterImage(writeBytes, coupon_escpos_images_detail::toBox(*image));
 }
 
-std::optional<QImage> companyHeaderImage(const CouponData& data, CouponFormat format, const QByteArray& logo) {
+std::optional<QImage> companyHeaderImage(const CouponData& data, CouponFormat format,
+                                         const QByteArray& logo) {
     using namespace coupon_escpos_images_detail;
     const std::optional<QImage> decoded = decode(logo);
     if (!decoded) return std::nullopt;
@@ -176,7 +178,9 @@ std::optional<QImage> companyHeaderImage(const CouponData& data, CouponFormat fo
         const QString clean = sanitize(text);
         const QRect box(0, y, rightEdge, kHeaderLinePitch);
         painter.drawText(box, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, clean);
-        if (bold) painter.drawText(box.translated(-1, 0), Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, clean);
+        if (bold)
+            painter.drawText(box.translated(-1, 0), Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
+                             clean);
     };
     const int y0 = h + 2 - textBlock;
     for (int k = 0; k < texts.size(); ++k)
@@ -185,7 +189,8 @@ std::optional<QImage> companyHeaderImage(const CouponData& data, CouponFormat fo
     return image;
 }
 
-QCoro::Task<bool> appendEscPosCompanyHeaderBlock(CouponData data, CouponFormat format, EscPosByteWriter writeBytes) {
+QCoro::Task<bool> appendEscPosCompanyHeaderBlock(CouponData data, CouponFormat format,
+                                                 EscPosByteWriter writeBytes) {
     const std::optional<QByteArray> logo = co_await resolveEscPosLogoBytes(data);
     if (!logo || logo->isEmpty()) co_return false;
     const std::optional<QImage> image = companyHeaderImage(data, format, *logo);

@@ -106,7 +106,8 @@ QCoro::Task<void> flush(QTcpSocket& socket) {
         QObject::disconnect(&socket, nullptr, &wait, nullptr);
         if (!ok) throwSocketError(socket);
     }
-    if (socket.error() != QAbstractSocket::UnknownSocketError && socket.state() != QAbstractSocket::ConnectedState)
+    if (socket.error() != QAbstractSocket::UnknownSocketError &&
+        socket.state() != QAbstractSocket::ConnectedState)
         throwSocketError(socket);
 }
 
@@ -119,7 +120,8 @@ QCoro::Task<void> close(QTcpSocket& socket) {
     QObject::connect(&socket, &QTcpSocket::errorOccurred, &wait,
                      [&wait](QAbstractSocket::SocketError) { wait.finish(false); });
     // A peer that never answers the close must not hold the send.
-    const Clock::TimerId timer = Clock::instance().schedule(kEscPosConnectTimeoutMs, &wait, [&wait] { wait.finish(false); });
+    const Clock::TimerId timer =
+        Clock::instance().schedule(kEscPosConnectTimeoutMs, &wait, [&wait] { wait.finish(false); });
     co_await wait;
     Clock::instance().cancel(timer);
     QObject::disconnect(&socket, nullptr, &wait, nullptr);
@@ -142,7 +144,8 @@ void sendRaw(RawSpooler& spooler, const QByteArray& bytes, const QString& name, 
     std::exception_ptr failure;
     try {
         if (!spooler.openPrinter(name, &handle))
-            throw spoolerError("Nao foi possivel abrir a impressora USB", name, ". Verifique se esta ligada.");
+            throw spoolerError("Nao foi possivel abrir a impressora USB", name,
+                               ". Verifique se esta ligada.");
         opened = true;
         if (spooler.startDocPrinter(handle, docName, QStringLiteral("RAW")) == 0)
             throw spoolerError("Nao foi possivel iniciar a impressao na impressora USB", name, ".");
@@ -201,10 +204,10 @@ QCoro::Task<void> printEscPosBytesNetwork(QString host, QByteArray bytes, int po
 
 QCoro::Task<void> printCouponEscPos(CouponData data, CouponFormat format, QString host, int port) {
     const QByteArray bytes = co_await buildEscPosCouponBytes(data, format);
-    qDebug().noquote() << QStringLiteral("ESC_POS: host=") + host + QStringLiteral(" port=") + QString::number(port) +
-                              QStringLiteral(" format=") + enumName(format) + QStringLiteral(" items=") +
-                              QString::number(data.lines.size()) + QStringLiteral(" bytes=") +
-                              QString::number(bytes.size());
+    qDebug().noquote() << QStringLiteral("ESC_POS: host=") + host + QStringLiteral(" port=") +
+                              QString::number(port) + QStringLiteral(" format=") + enumName(format) +
+                              QStringLiteral(" items=") + QString::number(data.lines.size()) +
+                              QStringLiteral(" bytes=") + QString::number(bytes.size());
     co_await printEscPosBytesNetwork(host, bytes, port);
 }
 
@@ -218,8 +221,9 @@ QCoro::Task<void> printEscPosBytesWindowsRaw(QByteArray bytes, QString printerNa
 QCoro::Task<void> printCouponEscPosWindowsRaw(CouponData data, CouponFormat format, QString printerName) {
     const QByteArray bytes = co_await buildEscPosCouponBytes(data, format);
     qDebug().noquote() << QStringLiteral("ESC_POS_USB: printer=") + printerName + QStringLiteral(" format=") +
-                              enumName(format) + QStringLiteral(" items=") + QString::number(data.lines.size()) +
-                              QStringLiteral(" bytes=") + QString::number(bytes.size());
+                              enumName(format) + QStringLiteral(" items=") +
+                              QString::number(data.lines.size()) + QStringLiteral(" bytes=") +
+                              QString::number(bytes.size());
     co_await printEscPosBytesWindowsRaw(bytes, printerName, QStringLiteral("Cupom"));
 }
 

@@ -32,7 +32,8 @@ void writeFooterTextLines(const QString& text, int width, const EscPosTextWriter
             continue;
         }
         const bool bold = !domain.isEmpty() && line.toLower().contains(domain);
-        for (const QString& piece : wrapCouponTextLines(line, width)) writeText(piece, {.align = 1, .bold = bold});
+        for (const QString& piece : wrapCouponTextLines(line, width))
+            writeText(piece, {.align = 1, .bold = bold});
     }
 }
 
@@ -91,10 +92,8 @@ QCoro::Task<std::optional<QImage>> loadAssetRaster(QString path, std::optional<i
     if (!file.open(QIODevice::ReadOnly)) co_return std::nullopt;
     QImage image;
     if (!image.loadFromData(file.readAll()) || image.isNull()) co_return std::nullopt;
-    if (maxWidth && *maxWidth > 0)
-        co_return image.scaledToWidth(*maxWidth, Qt::SmoothTransformation);
-    if (maxHeight && *maxHeight > 0)
-        co_return image.scaledToHeight(*maxHeight, Qt::SmoothTransformation);
+    if (maxWidth && *maxWidth > 0) co_return image.scaledToWidth(*maxWidth, Qt::SmoothTransformation);
+    if (maxHeight && *maxHeight > 0) co_return image.scaledToHeight(*maxHeight, Qt::SmoothTransformation);
     co_return image;
 }
 
@@ -155,14 +154,16 @@ QImage buildFiveStarsRow(int gap, int size) {
 QCoro::Task<QImage> buildGoogleMapsPicture(CouponFormat format) {
     using coupon_footer_escpos_detail::roundHalfAway;
     const FooterPictureMetrics m = footerPictureMetrics(format);
-    const std::optional<QImage> probe = co_await loadAssetRaster(kGoogleMapsAsset, std::nullopt, m.mapIconHeight);
+    const std::optional<QImage> probe =
+        co_await loadAssetRaster(kGoogleMapsAsset, std::nullopt, m.mapIconHeight);
     const int iconWidth = probe ? probe->width() : m.mapIconHeight / 2;
     const double scale = static_cast<double>(m.googleRowWidth) / (m.starRowWidth + m.starIconGap + iconWidth);
     const int iconHeight = roundHalfAway(m.mapIconHeight * scale);
     const int rowWidth = roundHalfAway(m.starRowWidth * scale);
     const int gap = roundHalfAway(m.starIconGap * scale);
     const std::optional<QImage> icon = co_await loadAssetRaster(kGoogleMapsAsset, std::nullopt, iconHeight);
-    const QImage stars = buildFiveStarsRow(m.starGap, m.starSize).scaledToWidth(rowWidth, Qt::SmoothTransformation);
+    const QImage stars =
+        buildFiveStarsRow(m.starGap, m.starSize).scaledToWidth(rowWidth, Qt::SmoothTransformation);
     if (!icon) co_return stars;
     const int height = std::max(stars.height(), icon->height());
     QImage picture(stars.width() + gap + icon->width(), height, QImage::Format_RGB32);
@@ -183,17 +184,19 @@ QCoro::Task<void> appendCouponFooterEscPosBlock(QString text, CouponFormat forma
     const CouponFooterTemplateKind kind = CouponFooterTemplates::detectKind(t);
     const CouponFooterSplit split = CouponFooterTemplates::splitSloganAndCustom(t);
     if (!split.custom.isEmpty()) {
-        coupon_footer_escpos::coupon_footer_escpos_detail::writeSloganAndCustomFooterText(split.custom, split.slogan,
-                                                                                          width, writeText);
+        coupon_footer_escpos::coupon_footer_escpos_detail::writeSloganAndCustomFooterText(
+            split.custom, split.slogan, width, writeText);
     } else {
         const QString printable = CouponFooterTemplates::textForEscPosPrint(t);
         if (!printable.isEmpty())
-            coupon_footer_escpos::coupon_footer_escpos_detail::writeFooterTextLines(printable, width, writeText);
+            coupon_footer_escpos::coupon_footer_escpos_detail::writeFooterTextLines(printable, width,
+                                                                                    writeText);
     }
     if (kind == CouponFooterTemplateKind::plain) co_return;
     writeText(QString(), {});
     if (kind == CouponFooterTemplateKind::googleMaps)
-        co_await coupon_footer_escpos::coupon_footer_escpos_detail::appendGoogleMapsFooter(format, writeBytes);
+        co_await coupon_footer_escpos::coupon_footer_escpos_detail::appendGoogleMapsFooter(format,
+                                                                                           writeBytes);
     else
         co_await coupon_footer_escpos::coupon_footer_escpos_detail::appendAssetIconFooter(format, writeBytes);
 }

@@ -14,8 +14,9 @@ namespace vk {
 // The payload for this key, name, amount and transaction id: key normalised by its type, name
 // without accents and cut to 25 characters, the amount (when above 0) with two decimals, the
 // transaction id cleaned (else "***"), and the CRC. Never fails.
-QString buildPixEmvPayload(const QString& pixKey, const QString& beneficiaryName, std::optional<double> amount,
-                           const std::optional<QString>& keyType, const std::optional<QString>& txid = std::nullopt);
+QString buildPixEmvPayload(const QString& pixKey, const QString& beneficiaryName,
+                           std::optional<double> amount, const std::optional<QString>& keyType,
+                           const std::optional<QString>& txid = std::nullopt);
 
 // The payload of a receipt's PIX QR; none for a paid receipt, a missing key or name, or a key
 // kind that gets no QR (random keys, bank accounts). Uses the cached PIX tenant.

@@ -23,7 +23,8 @@ quint16 freePort() {
 
 QString findCupsd() {
     QString path = QStandardPaths::findExecutable(QStringLiteral("cupsd"));
-    if (path.isEmpty()) path = QStandardPaths::findExecutable(QStringLiteral("cupsd"), {QStringLiteral("/usr/sbin")});
+    if (path.isEmpty())
+        path = QStandardPaths::findExecutable(QStringLiteral("cupsd"), {QStringLiteral("/usr/sbin")});
     return path;
 }
 
@@ -55,8 +56,9 @@ bool CupsFixture::start(QString* reason) {
     if (!m_dir.isValid()) return fail(QStringLiteral("no temporary folder"));
 
     // The backends run as the scheduler's unprivileged user and must reach the spool.
-    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                            QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                            QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                            QFile::ExeOther);
     const QString root = m_dir.path();
     m_port = cups_fixture_detail::freePort();
     writeFile(root + QStringLiteral("/cupsd.conf"),
@@ -76,13 +78,15 @@ bool CupsFixture::start(QString* reason) {
         writeFile(path + QStringLiteral("/.keep"), QByteArray());
         QFile::remove(path + QStringLiteral("/.keep"));
     }
-    files += QStringLiteral("RequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\nTempDir %1/tmp\n"
-                            "ErrorLog %1/log/error_log\nAccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
-                            "ServerBin /usr/lib/cups\nDataDir /usr/share/cups\nFileDevice No\n")
+    files += QStringLiteral(
+                 "RequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\nTempDir %1/tmp\n"
+                 "ErrorLog %1/log/error_log\nAccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
+                 "ServerBin /usr/lib/cups\nDataDir /usr/share/cups\nFileDevice No\n")
                  .arg(root);
     writeFile(root + QStringLiteral("/cups-files.conf"), files.toUtf8());
     writeFile(root + QStringLiteral("/printers.conf"),
-              QStringLiteral("<Printer %1>\nState Idle\nAccepting Yes\nDeviceURI socket://127.0.0.1:%2\n</Printer>\n")
+              QStringLiteral(
+                  "<Printer %1>\nState Idle\nAccepting Yes\nDeviceURI socket://127.0.0.1:%2\n</Printer>\n")
                   .arg(m_queue)
                   .arg(m_sinkPort)
                   .toUtf8());
@@ -91,7 +95,8 @@ bool CupsFixture::start(QString* reason) {
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     m_process->start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), root + QStringLiteral("/cupsd.conf"),
                              QStringLiteral("-s"), root + QStringLiteral("/cups-files.conf")});
-    if (!m_process->waitForStarted(5000)) return fail(QStringLiteral("cupsd did not start: ") + m_process->errorString());
+    if (!m_process->waitForStarted(5000))
+        return fail(QStringLiteral("cupsd did not start: ") + m_process->errorString());
     const bool answering = QTest::qWaitFor(
         [this] {
             if (m_process->state() != QProcess::Running) return true;
@@ -101,7 +106,8 @@ bool CupsFixture::start(QString* reason) {
         },
         10000);
     if (!answering || m_process->state() != QProcess::Running)
-        return fail(QStringLiteral("cupsd did not come up: ") + QString::fromUtf8(m_process->readAll()) + errorLog());
+        return fail(QStringLiteral("cupsd did not come up: ") + QString::fromUtf8(m_process->readAll()) +
+                    errorLog());
     return true;
 }
 

@@ -12,7 +12,8 @@ QImage EscPosRaster::image() const {
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < widthDots(); ++x) {
             const qsizetype at = static_cast<qsizetype>(y) * bytesPerRow + x / 8;
-            if (at < dots.size() && (static_cast<quint8>(dots.at(at)) & (0x80 >> (x % 8)))) out.setPixel(x, y, 0);
+            if (at < dots.size() && (static_cast<quint8>(dots.at(at)) & (0x80 >> (x % 8))))
+                out.setPixel(x, y, 0);
         }
     return out;
 }
@@ -131,12 +132,24 @@ EscPosDocument readEscPos(const QByteArray& bytes) {
             if (!need(i, 3, "ESC command")) break;
             const int v = at(i + 2);
             switch (c) {
-                case 'a': m.align = v; break;
-                case '!': m.printMode = v; break;
-                case 'M': m.font = v; break;
-                case 'E': m.emphasized = v & 1; break;
-                case 'G': m.doubleStrike = v & 1; break;
-                case '-': m.underline = v != 0; break;
+                case 'a':
+                    m.align = v;
+                    break;
+                case '!':
+                    m.printMode = v;
+                    break;
+                case 'M':
+                    m.font = v;
+                    break;
+                case 'E':
+                    m.emphasized = v & 1;
+                    break;
+                case 'G':
+                    m.doubleStrike = v & 1;
+                    break;
+                case '-':
+                    m.underline = v != 0;
+                    break;
                 case 't': {
                     EscPosElement e;
                     e.kind = EscPosElement::Kind::codeTable;
@@ -144,7 +157,8 @@ EscPosDocument readEscPos(const QByteArray& bytes) {
                     doc.elements.append(e);
                     break;
                 }
-                default: doc.problems.append(QStringLiteral("unknown ESC %1").arg(c));
+                default:
+                    doc.problems.append(QStringLiteral("unknown ESC %1").arg(c));
             }
             i += 3;
             continue;

@@ -69,7 +69,9 @@ struct EscPosDocument {
     // Index of the first cut at or after from; -1 when none.
     int indexOfCut(int from = 0) const;
     std::optional<EscPosLine> lineContaining(const QString& needle) const;
-    bool endsWithCut() const { return !elements.isEmpty() && elements.last().kind == EscPosElement::Kind::cut; }
+    bool endsWithCut() const {
+        return !elements.isEmpty() && elements.last().kind == EscPosElement::Kind::cut;
+    }
 };
 
 EscPosDocument readEscPos(const QByteArray& bytes);

@@ -39,7 +39,8 @@ int FakeRawSpooler::writePrinter(Handle, const QByteArray& bytes, quint32* writt
     m_calls.append(QStringLiteral("write ") + QString::number(bytes.size()));
     *written = 0;
     if (fails(Step::write)) return 0;
-    const quint32 taken = static_cast<quint32>(bytes.size()) > m_shortBy ? static_cast<quint32>(bytes.size()) - m_shortBy : 0;
+    const quint32 taken =
+        static_cast<quint32>(bytes.size()) > m_shortBy ? static_cast<quint32>(bytes.size()) - m_shortBy : 0;
     m_written += bytes.left(taken);
     *written = taken;
     return 1;

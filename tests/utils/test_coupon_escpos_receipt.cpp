@@ -30,8 +30,8 @@ void showAuthQr(CouponFormat format) {
 }
 
 QString expectedPix(const CouponData& d) {
-    return buildPixEmvPayload(d.pixKey->trimmed(), d.pixBeneficiaryName->trimmed(), std::nullopt, d.pixKeyType,
-                              QStringLiteral("VK5P") + d.orderNumber);
+    return buildPixEmvPayload(d.pixKey->trimmed(), d.pixBeneficiaryName->trimmed(), std::nullopt,
+                              d.pixKeyType, QStringLiteral("VK5P") + d.orderNumber);
 }
 
 QString authText(const CouponData& d) {
@@ -106,8 +106,10 @@ class CouponEscPosReceiptTest : public QObject {
         const QString shots = qEnvironmentVariable("VK_SCREENSHOT_DIR");
         if (!shots.isEmpty()) {
             CouponData withPictures = data;
-            withPictures.footerMessage = CouponFooterTemplates::buildGoogleMapsMessage(QStringLiteral("Boa Vista"));
-            withPictures.secureRevealQrUrl = QStringLiteral("https://www.varkendal.com.br/cupom/revelar?t=abc");
+            withPictures.footerMessage =
+                CouponFooterTemplates::buildGoogleMapsMessage(QStringLiteral("Boa Vista"));
+            withPictures.secureRevealQrUrl =
+                QStringLiteral("https://www.varkendal.com.br/cupom/revelar?t=abc");
             const QList<test::EscPosRaster> rasters = encode(withPictures).rasters();
             for (int i = 0; i < rasters.size(); ++i)
                 rasters[i].image().save(shots + QStringLiteral("/escpos_raster_%1.png").arg(i));
@@ -154,7 +156,8 @@ class CouponEscPosReceiptTest : public QObject {
         QTest::addColumn<QString>("client");
         QTest::newRow("80 mm") << CouponFormat::mm80 << 48 << "Data/Hora: 05/03/2026 14:30"
                                << "Cliente: José da Silva Fornecedor ";
-        QTest::newRow("58 mm") << CouponFormat::mm58 << 32 << "Data/Hora: 05/03/2026" << "Cliente: José da Silv";
+        QTest::newRow("58 mm") << CouponFormat::mm58 << 32 << "Data/Hora: 05/03/2026"
+                               << "Cliente: José da Silv";
         QTest::newRow("A4") << CouponFormat::a4 << 64 << "Data/Hora: 05/03/2026 14:30"
                             << "Cliente: José da Silva Fornecedor de Suc";
     }
@@ -163,7 +166,8 @@ class CouponEscPosReceiptTest : public QObject {
         QFETCH(int, width);
         QFETCH(QString, date);
         QFETCH(QString, client);
-        const test::EscPosDocument doc = test_coupon_escpos_receipt_detail::encode(test::escPosPurchase(), format);
+        const test::EscPosDocument doc =
+            test_coupon_escpos_receipt_detail::encode(test::escPosPurchase(), format);
         const QStringList texts = doc.texts();
         QVERIFY(texts.contains(QString(width, '-')));
         QVERIFY(!texts.contains(QString(width + 1, '-')));
@@ -338,7 +342,8 @@ class CouponEscPosReceiptTest : public QObject {
 
     void badTextNeverBreaksTheStream() {
         CouponData data = test::escPosPurchase();
-        data.lines[0].description = QStringLiteral("Cobre\x1d\x56\x42\x01 \U0001F600 \x1b\x70\x00\x19 ") + QString(80, 'Z');
+        data.lines[0].description =
+            QStringLiteral("Cobre\x1d\x56\x42\x01 \U0001F600 \x1b\x70\x00\x19 ") + QString(80, 'Z');
         data.counterpartyName = QStringLiteral("Ana\tMaria\u0085");
         data.footerMessage = QStringLiteral("\x1b@ fim");
         test::EscPosDocument doc = test_coupon_escpos_receipt_detail::encode(data);

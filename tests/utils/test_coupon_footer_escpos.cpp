@@ -42,22 +42,26 @@ class CouponFooterEscPosTest : public QObject {
             QVERIFY(!line.bold);
         }
         QVERIFY(doc.rasters().isEmpty());
-        QVERIFY(test_coupon_footer_escpos_detail::footerOf(QStringLiteral("  "), CouponFormat::mm80, 48).elements.isEmpty());
+        QVERIFY(test_coupon_footer_escpos_detail::footerOf(QStringLiteral("  "), CouponFormat::mm80, 48)
+                    .elements.isEmpty());
     }
 
     void signatureThenGoogleMapsMessageWithPicture() {
-        const QString text = product::couponSignature() + QStringLiteral("\n\n") +
-                             CouponFooterTemplates::buildGoogleMapsMessage(QStringLiteral("Ferro Velho Boa Vista"));
-        const test::EscPosDocument doc = test_coupon_footer_escpos_detail::footerOf(text, CouponFormat::mm80, 48);
+        const QString text =
+            product::couponSignature() + QStringLiteral("\n\n") +
+            CouponFooterTemplates::buildGoogleMapsMessage(QStringLiteral("Ferro Velho Boa Vista"));
+        const test::EscPosDocument doc =
+            test_coupon_footer_escpos_detail::footerOf(text, CouponFormat::mm80, 48);
         const QStringList texts = doc.texts();
-        const QStringList expected{product::signatureLine(),
-                                   QString(),
-                                   product::webAddress(),
-                                   QStringLiteral("Tecnologia a servi\u00e7o da reciclagem."),
-                                   QString(48, '-'),
-                                   QString(),
-                                   CouponFooterTemplates::googleMapsMarker() + QStringLiteral(" Ferro Velho Boa Vista"),
-                                   QString()};
+        const QStringList expected{
+            product::signatureLine(),
+            QString(),
+            product::webAddress(),
+            QStringLiteral("Tecnologia a servi\u00e7o da reciclagem."),
+            QString(48, '-'),
+            QString(),
+            CouponFooterTemplates::googleMapsMarker() + QStringLiteral(" Ferro Velho Boa Vista"),
+            QString()};
         QCOMPARE(texts.mid(0, expected.size()), expected);
         const QList<test::EscPosLine> lines = doc.lines();
         QVERIFY(lines[2].bold);
@@ -74,7 +78,8 @@ class CouponFooterEscPosTest : public QObject {
 
     void googleMapsMessageAloneHasNoRule() {
         const test::EscPosDocument doc = test_coupon_footer_escpos_detail::footerOf(
-            CouponFooterTemplates::buildGoogleMapsMessage(QStringLiteral("Boa Vista")), CouponFormat::mm58, 32);
+            CouponFooterTemplates::buildGoogleMapsMessage(QStringLiteral("Boa Vista")), CouponFormat::mm58,
+            32);
         QCOMPARE(doc.indexOfText(QString(32, '-')), -1);
         QVERIFY(doc.indexOfText(CouponFooterTemplates::googleMapsMarker()) >= 0);
         QCOMPARE(doc.rasters().size(), 1);
@@ -136,14 +141,17 @@ class CouponFooterEscPosTest : public QObject {
 
     void instagramPictureAndItsAbsence() {
         const QString text = CouponFooterTemplates::buildInstagramMessage(QStringLiteral("@ferrovelho"));
-        const test::EscPosDocument doc = test_coupon_footer_escpos_detail::footerOf(text, CouponFormat::mm80, 48);
-        QCOMPARE(doc.texts().value(0), CouponFooterTemplates::instagramMarker() + QStringLiteral(" @ferrovelho"));
+        const test::EscPosDocument doc =
+            test_coupon_footer_escpos_detail::footerOf(text, CouponFormat::mm80, 48);
+        QCOMPARE(doc.texts().value(0),
+                 CouponFooterTemplates::instagramMarker() + QStringLiteral(" @ferrovelho"));
         QCOMPARE(doc.rasters().size(), 1);
         QCOMPARE(doc.rasters()[0].widthDots(), 576);
 
         QTemporaryDir empty;
         setAssetRootForTests(empty.path());
-        const test::EscPosDocument without = test_coupon_footer_escpos_detail::footerOf(text, CouponFormat::mm80, 48);
+        const test::EscPosDocument without =
+            test_coupon_footer_escpos_detail::footerOf(text, CouponFormat::mm80, 48);
         QVERIFY(without.rasters().isEmpty());
         QCOMPARE(without.texts().last(), QString());  // the empty line before the picture stays
     }

@@ -80,19 +80,27 @@ class EscPosBlocksTest : public QObject {
         using test_escpos_blocks_detail::bytes;
         QTest::addColumn<EscPosTextStyle>("style");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("plain") << EscPosTextStyle{}
-                               << bytes({27, 97, 0, 27, 33, 0, 27, 77, 0, 27, 69, 0, 27, 71, 0, 27, 45, 0, 29, 33, 0, 120, 10});
+        QTest::newRow("plain") << EscPosTextStyle{} << bytes({27, 97, 0, 27, 33, 0, 27, 77, 0, 27,  69, 0,
+                                                              27, 71, 0, 27, 45, 0, 29, 33, 0, 120, 10});
         QTest::newRow("centred, bold, double height")
             << EscPosTextStyle{.align = 1, .bold = true, .doubleHeight = true}
             << bytes({27, 97, 1, 27, 33, 24, 27, 77, 0, 27, 69, 1, 27, 71, 0, 27, 45, 0, 29, 33, 1, 120, 10});
         QTest::newRow("compact") << EscPosTextStyle{.compact = true}
-                                 << bytes({27, 97, 0, 27, 33, 1, 27, 77, 1, 27, 69, 0, 27, 71, 0, 27, 45, 0, 29, 33, 0, 120, 10});
+                                 << bytes({27, 97, 0, 27, 33, 1, 27, 77, 1, 27,  69, 0,
+                                           27, 71, 0, 27, 45, 0, 29, 33, 0, 120, 10});
         QTest::newRow("right, double width, strike, underline")
             << EscPosTextStyle{.align = 2, .doubleStrike = true, .doubleWidth = true, .underline = true}
-            << bytes({27, 97, 2, 27, 33, 160, 27, 77, 0, 27, 69, 0, 27, 71, 1, 27, 45, 1, 29, 33, 16, 120, 10});
-        QTest::newRow("everything") << EscPosTextStyle{.align = 1, .bold = true, .compact = true, .doubleHeight = true,
-                                                       .doubleStrike = true, .doubleWidth = true, .underline = true}
-                                    << bytes({27, 97, 1, 27, 33, 185, 27, 77, 1, 27, 69, 1, 27, 71, 1, 27, 45, 1, 29, 33, 17, 120, 10});
+            << bytes(
+                   {27, 97, 2, 27, 33, 160, 27, 77, 0, 27, 69, 0, 27, 71, 1, 27, 45, 1, 29, 33, 16, 120, 10});
+        QTest::newRow("everything") << EscPosTextStyle{.align = 1,
+                                                       .bold = true,
+                                                       .compact = true,
+                                                       .doubleHeight = true,
+                                                       .doubleStrike = true,
+                                                       .doubleWidth = true,
+                                                       .underline = true}
+                                    << bytes({27, 97, 1, 27, 33, 185, 27, 77, 1,  27,  69, 1,
+                                              27, 71, 1, 27, 45, 1,   29, 33, 17, 120, 10});
     }
     void textLinePerMode() {
         QFETCH(EscPosTextStyle, style);
@@ -104,12 +112,21 @@ class EscPosBlocksTest : public QObject {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("printed");
         QTest::newRow("typography made ASCII")
-            << QStringLiteral("a\u2014b \u201Cc\u201D \u2605 d\u2019e `f` \u2013") << QByteArray("a-b \"c\" * d'e 'f' -");
-        QTest::newRow("accents as Windows-1252 bytes") << QStringLiteral("Ação Pé") << QByteArray("A\xe7\xe3o P\xe9");
-        QTest::newRow("euro sign and emoji vanish") << QStringLiteral("R\u20AC 5 \U0001F600!") << QByteArray("R 5 !");
-        QTest::newRow("printer commands never pass") << QStringLiteral("a\x1b@b\x1dV\x42\x01" "c\x10\x14" "d\ne\rf")
-                                                     << QByteArray("a@bVB" "cdef");
-        QTest::newRow("C1 controls and DEL dropped") << QStringLiteral("a\u0085b\u009Bc\u007Fd") << QByteArray("abcd");
+            << QStringLiteral("a\u2014b \u201Cc\u201D \u2605 d\u2019e `f` \u2013")
+            << QByteArray("a-b \"c\" * d'e 'f' -");
+        QTest::newRow("accents as Windows-1252 bytes")
+            << QStringLiteral("Ação Pé") << QByteArray("A\xe7\xe3o P\xe9");
+        QTest::newRow("euro sign and emoji vanish")
+            << QStringLiteral("R\u20AC 5 \U0001F600!") << QByteArray("R 5 !");
+        QTest::newRow("printer commands never pass") << QStringLiteral(
+                                                            "a\x1b@b\x1dV\x42\x01"
+                                                            "c\x10\x14"
+                                                            "d\ne\rf")
+                                                     << QByteArray(
+                                                            "a@bVB"
+                                                            "cdef");
+        QTest::newRow("C1 controls and DEL dropped")
+            << QStringLiteral("a\u0085b\u009Bc\u007Fd") << QByteArray("abcd");
         QTest::newRow("a tab is one blank") << QStringLiteral("a\tb") << QByteArray("a b");
     }
     void textFilter() {
@@ -162,7 +179,8 @@ class EscPosBlocksTest : public QObject {
         const QString text(length, 'A');
         appendEscPosNativeQr(c.writer(), text, module);
         const QByteArray expected = bytes({27, 97, 1}) + bytes({29, 40, 107, 4, 0, 49, 65, 50, 0}) +
-                                    bytes({29, 40, 107, 3, 0, 49, 69, 49}) + bytes({29, 40, 107, 3, 0, 49, 67, sentModule}) +
+                                    bytes({29, 40, 107, 3, 0, 49, 69, 49}) +
+                                    bytes({29, 40, 107, 3, 0, 49, 67, sentModule}) +
                                     bytes({29, 40, 107, pL, pH, 49, 80, 48}) + text.toUtf8() +
                                     bytes({29, 40, 107, 3, 0, 49, 81, 48}) + bytes({27, 97, 0});
         QCOMPARE(c.out, expected);
@@ -258,7 +276,8 @@ class EscPosBlocksTest : public QObject {
     void headerGeometry() {
         using test_escpos_blocks_detail::darkRows;
         using test_escpos_blocks_detail::rightmostDark;
-        const QByteArray logo = test_escpos_blocks_detail::png(test_escpos_blocks_detail::solid(10, 10, Qt::black));
+        const QByteArray logo =
+            test_escpos_blocks_detail::png(test_escpos_blocks_detail::solid(10, 10, Qt::black));
         CouponData data;
         data.companyName = QStringLiteral(" Ferro Velho Boa Vista ");
         data.headerLines = {QStringLiteral("CNPJ: 12.345.678/0001-95"), QStringLiteral(""),

@@ -39,7 +39,8 @@ class RecordingSocket : public QTcpSocket {
 class NeverConnects : public QTcpSocket {
   public:
     using QTcpSocket::connectToHost;
-    void connectToHost(const QString&, quint16, OpenMode = ReadWrite, NetworkLayerProtocol = AnyIPProtocol) override {
+    void connectToHost(const QString&, quint16, OpenMode = ReadWrite,
+                       NetworkLayerProtocol = AnyIPProtocol) override {
         setSocketState(QAbstractSocket::ConnectingState);
     }
 };
@@ -102,7 +103,8 @@ class EscPosNetworkSendTest : public QObject {
         const QByteArray bytes = pattern(2500);
         auto send = startSend(QStringLiteral("127.0.0.1"), bytes, sink.port());
 
-        QVERIFY(QTest::qWaitFor([&] { return sink.received().size() == 2500 && m_clock->pendingTimers() == 1; }));
+        QVERIFY(
+            QTest::qWaitFor([&] { return sink.received().size() == 2500 && m_clock->pendingTimers() == 1; }));
         // Every byte is out, and the send now waits its pause before closing.
         QVERIFY(!send->done);
         QCOMPARE(sink.closedBySender(), 0);

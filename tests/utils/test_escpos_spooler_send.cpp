@@ -19,7 +19,8 @@ namespace test_escpos_spooler_send_detail {
 using Step = test::FakeRawSpooler::Step;
 
 // The message of the send's failure; none when it succeeded.
-std::optional<QString> sendAndCatch(QByteArray bytes, QString name, QString docName = QStringLiteral("Cupom")) {
+std::optional<QString> sendAndCatch(QByteArray bytes, QString name,
+                                    QString docName = QStringLiteral("Cupom")) {
     try {
         test::await(printEscPosBytesWindowsRaw(std::move(bytes), std::move(name), std::move(docName)));
     } catch (const EscPosSpoolerError& e) {
@@ -46,8 +47,9 @@ class EscPosSpoolerSendTest : public QObject {
         const QString doc = QStringLiteral("startDoc Cupom RAW");
         const QStringList all{open, doc, "startPage", "write 5", "endPage", "endDoc", "close"};
         QTest::newRow("every step succeeds") << -1 << 0 << 0 << all << QString();
-        QTest::newRow("open fails") << int(Step::open) << -1 << 0 << QStringList{open}
-                                    << "Nao foi possivel abrir a impressora USB \"EPSON TM-T20\". Verifique se esta ligada.";
+        QTest::newRow("open fails")
+            << int(Step::open) << -1 << 0 << QStringList{open}
+            << "Nao foi possivel abrir a impressora USB \"EPSON TM-T20\". Verifique se esta ligada.";
         QTest::newRow("start document fails")
             << int(Step::startDoc) << -1 << 0 << QStringList{open, doc, "close"}
             << "Nao foi possivel iniciar a impressao na impressora USB \"EPSON TM-T20\".";
@@ -55,16 +57,20 @@ class EscPosSpoolerSendTest : public QObject {
             << int(Step::startPage) << -1 << 0 << QStringList{open, doc, "startPage", "endDoc", "close"}
             << "Nao foi possivel iniciar a pagina na impressora USB \"EPSON TM-T20\".";
         QTest::newRow("write fails: page, document, printer undone")
-            << int(Step::write) << -1 << 0 << QStringList{open, doc, "startPage", "write 5", "endPage", "endDoc", "close"}
+            << int(Step::write) << -1 << 0
+            << QStringList{open, doc, "startPage", "write 5", "endPage", "endDoc", "close"}
             << "Nao foi possivel enviar o cupom para a impressora USB \"EPSON TM-T20\".";
-        QTest::newRow("short write") << -1 << 0 << 2 << all
-                                     << "Envio incompleto para a impressora USB \"EPSON TM-T20\". Tente de novo.";
+        QTest::newRow("short write")
+            << -1 << 0 << 2 << all
+            << "Envio incompleto para a impressora USB \"EPSON TM-T20\". Tente de novo.";
         QTest::newRow("end page fails: retried, never reported")
             << int(Step::endPage) << -1 << 0
-            << QStringList{open, doc, "startPage", "write 5", "endPage", "endDoc", "endPage", "close"} << QString();
+            << QStringList{open, doc, "startPage", "write 5", "endPage", "endDoc", "endPage", "close"}
+            << QString();
         QTest::newRow("end document fails once: the retry finishes the job")
             << int(Step::endDoc) << 1 << 0
-            << QStringList{open, doc, "startPage", "write 5", "endPage", "endDoc", "endDoc", "close"} << QString();
+            << QStringList{open, doc, "startPage", "write 5", "endPage", "endDoc", "endDoc", "close"}
+            << QString();
         QTest::newRow("end document never succeeds: no print, no success")
             << int(Step::endDoc) << -1 << 0
             << QStringList{open, doc, "startPage", "write 5", "endPage", "endDoc", "endDoc", "close"}
@@ -79,8 +85,8 @@ class EscPosSpoolerSendTest : public QObject {
         test::FakeRawSpooler spooler;
         if (failing >= 0) spooler.failStep(static_cast<test::FakeRawSpooler::Step>(failing), times);
         spooler.setShortWriteBy(static_cast<quint32>(shortBy));
-        const std::optional<QString> error =
-            test_escpos_spooler_send_detail::sendAndCatch(QByteArrayLiteral("\x1b@abc"), QStringLiteral("  EPSON TM-T20 "));
+        const std::optional<QString> error = test_escpos_spooler_send_detail::sendAndCatch(
+            QByteArrayLiteral("\x1b@abc"), QStringLiteral("  EPSON TM-T20 "));
         QCOMPARE(spooler.calls(), calls);
         QCOMPARE(error.value_or(QString()), message);
         QCOMPARE(spooler.openHandles(), 0);
@@ -96,10 +102,10 @@ class EscPosSpoolerSendTest : public QObject {
     void emptyBytesWriteNothingAndSucceed() {
         test::FakeRawSpooler spooler;
         QCOMPARE(test_escpos_spooler_send_detail::sendAndCatch(QByteArray(), QStringLiteral("P"),
-                                                                QStringLiteral("Pesagem 12")),
+                                                               QStringLiteral("Pesagem 12")),
                  std::nullopt);
-        QCOMPARE(spooler.calls(), (QStringList{"open P", "startDoc Pesagem 12 RAW", "startPage", "write 0", "endPage",
-                                               "endDoc", "close"}));
+        QCOMPARE(spooler.calls(), (QStringList{"open P", "startDoc Pesagem 12 RAW", "startPage", "write 0",
+                                               "endPage", "endDoc", "close"}));
     }
 
     void bytesReachAPrivateCupsRawQueueUnchanged() {
@@ -115,8 +121,10 @@ class EscPosSpoolerSendTest : public QObject {
         const std::optional<QString> error =
             test_escpos_spooler_send_detail::sendAndCatch(bytes, cups.queue(), QStringLiteral("Cupom"));
         RawSpooler::setInstance(nullptr);
-        QVERIFY2(!error, qPrintable(error.value_or(QString()) + QLatin1Char('\n') + cups.errorLog().right(3000)));
-        QVERIFY2(sink.waitForReceived(bytes.size()) && sink.waitForClosedBySender(1), qPrintable(cups.errorLog().right(3000)));
+        QVERIFY2(!error,
+                 qPrintable(error.value_or(QString()) + QLatin1Char('\n') + cups.errorLog().right(3000)));
+        QVERIFY2(sink.waitForReceived(bytes.size()) && sink.waitForClosedBySender(1),
+                 qPrintable(cups.errorLog().right(3000)));
         QCOMPARE(sink.received(), bytes);
     }
 
@@ -127,11 +135,13 @@ class EscPosSpoolerSendTest : public QObject {
         if (!cups.start(&reason)) QSKIP(qPrintable(reason));
         CupsRawSpooler spooler(cups.server());
         RawSpooler::setInstance(&spooler);
-        const std::optional<QString> error =
-            test_escpos_spooler_send_detail::sendAndCatch(QByteArrayLiteral("x"), QStringLiteral("\"nao_existe\""));
+        const std::optional<QString> error = test_escpos_spooler_send_detail::sendAndCatch(
+            QByteArrayLiteral("x"), QStringLiteral("\"nao_existe\""));
         RawSpooler::setInstance(nullptr);
-        QCOMPARE(error.value_or(QString()),
-                 QStringLiteral("Nao foi possivel abrir a impressora USB \"\"nao_existe\"\". Verifique se esta ligada."));
+        QCOMPARE(
+            error.value_or(QString()),
+            QStringLiteral(
+                "Nao foi possivel abrir a impressora USB \"\"nao_existe\"\". Verifique se esta ligada."));
         QCOMPARE(sink.connections(), 0);
     }
 };

@@ -57,7 +57,8 @@ class PixEmvPayloadTest : public QObject {
 
     void knownPayload() {
         QCOMPARE(buildPixEmvPayload("abc", "ANA", std::nullopt, std::nullopt),
-                 QStringLiteral("00020126250014BR.GOV.BCB.PIX0103abc5204000053039865802BR5903ANA6006BRASIL62070503***630466BC"));
+                 QStringLiteral("00020126250014BR.GOV.BCB."
+                                "PIX0103abc5204000053039865802BR5903ANA6006BRASIL62070503***630466BC"));
     }
 
     void objectsInOrderWithLengthsAndCrc_data() {
@@ -93,40 +94,51 @@ class PixEmvPayloadTest : public QObject {
         // Accented names go in as UTF-8 bytes.
         const QString text = QStringLiteral("5903JOÃO6304");
         QCOMPARE(pix_emv::pixCrc16(text),
-                 QStringLiteral("%1").arg(test_pix_emv_payload_detail::referenceCrc(text.toUtf8()), 4, 16, QLatin1Char('0')).toUpper());
+                 QStringLiteral("%1")
+                     .arg(test_pix_emv_payload_detail::referenceCrc(text.toUtf8()), 4, 16, QLatin1Char('0'))
+                     .toUpper());
     }
 
     void keyNormalisation_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<std::optional<QString>>("type");
         QTest::addColumn<QString>("written");
-        QTest::newRow("cpf with dots and dash") << "123.456.789-09" << std::optional<QString>("cpf") << "12345678909";
+        QTest::newRow("cpf with dots and dash")
+            << "123.456.789-09" << std::optional<QString>("cpf") << "12345678909";
         QTest::newRow("cnpj typed") << "12.345.678/0001-95" << std::optional<QString>() << "12345678000195";
-        QTest::newRow("e-mail in capitals") << " Ana@Ferro.COM " << std::optional<QString>() << "ana@ferro.com";
+        QTest::newRow("e-mail in capitals")
+            << " Ana@Ferro.COM " << std::optional<QString>() << "ana@ferro.com";
         QTest::newRow("e-mail type without at sign") << "ANA" << std::optional<QString>("E-mail") << "ana";
-        QTest::newRow("phone gets +55") << "(43) 99999-8888" << std::optional<QString>("telefone") << "+5543999998888";
-        QTest::newRow("phone already with 55") << "5543999998888" << std::optional<QString>("celular") << "+5543999998888";
+        QTest::newRow("phone gets +55")
+            << "(43) 99999-8888" << std::optional<QString>("telefone") << "+5543999998888";
+        QTest::newRow("phone already with 55")
+            << "5543999998888" << std::optional<QString>("celular") << "+5543999998888";
         QTest::newRow("phone without digits") << "abc" << std::optional<QString>("telefone") << "abc";
-        QTest::newRow("random key left as typed") << "1f0e-aa" << std::optional<QString>("aleatoria") << "1f0e-aa";
-        QTest::newRow("random-typed phone-shaped key") << "(43) 3333-4444" << std::optional<QString>("aleatoria")
-                                                       << "+554333334444";
-        QTest::newRow("untyped eleven digits, third is 9") << "43999998888" << std::optional<QString>() << "+5543999998888";
+        QTest::newRow("random key left as typed")
+            << "1f0e-aa" << std::optional<QString>("aleatoria") << "1f0e-aa";
+        QTest::newRow("random-typed phone-shaped key")
+            << "(43) 3333-4444" << std::optional<QString>("aleatoria") << "+554333334444";
+        QTest::newRow("untyped eleven digits, third is 9")
+            << "43999998888" << std::optional<QString>() << "+5543999998888";
     }
     void keyNormalisation() {
         QFETCH(QString, key);
         QFETCH(std::optional<QString>, type);
         QFETCH(QString, written);
         const QString payload = buildPixEmvPayload(key, "ANA", std::nullopt, type);
-        QCOMPARE(test_pix_emv_payload_detail::valueOf(payload, "26"),
-                 QStringLiteral("0014BR.GOV.BCB.PIX01%1").arg(written.size(), 2, 10, QLatin1Char('0')) + written);
+        QCOMPARE(
+            test_pix_emv_payload_detail::valueOf(payload, "26"),
+            QStringLiteral("0014BR.GOV.BCB.PIX01%1").arg(written.size(), 2, 10, QLatin1Char('0')) + written);
     }
 
     void nameAccentsAndLength() {
-        const QString payload =
-            buildPixEmvPayload("abc", QStringLiteral("João Çávila Úrsula da Conceição"), std::nullopt, std::nullopt);
-        QCOMPARE(test_pix_emv_payload_detail::valueOf(payload, "59"), QStringLiteral("Joao Cavila Ursula da Con"));
+        const QString payload = buildPixEmvPayload("abc", QStringLiteral("João Çávila Úrsula da Conceição"),
+                                                   std::nullopt, std::nullopt);
+        QCOMPARE(test_pix_emv_payload_detail::valueOf(payload, "59"),
+                 QStringLiteral("Joao Cavila Ursula da Con"));
         QCOMPARE(pix_emv::stripAccents(QStringLiteral("ÚúÇçãÊ")), QStringLiteral("UuCcaE"));
-        QCOMPARE(test_pix_emv_payload_detail::valueOf(buildPixEmvPayload("abc", "", std::nullopt, std::nullopt), "59"),
+        QCOMPARE(test_pix_emv_payload_detail::valueOf(
+                     buildPixEmvPayload("abc", "", std::nullopt, std::nullopt), "59"),
                  QString());
     }
 
@@ -153,13 +165,15 @@ class PixEmvPayloadTest : public QObject {
         data.pixKeyType = QStringLiteral("cpf");
         data.orderNumber = QStringLiteral("00123");
         data.total = 80;
-        QCOMPARE(buildPixQrPayloadForCoupon(data),
-                 std::optional<QString>(buildPixEmvPayload("123.456.789-09", "Ana", std::nullopt, QStringLiteral("cpf"),
-                                                           QStringLiteral("VK5P00123"))));
+        QCOMPARE(buildPixQrPayloadForCoupon(data), std::optional<QString>(buildPixEmvPayload(
+                                                       "123.456.789-09", "Ana", std::nullopt,
+                                                       QStringLiteral("cpf"), QStringLiteral("VK5P00123"))));
         data.pixIncludeAmountInQr = true;
-        QCOMPARE(test_pix_emv_payload_detail::valueOf(*buildPixQrPayloadForCoupon(data), "54"), QStringLiteral("80.00"));
+        QCOMPARE(test_pix_emv_payload_detail::valueOf(*buildPixQrPayloadForCoupon(data), "54"),
+                 QStringLiteral("80.00"));
         data.pixIncludeOrderTxidInQr = false;
-        QCOMPARE(test_pix_emv_payload_detail::valueOf(*buildPixQrPayloadForCoupon(data), "62"), QStringLiteral("0503***"));
+        QCOMPARE(test_pix_emv_payload_detail::valueOf(*buildPixQrPayloadForCoupon(data), "62"),
+                 QStringLiteral("0503***"));
 
         CouponData paid = data;
         paid.alreadyPaid = true;

@@ -50,8 +50,8 @@ http_t* connectTo(const QString& server) {
 // destination's attributes, which for a raw socket queue is the device, not the queue.)
 int createJob(http_t* http, const QByteArray& queue, const QByteArray& title) {
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     queue.constData());
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", queue.constData());
     ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
@@ -60,7 +60,8 @@ int createJob(http_t* http, const QByteArray& queue, const QByteArray& title) {
     ipp_t* response = cupsDoRequest(http, request, resource.constData());
     int id = 0;
     if (response && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
-        if (ipp_attribute_t* attr = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER)) id = ippGetInteger(attr, 0);
+        if (ipp_attribute_t* attr = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
+            id = ippGetInteger(attr, 0);
     }
     ippDelete(response);
     return id;
@@ -129,8 +130,8 @@ int CupsRawSpooler::writePrinter(Handle handle, const QByteArray& bytes, quint32
     if (written) *written = 0;
     Job* job = jobOf(handle);
     if (!job || !job->documentOpen || job->writeFailed) return 0;
-    if (!bytes.isEmpty() && cupsWriteRequestData(job->http, bytes.constData(), static_cast<size_t>(bytes.size())) !=
-                                HTTP_STATUS_CONTINUE) {
+    if (!bytes.isEmpty() && cupsWriteRequestData(job->http, bytes.constData(),
+                                                 static_cast<size_t>(bytes.size())) != HTTP_STATUS_CONTINUE) {
         job->writeFailed = true;
         return 0;
     }
