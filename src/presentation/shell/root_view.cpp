@@ -18,6 +18,7 @@
 #include "services/ponto/ponto_auto_import_service.h"
 #include "services/update/update_hooks.h"
 #include "utils/preference_store.h"
+#include "utils/scanner_enter_guard.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -104,6 +105,8 @@ RootView::RootView(AuthController& auth, QWidget* parent) : QMainWindow(parent),
         UpdateHooks::backgroundCheck();
     });
     qApp->installEventFilter(this);
+    // Order forms ask the guard before submitting on Enter, wherever the focus sits.
+    ScannerEnterGuard::instance().ensureAttached();
 
     attachScanCapture();
     applyTheme();
@@ -111,6 +114,7 @@ RootView::RootView(AuthController& auth, QWidget* parent) : QMainWindow(parent),
 
 RootView::~RootView() {
     qApp->removeEventFilter(this);
+    ScannerEnterGuard::instance().detach();
     if (const auto& detach = GlobalScanHooks::hooks().detach) detach();
     if (Navigator::instance() == m_router.get()) Navigator::setInstance(nullptr);
     // The gate must not ask over a window that is gone.

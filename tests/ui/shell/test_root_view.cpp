@@ -13,6 +13,7 @@
 #include "support/async.h"
 #include "support/fake_clock.h"
 #include "support/test_registry.h"
+#include "utils/scanner_enter_guard.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -59,6 +60,16 @@ class RootViewTest : public QObject {
         view.resize(683, 400);
         view.show();
         QCOMPARE(view.fontScale(), 0.5);
+    }
+
+    void scannerEnterGuardLivesWithTheWindow() {
+        ScannerEnterGuard::instance().resetForTests();
+        AuthHarness h;
+        {
+            RootView view(*h.controller);
+            QVERIFY(ScannerEnterGuard::instance().isAttached());
+        }
+        QVERIFY(!ScannerEnterGuard::instance().isAttached());
     }
 
     void closeAsksAndSimEnds() {

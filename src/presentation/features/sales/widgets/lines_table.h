@@ -1,0 +1,143 @@
+#pragma once
+
+#include "core/models/record_list_model.h"
+#include "core/time/clock.h"
+#include "presentation/features/sales/state/line_row_data.h"
+
+#include <QHash>
+#include <QListView>
+#include <QPixmap>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <vector>
+
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QFrame;
+class QStackedLayout;
+
+namespace vk {
+
+enum class LineAction { viewPhotos, edit, tara, moveUp, moveDown, remove };
+
+// One action icon of a row as drawn: its tooltip, its symbol and whether it can be pressed.
+struct LineActionButton {
+    LineAction action;
+    QString toolTip;
+    QString glyph;
+    bool enabled = true;
+
+    bool operator==(const LineActionButton&) const = default;
+};
+
+// The texts a row shows under its title: the quantity (with "  X  " and the unit price unless
+// money is hidden), "Lucro: " and "Total: " (empty when not shown).
+struct LineRowTexts {
+    QString quantity;
+    QString profit;
+    QString total;
+
+    bool operator==(const LineRowTexts&) const = default;
+};
+
+// Draws one order line as a card and tells which action icon was pressed. Rows are painted,
+// not built from child widgets, so a table of a thousand lines lays out at once.
+class LineRow : public QStyledItemDelegate {
+    Q_OBJECT
+  public:
+    static constexpr int kActionSize = 32;
+    static constexpr int kActionSpacing = 2;
+
+    explicit LineRow(QListView* view);
+
+    void setSingleLine(bool singleLine) {
+        m_singleLine = singleLine;
+        m_heights.clear();
+    }
+    // Forgets measured heights (a new font or look).
+    void clearMeasures() { m_heights.clear(); }
+    bool singleLine() const { return m_singleLine; }
+
+    // The icons a row shows, left to right.
+    static std::vector<LineActionButton> actionsFor(const LineRowData& row, bool singleLine);
+    static LineRowTexts textsFor(const LineRowData& row, bool singleLine);
+    // Where the icon of that action sits in a row drawn in rowRect; empty when it is not shown.
+    QRect actionRect(const QRect& rowRect, const LineRowData& row, LineAction action) const;
+
+    // The shared yes/no question, destructive when the confirm label says "excluir"; true only
+    // when the user confirmed.
+    static QCoro::Task<bool> confirmAction(QWidget* context, QString title, QString message,
+                                           QString confirmLabel);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+  Q_SIGNALS:
+    void actionPressed(int row, LineAction action);
+
+  private:
+    struct Layout;
+    Layout layoutFor(const QRect& rowRect, const LineRowData& row) const;
+    const LineRowData* rowAt(const QModelIndex& index) const;
+    QPixmap glyph(const QString& glyph, const QColor& color) const;
+
+    QListView* m_view;
+    bool m_singleLine = false;
+    mutable QHash<QString, QPixmap> m_glyphs;
+    // Row heights by what decides them, so a rebuild with one more line measures one line.
+    mutable QHash<QString, int> m_heights;
+};
+
+// The lines of the order being built, one card per line with its actions; the tab hands it
+// display rows and rebuilds them whenever its lines change. When a rebuild brings more rows
+// than before, the list slides to its end so the new line is in view.
+class LinesTable : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr qint64 kScrollToEndMs = 260;
+
+    explicit LinesTable(QWidget* parent = nullptr);
+    ~LinesTable() override;
+
+    void setEmptyMessage(const QString& message);
+    void setSingleLineRows(bool singleLine);
+    void setRows(std::vector<LineRowData> rows);
+
+    const std::vector<LineRowData>& rows() const { return m_model->records(); }
+    QString emptyMessage() const;
+    // Whether the list is shown (else the empty message's card).
+    bool showsList() const;
+    QListView* listView() const { return m_list; }
+    LineRow* rowPainter() const { return m_rowPainter; }
+    // Where an action's icon of a row sits in the list's viewport; empty when not shown.
+    QRect actionRect(int row, LineAction action) const;
+
+  protected:
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void onActionPressed(int row, LineAction action);
+    void scrollToEndAfterFrame();
+    void stepScroll();
+
+    RecordListModel<LineRowData>* m_model;
+    QStackedLayout* m_stack;
+    QFrame* m_emptyCard;
+    QLabel* m_emptyLabel;
+    QListView* m_list;
+    LineRow* m_rowPainter;
+    std::size_t m_previousCount = 0;
+    Clock::TimerId m_frameTimer = 0;
+    ClockTicker m_scrollTicker;
+    qint64 m_scrollStartMs = 0;
+    int m_scrollFrom = 0;
+};
+
+}  // namespace vk

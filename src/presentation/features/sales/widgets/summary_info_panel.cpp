@@ -1,0 +1,381 @@
+#include "presentation/features/sales/widgets/summary_info_panel.h"
+
+#include "core/formatting/br_format.h"
+#include "core/theme/resolved_theme.h"
+#include "core/ui/theme_apply.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace vk {
+
+namespace summary_info_panel_detail {
+
+const QColor kDefaultStripBorder(0xFF, 0x43, 0xA0, 0x47);  // FF43A047
+const QColor kWeightBlue(0x19, 0x76, 0xD2);                // FF1976D2
+const QColor kBoxedTotalGreen(0x38, 0x8E, 0x3C);           // FF388E3C
+
+// One line, cut with an ellipsis; the whole text stays in the tooltip.
+class ElidingLabel : public QLabel {
+  public:
+    explicit ElidingLabel(QWidget* parent) : QLabel(parent) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMinimumWidth(1);
+    }
+    void setFullText(const QString& text) {
+        setText(text);
+        setToolTip(text);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(palette().color(foregroundRole()));
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+        p.drawText(contentsRect(), static_cast<int>(alignment()) | Qt::TextSingleLine, shown);
+    }
+};
+
+// One line drawn at the largest size up to its font's that fits the cell.
+class FitLabel : public QLabel {
+  public:
+    explicit FitLabel(QWidget* parent) : QLabel(parent) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMinimumWidth(1);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QFont f = font();
+        const QRect r = contentsRect();
+        int px = f.pixelSize() > 0 ? f.pixelSize() : 20;
+        f.setPixelSize(px);
+        // Figures and the decimal comma's tail must fit: cap height plus descent, not the
+        // font's whole line.
+        while (px > 8) {
+            const QFontMetrics fm(f);
+            if (fm.horizontalAdvance(text()) <= r.width() && fm.capHeight() + fm.descent() <= r.height())
+                break;
+            f.setPixelSize(--px);
+        }
+        p.setFont(f);
+        p.setPen(palette().color(foregroundRole()));
+        const QFontMetrics fm(f);
+        const int baseline = r.top() + (r.height() + fm.capHeight() - fm.descent()) / 2;
+        const int width = fm.horizontalAdvance(text());
+        int x = r.left();
+        if (alignment() & Qt::AlignRight)
+            x = r.right() + 1 - width;
+        else if (alignment() & Qt::AlignHCenter)
+            x = r.left() + (r.width() - width) / 2;
+        p.drawText(QPoint(x, baseline), text());
+    }
+};
+
+QString colourCss(const QColor& c) {
+    return c.name(QColor::HexArgb);
+}
+
+// A label whose colour and weight do not follow the application's text rules.
+QLabel* styled(QLabel* label, const QString& text, const QColor& colour, int weight, int pixelSize = 0) {
+    label->setText(text);
+    QString css = QStringLiteral("color: %1; font-weight: %2;").arg(colourCss(colour)).arg(weight);
+    if (pixelSize > 0) css += QStringLiteral(" font-size: %1px;").arg(pixelSize);
+    label->setStyleSheet(css);
+    QFont f = label->font();
+    f.setWeight(static_cast<QFont::Weight>(weight));
+    if (pixelSize > 0) f.setPixelSize(pixelSize);
+    label->setFont(f);
+    return label;
+}
+
+QLabel* caption(const QString& text, const ResolvedTheme& theme, QWidget* parent) {
+    auto* label = new ElidingLabel(parent);
+    label->setFullText(text);
+    label->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 11px;").arg(colourCss(theme.colors.onSurfaceVariant)));
+    QFont f = label->font();
+    f.setPixelSize(11);
+    label->setFont(f);
+    return label;
+}
+
+QPixmap eyePixmap(const QColor& colour, int size, bool crossed) {
+    const qreal dpr = 2.0;
+    QPixmap pm(QSize(size, size) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+    QPainterPath eye;
+    eye.moveTo(s * 0.06, s * 0.5);
+    eye.quadTo(s * 0.5, s * 0.06, s * 0.94, s * 0.5);
+    eye.quadTo(s * 0.5, s * 0.94, s * 0.06, s * 0.5);
+    p.setPen(QPen(colour, s / 10.0));
+    p.drawPath(eye);
+    p.setBrush(colour);
+    p.drawEllipse(QPointF(s * 0.5, s * 0.5), s * 0.14, s * 0.14);
+    if (crossed) p.drawLine(QPointF(s * 0.12, s * 0.88), QPointF(s * 0.88, s * 0.12));
+    return pm;
+}
+
+}  // namespace summary_info_panel_detail
+
+QWidget* longNameText(QWidget* parent) {
+    return new summary_info_panel_detail::ElidingLabel(parent);
+}
+
+void setLongNameText(QWidget* view, const QString& text) {
+    if (auto* label = dynamic_cast<summary_info_panel_detail::ElidingLabel*>(view)) label->setFullText(text);
+}
+
+QString longNameTextOf(const QWidget* view) {
+    const auto* label = qobject_cast<const QLabel*>(view);
+    return label ? label->text() : QString();
+}
+
+SummaryField::SummaryField(const QString& caption, QWidget* captionView, QWidget* value, bool alignEnd,
+                           QWidget* parent)
+    : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    const Qt::Alignment align = alignEnd ? Qt::AlignRight : Qt::AlignLeft;
+    if (!captionView) captionView = summary_info_panel_detail::caption(caption, themeOf(parent), this);
+    captionView->setParent(this);
+    if (auto* label = qobject_cast<QLabel*>(captionView)) label->setAlignment(align | Qt::AlignVCenter);
+    layout->addWidget(captionView);
+    value->setParent(this);
+    if (auto* label = qobject_cast<QLabel*>(value)) label->setAlignment(align | Qt::AlignVCenter);
+    layout->addWidget(value);
+}
+
+QWidget* buildRotuloTotal(const QString& totalCaption, bool showMoneyToggle, bool moneyVisible,
+                          const std::function<void()>& onToggleMoney, QWidget* parent) {
+    const ResolvedTheme theme = themeOf(parent);
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("summaryTotalCaption"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addStretch(1);
+    if (showMoneyToggle) {
+        auto* eye = new QToolButton(row);
+        eye->setObjectName(QStringLiteral("summaryMoneyToggle"));
+        eye->setIcon(QIcon(summary_info_panel_detail::eyePixmap(theme.colors.primary, 16, !moneyVisible)));
+        eye->setIconSize(QSize(16, 16));
+        eye->setFixedSize(18, 18);
+        eye->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; border-radius: 9px; }"));
+        eye->setCursor(Qt::PointingHandCursor);
+        eye->setProperty("moneyVisible", moneyVisible);
+        const std::function<void()> toggle = onToggleMoney;
+        QObject::connect(eye, &QToolButton::clicked, row, [toggle] {
+            if (toggle) toggle();
+        });
+        layout->addWidget(eye);
+    }
+    auto* text = summary_info_panel_detail::caption(totalCaption, theme, row);
+    text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    text->setMinimumWidth(qMin(text->fontMetrics().horizontalAdvance(totalCaption) + 2, 120));
+    layout->addWidget(text);
+    return row;
+}
+
+const QString SummaryInfoPanel::kMaskedMoney = QStringLiteral("••••••");
+
+SummaryInfoPanel::SummaryInfoPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("summaryInfoPanel"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+QString SummaryInfoPanel::prominentWeightText(double totalWeight) {
+    return fmt::number(std::isfinite(totalWeight) ? totalWeight : 0.0, 2) + QStringLiteral(" KG");
+}
+
+QString SummaryInfoPanel::boxedWeightText(double totalWeight) {
+    double w = std::isfinite(totalWeight) ? totalWeight : 0.0;
+    if (std::round(std::fabs(w) * 100.0) == 0.0) w = 0.0;  // never "-0.00"
+    return QStringLiteral("Peso Total: ") + QString::number(w, 'f', 2) + QStringLiteral(" KG");
+}
+
+void SummaryInfoPanel::setFields(Fields fields) {
+    m_fields = std::move(fields);
+    rebuild();
+}
+
+void SummaryInfoPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A new look (light or dark) redraws the colours picked from it.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        if (m_content && !m_rebuilding) {
+            m_rebuilding = true;
+            rebuild();
+            m_rebuilding = false;
+        }
+    }
+}
+
+void SummaryInfoPanel::rebuild() {
+    QWidget* next = m_fields.prominent ? buildProminentGluedLayout() : buildInfoContainer();
+    if (m_content) {
+        // The eye button that asked for this may still be in its click: the old content leaves
+        // the panel now and is deleted once the click is over.
+        layout()->removeWidget(m_content);
+        m_content->hide();
+        m_content->setParent(nullptr);
+        m_content->deleteLater();
+    }
+    m_content = next;
+    layout()->addWidget(m_content);
+}
+
+QWidget* SummaryInfoPanel::buildProminentGluedLayout() {
+    using namespace summary_info_panel_detail;
+    const ResolvedTheme theme = themeOf(this);
+    const QColor border = m_fields.accentColor.value_or(kDefaultStripBorder);
+    auto* strip = new QFrame(this);
+    strip->setObjectName(QStringLiteral("summaryStrip"));
+    strip->setFixedHeight(48);
+    strip->setStyleSheet(QStringLiteral("QFrame#summaryStrip { border: 2px solid %1; border-radius: 12px; }")
+                             .arg(colourCss(border)));
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(14, 5, 14, 5);
+    row->setSpacing(0);
+
+    const auto cell = [&](const QString& captionText, QWidget* value, Qt::Alignment align, int share) {
+        auto* box = new QWidget(strip);
+        auto* column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        QLabel* cap = caption(captionText, theme, box);
+        cap->setAlignment(align | Qt::AlignVCenter);
+        column->addWidget(cap);
+        value->setParent(box);
+        value->setFixedHeight(20);
+        if (auto* label = qobject_cast<QLabel*>(value)) label->setAlignment(align | Qt::AlignVCenter);
+        column->addWidget(value);
+        row->addWidget(box, share);
+        return box;
+    };
+
+    auto* order = new ElidingLabel(strip);
+    order->setObjectName(QStringLiteral("summaryOrderValue"));
+    styled(order, m_fields.orderText, theme.colors.onSurface, 800);
+    cell(m_fields.orderCaption, order, Qt::AlignLeft, 1);
+    row->addSpacing(6);
+
+    QWidget* counterparty = longNameText(strip);
+    counterparty->setObjectName(QStringLiteral("summaryCounterpartyValue"));
+    if (auto* label = qobject_cast<QLabel*>(counterparty))
+        styled(label, QString(), theme.colors.onSurface, 700);
+    setLongNameText(counterparty, m_fields.counterpartyText);
+    cell(m_fields.counterpartyCaption, counterparty, Qt::AlignLeft, 5);
+
+    row->addSpacing(10);
+    auto* divider = new QFrame(strip);
+    divider->setFixedWidth(1);
+    divider->setStyleSheet(QStringLiteral("background-color: %1; border: none;")
+                               .arg(colourCss(withOpacity(theme.colors.outline, 0.5))));
+    row->addWidget(divider);
+    row->addSpacing(10);
+
+    auto* weight = new ElidingLabel(strip);
+    weight->setObjectName(QStringLiteral("summaryWeightValue"));
+    styled(weight, prominentWeightText(m_fields.totalWeight), kWeightBlue, 800);
+    weight->setToolTip(QString());
+    cell(QStringLiteral("Peso Total"), weight, Qt::AlignHCenter, 2);
+
+    auto* items = new ElidingLabel(strip);
+    items->setObjectName(QStringLiteral("summaryItemsValue"));
+    styled(items, QString::number(m_fields.itemCount), theme.colors.onSurface, 800, 18);
+    cell(QStringLiteral("Itens"), items, Qt::AlignHCenter, 1);
+
+    if (m_fields.showTotal) {
+        auto* box = new QWidget(strip);
+        auto* column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(buildRotuloTotal(m_fields.totalCaption, m_fields.showMoneyToggle,
+                                           m_fields.moneyVisible, m_fields.onToggleMoney, box));
+        auto* total = new FitLabel(box);
+        total->setObjectName(QStringLiteral("summaryTotalValue"));
+        styled(total, m_fields.moneyVisible ? m_fields.totalText : kMaskedMoney, border, 800, 22);
+        total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        total->setFixedHeight(20);
+        column->addWidget(total);
+        row->addWidget(box, 3);
+    }
+    return strip;
+}
+
+QWidget* SummaryInfoPanel::buildInfoContainer() {
+    using namespace summary_info_panel_detail;
+    const ResolvedTheme theme = themeOf(this);
+    auto* box = new QFrame(this);
+    box->setObjectName(QStringLiteral("summaryBox"));
+    box->setStyleSheet(QStringLiteral("QFrame#summaryBox { border: 1px solid %1; border-radius: 12px; }")
+                           .arg(colourCss(theme.colors.outline)));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+
+    auto* first = new QHBoxLayout();
+    first->setSpacing(0);
+    auto* order = new QLabel(box);
+    order->setObjectName(QStringLiteral("summaryOrderValue"));
+    styled(order, m_fields.orderText, theme.colors.onSurface, 700);
+    order->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    order->setCursor(Qt::IBeamCursor);
+    first->addWidget(new SummaryField(m_fields.orderCaption, nullptr, order, false, box), 15, Qt::AlignTop);
+    first->addSpacing(8);
+
+    QWidget* counterparty = longNameText(box);
+    counterparty->setObjectName(QStringLiteral("summaryCounterpartyValue"));
+    if (auto* label = qobject_cast<QLabel*>(counterparty))
+        styled(label, QString(), theme.colors.onSurface, 700);
+    setLongNameText(counterparty, m_fields.counterpartyText);
+    first->addWidget(new SummaryField(m_fields.counterpartyCaption, nullptr, counterparty, false, box), 50,
+                     Qt::AlignTop);
+
+    if (m_fields.showTotal) {
+        first->addSpacing(8);
+        auto* total = new ElidingLabel(box);
+        total->setObjectName(QStringLiteral("summaryTotalValue"));
+        styled(total, m_fields.moneyVisible ? m_fields.totalText : kMaskedMoney, kBoxedTotalGreen, 700);
+        total->setToolTip(QString());
+        QWidget* totalCaption = buildRotuloTotal(m_fields.totalCaption, m_fields.showMoneyToggle,
+                                                 m_fields.moneyVisible, m_fields.onToggleMoney, box);
+        first->addWidget(new SummaryField(QString(), totalCaption, total, true, box), 35, Qt::AlignTop);
+    }
+    column->addLayout(first);
+
+    auto* second = new QHBoxLayout();
+    second->setSpacing(16);
+    auto* weight = new QLabel(box);
+    weight->setObjectName(QStringLiteral("summaryWeightValue"));
+    styled(weight, boxedWeightText(m_fields.totalWeight), kWeightBlue, 700);
+    second->addWidget(weight);
+    auto* items = new QLabel(box);
+    items->setObjectName(QStringLiteral("summaryItemsValue"));
+    styled(items, QStringLiteral("Itens: ") + QString::number(m_fields.itemCount), theme.colors.onSurface,
+           600);
+    items->setAlignment(Qt::AlignCenter);
+    second->addWidget(items, 1);
+    column->addLayout(second);
+    return box;
+}
+
+}  // namespace vk

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QKeyEvent;
+
+namespace vk {
+
+// Keyboard-wedge scanners type their payload as a fast burst of keys ended by Enter. When the
+// focus sits in an order form's field, that Enter would submit the field with the scanned text
+// in it. The guard watches every key press of the application (it never swallows one), tells a
+// scanner's burst from a person's typing, and after a scanner's Enter skips the submit actions
+// of the next 600 ms and puts the focused text field back as it was before the burst.
+//
+// Fields that submit on Enter run their action through runIfHumanEnter. Times come from the
+// process clock, in whole milliseconds.
+class ScannerEnterGuard : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr qint64 kMaxKeyGapMs = 80;
+    static constexpr qint64 kMaxBurstMs = 4000;
+    static constexpr int kMinBurstChars = 5;
+    static constexpr qint64 kIgnoreWindowMs = 600;
+
+    static ScannerEnterGuard& instance();
+
+    // Starts watching the application's keys; calling it again keeps one registration.
+    void ensureAttached();
+    // Stops watching and forgets the current burst.
+    void detach();
+    bool isAttached() const { return m_attached; }
+
+    // Forgets the current burst (not the ignore window).
+    void reset();
+    // Marks the current Enter as a scanner's: opens the ignore window, repairs the focused
+    // field, forgets the burst.
+    void marcarEnterDeLeitor();
+    // Puts the focused text field back: to its text when the burst began, or, without that,
+    // clears it when it holds 12 characters or more, a letter, or a PIX payload mark.
+    void limparCampoFocadoSePoluido();
+    // Whether a submit now falls in the ignore window.
+    bool deveIgnorarSubmitEnter() const;
+
+    // Runs the action unless a scanner's Enter just happened; then the field is repaired instead.
+    static void runIfHumanEnter(const std::function<void()>& action);
+
+    // Detaches and forgets everything, the ignore window included.
+    void resetForTests();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    ScannerEnterGuard() = default;
+    ~ScannerEnterGuard() override;
+
+    bool countsOnce(QObject* watched, QEvent* event);
+    void onKeyEvent(const QKeyEvent& event);
+    void aoEnter();
+
+    bool m_attached = false;
+    QString m_buffer;
+    std::optional<qint64> m_firstKeyMs;
+    std::optional<qint64> m_lastKeyMs;
+    bool m_burst = false;
+    std::optional<QString> m_fieldSnapshot;
+    std::optional<qint64> m_ignoreSubmitUntilMs;
+    // A key sent straight to a widget while no window has the focus travels up its parents;
+    // it counts at its first receiver only.
+    const QEvent* m_lastEvent = nullptr;
+    QPointer<QObject> m_lastReceiver;
+};
+
+}  // namespace vk

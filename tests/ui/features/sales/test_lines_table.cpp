@@ -1,0 +1,280 @@
+#include "core/ui/varken_dialog.h"
+#include "presentation/features/sales/widgets/lines_table.h"
+#include "support/fake_clock.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolTip>
+
+#include <memory>
+
+using namespace vk;
+
+namespace test_lines_table_detail {
+
+// Rows as a tab builds them: move actions except at the ends, every action recorded.
+std::vector<LineRowData> rows(int count, QStringList* calls, bool withMoves = true) {
+    std::vector<LineRowData> out;
+    for (int i = 0; i < count; ++i) {
+        LineRowData r;
+        r.material = QStringLiteral("Cobre misto %1").arg(i + 1);
+        r.quantityText = QStringLiteral("12,50 KG");
+        r.unitPriceText = QStringLiteral("R$ 3,20");
+        r.totalText = QStringLiteral("R$ 40,00");
+        r.rowKey = QStringLiteral("sale-%1").arg(i);
+        const QString n = QString::number(i);
+        r.onRemove = [calls, n] { *calls << QStringLiteral("remove ") + n; };
+        r.onEdit = [calls, n] { *calls << QStringLiteral("edit ") + n; };
+        r.onTara = [calls, n] { *calls << QStringLiteral("tara ") + n; };
+        if (withMoves && i > 0) r.onMoveUp = [calls, n] { *calls << QStringLiteral("up ") + n; };
+        if (withMoves && i + 1 < count) r.onMoveDown = [calls, n] { *calls << QStringLiteral("down ") + n; };
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+bool enabled(const LineRowData& row, LineAction action, bool singleLine = false) {
+    for (const LineActionButton& b : LineRow::actionsFor(row, singleLine))
+        if (b.action == action) return b.enabled;
+    return false;
+}
+
+bool shown(const LineRowData& row, LineAction action, bool singleLine = false) {
+    for (const LineActionButton& b : LineRow::actionsFor(row, singleLine))
+        if (b.action == action) return true;
+    return false;
+}
+
+}  // namespace test_lines_table_detail
+
+using test_lines_table_detail::enabled;
+using test_lines_table_detail::rows;
+using test_lines_table_detail::shown;
+
+class LinesTableTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::FakeClock> m_clock;
+    std::unique_ptr<LinesTable> m_table;
+    QStringList m_calls;
+
+    void clickAction(int row, LineAction action) {
+        const QRect rect = m_table->actionRect(row, action);
+        QVERIFY(!rect.isEmpty());
+        m_table->listView()->scrollTo(m_table->listView()->model()->index(row, 0));
+        const QRect visible = m_table->actionRect(row, action);
+        QTest::mouseClick(m_table->listView()->viewport(), Qt::LeftButton, Qt::NoModifier, visible.center());
+        QCoreApplication::processEvents();
+    }
+
+  private Q_SLOTS:
+    void init() {
+        m_clock = std::make_unique<test::FakeClock>();
+        m_calls.clear();
+        m_table = std::make_unique<LinesTable>();
+        m_table->resize(900, 400);
+        m_table->setEmptyMessage(QStringLiteral("Nenhum item de venda cadastrado."));
+        m_table->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_table.get()));
+    }
+    void cleanup() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<VarkenDialog*>(w)) dialog->done(QDialog::Rejected);
+        m_table.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_clock.reset();
+    }
+
+    void noLinesShowsOnlyTheMessage() {
+        m_table->setRows({});
+        QVERIFY(!m_table->showsList());
+        QVERIFY(test::findByText<QLabel>(m_table.get(), QStringLiteral("Nenhum item de venda cadastrado."))
+                    ->isVisible());
+        m_table->setRows(rows(1, &m_calls));
+        QVERIFY(m_table->showsList());
+        QVERIFY(m_table->listView()->isVisible());
+    }
+
+    void arrowsAreDisabledAtTheEnds() {
+        const auto three = rows(3, &m_calls);
+        QVERIFY(!enabled(three[0], LineAction::moveUp));
+        QVERIFY(enabled(three[0], LineAction::moveDown));
+        QVERIFY(enabled(three[1], LineAction::moveUp) && enabled(three[1], LineAction::moveDown));
+        QVERIFY(enabled(three[2], LineAction::moveUp));
+        QVERIFY(!enabled(three[2], LineAction::moveDown));
+        const auto single = rows(1, &m_calls);
+        QVERIFY(shown(single[0], LineAction::moveUp) && !enabled(single[0], LineAction::moveUp));
+        QVERIFY(shown(single[0], LineAction::moveDown) && !enabled(single[0], LineAction::moveDown));
+        const auto partner = rows(2, &m_calls, false);
+        QVERIFY(!enabled(partner[0], LineAction::moveDown) && !enabled(partner[1], LineAction::moveUp));
+
+        // A click on a disabled arrow does nothing; an enabled one acts at once.
+        m_table->setRows(three);
+        clickAction(0, LineAction::moveUp);
+        QVERIFY(m_calls.isEmpty());
+        clickAction(0, LineAction::moveDown);
+        clickAction(2, LineAction::moveUp);
+        clickAction(1, LineAction::tara);
+        QCOMPARE(m_calls, (QStringList{"down 0", "up 2", "tara 1"}));
+        QVERIFY(!test::openDialog<VarkenDialog>());  // the weight discount asks nothing
+    }
+
+    void actionsInOrderWithTheirTooltips() {
+        auto row = rows(2, &m_calls)[1];
+        row.hasPhotos = true;
+        row.onViewPhotos = [this] { m_calls << QStringLiteral("photos"); };
+        QStringList tips;
+        for (const LineActionButton& b : LineRow::actionsFor(row, false)) tips << b.toolTip;
+        QCOMPARE(tips, (QStringList{"Ver fotos da pesagem", "Editar item", "Tara (descontar peso)",
+                                    "Mover para cima", "Mover para baixo", "Excluir item"}));
+        row.hasPhotos = false;  // photos gone: the eye goes at the next redraw
+        row.onEdit = nullptr;
+        row.onTara = nullptr;
+        tips.clear();
+        for (const LineActionButton& b : LineRow::actionsFor(row, false)) tips << b.toolTip;
+        QCOMPARE(tips, (QStringList{"Mover para cima", "Mover para baixo", "Excluir item"}));
+
+        QStringList single;
+        for (const LineActionButton& b : LineRow::actionsFor(rows(1, &m_calls)[0], true))
+            single << b.toolTip + (b.enabled ? QString() : QStringLiteral(" (off)"));
+        QCOMPARE(single, (QStringList{"Ver imagens do item (off)", "Editar item", "Excluir item"}));
+
+        // The tooltip shows over the icon.
+        m_table->setRows(rows(2, &m_calls));
+        const QRect tara = m_table->actionRect(0, LineAction::tara);
+        QWidget* viewport = m_table->listView()->viewport();
+        QHelpEvent help(QEvent::ToolTip, tara.center(), viewport->mapToGlobal(tara.center()));
+        QApplication::sendEvent(viewport, &help);
+        QCOMPARE(QToolTip::text(), QStringLiteral("Tara (descontar peso)"));
+        QToolTip::hideText();
+    }
+
+    void rowTexts() {
+        auto row = rows(1, &m_calls)[0];
+        QCOMPARE(LineRow::textsFor(row, false),
+                 (LineRowTexts{"12,50 KG  X  R$ 3,20", QString(), "Total: R$ 40,00"}));
+        row.profitText = QStringLiteral("R$ 8,00");
+        QCOMPARE(LineRow::textsFor(row, false),
+                 (LineRowTexts{"12,50 KG  X  R$ 3,20", "Lucro: R$ 8,00", "Total: R$ 40,00"}));
+        // Restricted purchase: the quantity alone.
+        row.hideMoney = true;
+        QCOMPARE(LineRow::textsFor(row, false), (LineRowTexts{"12,50 KG", QString(), QString()}));
+        row.hideMoney = false;
+        QCOMPARE(LineRow::textsFor(row, true), (LineRowTexts{"12,50 KG", QString(), QString()}));
+    }
+
+    void editAndDeleteAskFirst_data() {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<bool>("destructive");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("edit") << int(LineAction::edit) << "Confirmar edicao"
+                              << "Deseja editar este item?"
+                              << "Editar" << false << "edit 1";
+        QTest::newRow("delete") << int(LineAction::remove) << "Confirmar exclusao"
+                                << "Deseja excluir este item?"
+                                << "Excluir" << true << "remove 1";
+    }
+    void editAndDeleteAskFirst() {
+        QFETCH(int, action);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        QFETCH(QString, confirm);
+        QFETCH(bool, destructive);
+        QFETCH(QString, call);
+        m_table->setRows(rows(3, &m_calls));
+
+        clickAction(1, LineAction(action));
+        QPointer<VarkenDialog> dialog = test::openDialog<VarkenDialog>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->titleLabel()->text(), title);
+        QCOMPARE(dialog->messageLabel()->text(), message);
+        QCOMPARE(dialog->options().type, destructive ? VarkenDialogType::danger : VarkenDialogType::confirm);
+        QVERIFY(dialog->actionButton(QStringLiteral("Cancelar")));
+        QTest::mouseClick(dialog->actionButton(QStringLiteral("Cancelar")), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return !dialog || !dialog->isVisible(); }));
+        QCoreApplication::processEvents();
+        QVERIFY(m_calls.isEmpty());  // cancelled: the line stays
+
+        clickAction(1, LineAction(action));
+        dialog = test::openDialog<VarkenDialog>();
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->actionButton(confirm), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return !m_calls.isEmpty(); }));
+        QCOMPARE(m_calls, QStringList{call});
+    }
+
+    void questionAfterTheTableIsGoneDoesNothing() {
+        m_table->setRows(rows(2, &m_calls));
+        clickAction(0, LineAction::remove);
+        QPointer<VarkenDialog> dialog = test::openDialog<VarkenDialog>();
+        QVERIFY(dialog);
+        m_table.reset();
+        if (dialog) QTest::mouseClick(dialog->actionButton(QStringLiteral("Excluir")), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(m_calls.isEmpty());
+    }
+
+    void scrollsToTheEndOnlyWhenRowsWereAdded() {
+        QScrollBar* bar = m_table->listView()->verticalScrollBar();
+        m_table->setRows(rows(2, &m_calls));
+        m_clock->advance(400);
+        QCOMPARE(bar->value(), 0);  // nothing to scroll
+
+        m_table->setRows(rows(40, &m_calls));
+        m_clock->advance(100);  // mid-slide
+        QVERIFY(bar->maximum() > 0);
+        QVERIFY(bar->value() > 0 && bar->value() < bar->maximum());
+        m_clock->advance(300);
+        QCOMPARE(bar->value(), bar->maximum());
+
+        bar->setValue(0);
+        m_table->setRows(rows(40, &m_calls));  // a line edited
+        m_clock->advance(400);
+        QCOMPARE(bar->value(), 0);
+        m_table->setRows(rows(39, &m_calls));  // a line removed
+        m_clock->advance(400);
+        QCOMPARE(bar->value(), 0);
+        m_table->setRows(rows(41, &m_calls));
+        m_clock->advance(400);
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    void looks_data() {
+        QTest::addColumn<bool>("singleLine");
+        QTest::newRow("two-line") << false;
+        QTest::newRow("single-line") << true;
+    }
+    void looks() {
+        QFETCH(bool, singleLine);
+        auto list = rows(4, &m_calls);
+        list[0].material = QStringLiteral(
+            "Alumínio perfil com pintura eletrostática e acessórios de fixação embutidos "
+            "que não cabem numa linha só de jeito nenhum");
+        list[1].isBeingEdited = true;
+        list[1].profitText = QStringLiteral("R$ 8,00");
+        list[2].hideMoney = true;
+        list[3].hasPhotos = true;
+        list[3].onViewPhotos = [] {};
+        m_table->resize(1366, 460);
+        m_table->setSingleLineRows(singleLine);
+        m_table->setRows(list);
+        m_clock->advance(400);
+        test::grabToPng(m_table.get(),
+                        singleLine ? QStringLiteral("lines_table_single") : QStringLiteral("lines_table"));
+        QVERIFY(m_table->showsList());
+    }
+};
+
+VK_TEST_CLASS(LinesTableTest)
+#include "test_lines_table.moc"
