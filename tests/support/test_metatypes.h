@@ -2,6 +2,7 @@
 
 // Data-row types that several test files of one runner use: declared once here, because two
 // declarations of one type in a runner's unity batch are a redefinition.
+#include "core/qr/qr_code.h"
 #include "core/theme/material_scheme.h"
 #include "core/theme/resolved_theme.h"
 #include "core/theme/theme_settings.h"
@@ -23,3 +24,5 @@ Q_DECLARE_METATYPE(vk::ThemeBrightness)
 Q_DECLARE_METATYPE(vk::AppThemePreset)
 Q_DECLARE_METATYPE(vk::ResolvedTheme)
 Q_DECLARE_METATYPE(vk::CouponLayoutSettings)
+Q_DECLARE_METATYPE(vk::CouponFormat)
+Q_DECLARE_METATYPE(vk::qr::ErrorCorrection)

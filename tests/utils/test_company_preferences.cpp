@@ -14,6 +14,7 @@
 #include "utils/coupon_preferences.h"
 #include "utils/preference_store.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -42,6 +43,13 @@ const QByteArray kServerProfile =
     "  \"telefone\": \"4333334444\", \"email\": \"contato@boavista.com.br\","
     "\n"
     "  \"cupom_mensagem_rodape\": \"Obrigado pela preferência!\"}}";
+
+// The first default logo of the application bundle, as the store falls back to it.
+std::optional<QByteArray> bundledDefaultLogo() {
+    QFile file(QStringLiteral(":/api_online/varkendal_icone.png"));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return file.readAll();
+}
 
 QByteArray body(const FakeResponse& r) {
     return r.body;
@@ -431,10 +439,11 @@ class CompanyPreferencesTest : public QObject {
         QCOMPARE(await(CompanyPreferences::getLogoBytes(true)), std::optional(QByteArray("other")));
         QCOMPARE(logoCalls, 3);
 
-        // An undecodable answer keeps the last bytes known; a local file comes before them.
+        // An undecodable answer falls to the bundled default logo (the last bytes known only
+        // when the bundle has none); a local file comes before them.
         clock.advance(21000);
         logoAnswer = "{\"found\": true, \"image_base64\": \"@@not base64@@\"}";
-        QCOMPARE(await(CompanyPreferences::getLogoBytes()), std::optional(QByteArray("other")));
+        QCOMPARE(await(CompanyPreferences::getLogoBytes()), bundledDefaultLogo());
         const QString local = m_home->file(QStringLiteral("logo.png"));
         test::writeFile(local, "local-logo");
         CouponCompanyStyle withFile;
@@ -459,7 +468,7 @@ class CompanyPreferencesTest : public QObject {
                          "{\"message\": \"sem logo\"}");
         QVERIFY(await(CompanyPreferences::clearCustomLogo()));
         m_server->onJson(QStringLiteral("GET"), QStringLiteral("/company/logo"), 200, "{\"found\": false}");
-        QCOMPARE(await(CompanyPreferences::getLogoBytes()), std::nullopt);
+        QCOMPARE(await(CompanyPreferences::getLogoBytes()), bundledDefaultLogo());
         QCOMPARE(requests("GET", "/company/logo").size(), 1);
         m_server->onJson(QStringLiteral("DELETE"), QStringLiteral("/company/logo"), 500, "{}");
         QVERIFY(!await(CompanyPreferences::clearCustomLogo()));

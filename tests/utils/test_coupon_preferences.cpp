@@ -20,7 +20,6 @@ using namespace vk;
 using vk::test::await;
 
 Q_DECLARE_METATYPE(std::optional<vk::EscPosTarget>)
-Q_DECLARE_METATYPE(vk::CouponFormat)
 Q_DECLARE_METATYPE(vk::CashLocalConfig)
 
 namespace test_coupon_preferences_detail {

@@ -5,7 +5,7 @@
 #include "core/config/home_screen_preferences.h"
 #include "core/routing/pending_order_route_store.h"
 #include "core/routing/route_table.h"
-#include "presentation/features/orders/utils/order_deep_link.h"
+#include "utils/order_deep_link.h"
 
 #include <QDebug>
 

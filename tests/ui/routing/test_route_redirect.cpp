@@ -3,7 +3,7 @@
 #include "core/routing/pending_order_route_store.h"
 #include "core/routing/route_table.h"
 #include "presentation/features/caixa/utils/caixa_route_params.h"
-#include "presentation/features/orders/utils/order_deep_link.h"
+#include "utils/order_deep_link.h"
 #include "presentation/routing/route_redirect.h"
 #include "support/test_registry.h"
 
@@ -83,7 +83,7 @@ class RouteRedirectTest : public QObject {
                                                             << "/login";
         QTest::newRow("unknown, order link remembered as its cash desk route")
             << Who::unknown << false << ""
-            << "varkendal://app/pedido?numero=77"
+            << "varkendal://app/pedido?id=77"
             << "/"
             << "/caixa?authCode=77";
 
@@ -119,11 +119,11 @@ class RouteRedirectTest : public QObject {
                                                               << "/sales/finance";
         QTest::newRow("out, order link remembered as its route")
             << Who::out << false << ""
-            << "https://app.varkendal.com.br/pedido?numero=12&authCode=AB9"
+            << "https://varkendal.com.br/pedido?id=12&authCode=AB9"
             << "/login"
             << "/caixa?authCode=AB9";
         QTest::newRow("out, pedido without a link") << Who::out << false << ""
-                                                    << "/pedido?numero=12"
+                                                    << "/pedido?id=12"
                                                     << "/login"
                                                     << "";
 
@@ -146,7 +146,7 @@ class RouteRedirectTest : public QObject {
                                                         << "/sales/finance"
                                                         << "";
         QTest::newRow("in, order link to the cash desk") << Who::master << false << ""
-                                                         << "varkendal://pedido?numero=5"
+                                                         << "varkendal://pedido?id=5"
                                                          << "/caixa?authCode=5"
                                                          << "";
         QTest::newRow("in, pedido without a link") << Who::master << false << ""
@@ -274,16 +274,16 @@ class RouteRedirectTest : public QObject {
         QTest::addColumn<QString>("uri");
         QTest::addColumn<bool>("isLink");
         QTest::addColumn<QString>("route");
-        QTest::newRow("app scheme") << "varkendal://app/pedido?numero=12" << true << "/caixa?authCode=12";
-        QTest::newRow("pedido host") << "varkendal://pedido?numero=12&authCode=X1" << true
+        QTest::newRow("app scheme") << "varkendal://app/pedido?id=12" << true << "/caixa?authCode=12";
+        QTest::newRow("pedido host") << "varkendal://pedido?id=12&authCode=X1" << true
                                      << "/caixa?authCode=X1";
-        QTest::newRow("web") << "https://varkendal.com.br/pedido?numero=9" << true << "/caixa?authCode=9";
-        QTest::newRow("web, other host") << "https://example.com/pedido?numero=9" << false << "";
-        QTest::newRow("plain http") << "http://varkendal.com.br/pedido?numero=9" << false << "";
+        QTest::newRow("web") << "https://varkendal.com.br/pedido?id=9" << true << "/caixa?authCode=9";
+        QTest::newRow("web, other host") << "https://example.com/pedido?id=9" << false << "";
+        QTest::newRow("plain http") << "http://varkendal.com.br/pedido?id=9" << false << "";
         QTest::newRow("no number") << "varkendal://app/pedido" << false << "";
         QTest::newRow("code is encoded")
-            << "varkendal://pedido?numero=1&authCode=a%26b" << true << "/caixa?authCode=a%26b";
-        QTest::newRow("relative path") << "/pedido?numero=12" << false << "";
+            << "varkendal://pedido?id=1&authCode=a%26b" << true << "/caixa?authCode=a%26b";
+        QTest::newRow("relative path") << "/pedido?id=12" << false << "";
     }
     void orderLinks() {
         QFETCH(QString, uri);

@@ -6,7 +6,7 @@
 #include "infrastructure/sales/ops/cash_ops.h"
 #include "presentation/features/caixa/utils/caixa_balance.h"
 #include "presentation/features/caixa/utils/caixa_movement_rows.h"
-#include "presentation/features/pagamentos/utils/pix_txid_cache.h"
+#include "utils/pix_txid.h"
 #include "utils/user_facing_error.h"
 
 #include <QPointer>

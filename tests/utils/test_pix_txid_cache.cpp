@@ -1,5 +1,5 @@
 #include "core/config/device_registration.h"
-#include "presentation/features/pagamentos/utils/pix_txid_cache.h"
+#include "utils/pix_txid.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/test_registry.h"
@@ -47,6 +47,31 @@ class PixTxidCacheTest : public QObject {
         PixTxidCache::resetForTests();
         vk::test::await(PixTxidCache::ensureLoaded());
         QCOMPARE(PixTxidCache::tenant(), std::optional<int>(30));
+    }
+
+    void registrationWinsOverTheStoredCode() {
+        vk::test::DataSourceFixture fx;
+        vk::test::await(DeviceRegistrationStore::save(DeviceRegistration{QString(), 5, {}, {}}));
+        vk::test::await(AuthPreferences::saveCodigoCliente(QStringLiteral("1007")));
+        vk::test::await(PixTxidCache::ensureLoaded());
+        QCOMPARE(PixTxidCache::tenant(), std::optional<int>(5));
+    }
+
+    void prefixedStoredCodeIsReduced() {
+        vk::test::DataSourceFixture fx;
+        vk::test::await(AuthPreferences::saveCodigoCliente(QStringLiteral("VK-1007")));
+        vk::test::await(PixTxidCache::ensureLoaded());
+        QCOMPARE(PixTxidCache::tenant(), std::optional<int>(7));
+        QCOMPARE(composeVarkendalPixTxid(QStringLiteral("42")), std::optional<QString>(QStringLiteral("VK7P42")));
+    }
+
+    void emptyLoadIsTriedAgain() {
+        vk::test::DataSourceFixture fx;
+        vk::test::await(PixTxidCache::ensureLoaded());
+        QCOMPARE(PixTxidCache::tenant(), std::nullopt);
+        vk::test::await(AuthPreferences::saveCodigoCliente(QStringLiteral("1009")));
+        vk::test::await(PixTxidCache::ensureLoaded());
+        QCOMPARE(PixTxidCache::tenant(), std::optional<int>(9));
     }
 
     void nothingKnown() {

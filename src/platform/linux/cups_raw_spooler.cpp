@@ -1,0 +1,180 @@
+// The CUPS side of the raw spooler: one scheduler connection per opened queue, one job per
+// document, the bytes streamed in the raw format.
+#include "platform/raw_spooler.h"
+
+#include <cups/cups.h>
+
+#include <set>
+
+namespace vk {
+
+struct CupsRawSpooler::Job {
+    QByteArray queue;
+    http_t* http = nullptr;
+    int jobId = 0;
+    bool documentOpen = false;  // the request body is being streamed
+    bool writeFailed = false;
+};
+
+namespace cups_raw_spooler_detail {
+
+// Handles this process gave out and has not closed yet; anything else is refused.
+std::set<RawSpooler::Handle>& liveHandles() {
+    static std::set<RawSpooler::Handle> handles;
+    return handles;
+}
+
+// "host:port", "host" or empty (the system's scheduler) as a connection.
+http_t* connectTo(const QString& server) {
+    QByteArray host;
+    int port = ippPort();
+    const QString trimmed = server.trimmed();
+    if (trimmed.isEmpty()) {
+        host = QByteArray(cupsServer());
+    } else {
+        const int colon = trimmed.lastIndexOf(QLatin1Char(':'));
+        bool ok = false;
+        const int parsed = colon > 0 ? trimmed.mid(colon + 1).toInt(&ok) : 0;
+        if (ok && parsed > 0) {
+            host = trimmed.left(colon).toUtf8();
+            port = parsed;
+        } else {
+            host = trimmed.toUtf8();
+        }
+    }
+    return httpConnect2(host.constData(), port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 30000,
+                        nullptr);
+}
+
+// Create-Job on the queue's own address. (The library's helper takes the address from the
+// destination's attributes, which for a raw socket queue is the device, not the queue.)
+int createJob(http_t* http, const QByteArray& queue, const QByteArray& title) {
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", queue.constData());
+    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+    const QByteArray resource = QByteArrayLiteral("/printers/") + queue;
+    ipp_t* response = cupsDoRequest(http, request, resource.constData());
+    int id = 0;
+    if (response && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+        if (ipp_attribute_t* attr = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
+            id = ippGetInteger(attr, 0);
+    }
+    ippDelete(response);
+    return id;
+}
+
+}  // namespace cups_raw_spooler_detail
+
+std::unique_ptr<RawSpooler> makeSystemRawSpooler() {
+    return std::make_unique<CupsRawSpooler>();
+}
+
+CupsRawSpooler::CupsRawSpooler(QString server) : m_server(std::move(server)) {}
+
+CupsRawSpooler::~CupsRawSpooler() = default;
+
+CupsRawSpooler::Job* CupsRawSpooler::jobOf(Handle handle) const {
+    if (!cups_raw_spooler_detail::liveHandles().contains(handle)) return nullptr;
+    return reinterpret_cast<Job*>(handle);
+}
+
+int CupsRawSpooler::openPrinter(const QString& name, Handle* handle) {
+    if (!handle || name.trimmed().isEmpty()) return 0;
+    http_t* http = cups_raw_spooler_detail::connectTo(m_server);
+    if (!http) return 0;
+    const QByteArray queue = name.toUtf8();
+    cups_dest_t* dest = cupsGetNamedDest(http, queue.constData(), nullptr);
+    if (!dest) {
+        httpClose(http);
+        return 0;
+    }
+    cupsFreeDests(1, dest);
+    auto* job = new Job;
+    job->queue = queue;
+    job->http = http;
+    *handle = reinterpret_cast<Handle>(job);
+    cups_raw_spooler_detail::liveHandles().insert(*handle);
+    return 1;
+}
+
+quint32 CupsRawSpooler::startDocPrinter(Handle handle, const QString& docName, const QString& dataType) {
+    Job* job = jobOf(handle);
+    if (!job || job->jobId != 0) return 0;
+    // Only raw data is ever sent: anything else would be filtered by the scheduler.
+    if (dataType.compare(QLatin1String("RAW"), Qt::CaseInsensitive) != 0) return 0;
+    const QByteArray title = docName.toUtf8();
+    const int id = cups_raw_spooler_detail::createJob(job->http, job->queue, title);
+    if (id <= 0) return 0;
+    job->jobId = id;
+    if (cupsStartDocument(job->http, job->queue.constData(), id, title.constData(), CUPS_FORMAT_RAW, 1) !=
+        HTTP_STATUS_CONTINUE) {
+        // A job without a document would wait in the queue for ever.
+        cupsCancelJob2(job->http, job->queue.constData(), id, 1);
+        job->jobId = 0;
+        return 0;
+    }
+    job->documentOpen = true;
+    return static_cast<quint32>(id);
+}
+
+int CupsRawSpooler::startPagePrinter(Handle handle) {
+    const Job* job = jobOf(handle);
+    return job && job->documentOpen ? 1 : 0;
+}
+
+int CupsRawSpooler::writePrinter(Handle handle, const QByteArray& bytes, quint32* written) {
+    if (written) *written = 0;
+    Job* job = jobOf(handle);
+    if (!job || !job->documentOpen || job->writeFailed) return 0;
+    if (!bytes.isEmpty() && cupsWriteRequestData(job->http, bytes.constData(),
+                                                 static_cast<size_t>(bytes.size())) != HTTP_STATUS_CONTINUE) {
+        job->writeFailed = true;
+        return 0;
+    }
+    if (written) *written = static_cast<quint32>(bytes.size());
+    return 1;
+}
+
+int CupsRawSpooler::endPagePrinter(Handle handle) {
+    return jobOf(handle) ? 1 : 0;
+}
+
+int CupsRawSpooler::endDocPrinter(Handle handle) {
+    Job* job = jobOf(handle);
+    if (!job || job->jobId == 0) return 0;
+    if (job->writeFailed) {
+        // The streamed request is broken; cancel the job over a fresh connection.
+        if (http_t* other = cups_raw_spooler_detail::connectTo(m_server)) {
+            cupsCancelJob2(other, job->queue.constData(), job->jobId, 1);
+            httpClose(other);
+        }
+        job->documentOpen = false;
+        job->jobId = 0;
+        return 0;
+    }
+    if (!job->documentOpen) return 0;
+    job->documentOpen = false;
+    const ipp_status_t status = cupsFinishDocument(job->http, job->queue.constData());
+    if (status > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        cupsCancelJob2(job->http, job->queue.constData(), job->jobId, 1);
+        job->jobId = 0;
+        return 0;
+    }
+    job->jobId = 0;
+    return 1;
+}
+
+int CupsRawSpooler::closePrinter(Handle handle) {
+    Job* job = jobOf(handle);
+    if (!job) return 0;
+    cups_raw_spooler_detail::liveHandles().erase(handle);
+    if (job->http) httpClose(job->http);
+    delete job;
+    return 1;
+}
+
+}  // namespace vk

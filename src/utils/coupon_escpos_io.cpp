@@ -1,0 +1,230 @@
+// The two ways ESC/POS bytes reach a thermal printer: raw TCP and a raw spooler job.
+#include "utils/coupon_escpos_io.h"
+
+#include "core/time/clock.h"
+#include "platform/raw_spooler.h"
+
+#include <QDebug>
+#include <QMetaObject>
+#include <QPointer>
+#include <QTcpSocket>
+
+#include <coroutine>
+#include <exception>
+#include <utility>
+
+namespace vk {
+
+EscPosSocketError::EscPosSocketError(QAbstractSocket::SocketError kind, const QString& message)
+    : std::runtime_error(message.toStdString()), m_kind(kind) {}
+
+namespace coupon_escpos_io_detail {
+
+EscPosSocketFactory& socketFactory() {
+    static EscPosSocketFactory factory;
+    return factory;
+}
+
+// The end of one wait on a socket, set once and awaited once. The waiter resumes from the
+// event loop, never inside the signal handler that ended the wait.
+class SocketWait : public QObject {
+  public:
+    bool isDone() const { return m_done; }
+    void finish(bool ok) {
+        if (m_done) return;
+        m_done = true;
+        m_ok = ok;
+        if (!m_waiter) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                auto h = std::exchange(m_waiter, {});
+                if (h) h.resume();
+            },
+            Qt::QueuedConnection);
+    }
+    auto operator co_await() {
+        struct Awaiter {
+            SocketWait* self;
+            bool await_ready() const noexcept { return self->m_done; }
+            void await_suspend(std::coroutine_handle<> h) { self->m_waiter = h; }
+            bool await_resume() const { return self->m_ok; }
+        };
+        return Awaiter{this};
+    }
+
+  private:
+    bool m_done = false;
+    bool m_ok = false;
+    std::coroutine_handle<> m_waiter;
+};
+
+[[noreturn]] void throwSocketError(QTcpSocket& socket) {
+    const QAbstractSocket::SocketError kind = socket.error();
+    QString message = socket.errorString();
+    if (message.trimmed().isEmpty()) message = QStringLiteral("Falha de comunicacao com a impressora.");
+    throw EscPosSocketError(kind, message);
+}
+
+QCoro::Task<void> connectWithin(QTcpSocket& socket, QString host, int port) {
+    Clock& clock = Clock::instance();
+    SocketWait wait;
+    QObject::connect(&socket, &QTcpSocket::connected, &wait, [&wait] { wait.finish(true); });
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &wait,
+                     [&wait](QAbstractSocket::SocketError) { wait.finish(false); });
+    bool timedOut = false;
+    const Clock::TimerId timer = clock.schedule(kEscPosConnectTimeoutMs, &wait, [&wait, &timedOut] {
+        timedOut = true;
+        wait.finish(false);
+    });
+    socket.connectToHost(host, static_cast<quint16>(std::clamp(port, 0, 65535)));
+    if (socket.state() == QAbstractSocket::ConnectedState) wait.finish(true);
+    const bool connected = co_await wait;
+    clock.cancel(timer);
+    QObject::disconnect(&socket, nullptr, &wait, nullptr);
+    if (connected) co_return;
+    if (timedOut) {
+        socket.abort();
+        throw EscPosSocketError(QAbstractSocket::SocketTimeoutError,
+                                QStringLiteral("Tempo esgotado ao conectar em ") + host + QLatin1Char(':') +
+                                    QString::number(port));
+    }
+    throwSocketError(socket);
+}
+
+// Waits until everything written has left the socket.
+QCoro::Task<void> flush(QTcpSocket& socket) {
+    socket.flush();
+    while (socket.bytesToWrite() > 0) {
+        if (socket.state() != QAbstractSocket::ConnectedState) throwSocketError(socket);
+        SocketWait wait;
+        QObject::connect(&socket, &QTcpSocket::bytesWritten, &wait, [&wait] { wait.finish(true); });
+        QObject::connect(&socket, &QTcpSocket::errorOccurred, &wait,
+                         [&wait](QAbstractSocket::SocketError) { wait.finish(false); });
+        QObject::connect(&socket, &QTcpSocket::disconnected, &wait, [&wait] { wait.finish(false); });
+        const bool ok = co_await wait;
+        QObject::disconnect(&socket, nullptr, &wait, nullptr);
+        if (!ok) throwSocketError(socket);
+    }
+    if (socket.error() != QAbstractSocket::UnknownSocketError &&
+        socket.state() != QAbstractSocket::ConnectedState)
+        throwSocketError(socket);
+}
+
+QCoro::Task<void> close(QTcpSocket& socket) {
+    if (socket.state() == QAbstractSocket::UnconnectedState) co_return;
+    socket.disconnectFromHost();
+    if (socket.state() == QAbstractSocket::UnconnectedState) co_return;
+    SocketWait wait;
+    QObject::connect(&socket, &QTcpSocket::disconnected, &wait, [&wait] { wait.finish(true); });
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &wait,
+                     [&wait](QAbstractSocket::SocketError) { wait.finish(false); });
+    // A peer that never answers the close must not hold the send.
+    const Clock::TimerId timer =
+        Clock::instance().schedule(kEscPosConnectTimeoutMs, &wait, [&wait] { wait.finish(false); });
+    co_await wait;
+    Clock::instance().cancel(timer);
+    QObject::disconnect(&socket, nullptr, &wait, nullptr);
+    socket.abort();
+}
+
+// The first part, the printer name between straight double quotes, the second part.
+EscPosSpoolerError spoolerError(const char* first, const QString& name, const char* second) {
+    const QString text = QString::fromUtf8(first) + QStringLiteral(" \"") + name + QLatin1Char('"') +
+                         QString::fromUtf8(second);
+    return EscPosSpoolerError(text.toStdString());
+}
+
+// One spooler job, every state reached undone whatever happens.
+void sendRaw(RawSpooler& spooler, const QByteArray& bytes, const QString& name, const QString& docName) {
+    RawSpooler::Handle handle = 0;
+    bool opened = false;
+    bool documentOpen = false;
+    bool pageOpen = false;
+    std::exception_ptr failure;
+    try {
+        if (!spooler.openPrinter(name, &handle))
+            throw spoolerError("Nao foi possivel abrir a impressora USB", name,
+                               ". Verifique se esta ligada.");
+        opened = true;
+        if (spooler.startDocPrinter(handle, docName, QStringLiteral("RAW")) == 0)
+            throw spoolerError("Nao foi possivel iniciar a impressao na impressora USB", name, ".");
+        documentOpen = true;
+        if (!spooler.startPagePrinter(handle))
+            throw spoolerError("Nao foi possivel iniciar a pagina na impressora USB", name, ".");
+        pageOpen = true;
+        quint32 written = 0;
+        if (!spooler.writePrinter(handle, bytes, &written))
+            throw spoolerError("Nao foi possivel enviar o cupom para a impressora USB", name, ".");
+        if (written != static_cast<quint32>(bytes.size()))
+            throw spoolerError("Envio incompleto para a impressora USB", name, ". Tente de novo.");
+        if (spooler.endPagePrinter(handle)) pageOpen = false;
+        if (spooler.endDocPrinter(handle)) documentOpen = false;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Clean-up: a page or document still open gets one more try, then the printer is closed.
+    if (opened) {
+        if (pageOpen && spooler.endPagePrinter(handle)) pageOpen = false;
+        if (documentOpen && spooler.endDocPrinter(handle)) documentOpen = false;
+        spooler.closePrinter(handle);
+    }
+    if (failure) std::rethrow_exception(failure);
+    // A job the spooler never took as finished did not print: that is no success.
+    if (documentOpen)
+        throw spoolerError("Nao foi possivel concluir a impressao na impressora USB", name, ".");
+}
+
+}  // namespace coupon_escpos_io_detail
+
+void setEscPosSocketFactoryForTests(EscPosSocketFactory factory) {
+    coupon_escpos_io_detail::socketFactory() = std::move(factory);
+}
+
+QCoro::Task<void> printEscPosBytesNetwork(QString host, QByteArray bytes, int port) {
+    const EscPosSocketFactory& factory = coupon_escpos_io_detail::socketFactory();
+    std::unique_ptr<QTcpSocket> socket = factory ? factory() : std::make_unique<QTcpSocket>();
+    co_await coupon_escpos_io_detail::connectWithin(*socket, host, port);
+    std::exception_ptr failure;
+    try {
+        for (qsizetype offset = 0; offset < bytes.size(); offset += kEscPosChunkBytes) {
+            const qsizetype end = std::min<qsizetype>(bytes.size(), offset + kEscPosChunkBytes);
+            if (socket->write(bytes.constData() + offset, end - offset) < 0)
+                coupon_escpos_io_detail::throwSocketError(*socket);
+            co_await coupon_escpos_io_detail::flush(*socket);
+        }
+        co_await coupon_escpos_io_detail::flush(*socket);
+        co_await Clock::instance().sleep(kEscPosSettleMs);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await coupon_escpos_io_detail::close(*socket);
+    if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> printCouponEscPos(CouponData data, CouponFormat format, QString host, int port) {
+    const QByteArray bytes = co_await buildEscPosCouponBytes(data, format);
+    qDebug().noquote() << QStringLiteral("ESC_POS: host=") + host + QStringLiteral(" port=") +
+                              QString::number(port) + QStringLiteral(" format=") + enumName(format) +
+                              QStringLiteral(" items=") + QString::number(data.lines.size()) +
+                              QStringLiteral(" bytes=") + QString::number(bytes.size());
+    co_await printEscPosBytesNetwork(host, bytes, port);
+}
+
+QCoro::Task<void> printEscPosBytesWindowsRaw(QByteArray bytes, QString printerName, QString docName) {
+    const QString name = printerName.trimmed();
+    if (name.isEmpty()) throw EscPosSpoolerError("Selecione a impressora USB nas configuracoes.");
+    coupon_escpos_io_detail::sendRaw(RawSpooler::instance(), bytes, name, docName);
+    co_return;
+}
+
+QCoro::Task<void> printCouponEscPosWindowsRaw(CouponData data, CouponFormat format, QString printerName) {
+    const QByteArray bytes = co_await buildEscPosCouponBytes(data, format);
+    qDebug().noquote() << QStringLiteral("ESC_POS_USB: printer=") + printerName + QStringLiteral(" format=") +
+                              enumName(format) + QStringLiteral(" items=") +
+                              QString::number(data.lines.size()) + QStringLiteral(" bytes=") +
+                              QString::number(bytes.size());
+    co_await printEscPosBytesWindowsRaw(bytes, printerName, QStringLiteral("Cupom"));
+}
+
+}  // namespace vk

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+namespace vk::test {
+
+// The text of the one QR code in the image, read back with an independent decoder; none when
+// no QR code is found.
+std::optional<QString> decodeQr(const QImage& image);
+
+}  // namespace vk::test
