@@ -154,7 +154,8 @@ std::optional<qint64> normalizeTenantCodeForPixTxid(const std::optional<QString>
     if (!text) return std::nullopt;
     QString trimmed = text->trimmed();
     if (trimmed.isEmpty()) return std::nullopt;
-    static const QRegularExpression prefix(QStringLiteral("^(vk[\\s-]?)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression prefix(QStringLiteral("^(vk[\\s-]?)"),
+                                           QRegularExpression::CaseInsensitiveOption);
     trimmed.remove(prefix);
     const QString digits = pix_txid_detail::digitsOf(trimmed);
     if (digits.isEmpty()) return std::nullopt;

@@ -179,7 +179,8 @@ std::optional<ThemeSettings> ThemeSettings::fromMap(const QVariantMap& map) {
             s.themeMode = AppThemeMode::system;
     }
 
-    const QColor stored = theme_settings_detail::colorOfValue(theme_settings_detail::seedValue(map.value(theme_settings_detail::kSeedColor)));
+    const QColor stored = theme_settings_detail::colorOfValue(
+        theme_settings_detail::seedValue(map.value(theme_settings_detail::kSeedColor)));
 
     const QVariant presetValue = map.value(theme_settings_detail::kPreset);
     std::optional<QString> presetName;

@@ -125,7 +125,8 @@ QCoro::Task<bool> SalesController::loadOrderForEditing(QString orderNumber, Json
         timestamp = sales_orders::parseDateTime(*ts);
     const QString sessionId = sales_orders::buildEditingSessionId(number, flow);
     bool permuta = false;
-    if (const Json* p = json::firstPresent(header, {"is_permuta", "isPermuta"})) permuta = sales_orders::parseBool(*p);
+    if (const Json* p = json::firstPresent(header, {"is_permuta", "isPermuta"}))
+        permuta = sales_orders::parseBool(*p);
     const QString counterparty =
         json::stringOf(header, {"clientName", "cliente", "supplier", "fornecedor", "partner", "socio"});
     const std::optional<QString> counterpartyOrNone =
@@ -146,7 +147,8 @@ QCoro::Task<bool> SalesController::loadOrderForEditing(QString orderNumber, Json
             partnerLines = sales_orders::partnerLinesFromItems(items, materials);
             break;
     }
-    const QString hash = sales_orders::buildEditingSnapshotHash(counterparty, flow, partnerLines, purchases, sales);
+    const QString hash =
+        sales_orders::buildEditingSnapshotHash(counterparty, flow, partnerLines, purchases, sales);
     bool numeric = false;
     const qint64 asNumber = number.toLongLong(&numeric, 10);
 
@@ -234,7 +236,8 @@ QCoro::Task<void> SalesController::restoreTemporaryDrafts() {
         co_await photos->restaurarDoDisco();
         const SalesDraftTexts texts = co_await drafts->readDrafts();
         if (self) {
-            const sales_orders::RestoredDrafts r = sales_orders::restoreDrafts(state(), texts.purchase, texts.sale);
+            const sales_orders::RestoredDrafts r =
+                sales_orders::restoreDrafts(state(), texts.purchase, texts.sale);
             for (const QString& key : r.unreadable)
                 qWarning().noquote() << QStringLiteral("SalesController: rascunho ilegível ignorado: ") + key;
             QStringList keep;
