@@ -2,9 +2,13 @@
 #include "core/config/local_app_config_store.h"
 #include "core/config/ui_visibility_preferences.h"
 #include "core/refresh/app_data_refresh.h"
+#include "core/theme/app_theme.h"
 #include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
 #include "presentation/features/orders/view/orders_details_screen.h"
 #include "presentation/features/orders/widgets/item_pedido_galeria.h"
+#include "presentation/routing/route_redirect.h"
+#include "presentation/routing/router.h"
 #include "support/data_source_fixture.h"
 #include "support/emv_payload.h"
 #include "support/qr_reader.h"
@@ -445,6 +449,60 @@ class OrdersDetailsScreenTest : public QObject {
             QCOMPARE(textOf(s, QStringLiteral("ordersDetailsDate")), QStringLiteral("Data: --"));
             QCOMPARE(textOf(s, QStringLiteral("ordersDetailsTotal")), QStringLiteral("Total: R$ 0,00"));
         }
+    }
+
+    // Both looks at the design size and in a narrow window, where the profit takes its own line.
+    void looks_data() {
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<int>("width");
+        QTest::newRow("light") << "light" << 1366;
+        QTest::newRow("dark") << "dark" << 1366;
+        QTest::newRow("dark narrow") << "dark" << 700;
+    }
+    void looks() {
+        QFETCH(QString, look);
+        QFETCH(int, width);
+        const QString styleSheet = qApp->styleSheet();
+        const QPalette palette = QApplication::palette();
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, look == QLatin1String("dark")
+                                                                    ? ThemeBrightness::dark
+                                                                    : ThemeBrightness::light));
+        open(QStringLiteral("5150"), width);
+        QWidget* s = m_screen.get();
+        QLabel* profit = test::findByName<QLabel>(s, QStringLiteral("ordersDetailsProfit"));
+        QLabel* orderLine = test::findByName<QLabel>(s, QStringLiteral("ordersDetailsOrderLine"));
+        QVERIFY(profit && orderLine);
+        const bool ownLine = profit->mapTo(s, QPoint(0, 0)).y() > orderLine->mapTo(s, QPoint(0, 0)).y() + 4;
+        QCOMPARE(ownLine, width <= OrdersDetailsScreen::kCompactWidth);
+        // Everything of the summary fits the window's width.
+        QLabel* code = test::findByName<QLabel>(s, QStringLiteral("ordersDetailsAuthCode"));
+        QVERIFY(code && code->mapTo(s, QPoint(code->width(), 0)).x() <= s->width());
+        test::grabToPng(s,
+                        QStringLiteral("orders_details_") + look + QLatin1Char('_') + QString::number(width));
+        m_screen.reset();
+        qApp->setStyleSheet(styleSheet);
+        QApplication::setPalette(palette);
+    }
+
+    // The page has a location of its own above the order list, open to whoever sees orders.
+    void routeOpensTheDetailsAsAFullPage() {
+        const QString location = OrdersDetailsController::locationFor(QStringLiteral("51/50&x=1"));
+        const RouteMatch match = Router::matchLocation(location);
+        QCOMPARE(match.name, QStringLiteral("sales_order_details"));
+        QVERIFY(!match.inShell);
+        QCOMPARE(match.queryValue(QStringLiteral("numero")),
+                 std::optional<QString>(QStringLiteral("51/50&x=1")));
+        QVERIFY(!match.queryValue(QStringLiteral("x")));
+
+        RedirectContext context;
+        context.status = AuthStatus::authenticated;
+        context.user = m_user;
+        context.homeRoute = [](const std::optional<UserAccount>&) { return QStringLiteral("/sales"); };
+        PermissionService::setFromLogin(false, {QStringLiteral("nav.pedidos")}, true,
+                                        QStringLiteral("usuario"));
+        QCOMPARE(RouteRedirect::resolve(location, context), location);
+        PermissionService::setFromLogin(false, {}, true, QStringLiteral("usuario"));
+        QCOMPARE(RouteRedirect::resolve(location, context), QStringLiteral("/sales"));
     }
 
     void dataRefreshReloads() {
