@@ -98,6 +98,17 @@ void installOrders(test::FakeApiServer& server) {
 
     server.onJson("GET", "/api/orders/8080/payment", 200, R"({"codigo_autenticacao":"ZX9"})");
 
+    // A return holds a V in its type but is no sale; two purchases, one at a loss, one at zero.
+    server.onJson("GET", "/api/orders/6200", 200, R"({"orderNumber":"6200","type":"devolucao","total":5})");
+    server.onJson("GET", "/api/orders/6200/details", 200, "[]");
+    server.onJson("GET", "/api/orders/6200/payment", 200, R"({"codigo_autenticacao":"DV1","status":"pago"})");
+    server.onJson("GET", "/api/orders/7002", 200, R"({"orderNumber":"7002","type":"compra","total":20})");
+    server.onJson("GET", "/api/orders/7002/details", 200,
+                  R"([{"id":1,"material":"Cobre","quantity":2,"unitPrice":10,"total":20,"valor_venda":9}])");
+    server.onJson("GET", "/api/orders/7003", 200, R"({"orderNumber":"7003","type":"compra","total":20})");
+    server.onJson("GET", "/api/orders/7003/details", 200,
+                  R"([{"id":1,"material":"Cobre","quantity":2,"unitPrice":10,"total":20,"valor_venda":10}])");
+
     server.onJson(
         "GET", "/api/itens-pedido/31/imagens", 200,
         R"({"imagens":[{"tipo":"painel_balanca","id":1,"content_url":"/api/itens-pedido/imagem/1"}]})");
@@ -503,6 +514,88 @@ class OrdersDetailsScreenTest : public QObject {
         QCOMPARE(RouteRedirect::resolve(location, context), location);
         PermissionService::setFromLogin(false, {}, true, QStringLiteral("usuario"));
         QCOMPARE(RouteRedirect::resolve(location, context), QStringLiteral("/sales"));
+    }
+
+    void profitColours_data() {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("loss in red") << "7002"
+                                     << "Lucro previsto: -R$ 2,00"
+                                     << "#c62828";
+        QTest::newRow("zero in green") << "7003"
+                                       << "Lucro previsto: R$ 0,00"
+                                       << "#2e7d32";
+    }
+    void profitColours() {
+        QFETCH(QString, number);
+        QFETCH(QString, text);
+        QFETCH(QString, colour);
+        open(number);
+        QLabel* profit = test::findByName<QLabel>(m_screen.get(), QStringLiteral("ordersDetailsProfit"));
+        QVERIFY(profit);
+        QCOMPARE(profit->text(), text);
+        QVERIFY2(profit->styleSheet().contains(colour), qPrintable(profit->styleSheet()));
+    }
+
+    void profitNeedsTheRight() {
+        grant({});
+        open(QStringLiteral("5150"));
+        QVERIFY(!test::findByName<QWidget>(m_screen.get(), QStringLiteral("ordersDetailsProfit")));
+        QVERIFY(test::findByName<QWidget>(m_screen.get(), QStringLiteral("ordersDetailsTotal")));
+    }
+
+    // Its status is read, as for a sale, but no financial section shows and it is no sale.
+    void aReturnIsNoSale() {
+        open(QStringLiteral("6200"));
+        QCOMPARE(m_fx->server.requestsTo("GET", "/api/orders/6200/payment").size(), 2);
+        QVERIFY(m_screen->controller().state().financialStatus);
+        QVERIFY(!m_screen->controller().isSaleOrder());
+        QVERIFY(!test::findByName<QWidget>(m_screen.get(), QStringLiteral("ordersDetailsFinancialTitle")));
+        QCOMPARE(textOf(m_screen.get(), QStringLiteral("ordersDetailsTypeChip")),
+                 QStringLiteral("devolucao"));
+    }
+
+    // Later modules put their buttons in the top bar and a purchase's payout row; the top-bar
+    // ones work only while an order is loaded.
+    void extensionsAndKeys() {
+        for (const QString& number : {QStringLiteral("9999"), QStringLiteral("7001")}) {
+            OrdersDetailsScreen::Services services;
+            const UserAccount user = m_user;
+            services.controller.currentUser = [user] { return std::optional<UserAccount>(user); };
+            services.extensions.topBarActions = [](OrdersDetailsScreen&) {
+                auto* print = new QPushButton(QStringLiteral("Imprimir"));
+                print->setObjectName(QStringLiteral("extensionPrint"));
+                return QList<QWidget*>{print};
+            };
+            services.extensions.payoutActions = [](OrdersDetailsScreen&, const OrdersDetailsView& view) {
+                auto* payee = new QPushButton(view.payoutForm == OrderPayoutForm::none
+                                                  ? QStringLiteral("Selecionar beneficiário")
+                                                  : QStringLiteral("Trocar beneficiário"));
+                payee->setObjectName(QStringLiteral("extensionPayee"));
+                return QList<QWidget*>{payee};
+            };
+            loadedOnce = false;
+            m_screen = std::make_unique<OrdersDetailsScreen>(*m_fx->dataSource, number, services);
+            connect(&m_screen->controller(), &OrdersDetailsController::loaded, this,
+                    [this] { loadedOnce = true; });
+            m_screen->resize(1366, 768);
+            m_screen->show();
+            QVERIFY(test::waitFor([this] { return loadedOnce && !m_screen->controller().state().loading; }));
+            auto* print = test::findByName<QPushButton>(m_screen.get(), QStringLiteral("extensionPrint"));
+            QVERIFY(print);
+            QCOMPARE(print->isEnabled(), number == QLatin1String("7001"));
+            auto* payee = test::findByName<QPushButton>(m_screen.get(), QStringLiteral("extensionPayee"));
+            QCOMPARE(payee != nullptr, number == QLatin1String("7001"));
+            if (payee) QCOMPARE(payee->text(), QStringLiteral("Trocar beneficiário"));
+        }
+        // Escape leaves the page.
+        m_screen->activateWindow();
+        m_screen->setFocus();
+        QTest::keyClick(m_screen.get(), Qt::Key_Escape);
+        QCOMPARE(m_navigator->pops, 1);
+        test::click(test::findByName<QWidget>(m_screen.get(), QStringLiteral("ordersDetailsBack")));
+        QCOMPARE(m_navigator->pops, 2);
     }
 
     void dataRefreshReloads() {
