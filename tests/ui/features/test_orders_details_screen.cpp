@@ -135,10 +135,6 @@ QStringList lineTexts(QWidget* root, const QString& name) {
 
 }  // namespace test_orders_details_screen_detail
 
-using test_orders_details_screen_detail::capturedLog;
-using test_orders_details_screen_detail::lineTexts;
-using test_orders_details_screen_detail::textOf;
-
 class OrdersDetailsScreenTest : public QObject {
     Q_OBJECT
 
@@ -202,41 +198,49 @@ class OrdersDetailsScreenTest : public QObject {
     }
 
     void saleShowsSummaryFinancialStatusAndOpensTheCashDesk() {
-        capturedLog().clear();
+        test_orders_details_screen_detail::capturedLog().clear();
         const QtMessageHandler previous =
             qInstallMessageHandler(test_orders_details_screen_detail::captureMessage);
         open(QStringLiteral("5150"));
         qInstallMessageHandler(previous);
         QWidget* s = m_screen.get();
 
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsTitle")), QStringLiteral("Pedido 5150"));
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsOrderLine")), QStringLiteral("Pedido: 5150"));
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsCounterparty")),
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsTitle")),
+                 QStringLiteral("Pedido 5150"));
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsOrderLine")),
+                 QStringLiteral("Pedido: 5150"));
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsCounterparty")),
                  QStringLiteral("Cliente: Maria Souza"));
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsTotal")), QStringLiteral("Total: R$ 100,00"));
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsItemsLine")),
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsTotal")),
+                 QStringLiteral("Total: R$ 100,00"));
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsItemsLine")),
                  QStringLiteral("Itens: 2 | Peso total: 12.50 kg"));
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsDate")), QStringLiteral("Data: 04/03/2026 09:05:06"));
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsPayout")), QStringLiteral("Forma de pagamento: PIX"));
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsTypeChip")), QStringLiteral("venda"));
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsDate")),
+                 QStringLiteral("Data: 04/03/2026 09:05:06"));
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsPayout")),
+                 QStringLiteral("Forma de pagamento: PIX"));
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsTypeChip")),
+                 QStringLiteral("venda"));
         // (10 - 7) x 10 + (4 - 6) x 2.5
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsProfit")), QStringLiteral("Lucro: R$ 25,00"));
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsFinancialTitle")),
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsProfit")),
+                 QStringLiteral("Lucro: R$ 25,00"));
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsFinancialTitle")),
                  QStringLiteral("Situação financeira"));
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsFinancialStatus")),
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsFinancialStatus")),
                  QStringLiteral("Status: Parcial"));
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsValorRecebido")),
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsValorRecebido")),
                  QStringLiteral("Valor recebido: R$ 40,00"));
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsValorPendente")),
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsValorPendente")),
                  QStringLiteral("Valor pendente: R$ 60,00"));
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsLastPayment")),
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsLastPayment")),
                  QStringLiteral("Última data de pagamento: 05/03/2026 10:00"));
-        QCOMPARE(lineTexts(s, QStringLiteral("ordersDetailsQuantity")),
+        QCOMPARE(test_orders_details_screen_detail::lineTexts(s, QStringLiteral("ordersDetailsQuantity")),
                  (QStringList{QStringLiteral("10 KG  X  R$ 10,00"), QStringLiteral("2.50 KG  X  R$ 4,00")}));
         // The second line has no total of its own: quantity times price, and 0 to the sum.
-        QCOMPARE(lineTexts(s, QStringLiteral("ordersDetailsLineTotal")),
+        QCOMPARE(test_orders_details_screen_detail::lineTexts(s, QStringLiteral("ordersDetailsLineTotal")),
                  (QStringList{QStringLiteral("Total: R$ 100,00"), QStringLiteral("Total: R$ 10,00")}));
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsClosingTotal")), QStringLiteral("TOTAL: R$ 100,00"));
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsClosingTotal")),
+                 QStringLiteral("TOTAL: R$ 100,00"));
         QVERIFY(test::findByName<QCheckBox>(s, QStringLiteral("ordersDetailsEnviarImagens")));
         // The order is the logged-in user's: his name goes to the receipt.
         QCOMPARE(m_screen->controller().state().header->value(QStringLiteral("operatorName")).toString(),
@@ -275,9 +279,9 @@ class OrdersDetailsScreenTest : public QObject {
         QCOMPARE(resolveQrCodeToAppRoute(otherTxid), std::nullopt);
 
         // The log names the order and the header's keys, never the counterpart's data.
-        QVERIFY(!capturedLog().isEmpty());
+        QVERIFY(!test_orders_details_screen_detail::capturedLog().isEmpty());
         bool sawKeys = false;
-        for (const QString& line : std::as_const(capturedLog())) {
+        for (const QString& line : std::as_const(test_orders_details_screen_detail::capturedLog())) {
             QVERIFY2(!line.contains(test_orders_details_screen_detail::kSaleCpf), qPrintable(line));
             QVERIFY2(!line.contains(test_orders_details_screen_detail::kSalePixKey), qPrintable(line));
             QVERIFY2(!line.contains(QLatin1String("Maria")), qPrintable(line));
@@ -289,28 +293,32 @@ class OrdersDetailsScreenTest : public QObject {
     }
 
     void purchaseShowsExpectedProfitAndPayout() {
-        capturedLog().clear();
+        test_orders_details_screen_detail::capturedLog().clear();
         const QtMessageHandler previous =
             qInstallMessageHandler(test_orders_details_screen_detail::captureMessage);
         open(QStringLiteral("7001"));
         qInstallMessageHandler(previous);
         QWidget* s = m_screen.get();
 
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsCounterparty")),
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsCounterparty")),
                  QStringLiteral("Fornecedor: José Ferro"));
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsTotal")), QStringLiteral("Total: R$ 50,00"));
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsItemsLine")),
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsTotal")),
+                 QStringLiteral("Total: R$ 50,00"));
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsItemsLine")),
                  QStringLiteral("Itens: 2 | Peso total: 15.50 kg"));
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsPayout")), QStringLiteral("Forma de pagamento: PIX"));
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsTypeChip")), QStringLiteral("compra"));
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsPayout")),
+                 QStringLiteral("Forma de pagamento: PIX"));
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsTypeChip")),
+                 QStringLiteral("compra"));
         // (5 - 4) x 12.5 + (0.5 - 1) x 3
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsProfit")),
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsProfit")),
                  QStringLiteral("Lucro previsto: R$ 11,00"));
         QVERIFY(!test::findByName<QWidget>(s, QStringLiteral("ordersDetailsFinancialTitle")));
         QVERIFY(!test::findByName<QWidget>(s, QStringLiteral("ordersDetailsAbrirCaixa")));
-        QCOMPARE(lineTexts(s, QStringLiteral("ordersDetailsQuantity")),
+        QCOMPARE(test_orders_details_screen_detail::lineTexts(s, QStringLiteral("ordersDetailsQuantity")),
                  (QStringList{QStringLiteral("12.50 KG  X  R$ 4,00"), QStringLiteral("3 KG  X  R$ 1,00")}));
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsAuthCode")), QStringLiteral("PC77"));
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsAuthCode")),
+                 QStringLiteral("PC77"));
         // A purchase reads no financial status.
         QVERIFY(m_fx->server.requestsTo("GET", "/api/orders/7001/payment").size() == 1);
         test::grabToPng(s, QStringLiteral("orders_details_purchase"));
@@ -326,7 +334,7 @@ class OrdersDetailsScreenTest : public QObject {
         QVERIFY(SnackBar::current(s));
         QCOMPARE(SnackBar::current(s)->text(), QStringLiteral("Número do pedido copiado: PC77"));
 
-        for (const QString& line : std::as_const(capturedLog())) {
+        for (const QString& line : std::as_const(test_orders_details_screen_detail::capturedLog())) {
             QVERIFY2(!line.contains(test_orders_details_screen_detail::kPurchaseCpf), qPrintable(line));
             QVERIFY2(!line.contains(test_orders_details_screen_detail::kPurchasePixKey), qPrintable(line));
         }
@@ -380,10 +388,12 @@ class OrdersDetailsScreenTest : public QObject {
         test::click(eye);
         QVERIFY(!test::findByName<QWidget>(s, QStringLiteral("ordersDetailsTotal")));
         QVERIFY(!test::findByName<QWidget>(s, QStringLiteral("ordersDetailsProfit")));
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsClosingTotal")), QStringLiteral("TOTAL: ••••••"));
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsClosingTotal")),
+                 QStringLiteral("TOTAL: ••••••"));
         // Prices stay visible.
-        QCOMPARE(lineTexts(s, QStringLiteral("ordersDetailsQuantity")).first(),
-                 QStringLiteral("10 KG  X  R$ 10,00"));
+        QCOMPARE(
+            test_orders_details_screen_detail::lineTexts(s, QStringLiteral("ordersDetailsQuantity")).first(),
+            QStringLiteral("10 KG  X  R$ 10,00"));
         eye = test::findByName<QToolButton>(s, QStringLiteral("ordersDetailsEye"));
         QCOMPARE(eye->toolTip(), QStringLiteral("Exibir totais e lucro"));
         const QString config = m_fx->home.file(QStringLiteral(".varkendal/config.json"));
@@ -405,12 +415,16 @@ class OrdersDetailsScreenTest : public QObject {
         grant({QStringLiteral("pedidos.ver_lucro"), QStringLiteral("operacoes.compra.modo_restrito")});
         open(QStringLiteral("7001"), 760);
         QWidget* s = m_screen.get();
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsTotal")), QStringLiteral("Total: ••••••"));
-        QCOMPARE(lineTexts(s, QStringLiteral("ordersDetailsQuantity")).first(),
-                 QStringLiteral("12.50 KG  X  ••••••"));
-        QCOMPARE(lineTexts(s, QStringLiteral("ordersDetailsLineTotal")).first(),
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsTotal")),
                  QStringLiteral("Total: ••••••"));
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsClosingTotal")), QStringLiteral("TOTAL: ••••••"));
+        QCOMPARE(
+            test_orders_details_screen_detail::lineTexts(s, QStringLiteral("ordersDetailsQuantity")).first(),
+            QStringLiteral("12.50 KG  X  ••••••"));
+        QCOMPARE(
+            test_orders_details_screen_detail::lineTexts(s, QStringLiteral("ordersDetailsLineTotal")).first(),
+            QStringLiteral("Total: ••••••"));
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsClosingTotal")),
+                 QStringLiteral("TOTAL: ••••••"));
         QVERIFY(!test::findByName<QWidget>(s, QStringLiteral("ordersDetailsEye")));
         QVERIFY(!test::findByName<QWidget>(s, QStringLiteral("ordersDetailsProfit")));
         QVERIFY(!test::findByName<QWidget>(s, QStringLiteral("ordersDetailsImagesCard")));
@@ -443,22 +457,26 @@ class OrdersDetailsScreenTest : public QObject {
         QFETCH(QString, code);
         open(number);
         QWidget* s = m_screen.get();
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsTypeChip")), chip);
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsCounterparty")), counterparty);
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsTypeChip")), chip);
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsCounterparty")),
+                 counterparty);
         QVERIFY(!test::findByName<QWidget>(s, QStringLiteral("ordersDetailsProfit")));
-        QCOMPARE(textOf(s, QStringLiteral("ordersDetailsPayout")),
+        QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsPayout")),
                  QStringLiteral("Forma de pagamento: Não informado"));
         if (code.isEmpty()) {
             QVERIFY(!test::findByName<QWidget>(s, QStringLiteral("ordersDetailsQr")));
         } else {
-            QCOMPARE(textOf(s, QStringLiteral("ordersDetailsAuthCode")), code);
+            QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsAuthCode")),
+                     code);
             QVERIFY(m_screen->controller().view().actionsEnabled);
         }
         if (number != QLatin1String("6100")) {
-            QCOMPARE(textOf(s, QStringLiteral("ordersDetailsNoItems")),
+            QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsNoItems")),
                      QStringLiteral("Nenhum item encontrado para este pedido."));
-            QCOMPARE(textOf(s, QStringLiteral("ordersDetailsDate")), QStringLiteral("Data: --"));
-            QCOMPARE(textOf(s, QStringLiteral("ordersDetailsTotal")), QStringLiteral("Total: R$ 0,00"));
+            QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsDate")),
+                     QStringLiteral("Data: --"));
+            QCOMPARE(test_orders_details_screen_detail::textOf(s, QStringLiteral("ordersDetailsTotal")),
+                     QStringLiteral("Total: R$ 0,00"));
         }
     }
 
@@ -552,7 +570,8 @@ class OrdersDetailsScreenTest : public QObject {
         QVERIFY(m_screen->controller().state().financialStatus);
         QVERIFY(!m_screen->controller().isSaleOrder());
         QVERIFY(!test::findByName<QWidget>(m_screen.get(), QStringLiteral("ordersDetailsFinancialTitle")));
-        QCOMPARE(textOf(m_screen.get(), QStringLiteral("ordersDetailsTypeChip")),
+        QCOMPARE(test_orders_details_screen_detail::textOf(m_screen.get(),
+                                                           QStringLiteral("ordersDetailsTypeChip")),
                  QStringLiteral("devolucao"));
     }
 

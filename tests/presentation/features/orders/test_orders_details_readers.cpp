@@ -8,22 +8,21 @@ using namespace vk;
 
 namespace test_orders_details_readers_detail {
 
-QVariantMap map(std::initializer_list<std::pair<const char*, QVariant>> entries) {
-    QVariantMap m;
-    for (const auto& [key, value] : entries) m.insert(QString::fromLatin1(key), value);
-    return m;
-}
-
 QString idText(const std::optional<qint64>& id) {
     return id ? QString::number(*id) : QStringLiteral("none");
 }
 
 }  // namespace test_orders_details_readers_detail
 
-using test_orders_details_readers_detail::map;
-
 class OrdersDetailsReadersTest : public QObject {
     Q_OBJECT
+
+    static QVariantMap map(std::initializer_list<std::pair<const char*, QVariant>> entries) {
+        QVariantMap m;
+        for (const auto& [key, value] : entries) m.insert(QString::fromLatin1(key), value);
+        return m;
+    }
+
   private Q_SLOTS:
     void doubleValue_data() {
         QTest::addColumn<QVariant>("value");
