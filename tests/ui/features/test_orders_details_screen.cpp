@@ -617,6 +617,29 @@ class OrdersDetailsScreenTest : public QObject {
         QCOMPARE(m_navigator->pops, 2);
     }
 
+    // Pushed on its own it carries the bell; inside the app shell only the back row.
+    void frameWithAndWithoutTheShell() {
+        for (const bool insideShell : {false, true}) {
+            OrdersDetailsScreen::Services services;
+            int bells = 0;
+            services.makeBell = [&bells]() -> QWidget* {
+                ++bells;
+                auto* bell = new QLabel(QStringLiteral("sino"));
+                bell->setObjectName(QStringLiteral("bell"));
+                return bell;
+            };
+            services.insideShell = insideShell;
+            OrdersDetailsScreen screen(*m_fx->dataSource, QStringLiteral("7001"), services);
+            QCOMPARE(bells, insideShell ? 0 : 1);
+            QCOMPARE(test::findByName<QWidget>(&screen, QStringLiteral("bell")) != nullptr, !insideShell);
+            QVERIFY(test::findByName<QWidget>(&screen, insideShell ? QStringLiteral("ordersDetailsBackRow")
+                                                                   : QStringLiteral("ordersDetailsAppBar")));
+            QCOMPARE(test_orders_details_screen_detail::textOf(&screen, QStringLiteral("ordersDetailsTitle")),
+                     QStringLiteral("Pedido 7001"));
+            QVERIFY(test::waitFor([&screen] { return !screen.controller().state().loading; }));
+        }
+    }
+
     void dataRefreshReloads() {
         open(QStringLiteral("7001"));
         const int before = m_fx->server.requestsTo("GET", "/api/orders/7001").size();
