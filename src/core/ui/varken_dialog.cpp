@@ -1,5 +1,7 @@
 #include "core/ui/varken_dialog.h"
 
+#include "core/theme/contrast.h"
+
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -26,14 +28,10 @@ QString cssColor(QColor color, double opacity = 1.0) {
     return color.name(QColor::HexArgb);
 }
 
-bool isDark(const QPalette& palette) {
-    return palette.color(QPalette::Window).lightness() < 128;
-}
-
 // The surface tone Material calls "highest": a step away from the window colour.
 QColor surfaceHighest(const QPalette& palette) {
     const QColor surface = palette.color(QPalette::Window);
-    return isDark(palette) ? surface.lighter(150) : surface.darker(112);
+    return isDarkPalette(palette) ? surface.lighter(150) : surface.darker(112);
 }
 
 QColor onSurfaceVariant(const QPalette& palette) {

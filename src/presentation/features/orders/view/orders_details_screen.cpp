@@ -1,5 +1,7 @@
 #include "presentation/features/orders/view/orders_details_screen.h"
 
+#include "core/theme/contrast.h"
+
 #include "core/navigation/navigator.h"
 #include "core/qr/qr_code.h"
 #include "core/ui/snack_bar.h"
@@ -26,10 +28,6 @@
 namespace vk {
 
 namespace orders_details_screen_detail {
-
-bool isDark(const QPalette& palette) {
-    return palette.color(QPalette::Window).lightness() < 128;
-}
 
 // Deep orange 700 for a sale, green 700 for a purchase (lighter shades on a dark window).
 std::optional<QColor> orderColor(const OrdersDetailsView& view, bool dark) {
@@ -250,7 +248,7 @@ QWidget* OrdersDetailsScreen::buildContent(const OrdersDetailsView& view) {
 
 QWidget* OrdersDetailsScreen::buildSummaryCard(const OrdersDetailsView& view) {
     using namespace orders_details_screen_detail;
-    const bool dark = isDark(palette());
+    const bool dark = isDarkPalette(palette());
     const bool compact = width() <= kCompactWidth;
     QFrame* frame = card(QStringLiteral("ordersDetailsSummary"));
     auto* column = new QVBoxLayout(frame);
@@ -385,7 +383,7 @@ QWidget* OrdersDetailsScreen::buildQrBlock(const OrdersDetailsView& view) {
 
 QWidget* OrdersDetailsScreen::buildItemsCard(const OrdersDetailsView& view) {
     using namespace orders_details_screen_detail;
-    const bool dark = isDark(palette());
+    const bool dark = isDarkPalette(palette());
     QFrame* frame = card(QStringLiteral("ordersDetailsItems"));
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(16, 12, 16, 12);
@@ -473,7 +471,7 @@ QWidget* OrdersDetailsScreen::buildImagesCard() {
 }
 
 void OrdersDetailsScreen::applyStyle() {
-    const int dark = orders_details_screen_detail::isDark(palette()) ? 1 : 0;
+    const int dark = isDarkPalette(palette()) ? 1 : 0;
     if (dark == m_styledDark) return;
     m_styledDark = dark;
     setStyleSheet(
@@ -518,7 +516,7 @@ void OrdersDetailsScreen::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // A theme switch redraws the colours that depend on it.
     if (event->type() == QEvent::PaletteChange && m_controller &&
-        (orders_details_screen_detail::isDark(palette()) ? 1 : 0) != m_styledDark)
+        (isDarkPalette(palette()) ? 1 : 0) != m_styledDark)
         render();
 }
 
