@@ -1,3 +1,4 @@
+#include "core/config/device_registration.h"
 #include "core/config/local_app_config_store.h"
 #include "core/config/setting.h"
 #include "domain/entities/balanca_config.h"
@@ -8,6 +9,7 @@
 #include "utils/auth_preferences.h"
 #include "utils/balanca_preferences.h"
 #include "utils/preference_store.h"
+#include "utils/quick_notes_preferences.h"
 
 #include <QDir>
 #include <QFile>
@@ -197,6 +199,93 @@ QHash<QString, Probe> probes() {
         p.readWritten = QStringLiteral("1012");
         all.insert(QStringLiteral("login: código do cliente (cópia)"), p);
     }
+    {
+        Probe p;
+        p.store = Store::config;
+        p.key = QuickNotesPreferences::kPinnedKey;
+        p.setting = []() -> SettingBase& { return QuickNotesPreferences::pinnedSetting(); };
+        p.read = []() -> QCoro::Task<QString> {
+            co_await QuickNotesPreferences::ensureLoaded();
+            co_return QuickNotesPreferences::pinned() ? QStringLiteral("true") : QStringLiteral("false");
+        };
+        p.write = [] { return QuickNotesPreferences::setPinned(false); };
+        p.writeOther = [] { return QuickNotesPreferences::pinnedSetting().set(true); };
+        p.absent = QStringLiteral("false");
+        p.stored = QStringLiteral(" TRUE ");
+        p.readStored = QStringLiteral("true");
+        p.written = QStringLiteral("false");
+        p.readWritten = QStringLiteral("false");
+        all.insert(QStringLiteral("nota rápida: fixada"), p);
+    }
+    {
+        Probe p;
+        p.store = Store::config;
+        p.key = DeviceRegistrationStore::kDeviceIdKey;
+        p.setting = []() -> SettingBase& { return DeviceRegistrationStore::deviceIdSetting(); };
+        p.read = []() -> QCoro::Task<QString> {
+            const std::optional<DeviceRegistration> reg = co_await DeviceRegistrationStore::load();
+            co_return reg ? reg->deviceId : QStringLiteral("-");
+        };
+        p.write = []() -> QCoro::Task<void> {
+            DeviceRegistration reg;
+            reg.deviceId = QStringLiteral(" dev-2 ");
+            co_await DeviceRegistrationStore::save(reg);
+        };
+        p.writeOther = [] { return DeviceRegistrationStore::deviceIdSetting().set(QStringLiteral("dev-3")); };
+        p.absent = QStringLiteral("-");
+        p.stored = QStringLiteral(" dev-1 ");
+        p.readStored = QStringLiteral("dev-1");
+        p.written = QStringLiteral("dev-2");
+        p.readWritten = QStringLiteral("dev-2");
+        all.insert(QStringLiteral("registro: id do dispositivo"), p);
+    }
+    {
+        Probe p;
+        p.store = Store::config;
+        p.key = DeviceRegistrationStore::kTenantIdKey;
+        p.setting = []() -> SettingBase& { return DeviceRegistrationStore::tenantIdSetting(); };
+        p.read = []() -> QCoro::Task<QString> {
+            const std::optional<DeviceRegistration> reg = co_await DeviceRegistrationStore::load();
+            co_return reg && reg->tenantId ? QString::number(*reg->tenantId) : QStringLiteral("-");
+        };
+        p.write = []() -> QCoro::Task<void> {
+            DeviceRegistration reg;
+            reg.tenantId = 12;
+            co_await DeviceRegistrationStore::save(reg);
+        };
+        p.writeOther = [] { return DeviceRegistrationStore::tenantIdSetting().set(QStringLiteral("99")); };
+        p.absent = QStringLiteral("-");
+        p.stored = QStringLiteral(" 7 ");
+        p.readStored = QStringLiteral("7");
+        p.written = QStringLiteral("12");
+        p.readWritten = QStringLiteral("12");
+        all.insert(QStringLiteral("registro: empresa"), p);
+    }
+    {
+        Probe p;
+        p.store = Store::config;
+        p.key = DeviceRegistrationStore::kTenantCodeKey;
+        p.setting = []() -> SettingBase& { return DeviceRegistrationStore::tenantCodeSetting(); };
+        p.read = []() -> QCoro::Task<QString> {
+            const std::optional<DeviceRegistration> reg = co_await DeviceRegistrationStore::load();
+            co_return shown(reg ? reg->tenantCode : std::nullopt);
+        };
+        p.write = []() -> QCoro::Task<void> {
+            DeviceRegistration reg;
+            reg.tenantId = 12;
+            reg.tenantCode = QStringLiteral("3000");
+            co_await DeviceRegistrationStore::save(reg);
+        };
+        p.writeOther = [] {
+            return DeviceRegistrationStore::tenantCodeSetting().set(QStringLiteral("4000"));
+        };
+        p.absent = QStringLiteral("-");
+        p.stored = QStringLiteral("2050");
+        p.readStored = QStringLiteral("2050");
+        p.written = QStringLiteral("3000");
+        p.readWritten = QStringLiteral("3000");
+        all.insert(QStringLiteral("registro: código da empresa"), p);
+    }
     return all;
 }
 
@@ -233,6 +322,8 @@ class SettingsGroupsTest : public QObject {
         PreferenceStore::resetForTests();
         LocalAppConfigStore::resetForTests();
         AuthPreferences::resetForTests();
+        QuickNotesPreferences::resetForTests();
+        DeviceRegistrationStore::resetForTests();
     }
 
   private Q_SLOTS:
@@ -245,6 +336,7 @@ class SettingsGroupsTest : public QObject {
     }
     void cleanup() {
         PreferenceStore::waitForPendingWrites();
+        LocalAppConfigStore::waitForPendingWrites();
         restart();
         SecureStorage::setInstance(nullptr);
         m_secure.reset();
