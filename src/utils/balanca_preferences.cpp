@@ -121,10 +121,12 @@ QCoro::Task<std::optional<BalancaConfig>> BalancaPreferences::carregarAtivo() {
 
 QCoro::Task<void> BalancaPreferences::salvarUltimoEndereco(BalancaConfig config) {
     if (config.tipo == BalancaTipoConexao::serial) {
-        co_await ultimaPortaComSetting().set(config.portaSerial.trimmed());
+        const QString porta = config.portaSerial.trimmed();
+        co_await ultimaPortaComSetting().set(porta);
         co_await ultimaPortaSetting().set(config.baudRate);
     } else {
-        co_await ultimoHostSetting().set(config.host.trimmed());
+        const QString host = config.host.trimmed();
+        co_await ultimoHostSetting().set(host);
         co_await ultimaPortaSetting().set(config.porta);
     }
 }

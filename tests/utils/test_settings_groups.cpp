@@ -88,7 +88,8 @@ QHash<QString, Probe> probes() {
             co_return shown(co_await BalancaPreferences::carregarIdAtivo());
         };
         p.write = []() -> QCoro::Task<void> {
-            co_await BalancaPreferences::salvarIdAtivo(QStringLiteral(" a1 "));
+            const std::optional<QString> id = QStringLiteral(" a1 ");
+            co_await BalancaPreferences::salvarIdAtivo(id);
         };
         p.writeOther = [] { return BalancaPreferences::idAtivoSetting().set(QStringLiteral("zz")); };
         p.absent = QStringLiteral("-");
@@ -106,7 +107,8 @@ QHash<QString, Probe> probes() {
             co_return shown(co_await BalancaPreferences::carregarUltimaCom());
         };
         p.write = []() -> QCoro::Task<void> {
-            co_await BalancaPreferences::salvarUltimoEndereco(serialScale(QStringLiteral(" COM7 "), 19200));
+            const BalancaConfig scale = serialScale(QStringLiteral(" COM7 "), 19200);
+            co_await BalancaPreferences::salvarUltimoEndereco(scale);
         };
         p.writeOther = [] { return BalancaPreferences::ultimaPortaComSetting().set(QStringLiteral("COM9")); };
         p.absent = QStringLiteral("-");
@@ -122,7 +124,8 @@ QHash<QString, Probe> probes() {
         p.setting = []() -> SettingBase& { return BalancaPreferences::ultimoHostSetting(); };
         p.read = [] { return settingText(BalancaPreferences::ultimoHostSetting()); };
         p.write = []() -> QCoro::Task<void> {
-            co_await BalancaPreferences::salvarUltimoEndereco(tcpScale(QStringLiteral(" 10.1.1.1 "), 8899));
+            const BalancaConfig scale = tcpScale(QStringLiteral(" 10.1.1.1 "), 8899);
+            co_await BalancaPreferences::salvarUltimoEndereco(scale);
         };
         p.writeOther = [] { return BalancaPreferences::ultimoHostSetting().set(QStringLiteral("10.9.9.9")); };
         p.absent = QStringLiteral("-");
@@ -141,7 +144,8 @@ QHash<QString, Probe> probes() {
             co_return port ? QString::number(*port) : QStringLiteral("-");
         };
         p.write = []() -> QCoro::Task<void> {
-            co_await BalancaPreferences::salvarUltimoEndereco(tcpScale(QStringLiteral("h"), 8899));
+            const BalancaConfig scale = tcpScale(QStringLiteral("h"), 8899);
+            co_await BalancaPreferences::salvarUltimoEndereco(scale);
         };
         p.writeOther = [] { return BalancaPreferences::ultimaPortaSetting().set(1); };
         p.absent = QStringLiteral("-");
@@ -157,7 +161,9 @@ QHash<QString, Probe> probes() {
         p.setting = []() -> SettingBase& { return AuthPreferences::rememberBackupSetting(); };
         p.read = [] { return settingText(AuthPreferences::rememberBackupSetting()); };
         p.write = []() -> QCoro::Task<void> {
-            co_await AuthPreferences::saveCredentials(QStringLiteral("ana"), QStringLiteral("pw"));
+            const QString user = QStringLiteral("ana");
+            const QString password = QStringLiteral("pw");
+            co_await AuthPreferences::saveCredentials(user, password);
         };
         p.writeOther = [] { return AuthPreferences::rememberBackupSetting().set(false); };
         p.absent = QStringLiteral("-");
@@ -173,7 +179,9 @@ QHash<QString, Probe> probes() {
         p.setting = []() -> SettingBase& { return AuthPreferences::usernameBackupSetting(); };
         p.read = [] { return settingText(AuthPreferences::usernameBackupSetting()); };
         p.write = []() -> QCoro::Task<void> {
-            co_await AuthPreferences::saveCredentials(QStringLiteral(" João "), QStringLiteral("pw"));
+            const QString user = QStringLiteral(" João ");
+            const QString password = QStringLiteral("pw");
+            co_await AuthPreferences::saveCredentials(user, password);
         };
         p.writeOther = [] { return AuthPreferences::usernameBackupSetting().set(QStringLiteral("bia")); };
         p.absent = QStringLiteral("-");
@@ -189,7 +197,8 @@ QHash<QString, Probe> probes() {
         p.setting = []() -> SettingBase& { return AuthPreferences::codigoBackupSetting(); };
         p.read = [] { return settingText(AuthPreferences::codigoBackupSetting()); };
         p.write = []() -> QCoro::Task<void> {
-            co_await AuthPreferences::saveCodigoCliente(QStringLiteral(" 1012 "));
+            const QString code = QStringLiteral(" 1012 ");
+            co_await AuthPreferences::saveCodigoCliente(code);
         };
         p.writeOther = [] { return AuthPreferences::codigoBackupSetting().set(QStringLiteral("1099")); };
         p.absent = QStringLiteral("-");

@@ -117,10 +117,12 @@ QCoro::Task<void> DeviceRegistrationStore::save(DeviceRegistration registration)
     else
         co_await deviceIdSetting().set(deviceId);
 
-    if (registration.tenantId)
-        co_await tenantIdSetting().set(QString::number(*registration.tenantId));
-    else
+    if (registration.tenantId) {
+        const QString tenantId = QString::number(*registration.tenantId);
+        co_await tenantIdSetting().set(tenantId);
+    } else {
         co_await tenantIdSetting().clear();
+    }
 
     const std::optional<QString> code = device_registration_detail::nonBlank(registration.tenantCode);
     const bool derived = code && registration.hasTenant() &&
