@@ -201,8 +201,8 @@ class CashierPaymentOpsTest : public QObject {
         QVERIFY(!r.alreadyPaid);
         QVERIFY(!r.blocked);
         QVERIFY(r.clientAccount.has_value());
-        QCOMPARE(r.clientAccount->value("saldo"), QVariant(12.5));
-        QCOMPARE(r.clientAccount->value("limites").toList().size(), 2);
+        QCOMPARE(r.clientAccount->toBytes(), QByteArray(R"({"saldo":12.5,"limites":[1,2]})"));
+        QCOMPARE(r.clientAccount->number("saldo"), 12.5);
         QVERIFY(!r.orderPaymentInfo.has_value());
         QCOMPARE(r.authCode, QStringLiteral("AB12"));
         QCOMPARE(r.confirmedBy, QStringLiteral("Carla"));

@@ -137,10 +137,10 @@ std::optional<double> presentDouble(const Json& object, const char* key) {
     return json::parseDouble(*v);
 }
 
-std::optional<QVariantMap> objectCopy(const Json& object, const char* key) {
+std::optional<JsonObject> objectCopy(const Json& object, const char* key) {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_object()) return std::nullopt;
-    return json::toVariantMap(*it);
+    return JsonObject(*it);
 }
 
 CashPurchaseItem purchaseItemFrom(const Json& item) {
