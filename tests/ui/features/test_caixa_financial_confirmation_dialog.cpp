@@ -125,7 +125,7 @@ class CaixaFinancialConfirmationDialogTest : public QObject {
         CaixaFinancialConfirmationDialog* dialog = nullptr;
         test::waitFor(
             [&] { return (dialog = test::openDialog<CaixaFinancialConfirmationDialog>()) != nullptr; });
-        if (dialog) QTest::qWaitForWindowExposed(dialog);
+        if (dialog) (void)QTest::qWaitForWindowExposed(dialog);
         return dialog;
     }
     void shot(QWidget* widget, const QString& name) {
