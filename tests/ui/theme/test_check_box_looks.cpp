@@ -11,8 +11,10 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+
 #include <QVBoxLayout>
 #include <QWidget>
+#include <optional>
 
 using namespace vk;
 
@@ -40,18 +42,11 @@ QRect indicatorOf(QCheckBox& box) {
 class CheckBoxLooksTest : public QObject {
     Q_OBJECT
 
-    QString m_styleSheet;
-    QPalette m_palette;
+    std::optional<test::ScopedAppLook> m_look;
 
   private Q_SLOTS:
-    void initTestCase() {
-        m_styleSheet = qApp->styleSheet();
-        m_palette = QApplication::palette();
-    }
-    void cleanupTestCase() {
-        qApp->setStyleSheet(m_styleSheet);
-        QApplication::setPalette(m_palette);
-    }
+    void initTestCase() { m_look.emplace(); }
+    void cleanupTestCase() { m_look.reset(); }
 
     void boxAndMarkStandOut_data() {
         QTest::addColumn<ResolvedTheme>("theme");
