@@ -174,6 +174,7 @@ class SelectionDialogTest : public QObject {
             << 60 << 40 << 1 << "Página 2 de 2" << 10 << 0 << true << false;
         QTest::newRow("100 items, row 7 kept")
             << 100 << 7 << 1 << "Página 2 de 2" << 50 << 7 << true << false;
+        QTest::newRow("5000 items") << 5000 << 0 << 1 << "Página 2 de 100" << 50 << 0 << true << true;
         QTest::newRow("50 items, one page") << 50 << 3 << 0 << "Página 1 de 1" << 50 << 3 << false << false;
     }
     void paging() {
