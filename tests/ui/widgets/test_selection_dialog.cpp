@@ -1,3 +1,4 @@
+#include "core/async/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
 #include "core/ui/theme_apply.h"
@@ -97,6 +98,7 @@ class SelectionDialogTest : public QObject {
         if (m_running && !m_running->done) m_clock->advance(1000);
         settle();
         m_running.reset();
+        setUnhandledErrorHandler({});
         m_window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_clock.reset();
@@ -424,6 +426,39 @@ class SelectionDialogTest : public QObject {
         QCOMPARE(dlg->searchField()->text(), QStringLiteral("n"));
         QCOMPARE(d::pageLabels(dlg), QStringList{QStringLiteral("Bruno")});
         QVERIFY(dlg->isVisible());
+        QVERIFY(!running->done);
+    }
+
+    // A reload that fails leaves the rows as they were and reaches the global error handling.
+    void aFailedReloadKeepsTheRows() {
+        namespace d = selection_dialog_test_detail;
+        QStringList reported;
+        setUnhandledErrorHandler([&reported](std::exception_ptr e) { reported.append(describeError(e)); });
+        SelectionDialogOptions<QString> options;
+        options.reloadItems = []() -> QCoro::Task<QList<QString>> {
+            co_await Clock::instance().sleep(10);
+            throw std::runtime_error("servidor fora do ar");
+        };
+        options.itemTrailingBuilder = [](QWidget*, const QString& item,
+                                         std::function<void()> reload) -> QWidget* {
+            auto* b = new QPushButton(QStringLiteral("Atualizar"));
+            b->setObjectName(QStringLiteral("trail_") + item);
+            QObject::connect(b, &QPushButton::clicked, b, [reload] { reload(); });
+            return b;
+        };
+        Running running =
+            open(d::ready({QStringLiteral("Ana"), QStringLiteral("Bruno")}), std::move(options));
+        SelectionDialog* dlg = dialog();
+        settle();
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("trail_Bruno")), Qt::LeftButton);
+        QVERIFY(dlg->showsBusy());
+        m_clock->advance(10);
+        settle();
+        QVERIFY(!dlg->showsBusy());
+        QCOMPARE(d::pageLabels(dlg), (QStringList{QStringLiteral("Ana"), QStringLiteral("Bruno")}));
+        QCOMPARE(reported.size(), 1);
+        QVERIFY(reported[0].contains(QStringLiteral("servidor fora do ar")));
+        setUnhandledErrorHandler({});
         QVERIFY(!running->done);
     }
 

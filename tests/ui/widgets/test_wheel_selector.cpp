@@ -236,6 +236,27 @@ class WheelSelectorTest : public QObject {
         test::grabToPng(m_host.get(), QStringLiteral("wheel_selector_moved"));
     }
 
+    void hoverFollowsThePointerAfterTheEvent() {
+        namespace d = wheel_selector_test_detail;
+        build(d::kShort, 0);
+        const QPointF inside(10, 10);
+        QEnterEvent enter(inside, inside, m_wheel->mapToGlobal(inside));
+        QApplication::sendEvent(m_wheel, &enter);
+        QVERIFY(!m_wheel->isHovering());  // applied after the current event
+        QCoreApplication::processEvents();
+        QVERIFY(m_wheel->isHovering());
+        QCOMPARE(m_wheel->cursor().shape(), Qt::OpenHandCursor);
+        dragBy(-20);
+        QCOMPARE(m_wheel->cursor().shape(), Qt::ClosedHandCursor);
+        m_clock->advance(60);
+        release(-20);
+        QCOMPARE(m_wheel->cursor().shape(), Qt::OpenHandCursor);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(m_wheel, &leave);
+        QCoreApplication::processEvents();
+        QVERIFY(!m_wheel->isHovering());
+    }
+
     void ownerMovesTheDrum() {
         namespace d = wheel_selector_test_detail;
         build(d::kShort, 0);
