@@ -319,7 +319,7 @@ class SelectionDialogTest : public QObject {
 
     void arrowsScrollTheListToTheHighlight() {
         namespace d = selection_dialog_test_detail;
-        Running running = open(d::ready(d::numbered(50)));
+        open(d::ready(d::numbered(50)));
         SelectionDialog* dlg = dialog();
         settle();
         QTest::keyClick(dlg->searchField(), Qt::Key_Down);
@@ -480,7 +480,7 @@ class SelectionDialogTest : public QObject {
         };
         QList<QString> items = d::numbered(120);
         items << QStringLiteral("Ferro Velho Conceição") << QStringLiteral("Sucatas São José");
-        Running running = open(d::ready(items), std::move(options));
+        open(d::ready(items), std::move(options));
         SelectionDialog* dlg = dialog();
         settle();
         QCOMPARE(dlg->size(), SelectionDialog::sizeForHost(QSize(1366, 768)));
