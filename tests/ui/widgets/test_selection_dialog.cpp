@@ -487,6 +487,9 @@ class SelectionDialogTest : public QObject {
         QVERIFY(dlg->width() <= 820 && dlg->height() <= 720);
         QTest::keyClick(dlg->searchField(), Qt::Key_Down);
         QTest::keyClick(dlg, Qt::Key_Down);
+        // The tint moves to the new row in 200 ms.
+        QVERIFY(dlg->highlightFading());
+        QVERIFY(test::waitFor([dlg] { return !dlg->highlightFading(); }));
         settle();
         test::grabToPng(
             dlg, dark ? QStringLiteral("selection_dialog_dark") : QStringLiteral("selection_dialog_light"));
