@@ -5,6 +5,7 @@
 #include "core/ui/theme_apply.h"
 #include "presentation/widgets/compact_usage_chip.h"
 #include "presentation/widgets/glyph_icon.h"
+#include "presentation/widgets/rounded_dialog_card.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -179,7 +180,8 @@ SelectionDialog::SelectionDialog(QString title, QStringList labels, SelectionDia
         new SelectionDialogController(std::move(labels), m_options.topLabels, m_options.pageSize, this);
     const ResolvedTheme theme = themeOf(parent);
 
-    auto* column = new QVBoxLayout(this);
+    QFrame* card = makeRoundedDialogCard(this);
+    auto* column = new QVBoxLayout(card);
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(12);
 
@@ -528,7 +530,7 @@ bool SelectionDialog::eventFilter(QObject* watched, QEvent* event) {
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape)
             return handleKey(key);
     }
-    if (watched == m_list->viewport() && event->type() == QEvent::Resize) placeTrailing();
+    if (m_list && watched == m_list->viewport() && event->type() == QEvent::Resize) placeTrailing();
     return QDialog::eventFilter(watched, event);
 }
 
