@@ -124,6 +124,8 @@ class QuickClientRegisterTest : public QObject {
     }
     void cleanup() {
         quick_client_register_test_detail::settle();
+        // The new client's table assignment ends before the server goes away.
+        QVERIFY(test::waitFor([] { return pendingNewClientAssignments() == 0; }));
         m_window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_sales.reset();
