@@ -63,7 +63,7 @@ class WheelSelector : public QWidget {
     double selectedStyle(int index) const;
     static constexpr int kLookMs = 120;
 
-    // The pieces of the motion, kept apart so their numbers can be checked.
+    // The motion's formulas, kept separate so their numbers can be checked.
     static int durationForDistance(double distance);
     // Where a fling with v options per second comes to (the friction projection).
     static double flingProjection(double position, double velocity);
