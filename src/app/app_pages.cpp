@@ -47,6 +47,7 @@ void registerAppPages(AppContext& context) {
             if (!router) return nullptr;
             SalesShellScreen::Services services;
             services.sales = &app->salesController();
+            services.notices = &app->inAppNotifications();
             return new SalesShellScreen(initial, *controller, *router, services);
         });
     }
