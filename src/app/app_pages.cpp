@@ -8,7 +8,9 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/auth/view/login_screen_mobile.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
+#include "presentation/features/sales/view/sales_settings_view.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
+#include "presentation/features/sales/view/sales_view_factories.h"
 #include "presentation/features/settings/view/point_server_setup_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
 #include "presentation/routing/route_pages.h"
@@ -51,6 +53,10 @@ void registerAppPages(AppContext& context) {
             return new SalesShellScreen(initial, *controller, *router, services);
         });
     }
+    // The desk's settings view: the special-functions card until the settings hub is in.
+    SalesViewFactories::setViewFactory(SalesView::settings, [](const SalesViewContext& view) -> QWidget* {
+        return new SalesSettingsView(view.shell);
+    });
     AppShell::Services shellServices;
     shellServices.notices = &context.inAppNotifications();
     AppContext* root = &context;
