@@ -3,13 +3,16 @@
 #include "core/models/record_list_model.h"
 #include "core/time/clock.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QProgressBar>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -21,6 +24,64 @@ namespace material_live_typeahead_detail {
 constexpr int kRowHeight = 36;
 constexpr int kRowHeightWithSubtitle = 48;
 constexpr int kPanelGap = 4;
+constexpr int kRowPadding = 12;
+
+// A dense row: the display label on one line, the optional second line under it, both cut
+// with an ellipsis.
+class OptionRowDelegate : public QStyledItemDelegate {
+  public:
+    OptionRowDelegate(bool withSubtitles, QObject* parent)
+        : QStyledItemDelegate(parent), m_withSubtitles(withSubtitles) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString title = opt.text;
+        const QString subtitle = index.siblingAtColumn(1).data(Qt::DisplayRole).toString();
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        const QRect area = opt.rect.adjusted(kRowPadding, 0, -kRowPadding, 0);
+        const bool selected = opt.state & QStyle::State_Selected;
+        const QColor text = opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        painter->save();
+        QFont titleFont = opt.font;
+        const QFontMetrics titleMetrics(titleFont);
+        QFont subtitleFont = opt.font;
+        if (subtitleFont.pixelSize() > 0)
+            subtitleFont.setPixelSize(std::max(10, subtitleFont.pixelSize() - 2));
+        else
+            subtitleFont.setPointSizeF(std::max(7.0, subtitleFont.pointSizeF() - 1.5));
+        const QFontMetrics subtitleMetrics(subtitleFont);
+        const int block = titleMetrics.height() + (subtitle.isEmpty() ? 0 : subtitleMetrics.height());
+        int y = area.top() + (area.height() - block) / 2;
+        painter->setFont(titleFont);
+        painter->setPen(text);
+        painter->drawText(QRect(area.left(), y, area.width(), titleMetrics.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                          titleMetrics.elidedText(title, Qt::ElideRight, area.width()));
+        if (!subtitle.isEmpty()) {
+            y += titleMetrics.height();
+            QColor second = text;
+            second.setAlphaF(0.72);
+            painter->setFont(subtitleFont);
+            painter->setPen(second);
+            painter->drawText(QRect(area.left(), y, area.width(), subtitleMetrics.height()),
+                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                              subtitleMetrics.elidedText(subtitle, Qt::ElideRight, area.width()));
+        }
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return QSize(std::max(option.rect.width(), 0), m_withSubtitles ? kRowHeightWithSubtitle : kRowHeight);
+    }
+
+  private:
+    bool m_withSubtitles = false;
+};
 
 }  // namespace material_live_typeahead_detail
 
@@ -212,9 +273,9 @@ void MaterialLiveTypeahead::refreshPanel() {
         m_list->setObjectName(QStringLiteral("materialTypeaheadOptions"));
         m_list->setFocusPolicy(Qt::NoFocus);
         m_list->setModel(m_model);
-        m_list->setTextElideMode(Qt::ElideRight);
-        m_list->setWordWrap(false);
-        m_list->setUniformItemSizes(true);
+        m_list->setItemDelegate(new material_live_typeahead_detail::OptionRowDelegate(
+            static_cast<bool>(m_options.subtitle), m_list));
+        m_list->setMouseTracking(true);
         m_list->setFrameShape(QFrame::NoFrame);
         m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
@@ -231,6 +292,8 @@ void MaterialLiveTypeahead::refreshPanel() {
     }
     const bool listing = !m_suggestions.isEmpty();
     m_model->setRecords(std::vector<MaterialItem>(m_suggestions.begin(), m_suggestions.end()));
+    m_list->doItemsLayout();  // the rows are in place at once, not after the next frame
+    m_list->scrollToTop();
     m_list->setVisible(listing);
     QWidget* statusRow = m_panel->findChild<QWidget*>(QStringLiteral("materialTypeaheadStatus"));
     statusRow->setVisible(!listing);
@@ -259,8 +322,10 @@ void MaterialLiveTypeahead::placePanel() {
     const QPoint topLeft = m_field->mapTo(window, QPoint(0, fieldHeight + d::kPanelGap));
     int contentHeight = 0;
     if (!m_suggestions.isEmpty()) {
-        const int rowHeight = m_options.subtitle ? d::kRowHeightWithSubtitle : d::kRowHeight;
-        contentHeight = static_cast<int>(m_suggestions.size()) * rowHeight + 2;
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            contentHeight +=
+                m_list->itemDelegate()->sizeHint(QStyleOptionViewItem(), m_model->index(row, 0)).height();
+        contentHeight += 2 * m_list->frameWidth() + 4;  // the panel's border and the list's frame
     } else {
         contentHeight = 40;
     }

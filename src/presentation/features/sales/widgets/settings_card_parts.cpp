@@ -61,9 +61,8 @@ void addDivider(QVBoxLayout* column) {
 QLabel* addHeading(QVBoxLayout* column, const QString& text) {
     auto* label = new QLabel(text);
     label->setProperty("vkText", QStringLiteral("titleSmall"));
-    QFont font = label->font();
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
+    // Semi-bold over the type scale's weight; the colour stays the sheet's.
+    label->setStyleSheet(QStringLiteral("font-weight: 600;"));
     label->setWordWrap(true);
     column->addWidget(label);
     return label;
