@@ -60,7 +60,7 @@ class SalesShellLifecycle : public QObject {
     // F2: the camera profile of the operation, only in operations and only with DVR photos.
     QCoro::Task<void> handleSelectDvrPerfilShortcut();
 
-    // --- Start-up pieces -------------------------------------------------------------------------
+    // --- Start-up steps ---------------------------------------------------------------------------
     QCoro::Task<void> showRestoredDraftNoticeIfNeeded();
     // Takes or gives back the one hold of this desk for the view (the current one without it).
     QCoro::Task<void> sincronizarBalancaHubOperacoes(std::optional<SalesView> view = std::nullopt);
