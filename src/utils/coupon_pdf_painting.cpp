@@ -1,0 +1,93 @@
+#include "utils/coupon_pdf_painting.h"
+
+#include "core/qr/qr_code.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainterPath>
+
+#include <stdexcept>
+
+namespace vk::coupon_pdf_painting {
+
+namespace coupon_pdf_painting_detail {
+
+QFont faceOf(const QString& family, QFont::StyleHint hint, double sizePt, bool bold) {
+    QFont font(family);
+    font.setStyleHint(hint);
+    font.setPointSizeF(sizePt > 0 ? sizePt : 1.0);
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+}  // namespace coupon_pdf_painting_detail
+
+QFont monoFont(double sizePt, bool bold) {
+    return coupon_pdf_painting_detail::faceOf(QStringLiteral("Liberation Mono"), QFont::Monospace, sizePt,
+                                              bold);
+}
+
+QFont sansFont(double sizePt, bool bold) {
+    return coupon_pdf_painting_detail::faceOf(QStringLiteral("Liberation Sans"), QFont::SansSerif, sizePt,
+                                              bold);
+}
+
+void drawQr(QPainter& painter, const QRectF& square, const QString& payload) {
+    const std::optional<qr::QrMatrix> matrix = qr::encode(payload, qr::ErrorCorrection::Low);
+    if (!matrix || matrix->isEmpty() || square.width() <= 0) return;
+    const double module = square.width() / matrix->size;
+    // One path of row runs: adjacent modules merge, so no hairline seams show between them.
+    QPainterPath path;
+    for (int y = 0; y < matrix->size; ++y) {
+        int x = 0;
+        while (x < matrix->size) {
+            if (!matrix->isDark(x, y)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < matrix->size && matrix->isDark(x, y)) ++x;
+            path.addRect(QRectF(square.left() + start * module, square.top() + y * module,
+                                (x - start) * module, module));
+        }
+    }
+    path.setFillRule(Qt::WindingFill);
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawPath(path);
+    painter.restore();
+}
+
+PdfCanvas::PdfCanvas(double widthPt, double heightPt, const QString& title) : m_buffer(&m_bytes) {
+    m_buffer.open(QIODevice::WriteOnly);
+    m_writer = std::make_unique<QPdfWriter>(&m_buffer);
+    m_writer->setResolution(72);
+    m_writer->setTitle(title);
+    m_writer->setCreator(QStringLiteral("Varkendal"));
+    const QPageSize size(QSizeF(widthPt, heightPt), QPageSize::Point, QString(), QPageSize::ExactMatch);
+    m_writer->setPageLayout(
+        QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+    m_painter = std::make_unique<QPainter>();
+    if (!m_painter->begin(m_writer.get())) throw std::runtime_error("falha ao iniciar o PDF do cupom");
+    m_painter->setRenderHint(QPainter::Antialiasing, false);
+}
+
+PdfCanvas::~PdfCanvas() {
+    if (m_painter && m_painter->isActive()) m_painter->end();
+}
+
+void PdfCanvas::newPage() {
+    m_writer->newPage();
+}
+
+QByteArray PdfCanvas::finish() {
+    if (!m_painter->end()) throw std::runtime_error("falha ao gravar o PDF do cupom");
+    m_painter.reset();
+    m_buffer.close();
+    return m_bytes;
+}
+
+}  // namespace vk::coupon_pdf_painting
