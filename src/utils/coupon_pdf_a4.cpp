@@ -13,7 +13,6 @@
 #include "utils/termo_responsabilidade_sucata.h"
 
 #include <QColor>
-#include <QFontMetricsF>
 #include <QImage>
 
 #include <algorithm>
@@ -34,14 +33,11 @@ QString trimmedOf(const std::optional<QString>& value) {
 }
 
 double textHeight(const QFont& font, const QString& text, double width) {
-    if (text.isEmpty()) return QFontMetricsF(font).height();
-    const QRectF r = QFontMetricsF(font).boundingRect(QRectF(0, 0, std::max(1.0, width), 1e7),
-                                                      static_cast<int>(Qt::TextWordWrap), text);
-    return std::max(r.height(), QFontMetricsF(font).height());
+    return coupon_pdf_painting::wrappedHeightOf(font, text, width);
 }
 
 double textWidth(const QFont& font, const QString& text) {
-    return QFontMetricsF(font).horizontalAdvance(text);
+    return coupon_pdf_painting::advanceOf(font, text);
 }
 
 // One text of a column: its face and size already in the font.
@@ -63,7 +59,8 @@ void drawColumn(QPainter& p, const QList<Text>& texts, double x, double y, doubl
         y += t.spaceBefore;
         const double h = textHeight(t.font, t.text, width);
         p.setFont(t.font);
-        p.drawText(QRectF(x, y, width, h), static_cast<int>(align | Qt::TextWordWrap), t.text);
+        p.drawText(QRectF(x, y, width, h), static_cast<int>(Qt::TextDontClip | align | Qt::TextWordWrap),
+                   t.text);
         y += h;
     }
 }
@@ -82,7 +79,7 @@ struct Panel {
         double h = side;
         if (!captions.isEmpty()) h += gap;
         for (const QString& c : captions)
-            if (!c.trimmed().isEmpty()) h += 1 + QFontMetricsF(captionFont).height();
+            if (!c.trimmed().isEmpty()) h += 1 + coupon_pdf_painting::lineHeightOf(captionFont);
         return h;
     }
 };
@@ -110,12 +107,12 @@ void drawPanel(QPainter& p, const Panel& panel, double x, double y) {
     y += panel.side;
     if (!panel.captions.isEmpty()) y += panel.gap;
     p.setFont(panel.captionFont);
-    const double h = QFontMetricsF(panel.captionFont).height();
+    const double h = coupon_pdf_painting::lineHeightOf(panel.captionFont);
     for (const QString& c : panel.captions) {
         if (c.trimmed().isEmpty()) continue;
         y += 1;
-        p.drawText(QRectF(x - 40, y, panel.width + 80, h), static_cast<int>(Qt::AlignHCenter | Qt::AlignTop),
-                   c.trimmed());
+        p.drawText(QRectF(x - 40, y, panel.width + 80, h),
+                   static_cast<int>(Qt::TextDontClip | Qt::AlignHCenter | Qt::AlignTop), c.trimmed());
         y += h;
     }
 }
@@ -198,7 +195,8 @@ class Flow {
         const double h = textHeight(font, text, m_width);
         ensure(h);
         painter().setFont(font);
-        painter().drawText(QRectF(m_left, m_y, m_width, h), static_cast<int>(align | Qt::TextWordWrap), text);
+        painter().drawText(QRectF(m_left, m_y, m_width, h),
+                           static_cast<int>(Qt::TextDontClip | align | Qt::TextWordWrap), text);
         m_y += h;
     }
     void divider() {
@@ -250,7 +248,8 @@ void tableRow(Flow& flow, const QList<Cell>& cells, const QList<double>& widths,
         p.restore();
         p.setFont(cells[i].font);
         p.drawText(box.adjusted(4, 3, -4, -3),
-                   static_cast<int>(cells[i].align | Qt::TextWordWrap | Qt::AlignTop), cells[i].text);
+                   static_cast<int>(Qt::TextDontClip | cells[i].align | Qt::TextWordWrap | Qt::AlignTop),
+                   cells[i].text);
         x += widths[i];
     }
     flow.advance(h);
@@ -433,7 +432,8 @@ QCoro::Task<QByteArray> buildA4Coupon(CouponTemplateVariant variant, CouponData 
                             logo);
             } else {
                 p.setFont(sized(body, settings.bodyFontSize));
-                p.drawText(box, static_cast<int>(Qt::AlignCenter), QStringLiteral("Logomarca"));
+                p.drawText(box, static_cast<int>(Qt::TextDontClip | Qt::AlignCenter),
+                           QStringLiteral("Logomarca"));
             }
             drawColumn(p, identity, left + 132, flow.y(), columnWidth, Qt::AlignRight);
             flow.advance(rowHeight);
@@ -560,9 +560,10 @@ QCoro::Task<QByteArray> buildA4Coupon(CouponTemplateVariant variant, CouponData 
             const double h = textHeight(f, items, width / 2);
             flow.ensure(h);
             p.setFont(f);
-            p.drawText(QRectF(left, flow.y(), width / 2, h), static_cast<int>(Qt::AlignLeft), items);
-            p.drawText(QRectF(left + width / 2, flow.y(), width / 2, h), static_cast<int>(Qt::AlignRight),
-                       weight);
+            p.drawText(QRectF(left, flow.y(), width / 2, h),
+                       static_cast<int>(Qt::TextDontClip | Qt::AlignLeft), items);
+            p.drawText(QRectF(left + width / 2, flow.y(), width / 2, h),
+                       static_cast<int>(Qt::TextDontClip | Qt::AlignRight), weight);
             flow.advance(h);
             flow.space(10);
             const QString operatorName = trimmedOf(data.operatorName);

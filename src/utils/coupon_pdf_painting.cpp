@@ -2,9 +2,12 @@
 
 #include "core/qr/qr_code.h"
 
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainterPath>
+
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -32,6 +35,43 @@ QFont monoFont(double sizePt, bool bold) {
 QFont sansFont(double sizePt, bool bold) {
     return coupon_pdf_painting_detail::faceOf(QStringLiteral("Liberation Sans"), QFont::SansSerif, sizePt,
                                               bold);
+}
+
+namespace coupon_pdf_painting_detail {
+
+constexpr int kMeasureDpi = 1200;
+constexpr double kToPoints = 72.0 / kMeasureDpi;
+
+QFontMetricsF measure(const QFont& font) {
+    // A writer that is never painted on: only its resolution is read.
+    static QBuffer sink;
+    static QPdfWriter device(&sink);
+    static const bool ready = [] {
+        device.setResolution(kMeasureDpi);
+        return true;
+    }();
+    Q_UNUSED(ready);
+    return QFontMetricsF(font, &device);
+}
+
+}  // namespace coupon_pdf_painting_detail
+
+double lineHeightOf(const QFont& font) {
+    return coupon_pdf_painting_detail::measure(font).height() * coupon_pdf_painting_detail::kToPoints;
+}
+
+double advanceOf(const QFont& font, const QString& text) {
+    return coupon_pdf_painting_detail::measure(font).horizontalAdvance(text) *
+           coupon_pdf_painting_detail::kToPoints;
+}
+
+double wrappedHeightOf(const QFont& font, const QString& text, double width) {
+    using namespace coupon_pdf_painting_detail;
+    const double line = lineHeightOf(font);
+    if (text.isEmpty()) return line;
+    const QRectF r = measure(font).boundingRect(QRectF(0, 0, std::max(1.0, width) / kToPoints, 1e9),
+                                                static_cast<int>(Qt::TextWordWrap), text);
+    return std::max(r.height() * kToPoints, line);
 }
 
 void drawQr(QPainter& painter, const QRectF& square, const QString& payload) {

@@ -18,6 +18,15 @@ namespace vk::coupon_pdf_painting {
 QFont monoFont(double sizePt, bool bold);
 QFont sansFont(double sizePt, bool bold);
 
+// Measures of a text as the receipt PDFs draw it, in points. They are taken at a high
+// resolution and scaled: at 72 units an inch the font engine rounds advances to whole units,
+// while the PDF places glyphs at their true widths, so a line measured there comes out wider
+// than measured.
+double lineHeightOf(const QFont& font);
+double advanceOf(const QFont& font, const QString& text);
+// The height the text takes word-wrapped in a column of that width.
+double wrappedHeightOf(const QFont& font, const QString& text, double width);
+
 // A symbol at error-correction level L filling the square, black on the page; nothing drawn
 // when the text cannot be encoded.
 void drawQr(QPainter& painter, const QRectF& square, const QString& payload);

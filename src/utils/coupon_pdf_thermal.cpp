@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QRegularExpression>
 #include <QUrl>
@@ -197,14 +196,13 @@ QCoro::Task<QByteArray> buildThermalCoupon(CouponTemplateVariant variant, Coupon
     // a line cut at the page edge would lose the right-aligned totals.
     double size = columns < 48 ? 8.0 : 8.6;
     {
-        const QFontMetricsF probe(paint::monoFont(size, false));
-        const double lineWidth = probe.horizontalAdvance(QString(columns, QLatin1Char('M')));
+        const double lineWidth =
+            paint::advanceOf(paint::monoFont(size, false), QString(columns, QLatin1Char('M')));
         if (lineWidth > contentWidth) size = size * contentWidth / lineWidth;
     }
     const QFont regular = paint::monoFont(size, false);
     const QFont bold = paint::monoFont(size, true);
-    const QFontMetricsF metrics(regular);
-    const double lineHeight = metrics.height();
+    const double lineHeight = paint::lineHeightOf(regular);
 
     paint::PdfCanvas canvas(pageWidth, pageHeight,
                             buildJobName(data, widthMm >= 70 ? CouponFormat::mm80 : CouponFormat::mm58));
@@ -213,8 +211,8 @@ QCoro::Task<QByteArray> buildThermalCoupon(CouponTemplateVariant variant, Coupon
     double y = top;
     auto drawLine = [&](const QString& text, bool emphasis, Qt::Alignment align) {
         p.setFont(emphasis ? bold : regular);
-        p.drawText(QRectF(left, y, contentWidth, lineHeight), static_cast<int>(align | Qt::AlignVCenter),
-                   text);
+        p.drawText(QRectF(left, y, contentWidth, lineHeight),
+                   static_cast<int>(Qt::TextDontClip | align | Qt::AlignVCenter), text);
         y += lineHeight;
     };
 
@@ -243,7 +241,7 @@ QCoro::Task<QByteArray> buildThermalCoupon(CouponTemplateVariant variant, Coupon
         for (int i = 0; i < texts.size(); ++i) {
             p.setFont(emphasis[i] ? bold : regular);
             p.drawText(QRectF(textLeft, ty, std::max(1.0, left + contentWidth - textLeft), lineHeight),
-                       static_cast<int>(Qt::AlignRight | Qt::AlignVCenter), texts[i]);
+                       static_cast<int>(Qt::TextDontClip | Qt::AlignRight | Qt::AlignVCenter), texts[i]);
             ty += lineHeight;
         }
         y += rowHeight + 2;
