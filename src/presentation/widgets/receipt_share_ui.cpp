@@ -64,7 +64,7 @@ VarkenDialog* QtReceiptShareUi::createShareFormatDialog(QWidget* context) {
     auto* tiles = new QWidget;
     auto* row = new QHBoxLayout(tiles);
     row->setSpacing(16);
-    QPushButton* pdf = receipt_share_ui_detail::tile(QString(QChar(0x2399)), QColor(0xD3, 0x2F, 0x2F),
+    QPushButton* pdf = receipt_share_ui_detail::tile(QString(QChar(0x2750)), QColor(0xD3, 0x2F, 0x2F),
                                                      QStringLiteral("PDF"), tiles);
     QPushButton* text = receipt_share_ui_detail::tile(QString(QChar(0x2630)), QColor(0x19, 0x76, 0xD2),
                                                       QStringLiteral("Texto"), tiles);
