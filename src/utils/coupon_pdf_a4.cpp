@@ -53,7 +53,7 @@ double columnHeight(const QList<Text>& texts, double width) {
     return h;
 }
 
-void drawColumn(QPainter& p, const QList<Text>& texts, double x, double y, double width,
+void drawColumn(coupon_pdf_painting::PtPainter& p, const QList<Text>& texts, double x, double y, double width,
                 Qt::Alignment align) {
     for (const Text& t : texts) {
         y += t.spaceBefore;
@@ -100,7 +100,7 @@ Panel qrPanel(const QFont& font, const QStringList& captions, const QString& pay
     return panel;
 }
 
-void drawPanel(QPainter& p, const Panel& panel, double x, double y) {
+void drawPanel(coupon_pdf_painting::PtPainter& p, const Panel& panel, double x, double y) {
     if (panel.payload.isEmpty()) return;
     coupon_pdf_painting::drawQr(p, QRectF(x + (panel.width - panel.side) / 2, y, panel.side, panel.side),
                                 panel.payload);
@@ -152,7 +152,7 @@ PanelWrap wrapPanels(const QList<Panel>& panels, double maxWidth) {
     return wrap;
 }
 
-void drawPanels(QPainter& p, const PanelWrap& wrap, double right, double top) {
+void drawPanels(coupon_pdf_painting::PtPainter& p, const PanelWrap& wrap, double right, double top) {
     double y = top;
     for (const QList<Panel>& run : wrap.runs) {
         double w = 0;
@@ -176,7 +176,7 @@ class Flow {
     Flow(coupon_pdf_painting::PdfCanvas& canvas, double left, double top, double width, double bottom)
         : m_canvas(canvas), m_left(left), m_top(top), m_width(width), m_bottom(bottom), m_y(top) {}
 
-    QPainter& painter() { return m_canvas.painter(); }
+    coupon_pdf_painting::PtPainter& painter() { return m_canvas.painter(); }
     double left() const { return m_left; }
     double width() const { return m_width; }
     double y() const { return m_y; }
@@ -235,7 +235,7 @@ void tableRow(Flow& flow, const QList<Cell>& cells, const QList<double>& widths,
     for (int i = 0; i < cells.size(); ++i)
         h = std::max(h, textHeight(cells[i].font, cells[i].text, widths[i] - 8) + 6);
     flow.ensure(h);
-    QPainter& p = flow.painter();
+    coupon_pdf_painting::PtPainter& p = flow.painter();
     double x = flow.left();
     const double y = flow.y();
     for (int i = 0; i < cells.size(); ++i) {
@@ -363,7 +363,7 @@ QCoro::Task<QByteArray> buildA4Coupon(CouponTemplateVariant variant, CouponData 
     const double bottom = std::max(top + 1, pageHeight - settings.marginBottomMm * kMm);
 
     paint::PdfCanvas canvas(pageWidth, pageHeight, buildJobName(data, CouponFormat::a4));
-    QPainter& p = canvas.painter();
+    coupon_pdf_painting::PtPainter& p = canvas.painter();
     p.setPen(Qt::black);
     Flow flow(canvas, left, top, width, bottom);
 

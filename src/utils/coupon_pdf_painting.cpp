@@ -74,7 +74,20 @@ double wrappedHeightOf(const QFont& font, const QString& text, double width) {
     return std::max(r.height() * kToPoints, line);
 }
 
-void drawQr(QPainter& painter, const QRectF& square, const QString& payload) {
+void PtPainter::setPen(const QPen& pen) {
+    QPen scaledPen = pen;
+    scaledPen.setWidthF(pen.widthF() * m_s);
+    m_p.setPen(scaledPen);
+}
+
+void PtPainter::drawPath(const QPainterPath& pathInPoints) {
+    m_p.save();
+    m_p.scale(m_s, m_s);
+    m_p.drawPath(pathInPoints);
+    m_p.restore();
+}
+
+void drawQr(PtPainter& painter, const QRectF& square, const QString& payload) {
     const std::optional<qr::QrMatrix> matrix = qr::encode(payload, qr::ErrorCorrection::Low);
     if (!matrix || matrix->isEmpty() || square.width() <= 0) return;
     const double module = square.width() / matrix->size;
@@ -104,7 +117,7 @@ void drawQr(QPainter& painter, const QRectF& square, const QString& payload) {
 PdfCanvas::PdfCanvas(double widthPt, double heightPt, const QString& title) : m_buffer(&m_bytes) {
     m_buffer.open(QIODevice::WriteOnly);
     m_writer = std::make_unique<QPdfWriter>(&m_buffer);
-    m_writer->setResolution(72);
+    m_writer->setResolution(coupon_pdf_painting_detail::kMeasureDpi);
     m_writer->setTitle(title);
     m_writer->setCreator(QStringLiteral("Varkendal"));
     const QPageSize size(QSizeF(widthPt, heightPt), QPageSize::Point, QString(), QPageSize::ExactMatch);
@@ -113,6 +126,7 @@ PdfCanvas::PdfCanvas(double widthPt, double heightPt, const QString& title) : m_
     m_painter = std::make_unique<QPainter>();
     if (!m_painter->begin(m_writer.get())) throw std::runtime_error("falha ao iniciar o PDF do cupom");
     m_painter->setRenderHint(QPainter::Antialiasing, false);
+    m_pt = std::make_unique<PtPainter>(*m_painter, coupon_pdf_painting_detail::kMeasureDpi / 72.0);
 }
 
 PdfCanvas::~PdfCanvas() {
@@ -125,6 +139,7 @@ void PdfCanvas::newPage() {
 
 QByteArray PdfCanvas::finish() {
     if (!m_painter->end()) throw std::runtime_error("falha ao gravar o PDF do cupom");
+    m_pt.reset();
     m_painter.reset();
     m_buffer.close();
     return m_bytes;

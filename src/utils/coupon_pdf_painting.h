@@ -3,8 +3,11 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QFont>
+#include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
+#include <QPen>
 #include <QRectF>
 #include <QString>
 
@@ -27,9 +30,43 @@ double advanceOf(const QFont& font, const QString& text);
 // The height the text takes word-wrapped in a column of that width.
 double wrappedHeightOf(const QFont& font, const QString& text, double width);
 
+// A painter in points over a writer of a finer resolution. The PDF writer keeps font sizes in
+// whole device units, so at 72 units an inch every size would round to a whole point (9.08 pt
+// drawn as 9); at the writer's own resolution they keep their fractions. Geometry is scaled
+// here, fonts keep their point sizes.
+class PtPainter {
+  public:
+    PtPainter(QPainter& painter, double unitsPerPoint) : m_p(painter), m_s(unitsPerPoint) {}
+
+    void save() { m_p.save(); }
+    void restore() { m_p.restore(); }
+    void setFont(const QFont& font) { m_p.setFont(font); }
+    void setPen(const QColor& color) { m_p.setPen(color); }
+    void setPen(Qt::PenStyle style) { m_p.setPen(style); }
+    // The width in points.
+    void setPen(const QPen& pen);
+    void setBrush(const QBrush& brush) { m_p.setBrush(brush); }
+    void drawText(const QRectF& rect, int flags, const QString& text) {
+        m_p.drawText(scaled(rect), flags, text);
+    }
+    void drawRect(const QRectF& rect) { m_p.drawRect(scaled(rect)); }
+    void fillRect(const QRectF& rect, const QColor& color) { m_p.fillRect(scaled(rect), color); }
+    void drawLine(const QPointF& from, const QPointF& to) { m_p.drawLine(from * m_s, to * m_s); }
+    void drawImage(const QRectF& target, const QImage& image) { m_p.drawImage(scaled(target), image); }
+    void drawPath(const QPainterPath& pathInPoints);
+
+    QRectF scaled(const QRectF& rect) const {
+        return QRectF(rect.x() * m_s, rect.y() * m_s, rect.width() * m_s, rect.height() * m_s);
+    }
+
+  private:
+    QPainter& m_p;
+    double m_s;
+};
+
 // A symbol at error-correction level L filling the square, black on the page; nothing drawn
 // when the text cannot be encoded.
-void drawQr(QPainter& painter, const QRectF& square, const QString& payload);
+void drawQr(PtPainter& painter, const QRectF& square, const QString& payload);
 
 // A PDF being written into memory, one painter over all its pages, coordinates in points with
 // the origin at the page's top-left corner.
@@ -40,7 +77,7 @@ class PdfCanvas {
     PdfCanvas(const PdfCanvas&) = delete;
     PdfCanvas& operator=(const PdfCanvas&) = delete;
 
-    QPainter& painter() { return *m_painter; }
+    PtPainter& painter() { return *m_pt; }
     void newPage();
     // Ends the document; the painter is gone afterwards. Throws when the writer failed.
     QByteArray finish();
@@ -50,6 +87,7 @@ class PdfCanvas {
     QBuffer m_buffer;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
+    std::unique_ptr<PtPainter> m_pt;
 };
 
 }  // namespace vk::coupon_pdf_painting

@@ -206,7 +206,7 @@ QCoro::Task<QByteArray> buildThermalCoupon(CouponTemplateVariant variant, Coupon
 
     paint::PdfCanvas canvas(pageWidth, pageHeight,
                             buildJobName(data, widthMm >= 70 ? CouponFormat::mm80 : CouponFormat::mm58));
-    QPainter& p = canvas.painter();
+    coupon_pdf_painting::PtPainter& p = canvas.painter();
     p.setPen(Qt::black);
     double y = top;
     auto drawLine = [&](const QString& text, bool emphasis, Qt::Alignment align) {

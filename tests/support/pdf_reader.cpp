@@ -59,6 +59,26 @@ QSizeF pdfPageSize(const QByteArray& pdf) {
     return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
 }
 
+QList<PdfWord> pdfWords(const QByteArray& pdf) {
+    QTemporaryDir dir;
+    const QString path = pdf_reader_detail::writeTemp(dir, pdf);
+    const QString html = QString::fromUtf8(pdf_reader_detail::run(
+        QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<PdfWord> out;
+    int page = -1;
+    for (const QString& line : html.split(QLatin1Char('\n'))) {
+        if (line.contains(QStringLiteral("<page "))) ++page;
+        const QRegularExpressionMatch m = word.match(line);
+        if (!m.hasMatch()) continue;
+        const QPointF from(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF to(m.captured(3).toDouble(), m.captured(4).toDouble());
+        out.append(PdfWord{m.captured(5), QRectF(from, to), page});
+    }
+    return out;
+}
+
 QList<QImage> pdfPages(const QByteArray& pdf, int dpi) {
     QTemporaryDir dir;
     const QString path = pdf_reader_detail::writeTemp(dir, pdf);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -15,6 +16,14 @@ QString pdfText(const QByteArray& pdf);
 // The number of pages and the size of the first one, in points.
 int pdfPageCount(const QByteArray& pdf);
 QSizeF pdfPageSize(const QByteArray& pdf);
+// One word as poppler places it: its box in points on its page.
+struct PdfWord {
+    QString text;
+    QRectF box;
+    int page = 0;
+};
+QList<PdfWord> pdfWords(const QByteArray& pdf);
+
 // Every page rendered at the given resolution, in page order.
 QList<QImage> pdfPages(const QByteArray& pdf, int dpi = 150);
 

@@ -238,6 +238,33 @@ class CouponPdfDocumentsTest : public QObject {
                 !text.split(QLatin1Char('\f')).first().contains(QStringLiteral("Material 120")));
     }
 
+    // Item rows shrink once lines and their details pass 17: 10 lines with 8 details are dense
+    // (0.88 of the body size), 9 with 8 are not (0.94).
+    void a4DenseThreshold() {
+        using namespace test_coupon_pdf_documents_detail;
+        auto itemHeight = [](int lines) {
+            vk::CouponData d = purchase();
+            d.lines.clear();
+            for (int i = 0; i < lines; ++i) {
+                vk::CouponLine line{QStringLiteral("Sucata%1").arg(i),
+                                    QStringLiteral("1,00 KG"),
+                                    QStringLiteral("R$ 1,00"),
+                                    QStringLiteral("R$ 1,00"),
+                                    std::nullopt,
+                                    {}};
+                if (i < 8) line.detailLines = {QStringLiteral("Lote%1").arg(i)};
+                d.lines.append(line);
+            }
+            for (const vk::test::PdfWord& w : vk::test::pdfWords(a4(d)))
+                if (w.text == QLatin1String("Sucata0")) return w.box.height();
+            return 0.0;
+        };
+        const double roomy = itemHeight(9);
+        const double dense = itemHeight(10);
+        QVERIFY(roomy > 0 && dense > 0);
+        QVERIFY2(qAbs(dense / roomy - 0.88 / 0.94) < 0.01, qPrintable(QString::number(dense / roomy)));
+    }
+
     void a4Footers_data() {
         QTest::addColumn<QString>("footer");
         QTest::addColumn<QStringList>("expected");

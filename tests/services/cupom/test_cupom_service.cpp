@@ -342,12 +342,20 @@ class CupomServiceTest : public QObject {
         QCOMPARE(printService.jobs.size(), 2);
         QCOMPARE(printService.jobs[1].printer->name, QStringLiteral("Escritorio"));
 
+        // A printer list that cannot be read counts as no printer: the dialog.
+        printService.failListing = true;
+        const int before = printService.dialogFormats.size();
+        vk::test::await(service.imprimir(purchaseRequest(vk::CouponFormat::a4)));
+        QCOMPARE(printService.dialogFormats.size(), before + 1);
+        printService.failListing = false;
+
         printService.failPrint = true;
         QVERIFY_THROWS_EXCEPTION(std::exception,
                                  vk::test::await(service.imprimir(purchaseRequest(vk::CouponFormat::a4))));
         QCOMPARE(log.serviceLines(),
                  (QStringList{"CupomService.imprimir: mode=PDF format=a4 printer=dialog items=2",
                               "CupomService.imprimir: mode=PDF format=a4 printer=Escritorio items=2",
+                              "CupomService.imprimir: mode=PDF format=a4 printer=dialog items=2",
                               "CupomService.imprimir: mode=PDF format=a4 printer=Escritorio items=2"}));
     }
 
