@@ -454,6 +454,14 @@ class CouponPdfDocumentsTest : public QObject {
         QCOMPARE(service.jobs[1].jobName, QStringLiteral("cupom-compra-4471-mm58"));
         QCOMPARE(service.jobs[1].format.width, 58 * vk::kPdfPointsPerMm);
 
+        // The dialog's page choice lays the roll out again for that width.
+        service.dialogPageFormat = vk::couponPageFormat(vk::CouponFormat::mm58);
+        vk::test::await(vk::printCoupon(vk::CouponFormat::mm80, vk::CouponTemplateVariant::standard, d,
+                                        vk::CouponLayoutSettings::defaultsFor(vk::CouponFormat::mm80),
+                                        std::nullopt));
+        QCOMPARE(service.dialogFormats.last().width, 80 * vk::kPdfPointsPerMm);
+        QVERIFY(qAbs(vk::test::pdfPageSize(service.jobs.last().pdf).width() - 164.409) < 0.5);
+
         service.failPrint = true;
         QVERIFY_THROWS_EXCEPTION(
             std::exception, vk::test::await(vk::printCoupon(

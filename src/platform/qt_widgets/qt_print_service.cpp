@@ -22,9 +22,10 @@ namespace vk {
 
 namespace qt_print_service_detail {
 
-void submitOrThrow(const QString& queue, const QString& jobName, const QByteArray& pdf) {
+void submitOrThrow(const QString& queue, const QString& jobName, const QByteArray& pdf,
+                   const QString& server) {
     QString why;
-    if (!submitPdfPrintJob(queue, jobName, pdf, &why))
+    if (!submitPdfPrintJob(queue, jobName, pdf, &why, server))
         throw std::runtime_error(QString(QStringLiteral("Falha ao imprimir na impressora \"") + queue +
                                          QStringLiteral("\": ") + why)
                                      .toStdString());
@@ -53,7 +54,7 @@ QCoro::Task<bool> QtPrintService::directPrintPdf(PrinterInfo printer, QString jo
                                                  PdfLayoutCallback onLayout, PdfPageFormat format) {
     const QByteArray pdf = co_await onLayout(format);
     const QString queue = printer.url.trimmed().isEmpty() ? printer.name : printer.url;
-    qt_print_service_detail::submitOrThrow(queue, jobName, pdf);
+    qt_print_service_detail::submitOrThrow(queue, jobName, pdf, m_cupsServer);
     co_return true;
 }
 
@@ -85,7 +86,7 @@ QCoro::Task<bool> QtPrintService::layoutPdf(QString jobName, PdfLayoutCallback o
             throw std::runtime_error("Falha ao gravar o PDF do cupom.");
         co_return true;
     }
-    qt_print_service_detail::submitOrThrow(printer->printerName(), jobName, pdf);
+    qt_print_service_detail::submitOrThrow(printer->printerName(), jobName, pdf, m_cupsServer);
     co_return true;
 }
 
