@@ -288,6 +288,25 @@ class CouponPdfDocumentsTest : public QObject {
         }
     }
 
+    // No lines, no code, no footer, no logo anywhere: both documents still come out.
+    void emptyReceipt() {
+        using namespace test_coupon_pdf_documents_detail;
+        vk::CouponData d;
+        d.companyStyle.showLogo = false;
+        const QByteArray page = a4(d);
+        QCOMPARE(vk::test::pdfPageCount(page), 1);
+        const QString text = squeezed(vk::test::pdfText(page));
+        QVERIFY(text.contains(QStringLiteral("Documento gerado eletronicamente.")));
+        QVERIFY(text.contains(QStringLiteral("Descrição Qtd. Unitário Total")));
+        QVERIFY(text.contains(QStringLiteral("Itens: 0")));
+        QVERIFY(qrsOf(page).isEmpty());
+        const QByteArray strip = roll(d, 58, vk::CouponLayoutSettings::defaultsFor(vk::CouponFormat::mm58));
+        QCOMPARE(vk::test::pdfPageCount(strip), 1);
+        QVERIFY(qAbs(vk::test::pdfPageSize(strip).height() - 206 * vk::kPdfPointsPerMm) < 0.5);
+        QVERIFY(vk::test::pdfText(strip).contains(QStringLiteral("Total: R$ 0,00")));
+        QVERIFY(qrsOf(strip).isEmpty());
+    }
+
     void a4QrOnly() {
         using namespace test_coupon_pdf_documents_detail;
         vk::CouponData d = purchase();
