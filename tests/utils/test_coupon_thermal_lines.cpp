@@ -21,7 +21,7 @@ QStringList texts(const QList<vk::ThermalTextLine>& lines) {
     return out;
 }
 
-QList<vk::ThermalTextLine> build(const vk::CouponData& d, int columns,
+QList<vk::ThermalTextLine> buildLines(const vk::CouponData& d, int columns,
                                  vk::CouponAuthDisplay auth = vk::CouponAuthDisplay::codeOnly,
                                  bool includeHeader = true) {
     return vk::CupomTermicoBuilder(d, resolveCouponDisplayLines(d, vk::CouponLayoutSettings()), columns, auth,
@@ -85,7 +85,7 @@ class CouponThermalLinesTest : public QObject {
         d.printAuthQrOnly = mode == QLatin1String("qrOnly");
         d.restrictedPurchase = mode != QLatin1String("qrOnly");
         d.restrictedPrintEssentials = mode == QLatin1String("essentials");
-        const QList<vk::ThermalTextLine> lines = build(d, columns);
+        const QList<vk::ThermalTextLine> lines = buildLines(d, columns);
         QCOMPARE(texts(lines), expected);
         QVERIFY(lines.first().emphasis);
         // No payment data at all in these modes.
@@ -107,7 +107,7 @@ class CouponThermalLinesTest : public QObject {
         const int w = columns;
         vk::CouponData d = purchase();
         d.authenticationCode = QStringLiteral("AB12");
-        const QList<vk::ThermalTextLine> lines = build(d, w, vk::CouponAuthDisplay::qrAndCode);
+        const QList<vk::ThermalTextLine> lines = buildLines(d, w, vk::CouponAuthDisplay::qrAndCode);
         const QStringList t = texts(lines);
         const QString dash(w, QLatin1Char('-'));
         QCOMPARE(t.mid(0, 4),
@@ -150,7 +150,7 @@ class CouponThermalLinesTest : public QObject {
         d.authenticationCode = QStringLiteral("AB12");
         d.alreadyPaid = true;
         d.footerMessage.reset();
-        const QStringList t = texts(build(d, 32, vk::CouponAuthDisplay::none, false));
+        const QStringList t = texts(buildLines(d, 32, vk::CouponAuthDisplay::none, false));
         QCOMPARE(
             t.mid(0, 5),
             (QStringList{"Pedido: 4471", "Operação:", "Cliente:", "Data/Hora: 05/03/2026 14:30", "Pedido:"}));

@@ -119,7 +119,7 @@ QString errorInside(const QString& line) {
     return line.mid(head.size(), line.size() - head.size() - tail.size());
 }
 
-quint16 closedPort() {
+quint16 closedPrinterPort() {
     return static_cast<quint16>(QUrl(vk::test::closedAddress()).port());
 }
 
@@ -269,7 +269,7 @@ class CupomServiceTest : public QObject {
         printService.list = {
             vk::PrinterInfo{QStringLiteral("fila termica"), QStringLiteral("Termica Balcao")},
             vk::PrinterInfo{QStringLiteral("EPSON-TM20"), QStringLiteral("EPSON-TM20")}};
-        const quint16 port = target == QLatin1String("down") ? closedPort() : sink.port();
+        const quint16 port = target == QLatin1String("down") ? closedPrinterPort() : sink.port();
         const bool ownName = target == QLatin1String("name");
         const QString host = target.isEmpty() || ownName ? QString() : QStringLiteral("127.0.0.1");
         const QString printerId = !printer  ? QString()
@@ -395,7 +395,7 @@ class CupomServiceTest : public QObject {
         QVERIFY(vk::test::readEscPos(sink.received()).indexOfText(QStringLiteral("Cobre misto")) >= 0);
 
         // The network printer off, a spooler printer saved: once through the spooler.
-        m_env->start(config(QStringLiteral("127.0.0.1"), closedPort(), QStringLiteral("Termica Balcao")));
+        m_env->start(config(QStringLiteral("127.0.0.1"), closedPrinterPort(), QStringLiteral("Termica Balcao")));
         vk::test::await(service.imprimir(purchaseRequest(vk::CouponFormat::mm80)));
         QVERIFY(vk::test::readEscPos(spooler.written()).indexOfText(QStringLiteral("Cobre misto")) >= 0);
         const QStringList lines = log.serviceLines();
