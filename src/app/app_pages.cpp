@@ -5,9 +5,13 @@
 #include "core/routing/pending_order_route_store.h"
 #include "core/routing/route_table.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "offline/offline_pending_counts.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/auth/view/login_screen_mobile.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
+#include "presentation/features/notifications/controller/notification_bell_controller.h"
+#include "presentation/features/notifications/widgets/notification_bell.h"
+#include "presentation/features/orders/view/orders_details_screen.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
 #include "presentation/features/settings/view/point_server_setup_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
@@ -38,6 +42,35 @@ void registerAppPages(AppContext& context) {
         return new CaixaScreen(app->salesLocalDataSource(), CaixaRouteParams::fromLocation(match.location),
                                std::move(services));
     });
+    // One order in full, pushed by the order list: "Pedido N" with its own app bar and bell.
+    RoutePages::setFactory(
+        QStringLiteral("sales_order_details"), [app, controller](const RouteMatch& match) -> QWidget* {
+            const QString number = match.queryValue(QStringLiteral("numero")).value_or(QString());
+            OrdersDetailsScreen::Services services;
+            services.controller.currentUser = [controller] { return controller->state().user; };
+            services.makeBell = [app]() -> QWidget* {
+                Navigator* navigator = Navigator::instance();
+                if (!navigator) return nullptr;
+                NotificationBellController::Sources sources;
+                sources.fetchReminders = [app] {
+                    return app->salesLocalDataSource().fetchEmployeeReminders();
+                };
+                sources.countPendingSync = [] { return OfflinePendingCounts::countPendingSync(); };
+                sources.countPendingPagamentoSync = [] {
+                    return OfflinePendingCounts::countPendingPagamentoSync();
+                };
+                auto* bellController =
+                    new NotificationBellController(app->inAppNotifications(), std::move(sources));
+                auto* bell = new NotificationBell(*bellController, *navigator);
+                bellController->setParent(bell);
+                bellController->start();
+                return bell;
+            };
+            auto* screen = new OrdersDetailsScreen(app->salesLocalDataSource(), number, std::move(services));
+            QObject::connect(controller, &AuthController::stateChanged, screen,
+                             &OrdersDetailsScreen::sessionChanged);
+            return screen;
+        });
     // The trading desk: one page for every desk path; it follows the location itself.
     for (const RouteDef& route : RouteTable::desktop()) {
         if (route.salesView.isEmpty()) continue;

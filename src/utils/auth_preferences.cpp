@@ -1,8 +1,9 @@
 #include "utils/auth_preferences.h"
 
 #include "core/config/device_registration.h"
+#include "core/config/setting.h"
 #include "platform/secure_storage.h"
-#include "utils/preference_store.h"
+#include "utils/preference_setting.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -59,6 +60,17 @@ Cache& cache() {
     return c;
 }
 
+struct Backups {
+    Setting<bool> remember{preferenceStoreBackend(), AuthPreferences::kRememberBackupKey, false};
+    Setting<QString> username{preferenceStoreBackend(), AuthPreferences::kUsernameBackupKey, QString()};
+    Setting<QString> codigo{preferenceStoreBackend(), AuthPreferences::kCodigoBackupKey, QString()};
+};
+
+Backups& backups() {
+    static Backups b;
+    return b;
+}
+
 void markWritten(unsigned fields) {
     cache().written |= fields;
 }
@@ -92,31 +104,17 @@ QCoro::Task<bool> readRememberFlag() {
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("AuthPreferences: falha ao ler remember: ") + errorText(e);
     }
-    try {
-        const QString key = AuthPreferences::kRememberBackupKey;
-        const std::optional<bool> backup = co_await PreferenceStore::getBool(key);
-        co_return backup.value_or(false);
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("AuthPreferences: falha ao ler remember: ") + errorText(e);
-    }
-    co_return false;
+    co_return co_await backups().remember.load();
 }
 
 QCoro::Task<void> applyPrefsBackupFallback(Values& v) {
-    try {
-        const QString rememberKey = AuthPreferences::kRememberBackupKey;
-        const QString usernameKey = AuthPreferences::kUsernameBackupKey;
-        const QString codigoKey = AuthPreferences::kCodigoBackupKey;
-        const std::optional<bool> remember = co_await PreferenceStore::getBool(rememberKey);
-        const std::optional<QString> username = co_await PreferenceStore::getString(usernameKey);
-        const std::optional<QString> codigo = co_await PreferenceStore::getString(codigoKey);
-        if (isBlank(v.tenantCode) && !isBlank(codigo)) v.tenantCode = codigo->trimmed();
-        if (remember.value_or(false)) {
-            v.remember = true;
-            if (isBlank(v.username) && !isBlank(username)) v.username = username->trimmed();
-        }
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("AuthPreferences._applyPrefsBackupFallback: ") + errorText(e);
+    const bool remember = co_await backups().remember.load();
+    const QString username = (co_await backups().username.load()).trimmed();
+    const QString codigo = (co_await backups().codigo.load()).trimmed();
+    if (isBlank(v.tenantCode) && !codigo.isEmpty()) v.tenantCode = codigo;
+    if (remember) {
+        v.remember = true;
+        if (isBlank(v.username) && !username.isEmpty()) v.username = username;
     }
 }
 
@@ -185,22 +183,15 @@ QCoro::Task<void> removeSecure(QString key, QString logPrefix) {
 
 QCoro::Task<void> writePrefsBackup(std::optional<QString> tenantCode, bool remember,
                                    std::optional<QString> username) {
-    try {
-        const QString rememberKey = AuthPreferences::kRememberBackupKey;
-        const QString usernameKey = AuthPreferences::kUsernameBackupKey;
-        const QString codigoKey = AuthPreferences::kCodigoBackupKey;
-        co_await PreferenceStore::setBool(rememberKey, remember);
-        const QString user = username.value_or(QString()).trimmed();
-        if (remember && !user.isEmpty())
-            co_await PreferenceStore::setString(usernameKey, user);
-        else
-            co_await PreferenceStore::remove(usernameKey);
-        // An empty code leaves the backup as it was: it is what the next login needs.
-        const QString code = tenantCode.value_or(QString()).trimmed();
-        if (!code.isEmpty()) co_await PreferenceStore::setString(codigoKey, code);
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("AuthPreferences._writePrefsBackup: ") + errorText(e);
-    }
+    co_await backups().remember.set(remember);
+    const QString user = username.value_or(QString()).trimmed();
+    if (remember && !user.isEmpty())
+        co_await backups().username.set(user);
+    else
+        co_await backups().username.clear();
+    // An empty code leaves the backup as it was: it is what the next login needs.
+    const QString code = tenantCode.value_or(QString()).trimmed();
+    if (!code.isEmpty()) co_await backups().codigo.set(code);
 }
 
 std::optional<QString> nonEmpty(const QString& text) {
@@ -423,8 +414,21 @@ QString AuthPreferences::formatTenantDisplayLabel(const QString& code) {
     return QStringLiteral("VK-") + rest;
 }
 
+Setting<bool>& AuthPreferences::rememberBackupSetting() {
+    return auth_preferences_detail::backups().remember;
+}
+Setting<QString>& AuthPreferences::usernameBackupSetting() {
+    return auth_preferences_detail::backups().username;
+}
+Setting<QString>& AuthPreferences::codigoBackupSetting() {
+    return auth_preferences_detail::backups().codigo;
+}
+
 void AuthPreferences::resetForTests() {
     auth_preferences_detail::cache() = auth_preferences_detail::Cache{};
+    auth_preferences_detail::backups().remember.unload();
+    auth_preferences_detail::backups().username.unload();
+    auth_preferences_detail::backups().codigo.unload();
 }
 
 QString maskDeviceId(const QString& deviceId) {

@@ -9,6 +9,9 @@
 
 namespace vk {
 
+template <class T>
+class Setting;
+
 // The remembered login, as the login screen shows it.
 struct AuthStoredCredentials {
     bool remember = false;
@@ -71,6 +74,12 @@ class AuthPreferences {
     static QCoro::Task<std::optional<QString>> resolveTenantDisplayCode();
     // The header label of a tenant code: "1012" and "vk 1012" give "VK-1012".
     static QString formatTenantDisplayLabel(const QString& code);
+
+    // The preference-store backups themselves: the remember-me flag (false until a readable
+    // flag is stored), the remembered username and the tenant code (as stored, "" for none).
+    static Setting<bool>& rememberBackupSetting();
+    static Setting<QString>& usernameBackupSetting();
+    static Setting<QString>& codigoBackupSetting();
 
     static void resetForTests();
 };

@@ -2,11 +2,44 @@
 
 #include "core/json/json.h"
 #include "core/json/json_object.h"
+#include "utils/preference_setting.h"
 #include "utils/preference_store.h"
 
 #include <QDebug>
 
 namespace vk {
+
+namespace balanca_preferences_detail {
+
+// The stored text trimmed; blanks around an id or an address never mean anything.
+SettingCodec<QString> trimmedTextCodec() {
+    return {[](const QString& text) { return std::optional<QString>(text.trimmed()); },
+            [](const QString& value) { return value; }};
+}
+
+struct Keys {
+    Setting<QString> idAtivo{preferenceStoreBackend(), BalancaPreferences::kAtivoId, QString(),
+                             trimmedTextCodec()};
+    Setting<QString> ultimaPortaCom{preferenceStoreBackend(), BalancaPreferences::kUltimaPortaCom, QString(),
+                                    trimmedTextCodec()};
+    Setting<QString> ultimoHost{preferenceStoreBackend(), BalancaPreferences::kUltimoHost, QString(),
+                                trimmedTextCodec()};
+    // The store keeps text; the key holds an integer, anything else counts as absent.
+    Setting<int> ultimaPorta{preferenceStoreBackend(), BalancaPreferences::kUltimaPorta, 0};
+};
+
+Keys& keys() {
+    static Keys k;
+    return k;
+}
+
+QCoro::Task<std::optional<QString>> nonBlank(Setting<QString>& setting) {
+    const QString value = co_await setting.load();
+    if (value.isEmpty()) co_return std::nullopt;
+    co_return value;
+}
+
+}  // namespace balanca_preferences_detail
 
 QCoro::Task<QList<BalancaConfig>> BalancaPreferences::carregarLista() {
     QList<BalancaConfig> lista;
@@ -64,16 +97,15 @@ QCoro::Task<void> BalancaPreferences::remover(QString id) {
 }
 
 QCoro::Task<std::optional<QString>> BalancaPreferences::carregarIdAtivo() {
-    const std::optional<QString> raw = co_await PreferenceStore::getString(kAtivoId);
-    if (!raw || raw->trimmed().isEmpty()) co_return std::nullopt;
-    co_return raw->trimmed();
+    co_return co_await balanca_preferences_detail::nonBlank(idAtivoSetting());
 }
 
 QCoro::Task<void> BalancaPreferences::salvarIdAtivo(std::optional<QString> id) {
-    if (!id || id->trimmed().isEmpty())
-        co_await PreferenceStore::remove(kAtivoId);
+    const QString trimmed = id.value_or(QString()).trimmed();
+    if (trimmed.isEmpty())
+        co_await idAtivoSetting().clear();
     else
-        co_await PreferenceStore::setString(kAtivoId, id->trimmed());
+        co_await idAtivoSetting().set(trimmed);
 }
 
 QCoro::Task<std::optional<BalancaConfig>> BalancaPreferences::carregarAtivo() {
@@ -89,28 +121,38 @@ QCoro::Task<std::optional<BalancaConfig>> BalancaPreferences::carregarAtivo() {
 
 QCoro::Task<void> BalancaPreferences::salvarUltimoEndereco(BalancaConfig config) {
     if (config.tipo == BalancaTipoConexao::serial) {
-        co_await PreferenceStore::setString(kUltimaPortaCom, config.portaSerial.trimmed());
-        co_await PreferenceStore::setString(kUltimaPorta, QString::number(config.baudRate));
+        const QString porta = config.portaSerial.trimmed();
+        co_await ultimaPortaComSetting().set(porta);
+        co_await ultimaPortaSetting().set(config.baudRate);
     } else {
-        co_await PreferenceStore::setString(kUltimoHost, config.host.trimmed());
-        co_await PreferenceStore::setString(kUltimaPorta, QString::number(config.porta));
+        const QString host = config.host.trimmed();
+        co_await ultimoHostSetting().set(host);
+        co_await ultimaPortaSetting().set(config.porta);
     }
 }
 
 QCoro::Task<std::optional<QString>> BalancaPreferences::carregarUltimaCom() {
-    const std::optional<QString> raw = co_await PreferenceStore::getString(kUltimaPortaCom);
-    if (!raw || raw->trimmed().isEmpty()) co_return std::nullopt;
-    co_return raw->trimmed();
+    co_return co_await balanca_preferences_detail::nonBlank(ultimaPortaComSetting());
 }
 
 QCoro::Task<std::optional<int>> BalancaPreferences::carregarUltimaPorta() {
-    // The store keeps text; the key holds an integer, anything else counts as absent.
-    const std::optional<QString> raw = co_await PreferenceStore::getString(kUltimaPorta);
-    if (!raw) co_return std::nullopt;
-    bool ok = false;
-    const int value = raw->trimmed().toInt(&ok);
-    if (!ok) co_return std::nullopt;
+    Setting<int>& porta = ultimaPortaSetting();
+    const int value = co_await porta.load();
+    if (!porta.isStored()) co_return std::nullopt;
     co_return value;
+}
+
+Setting<QString>& BalancaPreferences::idAtivoSetting() {
+    return balanca_preferences_detail::keys().idAtivo;
+}
+Setting<QString>& BalancaPreferences::ultimaPortaComSetting() {
+    return balanca_preferences_detail::keys().ultimaPortaCom;
+}
+Setting<QString>& BalancaPreferences::ultimoHostSetting() {
+    return balanca_preferences_detail::keys().ultimoHost;
+}
+Setting<int>& BalancaPreferences::ultimaPortaSetting() {
+    return balanca_preferences_detail::keys().ultimaPorta;
 }
 
 }  // namespace vk

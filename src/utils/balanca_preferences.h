@@ -11,6 +11,9 @@
 
 namespace vk {
 
+template <class T>
+class Setting;
+
 // The registered scales, the active one and the last address used, in the preference store.
 // Only carregarLista absorbs failures; callers await each list operation before the next.
 class BalancaPreferences {
@@ -41,6 +44,14 @@ class BalancaPreferences {
     // The baud rate of the last serial scale or the TCP port of the last network scale,
     // whichever was saved last.
     static QCoro::Task<std::optional<int>> carregarUltimaPorta();
+
+    // The single-value keys themselves, for screens that follow their change signal. A text
+    // setting holds the stored text trimmed ("" for none); the port setting is stored only when
+    // the text reads as an integer.
+    static Setting<QString>& idAtivoSetting();
+    static Setting<QString>& ultimaPortaComSetting();
+    static Setting<QString>& ultimoHostSetting();
+    static Setting<int>& ultimaPortaSetting();
 };
 
 }  // namespace vk

@@ -13,6 +13,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <list>
+#include <mutex>
+#include <utility>
 
 namespace vk::coupon_escpos {
 
@@ -30,11 +33,44 @@ QByteArray bytesOf(std::initializer_list<int> values) {
     return out;
 }
 
-std::optional<QImage> decode(const QByteArray& bytes) {
-    if (bytes.isEmpty()) return std::nullopt;
+// A yard prints the same logo on every receipt of the day: the results worked out from a logo's
+// bytes are kept for the last few distinct logos instead of decoding the picture each time.
+template <class Value>
+class RecentByBytes {
+  public:
+    template <class Make>
+    Value get(const QByteArray& bytes, Make make) {
+        {
+            const std::lock_guard lock(m_mutex);
+            for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+                if (it->first != bytes) continue;
+                m_entries.splice(m_entries.begin(), m_entries, it);
+                return m_entries.front().second;
+            }
+        }
+        Value value = make();
+        const std::lock_guard lock(m_mutex);
+        m_entries.emplace_front(bytes, value);
+        if (m_entries.size() > kKeep) m_entries.pop_back();
+        return value;
+    }
+
+  private:
+    static constexpr std::size_t kKeep = 4;
+    std::mutex m_mutex;
+    std::list<std::pair<QByteArray, Value>> m_entries;
+};
+
+std::optional<QImage> decodeUncached(const QByteArray& bytes) {
     QImage image;
     if (!image.loadFromData(bytes) || image.isNull()) return std::nullopt;
     return image;
+}
+
+std::optional<QImage> decode(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return std::nullopt;
+    static RecentByBytes<std::optional<QImage>> recent;
+    return recent.get(bytes, [&] { return decodeUncached(bytes); });
 }
 
 QImage toBox(const QImage& image) {
@@ -106,15 +142,19 @@ void appendEscPosQrPayload(const EscPosByteWriter& writeBytes, const QString& te
 }
 
 std::optional<QByteArray> normalizeLogoToEscPosBox(const QByteArray& bytes) {
-    const std::optional<QImage> image = coupon_escpos_images_detail::decode(bytes);
-    if (!image) return std::nullopt;
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    // These bytes are decoded again within the same receipt: stored uncompressed, which costs
-    // a fraction of the deflate and inflate otherwise spent on them.
-    if (!coupon_escpos_images_detail::toBox(*image).save(&buffer, "PNG", 100)) return std::nullopt;
-    return png;
+    if (bytes.isEmpty()) return std::nullopt;
+    static coupon_escpos_images_detail::RecentByBytes<std::optional<QByteArray>> recent;
+    return recent.get(bytes, [&]() -> std::optional<QByteArray> {
+        const std::optional<QImage> image = coupon_escpos_images_detail::decodeUncached(bytes);
+        if (!image) return std::nullopt;
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        // These bytes are decoded again within the same receipt: stored uncompressed, which
+        // costs a fraction of the deflate and inflate otherwise spent on them.
+        if (!coupon_escpos_images_detail::toBox(*image).save(&buffer, "PNG", 100)) return std::nullopt;
+        return png;
+    });
 }
 
 QCoro::Task<std::optional<QByteArray>> resolveEscPosLogoBytes(CouponData data) {

@@ -64,7 +64,8 @@ QString OrderDeepLink::defaultWebHost() {
 }
 
 QString OrderDeepLink::webHost() {
-    const QString configured = LocalAppConfigStore::cachedString(kWebHostConfigKey).value_or(QString()).trimmed();
+    const QString configured =
+        LocalAppConfigStore::cachedString(kWebHostConfigKey).value_or(QString()).trimmed();
     return configured.isEmpty() ? defaultWebHost() : configured.toLower();
 }
 
@@ -81,8 +82,8 @@ std::optional<QString> OrderDeepLink::extractOrderNumber(const QUrl& uri) {
         const QString second = segments.at(1).trimmed();
         if (!second.isEmpty()) return second;
     }
-    if (uri.scheme().toLower() == QLatin1String("varkendal") && uri.host().toLower() == QLatin1String("pedido") &&
-        !segments.isEmpty()) {
+    if (uri.scheme().toLower() == QLatin1String("varkendal") &&
+        uri.host().toLower() == QLatin1String("pedido") && !segments.isEmpty()) {
         const QString first = segments.at(0).trimmed();
         if (!first.isEmpty()) return first;
     }
@@ -91,8 +92,8 @@ std::optional<QString> OrderDeepLink::extractOrderNumber(const QUrl& uri) {
 
 std::optional<QString> OrderDeepLink::extractAuthCode(const QUrl& uri) {
     return order_deep_link_detail::firstQueryValue(
-        uri, {"authCode", "authenticationCode", "auth_code", "codigo", "codigoAutenticacao", "codigo_autenticacao",
-              "code"});
+        uri, {"authCode", "authenticationCode", "auth_code", "codigo", "codigoAutenticacao",
+              "codigo_autenticacao", "code"});
 }
 
 std::optional<QString> OrderDeepLink::resolveDeepLinkRoute(const QUrl& uri) {

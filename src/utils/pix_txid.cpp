@@ -62,7 +62,7 @@ std::optional<QString> composeVarkendalPixTxid(const QString& orderText, std::op
     else if (g_tenant)
         tenant = *g_tenant;
     if (!tenant || *tenant <= 0) return std::nullopt;
-    const QString digits = digitsOf(orderText.trimmed());
+    const QString digits = pix_txid_detail::digitsOf(orderText.trimmed());
     if (digits.isEmpty()) return std::nullopt;
     return sanitizePixTxidForEmv(QStringLiteral("VK") + QString::number(*tenant) + QLatin1Char('P') + digits);
 }
@@ -154,9 +154,10 @@ std::optional<qint64> normalizeTenantCodeForPixTxid(const std::optional<QString>
     if (!text) return std::nullopt;
     QString trimmed = text->trimmed();
     if (trimmed.isEmpty()) return std::nullopt;
-    static const QRegularExpression prefix(QStringLiteral("^(vk[\\s-]?)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression prefix(QStringLiteral("^(vk[\\s-]?)"),
+                                           QRegularExpression::CaseInsensitiveOption);
     trimmed.remove(prefix);
-    const QString digits = digitsOf(trimmed);
+    const QString digits = pix_txid_detail::digitsOf(trimmed);
     if (digits.isEmpty()) return std::nullopt;
     return readTenantDigits(digits);
 }

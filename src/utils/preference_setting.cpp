@@ -11,6 +11,7 @@ SettingBackend preferenceStoreBackend() {
         return PreferenceStore::setString(std::move(key), std::move(text));
     };
     b.remove = [](QString key) { return PreferenceStore::remove(std::move(key)); };
+    b.generation = [] { return PreferenceStore::generation(); };
     return b;
 }
 

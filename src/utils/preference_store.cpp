@@ -27,6 +27,9 @@ State& state() {
     return s;
 }
 
+// Outlives the state, which a reset replaces.
+quint64 g_generation = 0;
+
 QString statusText(QSettings::Status status) {
     switch (status) {
         case QSettings::NoError:
@@ -118,6 +121,10 @@ QCoro::Task<bool> PreferenceStore::remove(QString key) {
     co_return co_await preference_store_detail::persist(key, std::nullopt);
 }
 
+quint64 PreferenceStore::generation() {
+    return preference_store_detail::g_generation;
+}
+
 void PreferenceStore::waitForPendingWrites() {
     diskWriterPool().waitForDone();
 }
@@ -125,6 +132,7 @@ void PreferenceStore::waitForPendingWrites() {
 void PreferenceStore::resetForTests() {
     waitForPendingWrites();
     preference_store_detail::state() = preference_store_detail::State{};
+    ++preference_store_detail::g_generation;
 }
 
 }  // namespace vk

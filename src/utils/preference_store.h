@@ -28,6 +28,10 @@ class PreferenceStore {
     // The file in use, under the per-user application data folder.
     static QString resolveFilePath();
 
+    // Counts the times the in-memory copy was dropped (resetForTests); a reader that keeps its
+    // own copy reads again when it changed.
+    static quint64 generation();
+
     // Waits until every started write has reached the disk (called on exit).
     static void waitForPendingWrites();
 

@@ -44,7 +44,8 @@ std::optional<QString> resolvePaymentAuthCodeFromQr(const QString& text) {
     using namespace qr_deep_link_navigation_detail;
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) return std::nullopt;
-    if (const std::optional<VarkendalPixTxid> own = tryParseVarkendalPixFromQr(trimmed)) return own->orderNumber;
+    if (const std::optional<VarkendalPixTxid> own = tryParseVarkendalPixFromQr(trimmed))
+        return own->orderNumber;
     // Another payee's PIX charge is never taken for an order.
     if (looksLikePixEmvPayload(trimmed)) return std::nullopt;
     if (std::optional<QString> fromAddress = codeFromAddress(trimmed)) return fromAddress;

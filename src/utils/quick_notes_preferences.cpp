@@ -2,6 +2,7 @@
 
 #include "core/async/spawn.h"
 #include "core/config/local_app_config_store.h"
+#include "core/config/setting.h"
 #include "core/time/clock.h"
 
 #include <QObject>
@@ -24,7 +25,6 @@ class WriteGate : public QObject {
 
 struct State {
     QString text;
-    bool pinned = false;
     bool loaded = false;
     Clock::TimerId debounce = 0;
     bool writing = false;
@@ -42,13 +42,14 @@ WriteGate& gate() {
     return *g;
 }
 
-QCoro::Task<void> write(QString key, QString value) {
+// Answers whether the value reached the file; a writer given by a test fails by throwing.
+QCoro::Task<bool> write(QString key, QString value) {
     if (state().writer) {
         const auto writer = state().writer;
         co_await writer(std::move(key), std::move(value));
-        co_return;
+        co_return true;
     }
-    co_await LocalAppConfigStore::writeString(std::move(key), std::move(value));
+    co_return co_await LocalAppConfigStore::writeString(std::move(key), std::move(value));
 }
 
 QCoro::Task<std::optional<QString>> read(QString key) {
@@ -57,6 +58,29 @@ QCoro::Task<std::optional<QString>> read(QString key) {
         co_return co_await reader(std::move(key));
     }
     co_return co_await LocalAppConfigStore::readString(std::move(key));
+}
+
+// The pin goes through the same reader and writer as the text, so a test's storage sees both.
+SettingBackend pinBackend() {
+    SettingBackend b;
+    b.read = [](QString key) { return read(std::move(key)); };
+    b.write = [](QString key, QString text) { return write(std::move(key), std::move(text)); };
+    b.remove = [](QString key) { return LocalAppConfigStore::deleteKey(std::move(key)); };
+    b.generation = [] { return LocalAppConfigStore::generation(); };
+    return b;
+}
+
+SettingCodec<bool> pinCodec() {
+    return {[](const QString& text) -> std::optional<bool> {
+                if (text.trimmed().isEmpty()) return std::nullopt;
+                return QuickNotesPreferences::readPinned(text, false);
+            },
+            [](const bool& pinned) { return pinned ? QStringLiteral("true") : QStringLiteral("false"); }};
+}
+
+Setting<bool>& pin() {
+    static Setting<bool> s{pinBackend(), QuickNotesPreferences::kPinnedKey, false, pinCodec()};
+    return s;
 }
 
 void cancelDebounce() {
@@ -79,9 +103,7 @@ QCoro::Task<void> QuickNotesPreferences::ensureLoaded() {
     } catch (...) {
     }
     try {
-        const std::optional<QString> stored = co_await quick_notes_preferences_detail::read(kPinnedKey);
-        quick_notes_preferences_detail::state().pinned =
-            readPinned(stored, quick_notes_preferences_detail::state().pinned);
+        co_await quick_notes_preferences_detail::pin().load();
     } catch (...) {
     }
     quick_notes_preferences_detail::state().loaded = true;
@@ -96,7 +118,11 @@ QString QuickNotesPreferences::text() {
 }
 
 bool QuickNotesPreferences::pinned() {
-    return quick_notes_preferences_detail::state().pinned;
+    return quick_notes_preferences_detail::pin().value();
+}
+
+Setting<bool>& QuickNotesPreferences::pinnedSetting() {
+    return quick_notes_preferences_detail::pin();
 }
 
 void QuickNotesPreferences::notifyTextChanged(const QString& text) {
@@ -130,9 +156,7 @@ QCoro::Task<void> QuickNotesPreferences::flush() {
 
 QCoro::Task<void> QuickNotesPreferences::setPinned(bool value) {
     co_await ensureLoaded();
-    quick_notes_preferences_detail::state().pinned = value;
-    co_await quick_notes_preferences_detail::write(kPinnedKey,
-                                                   value ? QStringLiteral("true") : QStringLiteral("false"));
+    co_await quick_notes_preferences_detail::pin().set(value);
 }
 
 void QuickNotesPreferences::setStorageForTests(Writer writer, Reader reader) {
@@ -143,6 +167,7 @@ void QuickNotesPreferences::setStorageForTests(Writer writer, Reader reader) {
 void QuickNotesPreferences::resetForTests() {
     quick_notes_preferences_detail::cancelDebounce();
     quick_notes_preferences_detail::state() = quick_notes_preferences_detail::State{};
+    quick_notes_preferences_detail::pin().unload();
 }
 
 }  // namespace vk

@@ -9,6 +9,9 @@
 
 namespace vk {
 
+template <class T>
+class Setting;
+
 // The quick note of the shell and its pin, kept in the local configuration file. One per
 // process: loaded once, the text written 400 ms after the last change, at most one write of the
 // text at a time, each waiting for the one before.
@@ -29,7 +32,10 @@ class QuickNotesPreferences {
     // Writes the text now; a failure of this write reaches the caller, the text stays in memory
     // and the next write tries again.
     static QCoro::Task<void> flush();
+    // A write the file refuses leaves the pin as it was.
     static QCoro::Task<void> setPinned(bool value);
+    // The pin itself, for screens that follow its change signal.
+    static Setting<bool>& pinnedSetting();
 
     // A stored pin: "true" in any case with blanks around counts; blank or absent keeps `fallback`.
     static bool readPinned(const std::optional<QString>& stored, bool fallback);

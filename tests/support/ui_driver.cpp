@@ -122,4 +122,11 @@ QString grabToPng(QWidget* widget, const QString& name) {
     return widget->grab().save(path, "PNG") ? path : QString();
 }
 
+ScopedAppLook::ScopedAppLook() : m_styleSheet(qApp->styleSheet()), m_palette(QApplication::palette()) {}
+
+ScopedAppLook::~ScopedAppLook() {
+    qApp->setStyleSheet(m_styleSheet);
+    QApplication::setPalette(m_palette);
+}
+
 }  // namespace vk::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 
@@ -47,5 +48,19 @@ bool waitFor(const std::function<bool()>& reached, FakeClock* clock = nullptr, q
 // Saves widget->grab() as <VK_SCREENSHOT_DIR>/<name>.png and returns the file's path. Writes
 // nothing and answers an empty text when VK_SCREENSHOT_DIR is unset or blank.
 QString grabToPng(QWidget* widget, const QString& name);
+
+// Keeps the application's style sheet and palette and puts them back when it goes, so that a
+// test that switches looks leaves the next test the look it found.
+class ScopedAppLook {
+  public:
+    ScopedAppLook();
+    ~ScopedAppLook();
+    ScopedAppLook(const ScopedAppLook&) = delete;
+    ScopedAppLook& operator=(const ScopedAppLook&) = delete;
+
+  private:
+    QString m_styleSheet;
+    QPalette m_palette;
+};
 
 }  // namespace vk::test

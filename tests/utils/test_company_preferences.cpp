@@ -51,10 +51,6 @@ std::optional<QByteArray> bundledDefaultLogo() {
     return file.readAll();
 }
 
-QByteArray body(const FakeResponse& r) {
-    return r.body;
-}
-
 QStringList keysOf(const QByteArray& json) {
     QStringList keys;
     const Json parsed = parseJson(json);

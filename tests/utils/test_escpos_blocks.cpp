@@ -228,6 +228,22 @@ class EscPosBlocksTest : public QObject {
         QVERIFY(blank.out.isEmpty());
     }
 
+    // The boxed logo is kept per distinct picture: a changed logo is never answered with the one
+    // before it, and going back to the first gives the first again.
+    void logoBoxFollowsTheBytes() {
+        using test_escpos_blocks_detail::png;
+        using test_escpos_blocks_detail::solid;
+        const QByteArray red = png(solid(40, 40, QColor(200, 0, 0)));
+        const QByteArray blue = png(solid(40, 40, QColor(0, 0, 200)));
+        QCOMPARE(QImage::fromData(*normalizeLogoToEscPosBox(red)).pixelColor(70, 70), QColor(200, 0, 0));
+        QCOMPARE(QImage::fromData(*normalizeLogoToEscPosBox(blue)).pixelColor(70, 70), QColor(0, 0, 200));
+        for (int i = 0; i < 5; ++i)  // more distinct pictures than are kept
+            QVERIFY(normalizeLogoToEscPosBox(png(solid(40, 40, QColor(i, i, i)))));
+        QCOMPARE(QImage::fromData(*normalizeLogoToEscPosBox(red)).pixelColor(70, 70), QColor(200, 0, 0));
+        QCOMPARE(normalizeLogoToEscPosBox(QByteArray("not an image")), std::nullopt);
+        QCOMPARE(normalizeLogoToEscPosBox(QByteArray("not an image")), std::nullopt);
+    }
+
     void logoChain() {
         using test_escpos_blocks_detail::png;
         using test_escpos_blocks_detail::solid;

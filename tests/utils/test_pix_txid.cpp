@@ -22,7 +22,8 @@ class PixTxidTest : public QObject {
         QTest::newRow("small id") << "123" << qint64(5) << 0 << "VK5P123";
         QTest::newRow("reduced once") << "123" << qint64(2500) << 0 << "VK1500P123";
         QTest::newRow("exactly 1000") << "9" << qint64(1000) << 0 << "VK1000P9";
-        QTest::newRow("leading zeros, other characters dropped") << "PED 00042" << qint64(7) << 0 << "VK7P00042";
+        QTest::newRow("leading zeros, other characters dropped")
+            << "PED 00042" << qint64(7) << 0 << "VK7P00042";
         QTest::newRow("empty order") << "" << qint64(7) << 0 << "";
         QTest::newRow("no digits") << "abc" << qint64(7) << 0 << "";
         QTest::newRow("not given uses the cache") << "12" << qint64(0) << 9 << "VK9P12";
@@ -33,7 +34,8 @@ class PixTxidTest : public QObject {
         QTest::newRow("21 digits fit") << QString(21, QLatin1Char('1')) << qint64(5) << 0
                                        << QStringLiteral("VK5P") + QString(21, QLatin1Char('1'));
         QTest::newRow("22 digits do not") << QString(22, QLatin1Char('1')) << qint64(5) << 0 << "";
-        QTest::newRow("non-ASCII digits are not digits") << QStringLiteral("1\u0663") << qint64(5) << 0 << "VK5P1";
+        QTest::newRow("non-ASCII digits are not digits")
+            << QStringLiteral("1\u0663") << qint64(5) << 0 << "VK5P1";
     }
     void compose() {
         QFETCH(QString, order);
@@ -41,8 +43,9 @@ class PixTxidTest : public QObject {
         QFETCH(int, cached);
         QFETCH(QString, txid);
         if (cached) PixTxidCache::setTenantForTests(cached);
-        const std::optional<qint64> given =
-            QByteArray(QTest::currentDataTag()).startsWith("not given") ? std::nullopt : std::optional<qint64>(tenant);
+        const std::optional<qint64> given = QByteArray(QTest::currentDataTag()).startsWith("not given")
+                                                ? std::nullopt
+                                                : std::optional<qint64>(tenant);
         const std::optional<QString> result = composeVarkendalPixTxid(order, given);
         QCOMPARE(result.value_or(QString()), txid);
         QCOMPARE(result.has_value(), !txid.isEmpty());
@@ -52,7 +55,8 @@ class PixTxidTest : public QObject {
         for (const qint64 tenant : {qint64(1), qint64(7), qint64(999), qint64(1000)}) {
             const std::optional<QString> txid = composeVarkendalPixTxid(QStringLiteral("000815"), tenant);
             QVERIFY(txid);
-            QCOMPARE(parseVarkendalPixTxid(*txid), std::optional(VarkendalPixTxid{tenant, QStringLiteral("000815")}));
+            QCOMPARE(parseVarkendalPixTxid(*txid),
+                     std::optional(VarkendalPixTxid{tenant, QStringLiteral("000815")}));
         }
     }
 
@@ -67,8 +71,10 @@ class PixTxidTest : public QObject {
         QTest::newRow("case kept") << some("ab-C1") << some("abC1");
         QTest::newRow("only separators") << some("--") << std::optional<QString>();
         QTest::newRow("accented letters dropped") << some("ÁB1") << some("B1");
-        QTest::newRow("25 kept") << std::optional(QString(25, QLatin1Char('A'))) << std::optional(QString(25, QLatin1Char('A')));
-        QTest::newRow("26 refused, not cut") << std::optional(QString(26, QLatin1Char('A'))) << std::optional<QString>();
+        QTest::newRow("25 kept") << std::optional(QString(25, QLatin1Char('A')))
+                                 << std::optional(QString(25, QLatin1Char('A')));
+        QTest::newRow("26 refused, not cut")
+            << std::optional(QString(26, QLatin1Char('A'))) << std::optional<QString>();
         QTest::newRow("four stars are not the marker") << some("****") << std::optional<QString>();
     }
     void sanitize() {
@@ -80,7 +86,8 @@ class PixTxidTest : public QObject {
     void resolveFollowsTheFlagAndTheCache() {
         QCOMPARE(resolvePixEmvTxid(true, QStringLiteral("55")), std::nullopt);
         PixTxidCache::setTenantForTests(3);
-        QCOMPARE(resolvePixEmvTxid(true, QStringLiteral("55")), std::optional<QString>(QStringLiteral("VK3P55")));
+        QCOMPARE(resolvePixEmvTxid(true, QStringLiteral("55")),
+                 std::optional<QString>(QStringLiteral("VK3P55")));
         QCOMPARE(resolvePixEmvTxid(false, QStringLiteral("55")), std::nullopt);
     }
 
@@ -99,7 +106,8 @@ class PixTxidTest : public QObject {
         QTest::newRow("compact form") << "VK.5/P.123" << qint64(5) << "123";
         QTest::newRow("compact form, display code") << "vk_1007_p_9" << qint64(7) << "9";
         QTest::newRow("strict form over 25") << QStringLiteral("VK5P") + digits22 << qint64(0) << "";
-        QTest::newRow("compact form has no limit") << QStringLiteral("VK_5_P") + digits22 << qint64(5) << digits22;
+        QTest::newRow("compact form has no limit")
+            << QStringLiteral("VK_5_P") + digits22 << qint64(5) << digits22;
         QTest::newRow("tenant beyond 64 bits") << "VK99999999999999999999P1" << qint64(0) << "";
         QTest::newRow("compact tenant beyond 64 bits") << "VK.99999999999999999999.P1" << qint64(0) << "";
         QTest::newRow("two hyphens") << "VK--5P1" << qint64(5) << "1";
@@ -127,10 +135,11 @@ class PixTxidTest : public QObject {
         QTest::newRow("own payload") << ours << qint64(5) << "123";
         QTest::newRow("plain txid") << "VK5P123" << qint64(5) << "123";
         QTest::newRow("payload without txid")
-            << test::pixPayload(QStringLiteral("a@b.com"), QStringLiteral("X"), QStringLiteral("***")) << qint64(0) << "";
+            << test::pixPayload(QStringLiteral("a@b.com"), QStringLiteral("X"), QStringLiteral("***"))
+            << qint64(0) << "";
         QTest::newRow("foreign txid")
-            << test::pixPayload(QStringLiteral("a@b.com"), QStringLiteral("X"), QStringLiteral("ABC123")) << qint64(0)
-            << "";
+            << test::pixPayload(QStringLiteral("a@b.com"), QStringLiteral("X"), QStringLiteral("ABC123"))
+            << qint64(0) << "";
         QTest::newRow("short") << "000201010211" << qint64(0) << "";
         QTest::newRow("blank") << "   " << qint64(0) << "";
     }
@@ -151,26 +160,29 @@ class PixTxidTest : public QObject {
         QTest::addColumn<std::optional<QString>>("txid");
         const auto none = std::optional<QString>();
         const QString pad = QStringLiteral("5204000053039865802BR");
-        QTest::newRow("field 62/05")
-            << test::pixPayload(QStringLiteral("k"), QStringLiteral("N"), QStringLiteral("VK5P123"))
-            << std::optional<QString>(QStringLiteral("VK5P123"));
-        QTest::newRow("no txid marker") << test::pixPayload(QStringLiteral("k"), QStringLiteral("N"), QStringLiteral("***"))
-                                        << std::optional<QString>(QStringLiteral("***"));
+        QTest::newRow("field 62/05") << test::pixPayload(QStringLiteral("k"), QStringLiteral("N"),
+                                                         QStringLiteral("VK5P123"))
+                                     << std::optional<QString>(QStringLiteral("VK5P123"));
+        QTest::newRow("no txid marker")
+            << test::pixPayload(QStringLiteral("k"), QStringLiteral("N"), QStringLiteral("***"))
+            << std::optional<QString>(QStringLiteral("***"));
         QTest::newRow("shorter than 20") << "00020162090505VK5P1" << none;
-        QTest::newRow("other start") << QStringLiteral("000202") + pad + QStringLiteral("62090505VK5P1") << none;
+        QTest::newRow("other start") << QStringLiteral("000202") + pad + QStringLiteral("62090505VK5P1")
+                                     << none;
         QTest::newRow("no field 62") << QStringLiteral("000201") + pad << none;
         QTest::newRow("empty field 62") << QStringLiteral("000201") + pad + QStringLiteral("6200") << none;
-        QTest::newRow("62 without 05") << QStringLiteral("000201") + pad + QStringLiteral("62070103abc") << none;
-        QTest::newRow("length not a number") << QStringLiteral("000201") + QStringLiteral("52x40000") + pad +
-                                                    QStringLiteral("62090505VK5P1")
-                                             << none;
-        QTest::newRow("record runs past the end") << QStringLiteral("000201") + pad + QStringLiteral("62990505VK5P1")
-                                                  << none;
-        QTest::newRow("negative length") << QStringLiteral("000201") + QStringLiteral("52-1") + pad +
-                                                QStringLiteral("62090505VK5P1")
-                                         << none;
-        QTest::newRow("sub-field runs past") << QStringLiteral("000201") + pad + QStringLiteral("62090599VK5P1")
-                                             << none;
+        QTest::newRow("62 without 05")
+            << QStringLiteral("000201") + pad + QStringLiteral("62070103abc") << none;
+        QTest::newRow("length not a number")
+            << QStringLiteral("000201") + QStringLiteral("52x40000") + pad + QStringLiteral("62090505VK5P1")
+            << none;
+        QTest::newRow("record runs past the end")
+            << QStringLiteral("000201") + pad + QStringLiteral("62990505VK5P1") << none;
+        QTest::newRow("negative length")
+            << QStringLiteral("000201") + QStringLiteral("52-1") + pad + QStringLiteral("62090505VK5P1")
+            << none;
+        QTest::newRow("sub-field runs past")
+            << QStringLiteral("000201") + pad + QStringLiteral("62090599VK5P1") << none;
     }
     void extract() {
         QFETCH(QString, text);
@@ -179,20 +191,24 @@ class PixTxidTest : public QObject {
     }
 
     void findValueWalksTopLevelOnly() {
-        const QString payload = QStringLiteral("000201") + QStringLiteral("2609") + QStringLiteral("0505inner") +
-                                QStringLiteral("0503top");
+        const QString payload = QStringLiteral("000201") + QStringLiteral("2609") +
+                                QStringLiteral("0505inner") + QStringLiteral("0503top");
         QCOMPARE(emvFindValue(payload, QStringLiteral("05")), std::optional<QString>(QStringLiteral("top")));
         QCOMPARE(emvFindValue(payload, QStringLiteral("00")), std::optional<QString>(QStringLiteral("01")));
         QCOMPARE(emvFindValue(payload, QStringLiteral("99")), std::nullopt);
         QCOMPARE(emvFindValue(QStringLiteral("000"), QStringLiteral("00")), std::nullopt);
-        QCOMPARE(emvFindValue(QStringLiteral("0000"), QStringLiteral("00")), std::optional<QString>(QString()));
-        QCOMPARE(emvFindValue(payload, QStringLiteral("26")), std::optional<QString>(QStringLiteral("0505inner")));
+        QCOMPARE(emvFindValue(QStringLiteral("0000"), QStringLiteral("00")),
+                 std::optional<QString>(QString()));
+        QCOMPARE(emvFindValue(payload, QStringLiteral("26")),
+                 std::optional<QString>(QStringLiteral("0505inner")));
     }
 
     void looksLikePix() {
-        const QString ours = test::pixPayload(QStringLiteral("k"), QStringLiteral("N"), QStringLiteral("***"));
+        const QString ours =
+            test::pixPayload(QStringLiteral("k"), QStringLiteral("N"), QStringLiteral("***"));
         QVERIFY(looksLikePixEmvPayload(QStringLiteral("  ") + ours));
-        QVERIFY(!looksLikePixEmvPayload(QString(ours).replace(QStringLiteral("BR.GOV.BCB.PIX"), QStringLiteral("br.gov.bcb.pix"))));
+        QVERIFY(!looksLikePixEmvPayload(
+            QString(ours).replace(QStringLiteral("BR.GOV.BCB.PIX"), QStringLiteral("br.gov.bcb.pix"))));
         QVERIFY(!looksLikePixEmvPayload(QStringLiteral("BR.GOV.BCB.PIX 000201")));
         QVERIFY(looksLikePixEmvPayload(QStringLiteral("000201BR.GOV.BCB.PIX")));
         QVERIFY(!looksLikePixEmvPayload(QString()));

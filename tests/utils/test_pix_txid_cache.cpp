@@ -1,9 +1,9 @@
 #include "core/config/device_registration.h"
-#include "utils/pix_txid.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/test_registry.h"
 #include "utils/auth_preferences.h"
+#include "utils/pix_txid.h"
 
 #include <QTest>
 
@@ -62,7 +62,8 @@ class PixTxidCacheTest : public QObject {
         vk::test::await(AuthPreferences::saveCodigoCliente(QStringLiteral("VK-1007")));
         vk::test::await(PixTxidCache::ensureLoaded());
         QCOMPARE(PixTxidCache::tenant(), std::optional<int>(7));
-        QCOMPARE(composeVarkendalPixTxid(QStringLiteral("42")), std::optional<QString>(QStringLiteral("VK7P42")));
+        QCOMPARE(composeVarkendalPixTxid(QStringLiteral("42")),
+                 std::optional<QString>(QStringLiteral("VK7P42")));
     }
 
     void emptyLoadIsTriedAgain() {

@@ -1,6 +1,6 @@
 #include "core/config/device_registration.h"
 
-#include "core/config/local_app_config_store.h"
+#include "core/config/setting.h"
 #include "platform/secure_storage.h"
 
 #include <QDebug>
@@ -27,6 +27,24 @@ struct TokenCache {
 TokenCache& tokenCache() {
     static TokenCache cache;
     return cache;
+}
+
+// The three texts as the file holds them; the readers below give them their meaning.
+struct Keys {
+    Setting<QString> deviceId{localAppConfigBackend(), DeviceRegistrationStore::kDeviceIdKey, QString()};
+    Setting<QString> tenantId{localAppConfigBackend(), DeviceRegistrationStore::kTenantIdKey, QString()};
+    Setting<QString> tenantCode{localAppConfigBackend(), DeviceRegistrationStore::kTenantCodeKey, QString()};
+};
+
+Keys& keys() {
+    static Keys k;
+    return k;
+}
+
+QCoro::Task<std::optional<QString>> storedText(Setting<QString>& setting) {
+    const QString text = co_await setting.load();
+    if (!setting.isStored()) co_return std::nullopt;
+    co_return text;
 }
 
 std::optional<int> parseTenantId(const std::optional<QString>& text) {
@@ -74,9 +92,12 @@ QString DeviceRegistration::tenantCodeForId(int tenantId) {
 }
 
 QCoro::Task<std::optional<DeviceRegistration>> DeviceRegistrationStore::load() {
-    const std::optional<QString> deviceId = co_await LocalAppConfigStore::readString(kDeviceIdKey);
-    const std::optional<QString> tenantId = co_await LocalAppConfigStore::readString(kTenantIdKey);
-    const std::optional<QString> tenantCode = co_await LocalAppConfigStore::readString(kTenantCodeKey);
+    const std::optional<QString> deviceId =
+        co_await device_registration_detail::storedText(deviceIdSetting());
+    const std::optional<QString> tenantId =
+        co_await device_registration_detail::storedText(tenantIdSetting());
+    const std::optional<QString> tenantCode =
+        co_await device_registration_detail::storedText(tenantCodeSetting());
     DeviceRegistration reg;
     reg.deviceId = deviceId.value_or(QString()).trimmed();
     reg.tenantId = device_registration_detail::parseTenantId(tenantId);
@@ -92,22 +113,24 @@ QCoro::Task<std::optional<DeviceRegistration>> DeviceRegistrationStore::load() {
 QCoro::Task<void> DeviceRegistrationStore::save(DeviceRegistration registration) {
     const QString deviceId = registration.deviceId.trimmed();
     if (deviceId.isEmpty())
-        co_await LocalAppConfigStore::deleteKey(kDeviceIdKey);
+        co_await deviceIdSetting().clear();
     else
-        co_await LocalAppConfigStore::writeString(kDeviceIdKey, deviceId);
+        co_await deviceIdSetting().set(deviceId);
 
-    if (registration.tenantId)
-        co_await LocalAppConfigStore::writeString(kTenantIdKey, QString::number(*registration.tenantId));
-    else
-        co_await LocalAppConfigStore::deleteKey(kTenantIdKey);
+    if (registration.tenantId) {
+        const QString tenantId = QString::number(*registration.tenantId);
+        co_await tenantIdSetting().set(tenantId);
+    } else {
+        co_await tenantIdSetting().clear();
+    }
 
     const std::optional<QString> code = device_registration_detail::nonBlank(registration.tenantCode);
     const bool derived = code && registration.hasTenant() &&
                          *code == DeviceRegistration::tenantCodeForId(*registration.tenantId);
     if (code && !derived)
-        co_await LocalAppConfigStore::writeString(kTenantCodeKey, *code);
+        co_await tenantCodeSetting().set(*code);
     else
-        co_await LocalAppConfigStore::deleteKey(kTenantCodeKey);
+        co_await tenantCodeSetting().clear();
 
     const std::optional<QString> token = device_registration_detail::nonBlank(registration.sessionToken);
     device_registration_detail::TokenCache& cache = device_registration_detail::tokenCache();
@@ -124,8 +147,21 @@ QCoro::Task<void> DeviceRegistrationStore::save(DeviceRegistration registration)
     }
 }
 
+Setting<QString>& DeviceRegistrationStore::deviceIdSetting() {
+    return device_registration_detail::keys().deviceId;
+}
+Setting<QString>& DeviceRegistrationStore::tenantIdSetting() {
+    return device_registration_detail::keys().tenantId;
+}
+Setting<QString>& DeviceRegistrationStore::tenantCodeSetting() {
+    return device_registration_detail::keys().tenantCode;
+}
+
 void DeviceRegistrationStore::resetForTests() {
     device_registration_detail::tokenCache() = device_registration_detail::TokenCache{};
+    device_registration_detail::keys().deviceId.unload();
+    device_registration_detail::keys().tenantId.unload();
+    device_registration_detail::keys().tenantCode.unload();
 }
 
 }  // namespace vk

@@ -8,6 +8,9 @@
 
 namespace vk {
 
+template <class T>
+class Setting;
+
 // What identifies this installation to the server.
 struct DeviceRegistration {
     QString deviceId;                     // may be empty
@@ -43,6 +46,12 @@ class DeviceRegistrationStore {
     // Writes every field; empty or absent fields are removed. A tenant code equal to the one the
     // tenant id gives is not written, so the id stays the one source of it.
     static QCoro::Task<void> save(DeviceRegistration registration);
+
+    // The file's three keys themselves, as the texts stored there ("" for none), for screens
+    // that follow their change signal.
+    static Setting<QString>& deviceIdSetting();
+    static Setting<QString>& tenantIdSetting();
+    static Setting<QString>& tenantCodeSetting();
 
     static void resetForTests();
 };

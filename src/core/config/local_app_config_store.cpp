@@ -22,6 +22,9 @@ struct State {
     bool loaded = false;
 };
 
+// Outlives the state, which a reset replaces.
+quint64 g_generation = 0;
+
 State& state() {
     static State s;
     return s;
@@ -87,6 +90,10 @@ bool LocalAppConfigStore::isLoaded() {
     return local_app_config_store_detail::state().loaded;
 }
 
+quint64 LocalAppConfigStore::generation() {
+    return local_app_config_store_detail::g_generation;
+}
+
 QCoro::Task<bool> LocalAppConfigStore::writeString(QString key, QString value) {
     co_await ensureLoaded();
     local_app_config_store_detail::state().map[toStd(key)] = toStd(value);
@@ -106,6 +113,7 @@ void LocalAppConfigStore::waitForPendingWrites() {
 void LocalAppConfigStore::resetForTests() {
     waitForPendingWrites();
     local_app_config_store_detail::state() = local_app_config_store_detail::State{};
+    ++local_app_config_store_detail::g_generation;
 }
 
 }  // namespace vk

@@ -23,6 +23,9 @@ class LocalAppConfigStore {
     // The value if already loaded, without waiting (for code that runs after start-up).
     static std::optional<QString> cachedString(const QString& key);
     static bool isLoaded();
+    // Counts the times the in-memory copy was dropped (resetForTests); a reader that keeps its
+    // own copy reads again when it changed.
+    static quint64 generation();
 
     // The file in use: USERPROFILE/Documents/Varkendal_/config.json when USERPROFILE is set,
     // else HOME (or the current folder)/.varkendal/config.json. Empty when none resolves.

@@ -11,6 +11,7 @@ SettingBackend localAppConfigBackend() {
         return LocalAppConfigStore::writeString(std::move(key), std::move(text));
     };
     b.remove = [](QString key) { return LocalAppConfigStore::deleteKey(std::move(key)); };
+    b.generation = [] { return LocalAppConfigStore::generation(); };
     return b;
 }
 

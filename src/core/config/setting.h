@@ -18,6 +18,9 @@ struct SettingBackend {
     // Answers whether the new text reached the disk.
     std::function<QCoro::Task<bool>(QString key, QString text)> write;
     std::function<QCoro::Task<bool>(QString key)> remove;
+    // Changes when the store drops its in-memory copy; the setting then reads it again. None
+    // for a store that never does.
+    std::function<quint64()> generation;
 };
 
 // The LocalAppConfigStore (config.json) as a setting backend.
@@ -87,22 +90,23 @@ class Setting : public SettingBase {
 
     // The value in force: the fallback until load() has read a stored one.
     const T& value() const { return m_value; }
-    bool isLoaded() const { return m_loaded; }
+    // Read (or set) since the store last dropped its in-memory copy.
+    bool isLoaded() const { return m_loaded && m_generation == storeGeneration(); }
     // Whether a readable value was found in the store (or set since).
     bool isStored() const { return m_stored; }
 
-    // Reads the store the first time; later calls answer from memory.
+    // Reads the store the first time (and again after the store dropped its copy); later calls
+    // answer from memory.
     QCoro::Task<T> load() {
-        if (m_loaded) co_return T(m_value);
+        if (isLoaded()) co_return T(m_value);
+        const quint64 generation = storeGeneration();
         const std::optional<QString> text = co_await m_backend.read(m_key);
-        if (m_loaded) co_return T(m_value);  // a set() finished while the read waited
+        if (isLoaded()) co_return T(m_value);  // a set() finished while the read waited
         m_loaded = true;
-        if (text) {
-            if (std::optional<T> decoded = m_codec.decode(*text)) {
-                m_stored = true;
-                assign(std::move(*decoded));
-            }
-        }
+        m_generation = generation;
+        std::optional<T> decoded = text ? m_codec.decode(*text) : std::nullopt;
+        m_stored = decoded.has_value();
+        assign(decoded ? std::move(*decoded) : m_fallback);
         co_return T(m_value);
     }
 
@@ -111,6 +115,7 @@ class Setting : public SettingBase {
         const bool written = co_await m_backend.write(m_key, text);
         if (!written) co_return false;
         m_loaded = true;
+        m_generation = storeGeneration();
         m_stored = true;
         assign(std::move(next));
         co_return true;
@@ -121,6 +126,7 @@ class Setting : public SettingBase {
         const bool removed = co_await m_backend.remove(m_key);
         if (!removed) co_return false;
         m_loaded = true;
+        m_generation = storeGeneration();
         m_stored = false;
         assign(m_fallback);
         co_return true;
@@ -134,6 +140,8 @@ class Setting : public SettingBase {
     }
 
   private:
+    quint64 storeGeneration() const { return m_backend.generation ? m_backend.generation() : 0; }
+
     void assign(T next) {
         if (next == m_value) return;
         m_value = std::move(next);
@@ -147,6 +155,7 @@ class Setting : public SettingBase {
     SettingCodec<T> m_codec;
     bool m_loaded = false;
     bool m_stored = false;
+    quint64 m_generation = 0;
 };
 
 }  // namespace vk

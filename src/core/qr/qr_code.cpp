@@ -14,10 +14,14 @@ namespace qr_code_detail {
 
 QRecLevel levelOf(ErrorCorrection errorCorrection) {
     switch (errorCorrection) {
-        case ErrorCorrection::Low: return QR_ECLEVEL_L;
-        case ErrorCorrection::Medium: return QR_ECLEVEL_M;
-        case ErrorCorrection::Quartile: return QR_ECLEVEL_Q;
-        case ErrorCorrection::High: return QR_ECLEVEL_H;
+        case ErrorCorrection::Low:
+            return QR_ECLEVEL_L;
+        case ErrorCorrection::Medium:
+            return QR_ECLEVEL_M;
+        case ErrorCorrection::Quartile:
+            return QR_ECLEVEL_Q;
+        case ErrorCorrection::High:
+            return QR_ECLEVEL_H;
     }
     return QR_ECLEVEL_M;
 }
@@ -70,8 +74,8 @@ QImage toImage(const QrMatrix& matrix, int moduleSize, int quietZone, QColor dar
     for (int y = 0; y < matrix.size; ++y)
         for (int x = 0; x < matrix.size; ++x)
             if (matrix.isDark(x, y))
-                painter.fillRect((x + quietZone) * moduleSize, (y + quietZone) * moduleSize, moduleSize, moduleSize,
-                                 darkColor);
+                painter.fillRect((x + quietZone) * moduleSize, (y + quietZone) * moduleSize, moduleSize,
+                                 moduleSize, darkColor);
     painter.end();
     return image;
 }

@@ -15,7 +15,7 @@ enum class ErrorCorrection { Low, Medium, Quartile, High };
 
 // The modules of one QR symbol, row by row, without the quiet zone around it.
 struct QrMatrix {
-    int size = 0;                  // modules per side (21 for version 1, 4 more per version)
+    int size = 0;                    // modules per side (21 for version 1, 4 more per version)
     std::vector<std::uint8_t> dark;  // size * size entries, 1 for a dark module
 
     bool isEmpty() const { return size <= 0; }
@@ -27,7 +27,8 @@ struct QrMatrix {
 
 // The smallest symbol that holds the text's UTF-8 bytes (digits and upper-case letters take the
 // compact modes). None for an empty text or one too long for any symbol at that level.
-std::optional<QrMatrix> encode(const QString& text, ErrorCorrection errorCorrection = ErrorCorrection::Medium);
+std::optional<QrMatrix> encode(const QString& text,
+                               ErrorCorrection errorCorrection = ErrorCorrection::Medium);
 
 // The symbol drawn with square modules of moduleSize pixels and quietZone light modules on
 // every side (4 is the standard's minimum); a null image for an empty matrix or a module size
@@ -38,7 +39,7 @@ QImage toImage(const QrMatrix& matrix, int moduleSize = 4, int quietZone = 4, QC
 // encode() then toImage() with the largest module size that keeps the symbol and its quiet zone
 // within sidePixels (at least 1 pixel per module); a null image when the text cannot be
 // encoded.
-QImage renderToFit(const QString& text, int sidePixels, ErrorCorrection errorCorrection = ErrorCorrection::Medium,
-                   int quietZone = 4);
+QImage renderToFit(const QString& text, int sidePixels,
+                   ErrorCorrection errorCorrection = ErrorCorrection::Medium, int quietZone = 4);
 
 }  // namespace vk::qr

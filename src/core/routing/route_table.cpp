@@ -43,6 +43,8 @@ const QList<RouteDef>& RouteTable::desktop() {
         shell("/assinaturas-remotas", "assinaturas-remotas"),
         shell("/fiscal/nfe", "fiscalNfeHub"),
         shell("/sales/orders", "sales_orders", "orders"),
+        // One order in full, pushed above the list: it fills the window with its own app bar.
+        page("/sales/orders/pedido", "sales_order_details"),
         RouteDef{QStringLiteral("/orders"), QStringLiteral("orders"), true, QString(), true},
         shell("/supplies", "GestaoSuprimentos"),
         shell("/produtos-recuperados", "ProdutosRecuperados"),

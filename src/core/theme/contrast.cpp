@@ -36,4 +36,8 @@ QColor readableOn(const QColor& ink, const QColor& background, double minimum) {
     return darken ? QColor(Qt::black) : QColor(Qt::white);
 }
 
+bool isDarkPalette(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
 }  // namespace vk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 
 namespace vk {
 
@@ -11,5 +12,8 @@ double contrastRatio(const QColor& a, const QColor& b);
 // `ink` itself when it reads on `background` with at least `minimum` contrast; else the same
 // hue made darker (on a light background) or lighter (on a dark one) until it does.
 QColor readableOn(const QColor& ink, const QColor& background, double minimum = 4.5);
+
+// Whether a palette is a dark look: its window colour is darker than mid-grey.
+bool isDarkPalette(const QPalette& palette);
 
 }  // namespace vk

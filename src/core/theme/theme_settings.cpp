@@ -5,7 +5,7 @@
 
 namespace vk {
 
-namespace {
+namespace theme_settings_detail {
 
 const QString kSeedColor = QStringLiteral("seedColor");
 const QString kThemeMode = QStringLiteral("themeMode");
@@ -79,7 +79,7 @@ std::optional<bool> readFlag(const QVariantMap& map, const QString& key) {
     return v.toBool();
 }
 
-}  // namespace
+}  // namespace theme_settings_detail
 
 QString appThemeModeName(AppThemeMode mode) {
     switch (mode) {
@@ -155,21 +155,21 @@ AppThemePreset appThemePresetFromStorage(const std::optional<QString>& name, con
 
 QVariantMap ThemeSettings::toMap() const {
     QVariantMap map;
-    map.insert(kSeedColor, qlonglong(seedColor.rgba()));
-    map.insert(kThemeMode, appThemeModeName(themeMode));
-    map.insert(kHighContrast, highContrast);
-    map.insert(kReducedMotion, reducedMotion);
-    map.insert(kMonochromeVisual, monochromeVisual);
-    map.insert(kPreset, appThemePresetName(preset));
+    map.insert(theme_settings_detail::kSeedColor, qlonglong(seedColor.rgba()));
+    map.insert(theme_settings_detail::kThemeMode, appThemeModeName(themeMode));
+    map.insert(theme_settings_detail::kHighContrast, highContrast);
+    map.insert(theme_settings_detail::kReducedMotion, reducedMotion);
+    map.insert(theme_settings_detail::kMonochromeVisual, monochromeVisual);
+    map.insert(theme_settings_detail::kPreset, appThemePresetName(preset));
     return map;
 }
 
 std::optional<ThemeSettings> ThemeSettings::fromMap(const QVariantMap& map) {
     ThemeSettings s;
 
-    const QVariant mode = map.value(kThemeMode);
-    if (!isAbsent(mode)) {
-        if (!isText(mode)) return std::nullopt;
+    const QVariant mode = map.value(theme_settings_detail::kThemeMode);
+    if (!theme_settings_detail::isAbsent(mode)) {
+        if (!theme_settings_detail::isText(mode)) return std::nullopt;
         const QString text = mode.toString();
         if (text == QLatin1String("light"))
             s.themeMode = AppThemeMode::light;
@@ -179,20 +179,21 @@ std::optional<ThemeSettings> ThemeSettings::fromMap(const QVariantMap& map) {
             s.themeMode = AppThemeMode::system;
     }
 
-    const QColor stored = colorOfValue(seedValue(map.value(kSeedColor)));
+    const QColor stored = theme_settings_detail::colorOfValue(
+        theme_settings_detail::seedValue(map.value(theme_settings_detail::kSeedColor)));
 
-    const QVariant presetValue = map.value(kPreset);
+    const QVariant presetValue = map.value(theme_settings_detail::kPreset);
     std::optional<QString> presetName;
-    if (!isAbsent(presetValue)) {
-        if (!isText(presetValue)) return std::nullopt;
+    if (!theme_settings_detail::isAbsent(presetValue)) {
+        if (!theme_settings_detail::isText(presetValue)) return std::nullopt;
         presetName = presetValue.toString();
     }
     s.preset = appThemePresetFromStorage(presetName, stored);
     s.seedColor = appThemePresetSeed(s.preset).value_or(stored);
 
-    const auto highContrast = readFlag(map, kHighContrast);
-    const auto reducedMotion = readFlag(map, kReducedMotion);
-    const auto monochrome = readFlag(map, kMonochromeVisual);
+    const auto highContrast = theme_settings_detail::readFlag(map, theme_settings_detail::kHighContrast);
+    const auto reducedMotion = theme_settings_detail::readFlag(map, theme_settings_detail::kReducedMotion);
+    const auto monochrome = theme_settings_detail::readFlag(map, theme_settings_detail::kMonochromeVisual);
     if (!highContrast || !reducedMotion || !monochrome) return std::nullopt;
     s.highContrast = *highContrast;
     s.reducedMotion = *reducedMotion;

@@ -7,6 +7,7 @@
 //   vkSwitch  on QCheckBox:    true
 //   vkRole    on a container:  "card", "appBar", "drawer", "divider", "snackBar";
 //             on a QListView:  "navigationDrawer"
+#include "core/theme/contrast.h"
 #include "core/theme/resolved_theme.h"
 
 #include <QStringList>
@@ -261,6 +262,21 @@ QString ResolvedTheme::styleSheet(double fontScale) const {
     w.rule(QStringLiteral("QProgressBar::chunk"),
            {{"background-color", css(c.progress)}, {"border-radius", "2px"}});
     w.rule(QStringLiteral("QCheckBox, QRadioButton"), {{"color", css(t.body)}});
+    // The plain box is drawn here rather than by the platform style, whose box takes its edge
+    // from the window colour and vanishes on a dark look: an edge in the text colour, filled
+    // with the accent and a contrasting check mark once ticked.
+    const QColor tick = c.filledButton.background;
+    const QString mark = contrastRatio(Qt::white, tick) >= contrastRatio(Qt::black, tick)
+                             ? QStringLiteral("url(:/ui/check_white.svg)")
+                             : QStringLiteral("url(:/ui/check_black.svg)");
+    w.rule(QStringLiteral("QCheckBox::indicator"), {{"width", "14px"},
+                                                    {"height", "14px"},
+                                                    {"border-radius", "3px"},
+                                                    {"border", border(2, t.body)},
+                                                    {"background-color", "transparent"}});
+    w.rule(QStringLiteral("QCheckBox::indicator:checked"),
+           {{"background-color", css(tick)}, {"border", border(2, tick)}, {"image", mark}});
+    w.rule(QStringLiteral("QCheckBox::indicator:disabled"), {{"border", disabledOutline}});
     w.rule(QStringLiteral("QCheckBox[vkSwitch=\"true\"]::indicator"),
            {{"width", "36px"},
             {"height", "20px"},
@@ -268,7 +284,9 @@ QString ResolvedTheme::styleSheet(double fontScale) const {
             {"background-color", css(c.switchTrack)},
             {"border", border(2, c.switchThumb)}});
     w.rule(QStringLiteral("QCheckBox[vkSwitch=\"true\"]::indicator:checked"),
-           {{"background-color", css(c.switchTrackSelected)}, {"border", border(2, c.switchThumbSelected)}});
+           {{"background-color", css(c.switchTrackSelected)},
+            {"border", border(2, c.switchThumbSelected)},
+            {"image", "none"}});
 
     return w.text();
 }

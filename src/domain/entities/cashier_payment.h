@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/json/json_object.h"
+
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -70,8 +71,9 @@ struct CashPaymentLookup {
     bool alreadyPaid = false;
     bool blocked = false;
     QString blockedMessage;
-    std::optional<QVariantMap> clientAccount;
-    std::optional<QVariantMap> orderPaymentInfo;
+    // The server's objects as it sent them; none when the member is absent or not an object.
+    std::optional<JsonObject> clientAccount;
+    std::optional<JsonObject> orderPaymentInfo;
     QString authCode;
     QString confirmedBy;
     QString confirmedByFirstName;

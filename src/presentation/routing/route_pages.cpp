@@ -38,6 +38,7 @@ const RouteTitle kTitles[] = {
     {"assinaturas-remotas", "Assinaturas remotas"},
     {"fiscalNfeHub", "NF-e"},
     {"sales_orders", "Pedidos"},
+    {"sales_order_details", "Pedido"},
     {"GestaoSuprimentos", "Gestão de suprimentos"},
     {"ProdutosRecuperados", "Produtos recuperados"},
     {"caixa", "Caixa"},

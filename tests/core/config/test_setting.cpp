@@ -111,6 +111,26 @@ class SettingTest : public QObject {
         QCOMPARE(changed.count(), 0);
     }
 
+    // A store that drops its copy (a test pointing it at another folder) is read again.
+    void storeResetIsReadAgain() {
+        MemoryBackend store;
+        quint64 generation = 0;
+        SettingBackend backend = store.backend();
+        backend.generation = [&generation] { return generation; };
+        store.values.insert(QStringLiteral("k"), QStringLiteral("5"));
+        Setting<int> s(backend, QStringLiteral("k"), 1);
+        QCOMPARE(await(s.load()), 5);
+        store.values.clear();
+        QCOMPARE(await(s.load()), 5);
+        QSignalSpy changed(&s, &SettingBase::changed);
+        ++generation;
+        QVERIFY(!s.isLoaded());
+        QCOMPARE(await(s.load()), 1);
+        QVERIFY(!s.isStored());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(store.reads, 2);
+    }
+
     // The real stores: the file's place is taken by a folder, so no write can succeed.
     void unwritableConfigFileAnswersFalse() {
         vk::test::TempHome home;

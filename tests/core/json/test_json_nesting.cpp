@@ -37,6 +37,15 @@ class JsonNestingTest : public QObject {
         QTest::newRow("escaped quote keeps the text open")
             << QByteArray("[\"\\\"" + QByteArray(1000, '{') + "\"]") << false;
         QTest::newRow("unclosed deep input") << QByteArray(10000, '[') << true;
+        // An even run of backslashes before a quote escapes only itself: the text ends there
+        // and the brackets after it count; an odd run escapes the quote.
+        QTest::newRow("escaped backslash closes the text")
+            << QByteArray("[\"\\\\\"," + nested(json::kMaxNestingDepth) + "]") << true;
+        QTest::newRow("three backslashes keep the text open")
+            << QByteArray("[\"\\\\\\\"" + QByteArray(1000, '[') + "\"]") << false;
+        QTest::newRow("quote right after an escaped quote")
+            << QByteArray("[\"a\\\"\"," + nested(json::kMaxNestingDepth) + "]") << true;
+        QTest::newRow("unterminated text") << QByteArray("[\"" + QByteArray(1000, '[')) << false;
     }
     void nestingMeasured() {
         QFETCH(QByteArray, text);

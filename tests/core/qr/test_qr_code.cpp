@@ -15,7 +15,8 @@ class QrCodeTest : public QObject {
         QTest::addColumn<qr::ErrorCorrection>("level");
         QTest::newRow("txid, low") << "VK7P4711" << qr::ErrorCorrection::Low;
         QTest::newRow("digits, high") << "000123456789" << qr::ErrorCorrection::High;
-        QTest::newRow("link, quartile") << "varkendal://pedido/123?authCode=Ab-9" << qr::ErrorCorrection::Quartile;
+        QTest::newRow("link, quartile")
+            << "varkendal://pedido/123?authCode=Ab-9" << qr::ErrorCorrection::Quartile;
         QTest::newRow("accents and symbols, medium")
             << QString::fromUtf8("Pedido nº 12 — Situação: ção R$ 1.234,56") << qr::ErrorCorrection::Medium;
         QTest::newRow("lower case kept") << "abcDEF" << qr::ErrorCorrection::Medium;
@@ -36,7 +37,8 @@ class QrCodeTest : public QObject {
 
     void higherLevelNeedsMoreModules() {
         const QString text = QStringLiteral("https://varkendal.com.br/pedido?id=123456&authCode=ABCDEF");
-        QVERIFY(qr::encode(text, qr::ErrorCorrection::Low)->size < qr::encode(text, qr::ErrorCorrection::High)->size);
+        QVERIFY(qr::encode(text, qr::ErrorCorrection::Low)->size <
+                qr::encode(text, qr::ErrorCorrection::High)->size);
     }
 
     void nothingToEncode() {

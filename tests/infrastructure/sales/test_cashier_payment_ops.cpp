@@ -201,8 +201,8 @@ class CashierPaymentOpsTest : public QObject {
         QVERIFY(!r.alreadyPaid);
         QVERIFY(!r.blocked);
         QVERIFY(r.clientAccount.has_value());
-        QCOMPARE(r.clientAccount->value("saldo"), QVariant(12.5));
-        QCOMPARE(r.clientAccount->value("limites").toList().size(), 2);
+        QCOMPARE(r.clientAccount->toBytes(), QByteArray(R"({"saldo":12.5,"limites":[1,2]})"));
+        QCOMPARE(r.clientAccount->number("saldo"), 12.5);
         QVERIFY(!r.orderPaymentInfo.has_value());
         QCOMPARE(r.authCode, QStringLiteral("AB12"));
         QCOMPARE(r.confirmedBy, QStringLiteral("Carla"));
@@ -555,7 +555,7 @@ class CashierPaymentOpsTest : public QObject {
         fx.server.onJson("POST", "/api/caixa/confirm-payment", 200,
                          R"({"status":"confirmed","movimentoId":90})");
         const QDateTime when(QDate(2026, 1, 15), QTime(10, 5, 9));
-        const QVariantMap result = vk::test::await(
+        const JsonObject result = vk::test::await(
             fx.dataSource->confirmCashPayment("ab 12", 0, when, std::nullopt, parts, 0, 0, 0, 3, false));
         const auto sent = fx.server.requestsTo("POST", "/api/caixa/confirm-payment");
         QCOMPARE(sent.size(), 1);
@@ -564,7 +564,8 @@ class CashierPaymentOpsTest : public QObject {
                      QByteArray(R"("abatimentoDivida":0.0,"descontoComercial":0.0,"motivoDesconto":null,)"
                                 R"("utilizarCredito":false,"valorCreditoUtilizado":0.0,)"
                                 R"("dataPagamento":"2026-01-15 10:05:09"})"));
-        QCOMPARE(result.value("movimentoId"), QVariant(qlonglong(90)));
+        QCOMPARE(result.toBytes(), QByteArray(R"({"status":"confirmed","movimentoId":90})"));
+        QCOMPARE(result.integer("movimentoId"), 90);
     }
 
     void confirmBodyWithPaymentIdAndCredit() {
@@ -572,14 +573,14 @@ class CashierPaymentOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("POST", "/api/caixa/confirm-payment", 201, "");
         const QDateTime when(QDate(2026, 3, 2), QTime(7, 0));
-        const QVariantMap result = vk::test::await(fx.dataSource->confirmCashPayment(
+        const JsonObject result = vk::test::await(fx.dataSource->confirmCashPayment(
             "", 55, when, QStringLiteral(" acordo "), {}, 12.5, 5, 30, 4, true, 321));
         QCOMPARE(
             fx.server.requests.first().body,
             QByteArray(R"({"payment_id":321,"usuario_id":4,"abatimentoDivida":12.5,"descontoComercial":5.0,)"
                        R"("motivoDesconto":" acordo ","utilizarCredito":true,"valorCreditoUtilizado":30.0,)"
                        R"("dataPagamento":"2026-03-02 07:00:00","creditoSolicitacaoId":55})"));
-        QCOMPARE(result, (QVariantMap{{"status", "confirmed"}}));
+        QCOMPARE(result.toBytes(), QByteArray(R"({"status":"confirmed"})"));
     }
 
     void confirmFailures_data() {
@@ -656,9 +657,9 @@ class CashierPaymentOpsTest : public QObject {
         for (const CashPaymentPart& p : found.paymentParts)
             parts << CashConfirmationPart{p.method, p.value, {}, {}, {}};
         const QDateTime when(QDate(2026, 1, 15), QTime(10, 0));
-        const QVariantMap confirmed = vk::test::await(fx.dataSource->confirmCashPayment(
+        const JsonObject confirmed = vk::test::await(fx.dataSource->confirmCashPayment(
             scanned, std::nullopt, when, std::nullopt, parts, 0, 0, 0, 3, false, qint64(found.paymentId)));
-        QCOMPARE(confirmed.value("status").toString(), QStringLiteral("confirmed"));
+        QCOMPARE(confirmed.text("status"), QStringLiteral("confirmed"));
 
         // Scanning the same receipt again shows it as paid.
         QVERIFY(vk::test::await(fx.dataSource->lookupPaymentByAuthCode(scanned)).alreadyPaid);

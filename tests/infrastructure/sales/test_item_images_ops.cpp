@@ -132,6 +132,35 @@ class ItemImagesOpsTest : public QObject {
         QCOMPARE(recorder->seen[0].receiveTimeoutMs.value_or(0), 30000);
     }
 
+    // A full address on the company server is read as its own path with the session; one on any
+    // other host is never asked directly, so the session cannot leave for it.
+    void photoBytesByFullAddress() {
+        vk::test::DataSourceFixture fx;
+        fx.signIn();
+        vk::test::FakeApiServer other;
+        other.on("GET", "/api/itens-pedido/imagem/*", [](const RecordedRequest&) {
+            return FakeResponse{200, "img", "image/jpeg"};
+        });
+        fx.server.on("GET", "/api/itens-pedido/imagem/*", [](const RecordedRequest&) {
+            return FakeResponse{200, "own", "image/jpeg"};
+        });
+        const auto own = vk::test::await(fx.dataSource->fetchItemPedidoImagemBytes(
+            fx.server.baseUrl() + QStringLiteral("/api/itens-pedido/imagem/7?tipo=painel%20balanca")));
+        QCOMPARE(own.value_or(QByteArray()), QByteArray("own"));
+        QCOMPARE(fx.server.requests.size(), 1);
+        QCOMPARE(fx.server.requests[0].path, QStringLiteral("/api/itens-pedido/imagem/7"));
+        QCOMPARE(fx.server.requests[0].query.queryItemValue("tipo", QUrl::FullyDecoded),
+                 QStringLiteral("painel balanca"));
+        QVERIFY(fx.server.requests[0].hasHeader("X-API-KEY"));
+
+        const QString foreign = other.baseUrl() + QStringLiteral("/api/itens-pedido/imagem/8");
+        vk::test::await(fx.dataSource->fetchItemPedidoImagemBytes(foreign));
+        QVERIFY(other.requests.isEmpty());
+        QCOMPARE(fx.server.requests.size(), 2);
+        QCOMPARE(fx.server.requests[1].path, QStringLiteral("/api/itens-pedido/imagem/content"));
+        QCOMPARE(fx.server.requests[1].query.queryItemValue("remote_path", QUrl::FullyDecoded), foreign);
+    }
+
     void photoBytesOtherAnswersGiveNothing_data() {
         QTest::addColumn<int>("status");
         QTest::newRow("204") << 204;

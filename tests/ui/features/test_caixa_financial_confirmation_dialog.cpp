@@ -23,6 +23,8 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include <optional>
+
 using namespace vk;
 
 namespace test_caixa_financial_confirmation_dialog_detail {
@@ -106,8 +108,7 @@ class CaixaFinancialConfirmationDialogTest : public QObject {
         m_running.emplace(test_caixa_financial_confirmation_dialog_detail::openInto(
             m_host.get(), std::move(payment), std::move(dialogArgs), &m_payload, &m_done));
     }
-    QString m_styleSheet;
-    QPalette m_palette;
+    std::optional<test::ScopedAppLook> m_look;
 
     void applyLook(const QString& look) {
         applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, look == QLatin1String("dark")
@@ -125,7 +126,7 @@ class CaixaFinancialConfirmationDialogTest : public QObject {
         CaixaFinancialConfirmationDialog* dialog = nullptr;
         test::waitFor(
             [&] { return (dialog = test::openDialog<CaixaFinancialConfirmationDialog>()) != nullptr; });
-        if (dialog) QTest::qWaitForWindowExposed(dialog);
+        if (dialog) (void)QTest::qWaitForWindowExposed(dialog);
         return dialog;
     }
     void shot(QWidget* widget, const QString& name) {
@@ -134,14 +135,8 @@ class CaixaFinancialConfirmationDialogTest : public QObject {
     }
 
   private Q_SLOTS:
-    void initTestCase() {
-        m_styleSheet = qApp->styleSheet();
-        m_palette = QApplication::palette();
-    }
-    void cleanupTestCase() {
-        qApp->setStyleSheet(m_styleSheet);
-        QApplication::setPalette(m_palette);
-    }
+    void initTestCase() { m_look.emplace(); }
+    void cleanupTestCase() { m_look.reset(); }
     void init() {
         m_clock = std::make_unique<test::FakeClock>(QDateTime(QDate(2026, 3, 10), QTime(9, 30)));
         m_fx = std::make_unique<test::DataSourceFixture>();

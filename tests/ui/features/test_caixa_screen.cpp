@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 using namespace vk;
@@ -111,8 +113,7 @@ class CaixaScreenTest : public QObject {
     std::unique_ptr<test::AuthHarness> m_auth;
     test_caixa_screen_detail::FakeCashDesk m_desk;
     std::unique_ptr<CaixaScreen> m_screen;
-    QString m_styleSheet;
-    QPalette m_palette;
+    std::optional<test::ScopedAppLook> m_look;
 
     void login() {
         test::await(m_auth->controller->bootstrap());
@@ -167,14 +168,8 @@ class CaixaScreenTest : public QObject {
     }
 
   private Q_SLOTS:
-    void initTestCase() {
-        m_styleSheet = qApp->styleSheet();
-        m_palette = QApplication::palette();
-    }
-    void cleanupTestCase() {
-        qApp->setStyleSheet(m_styleSheet);
-        QApplication::setPalette(m_palette);
-    }
+    void initTestCase() { m_look.emplace(); }
+    void cleanupTestCase() { m_look.reset(); }
     void init() {
         LocalAppConfigStore::resetForTests();
         CouponPreferences::resetForTests();

@@ -8,6 +8,7 @@
 #include "support/fake_clock.h"
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
 #include "ui/features/recording_navigator.h"
 #include "ui/features/scripted_connectivity.h"
 
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <optional>
 
 #include <cmath>
 
@@ -108,18 +111,11 @@ void checkTexts(QWidget* root, const QString& name) {
 class LoginSplashLooksTest : public QObject {
     Q_OBJECT
 
-    QString m_styleSheet;
-    QPalette m_palette;
+    std::optional<test::ScopedAppLook> m_look;
 
   private Q_SLOTS:
-    void initTestCase() {
-        m_styleSheet = qApp->styleSheet();
-        m_palette = QApplication::palette();
-    }
-    void cleanupTestCase() {
-        qApp->setStyleSheet(m_styleSheet);
-        QApplication::setPalette(m_palette);
-    }
+    void initTestCase() { m_look.emplace(); }
+    void cleanupTestCase() { m_look.reset(); }
 
     void looks_data() {
         QTest::addColumn<ResolvedTheme>("theme");

@@ -3,9 +3,9 @@
 #include "core/routing/pending_order_route_store.h"
 #include "core/routing/route_table.h"
 #include "presentation/features/caixa/utils/caixa_route_params.h"
-#include "utils/order_deep_link.h"
 #include "presentation/routing/route_redirect.h"
 #include "support/test_registry.h"
+#include "utils/order_deep_link.h"
 
 #include <QTest>
 

@@ -137,10 +137,10 @@ std::optional<double> presentDouble(const Json& object, const char* key) {
     return json::parseDouble(*v);
 }
 
-std::optional<QVariantMap> objectCopy(const Json& object, const char* key) {
+std::optional<JsonObject> objectCopy(const Json& object, const char* key) {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_object()) return std::nullopt;
-    return json::toVariantMap(*it);
+    return JsonObject(*it);
 }
 
 CashPurchaseItem purchaseItemFrom(const Json& item) {
@@ -397,7 +397,7 @@ QCoro::Task<CashPurchaseReviewResult> SalesCashierPaymentOps::reviewCashPurchase
     co_return result;
 }
 
-QCoro::Task<QVariantMap> SalesCashierPaymentOps::confirmCashPayment(
+QCoro::Task<JsonObject> SalesCashierPaymentOps::confirmCashPayment(
     QString code, std::optional<qint64> creditRequestId, QDateTime paymentDate,
     std::optional<QString> discountReason, QList<CashConfirmationPart> paymentParts, double debtOffset,
     double commercialDiscount, double creditUsed, qint64 userId, bool useCredit,
@@ -441,17 +441,17 @@ QCoro::Task<QVariantMap> SalesCashierPaymentOps::confirmCashPayment(
     }
     if (processedBefore) throw ApiError(*processedBefore, 409);
 
-    const Json answer = sales::bodyJson(*response);
+    Json answer = sales::bodyJson(*response);
     if (!answer.is_object()) {
-        QVariantMap confirmed;
-        confirmed.insert(QStringLiteral("status"), QStringLiteral("confirmed"));
-        co_return confirmed;
+        Json confirmed = Json::object();
+        confirmed["status"] = "confirmed";
+        co_return JsonObject(std::move(confirmed));
     }
     const auto alreadyPaid = answer.find("alreadyPaid");
     if (alreadyPaid != answer.end() && cashier_payment_detail::isTrue(*alreadyPaid))
         throw ApiError(cashier_payment_detail::messageOr(answer, cashier_payment_detail::kAlreadyProcessed),
                        response->statusCode);
-    co_return json::toVariantMap(answer);
+    co_return JsonObject(std::move(answer));
 }
 
 }  // namespace vk

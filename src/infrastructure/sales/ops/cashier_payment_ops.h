@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/json/json_object.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include <QDateTime>
 #include <QList>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -29,13 +29,14 @@ class SalesCashierPaymentOps : public virtual SalesDataSourceCore {
                                                              QString reason, qint64 userId,
                                                              double expectedTotal,
                                                              std::optional<qint64> paymentId = std::nullopt);
-    // The server's confirmation as a copy of its object.
-    QCoro::Task<QVariantMap> confirmCashPayment(QString code, std::optional<qint64> creditRequestId,
-                                                QDateTime paymentDate, std::optional<QString> discountReason,
-                                                QList<CashConfirmationPart> paymentParts, double debtOffset,
-                                                double commercialDiscount, double creditUsed, qint64 userId,
-                                                bool useCredit,
-                                                std::optional<qint64> paymentId = std::nullopt);
+    // The server's confirmation object as it answered it; {"status":"confirmed"} when the
+    // answer had no object.
+    QCoro::Task<JsonObject> confirmCashPayment(QString code, std::optional<qint64> creditRequestId,
+                                               QDateTime paymentDate, std::optional<QString> discountReason,
+                                               QList<CashConfirmationPart> paymentParts, double debtOffset,
+                                               double commercialDiscount, double creditUsed, qint64 userId,
+                                               bool useCredit,
+                                               std::optional<qint64> paymentId = std::nullopt);
 
     // The code a cashier typed or scanned, cleaned: a link gives the value of its first code
     // parameter (in the query, else in a query inside the fragment); blanks (U+0020) are

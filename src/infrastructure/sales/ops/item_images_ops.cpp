@@ -3,6 +3,9 @@
 #include "infrastructure/sales/iso_date_text.h"
 #include "infrastructure/sales/sales_support.h"
 
+#include <QUrl>
+#include <QUrlQuery>
+
 namespace vk {
 
 namespace item_images_detail {
@@ -81,7 +84,19 @@ QCoro::Task<std::optional<QByteArray>> SalesItemImagesOps::fetchItemPedidoImagem
     try {
         QString path = reference;
         QList<QPair<QString, QString>> query;
-        if (!reference.startsWith(QLatin1String("/api/"))) {
+        // A full address on the company server itself is read as its own path, with the session;
+        // one on any other host still goes through the server's content endpoint below, so no
+        // session header ever leaves for it.
+        const QUrl absolute(reference.trimmed());
+        const bool hasScheme = absolute.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 ||
+                               absolute.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+        if (hasScheme && !absolute.host().isEmpty() &&
+            sales::isApiOrigin(reference, client().options().baseUrl) &&
+            absolute.path().startsWith(QLatin1String("/api/"))) {
+            path = absolute.path();
+            for (const auto& item : QUrlQuery(absolute).queryItems(QUrl::FullyDecoded))
+                query.append({item.first, item.second});
+        } else if (!reference.startsWith(QLatin1String("/api/"))) {
             // A stored file path goes as one query value, encoded whole.
             path = QStringLiteral("/api/itens-pedido/imagem/content");
             query.append({QStringLiteral("remote_path"), reference});

@@ -9,8 +9,8 @@
 #include "infrastructure/auth/auth_remote_data_source.h"
 #include "infrastructure/auth/user_management_data_source.h"
 #include "presentation/features/auth/controller/auth_controller.h"
-#include "utils/pix_txid.h"
 #include "support/data_source_fixture.h"
+#include "utils/pix_txid.h"
 
 #include <memory>
 #include <stdexcept>

@@ -180,7 +180,7 @@ class CaixaFinancialModelTest : public QObject {
         p.valorRecebido = valorRecebido;
         p.valorPendente = valorPendente;
         p.status = status;
-        if (!account.isEmpty()) p.clientAccount = account;
+        if (!account.isEmpty()) p.clientAccount = JsonObject::fromVariantMap(account);
         for (int i = 0; i < earlierMethods.size(); ++i)
             p.paymentParts.append({earlierMethods[i], earlierValues[i]});
         const State s = started(p, caixaAberto);
@@ -428,7 +428,7 @@ class CaixaFinancialModelTest : public QObject {
         p.valorRecebido = received;
         QVariantMap account{{"dividaPendente", fetch<double>("debt")},
                             {"creditoDisponivel", fetch<double>("credit")}};
-        p.clientAccount = account;
+        p.clientAccount = JsonObject::fromVariantMap(account);
         State s = started(p);
         s.descontoText = fetch<QString>("discount");
         s.motivoDescontoText = fetch<QString>("reason");
@@ -461,7 +461,7 @@ class CaixaFinancialModelTest : public QObject {
         using namespace test_caixa_financial_model_detail;
         QFETCH(double, debt);
         CashPaymentLookup p = lookup(QStringLiteral("compra"), 1000);
-        p.clientAccount = QVariantMap{{"dividaPendente", debt}};
+        p.clientAccount = JsonObject::fromVariantMap(QVariantMap{{"dividaPendente", debt}});
         State s = started(p);
         s.usarAbatimento = true;
         CaixaFinancialModel::prepareForConfirmation(s);

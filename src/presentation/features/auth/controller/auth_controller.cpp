@@ -7,9 +7,9 @@
 #include "domain/errors/auth_failure.h"
 #include "domain/repositories/auth_repository.h"
 #include "domain/usecases/authenticate_user.h"
-#include "utils/pix_txid.h"
 #include "services/telemetry/app_error_reporter.h"
 #include "utils/auth_preferences.h"
+#include "utils/pix_txid.h"
 
 #include <QPointer>
 

@@ -121,9 +121,9 @@ CaixaFinancialConfirmationState CaixaFinancialModel::start(const CashPaymentLook
     s.valorOriginal = b.units() > 0 ? b : a;
     s.valorRecebidoLookup = CaixaAmount::fromReais(payment.valorRecebido);
 
-    s.clientAccount = payment.clientAccount;
-    s.orderPaymentInfo = payment.orderPaymentInfo;
-    const QVariantMap account = payment.clientAccount.value_or(QVariantMap());
+    if (payment.clientAccount) s.clientAccount = payment.clientAccount->toVariantMap();
+    if (payment.orderPaymentInfo) s.orderPaymentInfo = payment.orderPaymentInfo->toVariantMap();
+    const QVariantMap account = s.clientAccount.value_or(QVariantMap());
     const CaixaAmount saldo = readAmount(account.value(QStringLiteral("saldo")));
     if (present(account, QStringLiteral("dividaPendente")))
         s.dividaPendente = readAmount(account.value(QStringLiteral("dividaPendente")));

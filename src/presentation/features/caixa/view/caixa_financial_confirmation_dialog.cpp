@@ -1,5 +1,7 @@
 #include "presentation/features/caixa/view/caixa_financial_confirmation_dialog.h"
 
+#include "core/theme/contrast.h"
+
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
 #include "core/theme/resolved_theme.h"
@@ -33,10 +35,6 @@ namespace caixa_financial_confirmation_dialog_detail {
 
 const QColor kBlue(0x1E, 0x88, 0xE5);
 const QColor kGreen(0x2E, 0x7D, 0x32);
-
-bool isDark(const QPalette& palette) {
-    return palette.color(QPalette::Window).lightness() < 128;
-}
 
 QLabel* sectionTitle(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -439,7 +437,7 @@ QWidget* CaixaFinancialConfirmationDialog::buildFooter() {
 }
 
 void CaixaFinancialConfirmationDialog::applyStyle() {
-    const bool dark = caixa_financial_confirmation_dialog_detail::isDark(palette());
+    const bool dark = isDarkPalette(palette());
     const ResolvedTheme theme = themeOf(this);
     QColor surface = theme.colors.surfaceContainerHighest;
     if (!surface.isValid()) surface = palette().color(QPalette::Base);

@@ -8,7 +8,6 @@
 #include <QDialog>
 #include <QList>
 #include <QSize>
-#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -35,7 +34,8 @@ struct CaixaFinancialDialogArgs {
     bool caixaAberto = true;
     bool canReviewRestrictedPurchase = false;
     // Sends a purchase review (items, reason, total before it) and gives the server's answer.
-    std::function<QCoro::Task<QVariantMap>(QList<CashPurchaseItem>, QString, double)> onReviewPurchase;
+    std::function<QCoro::Task<CashPurchaseReviewResult>(QList<CashPurchaseItem>, QString, double)>
+        onReviewPurchase;
     // Shows the photos of the order's items; only given when the order number is known.
     std::function<QCoro::Task<void>()> onShowOrderImages;
     // Called once with the dialog before it is shown, so a newer scan can close it.

@@ -1,5 +1,7 @@
 #include "presentation/features/caixa/view/caixa_screen.h"
 
+#include "core/theme/contrast.h"
+
 #include "core/ui/date_picker.h"
 #include "core/ui/varken_feedback.h"
 #include "infrastructure/sales/ops/cash_ops.h"
@@ -24,10 +26,6 @@
 namespace vk {
 
 namespace caixa_screen_detail {
-
-bool isDarkPalette(const QPalette& palette) {
-    return palette.color(QPalette::Window).lightness() < 128;
-}
 
 QLabel* chip(const QString& objectName, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -423,7 +421,7 @@ void CaixaScreen::ensureRecebimentosTab() {
 }
 
 void CaixaScreen::applyStyle() {
-    const int dark = caixa_screen_detail::isDarkPalette(palette()) ? 1 : 0;
+    const int dark = isDarkPalette(palette()) ? 1 : 0;
     if (dark == m_styledDark) return;
     m_styledDark = dark;
     const QString border = dark ? QStringLiteral("#4A4F55") : QStringLiteral("#D5D9DE");
@@ -459,7 +457,7 @@ void CaixaScreen::render() {
     const caixa::CaixaScreenTexts texts = caixa::buildCaixaScreenTexts(state, m_controller->currentUser());
     const bool narrow = isNarrow();
     m_lastNarrow = narrow;
-    const bool dark = caixa_screen_detail::isDarkPalette(palette());
+    const bool dark = isDarkPalette(palette());
 
     m_progress->setVisible(state.loading);
     {

@@ -13,8 +13,6 @@
 
 namespace vk {
 
-using namespace sales_orders;
-
 namespace sales_controller_editing_detail {
 
 void logFailure(const QString& what, std::exception_ptr error) {
@@ -115,19 +113,20 @@ QCoro::Task<bool> SalesController::loadOrderForEditing(QString orderNumber, Json
         flow = SaleFlowType::purchase;
     else if (detected == QLatin1String("partner"))
         flow = SaleFlowType::partner;
-    else if (isSale(type) || !client.isEmpty())
+    else if (sales_orders::isSale(type) || !client.isEmpty())
         flow = SaleFlowType::sale;
-    else if (isPurchase(type) || !supplier.isEmpty() || partner.isEmpty())
+    else if (sales_orders::isPurchase(type) || !supplier.isEmpty() || partner.isEmpty())
         flow = SaleFlowType::purchase;
 
     QString number = json::stringOf(header, {"orderNumber", "numero_pedido"});
     if (number.isEmpty()) number = orderNumber.trimmed();
     std::optional<QDateTime> timestamp;
     if (const Json* ts = json::firstPresent(header, {"timestamp", "data_hora"}))
-        timestamp = parseDateTime(*ts);
-    const QString sessionId = buildEditingSessionId(number, flow);
+        timestamp = sales_orders::parseDateTime(*ts);
+    const QString sessionId = sales_orders::buildEditingSessionId(number, flow);
     bool permuta = false;
-    if (const Json* p = json::firstPresent(header, {"is_permuta", "isPermuta"})) permuta = parseBool(*p);
+    if (const Json* p = json::firstPresent(header, {"is_permuta", "isPermuta"}))
+        permuta = sales_orders::parseBool(*p);
     const QString counterparty =
         json::stringOf(header, {"clientName", "cliente", "supplier", "fornecedor", "partner", "socio"});
     const std::optional<QString> counterpartyOrNone =
@@ -139,16 +138,17 @@ QCoro::Task<bool> SalesController::loadOrderForEditing(QString orderNumber, Json
     QList<PartnerLine> partnerLines;
     switch (flow) {
         case SaleFlowType::purchase:
-            purchases = purchaseLinesFromItems(items, materials);
+            purchases = sales_orders::purchaseLinesFromItems(items, materials);
             break;
         case SaleFlowType::sale:
-            sales = saleLinesFromItems(items, materials);
+            sales = sales_orders::saleLinesFromItems(items, materials);
             break;
         case SaleFlowType::partner:
-            partnerLines = partnerLinesFromItems(items, materials);
+            partnerLines = sales_orders::partnerLinesFromItems(items, materials);
             break;
     }
-    const QString hash = buildEditingSnapshotHash(counterparty, flow, partnerLines, purchases, sales);
+    const QString hash =
+        sales_orders::buildEditingSnapshotHash(counterparty, flow, partnerLines, purchases, sales);
     bool numeric = false;
     const qint64 asNumber = number.toLongLong(&numeric, 10);
 
@@ -236,7 +236,8 @@ QCoro::Task<void> SalesController::restoreTemporaryDrafts() {
         co_await photos->restaurarDoDisco();
         const SalesDraftTexts texts = co_await drafts->readDrafts();
         if (self) {
-            const RestoredDrafts r = restoreDrafts(state(), texts.purchase, texts.sale);
+            const sales_orders::RestoredDrafts r =
+                sales_orders::restoreDrafts(state(), texts.purchase, texts.sale);
             for (const QString& key : r.unreadable)
                 qWarning().noquote() << QStringLiteral("SalesController: rascunho ilegível ignorado: ") + key;
             QStringList keep;
