@@ -52,6 +52,7 @@ class ReceiptShareUiTest : public QObject {
 
     std::unique_ptr<QWidget> m_host;
     vk::QtReceiptShareUi m_ui;
+    std::optional<vk::test::ScopedAppLook> m_look;
 
     // Runs one dialog question; `act` answers it with real clicks or keys.
     std::optional<QString> ask(bool format, const std::function<void(vk::VarkenDialog*)>& act,
@@ -77,6 +78,8 @@ class ReceiptShareUiTest : public QObject {
     }
 
   private Q_SLOTS:
+    void initTestCase() { m_look.emplace(); }
+    void cleanupTestCase() { m_look.reset(); }
     void init() {
         m_host = std::make_unique<QWidget>();
         m_host->resize(1366, 768);
@@ -116,7 +119,6 @@ class ReceiptShareUiTest : public QObject {
                          vk::test::click(dialog->actionButton(QStringLiteral("Cancelar")));
                      }),
                  std::nullopt);
-        vk::applyAppTheme(*qApp, vk::AppTheme::resolve(vk::ThemeSettings{}, vk::ThemeBrightness::light));
     }
 
     void textDialog_data() {
