@@ -142,11 +142,7 @@ QCoro::Task<std::optional<QByteArray>> resolveLogoBytes(CouponData data) {
                 if (!bytes.isEmpty()) co_return bytes;
             }
         }
-        // A packaged asset by its path; a path that tries to leave the asset tree is no asset.
-        if (!path.contains(QStringLiteral(".."))) {
-            if (std::optional<QByteArray> asset = coupon_pdf_thermal_detail::readPackaged(path))
-                co_return asset;
-        }
+        if (std::optional<QByteArray> asset = coupon_pdf_thermal_detail::readPackaged(path)) co_return asset;
     }
     std::optional<QByteArray> company;
     try {
