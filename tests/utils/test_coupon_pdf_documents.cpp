@@ -205,14 +205,17 @@ class CouponPdfDocumentsTest : public QObject {
         d.lines.append(
             vk::CouponLine{QStringLiteral("-----"), QString(), QString(), QString(), std::nullopt, {}});
         const QByteArray pdf = a4(d);
+        dump(pdf, QStringLiteral("a4term"));
         QCOMPARE(vk::test::pdfPageCount(pdf), 2);
         const QStringList pages = vk::test::pdfText(pdf).split(QLatin1Char('\f'));
         QVERIFY(!pages[0].contains(QStringLiteral("TERMO DE RESPONSABILIDADE")));
-        const QString term = squeezed(pages[1]);
+        // The declaration wraps: read it as one run of words.
+        const QString term = squeezed(QString(pages[1]).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         for (const char* expected :
              {"TERMO DE RESPONSABILIDADE", "Lei PR 21.154/2022 art. 3º § 2º", "Pedido: 4471",
               "Quem trouxe: José da Silva", "Materiais (quantidade)", "Cobre misto - 10,00 KG",
-              "Assinatura do fornecedor", "Declaro, sob minha"})
+              "Assinatura do fornecedor", "Declaro, sob minha", "legitimo proprietario",
+              "Lei Estadual do Parana nº 21.154/2022."})
             QVERIFY2(term.contains(QString::fromUtf8(expected)), expected);
         QVERIFY(!term.contains(QStringLiteral("----- -")));
     }
@@ -230,6 +233,7 @@ class CouponPdfDocumentsTest : public QObject {
                                           {}});
         d.itemCount = 120;
         const QByteArray pdf = a4(d);
+        dump(pdf, QStringLiteral("a4long"));
         QVERIFY(vk::test::pdfPageCount(pdf) >= 3);
         const QString text = vk::test::pdfText(pdf);
         QVERIFY(text.contains(QStringLiteral("Material 1 ")));
