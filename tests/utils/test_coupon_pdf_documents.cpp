@@ -127,6 +127,7 @@ class CouponPdfDocumentsTest : public QObject {
             if (QByteArray(expected) == "Contato") continue;
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
         }
+        QCOMPARE(vk::test::pdfFontNames(pdf), (QStringList{"LiberationSans", "LiberationSans-Bold"}));
         // A purchase shows no "Comprovante de" title; paid block absent on an open order.
         QVERIFY(!text.contains(QStringLiteral("Comprovante de")));
         QVERIFY(!text.contains(QStringLiteral("STATUS:")));
@@ -346,6 +347,7 @@ class CouponPdfDocumentsTest : public QObject {
         const QByteArray pdf = roll(d, widthMm, s);
         dump(pdf, QStringLiteral("roll%1").arg(widthMm));
         QCOMPARE(vk::test::pdfPageCount(pdf), 1);
+        QCOMPARE(vk::test::pdfFontNames(pdf), (QStringList{"LiberationMono", "LiberationMono-Bold"}));
         const QSizeF size = vk::test::pdfPageSize(pdf);
         QVERIFY2(qAbs(size.width() - pageWidth) < 0.5, qPrintable(QString::number(size.width())));
         QVERIFY(qAbs(size.height() - vk::estimateThermalHeight(d, vk::CouponTemplateVariant::standard, s) *
