@@ -105,6 +105,7 @@ class CouponPdfDocumentsTest : public QObject {
         vk::PixTxidCache::setTenantForTests(5);
     }
     void cleanup() {
+        vk::setLogoFetchTimeoutsForTests(0, 0);
         vk::PixTxidCache::resetForTests();
         m_env.reset();
     }
@@ -504,6 +505,11 @@ class CouponPdfDocumentsTest : public QObject {
         peer.on(QStringLiteral("GET"), QStringLiteral("/logo.png"), [&](const vk::test::RecordedRequest&) {
             return vk::test::FakeResponse{200, served, "image/png"};
         });
+        peer.on(QStringLiteral("GET"), QStringLiteral("/slow.png"), [](const vk::test::RecordedRequest&) {
+            vk::test::FakeResponse answer;
+            answer.neverAnswer = true;
+            return answer;
+        });
         peer.on(QStringLiteral("GET"), QStringLiteral("/empty.png"), [](const vk::test::RecordedRequest&) {
             return vk::test::FakeResponse{200, {}, "image/png"};
         });
@@ -524,10 +530,17 @@ class CouponPdfDocumentsTest : public QObject {
         QFile packaged(QStringLiteral(":/api_online/varkendal_icone.png"));
         QVERIFY(packaged.open(QIODevice::ReadOnly));
         const QByteArray icon = packaged.readAll();
-        for (const QString& path : {QStringLiteral("/missing.png"), QStringLiteral("/empty.png")}) {
+        vk::setLogoFetchTimeoutsForTests(4000, 300);
+        for (const QString& path :
+             {QStringLiteral("/missing.png"), QStringLiteral("/empty.png"), QStringLiteral("/slow.png")}) {
             d.logoPath = peer.baseUrl() + path;
             QCOMPARE(vk::test::await(vk::resolveLogoBytes(d)), std::optional<QByteArray>(icon));
         }
+
+        vk::setLogoFetchTimeoutsForTests(0, 0);
+        // An address that does not parse as one, then a file.
+        d.logoPath = QStringLiteral("http://exa mple/logo.png");
+        QCOMPARE(vk::test::await(vk::resolveLogoBytes(d)), std::optional<QByteArray>(icon));
 
         const QString file = m_env->home().file(QStringLiteral("logo.png"));
         QFile out(file);
