@@ -6,6 +6,7 @@
 #include "platform/qt_widgets/qt_file_picker.h"
 #include "platform/qt_widgets/qt_print_service.h"
 #include "platform/qt_widgets/qt_window_control.h"
+#include "presentation/widgets/receipt_share_ui.h"
 #include "services/telemetry/app_error_reporter.h"
 
 #include <QApplication>
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
     vk::PrintService::setInstance(&printService);
     vk::QtFilePicker filePicker;
     vk::FilePicker::setInstance(&filePicker);
+    vk::QtReceiptShareUi receiptShareUi;
+    vk::ReceiptShareUi::setInstance(&receiptShareUi);
 
     vk::StartedApp started;
     auto start = [&]() -> QCoro::Task<void> {

@@ -11,6 +11,10 @@ FilePicker*& current() {
 
 }  // namespace file_picker_detail
 
+QCoro::Task<std::optional<QString>> FilePicker::saveOne(QObject*, QString, QString, QStringList) {
+    co_return std::nullopt;
+}
+
 FilePicker* FilePicker::instance() {
     return file_picker_detail::current();
 }

@@ -27,6 +27,10 @@ class FilePicker {
     // context: a widget the chooser is shown over (may be null). None when cancelled.
     virtual QCoro::Task<std::optional<PickedFile>> pickOne(QObject* context, QString title,
                                                            QStringList extensions) = 0;
+    // The chooser for a file to write, proposing suggestedName; the chosen path, or none when
+    // cancelled (also for choosers that cannot save).
+    virtual QCoro::Task<std::optional<QString>> saveOne(QObject* context, QString title,
+                                                        QString suggestedName, QStringList extensions);
 
     // The process-wide chooser; none until the composition root puts the desktop one.
     static FilePicker* instance();

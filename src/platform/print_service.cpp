@@ -17,6 +17,21 @@ class NoPrintService : public PrintService {
 };
 }  // namespace
 
+QCoro::Task<bool> PrintService::directPrintPdf(PrinterInfo, QString, PdfLayoutCallback, PdfPageFormat) {
+    throw std::runtime_error("serviço de impressão indisponível");
+    co_return false;
+}
+
+QCoro::Task<bool> PrintService::layoutPdf(QString, PdfLayoutCallback, PdfPageFormat) {
+    throw std::runtime_error("serviço de impressão indisponível");
+    co_return false;
+}
+
+QCoro::Task<bool> PrintService::sharePdf(QByteArray, QString) {
+    throw std::runtime_error("serviço de impressão indisponível");
+    co_return false;
+}
+
 PrintService& PrintService::instance() {
     if (!g_service) {
         static NoPrintService none;

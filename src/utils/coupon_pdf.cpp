@@ -130,8 +130,6 @@ QString labelAbatimentoCupom(const CouponDebtOffsetLine& detail) {
 
 }  // namespace coupon_pdf
 
-using namespace coupon_pdf;
-
 QList<CouponLine> resolveCouponDisplayLines(const CouponData& data, const CouponLayoutSettings& layout) {
     if (layout.itemDisplayMode != CouponItemDisplayMode::groupedByMaterial) return data.lines;
     QList<std::optional<QString>> keys;
@@ -139,7 +137,7 @@ QList<CouponLine> resolveCouponDisplayLines(const CouponData& data, const Coupon
     QHash<QString, int> counts;
     bool anyRepeated = false;
     for (const CouponLine& line : data.lines) {
-        keys.append(groupableCouponLineKey(line));
+        keys.append(coupon_pdf::groupableCouponLineKey(line));
         if (keys.last()) anyRepeated |= ++counts[*keys.last()] > 1;
     }
     if (!anyRepeated) return data.lines;
@@ -156,7 +154,7 @@ QList<CouponLine> resolveCouponDisplayLines(const CouponData& data, const Coupon
             out.append(data.lines[i]);
         } else if (!placed.contains(*key)) {
             placed.insert(*key);
-            out.append(buildGroupedCouponLine(members.value(*key)));
+            out.append(coupon_pdf::buildGroupedCouponLine(members.value(*key)));
         }
     }
     return out;
@@ -179,7 +177,7 @@ QStringList couponLineDetailLines(const CouponLine& line) {
 
 double couponTotalWeightKg(const CouponData& data, const QList<CouponLine>& displayLines) {
     if (data.totalWeightKg) return *data.totalWeightKg;
-    return totalWeightKg(displayLines);
+    return coupon_pdf::totalWeightKg(displayLines);
 }
 
 QString couponPaidStatusLabel(const CouponData& data) {
@@ -199,7 +197,8 @@ QStringList buildCouponPaidStatusLines(const CouponData& data) {
     if (!beneficiary.isEmpty()) out << QStringLiteral("Beneficiario: ") + beneficiary.toUpper();
     const QString document = trimmed(data.pixCpfCnpj);
     if (!document.isEmpty())
-        out << (digitsOf(document).size() == 14 ? QStringLiteral("CNPJ") : QStringLiteral("CPF")) +
+        out << (coupon_pdf::digitsOf(document).size() == 14 ? QStringLiteral("CNPJ")
+                                                            : QStringLiteral("CPF")) +
                    QStringLiteral(": ") + maskCpfCnpjForPaidReceipt(document);
 
     const QString keyType = trimmed(data.pixKeyType).toLower();
@@ -230,7 +229,7 @@ QStringList buildCouponPaidStatusLines(const CouponData& data) {
                 if (!(detail.amount > 0.009)) continue;
                 anyDetail = true;
                 out << QStringLiteral("Desconto: ") + fmt::money(detail.amount) +
-                           QStringLiteral(" abatido de ") + labelAbatimentoCupom(detail);
+                           QStringLiteral(" abatido de ") + coupon_pdf::labelAbatimentoCupom(detail);
             }
             if (!anyDetail)
                 out << QStringLiteral("Desconto: ") + fmt::money(*data.debtOffsetAmount) +
@@ -248,7 +247,7 @@ QStringList buildCouponPaidStatusLines(const CouponData& data) {
 
 QStringList restrictedPurchaseBeneficiaryLines(const CouponData& data) {
     const QString name = data.pixBeneficiaryName.value_or(QString()).trimmed();
-    const QString digits = digitsOf(data.pixCpfCnpj.value_or(QString()));
+    const QString digits = coupon_pdf::digitsOf(data.pixCpfCnpj.value_or(QString()));
     QStringList out;
     if (name.isEmpty() && digits.isEmpty()) return out;
     out << QStringLiteral("----- BENEFICIARIO -----");

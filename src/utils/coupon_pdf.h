@@ -1,14 +1,18 @@
 #pragma once
 
+#include "platform/print_service.h"
 #include "utils/coupon_layout_settings.h"
 #include "utils/coupon_shared.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
+
+#include <qcoro/qcorotask.h>
 
 // What a receipt shows, decided once for every renderer (ESC/POS, the two PDFs, the on-screen
 // previews): the item lines (merged per material when the layout asks), their detail lines,
@@ -50,6 +54,97 @@ bool isPixKeyTypeWithoutQr(const std::optional<QString>& keyType, const QString&
 
 // Auth-QR-only and restricted receipts print no company logo, name or header lines.
 bool couponOmitsCompanyBranding(const CouponData& data);
+
+// ---- Receipt PDFs (A4 and roll width) and their printing
+
+// 72 / 25.4: points per millimetre on every PDF page of a receipt.
+inline constexpr double kPdfPointsPerMm = 2.834645669291339;
+
+// One line of the monospace grid of a roll-width receipt. The blank line is the default value.
+struct ThermalTextLine {
+    QString text;
+    bool emphasis = false;  // the bold monospace face
+    bool large = false;     // only the "Total:" line
+
+    bool operator==(const ThermalTextLine&) const = default;
+};
+
+// The character lines of a roll-width receipt, ready for a monospace grid; knows nothing of
+// PDF, so the on-screen preview draws the same lines. Built per receipt, used once.
+class CupomTermicoBuilder {
+  public:
+    // displayLines: as resolveCouponDisplayLines gives them. columns: 32 or 48 (64 on screen).
+    // includeCompanyHeader: false when the document draws the logo header itself.
+    CupomTermicoBuilder(CouponData data, QList<CouponLine> displayLines, int columns,
+                        CouponAuthDisplay authDisplay, bool includeCompanyHeader);
+
+    QList<ThermalTextLine> build() const;
+
+    // Text helpers on the builder's column count.
+    QString fit(const QString& text, int n) const;
+    QString alignRight(const QString& text) const;
+    QString composeItemValueLine(const QString& left, const QString& right) const;
+    QString dashLine() const;
+    QString dotLine() const;
+
+  private:
+    void addWrapped(QList<ThermalTextLine>& out, const QString& text, bool emphasis = false) const;
+    void addWrappedCentered(QList<ThermalTextLine>& out, const QString& text, bool emphasis) const;
+    void addFooterTextBlock(QList<ThermalTextLine>& out, const QString& text) const;
+    void addDetailLines(QList<ThermalTextLine>& out, const CouponLine& line) const;
+    void addBeneficiaryLines(QList<ThermalTextLine>& out) const;
+    QString quantityText(const QString& label) const;
+    QString totalsLine() const;
+    QString dateTimeText() const;
+
+    CouponData m_data;
+    QList<CouponLine> m_displayLines;
+    int m_columns;
+    int m_quantityDecimals;
+    CouponAuthDisplay m_authDisplay;
+    bool m_includeCompanyHeader;
+};
+
+// The page of a format without receipt data (previews): A4 with 20 mm margins, an 80 mm roll
+// 320 mm tall, a 58 mm roll 280 mm tall, rolls without margins.
+PdfPageFormat couponPageFormat(CouponFormat format);
+// A4 as above; a roll as wide as its format and as tall as the height estimate, no margins.
+PdfPageFormat couponPageFormatForData(CouponFormat format, CouponTemplateVariant variant,
+                                      const CouponData& data, const CouponLayoutSettings& settings);
+// The document of a format as a layout callback: rolls take their width from the page format
+// handed in (the format's own width when that is 0); A4 ignores it and is always A4.
+PdfLayoutCallback couponLayoutFor(CouponFormat format, CouponTemplateVariant variant, CouponData data,
+                                  CouponLayoutSettings settings, bool hideQrCodes);
+// Prints the receipt's PDF: on the printer when one is given, else through the print dialog.
+// Errors of the document or the print service reach the caller.
+QCoro::Task<void> printCoupon(CouponFormat format, CouponTemplateVariant variant, CouponData data,
+                              CouponLayoutSettings settings, std::optional<PrinterInfo> printer);
+// "cupom-<label>-<order>-<format>", safe as a job name.
+QString buildJobName(const CouponData& data, CouponFormat format);
+// The item and paid-block lines a roll receipt takes.
+int estimateCouponVisualLineCount(const CouponData& data, const CouponLayoutSettings& settings);
+// The roll page height in millimetres, from fixed allowances (no measuring pass).
+double estimateThermalHeight(const CouponData& data, CouponTemplateVariant variant,
+                             const CouponLayoutSettings& settings);
+// The roll-width document (one page) for a roll widthMm wide.
+QCoro::Task<QByteArray> buildThermalCoupon(CouponTemplateVariant variant, CouponData data,
+                                           CouponLayoutSettings settings, double widthMm);
+// The A4 document: the receipt flowing over as many pages as it needs, then the
+// responsibility term on a page of its own when the receipt asks for it.
+QCoro::Task<QByteArray> buildA4Coupon(CouponTemplateVariant variant, CouponData data,
+                                      CouponLayoutSettings settings, bool hideQrCodes);
+// The A4 title "Comprovante de ..." shows except on purchases.
+bool showTransactionTitle(const CouponData& data);
+// The logo to draw: the receipt's bytes, its logo address (web, file, packaged asset), the
+// company's stored logo, then the product's packaged icons. Never fails. A web address is
+// fetched without any credential, with a 4 s connection time-out.
+QCoro::Task<std::optional<QByteArray>> resolveLogoBytes(CouponData data);
+// The web fetch of a logo address gives up after this long without an answer (the connection
+// itself has 4 s), so a peer that accepts and never answers cannot hold a receipt back.
+inline constexpr int kLogoConnectTimeoutMs = 4000;
+inline constexpr int kLogoReceiveTimeoutMs = 10000;
+// Seam for tests: shorter waits for the logo fetch (0 restores the two above).
+void setLogoFetchTimeoutsForTests(int connectMs, int receiveMs);
 
 // The rules the renderers of this module share beside the public ones above.
 namespace coupon_pdf {

@@ -153,16 +153,16 @@ QStringList wrap(const QString& text, int width) {
 
 }  // namespace coupon_pdf
 
-using namespace coupon_pdf;
-
 QString maskCpfCnpjForPaidReceipt(const QString& document) {
-    const QString d = digitsOf(document);
+    const QString d = coupon_pdf::digitsOf(document);
     if (d.size() == 11)
-        return QStringLiteral("***.") + coupon_print_format_detail::digitsAt(d, 4, 6) + QLatin1Char('.') +
-               coupon_print_format_detail::digitsAt(d, 7, 9) + QStringLiteral("-**");
+        return QStringLiteral("***.") + coupon_pdf::coupon_print_format_detail::digitsAt(d, 4, 6) +
+               QLatin1Char('.') + coupon_pdf::coupon_print_format_detail::digitsAt(d, 7, 9) +
+               QStringLiteral("-**");
     if (d.size() == 14)
-        return QStringLiteral("**.***.") + coupon_print_format_detail::digitsAt(d, 6, 8) + QLatin1Char('/') +
-               coupon_print_format_detail::digitsAt(d, 9, 12) + QStringLiteral("-**");
+        return QStringLiteral("**.***.") + coupon_pdf::coupon_print_format_detail::digitsAt(d, 6, 8) +
+               QLatin1Char('/') + coupon_pdf::coupon_print_format_detail::digitsAt(d, 9, 12) +
+               QStringLiteral("-**");
     const QString t = document.trimmed();
     if (t.size() <= 4) return t;
     return QStringLiteral("***") + t.right(4);
@@ -179,7 +179,7 @@ QString maskPixKeyForPaidReceipt(const QString& key, const std::optional<QString
         const QString domain = at < 0 ? QString() : k.mid(at);
         return local.left(2) + QStringLiteral("***") + domain;
     }
-    const QString d = digitsOf(k);
+    const QString d = coupon_pdf::digitsOf(k);
     if (d.size() == 11 || d.size() == 14) return maskCpfCnpjForPaidReceipt(d);
     if (d.size() >= 10 && d.size() <= 13) return QStringLiteral("(**) *****-") + d.right(4);
     if (k.size() <= 6) return QStringLiteral("***");
@@ -187,13 +187,15 @@ QString maskPixKeyForPaidReceipt(const QString& key, const std::optional<QString
 }
 
 QString maskCpfCnpjBankStyle(const QString& document) {
-    const QString d = digitsOf(document);
+    const QString d = coupon_pdf::digitsOf(document);
     if (d.size() == 11)
-        return QStringLiteral("***.") + coupon_print_format_detail::digitsAt(d, 4, 6) + QLatin1Char('.') +
-               coupon_print_format_detail::digitsAt(d, 7, 9) + QStringLiteral("-**");
+        return QStringLiteral("***.") + coupon_pdf::coupon_print_format_detail::digitsAt(d, 4, 6) +
+               QLatin1Char('.') + coupon_pdf::coupon_print_format_detail::digitsAt(d, 7, 9) +
+               QStringLiteral("-**");
     if (d.size() == 14)
-        return QStringLiteral("**.") + coupon_print_format_detail::digitsAt(d, 3, 5) + QLatin1Char('.') +
-               coupon_print_format_detail::digitsAt(d, 6, 8) + QStringLiteral("/****-**");
+        return QStringLiteral("**.") + coupon_pdf::coupon_print_format_detail::digitsAt(d, 3, 5) +
+               QLatin1Char('.') + coupon_pdf::coupon_print_format_detail::digitsAt(d, 6, 8) +
+               QStringLiteral("/****-**");
     if (d.size() < 5) return document.trimmed();
     return QString(d.size() - 4, QLatin1Char('*')) + d.right(4);
 }
@@ -225,7 +227,7 @@ QString combineFormasPagamentoLabels(const QList<std::optional<QString>>& labels
 }
 
 QString resolvePixKeyTypeForCoupon(const std::optional<QString>& keyType, const QString& key) {
-    return normalizePixKeyTypeForPrint(keyType, key);
+    return coupon_pdf::normalizePixKeyTypeForPrint(keyType, key);
 }
 
 bool isPixKeyTypeWithoutQr(const std::optional<QString>& keyType, const QString& pixKey) {

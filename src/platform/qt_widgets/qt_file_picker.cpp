@@ -29,4 +29,27 @@ QCoro::Task<std::optional<PickedFile>> QtFilePicker::pickOne(QObject* context, Q
     co_return picked;
 }
 
+QCoro::Task<std::optional<QString>> QtFilePicker::saveOne(QObject* context, QString title,
+                                                          QString suggestedName, QStringList extensions) {
+    QWidget* parent = qobject_cast<QWidget*>(context);
+    QStringList patterns;
+    for (const QString& ext : extensions) patterns << QStringLiteral("*.") + ext;
+    QPointer<QFileDialog> dialog = new QFileDialog(parent ? parent->window() : nullptr, title);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    if (!patterns.isEmpty())
+        dialog->setNameFilter(QStringLiteral("Arquivos (") + patterns.join(QLatin1Char(' ')) +
+                              QLatin1Char(')'));
+    if (!extensions.isEmpty()) dialog->setDefaultSuffix(extensions.first());
+    dialog->selectFile(suggestedName);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+    const auto finished = co_await qCoro(dialog.data(), &QFileDialog::finished);
+    std::optional<QString> chosen;
+    if (dialog && finished == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        chosen = dialog->selectedFiles().first();
+    if (dialog) dialog->deleteLater();
+    co_return chosen;
+}
+
 }  // namespace vk

@@ -10,6 +10,8 @@ class QtFilePicker final : public FilePicker {
   public:
     QCoro::Task<std::optional<PickedFile>> pickOne(QObject* context, QString title,
                                                    QStringList extensions) override;
+    QCoro::Task<std::optional<QString>> saveOne(QObject* context, QString title, QString suggestedName,
+                                                QStringList extensions) override;
 };
 
 }  // namespace vk

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QUrl>
+
+namespace vk {
+
+// Opens an address in the user's default application for it (a web page in the browser).
+// Addresses never pass through a command shell.
+class UrlLauncher {
+  public:
+    virtual ~UrlLauncher() = default;
+    // False when the system could not open it.
+    virtual bool openUrl(const QUrl& url) = 0;
+
+    // The process-wide launcher: the desktop's unless a test set its own.
+    static UrlLauncher& instance();
+    static void setInstance(UrlLauncher* launcher);  // nullptr restores the desktop one
+};
+
+// QDesktopServices::openUrl.
+class DesktopUrlLauncher : public UrlLauncher {
+  public:
+    bool openUrl(const QUrl& url) override;
+};
+
+}  // namespace vk

@@ -1,0 +1,130 @@
+#include "presentation/widgets/receipt_share_ui.h"
+
+#include "core/ui/snack_bar.h"
+#include "core/ui/varken_dialog.h"
+#include "platform/url_launcher.h"
+#include "presentation/widgets/glyph_icon.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace vk {
+
+namespace receipt_share_ui_detail {
+
+QWidget* anchorOf(QObject* context) {
+    if (QWidget* widget = qobject_cast<QWidget*>(context)) return widget;
+    return QApplication::activeWindow();
+}
+
+// A large tile: the coloured symbol over its word.
+QPushButton* tile(const QString& glyph, const QColor& color, const QString& label, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QStringLiteral("shareTile_") + label);
+    button->setAccessibleName(label);
+    button->setMinimumSize(140, 120);
+    button->setCursor(Qt::PointingHandCursor);
+    auto* layout = new QVBoxLayout(button);
+    auto* icon = new QLabel(button);
+    icon->setPixmap(glyphPixmap(glyph, color, 44, button->devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* text = new QLabel(label, button);
+    text->setAlignment(Qt::AlignCenter);
+    QFont font = text->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    text->setFont(font);
+    text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(icon);
+    layout->addWidget(text);
+    return button;
+}
+
+QCoro::Task<std::optional<QString>> answerOf(QPointer<VarkenDialog> dialog) {
+    dialog->open();
+    const bool finished = co_await awaitDialogFinished(dialog.data());
+    std::optional<QString> answer;
+    if (finished && dialog && dialog->closedByAction() && !dialog->chosenValue().isNull())
+        answer = dialog->chosenValue().toString();
+    if (dialog) dialog->deleteLater();
+    co_return answer;
+}
+
+}  // namespace receipt_share_ui_detail
+
+VarkenDialog* QtReceiptShareUi::createShareFormatDialog(QWidget* context) {
+    auto* tiles = new QWidget;
+    auto* row = new QHBoxLayout(tiles);
+    row->setSpacing(16);
+    QPushButton* pdf = receipt_share_ui_detail::tile(QString(QChar(0x2750)), QColor(0xD3, 0x2F, 0x2F),
+                                                     QStringLiteral("PDF"), tiles);
+    QPushButton* text = receipt_share_ui_detail::tile(QString(QChar(0x2630)), QColor(0x19, 0x76, 0xD2),
+                                                      QStringLiteral("Texto"), tiles);
+    row->addWidget(pdf);
+    row->addWidget(text);
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::info;
+    options.title = QStringLiteral("Compartilhar via WhatsApp");
+    options.message = QStringLiteral("Escolha o formato de compartilhamento:");
+    options.details = tiles;
+    options.actions = {VarkenDialogAction{QStringLiteral("Cancelar"), QVariant()}};
+    auto* dialog = new VarkenDialog(std::move(options), context);
+    dialog->setBarrierDismissible(false);
+    QObject::connect(pdf, &QPushButton::clicked, dialog, [dialog] {
+        dialog->closeWith(VarkenDialogAction{QStringLiteral("PDF"), QStringLiteral("pdf")});
+    });
+    QObject::connect(text, &QPushButton::clicked, dialog, [dialog] {
+        dialog->closeWith(VarkenDialogAction{QStringLiteral("Texto"), QStringLiteral("text")});
+    });
+    pdf->setFocus();
+    return dialog;
+}
+
+VarkenDialog* QtReceiptShareUi::createTextActionDialog(QWidget* context) {
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::info;
+    options.title = QStringLiteral("Texto do pedido");
+    options.message = QStringLiteral("Deseja compartilhar (WhatsApp) ou apenas copiar o texto?");
+    options.actions = {VarkenDialogAction{QStringLiteral("Cancelar"), QVariant()},
+                       VarkenDialogAction{QStringLiteral("Copiar"), QStringLiteral("copy")},
+                       VarkenDialogAction{QStringLiteral("Compartilhar"), QStringLiteral("share"), true}};
+    auto* dialog = new VarkenDialog(std::move(options), context);
+    dialog->setBarrierDismissible(false);
+    return dialog;
+}
+
+QCoro::Task<std::optional<QString>> QtReceiptShareUi::askShareFormat(QObject* context) {
+    QPointer<VarkenDialog> dialog = createShareFormatDialog(receipt_share_ui_detail::anchorOf(context));
+    co_return co_await receipt_share_ui_detail::answerOf(dialog);
+}
+
+QCoro::Task<std::optional<QString>> QtReceiptShareUi::askTextAction(QObject* context) {
+    QPointer<VarkenDialog> dialog = createTextActionDialog(receipt_share_ui_detail::anchorOf(context));
+    co_return co_await receipt_share_ui_detail::answerOf(dialog);
+}
+
+void QtReceiptShareUi::setClipboardText(const QString& text) {
+    QApplication::clipboard()->setText(text);
+}
+
+void QtReceiptShareUi::showSnackBar(QObject* context, const QString& text, int durationMs) {
+    SnackBar::show(receipt_share_ui_detail::anchorOf(context), text, durationMs);
+}
+
+QCoro::Task<void> QtReceiptShareUi::shareWithAttachments(QObject*, QString text, QString,
+                                                         QList<CouponWhatsAppAttachment>) {
+    const QUrl page = whatsAppSendUrl(text);
+    if (!page.isValid() || !UrlLauncher::instance().openUrl(page))
+        throw std::runtime_error("o sistema não abriu a página de envio do WhatsApp");
+    co_return;
+}
+
+}  // namespace vk
