@@ -12,7 +12,9 @@
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
 #include "presentation/features/notifications/widgets/notification_bell.h"
 #include "presentation/features/orders/view/orders_details_screen.h"
+#include "presentation/features/sales/view/sales_settings_view.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
+#include "presentation/features/sales/view/sales_view_factories.h"
 #include "presentation/features/settings/view/point_server_setup_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
 #include "presentation/routing/route_pages.h"
@@ -80,9 +82,14 @@ void registerAppPages(AppContext& context) {
             if (!router) return nullptr;
             SalesShellScreen::Services services;
             services.sales = &app->salesController();
+            services.notices = &app->inAppNotifications();
             return new SalesShellScreen(initial, *controller, *router, services);
         });
     }
+    // The desk's settings view: the special-functions card until the settings hub is in.
+    SalesViewFactories::setViewFactory(SalesView::settings, [](const SalesViewContext& view) -> QWidget* {
+        return new SalesSettingsView(view.shell);
+    });
     AppShell::Services shellServices;
     shellServices.notices = &context.inAppNotifications();
     AppContext* root = &context;

@@ -7,23 +7,30 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/notifications/widgets/notification_bell.h"
 #include "presentation/features/sales/controller/sales_shell_controller.h"
+#include "presentation/features/sales/controller/sales_shell_material_hooks.h"
+#include "presentation/features/sales/view/sales_shell_key_handler.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
 #include "presentation/routing/router.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
+#include "services/notifications/restored_draft_notice.h"
 #include "services/update/update_manager.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QEasingCurve>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include <qcoro/qcorosignal.h>
 
@@ -153,9 +160,94 @@ SalesShellScreen::SalesShellScreen(SalesView initialView, AuthController& auth, 
     connect(&ThemeController::instance(), &ThemeController::stateChanged, this, &SalesShellScreen::applyLook);
     applyLook();
     render();
+    startLifecycle();
+}
+
+void SalesShellScreen::startLifecycle() {
+    SalesShellLifecycle::Services lifecycle;
+    SalesShellController* controller = m_controller;
+    lifecycle.currentView = [controller] { return controller->state().currentView; };
+    lifecycle.sales = m_services.sales;
+    lifecycle.holds = m_services.holds;
+    if (InAppNotificationCenter* center = m_services.notices) {
+        lifecycle.showRestoredDraftNotice = [center](RestoredDrafts drafts) {
+            return showRestoredDraftRecoveryNotice(*center, drafts);
+        };
+    }
+    lifecycle.showMessage = [this](QString text) { showMessage(text); };
+    m_lifecycle = new SalesShellLifecycle(std::move(lifecycle), this);
+    m_materialHooks = new SalesShellMaterialHooks(this);
+    connect(m_controller, &SalesShellController::materialFocusRequested, m_materialHooks,
+            &SalesShellMaterialHooks::scheduleMaterialFocusForSubmenu);
+    // Every route sync: the hold follows the view the route shows.
+    SalesShellLifecycle* hold = m_lifecycle;
+    connect(m_controller, &SalesShellController::viewSynced, m_lifecycle,
+            [hold](SalesView view) { spawn(hold, hold->sincronizarBalancaHubOperacoes(view)); });
+
+    SalesShellKeyHandler::Actions keys;
+    keys.selectCounterparty = [hold] { hold->runSelectCounterparty(); };
+    keys.selectDvrPerfil = [hold] { hold->runSelectDvrPerfil(); };
+    const QPointer<SalesShellScreen> self(this);
+    keys.scroll = [self](int delta) {
+        if (self) self->scrollCurrentView(delta);
+    };
+    installKeyHandler(new SalesShellKeyHandler(std::move(keys)));
+    m_lifecycle->start();
+}
+
+void SalesShellScreen::registerOperationShortcuts(std::function<void()> selectCounterparty,
+                                                  std::function<void()> selectDvrPerfil) {
+    m_lifecycle->registerOperationShortcuts(std::move(selectCounterparty), std::move(selectDvrPerfil));
+}
+
+void SalesShellScreen::handleSelectDvrPerfilShortcut() {
+    spawn(m_lifecycle, m_lifecycle->handleSelectDvrPerfilShortcut());
+}
+
+QScrollArea* SalesShellScreen::primaryScrollArea() const {
+    if (!m_content) return nullptr;
+    QList<QScrollArea*> outermost;
+    for (QScrollArea* area : m_content->findChildren<QScrollArea*>()) {
+        if (!area->isVisibleTo(m_content)) continue;
+        if (area->property("primaryScroll").toBool()) return area;
+        bool nested = false;
+        for (QWidget* w = area->parentWidget(); w && w != m_content; w = w->parentWidget())
+            if (qobject_cast<QScrollArea*>(w)) nested = true;
+        if (!nested) outermost.append(area);
+    }
+    return outermost.size() == 1 ? outermost.first() : nullptr;
+}
+
+void SalesShellScreen::scrollCurrentView(int delta) {
+    QScrollArea* area = primaryScrollArea();
+    if (!area) return;
+    QScrollBar* bar = area->verticalScrollBar();
+    const int from = bar->value();
+    const int target = std::clamp(from + delta, 0, bar->maximum());
+    if (target == from) return;
+    const qint64 started = Clock::instance().monotonicMs();
+    const QPointer<QScrollBar> scroller(bar);
+    m_scrollTicker.stop();
+    m_scrollTicker.start(Clock::instance(), kFadeTickMs, [this, scroller, from, target, started] {
+        if (!scroller) {
+            m_scrollTicker.stop();
+            return;
+        }
+        // The standard ease-out: quick at first, settling on the target.
+        QEasingCurve curve(QEasingCurve::BezierSpline);
+        curve.addCubicBezierSegment(QPointF(0.0, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
+        const double t =
+            std::clamp(static_cast<double>(Clock::instance().monotonicMs() - started) / kScrollMs, 0.0, 1.0);
+        scroller->setValue(from + static_cast<int>(std::lround((target - from) * curve.valueForProgress(t))));
+        if (t >= 1.0) m_scrollTicker.stop();
+    });
 }
 
 SalesShellScreen::~SalesShellScreen() {
+    // Closing the desk gives back its live-weight hold and stops its timers at once.
+    m_lifecycle->dispose();
+    m_materialHooks->dispose();
+    m_scrollTicker.stop();
     m_fadeTicker.stop();
     if (m_keyHandler) qApp->removeEventFilter(m_keyHandler);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/features/sales/controller/sales_shell_lifecycle.h"
 #include "presentation/features/sales/state/sales_shell_state.h"
 #include "presentation/features/sales/widgets/sales_top_bar_cluster.h"
 #include "presentation/shell/app_shell.h"
@@ -16,12 +17,15 @@ class QFrame;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
+class QScrollArea;
 class QTabBar;
 
 namespace vk {
 
 class AuthController;
+class InAppNotificationCenter;
 class Router;
+class SalesShellMaterialHooks;
 class SalesController;
 class SalesShellController;
 class UpdateManager;
@@ -42,7 +46,12 @@ class SalesShellScreen : public QWidget, public DrawerContentProvider {
         SalesController* sales = nullptr;  // no reloads and no reopen without one
         UpdateManager* updates = nullptr;  // the process-wide one when null
         SalesTopBarCluster::Services cluster;
+        // Where the restored-draft notice goes; none shows none (the flags wait).
+        InAppNotificationCenter* notices = nullptr;
+        // The hold on the live weight; the process-wide hub when not given.
+        LiveWeightHolds holds;
     };
+    static constexpr qint64 kScrollMs = 140;
 
     SalesShellScreen(SalesView initialView, AuthController& auth, Router& router, Services services,
                      QWidget* parent = nullptr);
@@ -63,6 +72,21 @@ class SalesShellScreen : public QWidget, public DrawerContentProvider {
     // lifetime; the desk takes it over. A second call replaces the first.
     void installKeyHandler(QObject* handler);
     QObject* keyHandler() const { return m_keyHandler; }
+    // The shortcuts, start-up, live-weight hold and resume of the desk.
+    SalesShellLifecycle& lifecycle() const { return *m_lifecycle; }
+    // The material hooks the operation tabs and their forms call.
+    SalesShellMaterialHooks& materialHooks() const { return *m_materialHooks; }
+    // What an operation tab registers on every build: its counterparty picker (F1) and the
+    // camera-profile action (F2, normally handleSelectDvrPerfilShortcut below).
+    void registerOperationShortcuts(std::function<void()> selectCounterparty,
+                                    std::function<void()> selectDvrPerfil);
+    void handleSelectDvrPerfilShortcut();
+    // Scrolls the view's one page scroller by delta (positive downwards) over 140 ms, clamped to
+    // its ends; nothing without exactly one.
+    void scrollCurrentView(int delta);
+    // The scroller the arrows move: the content's scroll area marked "primaryScroll", else its
+    // only outermost visible one.
+    QScrollArea* primaryScrollArea() const;
 
     // --- What is shown ------------------------------------------------------------------------
     QString title() const { return m_fullTitle; }
@@ -91,6 +115,7 @@ class SalesShellScreen : public QWidget, public DrawerContentProvider {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void startLifecycle();
     void render();
     void applyLook();
     void updateTitleText();
@@ -131,6 +156,9 @@ class SalesShellScreen : public QWidget, public DrawerContentProvider {
     qint64 m_fadeStartMs = 0;
     ClockTicker m_fadeTicker;
     QPointer<QObject> m_keyHandler;
+    SalesShellLifecycle* m_lifecycle = nullptr;
+    SalesShellMaterialHooks* m_materialHooks = nullptr;
+    ClockTicker m_scrollTicker;
     QPointer<QDialog> m_partnerNotice;
 };
 

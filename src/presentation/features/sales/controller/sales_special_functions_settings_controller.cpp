@@ -1,0 +1,130 @@
+#include "presentation/features/sales/controller/sales_special_functions_settings_controller.h"
+
+#include "core/async/guarded_spawn.h"
+#include "utils/balanceiro_printer_preferences.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace vk {
+
+namespace sales_special_functions_settings_controller_detail {
+
+QString errorText(std::exception_ptr error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("erro desconhecido");
+}
+
+}  // namespace sales_special_functions_settings_controller_detail
+
+SalesSpecialFunctionsSettingsController::SalesSpecialFunctionsSettingsController(QObject* parent)
+    : StateController(SalesSpecialFunctionsSettingsState{}, parent) {}
+
+QCoro::Task<void> SalesSpecialFunctionsSettingsController::load() {
+    const QPointer<SalesSpecialFunctionsSettingsController> self(this);
+    co_await SalesMobileSpecialPreferences::ensureLoaded();
+    co_await BalanceiroPrinterPreferences::ensureLoaded();
+    if (!self) co_return;
+    co_await self->loadBalanceiroPrinters(false);
+    if (!self) co_return;
+    self->update([](SalesSpecialFunctionsSettingsState& s) {
+        s.animationSound = SalesMobileSpecialPreferences::animationSoundEnabled();
+        s.finalizeChecklist = SalesMobileSpecialPreferences::finalizeChecklistEnabled();
+        s.decimalPlaces = SalesMobileSpecialPreferences::quantityDecimalPlaces();
+        s.quantityInputMode = SalesMobileSpecialPreferences::quantityInputMode();
+        s.entryStyle = SalesMobileSpecialPreferences::manualAndScaleEntryStyle();
+        s.balanceiroPrinterId = BalanceiroPrinterPreferences::printerId();
+        s.balanceiroFormat = BalanceiroPrinterPreferences::format();
+        s.balanceiroUsaDvr = BalanceiroPrinterPreferences::useDvr();
+        s.loading = false;
+    });
+}
+
+QCoro::Task<void> SalesSpecialFunctionsSettingsController::loadBalanceiroPrinters(bool updateState) {
+    namespace d = sales_special_functions_settings_controller_detail;
+    const QPointer<SalesSpecialFunctionsSettingsController> self(this);
+    if (updateState) update([](SalesSpecialFunctionsSettingsState& s) { s.loadingPrinters = true; });
+    std::exception_ptr error;
+    QList<PrinterInfo> printers;
+    try {
+        printers = co_await PrintService::instance().printers();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self) co_return;
+    if (error) {
+        qDebug().noquote() << QStringLiteral("Balanceiro: erro ao listar impressoras: ") +
+                                  d::errorText(error);
+    } else {
+        self->update([&printers](SalesSpecialFunctionsSettingsState& s) { s.printers = printers; });
+    }
+    if (updateState) self->update([](SalesSpecialFunctionsSettingsState& s) { s.loadingPrinters = false; });
+}
+
+void SalesSpecialFunctionsSettingsController::setFinalizeChecklistEnabled(bool on) {
+    update([on](SalesSpecialFunctionsSettingsState& s) { s.finalizeChecklist = on; });
+    const QPointer<SalesSpecialFunctionsSettingsController> self(this);
+    spawn<bool>(this, SalesMobileSpecialPreferences::setFinalizeChecklistEnabled(on),
+                [self](bool) { Q_EMIT self->stored(); });
+}
+
+void SalesSpecialFunctionsSettingsController::setQuantityDecimalPlaces(int places) {
+    const int value = places == 3 ? 3 : 2;
+    update([value](SalesSpecialFunctionsSettingsState& s) { s.decimalPlaces = value; });
+    const QPointer<SalesSpecialFunctionsSettingsController> self(this);
+    spawn<bool>(this, SalesMobileSpecialPreferences::setQuantityDecimalPlaces(value),
+                [self](bool) { Q_EMIT self->stored(); });
+}
+
+void SalesSpecialFunctionsSettingsController::setQuantityInputMode(SalesQuantityInputMode mode) {
+    update([mode](SalesSpecialFunctionsSettingsState& s) {
+        s.quantityInputMode = mode;
+        s.entryStyle = SalesMobileSpecialPreferences::manualAndScaleEntryStyle();
+    });
+    const QPointer<SalesSpecialFunctionsSettingsController> self(this);
+    spawn<bool>(this, SalesMobileSpecialPreferences::setQuantityInputMode(mode),
+                [self](bool) { Q_EMIT self->stored(); });
+}
+
+void SalesSpecialFunctionsSettingsController::setManualAndScaleEntryStyle(
+    SalesManualAndScaleEntryStyle style) {
+    update([style](SalesSpecialFunctionsSettingsState& s) { s.entryStyle = style; });
+    const QPointer<SalesSpecialFunctionsSettingsController> self(this);
+    spawn<bool>(this, SalesMobileSpecialPreferences::setManualAndScaleEntryStyle(style),
+                [self](bool) { Q_EMIT self->stored(); });
+}
+
+void SalesSpecialFunctionsSettingsController::updateBalanceiroPrinter(std::optional<QString> printerId) {
+    std::optional<QString> id = BalanceiroPrinterPreferences::parsePrinterId(printerId);
+    update([&id](SalesSpecialFunctionsSettingsState& s) { s.balanceiroPrinterId = id; });
+    const QPointer<SalesSpecialFunctionsSettingsController> self(this);
+    spawn(this, BalanceiroPrinterPreferences::setPrinterId(id), [self] { Q_EMIT self->stored(); });
+}
+
+void SalesSpecialFunctionsSettingsController::updateBalanceiroFormat(CouponFormat format) {
+    const CouponFormat value = format == CouponFormat::mm80 ? CouponFormat::mm80 : CouponFormat::mm58;
+    update([value](SalesSpecialFunctionsSettingsState& s) { s.balanceiroFormat = value; });
+    const QPointer<SalesSpecialFunctionsSettingsController> self(this);
+    spawn(this, BalanceiroPrinterPreferences::setFormat(value), [self] { Q_EMIT self->stored(); });
+}
+
+void SalesSpecialFunctionsSettingsController::updateBalanceiroUsaDvr(bool on) {
+    update([on](SalesSpecialFunctionsSettingsState& s) { s.balanceiroUsaDvr = on; });
+    const QPointer<SalesSpecialFunctionsSettingsController> self(this);
+    spawn(this, BalanceiroPrinterPreferences::setUseDvr(on), [self] { Q_EMIT self->stored(); });
+}
+
+int SalesSpecialFunctionsSettingsController::printerChoiceIndex() const {
+    const std::optional<QString>& id = state().balanceiroPrinterId;
+    if (!id) return 0;
+    for (int i = 0; i < state().printers.size(); ++i)
+        if (state().printers.at(i).url == *id) return i + 1;
+    return -1;
+}
+
+}  // namespace vk

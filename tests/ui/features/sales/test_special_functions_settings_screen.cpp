@@ -1,0 +1,249 @@
+#include "core/config/local_app_config_store.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_controller.h"
+#include "core/ui/theme_apply.h"
+#include "platform/qt_widgets/qt_print_service.h"
+#include "presentation/features/sales/controller/sales_special_functions_settings_controller.h"
+#include "presentation/features/sales/view/sales_special_functions_settings_screen.h"
+#include "presentation/features/sales/widgets/balanca_operacoes_settings_section.h"
+#include "support/async.h"
+#include "support/cups_fixture.h"
+#include "support/fake_print_service.h"
+#include "support/printer_sink.h"
+#include "support/temp_home.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+#include "utils/balanceiro_printer_preferences.h"
+#include "utils/sales_mobile_special_preferences.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace vk;
+
+namespace test_special_functions_settings_screen_detail {
+
+// A click on a check box or radio button's own mark (its hit area is the mark and its text).
+void press(QAbstractButton* button) {
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(8, button->height() / 2));
+}
+
+// The application's look as the program puts it.
+void applyLook() {
+    const ThemeSettings& settings = ThemeController::instance().state();
+    applyAppTheme(*qApp, AppTheme::resolve(
+                             settings, AppTheme::brightnessFor(settings.themeMode, ThemeBrightness::light)));
+}
+
+void settle() {
+    for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+}
+
+// Picks the item of the drop-down with that text, as the mouse does.
+void choose(QComboBox* box, const QString& text) {
+    const int index = box->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    box->setCurrentIndex(index);
+    Q_EMIT box->activated(index);
+}
+
+}  // namespace test_special_functions_settings_screen_detail
+
+class SpecialFunctionsSettingsScreenTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TempHome> m_home;
+    std::unique_ptr<SalesSpecialFunctionsSettingsScreen> m_screen;
+
+    void resetStores() {
+        LocalAppConfigStore::resetForTests();
+        SalesMobileSpecialPreferences::resetForTests();
+        BalanceiroPrinterPreferences::resetForTests();
+    }
+    QByteArray fileText() {
+        LocalAppConfigStore::waitForPendingWrites();
+        return test::readFile(m_home->file(QStringLiteral(".varkendal/config.json")));
+    }
+    // The screen as opened, after its load.
+    void open() {
+        m_screen = std::make_unique<SalesSpecialFunctionsSettingsScreen>();
+        QVERIFY(m_screen->isShowingLoading());
+        m_screen->resize(1366, 700);
+        m_screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+        QVERIFY(test::waitFor([this] { return !m_screen->isShowingLoading(); }));
+    }
+    void waitStored() {
+        QSignalSpy stored(&m_screen->controller(), &SalesSpecialFunctionsSettingsController::stored);
+        QVERIFY(stored.wait(5000));
+    }
+
+  private Q_SLOTS:
+    void init() {
+        m_home = std::make_unique<test::TempHome>();
+        resetStores();
+        test_special_functions_settings_screen_detail::applyLook();
+    }
+    void cleanup() {
+        m_screen.reset();
+        test::await(ThemeController::instance().restoreDefaults());
+        test_special_functions_settings_screen_detail::applyLook();
+        resetStores();
+        m_home.reset();
+    }
+
+    // The stored values show once loaded; every edit is stored and published at once.
+    void editsAreStoredAndPublished() {
+        namespace d = test_special_functions_settings_screen_detail;
+        test::FakePrintService printers;
+        printers.list = {PrinterInfo{QStringLiteral("POS58_USB"), QStringLiteral("Térmica balança")},
+                         PrinterInfo{QStringLiteral("Laser_Escritorio"), QString()}};
+        test::writeFile(
+            m_home->file(QStringLiteral(".varkendal/config.json")),
+            R"({"sales_finalize_checklist_enabled":"true","sales_quantity_input_mode":"scale_only",)"
+            R"("balanceiro_printer_id":"POS58_USB","balanceiro_print_format":"mm80"})");
+        open();
+        QCOMPARE(m_screen->tabs()->tabText(0), QStringLiteral("Geral"));
+        QCOMPARE(m_screen->tabs()->tabText(1), QStringLiteral("Balança"));
+        QCOMPARE(m_screen->tabs()->tabText(2), QStringLiteral("Balanceiro"));
+        QVERIFY(m_screen->checklistSwitch()->isChecked());
+        QVERIFY(m_screen->soundSwitch()->isChecked());
+        QVERIFY(!m_screen->soundSwitch()->isEnabled());
+        QCOMPARE(m_screen->decimalsGroup()->checkedId(), 2);
+        QVERIFY(test::findWidgetByText(m_screen.get(),
+                                       QStringLiteral("Checklist de conferência na finalização")));
+        QVERIFY(test::findWidgetByText(m_screen.get(), QStringLiteral("Ex.: 1,250 KG")));
+        m_screen->grab().save(QStringLiteral("/tmp/desk4_settings_geral_light.png"));
+
+        // Decimals: the listeners hear 3 at once, the file gets "3".
+        QSignalSpy decimals(&SalesMobileSpecialPreferences::quantityDecimalPlacesNotifier(),
+                            &ValueNotifierBase::changed);
+        d::press(m_screen->decimalsGroup()->button(3));
+        QCOMPARE(decimals.count(), 1);
+        QCOMPARE(SalesMobileSpecialPreferences::quantityDecimalPlaces(), 3);
+        waitStored();
+        QVERIFY(fileText().contains(R"("sales_quantity_decimal_places": "3")"));
+        d::press(m_screen->checklistSwitch());
+        waitStored();
+        QVERIFY(fileText().contains(R"("sales_finalize_checklist_enabled": "false")"));
+
+        // Balança: the field styles only in the mixed mode.
+        QTest::mouseClick(m_screen->tabs()->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                          m_screen->tabs()->tabBar()->tabRect(1).center());
+        BalancaOperacoesSettingsSection* balanca = m_screen->balancaSection();
+        QCOMPARE(balanca->modeGroup()->checkedId(), int(SalesQuantityInputMode::scaleOnly));
+        QVERIFY(!balanca->stylePart()->isVisible());
+        d::press(balanca->modeGroup()->button(int(SalesQuantityInputMode::manualAndScale)));
+        QVERIFY(balanca->stylePart()->isVisible());
+        QCOMPARE(SalesMobileSpecialPreferences::quantityInputMode(), SalesQuantityInputMode::manualAndScale);
+        waitStored();
+        QVERIFY(
+            test::findWidgetByText(m_screen.get(), QStringLiteral("Manual e balança — campo de quantidade")));
+        m_screen->grab().save(QStringLiteral("/tmp/desk4_settings_balanca_light.png"));
+        d::press(balanca->styleGroup()->button(int(SalesManualAndScaleEntryStyle::emptyUntilF6)));
+        QCOMPARE(balanca->styleGroup()->checkedId(), int(SalesManualAndScaleEntryStyle::emptyUntilF6));
+        waitStored();
+        QVERIFY(fileText().contains(R"("sales_manual_and_scale_entry_style": "empty_until_f6")"));
+        d::press(balanca->modeGroup()->button(int(SalesQuantityInputMode::manual)));
+        QVERIFY(!balanca->stylePart()->isVisible());
+        waitStored();
+        QVERIFY(fileText().contains(R"("sales_quantity_input_mode": "manual")"));
+
+        // Balanceiro: the printers found, the stored one chosen; "Nenhuma" removes the key.
+        QTest::mouseClick(m_screen->tabs()->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                          m_screen->tabs()->tabBar()->tabRect(2).center());
+        QComboBox* printer = m_screen->printerChoice();
+        QCOMPARE(printer->count(), 3);
+        QCOMPARE(printer->itemText(0), QStringLiteral("Nenhuma (nao imprimir)"));
+        QCOMPARE(printer->itemText(2), QStringLiteral("Laser_Escritorio"));  // no name: the id
+        QCOMPARE(printer->currentText(), QStringLiteral("Térmica balança"));
+        QVERIFY(!m_screen->noPrintersNote()->isVisible());
+        QCOMPARE(m_screen->formatGroup()->checkedId(), int(CouponFormat::mm80));
+        m_screen->grab().save(QStringLiteral("/tmp/desk4_settings_balanceiro_light.png"));
+        d::choose(printer, QStringLiteral("Laser_Escritorio"));
+        waitStored();
+        QVERIFY(fileText().contains(R"("balanceiro_printer_id": "Laser_Escritorio")"));
+        d::choose(printer, QStringLiteral("Nenhuma (nao imprimir)"));
+        waitStored();
+        QVERIFY(!fileText().contains("balanceiro_printer_id"));
+        QCOMPARE(BalanceiroPrinterPreferences::printerNotifier().value(), std::nullopt);
+        d::press(m_screen->formatGroup()->button(int(CouponFormat::mm58)));
+        waitStored();
+        QVERIFY(fileText().contains(R"("balanceiro_print_format": "mm58")"));
+        d::press(m_screen->useDvrSwitch());
+        waitStored();
+        QVERIFY(fileText().contains(R"("balanceiro_use_dvr": "false")"));
+
+        // The dark look.
+        test::await(ThemeController::instance().setThemeMode(AppThemeMode::dark));
+        d::applyLook();
+        d::settle();
+        m_screen->grab().save(QStringLiteral("/tmp/desk4_settings_balanceiro_dark.png"));
+        QTest::mouseClick(m_screen->tabs()->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                          m_screen->tabs()->tabBar()->tabRect(0).center());
+        m_screen->grab().save(QStringLiteral("/tmp/desk4_settings_geral_dark.png"));
+    }
+
+    // No printers: only "Nenhuma" and the note; a stored printer not found leaves no choice;
+    // a failing listing keeps the previous list and the screen usable.
+    void printerListingEdges() {
+        test::FakePrintService printers;
+        test::writeFile(m_home->file(QStringLiteral(".varkendal/config.json")),
+                        R"({"balanceiro_printer_id":"Sumiu"})");
+        open();
+        QComboBox* printer = m_screen->printerChoice();
+        QCOMPARE(printer->count(), 1);
+        QCOMPARE(printer->currentIndex(), -1);
+        QVERIFY(!m_screen->noPrintersNote()->isHidden());
+
+        printers.list = {PrinterInfo{QStringLiteral("POS80"), QStringLiteral("POS80")}};
+        test::click(m_screen->refreshPrintersButton());
+        QVERIFY(test::waitFor([printer] { return printer->count() == 2; }));
+        QVERIFY(!!m_screen->noPrintersNote()->isHidden());
+        QVERIFY(!m_screen->refreshPrintersButton()->isHidden());
+
+        printers.failListing = true;
+        QTest::ignoreMessage(QtDebugMsg,
+                             "Balanceiro: erro ao listar impressoras: falha ao listar impressoras");
+        test::await(m_screen->controller().loadBalanceiroPrinters());
+        QCOMPARE(printer->count(), 2);
+        QVERIFY(!m_screen->controller().state().loadingPrinters);
+        QCOMPARE(printers.listings, 3);
+    }
+
+    // The printers of a real CUPS scheduler (one raw queue) are offered by their queue name.
+    void printersOfARealCupsScheduler() {
+        test::PrinterSink sink;
+        test::CupsFixture cups(sink.port(), QStringLiteral("vk_balanceiro"));
+        QString reason;
+        if (!cups.start(&reason)) QSKIP(qPrintable(reason));
+        const QByteArray previous = qgetenv("CUPS_SERVER");
+        qputenv("CUPS_SERVER", cups.server().toUtf8());
+        QtPrintService service;
+        PrintService::setInstance(&service);
+        open();
+        PrintService::setInstance(nullptr);
+        if (previous.isEmpty())
+            qunsetenv("CUPS_SERVER");
+        else
+            qputenv("CUPS_SERVER", previous);
+        QComboBox* printer = m_screen->printerChoice();
+        QVERIFY2(printer->findData(QStringLiteral("vk_balanceiro")) > 0,
+                 qPrintable(cups.errorLog().right(2000)));
+    }
+};
+
+VK_TEST_CLASS(SpecialFunctionsSettingsScreenTest)
+#include "test_special_functions_settings_screen.moc"
