@@ -67,8 +67,11 @@ PurchaseFormMobile::PurchaseFormMobile(Options options, QWidget* parent)
     typeahead.subtitle = [controller](const MaterialItem& m) -> std::optional<QString> {
         return controller->suggestionSubtitle(m);
     };
+    // The type-ahead drives the field from outside the row; made before the field's decoration,
+    // it goes before the field when the form is destroyed.
+    m_typeahead = new MaterialLiveTypeahead(std::move(typeahead), this);
+    m_typeahead->hide();
     m_materialDecoration = decoracaoCampoOperacao(m_materialEdit, QStringLiteral("Material"));
-    m_typeahead = new MaterialLiveTypeahead(std::move(typeahead), m_materialDecoration);
     row->addWidget(m_materialDecoration, 2, Qt::AlignTop);
 
     // Quantidade.
