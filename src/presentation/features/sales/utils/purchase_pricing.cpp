@@ -142,13 +142,15 @@ QList<PurchasePriceDivergence> PurchasePricing::collectPurchasePriceDivergences(
     return out;
 }
 
-QStringList PurchasePricing::divergenceLines(const QList<PurchasePriceDivergence>& divergences) {
+QStringList PurchasePricing::divergenceLines(const QList<PurchasePriceDivergence>& divergences,
+                                             const std::function<QString(double)>& money) {
+    const auto format = [&money](double value) { return money ? money(value) : fmt::money(value); };
     QStringList out;
     const qsizetype shown = std::min<qsizetype>(divergences.size(), kMaxDivergenciasListadas);
     for (qsizetype i = 0; i < shown; ++i) {
         const PurchasePriceDivergence& d = divergences.at(i);
-        out.append(QStringLiteral("- ") + d.material + QStringLiteral(": informado ") +
-                   fmt::money(d.informado) + QStringLiteral(" | tabela ") + fmt::money(d.tabela));
+        out.append(QStringLiteral("- ") + d.material + QStringLiteral(": informado ") + format(d.informado) +
+                   QStringLiteral(" | tabela ") + format(d.tabela));
     }
     if (divergences.size() > kMaxDivergenciasListadas)
         out.append(QStringLiteral("- ... e mais ") +

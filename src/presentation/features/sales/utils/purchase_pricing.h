@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace vk {
@@ -60,8 +61,10 @@ class PurchasePricing {
     static QString divergenceTableName(const SalesState& state);
     // Every line whose unit price is more than 0.009 away from its table price, in line order.
     static QList<PurchasePriceDivergence> collectPurchasePriceDivergences(const SalesState& state);
-    // The lines the confirmation lists: at most ten, then "- ... e mais N item(ns)".
-    static QStringList divergenceLines(const QList<PurchasePriceDivergence>& divergences);
+    // The lines the confirmation lists: at most ten, then "- ... e mais N item(ns)"; amounts in
+    // the money format (fmt::money when empty).
+    static QStringList divergenceLines(const QList<PurchasePriceDivergence>& divergences,
+                                       const std::function<QString(double)>& money = {});
 };
 
 }  // namespace vk
