@@ -71,6 +71,8 @@ SalesShellScreen::SalesShellScreen(SalesView initialView, AuthController& auth, 
     controllerServices.currentUser = [session] { return session->state().user; };
     controllerServices.sales = m_services.sales;
     m_controller = new SalesShellController(initialView, router, std::move(controllerServices), this);
+    // The tabs built by the first render already use the hooks and shortcuts.
+    createLifecycle();
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -171,7 +173,7 @@ SalesShellScreen::SalesShellScreen(SalesView initialView, AuthController& auth, 
     startLifecycle();
 }
 
-void SalesShellScreen::startLifecycle() {
+void SalesShellScreen::createLifecycle() {
     SalesShellLifecycle::Services lifecycle;
     SalesShellController* controller = m_controller;
     lifecycle.currentView = [controller] { return controller->state().currentView; };
@@ -191,7 +193,10 @@ void SalesShellScreen::startLifecycle() {
     SalesShellLifecycle* hold = m_lifecycle;
     connect(m_controller, &SalesShellController::viewSynced, m_lifecycle,
             [hold](SalesView view) { spawn(hold, hold->sincronizarBalancaHubOperacoes(view)); });
+}
 
+void SalesShellScreen::startLifecycle() {
+    SalesShellLifecycle* hold = m_lifecycle;
     SalesShellKeyHandler::Actions keys;
     keys.selectCounterparty = [hold] { hold->runSelectCounterparty(); };
     keys.selectDvrPerfil = [hold] { hold->runSelectDvrPerfil(); };
@@ -257,6 +262,9 @@ SalesShellScreen::~SalesShellScreen() {
     m_materialHooks->dispose();
     m_scrollTicker.stop();
     m_fadeTicker.stop();
+    // The tabs go first: they withdraw their material setters from hooks that still exist.
+    delete m_fadingOut.data();
+    delete m_content.data();
     if (m_keyHandler) qApp->removeEventFilter(m_keyHandler);
 }
 

@@ -115,6 +115,7 @@ class SalesShellScreen : public QWidget, public DrawerContentProvider {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void createLifecycle();
     void startLifecycle();
     void render();
     void applyLook();
