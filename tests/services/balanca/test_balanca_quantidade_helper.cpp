@@ -158,6 +158,10 @@ class BalancaQuantidadeHelperTest : public QObject {
                                                      [this](const QString& t) { m_text = t; }},
             test_balanca_quantidade_helper_detail::twoDecimals, m_hub.get(),
             []() -> QCoro::Task<std::optional<BalancaConfig>> { co_return std::nullopt; });
+        // Before the start nothing is known yet.
+        QCOMPARE(m_helper->decoracaoQuantidade({}),
+                 (DecoracaoQuantidade{QStringLiteral("Balanca nao configurada"),
+                                      BalancaIconeQuantidade::contorno, BalancaCorIconeQuantidade::padrao}));
         await(m_helper->iniciar(redraw()));
         QCOMPARE(m_redraws, 1);
         QCOMPARE(hint(), QStringLiteral("Nenhuma balanca padrao configurada."));

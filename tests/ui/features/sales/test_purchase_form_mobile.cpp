@@ -164,9 +164,15 @@ class PurchaseFormMobileTest : public QObject {
         });
         m_h->fx.server.on("GET", "/api/price-tables/resolve", [](const test::RecordedRequest& r) {
             const QString table = r.query.queryItemValue(QStringLiteral("table"), QUrl::FullyDecoded);
-            if (table == QLatin1String("Especial") &&
-                r.query.queryItemValue(QStringLiteral("material_id")) == "10")
+            const QString material = r.query.queryItemValue(QStringLiteral("material_id"));
+            if (table == QLatin1String("Especial") && material == QLatin1String("10"))
                 return test::FakeResponse::json(200, R"({"purchasePrice":32.5})");
+            if (material == QLatin1String("13")) {
+                // Kept back until the test lets it go: a late answer for a material left behind.
+                test::FakeResponse late = test::FakeResponse::json(200, R"({"purchasePrice":9.99})");
+                late.held = true;
+                return late;
+            }
             return test::FakeResponse::json(200, R"({"purchasePrice":0,"basePrice":0})");
         });
         PreferenceStore::resetForTests();
@@ -327,7 +333,7 @@ class PurchaseFormMobileTest : public QObject {
 
         quantity->selectAll();
         quantity->setFocus();
-        typeAt(quantity, QStringLiteral("5"));
+        typeAt(quantity, QStringLiteral("1.234,5"));
         enter(quantity);
         QCOMPARE(focused(), price);
         // A scanner's burst and Enter in the price field saves nothing.
@@ -342,7 +348,7 @@ class PurchaseFormMobileTest : public QObject {
         QTest::keyClick(price, Qt::Key_Return);
         QCOMPARE(m_saved.size(), 1);
         QCOMPARE(m_saved[0],
-                 (PurchaseLineSubmission{QStringLiteral("Alumínio"), 5.0, 2.5, std::nullopt, false}));
+                 (PurchaseLineSubmission{QStringLiteral("Alumínio"), 1234.5, 2.5, std::nullopt, false}));
         QCOMPARE(quantity->text(), QString());
         QCOMPARE(focused(), material);
     }
@@ -366,7 +372,8 @@ class PurchaseFormMobileTest : public QObject {
         QCOMPARE(m_form->controller().suggestionSubtitle(m_form->materialTypeahead()->options().first()),
                  QStringLiteral("COD: LAT"));
         QVERIFY(clickOption(QStringLiteral("LAT")));
-        QVERIFY(test::waitFor([&] { return priceRequests() == 1; }));
+        QVERIFY(test::waitFor([&] { return m_h->fx.server.heldCount() == 1; }));
+        QCOMPARE(priceRequests(), 1);
         QCOMPARE(
             m_h->fx.server.requestsTo("GET", "/api/price-tables/resolve")[0].query.queryItemValue("table"),
             QStringLiteral("Padrão"));
@@ -384,6 +391,15 @@ class PurchaseFormMobileTest : public QObject {
         material->selectAll();
         typeAt(material, QStringLiteral("cob"));
         QVERIFY(clickOption(QStringLiteral("COB")));
+        QVERIFY(test::waitFor([&] { return priceRequests() == 2; }));
+        // Latão's price arrives after Cobre was chosen: it is not Cobre's.
+        m_h->fx.server.releaseHeld(0);
+        // The answer travels over loopback; give it the time to land (it must change nothing).
+        QTest::qWait(200);
+        test::drainQueued();
+        QCOMPARE(m_form->materialField()->text(), QStringLiteral("Cobre"));
+        QCOMPARE(m_form->currentUnitPriceValue(), 30.0);
+        quantity->setFocus();
         quantity->selectAll();
         typeAt(quantity, QStringLiteral("2"));
         enter(quantity);
