@@ -324,6 +324,8 @@ class BalancaQuantityFieldTest : public QObject {
         QCOMPARE(edit->text(), QStringLiteral("15,75"));
         QVERIFY(edit->isReadOnly());
         QCOMPARE(edit->placeholderText(), QStringLiteral("Peso da balanca (F6 para entrada manual)"));
+        QTest::mouseDClick(edit, Qt::LeftButton);
+        QVERIFY(!edit->hasSelectedText());
         test::grabToPng(m_window.get(), QStringLiteral("balanca_quantidade_foco"));
         pressF6();
         QCOMPARE(edit->text(), QString());

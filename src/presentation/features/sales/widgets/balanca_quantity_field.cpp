@@ -56,7 +56,10 @@ void BalancaQuantityField::atualizar() {
     m_field->setPlaceholderText(decoracao.dica.value_or(QString()));
 
     const bool readOnly = m_helper && m_helper->bloqueiaEntradaManual();
-    if (m_field->isReadOnly() != readOnly) m_field->setReadOnly(readOnly);
+    if (m_field->isReadOnly() != readOnly) {
+        m_field->setReadOnly(readOnly);
+        if (readOnly) m_field->deselect();
+    }
     // A read-only field takes no filter: the scale's text is never refused.
     QValidator* filter = readOnly ? nullptr : m_options.inputFormatters;
     if (m_field->validator() != filter) m_field->setValidator(filter);
@@ -101,6 +104,17 @@ bool BalancaQuantityField::eventFilter(QObject* watched, QEvent* event) {
             if (m_options.onAtualizar) m_options.onAtualizar();
             break;
         }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            // The scale owns a read-only field's text: a click only gives the focus, nothing
+            // gets selected.
+            if (m_field->isReadOnly()) {
+                if (event->type() == QEvent::MouseButtonPress) m_field->setFocus(Qt::MouseFocusReason);
+                m_field->deselect();
+                return true;
+            }
+            break;
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_F6) {
