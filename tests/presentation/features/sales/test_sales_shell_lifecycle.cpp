@@ -178,6 +178,9 @@ class SalesShellLifecycleTest : public QObject {
 
         // Back from the background: the trading data reload with force.
         const int before = h.requests(QStringLiteral("GET"), QStringLiteral("/api/materials"));
+        AppLifecycle::instance().announce(Qt::ApplicationActive);  // not a return
+        drainQueued();
+        QCOMPARE(h.requests(QStringLiteral("GET"), QStringLiteral("/api/materials")), before);
         AppLifecycle::instance().announce(Qt::ApplicationInactive);
         drainQueued();
         QCOMPARE(h.requests(QStringLiteral("GET"), QStringLiteral("/api/materials")), before);

@@ -189,7 +189,13 @@ QCoro::Task<void> SalesShellLifecycle::sincronizarBalancaHubOperacoes(std::optio
 }
 
 void SalesShellLifecycle::didChangeAppLifecycleState(Qt::ApplicationState state) {
-    if (state != Qt::ApplicationActive || m_disposed || !m_services.sales) return;
+    // Only a return counts: the first activation of the window at start-up is no resume.
+    if (state != Qt::ApplicationActive) {
+        m_leftForeground = true;
+        return;
+    }
+    if (!m_leftForeground || m_disposed || !m_services.sales) return;
+    m_leftForeground = false;
     spawn(this, m_services.sales->loadInitialData(true), std::function<void()>{},
           [](std::exception_ptr) { /* the trading controller logs its own failures */ });
 }

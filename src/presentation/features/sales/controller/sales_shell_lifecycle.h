@@ -60,10 +60,11 @@ class SalesShellLifecycle : public QObject {
     // F2: the camera profile of the operation, only in operations and only with DVR photos.
     QCoro::Task<void> handleSelectDvrPerfilShortcut();
 
-    // --- Start-up pieces -------------------------------------------------------------------------
+    // --- Start-up steps ---------------------------------------------------------------------------
     QCoro::Task<void> showRestoredDraftNoticeIfNeeded();
     // Takes or gives back the one hold of this desk for the view (the current one without it).
     QCoro::Task<void> sincronizarBalancaHubOperacoes(std::optional<SalesView> view = std::nullopt);
+    // Coming back to the foreground reloads the trading data with force.
     void didChangeAppLifecycleState(Qt::ApplicationState state);
 
     bool hubHeld() const { return m_hubHeld; }
@@ -84,6 +85,7 @@ class SalesShellLifecycle : public QObject {
     bool m_hubHeld = false;
     bool m_restoredNoticeShown = false;
     bool m_disposed = false;
+    bool m_leftForeground = false;
 };
 
 }  // namespace vk

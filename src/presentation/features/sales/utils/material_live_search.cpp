@@ -96,7 +96,15 @@ std::optional<MaterialItem> findMaterialByInput(const QList<MaterialItem>& mater
             break;  // nothing beats the first exact code
         }
         const QString name = m.name.toLower();
-        if (!byLabel && m.displayLabel().toLower() == q) byLabel = &m;
+        // The display label ("code - name", or the name alone) compared without building it.
+        if (!byLabel) {
+            const bool label = code.isEmpty()
+                                   ? name == q
+                                   : q.size() == code.size() + 3 + name.size() && q.startsWith(code) &&
+                                         QStringView(q).mid(code.size(), 3) == QLatin1String(" - ") &&
+                                         QStringView(q).mid(code.size() + 3) == name;
+            if (label) byLabel = &m;
+        }
         if (!byName && name == q) byName = &m;
         if (name.contains(q) || code.contains(q)) {
             if (++candidates == 1) onlyCandidate = &m;

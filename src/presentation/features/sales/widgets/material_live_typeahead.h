@@ -3,6 +3,7 @@
 #include "domain/entities/material_item.h"
 #include "presentation/features/sales/utils/material_live_search.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 
@@ -11,7 +12,6 @@
 
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QListView;
 
 namespace vk {
@@ -80,7 +80,7 @@ class MaterialLiveTypeahead : public QWidget {
     int panelMaxHeight() const;
 
     Options m_options;
-    QLineEdit* m_field = nullptr;
+    QPointer<QLineEdit> m_field;
     bool m_ownsField = false;
     MaterialLiveSearch* m_search = nullptr;
 
