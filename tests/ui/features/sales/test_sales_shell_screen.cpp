@@ -9,6 +9,7 @@
 #include "presentation/features/sales/controller/sales_shell_controller.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
+#include "presentation/features/sales/widgets/balanca_peso_barra_titulo.h"
 #include "presentation/features/sales/widgets/sales_top_bar_cluster.h"
 #include "presentation/routing/placeholder_page.h"
 #include "presentation/routing/route_pages.h"
@@ -217,6 +218,9 @@ class SalesShellScreenTest : public QObject {
         QCOMPARE(shownTitle(), QStringLiteral("Compra"));
         QVERIFY(first->topBarCluster()->updateAction()->isVisible());
         QVERIFY(first->liveWeightSlot()->isVisible());
+        // The live weight sits in its slot; in the default manual mode it shows nothing.
+        QTRY_VERIFY(first->liveWeightSlot()->findChild<vk::BalancaPesoBarraTitulo*>());
+        QVERIFY(!first->liveWeightSlot()->findChild<vk::BalancaPesoBarraTitulo*>()->indicadorVisivel());
         QVERIFY(!frame()->appBar()->isVisible());
         sales_shell_screen_test_detail::saveShot(m_view.get(), QStringLiteral("operations_light"));
 

@@ -1,5 +1,8 @@
 #include "presentation/features/sales/view/sales_shell_screen.h"
 
+#include "presentation/features/sales/widgets/balanca_peso_barra_titulo.h"
+#include "utils/sales_mobile_special_preferences.h"
+
 #include "core/async/guarded_spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_controller.h"
@@ -104,6 +107,11 @@ SalesShellScreen::SalesShellScreen(SalesView initialView, AuthController& auth, 
     weightRow->setContentsMargins(0, 0, 0, 0);
     weightRow->setAlignment(Qt::AlignCenter);
     first->addWidget(m_liveWeightSlot, 1);
+    // The live weight, once the desk's quantity mode is read (the indicator decides at its
+    // creation whether it shows at all).
+    spawn(this, SalesMobileSpecialPreferences::ensureLoaded(), [weightRow] {
+        if (weightRow->count() == 0) weightRow->addWidget(new BalancaPesoBarraTitulo(40));
+    });
     m_cluster = new SalesTopBarCluster(auth, router, *m_services.updates, m_services.cluster);
     first->addWidget(m_cluster, 0, Qt::AlignVCenter);
     bar->addLayout(first);
