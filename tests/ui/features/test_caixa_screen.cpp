@@ -161,11 +161,7 @@ class CaixaScreenTest : public QObject {
         const auto sent = m_auth->fx.server.requestsTo("POST", path);
         return sent.isEmpty() ? QByteArray() : sent.last().body;
     }
-    void shot(const QString& name) {
-        const QString path = QStringLiteral("/tmp/cash1_") + name + QStringLiteral(".png");
-        m_screen->window()->grab().save(path);
-        test::grabToPng(m_screen->window(), QStringLiteral("caixa_") + name);
-    }
+    void shot(const QString& name) { test::grabToPng(m_screen->window(), QStringLiteral("caixa_") + name); }
 
   private Q_SLOTS:
     void initTestCase() { m_look.emplace(); }
@@ -226,7 +222,7 @@ class CaixaScreenTest : public QObject {
         auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("caixaSaldoInicialField"));
         QVERIFY(field && field->hasFocus());
         QTest::keyClicks(field, QStringLiteral("1.500,00"));
-        dialog->grab().save(QStringLiteral("/tmp/cash1_opening_dialog_") + look + QStringLiteral(".png"));
+        test::grabToPng(dialog, QStringLiteral("caixa_opening_dialog_") + look);
         QTest::keyClick(field, Qt::Key_Return);
         waitReloaded(before);
         QCOMPARE(lastBody("/api/caixa/session/open"),
@@ -252,7 +248,7 @@ class CaixaScreenTest : public QObject {
         method->setFocus();
         QTest::keyClick(method, Qt::Key_Down);
         QCOMPARE(method->currentText(), QStringLiteral("PIX"));
-        dialog->grab().save(QStringLiteral("/tmp/cash1_movement_dialog_") + look + QStringLiteral(".png"));
+        test::grabToPng(dialog, QStringLiteral("caixa_movement_dialog_") + look);
         test::click(dialog->actionButton(QStringLiteral("Salvar")));
         QVERIFY(test::waitFor([&] {
             auto* d = test::openDialog<VarkenDialog>();
@@ -261,7 +257,7 @@ class CaixaScreenTest : public QObject {
         dialog = test::openDialog<VarkenDialog>();
         QVERIFY(test::findWidgetByText(dialog, QStringLiteral("Tipo: Entrada (PIX)")));
         QVERIFY(test::findWidgetByText(dialog, QStringLiteral("Valor: R$ 80,25")));
-        dialog->grab().save(QStringLiteral("/tmp/cash1_confirm_dialog_") + look + QStringLiteral(".png"));
+        test::grabToPng(dialog, QStringLiteral("caixa_confirm_dialog_") + look);
         test::click(dialog->actionButton(QStringLiteral("Confirmar")));
         waitReloaded(before);
         QCOMPARE(lastBody("/api/caixa/movements"),
