@@ -1,0 +1,194 @@
+#include "presentation/features/sales/controller/quick_client_register_controller.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/time/clock.h"
+#include "domain/entities/contact_summary.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/sales/controller/sales_controller.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace vk {
+
+namespace quick_client_register_detail {
+
+struct Opening {
+    QString code;
+    PriceTablesLoadResult tables;
+};
+
+QCoro::Task<Opening> loadOpening(SalesLocalDataSource& ds) {
+    Opening out;
+    out.code = co_await ds.fetchNextClientCode();
+    out.tables = co_await ds.loadPriceTables();
+    co_return out;
+}
+
+bool digitsOnly(const QString& text) {
+    if (text.isEmpty()) return false;
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+void ignoreError(std::exception_ptr) {}
+
+}  // namespace quick_client_register_detail
+
+QuickClientRegisterController::QuickClientRegisterController(SalesLocalDataSource& dataSource,
+                                                             SalesController& sales, QObject* parent)
+    : StateController<QuickClientRegisterState>(QuickClientRegisterState{}, parent),
+      m_dataSource(dataSource),
+      m_sales(sales) {}
+
+void QuickClientRegisterController::start() {
+    namespace d = quick_client_register_detail;
+    spawn(
+        this, d::loadOpening(m_dataSource),
+        [this](d::Opening opening) {
+            QStringList names = opening.tables.tables.keys();
+            std::sort(names.begin(), names.end());
+            if (!names.contains(kDefaultPriceTableName)) names.prepend(kDefaultPriceTableName);
+            update([&](QuickClientRegisterState& s) {
+                s.code = opening.code;
+                s.tableNames = names;
+                s.tableIds = opening.tables.tableIds;
+                if (!s.tableNames.contains(s.chosenTable)) s.chosenTable = kDefaultPriceTableName;
+            });
+        },
+        d::ignoreError);
+}
+
+void QuickClientRegisterController::setName(const QString& name) {
+    update([&](QuickClientRegisterState& s) { s.name = name; });
+}
+
+void QuickClientRegisterController::setCode(const QString& code) {
+    update([&](QuickClientRegisterState& s) { s.code = code; });
+}
+
+void QuickClientRegisterController::setDocument(const QString& document) {
+    update([&](QuickClientRegisterState& s) { s.document = document; });
+}
+
+void QuickClientRegisterController::setType(const QString& type) {
+    const QString t =
+        type == QLatin1String("fornecedor") ? QStringLiteral("fornecedor") : QStringLiteral("cliente");
+    update([&](QuickClientRegisterState& s) { s.type = t; });
+}
+
+void QuickClientRegisterController::setChosenTable(const QString& table) {
+    if (!state().tableNames.contains(table)) return;
+    update([&](QuickClientRegisterState& s) { s.chosenTable = table; });
+}
+
+void QuickClientRegisterController::setAutomaticCode(bool on) {
+    if (on) {
+        update([](QuickClientRegisterState& s) { s.automaticCode = true; });
+        requestNextCode();
+    } else {
+        update([](QuickClientRegisterState& s) { s.automaticCode = false; });
+    }
+}
+
+void QuickClientRegisterController::requestNextCode() {
+    if (state().codeLoading) return;
+    update([](QuickClientRegisterState& s) { s.codeLoading = true; });
+    spawn(
+        this, m_dataSource.fetchNextClientCode(),
+        [this](QString code) {
+            update([&](QuickClientRegisterState& s) {
+                s.automaticCode = true;
+                s.code = code;
+                s.codeLoading = false;
+            });
+        },
+        [this](std::exception_ptr) { update([](QuickClientRegisterState& s) { s.codeLoading = false; }); });
+}
+
+OrderedMap<QString> QuickClientRegisterController::buildRecord() const {
+    const QuickClientRegisterState& s = state();
+    OrderedMap<QString> record;
+    record.insert(QStringLiteral("nome"), s.name.trimmed());
+    record.insert(QStringLiteral("apelido"), QString());
+    record.insert(QStringLiteral("codigo"), s.code.trimmed());
+    record.insert(QStringLiteral("documento"), s.document.trimmed());
+    record.insert(QStringLiteral("telefone"), QString());
+    record.insert(QStringLiteral("chave_pix"), QString());
+    record.insert(QStringLiteral("genero"), QString());
+    record.insert(QStringLiteral("cliente_desde"),
+                  Clock::instance().now().date().toString(QStringLiteral("yyyy-MM-dd")));
+    record.insert(QStringLiteral("tipo"), s.type);
+    record.insert(QStringLiteral("imagem"), QString());
+    record.insert(QStringLiteral("tabela_precos"), s.chosenTable);
+    return record;
+}
+
+void QuickClientRegisterController::save() {
+    const QuickClientRegisterState& current = state();
+    if (current.saving) return;
+    std::optional<QString> nameError;
+    std::optional<QString> codeError;
+    if (current.name.trimmed().isEmpty()) nameError = QStringLiteral("Informe o nome.");
+    if (current.code.trimmed().isEmpty()) codeError = QStringLiteral("Código obrigatório.");
+    update([&](QuickClientRegisterState& s) {
+        s.nameError = nameError;
+        s.codeError = codeError;
+    });
+    if (nameError || codeError) return;
+
+    const OrderedMap<QString> record = buildRecord();
+    ClientPayload payload;
+    for (const auto& entry : record.entries()) payload.insert(entry.first, entry.second);
+    const QString name = current.name.trimmed();
+    const QString table = current.chosenTable;
+    const OrderedMap<qint64> tableIds = current.tableIds;
+    update([](QuickClientRegisterState& s) { s.saving = true; });
+    spawn(
+        this, m_dataSource.upsertClient(payload),
+        [this, name, table, tableIds](bool accepted) {
+            update([](QuickClientRegisterState& s) { s.saving = false; });
+            if (!accepted) {
+                Q_EMIT failed(QStringLiteral("Falha ao salvar cadastro."));
+                return;
+            }
+            m_sales.updateInMemoryAssignment(name, table);
+            vk::spawn(assignTableToNewClient(m_dataSource, name, table, tableIds));
+            Q_EMIT registered(name);
+        },
+        [this](std::exception_ptr) {
+            update([](QuickClientRegisterState& s) { s.saving = false; });
+            Q_EMIT failed(QStringLiteral("Falha ao salvar cadastro."));
+        });
+}
+
+QCoro::Task<void> assignTableToNewClient(SalesLocalDataSource& dataSource, QString name, QString table,
+                                         OrderedMap<qint64> tableIds) {
+    namespace d = quick_client_register_detail;
+    QString key = name.trimmed();
+    try {
+        const std::optional<QString> query = key;
+        const QList<ContactSummary> found = co_await dataSource.fetchClientSummaries(query, 20);
+        for (const ContactSummary& s : found) {
+            const QString id = s.id.value_or(QString()).trimmed();
+            if (s.nome.trimmed() == key && d::digitsOnly(id)) {
+                key = id;
+                break;
+            }
+        }
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral(
+                                    "QuickClientRegister: cliente recém-cadastrado não encontrado: ") +
+                                    QString::fromUtf8(e.what());
+    }
+    OrderedMap<QString> assignment;
+    assignment.insert(key, table);
+    try {
+        co_await dataSource.saveCounterpartyPriceTableAssignments(assignment, tableIds);
+    } catch (...) {
+        // A failed assignment is not reported: the table stays in force in this session.
+    }
+}
+
+}  // namespace vk

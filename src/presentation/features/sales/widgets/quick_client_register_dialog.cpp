@@ -1,0 +1,250 @@
+#include "presentation/features/sales/widgets/quick_client_register_dialog.h"
+
+#include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
+#include "core/ui/varken_dialog.h"
+#include "presentation/features/sales/controller/quick_client_register_controller.h"
+#include "utils/cpf_cnpj_input_formatter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vk {
+
+namespace quick_client_register_dialog_detail {
+
+QLabel* caption(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setProperty("vkText", QStringLiteral("inputLabel"));
+    return label;
+}
+
+QLabel* errorLine(const QString& name, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(color.name()));
+    label->hide();
+    return label;
+}
+
+QProgressBar* smallSpinner(const QString& name, QWidget* parent) {
+    auto* spinner = new QProgressBar(parent);
+    spinner->setObjectName(name);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedSize(32, 8);
+    spinner->hide();
+    return spinner;
+}
+
+}  // namespace quick_client_register_dialog_detail
+
+QuickClientRegisterDialog::QuickClientRegisterDialog(SalesLocalDataSource& dataSource, SalesController& sales,
+                                                     QWidget* parent)
+    : QDialog(parent ? parent->window() : nullptr) {
+    namespace d = quick_client_register_dialog_detail;
+    setObjectName(QStringLiteral("quickClientRegisterDialog"));
+    setWindowTitle(QStringLiteral("Cadastrar cliente/fornecedor"));
+    setModal(true);
+    m_controller = new QuickClientRegisterController(dataSource, sales, this);
+    const QColor error = themeOf(parent).colors.error;
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(24, 20, 24, 16);
+    outer->setSpacing(16);
+    auto* title = new QLabel(QStringLiteral("Cadastrar cliente/fornecedor"), this);
+    title->setObjectName(QStringLiteral("quickClientTitle"));
+    title->setProperty("vkText", QStringLiteral("headlineSmall"));
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(24);
+    title->setFont(titleFont);
+    outer->addWidget(title);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* form = new QWidget(scroll);
+    form->setFixedWidth(480);
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    column->addWidget(d::caption(QStringLiteral("Nome*"), form));
+    m_name = new QLineEdit(form);
+    m_name->setObjectName(QStringLiteral("quickClientName"));
+    m_name->setAccessibleName(QStringLiteral("Nome*"));
+    column->addWidget(m_name);
+    m_nameError = d::errorLine(QStringLiteral("quickClientNameError"), error, form);
+    column->addWidget(m_nameError);
+
+    column->addWidget(d::caption(QStringLiteral("Código*"), form));
+    auto* codeRow = new QHBoxLayout;
+    codeRow->setSpacing(8);
+    m_code = new QLineEdit(form);
+    m_code->setObjectName(QStringLiteral("quickClientCode"));
+    m_code->setAccessibleName(QStringLiteral("Código*"));
+    codeRow->addWidget(m_code, 1);
+    m_codeButton = new QToolButton(form);
+    m_codeButton->setObjectName(QStringLiteral("quickClientCodeButton"));
+    m_codeButton->setToolTip(QStringLiteral("Gerar próximo código"));
+    m_codeButton->setAccessibleName(QStringLiteral("Gerar próximo código"));
+    m_codeButton->setAutoRaise(true);
+    m_codeButton->setFixedSize(36, 36);
+    codeRow->addWidget(m_codeButton);
+    m_codeSpinner = d::smallSpinner(QStringLiteral("quickClientCodeSpinner"), form);
+    codeRow->addWidget(m_codeSpinner);
+    m_auto = new QCheckBox(QStringLiteral("Auto"), form);
+    m_auto->setObjectName(QStringLiteral("quickClientAuto"));
+    codeRow->addWidget(m_auto);
+    column->addLayout(codeRow);
+    m_codeError = d::errorLine(QStringLiteral("quickClientCodeError"), error, form);
+    column->addWidget(m_codeError);
+
+    column->addWidget(d::caption(QStringLiteral("Documento (CPF/CNPJ)"), form));
+    m_document = new QLineEdit(form);
+    m_document->setObjectName(QStringLiteral("quickClientDocument"));
+    m_document->setAccessibleName(QStringLiteral("Documento (CPF/CNPJ)"));
+    m_document->setPlaceholderText(QStringLiteral("CPF ou CNPJ (letras permitidas no CNPJ)"));
+    m_document->setValidator(new CpfCnpjInputFormatter(m_document));
+    column->addWidget(m_document);
+
+    column->addWidget(d::caption(QStringLiteral("Tipo"), form));
+    m_type = new QComboBox(form);
+    m_type->setObjectName(QStringLiteral("quickClientType"));
+    m_type->addItem(QStringLiteral("Cliente"), QStringLiteral("cliente"));
+    m_type->addItem(QStringLiteral("Fornecedor"), QStringLiteral("fornecedor"));
+    column->addWidget(m_type);
+
+    column->addWidget(d::caption(QStringLiteral("Tabela de preços"), form));
+    m_table = new QComboBox(form);
+    m_table->setObjectName(QStringLiteral("quickClientTable"));
+    column->addWidget(m_table);
+    column->addStretch();
+    scroll->setWidget(form);
+    m_scroll = scroll;
+    m_form = form;
+    scroll->setMinimumWidth(480 + 4);
+    outer->addWidget(scroll, 1);
+
+    auto* actions = new QHBoxLayout;
+    actions->addStretch();
+    m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    m_cancel->setObjectName(QStringLiteral("quickClientCancel"));
+    m_cancel->setProperty("vkButton", QStringLiteral("text"));
+    m_cancel->setAutoDefault(false);
+    actions->addWidget(m_cancel);
+    m_save = new QPushButton(QStringLiteral("Cadastrar"), this);
+    m_save->setObjectName(QStringLiteral("quickClientSave"));
+    m_save->setProperty("vkButton", QStringLiteral("filled"));
+    m_save->setAutoDefault(false);
+    m_save->setMinimumWidth(120);
+    auto* saveInner = new QHBoxLayout(m_save);
+    saveInner->setContentsMargins(0, 0, 0, 0);
+    m_saveSpinner = d::smallSpinner(QStringLiteral("quickClientSaveSpinner"), m_save);
+    saveInner->addWidget(m_saveSpinner, 0, Qt::AlignCenter);
+    actions->addWidget(m_save);
+    outer->addLayout(actions);
+
+    connect(m_name, &QLineEdit::textEdited, m_controller, &QuickClientRegisterController::setName);
+    connect(m_code, &QLineEdit::textEdited, m_controller, &QuickClientRegisterController::setCode);
+    connect(m_document, &QLineEdit::textChanged, m_controller, &QuickClientRegisterController::setDocument);
+    connect(m_type, &QComboBox::currentIndexChanged, this,
+            [this] { m_controller->setType(m_type->currentData().toString()); });
+    connect(m_table, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+        if (!t.isEmpty()) m_controller->setChosenTable(t);
+    });
+    connect(m_auto, &QCheckBox::clicked, m_controller, &QuickClientRegisterController::setAutomaticCode);
+    connect(m_codeButton, &QToolButton::clicked, m_controller,
+            &QuickClientRegisterController::requestNextCode);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
+    connect(m_save, &QPushButton::clicked, m_controller, &QuickClientRegisterController::save);
+    connect(m_controller, &QuickClientRegisterController::registered, this, [this](const QString& name) {
+        m_registered = name;
+        accept();
+    });
+    connect(m_controller, &QuickClientRegisterController::failed, this,
+            [this](const QString& message) { SnackBar::show(this, message, SnackBar::defaultDurationMs); });
+    connect(m_controller, &QuickClientRegisterController::stateChanged, this, [this] { render(); });
+    render();
+    m_controller->start();
+    QTimer::singleShot(0, m_name, [field = QPointer<QLineEdit>(m_name)] {
+        if (field) field->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+QuickClientRegisterDialog::~QuickClientRegisterDialog() = default;
+
+void QuickClientRegisterDialog::reject() {}
+
+void QuickClientRegisterDialog::render() {
+    const QuickClientRegisterState& s = m_controller->state();
+    if (m_name->text() != s.name) m_name->setText(s.name);
+    if (m_code->text() != s.code) m_code->setText(s.code);
+    m_code->setReadOnly(s.automaticCode);
+    // Without the automatic code the button fills the field; with it, it asks again.
+    m_codeButton->setText(s.automaticCode ? QStringLiteral("↻") : QStringLiteral("✦"));
+    m_codeButton->setVisible(!(s.automaticCode && s.codeLoading));
+    m_codeSpinner->setVisible(s.automaticCode && s.codeLoading);
+    {
+        const QSignalBlocker blocker(m_auto);
+        m_auto->setChecked(s.automaticCode);
+    }
+    {
+        const QSignalBlocker blocker(m_type);
+        m_type->setCurrentIndex(s.type == QLatin1String("fornecedor") ? 1 : 0);
+    }
+    QStringList shown;
+    for (int i = 0; i < m_table->count(); ++i) shown.append(m_table->itemText(i));
+    {
+        const QSignalBlocker blocker(m_table);
+        if (shown != s.tableNames) {
+            m_table->clear();
+            m_table->addItems(s.tableNames);
+        }
+        m_table->setCurrentText(s.chosenTable);
+    }
+    m_nameError->setText(s.nameError.value_or(QString()));
+    m_nameError->setVisible(s.nameError.has_value());
+    m_codeError->setText(s.codeError.value_or(QString()));
+    m_codeError->setVisible(s.codeError.has_value());
+    // The column grows with its messages; beyond the screen's room it scrolls.
+    if (m_form) {
+        m_scroll->setMinimumHeight(std::min(m_form->sizeHint().height(), 560));
+        adjustSize();
+    }
+    m_cancel->setEnabled(!s.saving);
+    m_save->setEnabled(!s.saving);
+    m_save->setText(s.saving ? QString() : QStringLiteral("Cadastrar"));
+    m_saveSpinner->setVisible(s.saving);
+}
+
+QCoro::Task<std::optional<QString>> openCounterpartyRegistrationModal(QWidget* context,
+                                                                      SalesLocalDataSource& dataSource,
+                                                                      SalesController& sales) {
+    QPointer<QuickClientRegisterDialog> dialog = new QuickClientRegisterDialog(dataSource, sales, context);
+    dialog->open();
+    QuickClientRegisterDialog* raw = dialog.data();
+    co_await awaitDialogFinished(raw);
+    std::optional<QString> name;
+    if (dialog) {
+        name = dialog->registeredName();
+        dialog->deleteLater();
+    }
+    co_return name;
+}
+
+}  // namespace vk

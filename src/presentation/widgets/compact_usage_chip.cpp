@@ -1,0 +1,113 @@
+#include "presentation/widgets/compact_usage_chip.h"
+
+#include "core/ui/theme_apply.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace vk {
+
+namespace compact_usage_chip_detail {
+constexpr int kIcon = 16;
+constexpr int kGap = 6;
+constexpr int kPadX = 10;
+constexpr int kPadY = 8;
+constexpr int kMaxLabelWidth = 220;
+
+// A clock face with a turning arrow: the "used before" mark.
+void drawHistoryIcon(QPainter& p, const QRectF& box, const QColor& color) {
+    p.save();
+    QPen pen(color, 1.6);
+    pen.setCapStyle(Qt::RoundCap);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const QRectF face = box.adjusted(2, 2, -2, -2);
+    p.drawArc(face, 100 * 16, 300 * 16);
+    const QPointF c = face.center();
+    p.drawLine(c, QPointF(c.x(), face.top() + 3.5));
+    p.drawLine(c, QPointF(c.x() + 3, c.y() + 2));
+    // The arrow head at the open end of the arc.
+    const QPointF tip(face.left() + 1.2, face.top() + face.height() * 0.28);
+    p.drawLine(tip, tip + QPointF(-0.5, -3));
+    p.drawLine(tip, tip + QPointF(3, -0.5));
+    p.restore();
+}
+}  // namespace compact_usage_chip_detail
+
+CompactUsageChip::CompactUsageChip(QString label, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), m_label(std::move(label)), m_onTap(std::move(onTap)) {
+    setObjectName(QStringLiteral("compactUsageChip"));
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover, true);
+    setToolTip(m_label);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+QFont CompactUsageChip::labelFont() const {
+    QFont f = font();
+    f.setPointSizeF(12 * 0.75);
+    return f;
+}
+
+QSize CompactUsageChip::sizeHint() const {
+    namespace d = compact_usage_chip_detail;
+    const QFontMetrics fm(labelFont());
+    const int text = std::min(d::kMaxLabelWidth, fm.horizontalAdvance(m_label));
+    const int w = d::kPadX * 2 + d::kIcon + d::kGap + text;
+    const int h = d::kPadY * 2 + std::max(d::kIcon, fm.height());
+    return QSize(std::max(48, w), std::max(40, h));
+}
+
+QSize CompactUsageChip::minimumSizeHint() const {
+    return QSize(48, 40);
+}
+
+void CompactUsageChip::paintEvent(QPaintEvent*) {
+    namespace d = compact_usage_chip_detail;
+    const ResolvedTheme theme = themeOf(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme.colors.surfaceContainerHighest);
+    p.drawRoundedRect(r, 20, 20);
+    if (m_hovered) {
+        p.setBrush(withOpacity(theme.colors.primary, 0.12));
+        p.drawRoundedRect(r, 20, 20);
+    }
+    const QRectF icon(d::kPadX, (height() - d::kIcon) / 2.0, d::kIcon, d::kIcon);
+    d::drawHistoryIcon(p, icon, theme.colors.primary);
+    p.setFont(labelFont());
+    p.setPen(theme.colors.onSurface);
+    const QRectF textBox(icon.right() + d::kGap, 0, width() - icon.right() - d::kGap - d::kPadX, height());
+    const QString text =
+        QFontMetrics(labelFont()).elidedText(m_label, Qt::ElideRight, static_cast<int>(textBox.width()));
+    p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft, text);
+}
+
+void CompactUsageChip::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    if (m_onTap) m_onTap();
+}
+
+void CompactUsageChip::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    m_hovered = true;
+    update();
+}
+
+void CompactUsageChip::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    m_hovered = false;
+    update();
+}
+
+}  // namespace vk

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace vk {
+
+// A small rounded chip with a history mark and a label: one of the "most selected" shortcuts of
+// a picker. It acts when the pointer goes down on it, not on release.
+class CompactUsageChip : public QWidget {
+    Q_OBJECT
+  public:
+    CompactUsageChip(QString label, std::function<void()> onTap, QWidget* parent = nullptr);
+
+    QString label() const { return m_label; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+  private:
+    QFont labelFont() const;
+
+    QString m_label;
+    std::function<void()> m_onTap;
+    bool m_hovered = false;
+};
+
+}  // namespace vk

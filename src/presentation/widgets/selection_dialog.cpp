@@ -1,0 +1,561 @@
+#include "presentation/widgets/selection_dialog.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/models/record_list_model.h"
+#include "core/ui/theme_apply.h"
+#include "presentation/widgets/compact_usage_chip.h"
+#include "presentation/widgets/glyph_icon.h"
+
+#include <QApplication>
+#include <QEasingCurve>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+
+namespace vk {
+
+// One row of the current page.
+struct SelectionRow {
+    QString label;
+    int item = -1;
+};
+
+namespace selection_dialog_detail {
+
+const QColor kHeaderBlue(0x3B, 0x82, 0xF6);
+
+// Chips wrapped in lines, 6 px apart both ways.
+class ChipFlowLayout : public QLayout {
+  public:
+    explicit ChipFlowLayout(QWidget* parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
+    ~ChipFlowLayout() override {
+        while (QLayoutItem* item = takeAt(0)) delete item;
+    }
+    void addItem(QLayoutItem* item) override { m_items.append(item); }
+    int count() const override { return static_cast<int>(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem* takeAt(int index) override {
+        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override {
+        QSize size;
+        for (QLayoutItem* item : m_items) size = size.expandedTo(item->minimumSize());
+        return size;
+    }
+
+  private:
+    int arrange(const QRect& rect, bool apply) const {
+        constexpr int kSpacing = 6;
+        int x = rect.x();
+        int y = rect.y();
+        int lineHeight = 0;
+        for (QLayoutItem* item : m_items) {
+            const QSize hint = item->sizeHint();
+            const int w = std::min(hint.width(), std::max(1, rect.width()));
+            if (x > rect.x() && x + w > rect.right() + 1) {
+                x = rect.x();
+                y += lineHeight + kSpacing;
+                lineHeight = 0;
+            }
+            if (apply) item->setGeometry(QRect(QPoint(x, y), QSize(w, hint.height())));
+            x += w + kSpacing;
+            lineHeight = std::max(lineHeight, hint.height());
+        }
+        return y + lineHeight - rect.y();
+    }
+
+    QList<QLayoutItem*> m_items;
+};
+
+// Rows of 56 px with a 1 px divider; the highlighted one tinted in the primary container.
+class RowDelegate : public QStyledItemDelegate {
+  public:
+    RowDelegate(const SelectionDialogController& controller, QObject* parent)
+        : QStyledItemDelegate(parent), m_controller(controller) {}
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return QSize(100, SelectionDialog::kRowHeight);
+    }
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const auto* view = qobject_cast<const QWidget*>(option.widget);
+        const ResolvedTheme theme = themeOf(view);
+        const bool highlighted = index.row() == m_controller.state().highlighted;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRect r = option.rect;
+        if (highlighted) {
+            const QColor container = theme.colors.primaryContainer.isValid() ? theme.colors.primaryContainer
+                                                                             : theme.colors.primary;
+            p->setPen(Qt::NoPen);
+            p->setBrush(withOpacity(container, 0.45));
+            p->drawRoundedRect(QRectF(r).adjusted(0, 1, 0, -1), 8, 8);
+        } else if (option.state & QStyle::State_MouseOver) {
+            p->fillRect(r, withOpacity(theme.colors.onSurface, 0.05));
+        }
+        if (index.row() < index.model()->rowCount() - 1) {
+            p->setPen(QPen(theme.colors.outlineVariant, 1));
+            p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        }
+        QFont f = option.font;
+        if (highlighted) f.setWeight(QFont::DemiBold);
+        p->setFont(f);
+        const QColor text = highlighted
+                                ? (theme.colors.primaryContainer.isValid() ? theme.colors.onPrimaryContainer
+                                                                           : theme.colors.onPrimary)
+                                : theme.colors.onSurface;
+        p->setPen(text);
+        const QRect textRect = r.adjusted(16, 0, -16 - trailingWidth(index.row()), 0);
+        p->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                    QFontMetrics(f).elidedText(index.data().toString(), Qt::ElideRight, textRect.width()));
+        p->restore();
+    }
+
+    std::function<int(int)> trailingWidthOf;
+
+  private:
+    int trailingWidth(int row) const { return trailingWidthOf ? trailingWidthOf(row) : 0; }
+    const SelectionDialogController& m_controller;
+};
+
+QToolButton* iconButton(const QString& glyph, const QString& tip, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setText(glyph);
+    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFixedSize(40, 40);
+    QFont f = b->font();
+    f.setPointSizeF(f.pointSizeF() * 1.5);
+    b->setFont(f);
+    return b;
+}
+
+// The loading dialog ignores Escape and the window's close.
+class LoadingDialog : public QDialog {
+  public:
+    using QDialog::QDialog;
+    void reject() override {}
+};
+
+}  // namespace selection_dialog_detail
+
+SelectionDialog::SelectionDialog(QString title, QStringList labels, SelectionDialogViewOptions options,
+                                 QWidget* parent)
+    : QDialog(parent ? parent->window() : nullptr), m_options(std::move(options)) {
+    namespace d = selection_dialog_detail;
+    setObjectName(QStringLiteral("selectionDialog"));
+    setWindowTitle(title);
+    setModal(true);
+    setFocusPolicy(Qt::StrongFocus);
+    m_controller =
+        new SelectionDialogController(std::move(labels), m_options.topLabels, m_options.pageSize, this);
+    const ResolvedTheme theme = themeOf(parent);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 16);
+    column->setSpacing(12);
+
+    // Header: list mark, title, order toggle.
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    auto* mark = new QLabel(this);
+    mark->setObjectName(QStringLiteral("selectionHeaderMark"));
+    mark->setFixedSize(40, 40);
+    mark->setAlignment(Qt::AlignCenter);
+    mark->setPixmap(glyphPixmap(QStringLiteral("☰"), d::kHeaderBlue, 22, devicePixelRatioF()));
+    mark->setStyleSheet(
+        QStringLiteral("QLabel#selectionHeaderMark { background-color: rgba(59,130,246,36); "
+                       "border-radius: 20px; }"));
+    header->addWidget(mark);
+    auto* titleLabel = new QLabel(title, this);
+    titleLabel->setObjectName(QStringLiteral("selectionTitle"));
+    titleLabel->setProperty("vkText", QStringLiteral("titleLarge"));
+    titleLabel->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    titleLabel->setWordWrap(true);
+    header->addWidget(titleLabel, 1);
+    m_order = d::iconButton(QStringLiteral("A↓"), QStringLiteral("Alternar ordem"), this);
+    m_order->setObjectName(QStringLiteral("selectionOrderToggle"));
+    connect(m_order, &QToolButton::clicked, this, [this] { m_controller->toggleOrder(); });
+    header->addWidget(m_order);
+    column->addLayout(header);
+
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("selectionSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Pesquisar..."));
+    m_search->addAction(glyphIcon(QStringLiteral("⌕"), theme.colors.onSurfaceVariant, 24),
+                        QLineEdit::LeadingPosition);
+    m_search->setClearButtonEnabled(false);
+    m_search->installEventFilter(this);
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_controller->setQuery(text); });
+    column->addWidget(m_search);
+
+    if (m_options.createButtonLabel && m_options.onCreate) {
+        m_create = new QPushButton(QStringLiteral("⊕  ") + *m_options.createButtonLabel, this);
+        m_create->setObjectName(QStringLiteral("selectionCreate"));
+        m_create->setProperty("vkButton", QStringLiteral("outlined"));
+        m_create->setFocusPolicy(Qt::NoFocus);
+        m_create->setAutoDefault(false);
+        m_create->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        connect(m_create, &QPushButton::clicked, this, [this] { handleCreateNew(); });
+        column->addWidget(m_create, 0, Qt::AlignLeft);
+    }
+
+    m_topBox = new QWidget(this);
+    auto* topColumn = new QVBoxLayout(m_topBox);
+    topColumn->setContentsMargins(0, 0, 0, 0);
+    topColumn->setSpacing(4);
+    m_topHeading =
+        new QLabel(m_options.topItemsLabel.value_or(QStringLiteral("Mais selecionados")), m_topBox);
+    m_topHeading->setObjectName(QStringLiteral("selectionTopHeading"));
+    m_topHeading->setProperty(
+        "vkText", m_options.compactTopItems ? QStringLiteral("labelSmall") : QStringLiteral("labelLarge"));
+    if (m_options.compactTopItems)
+        m_topHeading->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colors.onSurfaceVariant.name()));
+    topColumn->addWidget(m_topHeading);
+    m_chipArea = new QWidget(m_topBox);
+    new d::ChipFlowLayout(m_chipArea);
+    topColumn->addWidget(m_chipArea);
+    column->addWidget(m_topBox);
+
+    m_body = new QStackedWidget(this);
+    m_body->setObjectName(QStringLiteral("selectionBody"));
+    m_model = std::make_unique<RecordListModel<SelectionRow>>(std::vector<RecordColumn<SelectionRow>>{
+        RecordColumn<SelectionRow>::text(QString(), [](const SelectionRow& r) { return r.label; })});
+    m_list = new QListView(m_body);
+    m_list->setObjectName(QStringLiteral("selectionList"));
+    m_list->setModel(m_model.get());
+    auto* delegate = new d::RowDelegate(*m_controller, m_list);
+    delegate->trailingWidthOf = [this](int row) {
+        if (row < 0 || row >= static_cast<int>(m_trailing.size()) || !m_trailing[row]) return 0;
+        return m_trailing[row]->sizeHint().width() + 8;
+    };
+    m_list->setItemDelegate(delegate);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setUniformItemSizes(true);
+    m_list->setMouseTracking(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; padding: 8px; }"));
+    connect(m_list, &QListView::pressed, this, [this](const QModelIndex& index) {
+        if (const SelectionRow* row = m_model->recordAtIndex(index)) chooseItem(row->item);
+    });
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeTrailing(); });
+    m_list->viewport()->installEventFilter(this);
+    m_body->addWidget(m_list);
+    auto* busyPage = new QWidget(m_body);
+    auto* busyColumn = new QVBoxLayout(busyPage);
+    auto* spinner = new QProgressBar(busyPage);
+    spinner->setObjectName(QStringLiteral("selectionBusy"));
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedWidth(160);
+    busyColumn->addWidget(spinner, 0, Qt::AlignCenter);
+    m_body->addWidget(busyPage);
+    m_empty = new QLabel(m_body);
+    m_empty->setObjectName(QStringLiteral("selectionEmpty"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
+    m_empty->setProperty("vkText", QStringLiteral("bodyLarge"));
+    m_body->addWidget(m_empty);
+    column->addWidget(m_body, 1);
+
+    // Footer: page, previous, next, cancel.
+    auto* footer = new QHBoxLayout;
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(QStringLiteral("selectionPage"));
+    m_pageLabel->setProperty("vkText", QStringLiteral("bodyMedium"));
+    footer->addWidget(m_pageLabel, 1);
+    m_previous = d::iconButton(QStringLiteral("‹"), QStringLiteral("Anterior"), this);
+    m_previous->setObjectName(QStringLiteral("selectionPrevious"));
+    connect(m_previous, &QToolButton::clicked, this, [this] { m_controller->previousPage(); });
+    footer->addWidget(m_previous);
+    m_next = d::iconButton(QStringLiteral("›"), QStringLiteral("Próxima"), this);
+    m_next->setObjectName(QStringLiteral("selectionNext"));
+    connect(m_next, &QToolButton::clicked, this, [this] { m_controller->nextPage(); });
+    footer->addWidget(m_next);
+    footer->addSpacing(8);
+    m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    m_cancel->setObjectName(QStringLiteral("selectionCancel"));
+    m_cancel->setProperty("vkButton", QStringLiteral("text"));
+    m_cancel->setFocusPolicy(Qt::NoFocus);
+    m_cancel->setAutoDefault(false);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { reject(); });
+    footer->addWidget(m_cancel);
+    column->addLayout(footer);
+
+    m_scroll = new QVariantAnimation(this);
+    m_scroll->setDuration(120);
+    m_scroll->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_scroll, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { m_list->verticalScrollBar()->setValue(v.toInt()); });
+
+    QSize host = parent && parent->window() ? parent->window()->size() : QSize();
+    if (!host.isValid() || host.isEmpty()) {
+        const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+        host = screen ? screen->availableGeometry().size() : QSize(1366, 768);
+    }
+    resize(sizeForHost(host));
+
+    connect(m_controller, &SelectionDialogController::stateChanged, this, [this] { render(); });
+    render();
+}
+
+SelectionDialog::~SelectionDialog() = default;
+
+QSize SelectionDialog::sizeForHost(const QSize& host) {
+    const double w = host.width();
+    const double h = host.height();
+    if (w >= 600) {
+        const double width = std::min(std::clamp(w * 0.58, 560.0, 820.0), w - 64);
+        const double height = std::min(std::clamp(h * 0.78, 480.0, 720.0), h - 56);
+        return QSize(static_cast<int>(width), static_cast<int>(height));
+    }
+    return QSize(static_cast<int>(std::min(w * 0.94, w - 20)), static_cast<int>(std::min(h * 0.86, h - 24)));
+}
+
+QList<CompactUsageChip*> SelectionDialog::chips() const {
+    return m_chipArea->findChildren<CompactUsageChip*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QRect SelectionDialog::rowRect(int pageRow) const {
+    const QRect r = m_list->visualRect(m_model->index(pageRow, 0));
+    return QRect(m_list->viewport()->mapTo(this, r.topLeft()), r.size());
+}
+
+bool SelectionDialog::showsBusy() const {
+    return m_body->currentIndex() == 1;
+}
+
+void SelectionDialog::render() {
+    const SelectionDialogState& s = m_controller->state();
+    m_order->setText(s.ascending ? QStringLiteral("A↓") : QStringLiteral("⇅"));
+    if (m_create) m_create->setEnabled(!s.busy);
+    m_pageLabel->setText(QStringLiteral("Página %1 de %2").arg(s.page + 1).arg(s.pageCount));
+    m_previous->setEnabled(m_controller->canGoPrevious());
+    m_next->setEnabled(m_controller->canGoNext());
+
+    // Chips, rebuilt only when the shown set changes.
+    QStringList top;
+    for (int item : s.topItems) top.append(s.labels[item] + QLatin1Char('\x1f') + QString::number(item));
+    if (top != m_shownTop) {
+        m_shownTop = top;
+        for (CompactUsageChip* chip : chips()) delete chip;
+        for (int item : s.topItems) {
+            auto* chip = new CompactUsageChip(
+                s.labels[item], [this, item] { chooseItem(item); }, m_chipArea);
+            m_chipArea->layout()->addWidget(chip);
+        }
+    }
+    m_topBox->setVisible(!s.topItems.empty());
+
+    if (s.busy) {
+        m_body->setCurrentIndex(1);
+    } else if (!s.pageItems.empty()) {
+        m_body->setCurrentIndex(0);
+    } else {
+        m_empty->setText(s.query.isEmpty() ? QStringLiteral("Nenhum item disponível.")
+                                           : QStringLiteral("Nenhum resultado para \"%1\"").arg(s.query));
+        m_body->setCurrentIndex(2);
+    }
+    if (s.pageItems != m_shownPage) {
+        m_shownPage = s.pageItems;
+        renderRows();
+    }
+    m_list->viewport()->update();
+}
+
+void SelectionDialog::renderRows() {
+    for (const QPointer<QWidget>& w : m_trailing)
+        if (w) w->deleteLater();
+    m_trailing.clear();
+    const SelectionDialogState& s = m_controller->state();
+    std::vector<SelectionRow> rows;
+    rows.reserve(s.pageItems.size());
+    for (int item : s.pageItems) rows.push_back(SelectionRow{s.labels[item], item});
+    m_model->setRecords(std::move(rows));
+    m_list->verticalScrollBar()->setValue(0);
+    if (m_options.itemTrailing) {
+        for (int item : s.pageItems) {
+            QWidget* trailing = m_options.itemTrailing(item, [this] { reloadList(false); });
+            if (trailing) {
+                trailing->setParent(m_list->viewport());
+                trailing->show();
+            }
+            m_trailing.emplace_back(trailing);
+        }
+        placeTrailing();
+    }
+}
+
+void SelectionDialog::placeTrailing() {
+    for (int row = 0; row < static_cast<int>(m_trailing.size()); ++row) {
+        QWidget* w = m_trailing[row];
+        if (!w) continue;
+        const QRect r = m_list->visualRect(m_model->index(row, 0));
+        const QSize hint = w->sizeHint();
+        w->setGeometry(r.right() - 12 - hint.width(), r.center().y() - hint.height() / 2, hint.width(),
+                       hint.height());
+    }
+}
+
+void SelectionDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // After the first frame the search field has the focus.
+    QTimer::singleShot(0, this, [this] {
+        m_search->setFocus(Qt::OtherFocusReason);
+        placeTrailing();
+    });
+}
+
+void SelectionDialog::chooseItem(int item) {
+    if (!isVisible() || m_chosen || m_closedWithCreated) return;
+    m_chosen = item;
+    if (m_options.onChosen) m_options.onChosen(item);
+    done(QDialog::Accepted);
+}
+
+void SelectionDialog::selectHighlighted() {
+    if (const std::optional<int> item = m_controller->highlightedItem()) chooseItem(*item);
+}
+
+void SelectionDialog::moveHighlight(int delta) {
+    if (m_controller->moveHighlight(delta)) scrollToHighlighted();
+}
+
+void SelectionDialog::scrollToHighlighted() {
+    const int highlighted = m_controller->state().highlighted;
+    if (highlighted < 0 || !m_list->isVisible()) return;
+    QScrollBar* bar = m_list->verticalScrollBar();
+    m_scrollTarget = std::clamp(highlighted * kRowHeight, 0, bar->maximum());
+    m_scroll->stop();
+    m_scroll->setStartValue(bar->value());
+    m_scroll->setEndValue(m_scrollTarget);
+    m_scroll->start();
+}
+
+bool SelectionDialog::handleKey(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+            // A held key moves one step only.
+            if (!event->isAutoRepeat()) moveHighlight(event->key() == Qt::Key_Down ? 1 : -1);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!event->isAutoRepeat()) selectHighlighted();
+            return true;
+        case Qt::Key_Escape:
+            if (!event->isAutoRepeat()) reject();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void SelectionDialog::keyPressEvent(QKeyEvent* event) {
+    if (handleKey(event)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool SelectionDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_search && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+            // The arrows leave the field for the list; typing again needs a click in the field.
+            setFocus(Qt::OtherFocusReason);
+            return handleKey(key);
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape)
+            return handleKey(key);
+    }
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize) placeTrailing();
+    return QDialog::eventFilter(watched, event);
+}
+
+void SelectionDialog::handleCreateNew() {
+    if (!m_options.onCreate || m_controller->state().busy) return;
+    spawn(this, m_options.onCreate(this), [this](bool created) {
+        if (!isVisible()) return;
+        if (created) {
+            m_closedWithCreated = true;
+            if (m_options.onCreatedChosen) m_options.onCreatedChosen();
+            done(QDialog::Accepted);
+            return;
+        }
+        // Something may have been created another way: the list is read again.
+        reloadList(true);
+    });
+}
+
+void SelectionDialog::reloadList(bool clearQuery) {
+    if (!m_options.reload || !isVisible()) return;
+    m_controller->setBusy(true);
+    spawn(
+        this, m_options.reload(),
+        [this, clearQuery](QStringList labels) {
+            if (!isVisible()) return;
+            if (clearQuery) {
+                const QSignalBlocker blocker(m_search);
+                m_search->clear();
+            }
+            m_controller->replaceItems(std::move(labels), clearQuery);
+            m_controller->setBusy(false);
+        },
+        [this](std::exception_ptr error) {
+            if (isVisible()) m_controller->setBusy(false);
+            reportUnhandledError(error);
+        });
+}
+
+QDialog* openSelectionLoadingDialog(QWidget* context) {
+    auto* dialog = new selection_dialog_detail::LoadingDialog(context ? context->window() : nullptr);
+    dialog->setObjectName(QStringLiteral("selectionLoading"));
+    dialog->setModal(true);
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(24, 24, 24, 24);
+    auto* spinner = new QProgressBar(dialog);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedSize(48, 48);
+    column->addWidget(spinner, 0, Qt::AlignCenter);
+    dialog->open();
+    return dialog;
+}
+
+void closeSelectionLoadingDialog(QPointer<QDialog> loading) {
+    if (!loading) return;
+    loading->hide();
+    loading->deleteLater();
+}
+
+}  // namespace vk

@@ -1,0 +1,270 @@
+#include "presentation/widgets/wheel_selector.h"
+#include "support/fake_clock.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <memory>
+
+using namespace vk;
+
+namespace wheel_selector_test_detail {
+
+// Short labels: every slot takes the 72 px minimum, so one option is 72 px of drag.
+const QStringList kShort{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+constexpr double kSlot = 72.0;
+
+void sendWheel(QWidget* w, int angleY, int angleX = 0) {
+    const QPointF pos(w->width() / 2.0, w->height() / 2.0);
+    QWheelEvent event(pos, w->mapToGlobal(pos), QPoint(), QPoint(angleX, angleY), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &event);
+}
+
+}  // namespace wheel_selector_test_detail
+
+class WheelSelectorTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::FakeClock> m_clock;
+    std::unique_ptr<QWidget> m_host;
+    WheelSelector* m_wheel = nullptr;
+    QList<int> m_changes;
+
+    void build(const QStringList& items, int selected, int width = 400) {
+        m_changes.clear();
+        m_host = std::make_unique<QWidget>();
+        auto* row = new QHBoxLayout(m_host.get());
+        row->setContentsMargins(0, 0, 0, 0);
+        m_wheel = new WheelSelector(items, selected, [this](int i) { m_changes.append(i); });
+        row->addWidget(m_wheel);
+        m_host->resize(width, 52);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    }
+
+    // A drag of dx pixels in steps of at most 6 px, 10 ms apart, the pointer still pressed.
+    void dragBy(int dx) {
+        const QPoint start(m_wheel->width() / 2, m_wheel->height() / 2);
+        QTest::mousePress(m_wheel, Qt::LeftButton, Qt::NoModifier, start);
+        int moved = 0;
+        while (moved != dx) {
+            const int step = std::clamp(dx - moved, -6, 6);
+            moved += step;
+            m_clock->advance(10);
+            QTest::mouseMove(m_wheel, start + QPoint(moved, 0));
+        }
+    }
+    void release(int dx) {
+        const QPoint start(m_wheel->width() / 2, m_wheel->height() / 2);
+        QTest::mouseRelease(m_wheel, Qt::LeftButton, Qt::NoModifier, start + QPoint(dx, 0));
+    }
+
+  private Q_SLOTS:
+    void init() { m_clock = std::make_unique<test::FakeClock>(); }
+    void cleanup() {
+        m_host.reset();
+        m_clock.reset();
+    }
+
+    void slotsAndSizes() {
+        namespace d = wheel_selector_test_detail;
+        build({QStringLiteral("Visualizar"), QStringLiteral("Imprimir"), QStringLiteral("Nenhum")}, 0);
+        QCOMPARE(m_wheel->height(), 52);
+        QCOMPARE(m_wheel->slotWidths().size(), std::size_t(3));
+        for (double w : m_wheel->slotWidths()) QVERIFY(w >= 72.0);
+        QVERIFY(m_wheel->slotWidths()[0] > 72.0);  // "Visualizar" is wider than the minimum
+        QCOMPARE(m_wheel->totalTrackWidth(),
+                 m_wheel->slotWidths()[0] + m_wheel->slotWidths()[1] + m_wheel->slotWidths()[2]);
+        QCOMPARE(m_wheel->slotCenter(1), m_wheel->slotWidths()[0] + m_wheel->slotWidths()[1] / 2);
+        // At rest the chosen option's box is centred in the drum.
+        QCOMPARE(m_wheel->optionRect(0).center().x(), m_wheel->width() / 2.0);
+        // With no width from the layout the drum asks for 320 px.
+        QCOMPARE(m_wheel->sizeHint(), QSize(320, 52));
+        WheelSelector loose(d::kShort, 0, {});
+        QCOMPARE(loose.sizeHint().width(), WheelSelector::kDefaultWidth);
+        for (double w : loose.slotWidths()) QCOMPARE(w, d::kSlot);
+        test::grabToPng(m_host.get(), QStringLiteral("wheel_selector_rest"));
+    }
+
+    void durations_data() {
+        QTest::addColumn<double>("distance");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("0.49") << 0.49 << 150;
+        QTest::newRow("1.05") << 1.05 << 150;
+        QTest::newRow("1.06") << 1.06 << 250;
+        QTest::newRow("2.05") << 2.05 << 250;
+        QTest::newRow("2.35") << 2.35 << 278;
+        QTest::newRow("4") << 4.0 << 410;
+        QTest::newRow("9") << 9.0 << 420;
+        QTest::newRow("negative") << -2.35 << 278;
+    }
+    void durations() {
+        QFETCH(double, distance);
+        QFETCH(int, ms);
+        QCOMPARE(WheelSelector::durationForDistance(distance), ms);
+    }
+
+    void flingProjectionTravelsAboutPoint39PerOptionPerSecond() {
+        const double travelled = WheelSelector::flingProjection(0.0, 10.0);
+        const double expected = 10.0 * (std::pow(0.12, 0.848) - 1.0) / std::log(0.12);
+        QVERIFY(std::abs(travelled - expected) < 1e-9);
+        QVERIFY(std::abs(travelled - 3.936) < 0.01);
+        QCOMPARE(WheelSelector::flingProjection(1.5, 0.0), 1.5);
+    }
+
+    // A drag (slow release, or a release at a given speed) ends on an option after the
+    // duration its distance gives, and the owner hears of it once when the option changed.
+    void settles_data() {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("dragPx");
+        QTest::addColumn<double>("releaseVx");  // NaN: the pointer stops, then is released
+        QTest::addColumn<double>("releasePosition");
+        QTest::addColumn<int>("option");
+        QTest::addColumn<int>("ms");
+        const double slow = std::nan("");
+        QTest::newRow("slow at 1.49") << 1 << -35 << slow << 1.0 + 35 / 72.0 << 1 << 150;
+        QTest::newRow("slow at 1.51") << 1 << -37 << slow << 1.0 + 37 / 72.0 << 2 << 150;
+        QTest::newRow("beyond the last springs back") << 2 << -90 << slow << 2.35 << 2 << 150;
+        QTest::newRow("before the first springs back") << 0 << 60 << slow << -0.35 << 0 << 150;
+        QTest::newRow("119 px/s snaps") << 1 << -22 << -119.0 << 1.0 + 22 / 72.0 << 1 << 150;
+        QTest::newRow("121 px/s flings") << 1 << -22 << -121.0 << 1.0 + 22 / 72.0 << 2 << 150;
+        QTest::newRow("fling from the overshoot to the third") << 0 << 60 << -432.0 << -0.35 << 2 << 278;
+    }
+    void settles() {
+        namespace d = wheel_selector_test_detail;
+        QFETCH(int, start);
+        QFETCH(int, dragPx);
+        QFETCH(double, releaseVx);
+        QFETCH(double, releasePosition);
+        QFETCH(int, option);
+        QFETCH(int, ms);
+        build(d::kShort, start);
+        dragBy(dragPx);
+        QVERIFY(m_wheel->isDragging());
+        QVERIFY(std::abs(m_wheel->position() - releasePosition) < 1e-9);
+        if (std::isnan(releaseVx)) {
+            m_clock->advance(60);
+            release(dragPx);
+        } else {
+            m_wheel->handleDragEnd(releaseVx);
+            release(dragPx);  // the drag already ended: the release is no tap
+        }
+        QVERIFY(!m_wheel->isDragging());
+        QVERIFY(m_wheel->isMoving());
+        QCOMPARE(*m_wheel->moveTarget(), option);
+        QCOMPARE(*m_wheel->moveDurationMs(), ms);
+        m_clock->advance(ms - 1);
+        QVERIFY(m_wheel->isMoving());
+        QVERIFY(m_changes.isEmpty());
+        m_clock->advance(1);
+        QVERIFY(!m_wheel->isMoving());
+        QCOMPARE(m_wheel->position(), double(option));
+        QCOMPARE(m_wheel->lastReportedIndex(), option);
+        QCOMPARE(m_changes, option == start ? QList<int>() : QList<int>{option});
+        // The settle flash lasts 90 ms.
+        QCOMPARE(m_wheel->pulse(), 1.0);
+        m_clock->advance(WheelSelector::kPulseMs);
+        QCOMPARE(m_wheel->pulse(), 0.0);
+    }
+
+    // The speed the drum reads off real pointer movement decides between snap and fling.
+    void releaseSpeedFromThePointer_data() {
+        QTest::addColumn<int>("pxPer100ms");
+        QTest::addColumn<int>("option");
+        QTest::newRow("110 px/s") << 11 << 1;
+        QTest::newRow("300 px/s") << 30 << 2;
+    }
+    void releaseSpeedFromThePointer() {
+        namespace d = wheel_selector_test_detail;
+        QFETCH(int, pxPer100ms);
+        QFETCH(int, option);
+        build(d::kShort, 1);
+        const QPoint start(m_wheel->width() / 2, 26);
+        QTest::mousePress(m_wheel, Qt::LeftButton, Qt::NoModifier, start);
+        m_clock->advance(100);
+        QTest::mouseMove(m_wheel, start + QPoint(-pxPer100ms, 0));
+        m_clock->advance(100);
+        QTest::mouseMove(m_wheel, start + QPoint(-2 * pxPer100ms, 0));
+        QTest::mouseRelease(m_wheel, Qt::LeftButton, Qt::NoModifier, start + QPoint(-2 * pxPer100ms, 0));
+        QVERIFY(m_wheel->isMoving());
+        QCOMPARE(*m_wheel->moveTarget(), option);
+        m_clock->advance(500);
+        QCOMPARE(m_wheel->position(), double(option));
+    }
+
+    void tapsAndWheel() {
+        namespace d = wheel_selector_test_detail;
+        build(d::kShort, 0);
+        // Tapping the centred option at rest does nothing.
+        QTest::mouseClick(m_wheel, Qt::LeftButton, Qt::NoModifier, QPoint(m_wheel->width() / 2, 26));
+        QVERIFY(!m_wheel->isMoving());
+        // Tapping the option to the right brings it to the centre.
+        const QPoint right = m_wheel->optionRect(1).center().toPoint();
+        QTest::mouseClick(m_wheel, Qt::LeftButton, Qt::NoModifier, right);
+        QVERIFY(m_wheel->isMoving());
+        m_clock->advance(20);
+        // Tapping the option still centred while the move runs goes back to it.
+        m_wheel->handleTapOnIndex(0);
+        QCOMPARE(*m_wheel->moveTarget(), 0);
+        m_clock->advance(400);
+        QCOMPARE(m_wheel->position(), 0.0);
+        QVERIFY(m_changes.isEmpty());
+
+        // One notch towards the user moves one option, the other way back.
+        d::sendWheel(m_wheel, -120);
+        QCOMPARE(*m_wheel->moveTarget(), 1);
+        m_clock->advance(200);
+        d::sendWheel(m_wheel, -120);
+        m_clock->advance(200);
+        QCOMPARE(m_wheel->position(), 2.0);
+        QCOMPARE(m_changes, (QList<int>{1, 2}));
+        // At the last option scrolling on does nothing; a tiny delta is ignored.
+        d::sendWheel(m_wheel, -120);
+        QVERIFY(!m_wheel->isMoving());
+        d::sendWheel(m_wheel, 0, 0);
+        QVERIFY(!m_wheel->isMoving());
+        d::sendWheel(m_wheel, 120);
+        QCOMPARE(*m_wheel->moveTarget(), 1);
+        m_clock->advance(200);
+        QCOMPARE(m_changes, (QList<int>{1, 2, 1}));
+        test::grabToPng(m_host.get(), QStringLiteral("wheel_selector_moved"));
+    }
+
+    void ownerMovesTheDrum() {
+        namespace d = wheel_selector_test_detail;
+        build(d::kShort, 0);
+        m_wheel->setSelectedIndex(2);
+        QCOMPARE(*m_wheel->moveDurationMs(), 250);
+        m_clock->advance(250);
+        QCOMPARE(m_wheel->position(), 2.0);
+        // The owner's move also ends with the callback for the new option.
+        QCOMPARE(m_changes, QList<int>{2});
+        // Not while the user drags.
+        dragBy(10);
+        m_wheel->setSelectedIndex(0);
+        QVERIFY(!m_wheel->isMoving());
+        QVERIFY(m_wheel->isDragging());
+        m_clock->advance(60);
+        release(10);
+        m_clock->advance(200);
+        QCOMPARE(m_wheel->position(), 2.0);
+
+        // Disabled: no drag, no scroll.
+        m_wheel->setEnabled(false);
+        d::sendWheel(m_wheel, 120);
+        QVERIFY(!m_wheel->isMoving());
+        dragBy(-40);
+        QVERIFY(!m_wheel->isDragging());
+        release(-40);
+        QCOMPARE(m_wheel->position(), 2.0);
+    }
+};
+
+VK_TEST_CLASS(WheelSelectorTest)
+#include "test_wheel_selector.moc"
