@@ -150,6 +150,7 @@ QCoro::Task<void> ClientsScreenController::loadClients(QString query, bool loadM
         s.loadingMore = false;
     });
     if (state().showTopClients && query.isEmpty()) co_await loadTopClientNames();
+    d::log(QStringLiteral("load #%1 aplicado").arg(ticket));
 }
 
 QCoro::Task<void> ClientsScreenController::loadTopClientNames() {
@@ -471,6 +472,8 @@ QCoro::Task<void> ClientsScreenController::selectPagamentoForClient(ContactSumma
     update([](ClientsScreenState& s) { s.busyWriting = true; });
     const std::optional<QString> id = key;
     const bool ok = co_await ds.upsertClient(payload, id);
+    clients_screen_controller_detail::log(QStringLiteral("vínculo de pagamento enviado: ") +
+                                          (ok ? QStringLiteral("ok") : QStringLiteral("falhou")));
     if (!self) co_return;
     update([](ClientsScreenState& s) { s.busyWriting = false; });
     if (!ok) {

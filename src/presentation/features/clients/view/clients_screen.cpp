@@ -140,7 +140,7 @@ QWidget* ClientsScreen::buildClientsTab() {
     m_header->setVerticalSpacing(8);
     m_search = new QLineEdit(page);
     m_search->setObjectName(QStringLiteral("clientsSearch"));
-    m_search->setPlaceholderText(QStringLiteral("🔍 Pesquisar por nome, código ou documento"));
+    m_search->setPlaceholderText(QStringLiteral("Pesquisar por nome, código ou documento"));
     m_search->setAccessibleName(QStringLiteral("Pesquisar por nome, código ou documento"));
     m_search->setClearButtonEnabled(true);
     m_search->installEventFilter(this);
@@ -150,7 +150,7 @@ QWidget* ClientsScreen::buildClientsTab() {
     m_refresh->setToolTip(QStringLiteral("Atualizar"));
     m_refresh->setAccessibleName(QStringLiteral("Atualizar"));
     m_refresh->setFixedSize(40, 40);
-    m_create = new QPushButton(QStringLiteral("＋ Cadastrar"), page);
+    m_create = new QPushButton(QStringLiteral("+  Cadastrar"), page);
     m_create->setObjectName(QStringLiteral("clientsCreate"));
     m_create->setProperty("vkButton", QStringLiteral("filled"));
     m_create->setAutoDefault(false);

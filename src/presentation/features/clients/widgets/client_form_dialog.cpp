@@ -218,7 +218,7 @@ ClientFormDialog::ClientFormDialog(ClientFormController& form, bool narrow, Pick
     sinceRow->addWidget(m_desde, 1);
     m_desdeButton = new QToolButton(sinceBox);
     m_desdeButton->setObjectName(QStringLiteral("clientFormSinceButton"));
-    m_desdeButton->setText(QStringLiteral("📅"));
+    m_desdeButton->setText(QStringLiteral("▦"));
     m_desdeButton->setToolTip(QStringLiteral("Escolher data"));
     m_desdeButton->setAccessibleName(QStringLiteral("Escolher data"));
     m_desdeButton->setAutoRaise(true);
@@ -244,13 +244,13 @@ ClientFormDialog::ClientFormDialog(ClientFormController& form, bool narrow, Pick
     m_pagamento = new QLabel(body);
     m_pagamento->setObjectName(QStringLiteral("clientFormPagamento"));
     m_pagamento->setWordWrap(narrow);
-    m_pagamentoButton = new QPushButton(
-        narrow ? QStringLiteral("🔍 Selecionar pagamento") : QStringLiteral("🔍 Selecionar"), body);
+    m_pagamentoButton =
+        new QPushButton(narrow ? QStringLiteral("Selecionar pagamento") : QStringLiteral("Selecionar"), body);
     m_pagamentoButton->setObjectName(QStringLiteral("clientFormPagamentoButton"));
     m_pagamentoButton->setProperty("vkButton", QStringLiteral("outlined"));
     m_pagamentoButton->setAutoDefault(false);
     m_imagem = d::field(QStringLiteral("clientFormImage"), QStringLiteral("Caminho da imagem"), body);
-    m_imagemButton = new QPushButton(QStringLiteral("🖼 Selecionar foto"), body);
+    m_imagemButton = new QPushButton(QStringLiteral("Selecionar foto"), body);
     m_imagemButton->setObjectName(QStringLiteral("clientFormImageButton"));
     m_imagemButton->setProperty("vkButton", QStringLiteral("outlined"));
     m_imagemButton->setAutoDefault(false);

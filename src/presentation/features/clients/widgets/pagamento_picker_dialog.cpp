@@ -65,7 +65,7 @@ PagamentoPickerDialog::PagamentoPickerDialog(SalesLocalDataSource& dataSource,
     column->setSpacing(8);
     m_search = new QLineEdit(content);
     m_search->setObjectName(QStringLiteral("pagamentoPickerSearch"));
-    m_search->setPlaceholderText(QStringLiteral("🔍 Buscar por nome, documento, telefone, PIX ou banco"));
+    m_search->setPlaceholderText(QStringLiteral("Buscar por nome, documento, telefone, PIX ou banco"));
     m_search->setAccessibleName(QStringLiteral("Buscar por nome, documento, telefone, PIX ou banco"));
     column->addWidget(m_search);
     m_count = new QLabel(content);
@@ -103,7 +103,8 @@ PagamentoPickerDialog::PagamentoPickerDialog(SalesLocalDataSource& dataSource,
     m_model = new RecordListModel<JsonObject>(d::columns(currentId), m_list);
     m_list->setModel(m_model);
     m_list->setUniformItemSizes(false);
-    m_list->setSpacing(1);
+    m_list->setStyleSheet(QStringLiteral(
+        "QListView::item { padding: 6px 8px; border-bottom: 1px solid rgba(128,128,128,0.35); }"));
     m_body->addWidget(m_list);
     column->addWidget(m_body, 1);
     outer->addWidget(content);
