@@ -251,6 +251,15 @@ class ClientRegisterRulesTest : public QObject {
         QCOMPARE(ClientRegisterRules::detailIsOwn(d::client("Ana", opt(rowId), opt(rowCode)), map), own);
     }
 
+    void fullRegister() {
+        namespace d = client_register_rules_test_detail;
+        QVERIFY(
+            !ClientRegisterRules::isFullRegister(d::map({{"id", "17"}, {"nome", "Ana"}, {"codigo", "C-9"}})));
+        OrderedMap<QString> full = d::map({{"id", "17"}, {"nome", "Ana"}});
+        for (const QString& key : ClientRegisterRules::unseenFormKeys()) full.insert(key, QString());
+        QVERIFY(ClientRegisterRules::isFullRegister(full));
+    }
+
     void pagamentoIds_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<qint64>("expected");  // 0: none

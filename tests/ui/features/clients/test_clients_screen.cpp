@@ -126,7 +126,9 @@ class ClientsScreenTest : public QObject {
                         QJsonObject{{"id", 1000 + i},
                                     {"nome", QStringLiteral("Cliente %1").arg(i, 3, 10, QLatin1Char('0'))}});
             for (const QJsonObject& c : m_clients)
-                if (q.isEmpty() || c.value("nome").toString().toLower().contains(q)) list.append(c);
+                if (q.isEmpty() || c.value("nome").toString().toLower().contains(q) ||
+                    QString::number(c.value("id").toInt()) == q)
+                    list.append(c);
             test::FakeResponse response = test::FakeResponse::json(200, QJsonDocument(list).toJson());
             response.held = m_holdAna && q == QLatin1String("ana");
             return response;
@@ -138,6 +140,8 @@ class ClientsScreenTest : public QObject {
             // Bruno's register answers with another client's record.
             if (key == QLatin1String("18"))
                 return test::FakeResponse::json(200, R"({"id":99,"nome":"Outro"})");
+            // Zeca's register cannot be read: the data source falls back to the short list record.
+            if (key == QLatin1String("20")) return test::FakeResponse::json(500, R"({"message":"erro"})");
             for (const QJsonObject& c : m_clients)
                 if (QString::number(c.value("id").toInt()) == key || c.value("nome").toString() == key) {
                     QJsonObject detail = c;
@@ -526,6 +530,21 @@ class ClientsScreenTest : public QObject {
         QCOMPARE(edited.value("endereco").toString(), QStringLiteral("Rua A, 1"));
         QCOMPARE(edited.value("chave_pix").toString(), QStringLiteral("ana@pix.com"));
         QCOMPARE(confirm.context->asked, 1);
+        (void)idle();
+
+        // Without the whole register the edit is not sent: it would blank the stored fields.
+        const int upserts = static_cast<int>(server().requestsTo("POST", "/api/clients/upsert").size());
+        QVERIFY(choose("Zeca Sem Saldo", "Alterar cadastro"));
+        QVERIFY(test::waitFor([] { return d::shown<ClientFormDialog>() != nullptr; }));
+        form = d::shown<ClientFormDialog>();
+        QCOMPARE(form->nameField()->text(), QStringLiteral("Zeca Sem Saldo"));
+        QPointer<ClientFormDialog> zeca(form);
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor(
+            [&] { return zeca && d::snack(zeca) == QLatin1String("Falha ao salvar cadastro."); }));
+        QCOMPARE(server().requestsTo("POST", "/api/clients/upsert").size(), upserts);
+        QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::shown<ClientFormDialog>() == nullptr; }));
     }
 
     void narrowFormSheet() {
@@ -625,6 +644,12 @@ class ClientsScreenTest : public QObject {
         // Another client's record is never sent back; cancelling sends nothing either.
         const int upserts = static_cast<int>(server().requestsTo("POST", "/api/clients/upsert").size());
         QVERIFY(choose("Bruno Lima", "Atribuir pagamento"));
+        QVERIFY(test::waitFor([] { return d::shown<PagamentoPickerDialog>() != nullptr; }));
+        QTest::mouseClick(d::shown<PagamentoPickerDialog>()->noneButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor(
+            [&] { return d::snack(&screen) == QLatin1String("Falha ao atribuir pagamento."); }));
+        SnackBar::current(&screen)->dismiss();
+        QVERIFY(choose("Zeca Sem Saldo", "Atribuir pagamento"));
         QVERIFY(test::waitFor([] { return d::shown<PagamentoPickerDialog>() != nullptr; }));
         QTest::mouseClick(d::shown<PagamentoPickerDialog>()->noneButton(), Qt::LeftButton);
         QVERIFY(test::waitFor(

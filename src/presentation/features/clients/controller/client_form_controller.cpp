@@ -19,10 +19,6 @@ bool digitsOnly(const QString& text) {
     });
 }
 
-// The stored fields the form does not show; an edit sends them back as they are.
-const char* const kUnseenKeys[] = {"email", "endereco",   "cidade",    "estado",
-                                   "cep",   "observacao", "chave_pix", "tipo_chave_pix"};
-
 struct SaveOutcome {
     bool ok = false;
     QString code;
@@ -181,11 +177,10 @@ ClientPayload ClientFormController::buildPayload() const {
     p.insert(QStringLiteral("imagem"), s.imagem.trimmed());
     p.insert(QStringLiteral("tabela_precos"), s.tabela);
     p.insert(QStringLiteral("pagamento_id"), s.pagamentoId ? QString::number(*s.pagamentoId) : QString());
-    if (s.editing && !m_target.storedDetail.isEmpty())
-        for (const char* key : client_form_controller_detail::kUnseenKeys) {
-            const QString k = QString::fromLatin1(key);
-            p.insert(k, m_target.storedDetail.value(k));
-        }
+    // An edit sends the stored fields the form does not show back as they are.
+    if (s.editing)
+        for (const QString& key : ClientRegisterRules::unseenFormKeys())
+            if (m_target.storedDetail.contains(key)) p.insert(key, m_target.storedDetail.value(key));
     return p;
 }
 
@@ -203,6 +198,13 @@ void ClientFormController::save() {
     (void)valid;
     const ClientFormState& now = state();
     if (!now.nomeError.isEmpty() || !now.codigoError.isEmpty() || !now.clienteDesdeError.isEmpty()) return;
+    // Without the client's whole register an edit would blank its e-mail, address and PIX data.
+    if (state().editing && !ClientRegisterRules::isFullRegister(m_target.storedDetail)) {
+        qWarning().noquote() << QStringLiteral(
+            "ClientsScreen: cadastro completo indisponível; edição não enviada");
+        Q_EMIT failed(QStringLiteral("Falha ao salvar cadastro."));
+        return;
+    }
     update([](ClientFormState& s) { s.saving = true; });
     const bool fetchCode = state().automaticCode && state().codigo.trimmed().isEmpty();
     std::optional<QString> id;

@@ -211,13 +211,15 @@ QCoro::Task<void> ClientsScreenController::runMenuAction(QString value, ContactS
             prompts.showMessage(QStringLiteral("Sem permissão para ver conta corrente."));
             co_return;
         }
-        co_await prompts.showPending(QStringLiteral("Extrato financeiro"));
+        const QString title = QStringLiteral("Extrato financeiro");
+        co_await prompts.showPending(title);
     } else if (value == QLatin1String("new_entry")) {
         if (!canAccountEntry()) {
             prompts.showMessage(QStringLiteral("Sem permissão para lançamentos na conta corrente."));
             co_return;
         }
-        co_await prompts.showPending(QStringLiteral("Novo lançamento"));
+        const QString title = QStringLiteral("Novo lançamento");
+        co_await prompts.showPending(title);
     } else if (value == QLatin1String("edit")) {
         const std::optional<ContactSummary> existing = client;
         co_await openForm(existing);
@@ -248,7 +250,8 @@ QCoro::Task<void> ClientsScreenController::showProfile(ContactSummary client) {
     const QString name = client.nome;
     co_await CounterpartyUsagePreferences::registerUsage(name, CounterpartyUsageScope::clientsScreen, kind);
     if (!self) co_return;
-    co_await m_prompts.showPending(QStringLiteral("Visualizar"));
+    const QString title = QStringLiteral("Visualizar");
+    co_await m_prompts.showPending(title);
 }
 
 // --- Form -------------------------------------------------------------------------------------------
@@ -453,7 +456,8 @@ QCoro::Task<void> ClientsScreenController::selectPagamentoForClient(ContactSumma
     if (!self) co_return;
     // Only the client's own register may be sent back: another record, or the short record a
     // failed read falls back to, would overwrite the stored fields.
-    const bool own = ClientRegisterRules::detailIsOwn(client, detail);
+    const bool own =
+        ClientRegisterRules::detailIsOwn(client, detail) && ClientRegisterRules::isFullRegister(detail);
     std::optional<qint64> current = client.pagamentoId;
     if (own && detail.contains(QStringLiteral("pagamento_id")))
         current = ClientRegisterRules::parsePagamentoId(detail.value(QStringLiteral("pagamento_id")));

@@ -175,6 +175,17 @@ bool ClientRegisterRules::detailIsOwn(const ContactSummary& client, const Ordere
     return !name.isEmpty() && name.compare(client.nome.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
+QStringList ClientRegisterRules::unseenFormKeys() {
+    return {QStringLiteral("email"),     QStringLiteral("endereco"),      QStringLiteral("cidade"),
+            QStringLiteral("estado"),    QStringLiteral("cep"),           QStringLiteral("observacao"),
+            QStringLiteral("chave_pix"), QStringLiteral("tipo_chave_pix")};
+}
+
+bool ClientRegisterRules::isFullRegister(const OrderedMap<QString>& detail) {
+    const QStringList keys = unseenFormKeys();
+    return std::all_of(keys.begin(), keys.end(), [&](const QString& k) { return detail.contains(k); });
+}
+
 std::optional<qint64> ClientRegisterRules::parsePagamentoId(const QString& text) {
     bool ok = false;
     const qint64 id = text.trimmed().toLongLong(&ok);

@@ -64,6 +64,11 @@ class ClientRegisterRules {
     // Whether a fetched register is this client's own: its "id" is the row's id; else (row
     // without id) its code the row's code; else (neither) its name the row's name, ignoring case.
     static bool detailIsOwn(const ContactSummary& client, const OrderedMap<QString>& detail);
+    // Whether a fetched register holds every stored field (e-mail, address, city, state, CEP,
+    // notes, PIX key and its type), so that it can be sent back whole. The short record a failed
+    // read falls back to does not.
+    static bool isFullRegister(const OrderedMap<QString>& detail);
+    static QStringList unseenFormKeys();
     // A payee id typed or stored as text: the integer when it reads and is above 0.
     static std::optional<qint64> parsePagamentoId(const QString& text);
 

@@ -236,7 +236,8 @@ QWidget* ClientsScreen::buildClientsTab() {
     connect(refreshEmpty, &QPushButton::clicked, this, &ClientsScreen::reload);
     connect(m_create, &QPushButton::clicked, this, [this] {
         spawn(m_controller, [](ClientsScreenController* c) -> QCoro::Task<void> {
-            co_await c->openForm(std::nullopt);
+            const std::optional<ContactSummary> none;
+            co_await c->openForm(none);
         }(m_controller));
     });
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &ClientsScreen::onClientsScroll);
