@@ -3,9 +3,11 @@
 #include "core/theme/contrast.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -17,6 +19,37 @@
 #include <coroutine>
 
 namespace vk {
+
+namespace varken_dialog_detail {
+
+// A top-level window does not ask its layout how tall its wrapped texts are at its fixed width,
+// so a long title or message pushed the buttons out of the window. This keeps the minimum
+// height at what the layout needs for the width (within the maximum height).
+class WrappedHeightFitter : public QObject {
+  public:
+    explicit WrappedHeightFitter(QDialog* dialog) : QObject(dialog), m_dialog(dialog) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_dialog && (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest))
+            fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    void fit() {
+        QLayout* layout = m_dialog->layout();
+        if (!layout || !layout->hasHeightForWidth()) return;
+        const int needed =
+            std::min(layout->totalHeightForWidth(m_dialog->width()), m_dialog->maximumHeight());
+        if (needed > 0 && needed != m_dialog->minimumHeight()) m_dialog->setMinimumHeight(needed);
+        if (m_dialog->height() < needed) m_dialog->resize(m_dialog->width(), needed);
+    }
+
+    QDialog* m_dialog;
+};
+
+}  // namespace varken_dialog_detail
 
 namespace {
 
@@ -315,6 +348,7 @@ void VarkenDialog::build() {
 
     column->addSpacing(22);
     column->addWidget(buildActions(m_options.primaryActionColor.value_or(m_accent)));
+    installEventFilter(new varken_dialog_detail::WrappedHeightFitter(this));
 }
 
 QWidget* VarkenDialog::buildActions(const QColor& buttonColor) {

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -45,6 +46,9 @@ CompactUsageChip::CompactUsageChip(QString label, std::function<void()> onTap, Q
     setAttribute(Qt::WA_Hover, true);
     setToolTip(m_label);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    m_hover = new QVariantAnimation(this);
+    m_hover->setDuration(200);
+    connect(m_hover, &QVariantAnimation::valueChanged, this, [this] { update(); });
 }
 
 QFont CompactUsageChip::labelFont() const {
@@ -75,8 +79,10 @@ void CompactUsageChip::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(theme.colors.surfaceContainerHighest);
     p.drawRoundedRect(r, 20, 20);
-    if (m_hovered) {
-        p.setBrush(withOpacity(theme.colors.primary, 0.12));
+    const double hover = m_hover->state() == QAbstractAnimation::Running ? m_hover->currentValue().toDouble()
+                                                                         : (m_hovered ? 1.0 : 0.0);
+    if (hover > 0) {
+        p.setBrush(withOpacity(theme.colors.primary, 0.12 * hover));
         p.drawRoundedRect(r, 20, 20);
     }
     const QRectF icon(d::kPadX, (height() - d::kIcon) / 2.0, d::kIcon, d::kIcon);
@@ -87,6 +93,15 @@ void CompactUsageChip::paintEvent(QPaintEvent*) {
     const QString text =
         QFontMetrics(labelFont()).elidedText(m_label, Qt::ElideRight, static_cast<int>(textBox.width()));
     p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft, text);
+}
+
+void CompactUsageChip::fadeHover(double target) {
+    const double from =
+        m_hover->state() == QAbstractAnimation::Running ? m_hover->currentValue().toDouble() : 1.0 - target;
+    m_hover->stop();
+    m_hover->setStartValue(from);
+    m_hover->setEndValue(target);
+    m_hover->start();
 }
 
 void CompactUsageChip::mousePressEvent(QMouseEvent* event) {
@@ -101,13 +116,13 @@ void CompactUsageChip::mousePressEvent(QMouseEvent* event) {
 void CompactUsageChip::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
     m_hovered = true;
-    update();
+    fadeHover(1.0);
 }
 
 void CompactUsageChip::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
     m_hovered = false;
-    update();
+    fadeHover(0.0);
 }
 
 }  // namespace vk

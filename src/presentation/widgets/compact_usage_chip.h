@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QVariantAnimation;
+
 namespace vk {
 
 // A small rounded chip with a history mark and a label: one of the "most selected" shortcuts of
@@ -27,10 +29,13 @@ class CompactUsageChip : public QWidget {
 
   private:
     QFont labelFont() const;
+    // The hover tint fades in and out over 200 ms.
+    void fadeHover(double target);
 
     QString m_label;
     std::function<void()> m_onTap;
     bool m_hovered = false;
+    QVariantAnimation* m_hover = nullptr;
 };
 
 }  // namespace vk

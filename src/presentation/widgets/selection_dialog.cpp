@@ -5,6 +5,7 @@
 #include "core/ui/theme_apply.h"
 #include "presentation/widgets/compact_usage_chip.h"
 #include "presentation/widgets/glyph_icon.h"
+#include "presentation/widgets/rounded_dialog_card.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -107,11 +108,13 @@ class RowDelegate : public QStyledItemDelegate {
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         const QRect r = option.rect;
-        if (highlighted) {
+        // The tint fades in on the new row and out on the old one.
+        const double amount = highlightAmount ? highlightAmount(index.row()) : (highlighted ? 1.0 : 0.0);
+        if (amount > 0) {
             const QColor container = theme.colors.primaryContainer.isValid() ? theme.colors.primaryContainer
                                                                              : theme.colors.primary;
             p->setPen(Qt::NoPen);
-            p->setBrush(withOpacity(container, 0.45));
+            p->setBrush(withOpacity(container, 0.45 * amount));
             p->drawRoundedRect(QRectF(r).adjusted(0, 1, 0, -1), 8, 8);
         } else if (option.state & QStyle::State_MouseOver) {
             p->fillRect(r, withOpacity(theme.colors.onSurface, 0.05));
@@ -135,6 +138,7 @@ class RowDelegate : public QStyledItemDelegate {
     }
 
     std::function<int(int)> trailingWidthOf;
+    std::function<double(int)> highlightAmount;
 
   private:
     int trailingWidth(int row) const { return trailingWidthOf ? trailingWidthOf(row) : 0; }
@@ -176,7 +180,8 @@ SelectionDialog::SelectionDialog(QString title, QStringList labels, SelectionDia
         new SelectionDialogController(std::move(labels), m_options.topLabels, m_options.pageSize, this);
     const ResolvedTheme theme = themeOf(parent);
 
-    auto* column = new QVBoxLayout(this);
+    QFrame* card = makeRoundedDialogCard(this);
+    auto* column = new QVBoxLayout(card);
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(12);
 
@@ -255,6 +260,13 @@ SelectionDialog::SelectionDialog(QString title, QStringList labels, SelectionDia
         if (row < 0 || row >= static_cast<int>(m_trailing.size()) || !m_trailing[row]) return 0;
         return m_trailing[row]->sizeHint().width() + 8;
     };
+    delegate->highlightAmount = [this](int row) {
+        const double t =
+            m_fade->state() == QAbstractAnimation::Running ? m_fade->currentValue().toDouble() : 1.0;
+        if (row == m_fadeTo) return t;
+        if (row == m_fadeFrom) return 1.0 - t;
+        return 0.0;
+    };
     m_list->setItemDelegate(delegate);
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
@@ -310,6 +322,11 @@ SelectionDialog::SelectionDialog(QString title, QStringList labels, SelectionDia
     footer->addWidget(m_cancel);
     column->addLayout(footer);
 
+    m_fade = new QVariantAnimation(this);
+    m_fade->setDuration(200);
+    m_fade->setStartValue(0.0);
+    m_fade->setEndValue(1.0);
+    connect(m_fade, &QVariantAnimation::valueChanged, this, [this] { m_list->viewport()->update(); });
     m_scroll = new QVariantAnimation(this);
     m_scroll->setDuration(120);
     m_scroll->setEasingCurve(QEasingCurve::OutCubic);
@@ -347,6 +364,10 @@ QList<CompactUsageChip*> SelectionDialog::chips() const {
 QRect SelectionDialog::rowRect(int pageRow) const {
     const QRect r = m_list->visualRect(m_model->index(pageRow, 0));
     return QRect(m_list->viewport()->mapTo(this, r.topLeft()), r.size());
+}
+
+bool SelectionDialog::highlightFading() const {
+    return m_fade->state() == QAbstractAnimation::Running;
 }
 
 bool SelectionDialog::showsBusy() const {
@@ -387,6 +408,17 @@ void SelectionDialog::render() {
     if (s.pageItems != m_shownPage) {
         m_shownPage = s.pageItems;
         renderRows();
+        // The old rows are gone: the new page shows its highlight at once.
+        m_fadeFrom = -1;
+        m_fadeTo = -1;
+    }
+    if (s.highlighted != m_fadeTo) {
+        if (m_fadeFrom != -1 || m_fadeTo != -1) {
+            m_fadeFrom = m_fadeTo;
+            m_fade->stop();
+            m_fade->start();
+        }
+        m_fadeTo = s.highlighted;
     }
     m_list->viewport()->update();
 }
@@ -498,7 +530,7 @@ bool SelectionDialog::eventFilter(QObject* watched, QEvent* event) {
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape)
             return handleKey(key);
     }
-    if (watched == m_list->viewport() && event->type() == QEvent::Resize) placeTrailing();
+    if (m_list && watched == m_list->viewport() && event->type() == QEvent::Resize) placeTrailing();
     return QDialog::eventFilter(watched, event);
 }
 

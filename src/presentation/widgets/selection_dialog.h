@@ -83,6 +83,8 @@ class SelectionDialog : public QDialog {
     // The row of the list showing that page position (for tests and the pointer).
     QRect rowRect(int pageRow) const;
     bool showsBusy() const;
+    // Whether the highlight's tint is still moving between rows (200 ms).
+    bool highlightFading() const;
     // The list's scroll target after the last arrow key.
     int scrollTarget() const { return m_scrollTarget; }
 
@@ -130,6 +132,9 @@ class SelectionDialog : public QDialog {
     QToolButton* m_next = nullptr;
     QPushButton* m_cancel = nullptr;
     QVariantAnimation* m_scroll = nullptr;
+    QVariantAnimation* m_fade = nullptr;  // the highlight's tint moving between rows
+    int m_fadeFrom = -1;
+    int m_fadeTo = -1;
     int m_scrollTarget = 0;
     std::vector<QPointer<QWidget>> m_trailing;  // one per page row, null when none
 };

@@ -69,11 +69,13 @@ WheelSelector::WheelSelector(QStringList items, int selectedIndex, ChangedCallba
     m_lastReported = clampIndex(selectedIndex);
     m_position = m_lastReported;
     recomputeSlotWidths();
+    syncLook(false);
     updateCursor();
 }
 
 WheelSelector::~WheelSelector() {
     m_ticker.stop();
+    m_lookTicker.stop();
     Clock& clock = Clock::instance();
     if (m_completion) clock.cancel(m_completion);
     if (m_pulseTimer) clock.cancel(m_pulseTimer);
@@ -85,6 +87,7 @@ void WheelSelector::setItems(QStringList items) {
     if (items == m_items) return;
     m_items = std::move(items);
     recomputeSlotWidths();
+    syncLook(false);
     update();
 }
 
@@ -179,6 +182,60 @@ QSize WheelSelector::minimumSizeHint() const {
     return QSize(kMinSlotWidth, m_height);
 }
 
+// --- Look --------------------------------------------------------------------------------------
+
+double WheelSelector::LookTween::valueAt(qint64 nowMs) const {
+    const double t = std::clamp(static_cast<double>(nowMs - startMs) / kLookMs, 0.0, 1.0);
+    return from + (to - from) * WheelSelector::easeOutCubic(t);
+}
+
+void WheelSelector::LookTween::retarget(double target, qint64 nowMs) {
+    if (target == to) return;
+    from = valueAt(nowMs);
+    to = target;
+    startMs = nowMs;
+}
+
+void WheelSelector::syncLook(bool animate) {
+    const qint64 now = Clock::instance().monotonicMs();
+    const int nearest = nearestIndex(m_position);
+    const double slot = m_slotWidths.empty() ? kMinSlotWidth : m_slotWidths[nearest];
+    const double width = slot + 8 + 6 * m_pulse;
+    const double height = wheel_selector_detail::kLensHeight + 4 * m_pulse;
+    m_styles.resize(m_items.size());
+    if (!animate) {
+        m_lensWidth.jump(width);
+        m_lensHeight.jump(height);
+        m_lensGlow.jump(m_pulse);
+        for (int i = 0; i < static_cast<int>(m_styles.size()); ++i)
+            m_styles[i].jump(std::abs(i - m_position) < 0.48 ? 1.0 : 0.0);
+        return;
+    }
+    m_lensWidth.retarget(width, now);
+    m_lensHeight.retarget(height, now);
+    m_lensGlow.retarget(m_pulse, now);
+    for (int i = 0; i < static_cast<int>(m_styles.size()); ++i)
+        m_styles[i].retarget(std::abs(i - m_position) < 0.48 ? 1.0 : 0.0, now);
+    if (m_lookTicker.isActive()) return;
+    m_lookTicker.start(Clock::instance(), kFrameMs, [this] {
+        const qint64 t = Clock::instance().monotonicMs();
+        bool running = m_lensWidth.runningAt(t) || m_lensHeight.runningAt(t) || m_lensGlow.runningAt(t);
+        for (const LookTween& tween : m_styles) running = running || tween.runningAt(t);
+        update();
+        if (!running) m_lookTicker.stop();
+    });
+}
+
+QSizeF WheelSelector::lensSize() const {
+    const qint64 now = Clock::instance().monotonicMs();
+    return QSizeF(m_lensWidth.valueAt(now), m_lensHeight.valueAt(now));
+}
+
+double WheelSelector::selectedStyle(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_styles.size())) return 0;
+    return m_styles[index].valueAt(Clock::instance().monotonicMs());
+}
+
 // --- Motion ------------------------------------------------------------------------------------
 
 double WheelSelector::easeOutCubic(double t) {
@@ -241,6 +298,7 @@ void WheelSelector::onAnimTick() {
     const qint64 elapsed = Clock::instance().monotonicMs() - m_move->startMs;
     const double t = std::min(1.0, static_cast<double>(elapsed) / std::max(1, m_move->durationMs));
     m_position = m_move->from + (m_move->target - m_move->from) * easeOutCubic(t);
+    syncLook();
     update();
 }
 
@@ -257,6 +315,7 @@ void WheelSelector::onAnimComplete() {
         if (m_onChanged) m_onChanged(i);
     }
     runSnapPulse();
+    syncLook();
     update();
 }
 
@@ -267,6 +326,7 @@ void WheelSelector::runSnapPulse() {
     m_pulseTimer = clock.schedule(kPulseMs, this, [this] {
         m_pulseTimer = 0;
         m_pulse = 0;
+        syncLook();
         update();
     });
 }
@@ -282,6 +342,7 @@ void WheelSelector::handleDragUpdate(double dx) {
     if (m_slotWidths.empty()) return;
     const double n = static_cast<double>(m_slotWidths.size());
     m_position = std::clamp(m_position - dx / averageSlotWidth(), -kOvershoot, n - 1 + kOvershoot);
+    syncLook();
     update();
 }
 
@@ -490,21 +551,21 @@ void WheelSelector::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(body.adjusted(0.5, 0.5, -0.5, -0.5), h / 2, h / 2);
 
     // The lens under the centred option.
-    const int nearest = nearestIndex(m_position);
-    const double slot = m_slotWidths.empty() ? kMinSlotWidth : m_slotWidths[nearest];
-    const double lensW = slot + 8 + 6 * m_pulse;
-    const double lensH = d::kLensHeight + 4 * m_pulse;
+    const qint64 now = Clock::instance().monotonicMs();
+    const double lensW = m_lensWidth.valueAt(now);
+    const double lensH = m_lensHeight.valueAt(now);
+    const double glow = m_lensGlow.valueAt(now);
     const QRectF lens(w / 2 - lensW / 2, h / 2 - lensH / 2, lensW, lensH);
     for (int ring = 4; ring >= 1; --ring) {  // the glow, in a few widening rings
         p.setPen(
-            QPen(d::withAlpha(QColor(0x64, 0xB5, 0xF6), (0.22 + 0.12 * m_pulse) / (ring * 2.0)), ring * 2.5));
+            QPen(d::withAlpha(QColor(0x64, 0xB5, 0xF6), (0.22 + 0.12 * glow) / (ring * 2.0)), ring * 2.5));
         p.drawRoundedRect(lens, 22, 22);
     }
     QLinearGradient lensFill(lens.topLeft(), lens.bottomLeft());
-    lensFill.setColorAt(0, d::withAlpha(QColor(0x5C, 0x8B, 0xD6), 0.18 + 0.08 * m_pulse));
-    lensFill.setColorAt(1, d::withAlpha(QColor(0x3D, 0x5A, 0x80), 0.28 + 0.06 * m_pulse));
+    lensFill.setColorAt(0, d::withAlpha(QColor(0x5C, 0x8B, 0xD6), 0.18 + 0.08 * glow));
+    lensFill.setColorAt(1, d::withAlpha(QColor(0x3D, 0x5A, 0x80), 0.28 + 0.06 * glow));
     p.setBrush(lensFill);
-    p.setPen(QPen(d::withAlpha(QColor(0x82, 0xB1, 0xFF), 0.35 + 0.15 * m_pulse), 1.2));
+    p.setPen(QPen(d::withAlpha(QColor(0x82, 0xB1, 0xFF), 0.35 + 0.15 * glow), 1.2));
     p.drawRoundedRect(lens, 22, 22);
 
     // The options, the farther ones smaller, fainter and turned away.
@@ -528,18 +589,19 @@ void WheelSelector::paintEvent(QPaintEvent*) {
         p.setTransform(scaled * turned * t);
         p.setOpacity(opacity);
         const QRectF local(-box.width() / 2, -box.height() / 2, box.width(), box.height());
-        const bool selected = dist < 0.48;
-        QFont f = selected ? d::fontOfPixels(font(), 14.5, 700) : d::fontOfPixels(font(), 13, 500);
+        // Between the resting and the selected style, as far as the 120 ms change has gone.
+        const double k = selectedStyle(i);
+        const double px = 13 + (14.5 - 13) * k;
+        const int weight = static_cast<int>(std::lround(500 + (700 - 500) * k));
+        QFont f = d::fontOfPixels(font(), px, weight);
         p.setFont(f);
         const QString text = QFontMetricsF(f).elidedText(m_items[i], Qt::ElideRight, box.width() - 8);
-        if (selected) {
-            p.setPen(d::withAlpha(QColor(0x64, 0xB5, 0xF6), 0.45 * 0.35));
+        if (k > 0) {
+            p.setPen(d::withAlpha(QColor(0x64, 0xB5, 0xF6), 0.45 * 0.35 * k));
             for (const QPointF off : {QPointF(-1.5, 0), QPointF(1.5, 0), QPointF(0, -1.5), QPointF(0, 1.5)})
                 p.drawText(local.translated(off), Qt::AlignCenter, text);
-            p.setPen(Qt::white);
-        } else {
-            p.setPen(d::withAlpha(resting, 0.72));
         }
+        p.setPen(d::mix(d::withAlpha(resting, 0.72), QColor(Qt::white), k));
         p.drawText(local, Qt::AlignCenter, text);
         p.restore();
     }

@@ -57,8 +57,13 @@ class WheelSelector : public QWidget {
     int clampIndex(int index) const;
     // Where option i's box stands now (before the look's scale and turn); empty when not drawn.
     QRectF optionRect(int index) const;
+    // The lens as drawn now: its size follows the centred option's slot and the settle flash
+    // over 120 ms; and how far option i has turned to the selected text style (0..1).
+    QSizeF lensSize() const;
+    double selectedStyle(int index) const;
+    static constexpr int kLookMs = 120;
 
-    // The pieces of the motion, kept apart so their numbers can be checked.
+    // The motion's formulas, kept separate so their numbers can be checked.
     static int durationForDistance(double distance);
     // Where a fling with v options per second comes to (the friction projection).
     static double flingProjection(double position, double velocity);
@@ -92,6 +97,16 @@ class WheelSelector : public QWidget {
         qint64 ms;
         double x;
     };
+    // A look value easing to its target over kLookMs.
+    struct LookTween {
+        double from = 0;
+        double to = 0;
+        qint64 startMs = 0;
+        double valueAt(qint64 nowMs) const;
+        bool runningAt(qint64 nowMs) const { return nowMs - startMs < kLookMs && from != to; }
+        void retarget(double target, qint64 nowMs);
+        void jump(double target) { from = to = target; }
+    };
 
     void recomputeSlotWidths();
     void setHovering(bool hovering);
@@ -106,6 +121,8 @@ class WheelSelector : public QWidget {
     double releaseVelocity() const;
     void updateCursor();
     double drumWidth() const;
+    // Points the look's tweens at what the position and the flash call for now.
+    void syncLook(bool animate = true);
 
     QStringList m_items;
     int m_selectedIndex = 0;
@@ -126,6 +143,11 @@ class WheelSelector : public QWidget {
     QPointF m_pressPos;
     QPointF m_lastPos;
     std::vector<Sample> m_samples;
+    LookTween m_lensWidth;
+    LookTween m_lensHeight;
+    LookTween m_lensGlow;
+    std::vector<LookTween> m_styles;
+    ClockTicker m_lookTicker;
 };
 
 }  // namespace vk

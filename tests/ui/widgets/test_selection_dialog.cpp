@@ -1,3 +1,4 @@
+#include "core/async/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
 #include "core/ui/theme_apply.h"
@@ -97,6 +98,7 @@ class SelectionDialogTest : public QObject {
         if (m_running && !m_running->done) m_clock->advance(1000);
         settle();
         m_running.reset();
+        setUnhandledErrorHandler({});
         m_window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_clock.reset();
@@ -174,6 +176,7 @@ class SelectionDialogTest : public QObject {
             << 60 << 40 << 1 << "Página 2 de 2" << 10 << 0 << true << false;
         QTest::newRow("100 items, row 7 kept")
             << 100 << 7 << 1 << "Página 2 de 2" << 50 << 7 << true << false;
+        QTest::newRow("5000 items") << 5000 << 0 << 1 << "Página 2 de 100" << 50 << 0 << true << true;
         QTest::newRow("50 items, one page") << 50 << 3 << 0 << "Página 1 de 1" << 50 << 3 << false << false;
     }
     void paging() {
@@ -316,7 +319,7 @@ class SelectionDialogTest : public QObject {
 
     void arrowsScrollTheListToTheHighlight() {
         namespace d = selection_dialog_test_detail;
-        Running running = open(d::ready(d::numbered(50)));
+        open(d::ready(d::numbered(50)));
         SelectionDialog* dlg = dialog();
         settle();
         QTest::keyClick(dlg->searchField(), Qt::Key_Down);
@@ -426,6 +429,39 @@ class SelectionDialogTest : public QObject {
         QVERIFY(!running->done);
     }
 
+    // A reload that fails leaves the rows as they were and reaches the global error handling.
+    void aFailedReloadKeepsTheRows() {
+        namespace d = selection_dialog_test_detail;
+        QStringList reported;
+        setUnhandledErrorHandler([&reported](std::exception_ptr e) { reported.append(describeError(e)); });
+        SelectionDialogOptions<QString> options;
+        options.reloadItems = []() -> QCoro::Task<QList<QString>> {
+            co_await Clock::instance().sleep(10);
+            throw std::runtime_error("servidor fora do ar");
+        };
+        options.itemTrailingBuilder = [](QWidget*, const QString& item,
+                                         std::function<void()> reload) -> QWidget* {
+            auto* b = new QPushButton(QStringLiteral("Atualizar"));
+            b->setObjectName(QStringLiteral("trail_") + item);
+            QObject::connect(b, &QPushButton::clicked, b, [reload] { reload(); });
+            return b;
+        };
+        Running running =
+            open(d::ready({QStringLiteral("Ana"), QStringLiteral("Bruno")}), std::move(options));
+        SelectionDialog* dlg = dialog();
+        settle();
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("trail_Bruno")), Qt::LeftButton);
+        QVERIFY(dlg->showsBusy());
+        m_clock->advance(10);
+        settle();
+        QVERIFY(!dlg->showsBusy());
+        QCOMPARE(d::pageLabels(dlg), (QStringList{QStringLiteral("Ana"), QStringLiteral("Bruno")}));
+        QCOMPARE(reported.size(), 1);
+        QVERIFY(reported[0].contains(QStringLiteral("servidor fora do ar")));
+        setUnhandledErrorHandler({});
+        QVERIFY(!running->done);
+    }
+
     void looks_data() {
         QTest::addColumn<bool>("dark");
         QTest::newRow("light") << false;
@@ -444,13 +480,16 @@ class SelectionDialogTest : public QObject {
         };
         QList<QString> items = d::numbered(120);
         items << QStringLiteral("Ferro Velho Conceição") << QStringLiteral("Sucatas São José");
-        Running running = open(d::ready(items), std::move(options));
+        open(d::ready(items), std::move(options));
         SelectionDialog* dlg = dialog();
         settle();
         QCOMPARE(dlg->size(), SelectionDialog::sizeForHost(QSize(1366, 768)));
         QVERIFY(dlg->width() <= 820 && dlg->height() <= 720);
         QTest::keyClick(dlg->searchField(), Qt::Key_Down);
         QTest::keyClick(dlg, Qt::Key_Down);
+        // The tint moves to the new row in 200 ms.
+        QVERIFY(dlg->highlightFading());
+        QVERIFY(test::waitFor([dlg] { return !dlg->highlightFading(); }));
         settle();
         test::grabToPng(
             dlg, dark ? QStringLiteral("selection_dialog_dark") : QStringLiteral("selection_dialog_light"));

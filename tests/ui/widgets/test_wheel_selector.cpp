@@ -174,6 +174,29 @@ class WheelSelectorTest : public QObject {
     }
 
     // The speed the drum reads off real pointer movement decides between snap and fling.
+    // The lens takes the size of the centred option's slot, and the texts their styles, over
+    // 120 ms after the option changes.
+    void lensAndStylesFollowOver120ms() {
+        build({QStringLiteral("Visualizar"), QStringLiteral("Imprimir"), QStringLiteral("Nenhum")}, 0);
+        const double first = m_wheel->slotWidths()[0] + 8;
+        const double second = m_wheel->slotWidths()[1] + 8;
+        QCOMPARE(m_wheel->lensSize(), QSizeF(first, 44));
+        QCOMPARE(m_wheel->selectedStyle(0), 1.0);
+        QCOMPARE(m_wheel->selectedStyle(1), 0.0);
+        m_wheel->handleTapOnIndex(1);
+        m_clock->advance(150);
+        // Settled: the flash makes the lens 6 px wider and 4 px taller, easing there.
+        const QSizeF settling = m_wheel->lensSize();
+        QVERIFY(settling.width() < second + 6);
+        QCOMPARE(m_wheel->selectedStyle(1) > 0.0, true);
+        m_clock->advance(WheelSelector::kPulseMs - 1);
+        QVERIFY(m_wheel->lensSize().height() > 44);
+        m_clock->advance(1 + WheelSelector::kLookMs);
+        QCOMPARE(m_wheel->lensSize(), QSizeF(second, 44));
+        QCOMPARE(m_wheel->selectedStyle(1), 1.0);
+        QCOMPARE(m_wheel->selectedStyle(0), 0.0);
+    }
+
     void releaseSpeedFromThePointer_data() {
         QTest::addColumn<int>("pxPer100ms");
         QTest::addColumn<int>("option");
@@ -234,6 +257,27 @@ class WheelSelectorTest : public QObject {
         m_clock->advance(200);
         QCOMPARE(m_changes, (QList<int>{1, 2, 1}));
         test::grabToPng(m_host.get(), QStringLiteral("wheel_selector_moved"));
+    }
+
+    void hoverFollowsThePointerAfterTheEvent() {
+        namespace d = wheel_selector_test_detail;
+        build(d::kShort, 0);
+        const QPointF inside(10, 10);
+        QEnterEvent enter(inside, inside, m_wheel->mapToGlobal(inside));
+        QApplication::sendEvent(m_wheel, &enter);
+        QVERIFY(!m_wheel->isHovering());  // applied after the current event
+        QCoreApplication::processEvents();
+        QVERIFY(m_wheel->isHovering());
+        QCOMPARE(m_wheel->cursor().shape(), Qt::OpenHandCursor);
+        dragBy(-20);
+        QCOMPARE(m_wheel->cursor().shape(), Qt::ClosedHandCursor);
+        m_clock->advance(60);
+        release(-20);
+        QCOMPARE(m_wheel->cursor().shape(), Qt::OpenHandCursor);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(m_wheel, &leave);
+        QCoreApplication::processEvents();
+        QVERIFY(!m_wheel->isHovering());
     }
 
     void ownerMovesTheDrum() {

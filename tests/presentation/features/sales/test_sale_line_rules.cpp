@@ -226,6 +226,8 @@ class SaleLineRulesTest : public QObject {
         QCOMPARE(BatchInsertController::lineTitle(c.state().lines[0], QStringLiteral("kg")),
                  QStringLiteral("12,50 KG x R$ 3,20"));
         QCOMPARE(BatchInsertController::lineSubtitle(c.state().lines[0]), QStringLiteral("Total: R$ 40,00"));
+        QCOMPARE(BatchInsertController::insertedMessage(3),
+                 QStringLiteral("3 item(ns) inserido(s) em lote."));
     }
 
     void batchCorrecting_data() {

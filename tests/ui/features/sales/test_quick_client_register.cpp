@@ -124,6 +124,8 @@ class QuickClientRegisterTest : public QObject {
     }
     void cleanup() {
         quick_client_register_test_detail::settle();
+        // The new client's table assignment ends before the server goes away.
+        QVERIFY(test::waitFor([] { return pendingNewClientAssignments() == 0; }));
         m_window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_sales.reset();
@@ -199,6 +201,18 @@ class QuickClientRegisterTest : public QObject {
         // What the server received.
         const auto upserts = server().requestsTo("POST", "/api/clients/upsert");
         QCOMPARE(upserts.size(), 1);
+        // The keys in the order the data source writes the register.
+        const QStringList wireOrder{
+            "nome",      "codigo",         "cpf_cnpj", "telefone",      "email",   "endereco",
+            "cidade",    "estado",         "cep",      "observacao",    "tipo",    "imagem",
+            "chave_pix", "tipo_chave_pix", "genero",   "cliente_desde", "apelido", "tabela_precos"};
+        qsizetype last = -1;
+        for (const QString& key : wireOrder) {
+            const QByteArray quoted = QByteArray("\"") + key.toUtf8() + QByteArray("\":");
+            const qsizetype at = upserts[0].body.indexOf(quoted);
+            QVERIFY2(at > last, qPrintable(key));
+            last = at;
+        }
         const QJsonObject body = d::bodyOf(upserts[0]);
         QVERIFY(!body.contains(QStringLiteral("id")));
         QCOMPARE(body.value("nome").toString(), QStringLiteral("Reciclagem Nova"));
@@ -283,6 +297,7 @@ class QuickClientRegisterTest : public QObject {
     void aRefusedRegistrationKeepsWhatWasTyped() {
         namespace d = quick_client_register_test_detail;
         m_upsertStatus = 500;
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::dark));
         std::unique_ptr<test::RunningTask<std::optional<QString>>> running;
         QuickClientRegisterDialog* dialog = openDialog(running);
         test::typeText(dialog->nameField(), QStringLiteral("Reciclagem Nova"));
@@ -296,6 +311,7 @@ class QuickClientRegisterTest : public QObject {
         SnackBar* bar = SnackBar::current(dialog);
         QVERIFY(bar);
         QCOMPARE(bar->text(), QStringLiteral("Falha ao salvar cadastro."));
+        test::grabToPng(dialog, QStringLiteral("quick_client_register_failed_dark"));
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->nameField()->text(), QStringLiteral("Reciclagem Nova"));
         QCOMPARE(dialog->documentField()->text(), QStringLiteral("123.456.789-09"));

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -244,6 +245,11 @@ class WeightDiscountSequenceTest : public QObject {
         QCOMPARE(typeDialog->actionButtons()[0]->text(), QStringLiteral("Cancelar"));
         QCOMPARE(typeDialog->actionButtons()[1]->text(), QStringLiteral("Tara"));
         QCOMPARE(typeDialog->actionButtons()[2]->text(), QStringLiteral("Impureza"));
+        // Every line of the wrapped title and message fits, and so do the three buttons.
+        d::settle();
+        QVERIFY(typeDialog->height() >= typeDialog->layout()->totalHeightForWidth(typeDialog->width()));
+        const QPushButton* last = typeDialog->actionButtons().last();
+        QVERIFY(last->mapTo(typeDialog, QPoint(0, last->height())).y() <= typeDialog->height());
         test::grabToPng(typeDialog, QStringLiteral("weight_discount_type"));
         respond(QStringLiteral("Tara"), QStringLiteral("2,5"));
         QVERIFY(running->done);

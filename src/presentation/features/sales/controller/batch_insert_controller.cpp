@@ -87,6 +87,10 @@ QString BatchInsertController::lineTitle(const BatchInsertLine& line, const QStr
            QStringLiteral(" x ") + fmt::money(line.unitPrice);
 }
 
+QString BatchInsertController::insertedMessage(int count) {
+    return QString::number(count) + QStringLiteral(" item(ns) inserido(s) em lote.");
+}
+
 QString BatchInsertController::lineSubtitle(const BatchInsertLine& line) {
     return QStringLiteral("Total: ") + fmt::money(line.quantity * line.unitPrice);
 }

@@ -29,6 +29,8 @@ class BatchInsertController : public StateController<BatchInsertState> {
     // "12,50 KG x R$ 3,20" and "Total: R$ 40,00".
     static QString lineTitle(const BatchInsertLine& line, const QString& unit);
     static QString lineSubtitle(const BatchInsertLine& line);
+    // What the tab says after turning the entries into lines: "3 item(ns) inserido(s) em lote."
+    static QString insertedMessage(int count);
 
   private:
     double m_givenPrice;

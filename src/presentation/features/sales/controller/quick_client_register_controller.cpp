@@ -34,6 +34,16 @@ bool digitsOnly(const QString& text) {
 
 void ignoreError(std::exception_ptr) {}
 
+int g_pendingAssignments = 0;
+
+// Counts a running assignment for as long as it lives.
+struct PendingAssignment {
+    PendingAssignment() { ++g_pendingAssignments; }
+    ~PendingAssignment() { --g_pendingAssignments; }
+    PendingAssignment(const PendingAssignment&) = delete;
+    PendingAssignment& operator=(const PendingAssignment&) = delete;
+};
+
 }  // namespace quick_client_register_detail
 
 QuickClientRegisterController::QuickClientRegisterController(SalesLocalDataSource& dataSource,
@@ -163,9 +173,14 @@ void QuickClientRegisterController::save() {
         });
 }
 
+int pendingNewClientAssignments() {
+    return quick_client_register_detail::g_pendingAssignments;
+}
+
 QCoro::Task<void> assignTableToNewClient(SalesLocalDataSource& dataSource, QString name, QString table,
                                          OrderedMap<qint64> tableIds) {
     namespace d = quick_client_register_detail;
+    const d::PendingAssignment pending;
     QString key = name.trimmed();
     try {
         const std::optional<QString> query = key;

@@ -51,6 +51,9 @@ class QuickClientRegisterController : public StateController<QuickClientRegister
     SalesController& m_sales;
 };
 
+// Background table assignments of new clients still running (for an orderly shutdown and tests).
+int pendingNewClientAssignments();
+
 // After a registration: finds the new client's server id by its exact name and sends its table
 // under that id, or under the trimmed name when no id is found; never under the bare code,
 // which the server would read as another client's id. Never fails.

@@ -6,6 +6,7 @@
 #include "presentation/features/sales/controller/batch_insert_controller.h"
 #include "presentation/features/sales/utils/sales_number_entry.h"
 #include "presentation/widgets/glyph_icon.h"
+#include "presentation/widgets/rounded_dialog_card.h"
 #include "utils/scanner_enter_guard.h"
 
 #include <QEasingCurve>
@@ -128,7 +129,8 @@ BatchInsertDialog::BatchInsertDialog(QString material, QString unit, double unit
     setFixedWidth(620);
     const ResolvedTheme theme = themeOf(parent);
 
-    auto* column = new QVBoxLayout(this);
+    QFrame* card = makeRoundedDialogCard(this);
+    auto* column = new QVBoxLayout(card);
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(0);
     auto* titleLabel = new QLabel(title, this);

@@ -4,10 +4,12 @@
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/quick_client_register_controller.h"
+#include "presentation/widgets/rounded_dialog_card.h"
 #include "utils/cpf_cnpj_input_formatter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,7 +64,8 @@ QuickClientRegisterDialog::QuickClientRegisterDialog(SalesLocalDataSource& dataS
     m_controller = new QuickClientRegisterController(dataSource, sales, this);
     const QColor error = themeOf(parent).colors.error;
 
-    auto* outer = new QVBoxLayout(this);
+    QFrame* card = makeRoundedDialogCard(this);
+    auto* outer = new QVBoxLayout(card);
     outer->setContentsMargins(24, 20, 24, 16);
     outer->setSpacing(16);
     auto* title = new QLabel(QStringLiteral("Cadastrar cliente/fornecedor"), this);
