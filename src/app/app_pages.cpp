@@ -9,12 +9,11 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/auth/view/login_screen_mobile.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
-#include "presentation/features/clients/view/clients_screen.h"
+#include "presentation/features/clients/view/clients_view_factory.h"
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
 #include "presentation/features/notifications/widgets/notification_bell.h"
 #include "presentation/features/orders/view/orders_details_screen.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
-#include "presentation/features/sales/view/sales_view_factories.h"
 #include "presentation/features/settings/view/point_server_setup_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
 #include "presentation/routing/route_pages.h"
@@ -74,16 +73,9 @@ void registerAppPages(AppContext& context) {
             return screen;
         });
     // The client register inside the desk ("/sales/clients"), closed back to the operations.
-    SalesViewFactories::setViewFactory(
-        SalesView::clients, [app, controller](const SalesViewContext& view) -> QWidget* {
-            ClientsScreen::Services services;
-            services.currentUser = [controller] { return controller->state().user; };
-            services.sales =
-                view.shell && view.shell->sales() ? view.shell->sales() : &app->salesController();
-            services.close = view.close;
-            services.embedded = view.shell != nullptr;
-            return new ClientsScreen(app->salesLocalDataSource(), std::move(services));
-        });
+    registerClientsView(
+        app->salesLocalDataSource(), [controller] { return controller->state().user; },
+        &app->salesController());
     // The trading desk: one page for every desk path; it follows the location itself.
     for (const RouteDef& route : RouteTable::desktop()) {
         if (route.salesView.isEmpty()) continue;

@@ -8,10 +8,12 @@
 #include "presentation/features/clients/controller/clients_screen_controller.h"
 #include "presentation/features/clients/controller/pagamento_picker_controller.h"
 #include "presentation/features/clients/view/clients_screen.h"
+#include "presentation/features/clients/view/clients_view_factory.h"
 #include "presentation/features/clients/widgets/client_form_dialog.h"
 #include "presentation/features/clients/widgets/client_row.h"
 #include "presentation/features/clients/widgets/pagamento_picker_dialog.h"
 #include "presentation/features/sales/sales_test_support.h"
+#include "presentation/features/sales/view/sales_view_factories.h"
 #include "presentation/widgets/auto_scroll_text.h"
 #include "support/async.h"
 #include "support/fake_file_picker.h"
@@ -290,6 +292,30 @@ class ClientsScreenTest : public QObject {
         FilePicker::setInstance(nullptr);
         setDatePickerAnswerForTests({});
         applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::light));
+    }
+
+    void theDeskHostsTheRegisterWithItsCloseAction() {
+        registerClientsView(
+            *m_sales->fx.dataSource, [] { return std::optional<UserAccount>(); }, m_sales->controller.get());
+        bool closed = false;
+        SalesViewContext context;
+        context.view = SalesView::clients;
+        context.close = [&closed] { closed = true; };
+        std::unique_ptr<QWidget> page(SalesViewFactories::createView(context));
+        auto* screen = qobject_cast<ClientsScreen*>(page.get());
+        QVERIFY(screen);
+        screen->resize(1366, 768);
+        screen->show();
+        QVERIFY(test::waitFor([&] { return screen->rows().size() == 5; }));
+        // Outside the desk's own bar it carries its title and the close button.
+        QVERIFY(screen->closeButton());
+        QTest::mouseClick(screen->closeButton(), Qt::LeftButton);
+        QVERIFY(closed);
+        (void)test::waitFor([&] {
+            return screen->controller().pendingTasks() == 0 && !screen->controller().state().loading;
+        });
+        page.reset();
+        SalesViewFactories::resetForTests();
     }
 
     void debtorsFirstWithTotal() {
