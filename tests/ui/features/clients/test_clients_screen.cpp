@@ -466,6 +466,27 @@ class ClientsScreenTest : public QObject {
         QVERIFY(!screen.controller().state().hasMore);
     }
 
+    void tapOpensTheProfileAndHoldTheHistory() {
+        namespace d = clients_screen_test_detail;
+        open();
+        ClientRow* row = rowOf("Bruno Lima");
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(200, 10));
+        QVERIFY(test::waitFor([] { return d::shown<VarkenDialog>() != nullptr; }));
+        QCOMPARE(d::shown<VarkenDialog>()->options().title, QStringLiteral("Visualizar"));
+        QVERIFY(d::answer("Fechar"));
+        const QStringList top = test::await(CounterpartyUsagePreferences::resolveTop(
+            {QStringLiteral("Bruno Lima")}, CounterpartyUsageScope::clientsScreen, "client"));
+        QCOMPARE(top, QStringList{"Bruno Lima"});
+        // Held down: the history, and no profile on release.
+        row = rowOf("Zeca Sem Saldo");
+        QTest::mousePress(row, Qt::LeftButton, {}, QPoint(300, 20));
+        QVERIFY(test::waitFor([] { return d::shown<VarkenDialog>() != nullptr; }));
+        QCOMPARE(d::shown<VarkenDialog>()->options().title, QStringLiteral("Histórico"));
+        QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(300, 20));
+        QVERIFY(d::answer("Fechar"));
+        QVERIFY(!d::shown<VarkenDialog>());
+    }
+
     void compactRowsBelow720_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("compact");

@@ -254,6 +254,12 @@ QCoro::Task<void> ClientsScreenController::showProfile(ContactSummary client) {
     co_await m_prompts.showPending(title);
 }
 
+QCoro::Task<void> ClientsScreenController::showClientHistoryOptions(ContactSummary client) {
+    Q_UNUSED(client);
+    const QString title = QStringLiteral("Histórico");
+    co_await m_prompts.showPending(title);
+}
+
 // --- Form -------------------------------------------------------------------------------------------
 
 QCoro::Task<std::optional<QString>> ClientsScreenController::openForm(

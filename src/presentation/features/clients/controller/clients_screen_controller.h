@@ -59,6 +59,8 @@ class ClientsScreenController : public StateController<ClientsScreenState> {
     QList<ClientMenuEntry> menuEntries(const ContactSummary& client) const;
     QCoro::Task<void> runMenuAction(QString value, ContactSummary client);
     QCoro::Task<void> showProfile(ContactSummary client);
+    // The client's history (no right needed, no use counted).
+    QCoro::Task<void> showClientHistoryOptions(ContactSummary client);
 
     // --- Form -----------------------------------------------------------------------------------
     // The new client's trimmed name after a creation, else nothing.

@@ -309,6 +309,9 @@ void ClientsScreen::render() {
         for (const QString& name : s.topClientNames) {
             auto* chip = new CompactUsageChip(
                 name, [this, name] { filterClientsByName(name); }, m_topBlock);
+            // A label that fits its hint exactly is elided by rounding: a few pixels spare.
+            chip->ensurePolished();
+            chip->setMinimumSize(chip->sizeHint() + QSize(4, 0));
             m_chips->insertWidget(at++, chip);
         }
         m_shownChips = s.topClientNames;
@@ -360,6 +363,8 @@ void ClientsScreen::renderRows() {
                 [this, row](QToolButton* anchor) { openRowMenu(row, anchor); });
         connect(row, &ClientRow::tapped, this,
                 [this, client] { spawn(m_controller, m_controller->showProfile(client)); });
+        connect(row, &ClientRow::longPressed, this,
+                [this, client] { spawn(m_controller, m_controller->showClientHistoryOptions(client)); });
         if (at > 0) {
             auto* line = new QFrame(m_rowsHost);
             line->setObjectName(QStringLiteral("clientDivider"));

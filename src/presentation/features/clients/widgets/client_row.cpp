@@ -3,9 +3,11 @@
 #include "presentation/features/clients/utils/client_register_rules.h"
 #include "presentation/widgets/auto_scroll_text.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -92,7 +94,7 @@ ClientRow::ClientRow(ContactSummary client, const ClientRowLook& look, QWidget* 
         name->setObjectName(QStringLiteral("clientName"));
         if (m_debtor) name->setStyleSheet(QStringLiteral("color: %1;").arg(QString::fromLatin1(d::kRed)));
         m_name = name;
-        titleRow->addWidget(name, 1);
+        titleRow->addWidget(name, 0);
     } else {
         auto* name = new QLabel(m_client.nome, this);
         name->setObjectName(QStringLiteral("clientName"));
@@ -105,7 +107,7 @@ ClientRow::ClientRow(ContactSummary client, const ClientRowLook& look, QWidget* 
         m_tag->setObjectName(QStringLiteral("devedorTag"));
         titleRow->addWidget(m_tag);
     }
-    if (!look.mobile) titleRow->addStretch();
+    titleRow->addStretch();
     text->addLayout(titleRow);
 
     if (look.mobile) {
@@ -154,10 +156,26 @@ ClientRow::ClientRow(ContactSummary client, const ClientRowLook& look, QWidget* 
     m_menu->setFixedSize(36, 36);
     row->addWidget(m_menu, 0, Qt::AlignVCenter);
     connect(m_menu, &QToolButton::clicked, this, [this] { Q_EMIT menuRequested(m_menu); });
+    m_hold.setSingleShot(true);
+    connect(&m_hold, &QTimer::timeout, this, [this] {
+        m_longPressed = true;
+        Q_EMIT longPressed();
+    });
+}
+
+void ClientRow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        m_longPressed = false;
+        m_hold.start(QGuiApplication::styleHints()->mousePressAndHoldInterval());
+    }
+    QFrame::mousePressEvent(event);
 }
 
 void ClientRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Q_EMIT tapped();
+    const bool held = m_longPressed || !m_hold.isActive();
+    m_hold.stop();
+    if (event->button() == Qt::LeftButton && !held && rect().contains(event->position().toPoint()))
+        Q_EMIT tapped();
     QFrame::mouseReleaseEvent(event);
 }
 

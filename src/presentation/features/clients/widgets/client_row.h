@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
@@ -37,9 +38,12 @@ class ClientRow : public QFrame {
 
   Q_SIGNALS:
     void tapped();
+    // Held down: the client's history.
+    void longPressed();
     void menuRequested(QToolButton* anchor);
 
   protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
@@ -50,6 +54,8 @@ class ClientRow : public QFrame {
     QLabel* m_balance = nullptr;
     QLabel* m_tag = nullptr;
     QWidget* m_name = nullptr;
+    QTimer m_hold;
+    bool m_longPressed = false;
 };
 
 // The balance line of a row or a card: "Saldo indisponível", the red or green tag with the
