@@ -3,6 +3,7 @@
 #include "presentation/features/clients/utils/client_register_rules.h"
 #include "presentation/widgets/auto_scroll_text.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -93,8 +94,11 @@ ClientRow::ClientRow(ContactSummary client, const ClientRowLook& look, QWidget* 
         auto* name = new AutoScrollText(m_client.nome, f, false, this);
         name->setObjectName(QStringLiteral("clientName"));
         if (m_debtor) name->setStyleSheet(QStringLiteral("color: %1;").arg(QString::fromLatin1(d::kRed)));
+        // As wide as the name, so the tag follows it; narrower only when the row is, and then
+        // the name slides.
+        name->setMaximumWidth(QFontMetrics(f).horizontalAdvance(m_client.nome) + 4);
         m_name = name;
-        titleRow->addWidget(name, 0);
+        titleRow->addWidget(name, 1);
     } else {
         auto* name = new QLabel(m_client.nome, this);
         name->setObjectName(QStringLiteral("clientName"));
