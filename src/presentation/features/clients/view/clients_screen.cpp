@@ -506,7 +506,7 @@ QCoro::Task<std::optional<QString>> ClientsScreen::pickTable(QString clientName,
     column->addWidget(caption);
     column->addWidget(combo);
     VarkenDialogOptions options;
-    options.type = VarkenDialogType::price;
+    options.type = VarkenDialogType::confirm;
     options.title = QStringLiteral("Atribuir tabela para ") + clientName;
     options.details = box;
     options.actions = {{QStringLiteral("Cancelar"), QVariant(), false, false},
