@@ -152,6 +152,8 @@ class ClientsScreenTest : public QObject {
                     detail.insert("cidade", "Campinas");
                     detail.insert("telefone", "19999990000");
                     detail.insert("chave_pix", "ana@pix.com");
+                    // A table the register does not know.
+                    detail.insert("tabela_precos", "Bronze");
                     return test::FakeResponse::json(200, QJsonDocument(detail).toJson());
                 }
             return test::FakeResponse::json(404, R"({"message":"não encontrado"})");
@@ -540,6 +542,12 @@ class ClientsScreenTest : public QObject {
             [&] { return d::snack(&screen) == QLatin1String("Cadastro criado com sucesso."); }));
         const QJsonObject sent = d::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last());
         QVERIFY(!sent.contains("id"));
+        // The register's keys in their order on the wire.
+        const QByteArray raw = server().requestsTo("POST", "/api/clients/upsert").last().body;
+        QVERIFY(raw.indexOf("\"nome\"") < raw.indexOf("\"codigo\""));
+        QVERIFY(raw.indexOf("\"codigo\"") < raw.indexOf("\"cpf_cnpj\""));
+        QVERIFY(raw.indexOf("\"cpf_cnpj\"") < raw.indexOf("\"telefone\""));
+        QVERIFY(raw.indexOf("\"tabela_precos\"") < raw.indexOf("\"pagamento_id\""));
         QCOMPARE(sent.value("nome").toString(), QStringLiteral("Reciclagem Nova"));
         QCOMPARE(sent.value("codigo").toString(), QStringLiteral("31"));
         QCOMPARE(sent.value("cpf_cnpj").toString(), QStringLiteral("12.ABC.345/01DE-35"));
@@ -567,6 +575,24 @@ class ClientsScreenTest : public QObject {
         QCOMPARE(form->phoneField()->text(), QStringLiteral("19999990000"));
         QCOMPARE(form->documentField()->text(), QStringLiteral("123.456.789-00"));
         QVERIFY(!form->codeField()->isReadOnly());
+        // A stored table the register does not know shows as "Padrão".
+        QCOMPARE(form->tableBox()->currentText(), QStringLiteral("Padrão"));
+        // The payee: chosen in the picker, then removed again.
+        QCOMPARE(form->pagamentoLabel()->text(), QStringLiteral("Nenhum"));
+        QTest::mouseClick(form->pagamentoButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::shown<PagamentoPickerDialog>() != nullptr; }));
+        PagamentoPickerDialog* picker = d::shown<PagamentoPickerDialog>();
+        QCOMPARE(picker->windowTitle(), QStringLiteral("Selecionar cadastro de pagamento"));
+        QVERIFY(test::waitFor([&] { return picker->optionsView()->model()->rowCount() == 2; }));
+        const QRect firstOption =
+            picker->optionsView()->visualRect(picker->optionsView()->model()->index(0, 0));
+        QTest::mousePress(picker->optionsView()->viewport(), Qt::LeftButton, {}, firstOption.center());
+        QVERIFY(test::waitFor(
+            [&] { return form->pagamentoLabel()->text() == QLatin1String("#5 - Pagador Cinco"); }));
+        QTest::mouseClick(form->pagamentoButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::shown<PagamentoPickerDialog>() != nullptr; }));
+        QTest::mouseClick(d::shown<PagamentoPickerDialog>()->noneButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return form->pagamentoLabel()->text() == QLatin1String("Nenhum"); }));
         test::replaceText(form->nameField(), QStringLiteral("Ana Souza Ltda"));
         QTest::mouseClick(form->saveButton(), Qt::LeftButton);
         QVERIFY(test::waitFor([&] { return d::snack(&screen) == QLatin1String("Cadastro atualizado."); }));
@@ -576,6 +602,8 @@ class ClientsScreenTest : public QObject {
         QCOMPARE(edited.value("email").toString(), QStringLiteral("ana@exemplo.com"));
         QCOMPARE(edited.value("endereco").toString(), QStringLiteral("Rua A, 1"));
         QCOMPARE(edited.value("chave_pix").toString(), QStringLiteral("ana@pix.com"));
+        QCOMPARE(edited.value("pagamento_id").toString(), QString());
+        QCOMPARE(edited.value("tabela_precos").toString(), QStringLiteral("Padrão"));
         QCOMPARE(confirm.context->asked, 1);
         (void)idle();
 
