@@ -112,6 +112,7 @@ class ClientsScreenTest : public QObject {
     int m_assignStatus = 200;
     bool m_holdAna = false;
     bool m_fillList = false;
+    bool m_listFails = false;
     QMap<QString, QString> m_assigned;
     test::FakeFilePicker m_files;
 
@@ -120,6 +121,7 @@ class ClientsScreenTest : public QObject {
     void serveClients() {
         auto& s = server();
         s.on("GET", "/api/clients", [this](const test::RecordedRequest& r) {
+            if (m_listFails) return test::FakeResponse::json(400, R"({"message":"Servidor em manutenção"})");
             const QString q = r.query.queryItemValue(QStringLiteral("q")).toLower();
             QJsonArray list;
             if (m_fillList)
@@ -259,6 +261,7 @@ class ClientsScreenTest : public QObject {
         m_assignStatus = 200;
         m_holdAna = false;
         m_fillList = false;
+        m_listFails = false;
         m_assigned.clear();
         m_clients = {
             QJsonObject{{"id", 17},
@@ -466,6 +469,19 @@ class ClientsScreenTest : public QObject {
         test::await(screen.controller().loadClients(QStringLiteral("Cliente")));
         QCOMPARE(screen.controller().state().clients.size(), 500);
         QVERIFY(!screen.controller().state().hasMore);
+    }
+
+    void aFailedLoadShowsItsMessageAndRetries() {
+        m_listFails = true;
+        ClientsScreen& screen = open();
+        // The data source's message as it gives it.
+        QCOMPARE(screen.errorLabel()->text(), QStringLiteral("Falha ao carregar clientes"));
+        QVERIFY(screen.errorLabel()->isVisible());
+        m_listFails = false;
+        QTest::mouseClick(test::findByName<QPushButton>(&screen, QStringLiteral("clientsRetry")),
+                          Qt::LeftButton);
+        QVERIFY(
+            test::waitFor([&] { return screen.rows().size() == 5 && !screen.errorLabel()->isVisible(); }));
     }
 
     void tapOpensTheProfileAndHoldTheHistory() {
