@@ -9,6 +9,7 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/auth/view/login_screen_mobile.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
+#include "presentation/features/clients/view/clients_view_factory.h"
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
 #include "presentation/features/notifications/widgets/notification_bell.h"
 #include "presentation/features/orders/view/orders_details_screen.h"
@@ -73,6 +74,10 @@ void registerAppPages(AppContext& context) {
                              &OrdersDetailsScreen::sessionChanged);
             return screen;
         });
+    // The client register inside the desk ("/sales/clients"), closed back to the operations.
+    registerClientsView(
+        app->salesLocalDataSource(), [controller] { return controller->state().user; },
+        &app->salesController());
     // The trading desk: one page for every desk path; it follows the location itself.
     for (const RouteDef& route : RouteTable::desktop()) {
         if (route.salesView.isEmpty()) continue;
