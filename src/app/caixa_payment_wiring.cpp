@@ -41,7 +41,9 @@ void registerCaixaPaymentByCode(AppContext& context) {
     AuthController* auth = &context.authController();
     container->currentUser = [auth] { return auth->state().user; };
     container->dataSource = &context.salesLocalDataSource();
-    container->orders = [app]() -> OrdersController* { return &app->ordersController(); };
+    container->invalidateOrderPaidCache = [app](std::optional<QString> orderNumber) {
+        app->ordersController().invalidateOrderPaidCache(orderNumber);
+    };
     SalesLocalDataSource* dataSource = container->dataSource;
     container->showOrderImages = [dataSource](QWidget* where, QString number) {
         return mostrarImagensRemotasPedido(where, *dataSource, std::move(number));

@@ -11,7 +11,6 @@
 #include "presentation/features/caixa/utils/caixa_payment_receipt.h"
 #include "presentation/features/caixa/widgets/caixa_payment_notices.h"
 #include "presentation/features/clients/utils/credito_concessao_flow.h"
-#include "presentation/features/orders/controller/orders_controller.h"
 #include "utils/caixa_recebimento_comprovante.h"
 #include "utils/pix_txid.h"
 #include "utils/user_facing_error.h"
@@ -139,7 +138,10 @@ std::optional<QString> refusalMessage(std::exception_ptr failure) {
         const QString message = e.message().trimmed();
         return message.isEmpty() ? userFacingError(e) : userFacingError(message);
     } catch (const http::HttpError& e) {
+        // The server answered: its own words (a 409 without them is the payment processed
+        // before). Without an answer it is a connection failure, not a refusal.
         if (e.statusCode() == 409) return kAlreadyProcessed;
+        if (e.statusCode() > 0) return userFacingError(e, QStringLiteral("Erro ao confirmar pagamento"));
         return std::nullopt;
     } catch (...) {
         return std::nullopt;
@@ -460,9 +462,9 @@ QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget* contextWid
             }
         }
         try {
-            if (OrdersController* orders = services.orders ? services.orders() : nullptr)
-                orders->invalidateOrderPaidCache(orderNumber.isEmpty() ? std::nullopt
-                                                                       : std::optional<QString>(orderNumber));
+            if (services.invalidateOrderPaidCache)
+                services.invalidateOrderPaidCache(
+                    orderNumber.isEmpty() ? std::nullopt : std::optional<QString>(orderNumber));
         } catch (...) {
         }
         outcome = R::confirmed;

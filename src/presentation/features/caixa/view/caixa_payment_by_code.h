@@ -19,7 +19,6 @@ class QWidget;
 
 namespace vk {
 
-class OrdersController;
 class SalesLocalDataSource;
 
 // What the payment road reads: the signed-in user, the data source, the order list and the
@@ -28,8 +27,8 @@ class SalesLocalDataSource;
 struct CaixaPaymentByCodeContainer {
     std::function<std::optional<UserAccount>()> currentUser;
     SalesLocalDataSource* dataSource = nullptr;
-    // The order list whose paid marks are forgotten after a confirmation; may be none.
-    std::function<OrdersController*()> orders;
+    // Makes the order list forget the paid mark it keeps for an order (all orders with none).
+    std::function<void(std::optional<QString> orderNumber)> invalidateOrderPaidCache;
     // CouponPreferences::getCashLocalConfig unless given.
     std::function<QCoro::Task<CashLocalConfig>()> loadCashConfig;
     // PixTxidCache unless given.
