@@ -143,6 +143,8 @@ QCoro::Task<std::optional<QByteArray>> resolveLogoBytes(CouponData data);
 // itself has 4 s), so a peer that accepts and never answers cannot hold a receipt back.
 inline constexpr int kLogoConnectTimeoutMs = 4000;
 inline constexpr int kLogoReceiveTimeoutMs = 10000;
+// Seam for tests: shorter waits for the logo fetch (0 restores the two above).
+void setLogoFetchTimeoutsForTests(int connectMs, int receiveMs);
 
 // The rules the renderers of this module share beside the public ones above.
 namespace coupon_pdf {

@@ -319,7 +319,14 @@ void termSection(Flow& flow, const QFont& bold, const CouponData& data, double s
         line(quantity.isEmpty() ? description : description + QStringLiteral(" - ") + quantity);
     }
     flow.space(18);
-    line(textoTermoResponsabilidadeEfetivo(data.termoResponsabilidadeTexto));
+    const QString stored = data.termoResponsabilidadeTexto.value_or(QString()).trimmed();
+    line(stored.isEmpty()
+             ? QStringLiteral(
+                   "Declaro, sob minha inteira responsabilidade, que sou o legitimo proprietario dos "
+                   "materiais ora vendidos, que sua procedencia e licita e que assumo integral "
+                   "responsabilidade civil e penal pela origem dos materiais ofertados, nos termos do § 2º "
+                   "do art. 3º da Lei Estadual do Parana nº 21.154/2022.")
+             : stored);
     flow.space(36);
     line(QString(32, QLatin1Char('_')));
     flow.space(6);

@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace vk {
 
@@ -39,12 +40,17 @@ std::optional<QByteArray> readPackaged(const QString& path) {
     return bytes;
 }
 
+std::pair<int, int>& logoTimeouts() {
+    static std::pair<int, int> timeouts{0, 0};
+    return timeouts;
+}
+
 QCoro::Task<std::optional<QByteArray>> fetchLogo(QUrl url) {
     // A plain client with no interceptors: the company session, key and signature never go
     // to a logo address, which may be anyone's.
     http::ClientOptions options;
-    options.connectTimeoutMs = kLogoConnectTimeoutMs;
-    options.receiveTimeoutMs = kLogoReceiveTimeoutMs;
+    options.connectTimeoutMs = logoTimeouts().first > 0 ? logoTimeouts().first : kLogoConnectTimeoutMs;
+    options.receiveTimeoutMs = logoTimeouts().second > 0 ? logoTimeouts().second : kLogoReceiveTimeoutMs;
     http::HttpClient client(options);
     http::RequestOptions request;
     request.path = url.toString();
@@ -65,6 +71,10 @@ struct QrBlock {
 };
 
 }  // namespace coupon_pdf_thermal_detail
+
+void setLogoFetchTimeoutsForTests(int connectMs, int receiveMs) {
+    coupon_pdf_thermal_detail::logoTimeouts() = {connectMs, receiveMs};
+}
 
 PdfPageFormat couponPageFormat(CouponFormat format) {
     constexpr double k = kPdfPointsPerMm;
@@ -142,11 +152,7 @@ QCoro::Task<std::optional<QByteArray>> resolveLogoBytes(CouponData data) {
                 if (!bytes.isEmpty()) co_return bytes;
             }
         }
-        // A packaged asset by its path; a path that tries to leave the asset tree is no asset.
-        if (!path.contains(QStringLiteral(".."))) {
-            if (std::optional<QByteArray> asset = coupon_pdf_thermal_detail::readPackaged(path))
-                co_return asset;
-        }
+        if (std::optional<QByteArray> asset = coupon_pdf_thermal_detail::readPackaged(path)) co_return asset;
     }
     std::optional<QByteArray> company;
     try {

@@ -1,5 +1,6 @@
 #include "utils/coupon_sharing.h"
 
+#include "core/config/local_app_config_store.h"
 #include "core/formatting/br_format.h"
 #include "platform/print_service.h"
 #include "platform/stack_trace.h"
@@ -82,8 +83,9 @@ QCoro::Task<void> shareText(QObject* context, CouponData data, QList<CouponWhats
             co_await ui->shareWithAttachments(context, message, subject, attachments);
             co_return;
         }
+        co_await LocalAppConfigStore::ensureLoaded();
         const QUrl url = whatsAppSendUrl(message);
-        if (!UrlLauncher::instance().openUrl(url)) {
+        if (!url.isValid() || !UrlLauncher::instance().openUrl(url)) {
             qDebug().noquote() << QStringLiteral("Erro ao abrir WhatsApp (utils): ") +
                                       QStringLiteral("o sistema não abriu o endereço");
             snack(context,
@@ -137,11 +139,28 @@ QString buildCouponWhatsAppText(const CouponData& data) {
     return out;
 }
 
+QString defaultWhatsAppWebHost() {
+    return QStringLiteral("api.whatsapp.com");
+}
+
+QString whatsAppWebHost() {
+    const QString configured =
+        LocalAppConfigStore::cachedString(QString::fromLatin1(kWhatsAppWebHostConfigKey))
+            .value_or(QString())
+            .trimmed();
+    return configured.isEmpty() ? defaultWhatsAppWebHost() : configured.toLower();
+}
+
 QUrl whatsAppSendUrl(const QString& message) {
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    // A host that is not one (blanks, a path) leaves the address invalid: it is not opened.
+    url.setHost(whatsAppWebHost(), QUrl::StrictMode);
+    url.setPath(QStringLiteral("/send"));
     // Encoded as a URI component: only letters, digits and - _ . ! ~ * ' ( ) stay as they are.
     const QByteArray text = QUrl::toPercentEncoding(message, QByteArrayLiteral("!'()*"));
-    return QUrl::fromEncoded(QByteArrayLiteral("https://api.whatsapp.com/send?text=") + text,
-                             QUrl::StrictMode);
+    url.setQuery(QStringLiteral("text=") + QString::fromLatin1(text), QUrl::StrictMode);
+    return url;
 }
 
 QString couponPdfShareFileName(const CouponData& data) {

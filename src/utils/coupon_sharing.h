@@ -51,6 +51,12 @@ class ReceiptShareUi {
 // The text of a receipt for WhatsApp, every line ended by a line feed. A restricted purchase
 // shares no price, unit price or total.
 QString buildCouponWhatsAppText(const CouponData& data);
+// The config.json key of the messaging service's web host, and the host used when it is unset.
+inline const char* const kWhatsAppWebHostConfigKey = "whatsapp_web_host";
+QString defaultWhatsAppWebHost();
+// The configured host (trimmed, lower case) once the configuration file is loaded, else the
+// default.
+QString whatsAppWebHost();
 // The web send page with the message as its only parameter (no recipient: the user picks).
 QUrl whatsAppSendUrl(const QString& message);
 // "Pedido_<order>.pdf", with the characters a file name cannot carry replaced by "_".

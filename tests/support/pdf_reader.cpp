@@ -45,6 +45,20 @@ QString pdfText(const QByteArray& pdf) {
                                                      QStringLiteral("UTF-8"), path, QStringLiteral("-")}));
 }
 
+QStringList pdfFontNames(const QByteArray& pdf) {
+    QTemporaryDir dir;
+    const QString path = pdf_reader_detail::writeTemp(dir, pdf);
+    const QStringList rows = QString::fromUtf8(pdf_reader_detail::run(QStringLiteral("pdffonts"), {path}))
+                                 .split(QLatin1Char('\n'));
+    QStringList out;
+    for (int i = 2; i < rows.size(); ++i) {
+        const QString name = rows[i].section(QLatin1Char(' '), 0, 0).trimmed();
+        if (!name.isEmpty()) out << name.section(QLatin1Char('+'), -1);
+    }
+    out.sort();
+    return out;
+}
+
 int pdfPageCount(const QByteArray& pdf) {
     static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"),
                                           QRegularExpression::MultilineOption);

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 namespace vk::test {
 
@@ -13,6 +14,8 @@ namespace vk::test {
 // The text of every page (pages separated by a form feed), in reading order with the
 // physical layout kept, so columns stay on one line.
 QString pdfText(const QByteArray& pdf);
+// The names of the fonts the document uses (as pdffonts lists them).
+QStringList pdfFontNames(const QByteArray& pdf);
 // The number of pages and the size of the first one, in points.
 int pdfPageCount(const QByteArray& pdf);
 QSizeF pdfPageSize(const QByteArray& pdf);

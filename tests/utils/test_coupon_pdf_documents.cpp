@@ -105,6 +105,7 @@ class CouponPdfDocumentsTest : public QObject {
         vk::PixTxidCache::setTenantForTests(5);
     }
     void cleanup() {
+        vk::setLogoFetchTimeoutsForTests(0, 0);
         vk::PixTxidCache::resetForTests();
         m_env.reset();
     }
@@ -127,6 +128,7 @@ class CouponPdfDocumentsTest : public QObject {
             if (QByteArray(expected) == "Contato") continue;
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
         }
+        QCOMPARE(vk::test::pdfFontNames(pdf), (QStringList{"LiberationSans", "LiberationSans-Bold"}));
         // A purchase shows no "Comprovante de" title; paid block absent on an open order.
         QVERIFY(!text.contains(QStringLiteral("Comprovante de")));
         QVERIFY(!text.contains(QStringLiteral("STATUS:")));
@@ -205,14 +207,17 @@ class CouponPdfDocumentsTest : public QObject {
         d.lines.append(
             vk::CouponLine{QStringLiteral("-----"), QString(), QString(), QString(), std::nullopt, {}});
         const QByteArray pdf = a4(d);
+        dump(pdf, QStringLiteral("a4term"));
         QCOMPARE(vk::test::pdfPageCount(pdf), 2);
         const QStringList pages = vk::test::pdfText(pdf).split(QLatin1Char('\f'));
         QVERIFY(!pages[0].contains(QStringLiteral("TERMO DE RESPONSABILIDADE")));
-        const QString term = squeezed(pages[1]);
+        // The declaration wraps: read it as one run of words.
+        const QString term = squeezed(QString(pages[1]).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         for (const char* expected :
              {"TERMO DE RESPONSABILIDADE", "Lei PR 21.154/2022 art. 3º § 2º", "Pedido: 4471",
               "Quem trouxe: José da Silva", "Materiais (quantidade)", "Cobre misto - 10,00 KG",
-              "Assinatura do fornecedor", "Declaro, sob minha"})
+              "Assinatura do fornecedor", "Declaro, sob minha", "legitimo proprietario",
+              "Lei Estadual do Parana nº 21.154/2022."})
             QVERIFY2(term.contains(QString::fromUtf8(expected)), expected);
         QVERIFY(!term.contains(QStringLiteral("----- -")));
     }
@@ -230,6 +235,7 @@ class CouponPdfDocumentsTest : public QObject {
                                           {}});
         d.itemCount = 120;
         const QByteArray pdf = a4(d);
+        dump(pdf, QStringLiteral("a4long"));
         QVERIFY(vk::test::pdfPageCount(pdf) >= 3);
         const QString text = vk::test::pdfText(pdf);
         QVERIFY(text.contains(QStringLiteral("Material 1 ")));
@@ -342,6 +348,7 @@ class CouponPdfDocumentsTest : public QObject {
         const QByteArray pdf = roll(d, widthMm, s);
         dump(pdf, QStringLiteral("roll%1").arg(widthMm));
         QCOMPARE(vk::test::pdfPageCount(pdf), 1);
+        QCOMPARE(vk::test::pdfFontNames(pdf), (QStringList{"LiberationMono", "LiberationMono-Bold"}));
         const QSizeF size = vk::test::pdfPageSize(pdf);
         QVERIFY2(qAbs(size.width() - pageWidth) < 0.5, qPrintable(QString::number(size.width())));
         QVERIFY(qAbs(size.height() - vk::estimateThermalHeight(d, vk::CouponTemplateVariant::standard, s) *
@@ -498,6 +505,11 @@ class CouponPdfDocumentsTest : public QObject {
         peer.on(QStringLiteral("GET"), QStringLiteral("/logo.png"), [&](const vk::test::RecordedRequest&) {
             return vk::test::FakeResponse{200, served, "image/png"};
         });
+        peer.on(QStringLiteral("GET"), QStringLiteral("/slow.png"), [](const vk::test::RecordedRequest&) {
+            vk::test::FakeResponse answer;
+            answer.neverAnswer = true;
+            return answer;
+        });
         peer.on(QStringLiteral("GET"), QStringLiteral("/empty.png"), [](const vk::test::RecordedRequest&) {
             return vk::test::FakeResponse{200, {}, "image/png"};
         });
@@ -518,10 +530,17 @@ class CouponPdfDocumentsTest : public QObject {
         QFile packaged(QStringLiteral(":/api_online/varkendal_icone.png"));
         QVERIFY(packaged.open(QIODevice::ReadOnly));
         const QByteArray icon = packaged.readAll();
-        for (const QString& path : {QStringLiteral("/missing.png"), QStringLiteral("/empty.png")}) {
+        vk::setLogoFetchTimeoutsForTests(4000, 300);
+        for (const QString& path :
+             {QStringLiteral("/missing.png"), QStringLiteral("/empty.png"), QStringLiteral("/slow.png")}) {
             d.logoPath = peer.baseUrl() + path;
             QCOMPARE(vk::test::await(vk::resolveLogoBytes(d)), std::optional<QByteArray>(icon));
         }
+
+        vk::setLogoFetchTimeoutsForTests(0, 0);
+        // An address that does not parse as one, then a file.
+        d.logoPath = QStringLiteral("http://exa mple/logo.png");
+        QCOMPARE(vk::test::await(vk::resolveLogoBytes(d)), std::optional<QByteArray>(icon));
 
         const QString file = m_env->home().file(QStringLiteral("logo.png"));
         QFile out(file);

@@ -186,6 +186,8 @@ class CouponSharingTest : public QObject {
         QCOMPARE(query.queryItems().size(), 1);
         QCOMPARE(query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded), message);
 
+        QCOMPARE(page.host(), QStringLiteral("api.whatsapp.com"));
+
         launcher.refuse = true;
         share(sale(), QStringLiteral("text"));
         QCOMPARE(ui.snacks,
@@ -207,6 +209,19 @@ class CouponSharingTest : public QObject {
         ui.failSheet = true;
         share(sale(), QStringLiteral("text"), {photo});
         QCOMPARE(ui.snacks, QStringList{QStringLiteral("Falha ao preparar o texto para compartilhamento.")});
+    }
+
+    // The web host is a setting of the configuration file.
+    void configuredWebHost() {
+        using namespace test_coupon_sharing_detail;
+        m_env->start(R"({"whatsapp_web_host":" Web.Example.Test "})");
+        ScriptedUi ui;
+        RecordingLauncher launcher;
+        ui.textAnswer = QStringLiteral("share");
+        share(sale(), QStringLiteral("text"));
+        QCOMPARE(launcher.opened.size(), 1);
+        QCOMPARE(launcher.opened[0].host(), QStringLiteral("web.example.test"));
+        QCOMPARE(launcher.opened[0].path(), QStringLiteral("/send"));
     }
 
     void pdfFailure() {

@@ -22,8 +22,8 @@ QStringList texts(const QList<vk::ThermalTextLine>& lines) {
 }
 
 QList<vk::ThermalTextLine> buildLines(const vk::CouponData& d, int columns,
-                                 vk::CouponAuthDisplay auth = vk::CouponAuthDisplay::codeOnly,
-                                 bool includeHeader = true) {
+                                      vk::CouponAuthDisplay auth = vk::CouponAuthDisplay::codeOnly,
+                                      bool includeHeader = true) {
     return vk::CupomTermicoBuilder(d, resolveCouponDisplayLines(d, vk::CouponLayoutSettings()), columns, auth,
                                    includeHeader)
         .build();

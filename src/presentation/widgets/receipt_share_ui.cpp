@@ -121,7 +121,8 @@ void QtReceiptShareUi::showSnackBar(QObject* context, const QString& text, int d
 
 QCoro::Task<void> QtReceiptShareUi::shareWithAttachments(QObject*, QString text, QString,
                                                          QList<CouponWhatsAppAttachment>) {
-    if (!UrlLauncher::instance().openUrl(whatsAppSendUrl(text)))
+    const QUrl page = whatsAppSendUrl(text);
+    if (!page.isValid() || !UrlLauncher::instance().openUrl(page))
         throw std::runtime_error("o sistema não abriu a página de envio do WhatsApp");
     co_return;
 }

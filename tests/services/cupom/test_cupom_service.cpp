@@ -395,7 +395,8 @@ class CupomServiceTest : public QObject {
         QVERIFY(vk::test::readEscPos(sink.received()).indexOfText(QStringLiteral("Cobre misto")) >= 0);
 
         // The network printer off, a spooler printer saved: once through the spooler.
-        m_env->start(config(QStringLiteral("127.0.0.1"), closedPrinterPort(), QStringLiteral("Termica Balcao")));
+        m_env->start(
+            config(QStringLiteral("127.0.0.1"), closedPrinterPort(), QStringLiteral("Termica Balcao")));
         vk::test::await(service.imprimir(purchaseRequest(vk::CouponFormat::mm80)));
         QVERIFY(vk::test::readEscPos(spooler.written()).indexOfText(QStringLiteral("Cobre misto")) >= 0);
         const QStringList lines = log.serviceLines();
