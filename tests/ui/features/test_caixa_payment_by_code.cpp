@@ -1,7 +1,9 @@
 #include "core/config/local_app_config_store.h"
 #include "core/http/http_error.h"
 #include "core/routing/route_location.h"
+#include "core/theme/app_theme.h"
 #include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "domain/errors/api_error.h"
 #include "presentation/features/caixa/view/caixa_financial_confirmation_dialog.h"
@@ -908,6 +910,26 @@ class CaixaPaymentByCodeTest : public QObject {
         test::click(dialog->findChild<QPushButton*>(QStringLiteral("cupomScanCancel")));
         QVERIFY(waitFor([] { return !CupomWedgeDetector::paused(); }));
         QCOMPARE(navigator.gone.size(), 2);
+    }
+
+    // The code dialog and the already-paid notice in the dark look.
+    void darkLook() {
+        test::ScopedAppLook look;
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::dark));
+        m_running.push_back(showCupomScanToCaixaDialog(m_host.get()).then([](std::optional<QString>) {}));
+        CupomScanToCaixaDialog* dialog = nullptr;
+        QVERIFY(waitFor([&] { return (dialog = test::openDialog<CupomScanToCaixaDialog>()) != nullptr; }));
+        (void)QTest::qWaitForWindowExposed(dialog);
+        test::typeText(dialog->field(), QStringLiteral("4000"));
+        shot(dialog, QStringLiteral("code_dialog_dark"));
+        dialog->reject();
+        const QVariantMap info{{"confirmedBy", "Rui"}, {"nome_pix", "Conceição"}, {"number", "12"}};
+        m_running.push_back(showCaixaAlreadyPaidDialog(m_host.get(), std::nullopt, info));
+        VarkenDialog* paid = waitVarken(QStringLiteral("Pagamento já realizado"));
+        QVERIFY(paid);
+        (void)QTest::qWaitForWindowExposed(paid);
+        shot(paid, QStringLiteral("already_paid_dark"));
+        test::click(paid->actionButton(QStringLiteral("Entendi")));
     }
 
     void unrecognisedCodeIsNotRouted() {
