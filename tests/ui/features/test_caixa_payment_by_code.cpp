@@ -308,6 +308,8 @@ class CaixaPaymentByCodeTest : public QObject {
                                                       10.0, QStringLiteral("CPF"), QStringLiteral("ABC123"));
         QTest::newRow("no rights") << "4000" << false << 5 << 0 << int(R::noPermission)
                                    << "Sem permissão para abrir o caixa.";
+        QTest::newRow("signed out") << "signed out" << false << 5 << 0 << int(R::noPermission)
+                                    << "Sem permissão para abrir o caixa.";
         QTest::newRow("blank") << "   " << true << 5 << 0 << int(R::invalidCode) << "";
         QTest::newRow("foreign PIX")
             << foreignPix << true << 5 << 0 << int(R::invalidCode)
@@ -334,6 +336,7 @@ class CaixaPaymentByCodeTest : public QObject {
             m_user->isMaster = false;
             m_user->privilegio = QStringLiteral("balanceiro");
         }
+        if (code == QLatin1String("signed out")) m_user.reset();
         PixTxidCache::setTenantForTests(localTenant > 0 ? std::optional<int>(localTenant) : std::nullopt);
         CaixaPaymentByCodeOptions options;
         if (expectedTenant > 0) options.expectedPixTenant = expectedTenant;

@@ -242,9 +242,10 @@ QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget* contextWid
         return services.currentUser ? services.currentUser() : std::nullopt;
     };
 
-    // Rights.
+    // Rights: a signed-in user who may open the cash desk (without a user the rights table
+    // would answer for nobody).
     const std::optional<UserAccount> user = readUser();
-    if (!AccessControl::canAccessCaixa(user)) {
+    if (!user || !AccessControl::canAccessCaixa(user)) {
         snack(QStringLiteral("Sem permissão para abrir o caixa."));
         co_return R::noPermission;
     }
