@@ -10,6 +10,8 @@
 #include "presentation/features/caixa/view/caixa_payment_by_code.h"
 #include "presentation/features/caixa/widgets/caixa_payment_notices.h"
 #include "presentation/features/caixa/widgets/cupom_scan_to_caixa_dialog.h"
+#include "presentation/features/orders/widgets/item_pedido_galeria.h"
+#include "presentation/features/orders/widgets/pedido_imagens_remotas.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "services/cupom/cupom_service.h"
 #include "support/async.h"
@@ -835,8 +837,29 @@ class CaixaPaymentByCodeTest : public QObject {
         m_scripted = purchasePayload();
         m_fx->server.onJson("GET", test_caixa_payment_by_code_detail::kLookup, 200,
                             test_caixa_payment_by_code_detail::purchaseJson("4000"));
+        // The server no longer has the order: the receipt is built from the payment alone.
+        auto asked = std::make_shared<int>(0);
+        m_fx->server.on("GET", "/api/orders/*", [asked](const test::RecordedRequest&) {
+            test::FakeResponse r = test::FakeResponse::json(404, R"({"message":"nao encontrado"})");
+            r.held = (*asked)++ == 0;
+            return r;
+        });
         auto out = start(QStringLiteral("4000"));
         answerReceipt(QStringLiteral("Visualizar"));
+        QVERIFY(waitFor([&] { return m_fx->server.heldCount() == 1; }));
+        QDialog* busy = nullptr;
+        QVERIFY(waitFor([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("caixaReceiptBusy") && w->isVisible())
+                    busy = qobject_cast<QDialog*>(w);
+            return busy != nullptr;
+        }));
+        QVERIFY(test_caixa_payment_by_code_detail::showsLabel(busy, QStringLiteral("Preparando cupom...")));
+        QTest::keyClick(busy, Qt::Key_Escape);  // it does not give way
+        QVERIFY(busy->isVisible());
+        shot(busy, QStringLiteral("busy"));
+        const QPointer<QDialog> busyGuard(busy);
+        m_fx->server.releaseHeld(0);
         PdfPreviewScreen* preview = nullptr;
         QVERIFY(waitFor([&] { return (preview = test::openDialog<PdfPreviewScreen>()) != nullptr; }));
         QCOMPARE(preview->title(), QStringLiteral("Cupom do pedido 4000"));
@@ -852,6 +875,7 @@ class CaixaPaymentByCodeTest : public QObject {
         QVERIFY(waitFor([&] { return out->has_value(); }));
         QCOMPARE(*out, std::optional<R>(R::confirmed));
         QCOMPARE(m_printer->connections(), 0);
+        QVERIFY(!busyGuard || !busyGuard->isVisible());  // closed once, never left open
     }
 
     void unexpectedFailureMessages_data() {
@@ -933,6 +957,25 @@ class CaixaPaymentByCodeTest : public QObject {
         (void)QTest::qWaitForWindowExposed(paid);
         shot(paid, QStringLiteral("already_paid_dark"));
         test::click(paid->actionButton(QStringLiteral("Entendi")));
+    }
+
+    // The order's photos from the financial dialog: every line's records in one gallery.
+    void orderPhotosGallery() {
+        m_fx->server.onJson("GET", "/api/orders/4000/details", 200,
+                            R"([{"id":1,"material":"Cobre","imagens":[{"id":3,"tipo":"painel_balanca",)"
+                            R"("content_url":"/api/x/3"}]},{"id":2,"material":"Latão"}])");
+        m_running.push_back(
+            mostrarImagensRemotasPedido(m_host.get(), *m_fx->dataSource, QStringLiteral("4000")));
+        ItemPedidoGaleriaDialog* gallery = nullptr;
+        QVERIFY(waitFor([&] { return (gallery = test::openDialog<ItemPedidoGaleriaDialog>()) != nullptr; }));
+        QCOMPARE(gallery->slides().size(), 1);
+        gallery->reject();
+
+        m_running.push_back(
+            mostrarImagensRemotasPedido(m_host.get(), *m_fx->dataSource, QStringLiteral("  ")));
+        QVERIFY(waitFor([&] { return SnackBar::current(m_host.get()) != nullptr; }));
+        QCOMPARE(SnackBar::current(m_host.get())->text(),
+                 QStringLiteral("Nenhuma foto encontrada para este pedido."));
     }
 
     void unrecognisedCodeIsNotRouted() {
