@@ -5,6 +5,7 @@
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/ops/order_read_ops.h"
 #include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/rounded_dialog_card.h"
 #include "services/cupom/cupom_service.h"
 #include "utils/coupon_pdf.h"
 #include "utils/coupon_preferences.h"
@@ -12,6 +13,7 @@
 
 #include <QDebug>
 #include <QDialog>
+#include <QFrame>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -29,10 +31,11 @@ void log(const QString& message) {
 // but the offer itself.
 class BusyOverlay : public QDialog {
   public:
-    explicit BusyOverlay(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    explicit BusyOverlay(QWidget* parent) : QDialog(parent) {
         setObjectName(QStringLiteral("caixaReceiptBusy"));
         setModal(true);
-        auto* column = new QVBoxLayout(this);
+        QFrame* card = makeRoundedDialogCard(this, 16);
+        auto* column = new QVBoxLayout(card);
         column->setContentsMargins(24, 20, 24, 20);
         auto* ring = new QProgressBar;
         ring->setRange(0, 0);

@@ -6,9 +6,11 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/caixa/view/caixa_payment_by_code.h"
+#include "presentation/widgets/rounded_dialog_card.h"
 #include "utils/cupom_wedge_detector.h"
 #include "utils/qr_deep_link_navigation.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,7 +37,8 @@ struct PauseGuard {
 CupomScanToCaixaDialog::CupomScanToCaixaDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("cupomScanToCaixaDialog"));
     setWindowTitle(QStringLiteral("Abrir pedido no caixa"));
-    auto* column = new QVBoxLayout(this);
+    QFrame* card = makeRoundedDialogCard(this);
+    auto* column = new QVBoxLayout(card);
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(12);
 
