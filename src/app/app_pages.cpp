@@ -1,6 +1,7 @@
 #include "app/app_pages.h"
 
 #include "app/app_context.h"
+#include "app/caixa_payment_wiring.h"
 #include "core/navigation/navigator.h"
 #include "core/routing/pending_order_route_store.h"
 #include "core/routing/route_table.h"
@@ -39,6 +40,7 @@ void registerAppPages(AppContext& context) {
     RoutePages::setFactory(QStringLiteral("point-setup"),
                            [](const RouteMatch&) -> QWidget* { return new PointServerSetupScreen; });
     AppContext* app = &context;
+    registerCaixaPaymentByCode(context);
     RoutePages::setFactory(QStringLiteral("caixa"), [app, controller](const RouteMatch& match) -> QWidget* {
         CaixaScreenController::Services services;
         services.currentUser = [controller] { return controller->state().user; };
