@@ -1,5 +1,6 @@
 #include "presentation/features/caixa/utils/caixa_payment_receipt.h"
 
+#include "core/json/variant_kind.h"
 #include "domain/entities/cashier_payment.h"
 
 #include <QMetaType>
@@ -10,19 +11,7 @@ namespace caixa_payment_receipt_detail {
 
 constexpr double kAboveZero = 0.009;
 
-bool isNumber(const QVariant& value) {
-    switch (value.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            return true;
-        default:
-            return false;
-    }
-}
+using variant_kind::isNumber;
 
 bool present(const QVariant& value) {
     return value.isValid() && !value.isNull();

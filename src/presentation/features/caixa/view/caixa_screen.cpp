@@ -1,7 +1,6 @@
 #include "presentation/features/caixa/view/caixa_screen.h"
 
 #include "core/theme/contrast.h"
-
 #include "core/ui/date_picker.h"
 #include "core/ui/varken_feedback.h"
 #include "infrastructure/sales/ops/cash_ops.h"
