@@ -18,6 +18,7 @@
 #include "support/async.h"
 #include "support/fake_clock.h"
 #include "support/running_task.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "utils/counterparty_usage_preferences.h"
@@ -476,6 +477,20 @@ class PurchaseSectionTest : public QObject {
         m_h->controller->addSaleLine(QStringLiteral("Cobre"), 10, 2.0, 35.0);
         m_h->controller->selectSupplier(QStringLiteral("Zeca"));
         d::settle();
+        // Enter in the empty material field asks for the finalize flow; one line needs no
+        // checklist.
+        m_tab->form()->materialField()->setFocus();
+        enter(m_tab->form()->materialField());
+        QCOMPARE(m_finalizeCalls, 1);
+        QVERIFY(m_checklist && m_checklist->done);
+        QCOMPARE(m_checklist->result, std::optional<bool>(true));
+        // The linked weigher code is stored upper-cased and forgotten with the purchase.
+        m_tab->controller().setLinkedWeigherCode(QStringLiteral(" ab12 "));
+        QVERIFY(test::waitFor([] {
+            return test::await(PreferenceStore::getString(PurchaseSectionController::kWeigherCodeKey)) ==
+                   std::optional<QString>("AB12");
+        }));
+
         QTest::mouseClick(m_tab->cancelButton(), Qt::LeftButton);
         d::settle();
         VarkenDialog* question = d::shown<VarkenDialog>();
@@ -490,6 +505,11 @@ class PurchaseSectionTest : public QObject {
         QVERIFY(!m_h->state().selectedSupplier);
         QCOMPARE(m_h->state().sales.size(), 1);
         QCOMPARE(d::snackText(m_window.get()), QStringLiteral("Compra cancelada."));
+        QVERIFY(!m_tab->controller().state().linkedWeigherCode);
+        QVERIFY(test::waitFor([] {
+            return !test::await(PreferenceStore::getString(PurchaseSectionController::kWeigherCodeKey))
+                        .has_value();
+        }));
         QVERIFY(!m_tab->finalizeButton()->isEnabled());
     }
 
