@@ -302,7 +302,8 @@ void ChecklistWheel::paintEvent(QPaintEvent*) {
                          tm.elidedText(m_model.entries().at(i).title, Qt::ElideRight, inner.width()));
         painter.setFont(subFont);
         const QFontMetricsF sm(subFont);
-        painter.setPen(checked ? d::kGreen : palette().color(QPalette::PlaceholderText));
+        const QColor checkedText = dark ? QColor(0x81, 0xC7, 0x84) : d::kGreen;
+        painter.setPen(checked ? checkedText : palette().color(QPalette::PlaceholderText));
         const QRectF subRect(inner.left(), inner.center().y() + 2, inner.width(), sm.height() * 1.2);
         painter.drawText(subRect, Qt::AlignLeft | Qt::AlignVCenter,
                          sm.elidedText(secondLine(i), Qt::ElideRight, inner.width()));

@@ -172,6 +172,7 @@ PurchaseSection::~PurchaseSection() = default;
 
 void PurchaseSection::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    render();
     if (m_started) return;
     m_started = true;
     QPointer<PurchaseSection> self(this);
@@ -312,7 +313,9 @@ void PurchaseSection::render() {
     m_table->setRows(PurchaseSectionController::buildRows(sales, tab, m_restricted, m_services.moneyFormat,
                                                           m_services.hasPendingPhotos, actions));
 
-    if (m_services.shell) {
+    // Only the tab on screen answers the desk's keys; a hidden one would take them from the
+    // sale tab.
+    if (m_services.shell && isShown()) {
         m_services.shell->registerOperationShortcuts(
             [self] {
                 if (self) spawn(self.data(), self->selectSupplier());
