@@ -526,6 +526,22 @@ class PurchaseSectionTest : public QObject {
         QCOMPARE(m_tab->linesTable()->rows()[0].totalText, QString());
         QVERIFY(!m_tab->form()->unitPriceField());
         test::grabToPng(m_window.get(), QStringLiteral("compra_tab_restrito"));
+
+        // A batch of a material without any table price is refused before its dialog.
+        QLineEdit* material = m_tab->form()->materialField();
+        material->setFocus();
+        typeAt(material, QStringLiteral("LAT"));
+        enter(material);
+        QVERIFY(
+            test::waitFor([&] { return m_tab->form()->controller().state().selectedMaterial.has_value(); }));
+        QTest::mouseClick(m_tab->batchButton(), Qt::LeftButton);
+        test_purchase_section_detail::settle();
+        QVERIFY(!test_purchase_section_detail::shown<BatchInsertDialog>());
+        QCOMPARE(
+            test_purchase_section_detail::snackText(m_window.get()),
+            QStringLiteral("Preço da tabela indisponível para este material. Não é permitido inserir com "
+                           "preço 0 no modo restrito."));
+        QCOMPARE(lines().size(), 1);
     }
 
     // The eye masks the total, and it stays masked after a restart.
@@ -596,6 +612,17 @@ class PurchaseSectionTest : public QObject {
         d::settle();
         QCOMPARE(lines().size(), 2);
         QCOMPARE(d::snackText(m_window.get()), QStringLiteral("2 item(ns) inserido(s) em lote."));
+    }
+
+    // A line whose material left the catalogue is not saved again.
+    void aMaterialThatLeftTheCatalogue() {
+        build();
+        const QString id = m_h->controller->addPurchaseLine(QStringLiteral("Bronze"), 99, 5.0, 20.0);
+        test_purchase_section_detail::settle();
+        m_tab->saveLine(PurchaseLineSubmission{QStringLiteral("Bronze"), 7.0, 20.0, id, false});
+        QCOMPARE(test_purchase_section_detail::snackText(m_window.get()),
+                 QStringLiteral("Selecione um material valido da lista antes de salvar."));
+        QCOMPARE(lines()[0].quantity, 5.0);
     }
 
     // A line with pending photos asks about them before its edit.
