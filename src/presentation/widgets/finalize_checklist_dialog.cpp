@@ -183,7 +183,43 @@ ChecklistWheel::ChecklistWheel(FinalizeChecklistModel& model, QWidget* parent)
         m_offset = v.toDouble();
         update();
     });
-    connect(&m_model, &FinalizeChecklistModel::changed, this, qOverload<>(&QWidget::update));
+    m_lookAnim = new QVariantAnimation(this);
+    m_lookAnim->setDuration(kLookMs);
+    m_lookAnim->setEasingCurve(QEasingCurve::OutCubic);
+    m_lookAnim->setStartValue(0.0);
+    m_lookAnim->setEndValue(1.0);
+    connect(m_lookAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_lookProgress = v.toDouble();
+        update();
+    });
+    for (int i = 0; i < m_model.count(); ++i) m_lookTo.insert(i, m_model.isChecked(i) ? 1.0 : 0.0);
+    m_lookFrom = m_lookTo;
+    connect(&m_model, &FinalizeChecklistModel::changed, this, &ChecklistWheel::followChecks);
+}
+
+double ChecklistWheel::checkedAmount(int position) const {
+    const double from = m_lookFrom.value(position, 0.0);
+    const double to = m_lookTo.value(position, 0.0);
+    return from + (to - from) * m_lookProgress;
+}
+
+void ChecklistWheel::followChecks() {
+    bool moved = false;
+    QMap<int, double> now;
+    for (int i = 0; i < m_model.count(); ++i) now.insert(i, checkedAmount(i));
+    for (int i = 0; i < m_model.count(); ++i) {
+        const double target = m_model.isChecked(i) ? 1.0 : 0.0;
+        if (m_lookTo.value(i, 0.0) != target) moved = true;
+        m_lookTo.insert(i, target);
+    }
+    if (moved) {
+        // Each card eases from where it stands now towards its new look.
+        m_lookFrom = now;
+        m_lookProgress = 0.0;
+        m_lookAnim->stop();
+        m_lookAnim->start();
+    }
+    update();
 }
 
 void ChecklistWheel::jumpTo(int position) {
@@ -213,10 +249,10 @@ ChecklistWheel::Placement ChecklistWheel::place(int position) const {
     double scale = perspective;
     double tilt = std::cos(theta);
     double centreY = height() / 2.0 + radius * std::sin(theta);
-    if (m_model.isChecked(position)) {
-        scale *= d::kCheckedScale;
-        tilt *= std::cos(d::kCheckedTilt);
-        centreY -= d::kCheckedRaise * perspective;
+    if (const double amount = checkedAmount(position); amount > 0.0) {
+        scale *= 1.0 - (1.0 - d::kCheckedScale) * amount;
+        tilt *= std::cos(d::kCheckedTilt * amount);
+        centreY -= d::kCheckedRaise * perspective * amount;
     }
     const double w = (width() - 24) * scale;
     const double h = (kCardHeight - 12) * tilt * perspective;

@@ -103,6 +103,7 @@ class ChecklistWheel : public QWidget {
     static constexpr double kPerspective = 0.004;
     static constexpr double kSqueeze = 0.95;
     static constexpr int kFocusMs = 340;
+    static constexpr int kLookMs = 280;
 
     explicit ChecklistWheel(FinalizeChecklistModel& model, QWidget* parent = nullptr);
 
@@ -132,11 +133,18 @@ class ChecklistWheel : public QWidget {
         double tilt = 0.0;
     };
     Placement place(int position) const;
+    // How far each card has gone into its checked look (0 unchecked, 1 checked).
+    double checkedAmount(int position) const;
+    void followChecks();
 
     FinalizeChecklistModel& m_model;
     int m_selected = 0;
     double m_offset = 0.0;
     QVariantAnimation* m_anim = nullptr;
+    QVariantAnimation* m_lookAnim = nullptr;
+    QMap<int, double> m_lookFrom;
+    QMap<int, double> m_lookTo;
+    double m_lookProgress = 1.0;
 };
 
 class FinalizeChecklistDialog : public QDialog {
