@@ -187,10 +187,11 @@ class PurchaseTabOnDeskTest : public QObject {
         router().go(QStringLiteral("/sales"));
         d::settle(m_clock.get());
         QVERIFY(desk());
-        QVERIFY(vk::test::waitFor([this] { return tab() != nullptr; }, m_clock.get()));
+        QVERIFY(vk::test::waitFor([this] { return tab() != nullptr; }));
         QCOMPARE(desk()->tabBar()->tabText(desk()->tabBar()->currentIndex()), QStringLiteral("Compra"));
         vk::PurchaseSection* purchase = tab();
-        QVERIFY(vk::test::waitFor([&] { return m_sales->isLoaded(); }, m_clock.get()));
+        // Real time for the server's answers: virtual time would run their time-outs out.
+        QVERIFY(vk::test::waitFor([&] { return m_sales->isLoaded() && m_sales->pendingTasks() == 0; }));
         d::settle(m_clock.get());
         QCOMPARE(purchase->summaryPanel()->fields().orderText, QStringLiteral("7"));
         QVERIFY(!purchase->finalizeButton()->isEnabled());
@@ -222,7 +223,7 @@ class PurchaseTabOnDeskTest : public QObject {
 
         // F1 opens the tab's supplier picker.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
-        QVERIFY(vk::test::waitFor([] { return d::shown<vk::SelectionDialog>() != nullptr; }, m_clock.get()));
+        QVERIFY(vk::test::waitFor([] { return d::shown<vk::SelectionDialog>() != nullptr; }));
         vk::SelectionDialog* picker = d::shown<vk::SelectionDialog>();
         QCOMPARE(picker->windowTitle(), QStringLiteral("Selecionar fornecedor"));
         picker->reject();
