@@ -614,7 +614,8 @@ class PurchaseSectionTest : public QObject {
         QCOMPARE(d::snackText(m_window.get()), QStringLiteral("2 item(ns) inserido(s) em lote."));
     }
 
-    // A line whose material left the catalogue is not saved again.
+    // A line whose material left the catalogue is not saved again; the desk's settings are
+    // followed.
     void aMaterialThatLeftTheCatalogue() {
         build();
         const QString id = m_h->controller->addPurchaseLine(QStringLiteral("Bronze"), 99, 5.0, 20.0);
@@ -623,6 +624,14 @@ class PurchaseSectionTest : public QObject {
         QCOMPARE(test_purchase_section_detail::snackText(m_window.get()),
                  QStringLiteral("Selecione um material valido da lista antes de salvar."));
         QCOMPARE(lines()[0].quantity, 5.0);
+
+        // The desk's settings are followed at once: three decimals, the checklist switched on.
+        QVERIFY(!m_tab->controller().state().checklistEnabled);
+        await(SalesMobileSpecialPreferences::setQuantityDecimalPlaces(3));
+        await(SalesMobileSpecialPreferences::setFinalizeChecklistEnabled(true));
+        test_purchase_section_detail::settle();
+        QCOMPARE(m_tab->linesTable()->rows()[0].quantityText, QStringLiteral("5,000 KG"));
+        QVERIFY(m_tab->controller().state().checklistEnabled);
     }
 
     // A line with pending photos asks about them before its edit.
