@@ -14,6 +14,7 @@
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
 #include "presentation/features/notifications/widgets/notification_bell.h"
 #include "presentation/features/orders/view/orders_details_screen.h"
+#include "presentation/features/sales/view/purchase_section.h"
 #include "presentation/features/sales/view/sales_settings_view.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
@@ -97,6 +98,15 @@ void registerAppPages(AppContext& context) {
     SalesViewFactories::setViewFactory(SalesView::settings, [](const SalesViewContext& view) -> QWidget* {
         return new SalesSettingsView(view.shell);
     });
+    // The desk's "Compra" tab.
+    SalesViewFactories::setSectionFactory(SalesSubmenu::purchase,
+                                          [](const SalesSectionContext& section) -> QWidget* {
+                                              if (!section.sales) return nullptr;
+                                              PurchaseSection::Services services;
+                                              services.sales = section.sales;
+                                              services.shell = section.shell;
+                                              return new PurchaseSection(std::move(services));
+                                          });
     AppShell::Services shellServices;
     shellServices.notices = &context.inAppNotifications();
     AppContext* root = &context;
