@@ -372,18 +372,30 @@ enum class OwnKey {
 
 template <class Key>
 OwnKey ownKeyOf(Key key) {
-    static const std::pair<QLatin1String, OwnKey> keys[] = {
-        {QLatin1String("orderNumber"), OwnKey::orderNumber},
-        {QLatin1String("clientName"), OwnKey::clientName},
-        {QLatin1String("clienteId"), OwnKey::clienteId},
-        {QLatin1String("usuario"), OwnKey::usuario},
-        {QLatin1String("type"), OwnKey::type},
-        {QLatin1String("authenticationCode"), OwnKey::authenticationCode},
-        {QLatin1String("total"), OwnKey::total},
-        {QLatin1String("timestamp"), OwnKey::timestamp}};
-    for (const auto& [name, own] : keys)
-        if (name == key) return own;
-    return OwnKey::none;
+    // Every key a reader asks for passes here, most of them not the page reader's own: the
+    // length picks the one candidate to compare.
+    const auto is = [&](const char* name, OwnKey own) {
+        return key == QLatin1String(name) ? own : OwnKey::none;
+    };
+    switch (key.size()) {
+        case 4:
+            return is("type", OwnKey::type);
+        case 5:
+            return is("total", OwnKey::total);
+        case 7:
+            return is("usuario", OwnKey::usuario);
+        case 9:
+            if (OwnKey own = is("clienteId", OwnKey::clienteId); own != OwnKey::none) return own;
+            return is("timestamp", OwnKey::timestamp);
+        case 10:
+            return is("clientName", OwnKey::clientName);
+        case 11:
+            return is("orderNumber", OwnKey::orderNumber);
+        case 18:
+            return is("authenticationCode", OwnKey::authenticationCode);
+        default:
+            return OwnKey::none;
+    }
 }
 }  // namespace orders_page_parser_detail
 
