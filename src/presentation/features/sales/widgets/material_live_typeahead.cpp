@@ -123,12 +123,25 @@ MaterialLiveTypeahead::MaterialLiveTypeahead(Options options, QWidget* parent)
 
 MaterialLiveTypeahead::~MaterialLiveTypeahead() {
     cancelKeepOpenTimer();
-    if (m_panel) delete m_panel.data();
+    deletePanel();
     if (m_field) {
         m_field->removeEventFilter(this);
         disconnect(m_field, nullptr, this, nullptr);
     }
     m_search->dispose();
+}
+
+// The panel goes without calling back here: its filters are removed and the pointer is
+// cleared before it is deleted, so the events of its own teardown find no panel.
+void MaterialLiveTypeahead::deletePanel() {
+    QFrame* panel = m_panel.data();
+    if (!panel) return;
+    m_panel.clear();
+    panel->removeEventFilter(this);
+    for (QObject* child : panel->findChildren<QObject*>()) child->removeEventFilter(this);
+    m_list = nullptr;
+    m_status = nullptr;
+    delete panel;
 }
 
 bool MaterialLiveTypeahead::isPanelShown() const {
@@ -227,7 +240,9 @@ bool MaterialLiveTypeahead::eventFilter(QObject* watched, QEvent* event) {
             default:
                 break;
         }
-    } else if (m_panel && event->type() == QEvent::MouseButtonPress) {
+    } else if (!m_panel.isNull() && event->type() == QEvent::MouseButtonPress) {
+        // isNull(), not the pointer itself: the panel's own teardown (its window closing) still
+        // sends it events, and by then it is no longer a QFrame to cast to.
         // The pointer is on the list: it stays until the next focus change.
         m_keepOpen = true;
         cancelKeepOpenTimer();
@@ -243,7 +258,7 @@ void MaterialLiveTypeahead::refreshPanel() {
     }
     QWidget* window = m_field->window();
     if (!m_panel || m_panel->parentWidget() != window) {
-        if (m_panel) delete m_panel.data();
+        deletePanel();
         auto* panel = new QFrame(window);
         panel->setObjectName(QStringLiteral("materialTypeaheadPanel"));
         panel->setFocusPolicy(Qt::NoFocus);

@@ -76,6 +76,7 @@ class MaterialLiveTypeahead : public QWidget {
     void onFocusChanged(bool hasFocus);
     void cancelKeepOpenTimer();
     void refreshPanel();
+    void deletePanel();
     void placePanel();
     int panelMaxHeight() const;
 
