@@ -1,0 +1,491 @@
+#include "core/config/local_app_config_store.h"
+#include "core/formatting/br_format.h"
+#include "core/json/json.h"
+#include "core/theme/app_theme.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
+#include "core/ui/varken_dialog.h"
+#include "presentation/features/sales/controller/sale_confirm_controller.h"
+#include "presentation/features/sales/sales_test_support.h"
+#include "presentation/features/sales/view/sale_form_mobile.h"
+#include "presentation/features/sales/view/sale_section.h"
+#include "presentation/features/sales/widgets/desktop_action_buttons_row.h"
+#include "presentation/features/sales/widgets/lines_table.h"
+#include "presentation/features/sales/widgets/material_live_typeahead.h"
+#include "presentation/features/sales/widgets/sale_confirm_dialog.h"
+#include "presentation/widgets/wheel_selector.h"
+#include "services/balanca/balanca_peso_ao_vivo_hub.h"
+#include "support/async.h"
+#include "support/closed_address.h"
+#include "support/fake_clock.h"
+#include "support/printer_sink.h"
+#include "support/pty_pair.h"
+#include "support/temp_home.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+#include "utils/balanca_preferences.h"
+#include "utils/company_preferences.h"
+#include "utils/coupon_preferences.h"
+#include "utils/preference_store.h"
+#include "utils/sales_mobile_special_preferences.h"
+#include "utils/scanner_enter_guard.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace vk;
+using vk::test::await;
+
+namespace test_sale_section_detail {
+
+BalancaConfig toledo(const QString& port) {
+    BalancaConfig c;
+    c.id = QStringLiteral("piso");
+    c.nome = QStringLiteral("Balança do pátio");
+    c.tipo = BalancaTipoConexao::serial;
+    c.portaSerial = port;
+    c.baudRate = 9600;
+    c.protocolo = BalancaProtocolo::toledoPrix;
+    return c;
+}
+
+const QByteArray kCatalogue =
+    R"([{"id":10,"code":"COB","name":"Cobre","unit":"kg","price":30,"averageCost":30,"salePrice":35,"status":"ativo"},)"
+    R"({"id":11,"code":"ALU","name":"Alumínio","price":6,"salePrice":7.5},)"
+    R"({"id":12,"code":"FER","name":"Ferro","price":0.8,"salePrice":1.1}])";
+
+const QByteArray kShort = R"({"warnings":[{"requires_confirmation":true,"material":"Cobre","missing":"3"},)"
+                          R"({"missing":12.5,"materialId":"11"},"x"]})";
+const QByteArray kStored = R"({"orderNumber":700,"authCode":"Z9","total":0,"insertedItems":[]})";
+
+template <class T>
+T* openDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+template <class T>
+T* waitDialog() {
+    T* found = nullptr;
+    (void)QTest::qWaitFor([&] { return (found = openDialog<T>()) != nullptr; }, 10000);
+    return found;
+}
+
+QString snackText(QWidget* anchor) {
+    SnackBar* bar = SnackBar::current(anchor);
+    return bar && !bar->isDismissed() ? bar->text() : QString();
+}
+
+}  // namespace test_sale_section_detail
+
+// The sale tab offscreen with real keys and clicks, on the trading controller over a fake
+// company server, a pseudo-terminal scale and a network receipt printer on loopback.
+class SaleSectionTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::SalesHarness> m_h;
+    std::unique_ptr<test::FakeClock> m_clock;
+    std::unique_ptr<test::PtyPair> m_scale;
+    std::unique_ptr<BalancaPesoAoVivoHub> m_hub;
+    std::unique_ptr<test::PrinterSink> m_printer;
+    std::unique_ptr<QWidget> m_window;
+    SaleSection* m_tab = nullptr;
+    QStringList m_navigated;
+    QStringList m_previews;
+    int m_saleRequests = 0;
+
+    void configure(SalesQuantityInputMode mode) {
+        const QByteArray config =
+            QStringLiteral(R"({"coupon_escpos_host":"127.0.0.1","coupon_escpos_port":"%1",)"
+                           R"("coupon_preferred_format":"mm80"})")
+                .arg(m_printer->port())
+                .toUtf8();
+        test::writeFile(m_h->fx.home.file(QStringLiteral(".varkendal/config.json")), config);
+        LocalAppConfigStore::resetForTests();
+        CouponPreferences::resetForTests();
+        CompanyPreferences::resetForTests();
+        SalesMobileSpecialPreferences::resetForTests();
+        await(SalesMobileSpecialPreferences::ensureLoaded());
+        await(SalesMobileSpecialPreferences::setQuantityInputMode(mode));
+    }
+
+    void build() {
+        await(m_h->controller->loadInitialData());
+        test::drainQueued();
+        m_window = std::make_unique<QWidget>();
+        auto* column = new QVBoxLayout(m_window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        SaleSection::Services services;
+        services.sales = m_h->controller.get();
+        services.hub = m_hub.get();
+        services.navigate = [this](QString to) { m_navigated.append(to); };
+        services.previewReceipt = [this](QWidget*, CupomResolved prepared,
+                                         QString title) -> QCoro::Task<void> {
+            m_previews.append(title + QStringLiteral(" ") + enumName(prepared.format));
+            co_return;
+        };
+        m_tab = new SaleSection(std::move(services));
+        column->addWidget(m_tab);
+        m_window->resize(1366, 768);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        ScannerEnterGuard::instance().ensureAttached();
+        QVERIFY(test::waitFor([this] { return m_tab->form()->balancaReady(); }));
+        m_tab->focusMaterialEntryField();
+    }
+
+    void typeAt(QWidget* target, const QString& text) {
+        for (const QChar c : text) {
+            m_clock->advance(150);
+            QTest::keyClicks(target, QString(c));
+        }
+    }
+    void enter(QWidget* target) {
+        m_clock->advance(300);
+        QTest::keyClick(target, Qt::Key_Return);
+    }
+    bool feed(const QByteArray& line) {
+        m_clock->advance(200);
+        if (!m_scale->write(line + "\r\n")) return false;
+        const QDateTime at = m_clock->now();
+        return QTest::qWaitFor([&] {
+            const auto& kept = m_hub->tracker().leituras();
+            return !kept.isEmpty() && kept.last().instante == at;
+        });
+    }
+    bool clickOption(const QString& code) {
+        MaterialLiveTypeahead* typeahead = m_tab->form()->materialTypeahead();
+        if (!test::waitFor([&] { return typeahead->optionList() && typeahead->optionList()->isVisible(); }))
+            return false;
+        QListView* list = typeahead->optionList();
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            if (typeahead->options().at(row).code != code) continue;
+            const QRect rect = list->visualRect(list->model()->index(row, 0));
+            QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+            QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+            return true;
+        }
+        return false;
+    }
+    // A weighed line: the material chosen from the suggestions, the settled weight, the
+    // server's sale price, Enter.
+    void weighLine(const QString& typed, const QString& code, const QByteArray& weight,
+                   const QString& price) {
+        QLineEdit* material = m_tab->form()->materialField();
+        for (int i = 0; i < 4; ++i) QVERIFY(feed(weight));
+        typeAt(material, typed);
+        QVERIFY(clickOption(code));
+        QVERIFY(test::waitFor([&] { return m_tab->form()->unitPriceField()->text() == price; }));
+        const qint64 chosenAt = m_clock->monotonicMs();
+        while (m_tab->form()->quantityField()->text().isEmpty() && m_clock->monotonicMs() - chosenAt < 5000)
+            QVERIFY(feed(weight));
+        QVERIFY(
+            test::waitFor([&] { return QApplication::focusWidget() == m_tab->form()->unitPriceField(); }));
+        enter(m_tab->form()->unitPriceField());
+        test::drainQueued();
+    }
+    void clickAction(VarkenDialog* dialog, const QString& label) {
+        QVERIFY(dialog);
+        QPushButton* button = dialog->actionButton(label);
+        QVERIFY2(button, qPrintable(label));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QString shown() const { return test_sale_section_detail::snackText(m_tab); }
+
+  private Q_SLOTS:
+    void init() {
+        m_h = std::make_unique<test::SalesHarness>();
+        m_h->serveDesk(700);
+        m_h->fx.server.onJson("GET", "/api/materials", 200, test_sale_section_detail::kCatalogue);
+        m_h->fx.server.onJson("GET", "/api/clients", 200,
+                              R"([{"id":"7","nome":"Joao"},{"id":"8","nome":"Ana"}])");
+        m_h->fx.server.onJson("GET", "/api/clients/8", 200, R"({"id":8,"nome":"Ana","pagamento_id":4})");
+        m_h->fx.server.onJson("POST", "/api/clients/upsert", 200, "{}");
+        m_h->fx.server.on("GET", "/api/price-tables/resolve", [](const test::RecordedRequest& r) {
+            const QString material = r.query.queryItemValue(QStringLiteral("material_id"));
+            if (material == QLatin1String("10")) return test::FakeResponse::json(200, R"({"salePrice":36})");
+            if (material == QLatin1String("11")) return test::FakeResponse::json(200, R"({"salePrice":7.5})");
+            return test::FakeResponse::json(200, R"({"salePrice":0,"baseSalePrice":0})");
+        });
+        m_saleRequests = 0;
+        m_h->fx.server.on("POST", "/api/sales", [this](const test::RecordedRequest& r) {
+            ++m_saleRequests;
+            if (r.body.contains("allow_negative_stock"))
+                return test::FakeResponse::json(201, test_sale_section_detail::kStored);
+            return test::FakeResponse::json(409, test_sale_section_detail::kShort);
+        });
+        CompanyPreferences::setBaseUrlForTests(test::closedAddress());
+        PreferenceStore::resetForTests();
+        ScannerEnterGuard::instance().resetForTests();
+        m_clock = std::make_unique<test::FakeClock>();
+        m_scale = std::make_unique<test::PtyPair>();
+        QVERIFY(m_scale->isValid());
+        m_printer = std::make_unique<test::PrinterSink>();
+        await(BalancaPreferences::upsert(test_sale_section_detail::toledo(m_scale->slavePath())));
+        m_hub = std::make_unique<BalancaPesoAoVivoHub>();
+        m_navigated.clear();
+        m_previews.clear();
+    }
+    void cleanup() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+        ScannerEnterGuard::instance().resetForTests();
+        m_window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        while (m_hub->retencoes() > 0) await(m_hub->liberar());
+        m_hub.reset();
+        m_scale.reset();
+        QTest::qWait(0);
+        m_clock.reset();
+        m_printer.reset();
+        m_h.reset();
+        CompanyPreferences::setBaseUrlForTests(QString());
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::light));
+        SalesMobileSpecialPreferences::resetForTests();
+        CouponPreferences::resetForTests();
+        LocalAppConfigStore::resetForTests();
+        PreferenceStore::resetForTests();
+    }
+
+    // Two weighed lines sold to a client as a barter: the server first refuses for stock, the
+    // retry stores the sale with negative stock allowed and the barter days, the receipt
+    // reaches the network printer and the tab is empty under the success message.
+    void weighedBarterSaleFromFirstLineToReceipt_data() {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void weighedBarterSaleFromFirstLineToReceipt() {
+        namespace d = test_sale_section_detail;
+        QFETCH(QString, look);
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, look == QLatin1String("dark")
+                                                                    ? ThemeBrightness::dark
+                                                                    : ThemeBrightness::light));
+        configure(SalesQuantityInputMode::scaleOnly);
+        await(CouponPreferences::setLastSaleReceiptAction(QStringLiteral("print")));
+        await(m_hub->reter());
+        build();
+        m_h->controller->selectClient(QStringLiteral("Ana"));
+        test::drainQueued();
+        QPushButton* finalize = m_tab->operationButtons()->operationRow()->finalizeButton();
+        QVERIFY(!finalize->isEnabled());
+
+        weighLine(QStringLiteral("co"), QStringLiteral("COB"), "ST,GS,+025.400kg", QStringLiteral("36.00"));
+        weighLine(QStringLiteral("alu"), QStringLiteral("ALU"), "ST,GS,+010.000kg", QStringLiteral("7.50"));
+        QCOMPARE(m_h->state().sales.size(), 2);
+        QCOMPARE(m_h->state().sales[0].material, QStringLiteral("Cobre"));
+        QCOMPARE(m_h->state().sales[0].quantity, 25.4);
+        QCOMPARE(m_h->state().sales[0].unitPrice, 36.0);
+        QCOMPARE(m_h->state().sales[1].quantity, 10.0);
+        QCOMPARE(m_tab->linesTable()->rows().size(), size_t(2));
+        QCOMPARE(m_tab->linesTable()->rows()[0].quantityText, QStringLiteral("25,40 KG"));
+        QCOMPARE(m_tab->linesTable()->rows()[0].profitText, fmt::money(6 * 25.4));
+        QCOMPARE(QApplication::focusWidget(), m_tab->form()->materialField());
+        QVERIFY(finalize->isEnabled());
+        test::grabToPng(m_window.get(), QStringLiteral("venda_aba_linhas_") + look);
+
+        QTest::mouseClick(finalize, Qt::LeftButton);
+        // Cobre at 36 against its sale price 35.
+        VarkenDialog* divergence = d::waitDialog<VarkenDialog>();
+        QVERIFY(divergence);
+        QCOMPARE(divergence->titleLabel()->text(), QStringLiteral("Divergência de preço na venda"));
+        QCOMPARE(divergence->findChild<QLabel*>(QStringLiteral("divergenceLines"))->text(),
+                 QStringLiteral("- Cobre: informado R$ 36,00 | tabela R$ 35,00"));
+        test::grabToPng(divergence, QStringLiteral("venda_divergencia_") + look);
+        clickAction(divergence, QStringLiteral("Confirmar e continuar"));
+
+        SaleConfirmDialog* confirm = d::waitDialog<SaleConfirmDialog>();
+        QVERIFY(confirm);
+        QCOMPARE(confirm->couponWheel()->lastReportedIndex(), 1);  // the remembered "Imprimir"
+        QCOMPARE(confirm->controller().state().couponAction, CouponAction::print);
+        QTest::mouseClick(confirm->permutaBox(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(8, confirm->permutaBox()->height() / 2));
+        QVERIFY(confirm->prazoField()->isVisible());
+        QCOMPARE(confirm->prazoField()->text(), QStringLiteral("30"));
+        confirm->prazoField()->selectAll();
+        QTest::keyClick(confirm->prazoField(), Qt::Key_Backspace);
+        QVERIFY(!confirm->confirmButton()->isEnabled());
+        QCOMPARE(confirm->prazoError()->text(), QStringLiteral("Informe um prazo de pelo menos 1 dia."));
+        QTest::keyClicks(confirm->prazoField(), QStringLiteral("15"));
+        QVERIFY(confirm->confirmButton()->isEnabled());
+        test::grabToPng(confirm, QStringLiteral("venda_confirmar_") + look);
+        QTest::mouseClick(confirm->confirmButton(), Qt::LeftButton);
+
+        VarkenDialog* stock = nullptr;
+        QVERIFY(test::waitFor([&] {
+            stock = d::openDialog<VarkenDialog>();
+            return stock && stock->titleLabel()->text() == QLatin1String("Estoque insuficiente");
+        }));
+        QCOMPARE(stock->findChild<QLabel*>(QStringLiteral("stockShortageLines"))->text(),
+                 QStringLiteral("- Cobre: falta 3.00\n- Material não identificado: falta 12.50"));
+        test::grabToPng(stock, QStringLiteral("venda_estoque_") + look);
+        QCOMPARE(m_h->state().sales.size(), 2);
+        clickAction(stock, QStringLiteral("Vender mesmo assim"));
+
+        QVERIFY2(test::waitFor(
+                     [&] {
+                         return m_h->state().sales.isEmpty() &&
+                                !m_tab->sectionState().state().finalizeStarted;
+                     },
+                     m_clock.get()),
+                 qPrintable(shown()));
+        QVERIFY(m_printer->waitForClosedBySender(1));
+        QVERIFY(m_printer->received().contains("Cobre"));
+        const auto posts = m_h->fx.server.requestsTo("POST", "/api/sales");
+        QCOMPARE(posts.size(), 2);
+        const Json retry = parseJson(posts[1].body);
+        QVERIFY(retry["allow_negative_stock"] == Json(true));
+        QVERIFY(retry["prazo_dias"] == Json(15));
+        QVERIFY(posts[0].header("Idempotency-Key") != posts[1].header("Idempotency-Key"));
+        QCOMPARE(shown(),
+                 QStringLiteral("Venda registrada com sucesso (pedido 700). Estoque pode ter ficado negativo "
+                                "para os materiais sem saldo. Código legado: Z9. Comprovante enviado para "
+                                "impressão."));
+        QVERIFY(!m_h->state().selectedClient.has_value());
+        QVERIFY(!m_tab->linesTable()->showsList());
+        QCOMPARE(m_tab->form()->materialField()->text(), QString());
+        QCOMPARE(await(CouponPreferences::getLastSaleReceiptAction()),
+                 std::optional<QString>(QStringLiteral("print")));
+        test::grabToPng(m_window.get(), QStringLiteral("venda_registrada_") + look);
+    }
+
+    // The tab's messages for what it refuses or does, and the lines kept through them.
+    void tabMessages() {
+        namespace d = test_sale_section_detail;
+        configure(SalesQuantityInputMode::manual);
+        build();
+        QLineEdit* material = m_tab->form()->materialField();
+        // Enter on an empty material field with no lines does nothing.
+        enter(material);
+        test::drainQueued();
+        QVERIFY(!d::openDialog<SaleConfirmDialog>());
+        QCOMPARE(shown(), QString());
+        // "Limpar Cliente" without a client shows nothing; with one it clears it.
+        QPushButton* clear = m_tab->counterpartyButtons()->partnerRow()->clearButton();
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QCOMPARE(shown(), QString());
+        m_h->controller->selectClient(QStringLiteral("Ana"));
+        test::drainQueued();
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QCOMPARE(shown(), QStringLiteral("Cliente removido da operação."));
+        QVERIFY(!m_h->state().selectedClient.has_value());
+
+        // Batch insert without a material in the form.
+        QPushButton* batch = m_tab->operationButtons()->operationRow()->batchButton();
+        QVERIFY(batch && batch->isVisible());
+        QTest::mouseClick(batch, Qt::LeftButton);
+        QVERIFY2(test::waitFor([&] {
+                     return shown() ==
+                            QStringLiteral(
+                                "Selecione um material no formulário antes de usar inserir itens em lote.");
+                 }),
+                 qPrintable(shown()));
+
+        // Empty fields are refused by the form; a material not in the catalogue by the tab.
+        QTest::mouseClick(m_tab->operationButtons()->operationRow()->addButton(), Qt::LeftButton);
+        QVERIFY(m_h->state().sales.isEmpty());
+        typeAt(material, QStringLiteral("Zinco"));
+        QTest::keyClick(m_tab->form()->quantityField(), Qt::Key_5);
+        QTest::keyClicks(m_tab->form()->unitPriceField(), QStringLiteral("2"));
+        m_tab->form()->submit();
+        QVERIFY(test::waitFor([&] {
+            return shown() == QLatin1String("Selecione um material valido da lista antes de salvar.");
+        }));
+        QVERIFY(m_h->state().sales.isEmpty());
+        QCOMPARE(material->text(), QString());
+
+        // A typed line; Enter on the empty material field then starts the finalize, which asks
+        // for the missing client first.
+        typeAt(material, QStringLiteral("Ferro"));
+        enter(material);
+        QVERIFY(test::waitFor([&] { return QApplication::focusWidget() == m_tab->form()->quantityField(); }));
+        QVERIFY(test::waitFor([&] { return !m_tab->form()->unitPriceField()->text().isEmpty(); }));
+        // No sale price on the server: the form keeps what it held (nothing), so type one.
+        typeAt(m_tab->form()->quantityField(), QStringLiteral("4"));
+        enter(m_tab->form()->quantityField());
+        m_tab->form()->unitPriceField()->selectAll();
+        typeAt(m_tab->form()->unitPriceField(), QStringLiteral("1,10"));
+        enter(m_tab->form()->unitPriceField());
+        QVERIFY(test::waitFor([&] { return m_h->state().sales.size() == 1; }));
+        QCOMPARE(m_h->state().sales[0].quantity, 4.0);
+        enter(material);
+        QVERIFY(test::waitFor([&] {
+            return shown() ==
+                   QLatin1String("Cliente obrigatorio. Selecione um cliente para finalizar a venda.");
+        }));
+        QDialog* picker = nullptr;
+        QVERIFY(test::waitFor([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dlg = qobject_cast<QDialog*>(w); dlg && dlg->isVisible()) picker = dlg;
+            return picker != nullptr && test::findWidgetByText(picker, QStringLiteral("Selecionar cliente"));
+        }));
+        picker->reject();
+        test::drainQueued();
+        QVERIFY(!d::openDialog<SaleConfirmDialog>());
+        QCOMPARE(m_h->state().sales.size(), 1);
+
+        // "Cancelar" asks; "Não" keeps everything, "Sim" clears the sale.
+        m_h->controller->selectClient(QStringLiteral("Ana"));
+        QTest::mouseClick(m_tab->operationButtons()->operationRow()->cancelButton(), Qt::LeftButton);
+        VarkenDialog* ask = d::waitDialog<VarkenDialog>();
+        QVERIFY(ask);
+        QCOMPARE(ask->messageLabel()->text(),
+                 QStringLiteral("Deseja cancelar a venda e limpar todos os campos?"));
+        clickAction(ask, QStringLiteral("Não"));
+        test::drainQueued();
+        QCOMPARE(m_h->state().sales.size(), 1);
+        QTest::mouseClick(m_tab->operationButtons()->operationRow()->cancelButton(), Qt::LeftButton);
+        ask = d::waitDialog<VarkenDialog>();
+        clickAction(ask, QStringLiteral("Sim"));
+        QVERIFY(test::waitFor([&] { return shown() == QLatin1String("Venda cancelada."); }));
+        QVERIFY(m_h->state().sales.isEmpty());
+        QVERIFY(!m_h->state().selectedClient.has_value());
+    }
+
+    // Saving an edited line: a changed quantity drops its weight discount, an unchanged one
+    // keeps it.
+    void quantityEditDropsTheWeightDiscount_data() {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<bool>("keepsDiscount");
+        QTest::newRow("changed") << "9" << false;
+        QTest::newRow("unchanged") << "8" << true;
+    }
+    void quantityEditDropsTheWeightDiscount() {
+        QFETCH(QString, quantity);
+        QFETCH(bool, keepsDiscount);
+        configure(SalesQuantityInputMode::manual);
+        build();
+        const QString id = m_h->controller->addSaleLine(QStringLiteral("Ferro"), 12, 10, 1.1);
+        SalesLineUpdateOptions tara;
+        tara.pesoBruto = 10;
+        tara.descontoPeso = 2;
+        tara.tipoDesconto = ItemPesoDescontoTipo::tara;
+        m_h->controller->updateSaleLine(id, QStringLiteral("Ferro"), 12, false, 8, 1.1, tara);
+        test::drainQueued();
+        await(m_tab->handleEdit(m_h->state().sales[0]));
+        QVERIFY(m_tab->linesTable()->rows()[0].isBeingEdited);
+        QCOMPARE(m_tab->form()->quantityField()->text(), QStringLiteral("8,00"));
+        m_tab->form()->quantityField()->selectAll();
+        typeAt(m_tab->form()->quantityField(), quantity);
+        enter(m_tab->form()->quantityField());
+        enter(m_tab->form()->unitPriceField());
+        QVERIFY(test::waitFor([&] { return !m_tab->sectionState().state().editingLineId.has_value(); }));
+        const SaleLine line = m_h->state().sales[0];
+        QCOMPARE(line.id, id);
+        QCOMPARE(line.quantity, quantity.toDouble());
+        QCOMPARE(line.descontoPeso.has_value(), keepsDiscount);
+        QCOMPARE(line.pesoBruto.has_value(), keepsDiscount);
+    }
+};
+
+VK_TEST_CLASS(SaleSectionTest)
+#include "test_sale_section.moc"
