@@ -14,6 +14,8 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -39,6 +41,27 @@ QLabel* errorLabel() {
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(VarkenDialog::errorColor().name()));
     label->hide();
+    return label;
+}
+
+// A small calendar drawn in the text colour: the page, its binding bar and, for a due date, a
+// marked day.
+QLabel* calendarIcon(const QColor& color, bool markedDay) {
+    const qreal ratio = 2.0;
+    QPixmap pixmap(QSize(18, 18) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 1.5));
+    painter.drawRoundedRect(QRectF(2, 3.5, 14, 12.5), 2, 2);
+    painter.fillRect(QRectF(2, 3.5, 14, 3.5), color);
+    painter.drawLine(QPointF(6, 1.5), QPointF(6, 5));
+    painter.drawLine(QPointF(12, 1.5), QPointF(12, 5));
+    if (markedDay) painter.fillRect(QRectF(10, 10.5, 3.5, 3.5), color);
+    painter.end();
+    auto* label = new QLabel;
+    label->setPixmap(pixmap);
     return label;
 }
 
@@ -97,8 +120,7 @@ SaleConfirmDialog::SaleConfirmDialog(Fields fields, QWidget* parent) : QDialog(p
     column->addWidget(m_wheel);
 
     auto* dateRow = new QHBoxLayout;
-    auto* calendar = new QLabel(QStringLiteral("📅"));
-    dateRow->addWidget(calendar);
+    dateRow->addWidget(d::calendarIcon(palette().color(QPalette::WindowText), false));
     m_date = new QLabel;
     m_date->setObjectName(QStringLiteral("saleDateLabel"));
     dateRow->addWidget(m_date, 1);
@@ -132,7 +154,7 @@ SaleConfirmDialog::SaleConfirmDialog(Fields fields, QWidget* parent) : QDialog(p
     auto* dueColumn = new QVBoxLayout(m_dueBox);
     dueColumn->setContentsMargins(0, 0, 0, 0);
     auto* dueRow = new QHBoxLayout;
-    dueRow->addWidget(new QLabel(QStringLiteral("🗓")));
+    dueRow->addWidget(d::calendarIcon(palette().color(QPalette::WindowText), true));
     m_due = new QLabel;
     m_due->setObjectName(QStringLiteral("dueDateLabel"));
     dueRow->addWidget(m_due, 1);
