@@ -37,6 +37,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -102,12 +103,15 @@ class SaleSectionTest : public QObject {
     QStringList m_navigated;
     QStringList m_previews;
     int m_saleRequests = 0;
+    bool m_stockShort = true;
+    bool m_previewFails = false;
+    QStringList m_messages;
 
-    void configure(SalesQuantityInputMode mode) {
+    void configure(SalesQuantityInputMode mode, bool printerUp = true) {
         const QByteArray config =
             QStringLiteral(R"({"coupon_escpos_host":"127.0.0.1","coupon_escpos_port":"%1",)"
                            R"("coupon_preferred_format":"mm80"})")
-                .arg(m_printer->port())
+                .arg(printerUp ? m_printer->port() : static_cast<quint16>(QUrl(test::closedAddress()).port()))
                 .toUtf8();
         test::writeFile(m_h->fx.home.file(QStringLiteral(".varkendal/config.json")), config);
         LocalAppConfigStore::resetForTests();
@@ -131,9 +135,12 @@ class SaleSectionTest : public QObject {
         services.previewReceipt = [this](QWidget*, CupomResolved prepared,
                                          QString title) -> QCoro::Task<void> {
             m_previews.append(title + QStringLiteral(" ") + enumName(prepared.format));
+            if (m_previewFails) throw std::runtime_error("Falha ao abrir o visualizador.");
             co_return;
         };
         m_tab = new SaleSection(std::move(services));
+        connect(m_tab, &SaleSection::messageShown, this,
+                [this](const QString& text) { m_messages.append(text); });
         column->addWidget(m_tab);
         m_window->resize(1366, 768);
         m_window->show();
@@ -219,7 +226,7 @@ class SaleSectionTest : public QObject {
         m_saleRequests = 0;
         m_h->fx.server.on("POST", "/api/sales", [this](const test::RecordedRequest& r) {
             ++m_saleRequests;
-            if (r.body.contains("allow_negative_stock"))
+            if (!m_stockShort || r.body.contains("allow_negative_stock"))
                 return test::FakeResponse::json(201, test_sale_section_detail::kStored);
             return test::FakeResponse::json(409, test_sale_section_detail::kShort);
         });
@@ -234,6 +241,9 @@ class SaleSectionTest : public QObject {
         m_hub = std::make_unique<BalancaPesoAoVivoHub>();
         m_navigated.clear();
         m_previews.clear();
+        m_messages.clear();
+        m_stockShort = true;
+        m_previewFails = false;
     }
     void cleanup() {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -484,6 +494,131 @@ class SaleSectionTest : public QObject {
         QCOMPARE(line.quantity, quantity.toDouble());
         QCOMPARE(line.descontoPeso.has_value(), keepsDiscount);
         QCOMPARE(line.pesoBruto.has_value(), keepsDiscount);
+    }
+
+    // What the operator sees after "Confirmar venda" for each receipt action and stock answer:
+    // a registered sale is never reported as failed, and a refused one keeps its lines.
+    void finalizeOutcomes_data() {
+        QTest::addColumn<bool>("stockShort");
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<bool>("printerUp");
+        QTest::addColumn<bool>("previewFails");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("cleared");
+        QTest::addColumn<QStringList>("previews");
+        QTest::addColumn<QStringList>("navigated");
+        const QString ok = QStringLiteral(
+            "Venda registrada com sucesso (pedido 700). Registrada como permuta no "
+            "extrato do cliente. Código legado: Z9.");
+        const QString retried = QStringLiteral(
+            "Venda registrada com sucesso (pedido 700). Estoque pode ter ficado "
+            "negativo para os materiais sem saldo. Código legado: Z9.");
+        const QString title = QStringLiteral("Comprovante - Pedido 700 a4");
+        QTest::newRow("print fails") << false << "print" << false << false << QStringList()
+                                     << QStringList{QStringLiteral("Falha ao imprimir comprovante."), ok}
+                                     << true << QStringList() << QStringList();
+        QTest::newRow("nothing") << false << "none" << true << false << QStringList() << QStringList{ok}
+                                 << true << QStringList() << QStringList();
+        QTest::newRow("preview on A4")
+            << false << "preview" << true << false << QStringList{QStringLiteral("Visualizar PDF A4")}
+            << QStringList{ok + QStringLiteral(" Comprovante disponível para visualização.")} << true
+            << QStringList{title} << QStringList();
+        QTest::newRow("preview fails")
+            << false << "preview" << true << true << QStringList{QStringLiteral("Visualizar PDF A4")}
+            << QStringList{QStringLiteral("Falha ao abrir o visualizador."), ok} << true << QStringList{title}
+            << QStringList();
+        QTest::newRow("preview cancelled")
+            << false << "preview" << true << false << QStringList{QStringLiteral("Cancelar")}
+            << QStringList{ok} << true << QStringList() << QStringList();
+        QTest::newRow("retry previewed on A4")
+            << true << "preview" << true << false
+            << QStringList{QStringLiteral("Vender mesmo assim"), QStringLiteral("Visualizar PDF A4")}
+            << QStringList{retried + QStringLiteral(" Comprovante disponível para visualização.")} << true
+            << QStringList{title} << QStringList();
+        QTest::newRow("stock short, cancelled")
+            << true << "none" << true << false << QStringList{QStringLiteral("Cancelar")}
+            << QStringList{QStringLiteral("Venda cancelada. Nenhuma alteração foi realizada.")} << false
+            << QStringList() << QStringList();
+        QTest::newRow("stock short, entry first")
+            << true << "none" << true << false << QStringList{QStringLiteral("Adicionar entrada antes")}
+            << QStringList{QStringLiteral(
+                   "Venda cancelada. Abra a tela de Estoque para registrar a entrada e finalize novamente.")}
+            << false << QStringList() << QStringList{QStringLiteral("/sales/inventory")};
+    }
+    void finalizeOutcomes() {
+        namespace d = test_sale_section_detail;
+        QFETCH(bool, stockShort);
+        QFETCH(QString, remembered);
+        QFETCH(bool, printerUp);
+        QFETCH(bool, previewFails);
+        QFETCH(QStringList, answers);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, cleared);
+        QFETCH(QStringList, previews);
+        QFETCH(QStringList, navigated);
+        m_stockShort = stockShort;
+        m_previewFails = previewFails;
+        configure(SalesQuantityInputMode::manual, printerUp);
+        await(CouponPreferences::setLastSaleReceiptAction(remembered));
+        build();
+        m_h->controller->selectClient(QStringLiteral("Ana"));
+        m_h->controller->addSaleLine(QStringLiteral("Cobre"), 10, 2, 35);
+        test::drainQueued();
+        QTest::mouseClick(m_tab->operationButtons()->operationRow()->finalizeButton(), Qt::LeftButton);
+        SaleConfirmDialog* confirm = d::waitDialog<SaleConfirmDialog>();
+        QVERIFY(confirm);
+        // A second finalize while this one runs is refused.
+        await(m_tab->finalizeSale());
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Aguarde: finalização em andamento.")});
+        m_messages.clear();
+        QTest::mouseClick(confirm->permutaBox(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(8, confirm->permutaBox()->height() / 2));
+        QTest::mouseClick(confirm->confirmButton(), Qt::LeftButton);
+        for (const QString& answer : answers) {
+            VarkenDialog* dialog = nullptr;
+            QVERIFY2(test::waitFor(
+                         [&] {
+                             dialog = d::openDialog<VarkenDialog>();
+                             return dialog && dialog->actionButton(answer);
+                         },
+                         m_clock.get()),
+                     qPrintable(answer));
+            clickAction(dialog, answer);
+        }
+        QVERIFY2(test::waitFor([&] { return !m_tab->sectionState().state().finalizeStarted; }, m_clock.get()),
+                 qPrintable(m_messages.join(QLatin1Char('|'))));
+        QCOMPARE(m_messages, messages);
+        QCOMPARE(m_h->state().sales.isEmpty(), cleared);
+        QCOMPARE(m_h->state().selectedClient.has_value(), !cleared);
+        QCOMPARE(m_previews, previews);
+        QCOMPARE(m_navigated, navigated);
+        QVERIFY(!m_tab->sectionState().state().saleSubmitting);
+        const auto posts = m_h->fx.server.requestsTo("POST", "/api/sales");
+        QVERIFY(parseJson(posts.last().body)["prazo_dias"] == Json(30));
+        QCOMPARE(await(CouponPreferences::getLastSaleReceiptAction()), std::optional<QString>(remembered));
+    }
+
+    // The confirm dialog closed with "Cancelar": nothing is said, the flags are released and the
+    // finalize can start again at once.
+    void confirmCancelledReleasesTheFlow() {
+        namespace d = test_sale_section_detail;
+        configure(SalesQuantityInputMode::manual);
+        build();
+        m_h->controller->selectClient(QStringLiteral("Ana"));
+        m_h->controller->addSaleLine(QStringLiteral("Cobre"), 10, 2, 35);
+        test::drainQueued();
+        QTest::mouseClick(m_tab->operationButtons()->operationRow()->finalizeButton(), Qt::LeftButton);
+        SaleConfirmDialog* confirm = d::waitDialog<SaleConfirmDialog>();
+        QVERIFY(confirm);
+        QCOMPARE(confirm->couponWheel()->lastReportedIndex(), 0);  // nothing remembered: "Visualizar"
+        QTest::mouseClick(confirm->cancelButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return !m_tab->sectionState().state().finalizeStarted; }));
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_tab->operationButtons()->operationRow()->finalizeButton()->isEnabled());
+        QCOMPARE(m_saleRequests, 0);
+        QTest::mouseClick(m_tab->operationButtons()->operationRow()->finalizeButton(), Qt::LeftButton);
+        QVERIFY(d::waitDialog<SaleConfirmDialog>());
     }
 };
 

@@ -360,6 +360,7 @@ void SaleSection::render() {
 
 void SaleSection::showMessage(const QString& text) {
     SnackBar::show(this, text, kMessageMs);
+    Q_EMIT messageShown(text);
 }
 
 void SaleSection::focusMaterialEntryField() {

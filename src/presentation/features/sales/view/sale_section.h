@@ -105,6 +105,10 @@ class SaleSection : public QWidget {
 
     static const QColor kSaleAccent;
 
+  Q_SIGNALS:
+    // Every message the tab shows, as it shows it.
+    void messageShown(const QString& text);
+
   private:
     void render();
     void setFlags(std::optional<bool> started, std::optional<bool> submitting);
