@@ -1,3 +1,4 @@
+#include "core/async/guarded_spawn.h"
 #include "core/config/local_app_config_store.h"
 #include "core/formatting/br_format.h"
 #include "core/json/json.h"
@@ -9,9 +10,11 @@
 #include "presentation/features/sales/sales_test_support.h"
 #include "presentation/features/sales/view/sale_form_mobile.h"
 #include "presentation/features/sales/view/sale_section.h"
+#include "presentation/features/sales/widgets/batch_insert_dialog.h"
 #include "presentation/features/sales/widgets/desktop_action_buttons_row.h"
 #include "presentation/features/sales/widgets/lines_table.h"
 #include "presentation/features/sales/widgets/material_live_typeahead.h"
+#include "presentation/features/sales/widgets/receipt_choice_dialogs.h"
 #include "presentation/features/sales/widgets/sale_confirm_dialog.h"
 #include "presentation/widgets/wheel_selector.h"
 #include "services/balanca/balanca_peso_ao_vivo_hub.h"
@@ -619,6 +622,76 @@ class SaleSectionTest : public QObject {
         QCOMPARE(m_saleRequests, 0);
         QTest::mouseClick(m_tab->operationButtons()->operationRow()->finalizeButton(), Qt::LeftButton);
         QVERIFY(d::waitDialog<SaleConfirmDialog>());
+    }
+
+    // Batch lines are sold at sale prices: the server's sale price for the client's table, else
+    // a typed price above 0, else the material's sale price.
+    void batchPrice_data() {
+        QTest::addColumn<QString>("material");
+        QTest::addColumn<QString>("typedPrice");
+        QTest::addColumn<QString>("batchPrice");
+        QTest::newRow("server sale price over a typed one") << "Cobre"
+                                                            << "50"
+                                                            << "36.00";
+        QTest::newRow("typed price") << "Ferro"
+                                     << "2,00"
+                                     << "2.00";
+        QTest::newRow("material sale price") << "Ferro"
+                                             << ""
+                                             << "1.10";
+    }
+    void batchPrice() {
+        QFETCH(QString, material);
+        QFETCH(QString, typedPrice);
+        QFETCH(QString, batchPrice);
+        configure(SalesQuantityInputMode::manual);
+        build();
+        m_h->controller->selectClient(QStringLiteral("Ferro Velho Silva"));
+        test::drainQueued();
+        QLineEdit* field = m_tab->form()->materialField();
+        typeAt(field, material);
+        enter(field);
+        QVERIFY(test::waitFor([&] { return !m_tab->form()->unitPriceField()->text().isEmpty(); }));
+        QLineEdit* price = m_tab->form()->unitPriceField();
+        price->selectAll();
+        QTest::keyClick(price, Qt::Key_Backspace);
+        QTest::keyClicks(price, typedPrice);
+        QTest::mouseClick(m_tab->operationButtons()->operationRow()->batchButton(), Qt::LeftButton);
+        BatchInsertDialog* batch = test_sale_section_detail::waitDialog<BatchInsertDialog>();
+        QVERIFY(batch);
+        QCOMPARE(batch->unitPriceField()->text(), batchPrice);
+        const auto asked = m_h->fx.server.requestsTo("GET", "/api/price-tables/resolve");
+        QCOMPARE(asked.last().query.queryItemValue("price_type"), QStringLiteral("sale"));
+        QCOMPARE(asked.last().query.queryItemValue("table", QUrl::FullyDecoded), QStringLiteral("Especial"));
+        QTest::keyClicks(batch->quantityField(), QStringLiteral("5"));
+        QTest::mouseClick(batch->addButton(), Qt::LeftButton);
+        QTest::keyClicks(batch->quantityField(), QStringLiteral("7"));
+        QTest::mouseClick(batch->addButton(), Qt::LeftButton);
+        test::grabToPng(batch, QStringLiteral("venda_lote"));
+        QTest::mouseClick(batch->finishButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return m_h->state().sales.size() == 2; }));
+        QCOMPARE(m_h->state().sales[0].unitPrice, batchPrice.toDouble());
+        QCOMPARE(m_h->state().sales[1].quantity, 7.0);
+        QCOMPARE(m_messages.last(), QStringLiteral("2 item(ns) inserido(s) em lote."));
+    }
+
+    // "Gerar comprovante" opens on "Visualizar" even after "Imprimir" was chosen, and answers
+    // what the wheel shows.
+    void couponActionDialog() {
+        configure(SalesQuantityInputMode::manual);
+        await(CouponPreferences::setLastSaleReceiptAction(QStringLiteral("print")));
+        build();
+        std::optional<std::optional<CouponAction>> answer;
+        spawn(m_tab, askCouponAction(m_tab), [&](std::optional<CouponAction> a) { answer = a; });
+        VarkenDialog* dialog = test_sale_section_detail::waitDialog<VarkenDialog>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Gerar comprovante"));
+        auto* wheel = dialog->findChild<WheelSelector*>(QStringLiteral("couponActionWheel"));
+        QVERIFY(wheel);
+        QCOMPARE(wheel->lastReportedIndex(), 0);
+        clickAction(dialog, QStringLiteral("Confirmar"));
+        QVERIFY(test::waitFor([&] { return answer.has_value(); }));
+        QCOMPARE(*answer, std::optional<CouponAction>(CouponAction::preview));
     }
 };
 
