@@ -10,12 +10,14 @@
 #include "presentation/features/sales/sales_test_support.h"
 #include "presentation/features/sales/view/sale_form_mobile.h"
 #include "presentation/features/sales/view/sale_section.h"
+#include "presentation/features/sales/widgets/balanca_quantity_field.h"
 #include "presentation/features/sales/widgets/batch_insert_dialog.h"
 #include "presentation/features/sales/widgets/desktop_action_buttons_row.h"
 #include "presentation/features/sales/widgets/lines_table.h"
 #include "presentation/features/sales/widgets/material_live_typeahead.h"
 #include "presentation/features/sales/widgets/receipt_choice_dialogs.h"
 #include "presentation/features/sales/widgets/sale_confirm_dialog.h"
+#include "presentation/features/sales/widgets/sales_operation_field_style.h"
 #include "presentation/widgets/wheel_selector.h"
 #include "services/balanca/balanca_peso_ao_vivo_hub.h"
 #include "support/async.h"
@@ -673,6 +675,59 @@ class SaleSectionTest : public QObject {
         QCOMPARE(m_h->state().sales[0].unitPrice, batchPrice.toDouble());
         QCOMPARE(m_h->state().sales[1].quantity, 7.0);
         QCOMPARE(m_messages.last(), QStringLiteral("2 item(ns) inserido(s) em lote."));
+    }
+
+    // The form on a server that fails the price: the price typed before stays; a scanner's
+    // burst and Enter in the price field saves nothing; a person's Enter does and the form
+    // comes back empty with the focus on the material.
+    void formKeepsThePriceAndIgnoresTheScanner() {
+        configure(SalesQuantityInputMode::manual);
+        m_h->fx.server.onJson("GET", "/api/price-tables/resolve", 500, R"({"message":"falhou"})");
+        build();
+        SaleFormMobile* form = m_tab->form();
+        QLineEdit* material = form->materialField();
+        QLineEdit* quantity = form->quantityField();
+        QLineEdit* price = form->unitPriceField();
+        QTest::keyClicks(price, QStringLiteral("9,90"));
+        material->setFocus();
+        typeAt(material, QStringLiteral("alu"));
+        enter(material);
+        QVERIFY(test::waitFor([&] { return form->controller().state().selectedMaterial.has_value(); }));
+        QVERIFY(test::waitFor([&] { return m_h->requests("GET", "/api/price-tables/resolve") == 1; }));
+        test::drainQueued();
+        QCOMPARE(material->text(), QStringLiteral("Alumínio"));
+        QCOMPARE(price->text(), QStringLiteral("9,90"));
+        QCOMPARE(QApplication::focusWidget(), quantity);
+        QCOMPARE(form->controller().suggestionSubtitle(form->controller().state().selectedMaterial.value()),
+                 QStringLiteral("Codigo: ALU • Preco: R$ 7,50"));
+        typeAt(quantity, QStringLiteral("1,250"));
+        enter(quantity);
+        QCOMPARE(QApplication::focusWidget(), price);
+        for (const QChar c : QStringLiteral("7891234567895")) {
+            m_clock->advance(8);
+            QTest::keyClicks(price, QString(c));
+        }
+        QTest::keyClick(price, Qt::Key_Return);
+        test::drainQueued();
+        QVERIFY(m_h->state().sales.isEmpty());
+        price->selectAll();
+        typeAt(price, QStringLiteral("8"));
+        m_clock->advance(1000);
+        QTest::keyClick(price, Qt::Key_Return);
+        QVERIFY(test::waitFor([&] { return m_h->state().sales.size() == 1; }));
+        QCOMPARE(m_h->state().sales[0].quantity, 1.25);
+        QCOMPARE(m_h->state().sales[0].unitPrice, 8.0);
+        QCOMPARE(material->text(), QString());
+        QCOMPARE(quantity->text(), QString());
+        QCOMPARE(price->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), material);
+        // Empty fields: the validators' messages.
+        m_tab->form()->submit();
+        QCOMPARE(form->quantityInput()->decoration()->validationMessage(),
+                 std::optional<QString>(QStringLiteral("Informe a quantidade")));
+        QCOMPARE(form->unitPriceDecoration()->validationMessage(),
+                 std::optional<QString>(QStringLiteral("Informe o valor")));
+        QCOMPARE(m_h->state().sales.size(), 1);
     }
 
     // "Gerar comprovante" opens on "Visualizar" even after "Imprimir" was chosen, and answers
