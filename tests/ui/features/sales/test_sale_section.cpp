@@ -18,6 +18,7 @@
 #include "presentation/features/sales/widgets/receipt_choice_dialogs.h"
 #include "presentation/features/sales/widgets/sale_confirm_dialog.h"
 #include "presentation/features/sales/widgets/sales_operation_field_style.h"
+#include "presentation/widgets/selection_dialog.h"
 #include "presentation/widgets/wheel_selector.h"
 #include "services/balanca/balanca_peso_ao_vivo_hub.h"
 #include "support/async.h"
@@ -289,8 +290,27 @@ class SaleSectionTest : public QObject {
         await(CouponPreferences::setLastSaleReceiptAction(QStringLiteral("print")));
         await(m_hub->reter());
         build();
-        m_h->controller->selectClient(QStringLiteral("Ana"));
+        // The client from the picker of the "Cliente" button.
+        QTest::mouseClick(m_tab->counterpartyButtons()->partnerRow()->selectButton(), Qt::LeftButton);
+        SelectionDialog* picker = d::waitDialog<SelectionDialog>();
+        QVERIFY(picker);
+        QListView* list = picker->listView();
+        QVERIFY(test::waitFor([&] { return list->model()->rowCount() >= 2; }));
+        int ana = -1;
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            if (list->model()->index(r, 0).data().toString().contains(QStringLiteral("Ana"))) ana = r;
+        QVERIFY(ana >= 0);
+        QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualRect(list->model()->index(ana, 0)).center());
+        QVERIFY(test::waitFor([&] { return m_h->state().selectedClient == QStringLiteral("Ana"); }));
         test::drainQueued();
+        QVERIFY(test::waitFor([&] { return !d::openDialog<SelectionDialog>(); }));
+        // The offscreen platform hands activation back to no one when a dialog closes.
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY2(
+            test::waitFor([&] { return QApplication::focusWidget() == m_tab->form()->materialField(); }),
+            QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "none");
         QPushButton* finalize = m_tab->operationButtons()->operationRow()->finalizeButton();
         QVERIFY(!finalize->isEnabled());
 

@@ -54,6 +54,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -510,12 +511,15 @@ QCoro::Task<void> SaleSection::openSaleBatchInsertDialog() {
         price = material->salePrice;
     const QString unit =
         resolveMaterialUnitFromCatalog(d::catalogueOf(sales->state()), d::intId(materialId), material->name);
-    const bool priceOk = co_await confirmSaleBelowCostIfNeeded(this, *material, price);
-    if (!self || !priceOk) co_return;
     const QString name = material->name;
     const std::optional<QList<BatchInsertLine>> lines =
         co_await showBatchInsertDialog(this, name, unit, price, false);
     if (!self || !lines || lines->isEmpty()) co_return;
+    // One below-cost question for the whole batch, on its lowest price, before any line is added.
+    double lowest = lines->first().unitPrice;
+    for (const BatchInsertLine& entry : *lines) lowest = std::min(lowest, entry.unitPrice);
+    const bool priceOk = co_await confirmSaleBelowCostIfNeeded(this, *material, lowest);
+    if (!self || !priceOk) co_return;
     for (const BatchInsertLine& entry : *lines)
         sales->addSaleLine(name, materialId, entry.quantity, entry.unitPrice);
     m_state->update([](SaleSectionState& st) { st.editingLineId.reset(); });
@@ -694,8 +698,14 @@ QCoro::Task<void> SaleSection::runFinalizeBody() {
                                 : (client.isEmpty() ? std::nullopt : std::optional<QString>(client));
     setFlags(std::nullopt, false);
     QString message = SaleFinalizeRules::saleSuccessMessage(result.orderNumber, confirm->isPermuta, authCode);
-    message = co_await runReceiptStep(snapshot, result, *confirm, authCode, counterparty, message, false);
+    std::optional<QString> receiptError;
+    try {
+        message = co_await runReceiptStep(snapshot, result, *confirm, authCode, counterparty, message, false);
+    } catch (const std::exception& e) {
+        receiptError = userFacingError(e);
+    }
     if (!self) co_return;
+    if (receiptError) showMessage(*receiptError);
     finishRegisteredSale(message);
 }
 
@@ -747,9 +757,15 @@ QCoro::Task<void> SaleSection::retryWithNegativeStock(SaleConfirmResult confirm)
         const std::optional<QString> authCode =
             extras.authenticationCode ? extras.authenticationCode : result.authenticationCode;
         QString message = SaleFinalizeRules::saleRetrySuccessMessage(result.orderNumber, authCode);
-        message = co_await runReceiptStep(snapshot, result, confirm, authCode, extras.counterpartyName,
-                                          message, true);
+        std::optional<QString> receiptError;
+        try {
+            message = co_await runReceiptStep(snapshot, result, confirm, authCode, extras.counterpartyName,
+                                              message, true);
+        } catch (const std::exception& e) {
+            receiptError = userFacingError(e);
+        }
         if (!self) co_return;
+        if (receiptError) showMessage(*receiptError);
         finishRegisteredSale(message);
     } catch (const std::exception& e) {
         if (self) {
