@@ -231,8 +231,9 @@ SaleSection::SaleSection(Services services, QWidget* parent)
     right->addLayout(pixRow);
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("saleLinesCard"));
-    card->setFrameShape(QFrame::StyledPanel);
+    card->setFrameShape(QFrame::NoFrame);
     auto* cardColumn = new QVBoxLayout(card);
+    cardColumn->setContentsMargins(0, 0, 0, 0);
     m_lines = new LinesTable;
     m_lines->setEmptyMessage(QStringLiteral("Nenhum item de venda cadastrado."));
     cardColumn->addWidget(m_lines);
