@@ -750,6 +750,38 @@ class SaleSectionTest : public QObject {
         QCOMPARE(m_h->state().sales.size(), 1);
     }
 
+    // Four lines and a client with the checklist switch on: "Finalizar" unlocks only when every
+    // line is ticked, and leaving the checklist ends the finalize with its message.
+    void checklistBeforeConfirm() {
+        namespace d = test_sale_section_detail;
+        configure(SalesQuantityInputMode::manual);
+        await(SalesMobileSpecialPreferences::setFinalizeChecklistEnabled(true));
+        build();
+        QVERIFY(test::waitFor([&] { return m_tab->sectionState().state().finalizeChecklistEnabled; }));
+        m_h->controller->selectClient(QStringLiteral("Ana"));
+        for (int i = 0; i < 4; ++i) m_h->controller->addSaleLine(QStringLiteral("Cobre"), 10, 1 + i, 35);
+        test::drainQueued();
+        QTest::mouseClick(m_tab->operationButtons()->operationRow()->finalizeButton(), Qt::LeftButton);
+        VarkenDialog* checklist = d::waitDialog<VarkenDialog>();
+        QVERIFY(checklist);
+        QCOMPARE(checklist->titleLabel()->text(), QStringLiteral("Checklist de conferência - Venda"));
+        QPushButton* finish = checklist->actionButton(QStringLiteral("Finalizar"));
+        QVERIFY(!finish->isEnabled());
+        const QList<QCheckBox*> boxes = checklist->findChildren<QCheckBox*>();
+        QCOMPARE(boxes.size(), 4);
+        QCOMPARE(boxes[1]->text(),
+                 QStringLiteral("2. Cobre\nQuantidade: 2,00 KG · Valor unitário: R$ 35,00"));
+        for (QCheckBox* box : boxes) box->click();
+        QVERIFY(finish->isEnabled());
+        boxes[0]->click();
+        QVERIFY(!finish->isEnabled());
+        test::grabToPng(checklist, QStringLiteral("venda_checklist"));
+        clickAction(checklist, QStringLiteral("Cancelar"));
+        QVERIFY(test::waitFor([&] { return !m_tab->sectionState().state().finalizeStarted; }));
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Finalização cancelada na etapa de conferência.")});
+        QCOMPARE(m_h->state().sales.size(), 4);
+    }
+
     // "Gerar comprovante" opens on "Visualizar" even after "Imprimir" was chosen, and answers
     // what the wheel shows.
     void couponActionDialog() {
