@@ -212,6 +212,16 @@ class SaleSectionTest : public QObject {
         QVERIFY2(button, qPrintable(label));
         QTest::mouseClick(button, Qt::LeftButton);
     }
+    // Waits for real I/O while the process clock moves along at about the same pace, so the
+    // printer's timers run and the server's answers are not overtaken by virtual time.
+    bool paced(const std::function<bool()>& reached) {
+        for (int i = 0; i < 4000; ++i) {
+            if (reached()) return true;
+            m_clock->advance(10);
+            QTest::qWait(10);
+        }
+        return reached();
+    }
     QString shown() const { return test_sale_section_detail::snackText(m_tab); }
 
   private Q_SLOTS:
@@ -366,12 +376,9 @@ class SaleSectionTest : public QObject {
         QCOMPARE(m_h->state().sales.size(), 2);
         clickAction(stock, QStringLiteral("Vender mesmo assim"));
 
-        QVERIFY2(test::waitFor(
-                     [&] {
-                         return m_h->state().sales.isEmpty() &&
-                                !m_tab->sectionState().state().finalizeStarted;
-                     },
-                     m_clock.get()),
+        QVERIFY2(paced([&] {
+                     return m_h->state().sales.isEmpty() && !m_tab->sectionState().state().finalizeStarted;
+                 }),
                  qPrintable(shown()));
         QVERIFY(m_printer->waitForClosedBySender(1));
         QVERIFY(m_printer->received().contains("Cobre"));
@@ -602,16 +609,14 @@ class SaleSectionTest : public QObject {
         QTest::mouseClick(confirm->confirmButton(), Qt::LeftButton);
         for (const QString& answer : answers) {
             VarkenDialog* dialog = nullptr;
-            QVERIFY2(test::waitFor(
-                         [&] {
-                             dialog = d::openDialog<VarkenDialog>();
-                             return dialog && dialog->actionButton(answer);
-                         },
-                         m_clock.get()),
+            QVERIFY2(paced([&] {
+                         dialog = d::openDialog<VarkenDialog>();
+                         return dialog && dialog->actionButton(answer);
+                     }),
                      qPrintable(answer));
             clickAction(dialog, answer);
         }
-        QVERIFY2(test::waitFor([&] { return !m_tab->sectionState().state().finalizeStarted; }, m_clock.get()),
+        QVERIFY2(paced([&] { return !m_tab->sectionState().state().finalizeStarted; }),
                  qPrintable(m_messages.join(QLatin1Char('|'))));
         QCOMPARE(m_messages, messages);
         QCOMPARE(m_h->state().sales.isEmpty(), cleared);
