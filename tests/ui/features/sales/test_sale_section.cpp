@@ -1,5 +1,6 @@
 #include "core/async/guarded_spawn.h"
 #include "core/config/local_app_config_store.h"
+#include "core/config/ui_visibility_preferences.h"
 #include "core/formatting/br_format.h"
 #include "core/json/json.h"
 #include "core/theme/app_theme.h"
@@ -18,6 +19,7 @@
 #include "presentation/features/sales/widgets/receipt_choice_dialogs.h"
 #include "presentation/features/sales/widgets/sale_confirm_dialog.h"
 #include "presentation/features/sales/widgets/sales_operation_field_style.h"
+#include "presentation/features/sales/widgets/summary_info_panel.h"
 #include "presentation/widgets/selection_dialog.h"
 #include "presentation/widgets/wheel_selector.h"
 #include "services/balanca/balanca_peso_ao_vivo_hub.h"
@@ -43,6 +45,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -265,6 +268,8 @@ class SaleSectionTest : public QObject {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
         ScannerEnterGuard::instance().resetForTests();
+        // The controller's background steps (the reload after a sale) finish on the clock.
+        (void)paced([&] { return m_h->controller->pendingTasks() == 0; });
         m_window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         while (m_hub->retencoes() > 0) await(m_hub->liberar());
@@ -491,6 +496,24 @@ class SaleSectionTest : public QObject {
         QVERIFY(test::waitFor([&] { return shown() == QLatin1String("Venda cancelada."); }));
         QVERIFY(m_h->state().sales.isEmpty());
         QVERIFY(!m_h->state().selectedClient.has_value());
+
+        // Hiding money survives a new tab (the program started again).
+        QVERIFY(m_tab->summary()->fields().moneyVisible);
+        QToolButton* eye = nullptr;
+        QVERIFY(test::waitFor([&] {
+            for (QToolButton* b :
+                 m_tab->summary()->findChildren<QToolButton*>(QStringLiteral("summaryMoneyToggle")))
+                if (b->isVisible()) eye = b;
+            return eye != nullptr;
+        }));
+        QTest::mouseClick(eye, Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return !m_tab->summary()->fields().moneyVisible; }));
+        test::drainQueued();
+        m_window.reset();
+        LocalAppConfigStore::resetForTests();
+        UiVisibilityPreferences::resetForTests();
+        build();
+        QVERIFY(test::waitFor([&] { return !m_tab->summary()->fields().moneyVisible; }));
     }
 
     // Saving an edited line: a changed quantity drops its weight discount, an unchanged one
