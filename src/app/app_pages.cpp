@@ -1,6 +1,7 @@
 #include "app/app_pages.h"
 
 #include "app/app_context.h"
+#include "app/caixa_payment_wiring.h"
 #include "core/navigation/navigator.h"
 #include "core/routing/pending_order_route_store.h"
 #include "core/routing/route_table.h"
@@ -9,9 +10,11 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/auth/view/login_screen_mobile.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
+#include "presentation/features/clients/view/clients_view_factory.h"
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
 #include "presentation/features/notifications/widgets/notification_bell.h"
 #include "presentation/features/orders/view/orders_details_screen.h"
+#include "presentation/features/sales/view/purchase_section.h"
 #include "presentation/features/sales/view/sale_section.h"
 #include "presentation/features/sales/view/sales_settings_view.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
@@ -39,6 +42,7 @@ void registerAppPages(AppContext& context) {
     RoutePages::setFactory(QStringLiteral("point-setup"),
                            [](const RouteMatch&) -> QWidget* { return new PointServerSetupScreen; });
     AppContext* app = &context;
+    registerCaixaPaymentByCode(context);
     RoutePages::setFactory(QStringLiteral("caixa"), [app, controller](const RouteMatch& match) -> QWidget* {
         CaixaScreenController::Services services;
         services.currentUser = [controller] { return controller->state().user; };
@@ -74,6 +78,10 @@ void registerAppPages(AppContext& context) {
                              &OrdersDetailsScreen::sessionChanged);
             return screen;
         });
+    // The client register inside the desk ("/sales/clients"), closed back to the operations.
+    registerClientsView(
+        app->salesLocalDataSource(), [controller] { return controller->state().user; },
+        &app->salesController());
     // The trading desk: one page for every desk path; it follows the location itself.
     for (const RouteDef& route : RouteTable::desktop()) {
         if (route.salesView.isEmpty()) continue;
@@ -96,6 +104,15 @@ void registerAppPages(AppContext& context) {
     SalesViewFactories::setViewFactory(SalesView::settings, [](const SalesViewContext& view) -> QWidget* {
         return new SalesSettingsView(view.shell);
     });
+    // The desk's "Compra" tab.
+    SalesViewFactories::setSectionFactory(SalesSubmenu::purchase,
+                                          [](const SalesSectionContext& section) -> QWidget* {
+                                              if (!section.sales) return nullptr;
+                                              PurchaseSection::Services services;
+                                              services.sales = section.sales;
+                                              services.shell = section.shell;
+                                              return new PurchaseSection(std::move(services));
+                                          });
     AppShell::Services shellServices;
     shellServices.notices = &context.inAppNotifications();
     AppContext* root = &context;

@@ -75,7 +75,7 @@ QCoro::Task<CaixaComprovanteUploadOutcome> CaixaRecebimentoComprovante::uploadPe
         const QString kind = QStringLiteral("pix");
         const std::optional<int> parteNumber = static_cast<int>(parte);
         const std::optional<QString> metodo = proof.metodo;
-        const std::optional<QVariantMap> answer = co_await attachments.uploadOrderAttachment(
+        const std::optional<JsonObject> answer = co_await attachments.uploadOrderAttachment(
             proof.bytes, proof.fileName, proof.contentType, number, kind, parteNumber, metodo);
         if (!answer) outcome.notUploaded.append(proof.partIndex);
     }

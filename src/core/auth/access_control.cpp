@@ -295,6 +295,9 @@ bool AccessControl::canCreateClient(const Account& account) {
 bool AccessControl::canEditClient(const Account& account) {
     return permissionElseManager(account, "clientes.editar");
 }
+bool AccessControl::canDeleteClient(const Account& account) {
+    return permissionElseManager(account, "clientes.excluir");
+}
 bool AccessControl::canViewClientAccount(const Account& account) {
     return permissionElseManager(account, "clientes.extrato");
 }

@@ -59,6 +59,7 @@ class AccessControl {
     static bool canViewOrderProfit(const Account& account = std::nullopt);
     static bool canCreateClient(const Account& account = std::nullopt);
     static bool canEditClient(const Account& account = std::nullopt);
+    static bool canDeleteClient(const Account& account = std::nullopt);
     static bool canViewClientAccount(const Account& account = std::nullopt);
     static bool canClientAccountEntry(const Account& account = std::nullopt);
     static bool canClientScore(const UserAccount& account);

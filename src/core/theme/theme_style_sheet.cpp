@@ -277,16 +277,37 @@ QString ResolvedTheme::styleSheet(double fontScale) const {
     w.rule(QStringLiteral("QCheckBox::indicator:checked"),
            {{"background-color", css(tick)}, {"border", border(2, tick)}, {"image", mark}});
     w.rule(QStringLiteral("QCheckBox::indicator:disabled"), {{"border", disabledOutline}});
+    // The same for the round choice: a ring in the text colour, an accent ring with its dot
+    // when chosen.
+    w.rule(QStringLiteral("QRadioButton::indicator"), {{"width", "14px"},
+                                                       {"height", "14px"},
+                                                       {"border-radius", "9px"},
+                                                       {"border", border(2, t.body)},
+                                                       {"background-color", "transparent"}});
+    w.rule(QStringLiteral("QRadioButton::indicator:checked"),
+           {{"border", border(2, tick)},
+            {"background-color", QStringLiteral("qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, "
+                                                "stop:0 %1, stop:0.55 %1, stop:0.6 transparent)")
+                                     .arg(css(tick))}});
+    w.rule(QStringLiteral("QRadioButton::indicator:disabled"), {{"border", disabledOutline}});
+    // A switch's thumb sits left when off and right when on, in white or black, whichever
+    // reads better on its track.
+    const auto thumb = [](const char* side, const QColor& track) {
+        const bool white = contrastRatio(Qt::white, track) >= contrastRatio(Qt::black, track);
+        return QStringLiteral("url(:/ui/switch_%1_%2.svg)")
+            .arg(QLatin1String(side), white ? QLatin1String("white") : QLatin1String("black"));
+    };
     w.rule(QStringLiteral("QCheckBox[vkSwitch=\"true\"]::indicator"),
            {{"width", "36px"},
             {"height", "20px"},
             {"border-radius", "10px"},
             {"background-color", css(c.switchTrack)},
-            {"border", border(2, c.switchThumb)}});
+            {"border", border(2, c.switchThumb)},
+            {"image", thumb("off", c.switchTrack)}});
     w.rule(QStringLiteral("QCheckBox[vkSwitch=\"true\"]::indicator:checked"),
            {{"background-color", css(c.switchTrackSelected)},
             {"border", border(2, c.switchThumbSelected)},
-            {"image", "none"}});
+            {"image", thumb("on", c.switchTrackSelected)}});
 
     return w.text();
 }

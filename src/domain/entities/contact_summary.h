@@ -18,6 +18,12 @@ struct ContactSummary {
     std::optional<qint64> pagamentoId;  // the linked payee, at least 1 when set
     std::optional<double> saldoContaCorrente;
 
+    // The avatar letters: "?" for a blank name, the first two letters of a single word, else the
+    // first letters of the first and the last word, upper-cased.
+    QString initials() const;
+    // What names the client in a server call: its id, else its code, else its name.
+    QString clientKey() const;
+
     bool operator==(const ContactSummary&) const = default;
 };
 

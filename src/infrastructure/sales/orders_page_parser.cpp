@@ -146,6 +146,35 @@ QJsonValue present(const QJsonObject& object, std::initializer_list<const char*>
     return QJsonValue(QJsonValue::Undefined);
 }
 
+// The bit of a key in a row's key bits: the same for a key read as QString, QStringView or
+// QLatin1String of the same text.
+template <class Key>
+quint64 keyBit(const Key& key) {
+    const qsizetype n = key.size();
+    if (n == 0) return 1;
+    const unsigned first = key.front().unicode();
+    const unsigned last = key.back().unicode();
+    const unsigned middle = key.at(n / 2).unicode();
+    return quint64(1) << ((unsigned(n) * 7u + first * 3u + middle * 5u + last) & 63u);
+}
+
+quint64 keyBitsOf(const QJsonObject& row) {
+    quint64 bits = 0;
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it) bits |= keyBit(it.key());
+    return bits;
+}
+
+// present() for a row whose key bits are known: a spelling whose bit is clear is not there.
+QJsonValue present(const QJsonObject& object, quint64 bits, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        const QLatin1String name(key);
+        if (!(bits & keyBit(name))) continue;
+        const auto it = object.constFind(name);
+        if (it != object.constEnd() && !it->isNull()) return *it;
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+
 const Json* present(const Json& object, std::initializer_list<const char*> keys) {
     return json::firstPresent(object, keys);
 }
@@ -282,9 +311,9 @@ OrdersPageRow::OrdersPageRow(QJsonObject row)
 
 // The values the page reader gives its own keys; every other key keeps the row's value.
 OrdersPageRow::OrdersPageRow(QJsonObject row, orders_page_parser_detail::LocalDays& days)
-    : m_row(std::move(row)) {
+    : m_row(std::move(row)), m_keyBits(orders_page_parser_detail::keyBitsOf(m_row)) {
     const auto text = [&](std::initializer_list<const char*> keys) {
-        const QJsonValue v = orders_page_parser_detail::present(m_row, keys);
+        const QJsonValue v = orders_page_parser_detail::present(m_row, m_keyBits, keys);
         if (v.isString()) return v.toString().trimmed();
         return v.isUndefined() ? QString()
                                : orders_page_parser_detail::asString(orders_page_parser_detail::toJson(v));
@@ -292,16 +321,17 @@ OrdersPageRow::OrdersPageRow(QJsonObject row, orders_page_parser_detail::LocalDa
     m_orderNumber = text({"orderNumber", "numero_pedido"});
     m_clientName = text({"clientName", "nome_cliente"});
     m_clienteId = orders_page_parser_detail::variantOf(
-        orders_page_parser_detail::present(m_row, {"clienteId", "cliente_id"}));
+        orders_page_parser_detail::present(m_row, m_keyBits, {"clienteId", "cliente_id"}));
     m_usuario = text({"usuario"});
     m_type = text({"type", "tipo"});
     m_authenticationCode = text({"authenticationCode", "authCode", "codigo_autenticacao"});
-    const QJsonValue total = orders_page_parser_detail::present(m_row, {"total"});
+    const QJsonValue total = orders_page_parser_detail::present(m_row, m_keyBits, {"total"});
     if (total.isString())
         m_total = json::parseDoubleText(total.toString());  // what asDouble does with a text
     else if (!total.isUndefined())
         m_total = orders_page_parser_detail::asDouble(orders_page_parser_detail::toJson(total));
-    const QJsonValue whenValue = orders_page_parser_detail::present(m_row, {"timestamp", "data_hora"});
+    const QJsonValue whenValue =
+        orders_page_parser_detail::present(m_row, m_keyBits, {"timestamp", "data_hora"});
     if (whenValue.isUndefined()) return;
     if (whenValue.isString()) {
         const QString raw = whenValue.toString();
@@ -342,18 +372,30 @@ enum class OwnKey {
 
 template <class Key>
 OwnKey ownKeyOf(Key key) {
-    static const std::pair<QLatin1String, OwnKey> keys[] = {
-        {QLatin1String("orderNumber"), OwnKey::orderNumber},
-        {QLatin1String("clientName"), OwnKey::clientName},
-        {QLatin1String("clienteId"), OwnKey::clienteId},
-        {QLatin1String("usuario"), OwnKey::usuario},
-        {QLatin1String("type"), OwnKey::type},
-        {QLatin1String("authenticationCode"), OwnKey::authenticationCode},
-        {QLatin1String("total"), OwnKey::total},
-        {QLatin1String("timestamp"), OwnKey::timestamp}};
-    for (const auto& [name, own] : keys)
-        if (name == key) return own;
-    return OwnKey::none;
+    // Every key a reader asks for passes here, most of them not the page reader's own: the
+    // length picks the one candidate to compare.
+    const auto is = [&](const char* name, OwnKey own) {
+        return key == QLatin1String(name) ? own : OwnKey::none;
+    };
+    switch (key.size()) {
+        case 4:
+            return is("type", OwnKey::type);
+        case 5:
+            return is("total", OwnKey::total);
+        case 7:
+            return is("usuario", OwnKey::usuario);
+        case 9:
+            if (OwnKey own = is("clienteId", OwnKey::clienteId); own != OwnKey::none) return own;
+            return is("timestamp", OwnKey::timestamp);
+        case 10:
+            return is("clientName", OwnKey::clientName);
+        case 11:
+            return is("orderNumber", OwnKey::orderNumber);
+        case 18:
+            return is("authenticationCode", OwnKey::authenticationCode);
+        default:
+            return OwnKey::none;
+    }
 }
 }  // namespace orders_page_parser_detail
 
@@ -379,6 +421,7 @@ QVariant OrdersPageRow::lookup(Key key) const {
         case orders_page_parser_detail::OwnKey::none:
             break;
     }
+    if (!(m_keyBits & orders_page_parser_detail::keyBit(key))) return {};
     const auto it = m_row.constFind(key);
     return it == m_row.constEnd() ? QVariant() : orders_page_parser_detail::variantOf(*it);
 }

@@ -61,6 +61,9 @@ class OrdersPageRow {
     QString m_timestamp;  // the row's own text, when it is not a readable time
     std::optional<QDateTime> m_when;
     qint64 m_whenMSecs = 0;
+    // One bit per key the row holds (a key's length and end letters pick the bit), so that the
+    // many spellings a reader tries and the row does not hold are answered without a search.
+    quint64 m_keyBits = 0;
 };
 
 struct OrdersRowPage {

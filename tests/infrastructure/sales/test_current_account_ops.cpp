@@ -288,7 +288,8 @@ class CurrentAccountOpsTest : public QObject {
         const auto result = vk::test::await(fx.dataSource->estornarClientAccountEntry(
             test_current_account_detail::kKey, 15, " erro de digitação "));
         QCOMPARE(bool(result), hasResult);
-        if (result) QCOMPARE(result->value("error").toString(), error);
+        if (result) QCOMPARE(result->text("error"), error);
+        if (result) QCOMPARE(result->toBytes(), answer);
         QCOMPARE(context->asked, 1);
         const RecordedRequest& r = fx.server.requests.first();
         QCOMPARE(r.rawPath, test_current_account_detail::kEncoded + "/account-current/entries/15/estornar");
@@ -324,7 +325,8 @@ class CurrentAccountOpsTest : public QObject {
         const auto result = vk::test::await(
             fx.dataSource->abateClientAccountEntry(test_current_account_detail::kKey, 15, note, order, 25.0));
         QVERIFY(result);
-        QCOMPARE(result->value("saldo").toInt(), 5);
+        QCOMPARE(result->integer("saldo"), 5);
+        QCOMPARE(result->number("saldo"), 5.0);
         const RecordedRequest& r = fx.server.requests.first();
         QCOMPARE(r.rawPath, test_current_account_detail::kEncoded + "/account-current/entries/15/abate");
         QTEST(r.body, "sent");

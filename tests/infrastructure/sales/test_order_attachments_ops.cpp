@@ -67,6 +67,7 @@ class OrderAttachmentsOpsTest : public QObject {
         const auto answer = vk::test::await(fx.dataSource->uploadOrderAttachment(
             QByteArray("JPEGDATA"), "a.jpg", "image/jpeg", "7", "pix", parte, metodo));
         QCOMPARE(answer.has_value(), result);
+        if (answer) QCOMPARE(answer->text("name"), QStringLiteral("a.jpg"));
         const RecordedRequest sent = fx.server.requestsTo("POST", "/api/orders/7/attachments").first();
         const QByteArray body = sent.body;
         QVERIFY(sent.header("Content-Type").startsWith("multipart/form-data"));
@@ -109,9 +110,12 @@ class OrderAttachmentsOpsTest : public QObject {
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("GET", "/api/orders/7/attachments", 200,
-                         R"({"attachments": ["x", {"name": "a"}, {"name": "b"}]})");
+                         R"({"attachments": ["x", {"name": "a", "url": "/files/a"}, {"name": "b"}]})");
         fx.server.onJson("DELETE", "/api/orders/7/attachments", 204, "");
-        QCOMPARE(vk::test::await(fx.dataSource->fetchOrderAttachments("7")).size(), 2);
+        const QList<JsonObject> listed = vk::test::await(fx.dataSource->fetchOrderAttachments("7"));
+        QCOMPARE(listed.size(), 2);
+        QCOMPARE(listed.first().keys(), (QStringList{"name", "url"}));
+        QCOMPARE(listed.last().text("name"), QStringLiteral("b"));
         QVERIFY(!vk::test::await(fx.dataSource->deleteOrderAttachment("a b", "7")));
         QCOMPARE(fx.server.requests.last().query.queryItemValue("name", QUrl::FullyDecoded),
                  QStringLiteral("a b"));

@@ -311,9 +311,12 @@ class OrderPagesOpsTest : public QObject {
         fx.signIn();
         const QDateTime start(QDate(2024, 1, 1), QTime(0, 0));
         const QDateTime end(QDate(2024, 1, 31), QTime(23, 59, 59));
-        const QVariantMap fallback = vk::test::await(
+        const JsonObject fallback = vk::test::await(
             fx.dataSource->fetchOrdersAppliedSummary(start, end, "purchase", QString(" ana ")));
-        QCOMPARE(fallback.value("order_count").toInt(), 0);
+        QCOMPARE(fallback.integer("order_count", -1), 0);
+        QCOMPARE(fallback.toBytes(),
+                 QByteArray(R"({"order_count":0,"total_geral":0.0,"total_compras":0.0,"total_vendas":0.0,)"
+                            R"("lucro_aproximado":0.0,"clientes_atendidos":0})"));
         QCOMPARE(fx.server.requests.last().query.queryItems(QUrl::FullyDecoded),
                  (Query{{"start", "2024-01-01 00:00:00"},
                         {"end", "2024-01-31 23:59:59"},
@@ -322,7 +325,27 @@ class OrderPagesOpsTest : public QObject {
         fx.server.onJson("GET", "/api/orders/by-payment-range", 200, R"({"data": null})");
         QVERIFY(vk::test::await(fx.dataSource->fetchOrdersByPaymentRange(start, end)).isEmpty());
         fx.server.onJson("GET", "/api/orders/by-payment-range", 200, R"([{"a": 1}, 2])");
-        QCOMPARE(vk::test::await(fx.dataSource->fetchOrdersByPaymentRange(start, end)).size(), 1);
+        const QList<JsonObject> paid = vk::test::await(fx.dataSource->fetchOrdersByPaymentRange(start, end));
+        QCOMPARE(paid.size(), 1);
+        QCOMPARE(paid.first().integer("a"), 1);
+        fx.server.onJson("GET", "/api/orders/by-payment-range", 200,
+                         R"({"data": [{"numero_pedido": "9", "total": "1.234,56"}]})");
+        const QList<JsonObject> wrapped =
+            vk::test::await(fx.dataSource->fetchOrdersByPaymentRange(start, end));
+        QCOMPARE(wrapped.size(), 1);
+        QCOMPARE(wrapped.first().keys(), (QStringList{"numero_pedido", "total"}));
+        QCOMPARE(wrapped.first().number("total"), 1234.56);
+
+        fx.server.onJson("GET", "/api/orders/material-quantities", 500, "{}");
+        const JsonObject noMaterials =
+            vk::test::await(fx.dataSource->fetchOrderMaterialQuantities(start, end, "purchase"));
+        QCOMPARE(noMaterials.toBytes(), QByteArray(R"({"data":[],"matchedOrders":0,"totalWeight":0.0})"));
+        fx.server.onJson("GET", "/api/orders/material-quantities", 200,
+                         R"({"totalWeight": 12.5, "data": [{"material": "Cobre", "peso": 12.5}]})");
+        const JsonObject materials =
+            vk::test::await(fx.dataSource->fetchOrderMaterialQuantities(start, end, "purchase"));
+        QCOMPARE(materials.keys(), (QStringList{"totalWeight", "data"}));
+        QCOMPARE(materials.list("data").first().text("material"), QStringLiteral("Cobre"));
     }
 
     void clientGains_data() {
@@ -345,12 +368,31 @@ class OrderPagesOpsTest : public QObject {
         QString got;
         try {
             const QDateTime when(QDate(2024, 1, 1), QTime(0, 0));
-            const QVariantMap m = vk::test::await(fx.dataSource->fetchOrdersClientGains(when, when, "day"));
-            QVERIFY(m.contains("resumo"));
+            const JsonObject m = vk::test::await(fx.dataSource->fetchOrdersClientGains(when, when, "day"));
+            QVERIFY(m.object("resumo").isObject());
+            QCOMPARE(m.keys(), (QStringList{"resumo", "lista"}));
         } catch (const ApiError& e) {
             got = e.message();
         }
         QCOMPARE(got, message);
+    }
+
+    void loyaltyReport() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/orders/client-fidelizacao", 200,
+                         R"({"lista": [], "resumo": {"x": 1}})");
+        const JsonObject report = vk::test::await(fx.dataSource->fetchOrdersClientFidelizacao());
+        QCOMPARE(report.object("resumo").integer("x"), 1);
+        QCOMPARE(fx.server.requests.last().query.queryItems(), (Query{{"limit", "5000"}}));
+        fx.server.onJson("GET", "/api/orders/client-fidelizacao", 200, R"({"lista": []})");
+        QString got;
+        try {
+            (void)vk::test::await(fx.dataSource->fetchOrdersClientFidelizacao());
+        } catch (const ApiError& e) {
+            got = e.message();
+        }
+        QCOMPARE(got, QStringLiteral("Resposta sem resumo de fidelizacao."));
     }
 };
 

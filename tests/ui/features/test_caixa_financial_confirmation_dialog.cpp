@@ -130,7 +130,6 @@ class CaixaFinancialConfirmationDialogTest : public QObject {
         return dialog;
     }
     void shot(QWidget* widget, const QString& name) {
-        widget->grab().save(QStringLiteral("/tmp/cash2_") + name + QStringLiteral(".png"));
         test::grabToPng(widget, QStringLiteral("caixa_financial_") + name);
     }
 

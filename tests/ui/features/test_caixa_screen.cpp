@@ -124,8 +124,8 @@ class CaixaScreenTest : public QObject {
         test::await(
             CouponPreferences::setCashLocalConfig(active, mode, QStringLiteral("transferencia_e_dinheiro")));
     }
-    void showScreen(int width = 1366, CaixaRouteParams params = {}) {
-        CaixaScreenController::Services services;
+    void showScreen(int width = 1366, CaixaRouteParams params = {},
+                    CaixaScreenController::Services services = {}) {
         AuthController* auth = m_auth->controller.get();
         services.currentUser = [auth] { return auth->state().user; };
         m_screen = std::make_unique<CaixaScreen>(*m_auth->fx.dataSource, params, services);
@@ -161,11 +161,7 @@ class CaixaScreenTest : public QObject {
         const auto sent = m_auth->fx.server.requestsTo("POST", path);
         return sent.isEmpty() ? QByteArray() : sent.last().body;
     }
-    void shot(const QString& name) {
-        const QString path = QStringLiteral("/tmp/cash1_") + name + QStringLiteral(".png");
-        m_screen->window()->grab().save(path);
-        test::grabToPng(m_screen->window(), QStringLiteral("caixa_") + name);
-    }
+    void shot(const QString& name) { test::grabToPng(m_screen->window(), QStringLiteral("caixa_") + name); }
 
   private Q_SLOTS:
     void initTestCase() { m_look.emplace(); }
@@ -226,7 +222,7 @@ class CaixaScreenTest : public QObject {
         auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("caixaSaldoInicialField"));
         QVERIFY(field && field->hasFocus());
         QTest::keyClicks(field, QStringLiteral("1.500,00"));
-        dialog->grab().save(QStringLiteral("/tmp/cash1_opening_dialog_") + look + QStringLiteral(".png"));
+        test::grabToPng(dialog, QStringLiteral("caixa_opening_dialog_") + look);
         QTest::keyClick(field, Qt::Key_Return);
         waitReloaded(before);
         QCOMPARE(lastBody("/api/caixa/session/open"),
@@ -252,7 +248,7 @@ class CaixaScreenTest : public QObject {
         method->setFocus();
         QTest::keyClick(method, Qt::Key_Down);
         QCOMPARE(method->currentText(), QStringLiteral("PIX"));
-        dialog->grab().save(QStringLiteral("/tmp/cash1_movement_dialog_") + look + QStringLiteral(".png"));
+        test::grabToPng(dialog, QStringLiteral("caixa_movement_dialog_") + look);
         test::click(dialog->actionButton(QStringLiteral("Salvar")));
         QVERIFY(test::waitFor([&] {
             auto* d = test::openDialog<VarkenDialog>();
@@ -261,7 +257,7 @@ class CaixaScreenTest : public QObject {
         dialog = test::openDialog<VarkenDialog>();
         QVERIFY(test::findWidgetByText(dialog, QStringLiteral("Tipo: Entrada (PIX)")));
         QVERIFY(test::findWidgetByText(dialog, QStringLiteral("Valor: R$ 80,25")));
-        dialog->grab().save(QStringLiteral("/tmp/cash1_confirm_dialog_") + look + QStringLiteral(".png"));
+        test::grabToPng(dialog, QStringLiteral("caixa_confirm_dialog_") + look);
         test::click(dialog->actionButton(QStringLiteral("Confirmar")));
         waitReloaded(before);
         QCOMPARE(lastBody("/api/caixa/movements"),
@@ -334,6 +330,84 @@ class CaixaScreenTest : public QObject {
                 << width << true << "hibrido" << true << true << true << false << false;
         }
     }
+    // The route's code goes to the payment by code once, after the first reload; only a
+    // settled or already paid code reloads the page and is remembered for the next call.
+    void routeCodeHandedOverOnce_data() {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("settles");
+        QTest::addColumn<int>("reloads");
+        QTest::addColumn<bool>("remembered");
+        using R = CaixaPaymentByCodeResult;
+        QTest::newRow("confirmed and settled") << int(R::confirmed) << true << 1 << true;
+        QTest::newRow("confirmed, part still pending") << int(R::confirmed) << false << 1 << false;
+        QTest::newRow("already paid") << int(R::alreadyPaid) << false << 1 << true;
+        QTest::newRow("cancelled") << int(R::cancelled) << false << 0 << false;
+        QTest::newRow("error") << int(R::error) << false << 0 << false;
+        QTest::newRow("not found") << int(R::notFound) << false << 0 << false;
+    }
+    void routeCodeHandedOverOnce() {
+        QFETCH(int, result);
+        QFETCH(bool, settles);
+        QFETCH(int, reloads);
+        QFETCH(bool, remembered);
+        login();
+        caixaPaymentConfirmedCodesThisSession().clear();
+        caixaPaymentConfirmedByThisSession().clear();
+        auto handed = std::make_shared<QList<std::pair<QString, std::optional<int>>>>();
+        auto reloadsBefore = std::make_shared<int>(-1);
+        CaixaScreenController::Services services;
+        services.confirmPaymentByCode =
+            [handed, result, settles, this, reloadsBefore](
+                QString code, std::optional<int> tenant) -> QCoro::Task<CaixaPaymentByCodeResult> {
+            handed->append({code, tenant});
+            *reloadsBefore = historyRequests();
+            if (settles) caixaPaymentConfirmedCodesThisSession().insert(QStringLiteral("4000"));
+            caixaPaymentConfirmedByThisSession().insert(QStringLiteral("4000"), QStringLiteral("Ana"));
+            co_return static_cast<CaixaPaymentByCodeResult>(result);
+        };
+        CaixaRouteParams params;
+        params.authCode = QStringLiteral("4000");
+        params.pixTenant = 5;
+        showScreen(1366, params, services);
+        QVERIFY(test::waitFor([&] { return handed->size() == 1 && loaded(); }));
+        QCOMPARE(handed->first().first, QStringLiteral("4000"));
+        QCOMPARE(handed->first().second, std::optional<int>(5));
+        QCOMPARE(*reloadsBefore, 1);  // after the first reload
+        QVERIFY(test::waitFor([&] { return loaded() && historyRequests() == 1 + reloads; }));
+        QCOMPARE(historyRequests(), 1 + reloads);
+        QVERIFY(m_screen->controller().routeCodeConsumed());
+        QCOMPARE(m_screen->controller().confirmedCodes().contains(QStringLiteral("4000")), remembered);
+
+        // A second reading of the same code: the screen's memory joins the program's first.
+        caixaPaymentConfirmedCodesThisSession().clear();
+        test::await(m_screen->controller().confirmPaymentByAuthCode(QStringLiteral("4000"), std::nullopt));
+        QCOMPARE(handed->size(), 2);
+        QCOMPARE(handed->last().second, std::optional<int>(5));  // the route's tenant applies
+        if (remembered && !settles)
+            QVERIFY(caixaPaymentConfirmedCodesThisSession().contains(QStringLiteral("4000")));
+        // The camera reader reads nothing on this platform: no call.
+        test::await(m_screen->controller().scanAndConfirmPayment());
+        QCOMPARE(handed->size(), 3);
+        QCOMPARE(handed->last().first, QString());
+    }
+
+    void routeCodeLeftToTheReceivablesTab() {
+        login();
+        int handed = 0;
+        CaixaScreenController::Services services;
+        services.confirmPaymentByCode =
+            [&handed](QString, std::optional<int>) -> QCoro::Task<CaixaPaymentByCodeResult> {
+            ++handed;
+            co_return CaixaPaymentByCodeResult::confirmed;
+        };
+        CaixaRouteParams params;
+        params.authCode = QStringLiteral("4000");
+        params.tab = QStringLiteral("recebimentos");
+        showScreen(1366, params, services);
+        QVERIFY(test::waitFor([&] { return loaded(); }));
+        QCOMPARE(handed, 0);
+    }
+
     void enablingMatrix() {
         QFETCH(int, width);
         QFETCH(bool, active);

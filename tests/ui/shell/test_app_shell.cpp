@@ -18,6 +18,7 @@
 #include "support/async.h"
 #include "support/fake_clock.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
 #include "utils/quick_notes_preferences.h"
 
 #include <QApplication>
@@ -33,8 +34,7 @@ using namespace vk;
 namespace {
 
 void saveShot(QWidget* widget, const QString& name) {
-    const QString path = QStringLiteral("/tmp/shell1_") + name + QStringLiteral(".png");
-    widget->grab().save(path);
+    test::grabToPng(widget, QStringLiteral("shell_") + name);
 }
 
 QPushButton* visibleButton(QWidget* root, const QString& text) {

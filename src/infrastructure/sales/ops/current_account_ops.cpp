@@ -269,25 +269,25 @@ QCoro::Task<std::optional<double>> SalesCurrentAccountOps::deleteClientAccountEn
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QVariantMap>> SalesCurrentAccountOps::estornarClientAccountEntry(QString key,
-                                                                                           qint64 movementId,
-                                                                                           QString reason) {
+QCoro::Task<std::optional<JsonObject>> SalesCurrentAccountOps::estornarClientAccountEntry(QString key,
+                                                                                          qint64 movementId,
+                                                                                          QString reason) {
     const QString k = key.trimmed();
     const QString motivo = reason.trimmed();
     if (k.isEmpty() || movementId <= 0 || motivo.isEmpty()) co_return std::nullopt;
     const http::Body body = sales::jsonBody(current_account_detail::reasonBody(motivo));
     const QString path = current_account_detail::entryPath(k, movementId, QStringLiteral("/estornar"));
-    std::optional<QVariantMap> result;
+    std::optional<JsonObject> result;
     try {
         const http::HttpResponse response = co_await client().post(path, body);
-        const Json answer = sales::bodyJson(response);
+        Json answer = sales::bodyJson(response);
         if (current_account_detail::isSuccess(response) && answer.is_object())
-            result = json::toVariantMap(answer);
+            result = JsonObject(std::move(answer));
     } catch (const http::HttpError& e) {
         // A refusal is an answer: the statement screen shows its "error".
-        const Json answer = e.response() ? sales::bodyJson(*e.response()) : Json();
+        Json answer = e.response() ? sales::bodyJson(*e.response()) : Json();
         if (answer.is_object())
-            result = json::toVariantMap(answer);
+            result = JsonObject(std::move(answer));
         else
             current_account_detail::logFailure("estornarClientAccountEntry", e);
     } catch (const std::exception& e) {
@@ -296,7 +296,7 @@ QCoro::Task<std::optional<QVariantMap>> SalesCurrentAccountOps::estornarClientAc
     co_return result;
 }
 
-QCoro::Task<std::optional<QVariantMap>> SalesCurrentAccountOps::abateClientAccountEntry(
+QCoro::Task<std::optional<JsonObject>> SalesCurrentAccountOps::abateClientAccountEntry(
     QString key, qint64 movementId, std::optional<QString> note, std::optional<QString> orderNumber,
     double amount) {
     const QString k = key.trimmed();
@@ -305,9 +305,11 @@ QCoro::Task<std::optional<QVariantMap>> SalesCurrentAccountOps::abateClientAccou
     const QString path = current_account_detail::entryPath(k, movementId, QStringLiteral("/abate"));
     try {
         const http::HttpResponse response = co_await client().post(path, body);
-        const Json answer = sales::bodyJson(response);
-        if (current_account_detail::isSuccess(response) && answer.is_object())
-            co_return json::toVariantMap(answer);
+        Json answer = sales::bodyJson(response);
+        if (current_account_detail::isSuccess(response) && answer.is_object()) {
+            std::optional<JsonObject> result = JsonObject(std::move(answer));
+            co_return result;
+        }
     } catch (const std::exception& e) {
         current_account_detail::logFailure("abateClientAccountEntry", e);
     }

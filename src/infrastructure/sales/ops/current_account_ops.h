@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/json/json_object.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include <QDateTime>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -32,13 +32,13 @@ class SalesCurrentAccountOps : public virtual SalesDataSourceCore {
     // The balance after the deletion.
     QCoro::Task<std::optional<double>> deleteClientAccountEntry(QString key, qint64 movementId);
     // The server's answer, a refusal's body included (its "error" tells them apart).
-    QCoro::Task<std::optional<QVariantMap>> estornarClientAccountEntry(QString key, qint64 movementId,
-                                                                       QString reason);
-    // Offsets part of a credit movement against a purchase.
-    QCoro::Task<std::optional<QVariantMap>> abateClientAccountEntry(QString key, qint64 movementId,
-                                                                    std::optional<QString> note,
-                                                                    std::optional<QString> orderNumber,
-                                                                    double amount);
+    QCoro::Task<std::optional<JsonObject>> estornarClientAccountEntry(QString key, qint64 movementId,
+                                                                      QString reason);
+    // Offsets part of a credit movement against a purchase; the server's answer.
+    QCoro::Task<std::optional<JsonObject>> abateClientAccountEntry(QString key, qint64 movementId,
+                                                                   std::optional<QString> note,
+                                                                   std::optional<QString> orderNumber,
+                                                                   double amount);
 
     QCoro::Task<std::optional<CreditoConcessaoSimulacao>> simulateCreditoConcessao(
         QString key, std::optional<QString> purpose, QString movementType, double amount);

@@ -74,7 +74,7 @@ void cacheOrderDeletion(const Json& record, const QString& stamp) {
 
 }  // namespace order_attachments_detail
 
-QCoro::Task<std::optional<QVariantMap>> SalesOrderAttachmentsOps::uploadOrderAttachment(
+QCoro::Task<std::optional<JsonObject>> SalesOrderAttachmentsOps::uploadOrderAttachment(
     QByteArray bytes, QString fileName, QString contentType, QString orderNumber, QString tipo,
     std::optional<int> parte, std::optional<QString> metodo) {
     const std::optional<QString> type = sales::parseMediaType(contentType);
@@ -90,9 +90,9 @@ QCoro::Task<std::optional<QVariantMap>> SalesOrderAttachmentsOps::uploadOrderAtt
         const http::RequestOptions options = order_attachments_detail::receiveTimeout(60);
         const http::HttpResponse response =
             co_await client().post(order_attachments_detail::attachmentsPath(orderNumber), body, options);
-        const Json answer = sales::bodyJson(response);
+        Json answer = sales::bodyJson(response);
         if (response.statusCode == 201 && answer.is_object()) {
-            std::optional<QVariantMap> out = json::toVariantMap(answer);
+            std::optional<JsonObject> out = JsonObject(std::move(answer));
             co_return out;
         }
     } catch (const std::exception& e) {
@@ -101,19 +101,19 @@ QCoro::Task<std::optional<QVariantMap>> SalesOrderAttachmentsOps::uploadOrderAtt
     co_return std::nullopt;
 }
 
-QCoro::Task<QList<QVariantMap>> SalesOrderAttachmentsOps::fetchOrderAttachments(QString orderNumber) {
-    QList<QVariantMap> out;
+QCoro::Task<QList<JsonObject>> SalesOrderAttachmentsOps::fetchOrderAttachments(QString orderNumber) {
+    QList<JsonObject> out;
     try {
         const http::RequestOptions options = order_attachments_detail::receiveTimeout(45);
         const QList<QPair<QString, QString>> noQuery;
         const http::HttpResponse response =
             co_await client().get(order_attachments_detail::attachmentsPath(orderNumber), noQuery, options);
-        const Json answer = sales::bodyJson(response);
+        Json answer = sales::bodyJson(response);
         if (response.statusCode == 200 && answer.is_object()) {
             const auto list = answer.find("attachments");
             if (list != answer.end() && list->is_array()) {
-                for (const Json& element : *list)
-                    if (element.is_object()) out.append(json::toVariantMap(element));
+                for (Json& element : *list)
+                    if (element.is_object()) out.append(JsonObject(std::move(element)));
             }
         }
     } catch (const std::exception& e) {

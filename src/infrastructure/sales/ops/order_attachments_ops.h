@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/json/json_object.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include <QByteArray>
@@ -20,11 +21,12 @@ struct OrderDeletionResult {
 // Order attachments and order deletion. None of these throws.
 class SalesOrderAttachmentsOps : public virtual SalesDataSourceCore {
   public:
-    // The server's record of the stored file (status 201 only), or nothing.
-    QCoro::Task<std::optional<QVariantMap>> uploadOrderAttachment(
+    // The server's record of the stored file as it answered it (status 201 only), or nothing.
+    QCoro::Task<std::optional<JsonObject>> uploadOrderAttachment(
         QByteArray bytes, QString fileName, QString contentType, QString orderNumber, QString tipo,
         std::optional<int> parte = std::nullopt, std::optional<QString> metodo = std::nullopt);
-    QCoro::Task<QList<QVariantMap>> fetchOrderAttachments(QString orderNumber);
+    // The records of the order's "attachments" in the server's order; empty on any failure.
+    QCoro::Task<QList<JsonObject>> fetchOrderAttachments(QString orderNumber);
     // From the server, else from the attachment's public address; nothing when neither has it.
     QCoro::Task<std::optional<QByteArray>> fetchOrderAttachmentImageBytes(QString name,
                                                                           std::optional<QString> publicUrl,

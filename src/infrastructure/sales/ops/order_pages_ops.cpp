@@ -80,14 +80,14 @@ std::optional<OrderSummary> summaryFrom(const Json& e) {
 }
 
 // The object a statistics read answered with status 200, or nothing.
-QCoro::Task<std::optional<QVariantMap>> objectAt(http::HttpClient& client, QString path, Query query,
-                                                 int timeoutSeconds, const char* operation) {
+QCoro::Task<std::optional<JsonObject>> objectAt(http::HttpClient& client, QString path, Query query,
+                                                int timeoutSeconds, const char* operation) {
     try {
         const http::RequestOptions options = receiveTimeout(timeoutSeconds);
         const http::HttpResponse response = co_await client.get(path, query, options);
-        const Json body = sales::bodyJson(response);
+        Json body = sales::bodyJson(response);
         if (response.statusCode == 200 && body.is_object()) {
-            std::optional<QVariantMap> out = json::toVariantMap(body);
+            std::optional<JsonObject> out = JsonObject(std::move(body));
             co_return out;
         }
     } catch (const std::exception& e) {
@@ -98,11 +98,11 @@ QCoro::Task<std::optional<QVariantMap>> objectAt(http::HttpClient& client, QStri
 
 // Client gains and loyalty: the server's own error, a missing summary and an odd answer are
 // failures with their own wording.
-QCoro::Task<QVariantMap> summaryReport(http::HttpClient& client, QString path, Query query,
-                                       QString missingSummary, QString failurePrefix) {
+QCoro::Task<JsonObject> summaryReport(http::HttpClient& client, QString path, Query query,
+                                      QString missingSummary, QString failurePrefix) {
     const http::RequestOptions options = receiveTimeout(60);
     const http::HttpResponse response = co_await client.get(path, query, options);
-    const Json body = sales::bodyJson(response);
+    Json body = sales::bodyJson(response);
     if (response.statusCode != 200 || !body.is_object())
         throw ApiError(failurePrefix + QString::number(response.statusCode) + QStringLiteral(")."),
                        response.statusCode);
@@ -115,7 +115,7 @@ QCoro::Task<QVariantMap> summaryReport(http::HttpClient& client, QString path, Q
     }
     const auto resumo = body.find("resumo");
     if (resumo == body.end() || !resumo->is_object()) throw ApiError(missingSummary, response.statusCode);
-    co_return json::toVariantMap(body);
+    co_return JsonObject(std::move(body));
 }
 
 }  // namespace order_pages_detail
@@ -207,31 +207,30 @@ QCoro::Task<QList<OrderSummary>> SalesOrderPagesOps::fetchRecentOrders(int limit
     co_return out;
 }
 
-QCoro::Task<QList<QVariantMap>> SalesOrderPagesOps::fetchOrdersByPaymentRange(QDateTime start,
-                                                                              QDateTime end) {
+QCoro::Task<QList<JsonObject>> SalesOrderPagesOps::fetchOrdersByPaymentRange(QDateTime start, QDateTime end) {
     order_pages_detail::Query query;
     query.append({QStringLiteral("start"), json::formatSqlDate(start)});
     query.append({QStringLiteral("end"), json::formatSqlDate(end)});
     query.append({QStringLiteral("status"), QStringLiteral("purchase")});
     query.append({QStringLiteral("limit"), QStringLiteral("5000")});
     query.append({QStringLiteral("include_without_payment"), QStringLiteral("true")});
-    QList<QVariantMap> out;
+    QList<JsonObject> out;
     try {
         const http::RequestOptions options = order_pages_detail::receiveTimeout(20);
         const http::HttpResponse response =
             co_await client().get(QStringLiteral("/api/orders/by-payment-range"), query, options);
-        const Json body = sales::bodyJson(response);
+        Json body = sales::bodyJson(response);
         if (response.statusCode == 200) {
             Json list = Json::array();
             if (body.is_object()) {
                 const auto data = body.find("data");
-                if (data != body.end() && !data->is_null()) list = *data;
+                if (data != body.end() && !data->is_null()) list = std::move(*data);
             } else if (body.is_array()) {
-                list = body;
+                list = std::move(body);
             }
             if (list.is_array()) {
-                for (const Json& element : list)
-                    if (element.is_object()) out.append(json::toVariantMap(element));
+                for (Json& element : list)
+                    if (element.is_object()) out.append(JsonObject(std::move(element)));
             }
         }
     } catch (const std::exception& e) {
@@ -241,9 +240,9 @@ QCoro::Task<QList<QVariantMap>> SalesOrderPagesOps::fetchOrdersByPaymentRange(QD
     co_return out;
 }
 
-QCoro::Task<QVariantMap> SalesOrderPagesOps::fetchOrdersAppliedSummary(QDateTime start, QDateTime end,
-                                                                       QString status,
-                                                                       std::optional<QString> usuario) {
+QCoro::Task<JsonObject> SalesOrderPagesOps::fetchOrdersAppliedSummary(QDateTime start, QDateTime end,
+                                                                      QString status,
+                                                                      std::optional<QString> usuario) {
     order_pages_detail::Query query;
     query.append({QStringLiteral("start"), json::formatSqlDateTime(start)});
     query.append({QStringLiteral("end"), json::formatSqlDateTime(end)});
@@ -251,22 +250,22 @@ QCoro::Task<QVariantMap> SalesOrderPagesOps::fetchOrdersAppliedSummary(QDateTime
     if (usuario && !usuario->trimmed().isEmpty())
         query.append({QStringLiteral("usuario"), usuario->trimmed()});
     const QString path = QStringLiteral("/api/orders/applied-summary");
-    const std::optional<QVariantMap> answer =
+    std::optional<JsonObject> answer =
         co_await order_pages_detail::objectAt(client(), path, query, 20, "fetchOrdersAppliedSummary");
-    if (answer) co_return *answer;
-    QVariantMap fallback;
-    fallback.insert(QStringLiteral("order_count"), 0);
-    fallback.insert(QStringLiteral("total_geral"), 0.0);
-    fallback.insert(QStringLiteral("total_compras"), 0.0);
-    fallback.insert(QStringLiteral("total_vendas"), 0.0);
-    fallback.insert(QStringLiteral("lucro_aproximado"), 0.0);
-    fallback.insert(QStringLiteral("clientes_atendidos"), 0);
-    co_return fallback;
+    if (answer) co_return std::move(*answer);
+    Json fallback = Json::object();
+    fallback["order_count"] = 0;
+    fallback["total_geral"] = 0.0;
+    fallback["total_compras"] = 0.0;
+    fallback["total_vendas"] = 0.0;
+    fallback["lucro_aproximado"] = 0.0;
+    fallback["clientes_atendidos"] = 0;
+    co_return JsonObject(std::move(fallback));
 }
 
-QCoro::Task<QVariantMap> SalesOrderPagesOps::fetchOrderMaterialQuantities(QDateTime start, QDateTime end,
-                                                                          QString status,
-                                                                          std::optional<QString> usuario) {
+QCoro::Task<JsonObject> SalesOrderPagesOps::fetchOrderMaterialQuantities(QDateTime start, QDateTime end,
+                                                                         QString status,
+                                                                         std::optional<QString> usuario) {
     order_pages_detail::Query query;
     query.append({QStringLiteral("start"), json::formatSqlDateTime(start)});
     query.append({QStringLiteral("end"), json::formatSqlDateTime(end)});
@@ -275,18 +274,18 @@ QCoro::Task<QVariantMap> SalesOrderPagesOps::fetchOrderMaterialQuantities(QDateT
     if (usuario && !usuario->trimmed().isEmpty())
         query.append({QStringLiteral("usuario"), usuario->trimmed()});
     const QString path = QStringLiteral("/api/orders/material-quantities");
-    const std::optional<QVariantMap> answer =
+    std::optional<JsonObject> answer =
         co_await order_pages_detail::objectAt(client(), path, query, 25, "fetchOrderMaterialQuantities");
-    if (answer) co_return *answer;
-    QVariantMap fallback;
-    fallback.insert(QStringLiteral("data"), QVariantList());
-    fallback.insert(QStringLiteral("matchedOrders"), 0);
-    fallback.insert(QStringLiteral("totalWeight"), 0.0);
-    co_return fallback;
+    if (answer) co_return std::move(*answer);
+    Json fallback = Json::object();
+    fallback["data"] = Json::array();
+    fallback["matchedOrders"] = 0;
+    fallback["totalWeight"] = 0.0;
+    co_return JsonObject(std::move(fallback));
 }
 
-QCoro::Task<QVariantMap> SalesOrderPagesOps::fetchOrdersClientGains(QDateTime start, QDateTime end,
-                                                                    QString groupBy) {
+QCoro::Task<JsonObject> SalesOrderPagesOps::fetchOrdersClientGains(QDateTime start, QDateTime end,
+                                                                   QString groupBy) {
     order_pages_detail::Query query;
     query.append({QStringLiteral("start"), json::formatSqlDateTime(start)});
     query.append({QStringLiteral("end"), json::formatSqlDateTime(end)});
@@ -295,17 +294,17 @@ QCoro::Task<QVariantMap> SalesOrderPagesOps::fetchOrdersClientGains(QDateTime st
     const QString path = QStringLiteral("/api/orders/client-gains");
     const QString missing = QStringLiteral("Resposta sem resumo de ganhos de clientes.");
     const QString failure = QStringLiteral("Falha ao carregar ganhos de clientes (HTTP ");
-    QVariantMap report = co_await order_pages_detail::summaryReport(client(), path, query, missing, failure);
+    JsonObject report = co_await order_pages_detail::summaryReport(client(), path, query, missing, failure);
     co_return report;
 }
 
-QCoro::Task<QVariantMap> SalesOrderPagesOps::fetchOrdersClientFidelizacao() {
+QCoro::Task<JsonObject> SalesOrderPagesOps::fetchOrdersClientFidelizacao() {
     order_pages_detail::Query query;
     query.append({QStringLiteral("limit"), QStringLiteral("5000")});
     const QString path = QStringLiteral("/api/orders/client-fidelizacao");
     const QString missing = QStringLiteral("Resposta sem resumo de fidelizacao.");
     const QString failure = QStringLiteral("Falha ao carregar fidelizacao (HTTP ");
-    QVariantMap report = co_await order_pages_detail::summaryReport(client(), path, query, missing, failure);
+    JsonObject report = co_await order_pages_detail::summaryReport(client(), path, query, missing, failure);
     co_return report;
 }
 

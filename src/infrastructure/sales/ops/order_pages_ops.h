@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/json/json_object.h"
 #include "domain/entities/order_summary.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
@@ -8,7 +9,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -43,14 +43,22 @@ class SalesOrderPagesOps : public virtual SalesDataSourceCore {
                                                         OrdersPageQuery query = {});
     // Newest first, at most limit (all when limit < 1).
     QCoro::Task<QList<OrderSummary>> fetchRecentOrders(int limit);
-    QCoro::Task<QList<QVariantMap>> fetchOrdersByPaymentRange(QDateTime start, QDateTime end);
-    QCoro::Task<QVariantMap> fetchOrdersAppliedSummary(QDateTime start, QDateTime end, QString status,
-                                                       std::optional<QString> usuario = std::nullopt);
-    QCoro::Task<QVariantMap> fetchOrderMaterialQuantities(QDateTime start, QDateTime end, QString status,
-                                                          std::optional<QString> usuario = std::nullopt);
-    // groupBy: "day", "week" or "month". Throws ApiError (or the client's HttpError).
-    QCoro::Task<QVariantMap> fetchOrdersClientGains(QDateTime start, QDateTime end, QString groupBy);
-    QCoro::Task<QVariantMap> fetchOrdersClientFidelizacao();
+    // The purchases paid within the period (and those without a payment), each as the server
+    // wrote it; empty on any failure.
+    QCoro::Task<QList<JsonObject>> fetchOrdersByPaymentRange(QDateTime start, QDateTime end);
+    // The server's totals of the period; on any failure the zero totals ("order_count",
+    // "total_geral", "total_compras", "total_vendas", "lucro_aproximado", "clientes_atendidos").
+    QCoro::Task<JsonObject> fetchOrdersAppliedSummary(QDateTime start, QDateTime end, QString status,
+                                                      std::optional<QString> usuario = std::nullopt);
+    // The quantities per material of the period; on any failure {"data": [], "matchedOrders": 0,
+    // "totalWeight": 0.0}.
+    QCoro::Task<JsonObject> fetchOrderMaterialQuantities(QDateTime start, QDateTime end, QString status,
+                                                         std::optional<QString> usuario = std::nullopt);
+    // The whole answer, which holds a "resumo" object. groupBy: "day", "week" or "month".
+    // Throws ApiError (or the client's HttpError).
+    QCoro::Task<JsonObject> fetchOrdersClientGains(QDateTime start, QDateTime end, QString groupBy);
+    // As fetchOrdersClientGains, for the loyalty tab.
+    QCoro::Task<JsonObject> fetchOrdersClientFidelizacao();
 
   private:
     // The page's body, or nothing when the server did not answer 200 (logged).

@@ -190,6 +190,27 @@ class OrderPageRowsTest : public QObject {
         }
     }
 
+    // A row answers each key it holds, whatever its spelling or length, and no key it lacks,
+    // also a lacking key that shares length and letters with a held one.
+    void rowAnswersItsKeysAndOnlyThem() {
+        QJsonObject object;
+        const QStringList held{QStringLiteral("a"),          QStringLiteral("ab"),
+                               QStringLiteral("nome"),       QStringLiteral("operador_nome"),
+                               QStringLiteral("observação"), QStringLiteral("x_y_z_muito_longa_chave"),
+                               QStringLiteral("Ünico"),      QStringLiteral("")};
+        for (qsizetype i = 0; i < held.size(); ++i) object.insert(held[i], int(i + 1));
+        const OrdersPageRow row(object);
+        for (qsizetype i = 0; i < held.size(); ++i) {
+            QCOMPARE(row.value(held[i]).toInt(), int(i + 1));
+            if (held[i].size() == held[i].toLatin1().size())
+                QCOMPARE(row.value(QLatin1String(held[i].toLatin1())).toInt(), int(i + 1));
+        }
+        for (const char* lacking : {"b", "ba", "nime", "operador_nomf", "nomes", "operadornome", "ünico"})
+            QVERIFY2(!row.value(QString::fromUtf8(lacking)).isValid(), lacking);
+        for (const char* lacking : {"b", "ba", "nime", "operador_nomf"})
+            QVERIFY2(!row.value(QLatin1String(lacking)).isValid(), lacking);
+    }
+
     void deepOrBrokenBodiesGiveTheEmptyPage() {
         QVERIFY(readOrdersRowPage(QByteArray(300, '[') + QByteArray(300, ']'), 30).rows.isEmpty());
         QVERIFY(readOrdersRowPage("{\"data\": [", 30).meta.isEmpty());

@@ -340,6 +340,24 @@ class OrdersControllerTest : public QObject {
         QCOMPARE(h.pages().at(1).query.queryItemValue("offset"), QStringLiteral("50"));
     }
 
+    void periodStatisticsPassTheAnswerOn() {
+        test_orders_controller_detail::Harness h;
+        const QDateTime start(QDate(2026, 1, 1), QTime(0, 0));
+        const QDateTime end(QDate(2026, 1, 31), QTime(23, 59, 59));
+        h.fx.server.onJson("GET", "/api/orders/applied-summary", 200,
+                           R"({"total_geral": "1.234,56", "order_count": 3})");
+        const JsonObject summary =
+            vk::test::await(h.controller.fetchOrdersAppliedSummary(start, end, "sale"));
+        QCOMPARE(summary.toBytes(), QByteArray(R"({"total_geral":"1.234,56","order_count":3})"));
+        QCOMPARE(summary.number("total_geral"), 1234.56);
+        h.fx.server.onJson("GET", "/api/orders/material-quantities", 200,
+                           R"({"data": [{"material": "Alumínio"}], "matchedOrders": 1})");
+        const JsonObject materials = vk::test::await(
+            h.controller.fetchOrderMaterialQuantities(start, end, "purchase", QString("ana")));
+        QCOMPARE(materials.list("data").first().text("material"), QStringLiteral("Alumínio"));
+        QCOMPARE(h.fx.server.requests.last().query.queryItemValue("usuario"), QStringLiteral("ana"));
+    }
+
     void paidLookupsAreSharedAndLimitedToTwo() {
         test_orders_controller_detail::Harness h;
         h.fx.server.on("POST", "/api/orders/finance-batch", [](const RecordedRequest&) {

@@ -116,7 +116,7 @@ class MaterialLiveTypeaheadTest : public QObject {
         QCOMPARE(m_changes.last(), QStringLiteral("cob"));
         QVERIFY(m_asked.isEmpty());
         test::grabToPng(m_window.get(), QStringLiteral("typeahead_local"));
-        m_window->grab().save(QStringLiteral("/tmp/desk4_typeahead_local.png"));
+        test::grabToPng(m_window.get(), QStringLiteral("desk_typeahead_local"));
         m_clock->advance(350);
         QCOMPARE(m_asked, QStringList{QStringLiteral("cob")});
         QCOMPARE(m_typeahead->options().size(), 1);
@@ -132,7 +132,7 @@ class MaterialLiveTypeaheadTest : public QObject {
         m_clock->advance(350);
         QCOMPARE(m_typeahead->statusText(), QStringLiteral("Nenhum material encontrado"));
         QVERIFY(m_typeahead->isPanelShown());
-        m_window->grab().save(QStringLiteral("/tmp/desk4_typeahead_none.png"));
+        test::grabToPng(m_window.get(), QStringLiteral("desk_typeahead_none"));
     }
 
     // An answer for a text no longer in the field is not shown.

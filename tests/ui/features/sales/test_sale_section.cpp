@@ -115,6 +115,8 @@ class SaleSectionTest : public QObject {
     bool m_stockShort = true;
     bool m_previewFails = false;
     QStringList m_messages;
+    QList<QList<FinalizeChecklistEntry>> m_checklists;
+    bool m_checklistAnswer = true;
 
     void configure(SalesQuantityInputMode mode, bool printerUp = true) {
         const QByteArray config =
@@ -146,6 +148,10 @@ class SaleSectionTest : public QObject {
             m_previews.append(title + QStringLiteral(" ") + enumName(prepared.format));
             if (m_previewFails) throw std::runtime_error("Falha ao abrir o visualizador.");
             co_return;
+        };
+        services.runChecklist = [this](QWidget*, QList<FinalizeChecklistEntry> entries) -> QCoro::Task<bool> {
+            m_checklists.append(entries);
+            co_return m_checklistAnswer;
         };
         m_tab = new SaleSection(std::move(services));
         connect(m_tab, &SaleSection::messageShown, this,
@@ -261,6 +267,8 @@ class SaleSectionTest : public QObject {
         m_navigated.clear();
         m_previews.clear();
         m_messages.clear();
+        m_checklists.clear();
+        m_checklistAnswer = true;
         m_stockShort = true;
         m_previewFails = false;
     }
@@ -778,36 +786,35 @@ class SaleSectionTest : public QObject {
         QCOMPARE(m_h->state().sales.size(), 1);
     }
 
-    // Four lines and a client with the checklist switch on: "Finalizar" unlocks only when every
-    // line is ticked, and leaving the checklist ends the finalize with its message.
+    // Four lines and a client with the checklist switch on: the checklist gets one entry per
+    // line, and leaving it ends the finalize with its message.
     void checklistBeforeConfirm() {
-        namespace d = test_sale_section_detail;
         configure(SalesQuantityInputMode::manual);
         await(SalesMobileSpecialPreferences::setFinalizeChecklistEnabled(true));
+        m_checklistAnswer = false;
         build();
         QVERIFY(test::waitFor([&] { return m_tab->sectionState().state().finalizeChecklistEnabled; }));
         m_h->controller->selectClient(QStringLiteral("Ana"));
         for (int i = 0; i < 4; ++i) m_h->controller->addSaleLine(QStringLiteral("Cobre"), 10, 1 + i, 35);
         test::drainQueued();
         QTest::mouseClick(m_tab->operationButtons()->operationRow()->finalizeButton(), Qt::LeftButton);
-        VarkenDialog* checklist = d::waitDialog<VarkenDialog>();
-        QVERIFY(checklist);
-        QCOMPARE(checklist->titleLabel()->text(), QStringLiteral("Checklist de conferência - Venda"));
-        QPushButton* finish = checklist->actionButton(QStringLiteral("Finalizar"));
-        QVERIFY(!finish->isEnabled());
-        const QList<QCheckBox*> boxes = checklist->findChildren<QCheckBox*>();
-        QCOMPARE(boxes.size(), 4);
-        QCOMPARE(boxes[1]->text(),
-                 QStringLiteral("2. Cobre\nQuantidade: 2,00 KG · Valor unitário: R$ 35,00"));
-        for (QCheckBox* box : boxes) box->click();
-        QVERIFY(finish->isEnabled());
-        boxes[0]->click();
-        QVERIFY(!finish->isEnabled());
-        test::grabToPng(checklist, QStringLiteral("venda_checklist"));
-        clickAction(checklist, QStringLiteral("Cancelar"));
         QVERIFY(test::waitFor([&] { return !m_tab->sectionState().state().finalizeStarted; }));
+        QCOMPARE(m_checklists.size(), 1);
+        const QList<FinalizeChecklistEntry>& entries = m_checklists.first();
+        QCOMPARE(entries.size(), 4);
+        QCOMPARE(entries[1].title, QStringLiteral("2. Cobre"));
+        QCOMPARE(entries[1].subtitle, QStringLiteral("Quantidade: 2,00 KG · Valor unitário: R$ 35,00"));
+        QCOMPARE(entries[1].id, std::optional<QString>(m_h->state().sales[1].id));
+        QCOMPARE(entries[1].fingerprint,
+                 std::optional<QString>(m_h->state().sales[1].id + QStringLiteral("|m10|2.000000|35.0000")));
         QCOMPARE(m_messages, QStringList{QStringLiteral("Finalização cancelada na etapa de conferência.")});
         QCOMPARE(m_h->state().sales.size(), 4);
+        // Three lines never ask.
+        m_h->controller->removeSaleLine(m_h->state().sales[0].id);
+        test::drainQueued();
+        QTest::mouseClick(m_tab->operationButtons()->operationRow()->finalizeButton(), Qt::LeftButton);
+        QVERIFY(test_sale_section_detail::waitDialog<SaleConfirmDialog>());
+        QCOMPARE(m_checklists.size(), 1);
     }
 
     // "Gerar comprovante" opens on "Visualizar" even after "Imprimir" was chosen, and answers

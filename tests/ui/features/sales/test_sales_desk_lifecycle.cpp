@@ -315,7 +315,7 @@ class SalesDeskLifecycleTest : public QObject {
         auto* screen = settings->openPage()->findChild<vk::SalesSpecialFunctionsSettingsScreen*>();
         QVERIFY(screen);
         QVERIFY(vk::test::waitFor([screen] { return !screen->isShowingLoading(); }));
-        settings->openPage()->grab().save(QStringLiteral("/tmp/desk4_settings_page.png"));
+        vk::test::grabToPng(settings->openPage(), QStringLiteral("desk_settings_page"));
         settings->openPage()->accept();
         d::settle(m_clock.get());
         QVERIFY(!settings->openPage());
@@ -351,7 +351,7 @@ class SalesDeskLifecycleTest : public QObject {
         QCOMPARE(m_auth->fx.server.requestsTo("GET", "/api/materials").last().query.queryItemValue("search"),
                  QStringLiteral("mis"));
         QCOMPARE(tab()->material->options().size(), 1);
-        m_view->grab().save(QStringLiteral("/tmp/desk4_desk_typeahead.png"));
+        vk::test::grabToPng(m_view.get(), QStringLiteral("desk_desk_typeahead"));
         QListView* list = tab()->material->optionList();
         const QRect row = list->visualRect(list->model()->index(0, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());

@@ -41,7 +41,7 @@
 namespace sales_shell_screen_test_detail {
 
 void saveShot(QWidget* widget, const QString& name) {
-    widget->grab().save(QStringLiteral("/tmp/desk3_") + name + QStringLiteral(".png"));
+    vk::test::grabToPng(widget, QStringLiteral("desk_shell_") + name);
 }
 
 void settle(vk::test::FakeClock* clock) {

@@ -125,7 +125,7 @@ class SpecialFunctionsSettingsScreenTest : public QObject {
         QVERIFY(test::findWidgetByText(m_screen.get(),
                                        QStringLiteral("Checklist de conferência na finalização")));
         QVERIFY(test::findWidgetByText(m_screen.get(), QStringLiteral("Ex.: 1,250 KG")));
-        m_screen->grab().save(QStringLiteral("/tmp/desk4_settings_geral_light.png"));
+        test::grabToPng(m_screen.get(), QStringLiteral("desk_settings_geral_light"));
 
         // Decimals: the listeners hear 3 at once, the file gets "3".
         QSignalSpy decimals(&SalesMobileSpecialPreferences::quantityDecimalPlacesNotifier(),
@@ -151,7 +151,7 @@ class SpecialFunctionsSettingsScreenTest : public QObject {
         waitStored();
         QVERIFY(
             test::findWidgetByText(m_screen.get(), QStringLiteral("Manual e balança — campo de quantidade")));
-        m_screen->grab().save(QStringLiteral("/tmp/desk4_settings_balanca_light.png"));
+        test::grabToPng(m_screen.get(), QStringLiteral("desk_settings_balanca_light"));
         d::press(balanca->styleGroup()->button(int(SalesManualAndScaleEntryStyle::emptyUntilF6)));
         QCOMPARE(balanca->styleGroup()->checkedId(), int(SalesManualAndScaleEntryStyle::emptyUntilF6));
         waitStored();
@@ -171,7 +171,7 @@ class SpecialFunctionsSettingsScreenTest : public QObject {
         QCOMPARE(printer->currentText(), QStringLiteral("Térmica balança"));
         QVERIFY(!m_screen->noPrintersNote()->isVisible());
         QCOMPARE(m_screen->formatGroup()->checkedId(), int(CouponFormat::mm80));
-        m_screen->grab().save(QStringLiteral("/tmp/desk4_settings_balanceiro_light.png"));
+        test::grabToPng(m_screen.get(), QStringLiteral("desk_settings_balanceiro_light"));
         d::choose(printer, QStringLiteral("Laser_Escritorio"));
         waitStored();
         QVERIFY(fileText().contains(R"("balanceiro_printer_id": "Laser_Escritorio")"));
@@ -190,10 +190,10 @@ class SpecialFunctionsSettingsScreenTest : public QObject {
         test::await(ThemeController::instance().setThemeMode(AppThemeMode::dark));
         d::applyLook();
         d::settle();
-        m_screen->grab().save(QStringLiteral("/tmp/desk4_settings_balanceiro_dark.png"));
+        test::grabToPng(m_screen.get(), QStringLiteral("desk_settings_balanceiro_dark"));
         QTest::mouseClick(m_screen->tabs()->tabBar(), Qt::LeftButton, Qt::NoModifier,
                           m_screen->tabs()->tabBar()->tabRect(0).center());
-        m_screen->grab().save(QStringLiteral("/tmp/desk4_settings_geral_dark.png"));
+        test::grabToPng(m_screen.get(), QStringLiteral("desk_settings_geral_dark"));
     }
 
     // No printers: only "Nenhuma" and the note; a stored printer not found leaves no choice;

@@ -326,11 +326,25 @@ QCoro::Task<void> CaixaScreenController::confirmPaymentByAuthCode(QString code,
                                                                   std::optional<int> expectedPixTenant) {
     if (state().loading || !m_services.confirmPaymentByCode) co_return;
     const QPointer<CaixaScreenController> self(this);
+    // What this screen remembers joins the program's memory before the code is handled.
+    QSet<QString>& codes = caixaPaymentConfirmedCodesThisSession();
+    QHash<QString, QString>& names = caixaPaymentConfirmedByThisSession();
+    for (const QString& known : std::as_const(m_confirmedCodes)) codes.insert(known);
+    for (auto it = m_confirmedByCode.cbegin(); it != m_confirmedByCode.cend(); ++it)
+        if (!names.contains(it.key())) names.insert(it.key(), it.value());
     auto confirm = m_services.confirmPaymentByCode;
     std::optional<int> tenant = expectedPixTenant;
     if (!tenant) tenant = m_params.pixTenant;
-    const bool settled = co_await confirm(code, tenant);
-    if (!self || !settled) co_return;
+    const CaixaPaymentByCodeResult result = co_await confirm(code, tenant);
+    if (!self) co_return;
+    const QString key = caixaPaymentCodeKey(code);
+    const bool settled = result == CaixaPaymentByCodeResult::alreadyPaid ||
+                         (result == CaixaPaymentByCodeResult::confirmed && codes.contains(key));
+    if (key.isEmpty() || (result != CaixaPaymentByCodeResult::confirmed && !settled)) co_return;
+    // A partly received sale is not remembered: it can be received again from here.
+    if (settled) m_confirmedCodes.insert(key);
+    const QString by = names.value(key).trimmed();
+    if (!by.isEmpty()) m_confirmedByCode.insert(key, by);
     co_await reloadAll();
 }
 

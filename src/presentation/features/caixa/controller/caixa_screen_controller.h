@@ -5,6 +5,7 @@
 #include "domain/entities/user_account.h"
 #include "presentation/features/caixa/controller/caixa_screen_prompts.h"
 #include "presentation/features/caixa/state/caixa_screen_state.h"
+#include "presentation/features/caixa/utils/caixa_payment_code.h"
 #include "presentation/features/caixa/utils/caixa_route_params.h"
 
 #include <functional>
@@ -28,9 +29,10 @@ class CaixaScreenController : public StateController<CaixaScreenState> {
         std::function<QCoro::Task<CashLocalConfig>()> loadCashConfig;
         // PixTxidCache::ensureLoaded unless given.
         std::function<QCoro::Task<void>()> ensureTenantLoaded;
-        // Hands a receipt code to the payment confirmation; true when it ended confirmed or
-        // already paid. None: codes are not handled here yet.
-        std::function<QCoro::Task<bool>(QString code, std::optional<int> expectedPixTenant)>
+        // Hands a receipt code to the payment confirmation by code. None: codes are not
+        // handled here.
+        std::function<QCoro::Task<CaixaPaymentByCodeResult>(QString code,
+                                                            std::optional<int> expectedPixTenant)>
             confirmPaymentByCode;
         // Reads a code with the camera reader; none when nothing was read.
         std::function<QCoro::Task<std::optional<QString>>()> scanCode;
@@ -76,6 +78,9 @@ class CaixaScreenController : public StateController<CaixaScreenState> {
     // The receivables tab took the route's values (no rebuild).
     void onInitialOpenHandled() { m_routeCodeConsumed = true; }
     bool routeCodeConsumed() const { return m_routeCodeConsumed; }
+    // The codes this screen saw settled or already paid, and who confirmed them.
+    const QSet<QString>& confirmedCodes() const { return m_confirmedCodes; }
+    const QHash<QString, QString>& confirmedByCode() const { return m_confirmedByCode; }
 
     std::optional<UserAccount> currentUser() const;
 
@@ -100,6 +105,8 @@ class CaixaScreenController : public StateController<CaixaScreenState> {
     RequestTicket m_reloadTicket;
     int m_busy = 0;
     bool m_routeCodeConsumed = false;
+    QSet<QString> m_confirmedCodes;
+    QHash<QString, QString> m_confirmedByCode;
     bool m_started = false;
 };
 

@@ -1,9 +1,8 @@
 #include "presentation/features/caixa/view/caixa_financial_confirmation_dialog.h"
 
-#include "core/theme/contrast.h"
-
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
+#include "core/theme/contrast.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/snack_bar.h"

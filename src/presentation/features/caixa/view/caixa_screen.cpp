@@ -1,11 +1,11 @@
 #include "presentation/features/caixa/view/caixa_screen.h"
 
 #include "core/theme/contrast.h"
-
 #include "core/ui/date_picker.h"
 #include "core/ui/varken_feedback.h"
 #include "infrastructure/sales/ops/cash_ops.h"
 #include "presentation/features/caixa/utils/caixa_screen_texts.h"
+#include "presentation/features/caixa/view/caixa_payment_by_code.h"
 #include "presentation/features/caixa/widgets/caixa_cards.h"
 #include "presentation/features/caixa/widgets/caixa_dialogs.h"
 #include "presentation/features/caixa/widgets/caixa_flow_layout.h"
@@ -47,6 +47,19 @@ CaixaScreen::CaixaScreen(SalesCashOps& dataSource, CaixaRouteParams params,
                          CaixaScreenController::Services services, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("caixaScreen"));
+    if (!services.confirmPaymentByCode) {
+        if (const auto shared = CaixaPaymentByCodeContainer::shared()) {
+            services.confirmPaymentByCode = [this, shared](QString code, std::optional<int> tenant) {
+                CaixaPaymentByCodeOptions options;
+                options.container = shared;
+                options.expectedPixTenant = tenant;
+                return openCaixaPaymentByCode(this, std::move(code), std::move(options));
+            };
+        }
+    }
+    // The camera reader is not on this platform yet: it reads nothing.
+    if (!services.scanCode)
+        services.scanCode = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
     m_controller = new CaixaScreenController(dataSource, *this, std::move(params), std::move(services), this);
     build();
     connect(m_controller, &CaixaScreenController::stateChanged, this, &CaixaScreen::render);

@@ -1,5 +1,6 @@
 #include "presentation/features/clients/utils/credito_concessao_flow.h"
 
+#include "core/json/variant_kind.h"
 #include "infrastructure/sales/ops/current_account_ops.h"
 
 #include <QMetaType>
@@ -21,21 +22,7 @@ double partValue(const CashConfirmationPart& part) {
     return std::isfinite(part.value) ? part.value : 0.0;
 }
 
-bool isNumber(const QVariant& value) {
-    switch (value.metaType().id()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-            return true;
-        default:
-            return false;
-    }
-}
+using variant_kind::isNumber;
 
 }  // namespace credito_concessao_flow_detail
 

@@ -557,33 +557,33 @@ QCoro::Task<QList<OrderSummary>> OrdersController::loadAllOrdersInRange(std::opt
     co_return out;
 }
 
-QCoro::Task<QVariantMap> OrdersController::fetchOrdersAppliedSummary(QDateTime start, QDateTime end,
-                                                                     QString status,
-                                                                     std::optional<QString> user) {
+QCoro::Task<JsonObject> OrdersController::fetchOrdersAppliedSummary(QDateTime start, QDateTime end,
+                                                                    QString status,
+                                                                    std::optional<QString> user) {
     try {
         co_return co_await m_dataSource.fetchOrdersAppliedSummary(start, end, status, user);
     } catch (...) {
         logFailure(QStringLiteral("OrdersController: erro ao buscar resumo aplicado: "),
                    std::current_exception());
     }
-    co_return QVariantMap{{QStringLiteral("order_count"), 0},
-                          {QStringLiteral("total_geral"), 0.0},
-                          {QStringLiteral("total_compras"), 0.0},
-                          {QStringLiteral("total_vendas"), 0.0}};
+    co_return JsonObject::fromVariantMap(QVariantMap{{QStringLiteral("order_count"), 0},
+                                                     {QStringLiteral("total_geral"), 0.0},
+                                                     {QStringLiteral("total_compras"), 0.0},
+                                                     {QStringLiteral("total_vendas"), 0.0}});
 }
 
-QCoro::Task<QVariantMap> OrdersController::fetchOrderMaterialQuantities(QDateTime start, QDateTime end,
-                                                                        QString status,
-                                                                        std::optional<QString> user) {
+QCoro::Task<JsonObject> OrdersController::fetchOrderMaterialQuantities(QDateTime start, QDateTime end,
+                                                                       QString status,
+                                                                       std::optional<QString> user) {
     try {
         co_return co_await m_dataSource.fetchOrderMaterialQuantities(start, end, status, user);
     } catch (...) {
         logFailure(QStringLiteral("OrdersController: erro ao buscar quantidades por material: "),
                    std::current_exception());
     }
-    co_return QVariantMap{{QStringLiteral("data"), QVariantList{}},
-                          {QStringLiteral("matchedOrders"), 0},
-                          {QStringLiteral("totalWeight"), 0.0}};
+    co_return JsonObject::fromVariantMap(QVariantMap{{QStringLiteral("data"), QVariantList{}},
+                                                     {QStringLiteral("matchedOrders"), 0},
+                                                     {QStringLiteral("totalWeight"), 0.0}});
 }
 
 QCoro::Task<QMap<QString, QVariantList>> OrdersController::fetchOrderItemsBatch(QStringList orderNumbers) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/guarded_spawn.h"
+#include "core/json/json_object.h"
 #include "core/state/state_controller.h"
 #include "infrastructure/sales/ops/order_attachments_ops.h"
 #include "presentation/features/orders/state/orders_state.h"
@@ -75,10 +76,11 @@ class OrdersController : public StateController<OrdersState> {
     QCoro::Task<QList<OrderSummary>> loadAllOrdersInRange(std::optional<QDateTime> start,
                                                           std::optional<QDateTime> end, int maxPages,
                                                           int pageSize);
-    QCoro::Task<QVariantMap> fetchOrdersAppliedSummary(QDateTime start, QDateTime end, QString status,
-                                                       std::optional<QString> user = std::nullopt);
-    QCoro::Task<QVariantMap> fetchOrderMaterialQuantities(QDateTime start, QDateTime end, QString status,
-                                                          std::optional<QString> user = std::nullopt);
+    // The server's answers as they came; the zero totals / no materials when the read fails.
+    QCoro::Task<JsonObject> fetchOrdersAppliedSummary(QDateTime start, QDateTime end, QString status,
+                                                      std::optional<QString> user = std::nullopt);
+    QCoro::Task<JsonObject> fetchOrderMaterialQuantities(QDateTime start, QDateTime end, QString status,
+                                                         std::optional<QString> user = std::nullopt);
     QCoro::Task<QMap<QString, QVariantList>> fetchOrderItemsBatch(QStringList orderNumbers);
     QCoro::Task<std::optional<QVariantMap>> fetchOrderSnapshot(QString orderNumber);
 

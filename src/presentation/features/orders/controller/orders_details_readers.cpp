@@ -1,4 +1,6 @@
 // The readers of the order details over the server's header and item maps. Each value may
+
+#include "core/json/variant_kind.h"
 // come under several keys; where the rule is "first that holds a value", a blank text still
 // wins over the keys after it.
 #include "presentation/features/orders/controller/orders_details_controller.h"
@@ -23,19 +25,7 @@ QVariant firstPresent(const QVariantMap& map, const QStringList& keys) {
     return {};
 }
 
-bool isNumber(const QVariant& value) {
-    switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return true;
-        default:
-            return false;
-    }
-}
+using variant_kind::isNumber;
 
 bool isText(const QVariant& value) {
     return value.typeId() == QMetaType::QString;

@@ -1,9 +1,8 @@
 #include "presentation/features/orders/view/orders_details_screen.h"
 
-#include "core/theme/contrast.h"
-
 #include "core/navigation/navigator.h"
 #include "core/qr/qr_code.h"
+#include "core/theme/contrast.h"
 #include "core/ui/snack_bar.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/widgets/item_pedido_galeria.h"

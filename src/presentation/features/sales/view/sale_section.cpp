@@ -11,6 +11,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/url_launcher.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/sales/controller/purchase_section_controller.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/controller/sales_shell_material_hooks.h"
 #include "presentation/features/sales/controller/sales_submission_exception.h"
@@ -104,43 +105,16 @@ QCoro::Task<void> openReceiptPdf(QWidget* context, CupomResolved prepared, QStri
     UrlLauncher::instance().openUrl(QUrl::fromLocalFile(file.fileName()));
 }
 
-// The conference checklist: one box per line; "Finalizar" once every box is ticked.
-QCoro::Task<bool> runChecklistDialog(QWidget* context, QList<SaleChecklistEntry> entries) {
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* instruction =
-        new QLabel(QStringLiteral("Marque todos os itens conferidos para liberar a finalização."));
-    instruction->setWordWrap(true);
-    column->addWidget(instruction);
-    QList<QCheckBox*> boxes;
-    for (const SaleChecklistEntry& entry : entries) {
-        auto* box = new QCheckBox(entry.title + QStringLiteral("\n") + entry.subtitle);
-        box->setObjectName(QStringLiteral("checklist-") + entry.id);
-        column->addWidget(box);
-        boxes.append(box);
-    }
-    VarkenDialogOptions options;
-    options.type = VarkenDialogType::confirm;
-    options.title = QStringLiteral("Checklist de conferência - Venda");
-    options.details = body;
-    options.actions = {VarkenDialogAction{QStringLiteral("Cancelar"), QVariant(), false, false},
-                       VarkenDialogAction{QStringLiteral("Finalizar"), QVariant(true), true, false}};
-    QPointer<VarkenDialog> dialog = new VarkenDialog(std::move(options), context);
-    dialog->setBarrierDismissible(false);
-    QPushButton* finish = dialog->actionButton(QStringLiteral("Finalizar"));
-    auto sync = [boxes, finish] {
-        bool all = true;
-        for (QCheckBox* b : boxes) all = all && b->isChecked();
-        if (finish) finish->setEnabled(all);
-    };
-    for (QCheckBox* b : boxes) QObject::connect(b, &QCheckBox::toggled, dialog, sync);
-    sync();
-    dialog->open();
-    QDialog* raw = dialog.data();
-    const bool finished = co_await awaitDialogFinished(raw);
-    bool confirmed = finished && dialog && dialog->chosenValue().toBool();
-    if (dialog) dialog->deleteLater();
+QCoro::Task<bool> runChecklistDialog(QWidget* context, QList<FinalizeChecklistEntry> entries) {
+    const QString description =
+        QStringList{QStringLiteral("Marque todos os itens conferidos para liberar a finalização."),
+                    QStringLiteral("Cada item novo libera a marcação após 2 segundos."),
+                    QStringLiteral("Itens já conferidos nesta compra permanecem marcados (pode desmarcar o "
+                                   "anterior e reconferir)."),
+                    QStringLiteral("Use “Conferir novamente” para recomeçar do zero.")}
+            .join(QLatin1Char('\n'));
+    const bool confirmed = co_await showFinalizeChecklistDialog(
+        context, QStringLiteral("Finalizar"), description, std::move(entries), QStringLiteral("Venda"), true);
     co_return confirmed;
 }
 
@@ -896,11 +870,13 @@ QCoro::Task<bool> SaleSection::runSaleFinalizeChecklist(SalesState snapshot) {
     if (!SaleFinalizeRules::requiresSaleFinalizeChecklist(snapshot,
                                                           m_state->state().finalizeChecklistEnabled))
         co_return true;
-    QList<SaleChecklistEntry> entries;
+    QList<FinalizeChecklistEntry> entries;
     for (int i = 0; i < snapshot.sales.size(); ++i) {
         const SaleLine& line = snapshot.sales[i];
-        SaleChecklistEntry entry;
+        FinalizeChecklistEntry entry;
         entry.id = line.id;
+        entry.fingerprint = PurchaseSectionController::finalizeChecklistFingerprint(
+            line.id, line.material, line.materialId, line.quantity, line.unitPrice);
         entry.title = QString::number(i + 1) + QStringLiteral(". ") + line.material;
         entry.subtitle = QStringLiteral("Quantidade: ") + formatDisplayQuantityDouble(line.quantity) +
                          QLatin1Char(' ') + d::unitOf(snapshot, line) +

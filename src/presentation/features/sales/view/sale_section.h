@@ -7,6 +7,7 @@
 #include "presentation/features/sales/state/sale_form_state.h"
 #include "presentation/features/sales/state/sale_section_state.h"
 #include "presentation/features/sales/state/sales_state.h"
+#include "presentation/widgets/finalize_checklist_dialog.h"
 #include "services/balanca/balanca_quantidade_helper.h"
 #include "services/cupom/cupom_service.h"
 
@@ -30,14 +31,6 @@ class SalesController;
 class SalesShellScreen;
 class SummaryInfoPanel;
 
-// One line of the sale's conference checklist.
-struct SaleChecklistEntry {
-    QString id;
-    QString title;
-    QString subtitle;
-    bool operator==(const SaleChecklistEntry&) const = default;
-};
-
 // The sale tab ("Venda"): the client, the line entry form, the lines, the summary, and the
 // finalize flow from the checks to the receipt. Lines, client and tables live in the trading
 // controller; the tab keeps only SaleSectionState.
@@ -56,8 +49,9 @@ class SaleSection : public QWidget {
         // Opens the prepared receipt for viewing; completes when it is closed. Default: the
         // receipt's A4 PDF in the system viewer.
         std::function<QCoro::Task<void>(QWidget*, CupomResolved, QString)> previewReceipt;
-        // The conference checklist; true when every line was ticked.
-        std::function<QCoro::Task<bool>(QWidget*, QList<SaleChecklistEntry>)> runChecklist;
+        // The conference checklist; true when every line was ticked. Default: the program's
+        // checklist dialog.
+        std::function<QCoro::Task<bool>(QWidget*, QList<FinalizeChecklistEntry>)> runChecklist;
         // Where "Adicionar entrada antes" goes (the router by default).
         std::function<void(QString)> navigate;
         BalancaPesoAoVivoHub* hub = nullptr;

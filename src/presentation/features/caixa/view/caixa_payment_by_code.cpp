@@ -1,0 +1,498 @@
+#include "presentation/features/caixa/view/caixa_payment_by_code.h"
+
+#include "core/auth/access_control.h"
+#include "core/http/http_error.h"
+#include "core/refresh/app_data_refresh.h"
+#include "core/time/clock.h"
+#include "core/ui/snack_bar.h"
+#include "domain/entities/cash_desk.h"
+#include "domain/errors/api_error.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/caixa/utils/caixa_payment_receipt.h"
+#include "presentation/features/caixa/widgets/caixa_payment_notices.h"
+#include "presentation/features/clients/utils/credito_concessao_flow.h"
+#include "utils/caixa_recebimento_comprovante.h"
+#include "utils/pix_txid.h"
+#include "utils/user_facing_error.h"
+
+#include <QDebug>
+#include <QDialog>
+#include <QPointer>
+
+#include <stdexcept>
+
+namespace vk {
+
+namespace caixa_payment_by_code_detail {
+
+const QString kAlreadyProcessed = QStringLiteral("Esta operação já foi processada.");
+const QString kProofNotSent = QStringLiteral(
+    "Pagamento confirmado, mas o comprovante não foi enviado. Anexe-o nos detalhes do recebimento.");
+
+int& counter() {
+    static int value = 0;
+    return value;
+}
+
+QPointer<QDialog>& activeDialog() {
+    static QPointer<QDialog> dialog;
+    return dialog;
+}
+
+std::shared_ptr<const CaixaPaymentByCodeContainer>& sharedContainer() {
+    static std::shared_ptr<const CaixaPaymentByCodeContainer> container;
+    return container;
+}
+
+void logTiming(const QString& message) {
+    qDebug().noquote() << QStringLiteral("[caixa] ") + message;
+}
+
+qint64 nowMs() {
+    return Clock::instance().monotonicMs();
+}
+
+// The container with every seam filled with the program's own service.
+CaixaPaymentByCodeContainer completed(CaixaPaymentByCodeContainer c) {
+    if (!c.loadCashConfig) c.loadCashConfig = [] { return CouponPreferences::getCashLocalConfig(); };
+    if (!c.ensureTenantLoaded) c.ensureTenantLoaded = [] { return PixTxidCache::ensureLoaded(); };
+    if (!c.localTenant) c.localTenant = [] { return PixTxidCache::tenant(); };
+    if (!c.bumpRefresh) c.bumpRefresh = [] { bumpAppDataRefresh(); };
+    if (!c.snack) c.snack = [](QWidget* where, const QString& message) { SnackBar::show(where, message); };
+    if (!c.showFinancialDialog) c.showFinancialDialog = showCaixaFinancialConfirmationDialog;
+    if (!c.receipt.snack) c.receipt.snack = c.snack;
+    return c;
+}
+
+struct TimedStatus {
+    CashSessionStatus status;
+    qint64 ms = 0;
+};
+struct TimedConfig {
+    CashLocalConfig config;
+    qint64 ms = 0;
+};
+struct TimedLookup {
+    std::optional<CashPaymentLookup> lookup;
+    std::exception_ptr failure;
+    qint64 ms = 0;
+};
+
+QCoro::Task<TimedStatus> readStatus(SalesLocalDataSource* dataSource, std::optional<qint64> userId) {
+    const qint64 start = nowMs();
+    TimedStatus out;
+    out.status = co_await dataSource->fetchCashSessionStatus(userId);
+    out.ms = nowMs() - start;
+    co_return out;
+}
+
+QCoro::Task<TimedConfig> readConfig(std::function<QCoro::Task<CashLocalConfig>()> load) {
+    const qint64 start = nowMs();
+    TimedConfig out;
+    out.config = co_await load();
+    out.ms = nowMs() - start;
+    co_return out;
+}
+
+QCoro::Task<TimedLookup> readLookup(SalesLocalDataSource* dataSource, QString code) {
+    const qint64 start = nowMs();
+    TimedLookup out;
+    try {
+        out.lookup = co_await dataSource->lookupPaymentByAuthCode(code);
+    } catch (...) {
+        out.failure = std::current_exception();
+    }
+    out.ms = nowMs() - start;
+    co_return out;
+}
+
+// The lookup failure's own words: a state error's message, else its text form.
+QString failureMessage(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiError& e) {
+        return e.message();
+    } catch (const http::HttpError& e) {
+        return e.message().isEmpty() ? QString::fromUtf8(e.what()) : e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return {};
+    }
+}
+
+QList<QVariantMap> partMaps(const QList<CashConfirmationPart>& parts) {
+    QList<QVariantMap> out;
+    for (const CashConfirmationPart& part : parts)
+        out.append(
+            QVariantMap{{QStringLiteral("method"), part.method}, {QStringLiteral("value"), part.value}});
+    return out;
+}
+
+// A refusal of the confirmation the server explained: its message (a 409 without one is the
+// payment processed before).
+std::optional<QString> refusalMessage(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiError& e) {
+        const QString message = e.message().trimmed();
+        return message.isEmpty() ? userFacingError(e) : userFacingError(message);
+    } catch (const http::HttpError& e) {
+        // The server answered: its own words (a 409 without them is the payment processed
+        // before). Without an answer it is a connection failure, not a refusal.
+        if (e.statusCode() == 409) return kAlreadyProcessed;
+        if (e.statusCode() > 0) return userFacingError(e, QStringLiteral("Erro ao confirmar pagamento"));
+        return std::nullopt;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace caixa_payment_by_code_detail
+
+void CaixaPaymentByCodeContainer::setShared(std::shared_ptr<const CaixaPaymentByCodeContainer> container) {
+    caixa_payment_by_code_detail::sharedContainer() = std::move(container);
+}
+
+std::shared_ptr<const CaixaPaymentByCodeContainer> CaixaPaymentByCodeContainer::shared() {
+    return caixa_payment_by_code_detail::sharedContainer();
+}
+
+namespace caixa_payment_by_code {
+
+int openCounter() {
+    return caixa_payment_by_code_detail::counter();
+}
+
+QString mensagemErroCaixaPagamento(std::exception_ptr error) {
+    QString text;
+    bool httpClient = false;
+    int status = 0;
+    try {
+        std::rethrow_exception(error);
+    } catch (const http::HttpError& e) {
+        httpClient = true;
+        status = e.statusCode();
+        text = QString::fromUtf8(e.what()) + QLatin1Char(' ') + e.message();
+    } catch (const std::exception& e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    const QString lower = text.toLower();
+    if (status == 404 || lower.contains(QLatin1String("status code of 404")) ||
+        lower.contains(QLatin1String("not_found")) ||
+        lower.contains(QStringLiteral("código não encontrado")) ||
+        lower.contains(QLatin1String("codigo nao encontrado")))
+        return QStringLiteral(
+            "Número do pedido não encontrado. Confira o número no cupom (ou código legado antigo) e tente de "
+            "novo.");
+    if (status == 409 || lower.contains(QLatin1String("status code of 409")) ||
+        lower.contains(QStringLiteral("já foi")) || lower.contains(QLatin1String("processada")))
+        return caixa_payment_by_code_detail::kAlreadyProcessed;
+    if (httpClient || lower.contains(QLatin1String("socket")) || lower.contains(QLatin1String("timeout")))
+        return QStringLiteral(
+            "Não foi possível confirmar o pagamento agora. Verifique a conexão e tente novamente.");
+    return QStringLiteral("Não foi possível confirmar o pagamento. Tente novamente.");
+}
+
+bool settlesOrder(const CashPaymentLookup& lookup, const CaixaFinancialConfirmPayload& payload) {
+    if (lookup.kind.trimmed().toLower() == QLatin1String("compra")) return true;
+    double pending = lookup.valorPendente;
+    if (pending <= 0.009) pending = std::max(0.0, lookup.valorOriginal - lookup.valorRecebido);
+    double covered = payload.descontoComercial;
+    if (payload.utilizarCredito) covered += payload.valorCreditoUtilizado;
+    for (const CashConfirmationPart& part : payload.paymentParts) covered += part.value;
+    return covered + 0.009 >= pending;
+}
+
+}  // namespace caixa_payment_by_code
+
+QCoro::Task<void> dismissActiveCaixaPaymentDialog() {
+    QPointer<QDialog> dialog = caixa_payment_by_code_detail::activeDialog();
+    caixa_payment_by_code_detail::activeDialog().clear();
+    if (!dialog || !dialog->isVisible()) co_return;
+    try {
+        dialog->reject();
+    } catch (...) {
+    }
+    co_await Clock::instance().sleep(caixa_payment_by_code::kDismissWaitMs);
+}
+
+QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget* contextWidget, QString code,
+                                                             CaixaPaymentByCodeOptions options) {
+    using namespace caixa_payment_by_code_detail;
+    using R = CaixaPaymentByCodeResult;
+    const int callNumber = ++counter();
+    const auto isCurrent = [callNumber] { return callNumber == counter(); };
+    const QPointer<QWidget> context(contextWidget);
+
+    try {
+        co_await dismissActiveCaixaPaymentDialog();
+    } catch (...) {
+    }
+
+    const std::shared_ptr<const CaixaPaymentByCodeContainer> given =
+        options.ref ? options.ref : options.container;
+    if (!given) throw std::logic_error("openCaixaPaymentByCode: informe ref ou container");
+    const CaixaPaymentByCodeContainer services = completed(*given);
+    const auto snack = [&services, &context](const QString& message) {
+        if (context) services.snack(context.data(), message);
+    };
+    const auto readUser = [&services]() -> std::optional<UserAccount> {
+        return services.currentUser ? services.currentUser() : std::nullopt;
+    };
+
+    // Rights: a signed-in user who may open the cash desk (without a user the rights table
+    // would answer for nobody).
+    const std::optional<UserAccount> user = readUser();
+    if (!user || !AccessControl::canAccessCaixa(user)) {
+        snack(QStringLiteral("Sem permissão para abrir o caixa."));
+        co_return R::noPermission;
+    }
+
+    // The code and the company it belongs to.
+    QString working;
+    std::optional<qint64> tenantToCheck =
+        options.expectedPixTenant ? std::optional<qint64>(*options.expectedPixTenant) : std::nullopt;
+    if (const std::optional<VarkendalPixTxid> txid = tryParseVarkendalPixFromQr(code)) {
+        working = txid->orderNumber;
+        if (!tenantToCheck) tenantToCheck = txid->tenantCode;
+    } else {
+        if (looksLikePixEmvPayload(code)) {
+            snack(QStringLiteral(
+                "QR PIX sem identificação Varkendal do pedido. Use o número do pedido ou o QR do "
+                "cupom Varkendal."));
+            co_return R::invalidCode;
+        }
+        working = normalizeCaixaPaymentAuthInput(code).toUpper();
+    }
+    if (working.isEmpty()) co_return R::invalidCode;
+
+    if (tenantToCheck && *tenantToCheck > 0) {
+        auto ensure = services.ensureTenantLoaded;
+        co_await ensure();
+        const std::optional<int> local = services.localTenant();
+        if (!local || *local < 1 || !caixaTenantsMatch(*local, *tenantToCheck)) {
+            snack(QStringLiteral("Este QR PIX é de outra empresa (VK") + QString::number(*tenantToCheck) +
+                  QStringLiteral("). Não é possível abrir o pedido neste caixa."));
+            co_return R::blocked;
+        }
+    }
+
+    // A code settled earlier in this run is answered from memory.
+    if (caixaPaymentConfirmedCodesThisSession().contains(working)) {
+        const QVariantMap info{
+            {QStringLiteral("confirmedBy"), caixaPaymentConfirmedByThisSession().value(working)}};
+        const std::optional<QString> noMessage;
+        co_await showCaixaAlreadyPaidDialog(context.data(), noMessage, info);
+        co_return R::alreadyPaid;
+    }
+
+    SalesLocalDataSource* dataSource = services.dataSource;
+    std::exception_ptr failure;
+    std::optional<R> outcome;
+    try {
+        if (!dataSource) throw std::logic_error("openCaixaPaymentByCode: sem fonte de dados");
+        const qint64 started = nowMs();
+        const std::optional<qint64> userId = user ? std::optional<qint64>(user->id) : std::nullopt;
+        // The three reads start together; the dialog waits for the slowest.
+        QCoro::Task<TimedStatus> statusRead = readStatus(dataSource, userId);
+        QCoro::Task<TimedConfig> configRead = readConfig(services.loadCashConfig);
+        QCoro::Task<TimedLookup> lookupRead = readLookup(dataSource, working);
+        const TimedStatus status = co_await std::move(statusRead);
+        const TimedConfig config = co_await std::move(configRead);
+        TimedLookup lookupOutcome = co_await std::move(lookupRead);
+        const qint64 parallel = nowMs() - started;
+        logTiming(QStringLiteral("boot pedido=") + working + QStringLiteral(" sessao=") +
+                  QString::number(status.ms) + QStringLiteral("ms config=") + QString::number(config.ms) +
+                  QStringLiteral("ms lookup=") + QString::number(lookupOutcome.ms) +
+                  QStringLiteral("ms paralelo=") + QString::number(parallel) + QStringLiteral("ms"));
+
+        if (!config.config.active) {
+            snack(QStringLiteral("Caixa está desativado nas configurações"));
+            co_return R::caixaInactive;
+        }
+        if (!lookupOutcome.lookup) {
+            const QString message = failureMessage(lookupOutcome.failure);
+            logTiming(QStringLiteral("lookup falhou: ") + message);
+            snack(message.trimmed().isEmpty()
+                      ? QStringLiteral("Pagamento não encontrado para o número do pedido informado.")
+                      : userFacingError(message));
+            co_return R::notFound;
+        }
+        CashPaymentLookup lookup = std::move(*lookupOutcome.lookup);
+        QVariantMap lookupMap = caixaPaymentLookupMap(lookup);
+        if (lookup.blocked || lookup.alreadyPaid) {
+            const std::optional<QString> message =
+                lookup.blockedMessage.isEmpty() ? kAlreadyProcessed : lookup.blockedMessage;
+            co_await showCaixaAlreadyPaidDialog(context.data(), message, lookupMap);
+            co_return R::alreadyPaid;
+        }
+        if (!context) co_return R::error;
+        const bool isCompra = lookup.kind.trimmed().toLower() == QLatin1String("compra");
+        if (isCompra && caixaPaymentHasPriceDivergence(lookupMap)) {
+            co_await showCaixaPriceDivergenceDialog(context.data(), lookupMap);
+            if (!context) co_return R::error;
+        }
+        if (!isCurrent()) {
+            logTiming(QStringLiteral("abertura supersedida por bip mais recente"));
+            co_return R::cancelled;
+        }
+        co_await dismissActiveCaixaPaymentDialog();
+        if (!context || !isCurrent()) co_return R::cancelled;
+        logTiming(QStringLiteral("dialog confirmacao apos ") + QString::number(nowMs() - started) +
+                  QStringLiteral("ms (lookup=") + QString::number(lookupOutcome.ms) + QStringLiteral("ms)"));
+        const QString orderNumber = lookup.number.trimmed();
+
+        const std::optional<UserAccount> reviewer = readUser();
+        CaixaFinancialDialogArgs args;
+        args.caixaAberto = status.status.hasOpenSession;
+        args.canReviewRestrictedPurchase = AccessControl::canReviewRestrictedPurchase(reviewer);
+        const qint64 reviewerId = reviewer ? reviewer->id : 0;
+        args.onReviewPurchase = [dataSource, working, reviewerId](QList<CashPurchaseItem> items,
+                                                                  QString reason, double totalBefore) {
+            return dataSource->reviewCashPurchase(working, std::move(items), std::move(reason), reviewerId,
+                                                  totalBefore);
+        };
+        if (!orderNumber.isEmpty() && services.showOrderImages) {
+            auto images = services.showOrderImages;
+            args.onShowOrderImages = [images, context, orderNumber]() -> QCoro::Task<void> {
+                return images(context.data(), orderNumber);
+            };
+        }
+        args.onDialogNavigator = [isCurrent](QDialog* dialog) {
+            if (isCurrent()) activeDialog() = dialog;
+        };
+        args.creditOps = dataSource;
+        auto showDialog = services.showFinancialDialog;
+        const std::optional<CaixaFinancialConfirmPayload> payload =
+            co_await showDialog(context.data(), lookup, std::move(args));
+        if (isCurrent()) activeDialog().clear();
+        if (!payload) {
+            snack(QStringLiteral("Confirmação cancelada."));
+            co_return R::cancelled;
+        }
+
+        const std::optional<UserAccount> confirmer = readUser();
+        const qint64 confirmerId = confirmer ? confirmer->id : 0;
+        if (confirmerId < 1) {
+            snack(QStringLiteral("Usuário inválido para confirmar pagamento"));
+            co_return R::error;
+        }
+        const QString reasonText = payload->motivoDesconto.trimmed();
+        const std::optional<QString> reason =
+            reasonText.isEmpty() ? std::nullopt : std::optional<QString>(reasonText);
+        const JsonObject answer = co_await dataSource->confirmCashPayment(
+            working, payload->creditoSolicitacaoId, payload->dataPagamento, reason, payload->paymentParts,
+            payload->abatimentoDivida, payload->descontoComercial, payload->valorCreditoUtilizado,
+            confirmerId, payload->utilizarCredito);
+
+        // The server accepted the payment: from here on it is confirmed whatever else fails.
+        if (payload->creditoSolicitacaoId && *payload->creditoSolicitacaoId > 0) {
+            try {
+                std::optional<QVariantMap> account;
+                if (lookup.clientAccount) account = lookup.clientAccount->toVariantMap();
+                if (const std::optional<QString> key =
+                        CreditoConcessaoFlow::resolveClientKey(account, lookup)) {
+                    co_await CreditoConcessaoFlow::vincularAposConfirmacaoCaixa(
+                        *key, answer.toVariantMap(), *dataSource, payload->creditoSolicitacaoId);
+                }
+            } catch (...) {
+                logTiming(QStringLiteral("vinculo do credito falhou apos confirmacao"));
+            }
+        }
+        const QVariant remaining = answer.variant({"saldoDevedorRestante", "saldo_devedor_restante"});
+        if (remaining.isValid() && !remaining.isNull()) {
+            lookupMap.insert(QStringLiteral("saldoDevedorRestante"), remaining);
+            lookupMap.insert(QStringLiteral("saldo_devedor_restante"), remaining);
+        }
+        if (payload->abatimentoDivida > 0.009)
+            lookupMap.insert(QStringLiteral("abatimentoDivida"), payload->abatimentoDivida);
+
+        bool proofMissing = false;
+        const qint64 paymentId = static_cast<qint64>(lookup.paymentId);
+        if (!isCompra && paymentId > 0 && !orderNumber.isEmpty() &&
+            !payload->comprovantesPendentes.isEmpty()) {
+            try {
+                const CaixaComprovanteUploadOutcome uploaded =
+                    co_await CaixaRecebimentoComprovante::uploadPendingAfterConfirm(
+                        *dataSource, *dataSource, orderNumber, paymentId,
+                        static_cast<int>(payload->paymentParts.size()), payload->comprovantesPendentes);
+                proofMissing = !uploaded.notUploaded.isEmpty() || uploaded.detailsError.has_value();
+            } catch (...) {
+                proofMissing = true;
+            }
+        }
+
+        const QString operatorName = confirmer ? confirmer->displayName().trimmed() : QString();
+        // Only a settled order is answered from memory; a partly received sale can be received
+        // again in this run.
+        if (caixa_payment_by_code::settlesOrder(lookup, *payload))
+            caixaPaymentConfirmedCodesThisSession().insert(working);
+        if (!operatorName.isEmpty()) caixaPaymentConfirmedByThisSession().insert(working, operatorName);
+        logTiming(QStringLiteral("pagamento confirmado pedido=") + orderNumber + QStringLiteral(" code=") +
+                  working + QStringLiteral(" mounted=") +
+                  (context ? QStringLiteral("true") : QStringLiteral("false")));
+
+        if (!context) {
+            logTiming(QStringLiteral("contexto desmontado apos confirm — impressao de cupom ignorada"));
+        } else {
+            snack(proofMissing ? kProofNotSent : QStringLiteral("Pagamento confirmado com sucesso"));
+            CaixaPaymentReceiptInputs inputs;
+            inputs.operatorName = operatorName;
+            inputs.paymentDate = payload->dataPagamento;
+            inputs.discountReason = payload->motivoDesconto;
+            inputs.orderNumber = orderNumber;
+            inputs.debtOffset = payload->abatimentoDivida;
+            inputs.discount = payload->descontoComercial;
+            inputs.payment = lookupMap;
+            inputs.paymentParts = partMaps(payload->paymentParts);
+            std::exception_ptr receiptFailure;
+            try {
+                co_await offerCaixaPaymentReceiptPrint(context.data(), std::move(inputs), *dataSource,
+                                                       services.receipt);
+            } catch (...) {
+                receiptFailure = std::current_exception();
+            }
+            if (receiptFailure) {
+                const QString text =
+                    userFacingError(receiptFailure, QStringLiteral("Falha ao imprimir o cupom do pedido."));
+                logTiming(QStringLiteral("impressao pos-pagamento falhou: ") + text);
+                qDebug().noquote() << QStringLiteral("_offerPaymentReceiptPrint outer: ") + text;
+                snack(text);
+            }
+        }
+        try {
+            if (services.invalidateOrderPaidCache)
+                services.invalidateOrderPaidCache(
+                    orderNumber.isEmpty() ? std::nullopt : std::optional<QString>(orderNumber));
+        } catch (...) {
+        }
+        outcome = R::confirmed;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    if (outcome == R::confirmed) {
+        services.bumpRefresh();
+        if (options.onAfterConfirmed) options.onAfterConfirmed();
+        co_return R::confirmed;
+    }
+    if (!failure) co_return R::error;
+    if (const std::optional<QString> refused = refusalMessage(failure)) {
+        if (!context) co_return R::error;
+        const QString lower = refused->toLower();
+        if (lower.contains(QStringLiteral("já foi")) || lower.contains(QLatin1String("processada"))) {
+            const QVariantMap noInfo;
+            co_await showCaixaAlreadyPaidDialog(context.data(), refused, noInfo);
+            co_return R::alreadyPaid;
+        }
+        snack(refused->isEmpty() ? QStringLiteral("Erro ao confirmar pagamento") : *refused);
+        co_return R::error;
+    }
+    logTiming(QStringLiteral("erro ao abrir/confirmar: ") + failureMessage(failure));
+    snack(caixa_payment_by_code::mensagemErroCaixaPagamento(failure));
+    co_return R::error;
+}
+
+}  // namespace vk

@@ -1,0 +1,171 @@
+#include "presentation/features/caixa/view/caixa_payment_receipt_offer.h"
+
+#include "core/json/json_object.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/varken_dialog.h"
+#include "infrastructure/sales/ops/order_read_ops.h"
+#include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/rounded_dialog_card.h"
+#include "services/cupom/cupom_service.h"
+#include "utils/coupon_pdf.h"
+#include "utils/coupon_preferences.h"
+#include "utils/user_facing_error.h"
+
+#include <QDebug>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace vk {
+
+namespace caixa_payment_receipt_offer_detail {
+
+void log(const QString& message) {
+    qDebug().noquote() << QStringLiteral("[caixa] ") + message;
+}
+
+// "Preparando cupom...": held over the window while the receipt is built; nothing closes it
+// but the offer itself.
+class BusyOverlay : public QDialog {
+  public:
+    explicit BusyOverlay(QWidget* parent) : QDialog(parent) {
+        setObjectName(QStringLiteral("caixaReceiptBusy"));
+        setModal(true);
+        QFrame* card = makeRoundedDialogCard(this, 16);
+        auto* column = new QVBoxLayout(card);
+        column->setContentsMargins(24, 20, 24, 20);
+        auto* ring = new QProgressBar;
+        ring->setRange(0, 0);
+        ring->setTextVisible(false);
+        ring->setFixedWidth(180);
+        column->addWidget(ring, 0, Qt::AlignHCenter);
+        auto* text = new QLabel(QStringLiteral("Preparando cupom..."));
+        text->setAlignment(Qt::AlignCenter);
+        column->addWidget(text);
+    }
+    void reject() override {}  // Escape does not close it
+    void finish() { QDialog::done(QDialog::Accepted); }
+};
+
+struct Overlay {
+    QPointer<BusyOverlay> dialog;
+    void close() {
+        if (!dialog) return;
+        BusyOverlay* d = dialog.data();
+        dialog.clear();
+        d->finish();
+        d->deleteLater();
+    }
+};
+
+QCoro::Task<void> defaultPreview(QWidget* context, CupomResolved prepared, QString title) {
+    const QByteArray pdf = co_await caixaReceiptPreviewPdf(std::move(prepared));
+    co_await showPdfPreview(context, pdf, title);
+}
+
+}  // namespace caixa_payment_receipt_offer_detail
+
+QCoro::Task<QByteArray> caixaReceiptPreviewPdf(CupomResolved prepared) {
+    const CouponFormat format = prepared.format;
+    const CouponTemplateVariant variant = co_await CouponPreferences::getTemplateForFormat(format);
+    const double width = format == CouponFormat::mm58 ? 58.0 : 80.0;
+    co_return co_await buildThermalCoupon(variant, std::move(prepared.data), std::move(prepared.layout),
+                                          width);
+}
+
+QCoro::Task<void> offerCaixaPaymentReceiptPrint(QWidget* contextWidget, CaixaPaymentReceiptInputs inputs,
+                                                SalesOrderReadOps& dataSource,
+                                                CaixaReceiptOfferServices services) {
+    using namespace caixa_payment_receipt_offer_detail;
+    const QPointer<QWidget> context(contextWidget);
+    if (!context) co_return;
+    if (!services.snack)
+        services.snack = [](QWidget* where, const QString& message) { SnackBar::show(where, message); };
+    const CupomService fallbackCupom;
+    const CupomService* cupom = services.cupom ? services.cupom : &fallbackCupom;
+    if (!services.preview) services.preview = defaultPreview;
+
+    const QString number = caixa_receipt::orderNumber(inputs.orderNumber, inputs.payment);
+    if (number.isEmpty()) co_return;
+
+    VarkenDialogOptions question;
+    question.type = VarkenDialogType::print;
+    question.title = QStringLiteral("Imprimir cupom");
+    question.message = QStringLiteral("Pagamento confirmado. Deseja imprimir o cupom do pedido?");
+    question.actions = {VarkenDialogAction{QStringLiteral("Não"), QStringLiteral("nao")},
+                        VarkenDialogAction{QStringLiteral("Visualizar"), QStringLiteral("visualizar")},
+                        VarkenDialogAction{QStringLiteral("Imprimir"), QStringLiteral("imprimir"), true}};
+    const std::optional<bool> tapOutsideCloses = true;
+    const QVariant answered = co_await showVarkenDialog(context.data(), std::move(question),
+                                                        VarkenDialogPriority::normal, tapOutsideCloses);
+    const QString answer = answered.isNull() ? QString() : answered.toString();
+    if (!context || answer.isEmpty() || answer == QLatin1String("nao")) {
+        log(QStringLiteral("impressao cupom: acao=") +
+            (answer.isEmpty() ? QStringLiteral("null/cancel") : answer) + QStringLiteral(" order=") + number);
+        co_return;
+    }
+    log(QStringLiteral("impressao cupom: acao=") + answer + QStringLiteral(" order=") + number);
+
+    Overlay overlay;
+    overlay.dialog = new BusyOverlay(context->window());
+    overlay.dialog->open();
+
+    std::exception_ptr failure;
+    try {
+        std::optional<QVariantMap> order;
+        if (const std::optional<JsonObject> read = co_await dataSource.fetchOrder(number))
+            order = read->toVariantMap();
+        std::optional<CaixaReceiptQrOptions> qr;
+        try {
+            CaixaReceiptQrOptions options;
+            options.includeAmount = co_await CouponPreferences::getPixQrIncludeAmount();
+            options.includeOrderTxid = co_await CouponPreferences::getPixQrIncludeOrderTxid();
+            qr = options;
+        } catch (...) {
+            // The QR choices are optional: the receipt prints with its own defaults.
+        }
+        CaixaPaymentReceiptContent content = caixa_receipt::buildContent(inputs, number, order, qr);
+        const CouponFormat format =
+            caixa_receipt::receiptFormat(co_await CouponPreferences::getDefaultPrintFormat());
+        CupomRequest request;
+        request.orderNumber = number;
+        request.header = std::move(content.header);
+        request.items = std::move(content.items);
+        request.format = format;
+        request.documentType = CupomDocumentoTipo::pedido;
+        if (answer == QLatin1String("imprimir")) {
+            log(QStringLiteral("impressao cupom: enviando format=") + enumName(format) +
+                QStringLiteral(" order=") + number);
+            co_await cupom->imprimir(std::move(request));
+            overlay.close();
+            log(QStringLiteral("impressao cupom: enviada com sucesso order=") + number);
+            if (context) services.snack(context.data(), QStringLiteral("Cupom enviado para impressão."));
+        } else if (answer == QLatin1String("visualizar")) {
+            log(QStringLiteral("impressao cupom: abrindo preview order=") + number);
+            CupomResolved prepared = co_await cupom->preparar(std::move(request));
+            prepared.format = format;
+            overlay.close();
+            if (context) {
+                const QString title = QStringLiteral("Cupom do pedido ") + number;
+                auto preview = services.preview;
+                co_await preview(context.data(), std::move(prepared), title);
+            }
+        } else {
+            overlay.close();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        overlay.close();
+        const QString text = userFacingError(failure, QStringLiteral("Falha ao imprimir o cupom do pedido."));
+        log(QStringLiteral("impressao cupom: falhou order=") + number + QStringLiteral(" err=") + text);
+        qDebug().noquote() << QStringLiteral("_offerPaymentReceiptPrint: ") + text;
+        if (context) services.snack(context.data(), text);
+    }
+}
+
+}  // namespace vk

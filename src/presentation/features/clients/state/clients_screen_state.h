@@ -1,0 +1,43 @@
+#pragma once
+
+#include "domain/entities/contact_summary.h"
+#include "domain/entities/price_tables.h"
+#include "utils/ordered_map.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vk {
+
+// The client register as shown: the rows (already filtered and sorted), paging, the "Mais
+// selecionados" names, the total receivable and the price-table assignments.
+struct ClientsScreenState {
+    int limit = 500;
+    bool hasMore = false;  // the last unfiltered answer filled the limit, below the ceiling
+    bool loading = false;
+    bool loadingMore = false;
+    std::optional<QString> errorMessage;  // shown instead of the list
+    QList<ContactSummary> clients;
+    QStringList topClientNames;
+    double totalAReceber = 0.0;  // of the last unfiltered load
+    bool showTopClients = false;
+    QStringList priceTableNames{kDefaultPriceTableName};
+    OrderedMap<qint64> tableIds;
+    OrderedMap<QString> assignments;  // normalised key -> table
+    bool busyWriting = false;         // a deletion or a link is running
+
+    bool operator==(const ClientsScreenState&) const = default;
+};
+
+// One entry of a row's menu: the value the action is chosen by and its label.
+struct ClientMenuEntry {
+    QString value;
+    QString label;
+
+    bool operator==(const ClientMenuEntry&) const = default;
+};
+
+}  // namespace vk

@@ -1,0 +1,574 @@
+#include "presentation/features/clients/view/clients_screen.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/formatting/br_format.h"
+#include "core/ui/confirm_action_dialog.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
+#include "core/ui/varken_dialog.h"
+#include "presentation/features/clients/controller/client_form_controller.h"
+#include "presentation/features/clients/controller/clients_screen_controller.h"
+#include "presentation/features/clients/widgets/client_form_dialog.h"
+#include "presentation/features/clients/widgets/client_row.h"
+#include "presentation/features/clients/widgets/pagamento_picker_dialog.h"
+#include "presentation/routing/placeholder_page.h"
+#include "presentation/widgets/compact_usage_chip.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDebug>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vk {
+
+namespace clients_screen_detail {
+
+enum BodyPage { loadingPage = 0, errorPage = 1, emptyPage = 2, listPage = 3 };
+
+QWidget* centred(QWidget* parent, QLabel* label, QPushButton* button) {
+    auto* page = new QWidget(parent);
+    auto* column = new QVBoxLayout(page);
+    column->addStretch();
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    column->addWidget(label);
+    if (button) column->addWidget(button, 0, Qt::AlignHCenter);
+    column->addStretch();
+    return page;
+}
+
+QPushButton* outlined(const QString& text, const QString& name, QWidget* parent) {
+    auto* b = new QPushButton(QStringLiteral("↻  ") + text, parent);
+    b->setObjectName(name);
+    b->setProperty("vkButton", QStringLiteral("outlined"));
+    b->setAutoDefault(false);
+    return b;
+}
+
+bool isDark(const QWidget* w) {
+    return w->palette().color(QPalette::Window).lightness() < 128;
+}
+
+}  // namespace clients_screen_detail
+
+ClientsScreen::ClientsScreen(SalesLocalDataSource& dataSource, Services services, QWidget* parent)
+    : QWidget(parent), m_dataSource(dataSource), m_services(std::move(services)) {
+    setObjectName(QStringLiteral("clientsScreen"));
+    ClientsScreenController::Services cs;
+    cs.currentUser = m_services.currentUser;
+    cs.sales = m_services.sales;
+    m_controller = new ClientsScreenController(dataSource, *this, cs, this);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    if (!m_services.embedded) {
+        auto* bar = new QFrame(this);
+        bar->setObjectName(QStringLiteral("clientsTitleBar"));
+        auto* row = new QHBoxLayout(bar);
+        row->setContentsMargins(16, 8, 8, 8);
+        auto* title = new QLabel(QStringLiteral("Clientes"), bar);
+        title->setProperty("vkText", QStringLiteral("titleLarge"));
+        row->addWidget(title, 1);
+        m_closeButton = new QToolButton(bar);
+        m_closeButton->setObjectName(QStringLiteral("clientsCloseButton"));
+        m_closeButton->setText(QStringLiteral("✕"));
+        m_closeButton->setToolTip(QStringLiteral("Fechar"));
+        m_closeButton->setAccessibleName(QStringLiteral("Fechar"));
+        m_closeButton->setAutoRaise(true);
+        row->addWidget(m_closeButton);
+        connect(m_closeButton, &QToolButton::clicked, this, [this] {
+            if (m_services.close) m_services.close();
+        });
+        root->addWidget(bar);
+    }
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("clientsTabs"));
+    m_tabs->addTab(buildClientsTab(), QStringLiteral("Clientes"));
+    RouteMatch match;
+    match.name = QStringLiteral("sales_clients");
+    match.path = QStringLiteral("/sales/clients");
+    m_tabs->addTab(new PlaceholderPage(QStringLiteral("Conta e PIX"), match, m_tabs),
+                   QStringLiteral("Conta e PIX"));
+    root->addWidget(m_tabs, 1);
+
+    m_debounce.setSingleShot(true);
+    m_debounce.setInterval(kSearchDebounceMs);
+    connect(&m_debounce, &QTimer::timeout, this, [this] {
+        const QString query = m_search->text().trimmed();
+        qDebug().noquote() << QStringLiteral("ClientsScreen: debounce busca=") + query;
+        spawn(m_controller, m_controller->loadClients(query));
+    });
+    connect(m_controller, &ClientsScreenController::stateChanged, this, [this] { render(); });
+    m_lastCompact = isCompact();
+    render();
+    m_controller->start();
+}
+
+ClientsScreen::~ClientsScreen() {
+    m_debounce.stop();
+    if (m_search) m_search->removeEventFilter(this);
+}
+
+bool ClientsScreen::isCompact() const {
+    return window()->width() < kCompactWidth;
+}
+
+QWidget* ClientsScreen::buildClientsTab() {
+    namespace d = clients_screen_detail;
+    auto* page = new QWidget(this);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 12, 16, 0);
+    column->setSpacing(8);
+
+    m_header = new QGridLayout;
+    m_header->setHorizontalSpacing(8);
+    m_header->setVerticalSpacing(8);
+    m_search = new QLineEdit(page);
+    m_search->setObjectName(QStringLiteral("clientsSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Pesquisar por nome, código ou documento"));
+    m_search->setAccessibleName(QStringLiteral("Pesquisar por nome, código ou documento"));
+    m_search->setClearButtonEnabled(true);
+    m_search->installEventFilter(this);
+    m_refresh = new QToolButton(page);
+    m_refresh->setObjectName(QStringLiteral("clientsRefresh"));
+    m_refresh->setText(QStringLiteral("↻"));
+    m_refresh->setToolTip(QStringLiteral("Atualizar"));
+    m_refresh->setAccessibleName(QStringLiteral("Atualizar"));
+    m_refresh->setFixedSize(40, 40);
+    m_create = new QPushButton(QStringLiteral("+  Cadastrar"), page);
+    m_create->setObjectName(QStringLiteral("clientsCreate"));
+    m_create->setProperty("vkButton", QStringLiteral("filled"));
+    m_create->setAutoDefault(false);
+    m_totalCard = new QFrame(page);
+    m_totalCard->setObjectName(QStringLiteral("totalAReceberCard"));
+    m_totalCard->setAttribute(Qt::WA_StyledBackground, true);
+    auto* card = new QVBoxLayout(m_totalCard);
+    card->setContentsMargins(12, 4, 12, 4);
+    card->setSpacing(0);
+    m_totalLabel = new QLabel(QStringLiteral("Total a receber"), m_totalCard);
+    m_totalLabel->setAlignment(Qt::AlignRight);
+    m_totalValue = new QLabel(m_totalCard);
+    m_totalValue->setObjectName(QStringLiteral("totalAReceberValue"));
+    m_totalValue->setAlignment(Qt::AlignRight);
+    card->addWidget(m_totalLabel);
+    card->addWidget(m_totalValue);
+    column->addLayout(m_header);
+
+    m_topBlock = new QWidget(page);
+    m_topBlock->setObjectName(QStringLiteral("topClientsBlock"));
+    auto* topColumn = new QVBoxLayout(m_topBlock);
+    topColumn->setContentsMargins(0, 0, 0, 0);
+    topColumn->setSpacing(4);
+    auto* topLabel = new QLabel(QStringLiteral("Mais selecionados"), m_topBlock);
+    topLabel->setProperty("vkText", QStringLiteral("labelMedium"));
+    topColumn->addWidget(topLabel);
+    m_chips = new QHBoxLayout;
+    m_chips->setSpacing(6);
+    m_chips->addStretch();
+    topColumn->addLayout(m_chips);
+    m_topBlock->hide();
+    column->addWidget(m_topBlock);
+
+    m_body = new QStackedWidget(page);
+    m_body->setObjectName(QStringLiteral("clientsBody"));
+    auto* spinner = new QProgressBar(m_body);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedSize(160, 8);
+    auto* loading = new QWidget(m_body);
+    auto* loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->addStretch();
+    loadingColumn->addWidget(spinner, 0, Qt::AlignHCenter);
+    loadingColumn->addStretch();
+    m_body->addWidget(loading);
+    m_errorLabel = new QLabel(m_body);
+    m_errorLabel->setObjectName(QStringLiteral("clientsError"));
+    QPushButton* retry =
+        d::outlined(QStringLiteral("Tentar novamente"), QStringLiteral("clientsRetry"), m_body);
+    m_body->addWidget(d::centred(m_body, m_errorLabel, retry));
+    auto* emptyLabel = new QLabel(QStringLiteral("Nenhum cadastro encontrado."), m_body);
+    emptyLabel->setObjectName(QStringLiteral("clientsEmpty"));
+    QPushButton* refreshEmpty =
+        d::outlined(QStringLiteral("Atualizar"), QStringLiteral("clientsEmptyRefresh"), m_body);
+    m_body->addWidget(d::centred(m_body, emptyLabel, refreshEmpty));
+    m_scroll = new QScrollArea(m_body);
+    m_scroll->setObjectName(QStringLiteral("clientsList"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rowsHost = new QWidget(m_scroll);
+    m_rowsLayout = new QVBoxLayout(m_rowsHost);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 8);
+    m_rowsLayout->setSpacing(0);
+    m_footer = new QLabel(QStringLiteral("Role para carregar mais clientes"), m_rowsHost);
+    m_footer->setObjectName(QStringLiteral("clientsFooter"));
+    m_footer->setAlignment(Qt::AlignCenter);
+    m_footer->setProperty("vkText", QStringLiteral("bodySmall"));
+    m_footerSpinner = new QProgressBar(m_rowsHost);
+    m_footerSpinner->setRange(0, 0);
+    m_footerSpinner->setTextVisible(false);
+    m_footerSpinner->setFixedSize(120, 6);
+    m_rowsLayout->addStretch();
+    m_rowsLayout->addWidget(m_footer);
+    m_rowsLayout->addWidget(m_footerSpinner, 0, Qt::AlignHCenter);
+    m_scroll->setWidget(m_rowsHost);
+    m_body->addWidget(m_scroll);
+    column->addWidget(m_body, 1);
+
+    connect(m_search, &QLineEdit::textChanged, this, &ClientsScreen::onSearchChanged);
+    connect(m_refresh, &QToolButton::clicked, this, &ClientsScreen::reload);
+    connect(retry, &QPushButton::clicked, this, &ClientsScreen::reload);
+    connect(refreshEmpty, &QPushButton::clicked, this, &ClientsScreen::reload);
+    connect(m_create, &QPushButton::clicked, this, [this] {
+        spawn(m_controller, [](ClientsScreenController* c) -> QCoro::Task<void> {
+            const std::optional<ContactSummary> none;
+            co_await c->openForm(none);
+        }(m_controller));
+    });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &ClientsScreen::onClientsScroll);
+    return page;
+}
+
+void ClientsScreen::reload() {
+    spawn(m_controller, m_controller->loadClients(m_search->text().trimmed()));
+}
+
+QList<QWidget*> ClientsScreen::topClientChips() const {
+    QList<QWidget*> out;
+    for (CompactUsageChip* chip : m_topBlock->findChildren<CompactUsageChip*>()) out.append(chip);
+    return out;
+}
+
+QList<ClientRow*> ClientsScreen::rows() const {
+    return m_rowsHost->findChildren<ClientRow*>(Qt::FindDirectChildrenOnly);
+}
+
+void ClientsScreen::renderHeader() {
+    const bool compact = isCompact();
+    while (m_header->count() > 0) m_header->takeAt(0);
+    const bool create = m_controller->canCreate();
+    const bool accounts = m_controller->canViewAccounts();
+    m_create->setVisible(create);
+    m_totalCard->setVisible(accounts);
+    if (compact) {
+        m_header->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 0);
+        m_header->addWidget(m_refresh, 0, 1);
+        m_header->addWidget(m_create, 0, 2);
+        m_header->addWidget(m_totalCard, 0, 3);
+        m_header->addWidget(m_search, 1, 0, 1, 4);
+    } else {
+        m_header->addWidget(m_search, 0, 0);
+        m_header->addWidget(m_refresh, 0, 1);
+        m_header->addWidget(m_create, 0, 2);
+        m_header->addWidget(m_totalCard, 0, 3);
+    }
+    m_header->setColumnStretch(0, 1);
+}
+
+void ClientsScreen::render() {
+    namespace d = clients_screen_detail;
+    const ClientsScreenState& s = m_controller->state();
+    renderHeader();
+    m_refresh->setEnabled(!s.loading);
+    // The total receivable: error colours while something is owed.
+    const bool owed = s.totalAReceber > 0.009;
+    const ResolvedTheme theme = themeOf(this);
+    m_totalCard->setStyleSheet(
+        owed ? QStringLiteral("#totalAReceberCard { background: %1; border-radius: 8px; }")
+                   .arg(theme.colors.errorContainer.name())
+             : QStringLiteral("#totalAReceberCard { background: %1; border-radius: 8px; }")
+                   .arg(theme.colors.surfaceContainerHigh.name()));
+    const QColor valueColour = owed ? theme.colors.onErrorContainer : theme.colors.onSurface;
+    m_totalLabel->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(valueColour.name()));
+    m_totalValue->setStyleSheet(
+        QStringLiteral("font-weight: bold; font-size: 15px; color: %1;").arg(valueColour.name()));
+    m_totalValue->setText(fmt::money(s.totalAReceber));
+
+    // "Mais selecionados"
+    const bool showTop =
+        s.showTopClients && m_search->text().trimmed().isEmpty() && !s.topClientNames.isEmpty();
+    if (m_shownChips != s.topClientNames) {
+        for (CompactUsageChip* chip : m_topBlock->findChildren<CompactUsageChip*>()) chip->deleteLater();
+        for (QWidget* chip : topClientChips()) m_chips->removeWidget(chip);
+        int at = 0;
+        for (const QString& name : s.topClientNames) {
+            auto* chip = new CompactUsageChip(
+                name, [this, name] { filterClientsByName(name); }, m_topBlock);
+            // A label that fits its hint exactly is elided by rounding: a few pixels spare.
+            chip->ensurePolished();
+            chip->setMinimumSize(chip->sizeHint() + QSize(4, 0));
+            m_chips->insertWidget(at++, chip);
+        }
+        m_shownChips = s.topClientNames;
+    }
+    m_topBlock->setVisible(showTop);
+
+    if (s.loading) {
+        m_body->setCurrentIndex(d::loadingPage);
+    } else if (s.errorMessage) {
+        m_errorLabel->setText(*s.errorMessage);
+        m_body->setCurrentIndex(d::errorPage);
+    } else if (s.clients.isEmpty()) {
+        m_body->setCurrentIndex(d::emptyPage);
+    } else {
+        m_body->setCurrentIndex(d::listPage);
+    }
+    renderRows();
+    m_footer->setVisible(s.hasMore && !s.loadingMore);
+    m_footerSpinner->setVisible(s.hasMore && s.loadingMore);
+}
+
+void ClientsScreen::renderRows() {
+    const ClientsScreenState& s = m_controller->state();
+    const bool compact = isCompact();
+    const bool accounts = m_controller->canViewAccounts();
+    const bool dark = clients_screen_detail::isDark(this);
+    if (m_rendered.valid && m_rendered.clients == s.clients && m_rendered.assignments == s.assignments &&
+        m_rendered.compact == compact && m_rendered.showAccounts == accounts && m_rendered.dark == dark)
+        return;
+    m_rendered = {s.clients, s.assignments, compact, accounts, dark, true};
+    for (ClientRow* row : rows()) {
+        m_rowsLayout->removeWidget(row);
+        delete row;
+    }
+    for (QFrame* line :
+         m_rowsHost->findChildren<QFrame*>(QStringLiteral("clientDivider"), Qt::FindDirectChildrenOnly)) {
+        m_rowsLayout->removeWidget(line);
+        delete line;
+    }
+    int at = 0;
+    for (const ContactSummary& client : s.clients) {
+        ClientRowLook look;
+        look.mobile = compact;
+        look.showAccounts = accounts;
+        look.dark = dark;
+        look.table = m_controller->resolveAssignedTable(client);
+        auto* row = new ClientRow(client, look, m_rowsHost);
+        connect(row, &ClientRow::menuRequested, this,
+                [this, row](QToolButton* anchor) { openRowMenu(row, anchor); });
+        connect(row, &ClientRow::tapped, this,
+                [this, client] { spawn(m_controller, m_controller->showProfile(client)); });
+        connect(row, &ClientRow::longPressed, this,
+                [this, client] { spawn(m_controller, m_controller->showClientHistoryOptions(client)); });
+        if (at > 0) {
+            auto* line = new QFrame(m_rowsHost);
+            line->setObjectName(QStringLiteral("clientDivider"));
+            line->setFrameShape(QFrame::HLine);
+            line->setFixedHeight(1);
+            m_rowsLayout->insertWidget(at++, line);
+        }
+        m_rowsLayout->insertWidget(at++, row);
+    }
+}
+
+void ClientsScreen::openRowMenu(ClientRow* row, QToolButton* anchor) {
+    // The rights are read now, as the menu is built.
+    const ContactSummary client = row->client();
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("clientRowMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const ClientMenuEntry& entry : m_controller->menuEntries(client)) {
+        QAction* action = menu->addAction(entry.label);
+        action->setData(entry.value);
+        const QString value = entry.value;
+        connect(action, &QAction::triggered, this,
+                [this, value, client] { spawn(m_controller, m_controller->runMenuAction(value, client)); });
+    }
+    m_openMenu = menu;
+    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+}
+
+void ClientsScreen::onSearchChanged(const QString& text) {
+    if (m_suppressSearchChange) return;
+    m_controller->setSearchText(text);
+    m_debounce.start();
+}
+
+bool ClientsScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_search) {
+        if (event->type() == QEvent::FocusIn) onSearchFocusChanged(true);
+        if (event->type() == QEvent::FocusOut) onSearchFocusChanged(false);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ClientsScreen::onSearchFocusChanged(bool focused) {
+    if (focused) {
+        if (!m_controller->state().showTopClients) m_controller->setShowTopClients(true);
+        if (m_search->text().trimmed().isEmpty()) spawn(m_controller, m_controller->loadTopClientNames());
+        return;
+    }
+    // The delay lets a tap on a chip land before the block goes away.
+    QTimer::singleShot(kFocusLossDelayMs, this, [this] {
+        if (!m_search->hasFocus() && m_controller->state().showTopClients)
+            m_controller->setShowTopClients(false);
+    });
+}
+
+void ClientsScreen::filterClientsByName(const QString& name) {
+    if (name.trimmed().isEmpty()) return;
+    m_debounce.stop();
+    m_suppressSearchChange = true;
+    m_search->setText(name);
+    m_suppressSearchChange = false;
+    m_search->clearFocus();
+    spawn(m_controller, m_controller->filterClientsByName(name));
+}
+
+void ClientsScreen::onClientsScroll() {
+    const ClientsScreenState& s = m_controller->state();
+    if (s.loading || s.loadingMore || !s.hasMore) return;
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    if (bar->value() < bar->maximum() - kLoadMoreMarginPx) return;
+    spawn(m_controller, m_controller->loadClients(m_search->text().trimmed(), true));
+}
+
+void ClientsScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isCompact() != m_lastCompact) {
+        m_lastCompact = isCompact();
+        render();
+    }
+}
+
+// --- Prompts --------------------------------------------------------------------------------------
+
+QCoro::Task<bool> ClientsScreen::confirmDeletion(QString name) {
+    QWidget* context = this;
+    const QString title = QStringLiteral("Excluir cadastro");
+    const QString message =
+        QStringLiteral("Deseja remover ") + name + QStringLiteral("? Esta ação não pode ser desfeita.");
+    const QString confirm = QStringLiteral("Continuar");
+    const QString cancel = QStringLiteral("Cancelar");
+    co_return co_await showConfirmActionDialog(context, title, message, confirm, cancel, true);
+}
+
+QCoro::Task<std::optional<QString>> ClientsScreen::askDeletionCode(QString expectedCode) {
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* caption = new QLabel(QStringLiteral("Código"), box);
+    caption->setProperty("vkText", QStringLiteral("inputLabel"));
+    auto* edit = new QLineEdit(box);
+    edit->setObjectName(QStringLiteral("deletionCodeField"));
+    edit->setAccessibleName(QStringLiteral("Código"));
+    column->addWidget(caption);
+    column->addWidget(edit);
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::danger;
+    options.title = QStringLiteral("Confirmar exclusão");
+    options.message =
+        QStringLiteral("Digite o código (") + expectedCode + QStringLiteral(") para confirmar.");
+    options.details = box;
+    options.actions = {{QStringLiteral("Cancelar"), QVariant(), false, false},
+                       {QStringLiteral("Excluir"), QStringLiteral("ok"), true, true}};
+    QPointer<VarkenDialog> dialog = new VarkenDialog(options, this);
+    dialog->setObjectName(QStringLiteral("deletionCodeDialog"));
+    dialog->setBarrierDismissible(false);
+    dialog->open();
+    edit->setFocus(Qt::OtherFocusReason);
+    QPointer<QLineEdit> field(edit);
+    QDialog* raw = dialog.data();
+    co_await awaitDialogFinished(raw);
+    if (!dialog) co_return std::nullopt;
+    std::optional<QString> typed;
+    if (dialog->chosenValue().toString() == QLatin1String("ok") && field) typed = field->text();
+    dialog->deleteLater();
+    co_return typed;
+}
+
+QCoro::Task<std::optional<QString>> ClientsScreen::pickTable(QString clientName, QStringList tableNames,
+                                                             QString current) {
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* caption = new QLabel(QStringLiteral("Tabela de preços"), box);
+    caption->setProperty("vkText", QStringLiteral("inputLabel"));
+    auto* combo = new QComboBox(box);
+    combo->setObjectName(QStringLiteral("assignTableCombo"));
+    combo->addItems(tableNames);
+    combo->setCurrentIndex(std::max(0, static_cast<int>(tableNames.indexOf(current))));
+    column->addWidget(caption);
+    column->addWidget(combo);
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::confirm;
+    options.title = QStringLiteral("Atribuir tabela para ") + clientName;
+    options.details = box;
+    options.actions = {{QStringLiteral("Cancelar"), QVariant(), false, false},
+                       {QStringLiteral("Salvar"), QStringLiteral("save"), true, false}};
+    QPointer<VarkenDialog> dialog = new VarkenDialog(options, this);
+    dialog->setObjectName(QStringLiteral("assignTableDialog"));
+    dialog->setBarrierDismissible(false);
+    dialog->open();
+    // Without a pick, "Salvar" keeps the current table, also one the list does not hold.
+    QPointer<QComboBox> field(combo);
+    bool picked = false;
+    connect(combo, &QComboBox::activated, combo, [&picked] { picked = true; });
+    QDialog* raw = dialog.data();
+    co_await awaitDialogFinished(raw);
+    if (!dialog) co_return std::nullopt;
+    std::optional<QString> choice;
+    if (dialog->chosenValue().toString() == QLatin1String("save"))
+        choice = (field && (picked || tableNames.contains(current))) ? field->currentText() : current;
+    dialog->deleteLater();
+    co_return choice;
+}
+
+QCoro::Task<std::optional<qint64>> ClientsScreen::pickPagamento(std::optional<qint64> currentId,
+                                                                QString title) {
+    QWidget* context = this;
+    co_return co_await showPagamentoPickerDialog(context, m_dataSource, currentId, title);
+}
+
+QCoro::Task<bool> ClientsScreen::showClientForm(ClientFormController* form) {
+    const QPointer<ClientsScreen> self(this);
+    SalesLocalDataSource* ds = &m_dataSource;
+    QPointer<QWidget> host(this);
+    // Over the form, which is the active modal window while it is open.
+    ClientFormDialog::PickPagamento pick = [ds, host](std::optional<qint64> current) {
+        QWidget* context =
+            QApplication::activeModalWidget() ? QApplication::activeModalWidget() : host.data();
+        return showPagamentoPickerDialog(context, *ds, current);
+    };
+    QPointer<ClientFormDialog> dialog = new ClientFormDialog(*form, isCompact(), pick, this);
+    dialog->open();
+    QDialog* raw = dialog.data();
+    co_await awaitDialogFinished(raw);
+    if (!dialog) co_return false;
+    const bool saved = dialog->result() == QDialog::Accepted;
+    dialog->deleteLater();
+    co_return saved&& self;
+}
+
+QCoro::Task<void> ClientsScreen::showPending(QString title) {
+    RouteMatch match;
+    match.name = QStringLiteral("sales_clients");
+    match.path = QStringLiteral("/sales/clients");
+    VarkenDialogOptions options;
+    options.title = title;
+    options.details = new PlaceholderPage(title, match);
+    options.actions = {{QStringLiteral("Fechar"), QVariant(), true, false}};
+    QWidget* context = this;
+    co_await showVarkenDialog(context, options);
+}
+
+void ClientsScreen::showMessage(const QString& text) {
+    SnackBar::show(this, text, SnackBar::defaultDurationMs);
+}
+
+}  // namespace vk

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "domain/entities/user_account.h"
+#include "presentation/features/clients/controller/clients_screen_prompts.h"
+#include "utils/ordered_map.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+#include <QMenu>
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QTabWidget;
+class QToolButton;
+class QVBoxLayout;
+class QHBoxLayout;
+class QGridLayout;
+
+namespace vk {
+
+class ClientRow;
+class ClientsScreenController;
+class SalesController;
+class SalesLocalDataSource;
+
+// The client register ("Clientes" and "Conta e PIX" tabs): search, "Mais selecionados", the
+// total receivable, the list with debtors first and each row's menu. Below 720 px of window
+// width the rows and the header take their compact shape.
+class ClientsScreen : public QWidget, public ClientsScreenPrompts {
+    Q_OBJECT
+  public:
+    static constexpr int kCompactWidth = 720;
+    static constexpr int kSearchDebounceMs = 300;
+    static constexpr int kFocusLossDelayMs = 180;
+    static constexpr int kLoadMoreMarginPx = 240;
+
+    struct Services {
+        std::function<std::optional<UserAccount>()> currentUser;
+        SalesController* sales = nullptr;
+        // The host's close action; with one, the screen has no title bar of its own only when
+        // `embedded` is set.
+        std::function<void()> close;
+        bool embedded = true;
+    };
+
+    ClientsScreen(SalesLocalDataSource& dataSource, Services services, QWidget* parent = nullptr);
+    ~ClientsScreen() override;
+
+    ClientsScreenController& controller() const { return *m_controller; }
+    bool isCompact() const;
+
+    QTabWidget* tabs() const { return m_tabs; }
+    QLineEdit* searchField() const { return m_search; }
+    QToolButton* refreshButton() const { return m_refresh; }
+    QPushButton* createButton() const { return m_create; }
+    QFrame* totalCard() const { return m_totalCard; }
+    QLabel* totalValue() const { return m_totalValue; }
+    QWidget* topClientsBlock() const { return m_topBlock; }
+    QList<QWidget*> topClientChips() const;
+    QStackedWidget* body() const { return m_body; }
+    QLabel* errorLabel() const { return m_errorLabel; }
+    QLabel* footerLabel() const { return m_footer; }
+    QScrollArea* listArea() const { return m_scroll; }
+    QList<ClientRow*> rows() const;
+    // The menu opened last from a row, while it is open.
+    QMenu* openMenu() const { return m_openMenu; }
+    QToolButton* closeButton() const { return m_closeButton; }
+    QTimer& searchDebounce() { return m_debounce; }
+
+    // --- ClientsScreenPrompts -------------------------------------------------------------------
+    QCoro::Task<bool> confirmDeletion(QString name) override;
+    QCoro::Task<std::optional<QString>> askDeletionCode(QString expectedCode) override;
+    QCoro::Task<std::optional<QString>> pickTable(QString clientName, QStringList tableNames,
+                                                  QString current) override;
+    QCoro::Task<std::optional<qint64>> pickPagamento(std::optional<qint64> currentId, QString title) override;
+    QCoro::Task<bool> showClientForm(ClientFormController* form) override;
+    QCoro::Task<void> showPending(QString title) override;
+    void showMessage(const QString& text) override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    QWidget* buildClientsTab();
+    void render();
+    void renderRows();
+    void renderHeader();
+    void openRowMenu(ClientRow* row, QToolButton* anchor);
+    void onSearchChanged(const QString& text);
+    void onSearchFocusChanged(bool focused);
+    void onClientsScroll();
+    void filterClientsByName(const QString& name);
+    void reload();
+
+    SalesLocalDataSource& m_dataSource;
+    Services m_services;
+    ClientsScreenController* m_controller = nullptr;
+    QTimer m_debounce;
+    bool m_suppressSearchChange = false;
+    bool m_lastCompact = false;
+    struct RenderedRows {
+        QList<ContactSummary> clients;
+        OrderedMap<QString> assignments;
+        bool compact = false;
+        bool showAccounts = false;
+        bool dark = false;
+        bool valid = false;
+    } m_rendered;
+
+    QToolButton* m_closeButton = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    QGridLayout* m_header = nullptr;
+    QLineEdit* m_search = nullptr;
+    QToolButton* m_refresh = nullptr;
+    QPushButton* m_create = nullptr;
+    QFrame* m_totalCard = nullptr;
+    QLabel* m_totalLabel = nullptr;
+    QLabel* m_totalValue = nullptr;
+    QWidget* m_topBlock = nullptr;
+    QHBoxLayout* m_chips = nullptr;
+    QStringList m_shownChips;
+    QStackedWidget* m_body = nullptr;
+    QLabel* m_errorLabel = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_rowsHost = nullptr;
+    QVBoxLayout* m_rowsLayout = nullptr;
+    QLabel* m_footer = nullptr;
+    QProgressBar* m_footerSpinner = nullptr;
+    QPointer<QMenu> m_openMenu;
+};
+
+}  // namespace vk

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "domain/entities/user_account.h"
+
+#include <functional>
+#include <optional>
+
+namespace vk {
+
+class SalesController;
+class SalesLocalDataSource;
+
+// Puts the client register into the trading desk as its clients view ("/sales/clients"): the
+// desk's close action goes back to the operations, and the desk's trading state follows the
+// register's changes (`sales` when the desk has none).
+void registerClientsView(SalesLocalDataSource& dataSource,
+                         std::function<std::optional<UserAccount>()> currentUser, SalesController* sales);
+
+}  // namespace vk

@@ -1,0 +1,609 @@
+#include "presentation/features/sales/view/purchase_section.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/auth/access_control.h"
+#include "core/formatting/br_format.h"
+#include "core/theme/resolved_theme.h"
+#include "core/ui/confirm_action_dialog.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
+#include "core/ui/varken_dialog.h"
+#include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/sales/controller/sales_shell_material_hooks.h"
+#include "presentation/features/sales/state/sales_state.h"
+#include "presentation/features/sales/utils/material_live_search.h"
+#include "presentation/features/sales/utils/purchase_pricing.h"
+#include "presentation/features/sales/view/purchase_form_mobile.h"
+#include "presentation/features/sales/view/sales_shell_screen.h"
+#include "presentation/features/sales/widgets/batch_insert_dialog.h"
+#include "presentation/features/sales/widgets/desktop_action_buttons_row.h"
+#include "presentation/features/sales/widgets/lines_table.h"
+#include "presentation/features/sales/widgets/purchase_price_dialogs.h"
+#include "presentation/features/sales/widgets/quick_client_register_dialog.h"
+#include "presentation/features/sales/widgets/sale_line_dialogs.h"
+#include "presentation/features/sales/widgets/sales_operation_field_style.h"
+#include "presentation/features/sales/widgets/summary_info_panel.h"
+#include "presentation/features/sales/widgets/weight_discount_dialogs.h"
+#include "presentation/widgets/finalize_checklist_dialog.h"
+#include "presentation/widgets/selection_dialog.h"
+#include "utils/counterparty_usage_preferences.h"
+#include "utils/sales_mobile_special_preferences.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vk {
+
+namespace purchase_section_detail {
+
+const QString kSupplierKind = QStringLiteral("supplier");
+
+std::optional<qint64> materialIdOf(const MaterialItem& material) {
+    bool ok = false;
+    const qint64 id = material.id.trimmed().toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return id;
+}
+
+QCoro::Task<QList<QString>> readyList(QStringList names) {
+    co_return names;
+}
+
+QFrame* card(QWidget* parent, const QString& name) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setProperty("vkSurface", QStringLiteral("card"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    return frame;
+}
+
+}  // namespace purchase_section_detail
+
+QCoro::Task<std::optional<bool>> perguntarAtualizarPrecosCompraTabela(QWidget* context) {
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::confirm;
+    options.title = QStringLiteral("Atualizar preços");
+    options.message = QStringLiteral(
+        "Deseja atualizar os preços dos itens já inseridos conforme a tabela vinculada a este fornecedor?\n\n"
+        "As imagens capturadas do DVR não serão alteradas.");
+    options.actions = {VarkenDialogAction{QStringLiteral("Manter preços atuais"), false, false, false},
+                       VarkenDialogAction{QStringLiteral("Atualizar preços"), true, true, false}};
+    const std::optional<bool> dismissible = false;
+    const QVariant answer =
+        co_await showVarkenDialog(context, std::move(options), VarkenDialogPriority::important, dismissible);
+    if (!answer.isValid()) co_return std::nullopt;
+    co_return answer.toBool();
+}
+
+PurchaseSection::PurchaseSection(Services services, QWidget* parent)
+    : QWidget(parent), m_services(std::move(services)), m_controller(new PurchaseSectionController(this)) {
+    namespace d = purchase_section_detail;
+    setObjectName(QStringLiteral("purchaseSection"));
+    if (!m_services.moneyFormat) m_services.moneyFormat = [](double v) { return fmt::money(v); };
+    m_restricted = AccessControl::isPurchaseRestrictedMode();
+    m_controller->setChecklistEnabled(SalesMobileSpecialPreferences::finalizeChecklistEnabled());
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(12);
+
+    // Entry side.
+    auto* entry = new QWidget(this);
+    entry->setObjectName(QStringLiteral("purchaseEntrySide"));
+    auto* entryColumn = new QVBoxLayout(entry);
+    entryColumn->setContentsMargins(0, 0, 0, 0);
+    entryColumn->setSpacing(8);
+    m_buttonsHost = new QVBoxLayout;
+    m_buttonsHost->setContentsMargins(0, 0, 0, 0);
+    entryColumn->addLayout(m_buttonsHost);
+
+    PurchaseFormMobile::Options form;
+    form.sales = m_services.sales;
+    QPointer<PurchaseSection> self(this);
+    form.onSaveLine = [self](PurchaseLineSubmission line) {
+        if (self) self->saveLine(line);
+    };
+    form.moneyFormat = m_services.moneyFormat;
+    {
+        const SalesState& s = m_services.sales->state();
+        if (const PriceTablePrices* prices = s.priceTables.find(s.activePurchasePriceTable))
+            form.priceMap = *prices;
+    }
+    form.canEditPrice = AccessControl::canEditPurchasePrice();
+    form.restrictedMode = m_restricted;
+    form.canShowSuggestionPrice = AccessControl::canShowPurchaseMaterialSuggestionPrice();
+    form.onFinalize = [self] {
+        if (self) self->requestFinalize();
+    };
+    form.hooks = m_services.shell ? &m_services.shell->materialHooks() : nullptr;
+    form.hub = m_services.hub;
+    form.resolveBalanca = m_services.resolveBalanca;
+    m_form = new PurchaseFormMobile(std::move(form));
+    entryColumn->addWidget(painelCamposOperacao(m_form, QMargins(12, 12, 12, 8), entry), 1);
+    row->addWidget(entry, 2);
+
+    // Summary side.
+    auto* summarySide = new QWidget(this);
+    summarySide->setObjectName(QStringLiteral("purchaseSummarySide"));
+    auto* summaryColumn = new QVBoxLayout(summarySide);
+    summaryColumn->setContentsMargins(0, 0, 0, 0);
+    summaryColumn->setSpacing(8);
+    m_summary = new SummaryInfoPanel(summarySide);
+    m_summary->setObjectName(QStringLiteral("purchaseSummary"));
+    summaryColumn->addWidget(m_summary);
+    m_payeeRow = new QHBoxLayout;
+    m_payeeRow->setContentsMargins(0, 0, 0, 0);
+    m_payeeRow->setSpacing(8);
+    summaryColumn->addLayout(m_payeeRow);
+    m_bannerSlot = new QVBoxLayout;
+    m_bannerSlot->setContentsMargins(0, 0, 0, 0);
+    summaryColumn->addLayout(m_bannerSlot);
+    QFrame* linesCard = d::card(summarySide, QStringLiteral("purchaseLinesCard"));
+    auto* linesColumn = new QVBoxLayout(linesCard);
+    linesColumn->setContentsMargins(4, 4, 4, 4);
+    m_table = new LinesTable(linesCard);
+    m_table->setObjectName(QStringLiteral("purchaseLines"));
+    m_table->setEmptyMessage(QStringLiteral("Nenhum item de compra cadastrado."));
+    linesColumn->addWidget(m_table);
+    summaryColumn->addWidget(linesCard, 1);
+    row->addWidget(summarySide, 3);
+
+    connect(m_services.sales, &StateControllerBase::stateChanged, this, &PurchaseSection::render);
+    connect(m_controller, &StateControllerBase::stateChanged, this, &PurchaseSection::render);
+    auto sync = [self] {
+        if (self) self->syncDrawerPreferences();
+    };
+    connect(&SalesMobileSpecialPreferences::animationSoundEnabledNotifier(), &ValueNotifierBase::changed,
+            this, sync);
+    connect(&SalesMobileSpecialPreferences::finalizeChecklistEnabledNotifier(), &ValueNotifierBase::changed,
+            this, sync);
+    connect(&SalesMobileSpecialPreferences::quantityDecimalPlacesNotifier(), &ValueNotifierBase::changed,
+            this, sync);
+    render();
+}
+
+PurchaseSection::~PurchaseSection() = default;
+
+void PurchaseSection::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    render();
+    if (m_started) return;
+    m_started = true;
+    QPointer<PurchaseSection> self(this);
+    spawn(this, SalesMobileSpecialPreferences::ensureLoaded(), [self] {
+        if (self) self->syncDrawerPreferences();
+    });
+    spawn(this, carregarPreferenciaValoresMonetarios());
+    if (m_services.shell)
+        m_services.shell->materialHooks().registerMaterialFocusCallback([self] {
+            if (self) self->focusMaterialEntryField();
+        });
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isShown()) self->focusMaterialEntryField();
+    });
+}
+
+bool PurchaseSection::canFinalize() const {
+    return PurchaseSectionController::canFinalize(m_services.sales->state(), m_controller->state());
+}
+
+QPushButton* PurchaseSection::supplierButton() const {
+    return m_buttons && m_buttons->partnerRow() ? m_buttons->partnerRow()->selectButton() : nullptr;
+}
+QPushButton* PurchaseSection::clearSupplierButton() const {
+    return m_buttons && m_buttons->partnerRow() ? m_buttons->partnerRow()->clearButton() : nullptr;
+}
+QPushButton* PurchaseSection::addButton() const {
+    return m_buttons && m_buttons->operationRow() ? m_buttons->operationRow()->addButton() : nullptr;
+}
+QPushButton* PurchaseSection::batchButton() const {
+    return m_buttons && m_buttons->operationRow() ? m_buttons->operationRow()->batchButton() : nullptr;
+}
+QPushButton* PurchaseSection::cancelButton() const {
+    return m_buttons && m_buttons->operationRow() ? m_buttons->operationRow()->cancelButton() : nullptr;
+}
+QPushButton* PurchaseSection::finalizeButton() const {
+    return m_buttons && m_buttons->operationRow() ? m_buttons->operationRow()->finalizeButton() : nullptr;
+}
+
+void PurchaseSection::rebuildButtons(bool finalizeEnabled) {
+    QPointer<PurchaseSection> self(this);
+    const auto run = [self](auto member) {
+        return [self, member] {
+            if (self) spawn(self.data(), (self.data()->*member)());
+        };
+    };
+    DesktopActionButtonsRow::Fields fields;
+    fields.counterpartyCaption = QStringLiteral("Fornecedor");
+    fields.onSelectCounterparty = run(&PurchaseSection::selectSupplier);
+    fields.onClearCounterparty = [self] {
+        if (self) self->clearSupplier();
+    };
+    fields.onAdd = [self] {
+        if (self) self->m_form->submit();
+    };
+    fields.onBatch = run(&PurchaseSection::openPurchaseBatchInsertDialog);
+    fields.onCancel = run(&PurchaseSection::cancelPurchase);
+    if (finalizeEnabled)
+        fields.onFinalize = [self] {
+            if (self) self->requestFinalize();
+        };
+    fields.finalizeLabel = QStringLiteral("Compra");
+    fields.accentColor = kAccent;
+    if (m_buttons) {
+        m_buttonsHost->removeWidget(m_buttons);
+        m_buttons->deleteLater();
+    }
+    m_buttons = new DesktopActionButtonsRow(std::move(fields), this);
+    m_buttons->setObjectName(QStringLiteral("purchaseButtons"));
+    if (QPushButton* finalize = finalizeButton(); finalize && finalizeEnabled) {
+        finalize->setStyleSheet(
+            QStringLiteral("QPushButton { background-color: %1; color: #FFFFFFFF; border: none; }"
+                           "QPushButton:hover { background-color: %2; }")
+                .arg(kAccent.name(QColor::HexArgb), kAccent.lighter(110).name(QColor::HexArgb)));
+    } else if (finalize) {
+        // Disabled it takes the surface colour, not a faded green.
+        const ResolvedTheme theme = themeOf(this);
+        finalize->setStyleSheet(
+            QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3; }")
+                .arg(theme.components.card.name(QColor::HexArgb),
+                     theme.components.inputHint.name(QColor::HexArgb),
+                     theme.components.divider.name(QColor::HexArgb)));
+    }
+    m_buttonsHost->addWidget(m_buttons);
+    m_buttonsFinalize = finalizeEnabled;
+}
+
+void PurchaseSection::render() {
+    const SalesState& sales = m_services.sales->state();
+    const PurchaseSectionState& tab = m_controller->state();
+    const bool finalizeEnabled = canFinalize();
+    if (!m_buttonsFinalize || *m_buttonsFinalize != finalizeEnabled) rebuildButtons(finalizeEnabled);
+
+    const PurchaseSummary summary =
+        PurchaseSectionController::buildSummary(sales, tab, m_restricted, m_services.moneyFormat);
+    SummaryInfoPanel::Fields fields;
+    fields.orderCaption = QStringLiteral("Pedido");
+    fields.orderText = summary.orderText;
+    fields.counterpartyCaption = QStringLiteral("Fornecedor");
+    fields.counterpartyText = summary.supplierText;
+    fields.totalCaption = QStringLiteral("Total");
+    fields.totalText = summary.totalText;
+    fields.itemCount = summary.itemCount;
+    fields.totalWeight = summary.totalWeight;
+    fields.prominent = true;
+    fields.showTotal = summary.showTotal;
+    fields.accentColor = kAccent;
+    fields.showMoneyToggle = summary.showTotal;
+    fields.moneyVisible = summary.moneyVisible;
+    QPointer<PurchaseSection> self(this);
+    fields.onToggleMoney = [self] {
+        if (self) self->alternarValoresMonetariosVisiveis();
+    };
+    m_summary->setFields(std::move(fields));
+
+    PurchaseSectionController::RowActions actions;
+    SalesController* controller = m_services.sales;
+    QPointer<SalesController> guarded(controller);
+    actions.remove = [guarded](const PurchaseLine& line) {
+        if (guarded) guarded->removePurchaseLine(line.id);
+    };
+    actions.edit = [self](const PurchaseLine& line) {
+        if (self) spawn(self.data(), self->handleEdit(line));
+    };
+    actions.tara = [self](const PurchaseLine& line) {
+        if (self) spawn(self.data(), self->handleTaraPurchase(line));
+    };
+    actions.viewPhotos = [self](const PurchaseLine& line) {
+        if (self && self->m_services.showPendingPhotos)
+            self->m_services.showPendingPhotos(self.data(), line.id, line.material);
+    };
+    actions.moveUp = [guarded](const PurchaseLine& line) {
+        if (guarded) guarded->movePurchaseLineUp(line.id);
+    };
+    actions.moveDown = [guarded](const PurchaseLine& line) {
+        if (guarded) guarded->movePurchaseLineDown(line.id);
+    };
+    m_table->setRows(PurchaseSectionController::buildRows(sales, tab, m_restricted, m_services.moneyFormat,
+                                                          m_services.hasPendingPhotos, actions));
+
+    // Only the tab on screen answers the desk's keys; a hidden one would take them from the
+    // sale tab.
+    if (m_services.shell && isShown()) {
+        m_services.shell->registerOperationShortcuts(
+            [self] {
+                if (self) spawn(self.data(), self->selectSupplier());
+            },
+            [shell = QPointer<SalesShellScreen>(m_services.shell)] {
+                if (shell) shell->handleSelectDvrPerfilShortcut();
+            });
+    }
+}
+
+void PurchaseSection::focusMaterialEntryField() {
+    if (!isShown()) return;
+    m_form->focusMaterialField();
+    QPointer<PurchaseSection> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isShown()) self->m_form->focusMaterialField();
+    });
+}
+
+void PurchaseSection::showMessage(const QString& text) {
+    if (!isShown()) return;
+    SnackBar::show(this, text);
+}
+
+QCoro::Task<void> PurchaseSection::selectSupplier() {
+    namespace d = purchase_section_detail;
+    if (!isShown()) co_return;
+    QPointer<PurchaseSection> self(this);
+    QPointer<SalesController> sales(m_services.sales);
+    const QStringList names = co_await sales->fetchSuppliers();
+    if (!self || !sales) co_return;
+    const QStringList top = co_await CounterpartyUsagePreferences::resolveTop(
+        names, CounterpartyUsageScope::operations, d::kSupplierKind);
+    if (!self || !sales || !self->isShown()) co_return;
+
+    SelectionDialogOptions<QString> options;
+    options.pageSize = 50;
+    options.topItems = top;
+    options.topItemsLabel = QStringLiteral("Mais selecionados");
+    options.compactTopItems = true;
+    options.createButtonLabel = QStringLiteral("Cadastrar novo");
+    options.onCreateAndSelect = [sales](QWidget* context) -> QCoro::Task<std::optional<QString>> {
+        if (!sales) return []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }();
+        return openCounterpartyRegistrationModal(context, sales->dataSource(), *sales);
+    };
+    options.reloadItems = [sales]() -> QCoro::Task<QList<QString>> {
+        if (!sales) return d::readyList({});
+        return sales->fetchSuppliers();
+    };
+    QCoro::Task<QList<QString>> pending = d::readyList(names);
+    const QString title = QStringLiteral("Selecionar fornecedor");
+    const std::optional<QString> chosen =
+        co_await showSelectionDialog<QString>(this, std::move(pending), title, std::move(options));
+    if (!self || !sales || !chosen || !self->isShown()) co_return;
+    const QString name = chosen->trimmed();
+    if (name.isEmpty()) co_return;
+
+    bool updatePrices = false;
+    if (!sales->state().purchases.isEmpty()) {
+        const std::optional<bool> answer = co_await perguntarAtualizarPrecosCompraTabela(this);
+        if (!self || !sales || !answer) co_return;
+        updatePrices = *answer;
+    }
+    sales->selectSupplier(name);
+    spawn(this, CounterpartyUsagePreferences::registerUsage(name, CounterpartyUsageScope::operations,
+                                                            d::kSupplierKind));
+    focusMaterialEntryField();
+    const std::optional<QString> pricingFor = name;
+    co_await sales->refreshCounterpartyPricing(pricingFor);
+    if (!self || !sales || !updatePrices || !self->isShown()) co_return;
+    SalesController* raw = sales.data();
+    sales->recalcularPrecosCompra([raw, name](const QString& material, std::optional<qint64> materialId) {
+        const SalesState& state = raw->state();
+        const QString table = PurchasePricing::resolveCounterpartyPriceTableName(state, name);
+        return PurchasePricing::resolveTableUnitPriceForMaterial(state, material, materialId, table);
+    });
+    render();
+    showMessage(QStringLiteral("Preços dos itens atualizados conforme a tabela do fornecedor."));
+}
+
+void PurchaseSection::clearSupplier() {
+    if (m_services.sales->state().selectedSupplier.value_or(QString()).trimmed().isEmpty()) return;
+    m_services.sales->selectSupplier(std::nullopt);
+    Q_EMIT supplierCleared();
+    showMessage(QStringLiteral("Fornecedor removido da operação."));
+    focusMaterialEntryField();
+}
+
+QCoro::Task<void> PurchaseSection::cancelPurchase() {
+    QPointer<PurchaseSection> self(this);
+    const QString title = QStringLiteral("Confirmar cancelamento");
+    const QString message = QStringLiteral("Deseja cancelar a compra e limpar todos os campos?");
+    const QString confirm = QStringLiteral("Sim");
+    const QString cancel = QStringLiteral("Não");
+    const bool yes = co_await showConfirmActionDialog(this, title, message, confirm, cancel, true);
+    if (!self || !yes) co_return;
+    // Only the purchase: the sale tab keeps its lines.
+    m_services.sales->resetPurchase();
+    m_form->clear();
+    m_controller->setHighlightedLine(std::nullopt);
+    Q_EMIT purchaseCancelled();
+    limparCodigoBalanceiroVinculado();
+    showMessage(QStringLiteral("Compra cancelada."));
+}
+
+void PurchaseSection::saveLine(const PurchaseLineSubmission& line) {
+    namespace d = purchase_section_detail;
+    SalesController& sales = *m_services.sales;
+    const std::optional<MaterialItem> material = findMaterialByInput(sales.state().materials, line.material);
+    if (!material) {
+        showMessage(QStringLiteral("Selecione um material valido da lista antes de salvar."));
+        return;
+    }
+    if (!PurchasePriceDialogs::validatePurchaseLinePricing(this, *material, line.unitPrice,
+                                                           m_services.moneyFormat))
+        return;
+    const std::optional<qint64> materialId = d::materialIdOf(*material);
+    if (!line.lineId) {
+        SalesLineAddOptions options;
+        options.saleUnitPrice = material->salePrice;
+        options.quantidadeManualSemBalanca = line.quantidadeManualSemBalanca;
+        sales.addPurchaseLine(material->name, materialId, line.quantity, line.unitPrice, options);
+    } else {
+        const bool capture = !m_controller->keepsPhotos(*line.lineId);
+        SalesLineUpdateOptions options;
+        options.quantidadeManualSemBalanca = line.quantidadeManualSemBalanca;
+        sales.updatePurchaseLine(*line.lineId, material->name, materialId, capture, line.quantity,
+                                 material->salePrice, line.unitPrice, options);
+        m_controller->keepPhotos(*line.lineId, false);
+    }
+    if (!isShown()) return;
+    m_controller->setHighlightedLine(std::nullopt);
+    m_form->clear();
+    focusMaterialEntryField();
+}
+
+QCoro::Task<void> PurchaseSection::openPurchaseBatchInsertDialog() {
+    namespace d = purchase_section_detail;
+    QPointer<PurchaseSection> self(this);
+    QPointer<SalesController> sales(m_services.sales);
+    const bool locked = m_restricted;
+    const QString typed = m_form->currentMaterialText().trimmed();
+    const std::optional<MaterialItem> material = findMaterialByInput(sales->state().materials, typed);
+    if (!material) {
+        showMessage(
+            QStringLiteral("Selecione um material no formulário antes de usar inserir itens em lote."));
+        focusMaterialEntryField();
+        co_return;
+    }
+    const std::optional<qint64> materialId = d::materialIdOf(*material);
+    double price = 0.0;
+    {
+        const SalesState& state = sales->state();
+        const QString table =
+            PurchasePricing::resolveCounterpartyPriceTableName(state, state.selectedSupplier);
+        const std::optional<double> fromTable =
+            PurchasePricing::resolveTableUnitPriceForMaterial(state, material->name, materialId, table);
+        price = fromTable ? *fromTable : m_form->currentUnitPriceValue();
+        if (!(price > 0)) price = material->purchasePrice;
+    }
+    if (locked && !(price > 0)) {
+        showMessage(
+            QStringLiteral("Preço da tabela indisponível para este material. Não é permitido inserir com "
+                           "preço 0 no modo restrito."));
+        co_return;
+    }
+    const QString unit = PurchaseSectionController::unitFor(
+        sales->state(), PurchaseLine{.material = material->name, .materialId = materialId});
+    const QString name = material->name;
+    const std::optional<QList<BatchInsertLine>> entries =
+        co_await showBatchInsertDialog(this, name, unit, price, locked);
+    if (!self || !sales || !entries || entries->isEmpty()) co_return;
+    // Every entry is checked before any is added: a batch goes in whole or not at all.
+    QList<double> prices;
+    for (const BatchInsertLine& entry : *entries) {
+        const double entryPrice = locked ? price : entry.unitPrice;
+        if (!(entryPrice > 0)) {
+            showMessage(QStringLiteral("Preço unitário inválido. Verifique a tabela de preços."));
+            focusMaterialEntryField();
+            co_return;
+        }
+        if (!PurchasePriceDialogs::validatePurchaseLinePricing(this, *material, entryPrice,
+                                                               m_services.moneyFormat)) {
+            focusMaterialEntryField();
+            co_return;
+        }
+        prices.append(entryPrice);
+    }
+    for (qsizetype i = 0; i < entries->size(); ++i) {
+        SalesLineAddOptions options;
+        options.saleUnitPrice = material->salePrice;
+        sales->addPurchaseLine(material->name, materialId, entries->at(i).quantity, prices[i], options);
+    }
+    if (!isShown()) co_return;
+    m_controller->setHighlightedLine(std::nullopt);
+    showMessage(QString::number(entries->size()) + QStringLiteral(" item(ns) inserido(s) em lote."));
+    focusMaterialEntryField();
+}
+
+QCoro::Task<void> PurchaseSection::handleTaraPurchase(PurchaseLine line) {
+    QPointer<PurchaseSection> self(this);
+    const QString id = line.id;
+    (void)co_await aplicarDescontoPesoNaLinha(this, *m_services.sales, SaleFlowType::purchase, id);
+    if (self) self->focusMaterialEntryField();
+}
+
+QCoro::Task<void> PurchaseSection::handleEdit(PurchaseLine line) {
+    QPointer<PurchaseSection> self(this);
+    const bool hasPhotos = m_services.hasPendingPhotos && m_services.hasPendingPhotos(line.id);
+    if (hasPhotos) {
+        const std::optional<bool> captureNew = co_await perguntarCapturaNovaImagemDvr(this);
+        if (!self || !captureNew) co_return;
+        if (*captureNew) {
+            const QString id = line.id;
+            co_await m_services.sales->prepararEdicaoLinhaComImagens(id);
+            if (!self) co_return;
+            m_controller->keepPhotos(line.id, false);
+        } else {
+            m_controller->keepPhotos(line.id, true);
+        }
+    } else {
+        m_controller->keepPhotos(line.id, false);
+    }
+    m_form->populate(line);
+    if (isShown()) m_controller->setHighlightedLine(line.id);
+}
+
+void PurchaseSection::alternarValoresMonetariosVisiveis() {
+    m_controller->toggleMoneyVisible();
+}
+
+QCoro::Task<void> PurchaseSection::carregarPreferenciaValoresMonetarios() {
+    QPointer<PurchaseSection> self(this);
+    co_await m_controller->loadMoneyVisibility();
+    if (self) self->render();
+}
+
+void PurchaseSection::syncDrawerPreferences() {
+    m_controller->setChecklistEnabled(SalesMobileSpecialPreferences::finalizeChecklistEnabled());
+    if (isShown()) render();
+}
+
+void PurchaseSection::limparCodigoBalanceiroVinculado() {
+    if (!isShown()) return;
+    m_controller->setLinkedWeigherCode(std::nullopt);
+}
+
+void PurchaseSection::requestFinalize() {
+    if (!canFinalize()) return;
+    if (m_services.finalize) m_services.finalize(*this);
+}
+
+bool PurchaseSection::requiresPurchaseFinalizeChecklist() const {
+    return PurchaseSectionController::requiresPurchaseFinalizeChecklist(
+        m_services.sales->state(), m_controller->state().checklistEnabled);
+}
+
+QList<FinalizeChecklistEntry> PurchaseSection::purchaseChecklistEntries() const {
+    const SalesState& state = m_services.sales->state();
+    QList<FinalizeChecklistEntry> entries;
+    entries.reserve(state.purchases.size());
+    for (qsizetype i = 0; i < state.purchases.size(); ++i) {
+        const PurchaseLine& line = state.purchases[i];
+        FinalizeChecklistEntry entry;
+        entry.title = QString::number(i + 1) + QStringLiteral(". ") + line.material;
+        entry.subtitle = PurchaseSectionController::checklistSubtitle(state, line, m_services.moneyFormat);
+        entry.id = line.id;
+        entry.fingerprint = PurchaseSectionController::finalizeChecklistFingerprint(
+            line.id, line.material, line.materialId, line.quantity, line.unitPrice);
+        entries.append(std::move(entry));
+    }
+    return entries;
+}
+
+QCoro::Task<bool> PurchaseSection::runPurchaseFinalizeChecklist() {
+    if (!requiresPurchaseFinalizeChecklist()) co_return true;
+    QPointer<PurchaseSectionController> controller(m_controller);
+    QList<FinalizeChecklistEntry> entries = purchaseChecklistEntries();
+    const QString description = PurchaseSectionController::purchaseChecklistDescription();
+    std::function<void(FinalizeChecklistProgress)> onProgress =
+        [controller](FinalizeChecklistProgress progress) {
+            if (controller) controller->setChecklistProgress(progress);
+        };
+    const FinalizeChecklistProgress initial = m_controller->state().checklistProgress;
+    const bool confirmed = co_await showFinalizeChecklistDialog(
+        this, QStringLiteral("Finalizar"), description, std::move(entries), QStringLiteral("Compra"), true,
+        initial, std::move(onProgress));
+    co_return confirmed;
+}
+
+}  // namespace vk

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "domain/entities/trade_lines.h"
+#include "presentation/features/sales/controller/purchase_section_controller.h"
+#include "presentation/features/sales/state/purchase_form_state.h"
+#include "presentation/features/sales/widgets/desktop_action_buttons_row.h"
+#include "services/balanca/balanca_quantidade_helper.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
+
+namespace vk {
+
+class BalancaPesoAoVivoHub;
+class LinesTable;
+class PurchaseFormMobile;
+class SalesController;
+class SalesShellScreen;
+class SummaryInfoPanel;
+struct FinalizeChecklistEntry;
+
+// The question asked before a supplier change re-prices the lines already entered: true
+// ("Atualizar preços"), false ("Manter preços atuais") or none when closed otherwise.
+QCoro::Task<std::optional<bool>> perguntarAtualizarPrecosCompraTabela(QWidget* context);
+
+// The "Compra" tab of the trading desk: the supplier buttons, the operation buttons and the
+// line entry form on the left; the summary, the payee row, the payee banner and the lines on
+// the right. The lines, the supplier and the tables are the trading controller's; the tab
+// keeps only what belongs to the screen (PurchaseSectionController).
+class PurchaseSection : public QWidget {
+    Q_OBJECT
+  public:
+    static inline const QColor kAccent{0x38, 0x8E, 0x3C};  // FF388E3C
+
+    struct Services {
+        SalesController* sales = nullptr;
+        // The desk hosting the tab; none when the tab is shown alone.
+        SalesShellScreen* shell = nullptr;
+        std::function<QString(double)> moneyFormat;  // fmt::money when empty
+        // The pending-photo queue of order lines: whether it holds photos for a line, and the
+        // viewer of a line's photos. None: no line has pending photos.
+        std::function<bool(const QString& lineId)> hasPendingPhotos;
+        std::function<void(QWidget* context, QString lineId, QString material)> showPendingPhotos;
+        // The finalize flow ("Compra", Enter in the empty material field); runs only while
+        // "Compra" is enabled. None: nothing happens.
+        std::function<void(PurchaseSection&)> finalize;
+        // The live weight of the entry form (the process-wide hub when null).
+        BalancaPesoAoVivoHub* hub = nullptr;
+        BalancaQuantidadeHelper::ResolverBalanca resolveBalanca;
+    };
+
+    explicit PurchaseSection(Services services, QWidget* parent = nullptr);
+    ~PurchaseSection() override;
+
+    PurchaseSectionController& controller() const { return *m_controller; }
+    SalesController& sales() const { return *m_services.sales; }
+    bool restrictedMode() const { return m_restricted; }
+    bool canFinalize() const;
+
+    // --- The tab's operations ----------------------------------------------------------------
+    void focusMaterialEntryField();
+    void showMessage(const QString& text);
+    QCoro::Task<void> selectSupplier();
+    void clearSupplier();
+    QCoro::Task<void> cancelPurchase();
+    void saveLine(const PurchaseLineSubmission& line);
+    QCoro::Task<void> openPurchaseBatchInsertDialog();
+    QCoro::Task<void> handleTaraPurchase(PurchaseLine line);
+    QCoro::Task<void> handleEdit(PurchaseLine line);
+    void alternarValoresMonetariosVisiveis();
+    QCoro::Task<void> carregarPreferenciaValoresMonetarios();
+    void syncDrawerPreferences();
+    void limparCodigoBalanceiroVinculado();
+    // Asks for the finalize flow (when "Compra" is enabled).
+    void requestFinalize();
+
+    // --- The conference checklist of this purchase -------------------------------------------
+    bool requiresPurchaseFinalizeChecklist() const;
+    QList<FinalizeChecklistEntry> purchaseChecklistEntries() const;
+    // True without a dialog when the rule says no; else the checklist's answer. The marks stay
+    // in the tab's memory for the next run.
+    QCoro::Task<bool> runPurchaseFinalizeChecklist();
+
+    // --- What is shown, and the places other parts of the tab plug into --------------------
+    PurchaseFormMobile* form() const { return m_form; }
+    SummaryInfoPanel* summaryPanel() const { return m_summary; }
+    LinesTable* linesTable() const { return m_table; }
+    DesktopActionButtonsRow* buttonsRow() const { return m_buttons; }
+    QPushButton* supplierButton() const;
+    QPushButton* clearSupplierButton() const;
+    QPushButton* addButton() const;
+    QPushButton* batchButton() const;
+    QPushButton* cancelButton() const;
+    QPushButton* finalizeButton() const;
+    // The row under the summary (the weigher link and payee buttons go here) and the place of
+    // the selected-payee banner; both empty until their parts fill them.
+    QHBoxLayout* payeeRow() const { return m_payeeRow; }
+    QVBoxLayout* payeeBannerSlot() const { return m_bannerSlot; }
+
+  Q_SIGNALS:
+    // The supplier was cleared by "Limpar Fornecedor", or the purchase was cancelled: the payee
+    // chosen for it goes too.
+    void supplierCleared();
+    void purchaseCancelled();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void render();
+    void rebuildButtons(bool finalizeEnabled);
+    bool isShown() const { return isVisible(); }
+
+    Services m_services;
+    PurchaseSectionController* m_controller = nullptr;
+    bool m_restricted = false;
+    bool m_started = false;
+    std::optional<bool> m_buttonsFinalize;
+    PurchaseFormMobile* m_form = nullptr;
+    SummaryInfoPanel* m_summary = nullptr;
+    LinesTable* m_table = nullptr;
+    QVBoxLayout* m_buttonsHost = nullptr;
+    QPointer<DesktopActionButtonsRow> m_buttons;
+    QHBoxLayout* m_payeeRow = nullptr;
+    QVBoxLayout* m_bannerSlot = nullptr;
+};
+
+}  // namespace vk

@@ -1,0 +1,56 @@
+#include "app/app_context.h"
+#include "app/caixa_payment_wiring.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/caixa/utils/cupom_scan_hook.h"
+#include "presentation/features/caixa/utils/global_scan_hooks.h"
+#include "presentation/features/caixa/view/caixa_payment_by_code.h"
+#include "support/async.h"
+#include "support/data_source_fixture.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+
+using namespace vk;
+
+// The program puts the payment by receipt code behind its scan roads.
+class CaixaPaymentWiringTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void cleanup() {
+        GlobalScanHooks::resetForTests();
+        CupomScanHook::resetForTests();
+        CaixaPaymentByCodeContainer::setShared(nullptr);
+    }
+
+    void everyRoadEndsInThePaymentByCode() {
+        vk::test::DataSourceFixture fx;
+        int attached = 0;
+        GlobalScanHooks::Hooks earlier;
+        earlier.attach = [&attached](GlobalScanHooks::EnabledTest, GlobalScanHooks::PaymentOpener) {
+            ++attached;
+        };
+        GlobalScanHooks::setHooks(earlier);
+
+        AppContext& context = AppContext::instance();
+        registerCaixaPaymentByCode(context);
+
+        const auto shared = CaixaPaymentByCodeContainer::shared();
+        QVERIFY(shared);
+        QCOMPARE(shared->dataSource, &context.salesLocalDataSource());
+        QVERIFY(shared->invalidateOrderPaidCache);
+        QVERIFY(shared->showOrderImages);
+        QVERIFY(GlobalScanHooks::hooks().openPaymentByCode);
+        QVERIFY(CupomScanHook::isSet());
+        // The scanner capture registered before is kept.
+        QVERIFY(GlobalScanHooks::hooks().attach);
+        GlobalScanHooks::hooks().attach({}, {});
+        QCOMPARE(attached, 1);
+
+        // Signed out: the scanned code is refused without a request.
+        vk::test::await(GlobalScanHooks::hooks().openPaymentByCode(QStringLiteral("4000")));
+        QVERIFY(fx.server.requests.isEmpty());
+    }
+};
+
+VK_TEST_CLASS(CaixaPaymentWiringTest)
+#include "test_caixa_payment_wiring.moc"

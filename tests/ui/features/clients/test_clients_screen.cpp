@@ -1,0 +1,798 @@
+#include "core/auth/permission_service.h"
+#include "core/theme/app_theme.h"
+#include "core/ui/date_picker.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
+#include "core/ui/varken_dialog.h"
+#include "presentation/features/clients/controller/client_form_controller.h"
+#include "presentation/features/clients/controller/clients_screen_controller.h"
+#include "presentation/features/clients/controller/pagamento_picker_controller.h"
+#include "presentation/features/clients/view/clients_screen.h"
+#include "presentation/features/clients/view/clients_view_factory.h"
+#include "presentation/features/clients/widgets/client_form_dialog.h"
+#include "presentation/features/clients/widgets/client_row.h"
+#include "presentation/features/clients/widgets/pagamento_picker_dialog.h"
+#include "presentation/features/sales/sales_test_support.h"
+#include "presentation/features/sales/view/sales_view_factories.h"
+#include "presentation/widgets/auto_scroll_text.h"
+#include "support/async.h"
+#include "support/fake_file_picker.h"
+#include "support/running_task.h"
+#include "support/scripted_confirmation.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+#include "utils/counterparty_usage_preferences.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace vk;
+
+namespace clients_screen_test_detail {
+
+const QStringList kAllRights{"clientes.cadastrar", "clientes.editar", "clientes.excluir", "clientes.extrato",
+                             "clientes.extrato.lancamento"};
+
+template <class T>
+T* shown() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+void settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+QJsonObject bodyOf(const test::RecordedRequest& r) {
+    return QJsonDocument::fromJson(r.body).object();
+}
+
+bool answer(const QString& label) {
+    if (!test::waitFor([&] {
+            auto* d = shown<VarkenDialog>();
+            return d && d->actionButton(label);
+        }))
+        return false;
+    QTest::mouseClick(shown<VarkenDialog>()->actionButton(label), Qt::LeftButton);
+    settle();
+    return true;
+}
+
+QString snack(QWidget* anchor) {
+    SnackBar* bar = SnackBar::current(anchor);
+    return bar ? bar->text() : QString();
+}
+
+QStringList names(const ClientsScreen& screen) {
+    QStringList out;
+    for (ClientRow* row : screen.rows()) out << row->client().nome;
+    return out;
+}
+
+// A void task started now and looked at later.
+struct Started {
+    bool done = false;
+    QCoro::Task<void> runner;
+};
+std::unique_ptr<Started> start(QCoro::Task<void>&& task) {
+    auto started = std::make_unique<Started>();
+    started->runner = [](Started* s, QCoro::Task<void> t) -> QCoro::Task<void> {
+        co_await t;
+        s->done = true;
+    }(started.get(), std::move(task));
+    return started;
+}
+
+}  // namespace clients_screen_test_detail
+
+class ClientsScreenTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::SalesHarness> m_sales;
+    std::unique_ptr<ClientsScreen> m_screen;
+    QList<QJsonObject> m_clients;
+    int m_upsertStatus = 200;
+    int m_assignStatus = 200;
+    bool m_holdAna = false;
+    bool m_fillList = false;
+    bool m_listFails = false;
+    QMap<QString, QString> m_assigned;
+    test::FakeFilePicker m_files;
+
+    test::FakeApiServer& server() { return m_sales->fx.server; }
+
+    void serveClients() {
+        auto& s = server();
+        s.on("GET", "/api/clients", [this](const test::RecordedRequest& r) {
+            if (m_listFails) return test::FakeResponse::json(400, R"({"message":"Servidor em manutenção"})");
+            const QString q = r.query.queryItemValue(QStringLiteral("q")).toLower();
+            QJsonArray list;
+            if (m_fillList)
+                for (int i = 0; i < 500; ++i)
+                    list.append(
+                        QJsonObject{{"id", 1000 + i},
+                                    {"nome", QStringLiteral("Cliente %1").arg(i, 3, 10, QLatin1Char('0'))}});
+            for (const QJsonObject& c : m_clients)
+                if (q.isEmpty() || c.value("nome").toString().toLower().contains(q) ||
+                    QString::number(c.value("id").toInt()) == q)
+                    list.append(c);
+            test::FakeResponse response = test::FakeResponse::json(200, QJsonDocument(list).toJson());
+            response.held = m_holdAna && q == QLatin1String("ana");
+            return response;
+        });
+        s.on("GET", "/api/clients/*", [this](const test::RecordedRequest& r) {
+            if (r.path.endsWith(QStringLiteral("/next-code")))
+                return test::FakeResponse::json(200, R"({"code":"31"})");
+            const QString key = r.path.section(QLatin1Char('/'), -1);
+            // Bruno's register answers with another client's record.
+            if (key == QLatin1String("18"))
+                return test::FakeResponse::json(200, R"({"id":99,"nome":"Outro"})");
+            // Zeca's register cannot be read: the data source falls back to the short list record.
+            if (key == QLatin1String("20")) return test::FakeResponse::json(500, R"({"message":"erro"})");
+            for (const QJsonObject& c : m_clients)
+                if (QString::number(c.value("id").toInt()) == key || c.value("nome").toString() == key) {
+                    QJsonObject detail = c;
+                    detail.insert("email", "ana@exemplo.com");
+                    detail.insert("endereco", "Rua A, 1");
+                    detail.insert("cidade", "Campinas");
+                    detail.insert("telefone", "19999990000");
+                    detail.insert("chave_pix", "ana@pix.com");
+                    // A table the register does not know.
+                    detail.insert("tabela_precos", "Bronze");
+                    return test::FakeResponse::json(200, QJsonDocument(detail).toJson());
+                }
+            return test::FakeResponse::json(404, R"({"message":"não encontrado"})");
+        });
+        s.on("POST", "/api/clients/upsert", [this](const test::RecordedRequest& r) {
+            const QJsonObject body = clients_screen_test_detail::bodyOf(r);
+            if (m_upsertStatus == 200 && !body.contains("id"))
+                m_clients.append(
+                    QJsonObject{{"id", 77}, {"nome", body.value("nome")}, {"codigo", body.value("codigo")}});
+            return test::FakeResponse::json(m_upsertStatus, R"({"ok":true})");
+        });
+        s.on("DELETE", "/api/clients/*", [this](const test::RecordedRequest& r) {
+            const QString key = r.path.section(QLatin1Char('/'), -1);
+            m_clients.removeIf(
+                [&](const QJsonObject& c) { return QString::number(c.value("id").toInt()) == key; });
+            return test::FakeResponse::json(200, R"({"ok":true})");
+        });
+        s.on("POST", "/api/price-tables/assign", [this](const test::RecordedRequest& r) {
+            const QJsonObject body = clients_screen_test_detail::bodyOf(r);
+            if (m_assignStatus == 200)
+                m_assigned.insert(body.value("counterparty_id").toVariant().toString(),
+                                  body.value("tabela_precos").toString());
+            return test::FakeResponse::json(m_assignStatus, R"({"ok":true})");
+        });
+        s.on("GET", "/api/price-tables/assignments", [this](const test::RecordedRequest&) {
+            QJsonArray list;
+            for (auto it = m_assigned.cbegin(); it != m_assigned.cend(); ++it)
+                list.append(QJsonObject{{"id", it.key()}, {"tabela_precos", it.value()}});
+            return test::FakeResponse::json(200, QJsonDocument(QJsonObject{{"assignments", list}}).toJson());
+        });
+        s.on("GET", "/api/usuarios-pagamento", [](const test::RecordedRequest& r) {
+            const QString q = r.query.queryItemValue(QStringLiteral("q")).toLower();
+            QJsonArray data;
+            const QJsonObject five{
+                {"id", 5}, {"nome_completo", "Pagador Cinco"}, {"cpf_cnpj", "111.222.333-44"}};
+            const QJsonObject six{{"id", 6}, {"nome_completo", "Pagadora Seis"}, {"bancos", "Itaú"}};
+            for (const QJsonObject& o : {five, six})
+                if (q.isEmpty() || o.value("nome_completo").toString().toLower().contains(q)) data.append(o);
+            const QJsonObject page{{"data", data}, {"total_cadastros", 120}, {"total_filtrados", 40}};
+            return test::FakeResponse::json(200, QJsonDocument(page).toJson());
+        });
+    }
+
+    static void grant(const QStringList& rights) {
+        PermissionService::setFromLogin(false, rights, true, QStringLiteral("usuario"));
+    }
+
+    ClientsScreen& open(int width = 1366, int height = 768) {
+        ClientsScreen::Services services;
+        services.sales = m_sales->controller.get();
+        services.embedded = false;
+        m_screen = std::make_unique<ClientsScreen>(*m_sales->fx.dataSource, services);
+        m_screen->resize(width, height);
+        m_screen->show();
+        (void)QTest::qWaitForWindowExposed(m_screen.get());
+        (void)test::waitFor([this] {
+            const auto& s = m_screen->controller().state();
+            return !s.loading && s.tableIds.size() > 0;
+        });
+        clients_screen_test_detail::settle();
+        return *m_screen;
+    }
+
+    ClientRow* rowOf(const QString& name) {
+        for (ClientRow* row : m_screen->rows())
+            if (row->client().nome == name) return row;
+        return nullptr;
+    }
+
+    QStringList menuOf(const QString& name) {
+        ClientRow* row = rowOf(name);
+        if (!row) return {};
+        QTest::mouseClick(row->menuButton(), Qt::LeftButton);
+        if (!test::waitFor([this] { return m_screen->openMenu() && m_screen->openMenu()->isVisible(); }))
+            return {};
+        QStringList labels;
+        for (QAction* a : m_screen->openMenu()->actions()) labels << a->text();
+        return labels;
+    }
+
+    bool choose(const QString& name, const QString& entry) {
+        if (!menuOf(name).contains(entry)) return false;
+        QMenu* menu = m_screen->openMenu();
+        for (QAction* a : menu->actions())
+            if (a->text() == entry) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                clients_screen_test_detail::settle();
+                return true;
+            }
+        return false;
+    }
+
+    bool idle() {
+        return test::waitFor([this] {
+            return !m_screen->controller().state().loading && m_screen->controller().pendingTasks() == 0 &&
+                   m_sales->controller->pendingTasks() == 0;
+        });
+    }
+
+  private Q_SLOTS:
+    void init() {
+        m_upsertStatus = 200;
+        m_assignStatus = 200;
+        m_holdAna = false;
+        m_fillList = false;
+        m_listFails = false;
+        m_assigned.clear();
+        m_clients = {
+            QJsonObject{{"id", 17},
+                        {"nome", "Ana Souza"},
+                        {"codigo", "C-9"},
+                        {"cpf_cnpj", "123.456.789-00"},
+                        {"saldo_conta_corrente", -150}},
+            QJsonObject{{"id", 18},
+                        {"nome", "Bruno Lima"},
+                        {"codigo", "12"},
+                        {"saldo_conta_corrente", 25.5},
+                        {"pagamento_id", 3}},
+            QJsonObject{
+                {"id", 19}, {"nome", "Carla Dias"}, {"codigo", "13"}, {"saldo_conta_corrente", "-20,00"}},
+            QJsonObject{{"id", 20}, {"nome", "Zeca Sem Saldo"}, {"codigo", "14"}},
+            QJsonObject{
+                {"id", 21}, {"nome", "Débora Em Dia"}, {"codigo", "15"}, {"saldo_conta_corrente", -0.005}},
+        };
+        m_sales = std::make_unique<test::SalesHarness>();
+        m_sales->serveDesk();
+        serveClients();
+        grant(clients_screen_test_detail::kAllRights);
+        m_files.answers.clear();
+        FilePicker::setInstance(&m_files);
+    }
+    void cleanup() {
+        if (m_screen) (void)idle();
+        clients_screen_test_detail::settle();
+        m_screen.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_sales.reset();
+        PermissionService::clear();
+        FilePicker::setInstance(nullptr);
+        setDatePickerAnswerForTests({});
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::light));
+    }
+
+    void theDeskHostsTheRegisterWithItsCloseAction() {
+        registerClientsView(
+            *m_sales->fx.dataSource, [] { return std::optional<UserAccount>(); }, m_sales->controller.get());
+        bool closed = false;
+        SalesViewContext context;
+        context.view = SalesView::clients;
+        context.close = [&closed] { closed = true; };
+        std::unique_ptr<QWidget> page(SalesViewFactories::createView(context));
+        auto* screen = qobject_cast<ClientsScreen*>(page.get());
+        QVERIFY(screen);
+        screen->resize(1366, 768);
+        screen->show();
+        QVERIFY(test::waitFor([&] { return screen->rows().size() == 5; }));
+        // Outside the desk's own bar it carries its title and the close button.
+        QVERIFY(screen->closeButton());
+        QTest::mouseClick(screen->closeButton(), Qt::LeftButton);
+        QVERIFY(closed);
+        (void)test::waitFor([&] {
+            return screen->controller().pendingTasks() == 0 && !screen->controller().state().loading;
+        });
+        page.reset();
+        SalesViewFactories::resetForTests();
+    }
+
+    void debtorsFirstWithTotal() {
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::light));
+        ClientsScreen& screen = open();
+        QCOMPARE(clients_screen_test_detail::names(screen),
+                 (QStringList{"Ana Souza", "Carla Dias", "Bruno Lima", "Débora Em Dia", "Zeca Sem Saldo"}));
+        QVERIFY(screen.totalCard()->isVisible());
+        QCOMPARE(screen.totalValue()->text().replace(QChar(0xA0), ' '), QStringLiteral("R$ 170,00"));
+        ClientRow* ana = rowOf("Ana Souza");
+        QVERIFY(ana->devedorTag() && ana->devedorTag()->isVisible());
+        QCOMPARE(ana->subtitleLabel()->text(),
+                 QStringLiteral("Código: C-9 • Documento: 123.456.789-00 • Tabela: Padrão"));
+        QCOMPARE(rowOf("Bruno Lima")->subtitleLabel()->text(),
+                 QStringLiteral("Código: 12 • Tabela: Padrão • Pagamento: #3"));
+        QVERIFY(!rowOf("Débora Em Dia")->devedorTag());
+        QCOMPARE(rowOf("Débora Em Dia")->balanceLabel()->text(), QStringLiteral("Conta em dia"));
+        QCOMPARE(rowOf("Zeca Sem Saldo")->balanceLabel()->text(), QStringLiteral("Saldo indisponível"));
+        QVERIFY(rowOf("Bruno Lima")
+                    ->balanceLabel()
+                    ->text()
+                    .startsWith(QStringLiteral("Saldo a favor do cliente: ")));
+        QVERIFY(!screen.footerLabel()->isVisible());
+        test::grabToPng(&screen, QStringLiteral("clients_1366_light"));
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::dark));
+        clients_screen_test_detail::settle();
+        test::grabToPng(&screen, QStringLiteral("clients_1366_dark"));
+    }
+
+    void withoutAccountRightsByName() {
+        grant({"clientes.cadastrar"});
+        ClientsScreen& screen = open();
+        QCOMPARE(clients_screen_test_detail::names(screen),
+                 (QStringList{"Ana Souza", "Bruno Lima", "Carla Dias", "Débora Em Dia", "Zeca Sem Saldo"}));
+        QVERIFY(!screen.totalCard()->isVisible());
+        QVERIFY(!rowOf("Ana Souza")->devedorTag());
+        QVERIFY(!rowOf("Ana Souza")->balanceLabel());
+        // Neither deletion nor assignment nor edit is offered.
+        QCOMPARE(menuOf("Ana Souza"), QStringList{"Visualizar"});
+        m_screen->openMenu()->close();
+    }
+
+    void menuEntriesPerRight_data() {
+        QTest::addColumn<QStringList>("rights");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("none") << QStringList{} << QStringList{"Visualizar"};
+        QTest::newRow("edit") << QStringList{"clientes.editar"}
+                              << QStringList{"Visualizar", "Alterar cadastro", "Atribuir tabela",
+                                             "Atribuir pagamento"};
+        QTest::newRow("delete") << QStringList{"clientes.excluir"} << QStringList{"Visualizar", "Excluir"};
+        QTest::newRow("account") << QStringList{"clientes.extrato", "clientes.extrato.lancamento"}
+                                 << QStringList{"Visualizar", "Extrato financeiro", "Novo lançamento"};
+    }
+    void menuEntriesPerRight() {
+        QFETCH(QStringList, rights);
+        QFETCH(QStringList, entries);
+        grant(rights);
+        open();
+        QCOMPARE(menuOf("Carla Dias"), entries);
+        m_screen->openMenu()->close();
+    }
+
+    void rightsCheckedAgainWhenChosen_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("delete") << "delete"
+                                << "Sem permissão para excluir cliente.";
+        QTest::newRow("assign") << "assign"
+                                << "Sem permissão para editar clientes.";
+        QTest::newRow("payee") << "assign_pagamento"
+                               << "Sem permissão para editar clientes.";
+        QTest::newRow("clear") << "clear"
+                               << "Sem permissão para editar clientes.";
+        QTest::newRow("edit") << "edit"
+                              << "Sem permissão para editar clientes.";
+    }
+    void rightsCheckedAgainWhenChosen() {
+        QFETCH(QString, action);
+        QFETCH(QString, message);
+        ClientsScreen& screen = open();
+        const ContactSummary ana = rowOf("Ana Souza")->client();
+        // The right goes away after the menu was built.
+        grant({"clientes.extrato"});
+        test::await(screen.controller().runMenuAction(action, ana));
+        QCOMPARE(clients_screen_test_detail::snack(&screen), message);
+        QVERIFY(server().requestsTo("DELETE", "/api/clients/17").isEmpty());
+        QVERIFY(server().requestsTo("POST", "/api/clients/upsert").isEmpty());
+        QVERIFY(!clients_screen_test_detail::shown<VarkenDialog>());
+    }
+
+    void searchTypedAndNewestAnswerWins() {
+        ClientsScreen& screen = open();
+        // Typing, debounced: one request with the final text.
+        test::typeText(screen.searchField(), QStringLiteral("car"));
+        QVERIFY(test::waitFor(
+            [&] { return clients_screen_test_detail::names(screen) == QStringList{"Carla Dias"}; }));
+        QCOMPARE(server().requestsTo("GET", "/api/clients").last().query.queryItemValue("q"),
+                 QStringLiteral("car"));
+        QCOMPARE(server().requestsTo("GET", "/api/clients").last().query.queryItemValue("limit"),
+                 QStringLiteral("500"));
+        // A search keeps the last total receivable.
+        QCOMPARE(screen.totalValue()->text().replace(QChar(0xA0), ' '), QStringLiteral("R$ 170,00"));
+
+        // An older answer released after a newer load is dropped.
+        m_holdAna = true;
+        auto older =
+            clients_screen_test_detail::start(screen.controller().loadClients(QStringLiteral("ana")));
+        QVERIFY(test::waitFor([&] { return server().heldCount() == 1; }));
+        auto newer =
+            clients_screen_test_detail::start(screen.controller().loadClients(QStringLiteral("bruno")));
+        QVERIFY(test::waitFor([&] { return newer->done; }));
+        server().releaseHeld(0);
+        QVERIFY(test::waitFor([&] { return older->done; }));
+        QCOMPARE(clients_screen_test_detail::names(screen), QStringList{"Bruno Lima"});
+    }
+
+    void mostSelectedChipLoadsTheExactName() {
+        test::await(CounterpartyUsagePreferences::registerUsage(
+            QStringLiteral("Ana Souza"), CounterpartyUsageScope::clientsScreen, "client"));
+        m_clients.append(QJsonObject{{"id", 30}, {"nome", "Ana Souza Filho"}});
+        ClientsScreen& screen = open();
+        QTest::mouseClick(screen.searchField(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return screen.topClientsBlock()->isVisible(); }));
+        QCOMPARE(screen.topClientChips().size(), 1);
+        test::grabToPng(&screen, QStringLiteral("clients_top_chips"));
+        QTest::mousePress(screen.topClientChips().first(), Qt::LeftButton);
+        QVERIFY(test::waitFor(
+            [&] { return clients_screen_test_detail::names(screen) == QStringList{"Ana Souza"}; }));
+        QCOMPARE(screen.searchField()->text(), QStringLiteral("Ana Souza"));
+        QVERIFY(!screen.topClientsBlock()->isVisible());
+    }
+
+    void loadMoreOnlyForAnUnfilteredFullAnswer() {
+        m_fillList = true;
+        ClientsScreen& screen = open();
+        QVERIFY(screen.controller().state().hasMore);
+        QVERIFY(screen.footerLabel()->isVisible());
+        QScrollBar* bar = screen.listArea()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QVERIFY(test::waitFor([&] {
+            const auto requests = server().requestsTo("GET", "/api/clients");
+            return requests.last().query.queryItemValue("limit") == QLatin1String("1000");
+        }));
+        (void)idle();
+        // A search answer is never paged.
+        test::await(screen.controller().loadClients(QStringLiteral("Cliente")));
+        QCOMPARE(screen.controller().state().clients.size(), 500);
+        QVERIFY(!screen.controller().state().hasMore);
+    }
+
+    void aFailedLoadShowsItsMessageAndRetries() {
+        m_listFails = true;
+        ClientsScreen& screen = open();
+        // The data source's message as it gives it.
+        QCOMPARE(screen.errorLabel()->text(), QStringLiteral("Falha ao carregar clientes"));
+        QVERIFY(screen.errorLabel()->isVisible());
+        m_listFails = false;
+        QTest::mouseClick(test::findByName<QPushButton>(&screen, QStringLiteral("clientsRetry")),
+                          Qt::LeftButton);
+        QVERIFY(
+            test::waitFor([&] { return screen.rows().size() == 5 && !screen.errorLabel()->isVisible(); }));
+    }
+
+    void tapOpensTheProfileAndHoldTheHistory() {
+        namespace d = clients_screen_test_detail;
+        open();
+        ClientRow* row = rowOf("Bruno Lima");
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(200, 10));
+        QVERIFY(test::waitFor([] { return d::shown<VarkenDialog>() != nullptr; }));
+        QCOMPARE(d::shown<VarkenDialog>()->options().title, QStringLiteral("Visualizar"));
+        QVERIFY(d::answer("Fechar"));
+        const QStringList top = test::await(CounterpartyUsagePreferences::resolveTop(
+            {QStringLiteral("Bruno Lima")}, CounterpartyUsageScope::clientsScreen, "client"));
+        QCOMPARE(top, QStringList{"Bruno Lima"});
+        // Held down: the history, and no profile on release.
+        row = rowOf("Zeca Sem Saldo");
+        QTest::mousePress(row, Qt::LeftButton, {}, QPoint(300, 20));
+        QVERIFY(test::waitFor([] { return d::shown<VarkenDialog>() != nullptr; }));
+        QCOMPARE(d::shown<VarkenDialog>()->options().title, QStringLiteral("Histórico"));
+        QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(300, 20));
+        QVERIFY(d::answer("Fechar"));
+        QVERIFY(!d::shown<VarkenDialog>());
+    }
+
+    void compactRowsBelow720_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("719") << 719 << true;
+        QTest::newRow("720") << 720 << false;
+    }
+    void compactRowsBelow720() {
+        QFETCH(int, width);
+        QFETCH(bool, compact);
+        ClientsScreen& screen = open(width, 700);
+        QCOMPARE(screen.isCompact(), compact);
+        ClientRow* ana = rowOf("Ana Souza");
+        QCOMPARE(qobject_cast<AutoScrollText*>(ana->nameWidget()) != nullptr, compact);
+        QCOMPARE(ana->subtitleLabel()->text().startsWith(QStringLiteral("Tabela: ")), compact);
+        if (compact) test::grabToPng(&screen, QStringLiteral("clients_719_compact"));
+    }
+
+    void createAndEditInTheForm() {
+        namespace d = clients_screen_test_detail;
+        ClientsScreen& screen = open();
+        setDatePickerAnswerForTests([](QDate, QDate, QDate) { return QDate(2020, 3, 4); });
+        m_files.answers.append(test::FakeFilePicker::onDisk("foto.png", "/tmp/foto.png"));
+        QTest::mouseClick(screen.createButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::shown<ClientFormDialog>() != nullptr; }));
+        ClientFormDialog* form = d::shown<ClientFormDialog>();
+        QVERIFY(!form->isNarrow());
+        // The code came before the form showed.
+        QCOMPARE(form->codeField()->text(), QStringLiteral("31"));
+        QVERIFY(form->codeField()->isReadOnly());
+        QCOMPARE(form->tableBox()->count(), 3);
+        test::typeText(form->nameField(), QStringLiteral("Reciclagem Nova"));
+        test::typeText(form->documentField(), QStringLiteral("12abc34501de35"));
+        QCOMPARE(form->documentField()->text(), QStringLiteral("12.ABC.345/01DE-35"));
+        test::typeText(form->phoneField(), QStringLiteral("(11) 99999-8888"));
+        QTest::mouseClick(form->sinceButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return form->sinceField()->text() == QLatin1String("2020-03-04"); }));
+        QTest::mouseClick(form->imageButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return form->imageField()->text() == QLatin1String("/tmp/foto.png"); }));
+        form->tableBox()->setFocus();
+        QTest::keyClick(form->tableBox(), Qt::Key_Up);
+        test::grabToPng(form, QStringLiteral("client_form_wide"));
+        // A refused save keeps the form with its values.
+        m_upsertStatus = 500;
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return d::snack(form) == QLatin1String("Falha ao salvar cadastro."); }));
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->nameField()->text(), QStringLiteral("Reciclagem Nova"));
+        m_upsertStatus = 200;
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor(
+            [&] { return d::snack(&screen) == QLatin1String("Cadastro criado com sucesso."); }));
+        const QJsonObject sent = d::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last());
+        QVERIFY(!sent.contains("id"));
+        // The register's keys in their order on the wire.
+        const QByteArray raw = server().requestsTo("POST", "/api/clients/upsert").last().body;
+        QVERIFY(raw.indexOf("\"nome\"") < raw.indexOf("\"codigo\""));
+        QVERIFY(raw.indexOf("\"codigo\"") < raw.indexOf("\"cpf_cnpj\""));
+        QVERIFY(raw.indexOf("\"cpf_cnpj\"") < raw.indexOf("\"telefone\""));
+        QVERIFY(raw.indexOf("\"tabela_precos\"") < raw.indexOf("\"pagamento_id\""));
+        QCOMPARE(sent.value("nome").toString(), QStringLiteral("Reciclagem Nova"));
+        QCOMPARE(sent.value("codigo").toString(), QStringLiteral("31"));
+        QCOMPARE(sent.value("cpf_cnpj").toString(), QStringLiteral("12.ABC.345/01DE-35"));
+        QCOMPARE(sent.value("telefone").toString(), QStringLiteral("11999998888"));
+        QCOMPARE(sent.value("cliente_desde").toString(), QStringLiteral("2020-03-04"));
+        QCOMPARE(sent.value("imagem").toString(), QStringLiteral("/tmp/foto.png"));
+        QCOMPARE(sent.value("tabela_precos").toString(), QStringLiteral("Ouro"));
+        QCOMPARE(sent.value("pagamento_id").toString(), QString());
+        QCOMPARE(sent.value("tipo").toString(), QStringLiteral("cliente"));
+        // The table goes to the id the server gave the new client, not to the code 31.
+        QVERIFY(test::waitFor(
+            [&] { return !server().requestsTo("POST", "/api/price-tables/assign").isEmpty(); }));
+        const QJsonObject assign = d::bodyOf(server().requestsTo("POST", "/api/price-tables/assign").last());
+        QCOMPARE(assign.value("counterparty_id").toVariant().toString(), QStringLiteral("77"));
+        QCOMPARE(assign.value("tabela_precos").toString(), QStringLiteral("Ouro"));
+        QVERIFY(test::waitFor([&] { return rowOf("Reciclagem Nova") != nullptr; }));
+        (void)idle();
+
+        // Editing: the stored fields the form does not show go back as they are.
+        test::ScopedConfirmation confirm(true);
+        QVERIFY(choose("Ana Souza", "Alterar cadastro"));
+        QVERIFY(test::waitFor([] { return d::shown<ClientFormDialog>() != nullptr; }));
+        form = d::shown<ClientFormDialog>();
+        QCOMPARE(form->windowTitle(), QStringLiteral("Editar cadastro"));
+        QCOMPARE(form->phoneField()->text(), QStringLiteral("19999990000"));
+        QCOMPARE(form->documentField()->text(), QStringLiteral("123.456.789-00"));
+        QVERIFY(!form->codeField()->isReadOnly());
+        // A stored table the register does not know shows as "Padrão".
+        QCOMPARE(form->tableBox()->currentText(), QStringLiteral("Padrão"));
+        // The payee: chosen in the picker, then removed again.
+        QCOMPARE(form->pagamentoLabel()->text(), QStringLiteral("Nenhum"));
+        QTest::mouseClick(form->pagamentoButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::shown<PagamentoPickerDialog>() != nullptr; }));
+        PagamentoPickerDialog* picker = d::shown<PagamentoPickerDialog>();
+        QCOMPARE(picker->windowTitle(), QStringLiteral("Selecionar cadastro de pagamento"));
+        QVERIFY(test::waitFor([&] { return picker->optionsView()->model()->rowCount() == 2; }));
+        const QRect firstOption =
+            picker->optionsView()->visualRect(picker->optionsView()->model()->index(0, 0));
+        QTest::mousePress(picker->optionsView()->viewport(), Qt::LeftButton, {}, firstOption.center());
+        QVERIFY(test::waitFor(
+            [&] { return form->pagamentoLabel()->text() == QLatin1String("#5 - Pagador Cinco"); }));
+        QTest::mouseClick(form->pagamentoButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::shown<PagamentoPickerDialog>() != nullptr; }));
+        QTest::mouseClick(d::shown<PagamentoPickerDialog>()->noneButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return form->pagamentoLabel()->text() == QLatin1String("Nenhum"); }));
+        test::replaceText(form->nameField(), QStringLiteral("Ana Souza Ltda"));
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return d::snack(&screen) == QLatin1String("Cadastro atualizado."); }));
+        const QJsonObject edited = d::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last());
+        QCOMPARE(edited.value("id").toVariant().toString(), QStringLiteral("17"));
+        QCOMPARE(edited.value("nome").toString(), QStringLiteral("Ana Souza Ltda"));
+        QCOMPARE(edited.value("email").toString(), QStringLiteral("ana@exemplo.com"));
+        QCOMPARE(edited.value("endereco").toString(), QStringLiteral("Rua A, 1"));
+        QCOMPARE(edited.value("chave_pix").toString(), QStringLiteral("ana@pix.com"));
+        QCOMPARE(edited.value("pagamento_id").toString(), QString());
+        QCOMPARE(edited.value("tabela_precos").toString(), QStringLiteral("Padrão"));
+        QCOMPARE(confirm.context->asked, 1);
+        (void)idle();
+
+        // Without the whole register the edit is not sent: it would blank the stored fields.
+        const int upserts = static_cast<int>(server().requestsTo("POST", "/api/clients/upsert").size());
+        QVERIFY(choose("Zeca Sem Saldo", "Alterar cadastro"));
+        QVERIFY(test::waitFor([] { return d::shown<ClientFormDialog>() != nullptr; }));
+        form = d::shown<ClientFormDialog>();
+        QCOMPARE(form->nameField()->text(), QStringLiteral("Zeca Sem Saldo"));
+        QPointer<ClientFormDialog> zeca(form);
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor(
+            [&] { return zeca && d::snack(zeca) == QLatin1String("Falha ao salvar cadastro."); }));
+        QCOMPARE(server().requestsTo("POST", "/api/clients/upsert").size(), upserts);
+        QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::shown<ClientFormDialog>() == nullptr; }));
+    }
+
+    void narrowFormSheet() {
+        namespace d = clients_screen_test_detail;
+        ClientsScreen& screen = open(600, 700);
+        QTest::mouseClick(screen.createButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::shown<ClientFormDialog>() != nullptr; }));
+        ClientFormDialog* form = d::shown<ClientFormDialog>();
+        QVERIFY(form->isNarrow());
+        QVERIFY(form->backButton());
+        test::grabToPng(form, QStringLiteral("client_form_narrow"));
+        // Unticking keeps the fetched code, now editable.
+        QTest::mouseClick(form->autoBox(), Qt::LeftButton, {}, QPoint(8, form->autoBox()->height() / 2));
+        QVERIFY(!form->codeField()->isReadOnly());
+        QCOMPARE(form->codeField()->text(), QStringLiteral("31"));
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QCOMPARE(form->nameError()->text(), QStringLiteral("Informe o nome."));
+        QTest::mouseClick(form->backButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::shown<ClientFormDialog>() == nullptr; }));
+        QVERIFY(server().requestsTo("POST", "/api/clients/upsert").isEmpty());
+    }
+
+    void assignTableAndRemoveIt() {
+        namespace d = clients_screen_test_detail;
+        ClientsScreen& screen = open();
+        QVERIFY(choose("Ana Souza", "Atribuir tabela"));
+        QVERIFY(test::waitFor([] { return d::shown<VarkenDialog>() != nullptr; }));
+        auto* combo = d::shown<VarkenDialog>()->findChild<QComboBox*>("assignTableCombo");
+        QCOMPARE(combo->currentText(), QStringLiteral("Padrão"));
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Up);  // the tables: Especial, Ouro, Padrão
+        test::grabToPng(d::shown<VarkenDialog>(), QStringLiteral("assign_table_dialog"));
+        const QString chosen = combo->currentText();
+        QVERIFY(d::answer("Salvar"));
+        QVERIFY(rowOf("Ana Souza")->subtitleLabel()->text().contains(QStringLiteral("Tabela: ") + chosen));
+        QVERIFY(idle());
+        const auto posts = server().requestsTo("POST", "/api/price-tables/assign");
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(d::bodyOf(posts[0]).value("counterparty_id").toVariant().toString(), QStringLiteral("17"));
+        QVERIFY(server().requestsTo("GET", "/api/clients/17").isEmpty());
+        // "Remover atribuição" is offered now and sends "Padrão".
+        QVERIFY(choose("Ana Souza", "Remover atribuição"));
+        QVERIFY(idle());
+        QCOMPARE(d::bodyOf(server().requestsTo("POST", "/api/price-tables/assign").last())
+                     .value("tabela_precos")
+                     .toString(),
+                 QStringLiteral("Padrão"));
+        // A refused save is shown and the server's assignments come back.
+        m_assignStatus = 500;
+        QVERIFY(choose("Carla Dias", "Atribuir tabela"));
+        QVERIFY(test::waitFor([] { return d::shown<VarkenDialog>() != nullptr; }));
+        combo = d::shown<VarkenDialog>()->findChild<QComboBox*>("assignTableCombo");
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Up);
+        QVERIFY(d::answer("Salvar"));
+        QVERIFY(
+            test::waitFor([&] { return d::snack(&screen) == QLatin1String("Falha ao atribuir tabela."); }));
+        QVERIFY(idle());
+        QVERIFY(rowOf("Carla Dias")->subtitleLabel()->text().contains(QStringLiteral("Tabela: Padrão")));
+    }
+
+    void linkAndUnlinkPayee() {
+        namespace d = clients_screen_test_detail;
+        ClientsScreen& screen = open();
+        test::ScopedConfirmation confirm(true);
+        QVERIFY(choose("Ana Souza", "Atribuir pagamento"));
+        QVERIFY(test::waitFor([] { return d::shown<PagamentoPickerDialog>() != nullptr; }));
+        PagamentoPickerDialog* picker = d::shown<PagamentoPickerDialog>();
+        QVERIFY(test::waitFor([&] { return !picker->controller().state().loading; }));
+        QCOMPARE(picker->countLabel()->text(), QStringLiteral("Exibindo 2 de 40 (total cadastros: 120)"));
+        test::grabToPng(picker, QStringLiteral("pagamento_picker"));
+        test::typeText(picker->searchField(), QStringLiteral("cinco"));
+        QVERIFY(test::waitFor([&] {
+            return !picker->controller().state().loading && picker->optionsView()->model()->rowCount() == 1;
+        }));
+        const QRect first = picker->optionsView()->visualRect(picker->optionsView()->model()->index(0, 0));
+        QTest::mousePress(picker->optionsView()->viewport(), Qt::LeftButton, {}, first.center());
+        QVERIFY(test::waitFor(
+            [&] { return d::snack(&screen) == QStringLiteral("Pagamento #5 atribuído a Ana Souza."); }));
+        QJsonObject sent = d::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last());
+        QCOMPARE(sent.value("pagamento_id").toString(), QStringLiteral("5"));
+        QCOMPARE(sent.value("email").toString(), QStringLiteral("ana@exemplo.com"));
+        QCOMPARE(sent.value("cidade").toString(), QStringLiteral("Campinas"));
+        QCOMPARE(sent.value("id").toVariant().toString(), QStringLiteral("17"));
+        (void)idle();
+
+        QVERIFY(choose("Ana Souza", "Atribuir pagamento"));
+        QVERIFY(test::waitFor([] { return d::shown<PagamentoPickerDialog>() != nullptr; }));
+        QTest::mouseClick(d::shown<PagamentoPickerDialog>()->noneButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor(
+            [&] { return d::snack(&screen) == QLatin1String("Pagamento removido de Ana Souza."); }));
+        sent = d::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last());
+        QCOMPARE(sent.value("pagamento_id").toString(), QString());
+        QCOMPARE(sent.value("endereco").toString(), QStringLiteral("Rua A, 1"));
+        (void)idle();
+
+        // Another client's record is never sent back; cancelling sends nothing either.
+        const int upserts = static_cast<int>(server().requestsTo("POST", "/api/clients/upsert").size());
+        QVERIFY(choose("Bruno Lima", "Atribuir pagamento"));
+        QVERIFY(test::waitFor([] { return d::shown<PagamentoPickerDialog>() != nullptr; }));
+        QTest::mouseClick(d::shown<PagamentoPickerDialog>()->noneButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor(
+            [&] { return d::snack(&screen) == QLatin1String("Falha ao atribuir pagamento."); }));
+        SnackBar::current(&screen)->dismiss();
+        QVERIFY(choose("Zeca Sem Saldo", "Atribuir pagamento"));
+        QVERIFY(test::waitFor([] { return d::shown<PagamentoPickerDialog>() != nullptr; }));
+        QTest::mouseClick(d::shown<PagamentoPickerDialog>()->noneButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor(
+            [&] { return d::snack(&screen) == QLatin1String("Falha ao atribuir pagamento."); }));
+        QVERIFY(choose("Carla Dias", "Atribuir pagamento"));
+        QVERIFY(test::waitFor([] { return d::shown<PagamentoPickerDialog>() != nullptr; }));
+        QTest::mouseClick(d::shown<PagamentoPickerDialog>()->cancelButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::shown<PagamentoPickerDialog>() == nullptr; }));
+        QCOMPARE(server().requestsTo("POST", "/api/clients/upsert").size(), upserts);
+    }
+
+    void deleteAfterTheTypedCode_data() {
+        QTest::addColumn<QString>("typed");  // empty: "Cancelar"
+        QTest::addColumn<bool>("gateAnswer");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("deletes");
+        QTest::newRow("code in another case") << "c-9" << true << "Cadastro de Ana Souza removido." << 1;
+        QTest::newRow("wrong code") << "C-8" << true << "Código incorreto. Exclusão cancelada." << 0;
+        QTest::newRow("cancel") << QString() << true << "Código incorreto. Exclusão cancelada." << 0;
+        QTest::newRow("typed-code confirmation refused")
+            << "C-9" << false << "Não foi possível remover." << 0;
+    }
+    void deleteAfterTheTypedCode() {
+        namespace d = clients_screen_test_detail;
+        QFETCH(QString, typed);
+        QFETCH(bool, gateAnswer);
+        QFETCH(QString, message);
+        QFETCH(int, deletes);
+        ClientsScreen& screen = open();
+        test::ScopedConfirmation confirm(gateAnswer);
+        QVERIFY(choose("Ana Souza", "Excluir"));
+        QVERIFY(test::waitFor([] { return d::shown<VarkenDialog>() != nullptr; }));
+        QCOMPARE(d::shown<VarkenDialog>()->options().title, QStringLiteral("Excluir cadastro"));
+        QVERIFY(d::answer("Continuar"));
+        QVERIFY(test::waitFor([] {
+            auto* dialog = d::shown<VarkenDialog>();
+            return dialog && dialog->options().title == QStringLiteral("Confirmar exclusão");
+        }));
+        VarkenDialog* codeDialog = d::shown<VarkenDialog>();
+        QCOMPARE(codeDialog->messageLabel()->text(), QStringLiteral("Digite o código (C-9) para confirmar."));
+        auto* field = codeDialog->findChild<QLineEdit*>("deletionCodeField");
+        if (!typed.isEmpty()) test::typeText(field, typed);
+        if (typed == QLatin1String("c-9"))
+            test::grabToPng(codeDialog, QStringLiteral("deletion_code_dialog"));
+        QVERIFY(d::answer(typed.isEmpty() ? QStringLiteral("Cancelar") : QStringLiteral("Excluir")));
+        QVERIFY(test::waitFor([&] { return d::snack(&screen) == message; }));
+        QCOMPARE(server().requestsTo("DELETE", "/api/clients/17").size(), deletes);
+        QCOMPARE(rowOf("Ana Souza") == nullptr, message.endsWith(QStringLiteral("removido.")));
+        // The other clients' assignments are not sent again.
+        QVERIFY(server().requestsTo("POST", "/api/price-tables/assign").isEmpty());
+    }
+};
+
+VK_TEST_CLASS(ClientsScreenTest)
+#include "test_clients_screen.moc"

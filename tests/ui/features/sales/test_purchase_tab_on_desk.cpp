@@ -1,0 +1,236 @@
+#include "core/auth/permission_catalog.h"
+#include "core/auth/permission_service.h"
+#include "core/config/local_app_config_store.h"
+#include "core/routing/route_table.h"
+#include "core/theme/theme_controller.h"
+#include "presentation/features/auth/auth_test_support.h"
+#include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/sales/view/purchase_form_mobile.h"
+#include "presentation/features/sales/view/purchase_section.h"
+#include "presentation/features/sales/view/sales_shell_screen.h"
+#include "presentation/features/sales/view/sales_view_factories.h"
+#include "presentation/features/sales/widgets/lines_table.h"
+#include "presentation/features/sales/widgets/summary_info_panel.h"
+#include "presentation/routing/route_pages.h"
+#include "presentation/routing/router.h"
+#include "presentation/shell/app_shell.h"
+#include "presentation/shell/root_view.h"
+#include "presentation/widgets/selection_dialog.h"
+#include "services/notifications/in_app_notification_center.h"
+#include "services/ponto/ponto_auto_import_service.h"
+#include "services/update/update_manager.h"
+#include "support/async.h"
+#include "support/fake_clock.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+#include "utils/balanceiro_printer_preferences.h"
+#include "utils/preference_store.h"
+#include "utils/quick_notes_preferences.h"
+#include "utils/sales_mobile_special_preferences.h"
+#include "utils/scanner_enter_guard.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <memory>
+
+namespace test_purchase_tab_on_desk_detail {
+
+void settle(vk::test::FakeClock* clock, qint64 ms = 400) {
+    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+    if (clock) clock->advance(ms);
+    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+}
+
+template <class T>
+T* shown() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+}  // namespace test_purchase_tab_on_desk_detail
+
+// The purchase tab where the operator meets it: the "Compra" tab of the trading desk, with the
+// desk's F1 running its supplier picker.
+class PurchaseTabOnDeskTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<vk::test::FakeClock> m_clock;
+    std::unique_ptr<vk::test::AuthHarness> m_auth;
+    std::unique_ptr<vk::InAppNotificationCenter> m_notices;
+    std::unique_ptr<vk::SalesController> m_sales;
+    std::unique_ptr<vk::UpdateManager> m_updates;
+    std::unique_ptr<vk::RootView> m_view;
+
+    vk::Router& router() { return m_view->router(); }
+    vk::SalesShellScreen* desk() { return qobject_cast<vk::SalesShellScreen*>(router().currentPage()); }
+    vk::PurchaseSection* tab() {
+        if (!desk()) return nullptr;
+        for (auto* t : desk()->findChildren<vk::PurchaseSection*>())
+            if (t->isVisible()) return t;
+        return nullptr;
+    }
+
+    void installPages() {
+        vk::InAppNotificationCenter* notices = m_notices.get();
+        vk::AuthController* auth = m_auth->controller.get();
+        vk::SalesController* sales = m_sales.get();
+        vk::UpdateManager* updates = m_updates.get();
+        vk::RoutePages::setShellFactory([auth, notices]() -> vk::ShellHost* {
+            vk::AppShell::Services services;
+            services.notices = notices;
+            services.fetchReminders = [] {
+                return QCoro::Task<vk::JsonObject>(
+                    []() -> QCoro::Task<vk::JsonObject> { co_return vk::JsonObject(); }());
+            };
+            return new vk::AppShell(*auth, *dynamic_cast<vk::Router*>(vk::Navigator::instance()), services);
+        });
+        for (const vk::RouteDef& route : vk::RouteTable::desktop()) {
+            if (route.salesView.isEmpty()) continue;
+            const vk::SalesView initial =
+                vk::salesViewFromName(route.salesView).value_or(vk::SalesView::operations);
+            vk::RoutePages::setFactory(
+                route.name, [auth, sales, updates, notices, initial](const vk::RouteMatch&) -> QWidget* {
+                    vk::SalesShellScreen::Services services;
+                    services.sales = sales;
+                    services.updates = updates;
+                    services.notices = notices;
+                    return new vk::SalesShellScreen(
+                        initial, *auth, *dynamic_cast<vk::Router*>(vk::Navigator::instance()), services);
+                });
+        }
+        // As the program puts the tab on the desk.
+        vk::SalesViewFactories::setSectionFactory(vk::SalesSubmenu::purchase,
+                                                  [](const vk::SalesSectionContext& section) -> QWidget* {
+                                                      vk::PurchaseSection::Services services;
+                                                      services.sales = section.sales;
+                                                      services.shell = section.shell;
+                                                      return new vk::PurchaseSection(std::move(services));
+                                                  });
+    }
+
+    void resetAll() {
+        vk::RoutePages::resetForTests();
+        vk::SalesViewFactories::resetForTests();
+        vk::PontoAutoImportService::resetForTests();
+        vk::QuickNotesPreferences::resetForTests();
+        vk::LocalAppConfigStore::resetForTests();
+        vk::PreferenceStore::resetForTests();
+        vk::SalesMobileSpecialPreferences::resetForTests();
+        vk::BalanceiroPrinterPreferences::resetForTests();
+        vk::ScannerEnterGuard::instance().resetForTests();
+    }
+
+  private Q_SLOTS:
+    void init() {
+        resetAll();
+        m_clock = std::make_unique<vk::test::FakeClock>();
+        m_auth = std::make_unique<vk::test::AuthHarness>();
+        m_auth->fx.signIn();
+        m_auth->fx.server.onJson("GET", "/api/orders/next-number", 200, R"({"nextNumber":7})");
+        m_auth->fx.server.onJson(
+            "GET", "/api/materials", 200,
+            R"([{"id":10,"code":"COB","name":"Cobre mel","unit":"kg","price":30,"salePrice":35,"status":"ativo"}])");
+        m_auth->fx.server.onJson("GET", "/api/price-tables/resolve", 200, R"({"purchasePrice":0})");
+        m_auth->fx.server.onJson("GET", "/api/clients", 200, R"([{"name":"Ana"}])");
+        m_auth->fx.server.onJson("GET", "/api/suppliers", 200, R"(["Zeca"])");
+        m_auth->fx.server.onJson("GET", "/api/clients/*", 200, "{}");
+        m_notices = std::make_unique<vk::InAppNotificationCenter>();
+        m_sales = std::make_unique<vk::SalesController>(*m_auth->fx.dataSource);
+        m_updates = std::make_unique<vk::UpdateManager>();
+        installPages();
+        vk::test::await(vk::SalesMobileSpecialPreferences::ensureLoaded());
+        vk::test::await(
+            vk::SalesMobileSpecialPreferences::setQuantityInputMode(vk::SalesQuantityInputMode::manual));
+        m_view = std::make_unique<vk::RootView>(*m_auth->controller);
+        m_view->resize(1366, 768);
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        m_auth->scripted->user.privilegio = QStringLiteral("gerente");
+        vk::test::await(m_auth->controller->bootstrap());
+        vk::test::await(m_auth->startLogin(false));
+        vk::PermissionService::setFromLogin(
+            false, vk::PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente")), true,
+            QStringLiteral("gerente"));
+        test_purchase_tab_on_desk_detail::settle(m_clock.get());
+    }
+    void cleanup() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->done(QDialog::Rejected);
+        vk::test::await(vk::ThemeController::instance().restoreDefaults());
+        m_view.reset();
+        test_purchase_tab_on_desk_detail::settle(m_clock.get());
+        m_sales.reset();
+        m_updates.reset();
+        m_notices.reset();
+        m_auth.reset();
+        // The services' tickers run on the fake clock: stopped before it goes.
+        resetAll();
+        m_clock.reset();
+        vk::PermissionService::resetForTests();
+    }
+
+    void theCompraTabOfTheDesk_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theCompraTabOfTheDesk() {
+        namespace d = test_purchase_tab_on_desk_detail;
+        QFETCH(bool, dark);
+        if (dark) vk::test::await(vk::ThemeController::instance().setThemeMode(vk::AppThemeMode::dark));
+        router().go(QStringLiteral("/sales"));
+        d::settle(m_clock.get());
+        QVERIFY(desk());
+        QVERIFY(vk::test::waitFor([this] { return tab() != nullptr; }));
+        QCOMPARE(desk()->tabBar()->tabText(desk()->tabBar()->currentIndex()), QStringLiteral("Compra"));
+        vk::PurchaseSection* purchase = tab();
+        // Real time for the server's answers: virtual time would run their time-outs out.
+        QVERIFY(vk::test::waitFor([&] { return m_sales->isLoaded() && m_sales->pendingTasks() == 0; }));
+        d::settle(m_clock.get());
+        QCOMPARE(purchase->summaryPanel()->fields().orderText, QStringLiteral("7"));
+        QVERIFY(!purchase->finalizeButton()->isEnabled());
+
+        // A line typed in the form.
+        vk::ScannerEnterGuard::instance().ensureAttached();
+        QLineEdit* material = purchase->form()->materialField();
+        material->setFocus();
+        for (const QChar c : QStringLiteral("COB")) {
+            m_clock->advance(150);
+            QTest::keyClicks(material, QString(c));
+        }
+        m_clock->advance(300);
+        QTest::keyClick(material, Qt::Key_Return);
+        QVERIFY(vk::test::waitFor(
+            [&] { return purchase->form()->controller().state().selectedMaterial.has_value(); }));
+        for (const QChar c : QStringLiteral("12,5")) {
+            m_clock->advance(150);
+            QTest::keyClicks(purchase->form()->quantityField(), QString(c));
+        }
+        m_clock->advance(1000);
+        QTest::keyClick(purchase->form()->quantityField(), Qt::Key_Return);
+        m_clock->advance(1000);
+        QTest::keyClick(purchase->form()->unitPriceField(), Qt::Key_Return);
+        d::settle(m_clock.get());
+        QCOMPARE(m_sales->state().purchases.size(), 1);
+        QVERIFY(purchase->finalizeButton()->isEnabled());
+        QCOMPARE(purchase->linesTable()->rows()[0].quantityText, QStringLiteral("12,50 KG"));
+
+        // F1 opens the tab's supplier picker.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QVERIFY(vk::test::waitFor([] { return d::shown<vk::SelectionDialog>() != nullptr; }));
+        vk::SelectionDialog* picker = d::shown<vk::SelectionDialog>();
+        QCOMPARE(picker->windowTitle(), QStringLiteral("Selecionar fornecedor"));
+        picker->reject();
+        d::settle(m_clock.get());
+        vk::test::grabToPng(m_view.get(), QStringLiteral("compra_no_balcao_") + (dark ? "dark" : "light"));
+    }
+};
+
+VK_TEST_CLASS(PurchaseTabOnDeskTest)
+#include "test_purchase_tab_on_desk.moc"
