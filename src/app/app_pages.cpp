@@ -15,6 +15,7 @@
 #include "presentation/features/notifications/widgets/notification_bell.h"
 #include "presentation/features/orders/view/orders_details_screen.h"
 #include "presentation/features/sales/view/purchase_section.h"
+#include "presentation/features/sales/view/sale_section.h"
 #include "presentation/features/sales/view/sales_settings_view.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
@@ -94,6 +95,11 @@ void registerAppPages(AppContext& context) {
             return new SalesShellScreen(initial, *controller, *router, services);
         });
     }
+    // The sale tab in the desk's sale slot.
+    SalesViewFactories::setSectionFactory(
+        SalesSubmenu::sale, [](const SalesSectionContext& section) -> QWidget* {
+            return createSaleSection(section.shell, section.sales, section.showPixManagement);
+        });
     // The desk's settings view: the special-functions card until the settings hub is in.
     SalesViewFactories::setViewFactory(SalesView::settings, [](const SalesViewContext& view) -> QWidget* {
         return new SalesSettingsView(view.shell);

@@ -7,6 +7,8 @@
 #include "presentation/features/auth/auth_test_support.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/controller/sales_shell_controller.h"
+#include "presentation/features/sales/view/sale_form_mobile.h"
+#include "presentation/features/sales/view/sale_section.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
 #include "presentation/features/sales/widgets/balanca_peso_barra_titulo.h"
@@ -30,6 +32,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -439,6 +442,27 @@ class SalesShellScreenTest : public QObject {
         sales_shell_screen_test_detail::settle(m_clock.get());
         QCOMPARE(router().currentLocation(), QStringLiteral("/sales?submenu=purchase"));
         QCOMPARE(desk()->controller().state().currentView, vk::SalesView::operations);
+    }
+
+    // The sale tab in the desk's sale slot: the tab, its form and its payee button.
+    void theSaleTabFillsTheSaleSlot() {
+        vk::SalesViewFactories::setSectionFactory(
+            vk::SalesSubmenu::sale, [](const vk::SalesSectionContext& context) -> QWidget* {
+                return vk::createSaleSection(context.shell, context.sales, context.showPixManagement);
+            });
+        loginAs(QStringLiteral("gerente"),
+                vk::PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente")));
+        go(QStringLiteral("/sales?submenu=sale"));
+        auto* tab = desk()->findChild<vk::SaleSection*>();
+        QVERIFY(tab && tab->isVisible());
+        QVERIFY(tab->form()->materialField()->isVisible());
+        vk::test::grabToPng(m_view.get(), QStringLiteral("venda_na_mesa"));
+        QTest::mouseClick(tab->pixButton(), Qt::LeftButton);
+        sales_shell_screen_test_detail::settle(m_clock.get());
+        auto* page = m_view->findChild<QDialog*>(QStringLiteral("pixManagementPage"));
+        QVERIFY(page && page->isVisible());
+        QTest::mouseClick(vk::test::findByText<QPushButton>(page, QStringLiteral("Fechar")), Qt::LeftButton);
+        sales_shell_screen_test_detail::settle(m_clock.get());
     }
 
     void theDeskInTheDarkLookWithItsDrawer() {

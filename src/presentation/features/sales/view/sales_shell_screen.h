@@ -59,6 +59,7 @@ class SalesShellScreen : public QWidget, public DrawerContentProvider {
 
     SalesShellController& controller() const { return *m_controller; }
     SalesController* sales() const { return m_services.sales; }
+    AuthController& auth() const { return m_auth; }
 
     // --- Places other parts of the desk plug into -------------------------------------------
     // The operation tabs (index 0 "Compra", 1 "Venda"; 2 "Sócio" only when partners are on).

@@ -1,0 +1,1 @@
+#include "presentation/features/sales/controller/sale_section_controller.h"

@@ -1,0 +1,953 @@
+#include "presentation/features/sales/view/sale_section.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/config/ui_visibility_preferences.h"
+#include "core/formatting/br_format.h"
+#include "core/navigation/navigator.h"
+#include "core/ui/confirm_action_dialog.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/varken_dialog.h"
+#include "domain/errors/provisional_required_exception.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "platform/url_launcher.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/sales/controller/purchase_section_controller.h"
+#include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/sales/controller/sales_shell_material_hooks.h"
+#include "presentation/features/sales/controller/sales_submission_exception.h"
+#include "presentation/features/sales/utils/material_live_search.h"
+#include "presentation/features/sales/utils/operation_receipt.h"
+#include "presentation/features/sales/utils/sale_finalize_rules.h"
+#include "presentation/features/sales/utils/sale_pricing.h"
+#include "presentation/features/sales/utils/sales_number_entry.h"
+#include "presentation/features/sales/view/sale_form_mobile.h"
+#include "presentation/features/sales/view/sales_shell_screen.h"
+#include "presentation/features/sales/widgets/batch_insert_dialog.h"
+#include "presentation/features/sales/widgets/desktop_action_buttons_row.h"
+#include "presentation/features/sales/widgets/lines_table.h"
+#include "presentation/features/sales/widgets/quick_client_register_dialog.h"
+#include "presentation/features/sales/widgets/receipt_choice_dialogs.h"
+#include "presentation/features/sales/widgets/sale_confirm_dialog.h"
+#include "presentation/features/sales/widgets/sale_line_dialogs.h"
+#include "presentation/features/sales/widgets/sales_operation_field_style.h"
+#include "presentation/features/sales/widgets/summary_info_panel.h"
+#include "presentation/features/sales/widgets/weight_discount_dialogs.h"
+#include "presentation/widgets/selection_dialog.h"
+#include "utils/company_preferences.h"
+#include "utils/counterparty_usage_preferences.h"
+#include "utils/coupon_pdf.h"
+#include "utils/coupon_preferences.h"
+#include "utils/preference_store.h"
+#include "utils/sales_mobile_special_preferences.h"
+#include "utils/user_facing_error.h"
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+namespace vk {
+
+const QColor SaleSection::kSaleAccent = QColor::fromRgba(0xFFF57C00);
+
+namespace sale_section_detail {
+
+QString money(double value) {
+    return fmt::money(value);
+}
+
+std::vector<MaterialItem> catalogueOf(const SalesState& state) {
+    return std::vector<MaterialItem>(state.materials.begin(), state.materials.end());
+}
+
+std::optional<int> intId(const std::optional<qint64>& id) {
+    if (!id) return std::nullopt;
+    return static_cast<int>(*id);
+}
+
+std::optional<qint64> parseMaterialId(const QString& id) {
+    bool ok = false;
+    const qint64 value = id.trimmed().toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return value;
+}
+
+QString unitOf(const SalesState& state, const SaleLine& line) {
+    return resolveMaterialUnitFromCatalog(catalogueOf(state), intId(line.materialId), line.material);
+}
+
+// The receipt's A4 PDF in the system viewer, from a file in the cache folder.
+QCoro::Task<void> openReceiptPdf(QWidget* context, CupomResolved prepared, QString title) {
+    Q_UNUSED(context);
+    const QByteArray pdf =
+        co_await buildA4Coupon(CouponTemplateVariant::standard, prepared.data, prepared.layout, false);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QDir().mkpath(folder);
+    QString name = title;
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("-"));
+    QFile file(QDir(folder).filePath(name + QStringLiteral(".pdf")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) co_return;
+    file.write(pdf);
+    file.close();
+    UrlLauncher::instance().openUrl(QUrl::fromLocalFile(file.fileName()));
+}
+
+QCoro::Task<bool> runChecklistDialog(QWidget* context, QList<FinalizeChecklistEntry> entries) {
+    const QString description =
+        QStringList{QStringLiteral("Marque todos os itens conferidos para liberar a finalização."),
+                    QStringLiteral("Cada item novo libera a marcação após 2 segundos."),
+                    QStringLiteral("Itens já conferidos nesta compra permanecem marcados (pode desmarcar o "
+                                   "anterior e reconferir)."),
+                    QStringLiteral("Use “Conferir novamente” para recomeçar do zero.")}
+            .join(QLatin1Char('\n'));
+    const bool confirmed = co_await showFinalizeChecklistDialog(
+        context, QStringLiteral("Finalizar"), description, std::move(entries), QStringLiteral("Venda"), true);
+    co_return confirmed;
+}
+
+}  // namespace sale_section_detail
+
+SaleSection::SaleSection(Services services, QWidget* parent)
+    : QWidget(parent), m_services(std::move(services)) {
+    namespace d = sale_section_detail;
+    setObjectName(QStringLiteral("saleSection"));
+    if (!m_services.previewReceipt) m_services.previewReceipt = d::openReceiptPdf;
+    if (!m_services.runChecklist) m_services.runChecklist = d::runChecklistDialog;
+    if (!m_services.navigate)
+        m_services.navigate = [](QString location) {
+            if (Navigator* navigator = Navigator::instance()) navigator->go(location);
+        };
+    m_state = new SaleSectionController(this);
+    m_state->update([](SaleSectionState& s) {
+        s.finalizeChecklistEnabled = SalesMobileSpecialPreferences::finalizeChecklistEnabled();
+    });
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(16);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(10);
+    auto* right = new QVBoxLayout;
+    right->setSpacing(10);
+    row->addLayout(left, 1);
+    row->addLayout(right, 1);
+
+    const QPointer<SaleSection> self(this);
+    DesktopActionButtonsRow::Fields counterparty;
+    counterparty.counterpartyCaption = QStringLiteral("Cliente");
+    counterparty.onSelectCounterparty = [self] {
+        if (self) spawn(self.data(), self->selectSaleClient());
+    };
+    counterparty.onClearCounterparty = [self] {
+        if (self) self->clearClient();
+    };
+    counterparty.accentColor = kSaleAccent;
+    counterparty.counterpartyOnly = true;
+    m_counterpartyRow = new DesktopActionButtonsRow(counterparty);
+    left->addWidget(m_counterpartyRow);
+
+    DesktopActionButtonsRow::Fields operations;
+    operations.onAdd = [self] {
+        if (self) self->m_form->submit();
+    };
+    operations.onBatch = [self] {
+        if (self) spawn(self.data(), self->openSaleBatchInsertDialog());
+    };
+    operations.onCancel = [self] {
+        if (self) spawn(self.data(), self->cancelSale());
+    };
+    operations.onFinalize = [self] {
+        if (self && self->canFinalize()) spawn(self.data(), self->attemptFinalizeSale());
+    };
+    operations.finalizeLabel = QStringLiteral("Venda");
+    operations.accentColor = kSaleAccent;
+    operations.operationsOnly = true;
+    m_operationRow = new DesktopActionButtonsRow(operations);
+    left->addWidget(m_operationRow);
+
+    SaleFormMobile::Options form;
+    form.sales = m_services.sales;
+    form.moneyFormat = d::money;
+    form.onSaveLine = [self](SaleLineSubmission line) {
+        if (self) spawn(self.data(), self->submitSaleLine(std::move(line)));
+    };
+    form.onFinalize = finalizeAction();
+    form.hooks = m_services.shell ? &m_services.shell->materialHooks() : nullptr;
+    form.hub = m_services.hub;
+    form.resolveBalanca = m_services.resolveBalanca;
+    m_form = new SaleFormMobile(std::move(form), this);
+    left->addWidget(painelCamposOperacao(m_form), 1);
+
+    m_summary = new SummaryInfoPanel;
+    right->addWidget(m_summary);
+    auto* pixRow = new QHBoxLayout;
+    pixRow->addStretch(1);
+    m_pix = new QPushButton(QStringLiteral("PIX/Contas"));
+    m_pix->setObjectName(QStringLiteral("pixContasButton"));
+    m_pix->setFlat(false);
+    connect(m_pix, &QPushButton::clicked, this, [self] {
+        if (self && self->m_services.showPixManagement) self->m_services.showPixManagement();
+    });
+    pixRow->addWidget(m_pix);
+    right->addLayout(pixRow);
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("saleLinesCard"));
+    card->setFrameShape(QFrame::NoFrame);
+    auto* cardColumn = new QVBoxLayout(card);
+    cardColumn->setContentsMargins(0, 0, 0, 0);
+    m_lines = new LinesTable;
+    m_lines->setEmptyMessage(QStringLiteral("Nenhum item de venda cadastrado."));
+    cardColumn->addWidget(m_lines);
+    right->addWidget(card, 1);
+
+    if (m_services.sales)
+        connect(m_services.sales, &SalesController::stateChanged, this, &SaleSection::render);
+    connect(m_state, &SaleSectionController::stateChanged, this, &SaleSection::render);
+
+    spawn(this, SalesMobileSpecialPreferences::ensureLoaded(), [self] {
+        if (self) self->syncDrawerPreferences();
+    });
+    for (ValueNotifierBase* notifier : std::initializer_list<ValueNotifierBase*>{
+             &SalesMobileSpecialPreferences::animationSoundEnabledNotifier(),
+             &SalesMobileSpecialPreferences::finalizeChecklistEnabledNotifier(),
+             &SalesMobileSpecialPreferences::quantityDecimalPlacesNotifier()})
+        m_preferenceListeners.append(
+            connect(notifier, &ValueNotifierBase::changed, this, &SaleSection::syncDrawerPreferences));
+    spawn(this, carregarPreferenciaValoresMonetarios());
+    if (m_services.shell) {
+        m_services.shell->materialHooks().registerMaterialFocusCallback([self] {
+            if (self) self->focusMaterialEntryField();
+        });
+    }
+    render();
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isVisible()) self->focusMaterialEntryField();
+    });
+}
+
+SaleSection::~SaleSection() {
+    for (const QMetaObject::Connection& c : m_preferenceListeners) disconnect(c);
+}
+
+// --- Drawing -------------------------------------------------------------------------------------
+
+bool SaleSection::canFinalize() const {
+    if (!m_services.sales) return false;
+    const SalesState& s = m_services.sales->state();
+    const SaleSectionState& t = m_state->state();
+    return !s.sales.isEmpty() && !t.finalizeStarted && !t.saleSubmitting && !s.isFinalizingOperation;
+}
+
+std::function<void()> SaleSection::finalizeAction() {
+    const QPointer<SaleSection> self(this);
+    return [self] {
+        if (self && self->canFinalize()) spawn(self.data(), self->attemptFinalizeSale());
+    };
+}
+
+void SaleSection::render() {
+    namespace d = sale_section_detail;
+    if (!m_services.sales) return;
+    const SalesState& s = m_services.sales->state();
+    const SaleSectionState& t = m_state->state();
+    if (m_services.shell) {
+        const QPointer<SaleSection> self(this);
+        QPointer<SalesShellScreen> shell(m_services.shell);
+        m_services.shell->registerOperationShortcuts(
+            [self] {
+                if (self) spawn(self.data(), self->selectSaleClient());
+            },
+            [shell] {
+                if (shell) shell->handleSelectDvrPerfilShortcut();
+            });
+    }
+    if (QPushButton* finalize = m_operationRow->operationRow()->finalizeButton())
+        finalize->setEnabled(canFinalize());
+
+    SummaryInfoPanel::Fields summary;
+    summary.orderCaption = QStringLiteral("Pedido");
+    summary.orderText = formatOrderNumber(s.nextOrderNumber);
+    summary.counterpartyCaption = QStringLiteral("Cliente");
+    summary.counterpartyText = displayName(s.selectedClient);
+    summary.totalCaption = QStringLiteral("Total");
+    summary.totalText = d::money(s.saleTotal());
+    summary.itemCount = static_cast<int>(s.sales.size());
+    double weight = 0;
+    for (const SaleLine& line : s.sales) weight += line.quantity;
+    summary.totalWeight = weight;
+    summary.prominent = true;
+    summary.showTotal = true;
+    summary.accentColor = kSaleAccent;
+    summary.showMoneyToggle = true;
+    summary.moneyVisible = t.valoresMonetariosVisiveis;
+    const QPointer<SaleSection> self(this);
+    summary.onToggleMoney = [self] {
+        if (self) spawn(self.data(), self->alternarValoresMonetariosVisiveis());
+    };
+    m_summary->setFields(std::move(summary));
+
+    std::vector<LineRowData> rows;
+    SalesController* sales = m_services.sales;
+    for (int i = 0; i < s.sales.size(); ++i) {
+        const SaleLine& line = s.sales[i];
+        LineRowData row;
+        row.rowKey = QStringLiteral("sale-") + line.id;
+        row.material = line.material;
+        row.quantityText = formatDisplayQuantityDouble(line.quantity) + QLatin1Char(' ') + d::unitOf(s, line);
+        row.unitPriceText = d::money(line.unitPrice);
+        row.totalText = d::money(line.quantity * line.unitPrice);
+        double cost = 0;
+        if (const std::optional<MaterialItem> m = findMaterialByInput(s.materials, line.material)) {
+            if (m->averageCost > 0)
+                cost = m->averageCost;
+            else if (m->purchasePrice > 0)
+                cost = m->purchasePrice;
+        }
+        row.profitText = d::money((line.unitPrice - cost) * line.quantity);
+        row.isBeingEdited = t.editingLineId == line.id;
+        row.hideMoney = false;
+        const QString id = line.id;
+        row.onRemove = [sales, id] { sales->removeSaleLine(id); };
+        row.onEdit = [self, line] {
+            if (self) spawn(self.data(), self->handleEdit(line));
+        };
+        row.onTara = [self, line] {
+            if (self) spawn(self.data(), self->handleTaraSale(line));
+        };
+        if (i > 0) row.onMoveUp = [sales, id] { sales->moveSaleLineUp(id); };
+        if (i + 1 < s.sales.size()) row.onMoveDown = [sales, id] { sales->moveSaleLineDown(id); };
+        rows.push_back(std::move(row));
+    }
+    m_lines->setRows(std::move(rows));
+}
+
+void SaleSection::showMessage(const QString& text) {
+    SnackBar::show(this, text, kMessageMs);
+    Q_EMIT messageShown(text);
+}
+
+void SaleSection::focusMaterialEntryField() {
+    if (!isVisible()) return;
+    m_form->focusMaterialField();
+    const QPointer<SaleSection> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isVisible()) self->m_form->focusMaterialField();
+    });
+}
+
+void SaleSection::syncDrawerPreferences() {
+    m_state->update([](SaleSectionState& s) {
+        s.finalizeChecklistEnabled = SalesMobileSpecialPreferences::finalizeChecklistEnabled();
+    });
+    render();
+}
+
+// --- Client ----------------------------------------------------------------------------------------
+
+QCoro::Task<void> SaleSection::selectSaleClient() {
+    QPointer<SaleSection> self(this);
+    if (!isVisible() || !m_services.sales) co_return;
+    SalesController* sales = m_services.sales;
+    const QStringList names = co_await sales->fetchClients();
+    if (!self) co_return;
+    const QStringList top = co_await CounterpartyUsagePreferences::resolveTop(
+        names, CounterpartyUsageScope::operations, QStringLiteral("client"));
+    if (!self) co_return;
+    SelectionDialogOptions<QString> options;
+    options.pageSize = 50;
+    options.topItems = top;
+    options.topItemsLabel = QStringLiteral("Mais selecionados");
+    options.compactTopItems = true;
+    options.createButtonLabel = QStringLiteral("Cadastrar novo");
+    options.onCreateAndSelect = [sales](QWidget* context) {
+        return openCounterpartyRegistrationModal(context, sales->dataSource(), *sales);
+    };
+    options.reloadItems = [sales] { return sales->fetchClients(); };
+    QCoro::Task<QList<QString>> pending = [](QStringList list) -> QCoro::Task<QList<QString>> {
+        co_return list;
+    }(names);
+    const QString title = QStringLiteral("Selecionar cliente");
+    const std::optional<QString> answer =
+        co_await showSelectionDialog<QString>(this, std::move(pending), title, std::move(options));
+    if (!self || !answer) co_return;
+    const QString name = answer->trimmed();
+    if (name.isEmpty()) co_return;
+    sales->selectClient(name);
+    co_await CounterpartyUsagePreferences::registerUsage(name, CounterpartyUsageScope::operations,
+                                                         QStringLiteral("client"));
+    if (!self) co_return;
+    focusMaterialEntryField();
+    co_await sales->refreshCounterpartyPricing(name);
+}
+
+void SaleSection::clearClient() {
+    if (!m_services.sales) return;
+    if (m_services.sales->state().selectedClient.value_or(QString()).trimmed().isEmpty()) return;
+    m_services.sales->selectClient(std::nullopt);
+    showMessage(QStringLiteral("Cliente removido da operação."));
+    focusMaterialEntryField();
+}
+
+// --- Lines -----------------------------------------------------------------------------------------
+
+QCoro::Task<void> SaleSection::submitSaleLine(SaleLineSubmission line) {
+    namespace d = sale_section_detail;
+    QPointer<SaleSection> self(this);
+    SalesController* sales = m_services.sales;
+    if (!sales) co_return;
+    const std::optional<MaterialItem> material = findMaterialByInput(sales->state().materials, line.material);
+    if (!material) {
+        showMessage(QStringLiteral("Selecione um material valido da lista antes de salvar."));
+        co_return;
+    }
+    const bool accepted = co_await confirmSaleBelowCostIfNeeded(this, *material, line.unitPrice);
+    if (!self || !accepted) co_return;
+    const std::optional<qint64> materialId = d::parseMaterialId(material->id);
+    if (!line.lineId) {
+        SalesLineAddOptions add;
+        add.quantidadeManualSemBalanca = line.quantidadeManualSemBalanca;
+        sales->addSaleLine(material->name, materialId, line.quantity, line.unitPrice, add);
+    } else {
+        const QString id = *line.lineId;
+        SalesLineUpdateOptions update;
+        update.quantidadeManualSemBalanca = line.quantidadeManualSemBalanca;
+        // A quantity typed over the line's replaces the weighed one: its tare or impurity no
+        // longer describes it, so gross minus deduction would no longer be what is sold.
+        for (const SaleLine& existing : sales->state().sales) {
+            if (existing.id == id && existing.quantity != line.quantity) update.clearDiscount = true;
+        }
+        const bool capture = !m_state->state().linhasManterImagens.contains(id);
+        sales->updateSaleLine(id, material->name, materialId, capture, line.quantity, line.unitPrice, update);
+        m_state->update([&](SaleSectionState& s) { s.linhasManterImagens.remove(id); });
+    }
+    m_state->update([](SaleSectionState& s) { s.editingLineId.reset(); });
+    m_form->clear();
+    m_form->focusMaterialField();
+}
+
+QCoro::Task<void> SaleSection::handleEdit(SaleLine line) {
+    // The pending-photo queue reports no photos until line photos are wired, so the question
+    // about keeping them never comes up here.
+    m_state->update([&](SaleSectionState& s) { s.linhasManterImagens.remove(line.id); });
+    m_form->populate(line);
+    if (isVisible()) m_state->update([&](SaleSectionState& s) { s.editingLineId = line.id; });
+    co_return;
+}
+
+QCoro::Task<void> SaleSection::handleTaraSale(SaleLine line) {
+    if (!m_services.sales) co_return;
+    QPointer<SaleSection> self(this);
+    SalesController* sales = m_services.sales;
+    const QString id = line.id;
+    (void)co_await aplicarDescontoPesoNaLinha(this, *sales, SaleFlowType::sale, id);
+    if (!self) co_return;
+}
+
+QCoro::Task<void> SaleSection::openSaleBatchInsertDialog() {
+    namespace d = sale_section_detail;
+    QPointer<SaleSection> self(this);
+    SalesController* sales = m_services.sales;
+    if (!sales || !m_form) co_return;
+    const SalesState& s = sales->state();
+    const std::optional<MaterialItem> material =
+        findMaterialByInput(s.materials, m_form->currentMaterialText());
+    if (!material) {
+        showMessage(
+            QStringLiteral("Selecione um material no formulário antes de usar inserir itens em lote."));
+        m_form->focusMaterialField();
+        co_return;
+    }
+    const std::optional<qint64> materialId = d::parseMaterialId(material->id);
+    // The state's tables hold purchase prices: a sale batch takes the server's sale price for
+    // the client's table, else a typed price, else the material's sale price.
+    const QString table = SalePricing::resolveSalePriceTableFromState(s);
+    const std::optional<double> tablePrice = co_await SalePricing::fetchMaterialPriceFromDb(
+        sales->dataSource(), *material, QStringLiteral("sale"), table);
+    if (!self) co_return;
+    double price = 0;
+    if (tablePrice && *tablePrice > 0)
+        price = *tablePrice;
+    else if (m_form->currentUnitPriceValue() > 0)
+        price = m_form->currentUnitPriceValue();
+    else
+        price = material->salePrice;
+    const QString unit =
+        resolveMaterialUnitFromCatalog(d::catalogueOf(sales->state()), d::intId(materialId), material->name);
+    const QString name = material->name;
+    const std::optional<QList<BatchInsertLine>> lines =
+        co_await showBatchInsertDialog(this, name, unit, price, false);
+    if (!self || !lines || lines->isEmpty()) co_return;
+    // One below-cost question for the whole batch, on its lowest price, before any line is added.
+    double lowest = lines->first().unitPrice;
+    for (const BatchInsertLine& entry : *lines) lowest = std::min(lowest, entry.unitPrice);
+    const bool priceOk = co_await confirmSaleBelowCostIfNeeded(this, *material, lowest);
+    if (!self || !priceOk) co_return;
+    for (const BatchInsertLine& entry : *lines)
+        sales->addSaleLine(name, materialId, entry.quantity, entry.unitPrice);
+    m_state->update([](SaleSectionState& st) { st.editingLineId.reset(); });
+    showMessage(QString::number(lines->size()) + QStringLiteral(" item(ns) inserido(s) em lote."));
+    m_form->focusMaterialField();
+}
+
+QCoro::Task<void> SaleSection::cancelSale() {
+    QPointer<SaleSection> self(this);
+    const bool yes =
+        co_await showConfirmActionDialog(this, QStringLiteral("Confirmar cancelamento"),
+                                         QStringLiteral("Deseja cancelar a venda e limpar todos os campos?"),
+                                         QStringLiteral("Sim"), QStringLiteral("Não"), true);
+    if (!self || !yes) co_return;
+    if (m_services.sales) m_services.sales->resetAll();
+    m_form->clear();
+    m_state->update([](SaleSectionState& s) { s.editingLineId.reset(); });
+    limparCodigoBalanceiroVinculado();
+    showMessage(QStringLiteral("Venda cancelada."));
+}
+
+// --- Money visibility and the weigher link --------------------------------------------------
+
+QCoro::Task<void> SaleSection::alternarValoresMonetariosVisiveis() {
+    const bool next = !m_state->state().valoresMonetariosVisiveis;
+    m_state->update([&](SaleSectionState& s) { s.valoresMonetariosVisiveis = next; });
+    (void)co_await UiVisibilityPreferences::setOperacoesValoresMonetariosVisiveis(next);
+}
+
+QCoro::Task<void> SaleSection::carregarPreferenciaValoresMonetarios() {
+    QPointer<SaleSection> self(this);
+    co_await UiVisibilityPreferences::ensureLoaded();
+    if (!self) co_return;
+    const bool visible = UiVisibilityPreferences::operacoesValoresMonetariosVisiveis();
+    m_state->update([&](SaleSectionState& s) { s.valoresMonetariosVisiveis = visible; });
+}
+
+QCoro::Task<void> SaleSection::persistirCodigoBalanceiro() {
+    const QString code = m_state->state().codigoBalanceiroVinculado.value_or(QString()).trimmed().toUpper();
+    try {
+        if (code.isEmpty())
+            co_await PreferenceStore::remove(QStringLiteral("sale_balanceiro_codigo"));
+        else
+            co_await PreferenceStore::setString(QStringLiteral("sale_balanceiro_codigo"), code);
+    } catch (...) {
+        // The link on screen stays as set; the next start simply restores nothing.
+    }
+}
+
+void SaleSection::limparCodigoBalanceiroVinculado() {
+    m_state->update([](SaleSectionState& s) { s.codigoBalanceiroVinculado.reset(); });
+    spawn(this, persistirCodigoBalanceiro());
+}
+
+// --- Finalize --------------------------------------------------------------------------------------
+
+void SaleSection::setFlags(std::optional<bool> started, std::optional<bool> submitting) {
+    m_state->update([&](SaleSectionState& s) {
+        if (started) s.finalizeStarted = *started;
+        if (submitting) s.saleSubmitting = *submitting;
+    });
+}
+
+QCoro::Task<void> SaleSection::attemptFinalizeSale() {
+    QPointer<SaleSection> self(this);
+    if (!m_services.sales) co_return;
+    if (m_services.sales->state().sales.isEmpty()) {
+        showMessage(QStringLiteral("Adicione ao menos um item de venda antes de finalizar."));
+        m_form->focusMaterialField();
+        co_return;
+    }
+    if (m_services.sales->state().selectedClient.value_or(QString()).trimmed().isEmpty()) {
+        showMessage(QStringLiteral("Cliente obrigatorio. Selecione um cliente para finalizar a venda."));
+        co_await selectSaleClient();
+        if (!self || !m_services.sales) co_return;
+        if (m_services.sales->state().selectedClient.value_or(QString()).trimmed().isEmpty()) co_return;
+    }
+    co_await finalizeSale();
+}
+
+bool SaleSection::tryBeginFinalizeOperation() {
+    const SaleSectionState& t = m_state->state();
+    if (t.finalizeStarted) {
+        showMessage(QStringLiteral("Aguarde: finalização em andamento."));
+        return false;
+    }
+    if (t.saleSubmitting || (m_services.sales && m_services.sales->state().isFinalizingOperation)) {
+        showMessage(QStringLiteral("Aguarde a operação anterior terminar."));
+        return false;
+    }
+    setFlags(true, std::nullopt);
+    return true;
+}
+
+QCoro::Task<void> SaleSection::finalizeSale() {
+    QPointer<SaleSection> self(this);
+    if (!tryBeginFinalizeOperation()) co_return;
+    try {
+        co_await runFinalizeBody();
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "Sale finalize error:" << e.what();
+        if (self) showMessage(QStringLiteral("Falha ao finalizar venda."));
+    } catch (...) {
+        qDebug().noquote() << "Sale finalize error: erro desconhecido";
+        if (self) showMessage(QStringLiteral("Falha ao finalizar venda."));
+    }
+    if (self) setFlags(false, false);
+}
+
+QCoro::Task<void> SaleSection::runFinalizeBody() {
+    QPointer<SaleSection> self(this);
+    SalesController* sales = m_services.sales;
+    const SalesState snapshot = sales->state();
+    if (snapshot.sales.isEmpty()) {
+        showMessage(QStringLiteral("Nenhum item de venda cadastrado."));
+        m_form->focusMaterialField();
+        co_return;
+    }
+    if (const std::optional<QString> mix = SaleFinalizeRules::mixedCounterpartyMessage(snapshot)) {
+        const QString message = *mix;
+        const bool go = co_await confirmMixWarning(message);
+        if (!self || !go) co_return;
+    }
+    QList<SalePriceDivergence> divergences = SaleFinalizeRules::collectSalePriceDivergences(snapshot);
+    const bool pricesOk = co_await confirmSalePriceDivergence(snapshot, std::move(divergences));
+    if (!self || !pricesOk) co_return;
+    const bool checked = co_await runSaleFinalizeChecklist(snapshot);
+    if (!self) co_return;
+    if (!checked) {
+        showMessage(QStringLiteral("Finalização cancelada na etapa de conferência."));
+        m_form->focusMaterialField();
+        co_return;
+    }
+    const std::optional<SaleConfirmResult> confirm = co_await showSaleConfirmDialog(snapshot);
+    if (!self || !confirm) co_return;
+
+    setFlags(std::nullopt, true);
+    const std::optional<QString> code = m_state->state().codigoBalanceiroVinculado;
+    OrderSubmissionResult result;
+    std::optional<QVariantMap> stockShort;
+    std::optional<QString> refusal;
+    try {
+        result = co_await sales->finalizeSale(code, confirm->saleDate, confirm->dueDate, confirm->isPermuta,
+                                              confirm->prazoDias);
+    } catch (const ProvisionalRequiredException& e) {
+        stockShort = e.answer();
+    } catch (const SalesSubmissionException& e) {
+        refusal = QString::fromUtf8(e.what());
+    }
+    if (!self) co_return;
+    if (stockShort) {
+        setFlags(std::nullopt, false);
+        co_await handleInsufficientStock(*stockShort, *confirm);
+        co_return;
+    }
+    if (refusal) {
+        setFlags(std::nullopt, false);
+        showMessage(*refusal);
+        co_return;
+    }
+    limparCodigoBalanceiroVinculado();
+    const QString resultCode = result.authenticationCode.value_or(QString()).trimmed();
+    const QString client = snapshot.selectedClient.value_or(QString()).trimmed();
+    CouponExtras extras;
+    if (!resultCode.isEmpty() || !client.isEmpty()) {
+        if (!resultCode.isEmpty()) extras.authenticationCode = resultCode;
+        if (!client.isEmpty()) extras.counterpartyName = client;
+    } else {
+        extras = co_await fetchCouponExtras(sales->dataSource(), result.orderNumber);
+        if (!self) co_return;
+    }
+    const std::optional<QString> authCode =
+        extras.authenticationCode ? extras.authenticationCode : result.authenticationCode;
+    const std::optional<QString> counterparty =
+        extras.counterpartyName ? extras.counterpartyName
+                                : (client.isEmpty() ? std::nullopt : std::optional<QString>(client));
+    setFlags(std::nullopt, false);
+    QString message = SaleFinalizeRules::saleSuccessMessage(result.orderNumber, confirm->isPermuta, authCode);
+    std::optional<QString> receiptError;
+    try {
+        message = co_await runReceiptStep(snapshot, result, *confirm, authCode, counterparty, message, false);
+    } catch (const std::exception& e) {
+        receiptError = userFacingError(e);
+    }
+    if (!self) co_return;
+    if (receiptError) showMessage(*receiptError);
+    finishRegisteredSale(message);
+}
+
+void SaleSection::finishRegisteredSale(const QString& message) {
+    showMessage(message);
+    m_form->clear();
+    if (m_services.sales) {
+        m_services.sales->clearSales();
+        m_services.sales->selectClient(std::nullopt);
+    }
+}
+
+QCoro::Task<void> SaleSection::handleInsufficientStock(const QVariantMap& answer, SaleConfirmResult confirm) {
+    QPointer<SaleSection> self(this);
+    QList<SaleStockShortage> shortages = SaleFinalizeRules::parseStockShortages(answer);
+    const InsufficientStockAction action = co_await askInsufficientStock(std::move(shortages));
+    if (!self) co_return;
+    switch (action) {
+        case InsufficientStockAction::addEntryBeforeSale:
+            showMessage(QStringLiteral(
+                "Venda cancelada. Abra a tela de Estoque para registrar a entrada e finalize novamente."));
+            m_services.navigate(QStringLiteral("/sales/inventory"));
+            co_return;
+        case InsufficientStockAction::continueWithNegativeStock:
+            co_await retryWithNegativeStock(confirm);
+            co_return;
+        case InsufficientStockAction::cancel:
+            break;
+    }
+    showMessage(QStringLiteral("Venda cancelada. Nenhuma alteração foi realizada."));
+}
+
+QCoro::Task<void> SaleSection::retryWithNegativeStock(SaleConfirmResult confirm) {
+    QPointer<SaleSection> self(this);
+    SalesController* sales = m_services.sales;
+    try {
+        setFlags(std::nullopt, true);
+        const SalesState snapshot = sales->state();
+        const std::optional<QString> code = m_state->state().codigoBalanceiroVinculado;
+        // The barter days go along: without them a barter sale would be stored without its
+        // settlement term.
+        const OrderSubmissionResult result = co_await sales->finalizeSaleAllowNegative(
+            code, confirm.saleDate, confirm.dueDate, confirm.isPermuta, confirm.prazoDias);
+        if (!self) co_return;
+        setFlags(std::nullopt, false);
+        limparCodigoBalanceiroVinculado();
+        const CouponExtras extras = co_await fetchCouponExtras(sales->dataSource(), result.orderNumber);
+        if (!self) co_return;
+        const std::optional<QString> authCode =
+            extras.authenticationCode ? extras.authenticationCode : result.authenticationCode;
+        QString message = SaleFinalizeRules::saleRetrySuccessMessage(result.orderNumber, authCode);
+        std::optional<QString> receiptError;
+        try {
+            message = co_await runReceiptStep(snapshot, result, confirm, authCode, extras.counterpartyName,
+                                              message, true);
+        } catch (const std::exception& e) {
+            receiptError = userFacingError(e);
+        }
+        if (!self) co_return;
+        if (receiptError) showMessage(*receiptError);
+        finishRegisteredSale(message);
+    } catch (const std::exception& e) {
+        if (self) {
+            setFlags(std::nullopt, false);
+            showMessage(QStringLiteral("Erro ao finalizar venda com estoque negativo: ") +
+                        QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+QCoro::Task<QString> SaleSection::runReceiptStep(SalesState snapshot, OrderSubmissionResult result,
+                                                 SaleConfirmResult confirm,
+                                                 std::optional<QString> authenticationCode,
+                                                 std::optional<QString> counterpartyName, QString message,
+                                                 bool retry) {
+    namespace d = sale_section_detail;
+    QPointer<SaleSection> self(this);
+    const bool showTara = co_await CouponPreferences::getShowTaraImpurezaOnSale();
+    co_await SalesMobileSpecialPreferences::ensureLoaded();
+    if (!self) co_return message;
+    const std::optional<UserAccount> user =
+        m_services.currentUser ? m_services.currentUser() : std::optional<UserAccount>();
+    const std::optional<QString> operatorName = resolveCouponOperatorName(user);
+    CouponCompanySide company;
+    company.headerLines = CompanyPreferences::buildHeaderLines();
+    company.style = CompanyPreferences::cachedStyle();
+    const std::function<QString(double)> money = d::money;
+    CupomRequest request;
+    request.orderNumber = QString::number(result.orderNumber);
+    request.data = buildSaleCouponData(snapshot, result, money, authenticationCode, counterpartyName,
+                                       operatorName, company, showTara);
+    request.documentType = CupomDocumentoTipo::venda;
+    (void)co_await CouponPreferences::setLastSaleReceiptAction(couponActionName(confirm.couponAction));
+    if (!self) co_return message;
+
+    // The sale is registered whatever happens to its receipt: a receipt error is shown on its
+    // own and never turns the sale into a failure.
+    switch (confirm.couponAction) {
+        case CouponAction::print: {
+            try {
+                co_await m_services.cupom.imprimir(request);
+                message += QStringLiteral(" Comprovante enviado para impressão.");
+            } catch (const std::exception& e) {
+                if (!retry) {
+                    qDebug().noquote() << "Sale print error:" << e.what();
+                    if (self) showMessage(QStringLiteral("Falha ao imprimir comprovante."));
+                }
+            }
+            break;
+        }
+        case CouponAction::preview: {
+            if (!isVisible()) co_return message;
+            const std::optional<PreviewReceiptChoice> choice = co_await askPreviewReceiptChoice(this);
+            if (!self) co_return message;
+            if (!choice) break;
+            try {
+                if (*choice == PreviewReceiptChoice::whatsappText) {
+                    const std::optional<QString> forced = QStringLiteral("text");
+                    co_await m_services.cupom.compartilharWhatsApp(this, request, {}, forced);
+                    message += QStringLiteral(" Texto preparado para compartilhamento.");
+                } else {
+                    CupomRequest a4 = request;
+                    a4.format = CouponFormat::a4;
+                    const CupomResolved prepared = co_await m_services.cupom.preparar(a4);
+                    if (!self) co_return message;
+                    const QString title =
+                        QStringLiteral("Comprovante - Pedido ") + QString::number(result.orderNumber);
+                    co_await m_services.previewReceipt(this, prepared, title);
+                    message += QStringLiteral(" Comprovante disponível para visualização.");
+                }
+            } catch (const std::exception& e) {
+                if (self) showMessage(userFacingError(e));
+            }
+            break;
+        }
+        case CouponAction::none:
+            break;
+    }
+    co_return message;
+}
+
+QCoro::Task<bool> SaleSection::confirmMixWarning(QString message) {
+    const bool yes =
+        co_await showConfirmActionDialog(this, QStringLiteral("Cliente e fornecedor diferentes"), message,
+                                         QStringLiteral("Continuar"), QStringLiteral("Cancelar"));
+    co_return yes;
+}
+
+QCoro::Task<bool> SaleSection::confirmSalePriceDivergence(SalesState snapshot,
+                                                          QList<SalePriceDivergence> divergences) {
+    namespace d = sale_section_detail;
+    if (divergences.isEmpty()) co_return true;
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* heading = new QLabel(QStringLiteral("Itens divergentes (") + QString::number(divergences.size()) +
+                               QStringLiteral("):"));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    column->addWidget(heading);
+    auto* list =
+        new QLabel(SaleFinalizeRules::divergenceLines(divergences, d::money).join(QLatin1Char('\n')));
+    list->setObjectName(QStringLiteral("divergenceLines"));
+    list->setWordWrap(true);
+    column->addWidget(list);
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::price;
+    options.title = QStringLiteral("Divergência de preço na venda");
+    options.message = QStringLiteral(
+        "Existem itens com valor diferente do preço de venda padrão. Revise e confirme antes de continuar.");
+    const QString client = snapshot.selectedClient.value_or(QString()).trimmed();
+    options.contextChip =
+        QStringLiteral("Cliente: ") + (client.isEmpty() ? QStringLiteral("Não selecionado") : client);
+    options.details = new VarkenDialogDetailCard(VarkenDialog::errorColor(), body);
+    options.detailsMaxHeight = 280;
+    options.actions = {
+        VarkenDialogAction{QStringLiteral("Cancelar"), QVariant(false), false, false},
+        VarkenDialogAction{QStringLiteral("Confirmar e continuar"), QVariant(true), true, true}};
+    const QVariant answer =
+        co_await showVarkenDialog(this, std::move(options), VarkenDialogPriority::critical);
+    co_return answer.toBool();
+}
+
+QCoro::Task<bool> SaleSection::runSaleFinalizeChecklist(SalesState snapshot) {
+    namespace d = sale_section_detail;
+    if (!SaleFinalizeRules::requiresSaleFinalizeChecklist(snapshot,
+                                                          m_state->state().finalizeChecklistEnabled))
+        co_return true;
+    QList<FinalizeChecklistEntry> entries;
+    for (int i = 0; i < snapshot.sales.size(); ++i) {
+        const SaleLine& line = snapshot.sales[i];
+        FinalizeChecklistEntry entry;
+        entry.id = line.id;
+        entry.fingerprint = PurchaseSectionController::finalizeChecklistFingerprint(
+            line.id, line.material, line.materialId, line.quantity, line.unitPrice);
+        entry.title = QString::number(i + 1) + QStringLiteral(". ") + line.material;
+        entry.subtitle = QStringLiteral("Quantidade: ") + formatDisplayQuantityDouble(line.quantity) +
+                         QLatin1Char(' ') + d::unitOf(snapshot, line) +
+                         QStringLiteral(" · Valor unitário: ") + d::money(line.unitPrice);
+        entries.append(entry);
+    }
+    const bool done = co_await m_services.runChecklist(this, std::move(entries));
+    co_return done;
+}
+
+QCoro::Task<std::optional<SaleConfirmResult>> SaleSection::showSaleConfirmDialog(SalesState snapshot) {
+    namespace d = sale_section_detail;
+    QPointer<SaleSection> self(this);
+    const std::optional<QString> remembered = co_await CouponPreferences::getLastSaleReceiptAction();
+    if (!self) co_return std::nullopt;
+    SaleConfirmDialog::Fields fields;
+    const QString client = snapshot.selectedClient.value_or(QString()).trimmed();
+    fields.clientText = client.isEmpty() ? QStringLiteral("Não identificado") : client;
+    fields.lineCount = static_cast<int>(snapshot.sales.size());
+    fields.totalText = d::money(snapshot.saleTotal());
+    fields.editingIsPermuta = snapshot.editingIsPermuta;
+    fields.remembered = couponActionFromName(remembered);
+    fields.now = QDateTime::currentDateTime();
+    const std::optional<SaleConfirmResult> result =
+        co_await vk::showSaleConfirmDialog(this, std::move(fields));
+    co_return result;
+}
+
+QCoro::Task<InsufficientStockAction> SaleSection::askInsufficientStock(QList<SaleStockShortage> shortages) {
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::warning;
+    options.title = QStringLiteral("Estoque insuficiente");
+    options.message = QStringLiteral(
+        "Você está vendendo mais do que possui em estoque.\nSe continuar, o estoque ficará negativo e poderá "
+        "afetar relatórios.");
+    const QString text = SaleFinalizeRules::stockShortageText(shortages);
+    if (!text.trimmed().isEmpty()) {
+        auto* label = new QLabel(text);
+        label->setObjectName(QStringLiteral("stockShortageLines"));
+        label->setWordWrap(true);
+        options.details = new VarkenDialogDetailCard(VarkenDialog::errorColor(), label);
+        options.detailsMaxHeight = 220;
+    }
+    options.actions = {
+        VarkenDialogAction{QStringLiteral("Cancelar"),
+                           QVariant(static_cast<int>(InsufficientStockAction::cancel)), false, false},
+        VarkenDialogAction{QStringLiteral("Adicionar entrada antes"),
+                           QVariant(static_cast<int>(InsufficientStockAction::addEntryBeforeSale)), false,
+                           false},
+        VarkenDialogAction{QStringLiteral("Vender mesmo assim"),
+                           QVariant(static_cast<int>(InsufficientStockAction::continueWithNegativeStock)),
+                           true, true}};
+    const QVariant answer =
+        co_await showVarkenDialog(this, std::move(options), VarkenDialogPriority::critical);
+    if (!answer.isValid() || answer.isNull()) co_return InsufficientStockAction::cancel;
+    co_return static_cast<InsufficientStockAction>(answer.toInt());
+}
+
+// --- The desk's factory ----------------------------------------------------------------------
+
+QWidget* createSaleSection(SalesShellScreen* shell, SalesController* sales,
+                           std::function<void()> showPixManagement) {
+    SaleSection::Services services;
+    services.sales = sales;
+    services.shell = shell;
+    services.showPixManagement = std::move(showPixManagement);
+    if (shell) {
+        AuthController* auth = &shell->auth();
+        services.currentUser = [auth]() -> std::optional<UserAccount> { return auth->state().user; };
+    }
+    return new SaleSection(std::move(services));
+}
+
+}  // namespace vk

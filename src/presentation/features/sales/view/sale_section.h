@@ -1,0 +1,134 @@
+#pragma once
+
+#include "domain/entities/order_submission.h"
+#include "domain/entities/user_account.h"
+#include "presentation/features/sales/controller/sale_section_controller.h"
+#include "presentation/features/sales/state/sale_finalize_state.h"
+#include "presentation/features/sales/state/sale_form_state.h"
+#include "presentation/features/sales/state/sale_section_state.h"
+#include "presentation/features/sales/state/sales_state.h"
+#include "presentation/widgets/finalize_checklist_dialog.h"
+#include "services/balanca/balanca_quantidade_helper.h"
+#include "services/cupom/cupom_service.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QPushButton;
+
+namespace vk {
+
+class BalancaPesoAoVivoHub;
+class DesktopActionButtonsRow;
+class LinesTable;
+class SaleFormMobile;
+class SalesController;
+class SalesShellScreen;
+class SummaryInfoPanel;
+
+// The sale tab ("Venda"): the client, the line entry form, the lines, the summary, and the
+// finalize flow from the checks to the receipt. Lines, client and tables live in the trading
+// controller; the tab keeps only SaleSectionState.
+class SaleSection : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr int kMessageMs = 4000;
+
+    struct Services {
+        SalesController* sales = nullptr;
+        SalesShellScreen* shell = nullptr;  // none in a tab shown alone
+        std::function<void()> showPixManagement;
+        CupomService cupom;
+        // The logged-in user (for the operator printed on receipts).
+        std::function<std::optional<UserAccount>()> currentUser;
+        // Opens the prepared receipt for viewing; completes when it is closed. Default: the
+        // receipt's A4 PDF in the system viewer.
+        std::function<QCoro::Task<void>(QWidget*, CupomResolved, QString)> previewReceipt;
+        // The conference checklist; true when every line was ticked. Default: the program's
+        // checklist dialog.
+        std::function<QCoro::Task<bool>(QWidget*, QList<FinalizeChecklistEntry>)> runChecklist;
+        // Where "Adicionar entrada antes" goes (the router by default).
+        std::function<void(QString)> navigate;
+        BalancaPesoAoVivoHub* hub = nullptr;
+        BalancaQuantidadeHelper::ResolverBalanca resolveBalanca;
+    };
+
+    explicit SaleSection(Services services, QWidget* parent = nullptr);
+    ~SaleSection() override;
+
+    // --- The tab's operations ------------------------------------------------------------------
+    QCoro::Task<void> selectSaleClient();
+    void focusMaterialEntryField();
+    void showMessage(const QString& text);
+    QCoro::Task<void> submitSaleLine(SaleLineSubmission line);
+    QCoro::Task<void> handleEdit(SaleLine line);
+    QCoro::Task<void> handleTaraSale(SaleLine line);
+    QCoro::Task<void> openSaleBatchInsertDialog();
+    QCoro::Task<void> alternarValoresMonetariosVisiveis();
+    QCoro::Task<void> carregarPreferenciaValoresMonetarios();
+    void syncDrawerPreferences();
+    QCoro::Task<void> persistirCodigoBalanceiro();
+    void limparCodigoBalanceiroVinculado();
+    QCoro::Task<void> cancelSale();
+    void clearClient();
+
+    // --- The finalize flow -------------------------------------------------------------------
+    QCoro::Task<void> attemptFinalizeSale();
+    QCoro::Task<void> finalizeSale();
+    bool tryBeginFinalizeOperation();
+    QCoro::Task<bool> confirmSalePriceDivergence(SalesState snapshot, QList<SalePriceDivergence> divergences);
+    QCoro::Task<bool> confirmMixWarning(QString message);
+    QCoro::Task<bool> runSaleFinalizeChecklist(SalesState snapshot);
+    QCoro::Task<std::optional<SaleConfirmResult>> showSaleConfirmDialog(SalesState snapshot);
+    QCoro::Task<InsufficientStockAction> askInsufficientStock(QList<SaleStockShortage> shortages);
+
+    // --- What is shown, for tests ----------------------------------------------------------------
+    SaleSectionController& sectionState() const { return *m_state; }
+    SaleFormMobile* form() const { return m_form; }
+    LinesTable* linesTable() const { return m_lines; }
+    SummaryInfoPanel* summary() const { return m_summary; }
+    DesktopActionButtonsRow* counterpartyButtons() const { return m_counterpartyRow; }
+    DesktopActionButtonsRow* operationButtons() const { return m_operationRow; }
+    QPushButton* pixButton() const { return m_pix; }
+    bool canFinalize() const;
+
+    static const QColor kSaleAccent;
+
+  Q_SIGNALS:
+    // Every message the tab shows, as it shows it.
+    void messageShown(const QString& text);
+
+  private:
+    void render();
+    void setFlags(std::optional<bool> started, std::optional<bool> submitting);
+    QCoro::Task<void> runFinalizeBody();
+    QCoro::Task<void> handleInsufficientStock(const QVariantMap& answer, SaleConfirmResult confirm);
+    QCoro::Task<void> retryWithNegativeStock(SaleConfirmResult confirm);
+    // The receipt step: the message with at most one sentence appended.
+    QCoro::Task<QString> runReceiptStep(SalesState snapshot, OrderSubmissionResult result,
+                                        SaleConfirmResult confirm, std::optional<QString> authenticationCode,
+                                        std::optional<QString> counterpartyName, QString message, bool retry);
+    void finishRegisteredSale(const QString& message);
+    std::function<void()> finalizeAction();
+
+    Services m_services;
+    SaleSectionController* m_state = nullptr;
+    SaleFormMobile* m_form = nullptr;
+    DesktopActionButtonsRow* m_counterpartyRow = nullptr;
+    DesktopActionButtonsRow* m_operationRow = nullptr;
+    SummaryInfoPanel* m_summary = nullptr;
+    LinesTable* m_lines = nullptr;
+    QPushButton* m_pix = nullptr;
+    QList<QMetaObject::Connection> m_preferenceListeners;
+};
+
+// The sale tab's factory for the desk: the section of the shell's sale slot.
+QWidget* createSaleSection(SalesShellScreen* shell, SalesController* sales,
+                           std::function<void()> showPixManagement);
+
+}  // namespace vk
