@@ -352,6 +352,15 @@ QIcon payeeInstrumentIcon(PayeeInstrumentGlyph glyph, const QColor& color, int s
     });
 }
 
+QIcon payeeRecordIcon(const PixInfo& info, const QColor& color) {
+    return purchase_payee_selection_detail::iconOf(info, color);
+}
+
+QPushButton* makePayeeRowButton(const QIcon& icon, const QString& title, const QString& subtitle,
+                                QWidget* parent) {
+    return new purchase_payee_selection_detail::PayeeRowButton(icon, title, subtitle, parent);
+}
+
 // --- The chooser -------------------------------------------------------------------------
 
 bool isEditablePaymentOption(const PixInfo& option) {

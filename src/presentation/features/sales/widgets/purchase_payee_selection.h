@@ -21,6 +21,7 @@
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -48,6 +49,12 @@ class PixContaComboIcon {
 
 enum class PayeeInstrumentGlyph { pix, bank, payments, wallet, personSearch };
 QIcon payeeInstrumentIcon(PayeeInstrumentGlyph glyph, const QColor& color, int size = 20);
+// The icon of a record: payments for both kinds, a bank for an account, PIX otherwise.
+QIcon payeeRecordIcon(const PixInfo& info, const QColor& color);
+// One row of a payee list: an icon, a bold line and a grey line; the whole row is the button
+// (object name "payeeRow").
+QPushButton* makePayeeRowButton(const QIcon& icon, const QString& title, const QString& subtitle,
+                                QWidget* parent);
 
 // --- The chooser of a payee's key or account --------------------------------------------
 QCoro::Task<std::optional<PixInfo>> askPaymentOptionForUser(PurchasePaymentContext context, PixInfo record,
