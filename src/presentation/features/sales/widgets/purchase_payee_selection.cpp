@@ -644,7 +644,10 @@ void PurchasePaymentSelectionDialog::redraw() {
     m_progress->setVisible(m_searching);
     while (m_rows->count() > 1) {
         QLayoutItem* item = m_rows->takeAt(0);
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     if (m_results.isEmpty()) {
