@@ -211,6 +211,8 @@ QCoro::Task<std::optional<JsonObject>> PayeeRegisterDialogs::quickCreate(QWidget
         d::addField(layout, form, QStringLiteral("CPF/CNPJ"), QStringLiteral("payeeDocument"));
     QLineEdit* phone = d::addField(layout, form, QStringLiteral("Telefone"), QStringLiteral("payeePhone"));
     QLabel* error = d::addError(layout, form);
+    for (QLineEdit* field : {name, document, phone})
+        QObject::connect(field, &QLineEdit::textEdited, error, [error] { error->hide(); });
     QPointer<QLineEdit> nameGuard = name, documentGuard = document, phoneGuard = phone;
     QPointer<QLabel> errorGuard = error;
     SalesLocalDataSource* source = &m_dataSource;
