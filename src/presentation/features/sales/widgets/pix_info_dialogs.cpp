@@ -61,12 +61,15 @@ void setTextKeepingEdits(QLineEdit* field, const QString& text) {
 }
 
 std::unique_ptr<VarkenDialog> dialogFor(QWidget* parent, const QString& title, QWidget* details,
-                                        QList<VarkenDialogAction> actions, int width) {
+                                        QList<VarkenDialogAction> actions, int width,
+                                        bool scrollDetails = false) {
     VarkenDialogOptions options;
     options.type = VarkenDialogType::payment;
     options.title = title;
     options.details = details;
     options.actions = std::move(actions);
+    // The bank-account form is taller than a small screen: the fields scroll, the buttons stay.
+    if (parent && scrollDetails) options.detailsMaxHeight = std::max(240, parent->window()->height() - 330);
     auto dialog = std::make_unique<VarkenDialog>(std::move(options), parent);
     dialog->setBarrierDismissible(false);
     const int host = varkenHostWidth(parent);
@@ -108,6 +111,7 @@ PixInfoDialogContent::PixInfoDialogContent(PurchasePaymentContext context, PixIn
     m_pixButton->setCheckable(true);
     m_contaButton = new QPushButton(QStringLiteral("Conta bancaria"), this);
     m_contaButton->setCheckable(true);
+    for (QPushButton* b : {m_pixButton, m_contaButton}) b->setMinimumWidth(b->sizeHint().width() + 16);
     paymentRow->addWidget(m_pixButton);
     paymentRow->addWidget(m_contaButton);
     paymentRow->addStretch();
@@ -323,6 +327,11 @@ void PixInfoDialogContent::updateSections() {
     const bool withoutQr = isPixKeyTypeWithoutQr(m_form.type);
     const QStringList offered = offeredTypes();
     m_pixButton->setChecked(!bank);
+    // The chosen form of payment in the accent, the other as a plain button.
+    const QString on =
+        QStringLiteral("QPushButton{background:#2E7D32;color:white;border-radius:6px;padding:4px 12px;}");
+    m_pixButton->setStyleSheet(bank ? QString() : on);
+    m_contaButton->setStyleSheet(bank ? on : QString());
     m_contaButton->setChecked(bank);
     m_typeRow->setVisible(!bank);
     m_type->clear();
@@ -577,7 +586,10 @@ QCoro::Task<void> SavedPixSearchDialogContent::runSearch() {
 void SavedPixSearchDialogContent::redraw() {
     while (m_rowsLayout->count() > 1) {
         QLayoutItem* item = m_rowsLayout->takeAt(0);
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     if (m_loading) {

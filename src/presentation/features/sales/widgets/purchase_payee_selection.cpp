@@ -3,6 +3,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
+#include "presentation/features/pagamentos/widgets/payee_register_dialogs.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "utils/user_facing_error.h"
 
@@ -312,6 +313,16 @@ QCoro::Task<std::optional<PixInfo>> showPaymentOptionDialog(PurchasePaymentConte
 }
 
 }  // namespace purchase_payee_selection_detail
+
+PayeeRegisterUi* PurchasePaymentContext::ui() const {
+    if (registerUi) return registerUi;
+    if (PayeeRegisterUi* ambient = PayeeRegisterUi::instance()) return ambient;
+    if (!controller) return nullptr;
+    static std::unique_ptr<PayeeRegisterDialogs> fallback;
+    if (!fallback || &fallback->dataSource() != &controller->dataSource())
+        fallback = std::make_unique<PayeeRegisterDialogs>(controller->dataSource());
+    return fallback.get();
+}
 
 // --- Icons -------------------------------------------------------------------------------
 
@@ -644,7 +655,10 @@ void PurchasePaymentSelectionDialog::redraw() {
     m_progress->setVisible(m_searching);
     while (m_rows->count() > 1) {
         QLayoutItem* item = m_rows->takeAt(0);
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     if (m_results.isEmpty()) {

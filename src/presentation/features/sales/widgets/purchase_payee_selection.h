@@ -34,10 +34,12 @@ class VarkenDialog;
 struct PurchasePaymentContext {
     QPointer<QWidget> screen;  // the purchase tab; nothing is shown once it is gone or hidden
     SalesController* controller = nullptr;
-    PayeeRegisterUi* registerUi = nullptr;  // none: PayeeRegisterUi::instance()
+    PayeeRegisterUi* registerUi = nullptr;
 
     bool onScreen() const { return screen && screen->isVisible(); }
-    PayeeRegisterUi* ui() const { return registerUi ? registerUi : PayeeRegisterUi::instance(); }
+    // The given register, else the program's, else the plain register dialogs over the
+    // controller's data source.
+    PayeeRegisterUi* ui() const;
 };
 
 // The PIX symbol at the top left and a bank at the bottom right of a small square.

@@ -1,0 +1,32 @@
+#pragma once
+
+// The payee register as the purchase operation needs it until the register's own screens
+// exist: a payee opened by id to correct its name and phone, the PIX key form, the
+// bank-account form and the quick creation of a payee.
+#include "presentation/features/pagamentos/controller/payee_register_ui.h"
+
+namespace vk {
+
+class SalesLocalDataSource;
+
+class PayeeRegisterDialogs final : public PayeeRegisterUi {
+  public:
+    explicit PayeeRegisterDialogs(SalesLocalDataSource& dataSource) : m_dataSource(dataSource) {}
+
+    QCoro::Task<std::optional<JsonObject>> openManagementScreen(QWidget* context,
+                                                                ManagementOptions options) override;
+    QCoro::Task<std::optional<JsonObject>> showPixForm(QWidget* context, PixFormRequest request) override;
+    QCoro::Task<std::optional<JsonObject>> showContaForm(QWidget* context) override;
+    QCoro::Task<std::optional<JsonObject>> quickCreate(QWidget* context) override;
+
+    SalesLocalDataSource& dataSource() const { return m_dataSource; }
+
+    // The server key types the key form offers: in edit mode e-mail, phone and random; when
+    // adding, also CPF and CNPJ when the payee's document is one.
+    static QStringList offeredApiKeyTypes(const QString& cpfCnpj, bool editMode);
+
+  private:
+    SalesLocalDataSource& m_dataSource;
+};
+
+}  // namespace vk

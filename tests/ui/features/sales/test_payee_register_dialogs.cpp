@@ -1,0 +1,139 @@
+#include "core/ui/snack_bar.h"
+#include "core/ui/varken_dialog.h"
+#include "presentation/features/pagamentos/widgets/payee_register_dialogs.h"
+#include "presentation/features/sales/sales_test_support.h"
+#include "support/async.h"
+#include "support/running_task.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace vk;
+
+namespace payee_register_dialogs_test_detail {
+
+VarkenDialog* shownDialog(const QString& title) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<VarkenDialog*>(w); d && d->isVisible() && d->options().title == title)
+            return d;
+    return nullptr;
+}
+
+}  // namespace payee_register_dialogs_test_detail
+
+class PayeeRegisterDialogsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::SalesHarness> m_sales;
+    std::unique_ptr<QWidget> m_window;
+
+  private Q_SLOTS:
+    void init() {
+        m_sales = std::make_unique<test::SalesHarness>();
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1366, 768);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup() {
+        m_window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_sales.reset();
+    }
+
+    void offeredKeyTypes_data() {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QStringList>("types");
+        QTest::newRow("edit mode") << "12345678909" << true << QStringList{"telefone", "email", "aleatoria"};
+        QTest::newRow("add, CPF") << "123.456.789-09" << false
+                                  << QStringList{"telefone", "email", "aleatoria", "cpf"};
+        QTest::newRow("add, CNPJ") << "11222333000181" << false
+                                   << QStringList{"telefone", "email", "aleatoria", "cnpj"};
+        QTest::newRow("add, none") << "" << false << QStringList{"telefone", "email", "aleatoria"};
+    }
+    void offeredKeyTypes() {
+        QFETCH(QString, document);
+        QFETCH(bool, edit);
+        QFETCH(QStringList, types);
+        QCOMPARE(PayeeRegisterDialogs::offeredApiKeyTypes(document, edit), types);
+    }
+
+    void payeeNotFound() {
+        m_sales->fx.server.onJson("GET", "/api/usuarios-pagamento/8", 404, R"({"message":"não encontrado"})");
+        PayeeRegisterDialogs ui(*m_sales->fx.dataSource);
+        PayeeRegisterUi::ManagementOptions options;
+        options.initialOpenUserId = 8;
+        auto running = test::startTask(ui.openManagementScreen(m_window.get(), options));
+        QVERIFY(test::waitFor([&] { return running->done; }));
+        QVERIFY(!*running->result);
+        QCOMPARE(SnackBar::current(m_window.get())->text(),
+                 QStringLiteral("Cadastro de pagamento não encontrado."));
+    }
+
+    void quickCreation() {
+        QByteArray body;
+        m_sales->fx.server.on("POST", "/api/usuarios-pagamento", [&](const test::RecordedRequest& r) {
+            body = r.body;
+            return test::FakeResponse::json(201, R"({"data":{"id":31,"nome_completo":"JOSE DA SILVA"}})");
+        });
+        PayeeRegisterDialogs ui(*m_sales->fx.dataSource);
+        auto running = test::startTask(ui.quickCreate(m_window.get()));
+        VarkenDialog* dialog = nullptr;
+        QVERIFY(test::waitFor([&] {
+            return (dialog = payee_register_dialogs_test_detail::shownDialog(
+                        QStringLiteral("Novo cadastro de pagamento")));
+        }));
+        test::click(dialog->actionButton(QStringLiteral("Cadastrar")));
+        QVERIFY(test::waitFor(
+            [&] { return test::findWidgetByText(dialog, QStringLiteral("Informe o nome"))->isVisible(); }));
+        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("payeeName")),
+                       QStringLiteral(" josé  da silva "));
+        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("payeeDocument")),
+                       QStringLiteral("123.456.789-09"));
+        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("payeePhone")),
+                       QStringLiteral("(41) 99999-8888"));
+        test::grabToPng(dialog, QStringLiteral("payee_quick_create"));
+        test::click(dialog->actionButton(QStringLiteral("Cadastrar")));
+        QVERIFY(test::waitFor([&] { return running->done; }));
+        QCOMPARE((*running->result)->integer("id"), 31);
+        const QJsonObject sent = QJsonDocument::fromJson(body).object();
+        QCOMPARE(sent.value("nome_completo").toString(), QStringLiteral("JOSÉ DA SILVA"));
+        QCOMPARE(sent.value("cpf_cnpj").toString(), QStringLiteral("12345678909"));
+    }
+
+    void keyFormChecksTheDocument() {
+        PayeeRegisterDialogs ui(*m_sales->fx.dataSource);
+        PayeeRegisterUi::PixFormRequest request;
+        request.cpfCnpj = QStringLiteral("12345678909");
+        request.usuarioId = 5;
+        auto running = test::startTask(ui.showPixForm(m_window.get(), request));
+        VarkenDialog* dialog = nullptr;
+        QVERIFY(test::waitFor([&] {
+            return (dialog =
+                        payee_register_dialogs_test_detail::shownDialog(QStringLiteral("Nova chave PIX")));
+        }));
+        auto* type = test::findByName<QComboBox>(dialog, QStringLiteral("apiKeyType"));
+        const int cpf = type->findData(QStringLiteral("cpf"));
+        type->setCurrentIndex(cpf);
+        Q_EMIT type->activated(cpf);
+        QCOMPARE(test::findByName<QLineEdit>(dialog, QStringLiteral("pixKey"))->text(),
+                 QStringLiteral("123.456.789-09"));
+        test::click(dialog->actionButton(QStringLiteral("Salvar")));
+        QVERIFY(test::waitFor([&] { return running->done; }));
+        QCOMPARE((*running->result)->text("tipo_chave_pix"), QStringLiteral("cpf"));
+        QCOMPARE((*running->result)->text("chave_pix"), QStringLiteral("123.456.789-09"));
+    }
+};
+
+VK_TEST_CLASS(PayeeRegisterDialogsTest)
+#include "test_payee_register_dialogs.moc"
