@@ -3,6 +3,7 @@
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/sales_test_support.h"
+#include "presentation/features/sales/widgets/pix_info_dialogs.h"
 #include "presentation/features/sales/widgets/selected_payee_card.h"
 #include "support/qr_reader.h"
 #include "support/running_task.h"
@@ -304,6 +305,63 @@ class SelectedPayeeCardTest : public QObject {
         QVERIFY(QTest::qWaitFor([this] { return !m_set.isEmpty(); }, 5000));
         QCOMPARE(m_set.front().key, QStringLiteral("Chave aleatoria"));
         QVERIFY(!vk::canRenderPixQr(m_set.front()));
+    }
+
+    void switchAccountOpensTheCompactDialog() {
+        vk::PixInfo account = test_selected_payee_card_detail::maria();
+        account.type = account.key = QStringLiteral("Conta bancaria");
+        account.bankName = QStringLiteral("Itaú");
+        account.agency = QStringLiteral("1234");
+        account.account = QStringLiteral("12345-6");
+        account.hasPhoto = true;
+        vk::SelectedPayeeCard* card = build(account);
+        click(card->button(QStringLiteral("trocarConta")));
+        vk::VarkenDialog* compact =
+            test_selected_payee_card_detail::waitDialog(QStringLiteral("PIX da compra"));
+        QVERIFY(compact);
+        auto* content = compact->findChild<vk::PixInfoDialogContent*>();
+        QVERIFY(content);
+        QCOMPARE(content->form().bank, QStringLiteral("Itaú"));
+        compact->done(QDialog::Rejected);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QVERIFY(m_set.isEmpty());
+    }
+
+    void hoverOnThePhotoAvatar() {
+        vk::PixInfo payee = test_selected_payee_card_detail::maria();
+        payee.hasPhoto = true;
+        payee.photoUrl = QStringLiteral("/api/usuarios-pagamento/9/foto");
+        QList<std::optional<vk::PixInfo>> hovered;
+        vk::SelectedPayeeCardHooks hooks;
+        hooks.hoverPreview = [&hovered](std::optional<vk::PixInfo> info) { hovered.append(info); };
+        auto* card = new vk::SelectedPayeeCard(context(), payee, false, 1.0, hooks, {}, m_dialogHost.get());
+        m_dialogHost->layout()->addWidget(card);
+        card->show();
+        auto* avatar = card->findChild<vk::PayeeInitialAvatar*>();
+        QVERIFY(avatar);
+        QVERIFY(avatar->onHover);
+        avatar->onHover(true);
+        avatar->onHover(false);
+        QCOMPARE(hovered.size(), 2);
+        QCOMPARE(hovered[0]->id, std::optional<qint64>(9));
+        QVERIFY(!hovered[1]);
+        delete card;
+    }
+
+    void qrInTheDarkLook() {
+        vk::applyAppTheme(*qApp, vk::AppTheme::resolve(vk::ThemeSettings{}, vk::ThemeBrightness::dark));
+        const vk::PixInfo payee = test_selected_payee_card_detail::maria();
+        vk::SelectedPayeeCard* card = build(payee, false, 1234.56);
+        click(card->button(QStringLiteral("exibirQr")));
+        vk::VarkenDialog* dialog = test_selected_payee_card_detail::waitDialog(QStringLiteral("QR Code PIX"));
+        QVERIFY(dialog);
+        const QImage shot = dialog->grab().toImage();
+        shot.save(QStringLiteral("/tmp/b4/qr_dark.png"));
+        QCOMPARE(vk::test::decodeQr(shot).value_or(QString()),
+                 vk::buildPixEmvPayload(payee.key, payee.name, 1234.56, payee.type));
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("pixQrValor"))->text(),
+                 QStringLiteral("Valor: R$ 1.234,56"));
+        click(dialog->actionButton(QStringLiteral("Fechar")));
     }
 
     void payeeWithoutDocument() {
