@@ -40,33 +40,33 @@ bool PixCadastroGaps::documentoPresente(const std::optional<JsonObject>& usuario
 }
 
 bool PixCadastroGaps::fotoPresente(const std::optional<JsonObject>& usuario) {
-    using namespace pix_cadastro_gaps_detail;
+    namespace d = pix_cadastro_gaps_detail;
     if (!usuario) return false;
     for (const char* key : {"tem_foto", "temFoto"}) {
         const QVariant flag = usuario->variant(key);
         if (flag.typeId() == QMetaType::Bool && flag.toBool()) return true;
     }
-    return !memberText(*usuario, {"foto_url", "fotoUrl"}).trimmed().isEmpty() ||
-           !memberText(*usuario, {"foto_path", "fotoPath"}).trimmed().isEmpty();
+    return !d::memberText(*usuario, {"foto_url", "fotoUrl"}).trimmed().isEmpty() ||
+           !d::memberText(*usuario, {"foto_path", "fotoPath"}).trimmed().isEmpty();
 }
 
 bool PixCadastroGaps::enderecoPresente(const std::optional<JsonObject>& usuario) {
-    using namespace pix_cadastro_gaps_detail;
+    namespace d = pix_cadastro_gaps_detail;
     if (!usuario || usuario->variant("endereco").typeId() != QMetaType::QVariantMap) return false;
     const JsonObject endereco = usuario->object("endereco");
-    const QString cidade = memberText(endereco, {"cidade", "city"});
-    const QString rua = memberText(endereco, {"logradouro", "rua", "street"});
+    const QString cidade = d::memberText(endereco, {"cidade", "city"});
+    const QString rua = d::memberText(endereco, {"logradouro", "rua", "street"});
     return !cidade.trimmed().isEmpty() || !rua.trimmed().isEmpty() ||
-           digitCount(memberText(endereco, {"cep"})) == 8;
+           d::digitCount(d::memberText(endereco, {"cep"})) == 8;
 }
 
 PixCadastroGaps PixCadastroGaps::evaluate(const PixCadastroPolicy& policy,
                                           const std::optional<JsonObject>& usuario) {
-    using namespace pix_cadastro_gaps_detail;
+    namespace d = pix_cadastro_gaps_detail;
     PixCadastroGaps gaps;
-    judge(enderecoPresente(usuario), policy.endereco, gaps.enderecoBloqueia, gaps.enderecoAvisa);
-    judge(fotoPresente(usuario), policy.foto, gaps.fotoBloqueia, gaps.fotoAvisa);
-    judge(documentoPresente(usuario), policy.documento, gaps.documentoBloqueia, gaps.documentoAvisa);
+    d::judge(enderecoPresente(usuario), policy.endereco, gaps.enderecoBloqueia, gaps.enderecoAvisa);
+    d::judge(fotoPresente(usuario), policy.foto, gaps.fotoBloqueia, gaps.fotoAvisa);
+    d::judge(documentoPresente(usuario), policy.documento, gaps.documentoBloqueia, gaps.documentoAvisa);
     return gaps;
 }
 

@@ -15,11 +15,6 @@ bool isObjectMember(const JsonObject& json, const char* key) {
     return json.variant(key).typeId() == QMetaType::QVariantMap;
 }
 
-bool anyPresent(const JsonObject& json, JsonObject::Keys keys) {
-    const QVariant value = json.variant(keys);
-    return value.isValid() && !value.isNull();
-}
-
 }  // namespace pix_cadastro_policy_detail
 
 bool PixCadastroFieldPolicy::toBool(const QVariant& value, bool fallback) {
@@ -63,17 +58,18 @@ JsonObject PixCadastroFieldPolicy::toJson() const {
 }
 
 PixCadastroPolicy PixCadastroPolicy::fromJson(const std::optional<JsonObject>& json) {
-    using namespace pix_cadastro_policy_detail;
+    namespace d = pix_cadastro_policy_detail;
     if (!json || json->isEmpty()) return {};
     const JsonObject& m = *json;
     // Only the address keys tell that a map is a policy at all.
     if (!m.contains({"pix_cad_aceitar_sem_endereco", "aceitar_sem_endereco"}) &&
-        !isObjectMember(m, "endereco"))
+        !d::isObjectMember(m, "endereco"))
         return {};
-    if (isObjectMember(m, "endereco") || isObjectMember(m, "foto") || isObjectMember(m, "documento")) {
+    if (d::isObjectMember(m, "endereco") || d::isObjectMember(m, "foto") ||
+        d::isObjectMember(m, "documento")) {
         auto item = [&m](const char* key) {
-            return isObjectMember(m, key) ? PixCadastroFieldPolicy::fromJson(m.object(key))
-                                          : PixCadastroFieldPolicy{};
+            return d::isObjectMember(m, key) ? PixCadastroFieldPolicy::fromJson(m.object(key))
+                                             : PixCadastroFieldPolicy{};
         };
         return {item("endereco"), item("foto"), item("documento")};
     }
