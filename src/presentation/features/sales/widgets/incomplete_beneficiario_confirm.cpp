@@ -8,15 +8,18 @@
 #include "utils/payment_beneficiary_rules.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vk {
@@ -36,6 +39,27 @@ QLabel* label(const QString& text, QWidget* parent, qreal scale = 1.0, bool bold
 QLabel* iconLabel(QStyle::StandardPixmap pixmap, QWidget* parent, int size = 22) {
     auto* l = new QLabel(parent);
     l->setPixmap(QApplication::style()->standardIcon(pixmap).pixmap(size, size));
+    return l;
+}
+
+// A padlock in the text colour (the platform styles do not all draw one).
+QLabel* lockLabel(QWidget* parent, int size = 20) {
+    QPixmap pixmap(QSize(size, size) * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor color = parent->palette().color(QPalette::WindowText);
+    p.setPen(QPen(color, 2.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(size * 0.28, size * 0.1, size * 0.44, size * 0.5), 0, 180 * 16);
+    p.drawLine(QPointF(size * 0.28, size * 0.35), QPointF(size * 0.28, size * 0.45));
+    p.drawLine(QPointF(size * 0.72, size * 0.35), QPointF(size * 0.72, size * 0.45));
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(size * 0.18, size * 0.45, size * 0.64, size * 0.45), 2, 2);
+    auto* l = new QLabel(parent);
+    l->setPixmap(pixmap);
     return l;
 }
 
@@ -100,12 +124,16 @@ IncompleteBeneficiarioDialog::IncompleteBeneficiarioDialog(const QString& name, 
             QStringLiteral("QFrame#missingCard{background:#FFF3C4;border:2px solid #E65100;"
                            "border-radius:10px;} QFrame#missingCard QLabel{color:#4E2600;}"));
         auto* cardColumn = new QVBoxLayout(card);
+        card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         auto* top = new QHBoxLayout;
         top->addWidget(d::iconLabel(QStyle::SP_MessageBoxWarning, card, 20));
         top->addWidget(d::label(QStringLiteral("Dado faltante"), card, 1.0, true), 1);
         cardColumn->addLayout(top);
         auto* big = d::label(missingLabel, card, 2.2, true);
         big->setObjectName(QStringLiteral("missingLabel"));
+        // Large letters keep their full height when the window is short (the body scrolls instead).
+        big->setWordWrap(false);
+        big->setMinimumHeight(QFontMetrics(big->font()).height() + 4);
         cardColumn->addWidget(big);
         cardColumn->addWidget(d::label(
             QStringLiteral("Favor atualizar o cadastro deste beneficiário antes do próximo pagamento."),
@@ -122,7 +150,7 @@ IncompleteBeneficiarioDialog::IncompleteBeneficiarioDialog(const QString& name, 
     lockBox->setStyleSheet(
         QStringLiteral("QFrame#incompleteLock{border:1px solid palette(mid);border-radius:8px;}"));
     auto* lockRow = new QHBoxLayout(lockBox);
-    lockRow->addWidget(d::iconLabel(QStyle::SP_VistaShield, lockBox, 20));
+    lockRow->addWidget(d::lockLabel(lockBox));
     lockRow->addWidget(
         d::label(
             QStringLiteral("Para continuar esta compra mesmo assim, digite o código de confirmação abaixo."),
@@ -131,6 +159,7 @@ IncompleteBeneficiarioDialog::IncompleteBeneficiarioDialog(const QString& name, 
     column->addWidget(lockBox);
 
     auto* codeLabel = d::label(m_code, body, 3.0, true);
+    codeLabel->setMinimumHeight(QFontMetrics(codeLabel->font()).height() + 4);
     codeLabel->setObjectName(QStringLiteral("incompleteCode"));
     codeLabel->setAlignment(Qt::AlignCenter);
     QFont spaced = codeLabel->font();
@@ -206,6 +235,9 @@ void IncompleteBeneficiarioDialog::tryContinue() {
     }
     m_error->setText(incompleteBeneficiarioWrongCodeMessage(m_code));
     m_error->show();
+    // On a short window the message would sit below the fold.
+    if (auto* scroll = findChild<QScrollArea*>())
+        QTimer::singleShot(0, scroll, [scroll, this] { scroll->ensureWidgetVisible(m_error); });
 }
 
 QCoro::Task<std::optional<qint64>> resolverUsuarioPagamentoIdBeneficiario(PurchasePaymentContext context,
