@@ -1,5 +1,7 @@
 #include "utils/payment_beneficiary_rules.h"
 
+#include "utils/cnpj_utils.h"
+
 namespace vk {
 
 QString PaymentBeneficiaryRules::normalizeNameForSave(const QString& name) {
@@ -31,6 +33,35 @@ bool PaymentBeneficiaryRules::isValidCpfDigits(const QString& digits) {
         return rest == 10 ? 0 : rest;
     };
     return checkDigit(9) == digits.at(9).digitValue() && checkDigit(10) == digits.at(10).digitValue();
+}
+
+bool PaymentBeneficiaryRules::isPlaceholder(const QString& text) {
+    const QString t = text.trimmed().toUpper();
+    return t == QLatin1String("NAO_INFORMADO") || t == QStringLiteral("NÃO INFORMADO");
+}
+
+bool PaymentBeneficiaryRules::isDocumentComplete(const QString& document) {
+    if (isPlaceholder(document)) return false;
+    const QString canonical = normalizeCpfOrCnpj(document);
+    bool elevenDigits = canonical.size() == 11;
+    for (const QChar c : canonical)
+        elevenDigits = elevenDigits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    return elevenDigits || isCnpjShape(canonical);
+}
+
+bool PaymentBeneficiaryRules::isContactComplete(const QString& contact) {
+    if (isPlaceholder(contact)) return false;
+    int digits = 0;
+    for (const QChar c : contact)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ++digits;
+    return digits == 10 || digits == 11;
+}
+
+QStringList PaymentBeneficiaryRules::missingFieldLabels(const QString& contact, const QString& document) {
+    QStringList labels;
+    if (!isDocumentComplete(document)) labels << QStringLiteral("CPF/CNPJ");
+    if (!isContactComplete(contact)) labels << QStringLiteral("contato");
+    return labels;
 }
 
 }  // namespace vk
