@@ -1,0 +1,501 @@
+#include "core/auth/permission_service.h"
+#include "core/theme/app_theme.h"
+#include "core/ui/confirm_action_dialog.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
+#include "core/ui/varken_code_confirm_dialog.h"
+#include "core/ui/varken_dialog.h"
+#include "platform/url_launcher.h"
+#include "presentation/features/orders/controller/orders_controller.h"
+#include "presentation/features/orders/utils/order_attachments_rules.h"
+#include "presentation/features/orders/view/order_attachments_sheet.h"
+#include "presentation/features/orders/view/orders_screen.h"
+#include "support/async.h"
+#include "support/data_source_fixture.h"
+#include "support/fake_clock.h"
+#include "support/fake_file_picker.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
+#include "ui/features/recording_navigator.h"
+#include "utils/coupon_shared.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPdfDocument>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace vk;
+using vk::test::FakeResponse;
+using vk::test::RecordedRequest;
+
+namespace test_orders_screen_detail {
+
+// Today's page on the fake clock's day (15 January 2026): sales and purchases, one of them the
+// logged-in user's, one of no known kind.
+QByteArray pageJson(int from, int count, qint64 total) {
+    QByteArray rows = "[";
+    for (int i = 0; i < count; ++i) {
+        const int n = from - i;
+        if (i) rows += ",";
+        const QString type = n % 3 == 0   ? QStringLiteral("venda")
+                             : n % 3 == 1 ? QStringLiteral("compra")
+                                          : QStringLiteral("devolucao");
+        const QString user = n % 2 ? QStringLiteral("joao") : QStringLiteral("maria");
+        rows +=
+            QStringLiteral(R"({"orderNumber":"%1","clientName":"Cliente Ávila %1","total":%2,"type":"%3",)"
+                           R"("timestamp":"2026-01-15 09:%4:00","usuario":"%5","alreadyPaid":%6})")
+                .arg(n)
+                .arg(100.5 + n)
+                .arg(type)
+                .arg(n % 60, 2, 10, QLatin1Char('0'))
+                .arg(user)
+                .arg(n % 4 == 0 ? QStringLiteral("true") : QStringLiteral("false"))
+                .toUtf8();
+    }
+    rows += "]";
+    return "{\"data\": " + rows + ", \"total\": " + QByteArray::number(total) + "}";
+}
+
+class RecordingLauncher : public UrlLauncher {
+  public:
+    bool openUrl(const QUrl& url) override {
+        opened.append(url);
+        return answer;
+    }
+    QList<QUrl> opened;
+    bool answer = true;
+};
+
+QByteArray tinyPdf() {
+    return QByteArrayLiteral(
+        "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count "
+        "1>>endobj\n"
+        "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n");
+}
+
+}  // namespace test_orders_screen_detail
+
+class OrdersScreenTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::FakeClock> m_clock;
+    std::unique_ptr<test::DataSourceFixture> m_fx;
+    std::unique_ptr<OrdersController> m_orders;
+    std::unique_ptr<test::RecordingNavigator> m_navigator;
+    std::unique_ptr<OrdersScreen> m_screen;
+    std::optional<UserAccount> m_user;
+    QList<CupomRequest> m_printed;
+    QStringList m_paid;
+
+    void grant(const QStringList& codes) {
+        PermissionService::setFromLogin(false, codes, true, QStringLiteral("gerente"));
+    }
+
+    void open(std::optional<QString> openOrder = std::nullopt) {
+        OrdersScreen::Services services;
+        services.orders = m_orders.get();
+        services.dataSource = m_fx->dataSource.get();
+        services.currentUser = [this] { return m_user; };
+        services.openOrder = openOrder;
+        services.printReceipt = [this](CupomRequest request) -> QCoro::Task<void> {
+            m_printed.append(request);
+            co_return;
+        };
+        services.payByCode = [this](QWidget*, QString code,
+                                    std::function<void()> after) -> QCoro::Task<void> {
+            m_paid.append(code);
+            after();
+            co_return;
+        };
+        m_screen = std::make_unique<OrdersScreen>(std::move(services));
+        m_screen->resize(1366, 768);
+        m_screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
+        QVERIFY(test::waitFor([this] { return m_fx->server.requestsTo("GET", "/api/orders").size() >= 1; }));
+        QVERIFY(test::waitFor([this] { return !m_orders->state().loading && m_screen->listView(); }));
+        QCoreApplication::processEvents();
+    }
+
+    QRect rowRect(int row) const {
+        QListView* list = m_screen->listView();
+        return list->visualRect(list->model()->index(row, 0));
+    }
+
+    QMenu* openRowMenu(int row) {
+        QListView* list = m_screen->listView();
+        const QRect r = rowRect(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.right() - 30, r.center().y()));
+        QMenu* menu = nullptr;
+        test::waitFor([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu != nullptr;
+        });
+        return menu;
+    }
+
+    static QStringList labelsOf(QMenu* menu) {
+        QStringList out;
+        for (QAction* a : menu->actions()) out << a->text();
+        return out;
+    }
+
+  private Q_SLOTS:
+    void init() {
+        m_clock = std::make_unique<test::FakeClock>();
+        m_fx = std::make_unique<test::DataSourceFixture>();
+        m_fx->signIn();
+        m_fx->server.on("GET", "/api/orders", [](const RecordedRequest& r) {
+            if (r.query.hasQueryItem("last_id"))
+                return FakeResponse::json(200, test_orders_screen_detail::pageJson(70, 30, 75));
+            return FakeResponse::json(200, test_orders_screen_detail::pageJson(100, 30, 75));
+        });
+        m_fx->server.on("POST", "/api/orders/finance-batch", [](const RecordedRequest& r) {
+            const QVariantMap body = QJsonDocument::fromJson(r.body).toVariant().toMap();
+            QVariantMap answer;
+            for (const QVariant& n : body.value(QStringLiteral("order_numbers")).toList())
+                answer.insert(n.toString(), QVariantMap{{QStringLiteral("alreadyPaid"), false}});
+            return FakeResponse::json(200, QJsonDocument::fromVariant(answer).toJson());
+        });
+        order_attachments::AttachmentsCache::resetForTests();
+        m_orders = std::make_unique<OrdersController>(*m_fx->dataSource);
+        m_navigator = std::make_unique<test::RecordingNavigator>();
+        UserAccount user;
+        user.id = 3;
+        user.usuarioLogin = QStringLiteral("joao");
+        user.nomeCompleto = QStringLiteral("João Pereira");
+        m_user = user;
+        m_printed.clear();
+        m_paid.clear();
+        grant({QStringLiteral("pedidos.ver_outros_usuarios"), QStringLiteral("pedidos.editar"),
+               QStringLiteral("pedidos.excluir"), QStringLiteral("pedidos.anexos.visualizar"),
+               QStringLiteral("pedidos.anexos.adicionar"), QStringLiteral("pedidos.anexos.excluir"),
+               QStringLiteral("caixa.confirmar_pagamento")});
+    }
+    void cleanup() {
+        m_screen.reset();
+        m_navigator.reset();
+        m_orders.reset();
+        PermissionService::resetForTests();
+        FilePicker::setInstance(nullptr);
+        UrlLauncher::setInstance(nullptr);
+        m_fx.reset();
+        m_clock.reset();
+    }
+
+    // Opening starts on today's orders of every kind with an empty search, whatever was chosen.
+    void startsOnTodayWithCountAndRows() {
+        m_orders->setFilter(OrdersFilter::month);
+        m_orders->setTransactionFilter(OrdersTransactionFilter::sale);
+        m_orders->applyQuery(QStringLiteral("x"));
+        open();
+        const OrdersState& s = m_orders->state();
+        QVERIFY(s.filter == OrdersFilter::today);
+        QVERIFY(s.transactionFilter == OrdersTransactionFilter::all);
+        QCOMPARE(s.query, QString());
+        QCOMPARE(m_screen->countBar()->text(), QStringLiteral("Pedidos: 75 · Hoje"));
+        QCOMPARE(m_screen->listView()->model()->rowCount(), 30);
+        QCOMPARE(m_screen->tabBar()->count(), 6);
+        QCOMPARE(m_screen->tabBar()->tabText(5), QStringLiteral("Análise de clientes"));
+        // A tap opens the order's details.
+        const QRect r = rowRect(0);
+        QTest::mouseClick(m_screen->listView()->viewport(), Qt::LeftButton, {},
+                          QPoint(r.left() + 40, r.center().y()));
+        QCOMPARE(m_navigator->pushed, QStringList{QStringLiteral("/sales/orders/pedido?numero=100")});
+    }
+
+    void looks_data() {
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<bool>("restricted");
+        QTest::newRow("light") << "light" << false;
+        QTest::newRow("dark restricted") << "dark" << true;
+    }
+    // A restricted user sees purchase amounts masked, sales in full.
+    void looks() {
+        QFETCH(QString, look);
+        QFETCH(bool, restricted);
+        test::ScopedAppLook keep;
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, look == QLatin1String("dark")
+                                                                    ? ThemeBrightness::dark
+                                                                    : ThemeBrightness::light));
+        if (restricted)
+            grant({QStringLiteral("pedidos.ver_outros_usuarios"),
+                   QStringLiteral("operacoes.compra.modo_restrito")});
+        open();
+        const QImage shot = m_screen->grab().toImage();
+        QVERIFY(!shot.isNull());
+        test::grabToPng(m_screen.get(), QStringLiteral("orders_screen_") + look);
+    }
+
+    void typingReloadsOnceAfterTheLastKey() {
+        open();
+        const int before = m_fx->server.requestsTo("GET", "/api/orders").size();
+        QLineEdit* search = m_screen->searchField();
+        QCOMPARE(search->placeholderText(), QStringLiteral("Pesquisar por cliente ou número"));
+        search->setFocus();
+        test::typeText(search, QStringLiteral("ávi"));
+        m_clock->advance(200);
+        QTest::keyClick(search, Qt::Key_L);
+        m_clock->advance(249);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_fx->server.requestsTo("GET", "/api/orders").size(), before);
+        m_clock->advance(1);
+        QVERIFY(test::waitFor(
+            [&] { return m_fx->server.requestsTo("GET", "/api/orders").size() == before + 1; }));
+        QCOMPARE(m_fx->server.requestsTo("GET", "/api/orders").last().query.queryItemValue("q"),
+                 QStringLiteral("ávil"));
+    }
+
+    // Own orders only: the user's rows and their number; without a login none at all.
+    void ownOrdersOnly_data() {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("joao") << "joao" << 15;
+        QTest::newRow("no login") << "" << 0;
+    }
+    void ownOrdersOnly() {
+        QFETCH(QString, login);
+        QFETCH(int, rows);
+        grant({QStringLiteral("pedidos.listar")});
+        m_user->usuarioLogin = login;
+        open();
+        QCOMPARE(m_screen->listView()->model()->rowCount(), rows);
+        QCOMPARE(m_screen->countBar()->text(), QStringLiteral("Pedidos: %1 · Hoje").arg(rows));
+        // Such lists never page on scroll.
+        QScrollBar* bar = m_screen->listView()->verticalScrollBar();
+        if (rows > 0) QVERIFY(test::waitFor([bar] { return bar->maximum() > 0; }));
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        for (const RecordedRequest& r : m_fx->server.requestsTo("GET", "/api/orders"))
+            QVERIFY(!r.query.hasQueryItem("last_id"));
+    }
+
+    void scrollingPastSixtyPercentLoadsTheNextPage() {
+        open();
+        QScrollBar* bar = m_screen->listView()->verticalScrollBar();
+        QVERIFY(test::waitFor([bar] { return bar->maximum() > 0; }));
+        bar->setValue(static_cast<int>(bar->maximum() * 0.5));
+        QCoreApplication::processEvents();
+        QVERIFY(m_fx->server.requestsTo("GET", "/api/orders").size() == 1);
+        bar->setValue(static_cast<int>(bar->maximum() * 0.61) + 1);
+        QVERIFY(test::waitFor([this] { return m_orders->state().orders.size() == 60; }));
+    }
+
+    void initialOrderOpensOnce() {
+        open(QStringLiteral(" 88 "));
+        QCOMPARE(m_navigator->pushed, QStringList{QStringLiteral("/sales/orders/pedido?numero=88")});
+        m_screen->update();
+        QCoreApplication::processEvents();
+        QCOMPARE(m_navigator->pushed.size(), 1);
+    }
+
+    // The menu of an unpaid sale for a user with every right; a paid one has no payment,
+    // edit or delete entries.
+    void rowMenuOfUnpaidAndPaidOrders() {
+        open();
+        // Row 1 is order 99: a sale, not paid.
+        QMenu* menu = openRowMenu(1);
+        QVERIFY(menu);
+        QCOMPARE(labelsOf(menu),
+                 (QStringList{"Marcar", "Imprimir", "Comprovantes / Anexos", "Conferir pedido", "Receber",
+                              "Editar pedido", "Excluir pedido"}));
+        menu->close();
+        // Row 0 is order 100: paid.
+        menu = openRowMenu(0);
+        QVERIFY(menu);
+        QCOMPARE(labelsOf(menu), (QStringList{"Marcar", "Imprimir", "Comprovantes / Anexos"}));
+        menu->actions().at(0)->trigger();
+        QVERIFY(test::waitFor([this] { return m_screen->markedOrders().contains(QStringLiteral("100")); }));
+    }
+
+    void printSendsTheHeaderKeys() {
+        m_fx->server.onJson("GET", "/api/orders/97", 200,
+                            R"({"orderNumber":"97","type":"compra","usuario":"JOAO","total":10})");
+        m_fx->server.onJson("GET", "/api/orders/97/details", 200,
+                            R"([{"id":1,"material":"Cobre","quantity":2}])");
+        m_fx->server.onJson("GET", "/api/orders/97/payment", 200, R"({"codigo_autenticacao":"AB12"})");
+        open();
+        QMenu* menu = openRowMenu(3);
+        QVERIFY(menu);
+        menu->actions().at(1)->trigger();
+        QVERIFY(test::waitFor([this] { return !m_printed.isEmpty(); }));
+        const CupomRequest& request = m_printed.first();
+        QCOMPARE(request.orderNumber, QStringLiteral("97"));
+        QCOMPARE(request.documentType, std::optional<CupomDocumentoTipo>(CupomDocumentoTipo::pedido));
+        QVERIFY(request.header);
+        QCOMPARE(request.header->value("operatorName").toString(), QStringLiteral("João Pereira"));
+        QCOMPARE(request.header->value("nomeCompleto").toString(), QStringLiteral("João Pereira"));
+        QVERIFY(request.header->contains("pix_include_amount_in_qr"));
+        QVERIFY(request.header->contains("pixIncludeOrderTxidInQr"));
+        QCOMPARE(request.items.size(), 1);
+        QVERIFY(test::waitFor([this] {
+            return SnackBar::current(m_screen.get()) && SnackBar::current(m_screen.get())->text() ==
+                                                            QStringLiteral("Cupom enviado para impressão.");
+        }));
+    }
+
+    void payOpensTheCashierByCode() {
+        open();
+        QMenu* menu = openRowMenu(1);
+        QVERIFY(menu);
+        for (QAction* a : menu->actions())
+            if (a->text() == QStringLiteral("Receber")) a->trigger();
+        QVERIFY(test::waitFor([this] { return m_paid == QStringList{QStringLiteral("99")}; }));
+    }
+
+    // Delete: the order's code typed, the irreversible question, then the DELETE with the user.
+    void deleteThroughBothDialogs() {
+        m_fx->server.onJson("GET", "/api/orders/99", 200, R"({"orderNumber":"99","type":"venda"})");
+        m_fx->server.onJson("GET", "/api/orders/99/*", 200, "[]");
+        m_fx->server.onJson("DELETE", "/api/orders/99", 200, "{}");
+        open();
+        QMenu* menu = openRowMenu(1);
+        QVERIFY(menu);
+        menu->actions().last()->trigger();
+        VarkenCodeConfirmDialog* code = nullptr;
+        QVERIFY(
+            test::waitFor([&] { return (code = test::openDialog<VarkenCodeConfirmDialog>()) != nullptr; }));
+        QCOMPARE(code->expectedCode(), QStringLiteral("99"));
+        QTest::keyClicks(code->codeField(), QStringLiteral("98"));
+        QTest::mouseClick(code->actionButton(QStringLiteral("Continuar")), Qt::LeftButton);
+        QVERIFY(code->isVisible());  // a wrong code deletes nothing
+        code->codeField()->clear();
+        QTest::keyClicks(code->codeField(), QStringLiteral("99"));
+        QTest::mouseClick(code->actionButton(QStringLiteral("Continuar")), Qt::LeftButton);
+        VarkenDialog* sure = nullptr;
+        QVERIFY(test::waitFor([&] {
+            sure = test::openDialog<VarkenDialog>();
+            return sure && sure->options().title == QStringLiteral("Confirmação irreversível");
+        }));
+        QTest::mouseClick(sure->actionButton(QStringLiteral("Excluir definitivamente")), Qt::LeftButton);
+        QVERIFY(
+            test::waitFor([this] { return !m_fx->server.requestsTo("DELETE", "/api/orders/99").isEmpty(); }));
+        QVERIFY(test::waitFor([this] {
+            return SnackBar::current(m_screen.get()) && SnackBar::current(m_screen.get())->text() ==
+                                                            QStringLiteral("Pedido 99 excluído com sucesso.");
+        }));
+    }
+
+    // The sheet: upload a PDF proof, open it in the app, delete it; other kinds only if safe.
+    void attachmentsUploadOpenAndDelete() {
+        QList<QVariantMap> stored;
+        m_fx->server.on("GET", "/api/orders/55/attachments", [&stored](const RecordedRequest&) {
+            QVariantList list;
+            for (const auto& a : stored) list.append(a);
+            return FakeResponse::json(
+                200, QJsonDocument::fromVariant(QVariantMap{{"attachments", list}}).toJson());
+        });
+        m_fx->server.on("POST", "/api/orders/55/attachments", [&stored](const RecordedRequest&) {
+            const QVariantMap a{{"name", "prova.pdf"},
+                                {"tipo", "pix"},
+                                {"created_at", "2026-01-15 09:30:00"},
+                                {"mime_type", "application/pdf"}};
+            stored.append(a);
+            return FakeResponse::json(201,
+                                      QJsonDocument::fromVariant(QVariantMap{{"attachment", a}}).toJson());
+        });
+        const QByteArray pdf = test_orders_screen_detail::tinyPdf();
+        m_fx->server.on("GET", "/api/orders/55/attachments/content", [pdf](const RecordedRequest&) {
+            return FakeResponse{200, pdf, "application/pdf"};
+        });
+        m_fx->server.on("DELETE", "/api/orders/55/attachments", [&stored](const RecordedRequest&) {
+            stored.clear();
+            return FakeResponse::json(200, "{}");
+        });
+        test::FakeFilePicker picker;
+        picker.answers = {PickedFile{QStringLiteral("prova.pdf"), QString(), pdf},
+                          PickedFile{QStringLiteral("prova.pdf"), QString(), pdf}};
+        FilePicker::setInstance(&picker);
+        auto* host = new QWidget;
+        host->resize(1366, 768);
+        host->show();
+        auto* sheet = new OrderAttachmentsSheet(*m_fx->dataSource, QStringLiteral("55"), true, true, host);
+        sheet->show();
+        QVERIFY(test::waitFor([&] { return !sheet->isLoading(); }));
+        QVERIFY(test::findByText<QLabel>(sheet, QStringLiteral("Nenhum comprovante encontrado.")));
+        auto task = sheet->addAttachment();
+        VarkenDialog* dialog = nullptr;
+        QVERIFY(test::waitFor([&] { return (dialog = test::openDialog<VarkenDialog>()) != nullptr; }));
+        QTest::mouseClick(dialog->actionButton(QStringLiteral("Comprovante PIX")), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] {
+            dialog = test::openDialog<VarkenDialog>();
+            return dialog && dialog->options().title == QStringLiteral("Adicionar comprovante");
+        }));
+        QTest::mouseClick(dialog->actionButton(QStringLiteral("Carregar arquivo (PDF/Foto)")),
+                          Qt::LeftButton);
+        test::await(std::move(task));
+        QCOMPARE(sheet->attachments().size(), 1);
+        QCOMPARE(sheet->attachments().first().value("name").toString(), QStringLiteral("prova.pdf"));
+        test::grabToPng(sheet, QStringLiteral("orders_attachments_sheet"));
+        // The same file again within 20 s is ignored.
+        auto again = sheet->addAttachment();
+        QVERIFY(test::waitFor([&] { return (dialog = test::openDialog<VarkenDialog>()) != nullptr; }));
+        QTest::mouseClick(dialog->actionButton(QStringLiteral("Comprovante PIX")), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] {
+            dialog = test::openDialog<VarkenDialog>();
+            return dialog && dialog->options().title == QStringLiteral("Adicionar comprovante");
+        }));
+        QTest::mouseClick(dialog->actionButton(QStringLiteral("Carregar arquivo (PDF/Foto)")),
+                          Qt::LeftButton);
+        test::await(std::move(again));
+        QCOMPARE(m_fx->server.requestsTo("POST", "/api/orders/55/attachments").size(), 1);
+
+        // Opened in the program's PDF preview.
+        auto opening = sheet->openAttachment(sheet->attachments().first());
+        QDialog* preview = nullptr;
+        QVERIFY(test::waitFor([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->inherits("vk::PdfPreviewScreen") && w->isVisible())
+                    preview = qobject_cast<QDialog*>(w);
+            return preview != nullptr;
+        }));
+        preview->close();
+        test::await(std::move(opening));
+
+        auto deleting = sheet->deleteAttachment(sheet->attachments().first());
+        QVERIFY(test::waitFor([&] { return (dialog = test::openDialog<VarkenDialog>()) != nullptr; }));
+        QTest::mouseClick(dialog->actionButton(QStringLiteral("Excluir")), Qt::LeftButton);
+        test::await(std::move(deleting));
+        QVERIFY(sheet->attachments().isEmpty());
+        QCOMPARE(m_fx->server.requestsTo("DELETE", "/api/orders/55/attachments").size(), 1);
+        delete host;
+    }
+
+    // A program stored as an attachment is never handed to the system; a web page only over http(s).
+    void unsafeKindsAndAddressesAreRefused() {
+        m_fx->server.onJson("GET", "/api/orders/56/attachments", 200, R"({"attachments": []})");
+        m_fx->server.on("GET", "/api/orders/56/attachments/content", [](const RecordedRequest&) {
+            return FakeResponse{200, QByteArrayLiteral("#!/bin/sh\n"), "application/octet-stream"};
+        });
+        test_orders_screen_detail::RecordingLauncher launcher;
+        UrlLauncher::setInstance(&launcher);
+        auto* host = new QWidget;
+        host->resize(1366, 768);
+        host->show();
+        auto* sheet = new OrderAttachmentsSheet(*m_fx->dataSource, QStringLiteral("56"), false, false, host);
+        sheet->show();
+        QVERIFY(test::waitFor([&] { return !sheet->isLoading(); }));
+        test::await(sheet->openAttachment(QVariantMap{{"name", "../../run.sh"}}));
+        QVERIFY(launcher.opened.isEmpty());
+        QCOMPARE(SnackBar::current(sheet)->text(), QStringLiteral("Não foi possível abrir o anexo."));
+        sheet->openUrl(QStringLiteral("file:///etc/passwd"));
+        QVERIFY(launcher.opened.isEmpty());
+        QCOMPARE(SnackBar::current(sheet)->text(), QStringLiteral("Não foi possível abrir o arquivo."));
+        sheet->openUrl(QStringLiteral("https://example.com/a.pdf"));
+        QCOMPARE(launcher.opened.size(), 1);
+        delete host;
+    }
+};
+
+VK_TEST_CLASS(OrdersScreenTest)
+#include "test_orders_screen.moc"
