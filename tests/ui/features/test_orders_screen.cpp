@@ -29,6 +29,7 @@
 #include <QPdfDocument>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -97,6 +98,8 @@ class OrdersScreenTest : public QObject {
     std::optional<UserAccount> m_user;
     QList<CupomRequest> m_printed;
     QStringList m_paid;
+    QStringList m_reopened;
+    QSet<QString> m_locked;
 
     void grant(const QStringList& codes) {
         PermissionService::setFromLogin(false, codes, true, QStringLiteral("gerente"));
@@ -117,6 +120,10 @@ class OrdersScreenTest : public QObject {
             m_paid.append(code);
             after();
             co_return;
+        };
+        services.reopen = [this](QString number, std::optional<JsonObject> order) -> QCoro::Task<bool> {
+            m_reopened.append(number + (order ? QStringLiteral(":order") : QString()));
+            co_return true;
         };
         m_screen = std::make_unique<OrdersScreen>(std::move(services));
         m_screen->resize(1366, 768);
@@ -160,11 +167,12 @@ class OrdersScreenTest : public QObject {
                 return FakeResponse::json(200, test_orders_screen_detail::pageJson(70, 30, 75));
             return FakeResponse::json(200, test_orders_screen_detail::pageJson(100, 30, 75));
         });
-        m_fx->server.on("POST", "/api/orders/finance-batch", [](const RecordedRequest& r) {
+        m_fx->server.on("POST", "/api/orders/finance-batch", [this](const RecordedRequest& r) {
             const QVariantMap body = QJsonDocument::fromJson(r.body).toVariant().toMap();
             QVariantMap answer;
             for (const QVariant& n : body.value(QStringLiteral("order_numbers")).toList())
-                answer.insert(n.toString(), QVariantMap{{QStringLiteral("alreadyPaid"), false}});
+                answer.insert(n.toString(),
+                              QVariantMap{{QStringLiteral("alreadyPaid"), m_locked.contains(n.toString())}});
             return FakeResponse::json(200, QJsonDocument::fromVariant(answer).toJson());
         });
         order_attachments::AttachmentsCache::resetForTests();
@@ -177,6 +185,8 @@ class OrdersScreenTest : public QObject {
         m_user = user;
         m_printed.clear();
         m_paid.clear();
+        m_reopened.clear();
+        m_locked.clear();
         grant({QStringLiteral("pedidos.ver_outros_usuarios"), QStringLiteral("pedidos.editar"),
                QStringLiteral("pedidos.excluir"), QStringLiteral("pedidos.anexos.visualizar"),
                QStringLiteral("pedidos.anexos.adicionar"), QStringLiteral("pedidos.anexos.excluir"),
@@ -493,6 +503,127 @@ class OrdersScreenTest : public QObject {
         QCOMPARE(SnackBar::current(sheet)->text(), QStringLiteral("Não foi possível abrir o arquivo."));
         sheet->openUrl(QStringLiteral("https://example.com/a.pdf"));
         QCOMPARE(launcher.opened.size(), 1);
+        delete host;
+    }
+
+    QString snackText(QWidget* anchor) const {
+        SnackBar* bar = SnackBar::current(anchor);
+        return bar && !bar->isDismissed() ? bar->text() : QString();
+    }
+
+    // A locked order shows the blocking notice; an open one is reopened after the typed code.
+    void editIsLockedOrReopenedThroughTheTypedCode() {
+        m_fx->server.onJson("GET", "/api/orders/99", 200, R"({"orderNumber":"99","tipo":"venda"})");
+        m_fx->server.onJson("GET", "/api/orders/99/*", 200, "[]");
+        open();
+        m_locked.insert(QStringLiteral("99"));
+        const OrderSummary order = m_screen->visibleOrders().at(1);
+        auto locked = m_screen->handleRowMenuChoice(order, QStringLiteral("edit"), false);
+        VarkenDialog* notice = nullptr;
+        QVERIFY(test::waitFor([&] { return (notice = test::openDialog<VarkenDialog>()) != nullptr; }));
+        QCOMPARE(notice->options().title, QStringLiteral("Edição bloqueada"));
+        QVERIFY(notice->options().message.contains(
+            QStringLiteral("Anexos e comprovantes continuam disponíveis")));
+        QTest::mouseClick(notice->actionButton(QStringLiteral("OK")), Qt::LeftButton);
+        test::await(std::move(locked));
+        QVERIFY(m_reopened.isEmpty());
+
+        m_locked.clear();
+        auto reopen = m_screen->handleRowMenuChoice(order, QStringLiteral("edit"), false);
+        VarkenCodeConfirmDialog* code = nullptr;
+        QVERIFY(
+            test::waitFor([&] { return (code = test::openDialog<VarkenCodeConfirmDialog>()) != nullptr; }));
+        QCOMPARE(code->options().title, QStringLiteral("Reabrir pedido"));
+        QTest::keyClicks(code->codeField(), code->expectedCode());
+        QTest::mouseClick(code->actionButton(QStringLiteral("Reabrir")), Qt::LeftButton);
+        test::await(std::move(reopen));
+        QCOMPARE(m_reopened, QStringList{QStringLiteral("99:order")});
+        QCOMPARE(snackText(m_screen.get()),
+                 QStringLiteral("Pedido 99 aberto para edição com sucesso (venda)."));
+    }
+
+    void rightsAreCheckedAgainAtChoice() {
+        open();
+        grant({QStringLiteral("pedidos.ver_outros_usuarios")});
+        const OrderSummary order = m_screen->visibleOrders().at(1);
+        test::await(m_screen->handleRowMenuChoice(order, QStringLiteral("delete"), false));
+        QCOMPARE(snackText(m_screen.get()), QStringLiteral("Sem permissão para excluir pedido."));
+        test::await(m_screen->handleRowMenuChoice(order, QStringLiteral("pagar"), false));
+        QCOMPARE(snackText(m_screen.get()), QStringLiteral("Sem permissão para pagar/receber pedido."));
+        test::await(m_screen->handleRowMenuChoice(order, QStringLiteral("attachments"), false));
+        QCOMPARE(snackText(m_screen.get()), QStringLiteral("Sem permissão para ver anexos."));
+        QVERIFY(m_paid.isEmpty());
+    }
+
+    // More than a year asks first; a declined question leaves the period as it was.
+    void longCustomRangeAsksFirst() {
+        open();
+        const QDateTime start(QDate(2025, 1, 1), QTime(0, 0));
+        QVERIFY(test::await(
+            m_screen->applyCustomRange(start, QDateTime(QDate(2026, 1, 1), QTime(23, 59, 59, 999)))));
+        QVERIFY(m_orders->state().filter == OrdersFilter::customRange);
+        m_orders->setFilter(OrdersFilter::today);
+        auto asking = m_screen->applyCustomRange(start, QDateTime(QDate(2026, 1, 2), QTime(23, 59, 59, 999)));
+        VarkenDialog* question = nullptr;
+        QVERIFY(test::waitFor([&] { return (question = test::openDialog<VarkenDialog>()) != nullptr; }));
+        QCOMPARE(question->options().title, QStringLiteral("Período extenso"));
+        QTest::mouseClick(question->actionButton(QStringLiteral("Cancelar")), Qt::LeftButton);
+        QVERIFY(!test::await(std::move(asking)));
+        QVERIFY(m_orders->state().filter == OrdersFilter::today);
+    }
+
+    // A slow first page is pointed out once.
+    void slowLoadIsAnnouncedOnce() {
+        m_fx->server.on("GET", "/api/orders", [this](const RecordedRequest&) {
+            m_clock->advance(8001);
+            return FakeResponse::json(200, test_orders_screen_detail::pageJson(10, 5, 5));
+        });
+        open();
+        QVERIFY(test::waitFor(
+            [this] { return snackText(m_screen.get()).startsWith(QStringLiteral("Carregamento lento: ")); }));
+        QVERIFY(snackText(m_screen.get()).contains(QStringLiteral("Considere reduzir o período")));
+        SnackBar::current(m_screen.get())->dismiss();
+        m_orders->applyQuery(QStringLiteral("10"));
+        QCoreApplication::processEvents();
+        QCOMPARE(snackText(m_screen.get()), QString());
+    }
+
+    // A reopened sheet shows the last list at once; an empty quiet refresh never empties it,
+    // and a failed deletion puts the file back.
+    void attachmentsCacheQuietRefreshAndRollback() {
+        QByteArray listed =
+            R"({"attachments":[{"name":"pix.png","tipo":"pix","created_at":"2026-01-15 09:00:00"}]})";
+        m_fx->server.on("GET", "/api/orders/57/attachments",
+                        [&listed](const RecordedRequest&) { return FakeResponse::json(200, listed); });
+        m_fx->server.onJson("DELETE", "/api/orders/57/attachments", 500, "{}");
+        auto* host = new QWidget;
+        host->resize(1366, 768);
+        host->show();
+        auto* first = new OrderAttachmentsSheet(*m_fx->dataSource, QStringLiteral("57"), false, true, host);
+        first->show();
+        QVERIFY(test::waitFor([&] { return !first->isLoading(); }));
+        QCOMPARE(first->attachments().size(), 1);
+        first->close();
+        listed = R"({"attachments":[]})";
+        auto* second = new OrderAttachmentsSheet(*m_fx->dataSource, QStringLiteral("57"), false, true, host);
+        second->show();
+        QVERIFY(!second->isLoading());
+        QCOMPARE(second->attachments().size(), 1);
+        const int before = m_fx->server.requestsTo("GET", "/api/orders/57/attachments").size();
+        QVERIFY(test::waitFor([&] {
+            return m_fx->server.requestsTo("GET", "/api/orders/57/attachments").size() > before &&
+                   second->loadGeneration() >= 1;
+        }));
+        test::await(second->load(true));
+        QCOMPARE(second->attachments().size(), 1);
+        auto deleting = second->deleteAttachment(second->attachments().first());
+        VarkenDialog* question = nullptr;
+        QVERIFY(test::waitFor([&] { return (question = test::openDialog<VarkenDialog>()) != nullptr; }));
+        QCOMPARE(question->options().message, QStringLiteral("Deseja excluir o arquivo \"pix.png\"?"));
+        QTest::mouseClick(question->actionButton(QStringLiteral("Excluir")), Qt::LeftButton);
+        test::await(std::move(deleting));
+        QCOMPARE(second->attachments().size(), 1);
+        QCOMPARE(snackText(second), QStringLiteral("Falha ao excluir comprovante."));
         delete host;
     }
 };
