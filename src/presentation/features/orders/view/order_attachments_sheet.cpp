@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -80,13 +81,17 @@ OrderAttachmentsSheet::OrderAttachmentsSheet(SalesLocalDataSource& dataSource, Q
     header->addWidget(m_spinner);
     m_add = new QToolButton(this);
     m_add->setObjectName(QStringLiteral("attachmentsAdd"));
-    m_add->setText(QStringLiteral("+"));
+    m_add->setText(QStringLiteral("Adicionar"));
+    m_add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_add->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     m_add->setToolTip(QStringLiteral("Adicionar comprovante"));
     connect(m_add, &QToolButton::clicked, this, [this] { spawn(this, addAttachment()); });
     header->addWidget(m_add);
     m_refresh = new QToolButton(this);
     m_refresh->setObjectName(QStringLiteral("attachmentsRefresh"));
-    m_refresh->setText(QStringLiteral("⟳"));
+    m_refresh->setText(QStringLiteral("Atualizar"));
+    m_refresh->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     m_refresh->setToolTip(QStringLiteral("Atualizar"));
     connect(m_refresh, &QToolButton::clicked, this, [this] { spawn(this, load(false)); });
     header->addWidget(m_refresh);
@@ -217,7 +222,7 @@ QWidget* OrderAttachmentsSheet::buildRow(const QVariantMap& a) {
         icon->setText(QStringLiteral("NF"));
         icon->setStyleSheet(QStringLiteral("color:#1565C0;font-weight:bold;"));
     } else if (tipo == u"termo") {
-        icon->setText(QStringLiteral("✍"));
+        icon->setText(QStringLiteral("TERMO"));
         icon->setStyleSheet(QStringLiteral("color:#E64A19;font-weight:bold;"));
     } else {
         icon->setText(QStringLiteral("PIX"));
@@ -240,7 +245,7 @@ QWidget* OrderAttachmentsSheet::buildRow(const QVariantMap& a) {
     if (openable) {
         auto* open = new QToolButton(row);
         open->setObjectName(QStringLiteral("attachmentOpen"));
-        open->setText(pdf ? QStringLiteral("👁") : QStringLiteral("↗"));
+        open->setText(QStringLiteral("Abrir"));
         open->setToolTip(pdf ? QStringLiteral("Abrir PDF no app") : QStringLiteral("Abrir arquivo"));
         connect(open, &QToolButton::clicked, this, [this, a] { spawn(this, openAttachment(a)); });
         layout->addWidget(open);
@@ -248,7 +253,7 @@ QWidget* OrderAttachmentsSheet::buildRow(const QVariantMap& a) {
     if (m_mayDelete) {
         auto* del = new QToolButton(row);
         del->setObjectName(QStringLiteral("attachmentDelete"));
-        del->setText(QStringLiteral("🗑"));
+        del->setText(QStringLiteral("Excluir"));
         del->setStyleSheet(QStringLiteral("color:#C62828;"));
         del->setToolTip(QStringLiteral("Excluir comprovante"));
         connect(del, &QToolButton::clicked, this, [this, a] { spawn(this, deleteAttachment(a)); });
