@@ -10,6 +10,8 @@
 #include "presentation/features/orders/utils/order_attachments_rules.h"
 #include "presentation/features/orders/view/order_attachments_sheet.h"
 #include "presentation/features/orders/view/orders_screen.h"
+#include "presentation/features/orders/view/orders_view_factory.h"
+#include "presentation/features/sales/view/sales_view_factories.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
@@ -625,6 +627,53 @@ class OrdersScreenTest : public QObject {
         QCOMPARE(second->attachments().size(), 1);
         QCOMPARE(snackText(second), QStringLiteral("Falha ao excluir comprovante."));
         delete host;
+    }
+    // A purchase whose stock cannot cover its items asks once more; the DELETE carries the
+    // go-ahead and the acting user.
+    void deleteWithTheStockWarning() {
+        m_fx->server.onJson("GET", "/api/orders/97", 200, R"({"orderNumber":"97","type":"compra"})");
+        m_fx->server.onJson("GET", "/api/orders/97/details", 200, R"([{"material":"Cobre","quantity":12}])");
+        m_fx->server.onJson("GET", "/api/materials", 200, R"([{"name": "Cobre", "quantity": 10}])");
+        m_fx->server.onJson("DELETE", "/api/orders/97", 200, "{}");
+        open();
+        const OrderSummary order = m_screen->visibleOrders().at(3);
+        QCOMPARE(order.orderNumber, QStringLiteral("97"));
+        auto deleting = m_screen->handleRowMenuChoice(order, QStringLiteral("delete"), false);
+        VarkenCodeConfirmDialog* code = nullptr;
+        QVERIFY(
+            test::waitFor([&] { return (code = test::openDialog<VarkenCodeConfirmDialog>()) != nullptr; }));
+        QTest::keyClicks(code->codeField(), QStringLiteral("97"));
+        QTest::mouseClick(code->actionButton(QStringLiteral("Continuar")), Qt::LeftButton);
+        VarkenDialog* dialog = nullptr;
+        QVERIFY(test::waitFor([&] {
+            dialog = test::openDialog<VarkenDialog>();
+            return dialog && dialog->options().title == QStringLiteral("Confirmação irreversível");
+        }));
+        QTest::mouseClick(dialog->actionButton(QStringLiteral("Excluir definitivamente")), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] {
+            dialog = test::openDialog<VarkenDialog>();
+            return dialog && dialog->options().title == QStringLiteral("Estoque insuficiente");
+        }));
+        QVERIFY(dialog->options().message.contains(QStringLiteral("Cobre: falta 2.00")));
+        QTest::mouseClick(dialog->actionButton(QStringLiteral("Continuar")), Qt::LeftButton);
+        test::await(std::move(deleting));
+        const auto deletes = m_fx->server.requestsTo("DELETE", "/api/orders/97");
+        QCOMPARE(deletes.size(), 1);
+        const QVariantMap body = QJsonDocument::fromJson(deletes.first().body).toVariant().toMap();
+        QCOMPARE(body.value("usuario").toString(), QStringLiteral("joao"));
+        QCOMPARE(body.value("proceedWithInsufficientStock").toBool(), true);
+        QCOMPARE(snackText(m_screen.get()), QStringLiteral("Pedido 97 excluído com sucesso."));
+    }
+
+    // The desk's orders view is this screen once the module put it there.
+    void theDeskBuildsTheOrdersScreen() {
+        registerOrdersView(*m_fx->dataSource, *m_orders, [this] { return m_user; });
+        SalesViewContext context;
+        context.view = SalesView::orders;
+        context.openOrder = QStringLiteral("12");
+        std::unique_ptr<QWidget> page(SalesViewFactories::createView(context));
+        QVERIFY(qobject_cast<OrdersScreen*>(page.get()));
+        SalesViewFactories::resetForTests();
     }
 };
 
