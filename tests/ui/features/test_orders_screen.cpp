@@ -321,6 +321,8 @@ class OrdersScreenTest : public QObject {
         QCOMPARE(labelsOf(menu),
                  (QStringList{"Marcar", "Imprimir", "Comprovantes / Anexos", "Conferir pedido", "Receber",
                               "Editar pedido", "Excluir pedido"}));
+        test::grabToPng(m_screen.get(), QStringLiteral("orders_row_menu_screen"));
+        test::grabToPng(menu, QStringLiteral("orders_row_menu"));
         menu->close();
         // Row 0 is order 100: paid.
         menu = openRowMenu(0);

@@ -23,9 +23,11 @@
 
 #include <QButtonGroup>
 #include <QDebug>
+#include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -33,6 +35,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -214,6 +218,24 @@ class OrderRowDelegate : public QStyledItemDelegate {
   private:
     std::function<RowLook(int)> m_look;
 };
+
+// A red bin for the deletion entry.
+QIcon redDeleteIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor red(0xD3, 0x2F, 0x2F);
+    p.setPen(QPen(red, 2.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(7, 9), QPointF(25, 9));
+    p.drawLine(QPointF(13, 9), QPointF(14, 5));
+    p.drawLine(QPointF(14, 5), QPointF(18, 5));
+    p.drawLine(QPointF(18, 5), QPointF(19, 9));
+    p.drawRoundedRect(QRectF(9.5, 11, 13, 16), 2, 2);
+    p.drawLine(QPointF(14, 15), QPointF(14, 23));
+    p.drawLine(QPointF(18, 15), QPointF(18, 23));
+    return QIcon(pixmap);
+}
 
 // A notice closed only with "OK".
 QCoro::Task<void> showLockedDialog(QWidget* context, QString title, QString message) {
@@ -626,6 +648,26 @@ bool OrdersScreen::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void OrdersScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    qDebug().noquote() << QStringLiteral("[OrdersTabReset] activate() antes index=") +
+                              QString::number(m_tabBar->currentIndex());
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            qDebug().noquote() << QStringLiteral("[OrdersTabReset] activate() pos-reset index=") +
+                                      QString::number(m_tabBar->currentIndex()) + QStringLiteral(" key=") +
+                                      QString::number(m_tabReset->tabBodyResetKey());
+        },
+        Qt::QueuedConnection);
+}
+
+void OrdersScreen::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    qDebug().noquote() << QStringLiteral("[OrdersTabReset] deactivate() index=") +
+                              QString::number(m_tabBar->currentIndex());
+}
+
 void OrdersScreen::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) applyStyle();
@@ -685,10 +727,25 @@ void OrdersScreen::showRowMenu(int row, const QPoint& globalPos) {
     if (row < 0 || row >= m_visible.size()) return;
     const OrderSummary order = m_visible.at(row);
     spawn(this, [](OrdersScreen* self, OrderSummary order, QPoint pos) -> QCoro::Task<void> {
-        self->setCursor(Qt::BusyCursor);
+        // A small card over the window while the paid status is asked; the cover takes every click.
+        QWidget* host = self->window();
+        QPointer<QWidget> busy = new QWidget(host);
+        busy->setObjectName(QStringLiteral("ordersRowMenuBusy"));
+        busy->setAttribute(Qt::WA_StyledBackground);
+        busy->setStyleSheet(
+            QStringLiteral("#ordersRowMenuBusy{background:rgba(0,0,0,60);}"
+                           "#ordersRowMenuBusyCard{background:palette(window);border-radius:10px;"
+                           "padding:14px 22px;}"));
+        busy->setGeometry(host->rect());
+        auto* busyLayout = new QVBoxLayout(busy);
+        auto* card = new QLabel(QStringLiteral("Carregando..."), busy);
+        card->setObjectName(QStringLiteral("ordersRowMenuBusyCard"));
+        busyLayout->addWidget(card, 0, Qt::AlignCenter);
+        busy->show();
+        busy->raise();
         const bool paid = co_await self->m_orders.isOrderPaid(order.orderNumber, order.alreadyPaid,
                                                               order.authenticationCode, order.paymentStatus);
-        self->unsetCursor();
+        if (busy) busy->deleteLater();
         orders_list::RowMenuRights rights;
         const auto account = self->user();
         rights.attachments = AccessControl::canOrderAttachments();
@@ -711,7 +768,7 @@ void OrdersScreen::showRowMenu(int row, const QPoint& globalPos) {
             });
         }
         if (QAction* del = menu->findChild<QAction*>(QStringLiteral("rowMenu_delete")))
-            del->setProperty("destructive", true);
+            del->setIcon(orders_screen_detail::redDeleteIcon());
         menu->popup(pos);
     }(this, order, globalPos));
 }
