@@ -677,6 +677,23 @@ class OrdersScreenTest : public QObject {
         QVERIFY(qobject_cast<OrdersScreen*>(page.get()));
         SalesViewFactories::resetForTests();
     }
+    // Badges: the row's flag, else the badge's reading of the status (a cancelled order is
+    // pending there), else one lookup; other kinds have none.
+    void badgesFollowFlagStatusOrLookup() {
+        m_fx->server.onJson("GET", "/api/orders", 200, R"({"data": [
+            {"orderNumber":"5","timestamp":"2026-01-15 09:00:00","clientName":"A","type":"venda","alreadyPaid":true},
+            {"orderNumber":"4","timestamp":"2026-01-15 09:00:00","clientName":"B","type":"venda","status_pagamento":"cancelado"},
+            {"orderNumber":"3","timestamp":"2026-01-15 09:00:00","clientName":"C","type":"compra","status_pagamento":"não pago"},
+            {"orderNumber":"2","timestamp":"2026-01-15 09:00:00","clientName":"D","type":"compra"},
+            {"orderNumber":"1","timestamp":"2026-01-15 09:00:00","clientName":"E","type":"outro"}], "total": 5})");
+        m_locked.insert(QStringLiteral("2"));
+        open();
+        QCOMPARE(m_screen->badgePaid("5"), std::optional<bool>(true));
+        QCOMPARE(m_screen->badgePaid("4"), std::optional<bool>(false));
+        QCOMPARE(m_screen->badgePaid("3"), std::optional<bool>(false));
+        QVERIFY(test::waitFor([this] { return m_screen->badgePaid("2") == std::optional<bool>(true); }));
+        QCOMPARE(m_screen->badgePaid("1"), std::nullopt);
+    }
 };
 
 VK_TEST_CLASS(OrdersScreenTest)

@@ -554,10 +554,18 @@ void OrdersScreen::rebuild() {
 void OrdersScreen::refreshBadges() {
     for (const OrderSummary& o : std::as_const(m_visible)) {
         if (!orders_list::isSale(o.transactionType) && !orders_list::isPurchase(o.transactionType)) continue;
+        // A row that came back with another status or flag is read again; without either the
+        // badge hides until the lookup answers.
+        const QString seen = o.paymentStatus.value_or(QStringLiteral("\x01")) + u'|' +
+                             (o.alreadyPaid ? (*o.alreadyPaid ? u'1' : u'0') : u'-');
+        const auto last = m_badgeSeen.constFind(o.orderNumber);
+        const bool changed = last != m_badgeSeen.constEnd() && *last != seen;
+        m_badgeSeen.insert(o.orderNumber, seen);
         if (const auto paid = orders_list::initialBadgePaid(o)) {
             m_badgePaid.insert(o.orderNumber, *paid);
             continue;
         }
+        if (changed) m_badgePaid.remove(o.orderNumber);
         if (m_badgePaid.contains(o.orderNumber) || m_badgeLoading.contains(o.orderNumber)) continue;
         m_badgeLoading.insert(o.orderNumber);
         spawn(this, loadBadge(o));

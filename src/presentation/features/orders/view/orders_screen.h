@@ -76,6 +76,11 @@ class OrdersScreen : public QWidget {
     qint64 shownCount() const;
     QString periodLabel() const;
     QSet<QString> markedOrders() const { return m_marked; }
+    // The row's badge: paid, pending, or none while it is not known.
+    std::optional<bool> badgePaid(const QString& orderNumber) const {
+        const auto it = m_badgePaid.constFind(orderNumber);
+        return it == m_badgePaid.constEnd() ? std::nullopt : std::optional<bool>(*it);
+    }
     QListView* listView() const { return m_list; }
     QTabBar* tabBar() const { return m_tabBar; }
     QLineEdit* searchField() const { return m_search; }
@@ -140,6 +145,7 @@ class OrdersScreen : public QWidget {
     // The paid badge of each order as last known: true/false, absent while unknown.
     QHash<QString, bool> m_badgePaid;
     QSet<QString> m_badgeLoading;
+    QHash<QString, QString> m_badgeSeen;
     Clock::TimerId m_searchTimer = 0;
     std::optional<qint64> m_lastWarnedLoadMs;
     int m_lastRefresh = 0;
