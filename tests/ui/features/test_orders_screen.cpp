@@ -23,6 +23,7 @@
 #include "utils/coupon_shared.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -693,6 +695,52 @@ class OrdersScreenTest : public QObject {
         QCOMPARE(m_screen->badgePaid("3"), std::optional<bool>(false));
         QVERIFY(test::waitFor([this] { return m_screen->badgePaid("2") == std::optional<bool>(true); }));
         QCOMPARE(m_screen->badgePaid("1"), std::nullopt);
+    }
+    // A picture opens in the program and zooms with the wheel; a broken one offers the browser.
+    void imagesOpenInTheProgram() {
+        QImage picture(80, 60, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        m_fx->server.onJson("GET", "/api/orders/58/attachments", 200, R"({"attachments": []})");
+        m_fx->server.on("GET", "/api/orders/58/attachments/content", [png](const RecordedRequest& r) {
+            if (r.query.queryItemValue("name") == QStringLiteral("foto.png"))
+                return FakeResponse{200, png, "image/png"};
+            return FakeResponse{200, QByteArrayLiteral("not a picture"), "image/jpeg"};
+        });
+        test_orders_screen_detail::RecordingLauncher launcher;
+        UrlLauncher::setInstance(&launcher);
+        auto* host = new QWidget;
+        host->resize(1366, 768);
+        host->show();
+        auto* sheet = new OrderAttachmentsSheet(*m_fx->dataSource, QStringLiteral("58"), false, false, host);
+        sheet->show();
+        QVERIFY(test::waitFor([&] { return !sheet->isLoading(); }));
+
+        auto opening = sheet->openAttachment(QVariantMap{{"name", "foto.png"}});
+        VarkenDialog* viewer = nullptr;
+        QVERIFY(test::waitFor([&] { return (viewer = test::openDialog<VarkenDialog>()) != nullptr; }));
+        QLabel* image = viewer->findChild<QLabel*>(QStringLiteral("attachmentImage"));
+        QVERIFY(image && !image->pixmap().isNull());
+        const int before = image->width();
+        QWheelEvent wheel(QPointF(10, 10), image->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(image, &wheel);
+        QVERIFY(image->width() > before);
+        QTest::mouseClick(viewer->actionButton(QStringLiteral("Fechar")), Qt::LeftButton);
+        test::await(std::move(opening));
+
+        auto broken =
+            sheet->openAttachment(QVariantMap{{"name", "quebrada.jpg"}, {"url", "https://x.example/q.jpg"}});
+        QVERIFY(test::waitFor([&] { return (viewer = test::openDialog<VarkenDialog>()) != nullptr; }));
+        QVERIFY(
+            test::findByText<QLabel>(viewer, QStringLiteral("Não foi possível carregar a imagem no app.")));
+        QTest::mouseClick(viewer->actionButton(QStringLiteral("Abrir no navegador")), Qt::LeftButton);
+        test::await(std::move(broken));
+        QCOMPARE(launcher.opened, QList<QUrl>{QUrl(QStringLiteral("https://x.example/q.jpg"))});
+        delete host;
     }
 };
 
