@@ -5,8 +5,6 @@
 #include <QTest>
 
 using namespace vk;
-namespace ol = vk::orders_list;
-namespace oa = vk::order_attachments;
 
 namespace test_orders_list_rules_detail {
 
@@ -26,7 +24,7 @@ QStringList numbers(const QList<OrderSummary>& list) {
     return out;
 }
 
-QStringList values(const QList<ol::RowMenuEntry>& entries) {
+QStringList values(const QList<orders_list::RowMenuEntry>& entries) {
     QStringList out;
     for (const auto& e : entries) out << e.value;
     return out;
@@ -53,9 +51,9 @@ class OrdersListRulesTest : public QObject {
         QFETCH(bool, sale);
         QFETCH(bool, purchase);
         QFETCH(QString, label);
-        QCOMPARE(ol::isSale(type), sale);
-        QCOMPARE(ol::isPurchase(type), purchase);
-        QCOMPARE(ol::counterpartyLabel(type), label);
+        QCOMPARE(orders_list::isSale(type), sale);
+        QCOMPARE(orders_list::isPurchase(type), purchase);
+        QCOMPARE(orders_list::counterpartyLabel(type), label);
     }
 
     void periodLabels_data() {
@@ -88,13 +86,15 @@ class OrdersListRulesTest : public QObject {
         s.filter = static_cast<OrdersFilter>(filter);
         if (start.isValid()) s.startDateRange = start;
         if (end.isValid()) s.endDateRange = end;
-        QCOMPARE(ol::ordersFilterPeriodLabel(s, now), label);
+        QCOMPARE(orders_list::ordersFilterPeriodLabel(s, now), label);
     }
 
     void longPeriod() {
         const QDateTime start(QDate(2025, 1, 1), QTime(0, 0));
-        QVERIFY(!ol::isLongPeriod(start, QDateTime(QDate(2025, 1, 1).addDays(365), QTime(23, 59, 59, 999))));
-        QVERIFY(ol::isLongPeriod(start, QDateTime(QDate(2025, 1, 1).addDays(366), QTime(23, 59, 59, 999))));
+        QVERIFY(!orders_list::isLongPeriod(
+            start, QDateTime(QDate(2025, 1, 1).addDays(365), QTime(23, 59, 59, 999))));
+        QVERIFY(orders_list::isLongPeriod(start,
+                                          QDateTime(QDate(2025, 1, 1).addDays(366), QTime(23, 59, 59, 999))));
     }
 
     void localNarrowing() {
@@ -104,14 +104,15 @@ class OrdersListRulesTest : public QObject {
                                       d::order("1204", "devolucao", "Davi")};
         OrdersState s;
         s.query = QStringLiteral(" ana  120 ");
-        QCOMPARE(d::numbers(ol::filterOrdersLocally(all, s, std::nullopt, false)),
+        QCOMPARE(d::numbers(orders_list::filterOrdersLocally(all, s, std::nullopt, false)),
                  (QStringList{"1203", "77", "1204"}));
         s.query = QStringLiteral("venda");
-        QCOMPARE(d::numbers(ol::filterOrdersLocally(all, s, std::nullopt, false)),
+        QCOMPARE(d::numbers(orders_list::filterOrdersLocally(all, s, std::nullopt, false)),
                  (QStringList{"1203", "88"}));
         s.query.clear();
         s.transactionFilter = OrdersTransactionFilter::purchase;
-        QCOMPARE(d::numbers(ol::filterOrdersLocally(all, s, std::nullopt, false)), QStringList{"77"});
+        QCOMPARE(d::numbers(orders_list::filterOrdersLocally(all, s, std::nullopt, false)),
+                 QStringList{"77"});
     }
 
     // Own orders only: the user's rows; no login means none. A total of 0 counts the rows.
@@ -123,13 +124,13 @@ class OrdersListRulesTest : public QObject {
         rows << d::order("99", "venda", "X", "bia");
         OrdersState s;
         s.totalCount = 0;
-        QCOMPARE(ol::shownCount(ol::visibleOrders(rows, "ana", false), s, false), 13);
+        QCOMPARE(orders_list::shownCount(orders_list::visibleOrders(rows, "ana", false), s, false), 13);
         s.totalCount = 40;
-        QCOMPARE(ol::shownCount(ol::visibleOrders(rows, "ana", false), s, false), 40);
-        QCOMPARE(ol::visibleOrders(rows, "Ana", true).size(), 12);
-        QCOMPARE(ol::shownCount(ol::visibleOrders(rows, "Ana", true), s, true), 12);
-        QCOMPARE(ol::visibleOrders(rows, "  ", true).size(), 0);
-        QCOMPARE(ol::shownCount(ol::visibleOrders(rows, "", true), s, true), 0);
+        QCOMPARE(orders_list::shownCount(orders_list::visibleOrders(rows, "ana", false), s, false), 40);
+        QCOMPARE(orders_list::visibleOrders(rows, "Ana", true).size(), 12);
+        QCOMPARE(orders_list::shownCount(orders_list::visibleOrders(rows, "Ana", true), s, true), 12);
+        QCOMPARE(orders_list::visibleOrders(rows, "  ", true).size(), 0);
+        QCOMPARE(orders_list::shownCount(orders_list::visibleOrders(rows, "", true), s, true), 0);
     }
 
     void badgeRule_data() {
@@ -147,7 +148,7 @@ class OrdersListRulesTest : public QObject {
     void badgeRule() {
         QFETCH(QString, status);
         QFETCH(int, expected);
-        const auto paid = ol::badgePaidFromStatus(status);
+        const auto paid = orders_list::badgePaidFromStatus(status);
         QCOMPARE(paid.has_value() ? int(*paid) : -1, expected);
     }
 
@@ -155,16 +156,16 @@ class OrdersListRulesTest : public QObject {
         namespace d = test_orders_list_rules_detail;
         OrderSummary p = d::order("5", "compra", "Ana", "JOAO");
         p.total = 12.5;
-        QCOMPARE(ol::amountText(p, true), QStringLiteral("••••••"));
-        QCOMPARE(ol::amountText(p, false), QStringLiteral("R$ 12,50"));
-        QCOMPARE(ol::amountText(d::order("6", "venda"), true), QStringLiteral("R$ 0,00"));
-        QCOMPARE(ol::operatorLabel(p, "joao", "João Silva"), std::optional<QString>("João Silva"));
-        QCOMPARE(ol::operatorLabel(p, "maria", "Maria"), std::optional<QString>("JOAO"));
-        QCOMPARE(ol::operatorLabel(d::order("7", "venda"), "", ""), std::nullopt);
-        QCOMPARE(ol::actingUser(d::order("7", "venda"), "", ""), QStringLiteral("sistema"));
-        QCOMPARE(ol::actingUser(p, " ana ", "Ana"), QStringLiteral("ana"));
-        QVERIFY(ol::headerHasOperatorName({{"nome", " Zé "}}));
-        QVERIFY(!ol::headerHasOperatorName({{"operatorName", "  "}, {"usuario", "joao"}}));
+        QCOMPARE(orders_list::amountText(p, true), QStringLiteral("••••••"));
+        QCOMPARE(orders_list::amountText(p, false), QStringLiteral("R$ 12,50"));
+        QCOMPARE(orders_list::amountText(d::order("6", "venda"), true), QStringLiteral("R$ 0,00"));
+        QCOMPARE(orders_list::operatorLabel(p, "joao", "João Silva"), std::optional<QString>("João Silva"));
+        QCOMPARE(orders_list::operatorLabel(p, "maria", "Maria"), std::optional<QString>("JOAO"));
+        QCOMPARE(orders_list::operatorLabel(d::order("7", "venda"), "", ""), std::nullopt);
+        QCOMPARE(orders_list::actingUser(d::order("7", "venda"), "", ""), QStringLiteral("sistema"));
+        QCOMPARE(orders_list::actingUser(p, " ana ", "Ana"), QStringLiteral("ana"));
+        QVERIFY(orders_list::headerHasOperatorName({{"nome", " Zé "}}));
+        QVERIFY(!orders_list::headerHasOperatorName({{"operatorName", "  "}, {"usuario", "joao"}}));
     }
 
     void menu_data() {
@@ -185,10 +186,10 @@ class OrdersListRulesTest : public QObject {
         QFETCH(bool, paid);
         QFETCH(bool, allRights);
         QFETCH(QStringList, entries);
-        ol::RowMenuRights r;
+        orders_list::RowMenuRights r;
         r.attachments = r.confirmPayment = r.editOrder = r.deleteOrder = r.generateTermo = allRights;
-        const auto got =
-            ol::rowMenuEntries(test_orders_list_rules_detail::order("1", type), false, paid, r, false);
+        const auto got = orders_list::rowMenuEntries(test_orders_list_rules_detail::order("1", type), false,
+                                                     paid, r, false);
         QCOMPARE(test_orders_list_rules_detail::values(got), entries);
         if (entries.contains("pagar")) QCOMPARE(got.at(4).label, QStringLiteral("Receber"));
     }
@@ -201,14 +202,14 @@ class OrdersListRulesTest : public QObject {
                                         {"peso", "x"},
                                         {"unit", " un "},
                                         {"unitPrice", "4.5"}}};
-        const auto lines = ol::checklistLines(ol::sortItemsForCheck(items));
+        const auto lines = orders_list::checklistLines(orders_list::sortItemsForCheck(items));
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines.at(0).title, QStringLiteral("1. A"));
         QCOMPARE(lines.at(0).subtitle, QStringLiteral("Quantidade: 0 un · Valor unitário: R$ 4,50"));
         QCOMPARE(lines.at(1).title, QStringLiteral("2. B"));
         QCOMPARE(lines.at(1).subtitle, QStringLiteral("Quantidade: 12.500 kg · Valor unitário: R$ 0,00"));
         QCOMPARE(lines.at(2).title, QStringLiteral("3. Sem posição"));
-        QCOMPARE(ol::checkQuantityText(12), QStringLiteral("12"));
+        QCOMPARE(orders_list::checkQuantityText(12), QStringLiteral("12"));
     }
 
     // ---- attachments ----
@@ -222,26 +223,28 @@ class OrdersListRulesTest : public QObject {
             {{"tipo", "pix"}},
             {{"content_url", "/c/1"}},
             {{"url", "https://x/b"}, {"created_at", "nada"}}};
-        const auto out = oa::dedupeAttachments(in);
+        const auto out = order_attachments::dedupeAttachments(in);
         QCOMPARE(out.size(), 4);
         QCOMPARE(out.at(0).value("uploadedAt").toString(), QStringLiteral("2026-01-13T08:00:00"));
         QCOMPARE(out.at(1).value("url").toString(), QStringLiteral("https://x/a.pdf"));  // higher score wins
-        QVERIFY(!oa::attachmentDate(out.at(2)) && !oa::attachmentDate(out.at(3)));
+        QVERIFY(!order_attachments::attachmentDate(out.at(2)) &&
+                !order_attachments::attachmentDate(out.at(3)));
     }
 
     void scoresDatesAndLabels() {
-        QCOMPARE(oa::attachmentScore({{"url", "u"}, {"content_url", "c"}, {"created_at", "d"}, {"size", 3}}),
+        QCOMPARE(order_attachments::attachmentScore(
+                     {{"url", "u"}, {"content_url", "c"}, {"created_at", "d"}, {"size", 3}}),
                  7);
-        QCOMPARE(oa::attachmentScore({{"url", "  "}, {"size", ""}}), 0);
-        QCOMPARE(*oa::attachmentDate({{"created_at", "2026-03-05 14:07:00"}}),
+        QCOMPARE(order_attachments::attachmentScore({{"url", "  "}, {"size", ""}}), 0);
+        QCOMPARE(*order_attachments::attachmentDate({{"created_at", "2026-03-05 14:07:00"}}),
                  QDateTime(QDate(2026, 3, 5), QTime(14, 7)));
-        QCOMPARE(oa::tipoLabel("Pix"), QStringLiteral("PIX"));
-        QCOMPARE(oa::tipoLabel("nfe"), QStringLiteral("NF-e"));
-        QCOMPARE(oa::tipoLabel("boleto"), QStringLiteral("BOLETO"));
-        QCOMPARE(oa::subtitleFor({{"tipo", "termo"}, {"created_at", "2025-03-05 14:07:00"}}),
+        QCOMPARE(order_attachments::tipoLabel("Pix"), QStringLiteral("PIX"));
+        QCOMPARE(order_attachments::tipoLabel("nfe"), QStringLiteral("NF-e"));
+        QCOMPARE(order_attachments::tipoLabel("boleto"), QStringLiteral("BOLETO"));
+        QCOMPARE(order_attachments::subtitleFor({{"tipo", "termo"}, {"created_at", "2025-03-05 14:07:00"}}),
                  QStringLiteral("Termo - 05/03/2025 14:07"));
-        QVERIFY(oa::isPdfAttachment({{"mime_type", "application/PDF"}}, "x"));
-        QVERIFY(oa::isImageName("FOTO.WEBP") && !oa::isImageName("foto.gif"));
+        QVERIFY(order_attachments::isPdfAttachment({{"mime_type", "application/PDF"}}, "x"));
+        QVERIFY(order_attachments::isImageName("FOTO.WEBP") && !order_attachments::isImageName("foto.gif"));
     }
 
     void safeNames_data() {
@@ -262,38 +265,44 @@ class OrdersListRulesTest : public QObject {
     void safeNames() {
         QFETCH(QString, server);
         QFETCH(QString, expected);
-        QCOMPARE(oa::tempFileName("7", 1000, server), expected);
-        QVERIFY(!oa::safeBaseName(server).contains(u'/'));
+        QCOMPARE(order_attachments::tempFileName("7", 1000, server), expected);
+        QVERIFY(!order_attachments::safeBaseName(server).contains(u'/'));
     }
 
     void openingRules() {
-        QVERIFY(oa::isSafeToOpenExternally("nota.XML") && oa::isSafeToOpenExternally("a.csv"));
-        QVERIFY(!oa::isSafeToOpenExternally("run.sh") && !oa::isSafeToOpenExternally("setup.exe") &&
-                !oa::isSafeToOpenExternally("semextensao"));
-        QVERIFY(oa::isWebAddress("https://a.b/c") && oa::isWebAddress("http://a.b"));
-        QVERIFY(!oa::isWebAddress("file:///etc/passwd") && !oa::isWebAddress("javascript:alert(1)") &&
-                !oa::isWebAddress("/relativo"));
+        QVERIFY(order_attachments::isSafeToOpenExternally("nota.XML") &&
+                order_attachments::isSafeToOpenExternally("a.csv"));
+        QVERIFY(!order_attachments::isSafeToOpenExternally("run.sh") &&
+                !order_attachments::isSafeToOpenExternally("setup.exe") &&
+                !order_attachments::isSafeToOpenExternally("semextensao"));
+        QVERIFY(order_attachments::isWebAddress("https://a.b/c") &&
+                order_attachments::isWebAddress("http://a.b"));
+        QVERIFY(!order_attachments::isWebAddress("file:///etc/passwd") &&
+                !order_attachments::isWebAddress("javascript:alert(1)") &&
+                !order_attachments::isWebAddress("/relativo"));
     }
 
     void uploadSignatureAndAnswer() {
         const QByteArray bytes("\x01\xff", 2);
         // h = (17*37 + 1)*37 + 255
-        QCOMPARE(oa::buildUploadSignature(bytes, "image/png", "pix"),
+        QCOMPARE(order_attachments::buildUploadSignature(bytes, "image/png", "pix"),
                  QStringLiteral("pix|image/png|2|") + QString::number((17 * 37 + 1) * 37 + 255));
         const QByteArray big(500, '\x7f');
-        QVERIFY(oa::buildUploadSignature(big, "a", "b").startsWith("b|a|500|"));
-        QCOMPARE(oa::mimeTypeForFileName("X.PDF"), QStringLiteral("application/pdf"));
-        QCOMPARE(oa::mimeTypeForFileName("semponto"), QStringLiteral("image/jpeg"));
-        const auto a = oa::attachmentFromUploadResponse(
+        QVERIFY(order_attachments::buildUploadSignature(big, "a", "b").startsWith("b|a|500|"));
+        QCOMPARE(order_attachments::mimeTypeForFileName("X.PDF"), QStringLiteral("application/pdf"));
+        QCOMPARE(order_attachments::mimeTypeForFileName("semponto"), QStringLiteral("image/jpeg"));
+        const auto a = order_attachments::attachmentFromUploadResponse(
             {{"attachment", QVariantMap{{"filename", " f.pdf "}, {"url", "u"}, {"size", QVariant()}}}},
             "p.pdf", "nfe");
         QVERIFY(a);
         QCOMPARE(a->value("name").toString(), QStringLiteral("f.pdf"));
         QCOMPARE(a->value("tipo").toString(), QStringLiteral("nfe"));
         QVERIFY(a->contains("url") && !a->contains("size"));
-        QCOMPARE(oa::attachmentFromUploadResponse({{"name", "  "}}, "p.pdf", "pix"), std::nullopt);
-        QCOMPARE(oa::attachmentFromUploadResponse({}, "p.pdf", "pix")->value("name").toString(),
-                 QStringLiteral("p.pdf"));
+        QCOMPARE(order_attachments::attachmentFromUploadResponse({{"name", "  "}}, "p.pdf", "pix"),
+                 std::nullopt);
+        QCOMPARE(
+            order_attachments::attachmentFromUploadResponse({}, "p.pdf", "pix")->value("name").toString(),
+            QStringLiteral("p.pdf"));
     }
 };
 

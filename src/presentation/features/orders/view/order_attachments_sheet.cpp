@@ -38,8 +38,6 @@ namespace vk {
 
 namespace order_attachments_sheet_detail {
 
-namespace oa = order_attachments;
-
 // A small card with a message, shown while a file is fetched.
 QDialog* showBusy(QWidget* parent, const QString& text) {
     auto* busy = new QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint);
