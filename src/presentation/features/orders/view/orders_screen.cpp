@@ -406,7 +406,7 @@ QWidget* OrdersScreen::buildOrdersTab() {
     m_search->setObjectName(QStringLiteral("ordersSearch"));
     m_search->setPlaceholderText(QStringLiteral("Pesquisar por cliente ou número"));
     m_search->setClearButtonEnabled(true);
-    m_search->setMinimumWidth(240);
+    m_search->setMinimumWidth(180);
     connect(m_search, &QLineEdit::textChanged, this, &OrdersScreen::onSearchChanged);
     row->addWidget(m_search, 1);
     m_countBar = new FilteredCountBar(toolbar);
