@@ -8,6 +8,7 @@
 #include "platform/url_launcher.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/utils/order_attachments_rules.h"
+#include "presentation/features/orders/utils/orders_list_rules.h"
 #include "presentation/features/orders/view/order_attachments_sheet.h"
 #include "presentation/features/orders/view/orders_screen.h"
 #include "presentation/features/orders/view/orders_view_factory.h"
@@ -741,6 +742,26 @@ class OrdersScreenTest : public QObject {
         test::await(std::move(broken));
         QCOMPARE(launcher.opened, QList<QUrl>{QUrl(QStringLiteral("https://x.example/q.jpg"))});
         delete host;
+    }
+    // The exports' list: the visible one when it is complete, else one range load narrowed
+    // by the words and kind; the visible list when that load brings nothing.
+    void allFilteredOrdersForTheExports() {
+        m_fx->server.on("GET", "/api/orders", [](const RecordedRequest& r) {
+            if (r.query.queryItemValue("limit") == QStringLiteral("500") ||
+                r.query.hasQueryItem("start_date") || r.query.hasQueryItem("startDate"))
+                return FakeResponse::json(200, test_orders_screen_detail::pageJson(300, 9, 9));
+            return FakeResponse::json(200, test_orders_screen_detail::pageJson(100, 30, 75));
+        });
+        open();
+        const int before = m_fx->server.requestsTo("GET", "/api/orders").size();
+        m_orders->setTransactionFilter(OrdersTransactionFilter::purchase);
+        const QList<OrderSummary> all = test::await(m_screen->resolveAllFilteredOrders());
+        QVERIFY(m_fx->server.requestsTo("GET", "/api/orders").size() > before);
+        QCOMPARE(all.size(), 3);  // the purchases among the nine of the range, not the visible ten
+        for (const OrderSummary& o : all) QVERIFY(orders_list::isPurchase(o.transactionType));
+        QVERIFY(!m_screen->findChild<QWidget*>(QStringLiteral("ordersLoadingAll")) || test::waitFor([this] {
+            return !m_screen->window()->findChild<QWidget*>(QStringLiteral("ordersLoadingAll"));
+        }));
     }
 };
 

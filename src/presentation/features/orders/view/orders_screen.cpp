@@ -697,6 +697,41 @@ void OrdersScreen::applyStyle() {
             .arg(accent));
 }
 
+QCoro::Task<QList<OrderSummary>> OrdersScreen::resolveAllFilteredOrders() {
+    const bool own = AccessControl::onlyOwnOrders(user());
+    const OrdersState state = m_orders.state();
+    const QList<OrderSummary> visible = m_visible;
+    if (!own && state.totalCount > 0 && visible.size() >= state.totalCount) co_return visible;
+    QPointer<QWidget> progress = new QWidget(window());
+    progress->setObjectName(QStringLiteral("ordersLoadingAll"));
+    progress->setAttribute(Qt::WA_StyledBackground);
+    progress->setStyleSheet(
+        QStringLiteral("#ordersLoadingAll{background:rgba(0,0,0,60);}"
+                       "#ordersLoadingAllCard{background:palette(window);border-radius:10px;"
+                       "padding:14px 22px;}"));
+    progress->setGeometry(window()->rect());
+    auto* layout = new QVBoxLayout(progress);
+    auto* card = new QLabel(QStringLiteral("Carregando todos os pedidos filtrados..."), progress);
+    card->setObjectName(QStringLiteral("ordersLoadingAllCard"));
+    layout->addWidget(card, 0, Qt::AlignCenter);
+    progress->show();
+    progress->raise();
+    const auto [start, end] = orders_list::resolveRangeFromOrdersState(state, Clock::instance().now());
+    const int pageSize = state.transactionFilter == OrdersTransactionFilter::sale ? 300 : 500;
+    const int pages = std::clamp((5000 + pageSize - 1) / pageSize, 1, 20);
+    QList<OrderSummary> all;
+    try {
+        all = co_await m_orders.loadAllOrdersInRange(start, end, pages, pageSize);
+    } catch (...) {
+        all.clear();
+    }
+    if (progress) progress->deleteLater();
+    if (all.isEmpty()) co_return visible;
+    const std::optional<QString> login =
+        userLogin().isEmpty() ? std::nullopt : std::optional<QString>(userLogin());
+    co_return orders_list::filterOrdersLocally(all, state, login, own);
+}
+
 QCoro::Task<bool> OrdersScreen::pickDateRange() {
     const QDateTime now = Clock::instance().now();
     const OrdersState state = m_orders.state();

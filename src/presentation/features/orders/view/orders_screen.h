@@ -90,6 +90,10 @@ class OrdersScreen : public QWidget {
     void showRowMenu(int row, const QPoint& globalPos);
     QCoro::Task<void> handleRowMenuChoice(OrderSummary order, QString value, bool paid);
 
+    // Every order of the present filter, for the exports: the visible list when it already
+    // holds the server's total, else one range load narrowed here; the visible list on failure.
+    QCoro::Task<QList<OrderSummary>> resolveAllFilteredOrders();
+
     // The custom period question; true when the range was set.
     QCoro::Task<bool> pickDateRange();
     QCoro::Task<bool> applyCustomRange(QDateTime start, QDateTime end);
