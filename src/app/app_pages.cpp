@@ -14,6 +14,7 @@
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
 #include "presentation/features/notifications/widgets/notification_bell.h"
 #include "presentation/features/orders/view/orders_details_screen.h"
+#include "presentation/features/orders/view/orders_view_factory.h"
 #include "presentation/features/sales/view/purchase_section.h"
 #include "presentation/features/sales/view/sale_section.h"
 #include "presentation/features/sales/view/sales_settings_view.h"
@@ -82,6 +83,9 @@ void registerAppPages(AppContext& context) {
     registerClientsView(
         app->salesLocalDataSource(), [controller] { return controller->state().user; },
         &app->salesController());
+    // The order list inside the desk ("/sales/orders").
+    registerOrdersView(app->salesLocalDataSource(), app->ordersController(),
+                       [controller] { return controller->state().user; });
     // The trading desk: one page for every desk path; it follows the location itself.
     for (const RouteDef& route : RouteTable::desktop()) {
         if (route.salesView.isEmpty()) continue;

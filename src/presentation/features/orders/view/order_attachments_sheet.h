@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QDateTime>
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+namespace vk {
+
+class SalesLocalDataSource;
+
+// The proofs of one order ("Comprovantes - Pedido N"): PIX receipts, NF-e files and signed
+// terms the server keeps. Opens images and PDFs in the program, hands other safe kinds to the
+// system, uploads a PIX or NF-e proof and deletes one. A reopened sheet shows the last known list
+// at once and refreshes it quietly.
+class OrderAttachmentsSheet : public QDialog {
+    Q_OBJECT
+  public:
+    static constexpr int kDuplicateWindowMs = 20000;
+
+    OrderAttachmentsSheet(SalesLocalDataSource& dataSource, QString orderNumber, bool mayAdd, bool mayDelete,
+                          QWidget* parent = nullptr);
+    ~OrderAttachmentsSheet() override;
+
+    QList<QVariantMap> attachments() const { return m_attachments; }
+    bool isLoading() const { return m_loading; }
+    bool isUploading() const { return m_uploading; }
+    QString errorText() const { return m_error; }
+    int loadGeneration() const { return m_generation; }
+
+    QCoro::Task<void> load(bool silent = false);
+    QCoro::Task<void> openAttachment(QVariantMap attachment);
+    QCoro::Task<void> deleteAttachment(QVariantMap attachment);
+    QCoro::Task<void> addAttachment();
+    void openUrl(const QString& url);
+
+  Q_SIGNALS:
+    void loadFinished();
+
+  protected:
+    void done(int result) override;
+
+  private:
+    QCoro::Task<void> loadInternal(bool silent);
+    QCoro::Task<void> openPdfInApp(QString name, QByteArray bytes);
+    QCoro::Task<std::optional<QString>> pickTipo();
+    QCoro::Task<std::optional<QString>> pickOrigem();
+    void render();
+    QWidget* buildRow(const QVariantMap& attachment);
+
+    SalesLocalDataSource& m_dataSource;
+    QString m_orderNumber;
+    bool m_mayAdd = false;
+    bool m_mayDelete = false;
+    QList<QVariantMap> m_attachments;
+    bool m_loading = true;
+    bool m_uploading = false;
+    QString m_error;
+    std::optional<QString> m_lastUploadSignature;
+    std::optional<qint64> m_lastUploadMs;
+    int m_generation = 0;
+    bool m_loadRunning = false;
+    bool m_closed = false;
+    QLabel* m_spinner = nullptr;
+    QToolButton* m_add = nullptr;
+    QToolButton* m_refresh = nullptr;
+    QStackedWidget* m_body = nullptr;
+    QLabel* m_message = nullptr;
+    QVBoxLayout* m_rows = nullptr;
+};
+
+}  // namespace vk

@@ -1,0 +1,1076 @@
+#include "presentation/features/orders/view/orders_screen.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/auth/access_control.h"
+#include "core/navigation/navigator.h"
+#include "core/refresh/app_data_refresh.h"
+#include "core/theme/contrast.h"
+#include "core/ui/confirm_action_dialog.h"
+#include "core/ui/date_picker.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/varken_code_confirm_dialog.h"
+#include "core/ui/varken_dialog.h"
+#include "presentation/features/caixa/view/caixa_payment_by_code.h"
+#include "presentation/features/orders/controller/orders_controller.h"
+#include "presentation/features/orders/controller/orders_details_controller.h"
+#include "presentation/features/orders/utils/orders_list_rules.h"
+#include "presentation/features/orders/view/order_attachments_sheet.h"
+#include "presentation/widgets/finalize_checklist_dialog.h"
+#include "presentation/widgets/tab_reset_on_activate.h"
+#include "services/cupom/cupom_service.h"
+#include "utils/coupon_preferences.h"
+#include "utils/coupon_shared.h"
+
+#include <QButtonGroup>
+#include <QDebug>
+#include <QDialog>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace vk {
+
+namespace orders_screen_detail {
+
+struct RowLook {
+    QString number;
+    QString amount;
+    QString counterparty;
+    QString date;
+    std::optional<QString> op;
+    bool sale = false;
+    bool purchase = false;
+    bool editing = false;
+    bool marked = false;
+    bool markingMode = false;
+    std::optional<bool> paid;
+};
+
+QColor saleColor(bool dark) {
+    return dark ? QColor(0xFF, 0x8A, 0x65) : QColor(0xE6, 0x4A, 0x19);
+}
+QColor purchaseColor(bool dark) {
+    return dark ? QColor(0x81, 0xC7, 0x84) : QColor(0x38, 0x8E, 0x3C);
+}
+
+// Paints one order row: a rounded card with the number and amount, the counterparty, the date
+// and operator, the paid badge and the kind tag. One delegate for the whole list keeps a long
+// list cheap to build and scroll.
+class OrderRowDelegate : public QStyledItemDelegate {
+  public:
+    static constexpr int kRowHeight = 84;
+    OrderRowDelegate(std::function<RowLook(int)> look, QObject* parent)
+        : QStyledItemDelegate(parent), m_look(std::move(look)) {}
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        // The list stretches every row to its width.
+        return {1, kRowHeight};
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const RowLook r = m_look(index.row());
+        const QPalette& pal = option.palette;
+        const bool dark = isDarkPalette(pal);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(option.rect).adjusted(8, 4, -8, -4);
+        QColor border = pal.color(QPalette::Mid);
+        qreal width = 1.35;
+        QColor fill = pal.color(QPalette::Base);
+        if (r.marked) {
+            border = pal.color(QPalette::Highlight);
+            width = 1.8;
+            if (r.markingMode) {
+                QColor tint = pal.color(QPalette::Highlight);
+                tint.setAlphaF(0.35);
+                fill = tint;
+            }
+        } else if (r.markingMode) {
+            border = pal.color(QPalette::Highlight);
+            border.setAlphaF(0.45);
+        } else {
+            border.setAlphaF(0.55);
+        }
+        if (option.state & QStyle::State_MouseOver) fill = pal.color(QPalette::AlternateBase);
+        QPainterPath path;
+        path.addRoundedRect(card, 10, 10);
+        p->fillPath(path, pal.color(QPalette::Base));
+        p->fillPath(path, fill);
+        p->setPen(QPen(border, width));
+        p->drawPath(path);
+
+        QRectF content = card.adjusted(14, 8, -14, -8);
+        if (r.markingMode) {
+            const QRectF box(content.left(), content.top() + 2, 16, 16);
+            p->setPen(QPen(pal.color(QPalette::Text), 1.4));
+            p->drawRoundedRect(box, 3, 3);
+            if (r.marked) {
+                p->setPen(QPen(pal.color(QPalette::Highlight), 2.2));
+                p->drawLine(box.left() + 3, box.center().y(), box.center().x() - 1, box.bottom() - 4);
+                p->drawLine(box.center().x() - 1, box.bottom() - 4, box.right() - 3, box.top() + 4);
+            }
+            content.setLeft(content.left() + 26);
+        }
+        // The badge and tag column on the right, top-aligned.
+        const qreal side = (r.sale || r.purchase) ? 150 : 0;
+        const QRectF textCol = content.adjusted(0, 0, -side - 46, 0);
+        QFont base = option.font;
+        QFont bold = base;
+        bold.setBold(true);
+        const QFontMetricsF fm(base);
+        const qreal lh = fm.height() + 4;
+
+        p->setPen(pal.color(QPalette::Text));
+        p->setFont(base);
+        const QString lead = QStringLiteral("Pedido: ");
+        p->drawText(QPointF(textCol.left(), textCol.top() + fm.ascent()), lead);
+        p->setFont(bold);
+        p->drawText(QPointF(textCol.left() + fm.horizontalAdvance(lead), textCol.top() + fm.ascent()),
+                    r.number);
+        const QColor amountColor = r.sale       ? saleColor(dark)
+                                   : r.purchase ? purchaseColor(dark)
+                                                : pal.color(QPalette::Text);
+        p->setPen(amountColor);
+        p->drawText(QRectF(textCol.left(), textCol.top(), textCol.width(), lh), Qt::AlignRight | Qt::AlignTop,
+                    r.amount);
+        p->setFont(base);
+        p->setPen(pal.color(QPalette::Text));
+        p->drawText(QRectF(textCol.left(), textCol.top() + lh, textCol.width(), lh),
+                    Qt::AlignLeft | Qt::AlignTop,
+                    fm.elidedText(r.counterparty, Qt::ElideRight, textCol.width()));
+        QColor muted = pal.color(QPalette::Text);
+        muted.setAlphaF(0.72);
+        p->setPen(muted);
+        p->drawText(QRectF(textCol.left(), textCol.top() + 2 * lh, textCol.width(), lh),
+                    Qt::AlignLeft | Qt::AlignTop, r.date);
+        if (r.op) {
+            const QString op = fm.elidedText(QStringLiteral("Op: ") + *r.op, Qt::ElideRight, 160);
+            p->drawText(QRectF(textCol.right() - 160, textCol.top() + 2 * lh, 160, lh),
+                        Qt::AlignRight | Qt::AlignTop, op);
+        }
+        if (r.editing) {
+            const QString chip = QStringLiteral("Em edição");
+            const QRectF chipRect(textCol.left() + fm.horizontalAdvance(r.date) + 12, textCol.top() + 2 * lh,
+                                  fm.horizontalAdvance(chip) + 14, lh - 2);
+            QPainterPath chipPath;
+            chipPath.addRoundedRect(chipRect, 8, 8);
+            p->fillPath(chipPath, dark ? QColor(0x5D, 0x30, 0x1A) : QColor(0xFF, 0xE0, 0xB2));
+            p->setPen(dark ? QColor(0xFF, 0xAB, 0x91) : QColor(0xE6, 0x4A, 0x19));
+            p->drawText(chipRect, Qt::AlignCenter, chip);
+        }
+        if (r.sale || r.purchase) {
+            qreal x = content.right() - 36 - side;
+            const auto pill = [&](const QString& text, const QColor& fg, const QColor& bg, qreal left) {
+                QFont f = bold;
+                f.setPointSizeF(std::max(7.0, base.pointSizeF() - 1));
+                const QFontMetricsF m(f);
+                const QRectF rect(left, content.top(), m.horizontalAdvance(text) + 16, m.height() + 6);
+                QPainterPath pp;
+                pp.addRoundedRect(rect, 9, 9);
+                p->fillPath(pp, bg);
+                p->setPen(fg);
+                p->setFont(f);
+                p->drawText(rect, Qt::AlignCenter, text);
+                return rect.width();
+            };
+            if (r.paid) {
+                const QColor fg = *r.paid ? purchaseColor(dark)
+                                          : (dark ? QColor(0xFF, 0xB7, 0x4D) : QColor(0xEF, 0x6C, 0x00));
+                QColor bg = fg;
+                bg.setAlphaF(0.16);
+                x += pill(*r.paid ? QStringLiteral("Pago") : QStringLiteral("Pendente"), fg, bg, x) + 6;
+            }
+            const QColor tagFg = r.sale ? saleColor(dark) : purchaseColor(dark);
+            QColor tagBg = tagFg;
+            tagBg.setAlphaF(0.16);
+            pill(r.sale ? QStringLiteral("Venda") : QStringLiteral("Compra"), tagFg, tagBg, x);
+        }
+        // The trailing actions button ("Ações do pedido"): three dots.
+        p->setPen(Qt::NoPen);
+        p->setBrush(pal.color(QPalette::Text));
+        const QPointF dots(content.right() - 12, card.center().y());
+        for (int i = -1; i <= 1; ++i) p->drawEllipse(dots + QPointF(0, i * 6), 2, 2);
+        p->restore();
+    }
+
+    static QRect menuButtonRect(const QRect& rowRect) {
+        return QRect(rowRect.right() - 8 - 14 - 28, rowRect.top() + 4, 32, rowRect.height() - 8);
+    }
+
+  private:
+    std::function<RowLook(int)> m_look;
+};
+
+// A red bin for the deletion entry.
+QIcon redDeleteIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor red(0xD3, 0x2F, 0x2F);
+    p.setPen(QPen(red, 2.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(7, 9), QPointF(25, 9));
+    p.drawLine(QPointF(13, 9), QPointF(14, 5));
+    p.drawLine(QPointF(14, 5), QPointF(18, 5));
+    p.drawLine(QPointF(18, 5), QPointF(19, 9));
+    p.drawRoundedRect(QRectF(9.5, 11, 13, 16), 2, 2);
+    p.drawLine(QPointF(14, 15), QPointF(14, 23));
+    p.drawLine(QPointF(18, 15), QPointF(18, 23));
+    return QIcon(pixmap);
+}
+
+// A notice closed only with "OK".
+QCoro::Task<void> showLockedDialog(QWidget* context, QString title, QString message) {
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::warning;
+    options.title = std::move(title);
+    options.message = std::move(message);
+    options.actions = {VarkenDialogAction{QStringLiteral("OK"), true, true, false}};
+    co_await showVarkenDialog(context, options, VarkenDialogPriority::critical, false);
+}
+
+QPushButton* toggle(const QString& text, const QString& name) {
+    auto* b = new QPushButton(text);
+    b->setObjectName(name);
+    b->setCheckable(true);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+}  // namespace orders_screen_detail
+
+FilteredCountBar::FilteredCountBar(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("filteredCountBar"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(10, 4, 10, 4);
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("filteredCountText"));
+    layout->addWidget(m_label);
+}
+
+void FilteredCountBar::setValues(qint64 count, const QString& periodLabel) {
+    m_label->setText(QStringLiteral("Pedidos: ") + QString::number(count) + QStringLiteral(" · ") +
+                     periodLabel);
+}
+
+QString FilteredCountBar::text() const {
+    return m_label->text();
+}
+
+OrdersScreen::OrdersScreen(Services services, QWidget* parent)
+    : QWidget(parent), m_services(std::move(services)), m_orders(*m_services.orders) {
+    setObjectName(QStringLiteral("ordersScreen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_tabBar = new QTabBar(this);
+    m_tabBar->setObjectName(QStringLiteral("ordersTabs"));
+    m_tabBar->setExpanding(false);
+    m_tabBar->setUsesScrollButtons(true);
+    for (const char* label : {"Pedidos", "Fluxo de Pedidos", "Ganhos de Clientes", "Fidelizacao",
+                              "Comportamento", "Análise de clientes"})
+        m_tabBar->addTab(QString::fromUtf8(label));
+    layout->addWidget(m_tabBar);
+    QList<TabIndexedStackBody::Factory> tabs;
+    tabs.append([this] { return buildOrdersTab(); });
+    for (int i = 1; i < m_tabBar->count(); ++i) {
+        const QString title = m_tabBar->tabText(i);
+        tabs.append([this, title] { return buildPlaceholderTab(title); });
+    }
+    m_body = new TabIndexedStackBody(m_tabBar, tabs, this);
+    layout->addWidget(m_body, 1);
+    m_tabReset = new TabResetOnActivateMixin(this);
+    m_tabReset->initTabResetOnActivate(m_tabBar);
+    connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {
+        qDebug().noquote() << QStringLiteral("[OrdersTabReset] tab=") + QString::number(index) +
+                                  QStringLiteral(" offset=0");
+    });
+
+    connect(&m_orders, &OrdersController::stateChanged, this, [this] { rebuild(); });
+    m_lastRefresh = AppDataRefreshController::instance().state();
+    connect(&AppDataRefreshController::instance(), &AppDataRefreshController::stateChanged, this,
+            [this](int value) {
+                if (value == m_lastRefresh) return;
+                m_lastRefresh = value;
+                spawn(this, m_orders.load());
+            });
+
+    // Every opening starts on today's orders of every kind, whatever was chosen before.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_search) {
+                const QSignalBlocker block(m_search);
+                m_search->clear();
+            }
+            m_orders.applyQuery(QString());
+            m_orders.setTransactionFilter(OrdersTransactionFilter::all);
+            m_orders.setFilter(OrdersFilter::today);
+            spawn(this, m_orders.load());
+            openInitialOrderIfNeeded();
+        },
+        Qt::QueuedConnection);
+    rebuild();
+    applyStyle();
+}
+
+OrdersScreen::~OrdersScreen() {
+    if (m_searchTimer) Clock::instance().cancel(m_searchTimer);
+}
+
+std::optional<UserAccount> OrdersScreen::user() const {
+    return m_services.currentUser ? m_services.currentUser() : std::nullopt;
+}
+
+QString OrdersScreen::userLogin() const {
+    const auto u = user();
+    return u ? u->usuarioLogin.trimmed() : QString();
+}
+
+QString OrdersScreen::userDisplayName() const {
+    const auto u = user();
+    return u ? u->displayName().trimmed() : QString();
+}
+
+QWidget* OrdersScreen::buildPlaceholderTab(const QString& title) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("ordersPlaceholderTab"));
+    auto* layout = new QVBoxLayout(page);
+    auto* label = new QLabel(title + QStringLiteral(" — em breve."), page);
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    return page;
+}
+
+QWidget* OrdersScreen::buildOrdersTab() {
+    namespace d = orders_screen_detail;
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("desktopOrdersLayout"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(12, 10, 12, 8);
+    layout->setSpacing(8);
+
+    auto* toolbarHost = new QScrollArea(page);
+    toolbarHost->setObjectName(QStringLiteral("ordersToolbarScroll"));
+    toolbarHost->setWidgetResizable(true);
+    toolbarHost->setFrameShape(QFrame::NoFrame);
+    toolbarHost->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* toolbar = new QWidget;
+    auto* row = new QHBoxLayout(toolbar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+
+    m_periodGroup = new QButtonGroup(page);
+    m_periodGroup->setExclusive(true);
+    const std::pair<const char*, OrdersFilter> periods[] = {{"Todos", OrdersFilter::all},
+                                                            {"Hoje", OrdersFilter::today},
+                                                            {"Mês", OrdersFilter::month},
+                                                            {"Período", OrdersFilter::customRange}};
+    for (const auto& [label, filter] : periods) {
+        auto* b = d::toggle(QString::fromUtf8(label), QStringLiteral("period_") + toString(filter));
+        m_periodGroup->addButton(b, static_cast<int>(filter));
+        row->addWidget(b);
+        if (filter == OrdersFilter::customRange) m_customButton = b;
+        connect(b, &QPushButton::clicked, this, [this, filter = filter] {
+            if (filter == OrdersFilter::customRange) {
+                spawn(this, [](OrdersScreen* self) -> QCoro::Task<void> {
+                    co_await self->pickDateRange();
+                    co_await self->m_orders.load();
+                }(this));
+                return;
+            }
+            m_orders.setFilter(filter);
+            spawn(this, m_orders.load());
+        });
+    }
+    row->addSpacing(6);
+    m_search = new QLineEdit(toolbar);
+    m_search->setObjectName(QStringLiteral("ordersSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Pesquisar por cliente ou número"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setMinimumWidth(180);
+    connect(m_search, &QLineEdit::textChanged, this, &OrdersScreen::onSearchChanged);
+    row->addWidget(m_search, 1);
+    m_countBar = new FilteredCountBar(toolbar);
+    row->addWidget(m_countBar);
+
+    m_kindGroup = new QButtonGroup(page);
+    const std::pair<const char*, OrdersTransactionFilter> kinds[] = {
+        {"Todos", OrdersTransactionFilter::all},
+        {"Compra", OrdersTransactionFilter::purchase},
+        {"Venda", OrdersTransactionFilter::sale}};
+    for (const auto& [label, kind] : kinds) {
+        auto* b = d::toggle(QString::fromUtf8(label), QStringLiteral("kind_") + toString(kind));
+        m_kindGroup->addButton(b, static_cast<int>(kind));
+        row->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, kind = kind] {
+            m_orders.setTransactionFilter(kind);
+            spawn(this, [](OrdersScreen* self) -> QCoro::Task<void> {
+                co_await self->m_orders.load();
+                const int rounds =
+                    self->m_orders.state().transactionFilter == OrdersTransactionFilter::sale ? 6 : 3;
+                co_await self->m_orders.fillVisibleForTransaction(rounds);
+            }(this));
+        });
+    }
+    auto* clear = new QPushButton(QStringLiteral("Limpar"), toolbar);
+    clear->setObjectName(QStringLiteral("ordersClear"));
+    connect(clear, &QPushButton::clicked, this, [this] {
+        m_search->clear();
+        m_orders.applyQuery(QString());
+        m_orders.clearCustomRange();
+    });
+    row->addWidget(clear);
+    auto* refresh = new QPushButton(QStringLiteral("Atualizar"), toolbar);
+    refresh->setObjectName(QStringLiteral("ordersRefresh"));
+    connect(refresh, &QPushButton::clicked, this, [this] { spawn(this, m_orders.load()); });
+    row->addWidget(refresh);
+    toolbarHost->setWidget(toolbar);
+    toolbarHost->setFixedHeight(toolbar->sizeHint().height() + 4);
+    layout->addWidget(toolbarHost);
+
+    m_model = new RecordListModel<OrderSummary>(
+        {RecordColumn<OrderSummary>::text(QStringLiteral("Pedido"),
+                                          [](const OrderSummary& o) { return o.orderNumber; })},
+        page);
+    m_list = new QListView(page);
+    m_list->setObjectName(QStringLiteral("ordersList"));
+    m_list->setModel(m_model);
+    m_list->setUniformItemSizes(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setMouseTracking(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->setItemDelegate(new d::OrderRowDelegate(
+        [this](int row) {
+            d::RowLook look;
+            if (row < 0 || row >= m_visible.size()) return look;
+            const OrderSummary& o = m_visible.at(row);
+            const bool restricted = AccessControl::isPurchaseRestrictedMode(user());
+            look.number = o.orderNumber;
+            look.amount = orders_list::amountText(o, restricted);
+            look.counterparty =
+                orders_list::counterpartyLabel(o.transactionType) + QStringLiteral(": ") +
+                (o.clientName.trimmed().isEmpty() ? QStringLiteral("Não informado") : o.clientName);
+            look.date = o.timestamp ? QStringLiteral("Data: ") +
+                                          o.timestamp->toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+                                    : QStringLiteral("Data: --");
+            look.op = orders_list::operatorLabel(o, userLogin(), userDisplayName());
+            look.sale = orders_list::isSale(o.transactionType);
+            look.purchase = !look.sale && orders_list::isPurchase(o.transactionType);
+            look.editing = m_orders.state().editingOrders.contains(o.orderNumber);
+            look.marked = m_marked.contains(o.orderNumber.trimmed());
+            if (const auto it = m_badgePaid.constFind(o.orderNumber); it != m_badgePaid.constEnd())
+                look.paid = *it;
+            return look;
+        },
+        m_list));
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (index.row() < 0 || index.row() >= m_visible.size()) return;
+        const QRect rect = m_list->visualRect(index);
+        if (d::OrderRowDelegate::menuButtonRect(rect).contains(m_lastPress)) {
+            showRowMenu(index.row(), m_list->viewport()->mapToGlobal(rect.bottomLeft()));
+            return;
+        }
+        openDetails(m_visible.at(index.row()).orderNumber);
+    });
+    connect(m_list, &QListView::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const QModelIndex index = m_list->indexAt(pos);
+        if (!index.isValid()) return;
+        showRowMenu(index.row(), m_list->viewport()->mapToGlobal(m_list->visualRect(index).bottomLeft()));
+    });
+    m_list->viewport()->installEventFilter(this);
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &OrdersScreen::onScroll);
+    layout->addWidget(m_list, 1);
+    m_emptyLabel = new QLabel(QStringLiteral("Nenhum pedido encontrado."), page);
+    m_emptyLabel->setObjectName(QStringLiteral("ordersEmpty"));
+    m_emptyLabel->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_emptyLabel);
+    m_ordersTab = page;
+    rebuild();
+    return page;
+}
+
+qint64 OrdersScreen::shownCount() const {
+    const bool own = AccessControl::onlyOwnOrders(user());
+    return orders_list::shownCount(m_visible, m_orders.state(), own);
+}
+
+QString OrdersScreen::periodLabel() const {
+    return orders_list::ordersFilterPeriodLabel(m_orders.state(), Clock::instance().now());
+}
+
+void OrdersScreen::rebuild() {
+    const OrdersState& state = m_orders.state();
+    const bool own = AccessControl::onlyOwnOrders(user());
+    m_visible = orders_list::visibleOrders(m_orders.filtered(), userLogin(), own);
+    if (state.lastPageLoadMs && *state.lastPageLoadMs > kSlowLoadMs &&
+        m_lastWarnedLoadMs != state.lastPageLoadMs) {
+        m_lastWarnedLoadMs = state.lastPageLoadMs;
+        SnackBar::show(this,
+                       QStringLiteral("Carregamento lento: ") + QString::number(*state.lastPageLoadMs) +
+                           QStringLiteral(" ms. Considere reduzir o período ou filtrar os resultados."),
+                       6000);
+    }
+    if (!m_model) return;
+    if (auto* b = m_periodGroup->button(static_cast<int>(state.filter))) b->setChecked(true);
+    if (auto* b = m_kindGroup->button(static_cast<int>(state.transactionFilter))) b->setChecked(true);
+    m_customButton->setText(
+        state.filter == OrdersFilter::customRange && state.startDateRange && state.endDateRange
+            ? state.startDateRange->toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
+                  state.endDateRange->toString(QStringLiteral("dd/MM/yyyy"))
+            : QStringLiteral("Período"));
+    m_countBar->setValues(shownCount(), periodLabel());
+    std::vector<OrderSummary> rows(m_visible.begin(), m_visible.end());
+    const int scroll = m_list->verticalScrollBar()->value();
+    m_model->setRecords(std::move(rows));
+    m_list->verticalScrollBar()->setValue(scroll);
+    m_emptyLabel->setVisible(m_visible.isEmpty() && !state.loading);
+    m_emptyLabel->setText(state.loading ? QString() : QStringLiteral("Nenhum pedido encontrado."));
+    refreshBadges();
+}
+
+void OrdersScreen::refreshBadges() {
+    for (const OrderSummary& o : std::as_const(m_visible)) {
+        if (!orders_list::isSale(o.transactionType) && !orders_list::isPurchase(o.transactionType)) continue;
+        // A row that came back with another status or flag is read again; without either the
+        // badge hides until the lookup answers.
+        const QString seen = o.paymentStatus.value_or(QStringLiteral("\x01")) + u'|' +
+                             (o.alreadyPaid ? (*o.alreadyPaid ? u'1' : u'0') : u'-');
+        const auto last = m_badgeSeen.constFind(o.orderNumber);
+        const bool changed = last != m_badgeSeen.constEnd() && *last != seen;
+        m_badgeSeen.insert(o.orderNumber, seen);
+        if (const auto paid = orders_list::initialBadgePaid(o)) {
+            m_badgePaid.insert(o.orderNumber, *paid);
+            continue;
+        }
+        if (changed) m_badgePaid.remove(o.orderNumber);
+        if (m_badgePaid.contains(o.orderNumber) || m_badgeLoading.contains(o.orderNumber)) continue;
+        m_badgeLoading.insert(o.orderNumber);
+        spawn(this, loadBadge(o));
+    }
+}
+
+QCoro::Task<void> OrdersScreen::loadBadge(OrderSummary order) {
+    const bool paid = co_await m_orders.isOrderPaid(order.orderNumber, order.alreadyPaid,
+                                                    order.authenticationCode, order.paymentStatus);
+    m_badgeLoading.remove(order.orderNumber);
+    m_badgePaid.insert(order.orderNumber, paid);
+    if (m_list) m_list->viewport()->update();
+}
+
+void OrdersScreen::onSearchChanged(const QString& text) {
+    m_orders.applyQuery(text);
+    if (m_searchTimer) Clock::instance().cancel(m_searchTimer);
+    m_searchTimer = Clock::instance().schedule(kSearchDebounceMs, this, [this] {
+        m_searchTimer = 0;
+        m_orders.applyQuery(m_search->text().trimmed());
+        spawn(this, m_orders.load());
+    });
+}
+
+void OrdersScreen::onScroll(int value) {
+    QScrollBar* bar = m_list->verticalScrollBar();
+    const int max = bar->maximum();
+    if (max <= 0) return;
+    if (AccessControl::onlyOwnOrders(user())) return;
+    const OrdersState& state = m_orders.state();
+    if (state.transactionFilter == OrdersTransactionFilter::sale) {
+        if (value >= 0.3 * max) spawn(this, m_orders.fillVisibleForTransaction(4));
+    } else if (value >= 0.6 * max) {
+        spawn(this, m_orders.loadNextPage());
+    }
+}
+
+void OrdersScreen::openInitialOrderIfNeeded() {
+    if (m_initialOrderOpened) return;
+    const QString number = m_services.openOrder.value_or(QString()).trimmed();
+    if (number.isEmpty()) return;
+    m_initialOrderOpened = true;
+    openDetails(number);
+}
+
+void OrdersScreen::openDetails(const QString& orderNumber) {
+    if (Navigator* navigator = Navigator::instance())
+        navigator->push(OrdersDetailsController::locationFor(orderNumber));
+}
+
+void OrdersScreen::toggleMark(const QString& orderNumber) {
+    const QString key = orderNumber.trimmed();
+    if (m_marked.contains(key))
+        m_marked.remove(key);
+    else
+        m_marked.insert(key);
+    if (m_list) m_list->viewport()->update();
+}
+
+void OrdersScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const bool narrow = width() < kNarrowWidth;
+    if (narrow == m_narrow) return;
+    m_narrow = narrow;
+    static const char* const wide[] = {"Pedidos",     "Fluxo de Pedidos", "Ganhos de Clientes",
+                                       "Fidelizacao", "Comportamento",    "Análise de clientes"};
+    static const char* const small[] = {"Pedidos",  "Fluxo",    "Ganhos",
+                                        "Fideliz.", "Comport.", "Análise de clientes"};
+    for (int i = 0; i < m_tabBar->count(); ++i)
+        m_tabBar->setTabText(i, QString::fromUtf8(narrow ? small[i] : wide[i]));
+}
+
+bool OrdersScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (m_list && watched == m_list->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_lastPress = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (event->type() == QEvent::ToolTip) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            const QModelIndex index = m_list->indexAt(help->pos());
+            if (index.isValid() &&
+                orders_screen_detail::OrderRowDelegate::menuButtonRect(m_list->visualRect(index))
+                    .contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), QStringLiteral("Ações do pedido"), m_list);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void OrdersScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    qDebug().noquote() << QStringLiteral("[OrdersTabReset] activate() antes index=") +
+                              QString::number(m_tabBar->currentIndex());
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            qDebug().noquote() << QStringLiteral("[OrdersTabReset] activate() pos-reset index=") +
+                                      QString::number(m_tabBar->currentIndex()) + QStringLiteral(" key=") +
+                                      QString::number(m_tabReset->tabBodyResetKey());
+        },
+        Qt::QueuedConnection);
+}
+
+void OrdersScreen::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    qDebug().noquote() << QStringLiteral("[OrdersTabReset] deactivate() index=") +
+                              QString::number(m_tabBar->currentIndex());
+}
+
+void OrdersScreen::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) applyStyle();
+}
+
+void OrdersScreen::applyStyle() {
+    const bool dark = isDarkPalette(palette());
+    if (m_styledDark == static_cast<int>(dark)) return;
+    m_styledDark = dark;
+    const QString accent = palette().color(QPalette::Highlight).name();
+    setStyleSheet(
+        QStringLiteral(
+            "#desktopOrdersLayout QPushButton:checkable{padding:5px 12px;border-radius:12px;"
+            "border:1px solid palette(mid);}"
+            "#desktopOrdersLayout QPushButton:checked{background:%1;color:palette(highlighted-text);"
+            "border-color:%1;}"
+            "#filteredCountBar{border-radius:12px;background:palette(alternate-base);}"
+            "#filteredCountText{font-weight:600;}")
+            .arg(accent));
+}
+
+QCoro::Task<QList<OrderSummary>> OrdersScreen::resolveAllFilteredOrders() {
+    const bool own = AccessControl::onlyOwnOrders(user());
+    const OrdersState state = m_orders.state();
+    const QList<OrderSummary> visible = m_visible;
+    if (!own && state.totalCount > 0 && visible.size() >= state.totalCount) co_return visible;
+    QPointer<QWidget> progress = new QWidget(window());
+    progress->setObjectName(QStringLiteral("ordersLoadingAll"));
+    progress->setAttribute(Qt::WA_StyledBackground);
+    progress->setStyleSheet(
+        QStringLiteral("#ordersLoadingAll{background:rgba(0,0,0,60);}"
+                       "#ordersLoadingAllCard{background:palette(window);border-radius:10px;"
+                       "padding:14px 22px;}"));
+    progress->setGeometry(window()->rect());
+    auto* layout = new QVBoxLayout(progress);
+    auto* card = new QLabel(QStringLiteral("Carregando todos os pedidos filtrados..."), progress);
+    card->setObjectName(QStringLiteral("ordersLoadingAllCard"));
+    layout->addWidget(card, 0, Qt::AlignCenter);
+    progress->show();
+    progress->raise();
+    const auto [start, end] = orders_list::resolveRangeFromOrdersState(state, Clock::instance().now());
+    const int pageSize = state.transactionFilter == OrdersTransactionFilter::sale ? 300 : 500;
+    const int pages = std::clamp((5000 + pageSize - 1) / pageSize, 1, 20);
+    QList<OrderSummary> all;
+    try {
+        all = co_await m_orders.loadAllOrdersInRange(start, end, pages, pageSize);
+    } catch (...) {
+        all.clear();
+    }
+    if (progress) progress->deleteLater();
+    if (all.isEmpty()) co_return visible;
+    const std::optional<QString> login =
+        userLogin().isEmpty() ? std::nullopt : std::optional<QString>(userLogin());
+    co_return orders_list::filterOrdersLocally(all, state, login, own);
+}
+
+QCoro::Task<bool> OrdersScreen::pickDateRange() {
+    const QDateTime now = Clock::instance().now();
+    const OrdersState state = m_orders.state();
+    const QDate first(now.date().year() - 5, 1, 1);
+    const QDate last(now.date().year() + 1, 12, 31);
+    QDate initial = state.startDateRange.value_or(now.addDays(-7)).date();
+    initial = std::clamp(initial, first, last);
+    const std::optional<QDate> start = co_await pickDate(this, initial, first, last);
+    if (!start) co_return false;
+    QDate endInitial = state.endDateRange ? state.endDateRange->date() : *start;
+    if (endInitial < *start) endInitial = *start;
+    endInitial = std::clamp(endInitial, *start, last);
+    const std::optional<QDate> end = co_await pickDate(this, endInitial, *start, last);
+    if (!end) co_return false;
+    const QDateTime s(*start, QTime(0, 0));
+    const QDateTime e(*end, QTime(23, 59, 59, 999));
+    co_return co_await applyCustomRange(s, e);
+}
+
+QCoro::Task<bool> OrdersScreen::applyCustomRange(QDateTime start, QDateTime end) {
+    if (orders_list::isLongPeriod(start, end)) {
+        const bool go = co_await showConfirmActionDialog(
+            this, QStringLiteral("Período extenso"),
+            QStringLiteral(
+                "O período selecionado tem mais de 1 ano e pode demorar para carregar. Deseja continuar?"),
+            QStringLiteral("Continuar"), QStringLiteral("Cancelar"));
+        if (!go) co_return false;
+    }
+    m_orders.setCustomRange(start, end);
+    co_return true;
+}
+
+// ----- row actions -----
+
+void OrdersScreen::showRowMenu(int row, const QPoint& globalPos) {
+    if (row < 0 || row >= m_visible.size()) return;
+    const OrderSummary order = m_visible.at(row);
+    spawn(this, [](OrdersScreen* self, OrderSummary order, QPoint pos) -> QCoro::Task<void> {
+        // A small card over the window while the paid status is asked; the cover takes every click.
+        QWidget* host = self->window();
+        QPointer<QWidget> busy = new QWidget(host);
+        busy->setObjectName(QStringLiteral("ordersRowMenuBusy"));
+        busy->setAttribute(Qt::WA_StyledBackground);
+        busy->setStyleSheet(
+            QStringLiteral("#ordersRowMenuBusy{background:rgba(0,0,0,60);}"
+                           "#ordersRowMenuBusyCard{background:palette(window);border-radius:10px;"
+                           "padding:14px 22px;}"));
+        busy->setGeometry(host->rect());
+        auto* busyLayout = new QVBoxLayout(busy);
+        auto* card = new QLabel(QStringLiteral("Carregando..."), busy);
+        card->setObjectName(QStringLiteral("ordersRowMenuBusyCard"));
+        busyLayout->addWidget(card, 0, Qt::AlignCenter);
+        busy->show();
+        busy->raise();
+        const bool paid = co_await self->m_orders.isOrderPaid(order.orderNumber, order.alreadyPaid,
+                                                              order.authenticationCode, order.paymentStatus);
+        if (busy) busy->deleteLater();
+        orders_list::RowMenuRights rights;
+        const auto account = self->user();
+        rights.attachments = AccessControl::canOrderAttachments();
+        rights.generateTermo = AccessControl::canGenerateOrderTermo(account);
+        rights.confirmPayment = AccessControl::canConfirmOrderPayment(account);
+        rights.editOrder = AccessControl::canEditOrder();
+        rights.deleteOrder = AccessControl::canDeleteOrder();
+        const auto entries = orders_list::rowMenuEntries(
+            order, self->m_marked.contains(order.orderNumber.trimmed()), paid, rights, false);
+        auto* menu = new QMenu(self);
+        menu->setObjectName(QStringLiteral("ordersRowMenu"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->setToolTip(QStringLiteral("Ações do pedido"));
+        for (const auto& entry : entries) {
+            QAction* action = menu->addAction(entry.label);
+            action->setObjectName(QStringLiteral("rowMenu_") + entry.value);
+            const QString value = entry.value;
+            QObject::connect(action, &QAction::triggered, self, [self, order, value, paid] {
+                spawn(self, self->handleRowMenuChoice(order, value, paid));
+            });
+        }
+        if (QAction* del = menu->findChild<QAction*>(QStringLiteral("rowMenu_delete")))
+            del->setIcon(orders_screen_detail::redDeleteIcon());
+        menu->popup(pos);
+    }(this, order, globalPos));
+}
+
+QCoro::Task<void> OrdersScreen::handleRowMenuChoice(OrderSummary order, QString value, bool paid) {
+    const auto account = user();
+    orders_list::RowMenuRights rights;
+    rights.confirmPayment = AccessControl::canConfirmOrderPayment(account);
+    if (value == u"mark") {
+        toggleMark(order.orderNumber);
+    } else if (value == u"print") {
+        co_await printOrderCoupon(order);
+    } else if (value == u"attachments") {
+        openAttachments(order);
+    } else if (value == u"termo_digital") {
+        if (!(orders_list::isPurchase(order.transactionType) &&
+              AccessControl::canGenerateOrderTermo(account)))
+            SnackBar::show(this, QStringLiteral("Sem permissão para gerar termo digital."));
+    } else if (value == u"conferir") {
+        if (!rights.confirmPayment)
+            SnackBar::show(this, QStringLiteral("Sem permissão para conferir/pagar pedido."));
+        else
+            co_await handleConferirPedido(order);
+    } else if (value == u"pagar") {
+        if (!orders_list::showPaymentEntries(order, paid, rights))
+            SnackBar::show(this, QStringLiteral("Sem permissão para pagar/receber pedido."));
+        else
+            co_await handlePagar(order);
+    } else if (value == u"edit") {
+        if (!AccessControl::canEditOrder())
+            SnackBar::show(this, QStringLiteral("Sem permissão para editar pedido."));
+        else
+            co_await handleEdit(order);
+    } else if (value == u"delete") {
+        if (!AccessControl::canDeleteOrder())
+            SnackBar::show(this, QStringLiteral("Sem permissão para excluir pedido."));
+        else
+            co_await handleDelete(order);
+    }
+}
+
+QCoro::Task<void> OrdersScreen::printOrderCoupon(OrderSummary order) {
+    const std::optional<QVariantMap> full = co_await m_orders.fetchOrderFull(order.orderNumber);
+    std::optional<QVariantMap> header;
+    QList<QVariantMap> items;
+    if (full) {
+        const QVariant h = full->value(QStringLiteral("header"));
+        if (h.typeId() == QMetaType::QVariantMap) header = h.toMap();
+        for (const QVariant& item : full->value(QStringLiteral("items")).toList())
+            if (item.typeId() == QMetaType::QVariantMap) items.append(item.toMap());
+    }
+    if (!header || items.isEmpty()) {
+        SnackBar::show(this, QStringLiteral("Não foi possível carregar o pedido para impressão."));
+        co_return;
+    }
+    const std::optional<QString> code = co_await m_orders.fetchOrderPaymentCode(order.orderNumber);
+    if (code && !code->trimmed().isEmpty()) header->insert(QStringLiteral("authenticationCode"), *code);
+    const bool includeAmount = co_await CouponPreferences::getPixQrIncludeAmount();
+    const bool includeTxid = co_await CouponPreferences::getPixQrIncludeOrderTxid();
+    header->insert(QStringLiteral("pix_include_amount_in_qr"), includeAmount);
+    header->insert(QStringLiteral("pixIncludeAmountInQr"), includeAmount);
+    header->insert(QStringLiteral("pix_include_order_txid_in_qr"), includeTxid);
+    header->insert(QStringLiteral("pixIncludeOrderTxidInQr"), includeTxid);
+    const QString login = userLogin();
+    const QString display = userDisplayName();
+    QString headerUser = header->value(QStringLiteral("usuario")).toString().trimmed();
+    if (headerUser.isEmpty()) headerUser = header->value(QStringLiteral("username")).toString().trimmed();
+    if (!display.isEmpty() && !login.isEmpty() && !orders_list::headerHasOperatorName(*header) &&
+        headerUser.compare(login, Qt::CaseInsensitive) == 0) {
+        for (const char* key : {"operatorName", "operadorNome", "nome_completo", "nomeCompleto"})
+            header->insert(QString::fromLatin1(key), display);
+    }
+    if (orders_list::isPurchase(order.transactionType) && AccessControl::isPurchaseRestrictedMode(user())) {
+        for (const char* key : {"modo_restrito", "modoRestrito", "restrictedPurchase"})
+            header->insert(QString::fromLatin1(key), true);
+    }
+    CupomRequest request;
+    request.orderNumber = order.orderNumber;
+    request.header = header;
+    request.items = items;
+    request.documentType = CupomDocumentoTipo::pedido;
+    try {
+        if (m_services.printReceipt) {
+            co_await m_services.printReceipt(request);
+        } else {
+            const CupomService service;
+            co_await service.imprimir(request);
+        }
+        SnackBar::show(this, QStringLiteral("Cupom enviado para impressão."));
+    } catch (...) {
+        SnackBar::show(this, QStringLiteral("Falha ao imprimir o cupom."));
+    }
+}
+
+QCoro::Task<void> OrdersScreen::handleConferirPedido(OrderSummary order) {
+    QList<QVariantMap> items;
+    const QStringList numbers{order.orderNumber};
+    const QMap<QString, QVariantList> batch = co_await m_orders.fetchOrderItemsBatch(numbers);
+    for (const QVariant& item : batch.value(order.orderNumber))
+        if (item.typeId() == QMetaType::QVariantMap) items.append(item.toMap());
+    if (items.isEmpty()) {
+        const std::optional<QVariantMap> snapshot = co_await m_orders.fetchOrderSnapshot(order.orderNumber);
+        if (snapshot) {
+            QVariant list = snapshot->value(QStringLiteral("items"));
+            if (!list.isValid() || list.isNull()) list = snapshot->value(QStringLiteral("itens"));
+            if (!list.isValid() || list.isNull()) list = snapshot->value(QStringLiteral("details"));
+            for (const QVariant& item : list.toList())
+                if (item.typeId() == QMetaType::QVariantMap) items.append(item.toMap());
+        }
+    }
+    if (items.isEmpty()) {
+        SnackBar::show(this, QStringLiteral("Nao foi possivel carregar os itens deste pedido."));
+        co_return;
+    }
+    QList<FinalizeChecklistEntry> entries;
+    for (const auto& line : orders_list::checklistLines(orders_list::sortItemsForCheck(items)))
+        entries.append(FinalizeChecklistEntry{line.title, line.subtitle, std::nullopt, std::nullopt});
+    const QString heading = orders_list::isSale(order.transactionType) ? QStringLiteral("Pedido (venda)")
+                                                                       : QStringLiteral("Pedido (compra)");
+    const bool ok = co_await showFinalizeChecklistDialog(
+        this, QStringLiteral("Conferência concluída"),
+        QStringLiteral("Conferência adicional do caixa: marque cada item antes de pagar/receber.\n"
+                       "Cada item libera a marcação após 2 segundos."),
+        entries, heading);
+    SnackBar::show(this, ok ? QStringLiteral("Conferência do pedido ") + order.orderNumber +
+                                  QStringLiteral(" concluída.")
+                            : QStringLiteral("Conferência cancelada."));
+}
+
+QCoro::Task<void> OrdersScreen::handlePagar(OrderSummary order) {
+    const QString number = order.orderNumber.trimmed();
+    if (number.isEmpty()) {
+        SnackBar::show(this, orders_list::isSale(order.transactionType)
+                                 ? QStringLiteral("Número do pedido indisponível para recebimento.")
+                                 : QStringLiteral("Número do pedido indisponível para pagamento."));
+        co_return;
+    }
+    QPointer<OrdersScreen> self(this);
+    std::function<void()> after = [self] {
+        if (self) spawn(self.data(), self->m_orders.load());
+    };
+    if (m_services.payByCode) {
+        co_await m_services.payByCode(this, number, after);
+        co_return;
+    }
+    CaixaPaymentByCodeOptions options;
+    options.container = CaixaPaymentByCodeContainer::shared();
+    options.onAfterConfirmed = after;
+    if (!options.container) co_return;
+    co_await openCaixaPaymentByCode(this, number, options);
+}
+
+QCoro::Task<bool> OrdersScreen::confirmReopen(QString orderNumber) {
+    co_return co_await showRandomCodeConfirmDialog(
+        this, QStringLiteral("Reabrir pedido"),
+        QStringLiteral("O pedido ") + orderNumber +
+            QStringLiteral(
+                " será reaberto para edição.\nAo finalizar, os dados atuais do pedido serão atualizados."),
+        QStringLiteral("Reabrir"), QStringLiteral("Pedido ") + orderNumber);
+}
+
+QCoro::Task<void> OrdersScreen::handleEdit(OrderSummary order) {
+    const bool locked =
+        co_await m_orders.confirmOrderLockedForMutation(order.orderNumber, order.authenticationCode);
+    if (locked) {
+        co_await orders_screen_detail::showLockedDialog(
+            this, QStringLiteral("Edição bloqueada"),
+            QStringLiteral(
+                "Pedido com pagamento ou recebimento não pode ser alterado (itens, valores, "
+                "fornecedor/cliente ou formas de pagamento).\n\nPara corrigir: estorne o lançamento no "
+                "caixa ou no extrato (gera movimento inverso — o histórico não é apagado), reabra o pedido, "
+                "corrija e efetue o pagamento/recebimento novamente.\n\nAnexos e comprovantes continuam "
+                "disponíveis no menu do pedido."));
+        co_return;
+    }
+    if (!co_await confirmReopen(order.orderNumber)) co_return;
+    const std::optional<QVariantMap> reopened = co_await m_orders.reopenOrder(order.orderNumber);
+    if (!reopened) {
+        SnackBar::show(
+            this,
+            QStringLiteral("Não foi possível reabrir o pedido. Tente novamente ou fale com o suporte."));
+        co_return;
+    }
+    bool handed = false;
+    if (m_services.reopen) {
+        const std::optional<JsonObject> copy = JsonObject::fromVariantMap(*reopened);
+        handed = co_await m_services.reopen(order.orderNumber, copy);
+    }
+    const QVariantMap header = reopened->value(QStringLiteral("header")).toMap();
+    QString type = header.value(QStringLiteral("tipo")).toString();
+    if (type.isEmpty()) type = header.value(QStringLiteral("type")).toString();
+    const QString kind = orders_list::isSale(type)       ? QStringLiteral("venda")
+                         : orders_list::isPurchase(type) ? QStringLiteral("compra")
+                                                         : QStringLiteral("pedido");
+    SnackBar::show(this, QStringLiteral("Pedido ") + order.orderNumber +
+                             (handed ? QStringLiteral(" aberto para edição com sucesso (")
+                                     : QStringLiteral(" aberto para edição (")) +
+                             kind + QStringLiteral(")."));
+}
+
+QCoro::Task<void> OrdersScreen::handleDelete(OrderSummary order) {
+    const bool locked =
+        co_await m_orders.confirmOrderLockedForMutation(order.orderNumber, order.authenticationCode);
+    if (locked) {
+        co_await orders_screen_detail::showLockedDialog(
+            this, QStringLiteral("Exclusão bloqueada"),
+            QStringLiteral("Pedido com movimentação financeira não pode ser excluído.\n\nEstorne o "
+                           "pagamento/recebimento no caixa ou extrato, corrija o pedido e lance novamente. "
+                           "Lançamentos de caixa não são apagados — só estornados."));
+        co_return;
+    }
+    VarkenCodeConfirmRequest request;
+    request.title = QStringLiteral("Excluir pedido");
+    request.contextChip = QStringLiteral("Pedido ") + order.orderNumber;
+    request.message = QStringLiteral("Digite o código do pedido exibido na tela para confirmar a exclusão.");
+    request.expectedCode = order.orderNumber.trimmed();
+    request.codeHintLabel = QStringLiteral("Digite o código do pedido");
+    request.confirmLabel = QStringLiteral("Continuar");
+    request.type = VarkenDialogType::danger;
+    request.destructive = true;
+    if (!co_await showVarkenCodeConfirmDialog(this, request)) co_return;
+    const bool sure = co_await showConfirmActionDialog(
+        this, QStringLiteral("Confirmação irreversível"),
+        QStringLiteral("Esta ação é irreversível e excluirá definitivamente o pedido ") + order.orderNumber +
+            QStringLiteral(" de todas as tabelas. Deseja continuar?"),
+        QStringLiteral("Excluir definitivamente"), QStringLiteral("Cancelar"), true);
+    if (!sure) co_return;
+    const std::optional<QVariantMap> snapshot = co_await m_orders.fetchOrderSnapshot(order.orderNumber);
+    const DeleteStockImpact impact = co_await m_orders.analyzeDeleteStockImpact(snapshot);
+    bool proceedInsufficient = false;
+    if (impact.insufficient) {
+        const bool go =
+            co_await showConfirmActionDialog(this, QStringLiteral("Estoque insuficiente"), impact.message,
+                                             QStringLiteral("Continuar"), QStringLiteral("Cancelar"), true);
+        if (!go) co_return;
+        proceedInsufficient = true;
+    }
+    const QString actor = orders_list::actingUser(order, userLogin(), userDisplayName());
+    const OrderDeletionResult result =
+        co_await m_orders.deleteOrder(order.orderNumber, proceedInsufficient, snapshot, actor);
+    if (result.ok) {
+        SnackBar::show(
+            this, QStringLiteral("Pedido ") + order.orderNumber + QStringLiteral(" excluído com sucesso."));
+        co_return;
+    }
+    const QString message = result.message.value_or(QString()).trimmed();
+    SnackBar::show(this, message.isEmpty() ? QStringLiteral("Falha ao excluir pedido.") : message);
+}
+
+void OrdersScreen::openAttachments(const OrderSummary& order) {
+    if (!AccessControl::canOrderAttachments()) {
+        SnackBar::show(this, QStringLiteral("Sem permissão para ver anexos."));
+        return;
+    }
+    if (!m_services.dataSource) return;
+    auto* sheet = new OrderAttachmentsSheet(*m_services.dataSource, order.orderNumber,
+                                            AccessControl::canAddOrderAttachments(),
+                                            AccessControl::canDeleteOrderAttachments(), this);
+    sheet->open();
+}
+
+}  // namespace vk

@@ -1,0 +1,24 @@
+#include "presentation/features/orders/view/orders_view_factory.h"
+
+#include "presentation/features/orders/view/orders_screen.h"
+#include "presentation/features/sales/view/sales_view_factories.h"
+
+namespace vk {
+
+void registerOrdersView(SalesLocalDataSource& dataSource, OrdersController& orders,
+                        std::function<std::optional<UserAccount>()> currentUser) {
+    SalesLocalDataSource* ds = &dataSource;
+    OrdersController* controller = &orders;
+    SalesViewFactories::setViewFactory(
+        SalesView::orders, [ds, controller, currentUser](const SalesViewContext& view) -> QWidget* {
+            OrdersScreen::Services services;
+            services.orders = controller;
+            services.dataSource = ds;
+            services.currentUser = currentUser;
+            services.reopen = view.reopenOrder;
+            services.openOrder = view.openOrder;
+            return new OrdersScreen(std::move(services));
+        });
+}
+
+}  // namespace vk

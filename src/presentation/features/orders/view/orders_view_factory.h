@@ -1,0 +1,18 @@
+#pragma once
+
+#include "domain/entities/user_account.h"
+
+#include <functional>
+#include <optional>
+
+namespace vk {
+
+class OrdersController;
+class SalesLocalDataSource;
+
+// Puts the order list into the trading desk as its orders view ("/sales/orders"), with the
+// desk's reopen hand-off and the order to open at start.
+void registerOrdersView(SalesLocalDataSource& dataSource, OrdersController& orders,
+                        std::function<std::optional<UserAccount>()> currentUser);
+
+}  // namespace vk
