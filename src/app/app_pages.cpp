@@ -15,6 +15,7 @@
 #include "presentation/features/notifications/widgets/notification_bell.h"
 #include "presentation/features/orders/view/orders_details_screen.h"
 #include "presentation/features/orders/view/orders_view_factory.h"
+#include "presentation/features/sales/view/purchase_payee_mount.h"
 #include "presentation/features/sales/view/purchase_section.h"
 #include "presentation/features/sales/view/sale_section.h"
 #include "presentation/features/sales/view/sales_settings_view.h"
@@ -115,7 +116,9 @@ void registerAppPages(AppContext& context) {
                                               PurchaseSection::Services services;
                                               services.sales = section.sales;
                                               services.shell = section.shell;
-                                              return new PurchaseSection(std::move(services));
+                                              auto* tab = new PurchaseSection(std::move(services));
+                                              mountPurchasePayee(*tab);
+                                              return tab;
                                           });
     AppShell::Services shellServices;
     shellServices.notices = &context.inAppNotifications();

@@ -4,6 +4,8 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/purchase_payment_preselection.h"
 #include "presentation/features/sales/sales_test_support.h"
+#include "presentation/features/sales/view/purchase_payee_mount.h"
+#include "presentation/features/sales/view/purchase_section.h"
 #include "presentation/features/sales/widgets/purchase_payee_selection.h"
 #include "support/async.h"
 #include "support/running_task.h"
@@ -197,6 +199,31 @@ class PurchasePayeeSelectionTest : public QObject {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_sales.reset();
         applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::light));
+    }
+
+    // On the real purchase tab: the supplier chosen on the desk brings its payee into the tab's
+    // banner, the payee button stands in the tab's payee row, and clearing the supplier takes
+    // the payee away again.
+    void theTabShowsTheSuppliersPayee() {
+        PurchaseSection::Services services;
+        services.sales = m_sales->controller.get();
+        auto section = std::make_unique<PurchaseSection>(std::move(services));
+        mountPurchasePayee(*section);
+        section->resize(1366, 768);
+        section->show();
+        QVERIFY(QTest::qWaitForWindowExposed(section.get()));
+        QVERIFY(section->findChild<PurchasePaymentButtons*>());
+
+        const auto bannerName = [&section]() -> QString {
+            auto* label = section->findChild<QLabel*>(QStringLiteral("bannerName"));
+            return label ? label->text() : QString();
+        };
+        m_sales->controller->selectSupplier(QStringLiteral("Ferro Velho Silva"));
+        QVERIFY(test::waitFor([&] { return bannerName() == QStringLiteral("FERRO VELHO SILVA"); }));
+        test::grabToPng(section.get(), QStringLiteral("purchase_tab_payee_banner"));
+
+        test::click(section->clearSupplierButton());
+        QVERIFY(test::waitFor([&] { return bannerName().isEmpty(); }));
     }
 
     // The supplier pre-selects its payee; the payee button then finds Maria by a CPF typed
