@@ -528,10 +528,12 @@ class PurchasePixInfoTest : public QObject {
         QTest::newRow("phone") << "Celular"
                                << " (41) 9 9999-8888 "
                                << "41999998888";
-        QTest::newRow("cnpj letters dropped") << "CNPJ"
-                                              << "12.ABC.345/01DE-35"
-                                              << "1234501"
-                                                 "35";
+        QTest::newRow("cnpj keeps its letters") << "CNPJ"
+                                                << "12.abc.345/01DE-35"
+                                                << "12ABC34501DE35";
+        QTest::newRow("cnpj of digits") << "CNPJ"
+                                        << " 11.222.333/0001-81 "
+                                        << "11222333000181";
         QTest::newRow("email lower") << "E-mail"
                                      << " Ana@X.com "
                                      << "ana@x.com";

@@ -354,7 +354,11 @@ PixKeyConfig pixKeyConfig(const QString& type) {
 
 QString normalizePixKeyForType(const QString& key, const QString& type) {
     const QString trimmed = key.trimmed();
-    if (type == pix_labels::celular || type == pix_labels::cpf || type == pix_labels::cnpj)
+    // A CNPJ may hold letters (the alphanumeric CNPJ): keeping only its digits would store a
+    // key that belongs to nobody. Its letters stay, upper-cased; an all-digit CNPJ reads as
+    // before.
+    if (type == pix_labels::cnpj) return normalizeCnpj(trimmed);
+    if (type == pix_labels::celular || type == pix_labels::cpf)
         return purchase_pix_info_detail::digitsOf(trimmed);
     if (type == pix_labels::email) return trimmed.toLower();
     return trimmed;
