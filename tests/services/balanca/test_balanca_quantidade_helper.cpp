@@ -8,6 +8,7 @@
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "support/yard_scale.h"
 #include "utils/balanca_preferences.h"
 #include "utils/preference_store.h"
 #include "utils/sales_mobile_special_preferences.h"
@@ -22,17 +23,6 @@ using vk::test::FakeClock;
 using vk::test::PtyPair;
 
 namespace test_balanca_quantidade_helper_detail {
-
-BalancaConfig toledo(const QString& port) {
-    BalancaConfig c;
-    c.id = QStringLiteral("piso");
-    c.nome = QStringLiteral("Balança do pátio");
-    c.tipo = BalancaTipoConexao::serial;
-    c.portaSerial = port;
-    c.baudRate = 9600;
-    c.protocolo = BalancaProtocolo::toledoPrix;
-    return c;
-}
 
 QString twoDecimals(double kg) {
     return QString::number(kg, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
@@ -74,8 +64,7 @@ class BalancaQuantidadeHelperTest : public QObject {
 
     // A helper bound to m_text, started; the hub held over the scale when asked.
     void start(bool holdHub = true) {
-        await(
-            BalancaPreferences::upsert(test_balanca_quantidade_helper_detail::toledo(m_scale->slavePath())));
+        await(BalancaPreferences::upsert(vk::test::yardSerialScale(m_scale->slavePath())));
         m_helper = std::make_unique<BalancaQuantidadeHelper>(
             BalancaQuantidadeHelper::CampoQuantidade{[this] { return m_text; },
                                                      [this](const QString& t) {

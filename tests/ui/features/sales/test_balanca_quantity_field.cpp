@@ -14,6 +14,7 @@
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "support/yard_scale.h"
 #include "utils/balanca_preferences.h"
 #include "utils/preference_store.h"
 #include "utils/sales_mobile_special_preferences.h"
@@ -31,17 +32,6 @@ using namespace vk;
 using vk::test::await;
 
 namespace test_balanca_quantity_field_detail {
-
-BalancaConfig toledo(const QString& port) {
-    BalancaConfig c;
-    c.id = QStringLiteral("piso");
-    c.nome = QStringLiteral("Balança do pátio");
-    c.tipo = BalancaTipoConexao::serial;
-    c.portaSerial = port;
-    c.baudRate = 9600;
-    c.protocolo = BalancaProtocolo::toledoPrix;
-    return c;
-}
 
 QString snackText(QWidget* anchor) {
     SnackBar* bar = SnackBar::current(anchor);
@@ -76,7 +66,7 @@ class BalancaQuantityFieldTest : public QObject {
 
     // A window with the field (driven by a started helper unless manual) and another field.
     void build(bool withHelper) {
-        await(BalancaPreferences::upsert(test_balanca_quantity_field_detail::toledo(m_scale->slavePath())));
+        await(BalancaPreferences::upsert(vk::test::yardSerialScale(m_scale->slavePath())));
         m_window = std::make_unique<QWidget>();
         auto* row = new QHBoxLayout(m_window.get());
         auto* edit = new QLineEdit;
@@ -225,7 +215,7 @@ class BalancaQuantityFieldTest : public QObject {
             look == QLatin1String("dark") ? ThemeBrightness::dark : ThemeBrightness::light;
         applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, brightness));
         useMode(SalesQuantityInputMode::scaleOnly);
-        await(BalancaPreferences::upsert(test_balanca_quantity_field_detail::toledo(m_scale->slavePath())));
+        await(BalancaPreferences::upsert(vk::test::yardSerialScale(m_scale->slavePath())));
         QWidget bar;
         bar.setObjectName(QStringLiteral("salesTopBar"));
         bar.setAutoFillBackground(true);

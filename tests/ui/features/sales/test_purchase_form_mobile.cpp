@@ -15,6 +15,7 @@
 #include "support/pty_pair.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "support/yard_scale.h"
 #include "utils/balanca_preferences.h"
 #include "utils/preference_store.h"
 #include "utils/sales_mobile_special_preferences.h"
@@ -34,17 +35,6 @@ using namespace vk;
 using vk::test::await;
 
 namespace test_purchase_form_mobile_detail {
-
-BalancaConfig toledo(const QString& port) {
-    BalancaConfig c;
-    c.id = QStringLiteral("piso");
-    c.nome = QStringLiteral("Balança do pátio");
-    c.tipo = BalancaTipoConexao::serial;
-    c.portaSerial = port;
-    c.baudRate = 9600;
-    c.protocolo = BalancaProtocolo::toledoPrix;
-    return c;
-}
 
 // The yard's catalogue as the server lists it; a search answers the materials whose name or
 // code contains it, and "Zinco" fails.
@@ -182,7 +172,7 @@ class PurchaseFormMobileTest : public QObject {
         m_clock = std::make_unique<test::FakeClock>();
         m_scale = std::make_unique<test::PtyPair>();
         QVERIFY(m_scale->isValid());
-        await(BalancaPreferences::upsert(test_purchase_form_mobile_detail::toledo(m_scale->slavePath())));
+        await(BalancaPreferences::upsert(vk::test::yardSerialScale(m_scale->slavePath())));
         m_hub = std::make_unique<BalancaPesoAoVivoHub>();
         m_hooks = std::make_unique<SalesShellMaterialHooks>();
         m_saved.clear();

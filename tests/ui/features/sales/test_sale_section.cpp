@@ -31,6 +31,7 @@
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "support/yard_scale.h"
 #include "utils/balanca_preferences.h"
 #include "utils/company_preferences.h"
 #include "utils/coupon_preferences.h"
@@ -55,17 +56,6 @@ using namespace vk;
 using vk::test::await;
 
 namespace test_sale_section_detail {
-
-BalancaConfig toledo(const QString& port) {
-    BalancaConfig c;
-    c.id = QStringLiteral("piso");
-    c.nome = QStringLiteral("Balança do pátio");
-    c.tipo = BalancaTipoConexao::serial;
-    c.portaSerial = port;
-    c.baudRate = 9600;
-    c.protocolo = BalancaProtocolo::toledoPrix;
-    return c;
-}
 
 const QByteArray kCatalogue =
     R"([{"id":10,"code":"COB","name":"Cobre","unit":"kg","price":30,"averageCost":30,"salePrice":35,"status":"ativo"},)"
@@ -262,7 +252,7 @@ class SaleSectionTest : public QObject {
         m_scale = std::make_unique<test::PtyPair>();
         QVERIFY(m_scale->isValid());
         m_printer = std::make_unique<test::PrinterSink>();
-        await(BalancaPreferences::upsert(test_sale_section_detail::toledo(m_scale->slavePath())));
+        await(BalancaPreferences::upsert(vk::test::yardSerialScale(m_scale->slavePath())));
         m_hub = std::make_unique<BalancaPesoAoVivoHub>();
         m_navigated.clear();
         m_previews.clear();
