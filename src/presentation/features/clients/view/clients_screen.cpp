@@ -9,6 +9,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/clients/controller/client_form_controller.h"
 #include "presentation/features/clients/controller/clients_screen_controller.h"
+#include "presentation/features/clients/view/client_account_statement_screen.h"
 #include "presentation/features/clients/widgets/client_account_entry_dialog.h"
 #include "presentation/features/clients/widgets/client_form_dialog.h"
 #include "presentation/features/clients/widgets/client_row.h"
@@ -564,9 +565,9 @@ QCoro::Task<std::optional<double>> ClientsScreen::showAccountEntry(ContactSummar
 }
 
 QCoro::Task<void> ClientsScreen::showClientStatement(ContactSummary client) {
-    const QString title = QStringLiteral("Extrato financeiro");
-    Q_UNUSED(client);
-    co_await showPending(title);
+    QWidget* context = this;
+    SalesLocalDataSource& ds = m_dataSource;
+    co_await openClientDetailScreen(context, std::move(client), ds);
 }
 
 QCoro::Task<void> ClientsScreen::showPending(QString title) {
