@@ -6,6 +6,7 @@
 #include "presentation/features/clients/utils/client_statement_rules.h"
 #include "presentation/features/clients/view/client_account_statement_screen.h"
 #include "presentation/features/clients/widgets/client_account_entry_dialog.h"
+#include "presentation/widgets/pdf_preview_screen.h"
 #include "support/data_source_fixture.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -263,6 +264,26 @@ class ClientAccountStatementScreenTest : public QObject {
         QCOMPARE(screen.saldoTag()->text(), "Credor");
         QCOMPARE(SnackBar::current(&screen)->text(), "Lancamento registrado com sucesso.");
         QCOMPARE(screen.rowWidgets().size(), 5);
+    }
+
+    void pdfPreviewOpensAndCloses() {
+        auto& screen = open();
+        QTest::mouseClick(screen.chip("Adiantamentos"), Qt::LeftButton);
+        QVERIFY(idle());
+        QTest::mouseClick(screen.pdfButton(), Qt::LeftButton);
+        PdfPreviewScreen* preview = nullptr;
+        QVERIFY(test::waitFor([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<PdfPreviewScreen*>(w); p && p->isVisible()) preview = p;
+            return preview != nullptr;
+        }));
+        QCOMPARE(preview->title(), "Extrato - Ana Souza");
+        QVERIFY(preview->pageCount() >= 1);
+        QVERIFY(screen.generatingPdf());
+        QVERIFY(!screen.pdfButton()->isEnabled());
+        preview->accept();
+        QVERIFY(test::waitFor([&] { return !screen.generatingPdf(); }));
+        QVERIFY(screen.pdfButton()->isEnabled());
     }
 
     void newEntryRefusedWithoutTheRight() {

@@ -7,7 +7,9 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/clients/controller/client_account_statement_controller.h"
+#include "presentation/features/clients/utils/client_account_statement_pdf.h"
 #include "presentation/features/clients/widgets/client_account_entry_dialog.h"
+#include "presentation/widgets/pdf_preview_screen.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -148,6 +150,12 @@ ClientAccountStatementScreen::ClientAccountStatementScreen(ContactSummary client
     m_refresh->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_refresh->setToolTip(QStringLiteral("Atualizar"));
     actions->addWidget(m_refresh);
+    m_pdf = new QPushButton(QStringLiteral("Gerar PDF"), m_filters);
+    m_pdf->setObjectName(QStringLiteral("statementPdf"));
+    m_pdf->setProperty("vkButton", QStringLiteral("outlined"));
+    m_pdf->setToolTip(QStringLiteral("Gerar PDF"));
+    m_pdf->setAutoDefault(false);
+    actions->addWidget(m_pdf);
     m_newEntry = new QPushButton(QStringLiteral("+ Novo lançamento"), m_filters);
     m_newEntry->setObjectName(QStringLiteral("statementNewEntry"));
     m_newEntry->setProperty("vkButton", QStringLiteral("tonal"));
@@ -242,6 +250,7 @@ ClientAccountStatementScreen::ClientAccountStatementScreen(ContactSummary client
     connect(m_refresh, &QToolButton::clicked, c, [c] { c->reload(); });
     connect(m_options, &QPushButton::clicked, c, [c] { c->toggleOptions(); });
     connect(m_newEntry, &QPushButton::clicked, this, [this] { spawn(this, newEntry()); });
+    connect(m_pdf, &QPushButton::clicked, this, [this] { spawn(this, gerarPdf()); });
     connect(c, &ClientAccountStatementController::stateChanged, this, [this] { render(); });
     render();
     QMetaObject::invokeMethod(
@@ -327,6 +336,7 @@ void ClientAccountStatementScreen::renderFilters() {
                                    : QStringLiteral("Mais recentes primeiro"));
     m_sort->setAccessibleName(m_sort->toolTip());
     m_refresh->setEnabled(!s.loading);
+    m_pdf->setEnabled(!s.loading && !m_generatingPdf);
 }
 
 void ClientAccountStatementScreen::renderRows() {
@@ -594,6 +604,37 @@ QCoro::Task<void> ClientAccountStatementScreen::pickCustomRange() {
     const QDate a = *start;
     const QDate b = *end;
     co_await m_controller->setCustomRange(a, b);
+}
+
+QCoro::Task<void> ClientAccountStatementScreen::gerarPdf() {
+    if (m_generatingPdf || m_controller->state().loading) co_return;
+    const QPointer<ClientAccountStatementScreen> self(this);
+    m_generatingPdf = true;
+    renderFilters();
+    const auto& s = m_controller->state();
+    ClientAccountStatementPdfInput input;
+    input.cycles = m_controller->visibleCycles();
+    input.clientName = m_controller->client().nome;
+    input.filterDescription = m_controller->filterDescription();
+    input.issuedAt = Clock::instance().now();
+    input.movements = s.entries;
+    input.allMovements = s.allEntries;
+    input.balance = s.saldo;
+    bool failed = false;
+    try {
+        const QByteArray pdf = co_await buildClientAccountStatementPdf(input);
+        if (self) {
+            QWidget* context = this;
+            const QString title = QStringLiteral("Extrato - ") + input.clientName;
+            co_await showPdfPreview(context, pdf, title);
+        }
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    if (!self) co_return;
+    if (failed) SnackBar::show(this, QStringLiteral("Falha ao gerar o PDF do extrato."), 4000);
+    m_generatingPdf = false;
+    renderFilters();
 }
 
 QCoro::Task<void> openClientDetailScreen(QWidget* context, ContactSummary client,

@@ -46,6 +46,8 @@ class ClientAccountStatementScreen : public QWidget {
     QToolButton* sortButton() const { return m_sort; }
     QToolButton* refreshButton() const { return m_refresh; }
     QPushButton* newEntryButton() const { return m_newEntry; }
+    QPushButton* pdfButton() const { return m_pdf; }
+    bool generatingPdf() const { return m_generatingPdf; }
     QPushButton* optionsButton() const { return m_options; }
     QLabel* messageLabel() const { return m_message; }
     // The row widgets in order (tiles or cards); group rows carry the property "groupKey".
@@ -53,6 +55,8 @@ class ClientAccountStatementScreen : public QWidget {
 
     QCoro::Task<void> newEntry();
     QCoro::Task<void> pickCustomRange();
+    // Builds the statement as the screen shows it and previews it until the preview closes.
+    QCoro::Task<void> gerarPdf();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -79,6 +83,8 @@ class ClientAccountStatementScreen : public QWidget {
     QToolButton* m_sort = nullptr;
     QToolButton* m_refresh = nullptr;
     QPushButton* m_newEntry = nullptr;
+    QPushButton* m_pdf = nullptr;
+    bool m_generatingPdf = false;
     QPushButton* m_options = nullptr;
     QStackedWidget* m_body = nullptr;
     QLabel* m_message = nullptr;
