@@ -75,6 +75,10 @@ class ClientAccountStatementPdfTest : public QObject {
         QVERIFY(text.contains("R$ 150,00"));
         // The order's abatement is printed once, on its first payment.
         QCOMPARE(text.count("do pedido ("), 1);
+        // The statement's face is embedded.
+        bool openSans = false;
+        for (const QString& f : test::pdfFontNames(pdf)) openSans = openSans || f.contains("OpenSans");
+        QVERIFY(openSans);
         QVERIFY(text.contains("Abateu 25,0% do pedido (R$ 60,00 de R$ 240,00)"));
         QVERIFY(text.contains("Em aberto ha 30 dia(s)"));
         if (!qEnvironmentVariable("VK_SCREENSHOT_DIR").isEmpty()) {
