@@ -63,6 +63,7 @@ class ClientAccountStatementScreenTest : public QObject {
     QJsonArray m_movimentos;
     double m_saldo = -150;
     bool m_filteredFails = false;
+    bool m_holdDesc = false;
 
     test::FakeApiServer& server() { return m_fx->server; }
 
@@ -100,6 +101,7 @@ class ClientAccountStatementScreenTest : public QObject {
         m_fx = std::make_unique<test::DataSourceFixture>();
         m_fx->signIn();
         m_filteredFails = false;
+        m_holdDesc = false;
         m_saldo = -150;
         m_movimentos = QJsonArray{
             d::mv(14, "PAGAMENTO_CLIENTE", 50, "2025-03-10T10:00:00", -150),
@@ -110,11 +112,16 @@ class ClientAccountStatementScreenTest : public QObject {
         server().on("GET", "/api/clients/7/account-current", [this](const test::RecordedRequest& r) {
             const bool latest = r.query.queryItemValue("limit") == QLatin1String("2000");
             if (m_filteredFails && !latest) return test::FakeResponse::json(500, R"({"error":"x"})");
+            // The held (older) answers carry a balance of their own, to tell them apart.
+            const bool hold =
+                m_holdDesc && !latest && r.query.queryItemValue("order") == QLatin1String("desc");
             const QJsonObject body{{"cliente_id", 7},
                                    {"nome", "Ana Souza"},
-                                   {"saldo_conta_corrente", m_saldo},
+                                   {"saldo_conta_corrente", hold ? 999.0 : m_saldo},
                                    {"movimentos", m_movimentos}};
-            return test::FakeResponse::json(200, QJsonDocument(body).toJson());
+            test::FakeResponse response = test::FakeResponse::json(200, QJsonDocument(body).toJson());
+            response.held = hold;
+            return response;
         });
         server().on("POST", "/api/clients/7/account-current/entries", [this](const test::RecordedRequest& r) {
             const QJsonObject body = QJsonDocument::fromJson(r.body).object();
@@ -203,6 +210,27 @@ class ClientAccountStatementScreenTest : public QObject {
         QVERIFY(!reads().last().query.hasQueryItem("start"));
         QCOMPARE(screen.messageLabel()->text(), "Nenhum movimento no periodo.");
         Q_UNUSED(d::settle);
+    }
+
+    void theNewestLoadWins() {
+        m_holdDesc = true;
+        ContactSummary c;
+        c.id = QStringLiteral("7");
+        c.nome = QStringLiteral("Ana Souza");
+        m_screen = std::make_unique<ClientAccountStatementScreen>(c, *m_fx->dataSource);
+        m_screen->resize(1366, 768);
+        m_screen->show();
+        const bool held = test::waitFor([this] { return server().heldCount() == 1; });
+        QVERIFY2(held, qPrintable(QString::number(server().requests.size()) + " " +
+                                  QString::number(server().heldCount())));
+        QTest::mouseClick(m_screen->sortButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([this] { return !m_screen->controller().state().loading; }));
+        QCOMPARE(m_screen->saldoLabel()->text(), "-R$ 150,00");
+        server().releaseHeld(0);
+        QVERIFY(test::waitFor([this] { return m_screen->controller().pendingLoads() == 0; }));
+        client_account_statement_screen_test_detail::settle();
+        QCOMPARE(m_screen->saldoLabel()->text(), "-R$ 150,00");
+        QVERIFY(m_screen->controller().state().filters.ascending);
     }
 
     void firstReadFailing() {
