@@ -4,9 +4,11 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
+#include "presentation/features/clients/controller/client_account_statement_controller.h"
 #include "presentation/features/clients/controller/client_form_controller.h"
 #include "presentation/features/clients/controller/clients_screen_controller.h"
 #include "presentation/features/clients/controller/pagamento_picker_controller.h"
+#include "presentation/features/clients/view/client_account_statement_screen.h"
 #include "presentation/features/clients/view/clients_screen.h"
 #include "presentation/features/clients/view/clients_view_factory.h"
 #include "presentation/features/clients/widgets/client_form_dialog.h"
@@ -409,6 +411,29 @@ class ClientsScreenTest : public QObject {
         QVERIFY(server().requestsTo("DELETE", "/api/clients/17").isEmpty());
         QVERIFY(server().requestsTo("POST", "/api/clients/upsert").isEmpty());
         QVERIFY(!clients_screen_test_detail::shown<VarkenDialog>());
+    }
+
+    void statementOpensInTheClientDialog() {
+        ClientsScreen& screen = open();
+        grant(clients_screen_test_detail::kAllRights);
+        QVERIFY(choose("Ana Souza", "Extrato financeiro"));
+        QDialog* detail = nullptr;
+        QVERIFY(test::waitFor([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("clientDetailDialog") && w->isVisible())
+                    detail = qobject_cast<QDialog*>(w);
+            return detail != nullptr;
+        }));
+        QCOMPARE(detail->windowTitle(), "Ana Souza");
+        auto* statement = detail->findChild<ClientAccountStatementScreen*>();
+        QVERIFY(statement);
+        QVERIFY(test::waitFor([&] { return !statement->controller().state().loading; }));
+        QVERIFY(!server().requestsTo("GET", "/api/clients/17/account-current").isEmpty());
+        server().clear();
+        QTest::mouseClick(detail->findChild<QPushButton*>("clientDetailClose"), Qt::LeftButton);
+        // Back on the register, the list is read again for the balances.
+        QVERIFY(test::waitFor([&] { return !server().requestsTo("GET", "/api/clients").isEmpty(); }));
+        QVERIFY(idle());
     }
 
     void searchTypedAndNewestAnswerWins() {

@@ -211,15 +211,20 @@ QCoro::Task<void> ClientsScreenController::runMenuAction(QString value, ContactS
             prompts.showMessage(QStringLiteral("Sem permissão para ver conta corrente."));
             co_return;
         }
-        const QString title = QStringLiteral("Extrato financeiro");
-        co_await prompts.showPending(title);
+        co_await prompts.showClientStatement(client);
+        if (!self) co_return;
+        // What was posted or reversed there shows in the list's balance.
+        const QString search = m_searchText;
+        co_await loadClients(search);
     } else if (value == QLatin1String("new_entry")) {
         if (!canAccountEntry()) {
             prompts.showMessage(QStringLiteral("Sem permissão para lançamentos na conta corrente."));
             co_return;
         }
-        const QString title = QStringLiteral("Novo lançamento");
-        co_await prompts.showPending(title);
+        const std::optional<double> saldo = co_await prompts.showAccountEntry(client);
+        if (!self || !saldo) co_return;
+        const QString search = m_searchText;
+        co_await loadClients(search);
     } else if (value == QLatin1String("edit")) {
         const std::optional<ContactSummary> existing = client;
         co_await openForm(existing);

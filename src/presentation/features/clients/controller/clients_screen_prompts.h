@@ -31,6 +31,10 @@ class ClientsScreenPrompts {
                                                              QString title) = 0;
     // Shows the form until it closes; true when it closed after a successful save.
     virtual QCoro::Task<bool> showClientForm(ClientFormController* form) = 0;
+    // "Novo lancamento - <client>": the client's new balance after a save, nothing when cancelled.
+    virtual QCoro::Task<std::optional<double>> showAccountEntry(ContactSummary client) = 0;
+    // The client's account statement, until it closes.
+    virtual QCoro::Task<void> showClientStatement(ContactSummary client) = 0;
     // What has no screen of its own yet (the detail dialog, the account entry).
     virtual QCoro::Task<void> showPending(QString title) = 0;
 

@@ -6,8 +6,11 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
+#include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/clients/controller/client_form_controller.h"
 #include "presentation/features/clients/controller/clients_screen_controller.h"
+#include "presentation/features/clients/view/client_account_statement_screen.h"
+#include "presentation/features/clients/widgets/client_account_entry_dialog.h"
 #include "presentation/features/clients/widgets/client_form_dialog.h"
 #include "presentation/features/clients/widgets/client_row.h"
 #include "presentation/features/clients/widgets/pagamento_picker_dialog.h"
@@ -553,6 +556,18 @@ QCoro::Task<bool> ClientsScreen::showClientForm(ClientFormController* form) {
     const bool saved = dialog->result() == QDialog::Accepted;
     dialog->deleteLater();
     co_return saved&& self;
+}
+
+QCoro::Task<std::optional<double>> ClientsScreen::showAccountEntry(ContactSummary client) {
+    QWidget* context = this;
+    SalesLocalDataSource& ds = m_dataSource;
+    co_return co_await showClientAccountEntryDialog(context, std::move(client), ds);
+}
+
+QCoro::Task<void> ClientsScreen::showClientStatement(ContactSummary client) {
+    QWidget* context = this;
+    SalesLocalDataSource& ds = m_dataSource;
+    co_await openClientDetailScreen(context, std::move(client), ds);
 }
 
 QCoro::Task<void> ClientsScreen::showPending(QString title) {

@@ -83,6 +83,8 @@ class ClientsScreen : public QWidget, public ClientsScreenPrompts {
                                                   QString current) override;
     QCoro::Task<std::optional<qint64>> pickPagamento(std::optional<qint64> currentId, QString title) override;
     QCoro::Task<bool> showClientForm(ClientFormController* form) override;
+    QCoro::Task<std::optional<double>> showAccountEntry(ContactSummary client) override;
+    QCoro::Task<void> showClientStatement(ContactSummary client) override;
     QCoro::Task<void> showPending(QString title) override;
     void showMessage(const QString& text) override;
 

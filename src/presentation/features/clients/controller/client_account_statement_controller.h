@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/async/guarded_spawn.h"
+#include "core/state/state_controller.h"
+#include "domain/entities/contact_summary.h"
+#include "domain/usecases/client_credit_cycles.h"
+#include "presentation/features/clients/state/client_account_statement_state.h"
+#include "presentation/features/clients/utils/client_statement_rules.h"
+
+#include <qcoro/qcorotask.h>
+
+namespace vk {
+
+class SalesCurrentAccountOps;
+
+// A client's statement: the filtered movements, the latest 2000 for the credit cycles, and the
+// filters. Every change starts a load; the newest load wins, an older answer changes nothing.
+class ClientAccountStatementController : public StateController<ClientAccountStatementState> {
+    Q_OBJECT
+  public:
+    ClientAccountStatementController(ContactSummary client, SalesCurrentAccountOps& dataSource,
+                                     QObject* parent = nullptr);
+
+    const ContactSummary& client() const { return m_client; }
+    QCoro::Task<void> load();
+    // Starts a load without waiting for it.
+    void reload();
+
+    void setPeriod(StatementPeriod period);
+    // The custom range from the first day's start to the last day's end, then a load.
+    QCoro::Task<void> setCustomRange(QDate first, QDate last);
+    void toggleCreditKind(StatementCreditKind kind);
+    void setTipo(std::optional<QString> tipo);
+    void setCreditCycle(std::optional<qint64> movementId);
+    void toggleAscending();
+    void toggleGroup(const QString& key);
+    void toggleEntry(qint64 id);
+    void toggleOptions();
+
+    StatementWindow window() const;
+    QList<ClientStatementRow> rows() const;
+    QList<CreditCycleFilterItem> creditCycleItems() const;
+    QList<ClientCreditCycleView> visibleCycles() const;
+    QString filterDescription() const;
+    bool canPostEntry() const;
+    int pendingLoads() const { return m_pending; }
+
+  private:
+    void changeFilters(const std::function<void(ClientStatementFilters&)>& change);
+
+    ContactSummary m_client;
+    SalesCurrentAccountOps& m_dataSource;
+    RequestTicket m_loads;
+    int m_pending = 0;
+};
+
+}  // namespace vk

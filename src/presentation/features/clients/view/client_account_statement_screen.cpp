@@ -1,0 +1,676 @@
+#include "presentation/features/clients/view/client_account_statement_screen.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/formatting/br_format.h"
+#include "core/time/clock.h"
+#include "core/ui/date_picker.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/varken_dialog.h"
+#include "presentation/features/clients/controller/client_account_statement_controller.h"
+#include "presentation/features/clients/utils/client_account_statement_pdf.h"
+#include "presentation/features/clients/widgets/client_account_entry_dialog.h"
+#include "presentation/widgets/pdf_preview_screen.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace vk {
+
+namespace client_account_statement_screen_detail {
+
+bool darkPalette(const QWidget* w) {
+    return w->palette().color(QPalette::Window).lightness() < 128;
+}
+
+QString signColor(const QWidget* w, bool positive) {
+    if (darkPalette(w)) return positive ? QStringLiteral("#81c784") : QStringLiteral("#ef9a9a");
+    return positive ? QStringLiteral("#2e7d32") : QStringLiteral("#c62828");
+}
+
+QString primaryColor(const QWidget* w) {
+    return w->palette().color(QPalette::Highlight).name();
+}
+
+QString dateTimeText(const std::optional<QDateTime>& at) {
+    return at ? at->toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QStringLiteral("--");
+}
+
+QLabel* label(const QString& text, QWidget* parent, const QString& style = QString()) {
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    if (!style.isEmpty()) l->setStyleSheet(style);
+    return l;
+}
+
+// A row that reacts to a press anywhere on it.
+class PressableFrame : public QFrame {
+  public:
+    PressableFrame(std::function<void()> onPress, QWidget* parent)
+        : QFrame(parent), m_onPress(std::move(onPress)) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onPress) {
+            auto press = m_onPress;
+            press();
+            return;
+        }
+        QFrame::mouseReleaseEvent(event);
+    }
+
+  private:
+    std::function<void()> m_onPress;
+};
+
+QString headerParts(const ClientAccountEntry& e, bool withTerm) {
+    QStringList parts;
+    if (e.dataMovimento) parts << dateTimeText(e.dataMovimento);
+    const QString origem = ClientStatementRules::origemExtratoLabel(e.origem);
+    if (!origem.isEmpty()) parts << QStringLiteral("Origem: ") + origem;
+    if (e.pedidoId) parts << QStringLiteral("Pedido nº ") + QString::number(*e.pedidoId);
+    if (withTerm) {
+        if (e.prazoDias && *e.prazoDias > 0)
+            parts << QStringLiteral("Prazo: ") + QString::number(*e.prazoDias) + QStringLiteral(" dia(s)");
+        if (e.dataLimite)
+            parts << QStringLiteral("Limite: ") + e.dataLimite->toString(QStringLiteral("dd/MM/yyyy"));
+    }
+    return parts.join(QStringLiteral(" - "));
+}
+
+}  // namespace client_account_statement_screen_detail
+
+ClientAccountStatementScreen::ClientAccountStatementScreen(ContactSummary client,
+                                                           SalesCurrentAccountOps& dataSource,
+                                                           Reload onClientsReload, QWidget* parent)
+    : QWidget(parent), m_dataSource(dataSource), m_onClientsReload(std::move(onClientsReload)) {
+    setObjectName(QStringLiteral("clientAccountStatementScreen"));
+    m_controller = new ClientAccountStatementController(std::move(client), dataSource, this);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 12, 16, 12);
+    outer->setSpacing(8);
+    auto* title = new QLabel(QStringLiteral("Extrato financeiro"), this);
+    title->setProperty("vkText", QStringLiteral("titleLarge"));
+    QFont tf = title->font();
+    tf.setPixelSize(20);
+    tf.setBold(true);
+    title->setFont(tf);
+    outer->addWidget(title);
+
+    m_balance = new QFrame(this);
+    m_balance->setObjectName(QStringLiteral("statementBalance"));
+    auto* balanceRow = new QHBoxLayout(m_balance);
+    balanceRow->setContentsMargins(14, 10, 14, 10);
+    auto* balanceColumn = new QVBoxLayout;
+    balanceColumn->setSpacing(2);
+    balanceColumn->addWidget(new QLabel(QStringLiteral("Saldo conta corrente"), m_balance));
+    m_saldo = new QLabel(m_balance);
+    m_saldo->setObjectName(QStringLiteral("statementSaldo"));
+    QFont sf = m_saldo->font();
+    sf.setPixelSize(26);
+    sf.setWeight(QFont::ExtraBold);
+    m_saldo->setFont(sf);
+    balanceColumn->addWidget(m_saldo);
+    balanceRow->addLayout(balanceColumn, 1);
+    m_tag = new QLabel(m_balance);
+    m_tag->setObjectName(QStringLiteral("statementSaldoTag"));
+    balanceRow->addWidget(m_tag, 0, Qt::AlignRight | Qt::AlignVCenter);
+    outer->addWidget(m_balance);
+
+    m_options = new QPushButton(this);
+    m_options->setObjectName(QStringLiteral("statementOptions"));
+    m_options->setProperty("vkButton", QStringLiteral("outlined"));
+    outer->addWidget(m_options);
+
+    m_filters = new QWidget(this);
+    auto* filterColumn = new QVBoxLayout(m_filters);
+    filterColumn->setContentsMargins(0, 0, 0, 0);
+    filterColumn->setSpacing(6);
+    auto* actions = new QHBoxLayout;
+    actions->addStretch();
+    m_refresh = new QToolButton(m_filters);
+    m_refresh->setObjectName(QStringLiteral("statementRefresh"));
+    m_refresh->setText(QStringLiteral("⟳ Atualizar"));
+    m_refresh->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_refresh->setToolTip(QStringLiteral("Atualizar"));
+    actions->addWidget(m_refresh);
+    m_pdf = new QPushButton(QStringLiteral("Gerar PDF"), m_filters);
+    m_pdf->setObjectName(QStringLiteral("statementPdf"));
+    m_pdf->setProperty("vkButton", QStringLiteral("outlined"));
+    m_pdf->setToolTip(QStringLiteral("Gerar PDF"));
+    m_pdf->setAutoDefault(false);
+    actions->addWidget(m_pdf);
+    m_newEntry = new QPushButton(QStringLiteral("+ Novo lançamento"), m_filters);
+    m_newEntry->setObjectName(QStringLiteral("statementNewEntry"));
+    m_newEntry->setProperty("vkButton", QStringLiteral("tonal"));
+    m_newEntry->setAccessibleName(QStringLiteral("Novo lançamento"));
+    actions->addWidget(m_newEntry);
+    filterColumn->addLayout(actions);
+
+    auto* chips = new QHBoxLayout;
+    chips->setSpacing(6);
+    for (const QString& text :
+         {QStringLiteral("Hoje"), QStringLiteral("Mes"), QStringLiteral("Todos"), QStringLiteral("Periodo"),
+          QStringLiteral("Adiantamentos"), QStringLiteral("Permutas")}) {
+        auto* c = new QPushButton(text, m_filters);
+        c->setCheckable(true);
+        c->setAutoDefault(false);
+        c->setProperty("vkButton", QStringLiteral("outlined"));
+        c->setProperty("chipKey", text);
+        chips->addWidget(c);
+        m_chips.append(c);
+    }
+    chips->addStretch();
+    filterColumn->addLayout(chips);
+    auto* combos = new QHBoxLayout;
+    combos->setSpacing(6);
+    m_tipo = new QComboBox(m_filters);
+    m_tipo->setObjectName(QStringLiteral("statementTipo"));
+    m_tipo->setAccessibleName(QStringLiteral("Tipo"));
+    m_tipo->addItem(QStringLiteral("Todos os tipos"), QString());
+    for (const QString& code : ClientStatementRules::tipoFilterCodes())
+        m_tipo->addItem(ClientStatementRules::contaCorrenteTipoLabel(code), code);
+    m_tipo->setFixedWidth(220);
+    combos->addWidget(m_tipo);
+    m_cycle = new QComboBox(m_filters);
+    m_cycle->setObjectName(QStringLiteral("statementCycle"));
+    m_cycle->setAccessibleName(QStringLiteral("Operação de crédito"));
+    m_cycle->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_cycle->setMinimumContentsLength(24);
+    combos->addWidget(m_cycle, 1);
+    m_sort = new QToolButton(m_filters);
+    m_sort->setObjectName(QStringLiteral("statementSort"));
+    combos->addWidget(m_sort);
+    filterColumn->addLayout(combos);
+    outer->addWidget(m_filters);
+
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    outer->addWidget(divider);
+
+    m_body = new QStackedWidget(this);
+    auto* spinnerPage = new QWidget(m_body);
+    auto* spinnerLayout = new QVBoxLayout(spinnerPage);
+    auto* spinner = new QProgressBar(spinnerPage);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setMaximumSize(160, 8);
+    spinnerLayout->addStretch();
+    spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    spinnerLayout->addStretch();
+    m_body->addWidget(spinnerPage);
+    m_message = new QLabel(m_body);
+    m_message->setObjectName(QStringLiteral("statementMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_body->addWidget(m_message);
+    m_scroll = new QScrollArea(m_body);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_list = new QWidget(m_scroll);
+    m_listLayout = new QVBoxLayout(m_list);
+    m_listLayout->setContentsMargins(0, 0, 0, 0);
+    m_scroll->setWidget(m_list);
+    m_body->addWidget(m_scroll);
+    outer->addWidget(m_body, 1);
+
+    auto* c = m_controller;
+    connect(m_chips[0], &QPushButton::clicked, c, [c] { c->setPeriod(StatementPeriod::today); });
+    connect(m_chips[1], &QPushButton::clicked, c, [c] { c->setPeriod(StatementPeriod::month); });
+    connect(m_chips[2], &QPushButton::clicked, c, [c] { c->setPeriod(StatementPeriod::all); });
+    connect(m_chips[3], &QPushButton::clicked, this, [this] { spawn(this, pickCustomRange()); });
+    connect(m_chips[4], &QPushButton::clicked, c,
+            [c] { c->toggleCreditKind(StatementCreditKind::adiantamento); });
+    connect(m_chips[5], &QPushButton::clicked, c, [c] { c->toggleCreditKind(StatementCreditKind::permuta); });
+    connect(m_tipo, &QComboBox::activated, this, [this](int index) {
+        const QString code = m_tipo->itemData(index).toString();
+        m_controller->setTipo(code.isEmpty() ? std::nullopt : std::optional<QString>(code));
+    });
+    connect(m_cycle, &QComboBox::activated, this, [this](int index) {
+        const QVariant v = m_cycle->itemData(index);
+        m_controller->setCreditCycle(v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt);
+    });
+    connect(m_sort, &QToolButton::clicked, c, [c] { c->toggleAscending(); });
+    connect(m_refresh, &QToolButton::clicked, c, [c] { c->reload(); });
+    connect(m_options, &QPushButton::clicked, c, [c] { c->toggleOptions(); });
+    connect(m_newEntry, &QPushButton::clicked, this, [this] { spawn(this, newEntry()); });
+    connect(m_pdf, &QPushButton::clicked, this, [this] { spawn(this, gerarPdf()); });
+    connect(c, &ClientAccountStatementController::stateChanged, this, [this] { render(); });
+    render();
+    QMetaObject::invokeMethod(
+        c, [c] { c->reload(); }, Qt::QueuedConnection);
+}
+
+QPushButton* ClientAccountStatementScreen::chip(const QString& text) const {
+    for (QPushButton* c : m_chips)
+        if (c->property("chipKey").toString() == text || c->text() == text) return c;
+    return nullptr;
+}
+
+void ClientAccountStatementScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const bool narrow = event->size().width() < kNarrowWidth;
+    if (narrow != m_narrow) {
+        m_narrow = narrow;
+        render();
+    }
+}
+
+void ClientAccountStatementScreen::render() {
+    namespace d = client_account_statement_screen_detail;
+    const auto& s = m_controller->state();
+    const bool credor = s.saldo >= 0;
+    const QString color = d::signColor(this, credor);
+    m_saldo->setText(fmt::money(s.saldo));
+    m_saldo->setStyleSheet(QStringLiteral("color: %1;").arg(color));
+    m_tag->setText(credor ? QStringLiteral("Credor") : QStringLiteral("Devedor"));
+    m_tag->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: 700; border: 1px solid %1; border-radius: 10px;"
+                       " padding: 2px 10px;")
+            .arg(color));
+    QColor tint(color);
+    tint.setAlpha(28);
+    m_balance->setStyleSheet(
+        QStringLiteral("#statementBalance { background: rgba(%1,%2,%3,%4); border-radius: 12px; }")
+            .arg(tint.red())
+            .arg(tint.green())
+            .arg(tint.blue())
+            .arg(tint.alpha()));
+    m_options->setVisible(m_narrow);
+    m_options->setText(s.showOptions ? QStringLiteral("Ocultar opções") : QStringLiteral("⋮ Opções"));
+    m_filters->setVisible(!m_narrow || s.showOptions);
+    m_tipo->setFixedWidth(m_narrow ? QWIDGETSIZE_MAX : 220);
+    if (m_narrow) m_tipo->setMinimumWidth(0);
+    renderFilters();
+
+    if (s.loading) {
+        m_body->setCurrentIndex(0);
+    } else if (s.error) {
+        m_message->setText(*s.error);
+        m_body->setCurrentWidget(m_message);
+    } else if (s.entries.isEmpty()) {
+        m_message->setText(QStringLiteral("Nenhum movimento no periodo."));
+        m_body->setCurrentWidget(m_message);
+    } else {
+        m_body->setCurrentWidget(m_scroll);
+    }
+    renderRows();
+}
+
+void ClientAccountStatementScreen::renderFilters() {
+    const auto& s = m_controller->state();
+    const auto& f = s.filters;
+    m_chips[0]->setChecked(f.period == StatementPeriod::today);
+    m_chips[1]->setChecked(f.period == StatementPeriod::month);
+    m_chips[2]->setChecked(f.period == StatementPeriod::all);
+    m_chips[3]->setChecked(f.period == StatementPeriod::custom);
+    m_chips[3]->setText(ClientStatementRules::customChipLabel(f));
+    m_chips[4]->setChecked(f.creditKind == StatementCreditKind::adiantamento);
+    m_chips[5]->setChecked(f.creditKind == StatementCreditKind::permuta);
+    m_tipo->setEnabled(f.creditKind == StatementCreditKind::none);
+    const int tipoIndex = f.tipo ? m_tipo->findData(*f.tipo) : 0;
+    m_tipo->setCurrentIndex(tipoIndex < 0 ? 0 : tipoIndex);
+    m_cycle->clear();
+    for (const auto& item : m_controller->creditCycleItems())
+        m_cycle->addItem(item.text, item.movementId ? QVariant(item.movementId.value()) : QVariant());
+    const int cycleIndex = f.creditCycleId ? m_cycle->findData(QVariant(f.creditCycleId.value())) : 0;
+    m_cycle->setCurrentIndex(cycleIndex < 0 ? 0 : cycleIndex);
+    m_sort->setText(f.ascending ? QStringLiteral("↑") : QStringLiteral("↓"));
+    m_sort->setToolTip(f.ascending ? QStringLiteral("Mais antigos primeiro")
+                                   : QStringLiteral("Mais recentes primeiro"));
+    m_sort->setAccessibleName(m_sort->toolTip());
+    m_refresh->setEnabled(!s.loading);
+    m_pdf->setEnabled(!s.loading && !m_generatingPdf);
+}
+
+void ClientAccountStatementScreen::renderRows() {
+    // A fresh list each time: the old one goes at once, so nothing of it shows for a frame.
+    m_rowWidgets.clear();
+    if (QWidget* old = m_scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_list = new QWidget(m_scroll);
+    m_listLayout = new QVBoxLayout(m_list);
+    m_listLayout->setContentsMargins(0, 0, 0, 0);
+    m_scroll->setWidget(m_list);
+    const auto& s = m_controller->state();
+    if (s.loading || s.error || s.entries.isEmpty()) return;
+    m_listLayout->setSpacing(m_narrow ? 6 : 0);
+    const auto rows = m_controller->rows();
+    for (int i = 0; i < rows.size(); ++i) {
+        QWidget* w = rows[i].isGroup() ? groupWidget(rows[i], m_list) : entryWidget(rows[i], m_list);
+        m_listLayout->addWidget(w);
+        m_rowWidgets.append(w);
+        if (!m_narrow && i + 1 < rows.size()) {
+            auto* line = new QFrame(m_list);
+            line->setFrameShape(QFrame::HLine);
+            line->setFixedHeight(1);
+            m_listLayout->addWidget(line);
+        }
+    }
+    m_listLayout->addStretch();
+}
+
+QWidget* ClientAccountStatementScreen::entryWidget(const ClientStatementRow& row, QWidget* parent) {
+    namespace d = client_account_statement_screen_detail;
+    const ClientAccountEntry e = row.representative();
+    const auto& s = m_controller->state();
+    const bool positive = e.valor >= 0;
+    const QString color = d::signColor(this, positive);
+    const bool payment = ClientStatementRules::isPaymentType(e.tipoMovimento);
+    const auto mark = ClientStatementRules::abatimentoPedidoLabel(e, s.allEntries);
+    const QString obs = formatClientAccountObservacao(e);
+    const QString arrow = positive ? QStringLiteral("↓") : QStringLiteral("↑");
+    const QString tipo = ClientStatementRules::contaCorrenteTipoLabel(e.tipoMovimento);
+    const qint64 id = e.id;
+    auto* frame = new d::PressableFrame([this, id] { m_controller->toggleEntry(id); }, parent);
+    frame->setProperty("entryId", id);
+    auto* grid = new QHBoxLayout(frame);
+    grid->setContentsMargins(10, 8, 10, 8);
+    auto* lead =
+        d::label(arrow, frame, QStringLiteral("color: %1; font-size: 18px; font-weight: 700;").arg(color));
+    lead->setWordWrap(false);
+    grid->addWidget(lead, 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(2);
+    grid->addLayout(column, 1);
+    if (!m_narrow) {
+        frame->setCursor(Qt::ArrowCursor);
+        column->addWidget(d::label(tipo, frame, QStringLiteral("font-weight: 600;")));
+        const QString head = d::headerParts(e, true);
+        if (!head.isEmpty()) column->addWidget(d::label(head, frame));
+        if (mark)
+            column->addWidget(d::label(
+                *mark, frame, QStringLiteral("color: %1; font-weight: 700;").arg(d::primaryColor(this))));
+        if (!obs.isEmpty()) column->addWidget(d::label(obs, frame));
+        auto* trailing = new QVBoxLayout;
+        trailing->setSpacing(2);
+        const QString amount =
+            payment ? QStringLiteral("Recebido: ") + fmt::money(std::abs(e.valor)) : fmt::money(e.valor);
+        auto* value = d::label(amount, frame, QStringLiteral("color: %1; font-weight: 700;").arg(color));
+        value->setWordWrap(false);
+        value->setAlignment(Qt::AlignRight);
+        trailing->addWidget(value);
+        if (e.saldoApos) {
+            auto* after = d::label(QStringLiteral("Saldo apos operacao: ") + fmt::money(*e.saldoApos), frame);
+            after->setWordWrap(false);
+            after->setAlignment(Qt::AlignRight);
+            trailing->addWidget(after);
+        }
+        trailing->addStretch();
+        grid->addLayout(trailing);
+        return frame;
+    }
+    // Narrow: a card that opens on a press, one at a time.
+    const bool expanded = s.expandedEntryId == id;
+    frame->setStyleSheet(
+        QStringLiteral("QFrame#entryCard { border: %1px solid %2; border-radius: 10px; }")
+            .arg(expanded ? 2 : 1)
+            .arg(expanded ? d::primaryColor(this) : QStringLiteral("rgba(128,128,128,0.45)")));
+    frame->setObjectName(QStringLiteral("entryCard"));
+    auto* header = new QHBoxLayout;
+    header->addWidget(d::label(tipo, frame, QStringLiteral("font-weight: 700;")), 1);
+    const QString amount = payment ? fmt::money(std::abs(e.valor)) : fmt::money(e.valor);
+    auto* value = d::label(amount, frame, QStringLiteral("color: %1; font-weight: 800;").arg(color));
+    value->setWordWrap(false);
+    header->addWidget(value);
+    header->addWidget(d::label(expanded ? QStringLiteral("▴") : QStringLiteral("▾"), frame));
+    column->addLayout(header);
+    auto* second = new QHBoxLayout;
+    second->addWidget(d::label(d::dateTimeText(e.dataMovimento), frame), 1);
+    if (e.saldoApos) second->addWidget(d::label(QStringLiteral("Saldo ") + fmt::money(*e.saldoApos), frame));
+    column->addLayout(second);
+    if (expanded) {
+        auto* line = new QFrame(frame);
+        line->setFrameShape(QFrame::HLine);
+        column->addWidget(line);
+        if (payment)
+            column->addWidget(d::label(QStringLiteral("Recebido: ") + fmt::money(std::abs(e.valor)), frame,
+                                       QStringLiteral("color: %1; font-weight: 700;").arg(color)));
+        if (mark)
+            column->addWidget(d::label(
+                *mark, frame, QStringLiteral("color: %1; font-weight: 700;").arg(d::primaryColor(this))));
+        if (e.saldoApos)
+            column->addWidget(
+                d::label(QStringLiteral("Saldo após operação: ") + fmt::money(*e.saldoApos), frame));
+        QStringList chips;
+        const QString origem = ClientStatementRules::origemExtratoLabel(e.origem);
+        if (!origem.isEmpty()) chips << origem;
+        if (e.pedidoId) chips << QStringLiteral("Pedido ") + QString::number(*e.pedidoId);
+        if (mark && e.percentualAbatimentoPedido)
+            chips << QStringLiteral("Abateu ") +
+                         ClientStatementRules::percent(*e.percentualAbatimentoPedido) + QLatin1Char('%');
+        if (e.prazoDias && *e.prazoDias > 0)
+            chips << QStringLiteral("Prazo ") + QString::number(*e.prazoDias) + QLatin1Char('d');
+        if (e.dataLimite)
+            chips << QStringLiteral("Limite ") + e.dataLimite->toString(QStringLiteral("dd/MM/yyyy"));
+        if (!chips.isEmpty()) {
+            auto* chipRow = new QHBoxLayout;
+            for (const QString& text : chips) {
+                auto* chip =
+                    d::label(text, frame,
+                             QStringLiteral("font-size: 11px; font-weight: 600; border: 1px solid "
+                                            "rgba(128,128,128,0.5); border-radius: 8px; padding: 1px 6px;"));
+                chip->setWordWrap(false);
+                chip->setProperty("metaChip", true);
+                chipRow->addWidget(chip);
+            }
+            chipRow->addStretch();
+            column->addLayout(chipRow);
+        }
+        if (!obs.isEmpty()) column->addWidget(d::label(obs, frame));
+    }
+    return frame;
+}
+
+QWidget* ClientAccountStatementScreen::groupWidget(const ClientStatementRow& row, QWidget* parent) {
+    namespace d = client_account_statement_screen_detail;
+    const auto& s = m_controller->state();
+    const QString key = row.groupKey.value_or(QString());
+    const bool expanded = s.expandedGroups.contains(key);
+    const ClientAccountEntry rep = row.representative();
+    const QString green = d::signColor(this, true);
+    const QString red = d::signColor(this, false);
+    auto* frame = new d::PressableFrame([this, key] { m_controller->toggleGroup(key); }, parent);
+    frame->setProperty("groupKey", key);
+    if (m_narrow) {
+        frame->setObjectName(QStringLiteral("groupCard"));
+        frame->setStyleSheet(QStringLiteral(
+            "QFrame#groupCard { border: 1px solid rgba(128,128,128,0.45); border-radius: 10px; }"));
+    }
+    auto* grid = new QHBoxLayout(frame);
+    grid->setContentsMargins(10, 8, 10, 8);
+    auto* lead = d::label(QStringLiteral("⇣"), frame,
+                          QStringLiteral("color: %1; font-size: 18px; font-weight: 700;").arg(green));
+    lead->setWordWrap(false);
+    grid->addWidget(lead, 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(2);
+    grid->addLayout(column, 1);
+    auto* head = new QHBoxLayout;
+    head->addWidget(d::label(row.parentTitle(), frame, QStringLiteral("font-weight: 700;")), 1);
+    const QString total = m_narrow ? QStringLiteral("+ ") + fmt::money(std::abs(row.totalValor()))
+                                   : QStringLiteral("Recebido: ") + fmt::money(std::abs(row.totalValor()));
+    auto* value = d::label(total, frame, QStringLiteral("color: %1; font-weight: 800;").arg(green));
+    value->setWordWrap(false);
+    head->addWidget(value);
+    head->addWidget(d::label(expanded ? QStringLiteral("▴") : QStringLiteral("▾"), frame));
+    column->addLayout(head);
+    auto* second = new QHBoxLayout;
+    second->addWidget(
+        d::label(m_narrow ? d::dateTimeText(rep.dataMovimento) : d::headerParts(rep, false), frame), 1);
+    if (const auto after = row.saldoApos()) {
+        auto* saldo =
+            d::label((m_narrow ? QStringLiteral("Saldo ") : QStringLiteral("Saldo apos operacao: ")) +
+                         fmt::money(*after),
+                     frame);
+        saldo->setWordWrap(false);
+        second->addWidget(saldo);
+    }
+    column->addLayout(second);
+    if (!m_narrow) {
+        const QString hint = expanded ? QStringLiteral("Toque para recolher o detalhe")
+                             : row.temCompensacao()
+                                 ? QStringLiteral("Este lançamento foi compensado automaticamente")
+                                 : QStringLiteral("Toque para ver o detalhe");
+        column->addWidget(d::label(hint, frame, QStringLiteral("color: %1;").arg(d::primaryColor(this))));
+    }
+    if (expanded) {
+        const QString small = m_narrow ? QStringLiteral("font-size: 11px;") : QString();
+        if (row.temCompensacao())
+            column->addWidget(
+                d::label(QStringLiteral("Este lançamento foi compensado automaticamente:"), frame, small));
+        for (const auto& child : row.children.value_or(QList<ClientStatementGroupChild>{})) {
+            auto* line = new QHBoxLayout;
+            line->setContentsMargins(16, 0, 0, 0);
+            line->addWidget(d::label(QStringLiteral("↳"), frame));
+            auto* texts = new QVBoxLayout;
+            auto* t = new QLabel(child.title, frame);
+            t->setStyleSheet(small);
+            texts->addWidget(t);
+            if (!child.subtitle.isEmpty()) texts->addWidget(d::label(child.subtitle, frame, small));
+            line->addLayout(texts, 1);
+            const QString amount =
+                (child.isRemainder ? QStringLiteral("+ ") : QStringLiteral("- ")) + fmt::money(child.amount);
+            auto* a = d::label(amount, frame,
+                               QStringLiteral("color: %1; %2").arg(child.isRemainder ? green : red, small));
+            a->setWordWrap(false);
+            line->addWidget(a);
+            column->addLayout(line);
+        }
+        if (row.temCompensacao() || row.creditoGerado() > kClientCreditTolerance) {
+            QString totals = QStringLiteral("Total compensado: ") + fmt::money(row.totalCompensado());
+            if (row.creditoGerado() > kClientCreditTolerance)
+                totals += QStringLiteral(" | Crédito gerado: ") + fmt::money(row.creditoGerado());
+            column->addWidget(d::label(totals, frame, small + QStringLiteral("font-weight: 600;")));
+        }
+    }
+    return frame;
+}
+
+QCoro::Task<void> ClientAccountStatementScreen::newEntry() {
+    const QPointer<ClientAccountStatementScreen> self(this);
+    if (!m_controller->canPostEntry()) {
+        SnackBar::show(this, QStringLiteral("Sem permissão para lançamentos na conta corrente."));
+        co_return;
+    }
+    QWidget* context = this;
+    const ContactSummary client = m_controller->client();
+    const double saldo = m_controller->state().saldo;
+    const std::optional<double> result =
+        co_await showClientAccountEntryDialog(context, client, m_dataSource, saldo);
+    if (!self || !result) co_return;
+    SnackBar::show(this, QStringLiteral("Lancamento registrado com sucesso."), 4000);
+    co_await m_controller->load();
+    if (!self) co_return;
+    if (m_onClientsReload) {
+        Reload reload = m_onClientsReload;
+        co_await reload();
+    }
+}
+
+QCoro::Task<void> ClientAccountStatementScreen::pickCustomRange() {
+    const QPointer<ClientAccountStatementScreen> self(this);
+    renderFilters();  // a cancelled pick leaves the chips as they were
+    const auto& f = m_controller->state().filters;
+    const QDate first(2020, 1, 1);
+    const QDate last = Clock::instance().now().addSecs(24 * 3600).date();
+    const QDate today = Clock::instance().now().date();
+    const QDate initialStart = f.customStart && f.customEnd ? f.customStart->date() : today;
+    QWidget* context = this;
+    const std::optional<QDate> start = co_await pickDate(context, initialStart, first, last);
+    if (!self || !start) co_return;
+    const QDate initialEnd = f.customStart && f.customEnd ? f.customEnd->date() : *start;
+    const QDate endInitial = initialEnd < *start ? *start : initialEnd;
+    const std::optional<QDate> end = co_await pickDate(context, endInitial, *start, last);
+    if (!self || !end) co_return;
+    const QDate a = *start;
+    const QDate b = *end;
+    co_await m_controller->setCustomRange(a, b);
+}
+
+QCoro::Task<void> ClientAccountStatementScreen::gerarPdf() {
+    if (m_generatingPdf || m_controller->state().loading) co_return;
+    const QPointer<ClientAccountStatementScreen> self(this);
+    m_generatingPdf = true;
+    renderFilters();
+    const auto& s = m_controller->state();
+    ClientAccountStatementPdfInput input;
+    input.cycles = m_controller->visibleCycles();
+    input.clientName = m_controller->client().nome;
+    input.filterDescription = m_controller->filterDescription();
+    input.issuedAt = Clock::instance().now();
+    input.movements = s.entries;
+    input.allMovements = s.allEntries;
+    input.balance = s.saldo;
+    bool failed = false;
+    try {
+        const QByteArray pdf = co_await buildClientAccountStatementPdf(input);
+        if (self) {
+            QWidget* context = this;
+            const QString title = QStringLiteral("Extrato - ") + input.clientName;
+            co_await showPdfPreview(context, pdf, title);
+        }
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    if (!self) co_return;
+    if (failed) SnackBar::show(this, QStringLiteral("Falha ao gerar o PDF do extrato."), 4000);
+    m_generatingPdf = false;
+    renderFilters();
+}
+
+QCoro::Task<void> openClientDetailScreen(QWidget* context, ContactSummary client,
+                                         SalesCurrentAccountOps& dataSource,
+                                         ClientAccountStatementScreen::Reload onClientsReload) {
+    QPointer<QDialog> dialog = new QDialog(context ? context->window() : nullptr);
+    dialog->setObjectName(QStringLiteral("clientDetailDialog"));
+    dialog->setWindowTitle(client.nome);
+    dialog->setModal(true);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(16, 10, 16, 0);
+    auto* name = new QLabel(client.nome, dialog);
+    QFont nf = name->font();
+    nf.setPixelSize(18);
+    nf.setBold(true);
+    name->setFont(nf);
+    top->addWidget(name, 1);
+    auto* close = new QPushButton(QStringLiteral("Fechar"), dialog);
+    close->setObjectName(QStringLiteral("clientDetailClose"));
+    close->setProperty("vkButton", QStringLiteral("text"));
+    close->setAutoDefault(false);
+    top->addWidget(close);
+    layout->addLayout(top);
+    auto* screen =
+        new ClientAccountStatementScreen(std::move(client), dataSource, std::move(onClientsReload), dialog);
+    layout->addWidget(screen, 1);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
+    const QWidget* host = context ? context->window() : nullptr;
+    dialog->resize(host ? std::min(host->width(), 1000) : 1000, host ? std::min(host->height(), 720) : 720);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog->open();
+    QDialog* raw = dialog.data();
+    co_await awaitDialogFinished(raw);
+    if (dialog) dialog->deleteLater();
+}
+
+}  // namespace vk

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "domain/entities/contact_summary.h"
+
+#include <QWidget>
+
+#include <functional>
+
+#include <qcoro/qcorotask.h>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+namespace vk {
+
+class ClientAccountStatementController;
+class SalesCurrentAccountOps;
+struct ClientStatementRow;
+
+// "Extrato financeiro" of one client: the balance, the filters, the movements with payments
+// grouped with what they settled, and the new entry. Narrow (under 720 px) it shows cards and
+// keeps the filters behind "Opções".
+class ClientAccountStatementScreen : public QWidget {
+    Q_OBJECT
+  public:
+    using Reload = std::function<QCoro::Task<void>()>;
+
+    ClientAccountStatementScreen(ContactSummary client, SalesCurrentAccountOps& dataSource,
+                                 Reload onClientsReload = {}, QWidget* parent = nullptr);
+
+    static constexpr int kNarrowWidth = 720;
+
+    ClientAccountStatementController& controller() const { return *m_controller; }
+    bool isNarrow() const { return m_narrow; }
+    QLabel* saldoLabel() const { return m_saldo; }
+    QLabel* saldoTag() const { return m_tag; }
+    QPushButton* chip(const QString& text) const;
+    QComboBox* tipoBox() const { return m_tipo; }
+    QComboBox* cycleBox() const { return m_cycle; }
+    QToolButton* sortButton() const { return m_sort; }
+    QToolButton* refreshButton() const { return m_refresh; }
+    QPushButton* newEntryButton() const { return m_newEntry; }
+    QPushButton* pdfButton() const { return m_pdf; }
+    bool generatingPdf() const { return m_generatingPdf; }
+    QPushButton* optionsButton() const { return m_options; }
+    QLabel* messageLabel() const { return m_message; }
+    // The row widgets in order (tiles or cards); group rows carry the property "groupKey".
+    QList<QWidget*> rowWidgets() const { return m_rowWidgets; }
+
+    QCoro::Task<void> newEntry();
+    QCoro::Task<void> pickCustomRange();
+    // Builds the statement as the screen shows it and previews it until the preview closes.
+    QCoro::Task<void> gerarPdf();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void render();
+    void renderFilters();
+    void renderRows();
+    QWidget* entryWidget(const ClientStatementRow& row, QWidget* parent);
+    QWidget* groupWidget(const ClientStatementRow& row, QWidget* parent);
+
+    ClientAccountStatementController* m_controller = nullptr;
+    SalesCurrentAccountOps& m_dataSource;
+    Reload m_onClientsReload;
+    bool m_narrow = false;
+    bool m_rendering = false;
+    QFrame* m_balance = nullptr;
+    QLabel* m_saldo = nullptr;
+    QLabel* m_tag = nullptr;
+    QWidget* m_filters = nullptr;
+    QList<QPushButton*> m_chips;
+    QComboBox* m_tipo = nullptr;
+    QComboBox* m_cycle = nullptr;
+    QToolButton* m_sort = nullptr;
+    QToolButton* m_refresh = nullptr;
+    QPushButton* m_newEntry = nullptr;
+    QPushButton* m_pdf = nullptr;
+    bool m_generatingPdf = false;
+    QPushButton* m_options = nullptr;
+    QStackedWidget* m_body = nullptr;
+    QLabel* m_message = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_list = nullptr;
+    QVBoxLayout* m_listLayout = nullptr;
+    QList<QWidget*> m_rowWidgets;
+};
+
+// The least client detail: a dialog titled with the client's name holding only the statement.
+QCoro::Task<void> openClientDetailScreen(QWidget* context, ContactSummary client,
+                                         SalesCurrentAccountOps& dataSource,
+                                         ClientAccountStatementScreen::Reload onClientsReload = {});
+
+}  // namespace vk
