@@ -414,7 +414,7 @@ class ClientsScreenTest : public QObject {
     }
 
     void statementOpensInTheClientDialog() {
-        ClientsScreen& screen = open();
+        open();
         grant(clients_screen_test_detail::kAllRights);
         QVERIFY(choose("Ana Souza", "Extrato financeiro"));
         QDialog* detail = nullptr;
