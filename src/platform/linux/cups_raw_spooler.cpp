@@ -2,6 +2,8 @@
 // document, the bytes streamed in the raw format.
 #include "platform/raw_spooler.h"
 
+#include "platform/linux/cups_session.h"
+
 #include <cups/cups.h>
 
 #include <set>
@@ -24,49 +26,6 @@ std::set<RawSpooler::Handle>& liveHandles() {
     return handles;
 }
 
-// "host:port", "host" or empty (the system's scheduler) as a connection.
-http_t* connectTo(const QString& server) {
-    QByteArray host;
-    int port = ippPort();
-    const QString trimmed = server.trimmed();
-    if (trimmed.isEmpty()) {
-        host = QByteArray(cupsServer());
-    } else {
-        const int colon = trimmed.lastIndexOf(QLatin1Char(':'));
-        bool ok = false;
-        const int parsed = colon > 0 ? trimmed.mid(colon + 1).toInt(&ok) : 0;
-        if (ok && parsed > 0) {
-            host = trimmed.left(colon).toUtf8();
-            port = parsed;
-        } else {
-            host = trimmed.toUtf8();
-        }
-    }
-    return httpConnect2(host.constData(), port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 30000,
-                        nullptr);
-}
-
-// Create-Job on the queue's own address. (The library's helper takes the address from the
-// destination's attributes, which for a raw socket queue is the device, not the queue.)
-int createJob(http_t* http, const QByteArray& queue, const QByteArray& title) {
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(),
-                     "/printers/%s", queue.constData());
-    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
-    const QByteArray resource = QByteArrayLiteral("/printers/") + queue;
-    ipp_t* response = cupsDoRequest(http, request, resource.constData());
-    int id = 0;
-    if (response && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
-        if (ipp_attribute_t* attr = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
-            id = ippGetInteger(attr, 0);
-    }
-    ippDelete(response);
-    return id;
-}
-
 }  // namespace cups_raw_spooler_detail
 
 std::unique_ptr<RawSpooler> makeSystemRawSpooler() {
@@ -84,7 +43,7 @@ CupsRawSpooler::Job* CupsRawSpooler::jobOf(Handle handle) const {
 
 int CupsRawSpooler::openPrinter(const QString& name, Handle* handle) {
     if (!handle || name.trimmed().isEmpty()) return 0;
-    http_t* http = cups_raw_spooler_detail::connectTo(m_server);
+    http_t* http = cups_session::connectTo(m_server);
     if (!http) return 0;
     const QByteArray queue = name.toUtf8();
     cups_dest_t* dest = cupsGetNamedDest(http, queue.constData(), nullptr);
@@ -107,7 +66,7 @@ quint32 CupsRawSpooler::startDocPrinter(Handle handle, const QString& docName, c
     // Only raw data is ever sent: anything else would be filtered by the scheduler.
     if (dataType.compare(QLatin1String("RAW"), Qt::CaseInsensitive) != 0) return 0;
     const QByteArray title = docName.toUtf8();
-    const int id = cups_raw_spooler_detail::createJob(job->http, job->queue, title);
+    const int id = cups_session::createJob(job->http, job->queue, title);
     if (id <= 0) return 0;
     job->jobId = id;
     if (cupsStartDocument(job->http, job->queue.constData(), id, title.constData(), CUPS_FORMAT_RAW, 1) !=
@@ -148,7 +107,7 @@ int CupsRawSpooler::endDocPrinter(Handle handle) {
     if (!job || job->jobId == 0) return 0;
     if (job->writeFailed) {
         // The streamed request is broken; cancel the job over a fresh connection.
-        if (http_t* other = cups_raw_spooler_detail::connectTo(m_server)) {
+        if (http_t* other = cups_session::connectTo(m_server)) {
             cupsCancelJob2(other, job->queue.constData(), job->jobId, 1);
             httpClose(other);
         }
