@@ -569,12 +569,13 @@ class CashOpsTest : public QObject {
         QCOMPARE(d.valorRecebido, 400.0);
         QCOMPARE(d.valorPendente, 600.0);
         QCOMPARE(d.summary.size(), 1);
-        QCOMPARE(d.summary[0].value("valor"), QVariant(qlonglong(1000)));
+        QCOMPARE(d.summary[0].toBytes(), QByteArray(R"({"label":"Total","valor":1000})"));
         QCOMPARE(d.partes.size(), 2);
-        QCOMPARE(d.partes[0].value("valor"), QVariant(400.0));
-        const QVariantMap proof = d.partes[0].value("comprovante").toMap();
-        QCOMPARE(proof.value("url").toString(), QStringLiteral("/files/c.pdf"));
-        QCOMPARE(d.partes[1].value("comprovante").toString(), QStringLiteral("sem"));
+        QCOMPARE(d.partes[0].variant("valor"), QVariant(400.0));
+        const JsonObject proof = d.partes[0].object("comprovante");
+        QCOMPARE(proof.keys(), (QStringList{"url", "tipo"}));
+        QCOMPARE(proof.text("url"), QStringLiteral("/files/c.pdf"));
+        QCOMPARE(d.partes[1].text("comprovante"), QStringLiteral("sem"));
     }
 
     void receivableDetailsFailures_data() {

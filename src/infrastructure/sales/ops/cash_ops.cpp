@@ -46,10 +46,10 @@ const Json& listMember(const Json& object, const char* key) {
     return *it;
 }
 
-QList<QVariantMap> objectCopies(const Json& list) {
-    QList<QVariantMap> out;
+QList<JsonObject> objectsOf(const Json& list) {
+    QList<JsonObject> out;
     for (const Json& element : list)
-        if (element.is_object()) out.append(json::toVariantMap(element));
+        if (element.is_object()) out.append(JsonObject(element));
     return out;
 }
 
@@ -163,9 +163,9 @@ CashReceivableDetails receivableDetailsFrom(const Json& body) {
     d.valorOriginal = doubleAt(body, "valorOriginal");
     d.valorRecebido = doubleAt(body, "valorRecebido");
     d.valorPendente = doubleAt(body, "valorPendente");
-    // Deep copies: a part's "comprovante" object comes along as a map of its own.
-    d.summary = objectCopies(listMember(body, "summary"));
-    d.partes = objectCopies(listMember(body, "partes"));
+    // A part's "comprovante" object comes along inside its part.
+    d.summary = cash_detail::objectsOf(listMember(body, "summary"));
+    d.partes = cash_detail::objectsOf(listMember(body, "partes"));
     return d;
 }
 
