@@ -5,26 +5,9 @@
 #include "infrastructure/sales/ops/order_attachments_ops.h"
 #include "utils/user_facing_error.h"
 
-#include <QMetaType>
 #include <QStringList>
 
 namespace vk {
-
-namespace caixa_recebimento_comprovante_detail {
-
-qint64 wholeNumber(const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return 0;
-    if (value.metaType().id() == QMetaType::QString) {
-        bool ok = false;
-        const qint64 n = value.toString().trimmed().toLongLong(&ok);
-        return ok ? n : 0;
-    }
-    bool ok = false;
-    const double n = value.toDouble(&ok);
-    return ok ? static_cast<qint64>(n) : 0;
-}
-
-}  // namespace caixa_recebimento_comprovante_detail
 
 QString CaixaRecebimentoComprovante::paymentMethodStorageKey(const QString& method) {
     const QString t = method.trimmed().toLower();
@@ -49,7 +32,7 @@ QCoro::Task<CaixaComprovanteUploadOutcome> CaixaRecebimentoComprovante::uploadPe
         for (const CaixaPendingComprovante& proof : pending) outcome.notUploaded.append(proof.partIndex);
         co_return outcome;
     }
-    QList<QVariantMap> entries;
+    QList<JsonObject> entries;
     try {
         const CashReceivableDetails details = co_await cashOps.fetchCashReceivableDetails(paymentId);
         entries = details.partes;
@@ -64,10 +47,8 @@ QCoro::Task<CaixaComprovanteUploadOutcome> CaixaRecebimentoComprovante::uploadPe
     const qsizetype first = entries.size() - partsSent;
     for (const CaixaPendingComprovante& proof : pending) {
         const qsizetype at = first + proof.partIndex;
-        const qint64 parte = proof.partIndex >= 0 && proof.partIndex < partsSent
-                                 ? caixa_recebimento_comprovante_detail::wholeNumber(
-                                       entries[at].value(QStringLiteral("parte")))
-                                 : 0;
+        const qint64 parte =
+            proof.partIndex >= 0 && proof.partIndex < partsSent ? entries[at].integer("parte") : 0;
         if (parte <= 0) {
             outcome.notUploaded.append(proof.partIndex);
             continue;
@@ -82,16 +63,13 @@ QCoro::Task<CaixaComprovanteUploadOutcome> CaixaRecebimentoComprovante::uploadPe
     co_return outcome;
 }
 
-QString CaixaRecebimentoComprovante::formatSummary(const QList<QVariantMap>& entries) {
+QString CaixaRecebimentoComprovante::formatSummary(const QList<JsonObject>& entries) {
     const QString none = QStringLiteral("Nenhum pagamento registrado.");
     QStringList phrases;
-    for (const QVariantMap& entry : entries) {
-        const qint64 count =
-            caixa_recebimento_comprovante_detail::wholeNumber(entry.value(QStringLiteral("count")));
+    for (const JsonObject& entry : entries) {
+        const qint64 count = entry.integer("count");
         if (count < 1) continue;
-        const QVariant rawMethod = entry.value(QStringLiteral("method"));
-        const QString method =
-            rawMethod.isValid() && !rawMethod.isNull() ? rawMethod.toString() : QStringLiteral("Outro");
+        const QString method = entry.text("method", QStringLiteral("Outro"));
         if (count == 1)
             phrases << QStringLiteral("1 pagamento com ") + method;
         else

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/json/json_object.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -54,7 +55,7 @@ class CaixaRecebimentoComprovante {
 
     // "1 pagamento com PIX e 2 pagamentos com Dinheiro"; "Nenhum pagamento registrado." when
     // nothing was counted.
-    static QString formatSummary(const QList<QVariantMap>& entries);
+    static QString formatSummary(const QList<JsonObject>& entries);
 };
 
 }  // namespace vk

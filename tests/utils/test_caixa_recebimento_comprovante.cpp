@@ -71,23 +71,26 @@ class CaixaRecebimentoComprovanteTest : public QObject {
     }
 
     void summaryText_data() {
-        QTest::addColumn<QList<QVariantMap>>("entries");
+        QTest::addColumn<QByteArray>("summary");  // the receivable's "summary" list as sent
         QTest::addColumn<QString>("text");
-        QTest::newRow("none") << QList<QVariantMap>{} << "Nenhum pagamento registrado.";
+        QTest::newRow("none") << QByteArray("[]") << "Nenhum pagamento registrado.";
         QTest::newRow("count zero only")
-            << QList<QVariantMap>{{{"count", 0}, {"method", "PIX"}}} << "Nenhum pagamento registrado.";
-        QTest::newRow("two with a zero") << QList<QVariantMap>{{{"count", 1}, {"method", "PIX"}},
-                                                               {{"count", 2}, {"method", "Dinheiro"}},
-                                                               {{"count", 0}, {"method", "Cheque"}}}
-                                         << "1 pagamento com PIX e 2 pagamentos com Dinheiro";
+            << QByteArray(R"([{"count":0,"method":"PIX"}])") << "Nenhum pagamento registrado.";
+        QTest::newRow("two with a zero")
+            << QByteArray(R"([{"count":1,"method":"PIX"},{"count":2,"method":"Dinheiro"},)"
+                          R"({"count":0,"method":"Cheque"}])")
+            << "1 pagamento com PIX e 2 pagamentos com Dinheiro";
         QTest::newRow("three and no method")
-            << QList<QVariantMap>{{{"count", 1}, {"method", "PIX"}},
-                                  {{"count", "3"}, {"method", "Cartão"}},
-                                  {{"count", 1}}}
+            << QByteArray(R"([{"count":1,"method":"PIX"},{"count":"3","method":"Cartão"},{"count":1}])")
             << "1 pagamento com PIX, 3 pagamentos com Cartão e 1 pagamento com Outro";
+        QTest::newRow("null method, count as a real")
+            << QByteArray(R"([{"count":2.0,"method":null},{"count":"x","method":"PIX"}])")
+            << "2 pagamentos com Outro";
     }
     void summaryText() {
-        QFETCH(QList<QVariantMap>, entries);
+        QFETCH(QByteArray, summary);
+        const QList<JsonObject> entries =
+            JsonObject::parse(QByteArray(R"({"summary":)") + summary + '}').list("summary");
         QTEST(CaixaRecebimentoComprovante::formatSummary(entries), "text");
     }
 

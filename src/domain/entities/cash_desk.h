@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/json/json_object.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -114,8 +115,8 @@ struct CashReceivableDetails {
     double valorOriginal = 0.0;
     double valorRecebido = 0.0;
     double valorPendente = 0.0;
-    QList<QVariantMap> summary;
-    QList<QVariantMap> partes;
+    QList<JsonObject> summary;
+    QList<JsonObject> partes;
 };
 
 }  // namespace vk

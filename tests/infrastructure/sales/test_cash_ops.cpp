@@ -349,7 +349,8 @@ class CashOpsTest : public QObject {
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().body, QByteArray(R"({"motivo":"lançado em dobro"})"));
         QTEST(result.has_value(), "hasResult");
-        if (result) QTEST(result->value("message").toString(), "message");
+        if (result) QTEST(result->text("message"), "message");
+        if (result) QCOMPARE(result->toBytes(), body);
     }
 
     void reversalWithoutServerNeverThrows() {
@@ -362,24 +363,21 @@ class CashOpsTest : public QObject {
     void noteEditAnswers_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<std::optional<QVariantMap>>("expected");
-        QVariantMap inner{{"id", qlonglong(8)}, {"observacao", "conferido"}};
+        QTest::addColumn<bool>("hasResult");
+        QTest::addColumn<QByteArray>("expected");  // the movement as the server wrote it
         QTest::newRow("data object") << 200
-                                     << QByteArray(R"({"ok":true,"data":{"id":8,"observacao":"conferido"}})")
-                                     << std::optional<QVariantMap>(inner);
-        QTest::newRow("whole body") << 200 << QByteArray(R"({"ok":true})")
-                                    << std::optional<QVariantMap>(QVariantMap{{"ok", true}});
+                                     << QByteArray(R"({"ok":true,"data":{"observacao":"conferido","id":8}})")
+                                     << true << QByteArray(R"({"observacao":"conferido","id":8})");
+        QTest::newRow("whole body") << 200 << QByteArray(R"({"ok":true})") << true
+                                    << QByteArray(R"({"ok":true})");
         QTest::newRow("data not an object")
-            << 200 << QByteArray(R"({"data":[1]})")
-            << std::optional<QVariantMap>(QVariantMap{{"data", QVariantList{1}}});
-        QTest::newRow("201 is not 200")
-            << 201 << QByteArray(R"({"ok":true})") << std::optional<QVariantMap>();
-        QTest::newRow("no content") << 204 << QByteArray() << std::optional<QVariantMap>();
+            << 200 << QByteArray(R"({"data":[1]})") << true << QByteArray(R"({"data":[1]})");
+        QTest::newRow("201 is not 200") << 201 << QByteArray(R"({"ok":true})") << false << QByteArray();
+        QTest::newRow("no content") << 204 << QByteArray() << false << QByteArray();
     }
     void noteEditAnswers() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        QFETCH(std::optional<QVariantMap>, expected);
         DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("PATCH", "/api/caixa/movements/8/observacao", status, body);
@@ -387,7 +385,8 @@ class CashOpsTest : public QObject {
         const auto sent = fx.server.requestsTo("PATCH", "/api/caixa/movements/8/observacao");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().body, QByteArray(R"({"observacao":"conferido"})"));
-        QCOMPARE(result, expected);
+        QTEST(result.has_value(), "hasResult");
+        if (result) QTEST(result->toBytes(), "expected");
     }
 
     void noteEditRefusals_data() {
@@ -570,12 +569,13 @@ class CashOpsTest : public QObject {
         QCOMPARE(d.valorRecebido, 400.0);
         QCOMPARE(d.valorPendente, 600.0);
         QCOMPARE(d.summary.size(), 1);
-        QCOMPARE(d.summary[0].value("valor"), QVariant(qlonglong(1000)));
+        QCOMPARE(d.summary[0].toBytes(), QByteArray(R"({"label":"Total","valor":1000})"));
         QCOMPARE(d.partes.size(), 2);
-        QCOMPARE(d.partes[0].value("valor"), QVariant(400.0));
-        const QVariantMap proof = d.partes[0].value("comprovante").toMap();
-        QCOMPARE(proof.value("url").toString(), QStringLiteral("/files/c.pdf"));
-        QCOMPARE(d.partes[1].value("comprovante").toString(), QStringLiteral("sem"));
+        QCOMPARE(d.partes[0].variant("valor"), QVariant(400.0));
+        const JsonObject proof = d.partes[0].object("comprovante");
+        QCOMPARE(proof.keys(), (QStringList{"url", "tipo"}));
+        QCOMPARE(proof.text("url"), QStringLiteral("/files/c.pdf"));
+        QCOMPARE(d.partes[1].text("comprovante"), QStringLiteral("sem"));
     }
 
     void receivableDetailsFailures_data() {

@@ -46,10 +46,10 @@ const Json& listMember(const Json& object, const char* key) {
     return *it;
 }
 
-QList<QVariantMap> objectCopies(const Json& list) {
-    QList<QVariantMap> out;
+QList<JsonObject> objectsOf(const Json& list) {
+    QList<JsonObject> out;
     for (const Json& element : list)
-        if (element.is_object()) out.append(json::toVariantMap(element));
+        if (element.is_object()) out.append(JsonObject(element));
     return out;
 }
 
@@ -163,9 +163,9 @@ CashReceivableDetails receivableDetailsFrom(const Json& body) {
     d.valorOriginal = doubleAt(body, "valorOriginal");
     d.valorRecebido = doubleAt(body, "valorRecebido");
     d.valorPendente = doubleAt(body, "valorPendente");
-    // Deep copies: a part's "comprovante" object comes along as a map of its own.
-    d.summary = objectCopies(listMember(body, "summary"));
-    d.partes = objectCopies(listMember(body, "partes"));
+    // A part's "comprovante" object comes along inside its part.
+    d.summary = cash_detail::objectsOf(listMember(body, "summary"));
+    d.partes = cash_detail::objectsOf(listMember(body, "partes"));
     return d;
 }
 
@@ -262,8 +262,7 @@ QCoro::Task<void> SalesCashOps::registerCashMovement(std::optional<QString> note
     co_await client().post(QStringLiteral("/api/caixa/movements"), body);
 }
 
-QCoro::Task<std::optional<QVariantMap>> SalesCashOps::estornarCashMovement(QString reason,
-                                                                           qint64 movementId) {
+QCoro::Task<std::optional<JsonObject>> SalesCashOps::estornarCashMovement(QString reason, qint64 movementId) {
     const QString motivo = reason.trimmed();
     if (movementId <= 0 || motivo.isEmpty()) co_return std::nullopt;
     Json payload = Json::object();
@@ -271,16 +270,16 @@ QCoro::Task<std::optional<QVariantMap>> SalesCashOps::estornarCashMovement(QStri
     const http::Body body = sales::jsonBody(payload);
     const QString path =
         QStringLiteral("/api/caixa/movements/") + QString::number(movementId) + QStringLiteral("/estornar");
-    std::optional<QVariantMap> result;
+    std::optional<JsonObject> result;
     try {
         const http::HttpResponse response = co_await client().post(path, body);
-        const Json answer = sales::bodyJson(response);
-        if (answer.is_object()) result = json::toVariantMap(answer);
+        Json answer = sales::bodyJson(response);
+        if (answer.is_object()) result = JsonObject(std::move(answer));
     } catch (const http::HttpError& e) {
         // A refusal is an answer: the cash desk shows the message inside it.
-        const Json answer = e.response() ? sales::bodyJson(*e.response()) : Json();
+        Json answer = e.response() ? sales::bodyJson(*e.response()) : Json();
         if (answer.is_object())
-            result = json::toVariantMap(answer);
+            result = JsonObject(std::move(answer));
         else
             cash_detail::logFailure("estornarCashMovement", e);
     } catch (const std::exception& e) {
@@ -291,8 +290,8 @@ QCoro::Task<std::optional<QVariantMap>> SalesCashOps::estornarCashMovement(QStri
     co_return result;
 }
 
-QCoro::Task<std::optional<QVariantMap>> SalesCashOps::updateCashMovementObservacao(qint64 movementId,
-                                                                                   QString note) {
+QCoro::Task<std::optional<JsonObject>> SalesCashOps::updateCashMovementObservacao(qint64 movementId,
+                                                                                  QString note) {
     if (movementId < 1) co_return std::nullopt;
     Json payload = Json::object();
     payload["observacao"] = json::fromQString(note.trimmed());  // an empty note clears it
@@ -303,11 +302,15 @@ QCoro::Task<std::optional<QVariantMap>> SalesCashOps::updateCashMovementObservac
     int refusalStatus = 0;
     try {
         const http::HttpResponse response = co_await client().patch(path, body);
-        const Json answer = sales::bodyJson(response);
+        Json answer = sales::bodyJson(response);
         if (response.statusCode != 200 || !answer.is_object()) co_return std::nullopt;
         const auto data = answer.find("data");
-        if (data != answer.end() && data->is_object()) co_return json::toVariantMap(*data);
-        co_return json::toVariantMap(answer);
+        std::optional<JsonObject> changed;
+        if (data != answer.end() && data->is_object())
+            changed = JsonObject(std::move(*data));
+        else
+            changed = JsonObject(std::move(answer));
+        co_return changed;
     } catch (const http::HttpError& e) {
         const Json answer = e.response() ? sales::bodyJson(*e.response()) : Json();
         if (!answer.is_object()) throw;

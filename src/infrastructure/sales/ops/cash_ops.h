@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/json/json_object.h"
 #include "infrastructure/sales/sales_data_source_core.h"
 
 #include <QDateTime>
 #include <QList>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -37,9 +37,10 @@ class SalesCashOps : public virtual SalesDataSourceCore {
                                            double value);
     // The server's object (its "status" is "ok" on success, else it carries the refusal's
     // message), or nothing when there was no object to show. Never throws.
-    QCoro::Task<std::optional<QVariantMap>> estornarCashMovement(QString reason, qint64 movementId);
-    // The movement as changed, or nothing; a refusal with a message throws ApiError.
-    QCoro::Task<std::optional<QVariantMap>> updateCashMovementObservacao(qint64 movementId, QString note);
+    QCoro::Task<std::optional<JsonObject>> estornarCashMovement(QString reason, qint64 movementId);
+    // The movement as changed (the answer's "data" object, else the whole answer), or nothing;
+    // a refusal with a message throws ApiError.
+    QCoro::Task<std::optional<JsonObject>> updateCashMovementObservacao(qint64 movementId, QString note);
 
     QCoro::Task<CashSummary> fetchCashSummary(QDateTime startDate, QDateTime endDate);
 

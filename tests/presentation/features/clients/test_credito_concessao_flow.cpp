@@ -106,36 +106,46 @@ class CreditoConcessaoFlowTest : public QObject {
     }
 
     void linkAfterTheConfirmation_data() {
-        QTest::addColumn<QVariantMap>("answer");
+        QTest::addColumn<QByteArray>("answer");  // the confirmation's answer as the server sent it
         QTest::addColumn<std::optional<qint64>>("requestId");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("direct id") << QVariantMap{{"creditoConcessaoMovimentoId", 31}}
-                                   << std::optional<qint64>(9)
-                                   << "/api/clients/7/credito/solicitacoes/9/vincular"
+        const QString linkPath = QStringLiteral("/api/clients/7/credito/solicitacoes/9/vincular");
+        QTest::newRow("direct id") << QByteArray(R"({"creditoConcessaoMovimentoId":31})")
+                                   << std::optional<qint64>(9) << linkPath
                                    << QByteArray(R"({"movimentoId":31})");
+        QTest::newRow("direct id as a real")
+            << QByteArray(R"({"creditoConcessaoMovimentoId":31.0})") << std::optional<qint64>(9) << linkPath
+            << QByteArray(R"({"movimentoId":31})");
         QTest::newRow("first of the list")
-            << QVariantMap{{"creditoConcessaoMovimentoId", 0},
-                           {"creditoConcessaoMovimentos", QVariantList{QVariantMap{{"movimentoId", 88}}}}}
-            << std::optional<qint64>(9) << "/api/clients/7/credito/solicitacoes/9/vincular"
-            << QByteArray(R"({"movimentoId":88})");
-        QTest::newRow("already linked")
-            << QVariantMap{{"creditoSolicitacaoVinculada", true}, {"creditoConcessaoMovimentoId", 31}}
+            << QByteArray(R"({"creditoConcessaoMovimentoId":0,)"
+                          R"("creditoConcessaoMovimentos":[{"movimentoId":88},{"movimentoId":89}]})")
+            << std::optional<qint64>(9) << linkPath << QByteArray(R"({"movimentoId":88})");
+        QTest::newRow("first of the list is no movement")
+            << QByteArray(R"({"creditoConcessaoMovimentos":[88,{"movimentoId":89}]})")
             << std::optional<qint64>(9) << "" << QByteArray();
-        QTest::newRow("no request") << QVariantMap{{"creditoConcessaoMovimentoId", 31}}
+        QTest::newRow("already linked")
+            << QByteArray(R"({"creditoSolicitacaoVinculada":true,"creditoConcessaoMovimentoId":31})")
+            << std::optional<qint64>(9) << "" << QByteArray();
+        QTest::newRow("linked as text is not linked")
+            << QByteArray(R"({"creditoSolicitacaoVinculada":"true","creditoConcessaoMovimentoId":31})")
+            << std::optional<qint64>(9) << linkPath << QByteArray(R"({"movimentoId":31})");
+        QTest::newRow("no request") << QByteArray(R"({"creditoConcessaoMovimentoId":31})")
                                     << std::optional<qint64>(0) << "" << QByteArray();
-        QTest::newRow("id as text is no id") << QVariantMap{{"creditoConcessaoMovimentoId", "31"}}
+        QTest::newRow("id as text is no id") << QByteArray(R"({"creditoConcessaoMovimentoId":"31"})")
                                              << std::optional<qint64>(9) << "" << QByteArray();
+        QTest::newRow("answer not an object")
+            << QByteArray("[31]") << std::optional<qint64>(9) << "" << QByteArray();
     }
     void linkAfterTheConfirmation() {
-        QFETCH(QVariantMap, answer);
+        QFETCH(QByteArray, answer);
         QFETCH(std::optional<qint64>, requestId);
         QFETCH(QString, path);
         test::DataSourceFixture fx;
         fx.signIn();
         fx.server.onJson("POST", "/api/clients/*", 200, "{}");
-        test::await(CreditoConcessaoFlow::vincularAposConfirmacaoCaixa(QStringLiteral(" 7 "), answer,
-                                                                       *fx.dataSource, requestId));
+        test::await(CreditoConcessaoFlow::vincularAposConfirmacaoCaixa(
+            QStringLiteral(" 7 "), JsonObject::parse(answer), *fx.dataSource, requestId));
         if (path.isEmpty()) {
             QVERIFY(fx.server.requests.isEmpty());
             return;

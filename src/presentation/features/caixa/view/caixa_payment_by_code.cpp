@@ -395,7 +395,7 @@ QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget* contextWid
                 if (const std::optional<QString> key =
                         CreditoConcessaoFlow::resolveClientKey(account, lookup)) {
                     co_await CreditoConcessaoFlow::vincularAposConfirmacaoCaixa(
-                        *key, answer.toVariantMap(), *dataSource, payload->creditoSolicitacaoId);
+                        *key, answer, *dataSource, payload->creditoSolicitacaoId);
                 }
             } catch (...) {
                 logTiming(QStringLiteral("vinculo do credito falhou apos confirmacao"));

@@ -22,7 +22,10 @@ double partValue(const CashConfirmationPart& part) {
     return std::isfinite(part.value) ? part.value : 0.0;
 }
 
-using variant_kind::isNumber;
+// A movement id is a number in the answer; a text holding digits is not one.
+qint64 movementIdOf(const QVariant& value) {
+    return variant_kind::isNumber(value) ? static_cast<qint64>(value.toDouble()) : 0;
+}
 
 }  // namespace credito_concessao_flow_detail
 
@@ -92,25 +95,23 @@ QCoro::Task<CreditoConcessaoFlowResult> CreditoConcessaoFlow::executarAntesDaCon
                                          registered ? registered : simulation};
 }
 
-QCoro::Task<void> CreditoConcessaoFlow::vincularAposConfirmacaoCaixa(QString clientKey, QVariantMap answer,
+QCoro::Task<void> CreditoConcessaoFlow::vincularAposConfirmacaoCaixa(QString clientKey, JsonObject answer,
                                                                      SalesCurrentAccountOps& dataSource,
                                                                      std::optional<qint64> requestId) {
-    using credito_concessao_flow_detail::isNumber;
+    using credito_concessao_flow_detail::movementIdOf;
     const QString key = clientKey.trimmed();
     if (!requestId || *requestId <= 0 || key.isEmpty()) co_return;
-    const QVariant linked = answer.value(QStringLiteral("creditoSolicitacaoVinculada"));
-    if (linked.metaType().id() == QMetaType::Bool && linked.toBool()) co_return;
-    qint64 movementId = 0;
-    const QVariant direct = answer.value(QStringLiteral("creditoConcessaoMovimentoId"));
-    if (isNumber(direct)) movementId = static_cast<qint64>(direct.toDouble());
+    // Only a true boolean says the server linked it already.
+    const QVariant linked = answer.variant("creditoSolicitacaoVinculada");
+    if (linked.typeId() == QMetaType::Bool && linked.toBool()) co_return;
+    qint64 movementId = movementIdOf(answer.variant("creditoConcessaoMovimentoId"));
     if (movementId < 1) {
-        const QVariant list = answer.value(QStringLiteral("creditoConcessaoMovimentos"));
-        if (list.metaType().id() == QMetaType::QVariantList && !list.toList().isEmpty()) {
-            const QVariant first = list.toList().first();
-            if (first.metaType().id() == QMetaType::QVariantMap) {
-                const QVariant id = first.toMap().value(QStringLiteral("movimentoId"));
-                if (isNumber(id)) movementId = static_cast<qint64>(id.toDouble());
-            }
+        // The list's first element, when it is a movement object.
+        const QVariant movements = answer.variant("creditoConcessaoMovimentos");
+        if (movements.typeId() == QMetaType::QVariantList) {
+            const QVariantList list = movements.toList();
+            if (!list.isEmpty() && list.first().typeId() == QMetaType::QVariantMap)
+                movementId = movementIdOf(list.first().toMap().value(QStringLiteral("movimentoId")));
         }
     }
     if (movementId <= 0) co_return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/json/json_object.h"
 #include "domain/entities/cashier_payment.h"
 #include "domain/entities/credit_records.h"
 
@@ -50,8 +51,9 @@ class CreditoConcessaoFlow {
     static QCoro::Task<CreditoConcessaoFlowResult> executarAntesDaConcessao(
         QString clientKey, QObject* context, SalesCurrentAccountOps& dataSource,
         std::optional<QString> purpose, QString movementType, double amount, DecisionPrompt decide);
-    // Links the registered request to the movement the confirmation created; never fails.
-    static QCoro::Task<void> vincularAposConfirmacaoCaixa(QString clientKey, QVariantMap confirmationAnswer,
+    // Links the registered request to the movement the confirmation created (confirmationAnswer
+    // is the server's answer to the confirmation); never fails.
+    static QCoro::Task<void> vincularAposConfirmacaoCaixa(QString clientKey, JsonObject confirmationAnswer,
                                                           SalesCurrentAccountOps& dataSource,
                                                           std::optional<qint64> requestId);
 
