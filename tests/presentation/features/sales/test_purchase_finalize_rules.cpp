@@ -173,8 +173,42 @@ class PurchaseFinalizeRulesTest : public QObject {
              {ReceiptPreference::printReceipt, ReceiptPreference::viewOnly, ReceiptPreference::none})
             QCOMPARE(receiptPreferenceFromName(receiptPreferenceName(p)), p);
         QCOMPARE(receiptPreferenceName(ReceiptPreference::viewOnly), QStringLiteral("viewOnly"));
-        QCOMPARE(receiptPreferenceFromName(std::nullopt), ReceiptPreference::printReceipt);
-        QCOMPARE(receiptPreferenceFromName(QStringLiteral("outro")), ReceiptPreference::printReceipt);
+        QCOMPARE(receiptPreferenceFromName(std::nullopt), ReceiptPreference::viewOnly);
+        QCOMPARE(receiptPreferenceFromName(QStringLiteral("outro")), ReceiptPreference::viewOnly);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(receiptPreferenceWheelIndex(receiptPreferenceFromWheelIndex(i)), i);
+        QCOMPARE(receiptPreferenceFromWheelIndex(1), ReceiptPreference::printReceipt);
+    }
+
+    void bootstrapFromHeader_data() {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("name and key under their short spellings")
+            << QByteArray(
+                   R"({"pagamento_id":5,"nome_pix":"Maria","pix":"maria@x.com","tipo_chave_pix":"email"})")
+            << "Maria" << pix_labels::email << "maria@x.com";
+        QTest::newRow("a bank account found by its fields")
+            << QByteArray(
+                   R"({"pagamentoId":6,"beneficiario":"Joao","banco_nome":"Banco X","agencia":"1234","conta":"5678"})")
+            << "Joao" << pix_labels::conta << pix_labels::conta;
+    }
+
+    void bootstrapFromHeader() {
+        QFETCH(QByteArray, header);
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        QFETCH(QString, key);
+        const std::optional<JsonObject> saved = purchaseBootstrapSavedMap(JsonObject::parse(header));
+        QVERIFY(saved);
+        const std::optional<PixInfo> info = pixInfoFromSavedMap(saved);
+        QVERIFY(info);
+        QCOMPARE(info->name, name);
+        QCOMPARE(info->type, type);
+        QCOMPARE(info->key, key);
+        QVERIFY(info->id.has_value());
+        QVERIFY(!purchaseBootstrapSavedMap(JsonObject()));
     }
 
     // The flag goes on at once and comes off on a normal end, on an error thrown through the

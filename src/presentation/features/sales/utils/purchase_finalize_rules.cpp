@@ -1,8 +1,11 @@
 #include "presentation/features/sales/utils/purchase_finalize_rules.h"
 
+#include "presentation/features/sales/controller/purchase_payment_preselection.h"
 #include "presentation/features/sales/controller/purchase_section_controller.h"
 #include "presentation/features/sales/state/purchase_section_state.h"
 #include "presentation/features/sales/state/sales_state.h"
+
+#include <exception>
 
 namespace vk {
 
@@ -38,9 +41,27 @@ QString receiptPreferenceName(ReceiptPreference value) {
 }
 
 ReceiptPreference receiptPreferenceFromName(const std::optional<QString>& name) {
-    if (name == QStringLiteral("viewOnly")) return ReceiptPreference::viewOnly;
+    if (name == QStringLiteral("printReceipt")) return ReceiptPreference::printReceipt;
     if (name == QStringLiteral("none")) return ReceiptPreference::none;
-    return ReceiptPreference::printReceipt;
+    return ReceiptPreference::viewOnly;
+}
+
+int receiptPreferenceWheelIndex(ReceiptPreference value) {
+    switch (value) {
+        case ReceiptPreference::printReceipt:
+            return 1;
+        case ReceiptPreference::none:
+            return 2;
+        case ReceiptPreference::viewOnly:
+            break;
+    }
+    return 0;
+}
+
+ReceiptPreference receiptPreferenceFromWheelIndex(int index) {
+    if (index == 1) return ReceiptPreference::printReceipt;
+    if (index == 2) return ReceiptPreference::none;
+    return ReceiptPreference::viewOnly;
 }
 
 std::optional<QString> purchaseFinalizeRefusal(const PurchaseSectionState& tab, const SalesState& sales) {
@@ -104,6 +125,61 @@ QString purchaseSuccessMessage(qint64 orderNumber, const std::optional<QString>&
     if (!code.isEmpty() && code != number)
         message += QStringLiteral(" Código legado: ") + code + QLatin1Char('.');
     return message;
+}
+
+std::optional<JsonObject> purchaseBootstrapSavedMap(const JsonObject& header) {
+    if (header.isEmpty()) return std::nullopt;
+    QVariantMap saved;
+    const auto put = [&](const char* to, JsonObject::Keys from) {
+        const QVariant value = header.variant(from);
+        if (value.isValid() && !value.isNull()) saved.insert(QString::fromLatin1(to), value);
+    };
+    put("id", {"pagamento_id", "pagamentoId"});
+    put("nome_completo", {"nome_pix", "beneficiario", "nome"});
+    put("chave_pix", {"chave_pix", "pix"});
+    put("tipo_chave_pix", {"tipo_chave_pix", "pixKeyType"});
+    put("telefone", {"telefone", "contato_pix", "pix_contato"});
+    for (const char* key : {"cpf_cnpj", "banco_nome", "banco_codigo", "agencia", "conta", "tipo_conta"})
+        put(key, {key});
+    QString kind = header.text("tipo_pagamento").toLower();
+    if (kind.isEmpty()) {
+        const QString keyType = header.text({"tipo_chave_pix", "pixKeyType"}).toLower();
+        if (keyType == QStringLiteral("conta bancaria") || !header.text("banco_nome").isEmpty() ||
+            !header.text("agencia").isEmpty() || !header.text("conta").isEmpty())
+            kind = QStringLiteral("banco");
+    }
+    if (!kind.isEmpty()) saved.insert(QStringLiteral("tipo_pagamento"), kind);
+    return JsonObject::fromVariantMap(saved);
+}
+
+QCoro::Task<std::optional<PixInfo>> loadPixInfoFromPurchaseCounterparty(SalesController& controller,
+                                                                        SalesState state) {
+    const QString supplier = state.selectedSupplier.value_or(QString()).trimmed();
+    if (!isUnknownCounterparty(supplier)) {
+        std::optional<PixInfo> found = co_await loadPixInfoFromCounterpartyPagamentoId(controller, supplier);
+        if (found) co_return found;
+    }
+    const QString client = state.selectedClient.value_or(QString()).trimmed();
+    if (!isUnknownCounterparty(client) && client != supplier)
+        co_return co_await loadPixInfoFromCounterpartyPagamentoId(controller, client);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<PixInfo>> loadPurchasePixBootstrap(SalesController& controller, SalesState state) {
+    const QString editing = state.editingOrderNumber.value_or(QString()).trimmed();
+    if (!editing.isEmpty()) {
+        // A lookup that fails here only means the dialog starts without a payee.
+        try {
+            const std::optional<JsonObject> order = co_await controller.fetchOrderForEditing(editing);
+            if (order) {
+                if (std::optional<JsonObject> saved = purchaseBootstrapSavedMap(order->object("header")))
+                    if (std::optional<PixInfo> info = pixInfoFromSavedMap(saved)) co_return info;
+            }
+        } catch (const std::exception&) {
+        }
+        co_return std::nullopt;
+    }
+    co_return co_await loadPixInfoFromPurchaseCounterparty(controller, state);
 }
 
 PurchaseFinalizeLock::PurchaseFinalizeLock(PurchaseSectionController& tab) : m_tab(&tab) {

@@ -4,7 +4,10 @@
 // the sale tab has another client, the values handed to the submission, the success message,
 // and the finalize lock that every way out of the flow releases.
 #include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/sales/state/sales_state.h"
 #include "presentation/features/sales/utils/purchase_pix_info.h"
+
+#include <qcoro/qcorotask.h>
 
 #include <QDateTime>
 #include <QPointer>
@@ -16,14 +19,17 @@ namespace vk {
 
 class PurchaseSectionController;
 struct PurchaseSectionState;
-struct SalesState;
 
 // What becomes of the receipt of the purchase; its name is the last choice remembered for the
 // next purchase.
 enum class ReceiptPreference { printReceipt, viewOnly, none };
 QString receiptPreferenceName(ReceiptPreference value);
-// The stored name back; anything unknown (nothing stored included) is printReceipt.
+// The stored name back as the finalize dialog proposes it: "printReceipt" and "none" as named,
+// anything else (nothing stored included) a preview.
 ReceiptPreference receiptPreferenceFromName(const std::optional<QString>& name);
+// The receipt wheel of "Finalizar compra": 0 "Visualizar", 1 "Imprimir", 2 "Nenhum".
+int receiptPreferenceWheelIndex(ReceiptPreference value);
+ReceiptPreference receiptPreferenceFromWheelIndex(int index);
 
 // The answer of "Finalizar compra".
 struct FinalizePurchaseResult {
@@ -54,6 +60,15 @@ FinalizePurchaseInput purchaseSubmissionValues(const std::optional<QString>& lin
 // "Compra registrada com sucesso (pedido N)." with the legacy code when the order has a code other
 // than its number.
 QString purchaseSuccessMessage(qint64 orderNumber, const std::optional<QString>& authenticationCode);
+
+// The payee of an edited order as a saved payment record, from the spellings its header may use;
+// none for an empty header.
+std::optional<JsonObject> purchaseBootstrapSavedMap(const JsonObject& header);
+// The payee the finalize dialog starts with when the tab has none: the edited order's, else the
+// one the server links to the supplier, else to the sale tab's client. Never fails.
+QCoro::Task<std::optional<PixInfo>> loadPurchasePixBootstrap(SalesController& controller, SalesState state);
+QCoro::Task<std::optional<PixInfo>> loadPixInfoFromPurchaseCounterparty(SalesController& controller,
+                                                                        SalesState state);
 
 // Holds the tab's finalize flag for one run of the flow and clears it however the run ends (also
 // when the tab is gone by then).
