@@ -1,5 +1,7 @@
+#include "core/theme/app_theme.h"
 #include "core/time/clock.h"
 #include "core/ui/date_picker.h"
+#include "core/ui/theme_apply.h"
 #include "presentation/features/sales/widgets/finalize_purchase_dialog.h"
 #include "presentation/widgets/wheel_selector.h"
 #include "support/async.h"
@@ -283,6 +285,18 @@ class FinalizePurchaseDialogTest : public QObject {
         QVERIFY(!dialog->answer());
         QVERIFY(!dialog->payee());
         QVERIFY(dialog->results().isEmpty());
+    }
+
+    // The dark look keeps the texts and the error readable.
+    void darkLook() {
+        test::ScopedAppLook look;
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::dark));
+        auto dialog = make(ReceiptPreference::printReceipt, true);
+        test::click(dialog->trouxeSwitch());
+        test::click(dialog->finalizeButton());
+        QVERIFY(test::waitFor([&] { return dialog->payeeError()->isVisible(); }));
+        QVERIFY(dialog->palette().color(QPalette::Window).lightness() < 128);
+        test::grabToPng(dialog.get(), QStringLiteral("finalize_purchase_dark"));
     }
 
     void restrictedHidesTheTotal() {
