@@ -15,6 +15,7 @@
 #include "presentation/features/notifications/widgets/notification_bell.h"
 #include "presentation/features/orders/view/orders_details_screen.h"
 #include "presentation/features/orders/view/orders_view_factory.h"
+#include "presentation/features/sales/view/purchase_finalize_flow.h"
 #include "presentation/features/sales/view/purchase_payee_mount.h"
 #include "presentation/features/sales/view/purchase_section.h"
 #include "presentation/features/sales/view/sale_section.h"
@@ -110,16 +111,22 @@ void registerAppPages(AppContext& context) {
         return new SalesSettingsView(view.shell);
     });
     // The desk's "Compra" tab.
-    SalesViewFactories::setSectionFactory(SalesSubmenu::purchase,
-                                          [](const SalesSectionContext& section) -> QWidget* {
-                                              if (!section.sales) return nullptr;
-                                              PurchaseSection::Services services;
-                                              services.sales = section.sales;
-                                              services.shell = section.shell;
-                                              auto* tab = new PurchaseSection(std::move(services));
-                                              mountPurchasePayee(*tab);
-                                              return tab;
-                                          });
+    SalesViewFactories::setSectionFactory(
+        SalesSubmenu::purchase, [](const SalesSectionContext& section) -> QWidget* {
+            if (!section.sales) return nullptr;
+            PurchaseSection::Services services;
+            services.sales = section.sales;
+            services.shell = section.shell;
+            PurchaseFinalizeFlowServices flow;
+            if (section.shell) {
+                AuthController* auth = &section.shell->auth();
+                flow.currentUser = [auth]() -> std::optional<UserAccount> { return auth->state().user; };
+            }
+            services.finalize = purchaseFinalizeHook(std::move(flow));
+            auto* tab = new PurchaseSection(std::move(services));
+            mountPurchasePayee(*tab);
+            return tab;
+        });
     AppShell::Services shellServices;
     shellServices.notices = &context.inAppNotifications();
     AppContext* root = &context;

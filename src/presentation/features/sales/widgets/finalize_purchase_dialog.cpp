@@ -1,0 +1,740 @@
+#include "presentation/features/sales/widgets/finalize_purchase_dialog.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/auth/access_control.h"
+#include "core/formatting/br_format.h"
+#include "core/time/clock.h"
+#include "core/ui/confirm_action_dialog.h"
+#include "core/ui/date_picker.h"
+#include "core/ui/varken_dialog.h"
+#include "presentation/features/sales/controller/purchase_payment_preselection.h"
+#include "presentation/features/sales/utils/sale_line_rules.h"
+#include "presentation/features/sales/widgets/sale_line_dialogs.h"
+#include "presentation/features/sales/widgets/selected_payee_card.h"
+#include "presentation/widgets/wheel_selector.h"
+#include "utils/coupon_preferences.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace vk {
+
+namespace finalize_purchase_dialog_detail {
+
+const QColor kPurchaseAccent{0x38, 0x8E, 0x3C};
+
+QLabel* boldLabel(const QString& text) {
+    auto* label = new QLabel(text);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    return label;
+}
+
+QLabel* smallLabel(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    QFont f = label->font();
+    f.setPointSizeF(f.pointSizeF() * 0.9);
+    label->setFont(f);
+    return label;
+}
+
+QLabel* errorLabel(const QString& name) {
+    auto* label = new QLabel;
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(VarkenDialog::errorColor().name()));
+    label->hide();
+    return label;
+}
+
+QProgressBar* thinBar(const QString& name) {
+    auto* bar = new QProgressBar;
+    bar->setObjectName(name);
+    bar->setRange(0, 0);
+    bar->setFixedHeight(3);
+    bar->setTextVisible(false);
+    bar->hide();
+    return bar;
+}
+
+QString optionalText(const std::optional<QString>& text) {
+    return text.value_or(QString()).trimmed();
+}
+
+QString payeeSubtitle(const PixInfo& row) {
+    if (isCombinedPaymentKeyType(row.type))
+        return QStringLiteral("Toque para escolher PIX ou conta bancária");
+    if (isBankAccountPixType(row.type)) {
+        QStringList parts;
+        if (!optionalText(row.cpfCnpj).isEmpty())
+            parts << QStringLiteral("CPF/CNPJ: ") + optionalText(row.cpfCnpj);
+        if (!optionalText(row.bankName).isEmpty())
+            parts << QStringLiteral("Banco: ") + optionalText(row.bankName);
+        if (!optionalText(row.account).isEmpty())
+            parts << QStringLiteral("Conta: ") + optionalText(row.account);
+        return parts.join(QStringLiteral(" · "));
+    }
+    return row.type + QStringLiteral(": ") + row.key;
+}
+
+QString trouxeSubtitle(const PixInfo& row) {
+    QStringList parts;
+    for (const QString& part : {optionalText(row.cpfCnpj), optionalText(row.phone), row.type.trimmed()})
+        if (!part.isEmpty()) parts << part;
+    return parts.join(QStringLiteral(" · "));
+}
+
+void clearRows(QVBoxLayout* rows) {
+    while (rows->count() > 0) {
+        QLayoutItem* item = rows->takeAt(0);
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+QString supplierLabel(const SalesState& state) {
+    const QString supplier = state.selectedSupplier.value_or(QString()).trimmed();
+    return supplier.isEmpty() ? QStringLiteral("Não identificado") : supplier;
+}
+
+}  // namespace finalize_purchase_dialog_detail
+
+FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fields,
+                                               FinalizePurchaseDialogServices services, QWidget* parent)
+    : QDialog(parent), m_fields(std::move(fields)), m_services(std::move(services)) {
+    namespace d = finalize_purchase_dialog_detail;
+    setObjectName(QStringLiteral("finalizePurchaseDialog"));
+    setWindowTitle(QStringLiteral("Finalizar compra"));
+    setModal(true);
+    applyOperationFinalizeDialogShape(this, operationFinalizeDialogShape(d::kPurchaseAccent));
+    if (!m_fields.money) m_fields.money = [](double v) { return fmt::money(v); };
+
+    SalesController* controller = m_fields.context.controller;
+    if (!m_services.search)
+        m_services.search = [controller](QString text) -> QCoro::Task<QList<PixInfo>> {
+            if (!controller) co_return QList<PixInfo>();
+            co_return co_await searchUsuarioPagamentoOptions(*controller, text);
+        };
+    if (!m_services.bootstrap) {
+        const SalesState state = m_fields.state;
+        m_services.bootstrap = [controller, state]() -> QCoro::Task<std::optional<PixInfo>> {
+            if (!controller) co_return std::nullopt;
+            co_return co_await loadPurchasePixBootstrap(*controller, state);
+        };
+    }
+    if (!m_services.confirm)
+        m_services.confirm = [](QWidget* context) {
+            return showConfirmActionDialog(context, QStringLiteral("Confirmar finalização"),
+                                           QStringLiteral("Deseja finalizar a compra?"),
+                                           QStringLiteral("Sim"), QStringLiteral("Não"));
+        };
+    const PurchasePaymentContext base = m_fields.context;
+    if (!m_services.chooseOption)
+        m_services.chooseOption = [base](QWidget* context, PixInfo record) {
+            PurchasePaymentContext c = base;
+            c.screen = context;
+            return askPaymentOptionForUser(c, std::move(record), true);
+        };
+    if (!m_services.defineInstrument)
+        m_services.defineInstrument = [base](QWidget* context, PixInfo record) {
+            PurchasePaymentContext c = base;
+            c.screen = context;
+            return promptDefinePaymentInstrument(c, std::move(record));
+        };
+    if (!m_services.incomplete)
+        m_services.incomplete = [base](QWidget* context, PixInfo payee) {
+            PurchasePaymentContext c = base;
+            c.screen = context;
+            return confirmFinalizePurchaseWithIncompleteBeneficiario(c, std::move(payee));
+        };
+
+    m_receipt = m_fields.receipt;
+    m_payee = m_fields.preselected;
+    m_paymentKind =
+        m_payee && isBankAccountPixType(m_payee->type) ? QStringLiteral("banco") : QStringLiteral("pix");
+    if (m_payee) m_query = m_payee->name.trimmed();
+    m_dateTime = m_fields.now.isValid() ? m_fields.now : Clock::instance().now();
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(24, 20, 24, 16);
+    auto* title = new QLabel(QStringLiteral("Finalizar compra"));
+    QFont tf = title->font();
+    tf.setPointSizeF(tf.pointSizeF() * 1.35);
+    tf.setBold(true);
+    title->setFont(tf);
+    outer->addWidget(title);
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    content->setFixedWidth(480);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 8, 0);
+    column->setSpacing(8);
+
+    auto* supplier = new QFrame;
+    supplier->setObjectName(QStringLiteral("purchaseSupplierBlock"));
+    supplier->setStyleSheet(
+        QStringLiteral("#purchaseSupplierBlock { border: 1px solid %1; border-radius: 10px; }")
+            .arg(d::kPurchaseAccent.name()));
+    auto* supplierColumn = new QVBoxLayout(supplier);
+    supplierColumn->addWidget(d::boldLabel(QStringLiteral("Fornecedor")));
+    auto* supplierName = new QLabel(d::supplierLabel(m_fields.state));
+    supplierName->setObjectName(QStringLiteral("supplierLabel"));
+    supplierColumn->addWidget(supplierName);
+    column->addWidget(supplier);
+
+    column->addWidget(d::boldLabel(QStringLiteral("Comprovante")));
+    m_wheel = new WheelSelector(
+        {QStringLiteral("Visualizar"), QStringLiteral("Imprimir"), QStringLiteral("Nenhum")},
+        receiptPreferenceWheelIndex(m_receipt),
+        [this](int index) { m_receipt = receiptPreferenceFromWheelIndex(index); });
+    m_wheel->setObjectName(QStringLiteral("purchaseReceiptWheel"));
+    column->addWidget(m_wheel);
+
+    auto* payeeHeading =
+        d::boldLabel(m_fields.requirePix ? QStringLiteral("PIX ou conta bancária (obrigatório)")
+                                         : QStringLiteral("PIX ou conta bancária (opcional)"));
+    payeeHeading->setObjectName(QStringLiteral("payeeHeading"));
+    column->addWidget(payeeHeading);
+    m_bootstrapBar = d::thinBar(QStringLiteral("bootstrapProgress"));
+    column->addWidget(m_bootstrapBar);
+    m_novo = new QPushButton(QStringLiteral("Novo"));
+    m_novo->setObjectName(QStringLiteral("novoPayee"));
+    column->addWidget(m_novo, 0, Qt::AlignLeft);
+
+    m_searchBox = new QWidget;
+    auto* searchColumn = new QVBoxLayout(m_searchBox);
+    searchColumn->setContentsMargins(0, 0, 0, 0);
+    auto* searchLabel = new QLabel(QStringLiteral("Buscar beneficiário por nome, CPF/CNPJ ou chave PIX"));
+    searchColumn->addWidget(searchLabel);
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("payeeSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Digite nome, CPF/CNPJ ou chave PIX do beneficiário"));
+    m_search->setMinimumHeight(36);
+    m_search->setText(m_query);
+    const QColor iconColor = palette().color(QPalette::WindowText);
+    m_search->addAction(payeeInstrumentIcon(PayeeInstrumentGlyph::personSearch, iconColor, 18),
+                        QLineEdit::LeadingPosition);
+    QAction* buscar = m_search->addAction(
+        payeeInstrumentIcon(PayeeInstrumentGlyph::personSearch, iconColor, 18), QLineEdit::TrailingPosition);
+    buscar->setToolTip(QStringLiteral("Buscar"));
+    searchLabel->setBuddy(m_search);
+    searchColumn->addWidget(m_search);
+    m_searchBar = d::thinBar(QStringLiteral("payeeSearchProgress"));
+    searchColumn->addWidget(m_searchBar);
+    m_noResults = new QLabel(QStringLiteral("Nenhum beneficiário encontrado."));
+    m_noResults->setObjectName(QStringLiteral("noPayeeResults"));
+    searchColumn->addWidget(m_noResults);
+    m_resultsScroll = new QScrollArea;
+    m_resultsScroll->setWidgetResizable(true);
+    m_resultsScroll->setFrameShape(QFrame::NoFrame);
+    m_resultsScroll->setMaximumHeight(180);
+    auto* rowsHost = new QWidget;
+    m_resultRows = new QVBoxLayout(rowsHost);
+    m_resultRows->setContentsMargins(0, 0, 0, 0);
+    m_resultRows->setSpacing(2);
+    m_resultsScroll->setWidget(rowsHost);
+    searchColumn->addWidget(m_resultsScroll);
+    searchColumn->addWidget(
+        d::smallLabel(QStringLiteral("Selecione PIX ou conta bancária para seguir com a confirmação.")));
+    column->addWidget(m_searchBox);
+    m_cardSlot = new QVBoxLayout;
+    column->addLayout(m_cardSlot);
+    m_payeeError = d::errorLabel(QStringLiteral("payeeError"));
+    column->addWidget(m_payeeError);
+
+    m_trouxeSwitch = new QCheckBox(QStringLiteral("Outra pessoa trouxe o material"));
+    m_trouxeSwitch->setObjectName(QStringLiteral("trouxeSwitch"));
+    column->addWidget(m_trouxeSwitch, 0, Qt::AlignLeft);
+    column->addWidget(
+        d::smallLabel(QStringLiteral("Selecione o cadastro PIX/conta responsavel por trazer a sucata. "
+                                     "O recebedor permanece o selecionado acima.")));
+    m_trouxeBox = new QWidget;
+    auto* trouxeColumn = new QVBoxLayout(m_trouxeBox);
+    trouxeColumn->setContentsMargins(0, 0, 0, 0);
+    trouxeColumn->addWidget(d::boldLabel(QStringLiteral("Quem trouxe (cadastro PIX/conta)")));
+    m_trouxeSearchBox = new QWidget;
+    auto* trouxeSearchColumn = new QVBoxLayout(m_trouxeSearchBox);
+    trouxeSearchColumn->setContentsMargins(0, 0, 0, 0);
+    trouxeSearchColumn->addWidget(new QLabel(QStringLiteral("Buscar quem trouxe")));
+    m_trouxeSearch = new QLineEdit;
+    m_trouxeSearch->setObjectName(QStringLiteral("trouxeSearch"));
+    m_trouxeSearch->setPlaceholderText(QStringLiteral("Nome, CPF/CNPJ ou telefone"));
+    trouxeSearchColumn->addWidget(m_trouxeSearch);
+    m_trouxeBar = d::thinBar(QStringLiteral("trouxeSearchProgress"));
+    trouxeSearchColumn->addWidget(m_trouxeBar);
+    m_trouxeScroll = new QScrollArea;
+    m_trouxeScroll->setWidgetResizable(true);
+    m_trouxeScroll->setFrameShape(QFrame::NoFrame);
+    m_trouxeScroll->setFixedHeight(160);
+    auto* trouxeHost = new QWidget;
+    m_trouxeRows = new QVBoxLayout(trouxeHost);
+    m_trouxeRows->setContentsMargins(0, 0, 0, 0);
+    m_trouxeRows->setSpacing(2);
+    m_trouxeScroll->setWidget(trouxeHost);
+    trouxeSearchColumn->addWidget(m_trouxeScroll);
+    trouxeColumn->addWidget(m_trouxeSearchBox);
+    m_trouxeCard = new QFrame;
+    m_trouxeCard->setObjectName(QStringLiteral("trouxeCard"));
+    m_trouxeCard->setStyleSheet(QStringLiteral("#trouxeCard { border: 1px solid %1; border-radius: 10px; }")
+                                    .arg(d::kPurchaseAccent.name()));
+    auto* cardColumn = new QVBoxLayout(m_trouxeCard);
+    cardColumn->addWidget(d::smallLabel(QStringLiteral("Quem trouxe o material")));
+    m_trouxeName = d::boldLabel(QString());
+    cardColumn->addWidget(m_trouxeName);
+    m_trouxeDoc = d::smallLabel(QString());
+    m_trouxePhone = d::smallLabel(QString());
+    cardColumn->addWidget(m_trouxeDoc);
+    cardColumn->addWidget(m_trouxePhone);
+    auto* trocar = new QPushButton(QStringLiteral("Trocar"));
+    trocar->setObjectName(QStringLiteral("trouxeTrocar"));
+    cardColumn->addWidget(trocar, 0, Qt::AlignRight);
+    trouxeColumn->addWidget(m_trouxeCard);
+    m_trouxeError = d::errorLabel(QStringLiteral("trouxeError"));
+    trouxeColumn->addWidget(m_trouxeError);
+    column->addWidget(m_trouxeBox);
+
+    if (!m_fields.restricted) {
+        auto* totalBlock = new QFrame;
+        totalBlock->setObjectName(QStringLiteral("purchaseTotalBlock"));
+        auto* totalColumn = new QVBoxLayout(totalBlock);
+        totalColumn->setContentsMargins(0, 0, 0, 0);
+        totalColumn->addWidget(new QLabel(QStringLiteral("Valor total")));
+        auto* total = d::boldLabel(m_fields.money(m_fields.state.purchaseTotal()));
+        total->setObjectName(QStringLiteral("purchaseTotal"));
+        totalColumn->addWidget(total);
+        column->addWidget(totalBlock);
+    }
+
+    auto* dateRow = new QHBoxLayout;
+    m_dateLabel = new QLabel;
+    m_dateLabel->setObjectName(QStringLiteral("purchaseDateLabel"));
+    dateRow->addWidget(m_dateLabel, 1);
+    m_changeDate = new QPushButton(QStringLiteral("Alterar"));
+    m_changeDate->setObjectName(QStringLiteral("changePurchaseDate"));
+    dateRow->addWidget(m_changeDate);
+    column->addLayout(dateRow);
+    column->addStretch();
+
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+    auto* actions = new QHBoxLayout;
+    actions->addStretch();
+    m_cancel = new QPushButton(QStringLiteral("Cancelar"));
+    m_finalize = new QPushButton(QStringLiteral("Finalizar"));
+    m_finalize->setDefault(true);
+    m_finalize->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; padding: 6px 18px; "
+                                             "border-radius: 6px; }")
+                                  .arg(d::kPurchaseAccent.name()));
+    actions->addWidget(m_cancel);
+    actions->addWidget(m_finalize);
+    outer->addLayout(actions);
+
+    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_query = text;
+        if (stillOpen()) runQuickSearch(text);
+    });
+    connect(buscar, &QAction::triggered, this, [this] { runQuickSearch(m_query); });
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { runQuickSearch(m_query); });
+    connect(m_trouxeSearch, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_trouxeQuery = text;
+        if (stillOpen()) runTrouxeSearch(text);
+    });
+    connect(m_trouxeSwitch, &QCheckBox::toggled, this, [this](bool on) { setTrouxeOn(on); });
+    connect(trocar, &QPushButton::clicked, this, [this] {
+        m_bringer.reset();
+        m_trouxeSearch->setText(m_trouxeQuery);
+        if (m_services.hoverPreview) m_services.hoverPreview(std::nullopt);
+        render();
+    });
+    connect(m_novo, &QPushButton::clicked, this, [this] { spawn(this, createPayee()); });
+    connect(m_changeDate, &QPushButton::clicked, this, [this] { spawn(this, changeDate()); });
+    connect(m_finalize, &QPushButton::clicked, this, [this] { spawn(this, finalize()); });
+    connect(m_cancel, &QPushButton::clicked, this, &FinalizePurchaseDialog::cancel);
+
+    renderPayee();
+    render();
+    resize(560, 680);
+}
+
+FinalizePurchaseDialog::~FinalizePurchaseDialog() {
+    m_closed = true;
+    if (m_services.hoverPreview) m_services.hoverPreview(std::nullopt);
+}
+
+QWidget* FinalizePurchaseDialog::resultRow(int index) const {
+    QLayoutItem* item = index >= 0 && index < m_resultRows->count() ? m_resultRows->itemAt(index) : nullptr;
+    return item ? item->widget() : nullptr;
+}
+
+QWidget* FinalizePurchaseDialog::trouxeRow(int index) const {
+    QLayoutItem* item = index >= 0 && index < m_trouxeRows->count() ? m_trouxeRows->itemAt(index) : nullptr;
+    return item ? item->widget() : nullptr;
+}
+
+void FinalizePurchaseDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_firstBuildDone) return;
+    m_firstBuildDone = true;
+    if (!m_payee) {
+        m_bootstrapLoading = true;
+        render();
+        // After the first frame, so the operator already sees the dialog while it looks.
+        QTimer::singleShot(0, this, [this] { startBootstrap(); });
+    }
+    if (!m_payee) m_search->setFocus(Qt::OtherFocusReason);
+}
+
+void FinalizePurchaseDialog::startBootstrap() {
+    if (!stillOpen()) return;
+    // Whichever comes first, the answer or the limit, ends the lookup; the other is dropped.
+    auto settled = std::make_shared<bool>(false);
+    const Clock::TimerId limit =
+        Clock::instance().schedule(kPurchasePixBootstrapLimitMs, this, [this, settled] {
+            if (*settled) return;
+            *settled = true;
+            if (!stillOpen()) return;
+            m_bootstrapLoading = false;
+            render();
+        });
+    spawn(
+        this, m_services.bootstrap(),
+        [this, settled, limit](std::optional<PixInfo> found) {
+            if (*settled) return;
+            *settled = true;
+            Clock::instance().cancel(limit);
+            if (!stillOpen() || !isVisible()) return;
+            if (found) {
+                m_paymentKind =
+                    isBankAccountPixType(found->type) ? QStringLiteral("banco") : QStringLiteral("pix");
+                if (!found->name.trimmed().isEmpty()) m_query = found->name.trimmed();
+                m_search->setText(m_query);
+                m_bootstrapLoading = false;
+                setPayee(found);
+                return;
+            }
+            m_bootstrapLoading = false;
+            render();
+        },
+        [this, settled, limit](std::exception_ptr) {
+            if (*settled) return;
+            *settled = true;
+            Clock::instance().cancel(limit);
+            if (!stillOpen()) return;
+            m_bootstrapLoading = false;
+            render();
+        });
+}
+
+void FinalizePurchaseDialog::runQuickSearch(const QString& text) {
+    if (!stillOpen()) return;
+    const QString trimmed = text.trimmed();
+    const quint64 sequence = ++m_sequence;
+    if (trimmed.isEmpty()) {
+        m_results.clear();
+        m_searching = false;
+        render();
+        return;
+    }
+    m_searching = true;
+    render();
+    spawn(this, m_services.search(trimmed), [this, sequence](QList<PixInfo> rows) {
+        if (!m_fields.context.onScreen() || !stillOpen() || sequence != m_sequence) return;
+        m_results = std::move(rows);
+        m_searching = false;
+        render();
+    });
+}
+
+void FinalizePurchaseDialog::runTrouxeSearch(const QString& text) {
+    if (!stillOpen()) return;
+    const QString trimmed = text.trimmed();
+    const quint64 sequence = ++m_trouxeSequence;
+    if (trimmed.isEmpty()) {
+        m_trouxeResults.clear();
+        m_trouxeSearching = false;
+        render();
+        return;
+    }
+    m_trouxeSearching = true;
+    render();
+    spawn(this, m_services.search(trimmed), [this, sequence](QList<PixInfo> rows) {
+        if (!m_fields.context.onScreen() || !stillOpen() || sequence != m_trouxeSequence) return;
+        m_trouxeResults = std::move(rows);
+        m_trouxeSearching = false;
+        render();
+    });
+}
+
+QCoro::Task<void> FinalizePurchaseDialog::choose(PixInfo row) {
+    QPointer<FinalizePurchaseDialog> self(this);
+    m_search->clearFocus();
+    const std::optional<PixInfo> picked = co_await m_services.chooseOption(this, row);
+    if (!self || !picked || !stillOpen()) co_return;
+    m_results.clear();
+    setPayeeError(std::nullopt);
+    setPayee(picked);
+}
+
+QCoro::Task<void> FinalizePurchaseDialog::createPayee() {
+    QPointer<FinalizePurchaseDialog> self(this);
+    if (!stillOpen()) co_return;
+    m_search->clearFocus();
+    PayeeRegisterUi* ui = m_fields.context.ui();
+    if (!ui) co_return;
+    const std::optional<JsonObject> created = co_await ui->quickCreate(this);
+    if (!self || !created || !stillOpen() || !isVisible()) co_return;
+    m_results.clear();
+    m_searching = false;
+    setPayeeError(std::nullopt);
+    setPayee(pixInfoForCreatedPayee(*created));
+}
+
+QCoro::Task<void> FinalizePurchaseDialog::changeDate() {
+    QPointer<FinalizePurchaseDialog> self(this);
+    const QDateTime current = m_dateTime;
+    const QDate last = Clock::instance().now().addSecs(86400).date();
+    const std::optional<QDate> day = co_await pickDate(this, current.date(), QDate(2020, 1, 1), last);
+    if (!self || !day || !stillOpen()) co_return;
+    const QTime initial(current.time().hour(), current.time().minute());
+    const std::optional<QTime> time = co_await pickTime(this, initial);
+    if (!self || !stillOpen()) co_return;
+    const QTime chosen = time ? QTime(time->hour(), time->minute()) : initial;
+    m_dateTime = QDateTime(*day, chosen);
+    render();
+}
+
+QCoro::Task<void> FinalizePurchaseDialog::finalize() {
+    QPointer<FinalizePurchaseDialog> self(this);
+    if (!stillOpen()) co_return;
+    const bool confirmed = co_await m_services.confirm(this);
+    if (!self || !confirmed || !stillOpen()) co_return;
+    if (m_fields.requirePix && !m_payee) {
+        setPayeeError(QStringLiteral("Selecione PIX ou conta bancária para finalizar a compra."));
+        co_return;
+    }
+    if (m_trouxeOn && !m_bringer) {
+        setTrouxeError(QStringLiteral("Selecione o cadastro de quem trouxe o material."));
+        co_return;
+    }
+    if (m_payee && pixInfoLacksPaymentInstrument(*m_payee)) {
+        const PixInfo lacking = *m_payee;
+        const std::optional<PixInfo> defined = co_await m_services.defineInstrument(this, lacking);
+        if (!self) co_return;
+        if (!defined) {
+            if (stillOpen())
+                setPayeeError(QStringLiteral("Defina chave PIX ou conta bancária para finalizar."));
+            co_return;
+        }
+        setPayee(defined);
+        if (pixInfoLacksPaymentInstrument(*defined)) {
+            setPayeeError(QStringLiteral("Defina chave PIX ou conta bancária para finalizar."));
+            co_return;
+        }
+        setPayeeError(std::nullopt);
+    }
+    if (m_payee) {
+        const PixInfo current = *m_payee;
+        const IncompleteBeneficiarioConfirmResult answer = co_await m_services.incomplete(this, current);
+        if (!self || !stillOpen()) co_return;
+        if (answer.pixInfo) {
+            setPayee(answer.pixInfo);
+            setPayeeError(std::nullopt);
+        }
+        if (!answer.proceed) co_return;
+        setPayeeError(std::nullopt);
+    }
+    FinalizePurchaseResult result;
+    result.receiptPreference = m_receipt;
+    result.pixInfo = m_payee;
+    result.trouxePixInfo = m_trouxeOn ? m_bringer : std::nullopt;
+    result.purchaseDateTime = m_dateTime;
+    closeWith(result);
+}
+
+void FinalizePurchaseDialog::cancel() {
+    closeWith(std::nullopt);
+}
+
+void FinalizePurchaseDialog::closeWith(std::optional<FinalizePurchaseResult> answer) {
+    if (m_closed) return;
+    m_closed = true;
+    // Answers still on their way belong to a dialog that is gone.
+    ++m_sequence;
+    ++m_trouxeSequence;
+    m_answer = std::move(answer);
+    if (m_services.hoverPreview) m_services.hoverPreview(std::nullopt);
+    if (m_answer)
+        accept();
+    else
+        reject();
+}
+
+void FinalizePurchaseDialog::setPayee(std::optional<PixInfo> payee) {
+    m_payee = std::move(payee);
+    renderPayee();
+    render();
+}
+
+void FinalizePurchaseDialog::setTrouxeOn(bool on) {
+    m_trouxeOn = on;
+    m_trouxeErrorText.reset();
+    if (!on) {
+        m_bringer.reset();
+        m_trouxeResults.clear();
+        m_trouxeQuery.clear();
+        ++m_trouxeSequence;
+        m_trouxeSearching = false;
+        m_trouxeSearch->clear();
+    }
+    render();
+}
+
+void FinalizePurchaseDialog::setPayeeError(std::optional<QString> text) {
+    m_payeeErrorText = std::move(text);
+    render();
+}
+
+void FinalizePurchaseDialog::setTrouxeError(std::optional<QString> text) {
+    m_trouxeErrorText = std::move(text);
+    render();
+}
+
+void FinalizePurchaseDialog::renderPayee() {
+    if (m_card) {
+        // The card may be the one asking for this change: let its handler finish first.
+        m_card->hide();
+        m_card->deleteLater();
+        m_card = nullptr;
+    }
+    if (!m_payee) return;
+    SelectedPayeeCardHooks hooks;
+    hooks.setPayee = [this](PixInfo info) {
+        m_payeeErrorText.reset();
+        setPayee(std::move(info));
+    };
+    hooks.clearPayee = [this] {
+        m_payeeErrorText.reset();
+        setPayee(std::nullopt);
+    };
+    hooks.restartSearch = [this](QString kind) {
+        m_paymentKind = kind;
+        setPayee(std::nullopt);
+        m_search->setText(m_query);
+        runQuickSearch(m_query);
+    };
+    hooks.hoverPreview = m_services.hoverPreview;
+    PurchasePaymentContext cardContext = m_fields.context;
+    cardContext.screen = this;
+    auto* card = new SelectedPayeeCard(cardContext, *m_payee, m_fields.restricted,
+                                       m_fields.state.purchaseTotal(), std::move(hooks), m_fields.money);
+    m_card = card;
+    m_cardSlot->addWidget(card);
+}
+
+void FinalizePurchaseDialog::render() {
+    namespace d = finalize_purchase_dialog_detail;
+    m_bootstrapBar->setVisible(m_bootstrapLoading);
+    const QColor iconColor = palette().color(QPalette::WindowText);
+    m_novo->setIcon(payeeInstrumentIcon(
+        m_paymentKind == QLatin1String("banco") ? PayeeInstrumentGlyph::bank : PayeeInstrumentGlyph::pix,
+        iconColor, 18));
+    m_searchBox->setVisible(!m_payee);
+    m_searchBar->setVisible(m_searching);
+    m_noResults->setVisible(!m_searching && stillOpen() && !m_query.trimmed().isEmpty() &&
+                            m_results.isEmpty());
+    d::clearRows(m_resultRows);
+    for (const PixInfo& row : m_results) {
+        QPushButton* button =
+            makePayeeRowButton(payeeRecordIcon(row, iconColor), row.name, d::payeeSubtitle(row), nullptr);
+        connect(button, &QPushButton::clicked, this, [this, row] { spawn(this, choose(row)); });
+        m_resultRows->addWidget(button);
+    }
+    m_resultsScroll->setVisible(!m_results.isEmpty());
+    m_payeeError->setText(m_payeeErrorText.value_or(QString()));
+    m_payeeError->setVisible(m_payeeErrorText.has_value());
+    renderTrouxe();
+    m_dateLabel->setText(QStringLiteral("Data: ") + m_dateTime.toString(QStringLiteral("dd/MM/yyyy")) +
+                         QStringLiteral("  ") + m_dateTime.toString(QStringLiteral("HH:mm")));
+}
+
+void FinalizePurchaseDialog::renderTrouxe() {
+    namespace d = finalize_purchase_dialog_detail;
+    if (m_trouxeSwitch->isChecked() != m_trouxeOn) {
+        const QSignalBlocker block(m_trouxeSwitch);
+        m_trouxeSwitch->setChecked(m_trouxeOn);
+    }
+    m_trouxeBox->setVisible(m_trouxeOn);
+    m_trouxeSearchBox->setVisible(!m_bringer);
+    m_trouxeBar->setVisible(m_trouxeSearching);
+    d::clearRows(m_trouxeRows);
+    const QColor iconColor = palette().color(QPalette::WindowText);
+    for (const PixInfo& row : m_trouxeResults) {
+        QPushButton* button =
+            makePayeeRowButton(payeeRecordIcon(row, iconColor), row.name, d::trouxeSubtitle(row), nullptr);
+        connect(button, &QPushButton::clicked, this, [this, row] {
+            m_bringer = row;
+            m_trouxeResults.clear();
+            m_trouxeErrorText.reset();
+            render();
+        });
+        m_trouxeRows->addWidget(button);
+    }
+    m_trouxeScroll->setVisible(!m_trouxeResults.isEmpty());
+    m_trouxeCard->setVisible(m_bringer.has_value());
+    if (m_bringer) {
+        const QString doc = d::optionalText(m_bringer->cpfCnpj);
+        const QString phone = d::optionalText(m_bringer->phone);
+        m_trouxeName->setText(m_bringer->name);
+        m_trouxeDoc->setText(QStringLiteral("Documento: ") + (doc.isEmpty() ? QStringLiteral("-") : doc));
+        m_trouxePhone->setText(QStringLiteral("Telefone/Contato: ") +
+                               (phone.isEmpty() ? QStringLiteral("-") : phone));
+    }
+    m_trouxeError->setText(m_trouxeErrorText.value_or(QString()));
+    m_trouxeError->setVisible(m_trouxeErrorText.has_value());
+}
+
+QCoro::Task<std::optional<FinalizePurchaseResult>> showFinalizePurchaseDialog(
+    PurchasePaymentContext context, SalesState state, std::optional<PixInfo> preselected,
+    std::function<QString(double)> money, FinalizePurchaseDialogServices services) {
+    FinalizePurchaseDialogFields fields;
+    fields.restricted = AccessControl::isPurchaseRestrictedMode();
+    const std::optional<QString> stored = co_await CouponPreferences::getLastPurchaseReceiptAction();
+    fields.receipt = receiptPreferenceFromName(stored);
+    fields.requirePix = co_await CouponPreferences::getRequirePixOnPurchaseFinalize();
+    if (!context.onScreen()) co_return std::nullopt;
+    fields.context = context;
+    fields.state = std::move(state);
+    fields.preselected = std::move(preselected);
+    fields.money = std::move(money);
+    fields.now = Clock::instance().now();
+    QWidget* parent = context.screen ? context.screen->window() : nullptr;
+    QPointer<FinalizePurchaseDialog> dialog =
+        new FinalizePurchaseDialog(std::move(fields), std::move(services), parent);
+    dialog->open();
+    QDialog* raw = dialog.data();
+    const bool finished = co_await awaitDialogFinished(raw);
+    std::optional<FinalizePurchaseResult> result;
+    if (finished && dialog) result = dialog->answer();
+    if (dialog) dialog->deleteLater();
+    co_return result;
+}
+
+}  // namespace vk

@@ -1,0 +1,174 @@
+#pragma once
+
+// "Finalizar compra": the supplier, the receipt choice, the payee (searched, created on the spot,
+// or the one the tab or the edited order already had), who brought the material, the total and
+// the date. It submits nothing: it answers what the operator chose, or nothing on "Cancelar".
+#include "presentation/features/sales/state/sales_state.h"
+#include "presentation/features/sales/utils/purchase_finalize_rules.h"
+#include "presentation/features/sales/widgets/incomplete_beneficiario_confirm.h"
+#include "presentation/features/sales/widgets/purchase_payee_selection.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace vk {
+
+class WheelSelector;
+
+// What the dialog asks of the rest of the program; an empty member takes the real one.
+struct FinalizePurchaseDialogServices {
+    using Search = std::function<QCoro::Task<QList<PixInfo>>(QString text)>;
+    using Pick = std::function<QCoro::Task<std::optional<PixInfo>>(QWidget* context, PixInfo record)>;
+    Search search;  // the payee register search, for both fields
+    std::function<QCoro::Task<std::optional<PixInfo>>()> bootstrap;
+    std::function<QCoro::Task<bool>(QWidget* context)> confirm;  // "Deseja finalizar a compra?"
+    Pick chooseOption;                                           // a search row's key or account
+    Pick defineInstrument;                                       // a payee with neither
+    std::function<QCoro::Task<IncompleteBeneficiarioConfirmResult>(QWidget* context, PixInfo payee)>
+        incomplete;
+    std::function<void(std::optional<PixInfo>)> hoverPreview;  // the tab's photo preview
+};
+
+struct FinalizePurchaseDialogFields {
+    PurchasePaymentContext context;
+    SalesState state;
+    ReceiptPreference receipt = ReceiptPreference::viewOnly;
+    bool requirePix = false;
+    bool restricted = false;
+    std::optional<PixInfo> preselected;  // the payee shown on the tab
+    std::function<QString(double)> money;
+    QDateTime now;
+};
+
+// The limit of the starting-payee lookup; past it the dialog goes on without one.
+inline constexpr qint64 kPurchasePixBootstrapLimitMs = 8000;
+
+class FinalizePurchaseDialog : public QDialog {
+    Q_OBJECT
+  public:
+    FinalizePurchaseDialog(FinalizePurchaseDialogFields fields, FinalizePurchaseDialogServices services,
+                           QWidget* parent = nullptr);
+    ~FinalizePurchaseDialog() override;
+
+    const std::optional<FinalizePurchaseResult>& answer() const { return m_answer; }
+    const std::optional<PixInfo>& payee() const { return m_payee; }
+    const std::optional<PixInfo>& bringer() const { return m_bringer; }
+    ReceiptPreference receiptPreference() const { return m_receipt; }
+    QDateTime purchaseDateTime() const { return m_dateTime; }
+    bool bootstrapLoading() const { return m_bootstrapLoading; }
+    bool searching() const { return m_searching; }
+    const QList<PixInfo>& results() const { return m_results; }
+    const QList<PixInfo>& trouxeResults() const { return m_trouxeResults; }
+
+    WheelSelector* receiptWheel() const { return m_wheel; }
+    QLineEdit* searchField() const { return m_search; }
+    QLineEdit* trouxeField() const { return m_trouxeSearch; }
+    QCheckBox* trouxeSwitch() const { return m_trouxeSwitch; }
+    QLabel* payeeError() const { return m_payeeError; }
+    QLabel* trouxeError() const { return m_trouxeError; }
+    QLabel* dateLabel() const { return m_dateLabel; }
+    QPushButton* novoButton() const { return m_novo; }
+    QPushButton* changeDateButton() const { return m_changeDate; }
+    QPushButton* finalizeButton() const { return m_finalize; }
+    QPushButton* cancelButton() const { return m_cancel; }
+    QWidget* resultRow(int index) const;
+    QWidget* trouxeRow(int index) const;
+
+    void runQuickSearch(const QString& text);
+    void runTrouxeSearch(const QString& text);
+    QCoro::Task<void> createPayee();
+    QCoro::Task<void> changeDate();
+    QCoro::Task<void> finalize();
+    void cancel();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void render();
+    void renderPayee();
+    void renderTrouxe();
+    void setPayee(std::optional<PixInfo> payee);
+    void setTrouxeOn(bool on);
+    void setPayeeError(std::optional<QString> text);
+    void setTrouxeError(std::optional<QString> text);
+    QCoro::Task<void> choose(PixInfo row);
+    void startBootstrap();
+    bool stillOpen() const { return !m_closed; }
+    void closeWith(std::optional<FinalizePurchaseResult> answer);
+
+    FinalizePurchaseDialogFields m_fields;
+    FinalizePurchaseDialogServices m_services;
+    std::optional<FinalizePurchaseResult> m_answer;
+
+    ReceiptPreference m_receipt;
+    std::optional<PixInfo> m_payee;
+    QString m_paymentKind;
+    QString m_query;
+    QList<PixInfo> m_results;
+    bool m_searching = false;
+    quint64 m_sequence = 0;
+    std::optional<QString> m_payeeErrorText;
+    bool m_trouxeOn = false;
+    std::optional<PixInfo> m_bringer;
+    QString m_trouxeQuery;
+    QList<PixInfo> m_trouxeResults;
+    bool m_trouxeSearching = false;
+    quint64 m_trouxeSequence = 0;
+    std::optional<QString> m_trouxeErrorText;
+    QDateTime m_dateTime;
+    bool m_firstBuildDone = false;
+    bool m_bootstrapLoading = false;
+    bool m_closed = false;
+
+    WheelSelector* m_wheel = nullptr;
+    QProgressBar* m_bootstrapBar = nullptr;
+    QPushButton* m_novo = nullptr;
+    QWidget* m_searchBox = nullptr;
+    QLineEdit* m_search = nullptr;
+    QProgressBar* m_searchBar = nullptr;
+    QLabel* m_noResults = nullptr;
+    QScrollArea* m_resultsScroll = nullptr;
+    QVBoxLayout* m_resultRows = nullptr;
+    QVBoxLayout* m_cardSlot = nullptr;
+    QPointer<QWidget> m_card;
+    QLabel* m_payeeError = nullptr;
+    QCheckBox* m_trouxeSwitch = nullptr;
+    QWidget* m_trouxeBox = nullptr;
+    QWidget* m_trouxeSearchBox = nullptr;
+    QLineEdit* m_trouxeSearch = nullptr;
+    QProgressBar* m_trouxeBar = nullptr;
+    QScrollArea* m_trouxeScroll = nullptr;
+    QVBoxLayout* m_trouxeRows = nullptr;
+    QWidget* m_trouxeCard = nullptr;
+    QLabel* m_trouxeName = nullptr;
+    QLabel* m_trouxeDoc = nullptr;
+    QLabel* m_trouxePhone = nullptr;
+    QLabel* m_trouxeError = nullptr;
+    QLabel* m_dateLabel = nullptr;
+    QPushButton* m_changeDate = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_finalize = nullptr;
+};
+
+// Reads the restricted mode, the stored receipt choice and the require-PIX setting, opens the
+// dialog over the purchase tab and waits for its answer; none when cancelled.
+QCoro::Task<std::optional<FinalizePurchaseResult>> showFinalizePurchaseDialog(
+    PurchasePaymentContext context, SalesState state, std::optional<PixInfo> preselected,
+    std::function<QString(double)> money, FinalizePurchaseDialogServices services = {});
+
+}  // namespace vk
