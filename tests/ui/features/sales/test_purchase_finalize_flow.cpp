@@ -34,6 +34,7 @@ struct Run {
     QList<CupomRequest> printed;
     QList<CupomRequest> previewed;
     bool printFails = false;
+    bool extrasFail = false;  // the receipt's header read fails after the purchase is stored
     ReceiptPreference receipt = ReceiptPreference::printReceipt;
     std::optional<PixInfo> payee;
     std::function<void()> duringSubmit;
@@ -89,6 +90,7 @@ PurchaseFinalizeFlowServices scripted(std::shared_ptr<Run> run) {
         co_return r;
     };
     s.extras = [run](qint64) -> QCoro::Task<CouponExtras> {
+        if (run->extrasFail) throw std::runtime_error("cabeçalho");
         CouponExtras e;
         e.authenticationCode = run->headerCode;
         co_return e;
@@ -275,6 +277,22 @@ class PurchaseFinalizeFlowTest : public QObject {
         QVERIFY(m_h->controller->state().purchases.isEmpty());
         QCOMPARE(m_h->controller->state().sales.size(), 1);  // the sale tab keeps its lines
         QCOMPARE(m_tab->controller().state().linkedWeigherCode, std::optional<QString>());
+    }
+
+    // A failure after the server stored the purchase belongs to its receipt: the purchase is
+    // still reported as registered and the tab empties, so it cannot be sent a second time.
+    void receiptFailureAfterRegisteringStillEmptiesTheTab() {
+        m_h->controller->addPurchaseLine(QStringLiteral("Cobre"), 10, 2, 35);
+        m_run->payee = test_purchase_finalize_flow_detail::payee();
+        m_run->extrasFail = true;
+        press();
+        QVERIFY(test::waitFor([&] { return idle() && !snack().isEmpty(); }));
+        test_purchase_finalize_flow_detail::settle();
+        QCOMPARE(m_run->submitted.size(), 1);
+        QVERIFY2(snack().startsWith(QStringLiteral("Compra registrada com sucesso (pedido ")),
+                 qPrintable(snack()));
+        QVERIFY(snack().endsWith(QStringLiteral(" Não foi possível preparar o comprovante.")));
+        QVERIFY(m_h->controller->state().purchases.isEmpty());
     }
 
     void previewShowsTheA4Receipt() {

@@ -117,6 +117,9 @@ QCoro::Task<void> finalizePurchase(QPointer<PurchaseSection> tab,
         services.extras = [sales](qint64 number) { return fetchCouponExtras(sales->dataSource(), number); };
     if (!services.currentUser) services.currentUser = [] { return std::optional<UserAccount>(); };
 
+    // Set once the server has stored the purchase: from then on a failure belongs to the
+    // receipt, and the purchase is still reported as registered.
+    std::optional<OrderSubmissionResult> registered;
     try {
         const bool restricted = services.restricted();
         const SalesState snapshot = sales->state();
@@ -184,6 +187,7 @@ QCoro::Task<void> finalizePurchase(QPointer<PurchaseSection> tab,
         if (tab->isVisible()) tab->controller().setSubmitting(true);
 
         const OrderSubmissionResult result = co_await services.submit(input);
+        registered = result;
 
         // Registered: the weigher link goes now, whether or not the tab is still there, so
         // that it cannot ride on the next purchase.
@@ -261,8 +265,20 @@ QCoro::Task<void> finalizePurchase(QPointer<PurchaseSection> tab,
     } catch (const SalesSubmissionException& e) {
         d::say(tab, e.message());
     } catch (const std::exception& e) {
-        qWarning().noquote() << "Purchase finalize error:" << e.what();
-        d::say(tab, QStringLiteral("Falha ao finalizar compra."));
+        if (!registered) {
+            qWarning().noquote() << "Purchase finalize error:" << e.what();
+            d::say(tab, QStringLiteral("Falha ao finalizar compra."));
+        } else {
+            // A stored purchase with its lines left on screen would invite a second one.
+            qWarning().noquote() << "Purchase receipt error:" << e.what();
+            if (tab && tab->isVisible()) {
+                tab->showMessage(
+                    purchaseSuccessMessage(registered->orderNumber, registered->authenticationCode) +
+                    QStringLiteral(" Não foi possível preparar o comprovante."));
+                tab->sales().resetPurchase();
+                if (tab->form()) tab->form()->clear();
+            }
+        }
     }
 }
 
