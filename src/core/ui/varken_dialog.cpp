@@ -375,17 +375,22 @@ QWidget* VarkenDialog::buildActions(const QColor& buttonColor) {
         if (filled) {
             font.setWeight(QFont::Bold);
             const QColor background = action.destructive ? error : buttonColor;
-            button->setStyleSheet(
-                QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
-                               "border-radius: 16px; padding: 10px 14px; }"
-                               "QPushButton:pressed { background: %3; }")
-                    .arg(cssColor(background), cssColor(Qt::white), cssColor(background.darker(115))));
+            button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
+                                                 "border-radius: 16px; padding: 10px 14px; }"
+                                                 "QPushButton:pressed { background: %3; }"
+                                                 // A refused action must look refused: a faded fill and text.
+                                                 "QPushButton:disabled { background: %4; color: %5; }")
+                                      .arg(cssColor(background), cssColor(Qt::white),
+                                           cssColor(background.darker(115)), cssColor(background, 0.38),
+                                           cssColor(Qt::white, 0.75)));
         } else {
             button->setStyleSheet(
                 QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2; "
                                "border-radius: 16px; padding: 10px 14px; }"
-                               "QPushButton:pressed { background: %3; }")
-                    .arg(cssColor(primary), cssColor(outline), cssColor(primary, 0.12)));
+                               "QPushButton:pressed { background: %3; }"
+                               "QPushButton:disabled { color: %4; border-color: %5; }")
+                    .arg(cssColor(primary), cssColor(outline), cssColor(primary, 0.12),
+                         cssColor(primary, 0.38), cssColor(outline, 0.38)));
         }
         button->setFont(font);
         connect(button, &QPushButton::clicked, this, [this, i] { triggerAction(i); });

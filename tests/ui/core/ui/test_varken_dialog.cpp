@@ -207,6 +207,23 @@ class VarkenDialogTest : public QObject {
         QVERIFY(dialog.isVisible());
     }
 
+    // A refused action looks refused: the disabled buttons, filled and outlined, are drawn
+    // apart from their enabled selves.
+    void disabledActionsLookDisabled() {
+        VarkenDialog dialog(options(), m_window.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (const char* label : {"Excluir", "Cancelar"}) {
+            QPushButton* button = dialog.actionButton(QString::fromUtf8(label));
+            QVERIFY(button);
+            const QImage enabled = button->grab().toImage();
+            button->setEnabled(false);
+            const QImage disabled = button->grab().toImage();
+            button->setEnabled(true);
+            QVERIFY2(enabled != disabled, label);
+        }
+    }
+
     void detailsScrollWithinTheirHeight() {
         VarkenDialogOptions o = options();
         auto* details = new QLabel(QStringLiteral("linha\n").repeated(80));
