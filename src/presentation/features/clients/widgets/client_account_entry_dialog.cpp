@@ -4,6 +4,7 @@
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/clients/widgets/credito_concessao_decisao_dialog.h"
+#include "presentation/widgets/form_parts.h"
 
 #include <QComboBox>
 #include <QDoubleValidator>
@@ -24,11 +25,7 @@ namespace vk {
 
 namespace client_account_entry_dialog_detail {
 
-QLabel* caption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setProperty("vkText", QStringLiteral("inputLabel"));
-    return label;
-}
+using form_parts::caption;
 
 QLabel* help(QWidget* parent) {
     auto* label = new QLabel(parent);

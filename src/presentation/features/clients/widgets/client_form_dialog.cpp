@@ -7,6 +7,7 @@
 #include "core/ui/theme_apply.h"
 #include "platform/file_picker.h"
 #include "presentation/features/clients/controller/client_form_controller.h"
+#include "presentation/widgets/form_parts.h"
 #include "utils/cpf_cnpj_input_formatter.h"
 
 #include <QCheckBox>
@@ -27,11 +28,9 @@ namespace vk {
 
 namespace client_form_dialog_detail {
 
-QLabel* caption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setProperty("vkText", QStringLiteral("inputLabel"));
-    return label;
-}
+using form_parts::caption;
+using form_parts::errorLine;
+using form_parts::smallSpinner;
 
 QLabel* sectionTitle(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -40,24 +39,6 @@ QLabel* sectionTitle(const QString& text, QWidget* parent) {
     f.setBold(true);
     label->setFont(f);
     return label;
-}
-
-QLabel* errorLine(const QString& name, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(color.name()));
-    label->hide();
-    return label;
-}
-
-QProgressBar* smallSpinner(const QString& name, QWidget* parent) {
-    auto* spinner = new QProgressBar(parent);
-    spinner->setObjectName(name);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(32, 8);
-    spinner->hide();
-    return spinner;
 }
 
 QLineEdit* field(const QString& name, const QString& label, QWidget* parent) {

@@ -4,6 +4,7 @@
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/quick_client_register_controller.h"
+#include "presentation/widgets/form_parts.h"
 #include "presentation/widgets/rounded_dialog_card.h"
 #include "utils/cpf_cnpj_input_formatter.h"
 
@@ -28,29 +29,9 @@ namespace vk {
 
 namespace quick_client_register_dialog_detail {
 
-QLabel* caption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setProperty("vkText", QStringLiteral("inputLabel"));
-    return label;
-}
-
-QLabel* errorLine(const QString& name, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(color.name()));
-    label->hide();
-    return label;
-}
-
-QProgressBar* smallSpinner(const QString& name, QWidget* parent) {
-    auto* spinner = new QProgressBar(parent);
-    spinner->setObjectName(name);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(32, 8);
-    spinner->hide();
-    return spinner;
-}
+using form_parts::caption;
+using form_parts::errorLine;
+using form_parts::smallSpinner;
 
 }  // namespace quick_client_register_dialog_detail
 
