@@ -1,0 +1,302 @@
+#include "core/config/local_app_config_store.h"
+#include "core/config/ui_visibility_preferences.h"
+#include "core/json/json.h"
+#include "core/theme/app_theme.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
+#include "core/ui/varken_dialog.h"
+#include "presentation/features/sales/sales_test_support.h"
+#include "presentation/features/sales/view/purchase_finalize_flow.h"
+#include "presentation/features/sales/view/purchase_form_mobile.h"
+#include "presentation/features/sales/view/purchase_payee_mount.h"
+#include "presentation/features/sales/view/purchase_section.h"
+#include "presentation/features/sales/widgets/finalize_purchase_dialog.h"
+#include "presentation/features/sales/widgets/lines_table.h"
+#include "presentation/widgets/finalize_checklist_dialog.h"
+#include "presentation/widgets/selection_dialog.h"
+#include "presentation/widgets/wheel_selector.h"
+#include "support/async.h"
+#include "support/closed_address.h"
+#include "support/escpos_reader.h"
+#include "support/fake_clock.h"
+#include "support/printer_sink.h"
+#include "support/temp_home.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+#include "utils/company_preferences.h"
+#include "utils/coupon_preferences.h"
+#include "utils/preference_store.h"
+#include "utils/sales_mobile_special_preferences.h"
+#include "utils/scanner_enter_guard.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace vk;
+using vk::test::await;
+
+namespace test_purchase_to_receipt_detail {
+
+const QByteArray kSupplierPayee =
+    R"({"data":{"id":5,"nome_completo":"Ferro Velho Silva","cpf_cnpj":"11222333000181",
+        "telefone":"41999998888",
+        "pix_principal":{"id":51,"chave_pix":"11.222.333/0001-81","tipo_chave_pix":"cnpj"}}})";
+const QByteArray kStored = R"({"orderNumber":812,"authCode":"Q7","total":0,"insertedItems":[]})";
+
+template <class T>
+T* shown() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+VarkenDialog* shownTitled(const QString& title) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<VarkenDialog*>(w); d && d->isVisible() && d->options().title == title)
+            return d;
+    return nullptr;
+}
+
+void settle() {
+    for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+}
+
+}  // namespace test_purchase_to_receipt_detail
+
+// A yard's purchase from the first typed line to the printed receipt: the tab, the supplier's
+// payee, the checklist, "Finalizar compra", the register check and the submission against a
+// fake company server, and the receipt on a network printer on loopback. Only the program's own
+// parts run: every question is answered with real clicks on the real dialogs.
+class PurchaseToReceiptTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::SalesHarness> m_h;
+    std::unique_ptr<test::FakeClock> m_clock;
+    std::unique_ptr<test::PrinterSink> m_printer;
+    std::unique_ptr<QWidget> m_window;
+    PurchaseSection* m_tab = nullptr;
+
+    void build() {
+        m_window = std::make_unique<QWidget>();
+        auto* column = new QVBoxLayout(m_window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        PurchaseSection::Services services;
+        services.sales = m_h->controller.get();
+        services.finalize = purchaseFinalizeHook();
+        m_tab = new PurchaseSection(std::move(services));
+        mountPurchasePayee(*m_tab);
+        column->addWidget(m_tab);
+        m_window->resize(1366, 768);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        ScannerEnterGuard::instance().ensureAttached();
+        QVERIFY(test::waitFor([] { return UiVisibilityPreferences::isLoaded(); }));
+        test_purchase_to_receipt_detail::settle();
+    }
+
+    void typeAt(QWidget* target, const QString& text) {
+        for (const QChar c : text) {
+            m_clock->advance(150);
+            QTest::keyClicks(target, QString(c));
+        }
+    }
+    void enter(QWidget* target) {
+        m_clock->advance(300);
+        QTest::keyClick(target, Qt::Key_Return);
+    }
+    void typeLine(const QString& code, const QString& quantity, const QString& price) {
+        PurchaseFormMobile* form = m_tab->form();
+        QLineEdit* material = form->materialField();
+        material->setFocus();
+        material->selectAll();
+        typeAt(material, code);
+        enter(material);
+        QVERIFY(test::waitFor([&] { return form->controller().state().selectedMaterial.has_value(); }));
+        test_purchase_to_receipt_detail::settle();
+        typeAt(form->quantityField(), quantity);
+        enter(form->quantityField());
+        QLineEdit* priceField = form->unitPriceField();
+        priceField->selectAll();
+        typeAt(priceField, price);
+        m_clock->advance(1000);
+        enter(priceField);
+        test_purchase_to_receipt_detail::settle();
+    }
+    void pickSupplier(const QString& name) {
+        namespace d = test_purchase_to_receipt_detail;
+        QTest::mouseClick(m_tab->supplierButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::shown<SelectionDialog>() != nullptr; }));
+        SelectionDialog* picker = d::shown<SelectionDialog>();
+        d::settle();
+        test::typeText(picker->searchField(), name);
+        d::settle();
+        const QRect row = picker->listView()->visualRect(picker->listView()->model()->index(0, 0));
+        QTest::mousePress(picker->listView()->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+        d::settle();
+    }
+    // Real I/O (the server, the printer) with the process clock moving at about its pace.
+    bool paced(const std::function<bool()>& reached) {
+        for (int i = 0; i < 4000; ++i) {
+            if (reached()) return true;
+            m_clock->advance(10);
+            QTest::qWait(10);
+        }
+        return reached();
+    }
+    QString snack() const {
+        SnackBar* bar = SnackBar::current(m_tab);
+        return bar && !bar->isDismissed() ? bar->text() : QString();
+    }
+
+  private Q_SLOTS:
+    void init() {
+        namespace d = test_purchase_to_receipt_detail;
+        m_h = std::make_unique<test::SalesHarness>();
+        m_h->serveDesk(812);
+        m_h->fx.server.onJson("GET", "/api/price-tables/resolve", 200,
+                              R"({"purchasePrice":0,"basePrice":0})");
+        m_h->fx.server.onJson("GET", "/api/clients", 200, "[]");
+        m_h->fx.server.onJson("GET", "/api/suppliers", 200, R"([{"name":"Ferro Velho Silva"}])");
+        m_h->fx.server.onJson("GET", "/api/clients/Ferro Velho Silva", 200,
+                              R"({"id":7,"nome":"Ferro Velho Silva","pagamento_id":5})");
+        m_h->fx.server.onJson("GET", "/api/usuarios-pagamento/5", 200, d::kSupplierPayee);
+        m_h->fx.server.onJson("GET", "/api/pix-cadastro-policy", 200, "{}");
+        m_h->fx.server.onJson("POST", "/api/orders", 201, d::kStored);
+        m_h->fx.server.onJson("GET", "/api/orders/812", 200,
+                              R"({"numero_pedido":812,"codigo_autenticacao":"Q7",)"
+                              R"("cliente":"Ferro Velho Silva","tipo":"compra"})");
+        // The company logo is looked for on a closed local port, never on the network.
+        CompanyPreferences::setBaseUrlForTests(test::closedAddress());
+        m_printer = std::make_unique<test::PrinterSink>();
+        const QByteArray config =
+            QStringLiteral(R"({"coupon_escpos_host":"127.0.0.1","coupon_escpos_port":"%1",)"
+                           R"("coupon_preferred_format":"mm80"})")
+                .arg(m_printer->port())
+                .toUtf8();
+        test::writeFile(m_h->fx.home.file(QStringLiteral(".varkendal/config.json")), config);
+        PreferenceStore::resetForTests();
+        LocalAppConfigStore::resetForTests();
+        UiVisibilityPreferences::resetForTests();
+        CouponPreferences::resetForTests();
+        CompanyPreferences::resetForTests();
+        SalesMobileSpecialPreferences::resetForTests();
+        ScannerEnterGuard::instance().resetForTests();
+        m_clock = std::make_unique<test::FakeClock>();
+        await(SalesMobileSpecialPreferences::ensureLoaded());
+        await(SalesMobileSpecialPreferences::setQuantityInputMode(SalesQuantityInputMode::manual));
+        await(SalesMobileSpecialPreferences::setFinalizeChecklistEnabled(true));
+        await(CouponPreferences::setLastPurchaseReceiptAction(QStringLiteral("printReceipt")));
+        await(m_h->controller->loadInitialData());
+    }
+    void cleanup() {
+        ScannerEnterGuard::instance().resetForTests();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->done(QDialog::Rejected);
+        test_purchase_to_receipt_detail::settle();
+        (void)paced([&] { return m_h->controller->pendingTasks() == 0; });
+        m_window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(0);
+        m_clock.reset();
+        m_printer.reset();
+        m_h.reset();
+        CompanyPreferences::setBaseUrlForTests(QString());
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::light));
+        SalesMobileSpecialPreferences::resetForTests();
+        UiVisibilityPreferences::resetForTests();
+        CouponPreferences::resetForTests();
+        CompanyPreferences::resetForTests();
+        LocalAppConfigStore::resetForTests();
+        PreferenceStore::resetForTests();
+    }
+
+    // Four lines from a supplier whose register has a PIX key: the checklist, "Finalizar
+    // compra" with the supplier's payee and the remembered "Imprimir", one order sent with the
+    // payee, an 80-mm receipt on the printer, and an empty tab under the success message.
+    void purchaseFromFirstLineToPrintedReceipt_data() {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void purchaseFromFirstLineToPrintedReceipt() {
+        namespace d = test_purchase_to_receipt_detail;
+        QFETCH(QString, look);
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, look == QLatin1String("dark")
+                                                                    ? ThemeBrightness::dark
+                                                                    : ThemeBrightness::light));
+        build();
+        pickSupplier(QStringLiteral("Ferro Velho Silva"));
+        QCOMPARE(m_h->state().selectedSupplier, std::optional<QString>("Ferro Velho Silva"));
+        QVERIFY(test::waitFor([&] { return m_h->controller->pendingTasks() == 0; }));
+        typeLine(QStringLiteral("COB"), QStringLiteral("100"), QStringLiteral("32"));
+        typeLine(QStringLiteral("ALU"), QStringLiteral("20"), QStringLiteral("6"));
+        typeLine(QStringLiteral("FER"), QStringLiteral("300"), QStringLiteral("0.8"));
+        typeLine(QStringLiteral("COB"), QStringLiteral("5"), QStringLiteral("32"));
+        QCOMPARE(m_h->state().purchases.size(), 4);
+        QVERIFY(m_tab->requiresPurchaseFinalizeChecklist());
+        QVERIFY(m_tab->finalizeButton()->isEnabled());
+
+        QTest::mouseClick(m_tab->finalizeButton(), Qt::LeftButton);
+        FinalizeChecklistDialog* checklist = nullptr;
+        QVERIFY(test::waitFor([&] { return (checklist = d::shown<FinalizeChecklistDialog>()) != nullptr; }));
+        for (int i = 0; i < 4; ++i) {
+            m_clock->advance(2000);
+            QTest::mouseClick(checklist->wheel(), Qt::LeftButton, Qt::NoModifier,
+                              checklist->wheel()->cardRect(i).center());
+            d::settle();
+        }
+        QVERIFY(checklist->confirmButton()->isEnabled());
+        QTest::mouseClick(checklist->confirmButton(), Qt::LeftButton);
+
+        FinalizePurchaseDialog* dialog = nullptr;
+        QVERIFY(test::waitFor([&] { return (dialog = d::shown<FinalizePurchaseDialog>()) != nullptr; }));
+        d::settle();
+        QCOMPARE(dialog->receiptPreference(), ReceiptPreference::printReceipt);
+        QCOMPARE(dialog->receiptWheel()->lastReportedIndex(), 1);
+        QVERIFY(dialog->payee().has_value());
+        QCOMPARE(dialog->payee()->id, std::optional<qint64>(5));
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("supplierLabel"))->text(),
+                 QStringLiteral("Ferro Velho Silva"));
+        test::grabToPng(dialog, QStringLiteral("compra_finalizar_") + look);
+        QTest::mouseClick(dialog->finalizeButton(), Qt::LeftButton);
+
+        VarkenDialog* confirm = nullptr;
+        QVERIFY(test::waitFor(
+            [&] { return (confirm = d::shownTitled(QStringLiteral("Confirmar finalização"))) != nullptr; }));
+        QTest::mouseClick(confirm->actionButton(QStringLiteral("Sim")), Qt::LeftButton);
+
+        QVERIFY2(paced([&] { return m_h->state().purchases.isEmpty(); }), qPrintable(snack()));
+        QVERIFY(paced([&] { return m_printer->closedBySender() >= 1; }));
+        const auto posts = m_h->fx.server.requestsTo("POST", "/api/orders");
+        QCOMPARE(posts.size(), 1);
+        const Json sent = parseJson(posts[0].body);
+        QVERIFY2(sent.dump().find("\"pagamento_id\":5") != std::string::npos, sent.dump().c_str());
+        QCOMPARE(sent["items"].size(), size_t(4));
+
+        const test::EscPosDocument receipt = test::readEscPos(m_printer->received());
+        QVERIFY2(receipt.problems.isEmpty(), qPrintable(receipt.problems.join(QStringLiteral("; "))));
+        QVERIFY(receipt.indexOfText(QStringLiteral("Cobre")) >= 0);
+        QVERIFY(receipt.indexOfText(QStringLiteral("812")) >= 0);
+        qsizetype widest = 0;
+        for (const QString& line : receipt.texts()) widest = std::max(widest, line.size());
+        QCOMPARE(widest, qsizetype(48));  // the 80-mm roll's columns
+        QVERIFY(receipt.endsWithCut());
+
+        QCOMPARE(snack(), QStringLiteral("Compra registrada com sucesso (pedido 812). Código legado: Q7. "
+                                         "Comprovante enviado para impressão."));
+        QVERIFY(!m_tab->linesTable()->showsList());
+        QCOMPARE(m_tab->form()->materialField()->text(), QString());
+        QVERIFY(!m_tab->controller().state().finalizeInProgress);
+        test::grabToPng(m_window.get(), QStringLiteral("compra_registrada_") + look);
+    }
+};
+
+VK_TEST_CLASS(PurchaseToReceiptTest)
+#include "test_purchase_to_receipt.moc"
