@@ -163,12 +163,11 @@ FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fiel
             return confirmFinalizePurchaseWithIncompleteBeneficiario(c, std::move(payee));
         };
 
-    m_receipt = m_fields.receipt;
-    m_payee = m_fields.preselected;
-    m_paymentKind =
-        m_payee && isBankAccountPixType(m_payee->type) ? QStringLiteral("banco") : QStringLiteral("pix");
-    if (m_payee) m_query = m_payee->name.trimmed();
-    m_dateTime = m_fields.now.isValid() ? m_fields.now : Clock::instance().now();
+    // Given its parent last, after the widgets: children go in the order they came, and the
+    // widgets' handlers read the state while they are torn down.
+    m_controller =
+        new FinalizePurchaseController(m_fields.receipt, m_fields.preselected,
+                                       m_fields.now.isValid() ? m_fields.now : Clock::instance().now());
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 20, 24, 16);
@@ -203,8 +202,8 @@ FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fiel
     column->addWidget(d::boldLabel(QStringLiteral("Comprovante")));
     m_wheel = new WheelSelector(
         {QStringLiteral("Visualizar"), QStringLiteral("Imprimir"), QStringLiteral("Nenhum")},
-        receiptPreferenceWheelIndex(m_receipt),
-        [this](int index) { m_receipt = receiptPreferenceFromWheelIndex(index); });
+        receiptPreferenceWheelIndex(dialogState().receipt),
+        [this](int index) { m_controller->setReceipt(receiptPreferenceFromWheelIndex(index)); });
     m_wheel->setObjectName(QStringLiteral("purchaseReceiptWheel"));
     column->addWidget(m_wheel);
 
@@ -228,7 +227,7 @@ FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fiel
     m_search->setObjectName(QStringLiteral("payeeSearch"));
     m_search->setPlaceholderText(QStringLiteral("Digite nome, CPF/CNPJ ou chave PIX do beneficiário"));
     m_search->setMinimumHeight(36);
-    m_search->setText(m_query);
+    m_search->setText(dialogState().query);
     const QColor iconColor = palette().color(QPalette::WindowText);
     m_search->addAction(payeeInstrumentIcon(PayeeInstrumentGlyph::personSearch, iconColor, 18),
                         QLineEdit::LeadingPosition);
@@ -348,34 +347,34 @@ FinalizePurchaseDialog::FinalizePurchaseDialog(FinalizePurchaseDialogFields fiel
     outer->addLayout(actions);
 
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_query = text;
-        if (stillOpen()) runQuickSearch(text);
+        m_controller->setQuery(text);
+        runQuickSearch(text);
     });
-    connect(buscar, &QAction::triggered, this, [this] { runQuickSearch(m_query); });
-    connect(m_search, &QLineEdit::returnPressed, this, [this] { runQuickSearch(m_query); });
+    connect(buscar, &QAction::triggered, this, [this] { runQuickSearch(dialogState().query); });
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { runQuickSearch(dialogState().query); });
     connect(m_trouxeSearch, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_trouxeQuery = text;
-        if (stillOpen()) runTrouxeSearch(text);
+        m_controller->setTrouxeQuery(text);
+        runTrouxeSearch(text);
     });
-    connect(m_trouxeSwitch, &QCheckBox::toggled, this, [this](bool on) { setTrouxeOn(on); });
+    connect(m_trouxeSwitch, &QCheckBox::toggled, this, [this](bool on) { m_controller->setTrouxeOn(on); });
     connect(trocar, &QPushButton::clicked, this, [this] {
-        m_bringer.reset();
-        m_trouxeSearch->setText(m_trouxeQuery);
+        m_controller->clearBringer();
         if (m_services.hoverPreview) m_services.hoverPreview(std::nullopt);
-        render();
     });
     connect(m_novo, &QPushButton::clicked, this, [this] { spawn(this, createPayee()); });
     connect(m_changeDate, &QPushButton::clicked, this, [this] { spawn(this, changeDate()); });
     connect(m_finalize, &QPushButton::clicked, this, [this] { spawn(this, finalize()); });
     connect(m_cancel, &QPushButton::clicked, this, &FinalizePurchaseDialog::cancel);
+    m_controller->setParent(this);
+    connect(m_controller, &FinalizePurchaseController::stateChanged, this, &FinalizePurchaseDialog::render);
 
-    renderPayee();
     render();
     resize(560, 680);
 }
 
 FinalizePurchaseDialog::~FinalizePurchaseDialog() {
-    m_closed = true;
+    disconnect(m_controller, nullptr, this, nullptr);
+    m_controller->close();
     if (m_services.hoverPreview) m_services.hoverPreview(std::nullopt);
 }
 
@@ -393,13 +392,12 @@ void FinalizePurchaseDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_firstBuildDone) return;
     m_firstBuildDone = true;
-    if (!m_payee) {
-        m_bootstrapLoading = true;
-        render();
+    if (!dialogState().payee) {
+        m_controller->beginBootstrap();
         // After the first frame, so the operator already sees the dialog while it looks.
         QTimer::singleShot(0, this, [this] { startBootstrap(); });
     }
-    if (!m_payee) m_search->setFocus(Qt::OtherFocusReason);
+    if (!dialogState().payee) m_search->setFocus(Qt::OtherFocusReason);
 }
 
 void FinalizePurchaseDialog::startBootstrap() {
@@ -410,9 +408,7 @@ void FinalizePurchaseDialog::startBootstrap() {
         Clock::instance().schedule(kPurchasePixBootstrapLimitMs, this, [this, settled] {
             if (*settled) return;
             *settled = true;
-            if (!stillOpen()) return;
-            m_bootstrapLoading = false;
-            render();
+            m_controller->endBootstrap();
         });
     spawn(
         this, m_services.bootstrap(),
@@ -420,66 +416,30 @@ void FinalizePurchaseDialog::startBootstrap() {
             if (*settled) return;
             *settled = true;
             Clock::instance().cancel(limit);
-            if (!stillOpen() || !isVisible()) return;
-            if (found) {
-                m_paymentKind =
-                    isBankAccountPixType(found->type) ? QStringLiteral("banco") : QStringLiteral("pix");
-                if (!found->name.trimmed().isEmpty()) m_query = found->name.trimmed();
-                m_search->setText(m_query);
-                m_bootstrapLoading = false;
-                setPayee(found);
-                return;
-            }
-            m_bootstrapLoading = false;
-            render();
+            if (!isVisible()) return;
+            m_controller->endBootstrap(std::move(found));
         },
         [this, settled, limit](std::exception_ptr) {
             if (*settled) return;
             *settled = true;
             Clock::instance().cancel(limit);
-            if (!stillOpen()) return;
-            m_bootstrapLoading = false;
-            render();
+            m_controller->endBootstrap();
         });
 }
 
 void FinalizePurchaseDialog::runQuickSearch(const QString& text) {
-    if (!stillOpen()) return;
-    const QString trimmed = text.trimmed();
-    const quint64 sequence = ++m_sequence;
-    if (trimmed.isEmpty()) {
-        m_results.clear();
-        m_searching = false;
-        render();
-        return;
-    }
-    m_searching = true;
-    render();
-    spawn(this, m_services.search(trimmed), [this, sequence](QList<PixInfo> rows) {
-        if (!m_fields.context.onScreen() || !stillOpen() || sequence != m_sequence) return;
-        m_results = std::move(rows);
-        m_searching = false;
-        render();
+    const std::optional<RequestTicket::Number> ticket = m_controller->beginSearch(text);
+    if (!ticket) return;
+    spawn(this, m_services.search(text.trimmed()), [this, ticket = *ticket](QList<PixInfo> rows) {
+        if (m_fields.context.onScreen()) m_controller->applySearch(ticket, std::move(rows));
     });
 }
 
 void FinalizePurchaseDialog::runTrouxeSearch(const QString& text) {
-    if (!stillOpen()) return;
-    const QString trimmed = text.trimmed();
-    const quint64 sequence = ++m_trouxeSequence;
-    if (trimmed.isEmpty()) {
-        m_trouxeResults.clear();
-        m_trouxeSearching = false;
-        render();
-        return;
-    }
-    m_trouxeSearching = true;
-    render();
-    spawn(this, m_services.search(trimmed), [this, sequence](QList<PixInfo> rows) {
-        if (!m_fields.context.onScreen() || !stillOpen() || sequence != m_trouxeSequence) return;
-        m_trouxeResults = std::move(rows);
-        m_trouxeSearching = false;
-        render();
+    const std::optional<RequestTicket::Number> ticket = m_controller->beginTrouxeSearch(text);
+    if (!ticket) return;
+    spawn(this, m_services.search(text.trimmed()), [this, ticket = *ticket](QList<PixInfo> rows) {
+        if (m_fields.context.onScreen()) m_controller->applyTrouxeSearch(ticket, std::move(rows));
     });
 }
 
@@ -488,9 +448,7 @@ QCoro::Task<void> FinalizePurchaseDialog::choose(PixInfo row) {
     m_search->clearFocus();
     const std::optional<PixInfo> picked = co_await m_services.chooseOption(this, row);
     if (!self || !picked || !stillOpen()) co_return;
-    m_results.clear();
-    setPayeeError(std::nullopt);
-    setPayee(picked);
+    m_controller->pickPayee(*picked);
 }
 
 QCoro::Task<void> FinalizePurchaseDialog::createPayee() {
@@ -501,15 +459,12 @@ QCoro::Task<void> FinalizePurchaseDialog::createPayee() {
     if (!ui) co_return;
     const std::optional<JsonObject> created = co_await ui->quickCreate(this);
     if (!self || !created || !stillOpen() || !isVisible()) co_return;
-    m_results.clear();
-    m_searching = false;
-    setPayeeError(std::nullopt);
-    setPayee(pixInfoForCreatedPayee(*created));
+    m_controller->pickPayee(pixInfoForCreatedPayee(*created));
 }
 
 QCoro::Task<void> FinalizePurchaseDialog::changeDate() {
     QPointer<FinalizePurchaseDialog> self(this);
-    const QDateTime current = m_dateTime;
+    const QDateTime current = dialogState().dateTime;
     const QDate last = Clock::instance().now().addSecs(86400).date();
     const std::optional<QDate> day = co_await pickDate(this, current.date(), QDate(2020, 1, 1), last);
     if (!self || !day || !stillOpen()) co_return;
@@ -517,8 +472,7 @@ QCoro::Task<void> FinalizePurchaseDialog::changeDate() {
     const std::optional<QTime> time = co_await pickTime(this, initial);
     if (!self || !stillOpen()) co_return;
     const QTime chosen = time ? QTime(time->hour(), time->minute()) : initial;
-    m_dateTime = QDateTime(*day, chosen);
-    render();
+    m_controller->setDateTime(QDateTime(*day, chosen));
 }
 
 QCoro::Task<void> FinalizePurchaseDialog::finalize() {
@@ -526,47 +480,34 @@ QCoro::Task<void> FinalizePurchaseDialog::finalize() {
     if (!stillOpen()) co_return;
     const bool confirmed = co_await m_services.confirm(this);
     if (!self || !confirmed || !stillOpen()) co_return;
-    if (m_fields.requirePix && !m_payee) {
-        setPayeeError(QStringLiteral("Selecione PIX ou conta bancária para finalizar a compra."));
-        co_return;
-    }
-    if (m_trouxeOn && !m_bringer) {
-        setTrouxeError(QStringLiteral("Selecione o cadastro de quem trouxe o material."));
-        co_return;
-    }
-    if (m_payee && pixInfoLacksPaymentInstrument(*m_payee)) {
-        const PixInfo lacking = *m_payee;
+    if (!m_controller->checkChoices(m_fields.requirePix)) co_return;
+    if (payee() && pixInfoLacksPaymentInstrument(*payee())) {
+        const PixInfo lacking = *payee();
         const std::optional<PixInfo> defined = co_await m_services.defineInstrument(this, lacking);
         if (!self) co_return;
         if (!defined) {
-            if (stillOpen())
-                setPayeeError(QStringLiteral("Defina chave PIX ou conta bancária para finalizar."));
+            if (stillOpen()) m_controller->setPayeeError(FinalizePurchaseController::kMsgDefineInstrument);
             co_return;
         }
-        setPayee(defined);
+        m_controller->setPayee(defined);
         if (pixInfoLacksPaymentInstrument(*defined)) {
-            setPayeeError(QStringLiteral("Defina chave PIX ou conta bancária para finalizar."));
+            m_controller->setPayeeError(FinalizePurchaseController::kMsgDefineInstrument);
             co_return;
         }
-        setPayeeError(std::nullopt);
+        m_controller->setPayeeError(std::nullopt);
     }
-    if (m_payee) {
-        const PixInfo current = *m_payee;
+    if (payee()) {
+        const PixInfo current = *payee();
         const IncompleteBeneficiarioConfirmResult answer = co_await m_services.incomplete(this, current);
         if (!self || !stillOpen()) co_return;
         if (answer.pixInfo) {
-            setPayee(answer.pixInfo);
-            setPayeeError(std::nullopt);
+            m_controller->setPayee(answer.pixInfo);
+            m_controller->setPayeeError(std::nullopt);
         }
         if (!answer.proceed) co_return;
-        setPayeeError(std::nullopt);
+        m_controller->setPayeeError(std::nullopt);
     }
-    FinalizePurchaseResult result;
-    result.receiptPreference = m_receipt;
-    result.pixInfo = m_payee;
-    result.trouxePixInfo = m_trouxeOn ? m_bringer : std::nullopt;
-    result.purchaseDateTime = m_dateTime;
-    closeWith(result);
+    closeWith(m_controller->result());
 }
 
 void FinalizePurchaseDialog::cancel() {
@@ -574,11 +515,8 @@ void FinalizePurchaseDialog::cancel() {
 }
 
 void FinalizePurchaseDialog::closeWith(std::optional<FinalizePurchaseResult> answer) {
-    if (m_closed) return;
-    m_closed = true;
     // Answers still on their way belong to a dialog that is gone.
-    ++m_sequence;
-    ++m_trouxeSequence;
+    if (!m_controller->close()) return;
     m_answer = std::move(answer);
     if (m_services.hoverPreview) m_services.hoverPreview(std::nullopt);
     if (m_answer)
@@ -587,63 +525,34 @@ void FinalizePurchaseDialog::closeWith(std::optional<FinalizePurchaseResult> ans
         reject();
 }
 
-void FinalizePurchaseDialog::setPayee(std::optional<PixInfo> payee) {
-    m_payee = std::move(payee);
-    renderPayee();
-    render();
-}
-
-void FinalizePurchaseDialog::setTrouxeOn(bool on) {
-    m_trouxeOn = on;
-    m_trouxeErrorText.reset();
-    if (!on) {
-        m_bringer.reset();
-        m_trouxeResults.clear();
-        m_trouxeQuery.clear();
-        ++m_trouxeSequence;
-        m_trouxeSearching = false;
-        m_trouxeSearch->clear();
-    }
-    render();
-}
-
-void FinalizePurchaseDialog::setPayeeError(std::optional<QString> text) {
-    m_payeeErrorText = std::move(text);
-    render();
-}
-
-void FinalizePurchaseDialog::setTrouxeError(std::optional<QString> text) {
-    m_trouxeErrorText = std::move(text);
-    render();
-}
-
 void FinalizePurchaseDialog::renderPayee() {
+    const std::optional<PixInfo>& payee = dialogState().payee;
+    if (payee == m_cardPayee && (m_card || !payee)) return;
+    m_cardPayee = payee;
     if (m_card) {
         // The card may be the one asking for this change: let its handler finish first.
         m_card->hide();
         m_card->deleteLater();
         m_card = nullptr;
     }
-    if (!m_payee) return;
+    if (!payee) return;
     SelectedPayeeCardHooks hooks;
     hooks.setPayee = [this](PixInfo info) {
-        m_payeeErrorText.reset();
-        setPayee(std::move(info));
+        m_controller->setPayeeError(std::nullopt);
+        m_controller->setPayee(std::move(info));
     };
     hooks.clearPayee = [this] {
-        m_payeeErrorText.reset();
-        setPayee(std::nullopt);
+        m_controller->setPayeeError(std::nullopt);
+        m_controller->setPayee(std::nullopt);
     };
     hooks.restartSearch = [this](QString kind) {
-        m_paymentKind = kind;
-        setPayee(std::nullopt);
-        m_search->setText(m_query);
-        runQuickSearch(m_query);
+        m_controller->restartSearch(kind);
+        runQuickSearch(dialogState().query);
     };
     hooks.hoverPreview = m_services.hoverPreview;
     PurchasePaymentContext cardContext = m_fields.context;
     cardContext.screen = this;
-    auto* card = new SelectedPayeeCard(cardContext, *m_payee, m_fields.restricted,
+    auto* card = new SelectedPayeeCard(cardContext, *payee, m_fields.restricted,
                                        m_fields.state.purchaseTotal(), std::move(hooks), m_fields.money);
     m_card = card;
     m_cardSlot->addWidget(card);
@@ -651,64 +560,63 @@ void FinalizePurchaseDialog::renderPayee() {
 
 void FinalizePurchaseDialog::render() {
     namespace d = finalize_purchase_dialog_detail;
-    m_bootstrapBar->setVisible(m_bootstrapLoading);
+    const FinalizePurchaseDialogState& s = dialogState();
+    renderPayee();
+    m_bootstrapBar->setVisible(s.bootstrapLoading);
     const QColor iconColor = palette().color(QPalette::WindowText);
     m_novo->setIcon(payeeInstrumentIcon(
-        m_paymentKind == QLatin1String("banco") ? PayeeInstrumentGlyph::bank : PayeeInstrumentGlyph::pix,
+        s.paymentKind == QLatin1String("banco") ? PayeeInstrumentGlyph::bank : PayeeInstrumentGlyph::pix,
         iconColor, 18));
-    m_searchBox->setVisible(!m_payee);
-    m_searchBar->setVisible(m_searching);
-    m_noResults->setVisible(!m_searching && stillOpen() && !m_query.trimmed().isEmpty() &&
-                            m_results.isEmpty());
+    if (m_search->text() != s.query) m_search->setText(s.query);
+    m_searchBox->setVisible(!s.payee);
+    m_searchBar->setVisible(s.searching);
+    m_noResults->setVisible(!s.searching && !s.closed && !s.query.trimmed().isEmpty() && s.results.isEmpty());
     d::clearRows(m_resultRows);
-    for (const PixInfo& row : m_results) {
+    for (const PixInfo& row : s.results) {
         QPushButton* button =
             makePayeeRowButton(payeeRecordIcon(row, iconColor), row.name, d::payeeSubtitle(row), nullptr);
         connect(button, &QPushButton::clicked, this, [this, row] { spawn(this, choose(row)); });
         m_resultRows->addWidget(button);
     }
-    m_resultsScroll->setVisible(!m_results.isEmpty());
-    m_payeeError->setText(m_payeeErrorText.value_or(QString()));
-    m_payeeError->setVisible(m_payeeErrorText.has_value());
+    m_resultsScroll->setVisible(!s.results.isEmpty());
+    m_payeeError->setText(s.payeeError.value_or(QString()));
+    m_payeeError->setVisible(s.payeeError.has_value());
     renderTrouxe();
-    m_dateLabel->setText(QStringLiteral("Data: ") + m_dateTime.toString(QStringLiteral("dd/MM/yyyy")) +
-                         QStringLiteral("  ") + m_dateTime.toString(QStringLiteral("HH:mm")));
+    m_dateLabel->setText(QStringLiteral("Data: ") + s.dateTime.toString(QStringLiteral("dd/MM/yyyy")) +
+                         QStringLiteral("  ") + s.dateTime.toString(QStringLiteral("HH:mm")));
 }
 
 void FinalizePurchaseDialog::renderTrouxe() {
     namespace d = finalize_purchase_dialog_detail;
-    if (m_trouxeSwitch->isChecked() != m_trouxeOn) {
+    const FinalizePurchaseDialogState& s = dialogState();
+    if (m_trouxeSwitch->isChecked() != s.trouxeOn) {
         const QSignalBlocker block(m_trouxeSwitch);
-        m_trouxeSwitch->setChecked(m_trouxeOn);
+        m_trouxeSwitch->setChecked(s.trouxeOn);
     }
-    m_trouxeBox->setVisible(m_trouxeOn);
-    m_trouxeSearchBox->setVisible(!m_bringer);
-    m_trouxeBar->setVisible(m_trouxeSearching);
+    if (m_trouxeSearch->text() != s.trouxeQuery) m_trouxeSearch->setText(s.trouxeQuery);
+    m_trouxeBox->setVisible(s.trouxeOn);
+    m_trouxeSearchBox->setVisible(!s.bringer);
+    m_trouxeBar->setVisible(s.trouxeSearching);
     d::clearRows(m_trouxeRows);
     const QColor iconColor = palette().color(QPalette::WindowText);
-    for (const PixInfo& row : m_trouxeResults) {
+    for (const PixInfo& row : s.trouxeResults) {
         QPushButton* button =
             makePayeeRowButton(payeeRecordIcon(row, iconColor), row.name, d::trouxeSubtitle(row), nullptr);
-        connect(button, &QPushButton::clicked, this, [this, row] {
-            m_bringer = row;
-            m_trouxeResults.clear();
-            m_trouxeErrorText.reset();
-            render();
-        });
+        connect(button, &QPushButton::clicked, this, [this, row] { m_controller->pickBringer(row); });
         m_trouxeRows->addWidget(button);
     }
-    m_trouxeScroll->setVisible(!m_trouxeResults.isEmpty());
-    m_trouxeCard->setVisible(m_bringer.has_value());
-    if (m_bringer) {
-        const QString doc = d::optionalText(m_bringer->cpfCnpj);
-        const QString phone = d::optionalText(m_bringer->phone);
-        m_trouxeName->setText(m_bringer->name);
+    m_trouxeScroll->setVisible(!s.trouxeResults.isEmpty());
+    m_trouxeCard->setVisible(s.bringer.has_value());
+    if (s.bringer) {
+        const QString doc = d::optionalText(s.bringer->cpfCnpj);
+        const QString phone = d::optionalText(s.bringer->phone);
+        m_trouxeName->setText(s.bringer->name);
         m_trouxeDoc->setText(QStringLiteral("Documento: ") + (doc.isEmpty() ? QStringLiteral("-") : doc));
         m_trouxePhone->setText(QStringLiteral("Telefone/Contato: ") +
                                (phone.isEmpty() ? QStringLiteral("-") : phone));
     }
-    m_trouxeError->setText(m_trouxeErrorText.value_or(QString()));
-    m_trouxeError->setVisible(m_trouxeErrorText.has_value());
+    m_trouxeError->setText(s.trouxeError.value_or(QString()));
+    m_trouxeError->setVisible(s.trouxeError.has_value());
 }
 
 QCoro::Task<std::optional<FinalizePurchaseResult>> showFinalizePurchaseDialog(

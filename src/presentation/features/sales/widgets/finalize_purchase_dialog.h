@@ -3,6 +3,7 @@
 // "Finalizar compra": the supplier, the receipt choice, the payee (searched, created on the spot,
 // or the one the tab or the edited order already had), who brought the material, the total and
 // the date. It submits nothing: it answers what the operator chose, or nothing on "Cancelar".
+#include "presentation/features/sales/controller/finalize_purchase_controller.h"
 #include "presentation/features/sales/state/sales_state.h"
 #include "presentation/features/sales/utils/purchase_finalize_rules.h"
 #include "presentation/features/sales/widgets/incomplete_beneficiario_confirm.h"
@@ -65,14 +66,16 @@ class FinalizePurchaseDialog : public QDialog {
     ~FinalizePurchaseDialog() override;
 
     const std::optional<FinalizePurchaseResult>& answer() const { return m_answer; }
-    const std::optional<PixInfo>& payee() const { return m_payee; }
-    const std::optional<PixInfo>& bringer() const { return m_bringer; }
-    ReceiptPreference receiptPreference() const { return m_receipt; }
-    QDateTime purchaseDateTime() const { return m_dateTime; }
-    bool bootstrapLoading() const { return m_bootstrapLoading; }
-    bool searching() const { return m_searching; }
-    const QList<PixInfo>& results() const { return m_results; }
-    const QList<PixInfo>& trouxeResults() const { return m_trouxeResults; }
+    FinalizePurchaseController& controller() const { return *m_controller; }
+    const FinalizePurchaseDialogState& dialogState() const { return m_controller->state(); }
+    const std::optional<PixInfo>& payee() const { return dialogState().payee; }
+    const std::optional<PixInfo>& bringer() const { return dialogState().bringer; }
+    ReceiptPreference receiptPreference() const { return dialogState().receipt; }
+    QDateTime purchaseDateTime() const { return dialogState().dateTime; }
+    bool bootstrapLoading() const { return dialogState().bootstrapLoading; }
+    bool searching() const { return dialogState().searching; }
+    const QList<PixInfo>& results() const { return dialogState().results; }
+    const QList<PixInfo>& trouxeResults() const { return dialogState().trouxeResults; }
 
     WheelSelector* receiptWheel() const { return m_wheel; }
     QLineEdit* searchField() const { return m_search; }
@@ -102,38 +105,18 @@ class FinalizePurchaseDialog : public QDialog {
     void render();
     void renderPayee();
     void renderTrouxe();
-    void setPayee(std::optional<PixInfo> payee);
-    void setTrouxeOn(bool on);
-    void setPayeeError(std::optional<QString> text);
-    void setTrouxeError(std::optional<QString> text);
     QCoro::Task<void> choose(PixInfo row);
     void startBootstrap();
-    bool stillOpen() const { return !m_closed; }
+    bool stillOpen() const { return !m_controller->closed(); }
     void closeWith(std::optional<FinalizePurchaseResult> answer);
 
     FinalizePurchaseDialogFields m_fields;
     FinalizePurchaseDialogServices m_services;
+    FinalizePurchaseController* m_controller = nullptr;
     std::optional<FinalizePurchaseResult> m_answer;
-
-    ReceiptPreference m_receipt;
-    std::optional<PixInfo> m_payee;
-    QString m_paymentKind;
-    QString m_query;
-    QList<PixInfo> m_results;
-    bool m_searching = false;
-    quint64 m_sequence = 0;
-    std::optional<QString> m_payeeErrorText;
-    bool m_trouxeOn = false;
-    std::optional<PixInfo> m_bringer;
-    QString m_trouxeQuery;
-    QList<PixInfo> m_trouxeResults;
-    bool m_trouxeSearching = false;
-    quint64 m_trouxeSequence = 0;
-    std::optional<QString> m_trouxeErrorText;
-    QDateTime m_dateTime;
+    // The payee the card on screen was drawn for: the card is rebuilt only when it changes.
+    std::optional<PixInfo> m_cardPayee;
     bool m_firstBuildDone = false;
-    bool m_bootstrapLoading = false;
-    bool m_closed = false;
 
     WheelSelector* m_wheel = nullptr;
     QProgressBar* m_bootstrapBar = nullptr;

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/async/guarded_spawn.h"
+#include "core/state/state_controller.h"
+#include "presentation/features/sales/state/finalize_purchase_state.h"
+
+namespace vk {
+
+// The rules of "Finalizar compra" that need no widget: which search answer is applied, what
+// choosing, clearing or bringing a payee changes, what must be chosen before the purchase may
+// close, and the answer it closes with. The dialog runs the waits and draws the state.
+class FinalizePurchaseController : public StateController<FinalizePurchaseDialogState> {
+    Q_OBJECT
+  public:
+    static inline const QString kMsgRequirePix =
+        QStringLiteral("Selecione PIX ou conta bancária para finalizar a compra.");
+    static inline const QString kMsgTrouxeMissing =
+        QStringLiteral("Selecione o cadastro de quem trouxe o material.");
+    static inline const QString kMsgDefineInstrument =
+        QStringLiteral("Defina chave PIX ou conta bancária para finalizar.");
+
+    // The payee shown on the tab starts the dialog, its name in the search field.
+    FinalizePurchaseController(ReceiptPreference receipt, std::optional<PixInfo> preselected, QDateTime now,
+                               QObject* parent = nullptr);
+
+    bool closed() const { return state().closed; }
+
+    void setReceipt(ReceiptPreference receipt);
+    void setDateTime(QDateTime at);
+
+    // The payee search. A blank text empties the list and asks for nothing (none); otherwise the
+    // ticket of the request to make, whose answer counts only while it is the latest.
+    void setQuery(const QString& text);
+    std::optional<RequestTicket::Number> beginSearch(const QString& text);
+    bool applySearch(RequestTicket::Number ticket, QList<PixInfo> rows);
+
+    // A payee chosen from the list or created on the spot: the list and the error go.
+    void pickPayee(PixInfo payee);
+    // The payee replaced (none: cleared), as the payee card or the checks decide; the error stays.
+    void setPayee(std::optional<PixInfo> payee);
+    // The card's "Trocar" towards PIX or a bank account: no payee, a search of the same text.
+    void restartSearch(const QString& kind);
+    void setPayeeError(std::optional<QString> text);
+
+    // Who brought the material. Turning it off forgets the bringer and their search.
+    void setTrouxeOn(bool on);
+    void setTrouxeQuery(const QString& text);
+    std::optional<RequestTicket::Number> beginTrouxeSearch(const QString& text);
+    bool applyTrouxeSearch(RequestTicket::Number ticket, QList<PixInfo> rows);
+    void pickBringer(PixInfo bringer);
+    void clearBringer();
+    void setTrouxeError(std::optional<QString> text);
+
+    // The starting-payee lookup: begun, then ended by its answer (none: nothing found, failed or
+    // too late). A found payee is shown as if chosen, its name in the search field.
+    void beginBootstrap();
+    void endBootstrap(std::optional<PixInfo> found = std::nullopt);
+
+    // After "Deseja finalizar a compra?": false, with the error shown, while a required payee or
+    // the bringer of a switched-on "Outra pessoa trouxe o material" is missing.
+    bool checkChoices(bool requirePix);
+    FinalizePurchaseResult result() const;
+    // Marks the dialog closed; answers still on their way are dropped. False when it already was.
+    bool close();
+
+  private:
+    RequestTicket m_search;
+    RequestTicket m_trouxeSearch;
+};
+
+}  // namespace vk
