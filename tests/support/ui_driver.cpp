@@ -112,6 +112,27 @@ bool waitFor(const std::function<bool()>& reached, FakeClock* clock, qint64 virt
     }
 }
 
+void typeAtPace(QWidget* target, const QString& text, FakeClock& clock, qint64 stepMs) {
+    for (const QChar c : text) {
+        clock.advance(stepMs);
+        QTest::keyClicks(target, QString(c));
+    }
+}
+
+void enterAfterPause(QWidget* target, FakeClock& clock, qint64 pauseMs) {
+    clock.advance(pauseMs);
+    QTest::keyClick(target, Qt::Key_Return);
+}
+
+bool waitPaced(const std::function<bool()>& reached, FakeClock& clock) {
+    for (int i = 0; i < 4000; ++i) {
+        if (reached()) return true;
+        clock.advance(10);
+        QTest::qWait(10);
+    }
+    return reached();
+}
+
 QString grabToPng(QWidget* widget, const QString& name) {
     const QString dir = qEnvironmentVariable("VK_SCREENSHOT_DIR").trimmed();
     if (dir.isEmpty() || !widget) return {};

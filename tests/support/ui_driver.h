@@ -45,6 +45,15 @@ void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt
 bool waitFor(const std::function<bool()>& reached, FakeClock* clock = nullptr, qint64 virtualBudgetMs = 30000,
              qint64 stepMs = 50);
 
+// A person's typing: each key after stepMs of virtual time, so the scanner guard never takes
+// it for a scanner's burst.
+void typeAtPace(QWidget* target, const QString& text, FakeClock& clock, qint64 stepMs = 150);
+// Enter after a person's pause.
+void enterAfterPause(QWidget* target, FakeClock& clock, qint64 pauseMs = 300);
+// Waits for real I/O (a loopback server or printer) while the fake clock moves at about the
+// pace of real time, so timers on the clock run and no answer is overtaken by virtual time.
+bool waitPaced(const std::function<bool()>& reached, FakeClock& clock);
+
 // Saves widget->grab() as <VK_SCREENSHOT_DIR>/<name>.png and returns the file's path. Writes
 // nothing and answers an empty text when VK_SCREENSHOT_DIR is unset or blank.
 QString grabToPng(QWidget* widget, const QString& name);

@@ -103,16 +103,8 @@ class PurchaseFormMobileTest : public QObject {
         m_form->focusMaterialField();
     }
 
-    void typeAt(QWidget* target, const QString& text) {
-        for (const QChar c : text) {
-            m_clock->advance(150);
-            QTest::keyClicks(target, QString(c));
-        }
-    }
-    void enter(QWidget* target) {
-        m_clock->advance(300);
-        QTest::keyClick(target, Qt::Key_Return);
-    }
+    void typeAt(QWidget* target, const QString& text) { test::typeAtPace(target, text, *m_clock); }
+    void enter(QWidget* target) { test::enterAfterPause(target, *m_clock); }
 
     bool feed(const QByteArray& line) {
         m_clock->advance(200);

@@ -21,6 +21,7 @@
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/features/sales/purchase_tab_driver.h"
 #include "utils/counterparty_usage_preferences.h"
 #include "utils/preference_store.h"
 #include "utils/sales_mobile_special_preferences.h"
@@ -86,6 +87,7 @@ class PurchaseSectionTest : public QObject {
     QSet<QString> m_withPhotos;
     int m_finalizeCalls = 0;
     std::unique_ptr<test::RunningTask<bool>> m_checklist;
+    test::PurchaseTabDriver m_driver{m_tab, m_clock};
 
     void build() {
         m_window = std::make_unique<QWidget>();
@@ -108,38 +110,11 @@ class PurchaseSectionTest : public QObject {
         test_purchase_section_detail::settle();
     }
 
-    void typeAt(QWidget* target, const QString& text) {
-        for (const QChar c : text) {
-            m_clock->advance(150);
-            QTest::keyClicks(target, QString(c));
-        }
-    }
-    void enter(QWidget* target) {
-        m_clock->advance(300);
-        QTest::keyClick(target, Qt::Key_Return);
-    }
-
-    // A line typed into the entry form: the material's code, Enter, the quantity, Enter, the
-    // price over the proposal, Enter.
+    void typeAt(QWidget* target, const QString& text) { test::typeAtPace(target, text, *m_clock); }
+    void enter(QWidget* target) { test::enterAfterPause(target, *m_clock); }
     void typeLine(const QString& code, const QString& quantity, const QString& price) {
-        PurchaseFormMobile* form = m_tab->form();
-        QLineEdit* material = form->materialField();
-        material->setFocus();
-        material->selectAll();
-        typeAt(material, code);
-        enter(material);
-        QVERIFY(test::waitFor([&] { return form->controller().state().selectedMaterial.has_value(); }));
-        test_purchase_section_detail::settle();
-        typeAt(form->quantityField(), quantity);
-        enter(form->quantityField());
-        QLineEdit* priceField = form->unitPriceField();
-        priceField->selectAll();
-        typeAt(priceField, price);
-        m_clock->advance(1000);
-        enter(priceField);
-        test_purchase_section_detail::settle();
+        m_driver.typeLine(code, quantity, price);
     }
-
     void clickRowAction(int row, LineAction action) {
         LinesTable* table = m_tab->linesTable();
         const QRect rect = table->actionRect(row, action);
@@ -147,24 +122,7 @@ class PurchaseSectionTest : public QObject {
         QTest::mouseClick(table->listView()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
         test_purchase_section_detail::settle();
     }
-
-    // The picker opened by "Fornecedor": the row of that name clicked.
-    void pickSupplier(const QString& name) {
-        namespace d = test_purchase_section_detail;
-        QTest::mouseClick(m_tab->supplierButton(), Qt::LeftButton);
-        QVERIFY(test::waitFor([] { return d::shown<SelectionDialog>() != nullptr; }));
-        SelectionDialog* picker = d::shown<SelectionDialog>();
-        d::settle();
-        const QStringList labels = picker->controller().state().labels;
-        const int at = static_cast<int>(labels.indexOf(name));
-        QVERIFY2(at >= 0, qPrintable(labels.join(", ")));
-        test::typeText(picker->searchField(), name);
-        d::settle();
-        // The pointer picks a row as soon as it goes down.
-        const QRect row = picker->listView()->visualRect(picker->listView()->model()->index(0, 0));
-        QTest::mousePress(picker->listView()->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
-        d::settle();
-    }
+    void pickSupplier(const QString& name) { m_driver.pickSupplier(name); }
 
     const QList<PurchaseLine>& lines() const { return m_h->state().purchases; }
 

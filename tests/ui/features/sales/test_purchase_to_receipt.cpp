@@ -23,6 +23,7 @@
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/features/sales/purchase_tab_driver.h"
 #include "utils/company_preferences.h"
 #include "utils/coupon_preferences.h"
 #include "utils/preference_store.h"
@@ -82,6 +83,7 @@ class PurchaseToReceiptTest : public QObject {
     std::unique_ptr<test::PrinterSink> m_printer;
     std::unique_ptr<QWidget> m_window;
     PurchaseSection* m_tab = nullptr;
+    test::PurchaseTabDriver m_driver{m_tab, m_clock};
 
     void build() {
         m_window = std::make_unique<QWidget>();
@@ -101,55 +103,6 @@ class PurchaseToReceiptTest : public QObject {
         test_purchase_to_receipt_detail::settle();
     }
 
-    void typeAt(QWidget* target, const QString& text) {
-        for (const QChar c : text) {
-            m_clock->advance(150);
-            QTest::keyClicks(target, QString(c));
-        }
-    }
-    void enter(QWidget* target) {
-        m_clock->advance(300);
-        QTest::keyClick(target, Qt::Key_Return);
-    }
-    void typeLine(const QString& code, const QString& quantity, const QString& price) {
-        PurchaseFormMobile* form = m_tab->form();
-        QLineEdit* material = form->materialField();
-        material->setFocus();
-        material->selectAll();
-        typeAt(material, code);
-        enter(material);
-        QVERIFY(test::waitFor([&] { return form->controller().state().selectedMaterial.has_value(); }));
-        test_purchase_to_receipt_detail::settle();
-        typeAt(form->quantityField(), quantity);
-        enter(form->quantityField());
-        QLineEdit* priceField = form->unitPriceField();
-        priceField->selectAll();
-        typeAt(priceField, price);
-        m_clock->advance(1000);
-        enter(priceField);
-        test_purchase_to_receipt_detail::settle();
-    }
-    void pickSupplier(const QString& name) {
-        namespace d = test_purchase_to_receipt_detail;
-        QTest::mouseClick(m_tab->supplierButton(), Qt::LeftButton);
-        QVERIFY(test::waitFor([] { return d::shown<SelectionDialog>() != nullptr; }));
-        SelectionDialog* picker = d::shown<SelectionDialog>();
-        d::settle();
-        test::typeText(picker->searchField(), name);
-        d::settle();
-        const QRect row = picker->listView()->visualRect(picker->listView()->model()->index(0, 0));
-        QTest::mousePress(picker->listView()->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
-        d::settle();
-    }
-    // Real I/O (the server, the printer) with the process clock moving at about its pace.
-    bool paced(const std::function<bool()>& reached) {
-        for (int i = 0; i < 4000; ++i) {
-            if (reached()) return true;
-            m_clock->advance(10);
-            QTest::qWait(10);
-        }
-        return reached();
-    }
     QString snack() const {
         SnackBar* bar = SnackBar::current(m_tab);
         return bar && !bar->isDismissed() ? bar->text() : QString();
@@ -200,7 +153,7 @@ class PurchaseToReceiptTest : public QObject {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->done(QDialog::Rejected);
         test_purchase_to_receipt_detail::settle();
-        (void)paced([&] { return m_h->controller->pendingTasks() == 0; });
+        (void)test::waitPaced([&] { return m_h->controller->pendingTasks() == 0; }, *m_clock);
         m_window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTest::qWait(0);
@@ -232,13 +185,13 @@ class PurchaseToReceiptTest : public QObject {
                                                                     ? ThemeBrightness::dark
                                                                     : ThemeBrightness::light));
         build();
-        pickSupplier(QStringLiteral("Ferro Velho Silva"));
+        m_driver.pickSupplier(QStringLiteral("Ferro Velho Silva"));
         QCOMPARE(m_h->state().selectedSupplier, std::optional<QString>("Ferro Velho Silva"));
         QVERIFY(test::waitFor([&] { return m_h->controller->pendingTasks() == 0; }));
-        typeLine(QStringLiteral("COB"), QStringLiteral("100"), QStringLiteral("32"));
-        typeLine(QStringLiteral("ALU"), QStringLiteral("20"), QStringLiteral("6"));
-        typeLine(QStringLiteral("FER"), QStringLiteral("300"), QStringLiteral("0.8"));
-        typeLine(QStringLiteral("COB"), QStringLiteral("5"), QStringLiteral("32"));
+        m_driver.typeLine(QStringLiteral("COB"), QStringLiteral("100"), QStringLiteral("32"));
+        m_driver.typeLine(QStringLiteral("ALU"), QStringLiteral("20"), QStringLiteral("6"));
+        m_driver.typeLine(QStringLiteral("FER"), QStringLiteral("300"), QStringLiteral("0.8"));
+        m_driver.typeLine(QStringLiteral("COB"), QStringLiteral("5"), QStringLiteral("32"));
         QCOMPARE(m_h->state().purchases.size(), 4);
         QVERIFY(m_tab->requiresPurchaseFinalizeChecklist());
         QVERIFY(m_tab->finalizeButton()->isEnabled());
@@ -272,8 +225,9 @@ class PurchaseToReceiptTest : public QObject {
             [&] { return (confirm = d::shownTitled(QStringLiteral("Confirmar finalização"))) != nullptr; }));
         QTest::mouseClick(confirm->actionButton(QStringLiteral("Sim")), Qt::LeftButton);
 
-        QVERIFY2(paced([&] { return m_h->state().purchases.isEmpty(); }), qPrintable(snack()));
-        QVERIFY(paced([&] { return m_printer->closedBySender() >= 1; }));
+        QVERIFY2(test::waitPaced([&] { return m_h->state().purchases.isEmpty(); }, *m_clock),
+                 qPrintable(snack()));
+        QVERIFY(test::waitPaced([&] { return m_printer->closedBySender() >= 1; }, *m_clock));
         const auto posts = m_h->fx.server.requestsTo("POST", "/api/orders");
         QCOMPARE(posts.size(), 1);
         const Json sent = parseJson(posts[0].body);

@@ -155,16 +155,8 @@ class SaleSectionTest : public QObject {
         m_tab->focusMaterialEntryField();
     }
 
-    void typeAt(QWidget* target, const QString& text) {
-        for (const QChar c : text) {
-            m_clock->advance(150);
-            QTest::keyClicks(target, QString(c));
-        }
-    }
-    void enter(QWidget* target) {
-        m_clock->advance(300);
-        QTest::keyClick(target, Qt::Key_Return);
-    }
+    void typeAt(QWidget* target, const QString& text) { test::typeAtPace(target, text, *m_clock); }
+    void enter(QWidget* target) { test::enterAfterPause(target, *m_clock); }
     bool feed(const QByteArray& line) {
         m_clock->advance(200);
         if (!m_scale->write(line + "\r\n")) return false;
@@ -211,16 +203,7 @@ class SaleSectionTest : public QObject {
         QVERIFY2(button, qPrintable(label));
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    // Waits for real I/O while the process clock moves along at about the same pace, so the
-    // printer's timers run and the server's answers are not overtaken by virtual time.
-    bool paced(const std::function<bool()>& reached) {
-        for (int i = 0; i < 4000; ++i) {
-            if (reached()) return true;
-            m_clock->advance(10);
-            QTest::qWait(10);
-        }
-        return reached();
-    }
+    bool paced(const std::function<bool()>& reached) { return test::waitPaced(reached, *m_clock); }
     QString shown() const { return test_sale_section_detail::snackText(m_tab); }
 
   private Q_SLOTS:
