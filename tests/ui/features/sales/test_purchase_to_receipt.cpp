@@ -83,6 +83,7 @@ class PurchaseToReceiptTest : public QObject {
     std::unique_ptr<test::PrinterSink> m_printer;
     std::unique_ptr<QWidget> m_window;
     PurchaseSection* m_tab = nullptr;
+    bool m_dropOrders = false;
     test::PurchaseTabDriver m_driver{m_tab, m_clock};
 
     void build() {
@@ -103,6 +104,24 @@ class PurchaseToReceiptTest : public QObject {
         test_purchase_to_receipt_detail::settle();
     }
 
+    // "Finalizar" on the open "Finalizar compra", then "Sim" on "Confirmar finalização".
+    void finishDialog(FinalizePurchaseDialog* dialog) {
+        namespace d = test_purchase_to_receipt_detail;
+        QTest::mouseClick(dialog->finalizeButton(), Qt::LeftButton);
+        VarkenDialog* confirm = nullptr;
+        QVERIFY(test::waitFor(
+            [&] { return (confirm = d::shownTitled(QStringLiteral("Confirmar finalização"))) != nullptr; }));
+        QTest::mouseClick(confirm->actionButton(QStringLiteral("Sim")), Qt::LeftButton);
+    }
+    FinalizePurchaseDialog* waitFinalizeDialog() {
+        FinalizePurchaseDialog* dialog = nullptr;
+        if (!test::waitFor([&] {
+                return (dialog = test_purchase_to_receipt_detail::shown<FinalizePurchaseDialog>()) != nullptr;
+            }))
+            return nullptr;
+        test_purchase_to_receipt_detail::settle();
+        return dialog;
+    }
     QString snack() const {
         SnackBar* bar = SnackBar::current(m_tab);
         return bar && !bar->isDismissed() ? bar->text() : QString();
@@ -153,7 +172,7 @@ class PurchaseToReceiptTest : public QObject {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->done(QDialog::Rejected);
         test_purchase_to_receipt_detail::settle();
-        (void)test::waitPaced([&] { return m_h->controller->pendingTasks() == 0; }, *m_clock);
+        (void)test::waitFor([&] { return m_h->controller->pendingTasks() == 0; }, m_clock.get());
         m_window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTest::qWait(0);
@@ -208,9 +227,8 @@ class PurchaseToReceiptTest : public QObject {
         QVERIFY(checklist->confirmButton()->isEnabled());
         QTest::mouseClick(checklist->confirmButton(), Qt::LeftButton);
 
-        FinalizePurchaseDialog* dialog = nullptr;
-        QVERIFY(test::waitFor([&] { return (dialog = d::shown<FinalizePurchaseDialog>()) != nullptr; }));
-        d::settle();
+        FinalizePurchaseDialog* dialog = waitFinalizeDialog();
+        QVERIFY(dialog);
         QCOMPARE(dialog->receiptPreference(), ReceiptPreference::printReceipt);
         QCOMPARE(dialog->receiptWheel()->lastReportedIndex(), 1);
         QVERIFY(dialog->payee().has_value());
@@ -218,12 +236,7 @@ class PurchaseToReceiptTest : public QObject {
         QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("supplierLabel"))->text(),
                  QStringLiteral("Ferro Velho Silva"));
         test::grabToPng(dialog, QStringLiteral("compra_finalizar_") + look);
-        QTest::mouseClick(dialog->finalizeButton(), Qt::LeftButton);
-
-        VarkenDialog* confirm = nullptr;
-        QVERIFY(test::waitFor(
-            [&] { return (confirm = d::shownTitled(QStringLiteral("Confirmar finalização"))) != nullptr; }));
-        QTest::mouseClick(confirm->actionButton(QStringLiteral("Sim")), Qt::LeftButton);
+        finishDialog(dialog);
 
         QVERIFY2(test::waitPaced([&] { return m_h->state().purchases.isEmpty(); }, *m_clock),
                  qPrintable(snack()));
@@ -231,7 +244,8 @@ class PurchaseToReceiptTest : public QObject {
         const auto posts = m_h->fx.server.requestsTo("POST", "/api/orders");
         QCOMPARE(posts.size(), 1);
         const Json sent = parseJson(posts[0].body);
-        QVERIFY2(sent.dump().find("\"pagamento_id\":5") != std::string::npos, sent.dump().c_str());
+        QVERIFY(sent["pagamento_id"] == Json(5));
+        QVERIFY(sent["client_id"] == Json(7));
         QCOMPARE(sent["items"].size(), size_t(4));
 
         const test::EscPosDocument receipt = test::readEscPos(m_printer->received());
@@ -249,6 +263,57 @@ class PurchaseToReceiptTest : public QObject {
         QCOMPARE(m_tab->form()->materialField()->text(), QString());
         QVERIFY(!m_tab->controller().state().finalizeInProgress);
         test::grabToPng(m_window.get(), QStringLiteral("compra_registrada_") + look);
+    }
+
+    // The server's answer is lost on the way: the lines stay under the controller's warning,
+    // and the second "Compra" sends the same key, so the server stores one purchase.
+    void retryAfterALostAnswerSendsTheSameKey() {
+        // Every try of the first press is lost, the client's own retries included.
+        m_dropOrders = true;
+        m_h->fx.server.on("POST", "/api/orders", [this](const test::RecordedRequest&) {
+            if (!m_dropOrders) return test::FakeResponse::json(201, test_purchase_to_receipt_detail::kStored);
+            test::FakeResponse dropped;
+            dropped.dropConnection = true;
+            return dropped;
+        });
+        await(CouponPreferences::setLastPurchaseReceiptAction(QStringLiteral("none")));
+        build();
+        m_driver.pickSupplier(QStringLiteral("Ferro Velho Silva"));
+        QVERIFY(test::waitFor([&] { return m_h->controller->pendingTasks() == 0; }));
+        m_driver.typeLine(QStringLiteral("COB"), QStringLiteral("40"), QStringLiteral("32"));
+        QCOMPARE(m_h->state().purchases.size(), 1);
+
+        QTest::mouseClick(m_tab->finalizeButton(), Qt::LeftButton);
+        FinalizePurchaseDialog* dialog = waitFinalizeDialog();
+        QVERIFY(dialog);
+        finishDialog(dialog);
+        QVERIFY(test::waitPaced([&] { return !m_tab->controller().state().finalizeInProgress; }, *m_clock));
+        QVERIFY2(snack().endsWith(QStringLiteral("confira em Pedidos antes de tentar de novo.")),
+                 qPrintable(snack()));
+        QCOMPARE(m_h->state().purchases.size(), 1);
+        const auto lost = m_h->fx.server.requestsTo("POST", "/api/orders");
+        QVERIFY(!lost.isEmpty());
+        const QByteArray key = lost.first().header("Idempotency-Key");
+        QVERIFY(!key.isEmpty());
+        m_dropOrders = false;
+
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::mouseClick(m_tab->finalizeButton(), Qt::LeftButton);
+        dialog = waitFinalizeDialog();
+        QVERIFY(dialog);
+        finishDialog(dialog);
+        QVERIFY2(test::waitPaced([&] { return m_h->state().purchases.isEmpty(); }, *m_clock),
+                 qPrintable(snack()));
+        // The warning of the first press is still up; the success message follows it. Nothing
+        // waits on the network any more, so virtual time may run ahead.
+        const QString success =
+            QStringLiteral("Compra registrada com sucesso (pedido 812). Código legado: Q7.");
+        QVERIFY2(test::waitFor([&] { return snack() == success; }, m_clock.get()), qPrintable(snack()));
+        const auto posts = m_h->fx.server.requestsTo("POST", "/api/orders");
+        QVERIFY(posts.size() > lost.size());
+        for (const test::RecordedRequest& post : posts) QCOMPARE(post.header("Idempotency-Key"), key);
+        QCOMPARE(m_printer->connections(), 0);
     }
 };
 
