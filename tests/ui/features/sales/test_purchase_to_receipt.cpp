@@ -262,6 +262,11 @@ class PurchaseToReceiptTest : public QObject {
         QVERIFY(!m_tab->linesTable()->showsList());
         QCOMPARE(m_tab->form()->materialField()->text(), QString());
         QVERIFY(!m_tab->controller().state().finalizeInProgress);
+        // The next purchase starts where the hands are (the offscreen platform gives activation
+        // back to no one when the last dialog closes).
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QCOMPARE(QApplication::focusWidget(), m_tab->form()->materialField());
         test::grabToPng(m_window.get(), QStringLiteral("compra_registrada_") + look);
     }
 
