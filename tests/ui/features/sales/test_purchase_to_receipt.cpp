@@ -141,6 +141,9 @@ class PurchaseToReceiptTest : public QObject {
         m_h->fx.server.onJson("GET", "/api/usuarios-pagamento/5", 200, d::kSupplierPayee);
         m_h->fx.server.onJson("GET", "/api/pix-cadastro-policy", 200, "{}");
         m_h->fx.server.onJson("POST", "/api/orders", 201, d::kStored);
+        // The stored lines, which the photo upload after a purchase looks for.
+        m_h->fx.server.onJson("GET", "/api/orders/812/details", 200,
+                              R"([{"id":901,"material":"Cobre","material_id":10,"quantity":100}])");
         m_h->fx.server.onJson("GET", "/api/orders/812", 200,
                               R"({"numero_pedido":812,"codigo_autenticacao":"Q7",)"
                               R"("cliente":"Ferro Velho Silva","tipo":"compra"})");
@@ -172,7 +175,7 @@ class PurchaseToReceiptTest : public QObject {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->done(QDialog::Rejected);
         test_purchase_to_receipt_detail::settle();
-        (void)test::waitFor([&] { return m_h->controller->pendingTasks() == 0; }, m_clock.get());
+        (void)test::waitPaced([&] { return m_h->controller->pendingTasks() == 0; }, *m_clock);
         m_window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTest::qWait(0);
