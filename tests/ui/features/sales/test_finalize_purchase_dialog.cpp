@@ -75,6 +75,24 @@ FinalizePurchaseDialogServices services(std::shared_ptr<Script> s) {
     return out;
 }
 
+// The register's quick creation as a script: it answers the payee queued, or nothing (closed).
+class CreatingRegisterUi final : public PayeeRegisterUi {
+  public:
+    std::optional<JsonObject> created;
+    int asked = 0;
+    QCoro::Task<std::optional<JsonObject>> openManagementScreen(QWidget*, ManagementOptions) override {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<JsonObject>> showPixForm(QWidget*, PixFormRequest) override {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<JsonObject>> showContaForm(QWidget*) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<JsonObject>> quickCreate(QWidget*) override {
+        ++asked;
+        co_return created;
+    }
+};
+
 }  // namespace test_finalize_purchase_dialog_detail
 
 // "Finalizar compra" driven offscreen with the mouse and the keyboard.
@@ -85,6 +103,8 @@ class FinalizePurchaseDialogTest : public QObject {
     std::unique_ptr<QWidget> m_tab;
     std::shared_ptr<test_finalize_purchase_dialog_detail::Script> m_script;
 
+    test_finalize_purchase_dialog_detail::CreatingRegisterUi m_register;
+
     std::unique_ptr<FinalizePurchaseDialog> make(ReceiptPreference receipt = ReceiptPreference::viewOnly,
                                                  bool requirePix = false,
                                                  std::optional<PixInfo> preselected = {},
@@ -92,6 +112,7 @@ class FinalizePurchaseDialogTest : public QObject {
         namespace d = test_finalize_purchase_dialog_detail;
         FinalizePurchaseDialogFields fields;
         fields.context.screen = m_tab.get();
+        fields.context.registerUi = &m_register;
         fields.state.selectedSupplier = QStringLiteral("  ");
         PurchaseLine line;
         line.material = QStringLiteral("Cobre");
@@ -242,6 +263,41 @@ class FinalizePurchaseDialogTest : public QObject {
         // The time picker dismissed keeps the hour and minute, without the seconds.
         QCOMPARE(dialog->purchaseDateTime(), QDateTime(QDate(2025, 12, 24), QTime(10, 7)));
         QCOMPARE(dialog->dateLabel()->text(), QStringLiteral("Data: 24/12/2025  10:07"));
+    }
+
+    // "Novo" creates the payee in the register and shows it as chosen; closing the register
+    // leaves the search as it was.
+    void novoCreatesThePayee_data() {
+        QTest::addColumn<bool>("created");
+        QTest::newRow("created") << true;
+        QTest::newRow("register closed") << false;
+    }
+    void novoCreatesThePayee() {
+        QFETCH(bool, created);
+        m_register.asked = 0;
+        m_register.created.reset();
+        if (created)
+            m_register.created = JsonObject::parse(
+                R"({"id":44,"nome_completo":"maria nova","cpf_cnpj":"12345678909",)"
+                R"("pix_principal":{"chave_pix":"maria@nova.com","tipo_chave_pix":"email"}})");
+        auto dialog = make(ReceiptPreference::viewOnly, true);
+        m_clock->advance(kPurchasePixBootstrapLimitMs + 10);
+        test::typeText(dialog->searchField(), QStringLiteral("ma"));
+        QVERIFY(test::waitFor([&] { return !dialog->results().isEmpty(); }));
+        test::click(dialog->novoButton());
+        QVERIFY(test::waitFor([&] { return m_register.asked == 1; }));
+        QCoreApplication::processEvents();
+        if (created) {
+            QVERIFY(dialog->payee().has_value());
+            QCOMPARE(dialog->payee()->id, std::optional<qint64>(44));
+            QCOMPARE(dialog->payee()->key, QStringLiteral("maria@nova.com"));
+            QVERIFY(dialog->results().isEmpty());
+            QVERIFY(!dialog->searchField()->isVisible());
+        } else {
+            QVERIFY(!dialog->payee());
+            QCOMPARE(dialog->results().size(), 1);
+            QCOMPARE(dialog->searchField()->text(), QStringLiteral("ma"));
+        }
     }
 
     void bootstrapFillsThePayee() {
