@@ -1075,6 +1075,10 @@ OrdersRowPage readOrdersRowPage(const QByteArray& raw, int limit) {
     return readOrdersRowPageViaDocument(raw, limit);
 }
 
+std::optional<OrdersRowPage> readOrdersRowPageInOnePass(const QByteArray& raw, int limit) {
+    return orders_page_parser_detail::scanRowPage(raw, limit);
+}
+
 OrdersRowPage readOrdersRowPageViaDocument(const QByteArray& raw, int limit) {
     OrdersRowPage page;
     QJsonDocument body;

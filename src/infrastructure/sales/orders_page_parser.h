@@ -85,9 +85,14 @@ struct OrdersRowPage {
     QVariantMap meta;           // as buildOrdersPage gives it
 };
 
-// The same page as buildOrdersPage, with the rows read in place. A well-formed page is read
-// straight from its bytes in one pass; any other body takes readOrdersRowPageViaDocument.
+// The same page as buildOrdersPage, with the rows read in place: in one pass when
+// readOrdersRowPageInOnePass takes the body, else through readOrdersRowPageViaDocument.
 OrdersRowPage readOrdersRowPage(const QByteArray& body, int limit);
+// The page read straight from its bytes in one pass, building no document. Nothing for a body
+// it leaves to the general reader: not a list of rows or an object with one "data" list,
+// malformed or what Qt's document reads more leniently than strict JSON, nested deeper than
+// the one-pass reader goes, a key written twice in a row.
+std::optional<OrdersRowPage> readOrdersRowPageInOnePass(const QByteArray& body, int limit);
 // The same through Qt's JSON document: the general reader, for bodies the one-pass reader does
 // not take (malformed or unusual ones).
 OrdersRowPage readOrdersRowPageViaDocument(const QByteArray& body, int limit);
