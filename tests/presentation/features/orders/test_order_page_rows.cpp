@@ -320,6 +320,31 @@ class OrderPageRowsTest : public QObject {
                  row.when()->toString(u"yyyy-MM-ddTHH:mm:ss.zzz"));
     }
 
+    // The same time texts, read from a page's bytes in one pass (written as they are and with
+    // escapes, under both spellings of the key).
+    void rowTimesReadTheSameInOnePass_data() { rowTimesReadAsTheGeneralReadersReadThem_data(); }
+
+    void rowTimesReadTheSameInOnePass() {
+        QFETCH(QString, text);
+        const OrdersPageRow expected(QJsonObject{{QStringLiteral("timestamp"), text}});
+        QString escaped;
+        for (const QChar c : text)
+            escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        for (const QString& written : {text, escaped}) {
+            for (const char* key : {"timestamp", "data_hora"}) {
+                const QByteArray body = "[{\"" + QByteArray(key) + "\": \"" + written.toUtf8() + "\"}]";
+                const std::optional<OrdersRowPage> page = readOrdersRowPageInOnePass(body, 30);
+                QVERIFY(page.has_value());
+                QCOMPARE(page->rows.size(), 1);
+                const OrdersPageRow& row = page->rows.first();
+                QCOMPARE(row.when(), expected.when());
+                QCOMPARE(row.whenMSecs(), expected.whenMSecs());
+                if (row.when()) QCOMPARE(row.when()->timeSpec(), Qt::LocalTime);
+                QCOMPARE(row.value(QLatin1String("timestamp")), expected.value(QLatin1String("timestamp")));
+            }
+        }
+    }
+
     void sameRowsAsTheMapReader_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("limit");
