@@ -499,28 +499,33 @@ ScannedRow scannedRow(const ScannedPage& page, quint32 first, quint32 count, qui
     return ScannedRow{page, begin, begin + count, bits};
 }
 
-// A key asked for, as UTF-8 bytes: in place when it is ASCII, else converted into wide.
-// Nothing for a key no row can hold (not valid UTF-16).
-std::optional<QByteArrayView> utf8Key(QLatin1String key, QByteArray& wide) {
+// Room for a key asked for, as UTF-8 bytes: most keys are short ASCII spellings, copied into
+// the room on the stack; others are converted.
+struct Utf8Key {
+    char ascii[64];
+    QByteArray converted;
+};
+
+// The key as UTF-8 bytes; nothing for a key no row can hold (not valid UTF-16).
+std::optional<QByteArrayView> utf8Key(QLatin1String key, Utf8Key& room) {
     for (const char c : key)
         if (static_cast<unsigned char>(c) >= 0x80) {
-            wide = QString(key).toUtf8();
-            return QByteArrayView(wide);
+            room.converted = QString(key).toUtf8();
+            return QByteArrayView(room.converted);
         }
     return QByteArrayView(key.data(), key.size());
 }
 
-std::optional<QByteArrayView> utf8Key(QStringView key, QByteArray& wide) {
+std::optional<QByteArrayView> utf8Key(QStringView key, Utf8Key& room) {
     bool ascii = true;
     for (const QChar c : key) ascii = ascii && c.unicode() < 0x80;
-    if (!ascii && !key.isValidUtf16()) return std::nullopt;
-    if (ascii) {
-        wide.resize(key.size());
-        for (qsizetype i = 0; i < key.size(); ++i) wide[i] = char(key[i].unicode());
-    } else {
-        wide = key.toUtf8();
+    if (ascii && key.size() <= qsizetype(sizeof room.ascii)) {
+        for (qsizetype i = 0; i < key.size(); ++i) room.ascii[i] = char(key[i].unicode());
+        return QByteArrayView(room.ascii, key.size());
     }
-    return QByteArrayView(wide);
+    if (!key.isValidUtf16()) return std::nullopt;
+    room.converted = key.toUtf8();
+    return QByteArrayView(room.converted);
 }
 
 }  // namespace orders_page_parser_detail
@@ -656,8 +661,8 @@ QVariant OrdersPageRow::lookup(Key key) const {
 
 template <class Key>
 QVariant OrdersPageRow::scannedLookup(Key key) const {
-    QByteArray converted;
-    const std::optional<QByteArrayView> utf8 = orders_page_parser_detail::utf8Key(key, converted);
+    orders_page_parser_detail::Utf8Key room;
+    const std::optional<QByteArrayView> utf8 = orders_page_parser_detail::utf8Key(key, room);
     if (!utf8) return {};
     const orders_page_parser_detail::ScannedPage& page = *m_scanned;
     const orders_page_parser_detail::ScannedMember* member =

@@ -410,6 +410,44 @@ class OrderPageRowsTest : public QObject {
             QVERIFY2(!row.value(QLatin1String(lacking)).isValid(), lacking);
     }
 
+    // The same for a row read from a page's bytes, whose keys may also be written with escapes
+    // or be longer than the short spellings a reader asks for.
+    void rowInTheBytesAnswersItsKeysAndOnlyThem() {
+        const QString longKey = QStringLiteral("chave_").repeated(20);
+        const QStringList held{QStringLiteral("a"),
+                               QStringLiteral("ab"),
+                               QStringLiteral("nome"),
+                               QStringLiteral("operador_nome"),
+                               QStringLiteral("observação"),
+                               QStringLiteral("x_y_z_muito_longa_chave"),
+                               QStringLiteral("Ünico"),
+                               QString(),
+                               longKey,
+                               QStringLiteral("ch\u00e1")};
+        QByteArray body = "[{";
+        for (qsizetype i = 0; i < held.size(); ++i)
+            body += (i ? ", \"" : "\"") + held[i].toUtf8() + "\": " + QByteArray::number(i + 1);
+        body += "}]";
+        const std::optional<OrdersRowPage> page = readOrdersRowPageInOnePass(body, 30);
+        QVERIFY(page.has_value());
+        QCOMPARE(page->rows.size(), 1);
+        const OrdersPageRow& row = page->rows.first();
+        QStringList asked = held;
+        asked.last() = QStringLiteral("chá");  // the escape read
+        for (qsizetype i = 0; i < asked.size(); ++i) {
+            QCOMPARE(row.value(asked[i]), QVariant(qlonglong(i + 1)));
+            if (asked[i].size() == asked[i].toLatin1().size())
+                QCOMPARE(row.value(QLatin1String(asked[i].toLatin1())), QVariant(qlonglong(i + 1)));
+        }
+        for (const char* lacking :
+             {"b", "ba", "nime", "operador_nomf", "nomes", "operadornome", "ünico", "ch\\u00e1", "chave_"})
+            QVERIFY2(!row.value(QString::fromUtf8(lacking)).isValid(), lacking);
+        for (const char* lacking : {"b", "ba", "nime", "operador_nomf"})
+            QVERIFY2(!row.value(QLatin1String(lacking)).isValid(), lacking);
+        QVERIFY(!row.value(longKey + QLatin1Char('x')).isValid());
+        QVERIFY(!row.value(QString(QChar(0xD800))).isValid());  // no row holds a lone half
+    }
+
     // The one-pass reader and the general reader give the same page, to the last value.
     void onePassReadsAsTheDocumentReads_data() {
         QTest::addColumn<QByteArray>("body");
