@@ -193,6 +193,32 @@ const char* const kGeneralBodies[] = {
     "{\"data\": [{\"orderNumber\": \"1\"}], \"meta\": {\"has_more\": tru}}",
 };
 
+// A page as the server sends it: many orders with their lines, day-first dates on half of
+// them, times that repeat (so that ties keep the server's order).
+QByteArray generatedPage(int orders, int lines) {
+    QByteArray out = "{\"data\": [";
+    for (int i = 0; i < orders; ++i) {
+        if (i) out += ',';
+        out += "{\"numero_pedido\": \"" + QByteArray::number(100000 + i) +
+               "\", \"nome_cliente\": \"Cliente " + QByteArray::number(i) +
+               "\", \"cliente_id\": " + QByteArray::number(i % 7) +
+               ", \"tipo\": \"purchase\", \"usuario\": \"maria\", \"total\": \"" +
+               QByteArray::number(i * 3.5, 'f', 2) + "\", ";
+        if (i % 2)
+            out += "\"data_hora\": \"05/01/2024 10:" + QByteArray::number(10 + i % 5) + "\"";
+        else
+            out += "\"timestamp\": \"2024-01-05T10:" + QByteArray::number(10 + i % 5) + ":00\"";
+        out += ", \"items\": [";
+        for (int l = 0; l < lines; ++l) {
+            if (l) out += ',';
+            out +=
+                "{\"id\": " + QByteArray::number(i * 10 + l) + ", \"quantity\": 12.5, \"unitPrice\": 30.0}";
+        }
+        out += "]}";
+    }
+    return out + "], \"page\": 1, \"pageSize\": 60, \"total\": 52000, \"meta\": {\"has_more\": true}}";
+}
+
 QByteArray nestedRow(int depth) {
     return "[{\"orderNumber\": \"1\", \"deep\": " + QByteArray(depth, '[') + QByteArray(depth, ']') + "}]";
 }
@@ -460,6 +486,8 @@ class OrderPageRowsTest : public QObject {
         }
         for (const PageFixture& page : test_order_page_rows_detail::kMorePages)
             QTest::newRow(page.name) << QByteArray(page.body) << page.limit << true;
+        QTest::newRow("a page as the server sends it")
+            << test_order_page_rows_detail::generatedPage(60, 3) << 60 << true;
         QTest::newRow("nested as deep as it goes")
             << test_order_page_rows_detail::nestedRow(62) << 30 << true;
         QTest::newRow("nested deeper than one pass goes")
