@@ -49,9 +49,11 @@ void parseOrdersPage1000x5(benchmark::State& state) {
 }
 BENCHMARK(parseOrdersPage1000x5)->Unit(benchmark::kMillisecond);
 
-// What the order list waits for, three ways over the same 649 KiB page: the floor (Qt's bare
-// decode of the bytes), the rows built through a map per row (the reader as it was before the
-// in-place rows; kept here as the reference), and the rows read in place.
+// What the order list waits for, over the same 649 KiB page: the floor (Qt's bare decode of the
+// bytes), the rows built through a map per row (the reader as it was before the in-place rows;
+// kept here as the reference), the rows read in place from Qt's document (the general reader,
+// which odd bodies still take) and the rows read in one pass over the bytes (what the list
+// gets for a well-formed page).
 void peakRss(benchmark::State& state) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -66,12 +68,26 @@ QList<vk::OrderSummary> rowsViaMaps(const QByteArray& body) {
     return rows;
 }
 
-QList<vk::OrderSummary> rowsInPlace(const QByteArray& body) {
-    const vk::OrdersRowPage page = vk::readOrdersRowPage(body, 1000);
+QList<vk::OrderSummary> summariesOf(const vk::OrdersRowPage& page) {
     QList<vk::OrderSummary> rows;
     rows.reserve(page.rows.size());
     for (const vk::OrdersPageRow& row : page.rows) rows.append(vk::OrdersController::parseOrderRow(row));
     return rows;
+}
+
+QList<vk::OrderSummary> rowsViaDocument(const QByteArray& body) {
+    return summariesOf(vk::readOrdersRowPageViaDocument(body, 1000));
+}
+
+QList<vk::OrderSummary> rowsInPlace(const QByteArray& body) {
+    return summariesOf(vk::readOrdersRowPage(body, 1000));
+}
+
+// The page must take the one-pass reader, or the figures measure the general one.
+bool readInOnePass(benchmark::State& state, const QByteArray& body) {
+    if (vk::readOrdersRowPageInOnePass(body, 1000)) return true;
+    state.SkipWithError("the page fell back to the general reader");
+    return false;
 }
 
 void orderPageBareDecode(benchmark::State& state) {
@@ -89,19 +105,29 @@ void orderListRowsViaMaps(benchmark::State& state) {
 }
 BENCHMARK(orderListRowsViaMaps)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
+void orderListRowsViaDocument(benchmark::State& state) {
+    const QByteArray body = generatedPage(1000, 5);
+    for (auto _ : state) benchmark::DoNotOptimize(rowsViaDocument(body));
+    peakRss(state);
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(orderListRowsViaDocument)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
 void orderListRowsInPlace(benchmark::State& state) {
     const QByteArray body = generatedPage(1000, 5);
+    if (!readInOnePass(state, body)) return;
     for (auto _ : state) benchmark::DoNotOptimize(rowsInPlace(body));
     peakRss(state);
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(orderListRowsInPlace)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// The in-place rows against the bare decode, timed side by side in each iteration so that a
+// The one-pass rows against the bare decode, timed side by side in each iteration so that a
 // busy machine slows both alike; "ratio" is the figure to hold (at most 1.5).
 void orderListRowsOverBareDecode(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const QByteArray body = generatedPage(1000, 5);
+    if (!readInOnePass(state, body)) return;
     Clock::duration decode{};
     Clock::duration parse{};
     for (auto _ : state) {

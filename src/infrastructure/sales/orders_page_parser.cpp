@@ -2,6 +2,7 @@
 
 #include "core/json/json.h"
 #include "core/json/json_readers.h"
+#include "core/json/json_scanner.h"
 #include "core/time/api_date_time.h"
 #include "infrastructure/sales/integral_decimals.h"
 
@@ -13,7 +14,11 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace vk {
 
@@ -212,12 +217,23 @@ class LocalDays {
     QHash<qint64, Day> m_days;
 };
 
+// The times are read from the decoded text or, for a plain ASCII text in the page's bytes,
+// from those bytes.
+char16_t unitAt(QStringView text, qsizetype i) {
+    return text[i].unicode();
+}
+
+char16_t unitAt(QLatin1String text, qsizetype i) {
+    return char16_t(static_cast<unsigned char>(text.data()[i]));
+}
+
 // The number written by the n ASCII digits at text[at], or -1.
-int digitsAt(QStringView text, qsizetype at, int n) {
+template <class View>
+int digitsAt(View text, qsizetype at, int n) {
     if (at + n > text.size()) return -1;
     int value = 0;
     for (qsizetype i = at; i < at + n; ++i) {
-        const char16_t c = text[i].unicode();
+        const char16_t c = unitAt(text, i);
         if (c < u'0' || c > u'9') return -1;
         value = value * 10 + (c - u'0');
     }
@@ -233,35 +249,36 @@ struct Instant {
 // optional; a trailing "Z" marks the server's local clock), read as the shared API reader reads
 // it: the day's local midnight plus the time of day. Nullopt for every other shape, which then
 // takes the general reader.
-std::optional<Instant> isoLocal(QStringView text, LocalDays& days) {
-    if (text.endsWith(u'Z')) text.chop(1);
-    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-') return std::nullopt;
+template <class View>
+std::optional<Instant> isoLocal(View text, LocalDays& days) {
+    if (text.endsWith(QChar(u'Z'))) text.chop(1);
+    if (text.size() < 10 || unitAt(text, 4) != u'-' || unitAt(text, 7) != u'-') return std::nullopt;
     const int year = digitsAt(text, 0, 4);
     const int month = digitsAt(text, 5, 2);
     const int day = digitsAt(text, 8, 2);
     if (year < 1000 || month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
     qint64 ms = 0;
     if (text.size() > 10) {
-        if (text[10] != u'T' && text[10] != u' ') return std::nullopt;
+        if (unitAt(text, 10) != u'T' && unitAt(text, 10) != u' ') return std::nullopt;
         const int hour = digitsAt(text, 11, 2);
         if (hour < 0) return std::nullopt;
         ms = qint64(hour) * 3'600'000;
         qsizetype at = 13;
         for (const qint64 unit : {qint64(60'000), qint64(1000)}) {
             if (at == text.size()) break;
-            const int part = text[at] == u':' ? digitsAt(text, at + 1, 2) : -1;
+            const int part = unitAt(text, at) == u':' ? digitsAt(text, at + 1, 2) : -1;
             if (part < 0) return std::nullopt;
             ms += part * unit;
             at += 3;
         }
         if (at < text.size()) {
             // A fraction needs the seconds before it, and its first three digits count.
-            if (at != 19 || (text[at] != u'.' && text[at] != u',') || at + 1 == text.size())
+            if (at != 19 || (unitAt(text, at) != u'.' && unitAt(text, at) != u',') || at + 1 == text.size())
                 return std::nullopt;
             int fraction = 0;
             int place = 0;
             for (qsizetype i = at + 1; i < text.size(); ++i, ++place) {
-                const char16_t c = text[i].unicode();
+                const char16_t c = unitAt(text, i);
                 if (c < u'0' || c > u'9') return std::nullopt;
                 if (place < 3) fraction = fraction * 10 + (c - u'0');
             }
@@ -279,8 +296,9 @@ std::optional<Instant> isoLocal(QStringView text, LocalDays& days) {
 
 // The older rows' "dd/MM/yyyy HH:mm:ss" (time, or its seconds, optional) as local wall-clock
 // time, on days with one UTC offset throughout. Nullopt for anything else.
-std::optional<Instant> dayFirstLocal(QStringView text, LocalDays& days) {
-    if (text.size() < 10 || text[2] != u'/' || text[5] != u'/') return std::nullopt;
+template <class View>
+std::optional<Instant> dayFirstLocal(View text, LocalDays& days) {
+    if (text.size() < 10 || unitAt(text, 2) != u'/' || unitAt(text, 5) != u'/') return std::nullopt;
     const int day = digitsAt(text, 0, 2);
     const int month = digitsAt(text, 3, 2);
     const int year = digitsAt(text, 6, 4);
@@ -290,11 +308,11 @@ std::optional<Instant> dayFirstLocal(QStringView text, LocalDays& days) {
     int minute = 0;
     int second = 0;
     if (text.size() > 10) {
-        if (text[10] != u' ' || (text.size() != 16 && text.size() != 19) || text[13] != u':')
+        if (unitAt(text, 10) != u' ' || (text.size() != 16 && text.size() != 19) || unitAt(text, 13) != u':')
             return std::nullopt;
         hour = digitsAt(text, 11, 2);
         minute = digitsAt(text, 14, 2);
-        if (text.size() == 19) second = text[16] == u':' ? digitsAt(text, 17, 2) : -1;
+        if (text.size() == 19) second = unitAt(text, 16) == u':' ? digitsAt(text, 17, 2) : -1;
         if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
             return std::nullopt;
     }
@@ -304,53 +322,267 @@ std::optional<Instant> dayFirstLocal(QStringView text, LocalDays& days) {
     return Instant{QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime), msecs};
 }
 
+// --- Rows read straight from the page's bytes ------------------------------------------------
+
+// One member of a row in the page's bytes.
+struct ScannedMember {
+    quint32 keyAt = 0;  // in the body, or in ScannedPage::keys when the key was written with escapes
+    quint32 keySize = 0;
+    quint32 valueAt = 0;
+    quint32 valueSize = 0;
+    json::JsonScanner::Kind kind = json::JsonScanner::Kind::null;
+    quint8 keyBit = 0;  // the key's bit in its row's key bits
+    bool keyUnescaped = false;
+    bool escaped = false;  // a text value with escapes
+    bool ascii = true;     // a text value of ASCII bytes only
+};
+
+bool sameBytes(QByteArrayView a, QByteArrayView b) {
+    return a.size() == b.size() &&
+           (a.isEmpty() || std::memcmp(a.data(), b.data(), std::size_t(a.size())) == 0);
+}
+
+// A page's bytes and where each row's members are in them; the page's rows share it.
+struct ScannedPage {
+    QByteArray bytes;
+    std::vector<ScannedMember> members;  // row after row
+    std::string keys;                    // the keys written with escapes, unescaped
+
+    QByteArrayView keyOf(const ScannedMember& m) const {
+        if (m.keyUnescaped) return QByteArrayView(keys.data() + m.keyAt, m.keySize);
+        return QByteArrayView(bytes.constData() + m.keyAt, m.keySize);
+    }
+    json::JsonScanner::Value valueOf(const ScannedMember& m) const {
+        return {m.valueAt, m.valueSize, m.kind, m.escaped, m.ascii};
+    }
+};
+
+// The bit of a key, as UTF-8 bytes, in a scanned row's key bits.
+quint8 scannedKeyBit(QByteArrayView key) {
+    quint32 hash = 2166136261u;
+    for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return quint8((hash ^ (hash >> 17)) & 63u);
+}
+
+// A member's value in the page's bytes; undefined (no such member) without a page. It answers
+// what the row readers ask of a QJsonValue.
+struct ScannedValue {
+    const ScannedPage* page = nullptr;
+    json::JsonScanner::Value value;
+
+    bool isUndefined() const { return !page; }
+    bool isString() const { return page && value.kind == json::JsonScanner::Kind::string; }
+    QString toString() const {
+        return isString() ? json::JsonScanner::decodeString(page->bytes, value) : QString();
+    }
+};
+
+// A list or object value, decoded by Qt's document: rows seldom keep one, and the document's
+// reading of it (duplicate keys included) is then the one the general reader gives.
+QJsonValue decodedContainer(const ScannedValue& v) {
+    const QByteArray text = QByteArray::fromRawData(v.page->bytes.constData() + v.value.at, v.value.size);
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+}
+
+Json toJson(const ScannedValue& v) {
+    using Kind = json::JsonScanner::Kind;
+    if (v.isUndefined()) return nullptr;
+    switch (v.value.kind) {
+        case Kind::falseValue:
+            return false;
+        case Kind::trueValue:
+            return true;
+        case Kind::number: {
+            const QVariant number = json::JsonScanner::numberValue(v.page->bytes, v.value);
+            if (number.typeId() == QMetaType::LongLong) return number.toLongLong();
+            return number.toDouble();
+        }
+        case Kind::string:
+            return json::fromQString(v.toString());
+        case Kind::array:
+        case Kind::object:
+            return toJson(decodedContainer(v));
+        case Kind::null:
+            break;
+    }
+    return nullptr;
+}
+
+QVariant variantOf(const ScannedValue& v) {
+    using Kind = json::JsonScanner::Kind;
+    if (v.isUndefined()) return {};
+    switch (v.value.kind) {
+        case Kind::falseValue:
+            return false;
+        case Kind::trueValue:
+            return true;
+        case Kind::number:
+            return json::JsonScanner::numberValue(v.page->bytes, v.value);
+        case Kind::string:
+            return v.toString();
+        case Kind::array:
+        case Kind::object:
+            return variantOf(decodedContainer(v));
+        case Kind::null:
+            break;
+    }
+    return {};
+}
+
+// A text value trimmed, as the row keeps it.
+QString trimmedText(const QJsonValue& v) {
+    return v.toString().trimmed();
+}
+
+QString trimmedText(const ScannedValue& v) {
+    if (v.value.escaped || !v.value.ascii) return v.toString().trimmed();
+    return QString(QLatin1String(v.page->bytes.constData() + v.value.at, v.value.size).trimmed());
+}
+
+// A text time in the forms the rows mostly use, read without the general readers.
+template <class View>
+std::optional<Instant> commonTime(View trimmed, LocalDays& days) {
+    auto fast = isoLocal(trimmed, days);
+    if (!fast) fast = dayFirstLocal(trimmed, days);
+    return fast;
+}
+
+std::optional<Instant> commonTime(const QJsonValue& v, LocalDays& days) {
+    const QString raw = v.toString();
+    return commonTime(QStringView(raw).trimmed(), days);
+}
+
+std::optional<Instant> commonTime(const ScannedValue& v, LocalDays& days) {
+    if (v.value.escaped || !v.value.ascii) {
+        const QString raw = v.toString();
+        return commonTime(QStringView(raw).trimmed(), days);
+    }
+    return commonTime(QLatin1String(v.page->bytes.constData() + v.value.at, v.value.size).trimmed(), days);
+}
+
+// The members of a row read through Qt's document.
+struct DocumentRow {
+    const QJsonObject& object;
+    quint64 bits;
+
+    QJsonValue present(std::initializer_list<const char*> keys) const {
+        return orders_page_parser_detail::present(object, bits, keys);
+    }
+};
+
+// The members of a row in the page's bytes.
+struct ScannedRow {
+    const ScannedPage& page;
+    const ScannedMember* begin;
+    const ScannedMember* end;
+    quint64 bits;
+
+    const ScannedMember* find(QByteArrayView key) const {
+        if (!(bits & (quint64(1) << scannedKeyBit(key)))) return nullptr;
+        for (const ScannedMember* m = begin; m != end; ++m)
+            if (sameBytes(page.keyOf(*m), key)) return m;
+        return nullptr;
+    }
+    // The first of keys that is there and not null; undefined when none is.
+    ScannedValue present(std::initializer_list<const char*> keys) const {
+        for (const char* key : keys) {
+            const ScannedMember* m = find(QByteArrayView(key));
+            if (m && m->kind != json::JsonScanner::Kind::null) return ScannedValue{&page, page.valueOf(*m)};
+        }
+        return {};
+    }
+};
+
+ScannedRow scannedRow(const ScannedPage& page, quint32 first, quint32 count, quint64 bits) {
+    const ScannedMember* begin = page.members.data() + first;
+    return ScannedRow{page, begin, begin + count, bits};
+}
+
+// Room for a key asked for, as UTF-8 bytes: most keys are short ASCII spellings, copied into
+// the room on the stack; others are converted.
+struct Utf8Key {
+    char ascii[64];
+    QByteArray converted;
+};
+
+// The key as UTF-8 bytes; nothing for a key no row can hold (not valid UTF-16).
+std::optional<QByteArrayView> utf8Key(QLatin1String key, Utf8Key& room) {
+    for (const char c : key)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            room.converted = QString(key).toUtf8();
+            return QByteArrayView(room.converted);
+        }
+    return QByteArrayView(key.data(), key.size());
+}
+
+std::optional<QByteArrayView> utf8Key(QStringView key, Utf8Key& room) {
+    bool ascii = true;
+    for (const QChar c : key) ascii = ascii && c.unicode() < 0x80;
+    if (ascii && key.size() <= qsizetype(sizeof room.ascii)) {
+        for (qsizetype i = 0; i < key.size(); ++i) room.ascii[i] = char(key[i].unicode());
+        return QByteArrayView(room.ascii, key.size());
+    }
+    if (!key.isValidUtf16()) return std::nullopt;
+    room.converted = key.toUtf8();
+    return QByteArrayView(room.converted);
+}
+
 }  // namespace orders_page_parser_detail
 
-OrdersPageRow::OrdersPageRow(QJsonObject row)
-    : OrdersPageRow(std::move(row), *std::make_unique<orders_page_parser_detail::LocalDays>()) {}
-
-// The values the page reader gives its own keys; every other key keeps the row's value.
-OrdersPageRow::OrdersPageRow(QJsonObject row, orders_page_parser_detail::LocalDays& days)
-    : m_row(std::move(row)), m_keyBits(orders_page_parser_detail::keyBitsOf(m_row)) {
+// The values the page reader gives its own keys; every other key keeps the row's value. The
+// same reading for a decoded row and for one in the page's bytes.
+template <class Source>
+void OrdersPageRow::readOwnValues(const Source& source, orders_page_parser_detail::LocalDays& days) {
+    namespace detail = orders_page_parser_detail;
     const auto text = [&](std::initializer_list<const char*> keys) {
-        const QJsonValue v = orders_page_parser_detail::present(m_row, m_keyBits, keys);
-        if (v.isString()) return v.toString().trimmed();
-        return v.isUndefined() ? QString()
-                               : orders_page_parser_detail::asString(orders_page_parser_detail::toJson(v));
+        const auto v = source.present(keys);
+        if (v.isString()) return detail::trimmedText(v);
+        return v.isUndefined() ? QString() : detail::asString(detail::toJson(v));
     };
     m_orderNumber = text({"orderNumber", "numero_pedido"});
     m_clientName = text({"clientName", "nome_cliente"});
-    m_clienteId = orders_page_parser_detail::variantOf(
-        orders_page_parser_detail::present(m_row, m_keyBits, {"clienteId", "cliente_id"}));
+    m_clienteId = detail::variantOf(source.present({"clienteId", "cliente_id"}));
     m_usuario = text({"usuario"});
     m_type = text({"type", "tipo"});
     m_authenticationCode = text({"authenticationCode", "authCode", "codigo_autenticacao"});
-    const QJsonValue total = orders_page_parser_detail::present(m_row, m_keyBits, {"total"});
+    const auto total = source.present({"total"});
     if (total.isString())
         m_total = json::parseDoubleText(total.toString());  // what asDouble does with a text
     else if (!total.isUndefined())
-        m_total = orders_page_parser_detail::asDouble(orders_page_parser_detail::toJson(total));
-    const QJsonValue whenValue =
-        orders_page_parser_detail::present(m_row, m_keyBits, {"timestamp", "data_hora"});
+        m_total = detail::asDouble(detail::toJson(total));
+    const auto whenValue = source.present({"timestamp", "data_hora"});
     if (whenValue.isUndefined()) return;
     if (whenValue.isString()) {
-        const QString raw = whenValue.toString();
-        const QStringView trimmed = QStringView(raw).trimmed();
-        auto fast = orders_page_parser_detail::isoLocal(trimmed, days);
-        if (!fast) fast = orders_page_parser_detail::dayFirstLocal(trimmed, days);
-        if (fast) {
+        if (auto fast = detail::commonTime(whenValue, days)) {
             m_when = std::move(fast->local);
             m_whenMSecs = fast->msecs;
             return;
         }
     }
-    const Json when = orders_page_parser_detail::toJson(whenValue);
-    if (const auto dt = orders_page_parser_detail::asDateTime(when)) {
+    const Json when = detail::toJson(whenValue);
+    if (const auto dt = detail::asDateTime(when)) {
         m_when = dt->toLocalTime();
         m_whenMSecs = m_when->toMSecsSinceEpoch();
     } else {
-        m_timestamp = orders_page_parser_detail::asString(when);
+        m_timestamp = detail::asString(when);
     }
+}
+
+OrdersPageRow::OrdersPageRow(QJsonObject row)
+    : OrdersPageRow(std::move(row), *std::make_unique<orders_page_parser_detail::LocalDays>()) {}
+
+OrdersPageRow::OrdersPageRow(QJsonObject row, orders_page_parser_detail::LocalDays& days)
+    : m_row(std::move(row)), m_keyBits(orders_page_parser_detail::keyBitsOf(m_row)) {
+    readOwnValues(orders_page_parser_detail::DocumentRow{m_row, m_keyBits}, days);
+}
+
+OrdersPageRow::OrdersPageRow(std::shared_ptr<const orders_page_parser_detail::ScannedPage> page,
+                             quint32 first, quint32 count, orders_page_parser_detail::LocalDays& days)
+    : m_scanned(std::move(page)), m_firstMember(first), m_memberCount(count) {
+    const orders_page_parser_detail::ScannedMember* members = m_scanned->members.data() + first;
+    for (quint32 i = 0; i < count; ++i) m_keyBits |= quint64(1) << members[i].keyBit;
+    readOwnValues(orders_page_parser_detail::scannedRow(*m_scanned, first, count, m_keyBits), days);
 }
 
 QString OrdersPageRow::timestampText() const {
@@ -421,9 +653,23 @@ QVariant OrdersPageRow::lookup(Key key) const {
         case orders_page_parser_detail::OwnKey::none:
             break;
     }
+    if (m_scanned) return scannedLookup(key);
     if (!(m_keyBits & orders_page_parser_detail::keyBit(key))) return {};
     const auto it = m_row.constFind(key);
     return it == m_row.constEnd() ? QVariant() : orders_page_parser_detail::variantOf(*it);
+}
+
+template <class Key>
+QVariant OrdersPageRow::scannedLookup(Key key) const {
+    orders_page_parser_detail::Utf8Key room;
+    const std::optional<QByteArrayView> utf8 = orders_page_parser_detail::utf8Key(key, room);
+    if (!utf8) return {};
+    const orders_page_parser_detail::ScannedPage& page = *m_scanned;
+    const orders_page_parser_detail::ScannedMember* member =
+        orders_page_parser_detail::scannedRow(page, m_firstMember, m_memberCount, m_keyBits).find(*utf8);
+    if (!member) return {};
+    return orders_page_parser_detail::variantOf(
+        orders_page_parser_detail::ScannedValue{&page, page.valueOf(*member)});
 }
 
 QVariant OrdersPageRow::value(QLatin1String key) const {
@@ -446,6 +692,17 @@ QVariantMap OrdersPageRow::toVariantMap() const {
     row.insert(QStringLiteral("timestamp"), timestampText());
     for (auto it = m_row.constBegin(); it != m_row.constEnd(); ++it)
         if (!row.contains(it.key())) row.insert(it.key(), orders_page_parser_detail::variantOf(it.value()));
+    if (m_scanned) {
+        const orders_page_parser_detail::ScannedPage& page = *m_scanned;
+        for (quint32 i = m_firstMember; i < m_firstMember + m_memberCount; ++i) {
+            const orders_page_parser_detail::ScannedMember& member = page.members[i];
+            const QByteArrayView key = page.keyOf(member);
+            const QString name = QString::fromUtf8(key.data(), key.size());
+            if (!row.contains(name))
+                row.insert(name, orders_page_parser_detail::variantOf(
+                                     orders_page_parser_detail::ScannedValue{&page, page.valueOf(member)}));
+        }
+    }
     return row;
 }
 
@@ -490,14 +747,26 @@ struct ParsedPage {
     Json meta = Json::object();
 };
 
+// The answer's top-level keys but its list, normalised.
+Json topLevelMeta(const QJsonObject& top) {
+    Json meta = Json::object();
+    for (auto it = top.constBegin(); it != top.constEnd(); ++it)
+        if (it.key() != QLatin1String("data")) meta[toStd(it.key())] = toJson(it.value());
+    try {
+        if (!meta.empty()) normaliseMeta(meta);
+    } catch (const std::exception&) {
+        // The rows stand with the meta as it was read.
+    }
+    return meta;
+}
+
 ParsedPage parseOrdersPage(const QJsonDocument& body) {
     ParsedPage out;
     QJsonArray list;
     if (body.isObject()) {
         const QJsonObject top = body.object();
         if (!top.contains(QLatin1String("data"))) return out;
-        for (auto it = top.constBegin(); it != top.constEnd(); ++it)
-            if (it.key() != QLatin1String("data")) out.meta[toStd(it.key())] = toJson(it.value());
+        out.meta = topLevelMeta(top);
         list = top.value(QLatin1String("data")).toArray();
         out.wrapped = true;
     } else {
@@ -515,11 +784,6 @@ ParsedPage parseOrdersPage(const QJsonDocument& body) {
         out.rowOfElement.append(static_cast<int>(out.rows.size()));
         out.rows.append(OrdersPageRow(element.toObject(), days));
         out.dates.append(out.rows.last().when());
-    }
-    try {
-        if (!out.meta.empty()) normaliseMeta(out.meta);
-    } catch (const std::exception&) {
-        // The rows stand with the meta as it was read.
     }
     return out;
 }
@@ -666,24 +930,19 @@ OrdersPage buildOrdersPage(const QByteArray& raw, int limit) {
     return page;
 }
 
-OrdersRowPage readOrdersRowPage(const QByteArray& raw, int limit) {
-    OrdersRowPage page;
-    QJsonDocument body;
-    if (!orders_page_parser_detail::decodePage(raw, body)) return page;
-    orders_page_parser_detail::ParsedPage parsed = orders_page_parser_detail::parseOrdersPage(body);
-    page.meta = orders_page_parser_detail::pageMeta(
-        body, std::move(parsed.meta), parsed.rows.isEmpty() ? nullptr : &parsed.rows.last().orderNumber(),
-        parsed.rows.size(), limit);
-    // The same order as the map reader: newest first; undated rows after dated ones, by order
-    // number, greater first. Whole-number decimals need no putting back here: every value the
-    // list reads from a row means the same as 12 or as 12.0.
+namespace orders_page_parser_detail {
+
+// The same order as the map reader: newest first; undated rows after dated ones, by order
+// number, greater first. Whole-number decimals need no putting back here: every value the
+// list reads from a row means the same as 12 or as 12.0.
+QList<OrdersPageRow> newestFirst(QList<OrdersPageRow>& rows) {
     // Each row's instant is worked out once: comparing local date-times converts both every time.
-    const qsizetype count = parsed.rows.size();
+    const qsizetype count = rows.size();
     QList<qint64> numbers(count);
     QList<std::optional<qint64>> instants(count);
     for (qsizetype i = 0; i < count; ++i) {
-        numbers[i] = json::parseIntText(parsed.rows[i].orderNumber());
-        instants[i] = parsed.rows[i].whenMSecs();
+        numbers[i] = json::parseIntText(rows[i].orderNumber());
+        instants[i] = rows[i].whenMSecs();
     }
     QList<qsizetype> order(count);
     for (qsizetype i = 0; i < count; ++i) order[i] = i;
@@ -694,8 +953,146 @@ OrdersRowPage readOrdersRowPage(const QByteArray& raw, int limit) {
         if (ta || tb) return ta.has_value();
         return numbers[a] > numbers[b];
     });
-    page.rows.reserve(parsed.rows.size());
-    for (qsizetype i : order) page.rows.append(std::move(parsed.rows[i]));
+    QList<OrdersPageRow> sorted;
+    sorted.reserve(count);
+    for (qsizetype i : order) sorted.append(std::move(rows[i]));
+    return sorted;
+}
+
+// Reads one row object into page's members; false for a row the one-pass reader leaves to the
+// general one (a key twice: Qt's document keeps the last) or a fault.
+bool scanRow(json::JsonScanner& scanner, ScannedPage& page, quint32& first, quint32& count) {
+    if (!scanner.enterObject()) return false;
+    first = quint32(page.members.size());
+    quint64 bits = 0;
+    json::JsonScanner::Value key;
+    json::JsonScanner::Value value;
+    while (scanner.nextMember(key)) {
+        if (!scanner.readValue(value)) return false;
+        ScannedMember member;
+        if (key.escaped) {
+            member.keyUnescaped = true;
+            member.keyAt = quint32(page.keys.size());
+            json::JsonScanner::appendDecodedUtf8(page.bytes, key, page.keys);
+            member.keySize = quint32(page.keys.size() - member.keyAt);
+        } else {
+            member.keyAt = quint32(key.at);
+            member.keySize = quint32(key.size);
+        }
+        member.valueAt = quint32(value.at);
+        member.valueSize = quint32(value.size);
+        member.kind = value.kind;
+        member.escaped = value.escaped;
+        member.ascii = value.ascii;
+        const QByteArrayView name = page.keyOf(member);
+        member.keyBit = scannedKeyBit(name);
+        const quint64 bit = quint64(1) << member.keyBit;
+        if (bits & bit) {
+            for (std::size_t i = first; i < page.members.size(); ++i)
+                if (sameBytes(page.keyOf(page.members[i]), name)) return false;
+        }
+        bits |= bit;
+        page.members.push_back(member);
+    }
+    if (scanner.failed()) return false;
+    count = quint32(page.members.size() - first);
+    return true;
+}
+
+// The page read in one pass over its bytes, with no document built: a list of rows, or an
+// object with one "data" list and the meta keys. Nothing for any other body (malformed, deeper
+// than the scanner goes, a key written twice, "data" not a list, ...): the general reader then
+// reads it, and its answer for such bodies stays what it always was.
+std::optional<OrdersRowPage> scanRowPage(const QByteArray& raw, int limit) {
+    using Scanner = json::JsonScanner;
+    if (raw.size() >= std::numeric_limits<qint32>::max()) return std::nullopt;
+    auto page = std::make_shared<ScannedPage>();
+    // The rows keep the bytes; a body that does not own its bytes (fromRawData) is copied.
+    page->bytes = raw;
+    if (!page->bytes.data_ptr().isMutable()) page->bytes = QByteArray(raw.constData(), raw.size());
+    const QByteArrayView bytes(page->bytes);
+    Scanner scanner(bytes);
+    LocalDays days;
+    QList<OrdersPageRow> rows;
+    const auto readRows = [&]() {
+        if (!scanner.enterArray()) return false;
+        while (scanner.nextElement()) {
+            if (scanner.peek() != '{') {
+                Scanner::Value skipped;  // not an object: no row, as in the general reader
+                if (!scanner.readValue(skipped)) return false;
+                continue;
+            }
+            quint32 first = 0;
+            quint32 count = 0;
+            if (!scanRow(scanner, *page, first, count)) return false;
+            rows.append(OrdersPageRow(page, first, count, days));
+        }
+        return !scanner.failed();
+    };
+    bool wrapped = false;
+    QByteArray metaMembers;  // the top-level members but the list, as written
+    const char start = scanner.peek();
+    if (start == '[') {
+        if (!readRows()) return std::nullopt;
+    } else if (start == '{') {
+        scanner.enterObject();
+        Scanner::Value key;
+        Scanner::Value value;
+        while (scanner.nextMember(key)) {
+            if (key.escaped) return std::nullopt;  // it might spell "data"
+            if (sameBytes(bytes.sliced(key.at, key.size), QByteArrayView("data"))) {
+                if (wrapped || scanner.peek() != '[' || !readRows()) return std::nullopt;
+                wrapped = true;
+                continue;
+            }
+            const qsizetype from = key.at - 1;  // the key's opening quote
+            if (!scanner.readValue(value)) return std::nullopt;
+            metaMembers += ',';
+            metaMembers += bytes.sliced(from, scanner.position() - from);
+        }
+        if (scanner.failed() || !wrapped) return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    if (!scanner.finish()) return std::nullopt;
+
+    // The meta keys are few and small: the answer without its list goes through the same
+    // readers as in the general path.
+    QJsonDocument top;
+    Json meta = Json::object();
+    if (wrapped) {
+        QJsonParseError error;
+        top = QJsonDocument::fromJson("{\"data\": []" + metaMembers + '}', &error);
+        if (error.error != QJsonParseError::NoError || !top.isObject()) return std::nullopt;
+        meta = topLevelMeta(top.object());
+    }
+    OrdersRowPage out;
+    out.meta = pageMeta(top, std::move(meta), rows.isEmpty() ? nullptr : &rows.last().orderNumber(),
+                        rows.size(), limit);
+    out.rows = newestFirst(rows);
+    return out;
+}
+
+}  // namespace orders_page_parser_detail
+
+OrdersRowPage readOrdersRowPage(const QByteArray& raw, int limit) {
+    if (auto page = orders_page_parser_detail::scanRowPage(raw, limit)) return std::move(*page);
+    return readOrdersRowPageViaDocument(raw, limit);
+}
+
+std::optional<OrdersRowPage> readOrdersRowPageInOnePass(const QByteArray& raw, int limit) {
+    return orders_page_parser_detail::scanRowPage(raw, limit);
+}
+
+OrdersRowPage readOrdersRowPageViaDocument(const QByteArray& raw, int limit) {
+    OrdersRowPage page;
+    QJsonDocument body;
+    if (!orders_page_parser_detail::decodePage(raw, body)) return page;
+    orders_page_parser_detail::ParsedPage parsed = orders_page_parser_detail::parseOrdersPage(body);
+    page.meta = orders_page_parser_detail::pageMeta(
+        body, std::move(parsed.meta), parsed.rows.isEmpty() ? nullptr : &parsed.rows.last().orderNumber(),
+        parsed.rows.size(), limit);
+    page.rows = orders_page_parser_detail::newestFirst(parsed.rows);
     return page;
 }
 
