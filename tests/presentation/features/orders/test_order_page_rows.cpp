@@ -1,6 +1,7 @@
 #include "core/time/api_date_time.h"
 #include "infrastructure/sales/orders_page_parser.h"
 #include "presentation/features/orders/controller/orders_controller.h"
+#include "support/same_variant.h"
 #include "support/test_registry.h"
 
 #include <QJsonDocument>
@@ -223,27 +224,7 @@ QByteArray nestedRow(int depth) {
     return "[{\"orderNumber\": \"1\", \"deep\": " + QByteArray(depth, '[') + QByteArray(depth, ']') + "}]";
 }
 
-// Same type and value all the way down (QVariant's own == takes 12 and 12.0 as equal).
-bool sameVariant(const QVariant& a, const QVariant& b) {
-    if (a.typeId() != b.typeId()) return false;
-    if (a.typeId() == QMetaType::QVariantList) {
-        const QVariantList x = a.toList();
-        const QVariantList y = b.toList();
-        if (x.size() != y.size()) return false;
-        for (qsizetype i = 0; i < x.size(); ++i)
-            if (!sameVariant(x[i], y[i])) return false;
-        return true;
-    }
-    if (a.typeId() == QMetaType::QVariantMap) {
-        const QVariantMap x = a.toMap();
-        const QVariantMap y = b.toMap();
-        if (x.keys() != y.keys()) return false;
-        for (auto it = x.constBegin(); it != x.constEnd(); ++it)
-            if (!sameVariant(*it, y.value(it.key()))) return false;
-        return true;
-    }
-    return a == b;
-}
+using test::sameVariant;
 
 QString shown(const QVariant& value) {
     return QString::fromUtf8(QJsonDocument::fromVariant(QVariantList{value}).toJson(QJsonDocument::Compact));
