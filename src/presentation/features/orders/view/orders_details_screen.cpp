@@ -6,6 +6,7 @@
 #include "core/ui/snack_bar.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/widgets/item_pedido_galeria.h"
+#include "presentation/features/orders/widgets/order_kind_colors.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -28,10 +29,9 @@ namespace vk {
 
 namespace orders_details_screen_detail {
 
-// Deep orange 700 for a sale, green 700 for a purchase (lighter shades on a dark window).
 std::optional<QColor> orderColor(const OrdersDetailsView& view, bool dark) {
-    if (view.sale) return dark ? QColor(0xFF, 0x8A, 0x65) : QColor(0xE6, 0x4A, 0x19);
-    if (view.purchase) return dark ? QColor(0x81, 0xC7, 0x84) : QColor(0x38, 0x8E, 0x3C);
+    if (view.sale) return order_kind_colors::sale(dark);
+    if (view.purchase) return order_kind_colors::purchase(dark);
     return std::nullopt;
 }
 

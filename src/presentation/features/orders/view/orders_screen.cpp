@@ -15,6 +15,7 @@
 #include "presentation/features/orders/controller/orders_details_controller.h"
 #include "presentation/features/orders/utils/orders_list_rules.h"
 #include "presentation/features/orders/view/order_attachments_sheet.h"
+#include "presentation/features/orders/widgets/order_kind_colors.h"
 #include "presentation/widgets/finalize_checklist_dialog.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
 #include "services/cupom/cupom_service.h"
@@ -63,13 +64,6 @@ struct RowLook {
     bool markingMode = false;
     std::optional<bool> paid;
 };
-
-QColor saleColor(bool dark) {
-    return dark ? QColor(0xFF, 0x8A, 0x65) : QColor(0xE6, 0x4A, 0x19);
-}
-QColor purchaseColor(bool dark) {
-    return dark ? QColor(0x81, 0xC7, 0x84) : QColor(0x38, 0x8E, 0x3C);
-}
 
 // Paints one order row: a rounded card with the number and amount, the counterparty, the date
 // and operator, the paid badge and the kind tag. One delegate for the whole list keeps a long
@@ -145,8 +139,8 @@ class OrderRowDelegate : public QStyledItemDelegate {
         p->setFont(bold);
         p->drawText(QPointF(textCol.left() + fm.horizontalAdvance(lead), textCol.top() + fm.ascent()),
                     r.number);
-        const QColor amountColor = r.sale       ? saleColor(dark)
-                                   : r.purchase ? purchaseColor(dark)
+        const QColor amountColor = r.sale       ? order_kind_colors::sale(dark)
+                                   : r.purchase ? order_kind_colors::purchase(dark)
                                                 : pal.color(QPalette::Text);
         p->setPen(amountColor);
         p->drawText(QRectF(textCol.left(), textCol.top(), textCol.width(), lh), Qt::AlignRight | Qt::AlignTop,
@@ -192,13 +186,13 @@ class OrderRowDelegate : public QStyledItemDelegate {
                 return rect.width();
             };
             if (r.paid) {
-                const QColor fg = *r.paid ? purchaseColor(dark)
+                const QColor fg = *r.paid ? order_kind_colors::purchase(dark)
                                           : (dark ? QColor(0xFF, 0xB7, 0x4D) : QColor(0xEF, 0x6C, 0x00));
                 QColor bg = fg;
                 bg.setAlphaF(0.16);
                 x += pill(*r.paid ? QStringLiteral("Pago") : QStringLiteral("Pendente"), fg, bg, x) + 6;
             }
-            const QColor tagFg = r.sale ? saleColor(dark) : purchaseColor(dark);
+            const QColor tagFg = r.sale ? order_kind_colors::sale(dark) : order_kind_colors::purchase(dark);
             QColor tagBg = tagFg;
             tagBg.setAlphaF(0.16);
             pill(r.sale ? QStringLiteral("Venda") : QStringLiteral("Compra"), tagFg, tagBg, x);
