@@ -51,6 +51,12 @@ namespace vk {
 
 namespace orders_screen_detail {
 
+// The tab titles, in full and (below the narrow width) shortened.
+constexpr const char* kWideTabs[] = {"Pedidos",     "Fluxo de Pedidos", "Ganhos de Clientes",
+                                     "Fidelizacao", "Comportamento",    "Análise de clientes"};
+constexpr const char* kNarrowTabs[] = {"Pedidos",  "Fluxo",    "Ganhos",
+                                       "Fideliz.", "Comport.", "Análise de clientes"};
+
 struct RowLook {
     QString number;
     QString amount;
@@ -279,9 +285,7 @@ OrdersScreen::OrdersScreen(Services services, QWidget* parent)
     m_tabBar->setObjectName(QStringLiteral("ordersTabs"));
     m_tabBar->setExpanding(false);
     m_tabBar->setUsesScrollButtons(true);
-    for (const char* label : {"Pedidos", "Fluxo de Pedidos", "Ganhos de Clientes", "Fidelizacao",
-                              "Comportamento", "Análise de clientes"})
-        m_tabBar->addTab(QString::fromUtf8(label));
+    for (const char* label : orders_screen_detail::kWideTabs) m_tabBar->addTab(QString::fromUtf8(label));
     layout->addWidget(m_tabBar);
     QList<TabIndexedStackBody::Factory> tabs;
     tabs.append([this] { return buildOrdersTab(); });
@@ -624,12 +628,9 @@ void OrdersScreen::resizeEvent(QResizeEvent* event) {
     const bool narrow = width() < kNarrowWidth;
     if (narrow == m_narrow) return;
     m_narrow = narrow;
-    static const char* const wide[] = {"Pedidos",     "Fluxo de Pedidos", "Ganhos de Clientes",
-                                       "Fidelizacao", "Comportamento",    "Análise de clientes"};
-    static const char* const small[] = {"Pedidos",  "Fluxo",    "Ganhos",
-                                        "Fideliz.", "Comport.", "Análise de clientes"};
+    namespace d = orders_screen_detail;
     for (int i = 0; i < m_tabBar->count(); ++i)
-        m_tabBar->setTabText(i, QString::fromUtf8(narrow ? small[i] : wide[i]));
+        m_tabBar->setTabText(i, QString::fromUtf8(narrow ? d::kNarrowTabs[i] : d::kWideTabs[i]));
 }
 
 bool OrdersScreen::eventFilter(QObject* watched, QEvent* event) {
