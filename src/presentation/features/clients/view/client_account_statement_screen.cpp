@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
+#include "core/theme/contrast.h"
 #include "core/time/clock.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/snack_bar.h"
@@ -32,12 +33,8 @@ namespace vk {
 
 namespace client_account_statement_screen_detail {
 
-bool darkPalette(const QWidget* w) {
-    return w->palette().color(QPalette::Window).lightness() < 128;
-}
-
 QString signColor(const QWidget* w, bool positive) {
-    if (darkPalette(w)) return positive ? QStringLiteral("#81c784") : QStringLiteral("#ef9a9a");
+    if (isDarkPalette(w->palette())) return positive ? QStringLiteral("#81c784") : QStringLiteral("#ef9a9a");
     return positive ? QStringLiteral("#2e7d32") : QStringLiteral("#c62828");
 }
 

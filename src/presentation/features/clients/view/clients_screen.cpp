@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
+#include "core/theme/contrast.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
@@ -60,10 +61,6 @@ QPushButton* outlined(const QString& text, const QString& name, QWidget* parent)
     b->setProperty("vkButton", QStringLiteral("outlined"));
     b->setAutoDefault(false);
     return b;
-}
-
-bool isDark(const QWidget* w) {
-    return w->palette().color(QPalette::Window).lightness() < 128;
 }
 
 }  // namespace clients_screen_detail
@@ -340,7 +337,7 @@ void ClientsScreen::renderRows() {
     const ClientsScreenState& s = m_controller->state();
     const bool compact = isCompact();
     const bool accounts = m_controller->canViewAccounts();
-    const bool dark = clients_screen_detail::isDark(this);
+    const bool dark = isDarkPalette(palette());
     if (m_rendered.valid && m_rendered.clients == s.clients && m_rendered.assignments == s.assignments &&
         m_rendered.compact == compact && m_rendered.showAccounts == accounts && m_rendered.dark == dark)
         return;
