@@ -211,8 +211,7 @@ QByteArray ClientAccountStatementPdf::render(const ClientAccountStatementPdfInpu
     header.append(d::textBlock(QStringLiteral("Cliente: ") + in.clientName, 10, false));
     header.append(d::textBlock(QStringLiteral("Saldo atual: ") + fmt::money(in.balance), 10, false));
     header.append(d::textBlock(QStringLiteral("Filtro: ") + in.filterDescription, 9, false));
-    header.append(d::textBlock(
-        QStringLiteral("Emitido em: ") + in.issuedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm")), 8, false));
+    header.append(d::textBlock(QStringLiteral("Emitido em: ") + fmt::dateTime(in.issuedAt), 8, false));
     header.append({14.6, [](pp::PtPainter& p, double y) {
                        p.setPen(QPen(Qt::black, 0.6));
                        p.drawLine(QPointF(d::kLeft, y + 8), QPointF(d::kLeft + d::kContentW, y + 8));
@@ -245,11 +244,10 @@ QByteArray ClientAccountStatementPdf::render(const ClientAccountStatementPdfInpu
                                  {"Status", true}},
                                 7, true, false));
         for (const auto& c : in.cycles) {
-            const QString fmtDate = QStringLiteral("dd/MM/yyyy");
             body.append(d::tableRow(widths,
                                     {{clientCreditOperationLabel(c.tipo)},
-                                     {c.openedAt.toString(fmtDate)},
-                                     {c.settledAt ? c.settledAt->toString(fmtDate) : QStringLiteral("-")},
+                                     {fmt::date(c.openedAt.date())},
+                                     {c.settledAt ? fmt::date(c.settledAt->date()) : QStringLiteral("-")},
                                      {clientCreditCycleTempoLabel(c, in.issuedAt)},
                                      {fmt::money(c.originalAmount), false, right},
                                      {fmt::money(c.abatedAmount), false, right},

@@ -159,8 +159,8 @@ QString ClientStatementRules::descricaoFiltro(const ClientStatementFilters& f) {
             break;
         case StatementPeriod::custom:
             if (f.customStart && f.customEnd)
-                parts << QStringLiteral("periodo: ") + f.customStart->toString(QStringLiteral("dd/MM/yyyy")) +
-                             QStringLiteral(" a ") + f.customEnd->toString(QStringLiteral("dd/MM/yyyy"));
+                parts << QStringLiteral("periodo: ") + fmt::date(f.customStart->date()) +
+                             QStringLiteral(" a ") + fmt::date(f.customEnd->date());
             else
                 parts << QStringLiteral("periodo: personalizado");
             break;

@@ -43,7 +43,7 @@ QString primaryColor(const QWidget* w) {
 }
 
 QString dateTimeText(const std::optional<QDateTime>& at) {
-    return at ? at->toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QStringLiteral("--");
+    return at ? fmt::dateTime(*at) : QStringLiteral("--");
 }
 
 QLabel* label(const QString& text, QWidget* parent, const QString& style = QString()) {
@@ -84,8 +84,7 @@ QString headerParts(const ClientAccountEntry& e, bool withTerm) {
     if (withTerm) {
         if (e.prazoDias && *e.prazoDias > 0)
             parts << QStringLiteral("Prazo: ") + QString::number(*e.prazoDias) + QStringLiteral(" dia(s)");
-        if (e.dataLimite)
-            parts << QStringLiteral("Limite: ") + e.dataLimite->toString(QStringLiteral("dd/MM/yyyy"));
+        if (e.dataLimite) parts << QStringLiteral("Limite: ") + fmt::date(e.dataLimite->date());
     }
     return parts.join(QStringLiteral(" - "));
 }
@@ -456,8 +455,7 @@ QWidget* ClientAccountStatementScreen::entryWidget(const ClientStatementRow& row
                          ClientStatementRules::percent(*e.percentualAbatimentoPedido) + QLatin1Char('%');
         if (e.prazoDias && *e.prazoDias > 0)
             chips << QStringLiteral("Prazo ") + QString::number(*e.prazoDias) + QLatin1Char('d');
-        if (e.dataLimite)
-            chips << QStringLiteral("Limite ") + e.dataLimite->toString(QStringLiteral("dd/MM/yyyy"));
+        if (e.dataLimite) chips << QStringLiteral("Limite ") + fmt::date(e.dataLimite->date());
         if (!chips.isEmpty()) {
             auto* chipRow = new QHBoxLayout;
             for (const QString& text : chips) {

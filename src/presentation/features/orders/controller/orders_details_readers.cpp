@@ -1,10 +1,10 @@
 // The readers of the order details over the server's header and item maps. Each value may
-
-#include "core/json/variant_kind.h"
 // come under several keys; where the rule is "first that holds a value", a blank text still
 // wins over the keys after it.
 #include "presentation/features/orders/controller/orders_details_controller.h"
 
+#include "core/formatting/br_format.h"
+#include "core/json/variant_kind.h"
 #include "core/time/api_date_time.h"
 #include "utils/coupon_shared.h"
 
@@ -231,8 +231,7 @@ QString OrdersDetailsController::formatBrazilTimestamp(const QVariant& value) {
 QString OrdersDetailsController::formatFinancialDate(const QVariant& value) {
     const QString text = orders_details_readers_detail::textOf(value).trimmed();
     if (text.isEmpty()) return QStringLiteral("—");
-    if (const std::optional<QDateTime> parsed = parseApiDateTime(text))
-        return parsed->toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    if (const std::optional<QDateTime> parsed = parseApiDateTime(text)) return fmt::dateTime(*parsed);
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "presentation/features/orders/utils/order_attachments_rules.h"
 
+#include "core/formatting/br_format.h"
+
 #include <QHash>
 #include <QMap>
 #include <QUrl>
@@ -212,7 +214,7 @@ QString subtitleFor(const QVariantMap& a) {
     QString line = tipoLabel(textOf(a, "tipo"));
     if (order_attachments_rules_detail::present(a, "created_at")) {
         if (const auto dt = order_attachments_rules_detail::parseLenient(textOf(a, "created_at")))
-            line += QStringLiteral(" - ") + dt->toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+            line += QStringLiteral(" - ") + fmt::dateTime(dt->toLocalTime());
     }
     return line;
 }

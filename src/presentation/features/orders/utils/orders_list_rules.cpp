@@ -73,13 +73,12 @@ bool sameUser(const std::optional<QString>& a, const std::optional<QString>& b) 
 }
 
 QString ordersFilterPeriodLabel(const OrdersState& state, const QDateTime& now) {
-    const auto fmtDate = [](const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); };
     const QDate today = now.date();
     const auto customLabel = [&]() -> QString {
         const QDate start = state.startDateRange.value_or(now).date();
         const QDate end = state.endDateRange.value_or(now).date();
         if (start == end && start == today) return QStringLiteral("Hoje");
-        return fmtDate(start) + QStringLiteral(" a ") + fmtDate(end);
+        return fmt::date(start) + QStringLiteral(" a ") + fmt::date(end);
     };
     switch (state.filter) {
         case OrdersFilter::all:
@@ -89,7 +88,7 @@ QString ordersFilterPeriodLabel(const OrdersState& state, const QDateTime& now) 
             return QStringLiteral("Hoje");
         case OrdersFilter::month: {
             const QDate first(today.year(), today.month(), 1);
-            return fmtDate(first) + QStringLiteral(" a ") + fmtDate(first.addMonths(1).addDays(-1));
+            return fmt::date(first) + QStringLiteral(" a ") + fmt::date(first.addMonths(1).addDays(-1));
         }
         case OrdersFilter::customRange:
             return customLabel();

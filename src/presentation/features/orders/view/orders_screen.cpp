@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/auth/access_control.h"
+#include "core/formatting/br_format.h"
 #include "core/navigation/navigator.h"
 #include "core/refresh/app_data_refresh.h"
 #include "core/theme/contrast.h"
@@ -534,11 +535,11 @@ void OrdersScreen::rebuild() {
     if (!m_model) return;
     if (auto* b = m_periodGroup->button(static_cast<int>(state.filter))) b->setChecked(true);
     if (auto* b = m_kindGroup->button(static_cast<int>(state.transactionFilter))) b->setChecked(true);
-    m_customButton->setText(
-        state.filter == OrdersFilter::customRange && state.startDateRange && state.endDateRange
-            ? state.startDateRange->toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
-                  state.endDateRange->toString(QStringLiteral("dd/MM/yyyy"))
-            : QStringLiteral("Período"));
+    m_customButton->setText(state.filter == OrdersFilter::customRange && state.startDateRange &&
+                                    state.endDateRange
+                                ? fmt::date(state.startDateRange->date()) + QStringLiteral(" - ") +
+                                      fmt::date(state.endDateRange->date())
+                                : QStringLiteral("Período"));
     m_countBar->setValues(shownCount(), periodLabel());
     std::vector<OrderSummary> rows(m_visible.begin(), m_visible.end());
     const int scroll = m_list->verticalScrollBar()->value();
