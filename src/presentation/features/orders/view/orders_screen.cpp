@@ -238,6 +238,26 @@ QIcon redDeleteIcon() {
     return QIcon(pixmap);
 }
 
+// A dimmed cover over the whole window with a small card saying what is being waited for; it
+// takes every click until it goes. The card is named after the cover, with "Card" added.
+QWidget* showBusyCover(QWidget* host, const QString& name, const QString& text) {
+    auto* cover = new QWidget(host);
+    cover->setObjectName(name);
+    cover->setAttribute(Qt::WA_StyledBackground);
+    cover->setStyleSheet(QStringLiteral("#%1{background:rgba(0,0,0,60);}"
+                                        "#%1Card{background:palette(window);border-radius:10px;"
+                                        "padding:14px 22px;}")
+                             .arg(name));
+    cover->setGeometry(host->rect());
+    auto* layout = new QVBoxLayout(cover);
+    auto* card = new QLabel(text, cover);
+    card->setObjectName(name + QStringLiteral("Card"));
+    layout->addWidget(card, 0, Qt::AlignCenter);
+    cover->show();
+    cover->raise();
+    return cover;
+}
+
 // A notice closed only with "OK".
 QCoro::Task<void> showLockedDialog(QWidget* context, QString title, QString message) {
     VarkenDialogOptions options;
@@ -698,20 +718,9 @@ QCoro::Task<QList<OrderSummary>> OrdersScreen::resolveAllFilteredOrders() {
     const OrdersState state = m_orders.state();
     const QList<OrderSummary> visible = m_visible;
     if (!own && state.totalCount > 0 && visible.size() >= state.totalCount) co_return visible;
-    QPointer<QWidget> progress = new QWidget(window());
-    progress->setObjectName(QStringLiteral("ordersLoadingAll"));
-    progress->setAttribute(Qt::WA_StyledBackground);
-    progress->setStyleSheet(
-        QStringLiteral("#ordersLoadingAll{background:rgba(0,0,0,60);}"
-                       "#ordersLoadingAllCard{background:palette(window);border-radius:10px;"
-                       "padding:14px 22px;}"));
-    progress->setGeometry(window()->rect());
-    auto* layout = new QVBoxLayout(progress);
-    auto* card = new QLabel(QStringLiteral("Carregando todos os pedidos filtrados..."), progress);
-    card->setObjectName(QStringLiteral("ordersLoadingAllCard"));
-    layout->addWidget(card, 0, Qt::AlignCenter);
-    progress->show();
-    progress->raise();
+    const QPointer<QWidget> progress =
+        orders_screen_detail::showBusyCover(window(), QStringLiteral("ordersLoadingAll"),
+                                            QStringLiteral("Carregando todos os pedidos filtrados..."));
     const auto [start, end] = orders_list::resolveRangeFromOrdersState(state, Clock::instance().now());
     const int pageSize = state.transactionFilter == OrdersTransactionFilter::sale ? 300 : 500;
     const int pages = std::clamp((5000 + pageSize - 1) / pageSize, 1, 20);
@@ -767,21 +776,8 @@ void OrdersScreen::showRowMenu(int row, const QPoint& globalPos) {
     const OrderSummary order = m_visible.at(row);
     spawn(this, [](OrdersScreen* self, OrderSummary order, QPoint pos) -> QCoro::Task<void> {
         // A small card over the window while the paid status is asked; the cover takes every click.
-        QWidget* host = self->window();
-        QPointer<QWidget> busy = new QWidget(host);
-        busy->setObjectName(QStringLiteral("ordersRowMenuBusy"));
-        busy->setAttribute(Qt::WA_StyledBackground);
-        busy->setStyleSheet(
-            QStringLiteral("#ordersRowMenuBusy{background:rgba(0,0,0,60);}"
-                           "#ordersRowMenuBusyCard{background:palette(window);border-radius:10px;"
-                           "padding:14px 22px;}"));
-        busy->setGeometry(host->rect());
-        auto* busyLayout = new QVBoxLayout(busy);
-        auto* card = new QLabel(QStringLiteral("Carregando..."), busy);
-        card->setObjectName(QStringLiteral("ordersRowMenuBusyCard"));
-        busyLayout->addWidget(card, 0, Qt::AlignCenter);
-        busy->show();
-        busy->raise();
+        const QPointer<QWidget> busy = orders_screen_detail::showBusyCover(
+            self->window(), QStringLiteral("ordersRowMenuBusy"), QStringLiteral("Carregando..."));
         const bool paid = co_await self->m_orders.isOrderPaid(order.orderNumber, order.alreadyPaid,
                                                               order.authenticationCode, order.paymentStatus);
         if (busy) busy->deleteLater();
