@@ -17,6 +17,7 @@
 #include "presentation/features/clients/widgets/pagamento_picker_dialog.h"
 #include "presentation/routing/placeholder_page.h"
 #include "presentation/widgets/compact_usage_chip.h"
+#include "presentation/widgets/form_parts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -462,8 +463,7 @@ QCoro::Task<std::optional<QString>> ClientsScreen::askDeletionCode(QString expec
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* caption = new QLabel(QStringLiteral("Código"), box);
-    caption->setProperty("vkText", QStringLiteral("inputLabel"));
+    QLabel* caption = form_parts::caption(QStringLiteral("Código"), box);
     auto* edit = new QLineEdit(box);
     edit->setObjectName(QStringLiteral("deletionCodeField"));
     edit->setAccessibleName(QStringLiteral("Código"));
@@ -497,8 +497,7 @@ QCoro::Task<std::optional<QString>> ClientsScreen::pickTable(QString clientName,
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* caption = new QLabel(QStringLiteral("Tabela de preços"), box);
-    caption->setProperty("vkText", QStringLiteral("inputLabel"));
+    QLabel* caption = form_parts::caption(QStringLiteral("Tabela de preços"), box);
     auto* combo = new QComboBox(box);
     combo->setObjectName(QStringLiteral("assignTableCombo"));
     combo->addItems(tableNames);
