@@ -6,6 +6,7 @@
 #include "core/formatting/br_format.h"
 #include "core/json/variant_kind.h"
 #include "core/time/api_date_time.h"
+#include "presentation/features/orders/utils/orders_list_rules.h"
 #include "utils/coupon_shared.h"
 
 #include <QMetaType>
@@ -278,12 +279,7 @@ void OrdersDetailsController::applyOperatorFallback(QVariantMap& header,
     const QString login = user->usuarioLogin.trimmed();
     const QString displayName = user->displayName().trimmed();
     if (login.isEmpty() || displayName.isEmpty()) return;
-    const QStringList namedOperator = {
-        QStringLiteral("operatorName"), QStringLiteral("operadorNome"),  QStringLiteral("nome_completo"),
-        QStringLiteral("nomeCompleto"), QStringLiteral("nome completo"), QStringLiteral("nome"),
-        QStringLiteral("first_name"),   QStringLiteral("firstname"),     QStringLiteral("sobrenome"),
-        QStringLiteral("last_name"),    QStringLiteral("lastname")};
-    if (!valueFromRow(header, namedOperator).isEmpty()) return;
+    if (orders_list::headerHasOperatorName(header)) return;
     const QString orderLogin = orders_details_readers_detail::trimmedText(
         header, {QStringLiteral("usuario"), QStringLiteral("username")});
     if (!sameUser(orderLogin, login)) return;
