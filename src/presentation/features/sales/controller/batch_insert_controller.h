@@ -13,7 +13,6 @@ class BatchInsertController : public StateController<BatchInsertState> {
     BatchInsertController(double unitPrice, bool lockUnitPrice, QObject* parent = nullptr);
 
     bool lockUnitPrice() const { return m_lock; }
-    double givenUnitPrice() const { return m_givenPrice; }
 
     // Typing in either field removes the message on show.
     void setQuantityText(const QString& text);

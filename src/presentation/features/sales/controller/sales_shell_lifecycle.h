@@ -56,7 +56,6 @@ class SalesShellLifecycle : public QObject {
                                     std::function<void()> selectDvrPerfil);
     void runSelectCounterparty();
     void runSelectDvrPerfil();
-    bool hasOperationShortcuts() const { return static_cast<bool>(m_selectCounterparty); }
     // F2: the camera profile of the operation, only in operations and only with DVR photos.
     QCoro::Task<void> handleSelectDvrPerfilShortcut();
 

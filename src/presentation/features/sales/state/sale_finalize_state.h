@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/features/sales/utils/operation_receipt.h"
+#include "presentation/features/sales/utils/price_divergence.h"
 
 #include <QDateTime>
 #include <QString>
@@ -23,12 +24,7 @@ struct SaleConfirmResult {
 enum class InsufficientStockAction { cancel, addEntryBeforeSale, continueWithNegativeStock };
 
 // A line whose unit price differs from its material's sale price.
-struct SalePriceDivergence {
-    QString material;
-    double informado = 0;
-    double tabela = 0;
-    bool operator==(const SalePriceDivergence&) const = default;
-};
+using SalePriceDivergence = PriceDivergence;
 
 // One material the server reports short.
 struct SaleStockShortage {

@@ -40,8 +40,6 @@ class MaterialLiveSearch : public QObject {
     void dispose();
 
     quint64 generation() const { return m_generation; }
-    bool hasPendingTimer() const { return m_timer != 0; }
-    const QList<MaterialItem>& lastResults() const { return m_lastResults; }
     const QString& lastQuery() const { return m_lastQuery; }
 
   private:

@@ -24,6 +24,28 @@ QString variantText(const QVariant& value) {
     return value.toString();
 }
 
+// Purchase and sale lines carry the same fields a receipt line needs.
+template <typename Line>
+void appendLines(CouponData& data, const QList<Line>& lines, const std::vector<MaterialItem>& catalogue,
+                 const std::function<QString(double)>& money, bool showTaraImpureza) {
+    for (const Line& line : lines) {
+        const std::optional<int> id =
+            line.materialId ? std::optional<int>(static_cast<int>(*line.materialId)) : std::nullopt;
+        const QString unit = resolveMaterialUnitFromCatalog(catalogue, id, line.material);
+        CouponLine out;
+        out.description = line.material;
+        out.quantityLabel = formatDisplayQuantityDouble(line.quantity) + QLatin1Char(' ') + unit;
+        out.unitPriceLabel = money(line.unitPrice);
+        out.totalLabel = money(line.quantity * line.unitPrice);
+        if (showTaraImpureza) {
+            out.detail = itemPesoDescontoCupomDetail(
+                line.descontoPeso, [](double v) { return formatDisplayQuantityDouble(v); }, line.pesoBruto,
+                line.tipoDesconto, unit);
+        }
+        data.lines.append(out);
+    }
+}
+
 }  // namespace operation_receipt_detail
 
 QString couponActionName(CouponAction action) {
@@ -117,47 +139,43 @@ std::optional<QString> resolveCouponOperatorName(const std::optional<UserAccount
     return operation_receipt_detail::nonBlank(user->displayName());
 }
 
-CouponData buildSaleCouponData(const SalesState& snapshot, const OrderSubmissionResult& result,
-                               const std::function<QString(double)>& money,
-                               const std::optional<QString>& authenticationCode,
-                               const std::optional<QString>& counterpartyName,
-                               const std::optional<QString>& operatorName, const CouponCompanySide& company,
-                               bool showTaraImpureza) {
+CouponData buildOperationCouponData(const SalesState& snapshot, CouponOperation operation,
+                                    const OrderSubmissionResult& result,
+                                    const std::function<QString(double)>& money,
+                                    const std::optional<QString>& authenticationCode,
+                                    const std::optional<QString>& counterpartyName,
+                                    const std::optional<QString>& operatorName,
+                                    const CouponCompanySide& company, bool showTaraImpureza) {
     namespace d = operation_receipt_detail;
+    const bool purchase = operation == CouponOperation::purchase;
+    const QString kind = purchase ? QStringLiteral("compra") : QStringLiteral("venda");
     CouponData data;
     data.companyName =
         company.headerLines.isEmpty() ? QStringLiteral("Varkendal Desktop") : company.headerLines.first();
-    data.transactionLabel = normalizeTransactionLabel(result.type, QStringLiteral("venda"));
-    data.orderNumber = QString::number(result.orderNumber);
-    data.timestamp = result.timestamp;
-    data.total = result.total == 0.0 ? snapshot.saleTotal() : result.total;
-    data.itemCount =
-        result.itemCount >= 1 ? static_cast<int>(result.itemCount) : static_cast<int>(snapshot.sales.size());
-    const std::vector<MaterialItem> catalogue(snapshot.materials.begin(), snapshot.materials.end());
-    for (const SaleLine& line : snapshot.sales) {
-        const std::optional<int> id =
-            line.materialId ? std::optional<int>(static_cast<int>(*line.materialId)) : std::nullopt;
-        const QString unit = resolveMaterialUnitFromCatalog(catalogue, id, line.material);
-        CouponLine out;
-        out.description = line.material;
-        out.quantityLabel = formatDisplayQuantityDouble(line.quantity) + QLatin1Char(' ') + unit;
-        out.unitPriceLabel = money(line.unitPrice);
-        out.totalLabel = money(line.quantity * line.unitPrice);
-        if (showTaraImpureza) {
-            out.detail = itemPesoDescontoCupomDetail(
-                line.descontoPeso, [](double v) { return formatEditableDouble(v); }, line.pesoBruto,
-                line.tipoDesconto, unit);
-        }
-        data.lines.append(out);
-    }
     if (company.headerLines.size() >= 2) data.headerLines = company.headerLines.mid(1);
     data.companyStyle = company.style;
     data.logoPath = resolveCouponLogoPath(company.style);
-    data.counterpartyLabel = QStringLiteral("Cliente");
+    data.transactionLabel = normalizeTransactionLabel(result.type, kind);
+    data.orderNumber = QString::number(result.orderNumber);
+    data.timestamp = result.timestamp;
+
+    const std::vector<MaterialItem> catalogue(snapshot.materials.begin(), snapshot.materials.end());
+    if (purchase) {
+        d::appendLines(data, snapshot.purchases, catalogue, money, showTaraImpureza);
+        data.total = result.total == 0.0 ? snapshot.purchaseTotal() : result.total;
+    } else {
+        d::appendLines(data, snapshot.sales, catalogue, money, showTaraImpureza);
+        data.total = result.total == 0.0 ? snapshot.saleTotal() : result.total;
+    }
+    data.itemCount =
+        result.itemCount >= 1 ? static_cast<int>(result.itemCount) : static_cast<int>(data.lines.size());
+
+    data.counterpartyLabel = purchase ? QStringLiteral("Fornecedor") : QStringLiteral("Cliente");
+    const std::optional<QString>& selected = purchase ? snapshot.selectedSupplier : snapshot.selectedClient;
     if (std::optional<QString> name = d::nonBlank(counterpartyName.value_or(QString())))
         data.counterpartyName = name;
-    else if (std::optional<QString> client = d::nonBlank(snapshot.selectedClient.value_or(QString())))
-        data.counterpartyName = client;
+    else if (std::optional<QString> chosen = d::nonBlank(selected.value_or(QString())))
+        data.counterpartyName = chosen;
     else
         data.counterpartyName = QStringLiteral("Não informado");
     if (result.orderNumber > 0)
@@ -166,8 +184,20 @@ CouponData buildSaleCouponData(const SalesState& snapshot, const OrderSubmission
         data.authenticationCode = code;
     else
         data.authenticationCode = ensureAuthenticationCode(result.authenticationCode, result.orderNumber);
-    data.footerMessage = buildCouponFooterMessage(QStringLiteral("venda"));
+    data.footerMessage = buildCouponFooterMessage(kind);
     data.operatorName = operatorName;
+    return data;
+}
+
+CouponData buildSaleCouponData(const SalesState& snapshot, const OrderSubmissionResult& result,
+                               const std::function<QString(double)>& money,
+                               const std::optional<QString>& authenticationCode,
+                               const std::optional<QString>& counterpartyName,
+                               const std::optional<QString>& operatorName, const CouponCompanySide& company,
+                               bool showTaraImpureza) {
+    CouponData data =
+        buildOperationCouponData(snapshot, CouponOperation::sale, result, money, authenticationCode,
+                                 counterpartyName, operatorName, company, showTaraImpureza);
     data.pixIncludeAmountInQr = false;
     data.pixIncludeOrderTxidInQr = true;
     return data;

@@ -59,6 +59,20 @@ struct CouponCompanySide {
     CouponCompanyStyle style;
 };
 
+// Which operation a receipt is of: it picks the lines, the counterparty and the texts.
+enum class CouponOperation { purchase, sale };
+
+// What the receipts of both operations carry, from the trading state as it was when the finalize
+// began and the server's answer: the company side, the order and its code, the counterparty
+// (the server's name, else the one chosen on the desk, else "Não informado") and the lines.
+CouponData buildOperationCouponData(const SalesState& snapshot, CouponOperation operation,
+                                    const OrderSubmissionResult& result,
+                                    const std::function<QString(double)>& money,
+                                    const std::optional<QString>& authenticationCode,
+                                    const std::optional<QString>& counterpartyName,
+                                    const std::optional<QString>& operatorName,
+                                    const CouponCompanySide& company, bool showTaraImpureza);
+
 // The receipt of a registered sale from the trading state as it was when the finalize began
 // and the server's answer.
 CouponData buildSaleCouponData(const SalesState& snapshot, const OrderSubmissionResult& result,

@@ -144,19 +144,8 @@ QList<PurchasePriceDivergence> PurchasePricing::collectPurchasePriceDivergences(
 
 QStringList PurchasePricing::divergenceLines(const QList<PurchasePriceDivergence>& divergences,
                                              const std::function<QString(double)>& money) {
-    const auto format = [&money](double value) { return money ? money(value) : fmt::money(value); };
-    QStringList out;
-    const qsizetype shown = std::min<qsizetype>(divergences.size(), kMaxDivergenciasListadas);
-    for (qsizetype i = 0; i < shown; ++i) {
-        const PurchasePriceDivergence& d = divergences.at(i);
-        out.append(QStringLiteral("- ") + d.material + QStringLiteral(": informado ") + format(d.informado) +
-                   QStringLiteral(" | tabela ") + format(d.tabela));
-    }
-    if (divergences.size() > kMaxDivergenciasListadas)
-        out.append(QStringLiteral("- ... e mais ") +
-                   QString::number(divergences.size() - kMaxDivergenciasListadas) +
-                   QStringLiteral(" item(ns)"));
-    return out;
+    if (money) return priceDivergenceLines(divergences, money);
+    return priceDivergenceLines(divergences, [](double value) { return fmt::money(value); });
 }
 
 }  // namespace vk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/material_item.h"
+#include "presentation/features/sales/utils/price_divergence.h"
 
 #include <QList>
 #include <QString>
@@ -17,12 +18,7 @@ template <typename V>
 class OrderedMap;
 
 // A purchase line whose unit price differs from what the supplier's table gives.
-struct PurchasePriceDivergence {
-    QString material;
-    double informado = 0.0;
-    double tabela = 0.0;
-    bool operator==(const PurchasePriceDivergence&) const = default;
-};
+using PurchasePriceDivergence = PriceDivergence;
 
 // The purchase's own price rules over the trading state (the sale has rules of the same names
 // that differ: SalePricing). Pure lookups; none of them fails: missing tables, assignments or
@@ -31,7 +27,6 @@ class PurchasePricing {
   public:
     static constexpr double kToleranciaVenda = 0.0001;
     static constexpr double kLimiarDivergencia = 0.009;
-    static constexpr int kMaxDivergenciasListadas = 10;
 
     // The supplier's table: its exact assignment to a loaded table, else the first assignment
     // (key not digits only, loaded table) whose key equals, is contained in or contains the

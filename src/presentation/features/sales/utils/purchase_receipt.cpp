@@ -1,10 +1,5 @@
 #include "presentation/features/sales/utils/purchase_receipt.h"
 
-#include "presentation/features/sales/state/sales_state.h"
-#include "presentation/features/sales/utils/sales_number_entry.h"
-
-#include <vector>
-
 namespace vk {
 
 namespace purchase_receipt_detail {
@@ -54,54 +49,9 @@ CouponData buildPurchaseCouponData(const SalesState& snapshot, const OrderSubmis
                                    const CouponCompanySide& company, const PurchaseReceiptSettings& settings,
                                    const PurchaseReceiptPeople& people) {
     namespace d = purchase_receipt_detail;
-    CouponData data;
-    if (std::optional<QString> name = d::nonBlank(counterpartyName))
-        data.counterpartyName = name;
-    else if (std::optional<QString> supplier = d::nonBlank(snapshot.selectedSupplier))
-        data.counterpartyName = supplier;
-    else
-        data.counterpartyName = QStringLiteral("Não informado");
-
-    const std::vector<MaterialItem> catalogue(snapshot.materials.begin(), snapshot.materials.end());
-    for (const PurchaseLine& line : snapshot.purchases) {
-        const std::optional<int> id =
-            line.materialId ? std::optional<int>(static_cast<int>(*line.materialId)) : std::nullopt;
-        const QString unit = resolveMaterialUnitFromCatalog(catalogue, id, line.material);
-        CouponLine out;
-        out.description = line.material;
-        out.quantityLabel = formatDisplayQuantityDouble(line.quantity) + QLatin1Char(' ') + unit;
-        out.unitPriceLabel = money(line.unitPrice);
-        out.totalLabel = money(line.quantity * line.unitPrice);
-        if (settings.showTaraImpureza) {
-            out.detail = itemPesoDescontoCupomDetail(
-                line.descontoPeso, [](double v) { return formatDisplayQuantityDouble(v); }, line.pesoBruto,
-                line.tipoDesconto, unit);
-        }
-        data.lines.append(out);
-    }
-    data.itemCount = result.itemCount >= 1 ? static_cast<int>(result.itemCount)
-                                           : static_cast<int>(snapshot.purchases.size());
-    data.total = result.total == 0.0 ? snapshot.purchaseTotal() : result.total;
-
-    data.companyName =
-        company.headerLines.isEmpty() ? QStringLiteral("Varkendal Desktop") : company.headerLines.first();
-    if (company.headerLines.size() >= 2) data.headerLines = company.headerLines.mid(1);
-    data.companyStyle = company.style;
-    data.logoPath = resolveCouponLogoPath(company.style);
-
-    data.transactionLabel = normalizeTransactionLabel(result.type, QStringLiteral("compra"));
-    data.orderNumber = QString::number(result.orderNumber);
-    data.timestamp = result.timestamp;
-    if (result.orderNumber >= 1)
-        data.authenticationCode = QString::number(result.orderNumber);
-    else if (std::optional<QString> code = d::nonBlank(authenticationCode))
-        data.authenticationCode = code;
-    else
-        data.authenticationCode = ensureAuthenticationCode(result.authenticationCode, result.orderNumber);
-    data.counterpartyLabel = QStringLiteral("Fornecedor");
-    data.footerMessage = buildCouponFooterMessage(QStringLiteral("compra"));
-    data.operatorName = operatorName;
-
+    CouponData data =
+        buildOperationCouponData(snapshot, CouponOperation::purchase, result, money, authenticationCode,
+                                 counterpartyName, operatorName, company, settings.showTaraImpureza);
     if (people.payee) d::fillPayee(data, *people.payee, settings);
     data.pixIncludeAmountInQr = settings.printing && settings.pixQrIncludeAmount && !settings.restricted;
     data.pixIncludeOrderTxidInQr = settings.pixQrIncludeOrderTxid;

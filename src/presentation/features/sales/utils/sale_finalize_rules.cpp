@@ -50,17 +50,7 @@ QList<SalePriceDivergence> collectSalePriceDivergences(const SalesState& state) 
 
 QStringList divergenceLines(const QList<SalePriceDivergence>& divergences,
                             const std::function<QString(double)>& money) {
-    QStringList lines;
-    for (int i = 0; i < divergences.size() && i < kDivergenceShownLines; ++i) {
-        const SalePriceDivergence& d = divergences[i];
-        lines.append(QStringLiteral("- ") + d.material + QStringLiteral(": informado ") + money(d.informado) +
-                     QStringLiteral(" | tabela ") + money(d.tabela));
-    }
-    if (divergences.size() > kDivergenceShownLines)
-        lines.append(QStringLiteral("- ... e mais ") +
-                     QString::number(divergences.size() - kDivergenceShownLines) +
-                     QStringLiteral(" item(ns)"));
-    return lines;
+    return priceDivergenceLines(divergences, money);
 }
 
 bool requiresSaleFinalizeChecklist(const SalesState& state, bool checklistEnabled) {

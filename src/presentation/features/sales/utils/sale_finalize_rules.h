@@ -20,7 +20,6 @@ struct SalesState;
 namespace SaleFinalizeRules {
 
 inline constexpr double kDivergenceTolerance = 0.009;
-inline constexpr int kDivergenceShownLines = 10;
 
 // The line's catalogue material: by id, else by name (trimmed, case ignored).
 std::optional<MaterialItem> resolveMaterialForSaleLine(const SalesState& state, const SaleLine& line);

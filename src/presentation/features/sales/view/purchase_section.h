@@ -95,7 +95,6 @@ class PurchaseSection : public QWidget {
     PurchaseFormMobile* form() const { return m_form; }
     SummaryInfoPanel* summaryPanel() const { return m_summary; }
     LinesTable* linesTable() const { return m_table; }
-    DesktopActionButtonsRow* buttonsRow() const { return m_buttons; }
     QPushButton* supplierButton() const;
     QPushButton* clearSupplierButton() const;
     QPushButton* addButton() const;

@@ -106,13 +106,8 @@ QCoro::Task<void> openReceiptPdf(QWidget* context, CupomResolved prepared, QStri
 }
 
 QCoro::Task<bool> runChecklistDialog(QWidget* context, QList<FinalizeChecklistEntry> entries) {
-    const QString description =
-        QStringList{QStringLiteral("Marque todos os itens conferidos para liberar a finalização."),
-                    QStringLiteral("Cada item novo libera a marcação após 2 segundos."),
-                    QStringLiteral("Itens já conferidos nesta compra permanecem marcados (pode desmarcar o "
-                                   "anterior e reconferir)."),
-                    QStringLiteral("Use “Conferir novamente” para recomeçar do zero.")}
-            .join(QLatin1Char('\n'));
+    // The desk asks both operations the same way.
+    const QString description = PurchaseSectionController::purchaseChecklistDescription();
     const bool confirmed = co_await showFinalizeChecklistDialog(
         context, QStringLiteral("Finalizar"), description, std::move(entries), QStringLiteral("Venda"), true);
     co_return confirmed;

@@ -582,8 +582,8 @@ void FinalizePurchaseDialog::render() {
     m_payeeError->setText(s.payeeError.value_or(QString()));
     m_payeeError->setVisible(s.payeeError.has_value());
     renderTrouxe();
-    m_dateLabel->setText(QStringLiteral("Data: ") + s.dateTime.toString(QStringLiteral("dd/MM/yyyy")) +
-                         QStringLiteral("  ") + s.dateTime.toString(QStringLiteral("HH:mm")));
+    m_dateLabel->setText(QStringLiteral("Data: ") + fmt::date(s.dateTime.date()) + QStringLiteral("  ") +
+                         fmt::time(s.dateTime.time()));
 }
 
 void FinalizePurchaseDialog::renderTrouxe() {

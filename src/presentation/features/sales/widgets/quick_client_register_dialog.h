@@ -37,7 +37,6 @@ class QuickClientRegisterDialog : public QDialog {
     QLineEdit* nameField() const { return m_name; }
     QLineEdit* codeField() const { return m_code; }
     QToolButton* codeButton() const { return m_codeButton; }
-    QProgressBar* codeSpinner() const { return m_codeSpinner; }
     QCheckBox* autoBox() const { return m_auto; }
     QLineEdit* documentField() const { return m_document; }
     QComboBox* typeBox() const { return m_type; }

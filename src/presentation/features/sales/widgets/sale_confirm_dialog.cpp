@@ -1,6 +1,7 @@
 #include "presentation/features/sales/widgets/sale_confirm_dialog.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/formatting/br_format.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/sale_confirm_controller.h"
@@ -198,8 +199,8 @@ SaleConfirmDialog::SaleConfirmDialog(Fields fields, QWidget* parent) : QDialog(p
 
 void SaleConfirmDialog::render() {
     const SaleConfirmState& s = m_controller->state();
-    m_date->setText(QStringLiteral("Data: ") + s.saleDate.toString(QStringLiteral("dd/MM/yyyy")) +
-                    QStringLiteral("  ") + s.saleDate.toString(QStringLiteral("HH:mm")));
+    m_date->setText(QStringLiteral("Data: ") + fmt::date(s.saleDate.date()) + QStringLiteral("  ") +
+                    fmt::time(s.saleDate.time()));
     if (m_permuta->isChecked() != s.isPermuta) {
         const QSignalBlocker block(m_permuta);
         m_permuta->setChecked(s.isPermuta);
@@ -209,7 +210,7 @@ void SaleConfirmDialog::render() {
     m_prazoError->setVisible(s.permutaError.has_value());
     m_dueBox->setVisible(s.aPrazo);
     m_due->setText(QStringLiteral("Vencimento: ") +
-                   (s.dueDate ? s.dueDate->toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("—")));
+                   (s.dueDate ? fmt::date(s.dueDate->date()) : QStringLiteral("—")));
     m_dueError->setText(s.dueDateError.value_or(QString()));
     m_dueError->setVisible(s.dueDateError.has_value());
     m_confirm->setEnabled(m_controller->canConfirm());

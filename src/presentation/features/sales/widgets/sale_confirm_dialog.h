@@ -40,11 +40,9 @@ class SaleConfirmDialog : public QDialog {
     QLabel* dateLabel() const { return m_date; }
     QPushButton* changeDateButton() const { return m_changeDate; }
     QCheckBox* permutaBox() const { return m_permuta; }
-    QCheckBox* aPrazoBox() const { return m_aPrazo; }
     QLineEdit* prazoField() const { return m_prazo; }
     QLabel* prazoError() const { return m_prazoError; }
     QLabel* dueDateLabel() const { return m_due; }
-    QPushButton* changeDueButton() const { return m_changeDue; }
     QLabel* dueDateError() const { return m_dueError; }
     QPushButton* confirmButton() const { return m_confirm; }
     QPushButton* cancelButton() const { return m_cancel; }
