@@ -244,6 +244,9 @@ class PurchaseToReceiptTest : public QObject {
         QVERIFY2(test::waitPaced([&] { return m_h->state().purchases.isEmpty(); }, *m_clock),
                  qPrintable(snack()));
         QVERIFY(test::waitPaced([&] { return m_printer->closedBySender() >= 1; }, *m_clock));
+        // The lines go when the server stores the purchase; the flow still reads the order and
+        // prints before it speaks and lets go.
+        QVERIFY(test::waitPaced([&] { return !m_tab->controller().state().finalizeInProgress; }, *m_clock));
         const auto posts = m_h->fx.server.requestsTo("POST", "/api/orders");
         QCOMPARE(posts.size(), 1);
         const Json sent = parseJson(posts[0].body);
@@ -313,11 +316,10 @@ class PurchaseToReceiptTest : public QObject {
         finishDialog(dialog);
         QVERIFY2(test::waitPaced([&] { return m_h->state().purchases.isEmpty(); }, *m_clock),
                  qPrintable(snack()));
-        // The warning of the first press is still up; the success message follows it. Nothing
-        // waits on the network any more, so virtual time may run ahead.
-        const QString success =
-            QStringLiteral("Compra registrada com sucesso (pedido 812). Código legado: Q7.");
-        QVERIFY2(test::waitFor([&] { return snack() == success; }, m_clock.get()), qPrintable(snack()));
+        // The lines go when the server stores the purchase; the flow still reads the order
+        // before it speaks and lets go.
+        QVERIFY(test::waitPaced([&] { return !m_tab->controller().state().finalizeInProgress; }, *m_clock));
+        QCOMPARE(snack(), QStringLiteral("Compra registrada com sucesso (pedido 812). Código legado: Q7."));
         const auto posts = m_h->fx.server.requestsTo("POST", "/api/orders");
         QVERIFY(posts.size() > lost.size());
         for (const test::RecordedRequest& post : posts) QCOMPARE(post.header("Idempotency-Key"), key);
