@@ -159,7 +159,7 @@ void SaleFormMobile::populate(const SaleLine& line) {
     m_priceEdit->setText(formatEditableCurrencyDouble(line.unitPrice));
     const std::optional<MaterialItem> material = m_controller->findInCatalogue(line.material);
     if (material)
-        m_controller->selectMaterial(*material);
+        m_controller->chooseMaterial(*material);
     else
         m_controller->forgetMaterial();
     redraw();
@@ -206,7 +206,7 @@ void SaleFormMobile::submit() {
 }
 
 void SaleFormMobile::applyMaterial(const MaterialItem& material) {
-    m_controller->selectMaterial(material);
+    m_controller->chooseMaterial(material);
     redraw();
     if (m_helper && m_helper->modo() == SalesQuantityInputMode::scaleOnly) {
         focusQuantityIfNeeded();
