@@ -51,6 +51,10 @@ PurchaseFormMobile::PurchaseFormMobile(Options options, QWidget* parent)
     buildEntry(std::move(entry));
 }
 
+void PurchaseFormMobile::logMaterialSetterCall(const MaterialItem& material) const {
+    if (isShown()) qInfo().noquote() << "[PurchaseFormMobile] material recebido do atalho:" << material.name;
+}
+
 // --- The tab's calls ----------------------------------------------------------------------------
 
 void PurchaseFormMobile::clear() {

@@ -56,6 +56,9 @@ class PurchaseFormMobile : public TradeLineFormMobile {
     // Null in the restricted mode.
     QLineEdit* unitPriceField() const { return m_options.restrictedMode ? nullptr : m_priceEdit; }
 
+  protected:
+    void logMaterialSetterCall(const MaterialItem& material) const override;
+
   private:
     bool validateFields();
 

@@ -38,6 +38,10 @@ SaleFormMobile::SaleFormMobile(Options options, QWidget* parent)
     buildEntry(std::move(entry));
 }
 
+void SaleFormMobile::logMaterialSetterCall(const MaterialItem& material) const {
+    qInfo().noquote() << "SaleFormMobile.setter called -> \"" + material.name + "\"";
+}
+
 void SaleFormMobile::resetFields() {
     m_materialDecoration->setValidationMessage(std::nullopt);
     m_priceDecoration->setValidationMessage(std::nullopt);

@@ -48,6 +48,9 @@ class SaleFormMobile : public TradeLineFormMobile {
     SaleFormController& controller() const { return *m_controller; }
     QLineEdit* unitPriceField() const { return m_priceEdit; }
 
+  protected:
+    void logMaterialSetterCall(const MaterialItem& material) const override;
+
   private:
     bool validateFields();
     void resetFields();

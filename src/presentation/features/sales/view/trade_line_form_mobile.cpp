@@ -109,10 +109,9 @@ void TradeLineFormMobile::buildEntry(EntrySetup setup) {
     if (m_hooks) {
         QPointer<TradeLineFormMobile> self(this);
         m_hooks->registerMaterialSetter(this, [self](const MaterialItem& material) {
-            if (!self || !self->isShown()) return;
-            const QString form =
-                QString::fromLatin1(self->metaObject()->className()).section(QStringLiteral("::"), -1);
-            qInfo().noquote() << "[" + form + "] material recebido do atalho:" << material.name;
+            if (!self) return;
+            self->logMaterialSetterCall(material);
+            if (!self->isShown()) return;
             self->applyMaterial(material);
             if (self->m_hooks) self->m_hooks->handleMaterialInput(QString());
         });

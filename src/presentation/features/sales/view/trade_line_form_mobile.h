@@ -81,6 +81,8 @@ class TradeLineFormMobile : public QWidget {
     void buildEntry(EntrySetup setup);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Each form's own trace of a material pushed in by the desk, before it is applied.
+    virtual void logMaterialSetterCall(const MaterialItem& material) const = 0;
 
     bool isShown() const { return isVisible(); }
     void redraw();
