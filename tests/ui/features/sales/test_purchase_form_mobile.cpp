@@ -13,6 +13,7 @@
 #include "support/async.h"
 #include "support/fake_clock.h"
 #include "support/pty_pair.h"
+#include "support/scale_feed.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "support/yard_scale.h"
@@ -106,15 +107,7 @@ class PurchaseFormMobileTest : public QObject {
     void typeAt(QWidget* target, const QString& text) { test::typeAtPace(target, text, *m_clock); }
     void enter(QWidget* target) { test::enterAfterPause(target, *m_clock); }
 
-    bool feed(const QByteArray& line) {
-        m_clock->advance(200);
-        if (!m_scale->write(line + "\r\n")) return false;
-        const QDateTime at = m_clock->now();
-        return QTest::qWaitFor([&] {
-            const auto& kept = m_hub->tracker().leituras();
-            return !kept.isEmpty() && kept.last().instante == at;
-        });
-    }
+    bool feed(const QByteArray& line) { return test::feedScaleLine(*m_scale, *m_clock, *m_hub, line); }
 
     bool clickOption(const QString& code) {
         MaterialLiveTypeahead* typeahead = m_form->materialTypeahead();

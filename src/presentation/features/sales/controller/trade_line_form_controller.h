@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/async/guarded_spawn.h"
+#include "core/state/state_controller.h"
+#include "presentation/features/sales/state/purchase_form_state.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace vk {
+
+class SalesMaterialsOps;
+struct SalesState;
+
+// What the purchase and the sale entry forms decide alike: the catalogue and the live search
+// behind the material field, the chosen material and the line being edited, and the delivery
+// of a server price that is still that material's when it arrives. Each form's controller adds
+// its own price rules and submit.
+class TradeLineFormController : public StateController<PurchaseFormState> {
+    Q_OBJECT
+  public:
+    static constexpr int kLiveSearchLimit = 25;
+
+    struct Services {
+        // The trading state as it is now (catalogue, tables, table in force).
+        std::function<const SalesState&()> salesState;
+        // The server's material search and price lookup; none answers nothing.
+        SalesMaterialsOps* materials = nullptr;
+        // The money format of the suggestion lines; fmt::money when empty.
+        std::function<QString(double)> moneyFormat;
+    };
+
+    const QList<MaterialItem>& catalogue() const;
+    // The line under a suggestion in the material type-ahead.
+    virtual QString suggestionSubtitle(const MaterialItem& material) const = 0;
+    // The server's active materials matching the query (25 at most); a connection failure is
+    // passed on, so the live search falls back to its last answer.
+    QCoro::Task<QList<MaterialItem>> fetchMaterialsLive(QString query);
+
+    // The material becomes the line's; a server price still on its way is dropped.
+    void chooseMaterial(const MaterialItem& material);
+    // Forgets the chosen material (and drops a server price on its way).
+    void forgetMaterial();
+    void setEditingLineId(std::optional<QString> id);
+    // The material text no longer names the chosen material (its name, code or label).
+    bool textLeavesSelection(const QString& text) const;
+    // The catalogue material a typed text names, else none.
+    std::optional<MaterialItem> findInCatalogue(const QString& text) const;
+
+  protected:
+    TradeLineFormController(Services services, QObject* parent);
+
+    const Services& lineServices() const { return m_lineServices; }
+    QString formatMoney(double value) const;
+    // Runs the price lookup and calls onPrice with the editable money text of its answer (only
+    // above 0 when onlyAboveZero), only while no other material was chosen meanwhile.
+    void deliverServerPrice(QObject* owner, QCoro::Task<std::optional<double>> lookup, bool onlyAboveZero,
+                            std::function<void(QString)> onPrice);
+
+  private:
+    Services m_lineServices;
+    RequestTicket m_priceTicket;
+};
+
+}  // namespace vk

@@ -1,0 +1,336 @@
+#include "presentation/features/sales/view/trade_line_form_mobile.h"
+
+#include "core/async/guarded_spawn.h"
+#include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/sales/controller/sales_shell_material_hooks.h"
+#include "presentation/features/sales/controller/trade_line_form_controller.h"
+#include "presentation/features/sales/utils/material_live_search.h"
+#include "presentation/features/sales/utils/sales_number_entry.h"
+#include "presentation/features/sales/widgets/material_live_typeahead.h"
+#include "presentation/features/sales/widgets/sales_operation_field_style.h"
+#include "presentation/features/sales/widgets/selected_material_image.h"
+#include "utils/sales_mobile_special_preferences.h"
+#include "utils/scanner_enter_guard.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vk {
+
+TradeLineFormMobile::TradeLineFormMobile(QWidget* parent) : QWidget(parent) {}
+
+void TradeLineFormMobile::buildEntry(EntrySetup setup) {
+    m_lineController = setup.controller;
+    m_hooks = setup.hooks;
+    m_hub = setup.hub;
+    m_resolveBalanca = std::move(setup.resolveBalanca);
+    m_priceShown = setup.priceShown;
+    m_search = new MaterialLiveSearch(this);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(16);
+
+    // Material: the text and its focus first, reported to the desk.
+    m_materialEdit = new QLineEdit;
+    m_materialEdit->setObjectName(QStringLiteral("materialField"));
+    m_materialEdit->installEventFilter(this);
+    TradeLineFormController* controller = m_lineController;
+    MaterialLiveTypeahead::Options typeahead;
+    typeahead.field = m_materialEdit;
+    typeahead.fetch = [controller](QString query) {
+        return controller->fetchMaterialsLive(std::move(query));
+    };
+    typeahead.localMaterials = controller->catalogue();
+    typeahead.onSelected = [this](const MaterialItem& m) { applyMaterial(m); };
+    typeahead.onChanged = [this](const QString& text) { handleMaterialChanged(text); };
+    typeahead.onSubmitted = [this](const QString& text) { handleMaterialFieldSubmitted(text); };
+    QWidget* parent = parentWidget();
+    const int windowHeight = parent && parent->window() ? parent->window()->height() : 0;
+    typeahead.panelHeightFallback = std::max(240, static_cast<int>(windowHeight * 0.35));
+    typeahead.subtitle = [controller](const MaterialItem& m) -> std::optional<QString> {
+        return controller->suggestionSubtitle(m);
+    };
+    // The type-ahead drives the field from outside the row; made before the field's decoration,
+    // it goes before the field when the form is destroyed.
+    m_typeahead = new MaterialLiveTypeahead(std::move(typeahead), this);
+    m_typeahead->hide();
+    m_materialDecoration = decoracaoCampoOperacao(m_materialEdit, QStringLiteral("Material"));
+    row->addWidget(m_materialDecoration, 2, Qt::AlignTop);
+
+    // Quantidade.
+    m_quantityEdit = new QLineEdit;
+    BalancaQuantityField::Options quantity;
+    quantity.field = m_quantityEdit;
+    quantity.validator = std::move(setup.quantityValidator);
+    quantity.textInputAction = setup.quantityInputAction;
+    quantity.inputFormatters = quantityInputFormatters(this);
+    quantity.onAtualizar = [this] { redraw(); };
+    quantity.onSubmitted = [onSubmitted = std::move(setup.onQuantitySubmitted)](const QString&) {
+        if (onSubmitted) onSubmitted();
+    };
+    m_quantity = new BalancaQuantityField(std::move(quantity));
+    row->addWidget(m_quantity, 1, Qt::AlignTop);
+
+    // Valor unitário.
+    m_priceEdit = new QLineEdit;
+    m_priceEdit->setObjectName(QStringLiteral("valorUnitarioField"));
+    m_priceEdit->setValidator(currencyInputFormatters(m_priceEdit));
+    if (!setup.priceEditable) m_priceEdit->setEnabled(false);
+    m_priceEdit->installEventFilter(this);
+    m_priceDecoration = decoracaoCampoOperacao(m_priceEdit, QStringLiteral("Valor unitário"));
+    if (m_priceShown) {
+        row->addWidget(m_priceDecoration, 1, Qt::AlignTop);
+    } else {
+        m_priceDecoration->setParent(this);
+        m_priceDecoration->hide();
+    }
+    column->addLayout(row);
+
+    m_imageHost = new QVBoxLayout;
+    m_imageHost->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_imageHost);
+    column->addStretch(1);
+
+    if (SalesController* sales = setup.sales) {
+        connect(sales, &SalesController::stateChanged, this,
+                [this] { m_typeahead->setLocalMaterials(m_lineController->catalogue()); });
+    }
+    connect(m_lineController, &TradeLineFormController::stateChanged, this,
+            &TradeLineFormMobile::refreshMaterialImage);
+
+    if (m_hooks) {
+        QPointer<TradeLineFormMobile> self(this);
+        m_hooks->registerMaterialSetter(this, [self](const MaterialItem& material) {
+            if (!self) return;
+            self->logMaterialSetterCall(material);
+            if (!self->isShown()) return;
+            self->applyMaterial(material);
+            if (self->m_hooks) self->m_hooks->handleMaterialInput(QString());
+        });
+    }
+    spawn(this, iniciarBalancaQuantidadeHelper());
+}
+
+TradeLineFormMobile::~TradeLineFormMobile() {
+    if (m_hooks) m_hooks->unregisterMaterialSetter(this);
+    if (m_search) m_search->dispose();
+    if (m_helper) {
+        m_quantity->setHelper(nullptr);
+        vk::spawn(m_helper->dispose());
+    }
+}
+
+// --- The tab's calls ----------------------------------------------------------------------------
+
+void TradeLineFormMobile::focusMaterialField() {
+    if (!isShown()) return;
+    m_materialEdit->setFocus(Qt::OtherFocusReason);
+}
+
+double TradeLineFormMobile::currentUnitPriceValue() const {
+    return parseToDouble(m_priceEdit->text());
+}
+
+QString TradeLineFormMobile::currentMaterialText() const {
+    return m_materialEdit->text().trimmed();
+}
+
+void TradeLineFormMobile::resetEntry() {
+    m_materialEdit->clear();
+    m_quantityEdit->clear();
+    m_priceEdit->clear();
+    m_lineController->setEditingLineId(std::nullopt);
+    m_lineController->forgetMaterial();
+    if (m_helper) m_helper->pararLeituraContinuaMaterial();
+    redraw();
+}
+
+void TradeLineFormMobile::loadLine(const QString& id, const QString& materialName, double quantity,
+                                   double unitPrice) {
+    if (m_helper) m_helper->reiniciarParaNovaCaptura();
+    const bool scaleOnly = m_helper && m_helper->modo() == SalesQuantityInputMode::scaleOnly;
+    m_lineController->setEditingLineId(id);
+    m_materialEdit->setText(materialName);
+    m_quantityEdit->setText(scaleOnly ? QString() : formatEditableQuantityDouble(quantity));
+    m_priceEdit->setText(formatEditableCurrencyDouble(unitPrice));
+    const std::optional<MaterialItem> material = m_lineController->findInCatalogue(materialName);
+    if (material)
+        m_lineController->chooseMaterial(*material);
+    else
+        m_lineController->forgetMaterial();
+    redraw();
+    if (!material) return;
+    if (scaleOnly) {
+        focusQuantityIfNeeded();
+        capturarBalancaAposSelecionarMaterial();
+    } else if (m_helper) {
+        m_helper->iniciarLeituraContinuaMaterial(shownTest(), redrawCallback());
+    }
+}
+
+// --- Entry ---------------------------------------------------------------------------------------
+
+bool TradeLineFormMobile::validateMaterialAndQuantity() {
+    const std::optional<QString> material = requiredValidator(m_materialEdit->text());
+    m_materialDecoration->setValidationMessage(material);
+    bool valid = !material;
+    if (!m_quantity->validate()) valid = false;
+    return valid;
+}
+
+void TradeLineFormMobile::startQuantityForMaterial() {
+    if (m_helper && m_helper->modo() == SalesQuantityInputMode::scaleOnly) {
+        focusQuantityIfNeeded();
+        capturarBalancaAposSelecionarMaterial();
+    } else {
+        if (m_helper) m_helper->iniciarLeituraContinuaMaterial(shownTest(), redrawCallback());
+        focusQuantityIfNeeded();
+    }
+}
+
+std::function<void(QString)> TradeLineFormMobile::serverPriceSink() {
+    QPointer<TradeLineFormMobile> self(this);
+    return [self](const QString& price) {
+        if (!self || !self->isShown()) return;
+        self->m_priceEdit->setText(price);
+        self->redraw();
+    };
+}
+
+void TradeLineFormMobile::handleMaterialChanged(const QString& text) {
+    if (m_lineController->textLeavesSelection(text)) {
+        m_lineController->forgetMaterial();
+        redraw();
+        if (m_helper) {
+            m_helper->cancelarCapturaMaterial();
+            m_helper->pararLeituraContinuaMaterial();
+        }
+    }
+    if (m_hooks) m_hooks->handleMaterialInput(text);
+}
+
+void TradeLineFormMobile::resolveAndApply(const QString& typed) {
+    spawn(this, resolveMaterialInput(typed), [this](std::optional<MaterialItem> material) {
+        if (!isShown()) return;
+        if (material)
+            applyMaterial(*material);
+        else
+            focusMaterialField();
+    });
+}
+
+QCoro::Task<std::optional<MaterialItem>> TradeLineFormMobile::resolveMaterialInput(QString text) {
+    if (text.trimmed().isEmpty()) co_return std::nullopt;
+    TradeLineFormController* controller = m_lineController;
+    MaterialFetch fetch = [controller](QString query) {
+        return controller->fetchMaterialsLive(std::move(query));
+    };
+    QPointer<MaterialLiveSearch> search(m_search);
+    const QList<MaterialItem> results = co_await search->searchNow(fetch, text);
+    co_return findMaterialByInput(results, text);
+}
+
+QCoro::Task<QList<MaterialItem>> TradeLineFormMobile::fetchMaterialsLive(QString query) {
+    return m_lineController->fetchMaterialsLive(std::move(query));
+}
+
+// --- The scale -----------------------------------------------------------------------------------
+
+void TradeLineFormMobile::capturarBalancaAposSelecionarMaterial() {
+    if (!m_helper || m_helper->modo() != SalesQuantityInputMode::scaleOnly) return;
+    spawn(this, m_helper->capturarPesoAoSelecionarMaterial(shownTest(), redrawCallback()),
+          [this](bool captured) {
+              if (!captured || !isShown()) return;
+              if (m_priceShown && m_priceEdit->isEnabled()) m_priceEdit->setFocus(Qt::OtherFocusReason);
+          });
+}
+
+QCoro::Task<void> TradeLineFormMobile::iniciarBalancaQuantidadeHelper() {
+    QPointer<TradeLineFormMobile> self(this);
+    if (m_helper) {
+        QPointer<BalancaQuantidadeHelper> old = m_helper;
+        m_quantity->setHelper(nullptr);
+        m_helper = nullptr;
+        co_await old->dispose();
+        if (old) old->deleteLater();
+        if (!self) co_return;
+    }
+    m_balancaReady = false;
+    co_await SalesMobileSpecialPreferences::ensureLoaded();
+    if (!self) co_return;
+    if (SalesMobileSpecialPreferences::quantityInputMode() == SalesQuantityInputMode::manual) {
+        m_balancaReady = true;
+        if (isShown()) redraw();
+        co_return;
+    }
+    QLineEdit* edit = m_quantityEdit;
+    auto* helper = new BalancaQuantidadeHelper(
+        BalancaQuantidadeHelper::CampoQuantidade{[edit] { return edit->text(); },
+                                                 [edit](const QString& text) { edit->setText(text); }},
+        [](double kg) { return formatEditableQuantityDouble(kg); }, m_hub, m_resolveBalanca, this);
+    m_helper = helper;
+    m_quantity->setHelper(helper);
+    BalancaQuantidadeHelper::OnMudanca onMudanca = redrawCallback();
+    co_await helper->iniciar(onMudanca);
+    if (!self) co_return;
+    m_balancaReady = true;
+    redraw();
+}
+
+BalancaQuantidadeHelper::Ativo TradeLineFormMobile::shownTest() {
+    QPointer<TradeLineFormMobile> self(this);
+    return [self] { return self && self->isShown(); };
+}
+
+BalancaQuantidadeHelper::OnMudanca TradeLineFormMobile::redrawCallback() {
+    QPointer<TradeLineFormMobile> self(this);
+    return [self] {
+        if (self && self->isShown()) self->redraw();
+    };
+}
+
+// --- Drawing and focus ---------------------------------------------------------------------------
+
+void TradeLineFormMobile::redraw() {
+    m_quantity->atualizar();
+}
+
+void TradeLineFormMobile::refreshMaterialImage() {
+    const std::optional<MaterialItem>& material = m_lineController->state().selectedMaterial;
+    if (material == m_imageMaterial) return;
+    m_imageMaterial = material;
+    if (m_image) delete m_image.data();
+    m_image = buildDesktopSelectedMaterialImage(this, material);
+    if (m_image) m_imageHost->addWidget(m_image);
+}
+
+void TradeLineFormMobile::focusQuantityIfNeeded() {
+    if (!m_quantityEdit->hasFocus()) m_quantityEdit->setFocus(Qt::OtherFocusReason);
+}
+
+bool TradeLineFormMobile::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_materialEdit &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        if (m_hooks) m_hooks->handleMaterialFocusChanged(event->type() == QEvent::FocusIn);
+    } else if (watched == m_priceEdit && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
+            QPointer<TradeLineFormMobile> self(this);
+            ScannerEnterGuard::runIfHumanEnter([self] {
+                if (self) self->submit();
+            });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace vk

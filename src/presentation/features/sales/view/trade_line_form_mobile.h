@@ -1,0 +1,130 @@
+#pragma once
+
+#include "domain/entities/material_item.h"
+#include "presentation/features/sales/widgets/balanca_quantity_field.h"
+#include "services/balanca/balanca_quantidade_helper.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QLineEdit;
+class QVBoxLayout;
+
+namespace vk {
+
+class BalancaPesoAoVivoHub;
+class MaterialLiveSearch;
+class MaterialLiveTypeahead;
+class OperationFieldDecoration;
+class SalesController;
+class SalesShellMaterialHooks;
+class TradeLineFormController;
+
+// What the purchase and the sale line entry forms share: the row "Material" (typed, searched
+// live or pushed in by the desk), "Quantidade" (from the scale or typed) and "Valor unitário",
+// the chosen material's picture under it, the scale helper behind the quantity, and Enter on
+// the price saving the line (a scanner's Enter never saves). Each form decides what a chosen
+// material, an Enter on the material field and a submit do.
+class TradeLineFormMobile : public QWidget {
+    Q_OBJECT
+  public:
+    ~TradeLineFormMobile() override;
+
+    void focusMaterialField();
+    double currentUnitPriceValue() const;
+    QString currentMaterialText() const;
+
+    virtual void submit() = 0;
+    virtual void applyMaterial(const MaterialItem& material) = 0;
+    virtual void handleMaterialFieldSubmitted(const QString& text) = 0;
+    void handleMaterialChanged(const QString& text);
+    QCoro::Task<std::optional<MaterialItem>> resolveMaterialInput(QString text);
+    QCoro::Task<QList<MaterialItem>> fetchMaterialsLive(QString query);
+    void capturarBalancaAposSelecionarMaterial();
+    QCoro::Task<void> iniciarBalancaQuantidadeHelper();
+
+    // --- What is shown, for the tab and tests -----------------------------------------------
+    QLineEdit* materialField() const { return m_materialEdit; }
+    QLineEdit* quantityField() const { return m_quantityEdit; }
+    MaterialLiveTypeahead* materialTypeahead() const { return m_typeahead; }
+    BalancaQuantityField* quantityInput() const { return m_quantity; }
+    OperationFieldDecoration* materialDecoration() const { return m_materialDecoration; }
+    OperationFieldDecoration* unitPriceDecoration() const { return m_priceDecoration; }
+    // None in the manual mode and until the helper has started.
+    BalancaQuantidadeHelper* balancaHelper() const { return m_helper; }
+    bool balancaReady() const { return m_balancaReady; }
+
+  protected:
+    // How a form wants its row.
+    struct EntrySetup {
+        // The form's controller, owned by the form.
+        TradeLineFormController* controller = nullptr;
+        SalesController* sales = nullptr;
+        SalesShellMaterialHooks* hooks = nullptr;
+        BalancaPesoAoVivoHub* hub = nullptr;
+        BalancaQuantidadeHelper::ResolverBalanca resolveBalanca;
+        std::function<std::optional<QString>(const QString&)> quantityValidator;
+        TextInputAction quantityInputAction = TextInputAction::next;
+        std::function<void()> onQuantitySubmitted;
+        bool priceEditable = true;
+        // A hidden price field keeps its text but takes no place in the row.
+        bool priceShown = true;
+    };
+
+    explicit TradeLineFormMobile(QWidget* parent);
+    // Builds the row and starts the scale helper; called once from the form's constructor.
+    void buildEntry(EntrySetup setup);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Each form's own trace of a material pushed in by the desk, before it is applied.
+    virtual void logMaterialSetterCall(const MaterialItem& material) const = 0;
+
+    bool isShown() const { return isVisible(); }
+    void redraw();
+    void focusQuantityIfNeeded();
+    BalancaQuantidadeHelper::Ativo shownTest();
+    BalancaQuantidadeHelper::OnMudanca redrawCallback();
+    // Sets the price field from a server answer while the form is shown.
+    std::function<void(QString)> serverPriceSink();
+    // The material's check and the quantity's; true when both pass.
+    bool validateMaterialAndQuantity();
+    // Empties the texts, forgets the material and the line being edited, stops the reading.
+    void resetEntry();
+    // Loads a line for editing: its texts, its material when the catalogue knows it, and the
+    // scale's reading for it.
+    void loadLine(const QString& id, const QString& material, double quantity, double unitPrice);
+    // A material was chosen: the quantity gets the focus and the scale a capture or a reading.
+    void startQuantityForMaterial();
+    // Resolves a typed text against the server and applies what it names.
+    void resolveAndApply(const QString& typed);
+
+    QLineEdit* m_materialEdit = nullptr;
+    QLineEdit* m_quantityEdit = nullptr;
+    QLineEdit* m_priceEdit = nullptr;
+    OperationFieldDecoration* m_materialDecoration = nullptr;
+    OperationFieldDecoration* m_priceDecoration = nullptr;
+    MaterialLiveTypeahead* m_typeahead = nullptr;
+    BalancaQuantityField* m_quantity = nullptr;
+    QPointer<BalancaQuantidadeHelper> m_helper;
+    SalesShellMaterialHooks* m_hooks = nullptr;
+
+  private:
+    void refreshMaterialImage();
+
+    TradeLineFormController* m_lineController = nullptr;
+    MaterialLiveSearch* m_search = nullptr;
+    BalancaPesoAoVivoHub* m_hub = nullptr;
+    BalancaQuantidadeHelper::ResolverBalanca m_resolveBalanca;
+    bool m_priceShown = true;
+    bool m_balancaReady = false;
+    QVBoxLayout* m_imageHost = nullptr;
+    QPointer<QWidget> m_image;
+    std::optional<MaterialItem> m_imageMaterial;
+};
+
+}  // namespace vk
