@@ -229,14 +229,4 @@ std::optional<QImage> companyHeaderImage(const CouponData& data, CouponFormat fo
     return image;
 }
 
-QCoro::Task<bool> appendEscPosCompanyHeaderBlock(CouponData data, CouponFormat format,
-                                                 EscPosByteWriter writeBytes) {
-    const std::optional<QByteArray> logo = co_await resolveEscPosLogoBytes(data);
-    if (!logo || logo->isEmpty()) co_return false;
-    const std::optional<QImage> image = companyHeaderImage(data, format, *logo);
-    if (!image) co_return false;
-    appendEscPosRasterImage(writeBytes, *image);
-    co_return true;
-}
-
 }  // namespace vk::coupon_escpos
