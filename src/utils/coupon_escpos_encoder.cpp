@@ -155,12 +155,9 @@ struct Encoder {
     }
 
     void pixQr() {
-        const std::optional<double> amount =
-            data.pixIncludeAmountInQr ? std::optional<double>(data.total) : std::nullopt;
-        const QString payload =
-            buildPixEmvPayload(payee.key, payee.name, amount, data.pixKeyType,
-                               resolvePixEmvTxid(data.pixIncludeOrderTxidInQr, data.orderNumber));
-        coupon_escpos::appendEscPosNativeQr(byteWriter(), payload, 5);
+        const std::optional<QString> payload = buildPixQrPayloadForCoupon(data);
+        if (!payload) return;
+        coupon_escpos::appendEscPosNativeQr(byteWriter(), *payload, 5);
         writeBytes(QByteArray(1, '\n'));
     }
 
@@ -255,7 +252,7 @@ void Encoder::paymentData() {
         payeeLine(QStringLiteral("Contato: "), payee.contact, payee.contactPrinted);
         writeText(QString());
         // A random key or an account cannot be paid from a static QR: lines only.
-        if (!payee.keyWithoutQr) pixQr();
+        pixQr();
         appendAuthOrderQr();
     }
 }
@@ -273,7 +270,7 @@ void Encoder::postCutPix() {
         payeeLine(QStringLiteral("Contato: "), payee.contact, payee.contactPrinted);
         if (!payee.key.isEmpty() && !payee.name.isEmpty()) {
             writeText(QString());
-            if (!payee.keyWithoutQr) pixQr();
+            pixQr();
             appendAuthOrderQr();
         }
     } else if (!suppressed) {

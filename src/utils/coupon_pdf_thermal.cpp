@@ -320,13 +320,8 @@ QCoro::Task<QByteArray> buildThermalCoupon(CouponTemplateVariant variant, Coupon
                          orMissing(contact.isEmpty() ? contact : coupon_pdf::formatContactForPrint(contact)),
                      false, Qt::AlignHCenter);
             y += 2 * kMm;
-        } else if (!key.isEmpty() && !beneficiary.isEmpty() && !isPixKeyTypeWithoutQr(data.pixKeyType, key)) {
-            const std::optional<double> amount =
-                data.pixIncludeAmountInQr ? std::optional<double>(data.total) : std::nullopt;
-            const QString payload =
-                buildPixEmvPayload(key, beneficiary, amount, data.pixKeyType,
-                                   resolvePixEmvTxid(data.pixIncludeOrderTxidInQr, data.orderNumber));
-            drawQrBlock({QString(), payload, std::clamp(widthMm - 8, 20.0, 50.0)});
+        } else if (const std::optional<QString> payload = buildPixQrPayloadForCoupon(data)) {
+            drawQrBlock({QString(), *payload, std::clamp(widthMm - 8, 20.0, 50.0)});
         }
     }
 
