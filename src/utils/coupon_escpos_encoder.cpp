@@ -358,7 +358,7 @@ QCoro::Task<QByteArray> buildEscPosCouponBytes(CouponData data, CouponFormat for
     const QString operation = data.transactionLabel.trimmed().toLower();
     const std::optional<QString> operationLabel = coupon_pdf::operationLabelFor(data.transactionLabel);
     enc.legacyCode = data.authenticationCode.value_or(QString()).trimmed();
-    const QString authSource = enc.legacyCode.isEmpty() ? data.orderNumber.trimmed() : enc.legacyCode;
+    const QString authSource = couponAuthCode(data);
     enc.authQrText = OrderDeepLink::buildAuthQrPayload(authSource, data.orderNumber);
     enc.authQrAllowed = !authSource.isEmpty() && (showsQr(layout.authDisplay) || data.restrictedPurchase);
     enc.pixAfterCut = pixAfterCutSetting && format != CouponFormat::a4;

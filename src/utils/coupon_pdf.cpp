@@ -262,4 +262,9 @@ bool couponOmitsCompanyBranding(const CouponData& data) {
     return data.printAuthQrOnly || data.restrictedPurchase;
 }
 
+QString couponAuthCode(const CouponData& data) {
+    const QString code = data.authenticationCode.value_or(QString()).trimmed();
+    return code.isEmpty() ? data.orderNumber.trimmed() : code;
+}
+
 }  // namespace vk

@@ -54,6 +54,9 @@ bool isPixKeyTypeWithoutQr(const std::optional<QString>& keyType, const QString&
 
 // Auth-QR-only and restricted receipts print no company logo, name or header lines.
 bool couponOmitsCompanyBranding(const CouponData& data);
+// What the order's QR carries: the authentication code, else the order number (both trimmed);
+// empty when the receipt has neither.
+QString couponAuthCode(const CouponData& data);
 
 // ---- Receipt PDFs (A4 and roll width) and their printing
 

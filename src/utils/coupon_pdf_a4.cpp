@@ -374,8 +374,7 @@ QCoro::Task<QByteArray> buildA4Coupon(CouponTemplateVariant variant, CouponData 
     p.setPen(Qt::black);
     Flow flow(canvas, left, top, width, bottom);
 
-    const QString authCode = trimmedOf(data.authenticationCode);
-    const QString code = authCode.isEmpty() ? data.orderNumber.trimmed() : authCode;
+    const QString code = couponAuthCode(data);
 
     if (data.printAuthQrOnly) {
         flow.space(24);

@@ -123,8 +123,7 @@ double estimateThermalHeight(const CouponData& data, CouponTemplateVariant varia
                            : variant == CouponTemplateVariant::tabular ? 12.0
                                                                        : 13.0;
     const double base = variant == CouponTemplateVariant::compact ? 130.0 : 160.0;
-    const bool hasCode = !data.authenticationCode.value_or(QString()).trimmed().isEmpty() ||
-                         !data.orderNumber.trimmed().isEmpty();
+    const bool hasCode = !couponAuthCode(data).isEmpty();
     const CouponAuthDisplay auth = settings.authDisplay;
     const double qr = hasCode && (auth == CouponAuthDisplay::qrAndCode || auth == CouponAuthDisplay::qrOnly ||
                                   data.restrictedPurchase)
@@ -325,8 +324,7 @@ QCoro::Task<QByteArray> buildThermalCoupon(CouponTemplateVariant variant, Coupon
         }
     }
 
-    const QString code = trimmedOf(data.authenticationCode).isEmpty() ? data.orderNumber.trimmed()
-                                                                      : trimmedOf(data.authenticationCode);
+    const QString code = couponAuthCode(data);
     const bool restrictedMode =
         data.printAuthQrOnly || data.restrictedPurchase || data.restrictedPrintEssentials;
     if (!code.isEmpty() && (showsQr(settings.authDisplay) || restrictedMode)) {
