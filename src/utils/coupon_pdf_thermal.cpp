@@ -279,6 +279,7 @@ QCoro::Task<QByteArray> buildThermalCoupon(CouponTemplateVariant variant, Coupon
     if (fullReceipt && !suppressed) {
         const bool bankData = !trimmedOf(data.bankName).isEmpty() || !trimmedOf(data.bankAgency).isEmpty() ||
                               !trimmedOf(data.bankAccount).isEmpty();
+        // The print formatters give back an empty text as it is, so a missing value stays missing.
         auto orMissing = [](const QString& value) {
             const QString t = value.trimmed();
             return t.isEmpty() ? QStringLiteral("NAO INFORMADO") : coupon_pdf::toUpperForPrint(t);
@@ -291,21 +292,16 @@ QCoro::Task<QByteArray> buildThermalCoupon(CouponTemplateVariant variant, Coupon
             const QString account = trimmedOf(data.bankAccount);
             const QString contact = trimmedOf(data.pixContact);
             drawLine(QStringLiteral("Beneficiario: ") + orMissing(beneficiary), false, Qt::AlignLeft);
-            drawLine(
-                QStringLiteral("CPF/CNPJ: ") +
-                    orMissing(document.isEmpty() ? document : coupon_pdf::formatCpfCnpjForPrint(document)),
-                false, Qt::AlignLeft);
+            drawLine(QStringLiteral("CPF/CNPJ: ") + orMissing(coupon_pdf::formatCpfCnpjForPrint(document)),
+                     false, Qt::AlignLeft);
             drawLine(QStringLiteral("Banco: ") + orMissing(trimmedOf(data.bankName)), false, Qt::AlignLeft);
-            drawLine(QStringLiteral("Agencia: ") +
-                         orMissing(agency.isEmpty() ? agency : coupon_pdf::formatAgencyForPrint(agency)),
-                     false, Qt::AlignLeft);
-            drawLine(QStringLiteral("Conta: ") +
-                         orMissing(account.isEmpty() ? account : coupon_pdf::formatAccountForPrint(account)),
-                     false, Qt::AlignLeft);
+            drawLine(QStringLiteral("Agencia: ") + orMissing(coupon_pdf::formatAgencyForPrint(agency)), false,
+                     Qt::AlignLeft);
+            drawLine(QStringLiteral("Conta: ") + orMissing(coupon_pdf::formatAccountForPrint(account)), false,
+                     Qt::AlignLeft);
             drawLine(QStringLiteral("Tipo conta: ") + orMissing(trimmedOf(data.bankAccountType)), false,
                      Qt::AlignLeft);
-            drawLine(QStringLiteral("Contato: ") +
-                         orMissing(contact.isEmpty() ? contact : coupon_pdf::formatContactForPrint(contact)),
+            drawLine(QStringLiteral("Contato: ") + orMissing(coupon_pdf::formatContactForPrint(contact)),
                      false, Qt::AlignLeft);
             y += 2 * kMm;
         } else if (!key.isEmpty() && isPixKeyTypeWithoutQr(data.pixKeyType, key) &&
@@ -315,8 +311,7 @@ QCoro::Task<QByteArray> buildThermalCoupon(CouponTemplateVariant variant, Coupon
                          coupon_pdf::toUpperForPrint(coupon_pdf::formatPixKeyForPrint(key, data.pixKeyType)),
                      true, Qt::AlignHCenter);
             const QString contact = trimmedOf(data.pixContact);
-            drawLine(QStringLiteral("Contato: ") +
-                         orMissing(contact.isEmpty() ? contact : coupon_pdf::formatContactForPrint(contact)),
+            drawLine(QStringLiteral("Contato: ") + orMissing(coupon_pdf::formatContactForPrint(contact)),
                      false, Qt::AlignHCenter);
             y += 2 * kMm;
         } else if (const std::optional<QString> payload = buildPixQrPayloadForCoupon(data)) {
