@@ -431,11 +431,7 @@ QCoro::Task<QByteArray> buildA4Coupon(CouponTemplateVariant variant, CouponData 
             p.restore();
             const QImage logo = logoBytes ? QImage::fromData(*logoBytes) : QImage();
             if (!logo.isNull()) {
-                const QRectF inner = box.adjusted(1, 1, -1, -1);
-                const QSizeF scaled = QSizeF(logo.size()).scaled(inner.size(), Qt::KeepAspectRatio);
-                p.drawImage(QRectF(inner.center().x() - scaled.width() / 2,
-                                   inner.center().y() - scaled.height() / 2, scaled.width(), scaled.height()),
-                            logo);
+                paint::drawImageFitted(p, box.adjusted(1, 1, -1, -1), logo);
             } else {
                 p.setFont(sized(body, settings.bodyFontSize));
                 p.drawText(box, static_cast<int>(Qt::TextDontClip | Qt::AlignCenter),

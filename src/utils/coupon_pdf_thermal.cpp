@@ -235,12 +235,7 @@ QCoro::Task<QByteArray> buildThermalCoupon(CouponTemplateVariant variant, Coupon
         const double textsHeight = texts.size() * lineHeight;
         const double rowHeight = std::max(side, textsHeight);
         const QRectF box(left, y + rowHeight - side, side, side);
-        if (!logo.isNull()) {
-            const QSizeF scaled = QSizeF(logo.size()).scaled(box.size(), Qt::KeepAspectRatio);
-            p.drawImage(QRectF(box.center().x() - scaled.width() / 2, box.center().y() - scaled.height() / 2,
-                               scaled.width(), scaled.height()),
-                        logo);
-        }
+        if (!logo.isNull()) paint::drawImageFitted(p, box, logo);
         const double textLeft = left + side + 4;
         double ty = y + rowHeight - textsHeight;
         for (int i = 0; i < texts.size(); ++i) {
