@@ -352,9 +352,7 @@ QCoro::Task<QByteArray> buildEscPosCouponBytes(CouponData data, CouponFormat for
     enc.totalWeightText = fmt::number(couponTotalWeightKg(data, enc.displayLines), enc.quantityDecimals) +
                           QStringLiteral(" KG");
     enc.w = coupon_escpos::lineWidthForFormat(format);
-    enc.dateText = data.timestamp.isValid()
-                       ? data.timestamp.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"))
-                       : QString();
+    enc.dateText = fmt::dateTime(data.timestamp.toLocalTime());
     const QString operation = data.transactionLabel.trimmed().toLower();
     const std::optional<QString> operationLabel = coupon_pdf::operationLabelFor(data.transactionLabel);
     enc.legacyCode = data.authenticationCode.value_or(QString()).trimmed();
