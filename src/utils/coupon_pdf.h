@@ -192,6 +192,12 @@ QStringList wrap(const QString& text, int width);
 // The digits of a text.
 QString digitsOf(const QString& text);
 
+// The product's packaged icons a receipt's logo falls back to, in the order tried.
+inline constexpr const char* kPackagedLogoAssets[] = {"api_online/varkendal_icone.png",
+                                                      "windows/runner/resources/reciclar_300x300.png"};
+// A packaged resource's bytes (its path without ":/"); none when it is missing or empty.
+std::optional<QByteArray> readPackagedAsset(const QString& path);
+
 }  // namespace coupon_pdf
 
 }  // namespace vk

@@ -32,14 +32,6 @@ double rollWidthMm(CouponFormat format) {
     return format == CouponFormat::mm58 ? 58.0 : 80.0;
 }
 
-std::optional<QByteArray> readPackaged(const QString& path) {
-    QFile file(QStringLiteral(":/") + path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (bytes.isEmpty()) return std::nullopt;
-    return bytes;
-}
-
 std::pair<int, int>& logoTimeouts() {
     static std::pair<int, int> timeouts{0, 0};
     return timeouts;
@@ -71,6 +63,14 @@ struct QrBlock {
 };
 
 }  // namespace coupon_pdf_thermal_detail
+
+std::optional<QByteArray> coupon_pdf::readPackagedAsset(const QString& path) {
+    QFile file(QStringLiteral(":/") + path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (bytes.isEmpty()) return std::nullopt;
+    return bytes;
+}
 
 void setLogoFetchTimeoutsForTests(int connectMs, int receiveMs) {
     coupon_pdf_thermal_detail::logoTimeouts() = {connectMs, receiveMs};
@@ -151,7 +151,7 @@ QCoro::Task<std::optional<QByteArray>> resolveLogoBytes(CouponData data) {
                 if (!bytes.isEmpty()) co_return bytes;
             }
         }
-        if (std::optional<QByteArray> asset = coupon_pdf_thermal_detail::readPackaged(path)) co_return asset;
+        if (std::optional<QByteArray> asset = coupon_pdf::readPackagedAsset(path)) co_return asset;
     }
     std::optional<QByteArray> company;
     try {
@@ -160,10 +160,8 @@ QCoro::Task<std::optional<QByteArray>> resolveLogoBytes(CouponData data) {
         company.reset();
     }
     if (company && !company->isEmpty()) co_return company;
-    for (const char* asset :
-         {"api_online/varkendal_icone.png", "windows/runner/resources/reciclar_300x300.png"})
-        if (std::optional<QByteArray> bytes =
-                coupon_pdf_thermal_detail::readPackaged(QString::fromLatin1(asset)))
+    for (const char* asset : coupon_pdf::kPackagedLogoAssets)
+        if (std::optional<QByteArray> bytes = coupon_pdf::readPackagedAsset(QString::fromLatin1(asset)))
             co_return bytes;
     co_return std::nullopt;
 }
