@@ -128,11 +128,7 @@ struct Encoder {
         wrapped(label + (raw.isEmpty() ? kNotInformed : printed));
     }
 
-    QString quantity(const QString& label) const {
-        const int decimals = quantityDecimals;
-        return coupon_pdf::formatQuantityForCoupon(label,
-                                                   [decimals](double v) { return fmt::number(v, decimals); });
-    }
+    QString quantity(const QString& label) const { return couponQuantityText(label, quantityDecimals); }
 
     void appendAuthOrderQr(std::optional<int> moduleOverride = std::nullopt) {
         if (authQrPrinted) return;
@@ -348,9 +344,8 @@ QCoro::Task<QByteArray> buildEscPosCouponBytes(CouponData data, CouponFormat for
 
     Encoder enc{data, format};
     enc.displayLines = resolveCouponDisplayLines(data, layout);
-    enc.quantityDecimals = SalesMobileSpecialPreferences::quantityDecimalPlaces() == 3 ? 3 : 2;
-    enc.totalWeightText = fmt::number(couponTotalWeightKg(data, enc.displayLines), enc.quantityDecimals) +
-                          QStringLiteral(" KG");
+    enc.quantityDecimals = SalesMobileSpecialPreferences::quantityDecimalPlaces();
+    enc.totalWeightText = couponTotalWeightText(data, enc.displayLines, enc.quantityDecimals);
     enc.w = coupon_escpos::lineWidthForFormat(format);
     enc.dateText = fmt::dateTime(data.timestamp.toLocalTime());
     const QString operation = data.transactionLabel.trimmed().toLower();

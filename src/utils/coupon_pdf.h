@@ -28,6 +28,10 @@ QList<CouponLine> resolveCouponDisplayLines(const CouponData& data, const Coupon
 QStringList couponLineDetailLines(const CouponLine& line);
 // The stored total weight, else the sum of the display lines' weights in kilograms.
 double couponTotalWeightKg(const CouponData& data, const QList<CouponLine>& displayLines);
+// A line's quantity label and the receipt's total weight as the receipts print them: kilograms
+// with the given decimals (the desk's quantity decimals), then " KG".
+QString couponQuantityText(const QString& quantityLabel, int decimals);
+QString couponTotalWeightText(const CouponData& data, const QList<CouponLine>& displayLines, int decimals);
 
 // The paid block, in print order; empty unless the order is paid. Reads the cached
 // "show the remaining debt after an offset" receipt setting.

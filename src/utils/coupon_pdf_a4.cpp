@@ -346,13 +346,12 @@ QCoro::Task<QByteArray> buildA4Coupon(CouponTemplateVariant variant, CouponData 
     namespace paint = coupon_pdf_painting;
     co_await SalesMobileSpecialPreferences::ensureLoaded();
     co_await PixTxidCache::ensureLoaded();
-    const int quantityDecimals = SalesMobileSpecialPreferences::quantityDecimalPlaces() == 3 ? 3 : 2;
+    const int quantityDecimals = SalesMobileSpecialPreferences::quantityDecimalPlaces();
 
     const QFont regular = paint::sansFont(10, false);
     const QFont bold = paint::sansFont(10, true);
     const QList<CouponLine> displayLines = resolveCouponDisplayLines(data, settings);
-    const QString weightText =
-        fmt::number(couponTotalWeightKg(data, displayLines), quantityDecimals) + QStringLiteral(" KG");
+    const QString weightText = couponTotalWeightText(data, displayLines, quantityDecimals);
     const std::optional<QString> operation = coupon_pdf::operationLabelFor(data.transactionLabel);
     const CouponCompanyStyle& style = data.companyStyle;
     const QFont body = style.fullCouponBold ? bold : regular;

@@ -21,7 +21,7 @@ CupomTermicoBuilder::CupomTermicoBuilder(CouponData data, QList<CouponLine> disp
     : m_data(std::move(data)),
       m_displayLines(std::move(displayLines)),
       m_columns(std::max(1, columns)),
-      m_quantityDecimals(SalesMobileSpecialPreferences::quantityDecimalPlaces() == 3 ? 3 : 2),
+      m_quantityDecimals(SalesMobileSpecialPreferences::quantityDecimalPlaces()),
       m_authDisplay(authDisplay),
       m_includeCompanyHeader(includeCompanyHeader) {}
 
@@ -84,15 +84,12 @@ void CupomTermicoBuilder::addBeneficiaryLines(QList<ThermalTextLine>& out) const
 }
 
 QString CupomTermicoBuilder::quantityText(const QString& label) const {
-    const int decimals = m_quantityDecimals;
-    return coupon_pdf::formatQuantityForCoupon(label,
-                                               [decimals](double v) { return fmt::number(v, decimals); });
+    return couponQuantityText(label, m_quantityDecimals);
 }
 
 QString CupomTermicoBuilder::totalsLine() const {
-    const double weight = couponTotalWeightKg(m_data, m_displayLines);
     return composeItemValueLine(
-        QStringLiteral("Peso total: ") + fmt::number(weight, m_quantityDecimals) + QStringLiteral(" KG"),
+        QStringLiteral("Peso total: ") + couponTotalWeightText(m_data, m_displayLines, m_quantityDecimals),
         QStringLiteral("Itens: ") + QString::number(m_data.itemCount));
 }
 
