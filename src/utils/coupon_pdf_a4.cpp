@@ -336,8 +336,7 @@ void termSection(Flow& flow, const QFont& bold, const CouponData& data, double s
 }  // namespace coupon_pdf_a4_detail
 
 bool showTransactionTitle(const CouponData& data) {
-    const QString label = data.transactionLabel.trimmed().toLower();
-    return !label.contains(QLatin1String("compra")) && !label.contains(QLatin1String("purchase"));
+    return !cupomEhCompra(data);
 }
 
 QCoro::Task<QByteArray> buildA4Coupon(CouponTemplateVariant variant, CouponData data,
