@@ -11,7 +11,8 @@ namespace vk {
 // The system print spooler, driven in raw mode: the bytes given reach the printer unchanged.
 // The seven calls mirror the Windows spooler functions one to one, in the order a job makes
 // them (open, start document, start page, write, end page, end document, close), and like them
-// report success by a non-zero result. Nothing here throws.
+// report success by a non-zero result. Nothing here throws. The calls may block; the receipt
+// sender makes them on a worker thread, one job at a time.
 class RawSpooler {
   public:
     using Handle = quintptr;

@@ -82,9 +82,6 @@ void appendEscPosLogo(const EscPosByteWriter& writeBytes, const QByteArray& byte
 // The paper-wide header picture (logo bottom left, company texts right-justified), or none when
 // there is no usable logo or no text.
 std::optional<QImage> companyHeaderImage(const CouponData& data, CouponFormat format, const QByteArray& logo);
-// The header picture with the resolved logo; true when it printed.
-QCoro::Task<bool> appendEscPosCompanyHeaderBlock(CouponData data, CouponFormat format,
-                                                 EscPosByteWriter writeBytes);
 
 }  // namespace coupon_escpos
 

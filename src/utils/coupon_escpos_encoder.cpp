@@ -128,11 +128,7 @@ struct Encoder {
         wrapped(label + (raw.isEmpty() ? kNotInformed : printed));
     }
 
-    QString quantity(const QString& label) const {
-        const int decimals = quantityDecimals;
-        return coupon_pdf::formatQuantityForCoupon(label,
-                                                   [decimals](double v) { return fmt::number(v, decimals); });
-    }
+    QString quantity(const QString& label) const { return couponQuantityText(label, quantityDecimals); }
 
     void appendAuthOrderQr(std::optional<int> moduleOverride = std::nullopt) {
         if (authQrPrinted) return;
@@ -155,12 +151,9 @@ struct Encoder {
     }
 
     void pixQr() {
-        const std::optional<double> amount =
-            data.pixIncludeAmountInQr ? std::optional<double>(data.total) : std::nullopt;
-        const QString payload =
-            buildPixEmvPayload(payee.key, payee.name, amount, data.pixKeyType,
-                               resolvePixEmvTxid(data.pixIncludeOrderTxidInQr, data.orderNumber));
-        coupon_escpos::appendEscPosNativeQr(byteWriter(), payload, 5);
+        const std::optional<QString> payload = buildPixQrPayloadForCoupon(data);
+        if (!payload) return;
+        coupon_escpos::appendEscPosNativeQr(byteWriter(), *payload, 5);
         writeBytes(QByteArray(1, '\n'));
     }
 
@@ -255,7 +248,7 @@ void Encoder::paymentData() {
         payeeLine(QStringLiteral("Contato: "), payee.contact, payee.contactPrinted);
         writeText(QString());
         // A random key or an account cannot be paid from a static QR: lines only.
-        if (!payee.keyWithoutQr) pixQr();
+        pixQr();
         appendAuthOrderQr();
     }
 }
@@ -273,7 +266,7 @@ void Encoder::postCutPix() {
         payeeLine(QStringLiteral("Contato: "), payee.contact, payee.contactPrinted);
         if (!payee.key.isEmpty() && !payee.name.isEmpty()) {
             writeText(QString());
-            if (!payee.keyWithoutQr) pixQr();
+            pixQr();
             appendAuthOrderQr();
         }
     } else if (!suppressed) {
@@ -351,17 +344,14 @@ QCoro::Task<QByteArray> buildEscPosCouponBytes(CouponData data, CouponFormat for
 
     Encoder enc{data, format};
     enc.displayLines = resolveCouponDisplayLines(data, layout);
-    enc.quantityDecimals = SalesMobileSpecialPreferences::quantityDecimalPlaces() == 3 ? 3 : 2;
-    enc.totalWeightText = fmt::number(couponTotalWeightKg(data, enc.displayLines), enc.quantityDecimals) +
-                          QStringLiteral(" KG");
+    enc.quantityDecimals = SalesMobileSpecialPreferences::quantityDecimalPlaces();
+    enc.totalWeightText = couponTotalWeightText(data, enc.displayLines, enc.quantityDecimals);
     enc.w = coupon_escpos::lineWidthForFormat(format);
-    enc.dateText = data.timestamp.isValid()
-                       ? data.timestamp.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"))
-                       : QString();
+    enc.dateText = fmt::dateTime(data.timestamp.toLocalTime());
     const QString operation = data.transactionLabel.trimmed().toLower();
     const std::optional<QString> operationLabel = coupon_pdf::operationLabelFor(data.transactionLabel);
     enc.legacyCode = data.authenticationCode.value_or(QString()).trimmed();
-    const QString authSource = enc.legacyCode.isEmpty() ? data.orderNumber.trimmed() : enc.legacyCode;
+    const QString authSource = couponAuthCode(data);
     enc.authQrText = OrderDeepLink::buildAuthQrPayload(authSource, data.orderNumber);
     enc.authQrAllowed = !authSource.isEmpty() && (showsQr(layout.authDisplay) || data.restrictedPurchase);
     enc.pixAfterCut = pixAfterCutSetting && format != CouponFormat::a4;
@@ -400,12 +390,14 @@ QCoro::Task<QByteArray> buildEscPosCouponBytes(CouponData data, CouponFormat for
     }
 
     if (!couponOmitsCompanyBranding(data)) {
-        bool headerPrinted = false;
-        if (data.companyStyle.showLogo)
-            headerPrinted =
-                co_await coupon_escpos::appendEscPosCompanyHeaderBlock(data, format, enc.byteWriter());
-        if (!headerPrinted) {
-            const std::optional<QByteArray> logo = co_await coupon_escpos::resolveEscPosLogoBytes(data);
+        // Resolved once per receipt: without a header picture the plain logo takes the same bytes.
+        const std::optional<QByteArray> logo = co_await coupon_escpos::resolveEscPosLogoBytes(data);
+        std::optional<QImage> headerPicture;
+        if (data.companyStyle.showLogo && logo && !logo->isEmpty())
+            headerPicture = coupon_escpos::companyHeaderImage(data, format, *logo);
+        if (headerPicture) {
+            coupon_escpos::appendEscPosRasterImage(enc.byteWriter(), *headerPicture);
+        } else {
             if (logo) coupon_escpos::appendEscPosLogo(enc.byteWriter(), *logo);
             enc.writeText(coupon_escpos::composeCompanyBrandLine(data.companyName, enc.w), {.bold = true});
             for (const QString& line : data.headerLines)

@@ -4,6 +4,7 @@
 
 #include "core/qr/qr_code.h"
 #include "utils/company_preferences.h"
+#include "utils/coupon_pdf.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -75,14 +76,6 @@ std::optional<QImage> decode(const QByteArray& bytes) {
 
 QImage toBox(const QImage& image) {
     return image.scaled(kLogoBox, kLogoBox, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-std::optional<QByteArray> readAsset(const char* path) {
-    QFile file(QStringLiteral(":/") + QString::fromLatin1(path));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (bytes.isEmpty()) return std::nullopt;
-    return bytes;
 }
 
 }  // namespace coupon_escpos_images_detail
@@ -174,9 +167,8 @@ QCoro::Task<std::optional<QByteArray>> resolveEscPosLogoBytes(CouponData data) {
         company.reset();
     }
     if (company && !company->isEmpty()) co_return normalizeLogoToEscPosBox(*company);
-    for (const char* asset :
-         {"api_online/varkendal_icone.png", "windows/runner/resources/reciclar_300x300.png"}) {
-        const std::optional<QByteArray> bytes = coupon_escpos_images_detail::readAsset(asset);
+    for (const char* asset : coupon_pdf::kPackagedLogoAssets) {
+        const std::optional<QByteArray> bytes = coupon_pdf::readPackagedAsset(QString::fromLatin1(asset));
         if (!bytes) continue;
         if (std::optional<QByteArray> normalized = normalizeLogoToEscPosBox(*bytes)) co_return normalized;
     }
@@ -227,16 +219,6 @@ std::optional<QImage> companyHeaderImage(const CouponData& data, CouponFormat fo
         drawRightText(texts.at(k), y0 + kHeaderLinePitch * k, k == 0, paper - kHeaderRightMargin);
     painter.end();
     return image;
-}
-
-QCoro::Task<bool> appendEscPosCompanyHeaderBlock(CouponData data, CouponFormat format,
-                                                 EscPosByteWriter writeBytes) {
-    const std::optional<QByteArray> logo = co_await resolveEscPosLogoBytes(data);
-    if (!logo || logo->isEmpty()) co_return false;
-    const std::optional<QImage> image = companyHeaderImage(data, format, *logo);
-    if (!image) co_return false;
-    appendEscPosRasterImage(writeBytes, *image);
-    co_return true;
 }
 
 }  // namespace vk::coupon_escpos

@@ -5,13 +5,18 @@
 #include "platform/raw_spooler.h"
 
 #include <QDebug>
+#include <QFuture>
 #include <QMetaObject>
 #include <QPointer>
 #include <QTcpSocket>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <coroutine>
 #include <exception>
 #include <utility>
+
+#include <qcoro/qcorofuture.h>
 
 namespace vk {
 
@@ -175,6 +180,18 @@ void sendRaw(RawSpooler& spooler, const QByteArray& bytes, const QString& name, 
         throw spoolerError("Nao foi possivel concluir a impressao na impressora USB", name, ".");
 }
 
+// The thread spooler jobs run on: the spooler's calls block for as long as the scheduler or
+// the printer takes to answer, which the screens must not wait through. One thread, so jobs
+// reach the spooler one at a time, in the order they were asked for.
+QThreadPool& spoolerPool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
 }  // namespace coupon_escpos_io_detail
 
 void setEscPosSocketFactoryForTests(EscPosSocketFactory factory) {
@@ -214,8 +231,19 @@ QCoro::Task<void> printCouponEscPos(CouponData data, CouponFormat format, QStrin
 QCoro::Task<void> printEscPosBytesWindowsRaw(QByteArray bytes, QString printerName, QString docName) {
     const QString name = printerName.trimmed();
     if (name.isEmpty()) throw EscPosSpoolerError("Selecione a impressora USB nas configuracoes.");
-    coupon_escpos_io_detail::sendRaw(RawSpooler::instance(), bytes, name, docName);
-    co_return;
+    RawSpooler* spooler = &RawSpooler::instance();
+    // Named, not a temporary inside co_await: GCC 12 destroys such a capturing lambda twice.
+    const auto job = [spooler, bytes, name, docName]() -> std::exception_ptr {
+        try {
+            coupon_escpos_io_detail::sendRaw(*spooler, bytes, name, docName);
+        } catch (...) {
+            return std::current_exception();
+        }
+        return nullptr;
+    };
+    QFuture<std::exception_ptr> sent = QtConcurrent::run(&coupon_escpos_io_detail::spoolerPool(), job);
+    const std::exception_ptr failure = co_await sent;
+    if (failure) std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> printCouponEscPosWindowsRaw(CouponData data, CouponFormat format, QString printerName) {

@@ -52,8 +52,9 @@ QCoro::Task<void> printEscPosBytesNetwork(QString host, QByteArray bytes, int po
 
 // Encodes the receipt and sends it as a job named "Cupom" to the spooler's printer.
 QCoro::Task<void> printCouponEscPosWindowsRaw(CouponData data, CouponFormat format, QString printerName);
-// One raw job on the named printer through RawSpooler::instance(). Fails with EscPosSpoolerError
-// (the printer name quoted in it); every state reached is undone, so no job is left open.
+// One raw job on the named printer through RawSpooler::instance(), made on a worker thread (one
+// job at a time) while the caller's thread goes on. Fails with EscPosSpoolerError (the printer
+// name quoted in it); every state reached is undone, so no job is left open.
 QCoro::Task<void> printEscPosBytesWindowsRaw(QByteArray bytes, QString printerName,
                                              QString docName = QStringLiteral("Cupom"));
 

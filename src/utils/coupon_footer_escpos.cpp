@@ -154,14 +154,20 @@ QImage buildFiveStarsRow(int gap, int size) {
 QCoro::Task<QImage> buildGoogleMapsPicture(CouponFormat format) {
     using coupon_footer_escpos_detail::roundHalfAway;
     const FooterPictureMetrics m = footerPictureMetrics(format);
-    const std::optional<QImage> probe =
-        co_await loadAssetRaster(kGoogleMapsAsset, std::nullopt, m.mapIconHeight);
+    // The icon is read once and scaled twice: to measure the row, then to its final height.
+    const std::optional<QImage> original = co_await loadAssetRaster(kGoogleMapsAsset);
+    const auto iconOfHeight = [&original](int height) -> std::optional<QImage> {
+        if (!original) return std::nullopt;
+        if (height <= 0) return original;
+        return original->scaledToHeight(height, Qt::SmoothTransformation);
+    };
+    const std::optional<QImage> probe = iconOfHeight(m.mapIconHeight);
     const int iconWidth = probe ? probe->width() : m.mapIconHeight / 2;
     const double scale = static_cast<double>(m.googleRowWidth) / (m.starRowWidth + m.starIconGap + iconWidth);
     const int iconHeight = roundHalfAway(m.mapIconHeight * scale);
     const int rowWidth = roundHalfAway(m.starRowWidth * scale);
     const int gap = roundHalfAway(m.starIconGap * scale);
-    const std::optional<QImage> icon = co_await loadAssetRaster(kGoogleMapsAsset, std::nullopt, iconHeight);
+    const std::optional<QImage> icon = iconOfHeight(iconHeight);
     const QImage stars =
         buildFiveStarsRow(m.starGap, m.starSize).scaledToWidth(rowWidth, Qt::SmoothTransformation);
     if (!icon) co_return stars;

@@ -180,6 +180,15 @@ double couponTotalWeightKg(const CouponData& data, const QList<CouponLine>& disp
     return coupon_pdf::totalWeightKg(displayLines);
 }
 
+QString couponQuantityText(const QString& quantityLabel, int decimals) {
+    return coupon_pdf::formatQuantityForCoupon(quantityLabel,
+                                               [decimals](double kg) { return fmt::number(kg, decimals); });
+}
+
+QString couponTotalWeightText(const CouponData& data, const QList<CouponLine>& displayLines, int decimals) {
+    return fmt::number(couponTotalWeightKg(data, displayLines), decimals) + QStringLiteral(" KG");
+}
+
 QString couponPaidStatusLabel(const CouponData& data) {
     const QString label = data.paymentStatusLabel.value_or(QString()).trimmed().toUpper();
     return label.isEmpty() ? QStringLiteral("PAGO") : label;
@@ -260,6 +269,11 @@ QStringList restrictedPurchaseBeneficiaryLines(const CouponData& data) {
 
 bool couponOmitsCompanyBranding(const CouponData& data) {
     return data.printAuthQrOnly || data.restrictedPurchase;
+}
+
+QString couponAuthCode(const CouponData& data) {
+    const QString code = data.authenticationCode.value_or(QString()).trimmed();
+    return code.isEmpty() ? data.orderNumber.trimmed() : code;
 }
 
 }  // namespace vk

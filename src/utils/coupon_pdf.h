@@ -28,6 +28,10 @@ QList<CouponLine> resolveCouponDisplayLines(const CouponData& data, const Coupon
 QStringList couponLineDetailLines(const CouponLine& line);
 // The stored total weight, else the sum of the display lines' weights in kilograms.
 double couponTotalWeightKg(const CouponData& data, const QList<CouponLine>& displayLines);
+// A line's quantity label and the receipt's total weight as the receipts print them: kilograms
+// with the given decimals (the desk's quantity decimals), then " KG".
+QString couponQuantityText(const QString& quantityLabel, int decimals);
+QString couponTotalWeightText(const CouponData& data, const QList<CouponLine>& displayLines, int decimals);
 
 // The paid block, in print order; empty unless the order is paid. Reads the cached
 // "show the remaining debt after an offset" receipt setting.
@@ -54,6 +58,9 @@ bool isPixKeyTypeWithoutQr(const std::optional<QString>& keyType, const QString&
 
 // Auth-QR-only and restricted receipts print no company logo, name or header lines.
 bool couponOmitsCompanyBranding(const CouponData& data);
+// What the order's QR carries: the authentication code, else the order number (both trimmed);
+// empty when the receipt has neither.
+QString couponAuthCode(const CouponData& data);
 
 // ---- Receipt PDFs (A4 and roll width) and their printing
 
@@ -188,6 +195,12 @@ QStringList wrap(const QString& text, int width);
 
 // The digits of a text.
 QString digitsOf(const QString& text);
+
+// The product's packaged icons a receipt's logo falls back to, in the order tried.
+inline constexpr const char* kPackagedLogoAssets[] = {"api_online/varkendal_icone.png",
+                                                      "windows/runner/resources/reciclar_300x300.png"};
+// A packaged resource's bytes (its path without ":/"); none when it is missing or empty.
+std::optional<QByteArray> readPackagedAsset(const QString& path);
 
 }  // namespace coupon_pdf
 

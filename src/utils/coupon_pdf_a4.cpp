@@ -336,8 +336,7 @@ void termSection(Flow& flow, const QFont& bold, const CouponData& data, double s
 }  // namespace coupon_pdf_a4_detail
 
 bool showTransactionTitle(const CouponData& data) {
-    const QString label = data.transactionLabel.trimmed().toLower();
-    return !label.contains(QLatin1String("compra")) && !label.contains(QLatin1String("purchase"));
+    return !cupomEhCompra(data);
 }
 
 QCoro::Task<QByteArray> buildA4Coupon(CouponTemplateVariant variant, CouponData data,
@@ -346,13 +345,12 @@ QCoro::Task<QByteArray> buildA4Coupon(CouponTemplateVariant variant, CouponData 
     namespace paint = coupon_pdf_painting;
     co_await SalesMobileSpecialPreferences::ensureLoaded();
     co_await PixTxidCache::ensureLoaded();
-    const int quantityDecimals = SalesMobileSpecialPreferences::quantityDecimalPlaces() == 3 ? 3 : 2;
+    const int quantityDecimals = SalesMobileSpecialPreferences::quantityDecimalPlaces();
 
     const QFont regular = paint::sansFont(10, false);
     const QFont bold = paint::sansFont(10, true);
     const QList<CouponLine> displayLines = resolveCouponDisplayLines(data, settings);
-    const QString weightText =
-        fmt::number(couponTotalWeightKg(data, displayLines), quantityDecimals) + QStringLiteral(" KG");
+    const QString weightText = couponTotalWeightText(data, displayLines, quantityDecimals);
     const std::optional<QString> operation = coupon_pdf::operationLabelFor(data.transactionLabel);
     const CouponCompanyStyle& style = data.companyStyle;
     const QFont body = style.fullCouponBold ? bold : regular;
@@ -374,8 +372,7 @@ QCoro::Task<QByteArray> buildA4Coupon(CouponTemplateVariant variant, CouponData 
     p.setPen(Qt::black);
     Flow flow(canvas, left, top, width, bottom);
 
-    const QString authCode = trimmedOf(data.authenticationCode);
-    const QString code = authCode.isEmpty() ? data.orderNumber.trimmed() : authCode;
+    const QString code = couponAuthCode(data);
 
     if (data.printAuthQrOnly) {
         flow.space(24);
@@ -432,11 +429,7 @@ QCoro::Task<QByteArray> buildA4Coupon(CouponTemplateVariant variant, CouponData 
             p.restore();
             const QImage logo = logoBytes ? QImage::fromData(*logoBytes) : QImage();
             if (!logo.isNull()) {
-                const QRectF inner = box.adjusted(1, 1, -1, -1);
-                const QSizeF scaled = QSizeF(logo.size()).scaled(inner.size(), Qt::KeepAspectRatio);
-                p.drawImage(QRectF(inner.center().x() - scaled.width() / 2,
-                                   inner.center().y() - scaled.height() / 2, scaled.width(), scaled.height()),
-                            logo);
+                paint::drawImageFitted(p, box.adjusted(1, 1, -1, -1), logo);
             } else {
                 p.setFont(sized(body, settings.bodyFontSize));
                 p.drawText(box, static_cast<int>(Qt::TextDontClip | Qt::AlignCenter),

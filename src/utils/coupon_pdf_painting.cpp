@@ -87,6 +87,13 @@ void PtPainter::drawPath(const QPainterPath& pathInPoints) {
     m_p.restore();
 }
 
+void drawImageFitted(PtPainter& painter, const QRectF& box, const QImage& image) {
+    const QSizeF size = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatio);
+    painter.drawImage(QRectF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2,
+                             size.width(), size.height()),
+                      image);
+}
+
 void drawQr(PtPainter& painter, const QRectF& square, const QString& payload) {
     const std::optional<qr::QrMatrix> matrix = qr::encode(payload, qr::ErrorCorrection::Low);
     if (!matrix || matrix->isEmpty() || square.width() <= 0) return;

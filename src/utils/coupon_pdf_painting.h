@@ -64,6 +64,9 @@ class PtPainter {
     double m_s;
 };
 
+// The image as large as it fits in the box with its proportions kept, centred in it.
+void drawImageFitted(PtPainter& painter, const QRectF& box, const QImage& image);
+
 // A symbol at error-correction level L filling the square, black on the page; nothing drawn
 // when the text cannot be encoded.
 void drawQr(PtPainter& painter, const QRectF& square, const QString& payload);

@@ -32,14 +32,6 @@ double rollWidthMm(CouponFormat format) {
     return format == CouponFormat::mm58 ? 58.0 : 80.0;
 }
 
-std::optional<QByteArray> readPackaged(const QString& path) {
-    QFile file(QStringLiteral(":/") + path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (bytes.isEmpty()) return std::nullopt;
-    return bytes;
-}
-
 std::pair<int, int>& logoTimeouts() {
     static std::pair<int, int> timeouts{0, 0};
     return timeouts;
@@ -71,6 +63,14 @@ struct QrBlock {
 };
 
 }  // namespace coupon_pdf_thermal_detail
+
+std::optional<QByteArray> coupon_pdf::readPackagedAsset(const QString& path) {
+    QFile file(QStringLiteral(":/") + path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (bytes.isEmpty()) return std::nullopt;
+    return bytes;
+}
 
 void setLogoFetchTimeoutsForTests(int connectMs, int receiveMs) {
     coupon_pdf_thermal_detail::logoTimeouts() = {connectMs, receiveMs};
@@ -123,8 +123,7 @@ double estimateThermalHeight(const CouponData& data, CouponTemplateVariant varia
                            : variant == CouponTemplateVariant::tabular ? 12.0
                                                                        : 13.0;
     const double base = variant == CouponTemplateVariant::compact ? 130.0 : 160.0;
-    const bool hasCode = !data.authenticationCode.value_or(QString()).trimmed().isEmpty() ||
-                         !data.orderNumber.trimmed().isEmpty();
+    const bool hasCode = !couponAuthCode(data).isEmpty();
     const CouponAuthDisplay auth = settings.authDisplay;
     const double qr = hasCode && (auth == CouponAuthDisplay::qrAndCode || auth == CouponAuthDisplay::qrOnly ||
                                   data.restrictedPurchase)
@@ -152,7 +151,7 @@ QCoro::Task<std::optional<QByteArray>> resolveLogoBytes(CouponData data) {
                 if (!bytes.isEmpty()) co_return bytes;
             }
         }
-        if (std::optional<QByteArray> asset = coupon_pdf_thermal_detail::readPackaged(path)) co_return asset;
+        if (std::optional<QByteArray> asset = coupon_pdf::readPackagedAsset(path)) co_return asset;
     }
     std::optional<QByteArray> company;
     try {
@@ -161,10 +160,8 @@ QCoro::Task<std::optional<QByteArray>> resolveLogoBytes(CouponData data) {
         company.reset();
     }
     if (company && !company->isEmpty()) co_return company;
-    for (const char* asset :
-         {"api_online/varkendal_icone.png", "windows/runner/resources/reciclar_300x300.png"})
-        if (std::optional<QByteArray> bytes =
-                coupon_pdf_thermal_detail::readPackaged(QString::fromLatin1(asset)))
+    for (const char* asset : coupon_pdf::kPackagedLogoAssets)
+        if (std::optional<QByteArray> bytes = coupon_pdf::readPackagedAsset(QString::fromLatin1(asset)))
             co_return bytes;
     co_return std::nullopt;
 }
@@ -236,12 +233,7 @@ QCoro::Task<QByteArray> buildThermalCoupon(CouponTemplateVariant variant, Coupon
         const double textsHeight = texts.size() * lineHeight;
         const double rowHeight = std::max(side, textsHeight);
         const QRectF box(left, y + rowHeight - side, side, side);
-        if (!logo.isNull()) {
-            const QSizeF scaled = QSizeF(logo.size()).scaled(box.size(), Qt::KeepAspectRatio);
-            p.drawImage(QRectF(box.center().x() - scaled.width() / 2, box.center().y() - scaled.height() / 2,
-                               scaled.width(), scaled.height()),
-                        logo);
-        }
+        if (!logo.isNull()) paint::drawImageFitted(p, box, logo);
         const double textLeft = left + side + 4;
         double ty = y + rowHeight - textsHeight;
         for (int i = 0; i < texts.size(); ++i) {
@@ -280,6 +272,7 @@ QCoro::Task<QByteArray> buildThermalCoupon(CouponTemplateVariant variant, Coupon
     if (fullReceipt && !suppressed) {
         const bool bankData = !trimmedOf(data.bankName).isEmpty() || !trimmedOf(data.bankAgency).isEmpty() ||
                               !trimmedOf(data.bankAccount).isEmpty();
+        // The print formatters give back an empty text as it is, so a missing value stays missing.
         auto orMissing = [](const QString& value) {
             const QString t = value.trimmed();
             return t.isEmpty() ? QStringLiteral("NAO INFORMADO") : coupon_pdf::toUpperForPrint(t);
@@ -292,21 +285,16 @@ QCoro::Task<QByteArray> buildThermalCoupon(CouponTemplateVariant variant, Coupon
             const QString account = trimmedOf(data.bankAccount);
             const QString contact = trimmedOf(data.pixContact);
             drawLine(QStringLiteral("Beneficiario: ") + orMissing(beneficiary), false, Qt::AlignLeft);
-            drawLine(
-                QStringLiteral("CPF/CNPJ: ") +
-                    orMissing(document.isEmpty() ? document : coupon_pdf::formatCpfCnpjForPrint(document)),
-                false, Qt::AlignLeft);
+            drawLine(QStringLiteral("CPF/CNPJ: ") + orMissing(coupon_pdf::formatCpfCnpjForPrint(document)),
+                     false, Qt::AlignLeft);
             drawLine(QStringLiteral("Banco: ") + orMissing(trimmedOf(data.bankName)), false, Qt::AlignLeft);
-            drawLine(QStringLiteral("Agencia: ") +
-                         orMissing(agency.isEmpty() ? agency : coupon_pdf::formatAgencyForPrint(agency)),
-                     false, Qt::AlignLeft);
-            drawLine(QStringLiteral("Conta: ") +
-                         orMissing(account.isEmpty() ? account : coupon_pdf::formatAccountForPrint(account)),
-                     false, Qt::AlignLeft);
+            drawLine(QStringLiteral("Agencia: ") + orMissing(coupon_pdf::formatAgencyForPrint(agency)), false,
+                     Qt::AlignLeft);
+            drawLine(QStringLiteral("Conta: ") + orMissing(coupon_pdf::formatAccountForPrint(account)), false,
+                     Qt::AlignLeft);
             drawLine(QStringLiteral("Tipo conta: ") + orMissing(trimmedOf(data.bankAccountType)), false,
                      Qt::AlignLeft);
-            drawLine(QStringLiteral("Contato: ") +
-                         orMissing(contact.isEmpty() ? contact : coupon_pdf::formatContactForPrint(contact)),
+            drawLine(QStringLiteral("Contato: ") + orMissing(coupon_pdf::formatContactForPrint(contact)),
                      false, Qt::AlignLeft);
             y += 2 * kMm;
         } else if (!key.isEmpty() && isPixKeyTypeWithoutQr(data.pixKeyType, key) &&
@@ -316,22 +304,15 @@ QCoro::Task<QByteArray> buildThermalCoupon(CouponTemplateVariant variant, Coupon
                          coupon_pdf::toUpperForPrint(coupon_pdf::formatPixKeyForPrint(key, data.pixKeyType)),
                      true, Qt::AlignHCenter);
             const QString contact = trimmedOf(data.pixContact);
-            drawLine(QStringLiteral("Contato: ") +
-                         orMissing(contact.isEmpty() ? contact : coupon_pdf::formatContactForPrint(contact)),
+            drawLine(QStringLiteral("Contato: ") + orMissing(coupon_pdf::formatContactForPrint(contact)),
                      false, Qt::AlignHCenter);
             y += 2 * kMm;
-        } else if (!key.isEmpty() && !beneficiary.isEmpty() && !isPixKeyTypeWithoutQr(data.pixKeyType, key)) {
-            const std::optional<double> amount =
-                data.pixIncludeAmountInQr ? std::optional<double>(data.total) : std::nullopt;
-            const QString payload =
-                buildPixEmvPayload(key, beneficiary, amount, data.pixKeyType,
-                                   resolvePixEmvTxid(data.pixIncludeOrderTxidInQr, data.orderNumber));
-            drawQrBlock({QString(), payload, std::clamp(widthMm - 8, 20.0, 50.0)});
+        } else if (const std::optional<QString> payload = buildPixQrPayloadForCoupon(data)) {
+            drawQrBlock({QString(), *payload, std::clamp(widthMm - 8, 20.0, 50.0)});
         }
     }
 
-    const QString code = trimmedOf(data.authenticationCode).isEmpty() ? data.orderNumber.trimmed()
-                                                                      : trimmedOf(data.authenticationCode);
+    const QString code = couponAuthCode(data);
     const bool restrictedMode =
         data.printAuthQrOnly || data.restrictedPurchase || data.restrictedPrintEssentials;
     if (!code.isEmpty() && (showsQr(settings.authDisplay) || restrictedMode)) {

@@ -1,6 +1,7 @@
 // The character lines of a roll-width receipt.
 #include "core/formatting/br_format.h"
 #include "core/product_identity.h"
+#include "utils/coupon_escpos_blocks.h"
 #include "utils/coupon_footer_templates.h"
 #include "utils/coupon_pdf.h"
 #include "utils/sales_mobile_special_preferences.h"
@@ -20,29 +21,21 @@ CupomTermicoBuilder::CupomTermicoBuilder(CouponData data, QList<CouponLine> disp
     : m_data(std::move(data)),
       m_displayLines(std::move(displayLines)),
       m_columns(std::max(1, columns)),
-      m_quantityDecimals(SalesMobileSpecialPreferences::quantityDecimalPlaces() == 3 ? 3 : 2),
+      m_quantityDecimals(SalesMobileSpecialPreferences::quantityDecimalPlaces()),
       m_authDisplay(authDisplay),
       m_includeCompanyHeader(includeCompanyHeader) {}
 
+// The column rules are the ESC/POS receipt's: both print the same monospace grid.
 QString CupomTermicoBuilder::fit(const QString& text, int n) const {
-    if (n <= 0) return QString();
-    return text.size() > n ? text.left(n) : text;
+    return coupon_escpos::fit(text, n);
 }
 
 QString CupomTermicoBuilder::alignRight(const QString& text) const {
-    const QString t = fit(text.trimmed(), m_columns);
-    return QString(m_columns - static_cast<int>(t.size()), QLatin1Char(' ')) + t;
+    return coupon_escpos::alignRight(text, m_columns);
 }
 
 QString CupomTermicoBuilder::composeItemValueLine(const QString& left, const QString& right) const {
-    const int w = m_columns;
-    const QString l = left.trimmed();
-    const QString r = right.trimmed();
-    const int rn = static_cast<int>(r.size());
-    if (rn >= w) return fit(r, w);
-    if (rn == w - 1) return fit(l + QLatin1Char(' ') + r, w);
-    const QString cut = l.size() > w - rn - 1 ? l.left(w - rn - 1) : l;
-    return cut + QString(w - static_cast<int>(cut.size()) - rn, QLatin1Char(' ')) + r;
+    return coupon_escpos::composeItemValueLine(left, right, m_columns);
 }
 
 QString CupomTermicoBuilder::dashLine() const {
@@ -91,15 +84,12 @@ void CupomTermicoBuilder::addBeneficiaryLines(QList<ThermalTextLine>& out) const
 }
 
 QString CupomTermicoBuilder::quantityText(const QString& label) const {
-    const int decimals = m_quantityDecimals;
-    return coupon_pdf::formatQuantityForCoupon(label,
-                                               [decimals](double v) { return fmt::number(v, decimals); });
+    return couponQuantityText(label, m_quantityDecimals);
 }
 
 QString CupomTermicoBuilder::totalsLine() const {
-    const double weight = couponTotalWeightKg(m_data, m_displayLines);
     return composeItemValueLine(
-        QStringLiteral("Peso total: ") + fmt::number(weight, m_quantityDecimals) + QStringLiteral(" KG"),
+        QStringLiteral("Peso total: ") + couponTotalWeightText(m_data, m_displayLines, m_quantityDecimals),
         QStringLiteral("Itens: ") + QString::number(m_data.itemCount));
 }
 

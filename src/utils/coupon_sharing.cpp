@@ -1,5 +1,6 @@
 #include "utils/coupon_sharing.h"
 
+#include "core/async/spawn.h"
 #include "core/config/local_app_config_store.h"
 #include "core/formatting/br_format.h"
 #include "platform/print_service.h"
@@ -25,18 +26,8 @@ ReceiptShareUi*& current() {
     return ui;
 }
 
-QString whatOf(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("erro desconhecido");
-    }
-}
-
 void printWithTrace(const QString& prefix, std::exception_ptr error) {
-    qDebug().noquote() << prefix + whatOf(error);
+    qDebug().noquote() << prefix + describeError(error);
     qDebug().noquote() << captureStackTrace(1);
 }
 

@@ -3,6 +3,7 @@
 #include "core/http/base_url.h"
 #include "core/http/http_client.h"
 #include "core/json/json.h"
+#include "core/json/json_readers.h"
 #include "infrastructure/api/varkendal_http_client.h"
 
 namespace vk {
@@ -25,11 +26,6 @@ std::optional<Json> decodeObject(const QByteArray& bytes) {
         if (again.is_object()) return again;
     }
     return std::nullopt;
-}
-
-bool hasNonNull(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    return it != object.end() && !it->is_null();
 }
 
 JsonObject statusAndText(const QString& status, const char* textKey, const QString& text) {
@@ -55,8 +51,8 @@ JsonObject answerOfError(const http::HttpError& error) {
     const QString status = QString::number(error.statusCode());
     std::optional<Json> object = decodeObject(error.response()->body);
     if (!object) return statusAndText(status, "error", messageOr(error));
-    if (!hasNonNull(*object, "status")) (*object)["status"] = toStd(status);
-    if (!hasNonNull(*object, "error")) (*object)["error"] = toStd(messageOr(error));
+    if (!json::firstPresent(*object, {"status"})) (*object)["status"] = toStd(status);
+    if (!json::firstPresent(*object, {"error"})) (*object)["error"] = toStd(messageOr(error));
     return JsonObject(std::move(*object));
 }
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFuture>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPointer>
@@ -12,23 +13,34 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
 namespace vk {
 
 namespace qt_print_service_detail {
 
-void submitOrThrow(const QString& queue, const QString& jobName, const QByteArray& pdf,
-                   const QString& server) {
-    QString why;
-    if (!submitPdfPrintJob(queue, jobName, pdf, &why, server))
-        throw std::runtime_error(QString(QStringLiteral("Falha ao imprimir na impressora \"") + queue +
-                                         QStringLiteral("\": ") + why)
-                                     .toStdString());
+// The job is handed over on a worker thread: the scheduler's connection and the upload block
+// for as long as the scheduler takes to answer, which the screens must not wait through.
+QCoro::Task<void> submitOrThrow(QString queue, QString jobName, QByteArray pdf, QString server) {
+    // Named, not a temporary inside co_await: GCC 12 destroys such a capturing lambda twice.
+    const auto job = [queue, jobName, pdf, server]() -> std::optional<QString> {
+        QString why;
+        if (submitPdfPrintJob(queue, jobName, pdf, &why, server)) return std::nullopt;
+        return why;
+    };
+    QFuture<std::optional<QString>> submitted = QtConcurrent::run(job);
+    const std::optional<QString> why = co_await submitted;
+    if (!why) co_return;
+    throw std::runtime_error(
+        QString(QStringLiteral("Falha ao imprimir na impressora \"") + queue + QStringLiteral("\": ") + *why)
+            .toStdString());
 }
 
 // The page the dialog settled on, in points, with the printer's margins.
@@ -54,7 +66,7 @@ QCoro::Task<bool> QtPrintService::directPrintPdf(PrinterInfo printer, QString jo
                                                  PdfLayoutCallback onLayout, PdfPageFormat format) {
     const QByteArray pdf = co_await onLayout(format);
     const QString queue = printer.url.trimmed().isEmpty() ? printer.name : printer.url;
-    qt_print_service_detail::submitOrThrow(queue, jobName, pdf, m_cupsServer);
+    co_await qt_print_service_detail::submitOrThrow(queue, jobName, pdf, m_cupsServer);
     co_return true;
 }
 
@@ -86,7 +98,8 @@ QCoro::Task<bool> QtPrintService::layoutPdf(QString jobName, PdfLayoutCallback o
             throw std::runtime_error("Falha ao gravar o PDF do cupom.");
         co_return true;
     }
-    qt_print_service_detail::submitOrThrow(printer->printerName(), jobName, pdf, m_cupsServer);
+    const QString queue = printer->printerName();
+    co_await qt_print_service_detail::submitOrThrow(queue, jobName, pdf, m_cupsServer);
     co_return true;
 }
 

@@ -1,5 +1,6 @@
 #include "services/cupom/cupom_service.h"
 
+#include "core/async/spawn.h"
 #include "platform/stack_trace.h"
 #include "utils/coupon_escpos_io.h"
 #include "utils/coupon_pdf.h"
@@ -19,16 +20,6 @@ namespace cupom_service_detail {
 
 void log(const QString& line) {
     qDebug().noquote() << line;
-}
-
-QString whatOf(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("erro desconhecido");
-    }
 }
 
 QString typeFor(std::optional<CupomDocumentoTipo> kind) {
@@ -142,7 +133,7 @@ QCoro::Task<void> CupomService::imprimir(CupomRequest request) const {
         networkError = std::current_exception();
     }
     if (!networkError) co_return;
-    log(QStringLiteral("CupomService.imprimir: rede falhou (") + cupom_service_detail::whatOf(networkError) +
+    log(QStringLiteral("CupomService.imprimir: rede falhou (") + describeError(networkError) +
         QStringLiteral("). tentando USB se houver."));
     const QString trace = captureStackTrace();
     log(trace.isEmpty() ? QStringLiteral("(sem rastreamento de pilha)") : trace);
