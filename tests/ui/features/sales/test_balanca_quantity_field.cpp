@@ -98,15 +98,7 @@ class BalancaQuantityFieldTest : public QObject {
         m_other->setFocus();
     }
 
-    bool feed(const QByteArray& line) {
-        m_clock->advance(200);
-        if (!m_scale->write(line + "\r\n")) return false;
-        const QDateTime at = m_clock->now();
-        return QTest::qWaitFor([&] {
-            const auto& kept = m_hub->tracker().leituras();
-            return !kept.isEmpty() && kept.last().instante == at;
-        });
-    }
+    bool feed(const QByteArray& line) { return test::feedScale(*m_scale, *m_hub, *m_clock, line); }
 
     // A person's typing: keys with virtual time between them.
     void typeAt(QWidget* target, const QString& text) {

@@ -106,15 +106,7 @@ class PurchaseFormMobileTest : public QObject {
     void typeAt(QWidget* target, const QString& text) { test::typeAtPace(target, text, *m_clock); }
     void enter(QWidget* target) { test::enterAfterPause(target, *m_clock); }
 
-    bool feed(const QByteArray& line) {
-        m_clock->advance(200);
-        if (!m_scale->write(line + "\r\n")) return false;
-        const QDateTime at = m_clock->now();
-        return QTest::qWaitFor([&] {
-            const auto& kept = m_hub->tracker().leituras();
-            return !kept.isEmpty() && kept.last().instante == at;
-        });
-    }
+    bool feed(const QByteArray& line) { return test::feedScale(*m_scale, *m_hub, *m_clock, line); }
 
     bool clickOption(const QString& code) {
         MaterialLiveTypeahead* typeahead = m_form->materialTypeahead();
