@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/ui/varken_dialog.h"
+
 #include <QApplication>
 #include <QDialog>
+#include <QString>
 #include <QWidget>
 
 #include <exception>
@@ -15,6 +18,15 @@ template <typename T>
 T* openDialog() {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<T*>(widget); dialog && dialog->isVisible()) return dialog;
+    return nullptr;
+}
+
+// The visible standard dialog titled `title`, or null.
+inline VarkenDialog* openVarkenDialog(const QString& title) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<VarkenDialog*>(widget);
+            dialog && dialog->isVisible() && dialog->options().title == title)
+            return dialog;
     return nullptr;
 }
 

@@ -23,6 +23,7 @@
 #include "support/fake_clock.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 #include "ui/features/sales/sales_desk_pages.h"
 #include "utils/balanceiro_printer_preferences.h"
 #include "utils/preference_store.h"
@@ -41,12 +42,7 @@
 
 namespace test_purchase_tab_on_desk_detail {
 
-template <class T>
-T* shown() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
-    return nullptr;
-}
+using vk::test::openDialog;
 
 }  // namespace test_purchase_tab_on_desk_detail
 
@@ -193,8 +189,8 @@ class PurchaseTabOnDeskTest : public QObject {
 
         // F1 opens the tab's supplier picker.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
-        QVERIFY(vk::test::waitFor([] { return d::shown<vk::SelectionDialog>() != nullptr; }));
-        vk::SelectionDialog* picker = d::shown<vk::SelectionDialog>();
+        QVERIFY(vk::test::waitFor([] { return d::openDialog<vk::SelectionDialog>() != nullptr; }));
+        vk::SelectionDialog* picker = d::openDialog<vk::SelectionDialog>();
         QCOMPARE(picker->windowTitle(), QStringLiteral("Selecionar fornecedor"));
         picker->reject();
         vk::test::settleDesk(m_clock.get());

@@ -9,6 +9,7 @@
 #include "support/running_task.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 #include "utils/sales_mobile_special_preferences.h"
 
 #include <QApplication>
@@ -25,9 +26,7 @@ using namespace vk;
 namespace sale_line_dialogs_test_detail {
 
 VarkenDialog* openVarken() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<VarkenDialog*>(w); d && d->isVisible()) return d;
-    return nullptr;
+    return vk::test::openDialog<VarkenDialog>();
 }
 
 void settle() {

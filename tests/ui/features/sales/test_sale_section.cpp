@@ -32,6 +32,7 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "support/yard_scale.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 #include "utils/balanca_preferences.h"
 #include "utils/company_preferences.h"
 #include "utils/coupon_preferences.h"
@@ -66,12 +67,7 @@ const QByteArray kShort = R"({"warnings":[{"requires_confirmation":true,"materia
                           R"({"missing":12.5,"materialId":"11"},"x"]})";
 const QByteArray kStored = R"({"orderNumber":700,"authCode":"Z9","total":0,"insertedItems":[]})";
 
-template <class T>
-T* openDialog() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
-    return nullptr;
-}
+using vk::test::openDialog;
 
 template <class T>
 T* waitDialog() {
