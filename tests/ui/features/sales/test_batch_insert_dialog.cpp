@@ -8,6 +8,7 @@
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 #include "utils/sales_mobile_special_preferences.h"
 #include "utils/scanner_enter_guard.h"
 
@@ -36,9 +37,7 @@ class BatchInsertDialogTest : public QObject {
         m_running = test::startTask(showBatchInsertDialog(
             m_window.get(), QStringLiteral("Latinha de alumínio"), QStringLiteral("kg"), price, locked));
         settle();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<BatchInsertDialog*>(w); d && d->isVisible()) return d;
-        return nullptr;
+        return test::openDialog<BatchInsertDialog>();
     }
     static void settle() {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
