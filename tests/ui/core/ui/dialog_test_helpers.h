@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 
 #include <QApplication>
@@ -28,6 +29,12 @@ inline VarkenDialog* openVarkenDialog(const QString& title) {
             dialog && dialog->isVisible() && dialog->options().title == title)
             return dialog;
     return nullptr;
+}
+
+// The text of the snack bar shown over anchor; empty when none is up or it was dismissed.
+inline QString snackText(QWidget* anchor) {
+    SnackBar* bar = SnackBar::current(anchor);
+    return bar && !bar->isDismissed() ? bar->text() : QString();
 }
 
 struct StepOutcome {

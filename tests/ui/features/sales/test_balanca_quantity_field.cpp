@@ -15,6 +15,7 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "support/yard_scale.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 #include "utils/balanca_preferences.h"
 #include "utils/preference_store.h"
 #include "utils/sales_mobile_special_preferences.h"
@@ -33,10 +34,7 @@ using vk::test::await;
 
 namespace test_balanca_quantity_field_detail {
 
-QString snackText(QWidget* anchor) {
-    SnackBar* bar = SnackBar::current(anchor);
-    return bar && !bar->isDismissed() ? bar->text() : QString();
-}
+using vk::test::snackText;
 
 }  // namespace test_balanca_quantity_field_detail
 

@@ -16,6 +16,7 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "support/yard_scale.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 #include "utils/balanca_preferences.h"
 #include "utils/preference_store.h"
 #include "utils/sales_mobile_special_preferences.h"
@@ -44,10 +45,7 @@ const QByteArray kCatalogue =
     R"({"id":12,"code":"FER","name":"Ferro","price":0.8,"salePrice":1.1},)"
     R"({"id":13,"code":"LAT","name":"Latão","price":0,"salePrice":0}])";
 
-QString snackText(QWidget* anchor) {
-    SnackBar* bar = SnackBar::current(anchor);
-    return bar && !bar->isDismissed() ? bar->text() : QString();
-}
+using vk::test::snackText;
 
 }  // namespace test_purchase_form_mobile_detail
 

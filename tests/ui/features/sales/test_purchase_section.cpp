@@ -64,10 +64,7 @@ bool answer(const QString& label) {
     return true;
 }
 
-QString snackText(QWidget* anchor) {
-    SnackBar* bar = SnackBar::current(anchor);
-    return bar && !bar->isDismissed() ? bar->text() : QString();
-}
+using vk::test::snackText;
 
 }  // namespace test_purchase_section_detail
 

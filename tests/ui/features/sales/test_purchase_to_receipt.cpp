@@ -115,10 +115,7 @@ class PurchaseToReceiptTest : public QObject {
         test_purchase_to_receipt_detail::settle();
         return dialog;
     }
-    QString snack() const {
-        SnackBar* bar = SnackBar::current(m_tab);
-        return bar && !bar->isDismissed() ? bar->text() : QString();
-    }
+    QString snack() const { return vk::test::snackText(m_tab); }
 
   private Q_SLOTS:
     void init() {

@@ -203,10 +203,7 @@ class WeightDiscountSequenceTest : public QObject {
         QVERIFY(dialog->isVisible());
         QVERIFY(d::answer(apply ? QStringLiteral("Aplicar") : QStringLiteral("Cancelar")));
     }
-    QString snack() const {
-        SnackBar* bar = SnackBar::current(m_window.get());
-        return bar && !bar->isDismissed() ? bar->text() : QString();
-    }
+    QString snack() const { return vk::test::snackText(m_window.get()); }
     const SaleLine& saleLine() const { return m_sales->state().sales.first(); }
 
   private Q_SLOTS:

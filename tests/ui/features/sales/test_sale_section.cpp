@@ -76,10 +76,7 @@ T* waitDialog() {
     return found;
 }
 
-QString snackText(QWidget* anchor) {
-    SnackBar* bar = SnackBar::current(anchor);
-    return bar && !bar->isDismissed() ? bar->text() : QString();
-}
+using vk::test::snackText;
 
 }  // namespace test_sale_section_detail
 
