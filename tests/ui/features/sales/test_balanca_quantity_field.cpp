@@ -99,12 +99,7 @@ class BalancaQuantityFieldTest : public QObject {
     bool feed(const QByteArray& line) { return test::feedScale(*m_scale, *m_hub, *m_clock, line); }
 
     // A person's typing: keys with virtual time between them.
-    void typeAt(QWidget* target, const QString& text) {
-        for (const QChar c : text) {
-            m_clock->advance(150);
-            QTest::keyClick(target, c.toLatin1());
-        }
-    }
+    void typeAt(QWidget* target, const QString& text) { test::typeAtPace(target, text, *m_clock); }
 
     void pressF6(bool repeat = false) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier, QString(), repeat);
@@ -351,10 +346,7 @@ class BalancaQuantityFieldTest : public QObject {
         edit->setFocus();
         edit->setText(QStringLiteral("2,5"));
         m_clock->advance(1000);
-        for (const QChar c : QStringLiteral("7891234567895")) {
-            m_clock->advance(8);
-            QTest::keyClick(edit, c.toLatin1());
-        }
+        test::typeAtPace(edit, QStringLiteral("7891234567895"), *m_clock, 8);
         QTest::keyClick(edit, Qt::Key_Return);
         QVERIFY(m_submitted.isEmpty());
         QCOMPARE(edit->text(), QStringLiteral("2,5"));

@@ -44,12 +44,8 @@ class BatchInsertDialogTest : public QObject {
     }
     // A person types: keys well apart, then Enter.
     void typeWeight(QLineEdit* field, const QString& text) {
-        for (const QChar c : text) {
-            m_clock->advance(150);
-            QTest::keyClick(field, c.toLatin1());
-        }
-        m_clock->advance(300);
-        QTest::keyClick(field, Qt::Key_Return);
+        test::typeAtPace(field, text, *m_clock);
+        test::enterAfterPause(field, *m_clock);
         settle();
     }
     static QList<double> quantities(BatchInsertDialog* d) {
@@ -115,10 +111,7 @@ class BatchInsertDialogTest : public QObject {
 
         // A scanner's burst ending in Enter adds nothing.
         m_clock->advance(1000);
-        for (const QChar c : QStringLiteral("7891234")) {
-            m_clock->advance(8);
-            QTest::keyClick(d->quantityField(), c.toLatin1());
-        }
+        test::typeAtPace(d->quantityField(), QStringLiteral("7891234"), *m_clock, 8);
         QTest::keyClick(d->quantityField(), Qt::Key_Return);
         settle();
         QCOMPARE(quantities(d).size(), 3);

@@ -309,10 +309,7 @@ class PurchaseFormMobileTest : public QObject {
         enter(quantity);
         QCOMPARE(focused(), price);
         // A scanner's burst and Enter in the price field saves nothing.
-        for (const QChar c : QStringLiteral("7891234567895")) {
-            m_clock->advance(8);
-            QTest::keyClicks(price, QString(c));
-        }
+        test::typeAtPace(price, QStringLiteral("7891234567895"), *m_clock, 8);
         QTest::keyClick(price, Qt::Key_Return);
         QVERIFY(m_saved.isEmpty());
         QCOMPARE(price->text(), QStringLiteral("2,50"));

@@ -166,22 +166,13 @@ class PurchaseTabOnDeskTest : public QObject {
         vk::ScannerEnterGuard::instance().ensureAttached();
         QLineEdit* material = purchase->form()->materialField();
         material->setFocus();
-        for (const QChar c : QStringLiteral("COB")) {
-            m_clock->advance(150);
-            QTest::keyClicks(material, QString(c));
-        }
-        m_clock->advance(300);
-        QTest::keyClick(material, Qt::Key_Return);
+        vk::test::typeAtPace(material, QStringLiteral("COB"), *m_clock);
+        vk::test::enterAfterPause(material, *m_clock);
         QVERIFY(vk::test::waitFor(
             [&] { return purchase->form()->controller().state().selectedMaterial.has_value(); }));
-        for (const QChar c : QStringLiteral("12,5")) {
-            m_clock->advance(150);
-            QTest::keyClicks(purchase->form()->quantityField(), QString(c));
-        }
-        m_clock->advance(1000);
-        QTest::keyClick(purchase->form()->quantityField(), Qt::Key_Return);
-        m_clock->advance(1000);
-        QTest::keyClick(purchase->form()->unitPriceField(), Qt::Key_Return);
+        vk::test::typeAtPace(purchase->form()->quantityField(), QStringLiteral("12,5"), *m_clock);
+        vk::test::enterAfterPause(purchase->form()->quantityField(), *m_clock, 1000);
+        vk::test::enterAfterPause(purchase->form()->unitPriceField(), *m_clock, 1000);
         vk::test::settleDesk(m_clock.get());
         QCOMPARE(m_sales->state().purchases.size(), 1);
         QVERIFY(purchase->finalizeButton()->isEnabled());

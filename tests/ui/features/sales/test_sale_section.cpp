@@ -717,10 +717,7 @@ class SaleSectionTest : public QObject {
         typeAt(quantity, QStringLiteral("1,250"));
         enter(quantity);
         QCOMPARE(QApplication::focusWidget(), price);
-        for (const QChar c : QStringLiteral("7891234567895")) {
-            m_clock->advance(8);
-            QTest::keyClicks(price, QString(c));
-        }
+        test::typeAtPace(price, QStringLiteral("7891234567895"), *m_clock, 8);
         QTest::keyClick(price, Qt::Key_Return);
         test::drainQueued();
         QVERIFY(m_h->state().sales.isEmpty());
