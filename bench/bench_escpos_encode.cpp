@@ -1,24 +1,13 @@
+#include "bench_support.h"
 #include "receipt_bench_fixture.h"
 #include "utils/coupon_escpos_io.h"
-
-#include <QEventLoop>
 
 #include <benchmark/benchmark.h>
 
 namespace bench_escpos_encode_detail {
 
 QByteArray encode(const vk::CouponData& data) {
-    QEventLoop loop;
-    QByteArray out;
-    bool done = false;
-    auto run = [&]() -> QCoro::Task<void> {
-        out = co_await vk::buildEscPosCouponBytes(data, vk::CouponFormat::mm80);
-        done = true;
-        loop.quit();
-    };
-    auto task = run();
-    if (!done) loop.exec();
-    return out;
+    return vk::bench::waitForTask(vk::buildEscPosCouponBytes(data, vk::CouponFormat::mm80));
 }
 
 vk::CouponData receipt(int lines) {

@@ -1,3 +1,4 @@
+#include "bench_support.h"
 #include "presentation/features/sales/widgets/lines_table.h"
 
 #include <QApplication>
@@ -9,17 +10,7 @@
 
 namespace bench_lines_table_detail {
 
-// Widgets need a QApplication; it is made on first use, offscreen unless told otherwise.
-bool ensureApplication() {
-    if (QCoreApplication::instance())
-        return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "varkendal_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-    return true;
-}
+using vk::bench::ensureApplication;
 
 std::vector<vk::LineRowData> rows(int n) {
     std::vector<vk::LineRowData> out;

@@ -1,3 +1,4 @@
+#include "bench_support.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/view/orders_screen.h"
@@ -12,16 +13,7 @@
 
 namespace bench_orders_screen_detail {
 
-bool ensureApplication() {
-    if (QCoreApplication::instance())
-        return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "varkendal_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-    return true;
-}
+using vk::bench::ensureApplication;
 
 // The list's state put in directly, as a finished load would publish it.
 class LoadedOrders : public vk::OrdersController {

@@ -1,7 +1,6 @@
+#include "bench_support.h"
 #include "receipt_bench_fixture.h"
 #include "utils/coupon_pdf.h"
-
-#include <QEventLoop>
 
 #include <benchmark/benchmark.h>
 
@@ -10,17 +9,7 @@
 namespace bench_receipt_pdf_detail {
 
 QByteArray render(const vk::PdfLayoutCallback& layout, const vk::PdfPageFormat& page) {
-    QEventLoop loop;
-    QByteArray out;
-    bool done = false;
-    auto run = [&]() -> QCoro::Task<void> {
-        out = co_await layout(page);
-        done = true;
-        loop.quit();
-    };
-    auto task = run();
-    if (!done) loop.exec();
-    return out;
+    return vk::bench::waitForTask(layout(page));
 }
 
 vk::CouponData receipt(int lines) {

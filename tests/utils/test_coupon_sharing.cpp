@@ -3,6 +3,7 @@
 #include "receipt_test_env.h"
 #include "support/fake_print_service.h"
 #include "support/pdf_reader.h"
+#include "support/scripted_share_ui.h"
 #include "support/test_registry.h"
 #include "utils/coupon_sharing.h"
 
@@ -13,45 +14,10 @@
 
 namespace test_coupon_sharing_detail {
 
-// A share screen that answers from a script and keeps the clipboard and snack bars.
-class ScriptedUi : public vk::ReceiptShareUi {
+// The scripted share screen, its clipboard holding an earlier text.
+class ScriptedUi : public vk::test::ScriptedShareUi {
   public:
-    ScriptedUi() { vk::ReceiptShareUi::setInstance(this); }
-    ~ScriptedUi() override { vk::ReceiptShareUi::setInstance(nullptr); }
-
-    QCoro::Task<std::optional<QString>> askShareFormat(QObject*) override {
-        ++formatAsked;
-        co_return formatAnswer;
-    }
-    QCoro::Task<std::optional<QString>> askTextAction(QObject*) override {
-        ++textAsked;
-        co_return textAnswer;
-    }
-    void setClipboardText(const QString& text) override { clipboard = text; }
-    void showSnackBar(QObject*, const QString& text, int durationMs) override {
-        snacks << text;
-        durations << durationMs;
-    }
-    QCoro::Task<void> shareWithAttachments(QObject*, QString text, QString subject,
-                                           QList<vk::CouponWhatsAppAttachment> files) override {
-        if (failSheet) throw std::runtime_error("folha de compartilhamento indisponível");
-        sheets << text;
-        subjects << subject;
-        sheetFiles = files;
-        co_return;
-    }
-
-    std::optional<QString> formatAnswer;
-    std::optional<QString> textAnswer;
-    bool failSheet = false;
-    int formatAsked = 0;
-    int textAsked = 0;
-    QString clipboard = QStringLiteral("antes");
-    QStringList snacks;
-    QList<int> durations;
-    QStringList sheets;
-    QStringList subjects;
-    QList<vk::CouponWhatsAppAttachment> sheetFiles;
+    ScriptedUi() { clipboard = QStringLiteral("antes"); }
 };
 
 // Records the addresses it is asked to open; can refuse them.

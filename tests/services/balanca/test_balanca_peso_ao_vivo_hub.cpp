@@ -6,6 +6,7 @@
 #include "support/pty_pair.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
+#include "support/yard_scale.h"
 #include "utils/balanca_preferences.h"
 #include "utils/preference_store.h"
 
@@ -63,16 +64,7 @@ class BalancaPesoAoVivoHubTest : public QObject {
     std::unique_ptr<PtyPair> m_scale;
     std::unique_ptr<BalancaPesoAoVivoHub> m_hub;
 
-    // The scale sends one line 200 ms after the last; returns once the hub has read it.
-    bool feed(const QByteArray& line) {
-        m_clock->advance(200);
-        if (!m_scale->write(line + "\r\n")) return false;
-        const QDateTime at = m_clock->now();
-        return QTest::qWaitFor([&] {
-            const auto& kept = m_hub->tracker().leituras();
-            return !kept.isEmpty() && kept.last().instante == at;
-        });
-    }
+    bool feed(const QByteArray& line) { return feedScale(*m_scale, *m_hub, *m_clock, line); }
 
     void holdOverTheScale() {
         await(BalancaPreferences::upsert(

@@ -76,16 +76,7 @@ class BalancaQuantidadeHelperTest : public QObject {
         if (holdHub) await(m_hub->reter());
     }
 
-    // The scale sends one line 200 ms after the last; returns once the hub has read it.
-    bool feed(const QByteArray& line) {
-        m_clock->advance(200);
-        if (!m_scale->write(line + "\r\n")) return false;
-        const QDateTime at = m_clock->now();
-        return QTest::qWaitFor([&] {
-            const auto& kept = m_hub->tracker().leituras();
-            return !kept.isEmpty() && kept.last().instante == at;
-        });
-    }
+    bool feed(const QByteArray& line) { return feedScale(*m_scale, *m_hub, *m_clock, line); }
 
     // What the person types: every change reaches the helper as the field's own does.
     void type(const QString& text) {

@@ -7,6 +7,7 @@
 #include "support/pdf_reader.h"
 #include "support/printer_sink.h"
 #include "support/qr_reader.h"
+#include "support/scripted_share_ui.h"
 #include "support/test_registry.h"
 #include "utils/coupon_escpos_io.h"
 #include "utils/coupon_sharing.h"
@@ -21,38 +22,7 @@
 
 namespace test_cupom_service_detail {
 
-// A share screen that answers from a script and keeps the clipboard and snack bars.
-class ScriptedShareUi : public vk::ReceiptShareUi {
-  public:
-    ScriptedShareUi() { vk::ReceiptShareUi::setInstance(this); }
-    ~ScriptedShareUi() override { vk::ReceiptShareUi::setInstance(nullptr); }
-
-    QCoro::Task<std::optional<QString>> askShareFormat(QObject*) override {
-        ++formatAsked;
-        co_return formatAnswer;
-    }
-    QCoro::Task<std::optional<QString>> askTextAction(QObject*) override {
-        ++textAsked;
-        co_return textAnswer;
-    }
-    void setClipboardText(const QString& text) override { clipboard = text; }
-    void showSnackBar(QObject*, const QString& text, int durationMs) override {
-        snacks << text;
-        durations << durationMs;
-    }
-    QCoro::Task<void> shareWithAttachments(QObject*, QString, QString,
-                                           QList<vk::CouponWhatsAppAttachment>) override {
-        co_return;
-    }
-
-    std::optional<QString> formatAnswer;
-    std::optional<QString> textAnswer;
-    int formatAsked = 0;
-    int textAsked = 0;
-    QString clipboard;
-    QStringList snacks;
-    QList<int> durations;
-};
+using ScriptedShareUi = vk::test::ScriptedShareUi;
 
 // The purchase an operation hands over as its order records.
 const QByteArray kHeader = R"({"type":"compra","orderNumber":"4471","timestamp":"2026-03-05T14:30:00",

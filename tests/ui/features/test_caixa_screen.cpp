@@ -148,10 +148,7 @@ class CaixaScreenTest : public QObject {
     int historyRequests() const {
         return m_auth->fx.server.requestsTo("GET", "/api/caixa/session/history").size();
     }
-    QString snack() {
-        SnackBar* bar = SnackBar::current(m_screen.get());
-        return bar && !bar->isDismissed() ? bar->text() : QString();
-    }
+    QString snack() { return vk::test::snackText(m_screen.get()); }
     VarkenDialog* waitDialog() {
         VarkenDialog* dialog = nullptr;
         test::waitFor([&] { return (dialog = test::openDialog<VarkenDialog>()) != nullptr; });

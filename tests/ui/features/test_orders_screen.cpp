@@ -513,10 +513,7 @@ class OrdersScreenTest : public QObject {
         delete host;
     }
 
-    QString snackText(QWidget* anchor) const {
-        SnackBar* bar = SnackBar::current(anchor);
-        return bar && !bar->isDismissed() ? bar->text() : QString();
-    }
+    QString snackText(QWidget* anchor) const { return vk::test::snackText(anchor); }
 
     // A locked order shows the blocking notice; an open one is reopened after the typed code.
     void editIsLockedOrReopenedThroughTheTypedCode() {

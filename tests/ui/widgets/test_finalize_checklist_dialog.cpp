@@ -5,6 +5,7 @@
 #include "support/running_task.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,15 +20,11 @@ using namespace vk;
 namespace test_finalize_checklist_dialog_detail {
 
 FinalizeChecklistDialog* shownChecklist() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<FinalizeChecklistDialog*>(w); d && d->isVisible()) return d;
-    return nullptr;
+    return vk::test::openDialog<FinalizeChecklistDialog>();
 }
 
 VarkenDialog* shownVarken() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<VarkenDialog*>(w); d && d->isVisible()) return d;
-    return nullptr;
+    return vk::test::openDialog<VarkenDialog>();
 }
 
 void settle() {

@@ -8,6 +8,7 @@
 #include "support/running_task.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -75,11 +76,7 @@ class SelectionDialogTest : public QObject {
             m_window.get(), std::move(pending), QStringLiteral("Selecionar cliente"), std::move(options)));
         return m_running.get();
     }
-    static SelectionDialog* dialog() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<SelectionDialog*>(w); d && d->isVisible()) return d;
-        return nullptr;
-    }
+    static SelectionDialog* dialog() { return vk::test::openDialog<SelectionDialog>(); }
     static void settle() {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/ui/snack_bar.h"
+#include "core/ui/varken_dialog.h"
+
 #include <QApplication>
 #include <QDialog>
+#include <QString>
 #include <QWidget>
 
 #include <exception>
@@ -16,6 +20,21 @@ T* openDialog() {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<T*>(widget); dialog && dialog->isVisible()) return dialog;
     return nullptr;
+}
+
+// The visible standard dialog titled `title`, or null.
+inline VarkenDialog* openVarkenDialog(const QString& title) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<VarkenDialog*>(widget);
+            dialog && dialog->isVisible() && dialog->options().title == title)
+            return dialog;
+    return nullptr;
+}
+
+// The text of the snack bar shown over anchor; empty when none is up or it was dismissed.
+inline QString snackText(QWidget* anchor) {
+    SnackBar* bar = SnackBar::current(anchor);
+    return bar && !bar->isDismissed() ? bar->text() : QString();
 }
 
 struct StepOutcome {

@@ -5,6 +5,7 @@
 #include "support/data_source_fixture.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,12 +23,7 @@ using namespace vk;
 
 namespace client_account_entry_dialog_test_detail {
 
-template <class T>
-T* shown() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
-    return nullptr;
-}
+using vk::test::openDialog;
 
 void settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -35,19 +31,19 @@ void settle() {
 
 bool press(const QString& label) {
     if (!test::waitFor([&] {
-            auto* d = shown<VarkenDialog>();
+            auto* d = openDialog<VarkenDialog>();
             return d && d->actionButton(label);
         }))
         return false;
-    QTest::mouseClick(shown<VarkenDialog>()->actionButton(label), Qt::LeftButton);
+    QTest::mouseClick(openDialog<VarkenDialog>()->actionButton(label), Qt::LeftButton);
     settle();
     return true;
 }
 
 // The primary button of the credit decision, whatever the model recommended.
 bool pressCreditPrimary() {
-    if (!test::waitFor([] { return shown<VarkenDialog>() != nullptr; })) return false;
-    auto* d = shown<VarkenDialog>();
+    if (!test::waitFor([] { return openDialog<VarkenDialog>() != nullptr; })) return false;
+    auto* d = openDialog<VarkenDialog>();
     const auto buttons = d->actionButtons();
     if (buttons.isEmpty()) return false;
     QTest::mouseClick(buttons.last(), Qt::LeftButton);
@@ -82,7 +78,7 @@ Running* open(std::vector<std::unique_ptr<Running>>& runs, test::DataSourceFixtu
         s->answer = co_await t;
         s->done = true;
     }(r, showClientAccountEntryDialog(nullptr, std::move(client), *fx.dataSource, saldo));
-    (void)test::waitFor([] { return shown<ClientAccountEntryDialog>() != nullptr; });
+    (void)test::waitFor([] { return openDialog<ClientAccountEntryDialog>() != nullptr; });
     settle();
     return r;
 }
@@ -98,7 +94,7 @@ class ClientAccountEntryDialogTest : public QObject {
 
     test::FakeApiServer& server() { return m_fx->server; }
     ClientAccountEntryDialog* dialog() {
-        return client_account_entry_dialog_test_detail::shown<ClientAccountEntryDialog>();
+        return client_account_entry_dialog_test_detail::openDialog<ClientAccountEntryDialog>();
     }
 
     void chooseType(const QString& rotulo) {
@@ -244,8 +240,8 @@ class ClientAccountEntryDialogTest : public QObject {
         auto run = d::open(m_runs, *m_fx, d::ana(-0.01));
         test::typeText(dialog()->valueField(), "1.000");
         QTest::mouseClick(dialog()->saveButton(), Qt::LeftButton);
-        QVERIFY(test::waitFor([] { return d::shown<VarkenDialog>() != nullptr; }));
-        auto* question = d::shown<VarkenDialog>();
+        QVERIFY(test::waitFor([] { return d::openDialog<VarkenDialog>() != nullptr; }));
+        auto* question = d::openDialog<VarkenDialog>();
         QCOMPARE(question->titleLabel()->text(), "Empréstimo com dívida em aberto");
         QVERIFY(
             question->messageLabel()->text().contains("saldo devedor de R$ 0,01 (saldo atual: -R$ 0,01)."));
@@ -259,7 +255,7 @@ class ClientAccountEntryDialogTest : public QObject {
         QTest::mouseClick(dialog()->saveButton(), Qt::LeftButton);
         QVERIFY(d::press("Continuar"));
         QVERIFY(test::waitFor([] {
-            auto* v = d::shown<VarkenDialog>();
+            auto* v = d::openDialog<VarkenDialog>();
             return v && v->titleLabel()->text() != "Empréstimo com dívida em aberto";
         }));
         QVERIFY(d::pressCreditPrimary());
@@ -277,7 +273,7 @@ class ClientAccountEntryDialogTest : public QObject {
         test::typeText(dialog()->valueField(), "10");
         QTest::mouseClick(dialog()->saveButton(), Qt::LeftButton);
         QVERIFY(d::press("Cancelar"));
-        QVERIFY(test::waitFor([] { return d::shown<VarkenDialog>() == nullptr; }));
+        QVERIFY(test::waitFor([] { return d::openDialog<VarkenDialog>() == nullptr; }));
         d::settle();
         QVERIFY(server().requestsTo("POST", "/api/clients/7/account-current/entries").isEmpty());
         QVERIFY(!run->done);

@@ -23,6 +23,7 @@
 #include "support/scripted_confirmation.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 #include "utils/counterparty_usage_preferences.h"
 
 #include <QApplication>
@@ -51,12 +52,7 @@ namespace clients_screen_test_detail {
 const QStringList kAllRights{"clientes.cadastrar", "clientes.editar", "clientes.excluir", "clientes.extrato",
                              "clientes.extrato.lancamento"};
 
-template <class T>
-T* shown() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
-    return nullptr;
-}
+using vk::test::openDialog;
 
 void settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -68,11 +64,11 @@ QJsonObject bodyOf(const test::RecordedRequest& r) {
 
 bool answer(const QString& label) {
     if (!test::waitFor([&] {
-            auto* d = shown<VarkenDialog>();
+            auto* d = openDialog<VarkenDialog>();
             return d && d->actionButton(label);
         }))
         return false;
-    QTest::mouseClick(shown<VarkenDialog>()->actionButton(label), Qt::LeftButton);
+    QTest::mouseClick(openDialog<VarkenDialog>()->actionButton(label), Qt::LeftButton);
     settle();
     return true;
 }
@@ -410,7 +406,7 @@ class ClientsScreenTest : public QObject {
         QCOMPARE(clients_screen_test_detail::snack(&screen), message);
         QVERIFY(server().requestsTo("DELETE", "/api/clients/17").isEmpty());
         QVERIFY(server().requestsTo("POST", "/api/clients/upsert").isEmpty());
-        QVERIFY(!clients_screen_test_detail::shown<VarkenDialog>());
+        QVERIFY(!clients_screen_test_detail::openDialog<VarkenDialog>());
     }
 
     void statementOpensInTheClientDialog() {
@@ -514,8 +510,8 @@ class ClientsScreenTest : public QObject {
         open();
         ClientRow* row = rowOf("Bruno Lima");
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(200, 10));
-        QVERIFY(test::waitFor([] { return d::shown<VarkenDialog>() != nullptr; }));
-        QCOMPARE(d::shown<VarkenDialog>()->options().title, QStringLiteral("Visualizar"));
+        QVERIFY(test::waitFor([] { return d::openDialog<VarkenDialog>() != nullptr; }));
+        QCOMPARE(d::openDialog<VarkenDialog>()->options().title, QStringLiteral("Visualizar"));
         QVERIFY(d::answer("Fechar"));
         const QStringList top = test::await(CounterpartyUsagePreferences::resolveTop(
             {QStringLiteral("Bruno Lima")}, CounterpartyUsageScope::clientsScreen, "client"));
@@ -523,11 +519,11 @@ class ClientsScreenTest : public QObject {
         // Held down: the history, and no profile on release.
         row = rowOf("Zeca Sem Saldo");
         QTest::mousePress(row, Qt::LeftButton, {}, QPoint(300, 20));
-        QVERIFY(test::waitFor([] { return d::shown<VarkenDialog>() != nullptr; }));
-        QCOMPARE(d::shown<VarkenDialog>()->options().title, QStringLiteral("Histórico"));
+        QVERIFY(test::waitFor([] { return d::openDialog<VarkenDialog>() != nullptr; }));
+        QCOMPARE(d::openDialog<VarkenDialog>()->options().title, QStringLiteral("Histórico"));
         QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(300, 20));
         QVERIFY(d::answer("Fechar"));
-        QVERIFY(!d::shown<VarkenDialog>());
+        QVERIFY(!d::openDialog<VarkenDialog>());
     }
 
     void compactRowsBelow720_data() {
@@ -553,8 +549,8 @@ class ClientsScreenTest : public QObject {
         setDatePickerAnswerForTests([](QDate, QDate, QDate) { return QDate(2020, 3, 4); });
         m_files.answers.append(test::FakeFilePicker::onDisk("foto.png", "/tmp/foto.png"));
         QTest::mouseClick(screen.createButton(), Qt::LeftButton);
-        QVERIFY(test::waitFor([] { return d::shown<ClientFormDialog>() != nullptr; }));
-        ClientFormDialog* form = d::shown<ClientFormDialog>();
+        QVERIFY(test::waitFor([] { return d::openDialog<ClientFormDialog>() != nullptr; }));
+        ClientFormDialog* form = d::openDialog<ClientFormDialog>();
         QVERIFY(!form->isNarrow());
         // The code came before the form showed.
         QCOMPARE(form->codeField()->text(), QStringLiteral("31"));
@@ -610,8 +606,8 @@ class ClientsScreenTest : public QObject {
         // Editing: the stored fields the form does not show go back as they are.
         test::ScopedConfirmation confirm(true);
         QVERIFY(choose("Ana Souza", "Alterar cadastro"));
-        QVERIFY(test::waitFor([] { return d::shown<ClientFormDialog>() != nullptr; }));
-        form = d::shown<ClientFormDialog>();
+        QVERIFY(test::waitFor([] { return d::openDialog<ClientFormDialog>() != nullptr; }));
+        form = d::openDialog<ClientFormDialog>();
         QCOMPARE(form->windowTitle(), QStringLiteral("Editar cadastro"));
         QCOMPARE(form->phoneField()->text(), QStringLiteral("19999990000"));
         QCOMPARE(form->documentField()->text(), QStringLiteral("123.456.789-00"));
@@ -621,8 +617,8 @@ class ClientsScreenTest : public QObject {
         // The payee: chosen in the picker, then removed again.
         QCOMPARE(form->pagamentoLabel()->text(), QStringLiteral("Nenhum"));
         QTest::mouseClick(form->pagamentoButton(), Qt::LeftButton);
-        QVERIFY(test::waitFor([] { return d::shown<PagamentoPickerDialog>() != nullptr; }));
-        PagamentoPickerDialog* picker = d::shown<PagamentoPickerDialog>();
+        QVERIFY(test::waitFor([] { return d::openDialog<PagamentoPickerDialog>() != nullptr; }));
+        PagamentoPickerDialog* picker = d::openDialog<PagamentoPickerDialog>();
         QCOMPARE(picker->windowTitle(), QStringLiteral("Selecionar cadastro de pagamento"));
         QVERIFY(test::waitFor([&] { return picker->optionsView()->model()->rowCount() == 2; }));
         const QRect firstOption =
@@ -631,8 +627,8 @@ class ClientsScreenTest : public QObject {
         QVERIFY(test::waitFor(
             [&] { return form->pagamentoLabel()->text() == QLatin1String("#5 - Pagador Cinco"); }));
         QTest::mouseClick(form->pagamentoButton(), Qt::LeftButton);
-        QVERIFY(test::waitFor([] { return d::shown<PagamentoPickerDialog>() != nullptr; }));
-        QTest::mouseClick(d::shown<PagamentoPickerDialog>()->noneButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::openDialog<PagamentoPickerDialog>() != nullptr; }));
+        QTest::mouseClick(d::openDialog<PagamentoPickerDialog>()->noneButton(), Qt::LeftButton);
         QVERIFY(test::waitFor([&] { return form->pagamentoLabel()->text() == QLatin1String("Nenhum"); }));
         test::replaceText(form->nameField(), QStringLiteral("Ana Souza Ltda"));
         QTest::mouseClick(form->saveButton(), Qt::LeftButton);
@@ -651,8 +647,8 @@ class ClientsScreenTest : public QObject {
         // Without the whole register the edit is not sent: it would blank the stored fields.
         const int upserts = static_cast<int>(server().requestsTo("POST", "/api/clients/upsert").size());
         QVERIFY(choose("Zeca Sem Saldo", "Alterar cadastro"));
-        QVERIFY(test::waitFor([] { return d::shown<ClientFormDialog>() != nullptr; }));
-        form = d::shown<ClientFormDialog>();
+        QVERIFY(test::waitFor([] { return d::openDialog<ClientFormDialog>() != nullptr; }));
+        form = d::openDialog<ClientFormDialog>();
         QCOMPARE(form->nameField()->text(), QStringLiteral("Zeca Sem Saldo"));
         QPointer<ClientFormDialog> zeca(form);
         QTest::mouseClick(form->saveButton(), Qt::LeftButton);
@@ -660,15 +656,15 @@ class ClientsScreenTest : public QObject {
             [&] { return zeca && d::snack(zeca) == QLatin1String("Falha ao salvar cadastro."); }));
         QCOMPARE(server().requestsTo("POST", "/api/clients/upsert").size(), upserts);
         QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
-        QVERIFY(test::waitFor([] { return d::shown<ClientFormDialog>() == nullptr; }));
+        QVERIFY(test::waitFor([] { return d::openDialog<ClientFormDialog>() == nullptr; }));
     }
 
     void narrowFormSheet() {
         namespace d = clients_screen_test_detail;
         ClientsScreen& screen = open(600, 700);
         QTest::mouseClick(screen.createButton(), Qt::LeftButton);
-        QVERIFY(test::waitFor([] { return d::shown<ClientFormDialog>() != nullptr; }));
-        ClientFormDialog* form = d::shown<ClientFormDialog>();
+        QVERIFY(test::waitFor([] { return d::openDialog<ClientFormDialog>() != nullptr; }));
+        ClientFormDialog* form = d::openDialog<ClientFormDialog>();
         QVERIFY(form->isNarrow());
         QVERIFY(form->backButton());
         test::grabToPng(form, QStringLiteral("client_form_narrow"));
@@ -679,7 +675,7 @@ class ClientsScreenTest : public QObject {
         QTest::mouseClick(form->saveButton(), Qt::LeftButton);
         QCOMPARE(form->nameError()->text(), QStringLiteral("Informe o nome."));
         QTest::mouseClick(form->backButton(), Qt::LeftButton);
-        QVERIFY(test::waitFor([] { return d::shown<ClientFormDialog>() == nullptr; }));
+        QVERIFY(test::waitFor([] { return d::openDialog<ClientFormDialog>() == nullptr; }));
         QVERIFY(server().requestsTo("POST", "/api/clients/upsert").isEmpty());
     }
 
@@ -687,12 +683,12 @@ class ClientsScreenTest : public QObject {
         namespace d = clients_screen_test_detail;
         ClientsScreen& screen = open();
         QVERIFY(choose("Ana Souza", "Atribuir tabela"));
-        QVERIFY(test::waitFor([] { return d::shown<VarkenDialog>() != nullptr; }));
-        auto* combo = d::shown<VarkenDialog>()->findChild<QComboBox*>("assignTableCombo");
+        QVERIFY(test::waitFor([] { return d::openDialog<VarkenDialog>() != nullptr; }));
+        auto* combo = d::openDialog<VarkenDialog>()->findChild<QComboBox*>("assignTableCombo");
         QCOMPARE(combo->currentText(), QStringLiteral("Padrão"));
         combo->setFocus();
         QTest::keyClick(combo, Qt::Key_Up);  // the tables: Especial, Ouro, Padrão
-        test::grabToPng(d::shown<VarkenDialog>(), QStringLiteral("assign_table_dialog"));
+        test::grabToPng(d::openDialog<VarkenDialog>(), QStringLiteral("assign_table_dialog"));
         const QString chosen = combo->currentText();
         QVERIFY(d::answer("Salvar"));
         QVERIFY(rowOf("Ana Souza")->subtitleLabel()->text().contains(QStringLiteral("Tabela: ") + chosen));
@@ -711,8 +707,8 @@ class ClientsScreenTest : public QObject {
         // A refused save is shown and the server's assignments come back.
         m_assignStatus = 500;
         QVERIFY(choose("Carla Dias", "Atribuir tabela"));
-        QVERIFY(test::waitFor([] { return d::shown<VarkenDialog>() != nullptr; }));
-        combo = d::shown<VarkenDialog>()->findChild<QComboBox*>("assignTableCombo");
+        QVERIFY(test::waitFor([] { return d::openDialog<VarkenDialog>() != nullptr; }));
+        combo = d::openDialog<VarkenDialog>()->findChild<QComboBox*>("assignTableCombo");
         combo->setFocus();
         QTest::keyClick(combo, Qt::Key_Up);
         QVERIFY(d::answer("Salvar"));
@@ -727,8 +723,8 @@ class ClientsScreenTest : public QObject {
         ClientsScreen& screen = open();
         test::ScopedConfirmation confirm(true);
         QVERIFY(choose("Ana Souza", "Atribuir pagamento"));
-        QVERIFY(test::waitFor([] { return d::shown<PagamentoPickerDialog>() != nullptr; }));
-        PagamentoPickerDialog* picker = d::shown<PagamentoPickerDialog>();
+        QVERIFY(test::waitFor([] { return d::openDialog<PagamentoPickerDialog>() != nullptr; }));
+        PagamentoPickerDialog* picker = d::openDialog<PagamentoPickerDialog>();
         QVERIFY(test::waitFor([&] { return !picker->controller().state().loading; }));
         QCOMPARE(picker->countLabel()->text(), QStringLiteral("Exibindo 2 de 40 (total cadastros: 120)"));
         test::grabToPng(picker, QStringLiteral("pagamento_picker"));
@@ -748,8 +744,8 @@ class ClientsScreenTest : public QObject {
         (void)idle();
 
         QVERIFY(choose("Ana Souza", "Atribuir pagamento"));
-        QVERIFY(test::waitFor([] { return d::shown<PagamentoPickerDialog>() != nullptr; }));
-        QTest::mouseClick(d::shown<PagamentoPickerDialog>()->noneButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::openDialog<PagamentoPickerDialog>() != nullptr; }));
+        QTest::mouseClick(d::openDialog<PagamentoPickerDialog>()->noneButton(), Qt::LeftButton);
         QVERIFY(test::waitFor(
             [&] { return d::snack(&screen) == QLatin1String("Pagamento removido de Ana Souza."); }));
         sent = d::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last());
@@ -760,20 +756,20 @@ class ClientsScreenTest : public QObject {
         // Another client's record is never sent back; cancelling sends nothing either.
         const int upserts = static_cast<int>(server().requestsTo("POST", "/api/clients/upsert").size());
         QVERIFY(choose("Bruno Lima", "Atribuir pagamento"));
-        QVERIFY(test::waitFor([] { return d::shown<PagamentoPickerDialog>() != nullptr; }));
-        QTest::mouseClick(d::shown<PagamentoPickerDialog>()->noneButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::openDialog<PagamentoPickerDialog>() != nullptr; }));
+        QTest::mouseClick(d::openDialog<PagamentoPickerDialog>()->noneButton(), Qt::LeftButton);
         QVERIFY(test::waitFor(
             [&] { return d::snack(&screen) == QLatin1String("Falha ao atribuir pagamento."); }));
         SnackBar::current(&screen)->dismiss();
         QVERIFY(choose("Zeca Sem Saldo", "Atribuir pagamento"));
-        QVERIFY(test::waitFor([] { return d::shown<PagamentoPickerDialog>() != nullptr; }));
-        QTest::mouseClick(d::shown<PagamentoPickerDialog>()->noneButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::openDialog<PagamentoPickerDialog>() != nullptr; }));
+        QTest::mouseClick(d::openDialog<PagamentoPickerDialog>()->noneButton(), Qt::LeftButton);
         QVERIFY(test::waitFor(
             [&] { return d::snack(&screen) == QLatin1String("Falha ao atribuir pagamento."); }));
         QVERIFY(choose("Carla Dias", "Atribuir pagamento"));
-        QVERIFY(test::waitFor([] { return d::shown<PagamentoPickerDialog>() != nullptr; }));
-        QTest::mouseClick(d::shown<PagamentoPickerDialog>()->cancelButton(), Qt::LeftButton);
-        QVERIFY(test::waitFor([] { return d::shown<PagamentoPickerDialog>() == nullptr; }));
+        QVERIFY(test::waitFor([] { return d::openDialog<PagamentoPickerDialog>() != nullptr; }));
+        QTest::mouseClick(d::openDialog<PagamentoPickerDialog>()->cancelButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::openDialog<PagamentoPickerDialog>() == nullptr; }));
         QCOMPARE(server().requestsTo("POST", "/api/clients/upsert").size(), upserts);
     }
 
@@ -797,14 +793,14 @@ class ClientsScreenTest : public QObject {
         ClientsScreen& screen = open();
         test::ScopedConfirmation confirm(gateAnswer);
         QVERIFY(choose("Ana Souza", "Excluir"));
-        QVERIFY(test::waitFor([] { return d::shown<VarkenDialog>() != nullptr; }));
-        QCOMPARE(d::shown<VarkenDialog>()->options().title, QStringLiteral("Excluir cadastro"));
+        QVERIFY(test::waitFor([] { return d::openDialog<VarkenDialog>() != nullptr; }));
+        QCOMPARE(d::openDialog<VarkenDialog>()->options().title, QStringLiteral("Excluir cadastro"));
         QVERIFY(d::answer("Continuar"));
         QVERIFY(test::waitFor([] {
-            auto* dialog = d::shown<VarkenDialog>();
+            auto* dialog = d::openDialog<VarkenDialog>();
             return dialog && dialog->options().title == QStringLiteral("Confirmar exclusão");
         }));
-        VarkenDialog* codeDialog = d::shown<VarkenDialog>();
+        VarkenDialog* codeDialog = d::openDialog<VarkenDialog>();
         QCOMPARE(codeDialog->messageLabel()->text(), QStringLiteral("Digite o código (C-9) para confirmar."));
         auto* field = codeDialog->findChild<QLineEdit*>("deletionCodeField");
         if (!typed.isEmpty()) test::typeText(field, typed);

@@ -5,6 +5,7 @@
 #include "presentation/widgets/selection_dialog.h"
 #include "support/fake_clock.h"
 #include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -62,11 +63,7 @@ class PurchaseTabDriver {
     }
 
   private:
-    static SelectionDialog* shownPicker() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<SelectionDialog*>(w); d && d->isVisible()) return d;
-        return nullptr;
-    }
+    static SelectionDialog* shownPicker() { return vk::test::openDialog<SelectionDialog>(); }
 
     PurchaseSection*& m_tab;
     std::unique_ptr<FakeClock>& m_clock;

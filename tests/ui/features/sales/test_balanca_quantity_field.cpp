@@ -15,6 +15,7 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "support/yard_scale.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 #include "utils/balanca_preferences.h"
 #include "utils/preference_store.h"
 #include "utils/sales_mobile_special_preferences.h"
@@ -33,10 +34,7 @@ using vk::test::await;
 
 namespace test_balanca_quantity_field_detail {
 
-QString snackText(QWidget* anchor) {
-    SnackBar* bar = SnackBar::current(anchor);
-    return bar && !bar->isDismissed() ? bar->text() : QString();
-}
+using vk::test::snackText;
 
 }  // namespace test_balanca_quantity_field_detail
 
@@ -98,23 +96,10 @@ class BalancaQuantityFieldTest : public QObject {
         m_other->setFocus();
     }
 
-    bool feed(const QByteArray& line) {
-        m_clock->advance(200);
-        if (!m_scale->write(line + "\r\n")) return false;
-        const QDateTime at = m_clock->now();
-        return QTest::qWaitFor([&] {
-            const auto& kept = m_hub->tracker().leituras();
-            return !kept.isEmpty() && kept.last().instante == at;
-        });
-    }
+    bool feed(const QByteArray& line) { return test::feedScale(*m_scale, *m_hub, *m_clock, line); }
 
     // A person's typing: keys with virtual time between them.
-    void typeAt(QWidget* target, const QString& text) {
-        for (const QChar c : text) {
-            m_clock->advance(150);
-            QTest::keyClick(target, c.toLatin1());
-        }
-    }
+    void typeAt(QWidget* target, const QString& text) { test::typeAtPace(target, text, *m_clock); }
 
     void pressF6(bool repeat = false) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier, QString(), repeat);
@@ -361,10 +346,7 @@ class BalancaQuantityFieldTest : public QObject {
         edit->setFocus();
         edit->setText(QStringLiteral("2,5"));
         m_clock->advance(1000);
-        for (const QChar c : QStringLiteral("7891234567895")) {
-            m_clock->advance(8);
-            QTest::keyClick(edit, c.toLatin1());
-        }
+        test::typeAtPace(edit, QStringLiteral("7891234567895"), *m_clock, 8);
         QTest::keyClick(edit, Qt::Key_Return);
         QVERIFY(m_submitted.isEmpty());
         QCOMPARE(edit->text(), QStringLiteral("2,5"));

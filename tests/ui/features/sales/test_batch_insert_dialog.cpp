@@ -8,6 +8,7 @@
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 #include "utils/sales_mobile_special_preferences.h"
 #include "utils/scanner_enter_guard.h"
 
@@ -36,21 +37,15 @@ class BatchInsertDialogTest : public QObject {
         m_running = test::startTask(showBatchInsertDialog(
             m_window.get(), QStringLiteral("Latinha de alumínio"), QStringLiteral("kg"), price, locked));
         settle();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<BatchInsertDialog*>(w); d && d->isVisible()) return d;
-        return nullptr;
+        return test::openDialog<BatchInsertDialog>();
     }
     static void settle() {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     }
     // A person types: keys well apart, then Enter.
     void typeWeight(QLineEdit* field, const QString& text) {
-        for (const QChar c : text) {
-            m_clock->advance(150);
-            QTest::keyClick(field, c.toLatin1());
-        }
-        m_clock->advance(300);
-        QTest::keyClick(field, Qt::Key_Return);
+        test::typeAtPace(field, text, *m_clock);
+        test::enterAfterPause(field, *m_clock);
         settle();
     }
     static QList<double> quantities(BatchInsertDialog* d) {
@@ -116,10 +111,7 @@ class BatchInsertDialogTest : public QObject {
 
         // A scanner's burst ending in Enter adds nothing.
         m_clock->advance(1000);
-        for (const QChar c : QStringLiteral("7891234")) {
-            m_clock->advance(8);
-            QTest::keyClick(d->quantityField(), c.toLatin1());
-        }
+        test::typeAtPace(d->quantityField(), QStringLiteral("7891234"), *m_clock, 8);
         QTest::keyClick(d->quantityField(), Qt::Key_Return);
         settle();
         QCOMPARE(quantities(d).size(), 3);

@@ -5,6 +5,7 @@
 #include "presentation/features/sales/widgets/incomplete_beneficiario_confirm.h"
 #include "support/running_task.h"
 #include "support/test_registry.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,9 +18,7 @@
 namespace test_incomplete_beneficiario_confirm_detail {
 
 vk::IncompleteBeneficiarioDialog* shownDialog() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<vk::IncompleteBeneficiarioDialog*>(w); d && d->isVisible()) return d;
-    return nullptr;
+    return vk::test::openDialog<vk::IncompleteBeneficiarioDialog>();
 }
 
 // Always the value 3821 - 1000 = 2821 (0x0B05).

@@ -6,6 +6,7 @@
 #include "support/running_task.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,12 +22,7 @@ using namespace vk;
 
 namespace payee_register_dialogs_test_detail {
 
-VarkenDialog* shownDialog(const QString& title) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<VarkenDialog*>(w); d && d->isVisible() && d->options().title == title)
-            return d;
-    return nullptr;
-}
+using vk::test::openVarkenDialog;
 
 }  // namespace payee_register_dialogs_test_detail
 
@@ -90,7 +86,7 @@ class PayeeRegisterDialogsTest : public QObject {
         auto running = test::startTask(ui.quickCreate(m_window.get()));
         VarkenDialog* dialog = nullptr;
         QVERIFY(test::waitFor([&] {
-            return (dialog = payee_register_dialogs_test_detail::shownDialog(
+            return (dialog = payee_register_dialogs_test_detail::openVarkenDialog(
                         QStringLiteral("Novo cadastro de pagamento")));
         }));
         test::click(dialog->actionButton(QStringLiteral("Cadastrar")));
@@ -119,8 +115,8 @@ class PayeeRegisterDialogsTest : public QObject {
         auto running = test::startTask(ui.showPixForm(m_window.get(), request));
         VarkenDialog* dialog = nullptr;
         QVERIFY(test::waitFor([&] {
-            return (dialog =
-                        payee_register_dialogs_test_detail::shownDialog(QStringLiteral("Nova chave PIX")));
+            return (dialog = payee_register_dialogs_test_detail::openVarkenDialog(
+                        QStringLiteral("Nova chave PIX")));
         }));
         auto* type = test::findByName<QComboBox>(dialog, QStringLiteral("apiKeyType"));
         const int cpf = type->findData(QStringLiteral("cpf"));

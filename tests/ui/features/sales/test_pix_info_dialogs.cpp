@@ -9,6 +9,7 @@
 #include "support/running_task.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -26,12 +27,7 @@ using namespace vk;
 
 namespace pix_info_dialogs_test_detail {
 
-VarkenDialog* shownDialog(const QString& title) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<VarkenDialog*>(w); d && d->isVisible() && d->options().title == title)
-            return d;
-    return nullptr;
-}
+using vk::test::openVarkenDialog;
 
 void settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -77,7 +73,7 @@ class PixInfoDialogsTest : public QObject {
                                           : showPixInfoDialog(context(), record));
         VarkenDialog* dialog = nullptr;
         const QString title = compact ? QStringLiteral("PIX da compra") : QStringLiteral("Dados PIX");
-        if (!test::waitFor([&] { return (dialog = pix_info_dialogs_test_detail::shownDialog(title)); }))
+        if (!test::waitFor([&] { return (dialog = pix_info_dialogs_test_detail::openVarkenDialog(title)); }))
             return nullptr;
         if (dialogOut) *dialogOut = dialog;
         auto* content = dialog->findChild<PixInfoDialogContent*>();
@@ -220,7 +216,7 @@ class PixInfoDialogsTest : public QObject {
         VarkenDialog* question = nullptr;
         QVERIFY(test::waitFor([&] {
             return (question =
-                        pix_info_dialogs_test_detail::shownDialog(QStringLiteral("PIX já cadastrado")));
+                        pix_info_dialogs_test_detail::openVarkenDialog(QStringLiteral("PIX já cadastrado")));
         }));
         QCOMPARE(question->options().message,
                  QStringLiteral("A chave PIX já existe para Outra Pessoa. Deseja usar os dados salvos?"));
@@ -238,7 +234,7 @@ class PixInfoDialogsTest : public QObject {
         test::click(dialog->actionButton(QStringLiteral("Confirmar")));
         QVERIFY(test::waitFor([&] {
             return (question =
-                        pix_info_dialogs_test_detail::shownDialog(QStringLiteral("PIX já cadastrado")));
+                        pix_info_dialogs_test_detail::openVarkenDialog(QStringLiteral("PIX já cadastrado")));
         }));
         test::click(question->actionButton(QStringLiteral("Sim")));
         QVERIFY(test::waitFor([&] { return running->done; }));
@@ -330,7 +326,8 @@ class PixInfoDialogsTest : public QObject {
         test::click(test::findByText<QPushButton>(dialog, QStringLiteral("Buscar beneficiario salvo")));
         VarkenDialog* search = nullptr;
         QVERIFY(test::waitFor([&] {
-            return (search = pix_info_dialogs_test_detail::shownDialog(QStringLiteral("Buscar chave PIX")));
+            return (search =
+                        pix_info_dialogs_test_detail::openVarkenDialog(QStringLiteral("Buscar chave PIX")));
         }));
         auto* saved = search->findChild<SavedPixSearchDialogContent*>();
         QVERIFY(test::waitFor([saved] { return !saved->loading() && !saved->shownRows().isEmpty(); }));
@@ -356,8 +353,8 @@ class PixInfoDialogsTest : public QObject {
         auto running = test::startTask(showSavedPixSearchDialog(context(), QStringLiteral(" BANCO ")));
         VarkenDialog* search = nullptr;
         QVERIFY(test::waitFor([&] {
-            return (search =
-                        pix_info_dialogs_test_detail::shownDialog(QStringLiteral("Buscar conta bancaria")));
+            return (search = pix_info_dialogs_test_detail::openVarkenDialog(
+                        QStringLiteral("Buscar conta bancaria")));
         }));
         auto* saved = search->findChild<SavedPixSearchDialogContent*>();
         QVERIFY(test::waitFor([saved] { return !saved->loading() && !saved->shownRows().isEmpty(); }));

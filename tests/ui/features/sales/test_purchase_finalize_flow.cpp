@@ -10,6 +10,7 @@
 #include "presentation/features/sales/widgets/pix_cadastro_gate.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 
 #include <QApplication>
 #include <QTest>
@@ -148,10 +149,7 @@ class PurchaseFinalizeFlowTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         d::settle();
     }
-    QString snack() const {
-        SnackBar* bar = SnackBar::current(m_tab);
-        return bar && !bar->isDismissed() ? bar->text() : QString();
-    }
+    QString snack() const { return vk::test::snackText(m_tab); }
     void press() {
         spawn(m_tab, finalizePurchase(m_tab, nullptr, test_purchase_finalize_flow_detail::scripted(m_run)));
     }

@@ -13,10 +13,10 @@
 #include "support/async.h"
 #include "support/fake_clock.h"
 #include "support/pty_pair.h"
-#include "support/scale_feed.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "support/yard_scale.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 #include "utils/balanca_preferences.h"
 #include "utils/preference_store.h"
 #include "utils/sales_mobile_special_preferences.h"
@@ -45,10 +45,7 @@ const QByteArray kCatalogue =
     R"({"id":12,"code":"FER","name":"Ferro","price":0.8,"salePrice":1.1},)"
     R"({"id":13,"code":"LAT","name":"Latão","price":0,"salePrice":0}])";
 
-QString snackText(QWidget* anchor) {
-    SnackBar* bar = SnackBar::current(anchor);
-    return bar && !bar->isDismissed() ? bar->text() : QString();
-}
+using vk::test::snackText;
 
 }  // namespace test_purchase_form_mobile_detail
 
@@ -107,7 +104,7 @@ class PurchaseFormMobileTest : public QObject {
     void typeAt(QWidget* target, const QString& text) { test::typeAtPace(target, text, *m_clock); }
     void enter(QWidget* target) { test::enterAfterPause(target, *m_clock); }
 
-    bool feed(const QByteArray& line) { return test::feedScaleLine(*m_scale, *m_clock, *m_hub, line); }
+    bool feed(const QByteArray& line) { return test::feedScale(*m_scale, *m_hub, *m_clock, line); }
 
     bool clickOption(const QString& code) {
         MaterialLiveTypeahead* typeahead = m_form->materialTypeahead();
@@ -312,10 +309,7 @@ class PurchaseFormMobileTest : public QObject {
         enter(quantity);
         QCOMPARE(focused(), price);
         // A scanner's burst and Enter in the price field saves nothing.
-        for (const QChar c : QStringLiteral("7891234567895")) {
-            m_clock->advance(8);
-            QTest::keyClicks(price, QString(c));
-        }
+        test::typeAtPace(price, QStringLiteral("7891234567895"), *m_clock, 8);
         QTest::keyClick(price, Qt::Key_Return);
         QVERIFY(m_saved.isEmpty());
         QCOMPARE(price->text(), QStringLiteral("2,50"));

@@ -11,6 +11,7 @@
 #include "support/running_task.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -29,12 +30,7 @@ using namespace vk;
 
 namespace purchase_payee_selection_test_detail {
 
-VarkenDialog* shownDialog(const QString& title) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<VarkenDialog*>(w); d && d->isVisible() && d->options().title == title)
-            return d;
-    return nullptr;
-}
+using vk::test::openVarkenDialog;
 
 VarkenDialog* shownDialogStartingWith(const QString& title) {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -244,7 +240,7 @@ class PurchasePayeeSelectionTest : public QObject {
         test::click(buttons->selectButton());
         VarkenDialog* dialog = nullptr;
         QVERIFY(test::waitFor(
-            [&] { return (dialog = shownDialog(QStringLiteral("Selecionar cadastro PIX/Conta"))); }));
+            [&] { return (dialog = openVarkenDialog(QStringLiteral("Selecionar cadastro PIX/Conta"))); }));
         auto* field = test::findByName<QLineEdit>(dialog, QStringLiteral("payeeSearch"));
         QVERIFY(field);
         QCOMPARE(field->text(), QStringLiteral("FERRO VELHO SILVA"));
@@ -260,7 +256,7 @@ class PurchasePayeeSelectionTest : public QObject {
         test::click(content->rowAt(0));
         VarkenDialog* options = nullptr;
         QVERIFY(test::waitFor([&] {
-            return (options = shownDialog(QStringLiteral("Selecionar chave ou conta de MARIA SOUZA")));
+            return (options = openVarkenDialog(QStringLiteral("Selecionar chave ou conta de MARIA SOUZA")));
         }));
         // The phone key, one e-mail (the second spelling is the same key), the account.
         const QList<QPushButton*> rows = options->findChildren<QPushButton*>(QStringLiteral("payeeRow"));
@@ -349,7 +345,7 @@ class PurchasePayeeSelectionTest : public QObject {
         auto running = test::startTask(showPurchasePaymentSelectionDialog(context(), std::nullopt));
         VarkenDialog* dialog = nullptr;
         QVERIFY(test::waitFor(
-            [&] { return (dialog = shownDialog(QStringLiteral("Selecionar cadastro PIX/Conta"))); }));
+            [&] { return (dialog = openVarkenDialog(QStringLiteral("Selecionar cadastro PIX/Conta"))); }));
         QVERIFY(!dialog->actionButton(QStringLiteral("Limpar seleção")));
         auto* content = dialog->findChild<PurchasePaymentSelectionDialog*>();
         auto* field = content->searchField();
@@ -402,14 +398,14 @@ class PurchasePayeeSelectionTest : public QObject {
         auto running = test::startTask(showPurchasePaymentSelectionDialog(context(), pre));
         VarkenDialog* dialog = nullptr;
         QVERIFY(test::waitFor(
-            [&] { return (dialog = shownDialog(QStringLiteral("Selecionar cadastro PIX/Conta"))); }));
+            [&] { return (dialog = openVarkenDialog(QStringLiteral("Selecionar cadastro PIX/Conta"))); }));
         test::click(dialog->actionButton(QStringLiteral("Fechar")));
         QVERIFY(test::waitFor([&] { return running->done; }));
         QVERIFY(!running->result->changed);
 
         running = test::startTask(showPurchasePaymentSelectionDialog(context(), pre));
         QVERIFY(test::waitFor(
-            [&] { return (dialog = shownDialog(QStringLiteral("Selecionar cadastro PIX/Conta"))); }));
+            [&] { return (dialog = openVarkenDialog(QStringLiteral("Selecionar cadastro PIX/Conta"))); }));
         test::click(dialog->actionButton(QStringLiteral("Limpar seleção")));
         QVERIFY(test::waitFor([&] { return running->done; }));
         QVERIFY(running->result->changed);
@@ -528,7 +524,7 @@ class PurchasePayeeSelectionTest : public QObject {
         auto cancelled = test::startTask(askPaymentOptionForUser(context(), listed));
         VarkenDialog* ask = nullptr;
         QVERIFY(test::waitFor(
-            [&] { return (ask = shownDialog(QStringLiteral("Definir forma de recebimento"))); }));
+            [&] { return (ask = openVarkenDialog(QStringLiteral("Definir forma de recebimento"))); }));
         QCOMPARE(ask->options().message, QStringLiteral("O cadastro \"SILVA\" nao tem chave PIX nem conta "
                                                         "bancaria. Defina uma para finalizar a compra."));
         test::grabToPng(ask, QStringLiteral("purchase_payee_define_instrument"));
@@ -539,7 +535,7 @@ class PurchasePayeeSelectionTest : public QObject {
         m_ui.pixForms.push_back(json(R"({"chave_pix":" k-123 ","tipo_chave_pix":""})"));
         auto running = test::startTask(askPaymentOptionForUser(context(), listed));
         QVERIFY(test::waitFor(
-            [&] { return (ask = shownDialog(QStringLiteral("Definir forma de recebimento"))); }));
+            [&] { return (ask = openVarkenDialog(QStringLiteral("Definir forma de recebimento"))); }));
         test::click(ask->actionButton(QStringLiteral("Chave PIX")));
         QVERIFY(test::waitFor([&] { return running->done; }));
         QCOMPARE(QJsonDocument::fromJson(postBody).object().value("tipo_chave_pix").toString(),
@@ -562,7 +558,7 @@ class PurchasePayeeSelectionTest : public QObject {
         auto running = test::startTask(askPaymentOptionForUser(context(), listed));
         VarkenDialog* ask = nullptr;
         QVERIFY(test::waitFor(
-            [&] { return (ask = shownDialog(QStringLiteral("Definir forma de recebimento"))); }));
+            [&] { return (ask = openVarkenDialog(QStringLiteral("Definir forma de recebimento"))); }));
         test::click(ask->actionButton(QStringLiteral("Conta bancaria")));
         QVERIFY(test::waitFor([&] { return running->done; }));
         QVERIFY(!*running->result);
@@ -601,7 +597,7 @@ class PurchasePayeeSelectionTest : public QObject {
         auto running = test::startTask(showPurchasePaymentSelectionDialog(context(), m_pre->selected()));
         VarkenDialog* dialog = nullptr;
         QVERIFY(test::waitFor([&] {
-            return (dialog = purchase_payee_selection_test_detail::shownDialog(
+            return (dialog = purchase_payee_selection_test_detail::openVarkenDialog(
                         QStringLiteral("Selecionar cadastro PIX/Conta")));
         }));
         auto* content = dialog->findChild<PurchasePaymentSelectionDialog*>();

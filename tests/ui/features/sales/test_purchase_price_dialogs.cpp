@@ -7,6 +7,7 @@
 #include "support/running_task.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -20,12 +21,7 @@ using namespace vk;
 
 namespace test_purchase_price_dialogs_detail {
 
-template <typename T>
-T* openDialog() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<T*>(widget); dialog && dialog->isVisible()) return dialog;
-    return nullptr;
-}
+using vk::test::openDialog;
 
 QStringList labelTexts(QWidget* root) {
     QStringList out;

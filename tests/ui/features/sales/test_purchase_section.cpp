@@ -21,6 +21,7 @@
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 #include "ui/features/sales/purchase_tab_driver.h"
 #include "utils/counterparty_usage_preferences.h"
 #include "utils/preference_store.h"
@@ -49,29 +50,21 @@ const QByteArray kCatalogue =
     R"({"id":11,"code":"ALU","name":"Alumínio","price":6,"salePrice":7.5},)"
     R"({"id":13,"code":"LAT","name":"Latão","unit":"pc","price":0,"salePrice":0}])";
 
-template <class T>
-T* shown() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
-    return nullptr;
-}
+using vk::test::openDialog;
 
 void settle() {
     for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
 }
 
 bool answer(const QString& label) {
-    VarkenDialog* dialog = shown<VarkenDialog>();
+    VarkenDialog* dialog = openDialog<VarkenDialog>();
     if (!dialog || !dialog->actionButton(label)) return false;
     QTest::mouseClick(dialog->actionButton(label), Qt::LeftButton);
     settle();
     return true;
 }
 
-QString snackText(QWidget* anchor) {
-    SnackBar* bar = SnackBar::current(anchor);
-    return bar && !bar->isDismissed() ? bar->text() : QString();
-}
+using vk::test::snackText;
 
 }  // namespace test_purchase_section_detail
 
@@ -222,7 +215,7 @@ class PurchaseSectionTest : public QObject {
             clickRowAction(0, LineAction::tara);
             QVERIFY(d::answer(QStringLiteral("Tara")));
             auto* field =
-                d::shown<VarkenDialog>()->findChild<QLineEdit*>(QStringLiteral("descontoPesoValor"));
+                d::openDialog<VarkenDialog>()->findChild<QLineEdit*>(QStringLiteral("descontoPesoValor"));
             QVERIFY(field);
             test::typeText(field, QString::fromLatin1(amount));
             QVERIFY(d::answer(QStringLiteral("Aplicar")));
@@ -235,8 +228,9 @@ class PurchaseSectionTest : public QObject {
         // A tare not below the quantity changes nothing.
         clickRowAction(0, LineAction::tara);
         QVERIFY(d::answer(QStringLiteral("Tara")));
-        test::typeText(d::shown<VarkenDialog>()->findChild<QLineEdit*>(QStringLiteral("descontoPesoValor")),
-                       QStringLiteral("85"));
+        test::typeText(
+            d::openDialog<VarkenDialog>()->findChild<QLineEdit*>(QStringLiteral("descontoPesoValor")),
+            QStringLiteral("85"));
         QVERIFY(d::answer(QStringLiteral("Aplicar")));
         QCOMPARE(lines()[0].quantity, 85.0);
         QCOMPARE(d::snackText(m_window.get()),
@@ -281,7 +275,7 @@ class PurchaseSectionTest : public QObject {
         QTest::mouseClick(m_tab->finalizeButton(), Qt::LeftButton);
         d::settle();
         QCOMPARE(m_finalizeCalls, 1);
-        FinalizeChecklistDialog* checklist = d::shown<FinalizeChecklistDialog>();
+        FinalizeChecklistDialog* checklist = d::openDialog<FinalizeChecklistDialog>();
         QVERIFY(checklist);
         QCOMPARE(checklist->model().entries()[0].title, QStringLiteral("1. Alumínio"));
         QCOMPARE(checklist->model().entries()[0].subtitle,
@@ -301,7 +295,7 @@ class PurchaseSectionTest : public QObject {
         // Again: the two come back, the rest is marked and the purchase passes.
         QTest::mouseClick(m_tab->finalizeButton(), Qt::LeftButton);
         d::settle();
-        checklist = d::shown<FinalizeChecklistDialog>();
+        checklist = d::openDialog<FinalizeChecklistDialog>();
         QVERIFY(checklist);
         QCOMPARE(checklist->model().checkedCount(), 2);
         QCOMPARE(checklist->resumedLabel()->text(),
@@ -348,7 +342,7 @@ class PurchaseSectionTest : public QObject {
         m_h->controller->addPurchaseLine(QStringLiteral("Latão"), 13, 5.0, 2.0);
         d::settle();
         pickSupplier(QStringLiteral("Ferro Velho Silva"));
-        VarkenDialog* question = d::shown<VarkenDialog>();
+        VarkenDialog* question = d::openDialog<VarkenDialog>();
         QVERIFY(question);
         QCOMPARE(question->titleLabel()->text(), QStringLiteral("Atualizar preços"));
         if (reply.isEmpty())
@@ -356,7 +350,7 @@ class PurchaseSectionTest : public QObject {
         else
             QVERIFY(d::answer(reply));
         d::settle();
-        QVERIFY(!d::shown<VarkenDialog>());
+        QVERIFY(!d::openDialog<VarkenDialog>());
         QVERIFY(test::waitFor([&] { return m_h->controller->pendingTasks() == 0; }));
         d::settle();
         QCOMPARE(m_h->state().selectedSupplier, supplier);
@@ -380,8 +374,8 @@ class PurchaseSectionTest : public QObject {
         m_h->fx.server.onJson("POST", "/api/price-tables/assign", 200, R"({"ok":true})");
         build();
         QTest::mouseClick(m_tab->supplierButton(), Qt::LeftButton);
-        QVERIFY(test::waitFor([] { return d::shown<SelectionDialog>() != nullptr; }));
-        SelectionDialog* picker = d::shown<SelectionDialog>();
+        QVERIFY(test::waitFor([] { return d::openDialog<SelectionDialog>() != nullptr; }));
+        SelectionDialog* picker = d::openDialog<SelectionDialog>();
         d::settle();
         QCOMPARE(picker->windowTitle(), QStringLiteral("Selecionar fornecedor"));
         QCOMPARE(picker->controller().state().labels,
@@ -392,8 +386,8 @@ class PurchaseSectionTest : public QObject {
         QVERIFY(picker->createButton());
         test::grabToPng(picker, QStringLiteral("compra_fornecedor_picker"));
         QTest::mouseClick(picker->createButton(), Qt::LeftButton);
-        QVERIFY(test::waitFor([] { return d::shown<QuickClientRegisterDialog>() != nullptr; }));
-        QuickClientRegisterDialog* dialog = d::shown<QuickClientRegisterDialog>();
+        QVERIFY(test::waitFor([] { return d::openDialog<QuickClientRegisterDialog>() != nullptr; }));
+        QuickClientRegisterDialog* dialog = d::openDialog<QuickClientRegisterDialog>();
         QVERIFY(test::waitFor([dialog] { return dialog->controller().state().tableNames.size() > 1; }));
         d::settle();
         test::typeText(dialog->nameField(), QStringLiteral("Reciclagem Nova"));
@@ -406,8 +400,8 @@ class PurchaseSectionTest : public QObject {
         m_h->fx.server.onJson("GET", "/api/clients", 500, R"({"message":"falhou"})");
         QVERIFY(test::waitFor([&] { return m_h->controller->pendingTasks() == 0; }));
         QTest::mouseClick(m_tab->supplierButton(), Qt::LeftButton);
-        QVERIFY(test::waitFor([] { return d::shown<SelectionDialog>() != nullptr; }));
-        picker = d::shown<SelectionDialog>();
+        QVERIFY(test::waitFor([] { return d::openDialog<SelectionDialog>() != nullptr; }));
+        picker = d::openDialog<SelectionDialog>();
         d::settle();
         QVERIFY(picker->controller().state().labels.isEmpty());
         QVERIFY(picker->createButton());
@@ -451,7 +445,7 @@ class PurchaseSectionTest : public QObject {
 
         QTest::mouseClick(m_tab->cancelButton(), Qt::LeftButton);
         d::settle();
-        VarkenDialog* question = d::shown<VarkenDialog>();
+        VarkenDialog* question = d::openDialog<VarkenDialog>();
         QVERIFY(question);
         QCOMPARE(question->titleLabel()->text(), QStringLiteral("Confirmar cancelamento"));
         QVERIFY(d::answer(QStringLiteral("Não")));
@@ -494,7 +488,7 @@ class PurchaseSectionTest : public QObject {
             test::waitFor([&] { return m_tab->form()->controller().state().selectedMaterial.has_value(); }));
         QTest::mouseClick(m_tab->batchButton(), Qt::LeftButton);
         test_purchase_section_detail::settle();
-        QVERIFY(!test_purchase_section_detail::shown<BatchInsertDialog>());
+        QVERIFY(!test_purchase_section_detail::openDialog<BatchInsertDialog>());
         QCOMPARE(
             test_purchase_section_detail::snackText(m_window.get()),
             QStringLiteral("Preço da tabela indisponível para este material. Não é permitido inserir com "
@@ -542,8 +536,8 @@ class PurchaseSectionTest : public QObject {
         QVERIFY(
             test::waitFor([&] { return m_tab->form()->controller().state().selectedMaterial.has_value(); }));
         QTest::mouseClick(m_tab->batchButton(), Qt::LeftButton);
-        QVERIFY(test::waitFor([] { return d::shown<BatchInsertDialog>() != nullptr; }));
-        BatchInsertDialog* batch = d::shown<BatchInsertDialog>();
+        QVERIFY(test::waitFor([] { return d::openDialog<BatchInsertDialog>() != nullptr; }));
+        BatchInsertDialog* batch = d::openDialog<BatchInsertDialog>();
         for (const auto& [q, p] : {std::pair{"10", "30"}, std::pair{"20", "40"}, std::pair{"30", "31"}}) {
             test::replaceText(batch->quantityField(), QString::fromLatin1(q));
             test::replaceText(batch->unitPriceField(), QString::fromLatin1(p));
@@ -552,15 +546,15 @@ class PurchaseSectionTest : public QObject {
         }
         QTest::mouseClick(batch->finishButton(), Qt::LeftButton);
         d::settle();
-        VarkenDialog* conflict = d::shown<VarkenDialog>();
+        VarkenDialog* conflict = d::openDialog<VarkenDialog>();
         QVERIFY(conflict);
         QCOMPARE(conflict->titleLabel()->text(), QStringLiteral("Preço de compra inválido"));
         QVERIFY(lines().isEmpty());
         QVERIFY(d::answer(QStringLiteral("Entendi")));
 
         QTest::mouseClick(m_tab->batchButton(), Qt::LeftButton);
-        QVERIFY(test::waitFor([] { return d::shown<BatchInsertDialog>() != nullptr; }));
-        batch = d::shown<BatchInsertDialog>();
+        QVERIFY(test::waitFor([] { return d::openDialog<BatchInsertDialog>() != nullptr; }));
+        batch = d::openDialog<BatchInsertDialog>();
         for (const char* q : {"10", "20"}) {
             test::replaceText(batch->quantityField(), QString::fromLatin1(q));
             QTest::mouseClick(batch->addButton(), Qt::LeftButton);

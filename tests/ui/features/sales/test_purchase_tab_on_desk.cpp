@@ -23,6 +23,8 @@
 #include "support/fake_clock.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
+#include "ui/features/sales/sales_desk_pages.h"
 #include "utils/balanceiro_printer_preferences.h"
 #include "utils/preference_store.h"
 #include "utils/quick_notes_preferences.h"
@@ -40,18 +42,7 @@
 
 namespace test_purchase_tab_on_desk_detail {
 
-void settle(vk::test::FakeClock* clock, qint64 ms = 400) {
-    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-    if (clock) clock->advance(ms);
-    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
-template <class T>
-T* shown() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
-    return nullptr;
-}
+using vk::test::openDialog;
 
 }  // namespace test_purchase_tab_on_desk_detail
 
@@ -77,33 +68,8 @@ class PurchaseTabOnDeskTest : public QObject {
     }
 
     void installPages() {
-        vk::InAppNotificationCenter* notices = m_notices.get();
-        vk::AuthController* auth = m_auth->controller.get();
-        vk::SalesController* sales = m_sales.get();
-        vk::UpdateManager* updates = m_updates.get();
-        vk::RoutePages::setShellFactory([auth, notices]() -> vk::ShellHost* {
-            vk::AppShell::Services services;
-            services.notices = notices;
-            services.fetchReminders = [] {
-                return QCoro::Task<vk::JsonObject>(
-                    []() -> QCoro::Task<vk::JsonObject> { co_return vk::JsonObject(); }());
-            };
-            return new vk::AppShell(*auth, *dynamic_cast<vk::Router*>(vk::Navigator::instance()), services);
-        });
-        for (const vk::RouteDef& route : vk::RouteTable::desktop()) {
-            if (route.salesView.isEmpty()) continue;
-            const vk::SalesView initial =
-                vk::salesViewFromName(route.salesView).value_or(vk::SalesView::operations);
-            vk::RoutePages::setFactory(
-                route.name, [auth, sales, updates, notices, initial](const vk::RouteMatch&) -> QWidget* {
-                    vk::SalesShellScreen::Services services;
-                    services.sales = sales;
-                    services.updates = updates;
-                    services.notices = notices;
-                    return new vk::SalesShellScreen(
-                        initial, *auth, *dynamic_cast<vk::Router*>(vk::Navigator::instance()), services);
-                });
-        }
+        vk::test::installDeskPages(m_auth->controller.get(), m_sales.get(), m_updates.get(), m_notices.get(),
+                                   m_notices.get());
         // As the program puts the tab on the desk.
         vk::SalesViewFactories::setSectionFactory(vk::SalesSubmenu::purchase,
                                                   [](const vk::SalesSectionContext& section) -> QWidget* {
@@ -157,14 +123,14 @@ class PurchaseTabOnDeskTest : public QObject {
         vk::PermissionService::setFromLogin(
             false, vk::PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente")), true,
             QStringLiteral("gerente"));
-        test_purchase_tab_on_desk_detail::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
     }
     void cleanup() {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->done(QDialog::Rejected);
         vk::test::await(vk::ThemeController::instance().restoreDefaults());
         m_view.reset();
-        test_purchase_tab_on_desk_detail::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
         m_sales.reset();
         m_updates.reset();
         m_notices.reset();
@@ -185,14 +151,14 @@ class PurchaseTabOnDeskTest : public QObject {
         QFETCH(bool, dark);
         if (dark) vk::test::await(vk::ThemeController::instance().setThemeMode(vk::AppThemeMode::dark));
         router().go(QStringLiteral("/sales"));
-        d::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
         QVERIFY(desk());
         QVERIFY(vk::test::waitFor([this] { return tab() != nullptr; }));
         QCOMPARE(desk()->tabBar()->tabText(desk()->tabBar()->currentIndex()), QStringLiteral("Compra"));
         vk::PurchaseSection* purchase = tab();
         // Real time for the server's answers: virtual time would run their time-outs out.
         QVERIFY(vk::test::waitFor([&] { return m_sales->isLoaded() && m_sales->pendingTasks() == 0; }));
-        d::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
         QCOMPARE(purchase->summaryPanel()->fields().orderText, QStringLiteral("7"));
         QVERIFY(!purchase->finalizeButton()->isEnabled());
 
@@ -200,34 +166,25 @@ class PurchaseTabOnDeskTest : public QObject {
         vk::ScannerEnterGuard::instance().ensureAttached();
         QLineEdit* material = purchase->form()->materialField();
         material->setFocus();
-        for (const QChar c : QStringLiteral("COB")) {
-            m_clock->advance(150);
-            QTest::keyClicks(material, QString(c));
-        }
-        m_clock->advance(300);
-        QTest::keyClick(material, Qt::Key_Return);
+        vk::test::typeAtPace(material, QStringLiteral("COB"), *m_clock);
+        vk::test::enterAfterPause(material, *m_clock);
         QVERIFY(vk::test::waitFor(
             [&] { return purchase->form()->controller().state().selectedMaterial.has_value(); }));
-        for (const QChar c : QStringLiteral("12,5")) {
-            m_clock->advance(150);
-            QTest::keyClicks(purchase->form()->quantityField(), QString(c));
-        }
-        m_clock->advance(1000);
-        QTest::keyClick(purchase->form()->quantityField(), Qt::Key_Return);
-        m_clock->advance(1000);
-        QTest::keyClick(purchase->form()->unitPriceField(), Qt::Key_Return);
-        d::settle(m_clock.get());
+        vk::test::typeAtPace(purchase->form()->quantityField(), QStringLiteral("12,5"), *m_clock);
+        vk::test::enterAfterPause(purchase->form()->quantityField(), *m_clock, 1000);
+        vk::test::enterAfterPause(purchase->form()->unitPriceField(), *m_clock, 1000);
+        vk::test::settleDesk(m_clock.get());
         QCOMPARE(m_sales->state().purchases.size(), 1);
         QVERIFY(purchase->finalizeButton()->isEnabled());
         QCOMPARE(purchase->linesTable()->rows()[0].quantityText, QStringLiteral("12,50 KG"));
 
         // F1 opens the tab's supplier picker.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
-        QVERIFY(vk::test::waitFor([] { return d::shown<vk::SelectionDialog>() != nullptr; }));
-        vk::SelectionDialog* picker = d::shown<vk::SelectionDialog>();
+        QVERIFY(vk::test::waitFor([] { return d::openDialog<vk::SelectionDialog>() != nullptr; }));
+        vk::SelectionDialog* picker = d::openDialog<vk::SelectionDialog>();
         QCOMPARE(picker->windowTitle(), QStringLiteral("Selecionar fornecedor"));
         picker->reject();
-        d::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
         vk::test::grabToPng(m_view.get(), QStringLiteral("compra_no_balcao_") + (dark ? "dark" : "light"));
     }
 };

@@ -23,6 +23,7 @@
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 #include "ui/features/sales/purchase_tab_driver.h"
 #include "utils/company_preferences.h"
 #include "utils/coupon_preferences.h"
@@ -51,19 +52,9 @@ const QByteArray kSupplierPayee =
         "pix_principal":{"id":51,"chave_pix":"11.222.333/0001-81","tipo_chave_pix":"cnpj"}}})";
 const QByteArray kStored = R"({"orderNumber":812,"authCode":"Q7","total":0,"insertedItems":[]})";
 
-template <class T>
-T* shown() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
-    return nullptr;
-}
+using vk::test::openDialog;
 
-VarkenDialog* shownTitled(const QString& title) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<VarkenDialog*>(w); d && d->isVisible() && d->options().title == title)
-            return d;
-    return nullptr;
-}
+using vk::test::openVarkenDialog;
 
 void settle() {
     for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
@@ -109,23 +100,22 @@ class PurchaseToReceiptTest : public QObject {
         namespace d = test_purchase_to_receipt_detail;
         QTest::mouseClick(dialog->finalizeButton(), Qt::LeftButton);
         VarkenDialog* confirm = nullptr;
-        QVERIFY(test::waitFor(
-            [&] { return (confirm = d::shownTitled(QStringLiteral("Confirmar finalização"))) != nullptr; }));
+        QVERIFY(test::waitFor([&] {
+            return (confirm = d::openVarkenDialog(QStringLiteral("Confirmar finalização"))) != nullptr;
+        }));
         QTest::mouseClick(confirm->actionButton(QStringLiteral("Sim")), Qt::LeftButton);
     }
     FinalizePurchaseDialog* waitFinalizeDialog() {
         FinalizePurchaseDialog* dialog = nullptr;
         if (!test::waitFor([&] {
-                return (dialog = test_purchase_to_receipt_detail::shown<FinalizePurchaseDialog>()) != nullptr;
+                return (dialog = test_purchase_to_receipt_detail::openDialog<FinalizePurchaseDialog>()) !=
+                       nullptr;
             }))
             return nullptr;
         test_purchase_to_receipt_detail::settle();
         return dialog;
     }
-    QString snack() const {
-        SnackBar* bar = SnackBar::current(m_tab);
-        return bar && !bar->isDismissed() ? bar->text() : QString();
-    }
+    QString snack() const { return vk::test::snackText(m_tab); }
 
   private Q_SLOTS:
     void init() {
@@ -220,7 +210,8 @@ class PurchaseToReceiptTest : public QObject {
 
         QTest::mouseClick(m_tab->finalizeButton(), Qt::LeftButton);
         FinalizeChecklistDialog* checklist = nullptr;
-        QVERIFY(test::waitFor([&] { return (checklist = d::shown<FinalizeChecklistDialog>()) != nullptr; }));
+        QVERIFY(
+            test::waitFor([&] { return (checklist = d::openDialog<FinalizeChecklistDialog>()) != nullptr; }));
         for (int i = 0; i < 4; ++i) {
             m_clock->advance(2000);
             QTest::mouseClick(checklist->wheel(), Qt::LeftButton, Qt::NoModifier,

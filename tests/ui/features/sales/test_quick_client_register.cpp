@@ -12,6 +12,7 @@
 #include "support/running_task.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 #include "utils/cpf_cnpj_input_formatter.h"
 #include "utils/sales_mobile_special_preferences.h"
 
@@ -33,12 +34,7 @@ using namespace vk;
 
 namespace quick_client_register_test_detail {
 
-template <class T>
-T* shown() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
-    return nullptr;
-}
+using vk::test::openDialog;
 
 void settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -49,7 +45,7 @@ QJsonObject bodyOf(const test::RecordedRequest& r) {
 }
 
 bool answer(const QString& label) {
-    VarkenDialog* dialog = shown<VarkenDialog>();
+    VarkenDialog* dialog = openDialog<VarkenDialog>();
     if (!dialog || !dialog->actionButton(label)) return false;
     QTest::mouseClick(dialog->actionButton(label), Qt::LeftButton);
     settle();
@@ -98,7 +94,7 @@ class QuickClientRegisterTest : public QObject {
         std::unique_ptr<test::RunningTask<std::optional<QString>>>& running) {
         running = test::startTask(
             openCounterpartyRegistrationModal(m_window.get(), *m_sales->fx.dataSource, *m_sales->controller));
-        auto* dialog = quick_client_register_test_detail::shown<QuickClientRegisterDialog>();
+        auto* dialog = quick_client_register_test_detail::openDialog<QuickClientRegisterDialog>();
         if (!dialog) return nullptr;
         // The next code and the tables arrive.
         (void)test::waitFor([dialog] { return dialog->controller().state().tableNames.size() > 1; });
@@ -358,8 +354,8 @@ class QuickClientRegisterTest : public QObject {
         auto picking = test::startTask(showSelectionDialog<QString>(m_window.get(), sales.fetchClients(),
                                                                     QStringLiteral("Selecionar cliente")));
         // The list comes from the server.
-        QVERIFY(test::waitFor([] { return d::shown<SelectionDialog>() != nullptr; }));
-        SelectionDialog* picker = d::shown<SelectionDialog>();
+        QVERIFY(test::waitFor([] { return d::openDialog<SelectionDialog>() != nullptr; }));
+        SelectionDialog* picker = d::openDialog<SelectionDialog>();
         QCOMPARE(picker->controller().state().labels,
                  (QStringList{QStringLiteral("Ferro Velho Silva"), QStringLiteral("Ana")}));
         QVERIFY(!picker->createButton());
@@ -369,11 +365,11 @@ class QuickClientRegisterTest : public QObject {
 
         picking = test::startTask(showSelectionDialog<QString>(
             m_window.get(), sales.fetchClients(), QStringLiteral("Selecionar cliente"), options));
-        QVERIFY(test::waitFor([] { return d::shown<SelectionDialog>() != nullptr; }));
-        picker = d::shown<SelectionDialog>();
+        QVERIFY(test::waitFor([] { return d::openDialog<SelectionDialog>() != nullptr; }));
+        picker = d::openDialog<SelectionDialog>();
         QTest::mouseClick(picker->createButton(), Qt::LeftButton);
-        QVERIFY(test::waitFor([] { return d::shown<QuickClientRegisterDialog>() != nullptr; }));
-        QuickClientRegisterDialog* dialog = d::shown<QuickClientRegisterDialog>();
+        QVERIFY(test::waitFor([] { return d::openDialog<QuickClientRegisterDialog>() != nullptr; }));
+        QuickClientRegisterDialog* dialog = d::openDialog<QuickClientRegisterDialog>();
         QVERIFY(test::waitFor([dialog] { return dialog->controller().state().tableNames.size() > 1; }));
         d::settle();
         test::typeText(dialog->nameField(), QStringLiteral("Reciclagem Nova"));
@@ -402,7 +398,7 @@ class QuickClientRegisterTest : public QObject {
                 test::startTask(aplicarDescontoPesoNaLinha(m_window.get(), sales, SaleFlowType::sale, line));
             QVERIFY(d::answer(QStringLiteral("Tara")));
             auto* field =
-                d::shown<VarkenDialog>()->findChild<QLineEdit*>(QStringLiteral("descontoPesoValor"));
+                d::openDialog<VarkenDialog>()->findChild<QLineEdit*>(QStringLiteral("descontoPesoValor"));
             QVERIFY(field);
             test::typeText(field, QString::fromLatin1(amount));
             QVERIFY(d::answer(QStringLiteral("Aplicar")));

@@ -9,6 +9,7 @@
 #include "support/running_task.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 #include "utils/sales_mobile_special_preferences.h"
 
 #include <QApplication>
@@ -25,9 +26,7 @@ using namespace vk;
 namespace sale_line_dialogs_test_detail {
 
 VarkenDialog* openVarken() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<VarkenDialog*>(w); d && d->isVisible()) return d;
-    return nullptr;
+    return vk::test::openDialog<VarkenDialog>();
 }
 
 void settle() {
@@ -204,10 +203,7 @@ class WeightDiscountSequenceTest : public QObject {
         QVERIFY(dialog->isVisible());
         QVERIFY(d::answer(apply ? QStringLiteral("Aplicar") : QStringLiteral("Cancelar")));
     }
-    QString snack() const {
-        SnackBar* bar = SnackBar::current(m_window.get());
-        return bar && !bar->isDismissed() ? bar->text() : QString();
-    }
+    QString snack() const { return vk::test::snackText(m_window.get()); }
     const SaleLine& saleLine() const { return m_sales->state().sales.first(); }
 
   private Q_SLOTS:

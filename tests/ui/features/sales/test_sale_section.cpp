@@ -28,11 +28,11 @@
 #include "support/fake_clock.h"
 #include "support/printer_sink.h"
 #include "support/pty_pair.h"
-#include "support/scale_feed.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "support/yard_scale.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 #include "utils/balanca_preferences.h"
 #include "utils/company_preferences.h"
 #include "utils/coupon_preferences.h"
@@ -67,12 +67,7 @@ const QByteArray kShort = R"({"warnings":[{"requires_confirmation":true,"materia
                           R"({"missing":12.5,"materialId":"11"},"x"]})";
 const QByteArray kStored = R"({"orderNumber":700,"authCode":"Z9","total":0,"insertedItems":[]})";
 
-template <class T>
-T* openDialog() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
-    return nullptr;
-}
+using vk::test::openDialog;
 
 template <class T>
 T* waitDialog() {
@@ -81,10 +76,7 @@ T* waitDialog() {
     return found;
 }
 
-QString snackText(QWidget* anchor) {
-    SnackBar* bar = SnackBar::current(anchor);
-    return bar && !bar->isDismissed() ? bar->text() : QString();
-}
+using vk::test::snackText;
 
 }  // namespace test_sale_section_detail
 
@@ -158,7 +150,7 @@ class SaleSectionTest : public QObject {
 
     void typeAt(QWidget* target, const QString& text) { test::typeAtPace(target, text, *m_clock); }
     void enter(QWidget* target) { test::enterAfterPause(target, *m_clock); }
-    bool feed(const QByteArray& line) { return test::feedScaleLine(*m_scale, *m_clock, *m_hub, line); }
+    bool feed(const QByteArray& line) { return test::feedScale(*m_scale, *m_hub, *m_clock, line); }
     bool clickOption(const QString& code) {
         MaterialLiveTypeahead* typeahead = m_tab->form()->materialTypeahead();
         if (!test::waitFor([&] { return typeahead->optionList() && typeahead->optionList()->isVisible(); }))
@@ -725,10 +717,7 @@ class SaleSectionTest : public QObject {
         typeAt(quantity, QStringLiteral("1,250"));
         enter(quantity);
         QCOMPARE(QApplication::focusWidget(), price);
-        for (const QChar c : QStringLiteral("7891234567895")) {
-            m_clock->advance(8);
-            QTest::keyClicks(price, QString(c));
-        }
+        test::typeAtPace(price, QStringLiteral("7891234567895"), *m_clock, 8);
         QTest::keyClick(price, Qt::Key_Return);
         test::drainQueued();
         QVERIFY(m_h->state().sales.isEmpty());

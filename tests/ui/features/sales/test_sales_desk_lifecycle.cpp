@@ -28,6 +28,7 @@
 #include "support/pty_pair.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/features/sales/sales_desk_pages.h"
 #include "utils/balanca_preferences.h"
 #include "utils/balanceiro_printer_preferences.h"
 #include "utils/preference_store.h"
@@ -63,12 +64,6 @@ class NoOwnKeyScrolling : public QObject {
         return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
     }
 };
-
-void settle(vk::test::FakeClock* clock, qint64 ms = 400) {
-    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-    if (clock) clock->advance(ms);
-    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
 
 // What an operation tab does with the desk, as the purchase and sale tabs will: a material
 // type-ahead on the server's search wired to the desk's hooks, a quantity shown with the desk's
@@ -173,33 +168,8 @@ class SalesDeskLifecycleTest : public QObject {
     }
 
     void installPages() {
-        vk::InAppNotificationCenter* notices = m_notices.get();
-        vk::AuthController* auth = m_auth->controller.get();
-        vk::SalesController* sales = m_sales.get();
-        vk::UpdateManager* updates = m_updates.get();
-        vk::RoutePages::setShellFactory([auth, notices]() -> vk::ShellHost* {
-            vk::AppShell::Services services;
-            services.notices = notices;
-            services.fetchReminders = [] {
-                return QCoro::Task<vk::JsonObject>(
-                    []() -> QCoro::Task<vk::JsonObject> { co_return vk::JsonObject(); }());
-            };
-            return new vk::AppShell(*auth, *dynamic_cast<vk::Router*>(vk::Navigator::instance()), services);
-        });
-        for (const vk::RouteDef& route : vk::RouteTable::desktop()) {
-            if (route.salesView.isEmpty()) continue;
-            const vk::SalesView initial =
-                vk::salesViewFromName(route.salesView).value_or(vk::SalesView::operations);
-            vk::RoutePages::setFactory(
-                route.name, [auth, sales, updates, notices, initial](const vk::RouteMatch&) -> QWidget* {
-                    vk::SalesShellScreen::Services services;
-                    services.sales = sales;
-                    services.updates = updates;
-                    services.notices = notices;
-                    return new vk::SalesShellScreen(
-                        initial, *auth, *dynamic_cast<vk::Router*>(vk::Navigator::instance()), services);
-                });
-        }
+        vk::test::installDeskPages(m_auth->controller.get(), m_sales.get(), m_updates.get(), m_notices.get(),
+                                   m_notices.get());
         int* runs = &m_pickerRuns;
         for (vk::SalesSubmenu submenu : {vk::SalesSubmenu::purchase, vk::SalesSubmenu::sale})
             vk::SalesViewFactories::setSectionFactory(
@@ -224,7 +194,7 @@ class SalesDeskLifecycleTest : public QObject {
 
     void go(const QString& location) {
         router().go(location);
-        test_sales_desk_lifecycle_detail::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
     }
 
   private Q_SLOTS:
@@ -262,12 +232,12 @@ class SalesDeskLifecycleTest : public QObject {
         vk::PermissionService::setFromLogin(
             false, vk::PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente")), true,
             QStringLiteral("gerente"));
-        test_sales_desk_lifecycle_detail::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
     }
     void cleanup() {
         vk::test::await(vk::ThemeController::instance().restoreDefaults());
         m_view.reset();
-        test_sales_desk_lifecycle_detail::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
         m_sales.reset();
         m_updates.reset();
         m_notices.reset();
@@ -300,7 +270,7 @@ class SalesDeskLifecycleTest : public QObject {
         QPointer<vk::SalesShellScreen> opened = desk();
         QVERIFY(opened);
         QVERIFY(vk::test::waitFor([this] { return m_sales->isLoaded(); }));
-        d::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
         QVERIFY(opened->lifecycle().hubHeld());
         QCOMPARE(hub.retencoes(), holdsBefore + 1);
         QVERIFY(tab());
@@ -317,7 +287,7 @@ class SalesDeskLifecycleTest : public QObject {
         QVERIFY(vk::test::waitFor([screen] { return !screen->isShowingLoading(); }));
         vk::test::grabToPng(settings->openPage(), QStringLiteral("desk_settings_page"));
         settings->openPage()->accept();
-        d::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
         QVERIFY(!settings->openPage());
         go(QStringLiteral("/sales"));
         QVERIFY(tab());
@@ -385,13 +355,13 @@ class SalesDeskLifecycleTest : public QObject {
         // Switching to the sale tab focuses its material field after the frame.
         QTabBar* tabs = opened->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
-        d::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
         QVERIFY(tab());
         QCOMPARE(QApplication::focusWidget(), tab()->material->field());
 
         // F2 in a scale mode without DVR channels: the refusal.
         QTest::keyClick(tab()->material->field(), Qt::Key_F2);
-        d::settle(m_clock.get(), 10);
+        vk::test::settleDesk(m_clock.get(), 10);
         QVERIFY(vk::test::findByText<QLabel>(m_view.get(),
                                              QStringLiteral("Fotos do DVR desativadas neste modo.")));
 
@@ -405,13 +375,13 @@ class SalesDeskLifecycleTest : public QObject {
 
         // Leaving the desk ("Sair") gives it back.
         QTest::mouseClick(opened->topBarCluster()->logoutButton(), Qt::LeftButton);
-        d::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
         QVERIFY(!router().currentLocation().startsWith(QStringLiteral("/sales")));
         QVERIFY(vk::test::waitFor([&opened] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return opened.isNull();
         }));
-        d::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
         QCOMPARE(hub.retencoes(), holdsBefore);
     }
 };

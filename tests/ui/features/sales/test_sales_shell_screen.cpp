@@ -28,6 +28,7 @@
 #include "support/fake_clock.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/features/sales/sales_desk_pages.h"
 #include "utils/quick_notes_preferences.h"
 
 #include <QDialog>
@@ -42,13 +43,6 @@ namespace sales_shell_screen_test_detail {
 
 void saveShot(QWidget* widget, const QString& name) {
     vk::test::grabToPng(widget, QStringLiteral("desk_shell_") + name);
-}
-
-void settle(vk::test::FakeClock* clock) {
-    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-    // Past the drawer's wait and the cross-fade.
-    if (clock) clock->advance(400);
-    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
 }
 
 QString titleOf(QWidget* page) {
@@ -99,32 +93,8 @@ class SalesShellScreenTest : public QObject {
     QString shownTitle() { return sales_shell_screen_test_detail::titleOf(shown()); }
 
     void installPages() {
-        vk::InAppNotificationCenter* notices = m_notices.get();
-        vk::AuthController* auth = m_auth->controller.get();
-        vk::SalesController* sales = m_sales.get();
-        vk::UpdateManager* updates = m_updates.get();
-        vk::RoutePages::setShellFactory([auth, notices]() -> vk::ShellHost* {
-            vk::AppShell::Services services;
-            services.notices = notices;
-            services.fetchReminders = [] {
-                return QCoro::Task<vk::JsonObject>(
-                    []() -> QCoro::Task<vk::JsonObject> { co_return vk::JsonObject(); }());
-            };
-            return new vk::AppShell(*auth, *dynamic_cast<vk::Router*>(vk::Navigator::instance()), services);
-        });
-        for (const vk::RouteDef& route : vk::RouteTable::desktop()) {
-            if (route.salesView.isEmpty()) continue;
-            const vk::SalesView initial =
-                vk::salesViewFromName(route.salesView).value_or(vk::SalesView::operations);
-            vk::RoutePages::setFactory(
-                route.name, [auth, sales, updates, initial](const vk::RouteMatch&) -> QWidget* {
-                    vk::SalesShellScreen::Services services;
-                    services.sales = sales;
-                    services.updates = updates;
-                    return new vk::SalesShellScreen(
-                        initial, *auth, *dynamic_cast<vk::Router*>(vk::Navigator::instance()), services);
-                });
-        }
+        vk::test::installDeskPages(m_auth->controller.get(), m_sales.get(), m_updates.get(), m_notices.get(),
+                                   nullptr);
         // The orders view: what the desk hands to it is kept for the test.
         vk::SalesViewFactories::setViewFactory(
             vk::SalesView::orders, [this](const vk::SalesViewContext& context) {
@@ -142,12 +112,12 @@ class SalesShellScreenTest : public QObject {
         vk::test::await(m_auth->controller->bootstrap());
         vk::test::await(m_auth->startLogin(false));
         vk::PermissionService::setFromLogin(master, codes, true, privilege);
-        sales_shell_screen_test_detail::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
     }
 
     void go(const QString& location) {
         router().go(location);
-        sales_shell_screen_test_detail::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
     }
 
     void chooseInDrawer(const QString& title) {
@@ -158,14 +128,14 @@ class SalesShellScreenTest : public QObject {
         QPushButton* entry = frame()->drawer()->entryButton(title);
         QVERIFY2(entry, qPrintable(title));
         QTest::mouseClick(entry, Qt::LeftButton);
-        sales_shell_screen_test_detail::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
         QVERIFY(!frame()->isDrawerOpen());
     }
 
     void clickTab(int index) {
         QTabBar* tabs = desk()->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
-        sales_shell_screen_test_detail::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
     }
 
   private Q_SLOTS:
@@ -263,7 +233,7 @@ class SalesShellScreenTest : public QObject {
         const vk::JsonObject order(vk::parseJson(
             R"({"header":{"cliente":"Ana"},"items":[{"material":"Cobre","quantity":2,"price":30}]})"));
         QVERIFY(vk::test::await(m_ordersContext.reopenOrder(QStringLiteral("123"), order)));
-        sales_shell_screen_test_detail::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
         QCOMPARE(router().currentLocation(), QStringLiteral("/sales?submenu=sale"));
         QCOMPARE(first->controller().state().currentView, vk::SalesView::operations);
         QCOMPARE(first->tabBar()->currentIndex(), 1);
@@ -319,7 +289,7 @@ class SalesShellScreenTest : public QObject {
                                             QStringLiteral("usuario"));
         m_auth->scripted->user.nomeCompleto = QStringLiteral("Márcia C.");
         vk::test::await(m_auth->startLogin(false));
-        sales_shell_screen_test_detail::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
         QVERIFY(desk());
         QCOMPARE(desk()->controller().state().currentView, vk::SalesView::operations);
         QVERIFY(router().currentLocation().startsWith(QStringLiteral("/sales")));
@@ -354,7 +324,7 @@ class SalesShellScreenTest : public QObject {
         };
         m_updates->setSteps(steps);
         QTest::mouseClick(cluster->updateAction(), Qt::LeftButton);
-        sales_shell_screen_test_detail::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
         QCOMPARE(checks, 1);
 
         vk::UpdateUiState s;
@@ -370,7 +340,7 @@ class SalesShellScreenTest : public QObject {
         m_updates->publish(s);
         QCOMPARE(cluster->updateAction()->text(), QStringLiteral("Atualizar"));
         QTest::mouseClick(cluster->updateAction(), Qt::LeftButton);
-        sales_shell_screen_test_detail::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
         QCOMPARE(installs, 1);
 
         s.isCriticalUpdate = true;
@@ -404,7 +374,7 @@ class SalesShellScreenTest : public QObject {
 
         // "Sair" ends the session and leaves the desk.
         QTest::mouseClick(cluster->logoutButton(), Qt::LeftButton);
-        sales_shell_screen_test_detail::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
         QVERIFY(!m_auth->state().isAuthenticated());
         QVERIFY(!router().currentLocation().startsWith(QStringLiteral("/sales")));
     }
@@ -428,18 +398,18 @@ class SalesShellScreenTest : public QObject {
         QCOMPARE(shownTitle(), QStringLiteral("Seção de venda"));
         QVERIFY(openPayees);
         openPayees();
-        sales_shell_screen_test_detail::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
         auto* page = m_view->findChild<QDialog*>(QStringLiteral("pixManagementPage"));
         QVERIFY(page && page->isVisible());
         QCOMPARE(page->windowTitle(), QStringLiteral("Usuários de Pagamento"));
         QTest::mouseClick(vk::test::findByText<QPushButton>(page, QStringLiteral("Fechar")), Qt::LeftButton);
-        sales_shell_screen_test_detail::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
 
         go(QStringLiteral("/sales/clients"));
         QCOMPARE(shownTitle(), QStringLiteral("Clientes"));
         QVERIFY(closeClients);
         closeClients();
-        sales_shell_screen_test_detail::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
         QCOMPARE(router().currentLocation(), QStringLiteral("/sales?submenu=purchase"));
         QCOMPARE(desk()->controller().state().currentView, vk::SalesView::operations);
     }
@@ -458,11 +428,11 @@ class SalesShellScreenTest : public QObject {
         QVERIFY(tab->form()->materialField()->isVisible());
         vk::test::grabToPng(m_view.get(), QStringLiteral("venda_na_mesa"));
         QTest::mouseClick(tab->pixButton(), Qt::LeftButton);
-        sales_shell_screen_test_detail::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
         auto* page = m_view->findChild<QDialog*>(QStringLiteral("pixManagementPage"));
         QVERIFY(page && page->isVisible());
         QTest::mouseClick(vk::test::findByText<QPushButton>(page, QStringLiteral("Fechar")), Qt::LeftButton);
-        sales_shell_screen_test_detail::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
     }
 
     void theDeskInTheDarkLookWithItsDrawer() {
@@ -484,7 +454,7 @@ class SalesShellScreenTest : public QObject {
         frame()->closeDrawer();
         // The partner tab is asked for by a shortcut: the notice, and the sale tab stays.
         desk()->controller().selectSubmenu(vk::SalesSubmenu::partner);
-        sales_shell_screen_test_detail::settle(m_clock.get());
+        vk::test::settleDesk(m_clock.get());
         QVERIFY(desk()->partnerNotice());
         QVERIFY(vk::test::findByText<QPushButton>(desk()->partnerNotice(), QStringLiteral("Fechar")));
         sales_shell_screen_test_detail::saveShot(desk()->partnerNotice(),

@@ -8,6 +8,7 @@
 #include "support/qr_reader.h"
 #include "support/running_task.h"
 #include "support/test_registry.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 #include "utils/pix_emv_payload.h"
 
 #include <QApplication>
@@ -23,16 +24,11 @@
 
 namespace test_selected_payee_card_detail {
 
-vk::VarkenDialog* shownDialog(const QString& title) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<vk::VarkenDialog*>(w); d && d->isVisible() && d->options().title == title)
-            return d;
-    return nullptr;
-}
+using vk::test::openVarkenDialog;
 
 vk::VarkenDialog* waitDialog(const QString& title) {
     vk::VarkenDialog* d = nullptr;
-    (void)QTest::qWaitFor([&] { return (d = shownDialog(title)); }, 5000);
+    (void)QTest::qWaitFor([&] { return (d = openVarkenDialog(title)); }, 5000);
     return d;
 }
 
@@ -193,7 +189,7 @@ class SelectedPayeeCardTest : public QObject {
         QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("pixQrNome"))->text(), payee.name);
         if (!restricted && amount) dialog->grab().save(QStringLiteral("/tmp/b4/qr_light.png"));
         click(dialog->actionButton(QStringLiteral("Fechar")));
-        QVERIFY(!test_selected_payee_card_detail::shownDialog(QStringLiteral("QR Code PIX")));
+        QVERIFY(!test_selected_payee_card_detail::openVarkenDialog(QStringLiteral("QR Code PIX")));
     }
 
     void qrWithoutKeyOrName() {
@@ -230,7 +226,7 @@ class SelectedPayeeCardTest : public QObject {
         click(card->toolButton(QStringLiteral("switchKey")));
         QVERIFY(QTest::qWaitFor([this] { return !m_set.isEmpty(); }, 5000));
         QCOMPARE(m_set.front().key, QStringLiteral("beto@x.com"));
-        QVERIFY(!test_selected_payee_card_detail::shownDialog(QStringLiteral("Selecionar chave PIX")));
+        QVERIFY(!test_selected_payee_card_detail::openVarkenDialog(QStringLiteral("Selecionar chave PIX")));
     }
 
     void addCpfKey() {
@@ -385,7 +381,9 @@ class SelectedPayeeCardTest : public QObject {
         QVERIFY(!content->keyField()->isReadOnly());
         click(form->actionButton(QStringLiteral("Cancelar")));
         QVERIFY(QTest::qWaitFor(
-            [] { return !test_selected_payee_card_detail::shownDialog(QStringLiteral("Nova chave PIX")); },
+            [] {
+                return !test_selected_payee_card_detail::openVarkenDialog(QStringLiteral("Nova chave PIX"));
+            },
             5000));
         QVERIFY(m_set.isEmpty());
     }

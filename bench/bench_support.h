@@ -1,0 +1,42 @@
+#pragma once
+
+// What the benchmarks share: the application widgets need and a task waited for in place.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <utility>
+
+namespace vk::bench {
+
+// Widgets need a QApplication; it is made on first use, offscreen unless told otherwise.
+// False when the process already runs a non-widget application.
+inline bool ensureApplication() {
+    if (QCoreApplication::instance())
+        return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "varkendal_bench";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    return true;
+}
+
+// Runs the event loop until the task has its value and hands it back.
+template <class T>
+T waitForTask(QCoro::Task<T> task) {
+    QEventLoop loop;
+    std::optional<T> out;
+    auto run = [&](QCoro::Task<T> pending) -> QCoro::Task<void> {
+        out = co_await std::move(pending);
+        loop.quit();
+    };
+    auto driver = run(std::move(task));
+    if (!out) loop.exec();
+    return std::move(*out);
+}
+
+}  // namespace vk::bench

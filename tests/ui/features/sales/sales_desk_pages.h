@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/json/json.h"
+#include "core/routing/route_table.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/sales/view/sales_shell_screen.h"
+#include "presentation/routing/route_pages.h"
+#include "presentation/routing/router.h"
+#include "presentation/shell/app_shell.h"
+#include "services/notifications/in_app_notification_center.h"
+#include "services/update/update_manager.h"
+#include "support/fake_clock.h"
+
+#include <QCoreApplication>
+
+namespace vk::test {
+
+// The frame and the trading desk as the program installs them: the app shell (without
+// reminders) and one desk for each route that opens a desk view. The desk hands its
+// restored-draft notices to deskNotices (none when null).
+inline void installDeskPages(AuthController* auth, SalesController* sales, UpdateManager* updates,
+                             InAppNotificationCenter* shellNotices, InAppNotificationCenter* deskNotices) {
+    RoutePages::setShellFactory([auth, shellNotices]() -> ShellHost* {
+        AppShell::Services services;
+        services.notices = shellNotices;
+        services.fetchReminders = [] {
+            return QCoro::Task<JsonObject>([]() -> QCoro::Task<JsonObject> { co_return JsonObject(); }());
+        };
+        return new AppShell(*auth, *dynamic_cast<Router*>(Navigator::instance()), services);
+    });
+    for (const RouteDef& route : RouteTable::desktop()) {
+        if (route.salesView.isEmpty()) continue;
+        const SalesView initial = salesViewFromName(route.salesView).value_or(SalesView::operations);
+        RoutePages::setFactory(
+            route.name, [auth, sales, updates, deskNotices, initial](const RouteMatch&) -> QWidget* {
+                SalesShellScreen::Services services;
+                services.sales = sales;
+                services.updates = updates;
+                services.notices = deskNotices;
+                return new SalesShellScreen(initial, *auth, *dynamic_cast<Router*>(Navigator::instance()),
+                                            services);
+            });
+    }
+}
+
+// Lets queued work run, moves the fake clock past the drawer's wait and the cross-fade, and
+// lets what that started run.
+inline void settleDesk(FakeClock* clock, qint64 ms = 400) {
+    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+    if (clock) clock->advance(ms);
+    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+}
+
+}  // namespace vk::test
