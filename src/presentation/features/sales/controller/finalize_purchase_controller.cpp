@@ -37,25 +37,35 @@ void FinalizePurchaseController::setQuery(const QString& text) {
     update([&](FinalizePurchaseDialogState& s) { s.query = text; });
 }
 
-std::optional<RequestTicket::Number> FinalizePurchaseController::beginSearch(const QString& text) {
+std::optional<RequestTicket::Number> FinalizePurchaseController::beginSearchOf(SearchSlot slot,
+                                                                               const QString& text) {
     if (closed()) return std::nullopt;
-    const RequestTicket::Number ticket = m_search.next();
+    const RequestTicket::Number ticket = slot.ticket->next();
     const bool blank = text.trimmed().isEmpty();
     update([&](FinalizePurchaseDialogState& s) {
-        if (blank) s.results.clear();
-        s.searching = !blank;
+        if (blank) (s.*slot.results).clear();
+        s.*slot.searching = !blank;
     });
     if (blank) return std::nullopt;
     return ticket;
 }
 
-bool FinalizePurchaseController::applySearch(RequestTicket::Number ticket, QList<PixInfo> rows) {
-    if (closed() || !m_search.isLatest(ticket)) return false;
+bool FinalizePurchaseController::applySearchOf(SearchSlot slot, RequestTicket::Number ticket,
+                                               QList<PixInfo> rows) {
+    if (closed() || !slot.ticket->isLatest(ticket)) return false;
     update([&](FinalizePurchaseDialogState& s) {
-        s.results = std::move(rows);
-        s.searching = false;
+        s.*slot.results = std::move(rows);
+        s.*slot.searching = false;
     });
     return true;
+}
+
+std::optional<RequestTicket::Number> FinalizePurchaseController::beginSearch(const QString& text) {
+    return beginSearchOf(payeeSlot(), text);
+}
+
+bool FinalizePurchaseController::applySearch(RequestTicket::Number ticket, QList<PixInfo> rows) {
+    return applySearchOf(payeeSlot(), ticket, std::move(rows));
 }
 
 void FinalizePurchaseController::pickPayee(PixInfo payee) {
@@ -101,24 +111,11 @@ void FinalizePurchaseController::setTrouxeQuery(const QString& text) {
 }
 
 std::optional<RequestTicket::Number> FinalizePurchaseController::beginTrouxeSearch(const QString& text) {
-    if (closed()) return std::nullopt;
-    const RequestTicket::Number ticket = m_trouxeSearch.next();
-    const bool blank = text.trimmed().isEmpty();
-    update([&](FinalizePurchaseDialogState& s) {
-        if (blank) s.trouxeResults.clear();
-        s.trouxeSearching = !blank;
-    });
-    if (blank) return std::nullopt;
-    return ticket;
+    return beginSearchOf(trouxeSlot(), text);
 }
 
 bool FinalizePurchaseController::applyTrouxeSearch(RequestTicket::Number ticket, QList<PixInfo> rows) {
-    if (closed() || !m_trouxeSearch.isLatest(ticket)) return false;
-    update([&](FinalizePurchaseDialogState& s) {
-        s.trouxeResults = std::move(rows);
-        s.trouxeSearching = false;
-    });
-    return true;
+    return applySearchOf(trouxeSlot(), ticket, std::move(rows));
 }
 
 void FinalizePurchaseController::pickBringer(PixInfo bringer) {

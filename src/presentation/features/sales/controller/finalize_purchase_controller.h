@@ -64,6 +64,22 @@ class FinalizePurchaseController : public StateController<FinalizePurchaseDialog
     bool close();
 
   private:
+    // One of the two searches: its ticket and where its rows and its busy mark live.
+    struct SearchSlot {
+        RequestTicket* ticket;
+        QList<PixInfo> FinalizePurchaseDialogState::*results;
+        bool FinalizePurchaseDialogState::*searching;
+    };
+    SearchSlot payeeSlot() {
+        return {&m_search, &FinalizePurchaseDialogState::results, &FinalizePurchaseDialogState::searching};
+    }
+    SearchSlot trouxeSlot() {
+        return {&m_trouxeSearch, &FinalizePurchaseDialogState::trouxeResults,
+                &FinalizePurchaseDialogState::trouxeSearching};
+    }
+    std::optional<RequestTicket::Number> beginSearchOf(SearchSlot slot, const QString& text);
+    bool applySearchOf(SearchSlot slot, RequestTicket::Number ticket, QList<PixInfo> rows);
+
     RequestTicket m_search;
     RequestTicket m_trouxeSearch;
 };
