@@ -1,5 +1,6 @@
 #include "core/ui/date_picker.h"
 
+#include "core/theme/contrast.h"
 #include "core/ui/varken_dialog.h"
 
 #include <QCalendarWidget>
@@ -81,6 +82,13 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget* context, QDate initial, QDat
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar->setDateRange(first, last);
     calendar->setSelectedDate(initial.isValid() ? initial : QDate::currentDate());
+    // The calendar paints its navigation bar in the highlight colour, but the app's tool-button
+    // ink is meant for the window colour and vanished there: the month and year take the
+    // highlight's own text colour.
+    const QColor bar = calendar->palette().color(QPalette::Highlight);
+    const QColor ink = readableOn(calendar->palette().color(QPalette::HighlightedText), bar);
+    calendar->setStyleSheet(
+        QStringLiteral("#qt_calendar_navigationbar QToolButton { color: %1; }").arg(ink.name()));
     layout->addWidget(calendar);
     auto* buttons = new QDialogButtonBox(dialog);
     buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
