@@ -188,6 +188,7 @@ class CaixaFinancialConfirmationDialogTest : public QObject {
         QVERIFY(visibleButton(dialog, QStringLiteral("10/03/2026 09:30")));
         QVERIFY(showsLabel(dialog, QStringLiteral("Máx.: R$ 300,00")));
         QVERIFY(!visibleButton(dialog, QStringLiteral("✎  Termo digital")));
+        shot(dialog, QStringLiteral("sale_open_") + look);
 
         auto* value1 = dialog->findChild<QLineEdit*>(QStringLiteral("caixa_pay_value_0"));
         QCOMPARE(value1->text(), QStringLiteral("300.00"));
