@@ -12,6 +12,7 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
+#include "ui/features/visible_widget_lookups.h"
 #include "utils/cupom_wedge_detector.h"
 #include "utils/scanner_pause_bridge.h"
 
@@ -28,6 +29,9 @@
 using namespace vk;
 
 namespace test_caixa_financial_confirmation_dialog_detail {
+
+using test::showsLabel;
+using test::visibleButton;
 
 CashPaymentLookup saleLookup() {
     CashPaymentLookup p;
@@ -53,18 +57,6 @@ CashPaymentLookup purchaseLookup() {
     p.status = QStringLiteral("pendente");
     p.clienteId = 7;
     return p;
-}
-
-bool showsLabel(QWidget* root, const QString& text) {
-    for (auto* label : root->findChildren<QLabel*>())
-        if (label->isVisible() && label->text() == text) return true;
-    return false;
-}
-
-QPushButton* visibleButton(QWidget* root, const QString& text) {
-    for (auto* button : root->findChildren<QPushButton*>())
-        if (button->isVisible() && button->text() == text) return button;
-    return nullptr;
 }
 
 QCoro::Task<void> openInto(QWidget* host, CashPaymentLookup payment, CaixaFinancialDialogArgs args,
