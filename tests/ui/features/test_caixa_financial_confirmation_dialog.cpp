@@ -308,6 +308,28 @@ class CaixaFinancialConfirmationDialogTest : public QObject {
         QVERIFY(!m_payload);
     }
 
+    // The cashier's hands are on the amount: the dialog opens with the first part's value
+    // focused, never on the close button, and typing replaces the proposed amount.
+    void opensWithTheFirstAmountFocused_data() {
+        QTest::addColumn<bool>("sale");
+        QTest::newRow("sale") << true;
+        QTest::newRow("purchase") << false;
+    }
+    void opensWithTheFirstAmountFocused() {
+        using namespace test_caixa_financial_confirmation_dialog_detail;
+        QFETCH(bool, sale);
+        open(sale ? saleLookup() : purchaseLookup(), args());
+        CaixaFinancialConfirmationDialog* dialog = waitFinancialDialog();
+        QVERIFY(dialog);
+        auto* value = dialog->findChild<QLineEdit*>(QStringLiteral("caixa_pay_value_0"));
+        QVERIFY(value);
+        QVERIFY(test::waitFor([&] { return QApplication::focusWidget() == value; }));
+        QTest::keyClicks(value, QStringLiteral("120"));
+        QCOMPARE(value->text(), QStringLiteral("120"));
+        dialog->reject();
+        QVERIFY(test::waitFor([&] { return m_done; }));
+    }
+
     void saleDateAndTimePickers() {
         using namespace test_caixa_financial_confirmation_dialog_detail;
         setDatePickerAnswerForTests([](QDate, QDate, QDate) { return QDate(2026, 3, 8); });

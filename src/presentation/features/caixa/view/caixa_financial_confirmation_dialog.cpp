@@ -118,6 +118,12 @@ CaixaFinancialConfirmationDialog::CaixaFinancialConfirmationDialog(CashPaymentLo
                 accept();
             });
     render();
+    // The hands are on the amount: the first part's value takes the keys (typing replaces the
+    // proposed amount), not the close button that comes first in the tab order.
+    if (!m_rows.isEmpty()) {
+        m_rows.first().value->setFocus();
+        m_rows.first().value->selectAll();
+    }
     m_controller->start();
 }
 
