@@ -3,12 +3,14 @@
 #include "core/ui/theme_apply.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vk {
 
@@ -60,10 +62,19 @@ QFont CompactUsageChip::labelFont() const {
 QSize CompactUsageChip::sizeHint() const {
     namespace d = compact_usage_chip_detail;
     const QFontMetrics fm(labelFont());
-    const int text = std::min(d::kMaxLabelWidth, fm.horizontalAdvance(m_label));
+    // The whole-pixel advance is rounded and can fall short of the drawn text by a fraction,
+    // which cut a short label with "…": the room is the fractional advance rounded up.
+    const int advance = static_cast<int>(std::ceil(QFontMetricsF(labelFont()).horizontalAdvance(m_label)));
+    const int text = std::min(d::kMaxLabelWidth, advance);
     const int w = d::kPadX * 2 + d::kIcon + d::kGap + text;
     const int h = d::kPadY * 2 + std::max(d::kIcon, fm.height());
     return QSize(std::max(48, w), std::max(40, h));
+}
+
+QString CompactUsageChip::shownLabel() const {
+    namespace d = compact_usage_chip_detail;
+    const int room = width() - d::kPadX - d::kIcon - d::kGap - d::kPadX;
+    return QFontMetrics(labelFont()).elidedText(m_label, Qt::ElideRight, room);
 }
 
 QSize CompactUsageChip::minimumSizeHint() const {
@@ -90,9 +101,7 @@ void CompactUsageChip::paintEvent(QPaintEvent*) {
     p.setFont(labelFont());
     p.setPen(theme.colors.onSurface);
     const QRectF textBox(icon.right() + d::kGap, 0, width() - icon.right() - d::kGap - d::kPadX, height());
-    const QString text =
-        QFontMetrics(labelFont()).elidedText(m_label, Qt::ElideRight, static_cast<int>(textBox.width()));
-    p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft, text);
+    p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft, shownLabel());
 }
 
 void CompactUsageChip::fadeHover(double target) {

@@ -17,6 +17,8 @@ class CompactUsageChip : public QWidget {
     CompactUsageChip(QString label, std::function<void()> onTap, QWidget* parent = nullptr);
 
     QString label() const { return m_label; }
+    // The label as drawn at the chip's present width: whole, or cut with "…" when too long.
+    QString shownLabel() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

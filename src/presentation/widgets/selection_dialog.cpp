@@ -4,6 +4,7 @@
 #include "core/models/record_list_model.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/widgets/compact_usage_chip.h"
+#include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/glyph_icon.h"
 #include "presentation/widgets/rounded_dialog_card.h"
 
@@ -40,57 +41,6 @@ struct SelectionRow {
 namespace selection_dialog_detail {
 
 const QColor kHeaderBlue(0x3B, 0x82, 0xF6);
-
-// Chips wrapped in lines, 6 px apart both ways.
-class ChipFlowLayout : public QLayout {
-  public:
-    explicit ChipFlowLayout(QWidget* parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
-    ~ChipFlowLayout() override {
-        while (QLayoutItem* item = takeAt(0)) delete item;
-    }
-    void addItem(QLayoutItem* item) override { m_items.append(item); }
-    int count() const override { return static_cast<int>(m_items.size()); }
-    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem* takeAt(int index) override {
-        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    void setGeometry(const QRect& rect) override {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override {
-        QSize size;
-        for (QLayoutItem* item : m_items) size = size.expandedTo(item->minimumSize());
-        return size;
-    }
-
-  private:
-    int arrange(const QRect& rect, bool apply) const {
-        constexpr int kSpacing = 6;
-        int x = rect.x();
-        int y = rect.y();
-        int lineHeight = 0;
-        for (QLayoutItem* item : m_items) {
-            const QSize hint = item->sizeHint();
-            const int w = std::min(hint.width(), std::max(1, rect.width()));
-            if (x > rect.x() && x + w > rect.right() + 1) {
-                x = rect.x();
-                y += lineHeight + kSpacing;
-                lineHeight = 0;
-            }
-            if (apply) item->setGeometry(QRect(QPoint(x, y), QSize(w, hint.height())));
-            x += w + kSpacing;
-            lineHeight = std::max(lineHeight, hint.height());
-        }
-        return y + lineHeight - rect.y();
-    }
-
-    QList<QLayoutItem*> m_items;
-};
 
 // Rows of 56 px with a 1 px divider; the highlighted one tinted in the primary container.
 class RowDelegate : public QStyledItemDelegate {
@@ -244,7 +194,7 @@ SelectionDialog::SelectionDialog(QString title, QStringList labels, SelectionDia
         m_topHeading->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colors.onSurfaceVariant.name()));
     topColumn->addWidget(m_topHeading);
     m_chipArea = new QWidget(m_topBox);
-    new d::ChipFlowLayout(m_chipArea);
+    new FlowLayout(m_chipArea, 6);  // chips wrapped in lines, 6 px apart both ways
     topColumn->addWidget(m_chipArea);
     column->addWidget(m_topBox);
 

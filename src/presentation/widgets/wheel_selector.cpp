@@ -83,14 +83,6 @@ WheelSelector::~WheelSelector() {
 
 // --- Owner's updates ---------------------------------------------------------------------------
 
-void WheelSelector::setItems(QStringList items) {
-    if (items == m_items) return;
-    m_items = std::move(items);
-    recomputeSlotWidths();
-    syncLook(false);
-    update();
-}
-
 void WheelSelector::setSelectedIndex(int index) {
     const int previous = m_selectedIndex;
     m_selectedIndex = index;

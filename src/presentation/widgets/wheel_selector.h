@@ -31,11 +31,9 @@ class WheelSelector : public QWidget {
                   int height = 52, QWidget* parent = nullptr);
     ~WheelSelector() override;
 
-    // What the owner passes again when it rebuilds: a changed list is measured again; a changed
-    // index moves the drum there unless the user is dragging or a move is running.
-    void setItems(QStringList items);
+    // What the owner passes again when it rebuilds: a changed index moves the drum there unless
+    // the user is dragging or a move is running.
     void setSelectedIndex(int index);
-    void setOnChanged(ChangedCallback onChanged) { m_onChanged = std::move(onChanged); }
 
     const QStringList& items() const { return m_items; }
     double position() const { return m_position; }

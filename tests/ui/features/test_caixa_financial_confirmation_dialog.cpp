@@ -12,6 +12,7 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
+#include "ui/features/visible_widget_lookups.h"
 #include "utils/cupom_wedge_detector.h"
 #include "utils/scanner_pause_bridge.h"
 
@@ -28,6 +29,9 @@
 using namespace vk;
 
 namespace test_caixa_financial_confirmation_dialog_detail {
+
+using test::showsLabel;
+using test::visibleButton;
 
 CashPaymentLookup saleLookup() {
     CashPaymentLookup p;
@@ -53,18 +57,6 @@ CashPaymentLookup purchaseLookup() {
     p.status = QStringLiteral("pendente");
     p.clienteId = 7;
     return p;
-}
-
-bool showsLabel(QWidget* root, const QString& text) {
-    for (auto* label : root->findChildren<QLabel*>())
-        if (label->isVisible() && label->text() == text) return true;
-    return false;
-}
-
-QPushButton* visibleButton(QWidget* root, const QString& text) {
-    for (auto* button : root->findChildren<QPushButton*>())
-        if (button->isVisible() && button->text() == text) return button;
-    return nullptr;
 }
 
 QCoro::Task<void> openInto(QWidget* host, CashPaymentLookup payment, CaixaFinancialDialogArgs args,
@@ -188,6 +180,7 @@ class CaixaFinancialConfirmationDialogTest : public QObject {
         QVERIFY(visibleButton(dialog, QStringLiteral("10/03/2026 09:30")));
         QVERIFY(showsLabel(dialog, QStringLiteral("Máx.: R$ 300,00")));
         QVERIFY(!visibleButton(dialog, QStringLiteral("✎  Termo digital")));
+        shot(dialog, QStringLiteral("sale_open_") + look);
 
         auto* value1 = dialog->findChild<QLineEdit*>(QStringLiteral("caixa_pay_value_0"));
         QCOMPARE(value1->text(), QStringLiteral("300.00"));
@@ -313,6 +306,28 @@ class CaixaFinancialConfirmationDialogTest : public QObject {
         test::click(dialog->findChild<QWidget*>(QStringLiteral("caixaFinancialClose")));
         QVERIFY(test::waitFor([&] { return m_done; }));
         QVERIFY(!m_payload);
+    }
+
+    // The cashier's hands are on the amount: the dialog opens with the first part's value
+    // focused, never on the close button, and typing replaces the proposed amount.
+    void opensWithTheFirstAmountFocused_data() {
+        QTest::addColumn<bool>("sale");
+        QTest::newRow("sale") << true;
+        QTest::newRow("purchase") << false;
+    }
+    void opensWithTheFirstAmountFocused() {
+        using namespace test_caixa_financial_confirmation_dialog_detail;
+        QFETCH(bool, sale);
+        open(sale ? saleLookup() : purchaseLookup(), args());
+        CaixaFinancialConfirmationDialog* dialog = waitFinancialDialog();
+        QVERIFY(dialog);
+        auto* value = dialog->findChild<QLineEdit*>(QStringLiteral("caixa_pay_value_0"));
+        QVERIFY(value);
+        QVERIFY(test::waitFor([&] { return QApplication::focusWidget() == value; }));
+        QTest::keyClicks(value, QStringLiteral("120"));
+        QCOMPARE(value->text(), QStringLiteral("120"));
+        dialog->reject();
+        QVERIFY(test::waitFor([&] { return m_done; }));
     }
 
     void saleDateAndTimePickers() {

@@ -24,6 +24,7 @@
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
 #include "ui/features/recording_navigator.h"
+#include "ui/features/visible_widget_lookups.h"
 #include "utils/auth_preferences.h"
 #include "utils/company_preferences.h"
 #include "utils/coupon_preferences.h"
@@ -50,6 +51,9 @@
 using namespace vk;
 
 namespace test_caixa_payment_by_code_detail {
+
+using test::showsLabel;
+using test::visibleButton;
 
 using R = CaixaPaymentByCodeResult;
 
@@ -80,18 +84,6 @@ struct Trace {
     QStringList events;
     QStringList snacks;
 };
-
-QPushButton* visibleButton(QWidget* root, const QString& text) {
-    for (auto* button : root->findChildren<QPushButton*>())
-        if (button->isVisible() && button->text() == text) return button;
-    return nullptr;
-}
-
-bool showsLabel(QWidget* root, const QString& text) {
-    for (auto* label : root->findChildren<QLabel*>())
-        if (label->isVisible() && label->text() == text) return true;
-    return false;
-}
 
 QStringList& logLines() {
     static QStringList lines;

@@ -12,6 +12,7 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
+#include "ui/features/visible_widget_lookups.h"
 #include "utils/coupon_preferences.h"
 
 #include <QApplication>
@@ -29,6 +30,9 @@
 using namespace vk;
 
 namespace test_caixa_screen_detail {
+
+using test::showsLabel;
+using test::visibleButton;
 
 // A cash desk server: one session and the movements registered through it.
 struct FakeCashDesk {
@@ -91,18 +95,6 @@ struct FakeCashDesk {
         });
     }
 };
-
-QPushButton* visibleButton(QWidget* root, const QString& text) {
-    for (auto* button : root->findChildren<QPushButton*>())
-        if (button->isVisible() && button->text() == text) return button;
-    return nullptr;
-}
-
-bool showsLabel(QWidget* root, const QString& text) {
-    for (auto* label : root->findChildren<QLabel*>())
-        if (label->isVisible() && label->text() == text) return true;
-    return false;
-}
 
 }  // namespace test_caixa_screen_detail
 

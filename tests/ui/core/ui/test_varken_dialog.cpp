@@ -1,8 +1,11 @@
+#include "core/theme/app_theme.h"
+#include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "dialog_test_helpers.h"
 #include "support/async.h"
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -221,6 +224,18 @@ class VarkenDialogTest : public QObject {
             const QImage disabled = button->grab().toImage();
             button->setEnabled(true);
             QVERIFY2(enabled != disabled, label);
+        }
+        // Seen in both looks with every action refused.
+        const test::ScopedAppLook keep;
+        for (const ThemeBrightness look : {ThemeBrightness::light, ThemeBrightness::dark}) {
+            applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, look));
+            VarkenDialog refused(options(), m_window.get());
+            refused.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&refused));
+            for (QPushButton* button : refused.actionButtons()) button->setEnabled(false);
+            test::grabToPng(&refused, look == ThemeBrightness::dark
+                                          ? QStringLiteral("varken_disabled_dark")
+                                          : QStringLiteral("varken_disabled_light"));
         }
     }
 

@@ -118,6 +118,12 @@ CaixaFinancialConfirmationDialog::CaixaFinancialConfirmationDialog(CashPaymentLo
                 accept();
             });
     render();
+    // The hands are on the amount: the first part's value takes the keys (typing replaces the
+    // proposed amount), not the close button that comes first in the tab order.
+    if (!m_rows.isEmpty()) {
+        m_rows.first().value->setFocus();
+        m_rows.first().value->selectAll();
+    }
     m_controller->start();
 }
 
@@ -222,9 +228,7 @@ QWidget* CaixaFinancialConfirmationDialog::buildLeftColumn() {
         {QStringLiteral("Status atual"), dash(s.status)}};
     int row = 0;
     for (const auto& [label, value] : rows) {
-        auto* name = new QLabel(label, column);
-        name->setEnabled(true);
-        grid->addWidget(name, row, 0);
+        grid->addWidget(new QLabel(label, column), row, 0);
         auto* shown = new QLabel(value, column);
         QFont font = shown->font();
         font.setWeight(QFont::DemiBold);
@@ -421,15 +425,15 @@ QWidget* CaixaFinancialConfirmationDialog::buildFooter() {
     m_confirm->setProperty("caixaConfirm", true);
     m_confirm->setMinimumWidth(120);
     m_confirm->setAutoDefault(false);
-    auto* ring = new QProgressBar(m_confirm);
-    ring->setObjectName(QStringLiteral("caixaConfirmProgress"));
-    ring->setRange(0, 0);
-    ring->setTextVisible(false);
-    ring->setFixedSize(48, 6);
+    m_confirmRing = new QProgressBar(m_confirm);
+    m_confirmRing->setObjectName(QStringLiteral("caixaConfirmProgress"));
+    m_confirmRing->setRange(0, 0);
+    m_confirmRing->setTextVisible(false);
+    m_confirmRing->setFixedSize(48, 6);
     auto* inner = new QHBoxLayout(m_confirm);
     inner->setContentsMargins(0, 0, 0, 0);
-    inner->addWidget(ring, 0, Qt::AlignCenter);
-    ring->hide();
+    inner->addWidget(m_confirmRing, 0, Qt::AlignCenter);
+    m_confirmRing->hide();
     connect(m_confirm, &QPushButton::clicked, this, [this] { startConfirm(); });
     layout->addWidget(m_confirm);
     return footer;
@@ -542,8 +546,7 @@ void CaixaFinancialConfirmationDialog::render() {
 
     m_confirm->setEnabled(!s.submitting);
     m_confirm->setText(s.submitting ? QString() : QStringLiteral("Confirmar"));
-    if (auto* ring = m_confirm->findChild<QProgressBar*>(QStringLiteral("caixaConfirmProgress")))
-        ring->setVisible(s.submitting);
+    m_confirmRing->setVisible(s.submitting);
     if (m_termo) m_termo->setEnabled(!s.submitting);
 }
 

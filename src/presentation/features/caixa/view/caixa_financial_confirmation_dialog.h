@@ -20,6 +20,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -124,6 +125,7 @@ class CaixaFinancialConfirmationDialog : public QDialog, public CaixaFinancialCo
     QPushButton* m_termo = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_confirm = nullptr;
+    QProgressBar* m_confirmRing = nullptr;
     QLabel* m_pendingEventsLabel = nullptr;
 };
 

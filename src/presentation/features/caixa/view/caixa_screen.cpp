@@ -8,8 +8,8 @@
 #include "presentation/features/caixa/view/caixa_payment_by_code.h"
 #include "presentation/features/caixa/widgets/caixa_cards.h"
 #include "presentation/features/caixa/widgets/caixa_dialogs.h"
-#include "presentation/features/caixa/widgets/caixa_flow_layout.h"
 #include "presentation/features/caixa/widgets/caixa_recebimentos_tab.h"
+#include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/glyph_icon.h"
 
 #include <QEvent>
@@ -326,7 +326,7 @@ QWidget* CaixaScreen::buildNarrowCaixaPage() {
     layout->addWidget(buildStatusCard(m_narrowStatus, true));
 
     auto* cards = new QWidget(column);
-    auto* flow = new CaixaFlowLayout(cards, 10);
+    auto* flow = new FlowLayout(cards, 10);
     for (const QString& key : caixa::paymentMethodCardKeys()) {
         auto* card = new CaixaPaymentMethodCard(key, cards);
         card->setObjectName(QStringLiteral("narrowMethodCard_") + key);

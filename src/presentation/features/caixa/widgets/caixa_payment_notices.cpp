@@ -2,6 +2,7 @@
 
 #include "core/formatting/br_format.h"
 #include "core/ui/varken_dialog.h"
+#include "presentation/features/caixa/utils/caixa_payment_receipt.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -36,14 +37,7 @@ QString firstNamed(const QVariantMap& map, std::initializer_list<const char*> ke
 double priceOf(const QVariantMap& item, std::initializer_list<const char*> keys) {
     for (const char* key : keys) {
         const QVariant value = item.value(QString::fromLatin1(key));
-        if (!value.isValid() || value.isNull()) continue;
-        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int ||
-            value.typeId() == QMetaType::LongLong)
-            return value.toDouble();
-        bool ok = false;
-        const double parsed =
-            value.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        return ok ? parsed : 0.0;
+        if (value.isValid() && !value.isNull()) return caixa_receipt::numberOf(value);
     }
     return 0.0;
 }

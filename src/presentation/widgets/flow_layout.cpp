@@ -1,39 +1,41 @@
-#include "presentation/features/caixa/widgets/caixa_flow_layout.h"
+#include "presentation/widgets/flow_layout.h"
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace vk {
 
-CaixaFlowLayout::CaixaFlowLayout(QWidget* parent, int spacing) : QLayout(parent), m_gap(spacing) {
+FlowLayout::FlowLayout(QWidget* parent, int spacing) : QLayout(parent), m_gap(spacing) {
     setContentsMargins(0, 0, 0, 0);
 }
 
-CaixaFlowLayout::~CaixaFlowLayout() {
+FlowLayout::~FlowLayout() {
     while (QLayoutItem* item = takeAt(0)) delete item;
 }
 
-void CaixaFlowLayout::addItem(QLayoutItem* item) {
+void FlowLayout::addItem(QLayoutItem* item) {
     m_items.append(item);
 }
 
-QLayoutItem* CaixaFlowLayout::takeAt(int index) {
+QLayoutItem* FlowLayout::takeAt(int index) {
     if (index < 0 || index >= m_items.size()) return nullptr;
     return m_items.takeAt(index);
 }
 
-QSize CaixaFlowLayout::minimumSize() const {
+QSize FlowLayout::minimumSize() const {
     QSize size;
     for (const QLayoutItem* item : m_items) size = size.expandedTo(item->minimumSize());
     const QMargins m = contentsMargins();
     return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
-void CaixaFlowLayout::setGeometry(const QRect& rect) {
+void FlowLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     arrange(rect, true);
 }
 
-int CaixaFlowLayout::arrange(const QRect& rect, bool apply) const {
+int FlowLayout::arrange(const QRect& rect, bool apply) const {
     const QMargins m = contentsMargins();
     const QRect area = rect.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
     int x = area.x();
@@ -42,14 +44,15 @@ int CaixaFlowLayout::arrange(const QRect& rect, bool apply) const {
     for (QLayoutItem* item : m_items) {
         if (item->widget() && item->widget()->isHidden()) continue;
         const QSize hint = item->sizeHint();
-        if (x + hint.width() > area.right() + 1 && rowHeight > 0) {
+        const int width = std::min(hint.width(), std::max(1, area.width()));
+        if (x > area.x() && x + width > area.right() + 1) {
             x = area.x();
             y += rowHeight + m_gap;
             rowHeight = 0;
         }
-        if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
-        x += hint.width() + m_gap;
-        rowHeight = qMax(rowHeight, hint.height());
+        if (apply) item->setGeometry(QRect(QPoint(x, y), QSize(width, hint.height())));
+        x += width + m_gap;
+        rowHeight = std::max(rowHeight, hint.height());
     }
     return y + rowHeight - rect.y() + m.bottom();
 }

@@ -5,11 +5,12 @@
 
 namespace vk {
 
-// Lays its items left to right and wraps them onto new rows when the width runs out.
-class CaixaFlowLayout : public QLayout {
+// Lays its items left to right and wraps them onto new rows when the width runs out, `spacing`
+// apart both ways. Hidden widgets take no room; an item wider than the row is narrowed to it.
+class FlowLayout : public QLayout {
   public:
-    explicit CaixaFlowLayout(QWidget* parent = nullptr, int spacing = 10);
-    ~CaixaFlowLayout() override;
+    explicit FlowLayout(QWidget* parent = nullptr, int spacing = 10);
+    ~FlowLayout() override;
 
     void addItem(QLayoutItem* item) override;
     int count() const override { return static_cast<int>(m_items.size()); }

@@ -1,0 +1,150 @@
+#include "core/theme/app_theme.h"
+#include "core/theme/contrast.h"
+#include "core/ui/date_picker.h"
+#include "core/ui/theme_apply.h"
+#include "dialog_test_helpers.h"
+#include "support/async.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeEdit>
+#include <QToolButton>
+
+#include <algorithm>
+#include <optional>
+
+using namespace vk;
+
+namespace test_date_picker_detail {
+
+QDialog* openPicker(const QString& name) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(widget);
+            dialog && dialog->isVisible() && dialog->objectName() == name)
+            return dialog;
+    return nullptr;
+}
+
+QPushButton* button(QDialog* dialog, const QString& text) {
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->text() == text && b->isVisible()) return b;
+    return nullptr;
+}
+
+// The strongest contrast any pixel of `area` has against the bar's own colour: the month and
+// year must read on the calendar's navigation bar.
+double inkContrastOnBar(QWidget* bar, const QRect& area) {
+    const QImage image = bar->grab().toImage();
+    const QColor background = image.pixelColor(1, 1);
+    double best = 1.0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, contrastRatio(image.pixelColor(x, y), background));
+    return best;
+}
+
+}  // namespace test_date_picker_detail
+
+// The real pickers, driven by keys as a cashier at the counter would, in both looks.
+class DatePickerTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> m_window;
+    std::optional<test::ScopedAppLook> m_look;
+
+    void applyLook(const QString& look) {
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, look == QLatin1String("dark")
+                                                                    ? ThemeBrightness::dark
+                                                                    : ThemeBrightness::light));
+    }
+
+  private Q_SLOTS:
+    void initTestCase() { m_look.emplace(); }
+    void cleanupTestCase() { m_look.reset(); }
+    void init() {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1366, 768);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup() {
+        m_window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void looks_data() {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+
+    // The time opens with the hours under the fingers: typing the four digits (the hours move
+    // on to the minutes by themselves), then Enter, gives that time.
+    void timeIsTypedAndConfirmedWithEnter_data() { looks_data(); }
+    void timeIsTypedAndConfirmedWithEnter() {
+        using namespace test_date_picker_detail;
+        QFETCH(QString, look);
+        applyLook(look);
+        auto task = pickTime(m_window.get(), QTime(9, 30));
+        QDialog* dialog = openPicker(QStringLiteral("timePickerDialog"));
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        auto* edit = dialog->findChild<QTimeEdit*>(QStringLiteral("timePickerEdit"));
+        QVERIFY(edit);
+        QCOMPARE(edit->time(), QTime(9, 30));
+        QVERIFY(test::waitFor([&] { return QApplication::focusWidget() == edit; }));
+        QVERIFY(button(dialog, QStringLiteral("Cancelar")));
+        QVERIFY(button(dialog, QStringLiteral("OK")));
+        QTest::keyClicks(edit, QStringLiteral("1705"));
+        QCOMPARE(edit->time(), QTime(17, 5));
+        test::grabToPng(dialog, QStringLiteral("time_picker_") + look);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(test::await(std::move(task)), std::optional<QTime>(QTime(17, 5)));
+    }
+
+    // The calendar opens on the given day, in Portuguese, its month and year readable; arrows
+    // move the day and Enter takes it, Esc gives nothing.
+    void dateIsPickedWithArrows_data() { looks_data(); }
+    void dateIsPickedWithArrows() {
+        using namespace test_date_picker_detail;
+        QFETCH(QString, look);
+        applyLook(look);
+        auto task = pickDate(m_window.get(), QDate(2026, 3, 10), QDate(2026, 1, 1), QDate(2026, 12, 31));
+        QDialog* dialog = openPicker(QStringLiteral("datePickerDialog"));
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        auto* calendar = dialog->findChild<QCalendarWidget*>(QStringLiteral("datePickerCalendar"));
+        QVERIFY(calendar);
+        QCOMPARE(calendar->selectedDate(), QDate(2026, 3, 10));
+        test::grabToPng(dialog, QStringLiteral("date_picker_") + look);
+        auto* bar = calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"));
+        QVERIFY(bar);
+        for (const char* name : {"qt_calendar_monthbutton", "qt_calendar_yearbutton"}) {
+            auto* shown = bar->findChild<QToolButton*>(QLatin1String(name));
+            QVERIFY(shown);
+            QVERIFY2(inkContrastOnBar(bar, shown->geometry()) >= 4.5, name);
+        }
+        QWidget* grid = calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_calendarview"));
+        QVERIFY(grid);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Left);
+        QTest::keyClick(grid, Qt::Key_Left);
+        QCOMPARE(calendar->selectedDate(), QDate(2026, 3, 8));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(test::await(std::move(task)), std::optional<QDate>(QDate(2026, 3, 8)));
+
+        auto cancelled = pickDate(m_window.get(), QDate(2026, 3, 10), QDate(2026, 1, 1), QDate(2026, 12, 31));
+        dialog = openPicker(QStringLiteral("datePickerDialog"));
+        QVERIFY(dialog);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QCOMPARE(test::await(std::move(cancelled)), std::optional<QDate>());
+    }
+};
+
+VK_TEST_CLASS(DatePickerTest)
+#include "test_date_picker.moc"
