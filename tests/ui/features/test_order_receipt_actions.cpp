@@ -18,6 +18,7 @@
 #include "utils/sales_mobile_special_preferences.h"
 
 #include <QApplication>
+#include <QPdfView>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -253,6 +254,13 @@ class OrderReceiptActionsTest : public QObject {
         test::grabToPng(screen, QStringLiteral("order_details_preview_80"));
         test::click(screen->segment(CouponFormat::a4));
         QVERIFY(test::waitFor([&] { return screen->a4View()->isReady(); }));
+        QVERIFY(test::waitFor([&] {
+            const QImage shot = screen->a4View()->pagesView()->viewport()->grab().toImage();
+            for (int y = 0; y < shot.height(); y += 2)
+                for (int x = 0; x < shot.width(); x += 2)
+                    if (qGray(shot.pixel(x, y)) < 100) return true;
+            return false;
+        }));
         test::grabToPng(screen, QStringLiteral("order_details_preview_a4"));
         const QPointer<CouponReceiptPreviewScreen> guard(screen);
         test::click(screen->backButton());

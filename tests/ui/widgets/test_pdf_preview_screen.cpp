@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfView>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QTest>
@@ -41,6 +42,15 @@ QByteArray manyPagePdf(int pages) {
     }
     painter.end();
     return bytes;
+}
+
+// The pages view shows ink: some pixel darker than its grey backdrop (the renders landed).
+bool pageDrawn(vk::PdfPreviewView* view) {
+    const QImage shot = view->pagesView()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2)
+            if (qGray(shot.pixel(x, y)) < 100) return true;
+    return false;
 }
 
 QCoro::Task<QByteArray> ticket(QByteArray bytes) {
@@ -108,6 +118,7 @@ class PdfPreviewScreenTest : public QObject {
         QVERIFY(visible(screen.view()->printButton()));
         QVERIFY(visible(screen.view()->shareButton()));
         QVERIFY(visible(screen.closeButton()));
+        QVERIFY(test::waitFor([&] { return pdf_preview_screen_test_detail::pageDrawn(screen.view()); }));
         QCOMPARE(screen.closeIcon()->toolTip(), QStringLiteral("Fechar visualização"));
         if (mode != "document") {
             QCOMPARE(screen.view()->options().maxPageWidth, 420.0);
