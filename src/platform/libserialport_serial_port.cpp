@@ -103,7 +103,8 @@ class TermiosDevice final : public Device {
     // poll, never in a loop, and only until the deadline.
     bool write(const QByteArray& bytes, QString& error) override {
         using Steady = std::chrono::steady_clock;
-        const Steady::time_point deadline = Steady::now() + std::chrono::milliseconds(SerialPort::kWriteDeadlineMs);
+        const Steady::time_point deadline =
+            Steady::now() + std::chrono::milliseconds(SerialPort::kWriteDeadlineMs);
         qsizetype done = 0;
         while (done < bytes.size()) {
             const ssize_t n =

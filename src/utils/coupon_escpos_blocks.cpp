@@ -122,7 +122,6 @@ void writeCommand(const EscPosByteWriter& writeBytes, std::initializer_list<int>
     writeBytes(out);
 }
 
-
 QString rightWithReserve(const QString& text, int n, int reserveCap) {
     const int r = std::clamp(kLogoReserveColumns, 0, std::max(0, reserveCap));
     return QString(r, QLatin1Char(' ')) + alignRight(text, n - r);

@@ -147,9 +147,9 @@ QCoro::Task<void> flush(QTcpSocket& socket, const SendDeadline& deadline, bool u
     for (;;) {
         if (socket.state() != QAbstractSocket::ConnectedState) throwSocketError(socket);
         const bool queued = socket.bytesToWrite() > 0;
-        const std::optional<qint64> unacknowledged = queued || !untilAcknowledged
-                                                         ? std::nullopt
-                                                         : unacknowledgedSocketBytes(socket.socketDescriptor());
+        const std::optional<qint64> unacknowledged =
+            queued || !untilAcknowledged ? std::nullopt
+                                         : unacknowledgedSocketBytes(socket.socketDescriptor());
         if (!queued && unacknowledged.value_or(0) <= 0) break;
         if (deadline.passed())
             throwNotReceived(QAbstractSocket::SocketTimeoutError,

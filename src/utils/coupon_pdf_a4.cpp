@@ -579,9 +579,10 @@ QCoro::Task<QByteArray> buildA4Coupon(CouponTemplateVariant variant, CouponData 
             if (!operatorName.isEmpty()) {
                 flow.space(6);
                 const QFont nameFont = sized(body, D);
-                flow.text(coupon_pdf_painting::fitToLines(nameFont, QStringLiteral("Operador: ") + operatorName,
-                                                          flow.width(), coupon_pdf::kNameMaxLines),
-                          nameFont, Qt::AlignLeft);
+                flow.text(
+                    coupon_pdf_painting::fitToLines(nameFont, QStringLiteral("Operador: ") + operatorName,
+                                                    flow.width(), coupon_pdf::kNameMaxLines),
+                    nameFont, Qt::AlignLeft);
             }
             const QStringList paid = buildCouponPaidStatusLines(data);
             if (!paid.isEmpty()) {

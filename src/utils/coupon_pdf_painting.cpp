@@ -3,10 +3,11 @@
 #include "core/qr/qr_code.h"
 
 #include <QFontMetricsF>
-#include <QTextLayout>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainterPath>
+#include <QStringList>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -107,8 +108,8 @@ QString fitToLines(const QFont& font, const QString& text, double width, int max
     if (more) {
         // The last kept line takes the rest of the text, cut with "…" to the width.
         const QFontMetricsF metrics(font, measureDevice());
-        lines.last() = metrics.elidedText(t.mid(lastStart).simplified() + QChar(0x2026), Qt::ElideRight,
-                                          lineWidth);
+        lines.last() =
+            metrics.elidedText(t.mid(lastStart).simplified() + QChar(0x2026), Qt::ElideRight, lineWidth);
         if (!lines.last().endsWith(QChar(0x2026))) lines.last() += QChar(0x2026);
     }
     return lines.join(QLatin1Char('\n'));

@@ -162,8 +162,7 @@ QList<ThermalTextLine> CupomTermicoBuilder::build() const {
         operation ? QStringLiteral("Operação: ") + *operation : QStringLiteral("Operação:"), false, false};
     const QString client = trimmedOf(d.counterpartyName);
     // Names wrap within the roll's columns; a very long one is cut after a few lines.
-    addWrappedName(out,
-                   client.isEmpty() ? QStringLiteral("Cliente:") : QStringLiteral("Cliente: ") + client);
+    addWrappedName(out, client.isEmpty() ? QStringLiteral("Cliente:") : QStringLiteral("Cliente: ") + client);
     out << ThermalTextLine{QStringLiteral("Data/Hora: ") + dateTimeText(), false, false};
     const QString code = trimmedOf(d.authenticationCode);
     out << ThermalTextLine{!code.isEmpty() && m_authDisplay != CouponAuthDisplay::none

@@ -7,8 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     namespace oa = vk::order_attachments;
-    const QString name =
-        QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QString name = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QString base = oa::safeBaseName(name);
     if (base.size() > 80) std::abort();
     if (base.contains(u'/') || base.contains(u'\\') || base.contains(QStringLiteral("..")) ||

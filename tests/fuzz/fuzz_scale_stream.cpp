@@ -9,8 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     using vk::BalancaParser;
-    const QString text = QString::fromLatin1(reinterpret_cast<const char*>(data) + 1,
-                                             static_cast<qsizetype>(size - 1));
+    const QString text =
+        QString::fromLatin1(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
     const BalancaParser::Fluxo whole = BalancaParser::dividirFluxo(text);
     // The tail before `known` is taken to hold no delimiter, as the readers guarantee.
     qsizetype known = static_cast<qsizetype>(data[0]) % (text.size() + 1);
@@ -25,8 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QStringList lines = whole.linhas;
     lines << whole.resto;
     for (const QString& line : lines) {
-        for (const vk::BalancaProtocolo p : {vk::BalancaProtocolo::automatico, vk::BalancaProtocolo::toledoPrix,
-                                             vk::BalancaProtocolo::linhaNumerica}) {
+        for (const vk::BalancaProtocolo p :
+             {vk::BalancaProtocolo::automatico, vk::BalancaProtocolo::toledoPrix,
+              vk::BalancaProtocolo::linhaNumerica}) {
             const std::optional<double> peso = BalancaParser::extrairPeso(line, p);
             if (peso && !(*peso >= 0)) std::abort();
             (void)BalancaParser::extrairEstabilidadeProtocolo(line, p);

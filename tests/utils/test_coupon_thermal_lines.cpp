@@ -150,9 +150,9 @@ class CouponThermalLinesTest : public QObject {
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("58 mm, words") << 32 << "Maria Aparecida dos Santos Oliveira"
                                       << QStringList{"Cliente: Maria Aparecida dos", "Santos Oliveira"};
-        QTest::newRow("58 mm, one word") << 32 << QString(40, QLatin1Char('X'))
-                                         << QStringList{"Cliente:", QString(32, QLatin1Char('X')),
-                                                        QString(8, QLatin1Char('X'))};
+        QTest::newRow("58 mm, one word")
+            << 32 << QString(40, QLatin1Char('X'))
+            << QStringList{"Cliente:", QString(32, QLatin1Char('X')), QString(8, QLatin1Char('X'))};
         QTest::newRow("80 mm, past three lines")
             << 48 << QString(200, QLatin1Char('Y'))
             << QStringList{"Cliente:", QString(48, QLatin1Char('Y')),

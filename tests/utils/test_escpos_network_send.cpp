@@ -4,8 +4,8 @@
 #include "support/printer_sink.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
-#include "utils/preference_store.h"
 #include "utils/coupon_escpos_io.h"
+#include "utils/preference_store.h"
 
 #include <QTcpSocket>
 #include <QTest>

@@ -137,10 +137,10 @@ class PixEmvPayloadTest : public QObject {
         QTest::addColumn<QString>("key");
         QTest::addColumn<std::optional<QString>>("type");
         QTest::addColumn<bool>("fits");
-        QTest::newRow("77-character e-mail") << QString(67, 'a') + "@ferro.com" << std::optional<QString>("email")
-                                             << true;
-        QTest::newRow("78-character e-mail") << QString(68, 'a') + "@ferro.com" << std::optional<QString>("email")
-                                             << false;
+        QTest::newRow("77-character e-mail")
+            << QString(67, 'a') + "@ferro.com" << std::optional<QString>("email") << true;
+        QTest::newRow("78-character e-mail")
+            << QString(68, 'a') + "@ferro.com" << std::optional<QString>("email") << false;
         QTest::newRow("74-digit phone, 77 with +55")
             << QString(74, '9') << std::optional<QString>("telefone") << true;
         QTest::newRow("77-digit phone, 80 with +55")

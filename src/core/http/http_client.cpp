@@ -295,7 +295,8 @@ QCoro::Task<HttpResponse> HttpClient::send(const RequestOptions& options) {
         // user and password), and a host that is not pinned would see whatever the pinned one
         // was trusted with. Only the server's own origin is followed.
         if (!sameOrigin(url, next))
-            throw HttpError(HttpErrorKind::badResponse, options, crossOriginRedirectMessage(), std::nullopt, {},
+            throw HttpError(HttpErrorKind::badResponse, options, crossOriginRedirectMessage(), std::nullopt,
+                            {},
                             QStringLiteral("redirect to another origin refused (") + next.scheme() +
                                 QStringLiteral("://") + next.host() + QLatin1Char(':') +
                                 QString::number(next.port(defaultPort(next))) + QLatin1Char(')'));

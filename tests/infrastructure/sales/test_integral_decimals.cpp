@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace vk;
@@ -41,8 +42,8 @@ class IntegralDecimalsTest : public QObject {
     void readsStayInsideTheBody_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QStringList>("paths");
-        QTest::newRow("whole decimal") << QByteArray(R"({"a":[1.0,2.5,{"b":3e2}]})")
-                                       << QStringList{"a/0", "a/2/b"};
+        QTest::newRow("whole decimal")
+            << QByteArray(R"({"a":[1.0,2.5,{"b":3e2}]})") << QStringList{"a/0", "a/2/b"};
         QTest::newRow("NUL then an open key") << QByteArray("1.0\0{\"a\":1,\"", 12) << QStringList{""};
         QTest::newRow("key cut after its quote") << QByteArray(R"({"a":1.0,")") << QStringList{"a"};
         QTest::newRow("key cut inside") << QByteArray(R"({"a":1.0,"bc)") << QStringList{"a"};

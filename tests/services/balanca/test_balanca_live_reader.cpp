@@ -492,7 +492,9 @@ class BalancaLiveReaderTest : public QObject {
         QList<double> shown;
         for (int i = 0; i < 50; ++i) {
             const double kg = 12.0 + i / 100.0;
-            reader.receberBytes(QStringLiteral("Peso: %1 kg").arg(QLocale(QLocale::Portuguese).toString(kg, 'f', 3)).toLatin1());
+            reader.receberBytes(QStringLiteral("Peso: %1 kg")
+                                    .arg(QLocale(QLocale::Portuguese).toString(kg, 'f', 3))
+                                    .toLatin1());
             clock.advance(100);
             shown << r.pesos.last().first;
         }

@@ -546,7 +546,8 @@ class OrdersScreenTest : public QObject {
         QVERIFY2(paths[1].endsWith(QLatin1String(".txt")), qPrintable(paths[1]));
         for (const QString& path : std::as_const(paths)) {
             QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath());
-            QCOMPARE(QFileInfo(path).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QCOMPARE(QFileInfo(path).permissions() & 0x7077,
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), QByteArrayLiteral("a;b\n1;2\n"));

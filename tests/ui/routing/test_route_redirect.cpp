@@ -4,10 +4,10 @@
 #include "core/routing/route_table.h"
 #include "presentation/features/caixa/utils/caixa_route_params.h"
 #include "presentation/routing/route_redirect.h"
-#include "utils/qr_deep_link_navigation.h"
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "utils/order_deep_link.h"
+#include "utils/qr_deep_link_navigation.h"
 
 #include <QTest>
 

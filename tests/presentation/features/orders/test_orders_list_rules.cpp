@@ -266,7 +266,8 @@ class OrdersListRulesTest : public QObject {
                                                         << "anexo_7_1000_anexo.txt";
         QTest::newRow("dots only") << "....csv"
                                    << "anexo_7_1000_anexo.csv";
-        QTest::newRow("control character stem") << QString(QChar(1)) + ".xml" << "anexo_7_1000_anexo.xml";
+        QTest::newRow("control character stem") << QString(QChar(1)) + ".xml"
+                                                << "anexo_7_1000_anexo.xml";
         QTest::newRow("hidden stem") << ".perfil.txt"
                                      << "anexo_7_1000_perfil.txt";
         QTest::newRow("dots inside") << "a..b...c.pdf"

@@ -19,10 +19,10 @@ bool ensurePrivateFolder(const QString& path) {
     const QFileInfo info(path);
     if (info.isSymLink() && !QFile::remove(path)) return false;
     if (!QDir().mkpath(path)) return false;
-    return QFile::setPermissions(path, kFolderPermissions) &&
-           (QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                             QFileDevice::WriteOther | QFileDevice::ExeOther)) == 0;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    return QFile::setPermissions(path, kFolderPermissions) && !(QFileInfo(path).permissions() & others);
 }
 
 bool isInside(const QString& folder, const QString& path) {
@@ -49,8 +49,8 @@ std::optional<QString> saveCopy(const QString& fileName, const QByteArray& bytes
     QFile file(path);
     // NewOnly: the file is made here, never opened through something already in its place.
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return std::nullopt;
-    const bool written = file.setPermissions(kFilePermissions) && file.write(bytes) == bytes.size() &&
-                         file.flush();
+    const bool written =
+        file.setPermissions(kFilePermissions) && file.write(bytes) == bytes.size() && file.flush();
     file.close();
     if (!written) {
         QFile::remove(path);
