@@ -270,7 +270,12 @@ QCoro::Task<void> printEscPosBytesNetwork(QString host, QByteArray bytes, int po
     } catch (...) {
         failure = std::current_exception();
     }
-    co_await coupon_escpos_io_detail::close(*socket);
+    // A printer that did not take the receipt would hold a polite close for as long as the
+    // unsent bytes wait: it is cut off at once.
+    if (failure)
+        socket->abort();
+    else
+        co_await coupon_escpos_io_detail::close(*socket);
     if (failure) std::rethrow_exception(failure);
 }
 

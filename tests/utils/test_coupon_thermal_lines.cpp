@@ -117,9 +117,9 @@ class CouponThermalLinesTest : public QObject {
         const QStringList client = w == 32 ? QStringList{"Cliente: José da Silva", "Fornecedor de Sucata"}
                                            : QStringList{"Cliente: José da Silva Fornecedor de Sucata"};
         const int at = 10 + static_cast<int>(client.size()) - 1;
-        QCOMPARE(t.mid(4, 5 + client.size()),
-                 QStringList{"Pedido: 4471", "Operação: Compra"} + client +
-                     QStringList{"Data/Hora: 05/03/2026 14:30", "Pedido: AB12", dash});
+        const QStringList head = QStringList{"Pedido: 4471", "Operação: Compra"} + client +
+                                 QStringList{"Data/Hora: 05/03/2026 14:30", "Pedido: AB12", dash};
+        QCOMPARE(t.mid(4, head.size()), head);
         // Item: description, then quantity x unit price against the total at the right edge.
         QCOMPARE(t[at], QStringLiteral("Cobre misto"));
         QVERIFY(lines[at].emphasis);

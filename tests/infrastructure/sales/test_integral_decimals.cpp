@@ -43,14 +43,14 @@ class IntegralDecimalsTest : public QObject {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QStringList>("paths");
         QTest::newRow("whole decimal")
-            << QByteArray(R"({"a":[1.0,2.5,{"b":3e2}]})") << QStringList{"a/0", "a/2/b"};
+            << QByteArray("{\"a\":[1.0,2.5,{\"b\":3e2}]}") << QStringList{"a/0", "a/2/b"};
         QTest::newRow("NUL then an open key") << QByteArray("1.0\0{\"a\":1,\"", 12) << QStringList{""};
-        QTest::newRow("key cut after its quote") << QByteArray(R"({"a":1.0,")") << QStringList{"a"};
-        QTest::newRow("key cut inside") << QByteArray(R"({"a":1.0,"bc)") << QStringList{"a"};
-        QTest::newRow("escaped key cut") << QByteArray(R"({"a":1.0,"b\)") << QStringList{"a"};
-        QTest::newRow("escaped key") << QByteArray(R"({"a\"b":1.0})") << QStringList{"a\"b"};
-        QTest::newRow("value text cut") << QByteArray(R"({"a":1.0,"b":"xy\)") << QStringList{"a"};
-        QTest::newRow("number at the end") << QByteArray(R"([7,1.00)") << QStringList{"1"};
+        QTest::newRow("key cut after its quote") << QByteArray("{\"a\":1.0,\"") << QStringList{"a"};
+        QTest::newRow("key cut inside") << QByteArray("{\"a\":1.0,\"bc") << QStringList{"a"};
+        QTest::newRow("escaped key cut") << QByteArray("{\"a\":1.0,\"b\\") << QStringList{"a"};
+        QTest::newRow("escaped key") << QByteArray("{\"a\\\"b\":1.0}") << QStringList{"a\"b"};
+        QTest::newRow("value text cut") << QByteArray("{\"a\":1.0,\"b\":\"xy\\") << QStringList{"a"};
+        QTest::newRow("number at the end") << QByteArray("[7,1.00") << QStringList{"1"};
     }
     void readsStayInsideTheBody() {
         QFETCH(QByteArray, body);

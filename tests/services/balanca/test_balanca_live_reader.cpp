@@ -184,8 +184,10 @@ class BalancaLiveReaderTest : public QObject {
         QVERIFY(scale.fillTowardsScale() > 0);
         test_balanca_live_reader_detail::Reports r;
         BalancaLiveReader reader(r.onPeso(), r.onStatus());
-        test_balanca_live_reader_detail::now(reader.iniciar(
-            test_balanca_live_reader_detail::serialScale(scale.slavePath(), QStringLiteral("W\\r\\n"))));
+        // Longer than what the line can still take, however much of it the system moves on.
+        const QString comando = QString(256 * 1024, QLatin1Char('W')) + QStringLiteral("\\n");
+        test_balanca_live_reader_detail::now(
+            reader.iniciar(test_balanca_live_reader_detail::serialScale(scale.slavePath(), comando)));
         const QList<test_balanca_live_reader_detail::Status> expected{
             {false, QStringLiteral("Abrindo %1 @ 9600...").arg(scale.slavePath())},
             {true, QStringLiteral("%1 @ 9600 bps").arg(scale.slavePath())},
@@ -202,7 +204,7 @@ class BalancaLiveReaderTest : public QObject {
         LibSerialPorts ports;
         std::unique_ptr<SerialPort> port = ports.create(scale.slavePath());
         QVERIFY(port->open(9600));
-        QVERIFY(!port->write(QByteArray(64 * 1024, 'W')));
+        QVERIFY(!port->write(QByteArray(256 * 1024, 'W')));
         QVERIFY(!port->lastError().isEmpty());
         port->close();
     }
@@ -464,8 +466,10 @@ class BalancaLiveReaderTest : public QObject {
         FakeClock clock;
         test_balanca_live_reader_detail::Reports r;
         BalancaLiveReader reader(r.onPeso(), r.onStatus());
-        test_balanca_live_reader_detail::now(reader.iniciar(
-            test_balanca_live_reader_detail::tcpScale(test_balanca_live_reader_detail::closedPort())));
+        // A serial scale: its port stays open while the clock moves.
+        PtyPair scale;
+        test_balanca_live_reader_detail::now(
+            reader.iniciar(test_balanca_live_reader_detail::serialScale(scale.slavePath())));
         const int silence = BalancaLiveReader::kSilencioFimQuadroMs;
         reader.receberBytes("\x02ST,GS,+001.2");
         clock.advance(silence - 10);
@@ -487,8 +491,9 @@ class BalancaLiveReaderTest : public QObject {
         FakeClock clock;
         test_balanca_live_reader_detail::Reports r;
         BalancaLiveReader reader(r.onPeso(), r.onStatus());
-        test_balanca_live_reader_detail::now(reader.iniciar(
-            test_balanca_live_reader_detail::tcpScale(test_balanca_live_reader_detail::closedPort())));
+        PtyPair scale;
+        test_balanca_live_reader_detail::now(
+            reader.iniciar(test_balanca_live_reader_detail::serialScale(scale.slavePath())));
         QList<double> shown;
         for (int i = 0; i < 50; ++i) {
             const double kg = 12.0 + i / 100.0;
@@ -511,8 +516,9 @@ class BalancaLiveReaderTest : public QObject {
         FakeClock clock;
         test_balanca_live_reader_detail::Reports r;
         BalancaLiveReader reader(r.onPeso(), r.onStatus());
-        test_balanca_live_reader_detail::now(reader.iniciar(
-            test_balanca_live_reader_detail::tcpScale(test_balanca_live_reader_detail::closedPort())));
+        PtyPair scale;
+        test_balanca_live_reader_detail::now(
+            reader.iniciar(test_balanca_live_reader_detail::serialScale(scale.slavePath())));
         reader.receberBytes("\x02ST,GS,+002.000kg");
         clock.advance(99);
         QVERIFY(r.pesos.isEmpty());
