@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTcpServer>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -27,7 +28,18 @@ const Framing kFramings[] = {
     {"bare digits", QByteArrayLiteral("+01500")},
 };
 
-// A reader on the real clock, fed by hand; its connection attempt goes nowhere.
+// A scale that takes the connection and stays silent: the reader stays connected while the
+// benchmark feeds it by hand.
+QTcpServer& silentScale() {
+    static QTcpServer* server = [] {
+        auto* s = new QTcpServer;
+        s->listen(QHostAddress::LocalHost, 0);
+        return s;
+    }();
+    return *server;
+}
+
+// A reader on the real clock, fed by hand.
 std::unique_ptr<vk::BalancaLiveReader> makeReader(vk::BalancaLiveReader::OnPeso onPeso) {
     auto reader =
         std::make_unique<vk::BalancaLiveReader>(std::move(onPeso), [](bool, std::optional<QString>) {});
@@ -35,9 +47,13 @@ std::unique_ptr<vk::BalancaLiveReader> makeReader(vk::BalancaLiveReader::OnPeso 
     config.tipo = vk::BalancaTipoConexao::tcp;
     config.protocolo = vk::BalancaProtocolo::automatico;
     config.host = QStringLiteral("127.0.0.1");
-    config.porta = 9;
+    config.porta = silentScale().serverPort();
     auto started = reader->iniciar(config);
     (void)started;
+    // Until the connection is made (and its buffer emptied), nothing is measured.
+    QEventLoop loop;
+    QTimer::singleShot(200, &loop, &QEventLoop::quit);
+    loop.exec();
     return reader;
 }
 
