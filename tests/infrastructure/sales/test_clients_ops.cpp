@@ -6,6 +6,7 @@
 #include "domain/errors/api_error.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/log_capture.h"
 #include "support/scripted_confirmation.h"
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"
@@ -170,6 +171,19 @@ class ClientsOpsTest : public QObject {
         QStringList names;
         for (const ContactSummary& s : list) names.append(s.nome);
         QCOMPARE(names, (QStringList{"Ana", "Carla", "bia"}));
+    }
+
+    // A CPF typed in the search box must not reach the log; that a search ran may.
+    void searchTextNeverLogged() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/clients", 200, R"(["Ana"])");
+        vk::test::LogCapture log;
+        vk::test::await(fx.dataSource->fetchClientSummaries(QStringLiteral("123.456.789-09"), 20));
+        QCOMPARE(fx.server.requests.size(), 1);
+        QVERIFY(log.contains(QStringLiteral("/api/clients")));
+        QVERIFY(!log.contains(QStringLiteral("123.456.789-09")));
+        QVERIFY(!log.contains(QStringLiteral("12345678909")));
     }
 
     void summaryErrors_data() {

@@ -241,9 +241,10 @@ QCoro::Task<QList<ContactSummary>> SalesClientsOps::fetchClientSummaries(std::op
         if (auto s = clients_detail::summaryFrom(element)) summaries.append(std::move(*s));
     std::stable_sort(summaries.begin(), summaries.end(),
                      [](const ContactSummary& a, const ContactSummary& b) { return a.nome < b.nome; });
-    qDebug().noquote() << QStringLiteral("SalesLocalDataSource: /api/clients retornou %1 registros (q=%2)")
+    // Whether a search ran, never what was typed: a CPF or a name typed there must not reach the log.
+    qDebug().noquote() << QStringLiteral("SalesLocalDataSource: /api/clients retornou %1 registros (%2)")
                               .arg(body.size())
-                              .arg(q.isEmpty() ? QStringLiteral("-") : q);
+                              .arg(q.isEmpty() ? QStringLiteral("sem busca") : QStringLiteral("com busca"));
     co_return summaries;
 }
 

@@ -8,6 +8,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/file_picker.h"
 #include "platform/url_launcher.h"
+#include "presentation/features/orders/utils/order_attachment_copies.h"
 #include "presentation/features/orders/utils/order_attachments_rules.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 
@@ -167,11 +168,18 @@ OrderAttachmentsSheet::OrderAttachmentsSheet(SalesLocalDataSource& dataSource, Q
 
 OrderAttachmentsSheet::~OrderAttachmentsSheet() {
     m_closed = true;
+    removeCopies();
 }
 
 void OrderAttachmentsSheet::done(int result) {
     m_closed = true;
+    removeCopies();
     QDialog::done(result);
+}
+
+void OrderAttachmentsSheet::removeCopies() {
+    for (const QString& path : std::as_const(m_copies)) order_attachments::removeCopy(path);
+    m_copies.clear();
 }
 
 QCoro::Task<void> OrderAttachmentsSheet::load(bool silent) {
@@ -356,14 +364,12 @@ QCoro::Task<void> OrderAttachmentsSheet::openAttachment(QVariantMap attachment) 
         // Only documents and pictures go to the system: a stored program must never be started.
         bool opened = false;
         if (oa::isSafeToOpenExternally(name)) {
-            const QString path =
-                QDir(QDir::tempPath())
-                    .filePath(oa::tempFileName(m_orderNumber, QDateTime::currentMSecsSinceEpoch(), name));
-            QFile file(path);
-            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                file.write(*bytes) == bytes->size() && file.flush()) {
-                file.close();
-                opened = UrlLauncher::instance().openUrl(QUrl::fromLocalFile(path));
+            // A private copy, removed when this sheet closes.
+            const std::optional<QString> path = oa::saveCopy(
+                oa::tempFileName(m_orderNumber, QDateTime::currentMSecsSinceEpoch(), name), *bytes);
+            if (path) {
+                m_copies.append(*path);
+                opened = UrlLauncher::instance().openUrl(QUrl::fromLocalFile(*path));
             }
         }
         if (!opened) SnackBar::show(this, QStringLiteral("Não foi possível abrir o anexo."));
