@@ -120,6 +120,15 @@ class BalanceiroSectionTest : public QObject {
         QVERIFY(waitIdle());
     }
 
+    // The window system gives the activation back to the main window once a dialog closed; the
+    // offscreen platform does not, so the test does.
+    void backToTheWindow() {
+        QVERIFY(test::waitFor([] { return test::openDialog<QDialog>() == nullptr; }));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        test_balanceiro_section_detail::settle();
+    }
+
     void clickRowAction(int row, LineAction action, const QString& confirmLabel) {
         LinesTable* table = tab()->linesTable();
         const QRect rect = table->actionRect(row, action);
@@ -130,6 +139,7 @@ class BalanceiroSectionTest : public QObject {
         QVERIFY(dialog->actionButton(confirmLabel));
         QTest::mouseClick(dialog->actionButton(confirmLabel), Qt::LeftButton);
         test_balanceiro_section_detail::settle();
+        backToTheWindow();
     }
 
     void pickClient(const QString& name) {
@@ -144,6 +154,7 @@ class BalanceiroSectionTest : public QObject {
         QTest::mousePress(picker->listView()->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
         test_balanceiro_section_detail::settle();
         QVERIFY(test::waitFor([] { return test::openDialog<SelectionDialog>() == nullptr; }));
+        backToTheWindow();
     }
 
     // "Balanceiro", then the dialog's actions; returns with the dialog closed by "OK".
@@ -298,7 +309,8 @@ class BalanceiroSectionTest : public QObject {
         QCOMPARE(tab()->summaryPanel()->fields().counterpartyText, QStringLiteral("—"));
         QCOMPARE(tab()->summaryPanel()->fields().itemCount, 0);
         QVERIFY(!tab()->finalizeButton()->isEnabled());
-        QVERIFY(test::waitFor([this] { return tab()->materialField()->hasFocus(); }));
+        // The new operation's first field holds the window's focus.
+        QVERIFY(test::waitFor([this] { return m_window->focusWidget() == tab()->materialField(); }));
     }
 
     void cancelWithVoltarThenConfirmed() {
@@ -311,6 +323,7 @@ class BalanceiroSectionTest : public QObject {
         }));
         QTest::mouseClick(dialog->actionButton(QStringLiteral("Voltar")), Qt::LeftButton);
         test_balanceiro_section_detail::settle();
+        backToTheWindow();
         QCOMPARE(m_yard->count("DELETE", "/api/balanceiro/operacao/"), 0);
         QCOMPARE(s().itens.size(), 1);
 
@@ -320,6 +333,7 @@ class BalanceiroSectionTest : public QObject {
         }));
         QTest::mouseClick(dialog->actionButton(QStringLiteral("Cancelar operação")), Qt::LeftButton);
         QVERIFY(test::waitPaced([this] { return !s().hasCodigo() && !s().busy; }, *m_clock));
+        backToTheWindow();
         QCOMPARE(snack(), QStringLiteral("Marcacao BAL001 excluida com sucesso (itens: 1, imagens: 2)."));
         QCOMPARE(tab()->summaryPanel()->fields().orderText, QStringLiteral("---"));
         QVERIFY(!tab()->cancelButton()->isEnabled());

@@ -56,6 +56,19 @@ BalanceiroMarcacaoTab::BalanceiroMarcacaoTab(BalanceiroSectionController& contro
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(12);
 
+    m_material = new QLineEdit;
+    m_material->setObjectName(QStringLiteral("balanceiroMaterialField"));
+    MaterialLiveTypeahead::Options typeahead;
+    typeahead.field = m_material;
+    typeahead.fetch = m_controller.fetchMaterialsLive();
+    typeahead.localMaterials = m_controller.materials();
+    typeahead.onSelected = [this](const MaterialItem& m) { m_controller.aplicarMaterialBalanceiro(m); };
+    typeahead.onSubmitted = [this](const QString&) {
+        spawn(&m_controller, m_controller.confirmarMaterialBalanceiroNoCampo());
+    };
+    // Made before every other child, so it goes before the field when the tab is destroyed.
+    m_typeahead = new MaterialLiveTypeahead(std::move(typeahead), this);
+    m_typeahead->hide();
     // Left: the buttons and the marking form, three sevenths of the width.
     m_card = d::card(this, QStringLiteral("balanceiroFormCard"));
     m_fade = new QGraphicsOpacityEffect(m_card);
@@ -89,20 +102,7 @@ BalanceiroMarcacaoTab::BalanceiroMarcacaoTab(BalanceiroSectionController& contro
     auto* fields = new QHBoxLayout(m_formFields);
     fields->setContentsMargins(0, 0, 0, 0);
     fields->setSpacing(16);
-    m_material = new QLineEdit;
-    m_material->setObjectName(QStringLiteral("balanceiroMaterialField"));
-    MaterialLiveTypeahead::Options typeahead;
-    typeahead.field = m_material;
-    typeahead.fetch = m_controller.fetchMaterialsLive();
-    typeahead.localMaterials = m_controller.materials();
-    typeahead.onSelected = [this](const MaterialItem& m) { m_controller.aplicarMaterialBalanceiro(m); };
-    typeahead.onSubmitted = [this](const QString&) {
-        spawn(&m_controller, m_controller.confirmarMaterialBalanceiroNoCampo());
-    };
-    // Made before the field's decoration, so it goes first when the tab is destroyed.
-    m_typeahead = new MaterialLiveTypeahead(std::move(typeahead), this);
-    m_typeahead->hide();
-    connect(m_material, &QLineEdit::textEdited, this,
+    connect(m_material, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_controller.setMaterialText(text); });
     fields->addWidget(decoracaoCampoOperacao(m_material, QStringLiteral("Material")), 2, Qt::AlignTop);
 
@@ -113,7 +113,7 @@ BalanceiroMarcacaoTab::BalanceiroMarcacaoTab(BalanceiroSectionController& contro
     // Only digits, commas and points can be typed.
     m_quantity->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,.]*")), m_quantity));
-    connect(m_quantity, &QLineEdit::textEdited, this,
+    connect(m_quantity, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_controller.setQuantityText(text); });
     connect(m_quantity, &QLineEdit::returnPressed, this, [this] {
         QPointer<BalanceiroMarcacaoTab> self(this);
