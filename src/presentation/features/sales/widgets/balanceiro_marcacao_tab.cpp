@@ -108,7 +108,7 @@ BalanceiroMarcacaoTab::BalanceiroMarcacaoTab(BalanceiroSectionController& contro
 
     m_quantity = new QLineEdit;
     m_quantity->setObjectName(QStringLiteral("balanceiroQuantityField"));
-    m_quantity->setPlaceholderText(QStringLiteral("⌛ kg"));
+    m_quantity->setPlaceholderText(QStringLiteral("kg"));
     m_quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     // Only digits, commas and points can be typed.
     m_quantity->setValidator(
