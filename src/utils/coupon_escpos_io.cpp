@@ -1,6 +1,8 @@
 // The two ways ESC/POS bytes reach a thermal printer: raw TCP and a raw spooler job.
 #include "utils/coupon_escpos_io.h"
 
+#include "core/io/pending_io.h"
+
 #include "core/time/clock.h"
 #include "platform/raw_spooler.h"
 
@@ -72,6 +74,7 @@ class SocketWait : public QObject {
 }
 
 QCoro::Task<void> connectWithin(QTcpSocket& socket, QString host, int port) {
+    const PendingIo::Scope onTheWire;
     Clock& clock = Clock::instance();
     SocketWait wait;
     QObject::connect(&socket, &QTcpSocket::connected, &wait, [&wait] { wait.finish(true); });
@@ -99,6 +102,7 @@ QCoro::Task<void> connectWithin(QTcpSocket& socket, QString host, int port) {
 
 // Waits until everything written has left the socket.
 QCoro::Task<void> flush(QTcpSocket& socket) {
+    const PendingIo::Scope onTheWire;
     socket.flush();
     while (socket.bytesToWrite() > 0) {
         if (socket.state() != QAbstractSocket::ConnectedState) throwSocketError(socket);
