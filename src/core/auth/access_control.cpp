@@ -204,6 +204,7 @@ bool AccessControl::canAccessDashboard(const Account& account) {
 }
 
 bool AccessControl::canAccessFinance(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     if (isMaster(account)) return true;
     if (roleIs(account, "gerente") || roleIs(account, "administrador")) return true;
     return has("nav.financeiro") || has("financeiro.acessar");

@@ -269,6 +269,7 @@ class AccessControlTest : public QObject {
         row("finance: other rights", "operador", "nav.pedidos nav.materiais", "canAccessFinance", false);
         row("finance: usuario before the rights load", "usuario", "off", "canAccessFinance", false);
         row("finance: nobody", "<none>", "off", "canAccessFinance", false);
+        row("finance: nobody, master mark", "<none>", "master", "canAccessFinance", false);
     }
     void predicate() {
         QFETCH(QString, role);
