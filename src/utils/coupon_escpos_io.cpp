@@ -1,6 +1,8 @@
 // The two ways ESC/POS bytes reach a thermal printer: raw TCP and a raw spooler job.
 #include "utils/coupon_escpos_io.h"
 
+#include "core/io/pending_io.h"
+
 #include "core/time/clock.h"
 #include "platform/raw_spooler.h"
 #include "platform/socket_send_queue.h"
@@ -83,6 +85,7 @@ QString printerName(const QString& host, int port) {
 }
 
 QCoro::Task<void> connectWithin(QTcpSocket& socket, QString host, int port) {
+    const PendingIo::Scope onTheWire;
     Clock& clock = Clock::instance();
     SocketWait wait;
     QObject::connect(&socket, &QTcpSocket::connected, &wait, [&wait] { wait.finish(true); });
@@ -143,6 +146,7 @@ QCoro::Task<bool> waitForProgress(QTcpSocket& socket) {
 // printer has acknowledged it too (the system's send queue is empty; a queue the system cannot
 // see counts as empty).
 QCoro::Task<void> flush(QTcpSocket& socket, const SendDeadline& deadline, bool untilAcknowledged) {
+    const PendingIo::Scope onTheWire;
     socket.flush();
     for (;;) {
         if (socket.state() != QAbstractSocket::ConnectedState) throwSocketError(socket);

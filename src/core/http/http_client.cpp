@@ -1,6 +1,7 @@
 #include "core/http/http_client.h"
 
 #include "core/async/spawn.h"
+#include "core/io/pending_io.h"
 #include "core/time/clock.h"
 
 #include <QHttpMultiPart>
@@ -358,6 +359,7 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptio
     }
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
         raw, [](QNetworkReply* r) { r->deleteLater(); });
+    const PendingIo::Scope onTheWire;  // from the hand-over to the network until this frame ends
 
     std::optional<HttpErrorKind> abortedAs;
     QPointer<QNetworkReply> guard(raw);

@@ -170,7 +170,8 @@ class ClientsOpsTest : public QObject {
         QTEST(test_clients_detail::queryOf(fx.server.requests.first()), "sent");
         QStringList names;
         for (const ContactSummary& s : list) names.append(s.nome);
-        QCOMPARE(names, (QStringList{"Ana", "Carla", "bia"}));
+        // The server ranks a search's matches: its order is kept.
+        QCOMPARE(names, (QStringList{"bia", "Carla", "Ana"}));
     }
 
     // A CPF typed in the search box must not reach the log; that a search ran may.
@@ -195,7 +196,11 @@ class ClientsOpsTest : public QObject {
             << 201 << QByteArray(R"({"message":"  ","error":" Sem acesso "})") << "Sem acesso";
         QTest::newRow("200 object") << 200 << QByteArray(R"({"items":[]})")
                                     << "Resposta inválida ao carregar clientes";
-        QTest::newRow("500") << 500 << QByteArray(R"({"message":"boom"})") << "Falha ao carregar clientes";
+        QTest::newRow("500 with message")
+            << 500 << QByteArray(R"({"message":"Banco fora do ar"})") << "Banco fora do ar";
+        QTest::newRow("403 with error")
+            << 403 << QByteArray(R"({"message":"","error":"Sem permissão"})") << "Sem permissão";
+        QTest::newRow("500 markup") << 500 << QByteArray("<html>erro</html>") << "Falha ao carregar clientes";
         QTest::newRow("404") << 404 << QByteArray() << "Falha ao carregar clientes";
     }
     void summaryErrors() {
