@@ -1,4 +1,5 @@
 #include "core/config/local_app_config_store.h"
+#include "domain/entities/material_item.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/auth/auth_test_support.h"
 #include "presentation/routing/data_source_callbacks.h"
