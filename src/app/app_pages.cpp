@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "app/caixa_payment_wiring.h"
+#include "app/settings_pages_wiring.h"
 #include "core/navigation/navigator.h"
 #include "core/routing/pending_order_route_store.h"
 #include "core/routing/route_table.h"
@@ -19,7 +20,6 @@
 #include "presentation/features/sales/view/purchase_payee_mount.h"
 #include "presentation/features/sales/view/purchase_section.h"
 #include "presentation/features/sales/view/sale_section.h"
-#include "presentation/features/sales/view/sales_settings_view.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
 #include "presentation/features/settings/view/point_server_setup_screen.h"
@@ -106,10 +106,8 @@ void registerAppPages(AppContext& context) {
         SalesSubmenu::sale, [](const SalesSectionContext& section) -> QWidget* {
             return createSaleSection(section.shell, section.sales, section.showPixManagement);
         });
-    // The desk's settings view: the special-functions card until the settings hub is in.
-    SalesViewFactories::setViewFactory(SalesView::settings, [](const SalesViewContext& view) -> QWidget* {
-        return new SalesSettingsView(view.shell);
-    });
+    // The desk's settings view: the settings hub and the pages its cards open.
+    registerSettingsPages(context);
     // The desk's "Compra" tab.
     SalesViewFactories::setSectionFactory(
         SalesSubmenu::purchase, [](const SalesSectionContext& section) -> QWidget* {
