@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "app/caixa_payment_wiring.h"
+#include "app/settings_pages_wiring.h"
 #include "core/navigation/navigator.h"
 #include "core/routing/pending_order_route_store.h"
 #include "core/routing/route_table.h"
@@ -22,7 +23,6 @@
 #include "presentation/features/sales/view/purchase_payee_mount.h"
 #include "presentation/features/sales/view/purchase_section.h"
 #include "presentation/features/sales/view/sale_section.h"
-#include "presentation/features/sales/view/sales_settings_view.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
 #include "presentation/features/settings/view/point_server_setup_screen.h"
@@ -127,10 +127,8 @@ void registerAppPages(AppContext& context) {
         services.makeBell = [app]() -> QWidget* { return makeNotificationBell(*app); };
         return new FinanceTabsScreen(std::move(services));
     });
-    // The desk's settings view: the special-functions card until the settings hub is in.
-    SalesViewFactories::setViewFactory(SalesView::settings, [](const SalesViewContext& view) -> QWidget* {
-        return new SalesSettingsView(view.shell);
-    });
+    // The desk's settings view: the settings hub and the pages its cards open.
+    registerSettingsPages(context);
     // The desk's "Compra" tab.
     SalesViewFactories::setSectionFactory(
         SalesSubmenu::purchase, [](const SalesSectionContext& section) -> QWidget* {

@@ -9,12 +9,14 @@
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/controller/sales_shell_controller.h"
 #include "presentation/features/sales/controller/sales_shell_material_hooks.h"
-#include "presentation/features/sales/view/sales_settings_view.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
 #include "presentation/features/sales/view/sales_special_functions_settings_screen.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
 #include "presentation/features/sales/widgets/material_live_typeahead.h"
 #include "presentation/features/sales/widgets/sales_top_bar_cluster.h"
+#include "presentation/features/settings/view/settings_pages.h"
+#include "presentation/features/settings/view/settings_screen.h"
+#include "presentation/features/settings/widgets/settings_shortcut_card.h"
 #include "presentation/routing/route_pages.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/app_shell.h"
@@ -177,13 +179,18 @@ class SalesDeskLifecycleTest : public QObject {
                     return new test_sales_desk_lifecycle_detail::StandInTab(context, runs);
                 });
         vk::SalesViewFactories::setViewFactory(
-            vk::SalesView::settings,
-            [](const vk::SalesViewContext& context) { return new vk::SalesSettingsView(context.shell); });
+            vk::SalesView::settings, [](const vk::SalesViewContext&) { return new vk::SettingsScreen; });
+        vk::SettingsPages::setPageFactory(vk::SettingsPage::salesSpecialFunctions,
+                                          [](const vk::SettingsPageContext& page) {
+                                              return new vk::SalesSpecialFunctionsSettingsScreen(
+                                                  page.makeBell ? page.makeBell() : nullptr, page.close);
+                                          });
     }
 
     void resetAll() {
         vk::RoutePages::resetForTests();
         vk::SalesViewFactories::resetForTests();
+        vk::SettingsPages::resetForTests();
         vk::PontoAutoImportService::resetForTests();
         vk::QuickNotesPreferences::resetForTests();
         vk::LocalAppConfigStore::resetForTests();
@@ -278,9 +285,14 @@ class SalesDeskLifecycleTest : public QObject {
 
         // The settings card opens the settings page; there the decimals go to 3.
         go(QStringLiteral("/sales/settings"));
-        auto* settings = opened->findChild<vk::SalesSettingsView*>();
+        auto* settings = opened->findChild<vk::SettingsScreen*>();
         QVERIFY(settings);
-        vk::test::click(settings->specialFunctionsCard());
+        QVERIFY(settings->isInsideShell());
+        vk::SettingsShortcutCard* special = nullptr;
+        for (vk::SettingsShortcutCard* card : settings->operationsCards())
+            if (card->shortcut().page == vk::SettingsPage::salesSpecialFunctions) special = card;
+        QVERIFY(special);
+        vk::test::click(special->openButton());
         QVERIFY(settings->openPage());
         auto* screen = settings->openPage()->findChild<vk::SalesSpecialFunctionsSettingsScreen*>();
         QVERIFY(screen);

@@ -6,6 +6,9 @@
 #include "presentation/features/sales/controller/sales_special_functions_settings_controller.h"
 #include "presentation/features/sales/view/sales_special_functions_settings_screen.h"
 #include "presentation/features/sales/widgets/balanca_operacoes_settings_section.h"
+#include "presentation/features/settings/view/balanca_settings_screen.h"
+#include "presentation/features/settings/view/settings_pages.h"
+#include "services/dvr/balanca_dvr_canais_preferences.h"
 #include "support/async.h"
 #include "support/cups_fixture.h"
 #include "support/fake_print_service.h"
@@ -14,6 +17,7 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "utils/balanceiro_printer_preferences.h"
+#include "utils/preference_store.h"
 #include "utils/sales_mobile_special_preferences.h"
 
 #include <QAbstractButton>
@@ -21,7 +25,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -68,6 +74,9 @@ class SpecialFunctionsSettingsScreenTest : public QObject {
     std::unique_ptr<SalesSpecialFunctionsSettingsScreen> m_screen;
 
     void resetStores() {
+        PreferenceStore::waitForPendingWrites();
+        PreferenceStore::resetForTests();
+        SettingsPages::resetForTests();
         LocalAppConfigStore::resetForTests();
         SalesMobileSpecialPreferences::resetForTests();
         BalanceiroPrinterPreferences::resetForTests();
@@ -242,6 +251,47 @@ class SpecialFunctionsSettingsScreenTest : public QObject {
         QComboBox* printer = m_screen->printerChoice();
         QVERIFY2(printer->findData(QStringLiteral("vk_balanceiro")) > 0,
                  qPrintable(cups.errorLog().right(2000)));
+    }
+
+    // The "Balança" page: the photo channels offer "Desativado" and 16 channels and store the
+    // choice ("Desativado" removes the key); the scale register opens the scale settings page.
+    void balancaPageChannelsAndRegister() {
+        namespace d = test_special_functions_settings_screen_detail;
+        test::await(
+            PreferenceStore::setString(BalancaDvrCanaisPreferences::kCanalPainel, QStringLiteral("5")));
+        open();
+        BalancaOperacoesSettingsSection* section = m_screen->balancaSection();
+        m_screen->tabs()->setCurrentIndex(1);
+        QVERIFY(test::waitFor([section] { return section->channelsPart()->isVisibleTo(section); }));
+        QCOMPARE(section->canalPainelChoice()->count(), 17);
+        QCOMPARE(section->canalPainelChoice()->itemText(16), QStringLiteral("Canal 16"));
+        QCOMPARE(section->canalPainelChoice()->currentText(), QStringLiteral("Canal 5"));
+        QCOMPARE(section->canalPlataformaChoice()->currentText(), QStringLiteral("Desativado"));
+        QVERIFY(section->noDvrHint()->isVisibleTo(section));
+        QCOMPARE(section->noDvrHint()->text(),
+                 QStringLiteral("Configure o DVR Intelbras acima para habilitar fotos nas operações."));
+        QVERIFY(!section->dvrSection());
+        test::grabToPng(m_screen.get(), QStringLiteral("desk_settings_balanca_page"));
+
+        d::choose(section->canalPlataformaChoice(), QStringLiteral("Canal 16"));
+        waitStored();
+        QCOMPARE(test::await(BalancaDvrCanaisPreferences::carregarCanalPlataforma()), std::optional<int>(16));
+        d::choose(section->canalPainelChoice(), QStringLiteral("Desativado"));
+        waitStored();
+        QVERIFY(!test::await(PreferenceStore::getString(BalancaDvrCanaisPreferences::kCanalPainel)));
+        QCOMPARE(section->canalPainelChoice()->currentText(), QStringLiteral("Desativado"));
+
+        SettingsPages::setPageFactory(SettingsPage::balanca, [](const SettingsPageContext& page) {
+            return new BalancaSettingsScreen(nullptr, page.close);
+        });
+        test::click(section->openBalancasButton());
+        QDialog* page = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("settingsPage:balanca") && w->isVisible())
+                page = qobject_cast<QDialog*>(w);
+        QVERIFY(page);
+        QVERIFY(page->findChild<BalancaSettingsScreen*>());
+        page->reject();
     }
 };
 

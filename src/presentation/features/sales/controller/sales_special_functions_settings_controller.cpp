@@ -1,6 +1,7 @@
 #include "presentation/features/sales/controller/sales_special_functions_settings_controller.h"
 
 #include "core/async/guarded_spawn.h"
+#include "services/dvr/balanca_dvr_canais_preferences.h"
 #include "utils/balanceiro_printer_preferences.h"
 
 #include <QDebug>
@@ -20,7 +21,57 @@ QString errorText(std::exception_ptr error) {
     return QStringLiteral("erro desconhecido");
 }
 
+SalesSpecialFunctionsSettingsController::ActiveDvrNameSource& activeDvrNameSource() {
+    static SalesSpecialFunctionsSettingsController::ActiveDvrNameSource source;
+    return source;
+}
+
 }  // namespace sales_special_functions_settings_controller_detail
+
+void SalesSpecialFunctionsSettingsController::setActiveDvrNameSource(ActiveDvrNameSource source) {
+    sales_special_functions_settings_controller_detail::activeDvrNameSource() = std::move(source);
+}
+
+QCoro::Task<void> SalesSpecialFunctionsSettingsController::loadChannels() {
+    const QPointer<SalesSpecialFunctionsSettingsController> self(this);
+    const std::optional<int> painel = co_await BalancaDvrCanaisPreferences::carregarCanalPainel();
+    const std::optional<int> plataforma = co_await BalancaDvrCanaisPreferences::carregarCanalPlataforma();
+    std::optional<QString> dvr;
+    const ActiveDvrNameSource source =
+        sales_special_functions_settings_controller_detail::activeDvrNameSource();
+    if (source) {
+        try {
+            dvr = co_await source();
+        } catch (...) {
+            dvr.reset();
+        }
+    }
+    if (!self) co_return;
+    self->update([&](SalesSpecialFunctionsSettingsState& s) {
+        s.canalPainel = painel;
+        s.canalPlataforma = plataforma;
+        s.activeDvrName = dvr;
+        s.loadingChannels = false;
+    });
+}
+
+void SalesSpecialFunctionsSettingsController::setCanalPainel(std::optional<int> canal) {
+    if (canal && *canal < 1) canal.reset();
+    const QPointer<SalesSpecialFunctionsSettingsController> self(this);
+    spawn(this, BalancaDvrCanaisPreferences::salvarCanalPainel(canal), [self, canal] {
+        self->update([canal](SalesSpecialFunctionsSettingsState& s) { s.canalPainel = canal; });
+        Q_EMIT self->stored();
+    });
+}
+
+void SalesSpecialFunctionsSettingsController::setCanalPlataforma(std::optional<int> canal) {
+    if (canal && *canal < 1) canal.reset();
+    const QPointer<SalesSpecialFunctionsSettingsController> self(this);
+    spawn(this, BalancaDvrCanaisPreferences::salvarCanalPlataforma(canal), [self, canal] {
+        self->update([canal](SalesSpecialFunctionsSettingsState& s) { s.canalPlataforma = canal; });
+        Q_EMIT self->stored();
+    });
+}
 
 SalesSpecialFunctionsSettingsController::SalesSpecialFunctionsSettingsController(QObject* parent)
     : StateController(SalesSpecialFunctionsSettingsState{}, parent) {}
@@ -43,6 +94,7 @@ QCoro::Task<void> SalesSpecialFunctionsSettingsController::load() {
         s.balanceiroUsaDvr = BalanceiroPrinterPreferences::useDvr();
         s.loading = false;
     });
+    co_await self->loadChannels();
 }
 
 QCoro::Task<void> SalesSpecialFunctionsSettingsController::loadBalanceiroPrinters(bool updateState) {

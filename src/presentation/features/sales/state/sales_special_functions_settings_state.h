@@ -26,6 +26,11 @@ struct SalesSpecialFunctionsSettingsState {
     CouponFormat balanceiroFormat = CouponFormat::mm58;
     bool balanceiroUsaDvr = true;
     bool loadingPrinters = false;
+    // The "Balança" page's photo channels and the active DVR's name (none when no DVR is active).
+    bool loadingChannels = true;
+    std::optional<int> canalPainel;
+    std::optional<int> canalPlataforma;
+    std::optional<QString> activeDvrName;
 
     bool operator==(const SalesSpecialFunctionsSettingsState&) const = default;
 };

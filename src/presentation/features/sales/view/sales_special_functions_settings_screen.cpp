@@ -103,6 +103,13 @@ SalesSpecialFunctionsSettingsScreen::SalesSpecialFunctionsSettingsScreen(QWidget
     balanca.onStyleChosen = [controller](SalesManualAndScaleEntryStyle style) {
         controller->setManualAndScaleEntryStyle(style);
     };
+    balanca.onCanalPainelChosen = [controller](std::optional<int> canal) {
+        controller->setCanalPainel(canal);
+    };
+    balanca.onCanalPlataformaChosen = [controller](std::optional<int> canal) {
+        controller->setCanalPlataforma(canal);
+    };
+    balanca.onDvrChanged = [controller] { spawn(controller, controller->loadChannels()); };
     m_balanca = new BalancaOperacoesSettingsSection(std::move(balanca));
     m_tabs->addTab(m_balanca, QStringLiteral("Balança"));
     m_tabs->addTab(buildBalanceiroTab(), QStringLiteral("Balanceiro"));
@@ -266,6 +273,7 @@ void SalesSpecialFunctionsSettingsScreen::render() {
         m_printer->setCurrentIndex(m_controller->printerChoiceIndex());
     }
     m_balanca->setValues(s.quantityInputMode, s.entryStyle);
+    m_balanca->setChannels(s.loadingChannels, s.canalPainel, s.canalPlataforma, s.activeDvrName);
     m_noPrinters->setVisible(s.printers.isEmpty());
     m_refresh->setVisible(!s.loadingPrinters);
     m_refresh->setEnabled(!s.loadingPrinters);

@@ -1,18 +1,63 @@
 #include "presentation/features/sales/widgets/balanca_operacoes_settings_section.h"
 
+#include "core/ui/theme_apply.h"
 #include "presentation/features/sales/widgets/settings_card_parts.h"
+#include "presentation/features/settings/view/settings_pages.h"
+#include "presentation/widgets/glyph_icon.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace vk {
 
+namespace balanca_operacoes_settings_section_detail {
+
+BalancaOperacoesSettingsSection::DvrSectionFactory& dvrSectionFactory() {
+    static BalancaOperacoesSettingsSection::DvrSectionFactory factory;
+    return factory;
+}
+
+constexpr int kCanais = 16;
+
+QComboBox* channelChoice(const QString& name) {
+    auto* choice = new QComboBox;
+    choice->setObjectName(name);
+    choice->addItem(QStringLiteral("Desativado"), 0);
+    for (int canal = 1; canal <= kCanais; ++canal)
+        choice->addItem(QStringLiteral("Canal ") + QString::number(canal), canal);
+    return choice;
+}
+
+std::optional<int> chosenChannel(QComboBox* choice, int index) {
+    const int canal = choice->itemData(index).toInt();
+    if (canal < 1) return std::nullopt;
+    return canal;
+}
+
+void showChannel(QComboBox* choice, std::optional<int> canal) {
+    const QSignalBlocker block(choice);
+    const int index = choice->findData(canal.value_or(0));
+    choice->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+}  // namespace balanca_operacoes_settings_section_detail
+
+void BalancaOperacoesSettingsSection::setDvrSectionFactory(DvrSectionFactory factory) {
+    balanca_operacoes_settings_section_detail::dvrSectionFactory() = std::move(factory);
+}
+
 BalancaOperacoesSettingsSection::BalancaOperacoesSettingsSection(Actions actions, QWidget* parent)
     : QScrollArea(parent), m_actions(std::move(actions)) {
     namespace parts = settings_card_parts;
+    namespace d = balanca_operacoes_settings_section_detail;
     setObjectName(QStringLiteral("balancaOperacoesSettingsSection"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -21,6 +66,15 @@ BalancaOperacoesSettingsSection::BalancaOperacoesSettingsSection(Actions actions
     list->setContentsMargins(16, 16, 16, 16);
     list->setSpacing(12);
 
+    // 1. The DVR section, when the camera module gave one.
+    if (const DvrSectionFactory& factory = d::dvrSectionFactory()) {
+        m_dvrSection = factory([this] {
+            if (m_actions.onDvrChanged) m_actions.onDvrChanged();
+        });
+        if (m_dvrSection) list->addWidget(m_dvrSection);
+    }
+
+    // 2. The weighing mode.
     QVBoxLayout* column = nullptr;
     QFrame* card = parts::makeCard(&column);
     parts::addHeading(column, QStringLiteral("Modo de pesagem (operações no PC)"));
@@ -44,8 +98,74 @@ BalancaOperacoesSettingsSection::BalancaOperacoesSettingsSection(Actions actions
                          salesManualAndScaleEntryStyleLabel(style), styleSubtitle(style));
     column->addWidget(m_stylePart);
     list->addWidget(card);
+
+    // 3. The scale register.
+    QVBoxLayout* registry = nullptr;
+    list->addWidget(parts::makeCard(&registry));
+    parts::addHeading(registry, QStringLiteral("Cadastro da balança"));
+    parts::addNote(registry, QStringLiteral("Defina qual balanca (rede ou cabo) e a padrao nas operacoes."));
+    m_openBalancas = new QPushButton(QStringLiteral("Abrir configuração de balanças"));
+    m_openBalancas->setObjectName(QStringLiteral("abrirBalancas"));
+    m_openBalancas->setProperty("vkButton", QStringLiteral("tonal"));
+    m_openBalancas->setIcon(glyphIcon(QStringLiteral("⚖"), themeOf(this).colors.onSecondaryContainer, 16));
+    registry->addWidget(m_openBalancas, 0, Qt::AlignLeft);
+
+    // 4. The photo channels.
+    QVBoxLayout* photos = nullptr;
+    list->addWidget(parts::makeCard(&photos));
+    m_channelsBusy = new QProgressBar;
+    m_channelsBusy->setObjectName(QStringLiteral("channelsBusy"));
+    m_channelsBusy->setRange(0, 0);
+    m_channelsBusy->setTextVisible(false);
+    m_channelsBusy->setFixedHeight(4);
+    photos->addWidget(m_channelsBusy);
+    m_channels = new QWidget;
+    auto* channels = new QVBoxLayout(m_channels);
+    channels->setContentsMargins(0, 0, 0, 0);
+    channels->setSpacing(6);
+    parts::addHeading(channels, QStringLiteral("Fotos do DVR (opcional)"));
+    parts::addNote(channels,
+                   QStringLiteral("Somente nos modos com balança. Com canais desativados, nenhuma foto é "
+                                  "tirada. Se vazio, usa canais Tara/Bruto do DVR ativo."));
+    m_noDvr = parts::addNote(channels, kSemDvr);
+    m_noDvr->setObjectName(QStringLiteral("noDvrHint"));
+    m_noDvr->setProperty("vkText", QStringLiteral("labelSmall"));
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(4);
+    m_canalPainel = d::channelChoice(QStringLiteral("canalPainel"));
+    m_canalPlataforma = d::channelChoice(QStringLiteral("canalPlataforma"));
+    auto* painelLabel = new QLabel(QStringLiteral("Painel da balança"));
+    painelLabel->setProperty("vkText", QStringLiteral("inputLabel"));
+    painelLabel->setBuddy(m_canalPainel);
+    auto* plataformaLabel = new QLabel(QStringLiteral("Plataforma de pesagem"));
+    plataformaLabel->setProperty("vkText", QStringLiteral("inputLabel"));
+    plataformaLabel->setBuddy(m_canalPlataforma);
+    grid->addWidget(painelLabel, 0, 0);
+    grid->addWidget(plataformaLabel, 0, 1);
+    grid->addWidget(m_canalPainel, 1, 0);
+    grid->addWidget(m_canalPlataforma, 1, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    channels->addLayout(grid);
+    m_channels->hide();
+    photos->addWidget(m_channels);
+
     list->addStretch(1);
     setWidget(page);
+
+    connect(m_openBalancas, &QPushButton::clicked, this,
+            [this] { SettingsPages::push(this, SettingsPage::balanca); });
+    connect(m_canalPainel, &QComboBox::activated, this, [this](int index) {
+        if (m_actions.onCanalPainelChosen)
+            m_actions.onCanalPainelChosen(
+                balanca_operacoes_settings_section_detail::chosenChannel(m_canalPainel, index));
+    });
+    connect(m_canalPlataforma, &QComboBox::activated, this, [this](int index) {
+        if (m_actions.onCanalPlataformaChosen)
+            m_actions.onCanalPlataformaChosen(
+                balanca_operacoes_settings_section_detail::chosenChannel(m_canalPlataforma, index));
+    });
 
     connect(m_modes, &QButtonGroup::idClicked, this, [this](int id) {
         if (m_actions.onModeChosen) m_actions.onModeChosen(static_cast<SalesQuantityInputMode>(id));
@@ -63,6 +183,17 @@ void BalancaOperacoesSettingsSection::setValues(SalesQuantityInputMode mode,
     if (QAbstractButton* button = m_modes->button(static_cast<int>(mode))) button->setChecked(true);
     if (QAbstractButton* button = m_styles->button(static_cast<int>(style))) button->setChecked(true);
     m_stylePart->setVisible(mode == SalesQuantityInputMode::manualAndScale);
+}
+
+void BalancaOperacoesSettingsSection::setChannels(bool loading, std::optional<int> painel,
+                                                  std::optional<int> plataforma,
+                                                  const std::optional<QString>& activeDvrName) {
+    namespace d = balanca_operacoes_settings_section_detail;
+    m_channelsBusy->setVisible(loading);
+    m_channels->setVisible(!loading);
+    m_noDvr->setVisible(!activeDvrName.has_value());
+    d::showChannel(m_canalPainel, painel);
+    d::showChannel(m_canalPlataforma, plataforma);
 }
 
 QString BalancaOperacoesSettingsSection::modeSubtitle(SalesQuantityInputMode mode) {

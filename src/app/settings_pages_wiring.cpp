@@ -1,0 +1,34 @@
+#include "app/settings_pages_wiring.h"
+
+#include "app/app_context.h"
+#include "core/theme/theme_controller.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/sales/view/sales_special_functions_settings_screen.h"
+#include "presentation/features/sales/view/sales_view_factories.h"
+#include "presentation/features/settings/controller/theme_customization_controller.h"
+#include "presentation/features/settings/view/balanca_settings_screen.h"
+#include "presentation/features/settings/view/settings_pages.h"
+#include "presentation/features/settings/view/settings_screen.h"
+#include "presentation/features/settings/view/theme_customization_settings_screen.h"
+
+namespace vk {
+
+void registerSettingsPages(AppContext& context) {
+    AuthController* auth = &context.authController();
+    SalesViewFactories::setViewFactory(
+        SalesView::settings, [](const SalesViewContext&) -> QWidget* { return new SettingsScreen; });
+    SettingsPages::setPageFactory(SettingsPage::salesSpecialFunctions, [](const SettingsPageContext& page) {
+        return new SalesSpecialFunctionsSettingsScreen(page.makeBell ? page.makeBell() : nullptr, page.close);
+    });
+    SettingsPages::setPageFactory(SettingsPage::balanca, [](const SettingsPageContext& page) {
+        return new BalancaSettingsScreen(page.makeBell ? page.makeBell() : nullptr, page.close);
+    });
+    SettingsPages::setPageFactory(SettingsPage::themeCustomization, [auth](const SettingsPageContext& page) {
+        auto* controller = new ThemeCustomizationController(ThemeController::instance(),
+                                                            [auth] { return auth->state().user; });
+        return new ThemeCustomizationSettingsScreen(controller, page.makeBell ? page.makeBell() : nullptr,
+                                                    page.close);
+    });
+}
+
+}  // namespace vk

@@ -1,0 +1,60 @@
+#include "presentation/features/settings/controller/balanca_settings_controller.h"
+
+#include "utils/balanca_preferences.h"
+
+#include <QPointer>
+
+namespace vk {
+
+BalancaSettingsController::BalancaSettingsController(BalancaSettingsPrompts& prompts, QObject* parent)
+    : StateController<BalancaSettingsState>(BalancaSettingsState{}, parent), m_prompts(prompts) {}
+
+QCoro::Task<void> BalancaSettingsController::carregar() {
+    const QPointer<BalancaSettingsController> self(this);
+    const QList<BalancaConfig> lista = co_await BalancaPreferences::carregarLista();
+    const std::optional<QString> ativo = co_await BalancaPreferences::carregarIdAtivo();
+    if (!self) co_return;
+    std::optional<QString> padrao = ativo;
+    if (!padrao && !lista.isEmpty()) padrao = lista.first().id;
+    setState(BalancaSettingsState{false, lista, padrao});
+}
+
+QCoro::Task<void> BalancaSettingsController::definirPadrao(QString id) {
+    const QPointer<BalancaSettingsController> self(this);
+    BalancaSettingsPrompts& prompts = m_prompts;
+    co_await BalancaPreferences::salvarIdAtivo(id);
+    if (!self) co_return;
+    update([&id](BalancaSettingsState& s) { s.padraoId = id; });
+    prompts.mostrarMensagem(QStringLiteral("Balança padrão atualizada."));
+}
+
+QCoro::Task<void> BalancaSettingsController::adicionarOuEditar(std::optional<BalancaConfig> existente) {
+    const QPointer<BalancaSettingsController> self(this);
+    BalancaSettingsPrompts& prompts = m_prompts;
+    if (existente) co_await BalancaPreferences::salvarIdAtivo(existente->id);
+    if (!self) co_return;
+    const std::optional<BalancaConfig> salva = co_await prompts.abrirCadastro();
+    if (!self) co_return;
+    co_await carregar();
+    if (!self) co_return;
+    if (salva)
+        prompts.mostrarMensagem(QStringLiteral("Balança \"") + salva->nome + QStringLiteral("\" salva."));
+}
+
+QCoro::Task<void> BalancaSettingsController::remover(BalancaConfig balanca) {
+    const QPointer<BalancaSettingsController> self(this);
+    BalancaSettingsPrompts& prompts = m_prompts;
+    const bool confirmado = co_await prompts.confirmarRemocao(balanca.nome);
+    if (!self || !confirmado) co_return;
+    co_await BalancaPreferences::remover(balanca.id);
+    if (!self) co_return;
+    co_await carregar();
+}
+
+QString BalancaSettingsController::subtitulo(const BalancaConfig& balanca) const {
+    QString text = balanca.rotuloConexao();
+    if (state().padraoId == balanca.id) text += QStringLiteral(" · Padrão");
+    return text;
+}
+
+}  // namespace vk

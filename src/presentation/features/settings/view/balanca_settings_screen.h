@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+namespace vk {
+
+class BalancaSettingsController;
+
+// "Balança": the scales registered on this computer, the default one the order forms read,
+// adding, editing and removing a scale, the way to the special functions where the weighing
+// mode and the camera channels are chosen, and the camera-profile section.
+class BalancaSettingsScreen : public QWidget {
+    Q_OBJECT
+  public:
+    // The camera-profile section placed under the list; none shows nothing.
+    using SectionFactory = std::function<QWidget*()>;
+    static void setDvrPerfisSectionFactory(SectionFactory factory);
+
+    // bell: the app bar's only action, taken over; may be null. onBack: the back arrow.
+    explicit BalancaSettingsScreen(QWidget* bell = nullptr, std::function<void()> onBack = {},
+                                   QWidget* parent = nullptr);
+    ~BalancaSettingsScreen() override;
+
+    BalancaSettingsController& controller() const { return *m_controller; }
+    QPushButton* addButton() const { return m_add; }
+    QPushButton* specialFunctionsButton() const { return m_openSpecial; }
+    // The radio, subtitle and menu button of each scale card, in list order.
+    QList<QRadioButton*> radios() const { return m_radios; }
+    QList<QLabel*> subtitles() const { return m_subtitles; }
+    QList<QToolButton*> menuButtons() const { return m_menus; }
+    QWidget* emptyState() const { return m_empty; }
+    bool isShowingLoading() const;
+
+    // What the card menus do.
+    void editar(int index);
+    void remover(int index);
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    class Prompts;
+
+    void render();
+    void placeAddButton();
+    QWidget* buildHintFuncoesEspeciais();
+
+    Prompts* m_prompts = nullptr;
+    BalancaSettingsController* m_controller = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QVBoxLayout* m_list = nullptr;
+    QWidget* m_empty = nullptr;
+    QWidget* m_header = nullptr;
+    QWidget* m_cardsHolder = nullptr;
+    QVBoxLayout* m_cards = nullptr;
+    QPushButton* m_add = nullptr;
+    QPushButton* m_openSpecial = nullptr;
+    QButtonGroup* m_group = nullptr;
+    QList<QRadioButton*> m_radios;
+    QList<QLabel*> m_subtitles;
+    QList<QToolButton*> m_menus;
+};
+
+}  // namespace vk

@@ -1,0 +1,116 @@
+#include "presentation/features/settings/view/settings_pages.h"
+
+#include "core/navigation/navigator.h"
+#include "presentation/features/notifications/widgets/notification_bell.h"
+#include "presentation/features/settings/widgets/settings_app_bar.h"
+#include "presentation/routing/placeholder_page.h"
+#include "presentation/shell/app_shell.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <map>
+
+#include <qcoro/qcorosignal.h>
+
+namespace vk {
+
+namespace settings_pages_detail {
+
+std::map<SettingsPage, SettingsPages::Factory>& factories() {
+    static std::map<SettingsPage, SettingsPages::Factory> registry;
+    return registry;
+}
+
+QWidget* placeholder(const SettingsPageContext& context) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("settingsPlaceholder:") + settingsPageName(context.page));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(
+        makeSettingsAppBar(context.title, context.makeBell ? context.makeBell() : nullptr, context.close));
+    RouteMatch match;
+    match.location = RouteLocation(QStringLiteral("/sales/settings"));
+    match.path = QStringLiteral("/sales/settings");
+    match.name = QStringLiteral("settings_") + settingsPageName(context.page);
+    match.inShell = true;
+    column->addWidget(new PlaceholderPage(context.title, match), 1);
+    return page;
+}
+
+}  // namespace settings_pages_detail
+
+void SettingsPages::setPageFactory(SettingsPage page, Factory factory) {
+    auto& registry = settings_pages_detail::factories();
+    if (factory)
+        registry[page] = std::move(factory);
+    else
+        registry.erase(page);
+}
+
+bool SettingsPages::hasPageFactory(SettingsPage page) {
+    return settings_pages_detail::factories().count(page) > 0;
+}
+
+QWidget* SettingsPages::createPage(const SettingsPageContext& context) {
+    auto& registry = settings_pages_detail::factories();
+    if (const auto it = registry.find(context.page); it != registry.end() && it->second)
+        if (QWidget* page = it->second(context)) return page;
+    return settings_pages_detail::placeholder(context);
+}
+
+QWidget* SettingsPages::bellFromFrame(QWidget* from) {
+    for (QWidget* w = from; w; w = w->parentWidget()) {
+        if (auto* frame = qobject_cast<AppShell*>(w)) {
+            Navigator* navigator = Navigator::instance();
+            if (!navigator) return nullptr;
+            return new NotificationBell(frame->bellController(), *navigator);
+        }
+    }
+    return nullptr;
+}
+
+QDialog* SettingsPages::push(QWidget* from, SettingsPage page, std::function<QWidget*()> makeBell) {
+    QWidget* window = from ? from->window() : nullptr;
+    auto* host = new QDialog(window);
+    host->setObjectName(QStringLiteral("settingsPage:") + settingsPageName(page));
+    const SettingsShortcut card = settingsShortcutFor(page);
+    host->setWindowTitle(card.title);
+    host->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    SettingsPageContext context;
+    context.page = page;
+    context.title = card.title;
+    if (makeBell) {
+        context.makeBell = std::move(makeBell);
+    } else {
+        const QPointer<QWidget> origin(from);
+        context.makeBell = [origin]() -> QWidget* { return origin ? bellFromFrame(origin) : nullptr; };
+    }
+    const QPointer<QDialog> guard(host);
+    context.close = [guard] {
+        if (guard) guard->accept();
+    };
+    layout->addWidget(createPage(context));
+    if (window) host->setGeometry(window->geometry());
+    host->open();
+    return host;
+}
+
+QCoro::Task<void> SettingsPages::open(QWidget* from, SettingsPage page, std::function<QWidget*()> makeBell) {
+    const QPointer<QDialog> host = push(from, page, std::move(makeBell));
+    if (!host) co_return;
+    co_await qCoro(host.data(), &QDialog::finished);
+}
+
+void SettingsPages::resetForTests() {
+    settings_pages_detail::factories().clear();
+}
+
+}  // namespace vk
