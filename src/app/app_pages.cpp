@@ -11,8 +11,10 @@
 #include "presentation/features/auth/view/login_screen_mobile.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
 #include "presentation/features/clients/view/clients_view_factory.h"
+#include "presentation/features/finance/view/finance_tabs_screen.h"
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
 #include "presentation/features/notifications/widgets/notification_bell.h"
+#include "presentation/features/orders/view/order_receipt_top_bar.h"
 #include "presentation/features/orders/view/orders_details_screen.h"
 #include "presentation/features/orders/view/orders_view_factory.h"
 #include "presentation/features/sales/view/purchase_finalize_flow.h"
@@ -30,7 +32,28 @@
 
 namespace vk {
 
+namespace app_pages_detail {
+
+// The notification bell of a screen's own title bar (none before the router is up).
+QWidget* makeNotificationBell(AppContext& app) {
+    Navigator* navigator = Navigator::instance();
+    if (!navigator) return nullptr;
+    NotificationBellController::Sources sources;
+    AppContext* context = &app;
+    sources.fetchReminders = [context] { return context->salesLocalDataSource().fetchEmployeeReminders(); };
+    sources.countPendingSync = [] { return OfflinePendingCounts::countPendingSync(); };
+    sources.countPendingPagamentoSync = [] { return OfflinePendingCounts::countPendingPagamentoSync(); };
+    auto* bellController = new NotificationBellController(app.inAppNotifications(), std::move(sources));
+    auto* bell = new NotificationBell(*bellController, *navigator);
+    bellController->setParent(bell);
+    bellController->start();
+    return bell;
+}
+
+}  // namespace app_pages_detail
+
 void registerAppPages(AppContext& context) {
+    using app_pages_detail::makeNotificationBell;
     AuthController& auth = context.authController();
     AuthController* controller = &auth;
     RoutePages::setFactory(QStringLiteral("splash"), [controller](const RouteMatch&) -> QWidget* {
@@ -58,23 +81,9 @@ void registerAppPages(AppContext& context) {
             const QString number = match.queryValue(QStringLiteral("numero")).value_or(QString());
             OrdersDetailsScreen::Services services;
             services.controller.currentUser = [controller] { return controller->state().user; };
-            services.makeBell = [app]() -> QWidget* {
-                Navigator* navigator = Navigator::instance();
-                if (!navigator) return nullptr;
-                NotificationBellController::Sources sources;
-                sources.fetchReminders = [app] {
-                    return app->salesLocalDataSource().fetchEmployeeReminders();
-                };
-                sources.countPendingSync = [] { return OfflinePendingCounts::countPendingSync(); };
-                sources.countPendingPagamentoSync = [] {
-                    return OfflinePendingCounts::countPendingPagamentoSync();
-                };
-                auto* bellController =
-                    new NotificationBellController(app->inAppNotifications(), std::move(sources));
-                auto* bell = new NotificationBell(*bellController, *navigator);
-                bellController->setParent(bell);
-                bellController->start();
-                return bell;
+            services.makeBell = [app]() -> QWidget* { return makeNotificationBell(*app); };
+            services.extensions.topBarActions = [](OrdersDetailsScreen& page) {
+                return orderReceiptTopBarActions(page);
             };
             auto* screen = new OrdersDetailsScreen(app->salesLocalDataSource(), number, std::move(services));
             QObject::connect(controller, &AuthController::stateChanged, screen,
@@ -106,6 +115,13 @@ void registerAppPages(AppContext& context) {
         SalesSubmenu::sale, [](const SalesSectionContext& section) -> QWidget* {
             return createSaleSection(section.shell, section.sales, section.showPixManagement);
         });
+    // The desk's finance view ("/sales/finance").
+    SalesViewFactories::setViewFactory(SalesView::finance, [app](const SalesViewContext&) -> QWidget* {
+        FinanceTabsScreen::Services services;
+        services.dataSource = &app->salesLocalDataSource();
+        services.makeBell = [app]() -> QWidget* { return makeNotificationBell(*app); };
+        return new FinanceTabsScreen(std::move(services));
+    });
     // The desk's settings view: the special-functions card until the settings hub is in.
     SalesViewFactories::setViewFactory(SalesView::settings, [](const SalesViewContext& view) -> QWidget* {
         return new SalesSettingsView(view.shell);

@@ -64,7 +64,8 @@ const std::vector<RoutePage>& routePages() {
          }},
         {"/sales/orders", [](const Account& a) { return !AccessControl::isBalanceiroLike(a); }},
         {"/orders", [](const Account& a) { return !AccessControl::isBalanceiroLike(a); }},
-        {"/sales/finance", backOffice},
+        {"/sales/finance",
+         [](const Account& a) { return backOffice(a) && AccessControl::canAccessFinance(a); }},
         {"/sales/materials", backOffice},
         {"/sales/clients", backOffice},
         {"/sales/inventory", backOffice},
@@ -196,6 +197,12 @@ bool AccessControl::canAccessDashboard(const Account& account) {
     if (isMaster(account)) return true;
     if (roleIs(account, "gerente") || roleIs(account, "administrador")) return true;
     return loaded() && has("nav.dashboard");
+}
+
+bool AccessControl::canAccessFinance(const Account& account) {
+    if (isMaster(account)) return true;
+    if (roleIs(account, "gerente") || roleIs(account, "administrador")) return true;
+    return has("nav.financeiro") || has("financeiro.acessar");
 }
 
 bool AccessControl::canAccessPedidosScreen(const Account& account) {

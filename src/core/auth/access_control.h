@@ -31,6 +31,9 @@ class AccessControl {
     // Modules and screens
     static bool canAccessCaixa(const Account& account = std::nullopt);
     static bool canAccessDashboard(const Account& account = std::nullopt);
+    // The finance area: master, a manager ("gerente", "administrador"), "nav.financeiro" or
+    // "financeiro.acessar". Its route and drawer entries also keep the back-office rule.
+    static bool canAccessFinance(const Account& account = std::nullopt);
     static bool canAccessPedidosScreen(const Account& account = std::nullopt);
     static bool canAccessCompraScreen(const Account& account = std::nullopt);
     static bool canAccessLoja(const Account& account = std::nullopt);

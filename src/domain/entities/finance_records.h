@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QDateTime>
 #include <QList>
 #include <QPair>
@@ -63,6 +64,16 @@ struct FinanceClientEntry {
     QString settledBy;
 
     bool operator==(const FinanceClientEntry&) const = default;
+};
+
+// One line of the day's expense composition: the colour of its bar, the label shown and the
+// amount in reais.
+struct FinanceExpenseComponent {
+    QColor cor;
+    QString rotulo;
+    double valor = 0.0;
+
+    bool operator==(const FinanceExpenseComponent&) const = default;
 };
 
 }  // namespace vk

@@ -24,6 +24,7 @@ const QHash<QString, Predicate>& predicates() {
         {"onlyOwnOrders", AccessControl::onlyOwnOrders},
         {"canAccessCaixa", AccessControl::canAccessCaixa},
         {"canAccessDashboard", AccessControl::canAccessDashboard},
+        {"canAccessFinance", AccessControl::canAccessFinance},
         {"canAccessPedidosScreen", AccessControl::canAccessPedidosScreen},
         {"canAccessCompraScreen", AccessControl::canAccessCompraScreen},
         {"canAccessLoja", AccessControl::canAccessLoja},
@@ -249,6 +250,17 @@ class AccessControlTest : public QObject {
         row("score: loaded granted", "usuario", "clientes.score", "canClientScore", true);
         row("stock values: loaded without", "master", "-", "canViewStockValues", false);
         row("stock values: not loaded master", "master", "off", "canViewStockValues", true);
+        // The finance area
+        row("finance: master mark", "operador", "master", "canAccessFinance", true);
+        row("finance: gerente before the rights load", "gerente", "off", "canAccessFinance", true);
+        row("finance: administrador with an empty list", "administrador", "-", "canAccessFinance", true);
+        row("finance: the menu right", "operador", "nav.financeiro", "canAccessFinance", true);
+        row("finance: the access right", "operador", "financeiro.acessar", "canAccessFinance", true);
+        row("finance: only the fiscal report right", "operador", "financeiro.relatorio_fiscal",
+            "canAccessFinance", false);
+        row("finance: other rights", "operador", "nav.pedidos nav.materiais", "canAccessFinance", false);
+        row("finance: usuario before the rights load", "usuario", "off", "canAccessFinance", false);
+        row("finance: nobody", "<none>", "off", "canAccessFinance", false);
     }
     void predicate() {
         QFETCH(QString, role);

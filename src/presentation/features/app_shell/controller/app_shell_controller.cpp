@@ -123,7 +123,7 @@ QList<DrawerEntry> AppShellController::drawerEntriesFor(const std::optional<User
         "/sales/dashboard");
     add(!weigherOnly, "Operações", DrawerIcon::briefcase, "/sales?submenu=purchase", "", "F3", "Compra");
     add(!weigherOnly, "Pedidos", DrawerIcon::list, "/sales/orders", "", "F4");
-    add(neither, "Financeiro", DrawerIcon::wallet, "/sales/finance");
+    add(neither && AccessControl::canAccessFinance(user), "Financeiro", DrawerIcon::wallet, "/sales/finance");
     add(neither, "Materiais", DrawerIcon::boxes, "/sales/materials");
     add(neither, "Clientes", DrawerIcon::people, "/sales/clients");
     add(neither, "Estoque", DrawerIcon::warehouse, "/sales/inventory");

@@ -67,6 +67,8 @@ bool SalesShellController::canAccessSalesView(SalesView view, const std::optiona
     const bool loaded = PermissionService::isLoaded();
     const bool vehicleWeighingOff = !d::underDevelopment(AppFeature::pesagemVeicular);
 
+    if (view == SalesView::finance)
+        return !AccessControl::isRestrictedOperator(user) && AccessControl::canAccessFinance(user);
     if (view == SalesView::dashboard) {
         if (PermissionService::isMaster() || key == QLatin1String("gerente") ||
             key == QLatin1String("administrador"))
@@ -150,7 +152,8 @@ QList<DrawerEntry> SalesShellController::drawerEntriesFor(const std::optional<Us
         view(SalesView::dashboard));
     add(!weigherOnly, "Operações", DrawerIcon::briefcase, view(SalesView::operations));
     add(!weigherOnly, "Pedidos", DrawerIcon::list, view(SalesView::orders));
-    add(neither, "Financeiro", DrawerIcon::wallet, view(SalesView::finance));
+    add(neither && AccessControl::canAccessFinance(user), "Financeiro", DrawerIcon::wallet,
+        view(SalesView::finance));
     add(neither, "Materiais", DrawerIcon::boxes, view(SalesView::materials));
     add(neither, "Clientes", DrawerIcon::people, view(SalesView::clients));
     add(neither, "Estoque", DrawerIcon::warehouse, view(SalesView::inventory));

@@ -1,0 +1,247 @@
+#include "presentation/features/finance/controller/finance_dashboard_controller.h"
+
+#include "core/async/spawn.h"
+#include "core/time/clock.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QTimer>
+
+#include <exception>
+
+namespace vk {
+
+FinanceDashboardController::FinanceDashboardController(SalesLocalDataSource& dataSource, QObject* parent)
+    : StateController<FinanceDashboardState>(FinanceDashboardState{}, parent), m_dataSource(dataSource) {}
+
+void FinanceDashboardController::start() {
+    if (m_started) return;
+    m_started = true;
+    definirPeriodoHoje();
+    QTimer::singleShot(0, this, [this] { recarregar(); });
+}
+
+void FinanceDashboardController::recarregar() {
+    spawn(loadTotals());
+}
+
+void FinanceDashboardController::definirPeriodoHoje() {
+    const QDate today = Clock::instance().now().date();
+    update([today](FinanceDashboardState& s) {
+        s.periodoInicio = QDateTime(today, QTime(0, 0, 0));
+        s.periodoFim = QDateTime(today, QTime(23, 59, 59));
+    });
+}
+
+QCoro::Task<void> FinanceDashboardController::loadTotals() {
+    if (state().carregandoTotais) co_return;
+    if (state().ultimaAtualizacao &&
+        state().ultimaAtualizacao->msecsTo(Clock::instance().now()) < kReloadGuardMs)
+        co_return;
+    // The window is taken at each load, so a load after midnight covers the new day.
+    definirPeriodoHoje();
+    update([](FinanceDashboardState& s) {
+        s.carregandoTotais = true;
+        s.carregando = true;
+    });
+    const QPointer<FinanceDashboardController> self(this);
+    // Nothing of this object is touched after a wait until self is checked.
+    SalesLocalDataSource& ds = m_dataSource;
+    const QDateTime start = *state().periodoInicio;
+    const QDateTime end = *state().periodoFim;
+
+    std::optional<FinanceSnapshot> snapshot;
+    try {
+        snapshot = co_await ds.fetchFinanceSnapshot(start, end);
+    } catch (...) {
+        qDebug().noquote() << QString(QStringLiteral("FinanceDashboard: erro ao carregar snapshot: ") +
+                                      describeError(std::current_exception()));
+    }
+    if (!self) co_return;
+    // Totals rebuilt from the latest orders, whatever their dates, are not today's: they are
+    // treated as a failed snapshot and today's orders are read instead.
+    if (snapshot && snapshot->fromFallback) {
+        qDebug().noquote() << QStringLiteral(
+            "FinanceDashboard: snapshot indisponível, totais a partir dos pedidos do dia");
+        snapshot.reset();
+    }
+    if (!snapshot) {
+        co_await loadTotalsFallbackPedidos(ds);
+        if (!self) co_return;
+        const QDateTime now = Clock::instance().now();
+        update([now](FinanceDashboardState& s) {
+            s.carregandoTotais = false;
+            s.carregando = false;
+            s.ultimaAtualizacao = now;
+        });
+        co_return;
+    }
+
+    double supplies = 0.0;
+    for (const auto& [label, amount] : snapshot->expenseBreakdown)
+        if (label == QLatin1String("Suprimentos")) {
+            supplies = amount;
+            break;
+        }
+    double employees = 0.0;
+    try {
+        employees = co_await somarPagamentosColaboradoresHoje(ds);
+    } catch (...) {
+        qDebug().noquote() << QString(QStringLiteral("FinanceDashboard: pagamentos colaboradores falhou: ") +
+                                      describeError(std::current_exception()));
+        employees = 0.0;
+    }
+    if (!self) co_return;
+    const QDateTime now = Clock::instance().now();
+    const FinanceSnapshot snap = *snapshot;
+    update([&snap, supplies, employees, now](FinanceDashboardState& s) {
+        s.totalComprasHoje = snap.totalPurchases;
+        s.totalDespesasHoje = snap.totalExpenses;
+        s.totalReceitasHoje = snap.totalRevenue;
+        s.qtdComprasHoje = snap.purchasesCount;
+        s.qtdVendasHoje = snap.salesCount;
+        s.qtdVendasRecuperadosHoje = snap.recuperadosSalesCount;
+        s.comprasHoje.clear();
+        s.comprasHojeCarregadas = false;
+        s.tendenciaReceitas = snap.revenueTrend;
+        s.suprimentosHoje = supplies;
+        s.pagamentosColaboradoresHoje = employees;
+        s.composicaoReceitasHoje = atualizarComposicaoHoje(snap, s.totalReceitasHoje);
+        s.carregando = false;
+        s.ultimaAtualizacao = now;
+        s.carregandoTotais = false;
+    });
+}
+
+QCoro::Task<double> FinanceDashboardController::somarPagamentosColaboradoresHoje(
+    SalesLocalDataSource& dataSource) {
+    if (!state().periodoInicio || !state().periodoFim) co_return 0.0;
+    const QDateTime start = *state().periodoInicio;
+    const QDateTime end = *state().periodoFim;
+    std::optional<int> month;
+    if (start.date().year() == end.date().year() && start.date().month() == end.date().month())
+        month = start.date().month();
+    double sum = 0.0;
+    for (int year = start.date().year(); year <= end.date().year(); ++year) {
+        const QList<EmployeePaymentEntry> payments = co_await dataSource.fetchEmployeePayments(year, month);
+        for (const EmployeePaymentEntry& payment : payments)
+            if (pagamentoFuncionarioNoPeriodoCivil(payment, start, end)) sum += payment.amount;
+    }
+    co_return sum;
+}
+
+namespace finance_dashboard_controller_detail {
+
+bool typeHas(const QString& lowerType, std::initializer_list<const char*> parts) {
+    for (const char* part : parts)
+        if (lowerType.contains(QLatin1String(part))) return true;
+    return false;
+}
+
+double totalOf(const QList<QVariantMap>& rows) {
+    double total = 0.0;
+    for (const QVariantMap& row : rows) total += financeToDouble(row.value(QStringLiteral("total")));
+    return total;
+}
+
+}  // namespace finance_dashboard_controller_detail
+
+QCoro::Task<void> FinanceDashboardController::loadTotalsFallbackPedidos(SalesLocalDataSource& dataSource) {
+    namespace d = finance_dashboard_controller_detail;
+    const QPointer<FinanceDashboardController> self(this);
+    const std::optional<QDateTime> start = state().periodoInicio;
+    const std::optional<QDateTime> end = state().periodoFim;
+    try {
+        const OrdersPage page = co_await dataSource.fetchRecentOrdersPage(start, end, kFallbackOrderLimit);
+        QList<QVariantMap> purchases;
+        QList<QVariantMap> sales;
+        for (const QVariantMap& row : page.orders) {
+            const QString type = row.value(QStringLiteral("type")).toString().toLower();
+            // The two tests are independent: a row may be in both lists or in neither.
+            if (d::typeHas(type, {"purchase", "comp"})) purchases.append(row);
+            if (d::typeHas(type, {"sale", "vend"})) sales.append(row);
+        }
+        const double salesTotal = d::totalOf(sales);
+        const double purchasesTotal = d::totalOf(purchases);
+        if (!self) co_return;
+        update([&](FinanceDashboardState& s) {
+            s.totalReceitasHoje = salesTotal;
+            s.totalComprasHoje = purchasesTotal;
+            s.qtdComprasHoje = purchases.size();
+            s.qtdVendasHoje = sales.size();
+            s.qtdVendasRecuperadosHoje = 0;
+            s.comprasHoje = purchases;
+            s.comprasHojeCarregadas = true;
+            s.composicaoReceitasHoje.clear();
+            if (salesTotal > 0) s.composicaoReceitasHoje.append({QStringLiteral("Vendas"), salesTotal});
+        });
+    } catch (...) {
+        qDebug().noquote() << QString(QStringLiteral("FinanceDashboard: fallback erro ao carregar totais: ") +
+                                      describeError(std::current_exception()));
+        if (!self) co_return;
+        update([](FinanceDashboardState& s) {
+            s.totalReceitasHoje = 0.0;
+            s.comprasHoje.clear();
+            s.comprasHojeCarregadas = false;
+            s.composicaoReceitasHoje.clear();
+        });
+    }
+}
+
+void FinanceDashboardController::setPaginaComposicaoHoje(int page) {
+    update([page](FinanceDashboardState& s) { s.paginaComposicaoHoje = page; });
+}
+
+void FinanceDashboardController::setGerandoRelatorioFiscal(bool generating) {
+    update([generating](FinanceDashboardState& s) { s.gerandoRelatorioFiscal = generating; });
+}
+
+QList<QPair<QString, double>> FinanceDashboardController::expenseComponentsForCurrentFilter() const {
+    const FinanceDashboardState& s = state();
+    const double purchases = s.totalComprasHoje;
+    const double employees = s.pagamentosColaboradoresHoje;
+    const double supplies = s.suprimentosHoje.value_or(0.0);
+    double others = s.totalDespesasHoje - purchases - supplies - employees;
+    if (others < 0) others = 0.0;
+    return {{QStringLiteral("purchases"), purchases},
+            {QStringLiteral("employees"), employees},
+            {QStringLiteral("supplies"), supplies},
+            {QStringLiteral("others"), others}};
+}
+
+QList<FinanceExpenseComponent> FinanceDashboardController::itensDespesaHojeDialogo() const {
+    const auto components = expenseComponentsForCurrentFilter();
+    const struct {
+        QRgb color;
+        const char* label;
+    } rows[] = {
+        {0xFFFF9800, "Compras"}, {0xFF2196F3, "Pagamento aos Colaboradores"}, {0xFF9C27B0, "Suprimentos"}};
+    QList<FinanceExpenseComponent> items;
+    for (int i = 0; i < 3; ++i) {
+        const double amount = components.at(i).second;
+        if (amount > 0)
+            items.append({QColor::fromRgba(rows[i].color), QString::fromUtf8(rows[i].label), amount});
+    }
+    return items;
+}
+
+double FinanceDashboardController::totalDespesasHojeDialogo() const {
+    double total = 0.0;
+    for (const FinanceExpenseComponent& item : itensDespesaHojeDialogo()) total += item.valor;
+    return total;
+}
+
+double FinanceDashboardController::totalDespesasCartao() const {
+    const auto components = expenseComponentsForCurrentFilter();
+    return components.at(0).second + components.at(1).second + components.at(2).second;
+}
+
+QList<QPair<QString, double>> FinanceDashboardController::atualizarComposicaoHoje(
+    const FinanceSnapshot& snapshot, double totalReceitas) {
+    if (!snapshot.revenueBreakdown.isEmpty()) return snapshot.revenueBreakdown;
+    if (totalReceitas > 0) return {{QStringLiteral("Vendas"), totalReceitas}};
+    return {};
+}
+
+}  // namespace vk

@@ -1,0 +1,520 @@
+#include "presentation/features/finance/view/finance_dashboard.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/formatting/br_format.h"
+#include "core/time/clock.h"
+#include "presentation/features/finance/view/finance_kit.h"
+#include "presentation/features/finance/view/finance_monthly_dialog.h"
+#include "presentation/features/finance/view/finance_page_view.h"
+#include "presentation/features/finance/view/finance_revenue_pie.h"
+#include "presentation/widgets/material_icon.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScroller>
+#include <QScrollerProperties>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vk {
+
+namespace finance_dashboard_detail {
+
+QString css(const QColor& c) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+// One page dot: 10 x 10 in the accent when active, 7 x 7 in the border colour otherwise.
+class PageDot : public QWidget {
+  public:
+    explicit PageDot(QWidget* parent) : QWidget(parent) { setFixedSize(10, 10); }
+    void setActive(bool active) {
+        m_active = active;
+        update();
+    }
+    bool active() const { return m_active; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        const FinancePalette p = financePaletteOf(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_active ? p.accent : p.border);
+        const double d = m_active ? 10.0 : 7.0;
+        painter.drawEllipse(QRectF((width() - d) / 2.0, (height() - d) / 2.0, d, d));
+    }
+
+  private:
+    bool m_active = false;
+};
+
+// The share bar of a breakdown row: 8 high, the track in the raised colour, filled to the share.
+class ShareBar : public QWidget {
+  public:
+    ShareBar(double share, QColor color, QWidget* parent)
+        : QWidget(parent), m_share(std::clamp(share, 0.0, 1.0)), m_color(std::move(color)) {
+        setFixedHeight(8);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(financePaletteOf(this).raised);
+        painter.drawRoundedRect(QRectF(rect()), 4, 4);
+        if (m_share <= 0) return;
+        painter.setBrush(m_color);
+        painter.drawRoundedRect(QRectF(0, 0, width() * m_share, height()), 4, 4);
+    }
+
+  private:
+    double m_share;
+    QColor m_color;
+};
+
+QFrame* divider(const QColor& color, QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(css(color)));
+    return line;
+}
+
+// A column that scrolls vertically: the wheel, the keyboard and touch move it, a mouse drag does
+// not (the drag goes on to the page view around it).
+QScrollArea* panelScroll(QWidget* content, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    content->setStyleSheet(QStringLiteral("background: transparent;"));
+    scroll->setWidget(content);
+    QScroller::grabGesture(scroll->viewport(), QScroller::TouchGesture);
+    QScrollerProperties props = QScroller::scroller(scroll->viewport())->scrollerProperties();
+    props.setScrollMetric(QScrollerProperties::OvershootDragResistanceFactor, 0.0);
+    props.setScrollMetric(QScrollerProperties::OvershootScrollDistanceFactor, 0.0);
+    props.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy,
+                          QVariant::fromValue(QScrollerProperties::OvershootAlwaysOff));
+    QScroller::scroller(scroll->viewport())->setScrollerProperties(props);
+    return scroll;
+}
+
+QString componentsText(const QList<QPair<QString, double>>& components) {
+    QStringList parts;
+    for (const auto& [key, value] : components) parts << key + QStringLiteral(": ") + QString::number(value);
+    return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+}
+
+}  // namespace finance_dashboard_detail
+
+FinanceDashboard::FinanceDashboard(SalesLocalDataSource& dataSource, Services services, QWidget* parent)
+    : QWidget(parent), m_services(std::move(services)) {
+    namespace d = finance_dashboard_detail;
+    setObjectName(QStringLiteral("financeDashboard"));
+    setFocusPolicy(Qt::StrongFocus);
+    m_controller = new FinanceDashboardController(dataSource, this);
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 12);
+    column->setSpacing(12);
+
+    m_cardsRow = new QHBoxLayout;
+    m_cardsRow->setSpacing(16);
+    buildTopSummaryCards(m_cardsRow);
+    column->addLayout(m_cardsRow);
+
+    m_dateLabel = new QLabel(content);
+    m_dateLabel->setObjectName(QStringLiteral("financeHojeDate"));
+    column->addWidget(m_dateLabel);
+
+    m_reportButton = new QPushButton(QStringLiteral("Exportar Relatório Fiscal"), content);
+    m_reportButton->setObjectName(QStringLiteral("financeFiscalReport"));
+    m_reportButton->setProperty("vkButton", QStringLiteral("tonal"));
+    m_reportButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_reportButton, &QPushButton::clicked, this, [this] {
+        if (m_services.abrirRelatorioFiscal) m_services.abrirRelatorioFiscal(*this);
+    });
+    column->addWidget(m_reportButton);
+
+    column->addWidget(buildComposicaoHojeSeletor());
+
+    m_body = new QStackedWidget(content);
+    auto* spinnerPage = new QWidget;
+    auto* spinnerLayout = new QVBoxLayout(spinnerPage);
+    m_spinner = new QProgressBar(spinnerPage);
+    m_spinner->setObjectName(QStringLiteral("financeHojeSpinner"));
+    m_spinner->setRange(0, 0);
+    m_spinner->setTextVisible(false);
+    m_spinner->setFixedSize(160, 6);
+    spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
+    m_pageView = new FinanceHojePageView;
+    m_pageView->setObjectName(QStringLiteral("financeHojePages"));
+    m_body->addWidget(spinnerPage);
+    m_body->addWidget(m_pageView);
+    column->addWidget(m_body, 1);
+    connect(m_pageView, &FinanceHojePageView::pageSettled, this, [this](int page) {
+        if (page != m_controller->state().paginaComposicaoHoje) m_controller->setPaginaComposicaoHoje(page);
+    });
+
+    auto* dots = new QHBoxLayout;
+    dots->setSpacing(8);
+    dots->addStretch(1);
+    for (int i = 0; i < 2; ++i) {
+        m_dots[i] = new d::PageDot(content);
+        m_dots[i]->setObjectName(QStringLiteral("financeHojeDot%1").arg(i));
+        dots->addWidget(m_dots[i]);
+    }
+    dots->addStretch(1);
+    column->addLayout(dots);
+
+    auto* background = new FinanceScreenBackground(content, this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(background);
+    setFocusProxy(m_pageView);
+
+    connect(m_controller, &FinanceDashboardController::stateChanged, this, &FinanceDashboard::render);
+    render();
+    m_controller->start();
+}
+
+void FinanceDashboard::recarregar() {
+    m_controller->recarregar();
+}
+
+void FinanceDashboard::buildTopSummaryCards(QHBoxLayout* row) {
+    FinanceGradientKpiCard::Options despesas;
+    despesas.title = QStringLiteral("Total Despesas");
+    despesas.gradient = {QColor::fromRgba(0xFFF857A6), QColor::fromRgba(0xFF9B36FF)};
+    despesas.icon = QStringLiteral("trending_down");
+    despesas.height = 118;
+    m_despesasCard = new FinanceGradientKpiCard(despesas);
+    m_despesasCard->setObjectName(QStringLiteral("financeTotalDespesas"));
+
+    FinanceGradientKpiCard::Options receitas;
+    receitas.title = QStringLiteral("Total Receitas");
+    receitas.gradient = {QColor::fromRgba(0xFF4FACFE), QColor::fromRgba(0xFF0066FF)};
+    receitas.icon = QStringLiteral("trending_up");
+    receitas.height = 118;
+    receitas.onTap = [this] {
+        if (!m_monthlyOpen) spawn(this, showMonthlyDialog());
+    };
+    m_receitasCard = new FinanceGradientKpiCard(receitas);
+    m_receitasCard->setObjectName(QStringLiteral("financeTotalReceitas"));
+    row->addWidget(m_despesasCard, 1);
+    row->addWidget(m_receitasCard, 1);
+}
+
+QWidget* FinanceDashboard::buildComposicaoHojeSeletor() {
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto* chips = new QHBoxLayout;
+    chips->setSpacing(8);
+    m_chipDespesas = new QPushButton(QStringLiteral("Despesas"), box);
+    m_chipReceitas = new QPushButton(QStringLiteral("Receitas"), box);
+    m_chipDespesas->setObjectName(QStringLiteral("financeChipDespesas"));
+    m_chipReceitas->setObjectName(QStringLiteral("financeChipReceitas"));
+    for (QPushButton* chip : {m_chipDespesas, m_chipReceitas}) {
+        chip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setFocusPolicy(Qt::TabFocus);
+        chips->addWidget(chip, 1);
+    }
+    connect(m_chipDespesas, &QPushButton::clicked, this, [this] { irParaPaginaComposicaoHoje(0); });
+    connect(m_chipReceitas, &QPushButton::clicked, this, [this] { irParaPaginaComposicaoHoje(1); });
+    column->addLayout(chips);
+    m_hint = new QLabel(QStringLiteral("Arraste o painel para o lado ou toque em Despesas / Receitas"), box);
+    m_hint->setWordWrap(true);
+    column->addWidget(m_hint);
+    return box;
+}
+
+void FinanceDashboard::styleIndicadorPaginaHoje(QPushButton* chip, bool selected) {
+    namespace d = finance_dashboard_detail;
+    const FinancePalette p = financePaletteOf(this);
+    const QColor background = selected ? withOpacity(p.accent, 0.15) : p.raised;
+    const QColor label = selected ? p.accent : p.textSecondary;
+    chip->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; font-weight: %3; border: none; "
+                       "border-radius: 10px; padding: 8px 12px; font-size: 14px; }"
+                       "QPushButton:focus { border: 2px solid %4; }")
+            .arg(d::css(background), d::css(label), selected ? QStringLiteral("700") : QStringLiteral("500"),
+                 d::css(p.accent)));
+    chip->setProperty("vkSelected", selected);
+}
+
+void FinanceDashboard::irParaPaginaComposicaoHoje(int page) {
+    if (!m_pageView->hasPages() || !m_pageView->isVisibleTo(this)) {
+        // Not attached yet (the panels give way to the spinner): once the page view is back.
+        const QPointer<FinanceDashboard> self(this);
+        Clock::instance().schedule(16, this, [self, page] {
+            if (self && self->m_pageView->hasPages() && !self->m_controller->state().carregando)
+                self->irParaPaginaComposicaoHoje(page);
+            else if (self)
+                self->m_controller->setPaginaComposicaoHoje(page);
+        });
+        return;
+    }
+    const int current = static_cast<int>(std::lround(m_pageView->position()));
+    if (page != current) {
+        m_pageView->animateToPage(page, 280);
+        return;
+    }
+    if (m_controller->state().paginaComposicaoHoje != page) m_controller->setPaginaComposicaoHoje(page);
+}
+
+int FinanceDashboard::activeDot() const {
+    for (int i = 0; i < 2; ++i)
+        if (static_cast<finance_dashboard_detail::PageDot*>(m_dots[i])->active()) return i;
+    return -1;
+}
+
+QWidget* FinanceDashboard::buildBreakdownRow(const QString& label, const QColor& color, double amount,
+                                             double total) {
+    const FinancePalette p = financePaletteOf(this);
+    const double share = total > 0 ? amount / total : 0.0;
+    const double percent = total > 0 ? share * 100.0 : 0.0;
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("financeBreakdownRow"));
+    auto* column = new QVBoxLayout(row);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(4);
+    column->addWidget(financeLabel(label, p.text, 14, QFont::Normal, row));
+    auto* money = financeLabel(fmt::money(amount), color, 14, QFont::DemiBold, row);
+    money->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    column->addWidget(money);
+    auto* barRow = new QHBoxLayout;
+    barRow->setSpacing(8);
+    barRow->addWidget(new finance_dashboard_detail::ShareBar(share, color, row), 1);
+    auto* percentLabel = financeLabel(financePercentText(percent), p.textSecondary, 12, QFont::Normal, row);
+    percentLabel->setFixedWidth(50);
+    percentLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    barRow->addWidget(percentLabel);
+    column->addLayout(barRow);
+    return row;
+}
+
+QWidget* FinanceDashboard::buildPainelDespesasHoje(const QString& periodo) {
+    namespace d = finance_dashboard_detail;
+    const FinancePalette p = financePaletteOf(this);
+    const FinanceDashboardState& s = m_controller->state();
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(
+        financeLabel(QStringLiteral("Composição de Despesas"), p.text, 16, QFont::Bold, content));
+    column->addWidget(
+        financeLabel(QStringLiteral("Período: ") + periodo, p.textSecondary, 13, QFont::Normal, content));
+    if (s.qtdComprasHoje > 0)
+        column->addWidget(financeLabel(QString::number(s.qtdComprasHoje) + QStringLiteral(" compra(s) hoje"),
+                                       p.textSecondary, 13, QFont::Normal, content));
+    column->addWidget(d::divider(p.border, content));
+    const QList<FinanceExpenseComponent> items = m_controller->itensDespesaHojeDialogo();
+    if (items.isEmpty()) {
+        auto* empty = financeLabel(QStringLiteral("Nenhuma despesa registrada hoje."), p.textSecondary, 14,
+                                   QFont::Normal, content);
+        empty->setAlignment(Qt::AlignCenter);
+        column->addWidget(empty, 1);
+    } else {
+        const double total = m_controller->totalDespesasHojeDialogo();
+        auto* list = new QWidget;
+        auto* rows = new QVBoxLayout(list);
+        rows->setContentsMargins(0, 0, 4, 0);
+        rows->setSpacing(4);
+        for (const FinanceExpenseComponent& item : items)
+            rows->addWidget(buildBreakdownRow(item.rotulo, item.cor, item.valor, total));
+        rows->addWidget(d::divider(p.border, list));
+        auto* totalRow = new QHBoxLayout;
+        totalRow->addWidget(financeLabel(QStringLiteral("Total"), p.text, 15, QFont::Bold, list));
+        totalRow->addStretch(1);
+        auto* totalValue =
+            financeLabel(fmt::money(total), QColor::fromRgba(0xFFF57C00), 15, QFont::Bold, list);
+        totalValue->setObjectName(QStringLiteral("financeDespesasTotal"));
+        totalRow->addWidget(totalValue);
+        rows->addLayout(totalRow);
+        rows->addStretch(1);
+        column->addWidget(d::panelScroll(list, content), 1);
+    }
+    auto* panel = new FinanceDarkPanel(content, QMargins(16, 14, 16, 14));
+    panel->setObjectName(QStringLiteral("financePainelDespesas"));
+    return panel;
+}
+
+QWidget* FinanceDashboard::buildPainelPizzaReceitasHoje(const QString& periodo) {
+    namespace d = finance_dashboard_detail;
+    const FinancePalette p = financePaletteOf(this);
+    const FinanceDashboardState& s = m_controller->state();
+    const FinanceAmounts entries = itensReceitaHojeOrdenados(s.composicaoReceitasHoje, s.totalReceitasHoje);
+    double total = 0.0;
+    for (const auto& entry : entries) total += entry.second;
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(
+        financeLabel(QStringLiteral("Composição das Receitas"), p.text, 16, QFont::Bold, content));
+    column->addWidget(
+        financeLabel(QStringLiteral("Período: ") + periodo, p.textSecondary, 13, QFont::Normal, content));
+    if (s.qtdVendasHoje > 0 || s.qtdVendasRecuperadosHoje > 0)
+        column->addWidget(
+            financeLabel(subtituloReceitasOperacionais(s.qtdVendasRecuperadosHoje, s.qtdVendasHoje),
+                         p.textSecondary, 13, QFont::Normal, content));
+    if (!(total > 0)) {
+        auto* empty = financeLabel(QStringLiteral("Nenhuma receita registrada hoje."), p.textSecondary, 14,
+                                   QFont::Normal, content);
+        empty->setAlignment(Qt::AlignCenter);
+        column->addWidget(empty, 1);
+    } else {
+        auto* list = new QWidget;
+        auto* rows = new QVBoxLayout(list);
+        rows->setContentsMargins(0, 0, 4, 0);
+        rows->setSpacing(6);
+        QList<FinancePieSection> sections;
+        for (int i = 0; i < entries.size(); ++i)
+            sections.append(
+                {entries.at(i).first, entries.at(i).second, corComposicaoReceita(entries.at(i).first, i)});
+        rows->addWidget(createFinanceRevenuePie(sections, total, p.panel, p.text, list));
+        for (const FinancePieSection& section : sections) {
+            auto* legend = new QWidget(list);
+            legend->setObjectName(QStringLiteral("financeReceitaLegenda"));
+            auto* h = new QHBoxLayout(legend);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->setSpacing(8);
+            auto* dot = new QLabel(legend);
+            dot->setFixedSize(10, 10);
+            dot->setStyleSheet(
+                QStringLiteral("background: %1; border-radius: 5px;").arg(d::css(section.color)));
+            h->addWidget(dot);
+            h->addWidget(financeLabel(section.label, p.text, 14, QFont::Normal, legend), 1);
+            h->addWidget(financeLabel(fmt::money(section.amount), p.text, 14, QFont::Normal, legend));
+            rows->addWidget(legend);
+        }
+        auto* totalRow = new QHBoxLayout;
+        totalRow->addWidget(financeLabel(QStringLiteral("Total"), p.text, 15, QFont::Bold, list));
+        totalRow->addStretch(1);
+        auto* totalValue =
+            financeLabel(fmt::money(total), QColor::fromRgba(0xFF4FACFE), 15, QFont::Bold, list);
+        totalValue->setObjectName(QStringLiteral("financeReceitasTotal"));
+        totalRow->addWidget(totalValue);
+        rows->addLayout(totalRow);
+        rows->addStretch(1);
+        column->addWidget(d::panelScroll(list, content), 1);
+    }
+    auto* panel = new FinanceDarkPanel(content, QMargins(16, 14, 16, 14));
+    panel->setObjectName(QStringLiteral("financePainelReceitas"));
+    return panel;
+}
+
+void FinanceDashboard::render() {
+    namespace d = finance_dashboard_detail;
+    if (!m_pageView) return;
+    const FinanceDashboardState& s = m_controller->state();
+    const FinancePalette p = financePaletteOf(this);
+
+    const auto components = m_controller->expenseComponentsForCurrentFilter();
+    const double cardTotal = m_controller->totalDespesasCartao();
+    qDebug().noquote() << QString(QStringLiteral("FinanceDashboard card totals computed comps=") +
+                                  d::componentsText(components) + QStringLiteral(" recomputed=") +
+                                  QString::number(cardTotal));
+    m_despesasCard->setValue(fmt::money(cardTotal));
+    m_despesasCard->setSubtitle(QString::number(s.qtdComprasHoje) + QStringLiteral(" pedidos hoje"));
+    m_receitasCard->setValue(fmt::money(s.totalReceitasHoje));
+    m_receitasCard->setSubtitle(subtituloReceitasOperacionais(s.qtdVendasRecuperadosHoje, s.qtdVendasHoje));
+
+    m_dateLabel->setText(QStringLiteral("Hoje · ") + fmt::date(Clock::instance().now().date()));
+    styleFinanceLabel(m_dateLabel, p.textSecondary, 14, QFont::Bold);
+
+    m_reportButton->setVisible(static_cast<bool>(m_services.abrirRelatorioFiscal));
+    m_reportButton->setEnabled(!s.carregando && !s.gerandoRelatorioFiscal);
+    m_reportButton->setIcon(
+        s.gerandoRelatorioFiscal ? QIcon() : materialIcon(QStringLiteral("receipt_long"), p.accent, 20));
+
+    styleIndicadorPaginaHoje(m_chipDespesas, s.paginaComposicaoHoje == 0);
+    styleIndicadorPaginaHoje(m_chipReceitas, s.paginaComposicaoHoje == 1);
+    styleFinanceLabel(m_hint, p.textSecondary, 12, QFont::Normal);
+    m_spinner->setStyleSheet(
+        QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
+                       "QProgressBar::chunk { background: %2; border-radius: 3px; }")
+            .arg(d::css(p.raised), d::css(p.accent)));
+
+    if (s.carregando) {
+        m_body->setCurrentIndex(0);
+    } else {
+        const QString periodo = financePeriodoLabel(s.periodoInicio, s.periodoFim);
+        const bool hadPages = m_pageView->hasPages();
+        const bool hadFocus = m_pageView->isAncestorOf(focusWidget()) || m_pageView->hasFocus();
+        m_pageView->setPages({buildPainelDespesasHoje(periodo), buildPainelPizzaReceitasHoje(periodo)});
+        // The page index survives reloads; a page the user is moving is left to settle.
+        if (!m_pageView->animating() && !m_pageView->dragging() &&
+            (!hadPages || m_pageView->position() != double(s.paginaComposicaoHoje)))
+            m_pageView->jumpToPage(s.paginaComposicaoHoje);
+        m_body->setCurrentIndex(1);
+        if (hadFocus) m_pageView->setFocus();
+    }
+    for (int i = 0; i < 2; ++i) static_cast<d::PageDot*>(m_dots[i])->setActive(s.paginaComposicaoHoje == i);
+    update();
+}
+
+void FinanceDashboard::updateNarrowLayout() {
+    const bool narrow = financeKpiEhMobile(width());
+    if (narrow == m_narrow && m_cardsRow->spacing() == (narrow ? 10 : 16)) return;
+    m_narrow = narrow;
+    // Side by side in equal widths also when narrow: then top-aligned and a little closer.
+    m_cardsRow->setSpacing(narrow ? 10 : 16);
+    const Qt::Alignment align = narrow ? Qt::AlignTop : Qt::AlignVCenter;
+    m_cardsRow->setAlignment(m_despesasCard, align);
+    m_cardsRow->setAlignment(m_receitasCard, align);
+}
+
+void FinanceDashboard::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    updateNarrowLayout();
+}
+
+void FinanceDashboard::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) render();
+}
+
+void FinanceDashboard::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() == Qt::NoModifier &&
+        (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+        const int page =
+            m_controller->state().paginaComposicaoHoje + (event->key() == Qt::Key_Right ? 1 : -1);
+        if (page >= 0 && page <= 1) irParaPaginaComposicaoHoje(page);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QCoro::Task<void> FinanceDashboard::showMonthlyDialog() {
+    const QPointer<FinanceDashboard> self(this);
+    m_monthlyOpen = true;
+    // The dialog keeps the trend it opened with.
+    co_await showFinanceMonthlyDialog(this, m_controller->dataSource(),
+                                      m_controller->state().tendenciaReceitas);
+    if (self) self->m_monthlyOpen = false;
+}
+
+}  // namespace vk
