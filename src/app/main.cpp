@@ -1,6 +1,7 @@
 #include "app/bootstrap.h"
 #include "core/async/spawn.h"
 #include "core/config/local_app_config_store.h"
+#include "core/ui/dialog_stacking.h"
 #include "platform/desktop_secure_storage.h"
 #include "platform/local_time_zone.h"
 #include "platform/qt_widgets/qt_file_picker.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     vk::FilePicker::setInstance(&filePicker);
     vk::QtReceiptShareUi receiptShareUi;
     vk::ReceiptShareUi::setInstance(&receiptShareUi);
+    vk::DialogStacking::install(app);
 
     vk::StartedApp started;
     auto start = [&]() -> QCoro::Task<void> {

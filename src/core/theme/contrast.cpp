@@ -29,7 +29,9 @@ QColor readableOn(const QColor& ink, const QColor& background, double minimum) {
     float lightness = hsl.lightnessF();
     for (int step = 0; step < 100; ++step) {
         lightness = std::clamp(lightness + (darken ? -0.01f : 0.01f), 0.0f, 1.0f);
-        const QColor candidate = QColor::fromHslF(hue, saturation, lightness, ink.alphaF());
+        // Judged as painted: in 8 bits a channel, which can round a bare pass under the minimum.
+        const QColor candidate =
+            QColor::fromRgba(QColor::fromHslF(hue, saturation, lightness, ink.alphaF()).rgba());
         if (contrastRatio(candidate, background) >= minimum) return candidate;
         if (lightness <= 0.0f || lightness >= 1.0f) break;
     }

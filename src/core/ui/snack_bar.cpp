@@ -1,5 +1,6 @@
 #include "core/ui/snack_bar.h"
 
+#include "core/theme/contrast.h"
 #include "core/time/clock.h"
 
 #include <QEvent>
@@ -22,7 +23,10 @@ SnackBar::SnackBar(QWidget* host, const QString& text, const QColor& background)
     : QFrame(host), m_background(background) {
     setObjectName(QStringLiteral("snackBar"));
     setAttribute(Qt::WA_StyledBackground);
-    const QColor foreground = background.lightness() > 160 ? QColor(0x1F, 0x1F, 0x1F) : QColor(Qt::white);
+    // Whichever of white and near-black reads better on the background.
+    const QColor dark(0x1F, 0x1F, 0x1F);
+    const QColor foreground =
+        contrastRatio(background, dark) > contrastRatio(background, Qt::white) ? dark : QColor(Qt::white);
     setStyleSheet(
         QStringLiteral("#snackBar { background: %1; border-radius: 8px; } #snackBar QLabel { color: %2; }")
             .arg(background.name(QColor::HexArgb), foreground.name(QColor::HexArgb)));

@@ -1,6 +1,7 @@
 #include "core/ui/varken_dialog.h"
 
 #include "core/theme/contrast.h"
+#include "core/ui/window_shape.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -53,6 +54,7 @@ class WrappedHeightFitter : public QObject {
 
 namespace {
 
+constexpr int kCardRadius = 28;
 const QColor kGreen(0x22, 0xC5, 0x5E);
 const QColor kRed(0xDC, 0x26, 0x26);
 
@@ -183,7 +185,7 @@ VarkenDialog::VarkenDialog(VarkenDialogOptions options, QWidget* parent)
 VarkenDialog::VarkenDialog(VarkenDialogOptions options, QWidget* parent, DeferBuild)
     : QDialog(parent ? parent->window() : nullptr), m_options(std::move(options)) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    roundWindowCorners(this, kCardRadius);
     setWindowTitle(m_options.title.trimmed());
     if (m_options.details) m_options.details->setParent(this);
 }
@@ -252,8 +254,9 @@ void VarkenDialog::build() {
     outer->setContentsMargins(0, 0, 0, 0);
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("varkenDialogCard"));
-    card->setStyleSheet(QStringLiteral("#varkenDialogCard { background: %1; border-radius: 28px; }")
-                            .arg(cssColor(pal.color(QPalette::Window))));
+    card->setStyleSheet(QStringLiteral("#varkenDialogCard { background: %1; border-radius: %2px; }")
+                            .arg(cssColor(pal.color(QPalette::Window)))
+                            .arg(kCardRadius));
     outer->addWidget(card);
     // At most 420 px wide and 28 px from the edges of the window it covers.
     setFixedWidth(std::max(200, std::min(420, hostWidth - 2 * 28)));
@@ -374,7 +377,8 @@ QWidget* VarkenDialog::buildActions(const QColor& buttonColor) {
         const bool filled = action.primary || action.destructive;
         if (filled) {
             font.setWeight(QFont::Bold);
-            const QColor background = action.destructive ? error : buttonColor;
+            // The accent deepened where white text would not read on it (a bright green or amber).
+            const QColor background = readableOn(action.destructive ? error : buttonColor, Qt::white);
             button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
                                                  "border-radius: 16px; padding: 10px 14px; }"
                                                  "QPushButton:pressed { background: %3; }"

@@ -12,6 +12,7 @@ namespace vk {
 class VarkenFeedback {
   public:
     static constexpr int durationMs = 3000;
+    // A bright green: the snack bar writes on it in near-black (7:1), white would read at 2.3:1.
     static QColor successColor() { return QColor(0x22, 0xC5, 0x5E); }
 
     static void showSuccessSnack(QWidget* context, const QString& message);

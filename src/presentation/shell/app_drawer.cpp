@@ -3,7 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/monochrome_theme.h"
 #include "core/theme/theme_controller.h"
-#include "presentation/widgets/glyph_icon.h"
+#include "presentation/widgets/app_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,40 +21,40 @@ ResolvedTheme currentTheme() {
     return AppTheme::resolve(settings, AppTheme::brightnessFor(settings.themeMode, ThemeBrightness::light));
 }
 
-QString glyphFor(DrawerIcon icon) {
+AppIcon iconFor(DrawerIcon icon) {
     switch (icon) {
         case DrawerIcon::dashboard:
-            return QStringLiteral("▦");
+            return AppIcon::dashboard;
         case DrawerIcon::briefcase:
-            return QStringLiteral("⚒");
+            return AppIcon::work;
         case DrawerIcon::list:
-            return QStringLiteral("☰");
+            return AppIcon::list;
         case DrawerIcon::wallet:
-            return QStringLiteral("◈");
+            return AppIcon::wallet;
         case DrawerIcon::boxes:
-            return QStringLiteral("▣");
+            return AppIcon::inventory;
         case DrawerIcon::people:
-            return QStringLiteral("☺");
+            return AppIcon::people;
         case DrawerIcon::warehouse:
-            return QStringLiteral("⌂");
+            return AppIcon::warehouse;
         case DrawerIcon::pointOfSale:
-            return QStringLiteral("▤");
+            return AppIcon::pointOfSale;
         case DrawerIcon::recycling:
-            return QStringLiteral("♻");
+            return AppIcon::recycling;
         case DrawerIcon::scale:
-            return QStringLiteral("⚖");
+            return AppIcon::scale;
         case DrawerIcon::truck:
-            return QStringLiteral("⛟");
+            return AppIcon::truck;
         case DrawerIcon::badge:
-            return QStringLiteral("☗");
+            return AppIcon::badge;
         case DrawerIcon::pen:
-            return QStringLiteral("✎");
+            return AppIcon::edit;
         case DrawerIcon::shield:
-            return QStringLiteral("⛨");
+            return AppIcon::adminPanel;
         case DrawerIcon::gear:
-            return QStringLiteral("⚙");
+            return AppIcon::settings;
     }
-    return QStringLiteral("•");
+    return AppIcon::list;
 }
 
 QLabel* styledLabel(const QString& text, const QColor& color, double pixelSize, int weight = QFont::Normal) {
@@ -89,7 +89,7 @@ QWidget* buildCabecalhoMarcaDrawerDesktop(bool withLerCupom, const std::function
     if (withLerCupom) {
         auto* button = new QPushButton(QStringLiteral("Ler cupom"));
         button->setObjectName(QStringLiteral("drawerLerCupom"));
-        button->setIcon(glyphIcon(QStringLiteral("⌗"), theme.colors.primary, 16));
+        button->setIcon(appIcon(AppIcon::qrCodeScanner, theme.colors.primary, 16));
         QObject::connect(button, &QPushButton::clicked, row, [onLerCupom] {
             if (onLerCupom) onLerCupom();
         });
@@ -155,7 +155,7 @@ QWidget* AppDrawer::buildHeader() {
         exit->setToolTip(QStringLiteral("Sair"));
         exit->setAccessibleName(QStringLiteral("Sair"));
         exit->setAutoRaise(true);
-        exit->setIcon(glyphIcon(QStringLiteral("➜"), c.onSurfaceVariant, 20));
+        exit->setIcon(appIcon(AppIcon::logout, c.onSurfaceVariant, 20));
         exit->setIconSize(QSize(20, 20));
         connect(exit, &QToolButton::clicked, this, &AppDrawer::logoutRequested);
         userRow->addWidget(exit);
@@ -171,7 +171,7 @@ QWidget* AppDrawer::buildHeader() {
             chipRow->setContentsMargins(10, 6, 10, 6);
             chipRow->setSpacing(6);
             auto* badge = new QLabel;
-            badge->setPixmap(glyphPixmap(QStringLiteral("✪"), c.primary, 16, 2.0));
+            badge->setPixmap(appIconPixmap(AppIcon::premium, c.primary, 16, 2.0));
             chipRow->addWidget(badge);
             auto* code =
                 app_drawer_detail::styledLabel(*m_header.tenantChip, c.onSurface, 12, QFont::DemiBold);
@@ -211,7 +211,7 @@ QWidget* AppDrawer::buildEntry(const DrawerEntry& entry, bool highlighted) {
     row->setContentsMargins(16, 6, 16, 6);
     row->setSpacing(16);
     auto* icon = new QLabel;
-    icon->setPixmap(glyphPixmap(app_drawer_detail::glyphFor(entry.icon), iconColor, 22, 2.0));
+    icon->setPixmap(appIconPixmap(app_drawer_detail::iconFor(entry.icon), iconColor, 22, 2.0));
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(icon);
     auto* texts = new QVBoxLayout;

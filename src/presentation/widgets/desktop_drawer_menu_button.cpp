@@ -1,6 +1,6 @@
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 
-#include "presentation/widgets/glyph_icon.h"
+#include "presentation/widgets/app_icon.h"
 
 namespace vk {
 
@@ -12,16 +12,17 @@ DrawerHost* DrawerHost::nearest(QWidget* widget) {
 
 DesktopDrawerMenuButton::DesktopDrawerMenuButton(QWidget* parent)
     : QPushButton(QStringLiteral("Menu"), parent) {
-    setIcon(glyphIcon(QStringLiteral("☰"), Qt::white, 18));
+    setIcon(appIcon(AppIcon::menu, Qt::white, 18));
     setIconSize(QSize(18, 18));
     setObjectName(QStringLiteral("desktopDrawerMenuButton"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    // Blue 700 and 800: white reads on them at 4.6:1 and 5.8:1 (blue 600 gave 3.7:1).
     setStyleSheet(
-        QStringLiteral("QPushButton#desktopDrawerMenuButton { background: #1E88E5; color: white;"
+        QStringLiteral("QPushButton#desktopDrawerMenuButton { background: #1976D2; color: white;"
                        " border: 1px solid #64B5F6; border-radius: 10px; padding: 10px 14px;"
                        " font-weight: 600; }"
-                       "QPushButton#desktopDrawerMenuButton:hover { background: #1976D2; }"
+                       "QPushButton#desktopDrawerMenuButton:hover { background: #1565C0; }"
                        "QPushButton#desktopDrawerMenuButton:focus { border: 2px solid white; }"));
     connect(this, &QPushButton::clicked, this, &DesktopDrawerMenuButton::openEnclosingDrawer);
 }

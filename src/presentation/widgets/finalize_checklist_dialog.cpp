@@ -4,7 +4,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
-#include "presentation/widgets/glyph_icon.h"
+#include "presentation/widgets/app_icon.h"
 
 #include <QEasingCurve>
 #include <QFrame>
@@ -479,7 +479,7 @@ FinalizeChecklistDialog::FinalizeChecklistDialog(
     m_confirm = new QPushButton(confirmLabel, this);
     m_confirm->setObjectName(QStringLiteral("checklistConfirm"));
     m_confirm->setAutoDefault(false);
-    m_confirm->setIcon(glyphIcon(QStringLiteral("\u2714"), Qt::white, 18));
+    m_confirm->setIcon(appIcon(AppIcon::check, Qt::white, 18));
     m_confirm->setStyleSheet(
         QStringLiteral("QPushButton { background-color: #2E7D32; color: white; border: none;"
                        " border-radius: 6px; padding: 8px 18px; }"

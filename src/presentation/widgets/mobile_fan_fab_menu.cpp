@@ -1,6 +1,6 @@
 #include "presentation/widgets/mobile_fan_fab_menu.h"
 
-#include "presentation/widgets/glyph_icon.h"
+#include "presentation/widgets/app_icon.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -58,8 +58,7 @@ void MobileFanFabMenu::rebuild() {
         }
     }
     m_main->setText(m_open ? m_closeLabel : m_openLabel);
-    m_main->setIcon(
-        glyphIcon(m_open ? QStringLiteral("✕") : QStringLiteral("☰"), palette().buttonText().color(), 18));
+    m_main->setIcon(appIcon(m_open ? AppIcon::close : AppIcon::menu, palette().buttonText().color(), 18));
     m_column->addWidget(m_main, 0, Qt::AlignRight);
     adjustSize();
 }

@@ -4,7 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_controller.h"
 #include "presentation/features/quick_notes/controller/quick_notes_controller.h"
-#include "presentation/widgets/glyph_icon.h"
+#include "presentation/widgets/app_icon.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -191,7 +191,7 @@ void QuickNotesOverlay::render() {
     const AppColorScheme& c = theme.colors;
     const QColor container = c.primaryContainer.isValid() ? c.primaryContainer : c.primary;
     m_button->setVisible(s.loaded);
-    m_button->setIcon(glyphIcon(QStringLiteral("✎"), c.onPrimaryContainer, 24));
+    m_button->setIcon(appIcon(AppIcon::editNote, c.onPrimaryContainer, 24));
     m_button->setStyleSheet(QStringLiteral("QToolButton#quickNotesButton { background: %1; border: none;"
                                            " border-radius: 24px; }")
                                 .arg(container.name()));
@@ -204,7 +204,8 @@ void QuickNotesOverlay::render() {
     m_panel->setFixedHeight(s.panelHeight());
     m_panel->setStyleSheet(QStringLiteral("QFrame#quickNotesPanel { background: %1; border-radius: 12px; }")
                                .arg(c.surface.name()));
-    m_panelIcon->setPixmap(glyphPixmap(epi ? QStringLiteral("✚") : QStringLiteral("✎"), c.primary, 20, 2.0));
+    m_panelIcon->setPixmap(
+        appIconPixmap(epi ? AppIcon::healthAndSafety : AppIcon::editNote, c.primary, 20, 2.0));
     m_panelTitle->setText(epi ? QStringLiteral("Entrega de EPI") : QStringLiteral("Anotacao rapida"));
     m_tabSwitch->setVisible(s.showsEpiTab);
     m_notesTab->setChecked(!epi);

@@ -3,7 +3,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "platform/url_launcher.h"
-#include "presentation/widgets/glyph_icon.h"
+#include "presentation/widgets/app_icon.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,7 +25,7 @@ QWidget* anchorOf(QObject* context) {
 }
 
 // A large tile: the coloured symbol over its word.
-QPushButton* tile(const QString& glyph, const QColor& color, const QString& label, QWidget* parent) {
+QPushButton* tile(AppIcon glyph, const QColor& color, const QString& label, QWidget* parent) {
     auto* button = new QPushButton(parent);
     button->setObjectName(QStringLiteral("shareTile_") + label);
     button->setAccessibleName(label);
@@ -33,7 +33,7 @@ QPushButton* tile(const QString& glyph, const QColor& color, const QString& labe
     button->setCursor(Qt::PointingHandCursor);
     auto* layout = new QVBoxLayout(button);
     auto* icon = new QLabel(button);
-    icon->setPixmap(glyphPixmap(glyph, color, 44, button->devicePixelRatioF()));
+    icon->setPixmap(appIconPixmap(glyph, color, 44, button->devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* text = new QLabel(label, button);
@@ -64,9 +64,9 @@ VarkenDialog* QtReceiptShareUi::createShareFormatDialog(QWidget* context) {
     auto* tiles = new QWidget;
     auto* row = new QHBoxLayout(tiles);
     row->setSpacing(16);
-    QPushButton* pdf = receipt_share_ui_detail::tile(QString(QChar(0x2750)), QColor(0xD3, 0x2F, 0x2F),
-                                                     QStringLiteral("PDF"), tiles);
-    QPushButton* text = receipt_share_ui_detail::tile(QString(QChar(0x2630)), QColor(0x19, 0x76, 0xD2),
+    QPushButton* pdf =
+        receipt_share_ui_detail::tile(AppIcon::pdf, QColor(0xD3, 0x2F, 0x2F), QStringLiteral("PDF"), tiles);
+    QPushButton* text = receipt_share_ui_detail::tile(AppIcon::notes, QColor(0x19, 0x76, 0xD2),
                                                       QStringLiteral("Texto"), tiles);
     row->addWidget(pdf);
     row->addWidget(text);

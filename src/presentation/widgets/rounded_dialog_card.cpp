@@ -1,5 +1,7 @@
 #include "presentation/widgets/rounded_dialog_card.h"
 
+#include "core/ui/window_shape.h"
+
 #include <QDialog>
 #include <QFrame>
 #include <QVBoxLayout>
@@ -8,7 +10,7 @@ namespace vk {
 
 QFrame* makeRoundedDialogCard(QDialog* dialog, int radius) {
     dialog->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    dialog->setAttribute(Qt::WA_TranslucentBackground);
+    roundWindowCorners(dialog, radius);
     auto* outer = new QVBoxLayout(dialog);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* card = new QFrame(dialog);

@@ -3,9 +3,9 @@
 #include "core/async/guarded_spawn.h"
 #include "core/models/record_list_model.h"
 #include "core/ui/theme_apply.h"
+#include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/compact_usage_chip.h"
 #include "presentation/widgets/flow_layout.h"
-#include "presentation/widgets/glyph_icon.h"
 #include "presentation/widgets/rounded_dialog_card.h"
 
 #include <QApplication>
@@ -142,7 +142,7 @@ SelectionDialog::SelectionDialog(QString title, QStringList labels, SelectionDia
     mark->setObjectName(QStringLiteral("selectionHeaderMark"));
     mark->setFixedSize(40, 40);
     mark->setAlignment(Qt::AlignCenter);
-    mark->setPixmap(glyphPixmap(QStringLiteral("☰"), d::kHeaderBlue, 22, devicePixelRatioF()));
+    mark->setPixmap(appIconPixmap(AppIcon::list, d::kHeaderBlue, 22, devicePixelRatioF()));
     mark->setStyleSheet(
         QStringLiteral("QLabel#selectionHeaderMark { background-color: rgba(59,130,246,36); "
                        "border-radius: 20px; }"));
@@ -162,7 +162,7 @@ SelectionDialog::SelectionDialog(QString title, QStringList labels, SelectionDia
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("selectionSearch"));
     m_search->setPlaceholderText(QStringLiteral("Pesquisar..."));
-    m_search->addAction(glyphIcon(QStringLiteral("⌕"), theme.colors.onSurfaceVariant, 24),
+    m_search->addAction(appIcon(AppIcon::search, theme.colors.onSurfaceVariant, 24),
                         QLineEdit::LeadingPosition);
     m_search->setClearButtonEnabled(false);
     m_search->installEventFilter(this);

@@ -6,6 +6,7 @@
 #include "presentation/features/auth/view/login_screen_mobile.h"
 #include "presentation/features/splash/view/splash_screen.h"
 #include "support/fake_clock.h"
+#include "support/screen_checks.h"
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,52 +24,9 @@
 
 #include <optional>
 
-#include <cmath>
-
 using namespace vk;
 
 namespace test_login_splash_looks_detail {
-
-double luminance(const QColor& c) {
-    const auto channel = [](double v) {
-        v /= 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The contrast of a text on screen: its background is the commonest colour of its area, its
-// ink the colour farthest from that background.
-double textContrast(const QImage& image, const QRect& area, QString* detail) {
-    QHash<QRgb, int> counts;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x) ++counts[image.pixel(x, y) | 0xFF000000u];
-    QRgb background = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most) {
-            most = it.value();
-            background = it.key();
-        }
-    double best = 1.0;
-    QRgb ink = background;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        const double c = contrast(QColor(it.key()), QColor(background));
-        if (c > best) {
-            best = c;
-            ink = it.key();
-        }
-    }
-    *detail = QColor(ink).name() + QStringLiteral(" on ") + QColor(background).name();
-    return best;
-}
 
 // The part of a widget that holds its text (a check box's label, not its box).
 QRect textArea(QWidget* root, QWidget* w) {
@@ -95,7 +52,7 @@ void checkTexts(QWidget* root, const QString& name) {
             text = field->text();
         if (text.trimmed().isEmpty()) continue;
         QString detail;
-        const double ratio = textContrast(image, textArea(root, w), &detail);
+        const double ratio = test::textContrast(image, textArea(root, w), &detail);
         QVERIFY2(ratio >= 4.5,
                  qPrintable(name + QStringLiteral(": \"") + text.left(40) + QStringLiteral("\" ") + detail +
                             QStringLiteral(" contrast ") + QString::number(ratio, 'f', 2)));

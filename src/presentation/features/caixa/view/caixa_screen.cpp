@@ -10,8 +10,8 @@
 #include "presentation/features/caixa/widgets/caixa_cards.h"
 #include "presentation/features/caixa/widgets/caixa_dialogs.h"
 #include "presentation/features/caixa/widgets/caixa_recebimentos_tab.h"
+#include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/flow_layout.h"
-#include "presentation/widgets/glyph_icon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -23,6 +23,8 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace vk {
 
@@ -234,21 +236,21 @@ QWidget* CaixaScreen::buildWideBand() {
 CaixaScreen::ActionButtons CaixaScreen::buildActions(QWidget* parent, const QString& prefix, bool fullWidth) {
     ActionButtons b;
     const QColor iconColor = palette().color(QPalette::ButtonText);
-    const auto make = [&](const QString& glyph, const QString& label, const QString& name) -> QPushButton* {
+    const auto make = [&](std::optional<AppIcon> icon, const QString& label,
+                          const QString& name) -> QPushButton* {
         QPushButton* button =
             fullWidth ? new QPushButton(label, parent) : new ShrinkToFitButton(label, parent);
         button->setObjectName(prefix + name);
-        button->setIcon(glyphIcon(glyph, iconColor, 16));
+        if (icon) button->setIcon(appIcon(*icon, iconColor, 16));
         if (fullWidth) button->setFixedHeight(48);
         return button;
     };
-    b.scan = make(QStringLiteral("▦"), QStringLiteral("Escanear QR Code"), QStringLiteral("Escanear"));
-    b.entrada = make(QStringLiteral("⊕"), QStringLiteral("Registrar entrada"), QStringLiteral("Entrada"));
-    b.saida = make(QStringLiteral("⊖"), QStringLiteral("Registrar saída"), QStringLiteral("Saida"));
-    b.fechar = make(QString(), QStringLiteral("Fechar caixa"), QStringLiteral("Fechar"));
+    b.scan = make(AppIcon::qrCodeScanner, QStringLiteral("Escanear QR Code"), QStringLiteral("Escanear"));
+    b.entrada = make(AppIcon::addCircle, QStringLiteral("Registrar entrada"), QStringLiteral("Entrada"));
+    b.saida = make(AppIcon::removeCircle, QStringLiteral("Registrar saída"), QStringLiteral("Saida"));
+    b.fechar = make(std::nullopt, QStringLiteral("Fechar caixa"), QStringLiteral("Fechar"));
     b.fechar->setIcon(caixaLockIcon(iconColor, 16, false));
-    b.historico =
-        make(QStringLiteral("↺"), QStringLiteral("Histórico de sessões"), QStringLiteral("Historico"));
+    b.historico = make(AppIcon::history, QStringLiteral("Histórico de sessões"), QStringLiteral("Historico"));
     connect(b.scan, &QPushButton::clicked, this,
             [this] { spawn(this, m_controller->scanAndConfirmPayment()); });
     connect(b.entrada, &QPushButton::clicked, this,
@@ -446,7 +448,8 @@ void CaixaScreen::applyStyle() {
             "QFrame[caixaCard=\"true\"] { background: %1; border: 1px solid %2; border-radius: 12px; }"
             "QFrame[caixaCard=\"true\"] QLabel { background: transparent; border: none; }"
             "QLabel[caixaChip=\"true\"] { border: 1px solid %2; border-radius: 12px; padding: 4px 12px; }"
-            "QPushButton[caixaPrimary=\"true\"] { background: #1E88E5; color: white; border: none;"
+            // Blue 700: white reads on it at 4.6:1.
+            "QPushButton[caixaPrimary=\"true\"] { background: #1976D2; color: white; border: none;"
             " border-radius: 8px; padding: 6px 14px; font-weight: 600; }"
             "QPushButton[caixaPrimary=\"true\"]:disabled { background: #90CAF9; }")
             .arg(card, border));

@@ -5,7 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_controller.h"
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
-#include "presentation/widgets/glyph_icon.h"
+#include "presentation/widgets/app_icon.h"
 #include "services/notifications/in_app_notification_center.h"
 
 #include <QCursor>

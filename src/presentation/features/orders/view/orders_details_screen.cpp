@@ -7,6 +7,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/widgets/item_pedido_galeria.h"
 #include "presentation/features/orders/widgets/order_kind_colors.h"
+#include "presentation/widgets/app_icon.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -396,8 +397,10 @@ QWidget* OrdersDetailsScreen::buildItemsCard(const OrdersDetailsView& view) {
 
     if (view.items.isEmpty()) {
         auto* row = new QHBoxLayout;
-        QLabel* icon = label(QStringLiteral("ⓘ"));
+        QLabel* icon = label(QString());
         icon->setWordWrap(false);
+        icon->setPixmap(appIconPixmap(AppIcon::info, icon->palette().color(QPalette::WindowText), 18,
+                                      icon->devicePixelRatioF()));
         row->addWidget(icon);
         row->addWidget(label(QStringLiteral("Nenhum item encontrado para este pedido."),
                              QStringLiteral("ordersDetailsNoItems")),

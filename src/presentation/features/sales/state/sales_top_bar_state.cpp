@@ -6,6 +6,8 @@ namespace sales_top_bar_state_detail {
 const QColor kRed700(0xD3, 0x2F, 0x2F);
 const QColor kAmber600(0xFF, 0xB3, 0x00);
 const QColor kGreen600(0x43, 0xA0, 0x47);
+// Under white text: green 800 reads at 5.1:1 (green 600 at 3.3:1).
+const QColor kGreen800(0x2E, 0x7D, 0x32);
 }  // namespace sales_top_bar_state_detail
 
 QString displayVersionShort(const QString& version) {
@@ -30,7 +32,7 @@ UpdateActionLook updateActionLookFor(const UpdateUiState& state) {
     } else {
         look.kind = UpdateActionKind::upToDate;
         look.label = QStringLiteral("Atualizado");
-        look.background = d::kGreen600;
+        look.background = d::kGreen800;
         look.foreground = Qt::white;
     }
     look.busy = state.isChecking;

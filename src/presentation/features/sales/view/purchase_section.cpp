@@ -250,10 +250,7 @@ void PurchaseSection::rebuildButtons(bool finalizeEnabled) {
     m_buttons = new DesktopActionButtonsRow(std::move(fields), this);
     m_buttons->setObjectName(QStringLiteral("purchaseButtons"));
     if (QPushButton* finalize = finalizeButton(); finalize && finalizeEnabled) {
-        finalize->setStyleSheet(
-            QStringLiteral("QPushButton { background-color: %1; color: #FFFFFFFF; border: none; }"
-                           "QPushButton:hover { background-color: %2; }")
-                .arg(kAccent.name(QColor::HexArgb), kAccent.lighter(110).name(QColor::HexArgb)));
+        finalize->setStyleSheet(accentFilledButtonStyle(kAccent));
     } else if (finalize) {
         // Disabled it takes the surface colour, not a faded green.
         const ResolvedTheme theme = themeOf(this);

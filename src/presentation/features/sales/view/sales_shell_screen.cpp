@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEasingCurve>
+#include <QEvent>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
@@ -34,6 +35,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <qcoro/qcorosignal.h>
 
@@ -55,6 +57,24 @@ void setOpacity(QWidget* widget, double opacity) {
     }
     effect->setOpacity(opacity);
 }
+
+// Calls back whenever the watched widget changes size.
+class ResizeWatcher : public QObject {
+  public:
+    ResizeWatcher(QWidget* watched, std::function<void()> onResize)
+        : QObject(watched), m_onResize(std::move(onResize)) {
+        watched->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && m_onResize) m_onResize();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> m_onResize;
+};
 
 }  // namespace sales_shell_screen_detail
 
@@ -99,6 +119,9 @@ SalesShellScreen::SalesShellScreen(SalesView initialView, AuthController& auth, 
     m_title->setFont(titleFont);
     m_title->setMinimumWidth(0);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Elided to the room the label is given once the bar is laid out, not to the width it had
+    // before a view change widened it ("Confi…" with half the bar free).
+    new sales_shell_screen_detail::ResizeWatcher(m_title, [this] { updateTitleText(); });
     first->addWidget(m_title, 0, Qt::AlignVCenter);
     m_liveWeightSlot = new QWidget;
     m_liveWeightSlot->setObjectName(QStringLiteral("liveWeightSlot"));

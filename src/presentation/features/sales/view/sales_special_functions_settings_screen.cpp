@@ -4,7 +4,7 @@
 #include "presentation/features/sales/controller/sales_special_functions_settings_controller.h"
 #include "presentation/features/sales/widgets/balanca_operacoes_settings_section.h"
 #include "presentation/features/sales/widgets/settings_card_parts.h"
-#include "presentation/widgets/glyph_icon.h"
+#include "presentation/widgets/app_icon.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -111,7 +111,8 @@ class TradeLineFormMobile : public QWidget {
     MaterialLiveTypeahead* m_typeahead = nullptr;
     BalancaQuantityField* m_quantity = nullptr;
     QPointer<BalancaQuantidadeHelper> m_helper;
-    SalesShellMaterialHooks* m_hooks = nullptr;
+    // The desk's hooks go before the tabs when the desk closes.
+    QPointer<SalesShellMaterialHooks> m_hooks;
 
   private:
     void refreshMaterialImage();

@@ -5,7 +5,7 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/batch_insert_controller.h"
 #include "presentation/features/sales/utils/sales_number_entry.h"
-#include "presentation/widgets/glyph_icon.h"
+#include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/rounded_dialog_card.h"
 #include "utils/scanner_enter_guard.h"
 
@@ -319,7 +319,7 @@ void BatchInsertDialog::render() {
             icons->setContentsMargins(0, 0, 4, 0);
             icons->setSpacing(4);
             QToolButton* edit =
-                d::rowIcon(glyphIcon(QStringLiteral("✎"), iconColor, 20), QStringLiteral("Editar item"),
+                d::rowIcon(appIcon(AppIcon::edit, iconColor, 20), QStringLiteral("Editar item"),
                            QStringLiteral("batchInsertEdit%1").arg(row), cell);
             QToolButton* remove =
                 d::rowIcon(d::binIcon(iconColor, devicePixelRatioF()), QStringLiteral("Remover item"),

@@ -1,12 +1,15 @@
 #include "presentation/features/sales/widgets/desktop_action_buttons_row.h"
 
+#include "core/theme/contrast.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/theme_apply.h"
-#include "presentation/widgets/glyph_icon.h"
+#include "presentation/widgets/app_icon.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace vk {
@@ -21,18 +24,13 @@ QString css(const QColor& c) {
 // without one.
 void paintAccent(QPushButton* button, const std::optional<QColor>& accent) {
     button->setProperty("vkButton", QStringLiteral("filled"));
-    if (!accent) return;
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; color: #FFFFFFFF; border: none; }"
-                       "QPushButton:hover { background-color: %2; }"
-                       "QPushButton:pressed { background-color: %3; }")
-            .arg(css(*accent), css(accent->lighter(110)), css(accent->darker(110))));
+    if (accent) button->setStyleSheet(accentFilledButtonStyle(*accent));
 }
 
-QPushButton* makeButton(const QString& text, const QString& glyph, const QColor& iconColour, QWidget* parent,
+QPushButton* makeButton(const QString& text, AppIcon icon, const QColor& iconColour, QWidget* parent,
                         const std::function<void()>& action) {
     auto* button = new QPushButton(text, parent);
-    button->setIcon(glyphIcon(glyph, iconColour, 16));
+    button->setIcon(appIcon(icon, iconColour, 16));
     button->setCursor(Qt::PointingHandCursor);
     button->setAutoDefault(false);
     button->setEnabled(static_cast<bool>(action));
@@ -40,7 +38,91 @@ QPushButton* makeButton(const QString& text, const QString& glyph, const QColor&
     return button;
 }
 
+// Fits the sideways-scrolling row of operation buttons to its room. When the buttons with their
+// icons are wider than the row (the purchase tab on a 1024-pixel screen), they drop their icons
+// so that every button shows whole; only a row still too wide scrolls. The row is always as tall
+// as its buttons plus the scroll bar, whatever height the look gives the buttons once styled, so
+// the bar never lies over them.
+class OperationRowFit : public QObject {
+  public:
+    static constexpr int kIconSide = 16;
+
+    OperationRowFit(QScrollArea* scroll, QWidget* content)
+        : QObject(scroll), m_scroll(scroll), m_content(content) {
+        content->installEventFilter(this);
+        scroll->installEventFilter(this);
+        fit();
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::LayoutRequest:
+            case QEvent::Resize:
+            case QEvent::Polish:
+            case QEvent::StyleChange:
+            case QEvent::FontChange:
+            case QEvent::Show:
+                if (!m_fitting) fit();
+                break;
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QList<QPushButton*> buttons() const {
+        return m_content->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
+    // The row's width with every icon shown, whichever way the buttons are drawn now.
+    int widthWithIcons() const {
+        const auto* layout = qobject_cast<QBoxLayout*>(m_content->layout());
+        int width = 0;
+        int shown = 0;
+        for (QPushButton* button : buttons()) {
+            if (button->isHidden()) continue;
+            width += button->sizeHint().width();
+            if (!button->icon().isNull() && button->iconSize().width() < kIconSide)
+                width += kIconSide - button->iconSize().width();
+            ++shown;
+        }
+        if (layout && shown > 1) width += layout->spacing() * (shown - 1);
+        return width;
+    }
+
+    void fit() {
+        m_fitting = true;
+        const int room = m_scroll->width() - 2 * m_scroll->frameWidth();
+        const bool compact = room > 0 && widthWithIcons() > room;
+        const QSize iconSize = compact ? QSize(0, 0) : QSize(kIconSide, kIconSide);
+        for (QPushButton* button : buttons())
+            if (button->iconSize() != iconSize) button->setIconSize(iconSize);
+        m_content->setProperty("compact", compact);
+        const int bar = m_scroll->horizontalScrollBar()->sizeHint().height();
+        const int height = m_content->sizeHint().height() + bar + 2 * m_scroll->frameWidth();
+        if (m_scroll->minimumHeight() != height || m_scroll->maximumHeight() != height)
+            m_scroll->setFixedHeight(height);
+        m_fitting = false;
+    }
+
+    QScrollArea* m_scroll;
+    QWidget* m_content;
+    bool m_fitting = false;
+};
+
 }  // namespace desktop_action_buttons_row_detail
+
+QString accentFilledButtonStyle(const QColor& accent) {
+    using desktop_action_buttons_row_detail::css;
+    const QColor fill = readableOn(accent, Qt::white);
+    return QStringLiteral(
+               "QPushButton { background-color: %1; color: #FFFFFFFF; border: none; }"
+               "QPushButton:hover { background-color: %2; }"
+               "QPushButton:pressed { background-color: %3; }")
+        .arg(css(fill), css(fill.darker(112)), css(fill.darker(125)));
+}
 
 DesktopPartnerButtonsRow::DesktopPartnerButtonsRow(const QString& counterpartyCaption,
                                                    std::function<void()> onSelectCounterparty,
@@ -53,12 +135,12 @@ DesktopPartnerButtonsRow::DesktopPartnerButtonsRow(const QString& counterpartyCa
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     const QColor onFilled = accentColor ? QColor(Qt::white) : theme.components.filledButton.foreground;
-    m_select = makeButton(counterpartyCaption, QStringLiteral("⌕"), onFilled, this, onSelectCounterparty);
+    m_select = makeButton(counterpartyCaption, AppIcon::search, onFilled, this, onSelectCounterparty);
     m_select->setObjectName(QStringLiteral("selectCounterpartyButton"));
     paintAccent(m_select, accentColor);
     row->addWidget(m_select);
     if (onClearCounterparty) {
-        m_clear = makeButton(QStringLiteral("Limpar ") + counterpartyCaption, QStringLiteral("✕"),
+        m_clear = makeButton(QStringLiteral("Limpar ") + counterpartyCaption, AppIcon::close,
                              theme.components.outlinedButton.foreground, this, onClearCounterparty);
         m_clear->setObjectName(QStringLiteral("clearCounterpartyButton"));
         m_clear->setProperty("vkButton", QStringLiteral("outlined"));
@@ -78,7 +160,7 @@ DesktopOperationButtonsRow::DesktopOperationButtonsRow(std::function<void()> onA
     const ResolvedTheme theme = themeOf(parent);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    // Never wraps: a narrow window scrolls the row sideways.
+    // Never wraps: a narrow window first drops the icons, then scrolls the row sideways.
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("operationButtonsScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -93,19 +175,18 @@ DesktopOperationButtonsRow::DesktopOperationButtonsRow(std::function<void()> onA
     row->setSpacing(8);
 
     const QColor onFilled = accentColor ? QColor(Qt::white) : theme.components.filledButton.foreground;
-    m_add = makeButton(QStringLiteral("Adicionar"), QStringLiteral("✚"), onFilled, content, onAdd);
+    m_add = makeButton(QStringLiteral("Adicionar"), AppIcon::add, onFilled, content, onAdd);
     m_add->setObjectName(QStringLiteral("addLineButton"));
     paintAccent(m_add, accentColor);
     row->addWidget(m_add);
     if (onBatch) {
-        m_batch = makeButton(QStringLiteral("Lote"), QStringLiteral("☰"),
+        m_batch = makeButton(QStringLiteral("Lote"), AppIcon::playlistAdd,
                              theme.components.tonalButton.foreground, content, onBatch);
         m_batch->setObjectName(QStringLiteral("batchButton"));
         m_batch->setProperty("vkButton", QStringLiteral("tonal"));
         row->addWidget(m_batch);
     }
-    m_cancel =
-        makeButton(QStringLiteral("Cancelar"), QStringLiteral("⊘"), theme.colors.error, content, onCancel);
+    m_cancel = makeButton(QStringLiteral("Cancelar"), AppIcon::block, theme.colors.error, content, onCancel);
     m_cancel->setObjectName(QStringLiteral("cancelOperationButton"));
     m_cancel->setProperty("vkButton", QStringLiteral("outlined"));
     m_cancel->setStyleSheet(
@@ -113,7 +194,7 @@ DesktopOperationButtonsRow::DesktopOperationButtonsRow(std::function<void()> onA
                        "QPushButton:disabled { color: %2; border-color: %2; }")
             .arg(css(theme.colors.error), css(withOpacity(theme.colors.onSurface, 0.38))));
     row->addWidget(m_cancel);
-    m_finalize = makeButton(finalizeLabel, QStringLiteral("✔"),
+    m_finalize = makeButton(finalizeLabel, AppIcon::check,
                             onFinalize ? theme.components.filledButton.foreground
                                        : theme.components.filledButton.disabledForeground,
                             content, onFinalize);
@@ -123,7 +204,7 @@ DesktopOperationButtonsRow::DesktopOperationButtonsRow(std::function<void()> onA
     row->addStretch(1);
 
     scroll->setWidget(content);
-    scroll->setFixedHeight(content->sizeHint().height() + 14);
+    new OperationRowFit(scroll, content);
     outer->addWidget(scroll);
 }
 

@@ -11,6 +11,11 @@ class QPushButton;
 
 namespace vk {
 
+// The style sheet of a button filled with an operation's colour and white text. The colour is
+// deepened as far as the white text needs to read on it at 4.5:1 (the sale's orange and the
+// purchase's green are too light as they are); hovering and pressing darken it further.
+QString accentFilledButtonStyle(const QColor& accent);
+
 // The counterparty buttons of an operation: choose it (filled, in the operation's colour) and,
 // when the tab allows, "Limpar " and the caption (outlined).
 class DesktopPartnerButtonsRow : public QWidget {

@@ -4,7 +4,7 @@
 #include "core/theme/resolved_theme.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/theme_apply.h"
-#include "presentation/widgets/glyph_icon.h"
+#include "presentation/widgets/app_icon.h"
 
 #include <QEasingCurve>
 #include <QFrame>
@@ -131,25 +131,23 @@ LineRow::LineRow(QListView* view) : QStyledItemDelegate(view), m_view(view) {}
 std::vector<LineActionButton> LineRow::actionsFor(const LineRowData& row, bool singleLine) {
     std::vector<LineActionButton> out;
     if (singleLine) {
-        out.push_back({LineAction::viewPhotos, QStringLiteral("Ver imagens do item"), QStringLiteral("▣"),
+        out.push_back({LineAction::viewPhotos, QStringLiteral("Ver imagens do item"), AppIcon::photoLibrary,
                        static_cast<bool>(row.onViewPhotos)});
-        if (row.onEdit)
-            out.push_back({LineAction::edit, QStringLiteral("Editar item"), QStringLiteral("✎"), true});
-        out.push_back({LineAction::remove, QStringLiteral("Excluir item"), QStringLiteral("✖"), true});
+        if (row.onEdit) out.push_back({LineAction::edit, QStringLiteral("Editar item"), AppIcon::edit, true});
+        out.push_back({LineAction::remove, QStringLiteral("Excluir item"), AppIcon::remove, true});
         return out;
     }
     if (row.hasPhotos && row.onViewPhotos)
         out.push_back(
-            {LineAction::viewPhotos, QStringLiteral("Ver fotos da pesagem"), QStringLiteral("◉"), true});
-    if (row.onEdit)
-        out.push_back({LineAction::edit, QStringLiteral("Editar item"), QStringLiteral("✎"), true});
+            {LineAction::viewPhotos, QStringLiteral("Ver fotos da pesagem"), AppIcon::photoCamera, true});
+    if (row.onEdit) out.push_back({LineAction::edit, QStringLiteral("Editar item"), AppIcon::edit, true});
     if (row.onTara)
-        out.push_back({LineAction::tara, QStringLiteral("Tara (descontar peso)"), QStringLiteral("⚖"), true});
-    out.push_back({LineAction::moveUp, QStringLiteral("Mover para cima"), QStringLiteral("▲"),
+        out.push_back({LineAction::tara, QStringLiteral("Tara (descontar peso)"), AppIcon::scale, true});
+    out.push_back({LineAction::moveUp, QStringLiteral("Mover para cima"), AppIcon::arrowUp,
                    static_cast<bool>(row.onMoveUp)});
-    out.push_back({LineAction::moveDown, QStringLiteral("Mover para baixo"), QStringLiteral("▼"),
+    out.push_back({LineAction::moveDown, QStringLiteral("Mover para baixo"), AppIcon::arrowDown,
                    static_cast<bool>(row.onMoveDown)});
-    out.push_back({LineAction::remove, QStringLiteral("Excluir item"), QStringLiteral("✖"), true});
+    out.push_back({LineAction::remove, QStringLiteral("Excluir item"), AppIcon::remove, true});
     return out;
 }
 
@@ -256,10 +254,10 @@ const LineRowData* LineRow::rowAt(const QModelIndex& index) const {
     return model ? model->recordAtIndex(index) : nullptr;
 }
 
-QPixmap LineRow::glyph(const QString& glyphText, const QColor& color) const {
-    const QString key = glyphText + color.name(QColor::HexArgb);
-    auto it = m_glyphs.find(key);
-    if (it == m_glyphs.end()) it = m_glyphs.insert(key, glyphPixmap(glyphText, color, 18, 2.0));
+QPixmap LineRow::iconPixmap(AppIcon icon, const QColor& color) const {
+    const QString key = QString::number(static_cast<int>(icon)) + color.name(QColor::HexArgb);
+    auto it = m_icons.find(key);
+    if (it == m_icons.end()) it = m_icons.insert(key, appIconPixmap(icon, color, 18, 2.0));
     return *it;
 }
 
@@ -316,7 +314,7 @@ void LineRow::paint(QPainter* p, const QStyleOptionViewItem& option, const QMode
     for (const auto& [button, rect] : l.actions) {
         QColor colour = button.action == LineAction::remove ? c.error : c.onSurfaceVariant;
         if (!button.enabled) colour = withOpacity(c.onSurface, 0.38);
-        const QPixmap pm = glyph(button.glyph, colour);
+        const QPixmap pm = iconPixmap(button.icon, colour);
         const QSize size = pm.deviceIndependentSize().toSize();
         p->drawPixmap(rect.left() + (rect.width() - size.width()) / 2,
                       rect.top() + (rect.height() - size.height()) / 2, pm);

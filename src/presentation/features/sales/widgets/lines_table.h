@@ -3,6 +3,7 @@
 #include "core/models/record_list_model.h"
 #include "core/time/clock.h"
 #include "presentation/features/sales/state/line_row_data.h"
+#include "presentation/widgets/app_icon.h"
 
 #include <QHash>
 #include <QListView>
@@ -22,11 +23,11 @@ namespace vk {
 
 enum class LineAction { viewPhotos, edit, tara, moveUp, moveDown, remove };
 
-// One action icon of a row as drawn: its tooltip, its symbol and whether it can be pressed.
+// One action icon of a row as drawn: its tooltip, its icon and whether it can be pressed.
 struct LineActionButton {
     LineAction action;
     QString toolTip;
-    QString glyph;
+    AppIcon icon = AppIcon::edit;
     bool enabled = true;
 
     bool operator==(const LineActionButton&) const = default;
@@ -86,11 +87,11 @@ class LineRow : public QStyledItemDelegate {
     struct Layout;
     Layout layoutFor(const QRect& rowRect, const LineRowData& row) const;
     const LineRowData* rowAt(const QModelIndex& index) const;
-    QPixmap glyph(const QString& glyph, const QColor& color) const;
+    QPixmap iconPixmap(AppIcon icon, const QColor& color) const;
 
     QListView* m_view;
     bool m_singleLine = false;
-    mutable QHash<QString, QPixmap> m_glyphs;
+    mutable QHash<QString, QPixmap> m_icons;
     // Row heights by what decides them, so a rebuild with one more line measures one line.
     mutable QHash<QString, int> m_heights;
 };

@@ -7,7 +7,7 @@
 #include "core/ui/snack_bar.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/sales/state/sales_top_bar_state.h"
-#include "presentation/widgets/glyph_icon.h"
+#include "presentation/widgets/app_icon.h"
 #include "services/update/update_manager.h"
 #include "utils/auth_preferences.h"
 
@@ -40,28 +40,28 @@ QIcon progressCircle(const QColor& color) {
     return QIcon(pixmap);
 }
 
-QString glyphFor(UpdateActionKind kind) {
+AppIcon iconFor(UpdateActionKind kind) {
     switch (kind) {
         case UpdateActionKind::critical:
-            return QStringLiteral("⊘");
+            return AppIcon::block;
         case UpdateActionKind::ready:
-            return QStringLiteral("⇩");
+            return AppIcon::download;
         case UpdateActionKind::upToDate:
-            return QStringLiteral("✓");
+            return AppIcon::checkCircle;
     }
-    return QStringLiteral("✓");
+    return AppIcon::checkCircle;
 }
 
-QString statusGlyph(ServerStatusKind kind) {
+AppIcon statusIcon(ServerStatusKind kind) {
     switch (kind) {
         case ServerStatusKind::unknown:
-            return QStringLiteral("☁");
+            return AppIcon::cloud;
         case ServerStatusKind::online:
-            return QStringLiteral("☁");
+            return AppIcon::cloudDone;
         case ServerStatusKind::offline:
-            return QStringLiteral("⛈");
+            return AppIcon::cloudOff;
     }
-    return QStringLiteral("☁");
+    return AppIcon::cloud;
 }
 
 QString pillStyle(const QString& name, const QColor& background, const QColor& border, const QColor& text) {
@@ -204,8 +204,8 @@ void SalesTopBarCluster::applyLook() {
     m_versionBadge->setStyleSheet(
         d::pillStyle(m_versionBadge->objectName(), Qt::transparent, c.outlineVariant, c.onSurface));
     m_versionBadge->setText(QStringLiteral("Versão: ") + displayVersionShort(m_services.version));
-    m_personIcon->setPixmap(glyphPixmap(QStringLiteral("☺"), c.onSurfaceVariant, 18, devicePixelRatioF()));
-    m_logout->setIcon(glyphIcon(QStringLiteral("↪"), c.onSurface, 20));
+    m_personIcon->setPixmap(appIconPixmap(AppIcon::person, c.onSurfaceVariant, 18, devicePixelRatioF()));
+    m_logout->setIcon(appIcon(AppIcon::logout, c.onSurface, 20));
     m_logout->setIconSize(QSize(20, 20));
     refreshUpdater();
     refreshUser();
@@ -270,7 +270,7 @@ void SalesTopBarCluster::refreshUpdater() {
     const ServerStatusLook status = serverStatusLookFor(s.serverOnline);
     const QColor outline = theme.colors.outline.isValid() ? theme.colors.outline : theme.colors.onSurface;
     const QColor statusColor = status.color.value_or(outline);
-    m_statusIcon->setPixmap(glyphPixmap(d::statusGlyph(status.kind), statusColor, 19, devicePixelRatioF()));
+    m_statusIcon->setPixmap(appIconPixmap(d::statusIcon(status.kind), statusColor, 19, devicePixelRatioF()));
     m_statusIcon->setToolTip(status.tooltip);
     m_statusIcon->setProperty("statusKind", static_cast<int>(status.kind));
 
@@ -278,7 +278,7 @@ void SalesTopBarCluster::refreshUpdater() {
     m_updateAction->setText(look.label);
     m_updateAction->setEnabled(look.enabled);
     m_updateAction->setIcon(look.busy ? d::progressCircle(look.foreground)
-                                      : glyphIcon(d::glyphFor(look.kind), look.foreground, 18));
+                                      : appIcon(d::iconFor(look.kind), look.foreground, 18));
     m_updateAction->setProperty("busy", look.busy);
     m_updateAction->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 18px; "

@@ -1,6 +1,7 @@
 #include "presentation/features/sales/widgets/summary_info_panel.h"
 
 #include "core/formatting/br_format.h"
+#include "core/theme/contrast.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/theme_apply.h"
 
@@ -22,6 +23,7 @@ namespace summary_info_panel_detail {
 const QColor kDefaultStripBorder(0xFF, 0x43, 0xA0, 0x47);  // FF43A047
 const QColor kWeightBlue(0x19, 0x76, 0xD2);                // FF1976D2
 const QColor kBoxedTotalGreen(0x38, 0x8E, 0x3C);           // FF388E3C
+constexpr int kCounterpartyShare = 5;
 
 // One line, cut with an ellipsis; the whole text stays in the tooltip.
 class ElidingLabel : public QLabel {
@@ -84,6 +86,12 @@ class FitLabel : public QLabel {
 
 QString colourCss(const QColor& c) {
     return c.name(QColor::HexArgb);
+}
+
+// A figure (an order number, a weight, a total) is never cut: the label asks for its text's
+// whole width, so the counterparty's name, which scrolls, gives up its room first.
+void keepWhole(QLabel* label) {
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(label->text()) + 2);
 }
 
 // A label whose colour and weight do not follow the application's text rules.
@@ -175,8 +183,8 @@ QWidget* buildRotuloTotal(const QString& totalCaption, bool showMoneyToggle, boo
         eye->setObjectName(QStringLiteral("summaryMoneyToggle"));
         eye->setIcon(QIcon(summary_info_panel_detail::eyePixmap(theme.colors.primary, 16, !moneyVisible)));
         eye->setIconSize(QSize(16, 16));
-        eye->setFixedSize(18, 18);
-        eye->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; border-radius: 9px; }"));
+        eye->setFixedSize(16, 16);
+        eye->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; border: none; border-radius: 8px; }"));
         eye->setCursor(Qt::PointingHandCursor);
         eye->setProperty("moneyVisible", moneyVisible);
         const std::function<void()> toggle = onToggleMoney;
@@ -246,13 +254,18 @@ QWidget* SummaryInfoPanel::buildProminentGluedLayout() {
     using namespace summary_info_panel_detail;
     const ResolvedTheme theme = themeOf(this);
     const QColor border = m_fields.accentColor.value_or(kDefaultStripBorder);
+    // The strip's own colours as text on the page: deepened (or lightened on the dark look) as
+    // far as they need to read at 4.5:1.
+    const QColor page = theme.colors.surface;
     auto* strip = new QFrame(this);
     strip->setObjectName(QStringLiteral("summaryStrip"));
     strip->setFixedHeight(48);
     strip->setStyleSheet(QStringLiteral("QFrame#summaryStrip { border: 2px solid %1; border-radius: 12px; }")
                              .arg(colourCss(border)));
     auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(14, 5, 14, 5);
+    // Four pixels above and below: the total's caption row (with its 16 px eye) and the 20 px
+    // figure fill the strip's inside exactly.
+    row->setContentsMargins(14, 4, 14, 4);
     row->setSpacing(0);
 
     const auto cell = [&](const QString& captionText, QWidget* value, Qt::Alignment align, int share) {
@@ -266,6 +279,10 @@ QWidget* SummaryInfoPanel::buildProminentGluedLayout() {
         value->setParent(box);
         value->setFixedHeight(20);
         if (auto* label = qobject_cast<QLabel*>(value)) label->setAlignment(align | Qt::AlignVCenter);
+        if (share != kCounterpartyShare) {
+            keepWhole(cap);
+            if (auto* label = qobject_cast<QLabel*>(value)) keepWhole(label);
+        }
         column->addWidget(value);
         row->addWidget(box, share);
         return box;
@@ -282,7 +299,7 @@ QWidget* SummaryInfoPanel::buildProminentGluedLayout() {
     if (auto* label = qobject_cast<QLabel*>(counterparty))
         styled(label, QString(), theme.colors.onSurface, 700);
     setLongNameText(counterparty, m_fields.counterpartyText);
-    cell(m_fields.counterpartyCaption, counterparty, Qt::AlignLeft, 5);
+    cell(m_fields.counterpartyCaption, counterparty, Qt::AlignLeft, kCounterpartyShare);
 
     row->addSpacing(10);
     auto* divider = new QFrame(strip);
@@ -294,7 +311,7 @@ QWidget* SummaryInfoPanel::buildProminentGluedLayout() {
 
     auto* weight = new ElidingLabel(strip);
     weight->setObjectName(QStringLiteral("summaryWeightValue"));
-    styled(weight, prominentWeightText(m_fields.totalWeight), kWeightBlue, 800);
+    styled(weight, prominentWeightText(m_fields.totalWeight), readableOn(kWeightBlue, page), 800);
     weight->setToolTip(QString());
     cell(QStringLiteral("Peso Total"), weight, Qt::AlignHCenter, 2);
 
@@ -312,7 +329,9 @@ QWidget* SummaryInfoPanel::buildProminentGluedLayout() {
                                            m_fields.moneyVisible, m_fields.onToggleMoney, box));
         auto* total = new FitLabel(box);
         total->setObjectName(QStringLiteral("summaryTotalValue"));
-        styled(total, m_fields.moneyVisible ? m_fields.totalText : kMaskedMoney, border, 800, 22);
+        styled(total, m_fields.moneyVisible ? m_fields.totalText : kMaskedMoney, readableOn(border, page),
+               800, 22);
+        keepWhole(total);
         total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         total->setFixedHeight(20);
         column->addWidget(total);
@@ -354,8 +373,10 @@ QWidget* SummaryInfoPanel::buildInfoContainer() {
         first->addSpacing(8);
         auto* total = new ElidingLabel(box);
         total->setObjectName(QStringLiteral("summaryTotalValue"));
-        styled(total, m_fields.moneyVisible ? m_fields.totalText : kMaskedMoney, kBoxedTotalGreen, 700);
+        styled(total, m_fields.moneyVisible ? m_fields.totalText : kMaskedMoney,
+               readableOn(kBoxedTotalGreen, theme.colors.surface), 700);
         total->setToolTip(QString());
+        keepWhole(total);
         QWidget* totalCaption = buildRotuloTotal(m_fields.totalCaption, m_fields.showMoneyToggle,
                                                  m_fields.moneyVisible, m_fields.onToggleMoney, box);
         first->addWidget(new SummaryField(QString(), totalCaption, total, true, box), 35, Qt::AlignTop);
@@ -366,7 +387,7 @@ QWidget* SummaryInfoPanel::buildInfoContainer() {
     second->setSpacing(16);
     auto* weight = new QLabel(box);
     weight->setObjectName(QStringLiteral("summaryWeightValue"));
-    styled(weight, boxedWeightText(m_fields.totalWeight), kWeightBlue, 700);
+    styled(weight, boxedWeightText(m_fields.totalWeight), readableOn(kWeightBlue, theme.colors.surface), 700);
     second->addWidget(weight);
     auto* items = new QLabel(box);
     items->setObjectName(QStringLiteral("summaryItemsValue"));

@@ -1,0 +1,198 @@
+#include "presentation/widgets/app_icon.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmapCache>
+#include <QSvgRenderer>
+
+#include <memory>
+
+namespace vk {
+
+namespace app_icon_detail {
+
+const char* fileName(AppIcon icon) {
+    switch (icon) {
+        case AppIcon::dashboard:
+            return "dashboard";
+        case AppIcon::work:
+            return "work";
+        case AppIcon::list:
+            return "list";
+        case AppIcon::wallet:
+            return "account_balance_wallet";
+        case AppIcon::inventory:
+            return "inventory_2";
+        case AppIcon::people:
+            return "people";
+        case AppIcon::warehouse:
+            return "warehouse";
+        case AppIcon::pointOfSale:
+            return "point_of_sale";
+        case AppIcon::recycling:
+            return "recycling";
+        case AppIcon::scale:
+            return "scale";
+        case AppIcon::truck:
+            return "local_shipping";
+        case AppIcon::badge:
+            return "badge";
+        case AppIcon::edit:
+            return "edit";
+        case AppIcon::adminPanel:
+            return "admin_panel_settings";
+        case AppIcon::settings:
+            return "settings";
+        case AppIcon::qrCodeScanner:
+            return "qr_code_scanner";
+        case AppIcon::logout:
+            return "logout";
+        case AppIcon::premium:
+            return "workspace_premium";
+        case AppIcon::person:
+            return "person";
+        case AppIcon::block:
+            return "block";
+        case AppIcon::download:
+            return "download";
+        case AppIcon::checkCircle:
+            return "check_circle";
+        case AppIcon::check:
+            return "check";
+        case AppIcon::cloud:
+            return "cloud";
+        case AppIcon::cloudDone:
+            return "cloud_done";
+        case AppIcon::cloudOff:
+            return "cloud_off";
+        case AppIcon::search:
+            return "search";
+        case AppIcon::close:
+            return "close";
+        case AppIcon::add:
+            return "add";
+        case AppIcon::playlistAdd:
+            return "playlist_add";
+        case AppIcon::cancel:
+            return "cancel";
+        case AppIcon::addCircle:
+            return "add_circle";
+        case AppIcon::removeCircle:
+            return "remove_circle";
+        case AppIcon::history:
+            return "history";
+        case AppIcon::menu:
+            return "menu";
+        case AppIcon::editNote:
+            return "edit_note";
+        case AppIcon::pdf:
+            return "picture_as_pdf";
+        case AppIcon::notes:
+            return "notes";
+        case AppIcon::photoLibrary:
+            return "photo_library";
+        case AppIcon::photoCamera:
+            return "photo_camera";
+        case AppIcon::remove:
+            return "delete";
+        case AppIcon::arrowUp:
+            return "arrow_upward";
+        case AppIcon::arrowDown:
+            return "arrow_downward";
+        case AppIcon::healthAndSafety:
+            return "health_and_safety";
+        case AppIcon::info:
+            return "info";
+    }
+    return "";
+}
+
+// One parsed drawing per icon, kept for the life of the program (icons are drawn on the UI
+// thread only).
+QSvgRenderer* rendererFor(AppIcon icon) {
+    static QHash<int, std::shared_ptr<QSvgRenderer>> renderers;
+    auto it = renderers.find(static_cast<int>(icon));
+    if (it == renderers.end()) {
+        auto renderer = std::make_shared<QSvgRenderer>(appIconResource(icon));
+        if (!renderer->isValid()) qWarning("AppIcon: desenho ausente: %s", qPrintable(appIconResource(icon)));
+        it = renderers.insert(static_cast<int>(icon), renderer);
+    }
+    return it->get();
+}
+
+}  // namespace app_icon_detail
+
+QList<AppIcon> allAppIcons() {
+    QList<AppIcon> all;
+    for (int i = 0; i <= static_cast<int>(AppIcon::info); ++i) all.append(static_cast<AppIcon>(i));
+    return all;
+}
+
+QString appIconResource(AppIcon icon) {
+    return QStringLiteral(":/icons/") + QLatin1String(app_icon_detail::fileName(icon)) +
+           QStringLiteral(".svg");
+}
+
+QPixmap appIconPixmap(AppIcon icon, const QColor& color, int size, qreal devicePixelRatio) {
+    const int side = qMax(1, qRound(size * devicePixelRatio));
+    const QString key = QStringLiteral("vkAppIcon:%1:%2:%3")
+                            .arg(static_cast<int>(icon))
+                            .arg(color.name(QColor::HexArgb))
+                            .arg(side);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached)) {
+        cached.setDevicePixelRatio(devicePixelRatio);
+        return cached;
+    }
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QSvgRenderer* renderer = app_icon_detail::rendererFor(icon);
+    if (renderer->isValid()) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer->render(&painter, QRectF(0, 0, side, side));
+        // The drawing's own ink is black: keep its shape, take the asked colour.
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), color);
+    }
+    QPixmap pixmap = QPixmap::fromImage(std::move(image));
+    QPixmapCache::insert(key, pixmap);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
+QIcon appIcon(AppIcon icon, const QColor& color, int size) {
+    QIcon result;
+    result.addPixmap(appIconPixmap(icon, color, size, 1.0));
+    result.addPixmap(appIconPixmap(icon, color, size, 2.0));
+    return result;
+}
+
+QPixmap bellPixmap(const QColor& color, int size, qreal devicePixelRatio) {
+    QPixmap pixmap(QSize(size, size) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+    QPainterPath bell;
+    bell.moveTo(s * 0.5, s * 0.14);
+    bell.cubicTo(s * 0.30, s * 0.14, s * 0.24, s * 0.32, s * 0.24, s * 0.46);
+    bell.lineTo(s * 0.24, s * 0.64);
+    bell.lineTo(s * 0.16, s * 0.74);
+    bell.lineTo(s * 0.84, s * 0.74);
+    bell.lineTo(s * 0.76, s * 0.64);
+    bell.lineTo(s * 0.76, s * 0.46);
+    bell.cubicTo(s * 0.76, s * 0.32, s * 0.70, s * 0.14, s * 0.5, s * 0.14);
+    painter.setPen(QPen(color, qMax(1.5, s / 14.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(bell);
+    painter.setBrush(color);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPointF(s * 0.5, s * 0.82), s * 0.08, s * 0.08);
+    return pixmap;
+}
+
+}  // namespace vk

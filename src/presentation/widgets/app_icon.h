@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QList>
+#include <QPixmap>
+#include <QString>
+
+namespace vk {
+
+// Every icon the program draws (drawer, tool bars, row actions, dialogs). Each one is a drawing
+// of the program's own resources (":/icons/<name>.svg"), painted in the colour asked for, so no
+// icon depends on which fonts a machine happens to have.
+enum class AppIcon {
+    dashboard,
+    work,
+    list,
+    wallet,
+    inventory,
+    people,
+    warehouse,
+    pointOfSale,
+    recycling,
+    scale,
+    truck,
+    badge,
+    edit,
+    adminPanel,
+    settings,
+    qrCodeScanner,
+    logout,
+    premium,
+    person,
+    block,
+    download,
+    checkCircle,
+    check,
+    cloud,
+    cloudDone,
+    cloudOff,
+    search,
+    close,
+    add,
+    playlistAdd,
+    cancel,
+    addCircle,
+    removeCircle,
+    history,
+    menu,
+    editNote,
+    pdf,
+    notes,
+    photoLibrary,
+    photoCamera,
+    remove,
+    arrowUp,
+    arrowDown,
+    healthAndSafety,
+    info,
+};
+
+// All of them, in declaration order.
+QList<AppIcon> allAppIcons();
+// The resource the icon is drawn from, e.g. ":/icons/settings.svg".
+QString appIconResource(AppIcon icon);
+
+// The icon drawn in one colour on a transparent square of `size` device-independent pixels.
+// A resource that cannot be read gives a transparent square (and a warning in the log).
+QPixmap appIconPixmap(AppIcon icon, const QColor& color, int size, qreal devicePixelRatio = 1.0);
+// The same, sharp at one and two device pixels per pixel.
+QIcon appIcon(AppIcon icon, const QColor& color, int size);
+
+// A bell outline, for the notification button.
+QPixmap bellPixmap(const QColor& color, int size, qreal devicePixelRatio = 1.0);
+
+}  // namespace vk

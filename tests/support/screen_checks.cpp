@@ -1,0 +1,207 @@
+#include "support/screen_checks.h"
+
+#include "core/theme/contrast.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QWidget>
+
+namespace vk::test {
+
+namespace screen_checks_detail {
+
+QString describe(const QWidget* w, const QString& text) {
+    QString name = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty()) name += QLatin1Char('#') + w->objectName();
+    return name + QStringLiteral(" \"") + text.simplified().left(60) + QStringLiteral("\"");
+}
+
+QString shownText(const QWidget* w) {
+    if (auto* label = qobject_cast<const QLabel*>(w)) return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text();
+    if (auto* field = qobject_cast<const QLineEdit*>(w)) return field->text();
+    return {};
+}
+
+// Why the widget's box is cut by a parent on the way up to root; empty when it is not.
+QString cutByParents(const QWidget* w, const QWidget* root) {
+    QRect box = w->rect();
+    const QWidget* child = w;
+    for (const QWidget* parent = w->parentWidget(); parent; parent = parent->parentWidget()) {
+        box.translate(child->pos());
+        const QRect room = parent->rect();
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+        if (area && area->viewport() == parent) {
+            const bool cutSideways = box.left() < room.left() || box.right() > room.right();
+            const bool cutUpDown = box.top() < room.top() || box.bottom() > room.bottom();
+            if (cutSideways && area->horizontalScrollBar()->maximum() == 0)
+                return QStringLiteral("cut sideways by a scroll area that cannot scroll sideways");
+            if (cutUpDown && area->verticalScrollBar()->maximum() == 0)
+                return QStringLiteral(
+                    "cut at the top or bottom by a scroll area that cannot scroll up or down");
+            // Reachable by scrolling: what matters further up is the part in view.
+            box = box.intersected(room);
+        } else if (!room.contains(box)) {
+            return QStringLiteral("cut by the edge of ") + describe(parent, QString()) +
+                   QStringLiteral(" (box %1,%2 %3x%4 in %5x%6)")
+                       .arg(box.x())
+                       .arg(box.y())
+                       .arg(box.width())
+                       .arg(box.height())
+                       .arg(room.width())
+                       .arg(room.height());
+        }
+        if (parent == root || parent->isWindow()) break;
+        child = parent;
+    }
+    return {};
+}
+
+// Whether a visible scroll bar of a scroll area above the widget lies over it.
+QString coveredByScrollBar(const QWidget* w) {
+    for (const QWidget* parent = w->parentWidget(); parent; parent = parent->parentWidget()) {
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(parent);
+        if (!area) continue;
+        const QRect box(w->mapTo(area, QPoint(0, 0)), w->size());
+        for (const QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
+            if (!bar->isVisible()) continue;
+            const QRect barBox(bar->mapTo(area, QPoint(0, 0)), bar->size());
+            if (barBox.intersects(box)) return QStringLiteral("lies under a scroll bar");
+        }
+        if (parent->isWindow()) break;
+    }
+    return {};
+}
+
+// The part of a widget that holds its text (a check box's label, not its box).
+QRect textArea(const QWidget* root, const QWidget* w) {
+    QRect r(w->mapTo(root, QPoint(0, 0)), w->size());
+    if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) r.setLeft(r.left() + 24);
+    return r;
+}
+
+}  // namespace screen_checks_detail
+
+double textContrast(const QImage& image, const QRect& area, QString* detail) {
+    QHash<QRgb, int> counts;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) ++counts[image.pixel(x, y) | 0xFF000000u];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    double best = 1.0;
+    QRgb ink = background;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double c = contrastRatio(QColor(it.key()), QColor(background));
+        if (c > best) {
+            best = c;
+            ink = it.key();
+        }
+    }
+    if (detail) *detail = QColor(ink).name() + QStringLiteral(" on ") + QColor(background).name();
+    return best;
+}
+
+QStringList lowContrastTexts(QWidget* root, double minimum) {
+    namespace d = screen_checks_detail;
+    QCoreApplication::processEvents();
+    const QImage image = root->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QStringList faults;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root) || !w->isEnabled() || w->width() < 4 || w->height() < 4) continue;
+        const QString text = d::shownText(w);
+        if (text.trimmed().isEmpty()) continue;
+        QString detail;
+        const double ratio = textContrast(image, d::textArea(root, w), &detail);
+        if (ratio < minimum)
+            faults << d::describe(w, text) + QStringLiteral(": ") + detail + QStringLiteral(" reads at ") +
+                          QString::number(ratio, 'f', 2) + QStringLiteral(":1");
+    }
+    return faults;
+}
+
+QStringList cutLabels(QWidget* root, const QString& mustShowWhole) {
+    namespace d = screen_checks_detail;
+    QStringList faults;
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(root) || label->text().isEmpty()) continue;
+        if (!mustShowWhole.isEmpty() && !label->text().contains(mustShowWhole)) continue;
+        QString why;
+        if (label->wordWrap()) {
+            const int needed = label->heightForWidth(label->width());
+            if (needed > label->height() + 1)
+                why = QStringLiteral("needs %1 px of height, has %2").arg(needed).arg(label->height());
+        } else if (label->sizeHint().width() > label->width() + 1) {
+            why = QStringLiteral("needs %1 px of width, has %2")
+                      .arg(label->sizeHint().width())
+                      .arg(label->width());
+        }
+        if (why.isEmpty()) why = d::cutByParents(label, root);
+        if (!why.isEmpty()) faults << d::describe(label, label->text()) + QStringLiteral(": ") + why;
+    }
+    return faults;
+}
+
+QStringList unreachableButtons(QWidget* root) {
+    namespace d = screen_checks_detail;
+    QStringList faults;
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(root) || button->width() <= 0 || button->height() <= 0) continue;
+        // The scroll bars' own arrows and a tab bar's scroll buttons are parts of those controls.
+        if (qobject_cast<QScrollBar*>(button->parentWidget())) continue;
+        QString why = d::cutByParents(button, root);
+        if (why.isEmpty()) why = d::coveredByScrollBar(button);
+        if (why.isEmpty() && qobject_cast<QPushButton*>(button) && !button->text().isEmpty() &&
+            button->sizeHint().width() > button->width() + 1 &&
+            button->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored)
+            why = QStringLiteral("its text needs %1 px, it has %2")
+                      .arg(button->sizeHint().width())
+                      .arg(button->width());
+        if (!why.isEmpty()) faults << d::describe(button, button->text()) + QStringLiteral(": ") + why;
+    }
+    return faults;
+}
+
+bool hasVisiblePixels(const QImage& image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(argb.pixel(x, y)) > 0) return true;
+    return false;
+}
+
+QStringList emptyIcons(QWidget* root) {
+    namespace d = screen_checks_detail;
+    QStringList faults;
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        // A button that has put its icon away (an empty icon size) draws none on purpose.
+        if (!button->isVisibleTo(root) || button->icon().isNull() || button->iconSize().isEmpty()) continue;
+        const QSize size = button->iconSize();
+        if (!hasVisiblePixels(button->icon().pixmap(size).toImage()))
+            faults << d::describe(button, button->text().isEmpty() ? button->toolTip() : button->text()) +
+                          QStringLiteral(": its icon draws nothing");
+    }
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(root)) continue;
+        const QPixmap picture = label->pixmap();
+        if (picture.isNull()) continue;
+        if (!hasVisiblePixels(picture.toImage()))
+            faults << d::describe(label, label->toolTip()) + QStringLiteral(": its picture draws nothing");
+    }
+    return faults;
+}
+
+}  // namespace vk::test

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace vk::test {
+
+// Checks of what a person sees on a shown screen. Each answers a list of faults, one line per
+// widget ("<class> \"<text>\": <why>"), empty when there are none, so a failing check names
+// every fault at once.
+
+// The contrast of a text on a picture: its background is the commonest colour of the area, its
+// ink the colour farthest from that background. `detail` gets "<ink> on <background>".
+double textContrast(const QImage& image, const QRect& area, QString* detail = nullptr);
+
+// Every visible, enabled label, button and line edit under root whose text reads below
+// `minimum` against its own background on root->grab(). Disabled controls are left out, as
+// the accessibility guidelines leave them out.
+QStringList lowContrastTexts(QWidget* root, double minimum = 4.5);
+
+// Every visible label whose text holds `mustShowWhole` (all of them when empty) and is cut:
+// a single line wider than the label, wrapped lines taller than it, or the label's box cut by a
+// parent's edge. Content in a scroll area counts as whole when it can be scrolled into view.
+QStringList cutLabels(QWidget* root, const QString& mustShowWhole = QString());
+
+// Every visible button under root that cannot be reached or read whole: its box cut by a
+// parent's edge (a scroll area's viewport counts only along an axis that cannot scroll), or
+// covered by a visible scroll bar.
+QStringList unreachableButtons(QWidget* root);
+
+// Every visible button icon and label picture under root that has no visible pixel.
+QStringList emptyIcons(QWidget* root);
+
+// Whether the pixmap has at least one pixel that is not fully transparent.
+bool hasVisiblePixels(const QImage& image);
+
+}  // namespace vk::test

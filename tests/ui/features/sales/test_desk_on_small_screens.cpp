@@ -1,0 +1,194 @@
+#include "core/auth/permission_catalog.h"
+#include "core/auth/permission_service.h"
+#include "core/config/local_app_config_store.h"
+#include "core/theme/theme_controller.h"
+#include "presentation/features/auth/auth_test_support.h"
+#include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/sales/view/purchase_section.h"
+#include "presentation/features/sales/view/sale_section.h"
+#include "presentation/features/sales/view/sales_shell_screen.h"
+#include "presentation/features/sales/view/sales_view_factories.h"
+#include "presentation/routing/route_pages.h"
+#include "presentation/routing/router.h"
+#include "presentation/shell/root_view.h"
+#include "services/notifications/in_app_notification_center.h"
+#include "services/ponto/ponto_auto_import_service.h"
+#include "services/update/update_manager.h"
+#include "support/async.h"
+#include "support/fake_clock.h"
+#include "support/screen_checks.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+#include "ui/features/sales/sales_desk_pages.h"
+#include "utils/balanceiro_printer_preferences.h"
+#include "utils/preference_store.h"
+#include "utils/quick_notes_preferences.h"
+#include "utils/sales_mobile_special_preferences.h"
+#include "utils/scanner_enter_guard.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QTabBar>
+#include <QTest>
+
+#include <memory>
+
+// The trading desk's two tabs on the screens yards have (1024x768 and 1366x768), in the light
+// and the dark look, with five-digit money values: every money value shows whole, every button
+// can be reached and read whole, every text reads at 4.5:1 and every icon draws something.
+class DeskOnSmallScreensTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<vk::test::FakeClock> m_clock;
+    std::unique_ptr<vk::test::AuthHarness> m_auth;
+    std::unique_ptr<vk::InAppNotificationCenter> m_notices;
+    std::unique_ptr<vk::SalesController> m_sales;
+    std::unique_ptr<vk::UpdateManager> m_updates;
+    std::unique_ptr<vk::RootView> m_view;
+
+    vk::Router& router() { return m_view->router(); }
+    vk::SalesShellScreen* desk() { return qobject_cast<vk::SalesShellScreen*>(router().currentPage()); }
+    template <class Tab>
+    Tab* shownTab() {
+        if (!desk()) return nullptr;
+        for (auto* t : desk()->findChildren<Tab*>())
+            if (t->isVisible()) return t;
+        return nullptr;
+    }
+
+    void resetAll() {
+        vk::RoutePages::resetForTests();
+        vk::SalesViewFactories::resetForTests();
+        vk::PontoAutoImportService::resetForTests();
+        vk::QuickNotesPreferences::resetForTests();
+        vk::LocalAppConfigStore::resetForTests();
+        vk::PreferenceStore::resetForTests();
+        vk::SalesMobileSpecialPreferences::resetForTests();
+        vk::BalanceiroPrinterPreferences::resetForTests();
+        vk::ScannerEnterGuard::instance().resetForTests();
+    }
+
+    void installPages() {
+        vk::test::installDeskPages(m_auth->controller.get(), m_sales.get(), m_updates.get(), m_notices.get(),
+                                   m_notices.get());
+        vk::SalesViewFactories::setSectionFactory(vk::SalesSubmenu::purchase,
+                                                  [](const vk::SalesSectionContext& section) -> QWidget* {
+                                                      vk::PurchaseSection::Services services;
+                                                      services.sales = section.sales;
+                                                      services.shell = section.shell;
+                                                      return new vk::PurchaseSection(std::move(services));
+                                                  });
+        vk::SalesViewFactories::setSectionFactory(
+            vk::SalesSubmenu::sale, [](const vk::SalesSectionContext& section) -> QWidget* {
+                return vk::createSaleSection(section.shell, section.sales, section.showPixManagement);
+            });
+    }
+
+    void start(int width, bool dark) {
+        m_clock = std::make_unique<vk::test::FakeClock>();
+        m_auth = std::make_unique<vk::test::AuthHarness>();
+        m_auth->fx.signIn();
+        m_auth->fx.server.onJson("GET", "/api/orders/next-number", 200, R"({"nextNumber":48213})");
+        m_auth->fx.server.onJson(
+            "GET", "/api/materials", 200,
+            R"([{"id":10,"code":"COB","name":"Cobre mel","unit":"kg","price":38.5,"salePrice":41.9,"status":"ativo"}])");
+        m_auth->fx.server.onJson("GET", "/api/price-tables/resolve", 200, R"({"purchasePrice":0})");
+        m_auth->fx.server.onJson("GET", "/api/clients", 200, R"([{"name":"Ana"}])");
+        m_auth->fx.server.onJson("GET", "/api/suppliers", 200, R"(["Zeca"])");
+        m_auth->fx.server.onJson("GET", "/api/clients/*", 200, "{}");
+        m_notices = std::make_unique<vk::InAppNotificationCenter>();
+        m_sales = std::make_unique<vk::SalesController>(*m_auth->fx.dataSource);
+        m_updates = std::make_unique<vk::UpdateManager>();
+        installPages();
+        vk::test::await(vk::SalesMobileSpecialPreferences::ensureLoaded());
+        vk::test::await(
+            vk::SalesMobileSpecialPreferences::setQuantityInputMode(vk::SalesQuantityInputMode::manual));
+        if (dark) vk::test::await(vk::ThemeController::instance().setThemeMode(vk::AppThemeMode::dark));
+        m_view = std::make_unique<vk::RootView>(*m_auth->controller);
+        m_view->resize(width, 768);
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        m_auth->scripted->user.privilegio = QStringLiteral("gerente");
+        vk::test::await(m_auth->controller->bootstrap());
+        vk::test::await(m_auth->startLogin(false));
+        vk::PermissionService::setFromLogin(
+            false, vk::PermissionCatalog::permissionsForPrivilege(QStringLiteral("gerente")), true,
+            QStringLiteral("gerente"));
+        vk::test::settleDesk(m_clock.get());
+        router().go(QStringLiteral("/sales"));
+        vk::test::settleDesk(m_clock.get());
+        QVERIFY(desk());
+        QVERIFY(vk::test::waitFor([&] { return m_sales->isLoaded() && m_sales->pendingTasks() == 0; }));
+        vk::test::settleDesk(m_clock.get());
+    }
+
+    void checkScreen(const QString& name) {
+        vk::test::settleDesk(m_clock.get());
+        vk::test::grabToPng(m_view.get(), name);
+        const QStringList faults = vk::test::cutLabels(m_view.get(), QStringLiteral("R$")) +
+                                   vk::test::unreachableButtons(m_view.get()) +
+                                   vk::test::lowContrastTexts(m_view.get()) +
+                                   vk::test::emptyIcons(m_view.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(name + QStringLiteral(":\n") + faults.join(QLatin1Char('\n'))));
+    }
+
+  private Q_SLOTS:
+    void init() { resetAll(); }
+    void cleanup() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->done(QDialog::Rejected);
+        vk::test::await(vk::ThemeController::instance().restoreDefaults());
+        m_view.reset();
+        vk::test::settleDesk(m_clock.get());
+        m_sales.reset();
+        m_updates.reset();
+        m_notices.reset();
+        m_auth.reset();
+        resetAll();
+        m_clock.reset();
+        vk::PermissionService::resetForTests();
+    }
+
+    void bothTabsStayWhole_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("1024, light") << 1024 << false;
+        QTest::newRow("1024, dark") << 1024 << true;
+        QTest::newRow("1366, light") << 1366 << false;
+        QTest::newRow("1366, dark") << 1366 << true;
+    }
+    void bothTabsStayWhole() {
+        QFETCH(int, width);
+        QFETCH(bool, dark);
+        start(width, dark);
+        const QString look = QStringLiteral("%1_%2").arg(width).arg(dark ? "dark" : "light");
+
+        QVERIFY(vk::test::waitFor([this] { return shownTab<vk::PurchaseSection>() != nullptr; }));
+        m_sales->addPurchaseLine(QStringLiteral("Cobre mel"), 10, 12345.678, 38.5);
+        m_sales->addPurchaseLine(QStringLiteral("Cobre mel"), 10, 250.0, 38.5);
+        checkScreen(QStringLiteral("desk_compra_") + look);
+
+        QTabBar* tabs = desk()->tabBar();
+        int sale = -1;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QStringLiteral("Venda")) sale = i;
+        QVERIFY(sale >= 0);
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(sale).center());
+        QVERIFY(vk::test::waitFor([this] { return shownTab<vk::SaleSection>() != nullptr; }));
+        m_sales->addSaleLine(QStringLiteral("Cobre mel"), 10, 12345.678, 41.9);
+        checkScreen(QStringLiteral("desk_venda_") + look);
+
+        // Another view of the desk: its title takes the bar's free room, never elided.
+        router().go(QStringLiteral("/sales/settings"));
+        vk::test::settleDesk(m_clock.get());
+        QCOMPARE(desk()->title(), QStringLiteral("Configurações"));
+        auto* title = desk()->findChild<QLabel*>(QStringLiteral("salesShellTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("Configurações"));
+        vk::test::grabToPng(m_view.get(), QStringLiteral("desk_configuracoes_") + look);
+    }
+};
+
+VK_TEST_CLASS(DeskOnSmallScreensTest)
+#include "test_desk_on_small_screens.moc"
