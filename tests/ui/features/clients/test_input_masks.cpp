@@ -48,14 +48,23 @@ class InputMasksTest : public QObject {
         QTest::addColumn<QString>("mask");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("cpf then cnpj at the twelfth")
-            << "cpfcnpj" << "987654321001"
-            << QStringList{"9",           "98",           "987",           "987.6",
-                           "987.65",      "987.654",      "987.654.3",     "987.654.32",
-                           "987.654.321", "987.654.321-0", "987.654.321-00", "98.765.432/1001"};
-        QTest::newRow("cpfcnpj letter switches at once")
-            << "cpfcnpj" << "12a" << QStringList{"1", "12", "12.A"};
-        QTest::newRow("cnpj alphanumeric") << "cnpj" << "12abc34501de359"
+        QTest::newRow("cpf then cnpj at the twelfth") << "cpfcnpj"
+                                                      << "987654321001" << QStringList{"9",
+                                                                                       "98",
+                                                                                       "987",
+                                                                                       "987.6",
+                                                                                       "987.65",
+                                                                                       "987.654",
+                                                                                       "987.654.3",
+                                                                                       "987.654.32",
+                                                                                       "987.654.321",
+                                                                                       "987.654.321-0",
+                                                                                       "987.654.321-00",
+                                                                                       "98.765.432/1001"};
+        QTest::newRow("cpfcnpj letter switches at once") << "cpfcnpj"
+                                                         << "12a" << QStringList{"1", "12", "12.A"};
+        QTest::newRow("cnpj alphanumeric") << "cnpj"
+                                           << "12abc34501de359"
                                            << QStringList{"1",
                                                           "12",
                                                           "12.A",
@@ -71,42 +80,51 @@ class InputMasksTest : public QObject {
                                                           "12.ABC.345/01DE-3",
                                                           "12.ABC.345/01DE-35",
                                                           "12.ABC.345/01DE-35"};
-        QTest::newRow("phone ten then eleven digits")
-            << "phone" << "119999988889x"
-            << QStringList{"(1",
-                           "(11",
-                           "(11) 9",
-                           "(11) 99",
-                           "(11) 999",
-                           "(11) 9999",
-                           "(11) 9999-9",
-                           "(11) 9999-98",
-                           "(11) 9999-988",
-                           "(11) 9999-9888",
-                           "(11) 99999-8888",
-                           "(11) 99999-8888",
-                           "(11) 99999-8888"};
-        QTest::newRow("cep") << "cep" << "01001a0009"
-                             << QStringList{"0", "01", "010", "0100", "01001", "01001", "01001-0", "01001-00",
-                                            "01001-000", "01001-000"};
+        QTest::newRow("phone ten then eleven digits") << "phone"
+                                                      << "119999988889x"
+                                                      << QStringList{"(1",
+                                                                     "(11",
+                                                                     "(11) 9",
+                                                                     "(11) 99",
+                                                                     "(11) 999",
+                                                                     "(11) 9999",
+                                                                     "(11) 9999-9",
+                                                                     "(11) 9999-98",
+                                                                     "(11) 9999-988",
+                                                                     "(11) 9999-9888",
+                                                                     "(11) 99999-8888",
+                                                                     "(11) 99999-8888",
+                                                                     "(11) 99999-8888"};
+        QTest::newRow("cep") << "cep"
+                             << "01001a0009"
+                             << QStringList{"0",     "01",      "010",      "0100",      "01001",
+                                            "01001", "01001-0", "01001-00", "01001-000", "01001-000"};
         QTest::newRow("form document trails its separators")
-            << "formDoc" << "123456789012"
-            << QStringList{"1",           "12",           "123.",           "123.4",
-                           "123.45",      "123.456.",     "123.456.7",      "123.456.78",
-                           "123.456.789-", "123.456.789-0", "123.456.789-01", "12.345.678/9012"};
-        QTest::newRow("form phone trails its separators")
-            << "formPhone" << "11999998888"
-            << QStringList{"(1",
-                           "(11) ",
-                           "(11) 9",
-                           "(11) 99",
-                           "(11) 999",
-                           "(11) 9999-",
-                           "(11) 9999-9",
-                           "(11) 9999-98",
-                           "(11) 9999-988",
-                           "(11) 9999-9888",
-                           "(11) 99999-8888"};
+            << "formDoc"
+            << "123456789012" << QStringList{"1",
+                                             "12",
+                                             "123.",
+                                             "123.4",
+                                             "123.45",
+                                             "123.456.",
+                                             "123.456.7",
+                                             "123.456.78",
+                                             "123.456.789-",
+                                             "123.456.789-0",
+                                             "123.456.789-01",
+                                             "12.345.678/9012"};
+        QTest::newRow("form phone trails its separators") << "formPhone"
+                                                          << "11999998888" << QStringList{"(1",
+                                                                                          "(11) ",
+                                                                                          "(11) 9",
+                                                                                          "(11) 99",
+                                                                                          "(11) 999",
+                                                                                          "(11) 9999-",
+                                                                                          "(11) 9999-9",
+                                                                                          "(11) 9999-98",
+                                                                                          "(11) 9999-988",
+                                                                                          "(11) 9999-9888",
+                                                                                          "(11) 99999-8888"};
     }
     void growth() {
         QFETCH(QString, mask);
@@ -127,15 +145,30 @@ class InputMasksTest : public QObject {
         QTest::addColumn<QString>("mask");
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("cpf with separators") << "cpfcnpj" << " 987.654.321-00 " << "987.654.321-00";
-        QTest::newRow("cnpj over fourteen, lower case")
-            << "cpfcnpj" << "12.abc.345/01de-35XYZ" << "12.ABC.345/01DE-35";
-        QTest::newRow("cnpj mask") << "cnpj" << "12abc34501de35" << "12.ABC.345/01DE-35";
-        QTest::newRow("phone too long") << "phone" << "+55 (11) 99999-8888" << "(55) 11999-9988";
-        QTest::newRow("cep with letters") << "cep" << "CEP 01001-0009" << "01001-000";
-        QTest::newRow("form document") << "formDoc" << "123.456.789" << "123.456.789-";
-        QTest::newRow("form phone") << "formPhone" << "(11) 3333-4444" << "(11) 3333-4444";
-        QTest::newRow("only letters") << "phone" << "abc" << "";
+        QTest::newRow("cpf with separators") << "cpfcnpj"
+                                             << " 987.654.321-00 "
+                                             << "987.654.321-00";
+        QTest::newRow("cnpj over fourteen, lower case") << "cpfcnpj"
+                                                        << "12.abc.345/01de-35XYZ"
+                                                        << "12.ABC.345/01DE-35";
+        QTest::newRow("cnpj mask") << "cnpj"
+                                   << "12abc34501de35"
+                                   << "12.ABC.345/01DE-35";
+        QTest::newRow("phone too long") << "phone"
+                                        << "+55 (11) 99999-8888"
+                                        << "(55) 11999-9988";
+        QTest::newRow("cep with letters") << "cep"
+                                          << "CEP 01001-0009"
+                                          << "01001-000";
+        QTest::newRow("form document") << "formDoc"
+                                       << "123.456.789"
+                                       << "123.456.789-";
+        QTest::newRow("form phone") << "formPhone"
+                                    << "(11) 3333-4444"
+                                    << "(11) 3333-4444";
+        QTest::newRow("only letters") << "phone"
+                                      << "abc"
+                                      << "";
     }
     void paste() {
         QFETCH(QString, mask);
@@ -154,10 +187,14 @@ class InputMasksTest : public QObject {
         QTest::addColumn<QString>("mask");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("form document") << "formDoc" << "1234" << QStringList{"123.", "12", "1", ""};
-        QTest::newRow("form phone") << "formPhone" << "113" << QStringList{"(11) ", "(1", ""};
-        QTest::newRow("shared phone") << "phone" << "113" << QStringList{"(11", "(1", ""};
-        QTest::newRow("cnpj") << "cnpj" << "12A" << QStringList{"12", "1", ""};
+        QTest::newRow("form document") << "formDoc"
+                                       << "1234" << QStringList{"123.", "12", "1", ""};
+        QTest::newRow("form phone") << "formPhone"
+                                    << "113" << QStringList{"(11) ", "(1", ""};
+        QTest::newRow("shared phone") << "phone"
+                                      << "113" << QStringList{"(11", "(1", ""};
+        QTest::newRow("cnpj") << "cnpj"
+                              << "12A" << QStringList{"12", "1", ""};
     }
     void backspace() {
         QFETCH(QString, mask);
