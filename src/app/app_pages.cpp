@@ -14,6 +14,7 @@
 #include "presentation/features/finance/view/finance_tabs_screen.h"
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
 #include "presentation/features/notifications/widgets/notification_bell.h"
+#include "presentation/features/orders/view/order_receipt_top_bar.h"
 #include "presentation/features/orders/view/orders_details_screen.h"
 #include "presentation/features/orders/view/orders_view_factory.h"
 #include "presentation/features/sales/view/purchase_finalize_flow.h"
@@ -81,6 +82,9 @@ void registerAppPages(AppContext& context) {
             OrdersDetailsScreen::Services services;
             services.controller.currentUser = [controller] { return controller->state().user; };
             services.makeBell = [app]() -> QWidget* { return makeNotificationBell(*app); };
+            services.extensions.topBarActions = [](OrdersDetailsScreen& page) {
+                return orderReceiptTopBarActions(page);
+            };
             auto* screen = new OrdersDetailsScreen(app->salesLocalDataSource(), number, std::move(services));
             QObject::connect(controller, &AuthController::stateChanged, screen,
                              &OrdersDetailsScreen::sessionChanged);

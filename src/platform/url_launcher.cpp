@@ -1,6 +1,9 @@
 #include "platform/url_launcher.h"
 
+#include "platform/desktop_file_handlers.h"
+
 #include <QDesktopServices>
+#include <QMimeDatabase>
 
 namespace vk {
 
@@ -14,6 +17,12 @@ UrlLauncher*& current() {
 }  // namespace url_launcher_detail
 
 bool DesktopUrlLauncher::openUrl(const QUrl& url) {
+    // A local file with no application for its type would be "opened" without anything
+    // showing: the caller is told instead, so it can say so.
+    if (url.isLocalFile()) {
+        const QString type = QMimeDatabase().mimeTypeForFile(url.toLocalFile()).name();
+        if (!desktopHasHandlerFor(type)) return false;
+    }
     return QDesktopServices::openUrl(url);
 }
 

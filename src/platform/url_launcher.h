@@ -17,7 +17,8 @@ class UrlLauncher {
     static void setInstance(UrlLauncher* launcher);  // nullptr restores the desktop one
 };
 
-// QDesktopServices::openUrl.
+// QDesktopServices::openUrl; a local file whose type no desktop application takes is refused
+// (false) rather than handed to a launcher that would fail in silence.
 class DesktopUrlLauncher : public UrlLauncher {
   public:
     bool openUrl(const QUrl& url) override;

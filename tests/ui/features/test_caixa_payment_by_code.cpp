@@ -12,7 +12,8 @@
 #include "presentation/features/caixa/widgets/cupom_scan_to_caixa_dialog.h"
 #include "presentation/features/orders/widgets/item_pedido_galeria.h"
 #include "presentation/features/orders/widgets/pedido_imagens_remotas.h"
-#include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/coupon_receipt_preview_screen.h"
+#include "presentation/widgets/coupon_receipt_preview_widget.h"
 #include "services/cupom/cupom_service.h"
 #include "support/async.h"
 #include "support/closed_address.h"
@@ -41,6 +42,7 @@
 #include <QPdfDocument>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -852,18 +854,18 @@ class CaixaPaymentByCodeTest : public QObject {
         shot(busy, QStringLiteral("busy"));
         const QPointer<QDialog> busyGuard(busy);
         m_fx->server.releaseHeld(0);
-        PdfPreviewScreen* preview = nullptr;
-        QVERIFY(waitFor([&] { return (preview = test::openDialog<PdfPreviewScreen>()) != nullptr; }));
+        CouponReceiptPreviewScreen* preview = nullptr;
+        QVERIFY(
+            waitFor([&] { return (preview = test::openDialog<CouponReceiptPreviewScreen>()) != nullptr; }));
         QCOMPARE(preview->title(), QStringLiteral("Cupom do pedido 4000"));
-        QVERIFY(waitFor([&] { return preview->document()->status() == QPdfDocument::Status::Ready; }));
-        QCOMPARE(preview->pageCount(), 1);
-        const QSizeF page = preview->document()->pagePointSize(0);
-        QVERIFY2(qAbs(page.width() - 80.0 / 25.4 * 72.0) < 2.0, qPrintable(QString::number(page.width())));
+        // The roll receipt on screen as the printer prints it, on the prepared 80 mm format.
+        QCOMPARE(preview->state().format, CouponFormat::mm80);
+        QVERIFY(waitFor([&] { return preview->thermalView()->content().has_value(); }));
+        QVERIFY(!preview->thermalView()->content()->lines.isEmpty());
         (void)QTest::qWaitForWindowExposed(preview);
-        QTest::qWait(200);
         shot(preview, QStringLiteral("preview"));
         QVERIFY(!out->has_value());  // the road waits for the preview
-        test::click(preview->findChild<QPushButton*>(QStringLiteral("pdfPreviewClose")));
+        test::click(preview->backButton());
         QVERIFY(waitFor([&] { return out->has_value(); }));
         QCOMPARE(*out, std::optional<R>(R::confirmed));
         QCOMPARE(m_printer->connections(), 0);

@@ -535,7 +535,7 @@ class SaleSectionTest : public QObject {
         const QString retried = QStringLiteral(
             "Venda registrada com sucesso (pedido 700). Estoque pode ter ficado "
             "negativo para os materiais sem saldo. Código legado: Z9.");
-        const QString title = QStringLiteral("Comprovante - Pedido 700 a4");
+        const QString title = QStringLiteral("Comprovante - Pedido 700 mm80");
         QTest::newRow("print fails") << false << "print" << false << false << QStringList()
                                      << QStringList{QStringLiteral("Falha ao imprimir comprovante."), ok}
                                      << true << QStringList() << QStringList();

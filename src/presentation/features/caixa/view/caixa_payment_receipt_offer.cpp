@@ -4,7 +4,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/ops/order_read_ops.h"
-#include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/coupon_receipt_preview_screen.h"
 #include "presentation/widgets/rounded_dialog_card.h"
 #include "services/cupom/cupom_service.h"
 #include "utils/coupon_pdf.h"
@@ -62,8 +62,9 @@ struct Overlay {
 };
 
 QCoro::Task<void> defaultPreview(QWidget* context, CupomResolved prepared, QString title) {
-    const QByteArray pdf = co_await caixaReceiptPreviewPdf(std::move(prepared));
-    co_await showPdfPreview(context, pdf, title);
+    const CouponFormat format = prepared.format;
+    co_await openCouponPreview(context, std::move(prepared.data), format, std::move(title),
+                               std::move(prepared.layout));
 }
 
 }  // namespace caixa_payment_receipt_offer_detail

@@ -20,8 +20,8 @@ struct CupomResolved;
 struct CaixaReceiptOfferServices {
     // A service of its own unless given.
     const CupomService* cupom = nullptr;
-    // Shows the prepared receipt and completes when it is closed; the roll-width PDF in a
-    // PdfPreviewScreen unless given.
+    // Shows the prepared receipt and completes when it is closed; the on-screen receipt
+    // preview (openCouponPreview) on the prepared format unless given.
     std::function<QCoro::Task<void>(QWidget* context, CupomResolved prepared, QString title)> preview;
     // SnackBar::show unless given.
     std::function<void(QWidget* context, const QString& message)> snack;

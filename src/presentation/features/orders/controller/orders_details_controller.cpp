@@ -231,6 +231,17 @@ void OrdersDetailsController::applyLoggedUserOperatorFallback() {
     update([&header](OrdersDetailsState& s) { s.header = header; });
 }
 
+void OrdersDetailsController::replaceOrder(std::optional<QVariantMap> header, QList<QVariantMap> items) {
+    update([&](OrdersDetailsState& s) {
+        s.header = std::move(header);
+        s.items = std::move(items);
+    });
+}
+
+void OrdersDetailsController::setHeader(QVariantMap header) {
+    update([&header](OrdersDetailsState& s) { s.header = std::move(header); });
+}
+
 void OrdersDetailsController::copyAuthenticationCode(const QString& code) {
     const QString trimmed = code.trimmed();
     if (trimmed.isEmpty()) return;

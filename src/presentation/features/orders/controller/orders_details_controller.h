@@ -62,6 +62,9 @@ class OrdersDetailsController : public StateController<OrdersDetailsState> {
     void openInCaixa();
     // The operator's name for the receipt when the order is the logged-in user's.
     void applyLoggedUserOperatorFallback();
+    // The receipt actions' writes: the order read again, or keys added to its header.
+    void replaceOrder(std::optional<QVariantMap> header, QList<QVariantMap> items);
+    void setHeader(QVariantMap header);
 
     std::optional<UserAccount> currentUser() const;
     OrdersDetailsView view() const;

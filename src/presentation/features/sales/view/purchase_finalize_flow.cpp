@@ -17,7 +17,7 @@
 #include "presentation/features/sales/widgets/pix_cadastro_gate.h"
 #include "presentation/features/sales/widgets/purchase_price_dialogs.h"
 #include "presentation/features/sales/widgets/receipt_choice_dialogs.h"
-#include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/coupon_receipt_preview_screen.h"
 #include "services/cupom/cupom_service.h"
 #include "utils/company_preferences.h"
 #include "utils/coupon_pdf.h"
@@ -76,11 +76,11 @@ void fillDefaults(PurchaseFinalizeFlowServices& s) {
         };
     if (!s.previewA4)
         s.previewA4 = [](QWidget* context, CupomRequest request, QString title) -> QCoro::Task<void> {
-            request.format = CouponFormat::a4;
-            const CupomResolved prepared = co_await CupomService().preparar(request);
-            const QByteArray pdf = co_await buildA4Coupon(CouponTemplateVariant::standard, prepared.data,
-                                                          prepared.layout, false);
-            co_await showPdfPreview(context, pdf, title);
+            // The on-screen receipt, first on 80 mm with the prepared layout (A4 is a switch away).
+            request.format = CouponFormat::mm80;
+            CupomResolved prepared = co_await CupomService().preparar(request);
+            co_await openCouponPreview(context, std::move(prepared.data), CouponFormat::mm80, title,
+                                       std::move(prepared.layout));
         };
 }
 

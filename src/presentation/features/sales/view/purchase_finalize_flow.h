@@ -41,7 +41,8 @@ struct PurchaseFinalizeFlowServices {
     std::function<QCoro::Task<void>(CupomRequest request)> print;
     std::function<QCoro::Task<std::optional<PreviewReceiptChoice>>(QWidget* context)> askPreview;
     std::function<QCoro::Task<void>(QWidget* context, CupomRequest request)> shareText;
-    // Shows the receipt as an A4 page; completes when it is closed.
+    // Shows the receipt in the on-screen receipt preview (80 mm first); completes when it is
+    // closed.
     std::function<QCoro::Task<void>(QWidget* context, CupomRequest request, QString title)> previewA4;
 };
 

@@ -9,7 +9,6 @@
 #include "core/ui/varken_dialog.h"
 #include "domain/errors/provisional_required_exception.h"
 #include "infrastructure/sales/sales_local_data_source.h"
-#include "platform/url_launcher.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/sales/controller/purchase_section_controller.h"
 #include "presentation/features/sales/controller/sales_controller.h"
@@ -32,6 +31,7 @@
 #include "presentation/features/sales/widgets/sales_operation_field_style.h"
 #include "presentation/features/sales/widgets/summary_info_panel.h"
 #include "presentation/features/sales/widgets/weight_discount_dialogs.h"
+#include "presentation/widgets/coupon_receipt_preview_screen.h"
 #include "presentation/widgets/selection_dialog.h"
 #include "utils/company_preferences.h"
 #include "utils/counterparty_usage_preferences.h"
@@ -43,16 +43,11 @@
 
 #include <QCheckBox>
 #include <QDebug>
-#include <QDir>
-#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -89,22 +84,6 @@ QString unitOf(const SalesState& state, const SaleLine& line) {
     return resolveMaterialUnitFromCatalog(catalogueOf(state), intId(line.materialId), line.material);
 }
 
-// The receipt's A4 PDF in the system viewer, from a file in the cache folder.
-QCoro::Task<void> openReceiptPdf(QWidget* context, CupomResolved prepared, QString title) {
-    Q_UNUSED(context);
-    const QByteArray pdf =
-        co_await buildA4Coupon(CouponTemplateVariant::standard, prepared.data, prepared.layout, false);
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    QDir().mkpath(folder);
-    QString name = title;
-    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("-"));
-    QFile file(QDir(folder).filePath(name + QStringLiteral(".pdf")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) co_return;
-    file.write(pdf);
-    file.close();
-    UrlLauncher::instance().openUrl(QUrl::fromLocalFile(file.fileName()));
-}
-
 QCoro::Task<bool> runChecklistDialog(QWidget* context, QList<FinalizeChecklistEntry> entries) {
     // The desk asks both operations the same way.
     const QString description = PurchaseSectionController::purchaseChecklistDescription();
@@ -115,11 +94,17 @@ QCoro::Task<bool> runChecklistDialog(QWidget* context, QList<FinalizeChecklistEn
 
 }  // namespace sale_section_detail
 
+QCoro::Task<void> openSaleReceiptPreview(QWidget* context, CupomResolved prepared, QString title) {
+    // In the program, never through the desktop: a machine without a PDF viewer shows it too.
+    co_await openCouponPreview(context, std::move(prepared.data), CouponFormat::mm80, std::move(title),
+                               std::move(prepared.layout));
+}
+
 SaleSection::SaleSection(Services services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)) {
     namespace d = sale_section_detail;
     setObjectName(QStringLiteral("saleSection"));
-    if (!m_services.previewReceipt) m_services.previewReceipt = d::openReceiptPdf;
+    if (!m_services.previewReceipt) m_services.previewReceipt = openSaleReceiptPreview;
     if (!m_services.runChecklist) m_services.runChecklist = d::runChecklistDialog;
     if (!m_services.navigate)
         m_services.navigate = [](QString location) {
@@ -797,9 +782,11 @@ QCoro::Task<QString> SaleSection::runReceiptStep(SalesState snapshot, OrderSubmi
                     co_await m_services.cupom.compartilharWhatsApp(this, request, {}, forced);
                     message += QStringLiteral(" Texto preparado para compartilhamento.");
                 } else {
-                    CupomRequest a4 = request;
-                    a4.format = CouponFormat::a4;
-                    const CupomResolved prepared = co_await m_services.cupom.preparar(a4);
+                    // The on-screen receipt starts on 80 mm although the button names A4; the
+                    // preview switches to A4 from there.
+                    CupomRequest roll = request;
+                    roll.format = CouponFormat::mm80;
+                    const CupomResolved prepared = co_await m_services.cupom.preparar(roll);
                     if (!self) co_return message;
                     const QString title =
                         QStringLiteral("Comprovante - Pedido ") + QString::number(result.orderNumber);

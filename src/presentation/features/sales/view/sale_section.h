@@ -46,8 +46,8 @@ class SaleSection : public QWidget {
         CupomService cupom;
         // The logged-in user (for the operator printed on receipts).
         std::function<std::optional<UserAccount>()> currentUser;
-        // Opens the prepared receipt for viewing; completes when it is closed. Default: the
-        // receipt's A4 PDF in the system viewer.
+        // Opens the prepared receipt for viewing; completes when it is closed. Default:
+        // openSaleReceiptPreview.
         std::function<QCoro::Task<void>(QWidget*, CupomResolved, QString)> previewReceipt;
         // The conference checklist; true when every line was ticked. Default: the program's
         // checklist dialog.
@@ -128,6 +128,10 @@ class SaleSection : public QWidget {
 };
 
 // The sale tab's factory for the desk: the section of the shell's sale slot.
+// The sale's "Visualizar": the prepared receipt in the program's own receipt preview, first
+// on 80 mm with the prepared layout; completes when it is closed.
+QCoro::Task<void> openSaleReceiptPreview(QWidget* context, CupomResolved prepared, QString title);
+
 QWidget* createSaleSection(SalesShellScreen* shell, SalesController* sales,
                            std::function<void()> showPixManagement);
 
