@@ -410,6 +410,7 @@ class ClientAccountStatementScreenTest : public QObject {
         QCOMPARE(QApplication::focusWidget(), valor);
         test::replaceText(valor, "1.500");
         test::typeText(dialog->findChild<QLineEdit*>("abatePedido"), " 55 ");
+        test::grabToPng(dialog, QStringLiteral("abate_dialog"));
         QTest::mouseClick(dialog->findChild<QPushButton*>("abateConfirm"), Qt::LeftButton);
         QVERIFY(test::waitFor([&] {
             return !server().requestsTo("POST", "/api/clients/7/account-current/entries/11/abate").isEmpty();
@@ -494,6 +495,7 @@ class ClientAccountStatementScreenTest : public QObject {
         auto* motivo = dialog->findChild<QPlainTextEdit*>("estornoMotivo");
         QCOMPARE(QApplication::focusWidget(), motivo);
         QTest::keyClicks(motivo, "   ");
+        test::grabToPng(dialog, QStringLiteral("estorno_dialog"));
         QTest::mouseClick(dialog->findChild<QPushButton*>("estornoConfirm"), Qt::LeftButton);
         QVERIFY(test::waitFor([&] { return SnackBar::current(&screen) != nullptr; }));
         QCOMPARE(SnackBar::current(&screen)->text(), "Informe o motivo do estorno.");

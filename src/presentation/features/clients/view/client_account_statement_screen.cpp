@@ -609,6 +609,7 @@ QToolButton* ClientAccountStatementScreen::creditActionsMenu(const ClientAccount
     button->setText(QStringLiteral("⋮"));
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     auto* menu = new QMenu(button);
     for (const CreditAction& action : actions) {
         QAction* item = menu->addAction(action.label);
