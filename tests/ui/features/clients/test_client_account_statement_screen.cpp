@@ -8,8 +8,10 @@
 #include "presentation/features/clients/widgets/client_account_entry_dialog.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "support/data_source_fixture.h"
+#include "support/scripted_confirmation.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +20,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -47,6 +51,18 @@ QJsonObject mv(int id, const QString& tipo, double valor, const QString& when, d
     return o;
 }
 
+// The visible dialog with that object name, once it shows.
+QDialog* waitDialog(const QString& name) {
+    QDialog* found = nullptr;
+    (void)test::waitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == name)
+                found = d;
+        return found != nullptr;
+    });
+    return found;
+}
+
 QStringList texts(QWidget* w) {
     QStringList out;
     for (QLabel* l : w->findChildren<QLabel*>()) out << l->text();
@@ -64,6 +80,32 @@ class ClientAccountStatementScreenTest : public QObject {
     double m_saldo = -150;
     bool m_filteredFails = false;
     bool m_holdDesc = false;
+    test::FakeResponse m_actionAnswer = test::FakeResponse::json(200, R"({"ok":true})");
+
+    // The actions button of a movement as the screen shows it, or null.
+    QToolButton* actionsOf(qint64 id) const {
+        for (QToolButton* b : m_screen->findChildren<QToolButton*>(QStringLiteral("creditActions")))
+            if (b->property("entryId").toLongLong() == id && b->isVisible()) return b;
+        return nullptr;
+    }
+    static QStringList labels(QToolButton* b) {
+        QStringList out;
+        for (QAction* a : b->menu()->actions()) out << a->text() + (a->isEnabled() ? "" : " (off)");
+        return out;
+    }
+    static void choose(QToolButton* b, const QString& label) {
+        for (QAction* a : b->menu()->actions())
+            if (a->text() == label) a->trigger();
+    }
+    void answerActions() {
+        for (const int id : {11, 12, 14, 15}) {
+            const QString path = QStringLiteral("/api/clients/7/account-current/entries/%1").arg(id);
+            for (const char* tail : {"/estornar", "/abate"})
+                server().on("POST", path + QLatin1String(tail),
+                            [this](const test::RecordedRequest&) { return m_actionAnswer; });
+            server().on("DELETE", path, [this](const test::RecordedRequest&) { return m_actionAnswer; });
+        }
+    }
 
     test::FakeApiServer& server() { return m_fx->server; }
 
@@ -142,6 +184,7 @@ class ClientAccountStatementScreenTest : public QObject {
         });
     }
     void cleanup() {
+        m_actionAnswer = test::FakeResponse::json(200, R"({"ok":true})");
         m_screen.reset();
         m_fx.reset();
     }
@@ -327,6 +370,247 @@ class ClientAccountStatementScreenTest : public QObject {
         client_account_statement_screen_test_detail::settle();
         QCOMPARE(SnackBar::current(&screen)->text(), "Sem permissão para lançamentos na conta corrente.");
         QVERIFY(server().requestsTo("POST", "/api/clients/7/account-current/entries").isEmpty());
+    }
+
+    // Which actions each movement offers, and none without the right to change the account.
+    void actionsMenuPerMovementAndRight() {
+        namespace d = client_account_statement_screen_test_detail;
+        QJsonObject paid = d::mv(14, "PAGAMENTO_CLIENTE", 50, "2025-03-10T10:00:00", -150);
+        paid.insert("pode_estornar", true);
+        m_movimentos[0] = paid;
+        m_movimentos.prepend(d::mv(15, "ADIANTAMENTO", -80, "2025-03-12T10:00:00", -230));
+        QJsonObject reversed = d::mv(16, "ADIANTAMENTO", -30, "2025-03-13T10:00:00", -260);
+        reversed.insert("status", "ESTORNADO");
+        m_movimentos.prepend(reversed);
+        auto& screen = open();
+        QVERIFY(actionsOf(15));
+        QCOMPARE(actionsOf(15)->toolTip(), QStringLiteral("Ações"));
+        QCOMPARE(labels(actionsOf(15)), (QStringList{"Abater valor", "Excluir operação"}));
+        // Something was already abated from the advance 11: deletion stays off.
+        QCOMPARE(labels(actionsOf(11)), (QStringList{"Abater valor", "Excluir operação (off)"}));
+        QVERIFY(!actionsOf(16));  // reversed: no actions at all
+
+        // The right is checked again when an entry is chosen.
+        QToolButton* menu = actionsOf(15);
+        PermissionService::setFromLogin(false, {"clientes.extrato"}, true, QStringLiteral("usuario"));
+        choose(menu, "Abater valor");
+        d::settle();
+        QCOMPARE(SnackBar::current(&screen)->text(), "Sem permissão para lançamentos na conta corrente.");
+        screen.controller().reload();
+        QVERIFY(idle());
+        QVERIFY(!actionsOf(15));
+    }
+
+    // Abating part of an advance: typed the Brazilian way, with an order number; then a reload.
+    void abatementSendsItsBodyAndReloads() {
+        namespace d = client_account_statement_screen_test_detail;
+        answerActions();
+        auto& screen = open();
+        const qsizetype before = reads().size();
+        choose(actionsOf(11), "Abater valor");
+        QDialog* dialog = d::waitDialog("abateDialog");
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLabel*>("abateRestante")->text(), QStringLiteral("Restante: R$ 150,00"));
+        auto* valor = dialog->findChild<QLineEdit*>("abateValor");
+        QCOMPARE(valor->text(), QStringLiteral("150.00"));
+        QCOMPARE(QApplication::focusWidget(), valor);
+        test::replaceText(valor, "1.500");
+        test::typeText(dialog->findChild<QLineEdit*>("abatePedido"), " 55 ");
+        test::grabToPng(dialog, QStringLiteral("abate_dialog"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>("abateConfirm"), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] {
+            return !server().requestsTo("POST", "/api/clients/7/account-current/entries/11/abate").isEmpty();
+        }));
+        const QJsonObject body =
+            QJsonDocument::fromJson(
+                server().requestsTo("POST", "/api/clients/7/account-current/entries/11/abate").first().body)
+                .object();
+        // Above the remainder and still sent: the server judges.
+        QCOMPARE(body.value("valor").toDouble(), 1500.0);
+        QCOMPARE(body.value("pedido_id").toString(), QStringLiteral("55"));
+        QCOMPARE(body.value("tipo_pedido").toString(), QStringLiteral("compra"));
+        QVERIFY(!body.contains("observacao"));
+        QVERIFY(test::waitFor([&] { return reads().size() > before; }));
+        QVERIFY(idle());
+        QCOMPARE(SnackBar::current(&screen)->text(), "Abatimento registrado.");
+    }
+
+    void abatementRefusesBadAmounts_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("zero") << "0";
+        QTest::newRow("letters") << "abc";
+        QTest::newRow("negative") << "-5";
+    }
+    void abatementRefusesBadAmounts() {
+        namespace d = client_account_statement_screen_test_detail;
+        QFETCH(QString, typed);
+        answerActions();
+        auto& screen = open();
+        choose(actionsOf(11), "Abater valor");
+        QDialog* dialog = d::waitDialog("abateDialog");
+        QVERIFY(dialog);
+        test::replaceText(dialog->findChild<QLineEdit*>("abateValor"), typed);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("abateConfirm"), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return SnackBar::current(&screen) != nullptr; }));
+        QCOMPARE(SnackBar::current(&screen)->text(), "Informe um valor válido.");
+        QVERIFY(server().requestsTo("POST", "/api/clients/7/account-current/entries/11/abate").isEmpty());
+    }
+
+    void abatementFailureAndSettledOperation() {
+        namespace d = client_account_statement_screen_test_detail;
+        m_actionAnswer = test::FakeResponse::json(500, R"({"error":"x"})");
+        answerActions();
+        auto& screen = open();
+        // The barter 12 was paid in full by the payment that names it.
+        QVERIFY(screen.findChildren<QToolButton*>().size() > 0);
+        ClientAccountEntry permuta;
+        for (const auto& e : screen.controller().state().allEntries)
+            if (e.id == 12) permuta = e;
+        spawn(&screen, screen.abateCreditEntry(permuta));
+        d::settle();
+        QCOMPARE(SnackBar::current(&screen)->text(), "Esta operação já está quitada.");
+        choose(actionsOf(11), "Abater valor");
+        QDialog* dialog = d::waitDialog("abateDialog");
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("abateConfirm"), Qt::LeftButton);
+        QVERIFY(test::waitFor(
+            [&] { return SnackBar::current(&screen)->text() == "Falha ao registrar abatimento."; }));
+    }
+
+    // Reversal: a blank reason sends nothing; a refusal is worded by the server; success reloads.
+    void reversal() {
+        namespace d = client_account_statement_screen_test_detail;
+        QJsonObject paid = d::mv(14, "PAGAMENTO_CLIENTE", 50, "2025-03-10T10:00:00", -150);
+        paid.insert("pode_estornar", true);
+        paid.insert("origem", "CAIXA");
+        m_movimentos[0] = paid;
+        answerActions();
+        test::ScopedConfirmation confirm(true);
+        auto& screen = open();
+        QVERIFY(actionsOf(14));
+        QCOMPARE(labels(actionsOf(14)), QStringList{"Estornar"});
+        const QString path = "/api/clients/7/account-current/entries/14/estornar";
+
+        choose(actionsOf(14), "Estornar");
+        QDialog* dialog = d::waitDialog("estornoDialog");
+        QVERIFY(dialog);
+        const QString question = dialog->findChild<QLabel*>("estornoQuestion")->text();
+        QVERIFY2(question.startsWith("Estornar ") &&
+                     question.contains(" de R$ 50,00?\n\nAtenção (pagamento/caixa)"),
+                 qPrintable(question));
+        auto* motivo = dialog->findChild<QPlainTextEdit*>("estornoMotivo");
+        QCOMPARE(QApplication::focusWidget(), motivo);
+        QTest::keyClicks(motivo, "   ");
+        test::grabToPng(dialog, QStringLiteral("estorno_dialog"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>("estornoConfirm"), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return SnackBar::current(&screen) != nullptr; }));
+        QCOMPARE(SnackBar::current(&screen)->text(), "Informe o motivo do estorno.");
+        QVERIFY(server().requestsTo("POST", path).isEmpty());
+
+        // A success answer that carries an error is a refusal.
+        m_actionAnswer = test::FakeResponse::json(200, R"({"error":"Movimento já conciliado"})");
+        choose(actionsOf(14), "Estornar");
+        dialog = d::waitDialog("estornoDialog");
+        QTest::keyClicks(dialog->findChild<QPlainTextEdit*>("estornoMotivo"), "Lancado em dobro");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("estornoConfirm"), Qt::LeftButton);
+        QVERIFY(
+            test::waitFor([&] { return SnackBar::current(&screen)->text() == "Movimento já conciliado"; }));
+        QCOMPARE(
+            QJsonDocument::fromJson(server().requestsTo("POST", path).first().body).object().value("motivo"),
+            QJsonValue("Lancado em dobro"));
+        QVERIFY(!screen.busy());
+
+        m_actionAnswer = test::FakeResponse::json(409, R"({"mensagem":"Caixa fechado","error":"x"})");
+        choose(actionsOf(14), "Estornar");
+        dialog = d::waitDialog("estornoDialog");
+        QTest::keyClicks(dialog->findChild<QPlainTextEdit*>("estornoMotivo"), "x");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("estornoConfirm"), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return SnackBar::current(&screen)->text() == "Caixa fechado"; }));
+
+        m_actionAnswer = test::FakeResponse::json(200, R"({"ok":true})");
+        const qsizetype before = reads().size();
+        choose(actionsOf(14), "Estornar");
+        dialog = d::waitDialog("estornoDialog");
+        QTest::keyClicks(dialog->findChild<QPlainTextEdit*>("estornoMotivo"), "Erro de digitacao");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("estornoConfirm"), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] {
+            return SnackBar::current(&screen)->text() == "Estorno registrado (histórico preservado).";
+        }));
+        QVERIFY(test::waitFor([&] { return reads().size() > before; }));
+        QVERIFY(confirm.context->asked >= 1);
+    }
+
+    void reversalWarnings_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("origem");
+        QTest::addColumn<QString>("starts");
+        QTest::newRow("permuta wins over caixa") << "permuta"
+                                                 << "CAIXA"
+                                                 << "Atenção (permuta)";
+        QTest::newRow("abatimento") << "ABATIMENTO_COMPRA"
+                                    << ""
+                                    << "Atenção (abatimento de compra/crédito)";
+        QTest::newRow("credit use") << "UTILIZACAO_CREDITO"
+                                    << ""
+                                    << "Atenção (abatimento de compra/crédito)";
+        QTest::newRow("origin caixa") << "AJUSTE"
+                                      << "caixa"
+                                      << "Atenção (pagamento/caixa)";
+        QTest::newRow("sale") << "VENDA_PRODUTO"
+                              << ""
+                              << "Atenção: estorno apenas financeiro";
+        QTest::newRow("other") << "AJUSTE"
+                               << ""
+                               << "O histórico é preservado";
+    }
+    void reversalWarnings() {
+        QFETCH(QString, tipo);
+        QFETCH(QString, origem);
+        QFETCH(QString, starts);
+        ClientAccountEntry e;
+        e.tipoMovimento = tipo;
+        if (!origem.isEmpty()) e.origem = origem;
+        QVERIFY(ClientStatementRules::estornoAviso(e).startsWith(starts));
+    }
+
+    // Deleting an untouched advance asks first, then reloads; a touched one says how much is left.
+    void deletion() {
+        namespace d = client_account_statement_screen_test_detail;
+        m_movimentos.prepend(d::mv(15, "ADIANTAMENTO", -80, "2025-03-12T10:00:00", -230));
+        m_actionAnswer = test::FakeResponse::json(200, R"({"saldo_conta_corrente":-150})");
+        answerActions();
+        test::ScopedConfirmation confirm(true);
+        auto& screen = open();
+        ClientAccountEntry vale;
+        for (const auto& e : screen.controller().state().allEntries)
+            if (e.id == 11) vale = e;
+        spawn(&screen, screen.deleteCreditEntry(vale));
+        d::settle();
+        QCOMPARE(SnackBar::current(&screen)->text(),
+                 "Não é possível excluir: já houve abatimento de R$ 50,00. Abata o restante (R$ 150,00).");
+
+        const qsizetype before = reads().size();
+        choose(actionsOf(15), "Excluir operação");
+        QVERIFY(
+            test::waitFor([] { return test::openVarkenDialog("Excluir operação de crédito") != nullptr; }));
+        VarkenDialog* ask = test::openVarkenDialog("Excluir operação de crédito");
+        QVERIFY(ask->messageLabel()->text().startsWith("Excluir "));
+        QVERIFY(ask->messageLabel()->text().endsWith(" de R$ 80,00?"));
+        QTest::mouseClick(ask->actionButton("Excluir"), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return SnackBar::current(&screen)->text() == "Movimento excluído."; }));
+        QCOMPARE(server().requestsTo("DELETE", "/api/clients/7/account-current/entries/15").size(), 1);
+        QVERIFY(test::waitFor([&] { return reads().size() > before; }));
+        QVERIFY(idle());
+        QVERIFY(!screen.busy());
+
+        m_actionAnswer = test::FakeResponse::json(500, R"({"error":"x"})");
+        choose(actionsOf(15), "Excluir operação");
+        QVERIFY(
+            test::waitFor([] { return test::openVarkenDialog("Excluir operação de crédito") != nullptr; }));
+        QTest::mouseClick(test::openVarkenDialog("Excluir operação de crédito")->actionButton("Excluir"),
+                          Qt::LeftButton);
+        QVERIFY(test::waitFor(
+            [&] { return SnackBar::current(&screen)->text() == "Falha ao excluir movimento."; }));
     }
 
     void rules_data() {

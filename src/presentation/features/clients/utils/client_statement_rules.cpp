@@ -196,4 +196,53 @@ bool ClientStatementRules::isPaymentType(const QString& tipo) {
     return clientCreditIsPaymentKind(tipo);
 }
 
+QList<CreditAction> ClientStatementRules::creditActions(const ClientAccountEntry& entry,
+                                                        const QList<ClientAccountEntry>& all) {
+    QList<CreditAction> out;
+    const bool reversed = entry.isEstornado();
+    const bool creditDebit = clientCreditIsCreditDebit(entry);
+    if (entry.podeEstornar && !reversed)
+        out.append({QStringLiteral("estornar"), QStringLiteral("Estornar"), true});
+    if (creditDebit && !reversed) out.append({QStringLiteral("abate"), QStringLiteral("Abater valor"), true});
+    if (creditDebit)
+        out.append({QStringLiteral("delete"), QStringLiteral("Excluir operação"),
+                    clientCreditCanDeleteMovement(all, entry)});
+    return out;
+}
+
+QString ClientStatementRules::estornoAviso(const ClientAccountEntry& entry) {
+    const QString tipo = entry.tipoMovimento.trimmed().toUpper();
+    const QString origem = entry.origem.value_or(QString()).trimmed().toUpper();
+    if (tipo == QLatin1String("PERMUTA"))
+        return QStringLiteral(
+            "Atenção (permuta): o estorno compensa o lançamento e ressincroniza o pagamento "
+            "da venda vinculada. O histórico permanece.");
+    if (tipo.contains(QLatin1String("ABATIMENTO")) || tipo == QLatin1String("UTILIZACAO_CREDITO"))
+        return QStringLiteral(
+            "Atenção (abatimento de compra/crédito): o saldo da permuta ou crédito de origem "
+            "pode ser reaberto. Não apaga o histórico.");
+    if (tipo == QLatin1String("PAGAMENTO_CLIENTE") || origem == QLatin1String("CAIXA"))
+        return QStringLiteral(
+            "Atenção (pagamento/caixa): movimentos de caixa vinculados podem ser estornados e "
+            "o pedido pode voltar a pendente.");
+    if (tipo == QLatin1String("VENDA_PRODUTO") || tipo == QLatin1String("COMPRA_MATERIAL"))
+        return QStringLiteral(
+            "Atenção: estorno apenas financeiro no extrato (LEDGER). Não apaga o pedido nem o "
+            "histórico do extrato.");
+    return QStringLiteral(
+        "O histórico é preservado (lançamento compensatório). Exclusão física não é o "
+        "caminho principal.");
+}
+
+std::optional<QString> ClientStatementRules::deleteRefusal(const ClientAccountEntry& entry,
+                                                           const QList<ClientAccountEntry>& all) {
+    if (clientCreditCanDeleteMovement(all, entry)) return std::nullopt;
+    const double remaining = clientCreditRemainingAmount(all, entry);
+    if (remaining > 0)
+        return QStringLiteral("Não é possível excluir: já houve abatimento de ") +
+               fmt::money(std::abs(entry.valor) - remaining) + QStringLiteral(". Abata o restante (") +
+               fmt::money(remaining) + QStringLiteral(").");
+    return QStringLiteral("Esta operação não pode ser excluída.");
+}
+
 }  // namespace vk

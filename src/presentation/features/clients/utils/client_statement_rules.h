@@ -31,6 +31,15 @@ struct CreditCycleFilterItem {
     bool operator==(const CreditCycleFilterItem&) const = default;
 };
 
+// One item of a movement's actions menu: "estornar", "abate" or "delete".
+struct CreditAction {
+    QString value;
+    QString label;
+    bool enabled = true;
+
+    bool operator==(const CreditAction&) const = default;
+};
+
 // The rules of the statement screen that need no screen. Every function is pure.
 class ClientStatementRules {
   public:
@@ -65,6 +74,14 @@ class ClientStatementRules {
     // Whether a movement carries the actions menu (reversal, abatement, deletion).
     static bool hasActions(const ClientAccountEntry& entry);
     static bool isPaymentType(const QString& tipo);
+    // The actions menu of a movement, in order; empty when it carries none.
+    static QList<CreditAction> creditActions(const ClientAccountEntry& entry,
+                                             const QList<ClientAccountEntry>& all);
+    // The warning of the reversal question, chosen by the movement's kind and origin.
+    static QString estornoAviso(const ClientAccountEntry& entry);
+    // Why a movement cannot be deleted, or none when it can.
+    static std::optional<QString> deleteRefusal(const ClientAccountEntry& entry,
+                                                const QList<ClientAccountEntry>& all);
 };
 
 }  // namespace vk

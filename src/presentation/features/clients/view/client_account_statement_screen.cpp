@@ -1,12 +1,17 @@
 #include "presentation/features/clients/view/client_account_statement_screen.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/auth/access_control.h"
 #include "core/formatting/br_format.h"
+#include "core/json/json_object.h"
+#include "core/json/json_readers.h"
 #include "core/theme/contrast.h"
 #include "core/time/clock.h"
+#include "core/ui/confirm_action_dialog.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
+#include "infrastructure/sales/ops/current_account_ops.h"
 #include "presentation/features/clients/controller/client_account_statement_controller.h"
 #include "presentation/features/clients/utils/client_account_statement_pdf.h"
 #include "presentation/features/clients/widgets/client_account_entry_dialog.h"
@@ -17,7 +22,10 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -28,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <exception>
 
 namespace vk {
 
@@ -412,6 +421,7 @@ QWidget* ClientAccountStatementScreen::entryWidget(const ClientStatementRow& row
         }
         trailing->addStretch();
         grid->addLayout(trailing);
+        if (auto* menu = creditActionsMenu(e, frame)) grid->addWidget(menu, 0, Qt::AlignTop);
         return frame;
     }
     // Narrow: a card that opens on a press, one at a time.
@@ -471,6 +481,7 @@ QWidget* ClientAccountStatementScreen::entryWidget(const ClientStatementRow& row
             column->addLayout(chipRow);
         }
         if (!obs.isEmpty()) column->addWidget(d::label(obs, frame));
+        if (auto* menu = creditActionsMenu(e, frame)) column->addWidget(menu, 0, Qt::AlignRight);
     }
     return frame;
 }
@@ -548,6 +559,9 @@ QWidget* ClientAccountStatementScreen::groupWidget(const ClientStatementRow& row
                                QStringLiteral("color: %1; %2").arg(child.isRemainder ? green : red, small));
             a->setWordWrap(false);
             line->addWidget(a);
+            // In a wide window a reversible payment of the group carries its own menu.
+            if (!m_narrow && child.entry.podeEstornar && !child.entry.isEstornado())
+                if (auto* menu = creditActionsMenu(child.entry, frame)) line->addWidget(menu);
             column->addLayout(line);
         }
         if (row.temCompensacao() || row.creditoGerado() > kClientCreditTolerance) {
@@ -579,6 +593,297 @@ QCoro::Task<void> ClientAccountStatementScreen::newEntry() {
         Reload reload = m_onClientsReload;
         co_await reload();
     }
+}
+
+QToolButton* ClientAccountStatementScreen::creditActionsMenu(const ClientAccountEntry& entry,
+                                                             QWidget* parent) {
+    if (!AccessControl::canClientAccountEntry() || !ClientStatementRules::hasActions(entry)) return nullptr;
+    const QList<CreditAction> actions =
+        ClientStatementRules::creditActions(entry, m_controller->state().allEntries);
+    if (actions.isEmpty()) return nullptr;
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("creditActions"));
+    button->setProperty("entryId", entry.id);
+    button->setToolTip(QStringLiteral("Ações"));
+    button->setAccessibleName(QStringLiteral("Ações"));
+    button->setText(QStringLiteral("⋮"));
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    auto* menu = new QMenu(button);
+    for (const CreditAction& action : actions) {
+        QAction* item = menu->addAction(action.label);
+        item->setData(action.value);
+        item->setEnabled(action.enabled);
+        const QString value = action.value;
+        connect(item, &QAction::triggered, this, [this, value, entry] { runCreditAction(value, entry); });
+    }
+    button->setMenu(menu);
+    return button;
+}
+
+void ClientAccountStatementScreen::runCreditAction(const QString& value, const ClientAccountEntry& entry) {
+    // The menu is shown only to allowed users; the right may have changed since.
+    if (!AccessControl::canClientAccountEntry()) {
+        SnackBar::show(this, QStringLiteral("Sem permissão para lançamentos na conta corrente."), 4000);
+        return;
+    }
+    if (value == QLatin1String("estornar")) spawn(this, estornarEntry(entry));
+    if (value == QLatin1String("abate")) spawn(this, abateCreditEntry(entry));
+    if (value == QLatin1String("delete")) spawn(this, deleteCreditEntry(entry));
+}
+
+namespace client_account_statement_screen_detail {
+
+// Clears the busy flag however the action ends.
+struct BusyScope {
+    QPointer<ClientAccountStatementScreen> screen;
+    bool& flag;
+    ~BusyScope() {
+        if (screen) flag = false;
+    }
+};
+
+// "Estornar lançamento": the reason, or none when the user gave up.
+QCoro::Task<std::optional<QString>> askEstornoMotivo(QWidget* context, QString question) {
+    QPointer<QDialog> dialog = new QDialog(context ? context->window() : nullptr);
+    dialog->setObjectName(QStringLiteral("estornoDialog"));
+    dialog->setWindowTitle(QStringLiteral("Estornar lançamento"));
+    dialog->setModal(true);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* title = new QLabel(QStringLiteral("Estornar lançamento"), dialog);
+    QFont tf = title->font();
+    tf.setBold(true);
+    tf.setPixelSize(17);
+    title->setFont(tf);
+    layout->addWidget(title);
+    auto* text = new QLabel(question, dialog);
+    text->setWordWrap(true);
+    text->setObjectName(QStringLiteral("estornoQuestion"));
+    layout->addWidget(text);
+    layout->addWidget(new QLabel(QStringLiteral("Motivo (obrigatório)"), dialog));
+    auto* motivo = new QPlainTextEdit(dialog);
+    motivo->setObjectName(QStringLiteral("estornoMotivo"));
+    motivo->setTabChangesFocus(true);
+    const int line = motivo->fontMetrics().lineSpacing();
+    motivo->setFixedHeight(line * 2 + 14);  // at most two lines in view
+    layout->addWidget(motivo);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new QPushButton(QStringLiteral("Cancelar"), dialog);
+    cancel->setObjectName(QStringLiteral("estornoCancel"));
+    cancel->setAutoDefault(false);
+    auto* confirm = new QPushButton(QStringLiteral("Estornar"), dialog);
+    confirm->setObjectName(QStringLiteral("estornoConfirm"));
+    confirm->setProperty("vkButton", QStringLiteral("danger"));
+    confirm->setAutoDefault(false);
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    layout->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+    dialog->resize(460, dialog->sizeHint().height());
+    dialog->open();
+    motivo->setFocus(Qt::OtherFocusReason);
+    QDialog* raw = dialog.data();
+    const bool accepted = co_await awaitDialogFinished(raw);
+    std::optional<QString> result;
+    if (dialog) {
+        if (accepted) result = motivo->toPlainText().trimmed();
+        dialog->deleteLater();
+    }
+    co_return result;
+}
+
+struct AbateInput {
+    double valor = 0.0;
+    std::optional<QString> pedido;
+    std::optional<QString> observacao;
+};
+
+QLineEdit* abateField(const QString& name, QWidget* parent) {
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(name);
+    return field;
+}
+
+std::optional<QString> trimmedOrNone(const QString& text) {
+    const QString t = text.trimmed();
+    return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
+}
+
+// "Abater operação de crédito": what the user typed, or none when the user gave up.
+QCoro::Task<std::optional<AbateInput>> askAbatimento(QWidget* context, double restante) {
+    QPointer<QDialog> dialog = new QDialog(context ? context->window() : nullptr);
+    dialog->setObjectName(QStringLiteral("abateDialog"));
+    dialog->setWindowTitle(QStringLiteral("Abater operação de crédito"));
+    dialog->setModal(true);
+    dialog->setFixedWidth(420);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* title = new QLabel(QStringLiteral("Abater operação de crédito"), dialog);
+    QFont tf = title->font();
+    tf.setBold(true);
+    tf.setPixelSize(17);
+    title->setFont(tf);
+    layout->addWidget(title);
+    auto* rest = new QLabel(QStringLiteral("Restante: ") + fmt::money(restante), dialog);
+    rest->setObjectName(QStringLiteral("abateRestante"));
+    QFont rf = rest->font();
+    rf.setBold(true);
+    rest->setFont(rf);
+    layout->addWidget(rest);
+    layout->addWidget(new QLabel(QStringLiteral("Valor do abatimento"), dialog));
+    auto* valorRow = new QHBoxLayout;
+    valorRow->addWidget(new QLabel(QStringLiteral("R$ "), dialog));
+    QLineEdit* valor = abateField(QStringLiteral("abateValor"), dialog);
+    valor->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    valor->setText(QString::number(restante, 'f', 2));
+    valorRow->addWidget(valor, 1);
+    layout->addLayout(valorRow);
+    layout->addWidget(new QLabel(QStringLiteral("Nº pedido de compra (opcional)"), dialog));
+    QLineEdit* pedido = abateField(QStringLiteral("abatePedido"), dialog);
+    layout->addWidget(pedido);
+    layout->addWidget(new QLabel(QStringLiteral("Observação (opcional)"), dialog));
+    QLineEdit* obs = abateField(QStringLiteral("abateObservacao"), dialog);
+    layout->addWidget(obs);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = new QPushButton(QStringLiteral("Cancelar"), dialog);
+    cancel->setObjectName(QStringLiteral("abateCancel"));
+    cancel->setAutoDefault(false);
+    auto* confirm = new QPushButton(QStringLiteral("Registrar abatimento"), dialog);
+    confirm->setObjectName(QStringLiteral("abateConfirm"));
+    confirm->setProperty("vkButton", QStringLiteral("primary"));
+    confirm->setDefault(true);
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    layout->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(valor, &QLineEdit::returnPressed, pedido, [pedido] { pedido->setFocus(); });
+    QObject::connect(pedido, &QLineEdit::returnPressed, obs, [obs] { obs->setFocus(); });
+    QObject::connect(obs, &QLineEdit::returnPressed, dialog, &QDialog::accept);
+    dialog->open();
+    valor->setFocus(Qt::OtherFocusReason);
+    valor->selectAll();
+    QDialog* raw = dialog.data();
+    const bool accepted = co_await awaitDialogFinished(raw);
+    std::optional<AbateInput> result;
+    if (dialog) {
+        if (accepted) {
+            // Read as Brazilians type it: "1.500" is fifteen hundred, "1.500,25" too.
+            result = AbateInput{json::parseDoubleText(valor->text().trimmed()), trimmedOrNone(pedido->text()),
+                                trimmedOrNone(obs->text())};
+        }
+        dialog->deleteLater();
+    }
+    co_return result;
+}
+
+QString serverText(const std::optional<JsonObject>& answer, const QString& fallback) {
+    if (answer) {
+        for (const char* key : {"mensagem", "message", "error"}) {
+            const QString text = answer->text(key);
+            if (!text.trimmed().isEmpty()) return text;
+        }
+    }
+    return fallback;
+}
+
+}  // namespace client_account_statement_screen_detail
+
+QCoro::Task<void> ClientAccountStatementScreen::estornarEntry(ClientAccountEntry entry) {
+    namespace d = client_account_statement_screen_detail;
+    if (m_busy || m_controller->state().loading) co_return;
+    if (entry.isEstornado()) {
+        SnackBar::show(this, QStringLiteral("Este lançamento já está estornado."), 4000);
+        co_return;
+    }
+    if (!entry.podeEstornar) {
+        SnackBar::show(this, QStringLiteral("Este lançamento não pode ser estornado."), 4000);
+        co_return;
+    }
+    const QPointer<ClientAccountStatementScreen> self(this);
+    const QString question = QStringLiteral("Estornar ") +
+                             ClientStatementRules::contaCorrenteTipoLabel(entry.tipoMovimento) +
+                             QStringLiteral(" de ") + fmt::money(std::abs(entry.valor)) +
+                             QStringLiteral("?\n\n") + ClientStatementRules::estornoAviso(entry);
+    QWidget* context = this;
+    const std::optional<QString> motivo = co_await d::askEstornoMotivo(context, question);
+    if (!self || !motivo) co_return;
+    if (motivo->isEmpty()) {
+        SnackBar::show(this, QStringLiteral("Informe o motivo do estorno."), 4000);
+        co_return;
+    }
+    m_busy = true;
+    d::BusyScope scope{self, m_busy};
+    const QString key = m_controller->client().clientKey();
+    const std::optional<JsonObject> answer =
+        co_await m_dataSource.estornarClientAccountEntry(key, entry.id, *motivo);
+    if (!self) co_return;
+    if (answer && !answer->contains("error")) {
+        SnackBar::show(this, QStringLiteral("Estorno registrado (histórico preservado)."), 4000);
+        co_await m_controller->load();
+    } else {
+        SnackBar::show(this, d::serverText(answer, QStringLiteral("Falha ao estornar.")), 4000);
+    }
+}
+
+QCoro::Task<void> ClientAccountStatementScreen::abateCreditEntry(ClientAccountEntry entry) {
+    namespace d = client_account_statement_screen_detail;
+    const double restante = clientCreditRemainingAmount(m_controller->state().allEntries, entry);
+    if (!(restante > 0)) {
+        SnackBar::show(this, QStringLiteral("Esta operação já está quitada."), 4000);
+        co_return;
+    }
+    const QPointer<ClientAccountStatementScreen> self(this);
+    QWidget* context = this;
+    const std::optional<d::AbateInput> input = co_await d::askAbatimento(context, restante);
+    if (!self || !input) co_return;
+    if (!(input->valor > 0)) {
+        SnackBar::show(this, QStringLiteral("Informe um valor válido."), 4000);
+        co_return;
+    }
+    // No bound against the remainder: the server judges.
+    const QString key = m_controller->client().clientKey();
+    const std::optional<JsonObject> answer = co_await m_dataSource.abateClientAccountEntry(
+        key, entry.id, input->observacao, input->pedido, input->valor);
+    if (!self) co_return;
+    if (!answer) {
+        SnackBar::show(this, QStringLiteral("Falha ao registrar abatimento."), 4000);
+        co_return;
+    }
+    SnackBar::show(this, QStringLiteral("Abatimento registrado."), 4000);
+    co_await m_controller->load();
+}
+
+QCoro::Task<void> ClientAccountStatementScreen::deleteCreditEntry(ClientAccountEntry entry) {
+    namespace d = client_account_statement_screen_detail;
+    if (m_busy || m_controller->state().loading) co_return;
+    if (const auto refusal = ClientStatementRules::deleteRefusal(entry, m_controller->state().allEntries)) {
+        SnackBar::show(this, *refusal, 4000);
+        co_return;
+    }
+    const QPointer<ClientAccountStatementScreen> self(this);
+    QWidget* context = this;
+    const QString message = QStringLiteral("Excluir ") +
+                            ClientStatementRules::contaCorrenteTipoLabel(entry.tipoMovimento) +
+                            QStringLiteral(" de ") + fmt::money(std::abs(entry.valor)) + QLatin1Char('?');
+    const bool confirmed =
+        co_await showConfirmActionDialog(context, QStringLiteral("Excluir operação de crédito"), message,
+                                         QStringLiteral("Excluir"), QStringLiteral("Cancelar"), true);
+    if (!self || !confirmed) co_return;
+    m_busy = true;
+    d::BusyScope scope{self, m_busy};
+    const QString key = m_controller->client().clientKey();
+    const std::optional<double> saldo = co_await m_dataSource.deleteClientAccountEntry(key, entry.id);
+    if (!self) co_return;
+    if (!saldo) {
+        SnackBar::show(this, QStringLiteral("Falha ao excluir movimento."), 4000);
+        co_return;
+    }
+    SnackBar::show(this, QStringLiteral("Movimento excluído."), 4000);
+    co_await m_controller->load();
 }
 
 QCoro::Task<void> ClientAccountStatementScreen::pickCustomRange() {

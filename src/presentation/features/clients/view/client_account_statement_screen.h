@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/entities/client_account.h"
 #include "domain/entities/contact_summary.h"
 #include "domain/entities/user_account.h"
 
@@ -55,6 +56,12 @@ class ClientAccountStatementScreen : public QWidget {
     QList<QWidget*> rowWidgets() const { return m_rowWidgets; }
 
     QCoro::Task<void> newEntry();
+    // The per-movement actions of the actions menu; each reloads the statement when it succeeds.
+    QCoro::Task<void> estornarEntry(ClientAccountEntry entry);
+    QCoro::Task<void> abateCreditEntry(ClientAccountEntry entry);
+    QCoro::Task<void> deleteCreditEntry(ClientAccountEntry entry);
+    // A reversal or deletion request is running.
+    bool busy() const { return m_busy; }
     QCoro::Task<void> pickCustomRange();
     // Builds the statement as the screen shows it and previews it until the preview closes.
     QCoro::Task<void> gerarPdf();
@@ -68,6 +75,10 @@ class ClientAccountStatementScreen : public QWidget {
     void renderRows();
     QWidget* entryWidget(const ClientStatementRow& row, QWidget* parent);
     QWidget* groupWidget(const ClientStatementRow& row, QWidget* parent);
+    // The "Ações" button of a movement, or none when it carries no action or the user may not
+    // change the account.
+    QToolButton* creditActionsMenu(const ClientAccountEntry& entry, QWidget* parent);
+    void runCreditAction(const QString& value, const ClientAccountEntry& entry);
 
     ClientAccountStatementController* m_controller = nullptr;
     SalesCurrentAccountOps& m_dataSource;
@@ -86,6 +97,7 @@ class ClientAccountStatementScreen : public QWidget {
     QPushButton* m_newEntry = nullptr;
     QPushButton* m_pdf = nullptr;
     bool m_generatingPdf = false;
+    bool m_busy = false;
     QPushButton* m_options = nullptr;
     QStackedWidget* m_body = nullptr;
     QLabel* m_message = nullptr;

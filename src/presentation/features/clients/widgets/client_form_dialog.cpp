@@ -7,8 +7,8 @@
 #include "core/ui/theme_apply.h"
 #include "platform/file_picker.h"
 #include "presentation/features/clients/controller/client_form_controller.h"
+#include "presentation/features/clients/utils/client_form_masks.h"
 #include "presentation/widgets/form_parts.h"
-#include "utils/cpf_cnpj_input_formatter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -272,7 +272,9 @@ ClientFormDialog::ClientFormDialog(ClientFormController& form, bool narrow, Pick
 
     // The stored document and phone are shown as stored; the mask acts from the first edit on.
     m_documento->setText(form.state().documento);
-    m_documento->setValidator(new CpfCnpjInputFormatter(m_documento));
+    m_documento->setValidator(new CpfCnpjTextInputFormatter(m_documento));
+    m_telefone->setText(form.state().telefone);
+    m_telefone->setValidator(new PhoneTextInputFormatter(m_telefone));
 
     connect(m_nome, &QLineEdit::textEdited, &m_form, &ClientFormController::setNome);
     connect(m_nome, &QLineEdit::returnPressed, m_apelido,
