@@ -9,7 +9,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/caixa/utils/caixa_recebimentos_rules.h"
 #include "presentation/features/orders/utils/order_attachments_rules.h"
-#include "presentation/widgets/glyph_icon.h"
+#include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "presentation/widgets/zoomable_image.h"
 #include "utils/caixa_recebimento_comprovante.h"
@@ -30,21 +30,21 @@ namespace vk {
 
 namespace caixa_recebimento_detalhes_detail {
 
-QString glyphFor(caixa_recebimentos::MethodIcon icon) {
+AppIcon iconFor(caixa_recebimentos::MethodIcon icon) {
     using caixa_recebimentos::MethodIcon;
     switch (icon) {
         case MethodIcon::pix:
-            return QStringLiteral("◈");
+            return AppIcon::qrCodeScanner;
         case MethodIcon::cash:
-            return QStringLiteral("$");
+            return AppIcon::wallet;
         case MethodIcon::card:
-            return QStringLiteral("▭");
+            return AppIcon::pointOfSale;
         case MethodIcon::cheque:
-            return QStringLiteral("▤");
+            return AppIcon::editNote;
         case MethodIcon::bank:
-            return QStringLiteral("⌂");
+            return AppIcon::wallet;
     }
-    return QStringLiteral("⌂");
+    return AppIcon::wallet;
 }
 
 QLabel* label(const QString& text, QWidget* parent, const QString& objectName = QString()) {
@@ -55,9 +55,9 @@ QLabel* label(const QString& text, QWidget* parent, const QString& objectName = 
     return l;
 }
 
-QToolButton* iconButton(const QString& glyph, const QString& tip, const QColor& colour, QWidget* parent) {
+QToolButton* iconButton(AppIcon glyph, const QString& tip, const QColor& colour, QWidget* parent) {
     auto* b = new QToolButton(parent);
-    b->setIcon(glyphIcon(glyph, colour, 18));
+    b->setIcon(appIcon(glyph, colour, 18));
     b->setToolTip(tip);
     b->setAccessibleName(tip);
     b->setAutoRaise(true);
@@ -278,7 +278,7 @@ QWidget* CaixaRecebimentoDetalhesDialog::buildParteTile(const JsonObject& parte,
     auto* heading = new QHBoxLayout;
     auto* icon = new QLabel(card);
     icon->setPixmap(
-        glyphPixmap(d::glyphFor(caixa_recebimentos::iconForMethod(method)), text, 18, devicePixelRatioF()));
+        appIconPixmap(d::iconFor(caixa_recebimentos::iconForMethod(method)), text, 18, devicePixelRatioF()));
     heading->addWidget(icon);
     QLabel* title =
         d::label(QStringLiteral("Pagamento ") + QString::number(number) + QStringLiteral(" · ") + method,
@@ -318,7 +318,7 @@ QWidget* CaixaRecebimentoDetalhesDialog::buildParteTile(const JsonObject& parte,
     if (!hasProof) {
         auto* attach = new QPushButton(QStringLiteral("Anexar comprovante"), card);
         attach->setObjectName(QStringLiteral("parteAnexar"));
-        attach->setIcon(glyphIcon(QStringLiteral("⊕"), text, 16));
+        attach->setIcon(appIcon(AppIcon::addCircle, text, 16));
         attach->setEnabled(!s.uploading);
         attach->setAutoDefault(false);
         connect(attach, &QPushButton::clicked, this,
@@ -334,7 +334,7 @@ QWidget* CaixaRecebimentoDetalhesDialog::buildParteTile(const JsonObject& parte,
     const bool image = order_attachments::isImageName(name);
     auto* kind = new QLabel(card);
     kind->setPixmap(
-        glyphPixmap(image ? QStringLiteral("▣") : QStringLiteral("≡"), text, 16, devicePixelRatioF()));
+        appIconPixmap(image ? AppIcon::photoLibrary : AppIcon::pdf, text, 16, devicePixelRatioF()));
     row->addWidget(kind);
     auto* proofName = new QLabel(card);
     proofName->setObjectName(QStringLiteral("parteComprovanteNome"));
@@ -342,12 +342,12 @@ QWidget* CaixaRecebimentoDetalhesDialog::buildParteTile(const JsonObject& parte,
     proofName->setText(proofName->fontMetrics().elidedText(shown, Qt::ElideRight, 360));
     proofName->setToolTip(shown);
     row->addWidget(proofName, 1);
-    QToolButton* view = d::iconButton(QStringLiteral("⌕"), QStringLiteral("Ver comprovante"), text, card);
+    QToolButton* view = d::iconButton(AppIcon::search, QStringLiteral("Ver comprovante"), text, card);
     view->setObjectName(QStringLiteral("parteVer"));
-    QToolButton* replace = d::iconButton(QStringLiteral("⇧"), QStringLiteral("Substituir"), text, card);
+    QToolButton* replace = d::iconButton(AppIcon::arrowUp, QStringLiteral("Substituir"), text, card);
     replace->setObjectName(QStringLiteral("parteSubstituir"));
     replace->setEnabled(!s.uploading);
-    QToolButton* remove = d::iconButton(QStringLiteral("✖"), QStringLiteral("Excluir"),
+    QToolButton* remove = d::iconButton(AppIcon::close, QStringLiteral("Excluir"),
                                         dark ? QColor(0xEF, 0x9A, 0x9A) : QColor(0xC6, 0x28, 0x28), card);
     remove->setObjectName(QStringLiteral("parteExcluir"));
     connect(view, &QToolButton::clicked, this,

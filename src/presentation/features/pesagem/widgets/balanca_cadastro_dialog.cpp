@@ -7,7 +7,7 @@
 #include "presentation/features/pesagem/controller/balanca_cadastro_controller.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/form_parts.h"
-#include "presentation/widgets/glyph_icon.h"
+#include "presentation/widgets/app_icon.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -205,10 +205,10 @@ BalancaCadastroDialog::BalancaCadastroDialog(QWidget* parent) : QDialog(parent ?
     outer->addLayout(actions);
 
     const ResolvedTheme theme = themeOf(parentWidget());
-    m_detectar->setIcon(glyphIcon(QStringLiteral("⏚"), theme.colors.onSecondaryContainer, 16));
-    m_procurar->setIcon(glyphIcon(QStringLiteral("⌕"), theme.colors.onSecondaryContainer, 16));
-    m_nova->setIcon(glyphIcon(QStringLiteral("+"), theme.colors.primary, 16));
-    m_salvar->setIcon(glyphIcon(QStringLiteral("✓"), theme.colors.onPrimary, 16));
+    m_detectar->setIcon(appIcon(AppIcon::scale, theme.colors.onSecondaryContainer, 16));
+    m_procurar->setIcon(appIcon(AppIcon::search, theme.colors.onSecondaryContainer, 16));
+    m_nova->setIcon(appIcon(AppIcon::add, theme.colors.primary, 16));
+    m_salvar->setIcon(appIcon(AppIcon::check, theme.colors.onPrimary, 16));
 
     BalancaCadastroController* c = m_controller;
     connect(m_nome, &QLineEdit::textEdited, c, &BalancaCadastroController::setNome);

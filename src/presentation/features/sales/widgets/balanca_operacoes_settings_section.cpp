@@ -3,7 +3,7 @@
 #include "core/ui/theme_apply.h"
 #include "presentation/features/sales/widgets/settings_card_parts.h"
 #include "presentation/features/settings/view/settings_pages.h"
-#include "presentation/widgets/glyph_icon.h"
+#include "presentation/widgets/app_icon.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -107,7 +107,7 @@ BalancaOperacoesSettingsSection::BalancaOperacoesSettingsSection(Actions actions
     m_openBalancas = new QPushButton(QStringLiteral("Abrir configuração de balanças"));
     m_openBalancas->setObjectName(QStringLiteral("abrirBalancas"));
     m_openBalancas->setProperty("vkButton", QStringLiteral("tonal"));
-    m_openBalancas->setIcon(glyphIcon(QStringLiteral("⚖"), themeOf(this).colors.onSecondaryContainer, 16));
+    m_openBalancas->setIcon(appIcon(AppIcon::scale, themeOf(this).colors.onSecondaryContainer, 16));
     registry->addWidget(m_openBalancas, 0, Qt::AlignLeft);
 
     // 4. The photo channels.

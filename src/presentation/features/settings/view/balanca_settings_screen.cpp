@@ -9,7 +9,7 @@
 #include "presentation/features/settings/controller/balanca_settings_controller.h"
 #include "presentation/features/settings/view/settings_pages.h"
 #include "presentation/features/settings/widgets/settings_app_bar.h"
-#include "presentation/widgets/glyph_icon.h"
+#include "presentation/widgets/app_icon.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -157,8 +157,8 @@ BalancaSettingsScreen::BalancaSettingsScreen(QWidget* bell, std::function<void()
     m_add->setMinimumHeight(48);
     m_add->setCursor(Qt::PointingHandCursor);
     const ResolvedTheme theme = themeOf(this);
-    m_add->setIcon(glyphIcon(QStringLiteral("+"), theme.colors.onPrimary, 18));
-    emptyIcon->setPixmap(glyphPixmap(QStringLiteral("⚖"), theme.colors.onSurfaceVariant, 48, 2.0));
+    m_add->setIcon(appIcon(AppIcon::add, theme.colors.onPrimary, 18));
+    emptyIcon->setPixmap(appIconPixmap(AppIcon::scale, theme.colors.onSurfaceVariant, 48, 2.0));
     connect(m_add, &QPushButton::clicked, this, [this] { spawn(this, m_controller->adicionarOuEditar()); });
 
     connect(m_controller, &BalancaSettingsController::stateChanged, this, &BalancaSettingsScreen::render);
@@ -185,7 +185,7 @@ QWidget* BalancaSettingsScreen::buildHintFuncoesEspeciais() {
     m_openSpecial = new QPushButton(QStringLiteral("Abrir funções especiais"));
     m_openSpecial->setObjectName(QStringLiteral("abrirFuncoesEspeciais"));
     m_openSpecial->setProperty("vkButton", QStringLiteral("tonal"));
-    m_openSpecial->setIcon(glyphIcon(QStringLiteral("☷"), themeOf(this).colors.onSecondaryContainer, 16));
+    m_openSpecial->setIcon(appIcon(AppIcon::list, themeOf(this).colors.onSecondaryContainer, 16));
     column->addWidget(m_openSpecial, 0, Qt::AlignLeft);
     connect(m_openSpecial, &QPushButton::clicked, this,
             [this] { SettingsPages::push(this, SettingsPage::salesSpecialFunctions); });

@@ -9,7 +9,7 @@
 #include "presentation/features/settings/widgets/settings_app_bar.h"
 #include "presentation/shell/app_shell.h"
 #include "presentation/widgets/flow_layout.h"
-#include "presentation/widgets/glyph_icon.h"
+#include "presentation/widgets/app_icon.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -346,12 +346,8 @@ void ThemeCustomizationSettingsScreen::renderHome() {
 
 void ThemeCustomizationSettingsScreen::applyLook() {
     const ResolvedTheme theme = themeOf(this);
-    m_modes.value(AppThemeMode::system)->setIcon(glyphIcon(QStringLiteral("◐"), theme.colors.onSurface, 16));
-    m_modes.value(AppThemeMode::light)->setIcon(glyphIcon(QStringLiteral("☀"), theme.colors.onSurface, 16));
-    m_modes.value(AppThemeMode::dark)->setIcon(glyphIcon(QStringLiteral("☾"), theme.colors.onSurface, 16));
-    m_custom->setIcon(glyphIcon(QStringLiteral("◍"), theme.colors.primary, 16));
-    m_restore->setIcon(glyphIcon(QStringLiteral("↺"), theme.colors.primary, 16));
-    if (m_inlineBack) m_inlineBack->setIcon(glyphIcon(QStringLiteral("←"), theme.colors.primary, 16));
+    m_custom->setIcon(appIcon(AppIcon::edit, theme.colors.primary, 16));
+    m_restore->setIcon(appIcon(AppIcon::history, theme.colors.primary, 16));
     // A selected chip is tinted with its own colour.
     for (auto it = m_chips.constBegin(); it != m_chips.constEnd(); ++it) {
         const std::optional<QColor> seed = appThemePresetSeed(it.key());

@@ -1,7 +1,7 @@
 #include "presentation/features/settings/widgets/settings_shortcut_card.h"
 
 #include "core/ui/theme_apply.h"
-#include "presentation/widgets/glyph_icon.h"
+#include "presentation/widgets/app_icon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -69,36 +69,36 @@ void SettingsShortcutCard::activate() {
     if (m_action) m_action();
 }
 
-QString SettingsShortcutCard::glyphFor(SettingsCardIcon icon) {
+AppIcon SettingsShortcutCard::iconFor(SettingsCardIcon icon) {
     switch (icon) {
         case SettingsCardIcon::companyBuilding:
-            return QStringLiteral("⌂");
+            return AppIcon::warehouse;
         case SettingsCardIcon::printer:
-            return QStringLiteral("▦");
+            return AppIcon::notes;
         case SettingsCardIcon::tuningSliders:
-            return QStringLiteral("☷");
+            return AppIcon::settings;
         case SettingsCardIcon::scale:
-            return QStringLiteral("⚖");
+            return AppIcon::scale;
         case SettingsCardIcon::tablet:
-            return QStringLiteral("▢");
+            return AppIcon::editNote;
         case SettingsCardIcon::pen:
-            return QStringLiteral("✎");
+            return AppIcon::edit;
         case SettingsCardIcon::pointOfSale:
-            return QStringLiteral("▤");
+            return AppIcon::pointOfSale;
         case SettingsCardIcon::fingerprint:
-            return QStringLiteral("☝");
+            return AppIcon::badge;
         case SettingsCardIcon::wallet:
-            return QStringLiteral("◈");
+            return AppIcon::wallet;
         case SettingsCardIcon::checklist:
-            return QStringLiteral("☑");
+            return AppIcon::checkCircle;
         case SettingsCardIcon::longReceipt:
-            return QStringLiteral("▥");
+            return AppIcon::list;
         case SettingsCardIcon::cloudOff:
-            return QStringLiteral("☁");
+            return AppIcon::cloudOff;
         case SettingsCardIcon::palette:
-            return QStringLiteral("◐");
+            return AppIcon::dashboard;
     }
-    return QStringLiteral("•");
+    return AppIcon::settings;
 }
 
 void SettingsShortcutCard::applyLook() {
@@ -115,8 +115,7 @@ void SettingsShortcutCard::applyLook() {
             .arg(tint.blue())
             .arg(tint.alphaF())
             .arg(d::kBadge / 2));
-    m_badge->setPixmap(glyphPixmap(glyphFor(m_shortcut.icon), primary, 22, devicePixelRatioF()));
-    m_open->setIcon(glyphIcon(QStringLiteral("→"), theme.colors.primary, 16));
+    m_badge->setPixmap(appIconPixmap(iconFor(m_shortcut.icon), primary, 22, devicePixelRatioF()));
 }
 
 void SettingsShortcutCard::mousePressEvent(QMouseEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/widgets/app_icon.h"
+
 #include "presentation/features/settings/state/settings_hub_cards.h"
 
 #include <QFrame>
@@ -25,8 +27,8 @@ class SettingsShortcutCard : public QFrame {
     QLabel* titleLabel() const { return m_title; }
     void activate();
 
-    // The symbol drawn for an icon.
-    static QString glyphFor(SettingsCardIcon icon);
+    // The drawing shown for an icon.
+    static AppIcon iconFor(SettingsCardIcon icon);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
