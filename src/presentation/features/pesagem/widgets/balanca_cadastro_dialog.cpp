@@ -5,9 +5,9 @@
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/pesagem/controller/balanca_cadastro_controller.h"
+#include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/form_parts.h"
-#include "presentation/widgets/app_icon.h"
 
 #include <QComboBox>
 #include <QFrame>

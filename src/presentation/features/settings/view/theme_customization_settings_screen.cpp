@@ -8,8 +8,8 @@
 #include "presentation/features/settings/widgets/custom_color_dialog.h"
 #include "presentation/features/settings/widgets/settings_app_bar.h"
 #include "presentation/shell/app_shell.h"
-#include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/flow_layout.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
