@@ -9,6 +9,7 @@
 #include "presentation/features/caixa/widgets/caixa_recebimentos_tab.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
+#include "support/screen_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
@@ -586,6 +587,37 @@ class CaixaScreenTest : public QObject {
         QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(),
                                                      QStringLiteral("Entradas dinheiro: R$ 0,00")));
         QCOMPARE(snack(), QString());
+    }
+
+    // A yard pays out five-digit sums in a day: on a small screen every money value stays whole,
+    // the negative balances too, in both looks.
+    void largeAmountsStayWhole_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("look");
+        for (int width : {1024, 1366})
+            for (const char* look : {"light", "dark"})
+                QTest::addRow("%d_%s", width, look) << width << QString::fromLatin1(look);
+    }
+    void largeAmountsStayWhole() {
+        QFETCH(int, width);
+        QFETCH(QString, look);
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, look == QLatin1String("dark")
+                                                                    ? ThemeBrightness::dark
+                                                                    : ThemeBrightness::light));
+        setConfig(true, QStringLiteral("fisico"));
+        login();
+        m_desk.open = true;
+        m_desk.initial = 12345.67;
+        m_desk.movements = {
+            {QStringLiteral("entrada_dinheiro"), 250.00}, {QStringLiteral("saida_dinheiro"), 15152.37},
+            {QStringLiteral("entrada_pix"), 98765.43},    {QStringLiteral("saida_pix"), 99999.99},
+            {QStringLiteral("saida_cartao"), 45678.90},   {QStringLiteral("saida_transferencia"), 10000.01}};
+        showScreen(width);
+        QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(), QStringLiteral("Saídas: R$ 15.152,37")));
+        QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(), QStringLiteral("Saldo: -R$ 14.902,37")));
+        shot(QStringLiteral("large_amounts_%1_%2").arg(width).arg(look));
+        const QStringList cut = test::cutLabels(m_screen.get(), QStringLiteral("R$"));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
     void routeValuesWaitForTheReceivablesTab() {

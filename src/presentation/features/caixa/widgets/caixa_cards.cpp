@@ -64,6 +64,9 @@ CaixaPaymentMethodCard::CaixaPaymentMethodCard(const QString& key, QWidget* pare
     m_balance->setFont(bold);
     bold.setPointSizeF(bold.pointSizeF() * 1.15);
     m_label->setFont(bold);
+    // Four cards share a narrow band on a small screen: a five-digit amount wraps onto a second
+    // line rather than being cut; the band is tall enough for every line to wrap once.
+    for (QLabel* amount : {m_entries, m_exits, m_balance}) amount->setWordWrap(true);
     layout->addWidget(m_label);
     layout->addWidget(m_entries);
     layout->addWidget(m_exits);
