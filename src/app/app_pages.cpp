@@ -17,6 +17,7 @@
 #include "presentation/features/orders/view/order_receipt_top_bar.h"
 #include "presentation/features/orders/view/orders_details_screen.h"
 #include "presentation/features/orders/view/orders_view_factory.h"
+#include "presentation/features/sales/view/balanceiro_section.h"
 #include "presentation/features/sales/view/purchase_finalize_flow.h"
 #include "presentation/features/sales/view/purchase_payee_mount.h"
 #include "presentation/features/sales/view/purchase_section.h"
@@ -115,6 +116,10 @@ void registerAppPages(AppContext& context) {
         SalesSubmenu::sale, [](const SalesSectionContext& section) -> QWidget* {
             return createSaleSection(section.shell, section.sales, section.showPixManagement);
         });
+    // The weigher station, home of the weigher-only users ("/sales/balanceiro").
+    SalesViewFactories::setViewFactory(SalesView::balanceiro, [](const SalesViewContext& view) -> QWidget* {
+        return createBalanceiroSection(view.shell);
+    });
     // The desk's finance view ("/sales/finance").
     SalesViewFactories::setViewFactory(SalesView::finance, [app](const SalesViewContext&) -> QWidget* {
         FinanceTabsScreen::Services services;

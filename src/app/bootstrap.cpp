@@ -15,6 +15,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/native_channel.h"
 #include "platform/qt_widgets/qt_window_control.h"
+#include "presentation/features/orders/utils/order_attachment_copies.h"
 #include "presentation/shell/root_view.h"
 #include "presentation/widgets/decoded_image_widgets.h"
 #include "services/telemetry/app_error_reporter.h"
@@ -49,6 +50,8 @@ QCoro::Task<StartedApp> startupBody() {
     if (!runs) co_return app;
 
     setCurrentAppMode(AppMode::point);
+    // Attachment copies a closed or crashed run left for the system's viewer.
+    order_attachments::removeAllCopies();
     // The root view: the router's frame, the theme, the window-close guard.
     ThemeController::instance();
     registerAppPages(context);

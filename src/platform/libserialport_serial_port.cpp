@@ -7,6 +7,7 @@
 #include <libserialport.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #ifndef Q_OS_WIN
@@ -28,6 +29,10 @@ namespace libserialport_serial_port_detail {
 constexpr unsigned kPollMs = 500;
 // What readNext returns when the other side ended the stream (no error).
 constexpr int kEndOfStream = -2;
+
+QString writeStalledMessage() {
+    return QStringLiteral("A balanca nao recebeu o comando (porta sem leitura)");
+}
 
 QString takeLibraryMessage() {
     char* message = sp_last_error_message();
@@ -59,8 +64,10 @@ class LibDevice final : public Device {
         return n;
     }
     bool write(const QByteArray& bytes, QString& error) override {
-        const int n = sp_blocking_write(m_port, bytes.constData(), static_cast<size_t>(bytes.size()), 1000);
+        const int n = sp_blocking_write(m_port, bytes.constData(), static_cast<size_t>(bytes.size()),
+                                        SerialPort::kWriteDeadlineMs);
         if (n < 0) error = takeLibraryMessage();
+        if (n >= 0 && n < bytes.size()) error = writeStalledMessage();
         return n == bytes.size();
     }
 
@@ -92,17 +99,35 @@ class TermiosDevice final : public Device {
         error = QString::fromLocal8Bit(std::strerror(errno));
         return -1;
     }
+    // The descriptor is non-blocking: a full output (the other end stopped reading) waits in
+    // poll, never in a loop, and only until the deadline.
     bool write(const QByteArray& bytes, QString& error) override {
+        using Steady = std::chrono::steady_clock;
+        const Steady::time_point deadline =
+            Steady::now() + std::chrono::milliseconds(SerialPort::kWriteDeadlineMs);
         qsizetype done = 0;
         while (done < bytes.size()) {
             const ssize_t n =
                 ::write(m_fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-            if (n < 0) {
-                if (errno == EINTR || errno == EAGAIN) continue;
+            if (n > 0) {
+                done += n;
+                continue;
+            }
+            if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
                 error = QString::fromLocal8Bit(std::strerror(errno));
                 return false;
             }
-            done += n;
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now()).count();
+            if (left <= 0) {
+                error = writeStalledMessage();
+                return false;
+            }
+            pollfd p{m_fd, POLLOUT, 0};
+            if (::poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) {
+                error = QString::fromLocal8Bit(std::strerror(errno));
+                return false;
+            }
         }
         return true;
     }

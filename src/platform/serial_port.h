@@ -23,6 +23,11 @@ class SerialPort : public QObject {
     // False when the port does not open or does not take the settings; lastError() says why.
     virtual bool open(int baudRate) = 0;
     virtual bool isOpen() const = 0;
+    // The longest a write waits for the port to take its bytes. A port whose other end stopped
+    // reading never takes them; the write then fails (lastError says so) instead of holding the
+    // caller, the UI thread, until it drains.
+    static constexpr int kWriteDeadlineMs = 200;
+    // False when not every byte was taken within kWriteDeadlineMs, or the port failed.
     virtual bool write(const QByteArray& bytes) = 0;
     // The library's message for the last failure.
     virtual QString lastError() const = 0;

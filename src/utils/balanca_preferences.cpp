@@ -26,7 +26,15 @@ struct Keys {
                                 trimmedTextCodec()};
     // The store keeps text; the key holds an integer, anything else counts as absent.
     Setting<int> ultimaPorta{preferenceStoreBackend(), BalancaPreferences::kUltimaPorta, 0};
+    Setting<int> ultimoBaudRate{preferenceStoreBackend(), BalancaPreferences::kUltimoBaudRate, 0};
 };
+
+// The speeds a serial scale runs at; a TCP port (4001, 8899...) is none of them.
+bool isSerialSpeed(int value) {
+    for (const int speed : {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200})
+        if (value == speed) return true;
+    return false;
+}
 
 Keys& keys() {
     static Keys k;
@@ -123,7 +131,7 @@ QCoro::Task<void> BalancaPreferences::salvarUltimoEndereco(BalancaConfig config)
     if (config.tipo == BalancaTipoConexao::serial) {
         const QString porta = config.portaSerial.trimmed();
         co_await ultimaPortaComSetting().set(porta);
-        co_await ultimaPortaSetting().set(config.baudRate);
+        co_await ultimoBaudRateSetting().set(config.baudRate);
     } else {
         const QString host = config.host.trimmed();
         co_await ultimoHostSetting().set(host);
@@ -142,6 +150,15 @@ QCoro::Task<std::optional<int>> BalancaPreferences::carregarUltimaPorta() {
     co_return value;
 }
 
+QCoro::Task<std::optional<int>> BalancaPreferences::carregarUltimoBaudRate() {
+    Setting<int>& baud = ultimoBaudRateSetting();
+    const int value = co_await baud.load();
+    if (baud.isStored()) co_return value;
+    const std::optional<int> legacy = co_await carregarUltimaPorta();
+    if (legacy && balanca_preferences_detail::isSerialSpeed(*legacy)) co_return legacy;
+    co_return std::nullopt;
+}
+
 Setting<QString>& BalancaPreferences::idAtivoSetting() {
     return balanca_preferences_detail::keys().idAtivo;
 }
@@ -153,6 +170,9 @@ Setting<QString>& BalancaPreferences::ultimoHostSetting() {
 }
 Setting<int>& BalancaPreferences::ultimaPortaSetting() {
     return balanca_preferences_detail::keys().ultimaPorta;
+}
+Setting<int>& BalancaPreferences::ultimoBaudRateSetting() {
+    return balanca_preferences_detail::keys().ultimoBaudRate;
 }
 
 }  // namespace vk

@@ -23,6 +23,9 @@ class BalancaPreferences {
     static inline const QString kUltimaPortaCom = QStringLiteral("balanca_ultima_porta_com");
     static inline const QString kUltimoHost = QStringLiteral("balanca_tcp_ultimo_host");
     static inline const QString kUltimaPorta = QStringLiteral("balanca_tcp_ultima_porta");
+    // The speed of the last serial scale, apart from the network port: a network scale saved
+    // after a serial one must not leave its TCP port as the serial fallback's baud rate.
+    static inline const QString kUltimoBaudRate = QStringLiteral("balanca_ultimo_baud_rate");
 
     // Records with an empty id are dropped; a list that cannot be read is empty.
     static QCoro::Task<QList<BalancaConfig>> carregarLista();
@@ -41,9 +44,12 @@ class BalancaPreferences {
 
     static QCoro::Task<void> salvarUltimoEndereco(BalancaConfig config);
     static QCoro::Task<std::optional<QString>> carregarUltimaCom();
-    // The baud rate of the last serial scale or the TCP port of the last network scale,
-    // whichever was saved last.
+    // The TCP port of the last network scale (before the speed had its own key, a serial
+    // scale's speed was kept here too).
     static QCoro::Task<std::optional<int>> carregarUltimaPorta();
+    // The speed of the last serial scale. A store written before the speed had its own key
+    // answers the port key's value when it is a serial speed, else none.
+    static QCoro::Task<std::optional<int>> carregarUltimoBaudRate();
 
     // The single-value keys themselves, for screens that follow their change signal. A text
     // setting holds the stored text trimmed ("" for none); the port setting is stored only when
@@ -52,6 +58,7 @@ class BalancaPreferences {
     static Setting<QString>& ultimaPortaComSetting();
     static Setting<QString>& ultimoHostSetting();
     static Setting<int>& ultimaPortaSetting();
+    static Setting<int>& ultimoBaudRateSetting();
 };
 
 }  // namespace vk

@@ -1,6 +1,8 @@
 // Text lines, the text filter and the column layout of the ESC/POS receipt stream.
 #include "utils/coupon_escpos_blocks.h"
 
+#include <QDebug>
+
 #include <algorithm>
 
 namespace vk::coupon_escpos {
@@ -114,6 +116,12 @@ namespace coupon_escpos_blocks_detail {
 
 constexpr int kLogoReserveColumns = 6;
 
+void writeCommand(const EscPosByteWriter& writeBytes, std::initializer_list<int> bytes) {
+    QByteArray out;
+    for (const int b : bytes) out.append(static_cast<char>(b));
+    writeBytes(out);
+}
+
 QString rightWithReserve(const QString& text, int n, int reserveCap) {
     const int r = std::clamp(kLogoReserveColumns, 0, std::max(0, reserveCap));
     return QString(r, QLatin1Char(' ')) + alignRight(text, n - r);
@@ -131,6 +139,16 @@ QString composeCompanyBrandLine(const QString& name, int n) {
 
 void appendEscPosNativeQr(const EscPosByteWriter& writeBytes, const QString& text, int moduleSize) {
     const QByteArray data = text.toUtf8();
+    // The store command counts its data in two bytes; past what a QR can hold the count would
+    // wrap and the rest of the text would be read as printer commands (a cut, a drawer pulse).
+    if (data.size() > kEscPosNativeQrMaxBytes) {
+        qDebug().noquote() << QStringLiteral("ESC/POS QR recusado (") + QString::number(data.size()) +
+                                  QStringLiteral(" bytes): dados grandes demais para um QR");
+        coupon_escpos_blocks_detail::writeCommand(writeBytes, {27, 97, 1});
+        writeBytes(QByteArrayLiteral("QR indisponivel (dados longos)\n"));
+        coupon_escpos_blocks_detail::writeCommand(writeBytes, {27, 97, 0});
+        return;
+    }
     const int k = static_cast<int>(data.size()) + 3;
     QByteArray out;
     out.reserve(data.size() + 40);

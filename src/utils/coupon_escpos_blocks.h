@@ -59,8 +59,13 @@ QString composeCompanyBrandLine(const QString& name, int n);
 
 // ---- QR and images
 
+// The most a model 2 QR at level M holds in byte mode (version 40).
+inline constexpr int kEscPosNativeQrMaxBytes = 2331;
+
 // The printer's own QR (model 2, level M): centred, module size clamped to 3..16, the UTF-8
-// text stored and printed. The caller sends the LF after it.
+// text stored and printed. The caller sends the LF after it. A text longer than a QR holds is
+// refused: none of its bytes is sent, the centred line "QR indisponivel (dados longos)" is
+// printed instead.
 void appendEscPosNativeQr(const EscPosByteWriter& writeBytes, const QString& text, int moduleSize);
 // GS v 0 with the image's dots (a dot wherever the grayscale red channel is below 170).
 QByteArray rasterImageBlock(const QImage& image);

@@ -1,8 +1,12 @@
 // The two ways ESC/POS bytes reach a thermal printer: raw TCP and a raw spooler job.
 #include "utils/coupon_escpos_io.h"
 
+#include "core/io/pending_io.h"
+
 #include "core/time/clock.h"
 #include "platform/raw_spooler.h"
+#include "platform/socket_send_queue.h"
+#include "utils/preference_setting.h"
 
 #include <QDebug>
 #include <QFuture>
@@ -10,6 +14,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <coroutine>
@@ -64,14 +69,23 @@ class SocketWait : public QObject {
     std::coroutine_handle<> m_waiter;
 };
 
+QString printerName(const QString& host, int port) {
+    return host + QLatin1Char(':') + QString::number(port);
+}
+
+// A send the printer did not take whole, for whatever reason: it stopped reading, hung up or
+// the deadline passed. The operator hears one sentence; the log keeps the socket's own words.
+[[noreturn]] void throwNotReceived(QAbstractSocket::SocketError kind, const QString& detail) {
+    qDebug().noquote() << QStringLiteral("ESC_POS: envio incompleto (") + detail + QLatin1Char(')');
+    throw EscPosSocketError(kind, kEscPosNotReceivedMessage);
+}
+
 [[noreturn]] void throwSocketError(QTcpSocket& socket) {
-    const QAbstractSocket::SocketError kind = socket.error();
-    QString message = socket.errorString();
-    if (message.trimmed().isEmpty()) message = QStringLiteral("Falha de comunicacao com a impressora.");
-    throw EscPosSocketError(kind, message);
+    throwNotReceived(socket.error(), socket.errorString());
 }
 
 QCoro::Task<void> connectWithin(QTcpSocket& socket, QString host, int port) {
+    const PendingIo::Scope onTheWire;
     Clock& clock = Clock::instance();
     SocketWait wait;
     QObject::connect(&socket, &QTcpSocket::connected, &wait, [&wait] { wait.finish(true); });
@@ -94,22 +108,59 @@ QCoro::Task<void> connectWithin(QTcpSocket& socket, QString host, int port) {
                                 QStringLiteral("Tempo esgotado ao conectar em ") + host + QLatin1Char(':') +
                                     QString::number(port));
     }
-    throwSocketError(socket);
+    // Refused, unknown host, no route: the printer is named, the network settings are not blamed.
+    qDebug().noquote() << QStringLiteral("ESC_POS: conexao falhou (") + socket.errorString() +
+                              QLatin1Char(')');
+    throw EscPosSocketError(socket.error(), QStringLiteral("Não foi possível conectar à impressora ") +
+                                                printerName(host, port) +
+                                                QStringLiteral(". Verifique se está ligada e conectada."));
 }
 
-// Waits until everything written has left the socket.
-QCoro::Task<void> flush(QTcpSocket& socket) {
+// The end of one send: a moment on the Clock after which the printer is given up on. Waits poll
+// every kEscPosPollMs of real time and look at the Clock, so a printer that stopped reading
+// (where no socket signal would ever come) still ends the send, and tests move the deadline
+// with their fake clock.
+struct SendDeadline {
+    qint64 atMs = 0;
+    bool passed() const { return Clock::instance().monotonicMs() >= atMs; }
+};
+
+// One wait for any socket event, or the next poll.
+QCoro::Task<bool> waitForProgress(QTcpSocket& socket) {
+    SocketWait wait;
+    QObject::connect(&socket, &QTcpSocket::bytesWritten, &wait, [&wait] { wait.finish(true); });
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &wait,
+                     [&wait](QAbstractSocket::SocketError) { wait.finish(false); });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &wait, [&wait] { wait.finish(false); });
+    QTimer poll;
+    poll.setSingleShot(true);
+    QObject::connect(&poll, &QTimer::timeout, &wait, [&wait] { wait.finish(true); });
+    poll.start(kEscPosPollMs);
+    const bool ok = co_await wait;
+    poll.stop();
+    QObject::disconnect(&socket, nullptr, &wait, nullptr);
+    co_return ok;
+}
+
+// Waits until everything written has left the socket and, with untilAcknowledged, until the
+// printer has acknowledged it too (the system's send queue is empty; a queue the system cannot
+// see counts as empty).
+QCoro::Task<void> flush(QTcpSocket& socket, const SendDeadline& deadline, bool untilAcknowledged) {
+    const PendingIo::Scope onTheWire;
     socket.flush();
-    while (socket.bytesToWrite() > 0) {
+    for (;;) {
         if (socket.state() != QAbstractSocket::ConnectedState) throwSocketError(socket);
-        SocketWait wait;
-        QObject::connect(&socket, &QTcpSocket::bytesWritten, &wait, [&wait] { wait.finish(true); });
-        QObject::connect(&socket, &QTcpSocket::errorOccurred, &wait,
-                         [&wait](QAbstractSocket::SocketError) { wait.finish(false); });
-        QObject::connect(&socket, &QTcpSocket::disconnected, &wait, [&wait] { wait.finish(false); });
-        const bool ok = co_await wait;
-        QObject::disconnect(&socket, nullptr, &wait, nullptr);
-        if (!ok) throwSocketError(socket);
+        const bool queued = socket.bytesToWrite() > 0;
+        const std::optional<qint64> unacknowledged =
+            queued || !untilAcknowledged ? std::nullopt
+                                         : unacknowledgedSocketBytes(socket.socketDescriptor());
+        if (!queued && unacknowledged.value_or(0) <= 0) break;
+        if (deadline.passed())
+            throwNotReceived(QAbstractSocket::SocketTimeoutError,
+                             QString::number(queued ? socket.bytesToWrite() : unacknowledged.value_or(0)) +
+                                 QStringLiteral(" bytes sem leitura da impressora"));
+        if (!co_await waitForProgress(socket)) throwSocketError(socket);
+        socket.flush();
     }
     if (socket.error() != QAbstractSocket::UnknownSocketError &&
         socket.state() != QAbstractSocket::ConnectedState)
@@ -198,24 +249,37 @@ void setEscPosSocketFactoryForTests(EscPosSocketFactory factory) {
     coupon_escpos_io_detail::socketFactory() = std::move(factory);
 }
 
+Setting<int>& escPosSendTimeoutSetting() {
+    static Setting<int> setting{preferenceStoreBackend(), QStringLiteral("escpos_envio_timeout_ms"),
+                                kEscPosSendTimeoutMs};
+    return setting;
+}
+
 QCoro::Task<void> printEscPosBytesNetwork(QString host, QByteArray bytes, int port) {
+    const int limitMs = std::max(1000, co_await escPosSendTimeoutSetting().load());
     const EscPosSocketFactory& factory = coupon_escpos_io_detail::socketFactory();
     std::unique_ptr<QTcpSocket> socket = factory ? factory() : std::make_unique<QTcpSocket>();
     co_await coupon_escpos_io_detail::connectWithin(*socket, host, port);
+    const coupon_escpos_io_detail::SendDeadline deadline{Clock::instance().monotonicMs() + limitMs};
     std::exception_ptr failure;
     try {
         for (qsizetype offset = 0; offset < bytes.size(); offset += kEscPosChunkBytes) {
             const qsizetype end = std::min<qsizetype>(bytes.size(), offset + kEscPosChunkBytes);
             if (socket->write(bytes.constData() + offset, end - offset) < 0)
                 coupon_escpos_io_detail::throwSocketError(*socket);
-            co_await coupon_escpos_io_detail::flush(*socket);
+            co_await coupon_escpos_io_detail::flush(*socket, deadline, false);
         }
-        co_await coupon_escpos_io_detail::flush(*socket);
+        co_await coupon_escpos_io_detail::flush(*socket, deadline, true);
         co_await Clock::instance().sleep(kEscPosSettleMs);
     } catch (...) {
         failure = std::current_exception();
     }
-    co_await coupon_escpos_io_detail::close(*socket);
+    // A printer that did not take the receipt would hold a polite close for as long as the
+    // unsent bytes wait: it is cut off at once.
+    if (failure)
+        socket->abort();
+    else
+        co_await coupon_escpos_io_detail::close(*socket);
     if (failure) std::rethrow_exception(failure);
 }
 

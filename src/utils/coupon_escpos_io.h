@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/config/setting.h"
 #include "utils/coupon_shared.h"
 
 #include <QAbstractSocket>
@@ -23,7 +24,8 @@ namespace vk {
 // on odd receipt data.
 QCoro::Task<QByteArray> buildEscPosCouponBytes(CouponData data, CouponFormat format);
 
-// A network send that did not complete: the socket's own error.
+// A network send that did not complete: the socket's kind of failure, and the Portuguese
+// sentence for the operator (the printer named when it could not be reached).
 class EscPosSocketError : public std::runtime_error {
   public:
     EscPosSocketError(QAbstractSocket::SocketError kind, const QString& message);
@@ -42,12 +44,22 @@ class EscPosSpoolerError : public std::runtime_error {
 inline constexpr int kEscPosConnectTimeoutMs = 6000;
 inline constexpr int kEscPosChunkBytes = 1024;
 inline constexpr int kEscPosSettleMs = 300;
+inline constexpr int kEscPosSendTimeoutMs = 10000;
+inline constexpr int kEscPosPollMs = 20;
+inline const QString kEscPosNotReceivedMessage =
+    QStringLiteral("A impressora não recebeu o cupom. Verifique se está ligada e conectada.");
+
+// How long a network send may take once connected (milliseconds, at least 1000): the
+// preference "escpos_envio_timeout_ms", 10 s unless set.
+Setting<int>& escPosSendTimeoutSetting();
 
 // Encodes the receipt and sends it to host:port.
 QCoro::Task<void> printCouponEscPos(CouponData data, CouponFormat format, QString host, int port);
 // Connects (6 s at most), writes the bytes in 1024-byte chunks each flushed before the next,
-// flushes, lets the printer take them for 300 ms and closes. Fails with EscPosSocketError,
-// always after closing the socket.
+// flushes, lets the printer take them for 300 ms and closes. A byte counts as sent only once the
+// printer has acknowledged it: a printer that takes the connection and stops reading fails the
+// send when the send deadline (escPosSendTimeoutSetting) passes, as does one that hangs up, with
+// kEscPosNotReceivedMessage. Fails with EscPosSocketError, always after closing the socket.
 QCoro::Task<void> printEscPosBytesNetwork(QString host, QByteArray bytes, int port);
 
 // Encodes the receipt and sends it as a job named "Cupom" to the spooler's printer.

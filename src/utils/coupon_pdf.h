@@ -96,6 +96,8 @@ class CupomTermicoBuilder {
 
   private:
     void addWrapped(QList<ThermalTextLine>& out, const QString& text, bool emphasis = false) const;
+    // A labelled name: wrapped within the columns, at most coupon_pdf::kNameMaxLines lines.
+    void addWrappedName(QList<ThermalTextLine>& out, const QString& text) const;
     void addWrappedCentered(QList<ThermalTextLine>& out, const QString& text, bool emphasis) const;
     void addFooterTextBlock(QList<ThermalTextLine>& out, const QString& text) const;
     void addDetailLines(QList<ThermalTextLine>& out, const CouponLine& line) const;
@@ -192,6 +194,10 @@ QString formatAccountForPrint(const QString& text);
 std::optional<QString> operationLabelFor(const QString& operation);
 // Greedy word wrap; words longer than the width are cut. An empty text gives one empty line.
 QStringList wrap(const QString& text, int width);
+// How many lines a name may take on a receipt before it is cut.
+inline constexpr int kNameMaxLines = 3;
+// wrap, kept to maxLines: a longer text ends its last line with "…" (within the width).
+QStringList wrapAtMost(const QString& text, int width, int maxLines);
 
 // The digits of a text.
 QString digitsOf(const QString& text);

@@ -454,10 +454,13 @@ QCoro::Task<QByteArray> buildA4Coupon(CouponTemplateVariant variant, CouponData 
             const double captionSize = 0.88 * D;
 
             QList<Text> info;
+            QList<int> nameRows;
             info << Text{QStringLiteral("Pedido: ") + data.orderNumber, sized(body, B)};
             const QString counterparty = trimmedOf(data.counterpartyName);
-            if (data.counterpartyLabel && !counterparty.isEmpty())
+            if (data.counterpartyLabel && !counterparty.isEmpty()) {
+                nameRows << static_cast<int>(info.size());
                 info << Text{*data.counterpartyLabel + QStringLiteral(": ") + counterparty, sized(body, B)};
+            }
             const QString contact = trimmedOf(data.counterpartyContact);
             if (!contact.isEmpty())
                 info << Text{QStringLiteral("Contato: ") + coupon_pdf::formatContactForPrint(contact),
@@ -471,8 +474,10 @@ QCoro::Task<QByteArray> buildA4Coupon(CouponTemplateVariant variant, CouponData 
             if (pixTextLines) {
                 const QString beneficiary = trimmedOf(data.pixBeneficiaryName);
                 const QString key = trimmedOf(data.pixKey);
-                if (!beneficiary.isEmpty())
+                if (!beneficiary.isEmpty()) {
+                    nameRows << static_cast<int>(info.size());
                     info << Text{QStringLiteral("Beneficiário PIX: ") + beneficiary, sized(body, D)};
+                }
                 if (!key.isEmpty()) {
                     const QString keyType = trimmedOf(data.pixKeyType);
                     info << Text{
@@ -507,6 +512,10 @@ QCoro::Task<QByteArray> buildA4Coupon(CouponTemplateVariant variant, CouponData 
             const PanelWrap wrap =
                 panels.isEmpty() ? PanelWrap{} : wrapPanels(panels, std::max(60.0, width - 212));
             const double infoWidth = std::max(1.0, width - (panels.isEmpty() ? 0 : wrap.width + 12));
+            // Names may be one unbroken word: broken inside the column, cut after a few lines.
+            for (const int at : std::as_const(nameRows))
+                info[at].text = coupon_pdf_painting::fitToLines(info[at].font, info[at].text, infoWidth,
+                                                                coupon_pdf::kNameMaxLines);
             const double infoHeight = columnHeight(info, infoWidth);
             const double rowHeight = std::max(infoHeight, wrap.height);
             flow.ensure(rowHeight);
@@ -569,7 +578,11 @@ QCoro::Task<QByteArray> buildA4Coupon(CouponTemplateVariant variant, CouponData 
             const QString operatorName = trimmedOf(data.operatorName);
             if (!operatorName.isEmpty()) {
                 flow.space(6);
-                flow.text(QStringLiteral("Operador: ") + operatorName, sized(body, D), Qt::AlignLeft);
+                const QFont nameFont = sized(body, D);
+                flow.text(
+                    coupon_pdf_painting::fitToLines(nameFont, QStringLiteral("Operador: ") + operatorName,
+                                                    flow.width(), coupon_pdf::kNameMaxLines),
+                    nameFont, Qt::AlignLeft);
             }
             const QStringList paid = buildCouponPaidStatusLines(data);
             if (!paid.isEmpty()) {

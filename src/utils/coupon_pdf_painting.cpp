@@ -6,6 +6,8 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainterPath>
+#include <QStringList>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -42,8 +44,8 @@ namespace coupon_pdf_painting_detail {
 constexpr int kMeasureDpi = 1200;
 constexpr double kToPoints = 72.0 / kMeasureDpi;
 
-QFontMetricsF measure(const QFont& font) {
-    // A writer that is never painted on: only its resolution is read.
+// A writer that is never painted on: only its resolution is read.
+QPaintDevice* measureDevice() {
     static QBuffer sink;
     static QPdfWriter device(&sink);
     static const bool ready = [] {
@@ -51,7 +53,11 @@ QFontMetricsF measure(const QFont& font) {
         return true;
     }();
     Q_UNUSED(ready);
-    return QFontMetricsF(font, &device);
+    return &device;
+}
+
+QFontMetricsF measure(const QFont& font) {
+    return QFontMetricsF(font, measureDevice());
 }
 
 }  // namespace coupon_pdf_painting_detail
@@ -72,6 +78,41 @@ double wrappedHeightOf(const QFont& font, const QString& text, double width) {
     const QRectF r = measure(font).boundingRect(QRectF(0, 0, std::max(1.0, width) / kToPoints, 1e9),
                                                 static_cast<int>(Qt::TextWordWrap), text);
     return std::max(r.height() * kToPoints, line);
+}
+
+QString fitToLines(const QFont& font, const QString& text, double width, int maxLines) {
+    using namespace coupon_pdf_painting_detail;
+    const QString t = text.trimmed();
+    if (t.isEmpty() || width <= 0) return t;
+    const double lineWidth = width / kToPoints;
+    QTextLayout layout(t, font, measureDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    qsizetype lastStart = 0;
+    bool more = false;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(lineWidth);
+        if (lines.size() == std::max(1, maxLines)) {
+            more = true;
+            break;
+        }
+        lastStart = line.textStart();
+        lines << t.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    if (more) {
+        // The last kept line takes the rest of the text, cut with "…" to the width.
+        const QFontMetricsF metrics(font, measureDevice());
+        lines.last() =
+            metrics.elidedText(t.mid(lastStart).simplified() + QChar(0x2026), Qt::ElideRight, lineWidth);
+        if (!lines.last().endsWith(QChar(0x2026))) lines.last() += QChar(0x2026);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 void PtPainter::setPen(const QPen& pen) {

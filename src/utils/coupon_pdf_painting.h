@@ -29,6 +29,10 @@ double lineHeightOf(const QFont& font);
 double advanceOf(const QFont& font, const QString& text);
 // The height the text takes word-wrapped in a column of that width.
 double wrappedHeightOf(const QFont& font, const QString& text, double width);
+// The text broken into lines that fit the width (at word boundaries, inside a word too long for
+// a line), joined by line feeds; past maxLines the last line is cut with "…". For names, which
+// may come as one unbroken word.
+QString fitToLines(const QFont& font, const QString& text, double width, int maxLines);
 
 // A painter in points over a writer of a finer resolution. The PDF writer keeps font sizes in
 // whole device units, so at 72 units an inch every size would round to a whole point (9.08 pt

@@ -51,6 +51,11 @@ void CupomTermicoBuilder::addWrapped(QList<ThermalTextLine>& out, const QString&
         out.append(ThermalTextLine{piece, emphasis, false});
 }
 
+void CupomTermicoBuilder::addWrappedName(QList<ThermalTextLine>& out, const QString& text) const {
+    for (const QString& piece : coupon_pdf::wrapAtMost(text, m_columns, coupon_pdf::kNameMaxLines))
+        out.append(ThermalTextLine{piece, false, false});
+}
+
 void CupomTermicoBuilder::addWrappedCentered(QList<ThermalTextLine>& out, const QString& text,
                                              bool emphasis) const {
     for (const QString& piece : coupon_pdf::wrap(text, m_columns)) {
@@ -117,8 +122,7 @@ QList<ThermalTextLine> CupomTermicoBuilder::build() const {
         out << ThermalTextLine{orderLine, true, false}
             << ThermalTextLine{QStringLiteral("Data/Hora: ") + dateTimeText(), false, false};
         const QString operatorName = trimmedOf(d.operatorName);
-        if (!operatorName.isEmpty())
-            out << ThermalTextLine{QStringLiteral("Usuario: ") + operatorName, false, false};
+        if (!operatorName.isEmpty()) addWrappedName(out, QStringLiteral("Usuario: ") + operatorName);
         if (hasBeneficiary) {
             out << ThermalTextLine{};
             addBeneficiaryLines(out);
@@ -157,8 +161,8 @@ QList<ThermalTextLine> CupomTermicoBuilder::build() const {
     out << ThermalTextLine{
         operation ? QStringLiteral("Operação: ") + *operation : QStringLiteral("Operação:"), false, false};
     const QString client = trimmedOf(d.counterpartyName);
-    out << ThermalTextLine{
-        client.isEmpty() ? QStringLiteral("Cliente:") : QStringLiteral("Cliente: ") + client, false, false};
+    // Names wrap within the roll's columns; a very long one is cut after a few lines.
+    addWrappedName(out, client.isEmpty() ? QStringLiteral("Cliente:") : QStringLiteral("Cliente: ") + client);
     out << ThermalTextLine{QStringLiteral("Data/Hora: ") + dateTimeText(), false, false};
     const QString code = trimmedOf(d.authenticationCode);
     out << ThermalTextLine{!code.isEmpty() && m_authDisplay != CouponAuthDisplay::none
@@ -179,9 +183,10 @@ QList<ThermalTextLine> CupomTermicoBuilder::build() const {
         << ThermalTextLine{};
     out << ThermalTextLine{alignRight(QStringLiteral("Total: ") + fmt::money(d.total)), true, true};
     const QString operatorName = trimmedOf(d.operatorName);
-    if (!operatorName.isEmpty())
-        out << ThermalTextLine{QStringLiteral("Operador: ") + operatorName, false, false}
-            << ThermalTextLine{};
+    if (!operatorName.isEmpty()) {
+        addWrappedName(out, QStringLiteral("Operador: ") + operatorName);
+        out << ThermalTextLine{};
+    }
 
     const QStringList paid = buildCouponPaidStatusLines(d);
     if (!paid.isEmpty()) {
@@ -200,8 +205,7 @@ QList<ThermalTextLine> CupomTermicoBuilder::build() const {
     if (!d.alreadyPaid && !d.suppressPaymentDetailsOnPrint() && !pixKey.isEmpty() && !beneficiary.isEmpty()) {
         out << ThermalTextLine{};
         addWrappedCentered(out, QStringLiteral("----- PIX -----"), true);
-        out << ThermalTextLine{QStringLiteral("Beneficiario: ") + coupon_pdf::toUpperForPrint(beneficiary),
-                               false, false};
+        addWrappedName(out, QStringLiteral("Beneficiario: ") + coupon_pdf::toUpperForPrint(beneficiary));
         const QString keyType = trimmedOf(d.pixKeyType);
         out << ThermalTextLine{
             QStringLiteral("Chave: ") +

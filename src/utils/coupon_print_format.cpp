@@ -151,6 +151,18 @@ QStringList wrap(const QString& text, int width) {
     return out;
 }
 
+QStringList wrapAtMost(const QString& text, int width, int maxLines) {
+    QStringList lines = wrap(text, width);
+    const int keep = std::max(1, maxLines);
+    if (lines.size() <= keep) return lines;
+    lines = lines.mid(0, keep);
+    const int w = std::max(1, width);
+    QString& last = lines.last();
+    if (last.size() >= w) last = last.left(w - 1);
+    last += QChar(0x2026);
+    return lines;
+}
+
 }  // namespace coupon_pdf
 
 QString maskCpfCnpjForPaidReceipt(const QString& document) {

@@ -61,11 +61,18 @@ QString normalizeKey(const QString& rawKey, const std::optional<QString>& keyTyp
 
 }  // namespace pix_emv_payload_detail
 
+bool pixKeyFitsEmvPayload(const QString& pixKey, const std::optional<QString>& keyType) {
+    const QString key = pix_emv_payload_detail::normalizeKey(pixKey, keyType);
+    return !key.isEmpty() && key.size() <= kPixEmvMaxKeyLength;
+}
+
 QString buildPixEmvPayload(const QString& pixKey, const QString& beneficiaryName,
                            std::optional<double> amount, const std::optional<QString>& keyType,
                            const std::optional<QString>& txid) {
     using pix_emv::emvField;
     const QString key = pix_emv_payload_detail::normalizeKey(pixKey, keyType);
+    // A key its field cannot count in two digits would make a code no bank reads.
+    if (key.size() > kPixEmvMaxKeyLength) return QString();
     QString name = pix_emv::stripAccents(beneficiaryName);
     if (name.size() > 25) name = name.left(25);
     const QString id = sanitizePixTxidForEmv(txid).value_or(QStringLiteral("***"));
@@ -91,6 +98,7 @@ std::optional<QString> buildPixQrPayloadForCoupon(const CouponData& data) {
     const QString name = data.pixBeneficiaryName.value_or(QString()).trimmed();
     if (key.isEmpty() || name.isEmpty()) return std::nullopt;
     if (isPixKeyTypeWithoutQr(data.pixKeyType, key)) return std::nullopt;
+    if (!pixKeyFitsEmvPayload(key, data.pixKeyType)) return std::nullopt;
     const std::optional<double> amount =
         data.pixIncludeAmountInQr ? std::optional<double>(data.total) : std::nullopt;
     return buildPixEmvPayload(key, name, amount, data.pixKeyType,

@@ -25,6 +25,15 @@ QObject* focusedTextField() {
     return nullptr;
 }
 
+// A field that hides what is typed (QLineEdit's echo mode other than Normal). What a password
+// manager types there arrives as fast as a scanner's burst; it is the user's secret, never a
+// scanned code, so the guard neither counts it nor touches the field.
+bool isSecretField(const QObject* field) {
+    if (!field) return false;
+    const QVariant mode = field->property("echoMode");
+    return mode.isValid() && mode.toInt() != 0;
+}
+
 std::optional<QString> focusedFieldText() {
     QObject* field = focusedTextField();
     if (!field) return std::nullopt;
@@ -106,7 +115,7 @@ void ScannerEnterGuard::marcarEnterDeLeitor() {
 
 void ScannerEnterGuard::limparCampoFocadoSePoluido() {
     QObject* field = scanner_enter_guard_detail::focusedTextField();
-    if (!field) return;
+    if (!field || scanner_enter_guard_detail::isSecretField(field)) return;
     const QString text = field->property("text").toString();
     if (!m_fieldSnapshot) {
         static const QString pixMark = QStringLiteral("000201");
@@ -167,7 +176,8 @@ void ScannerEnterGuard::onKeyEvent(const QKeyEvent& event) {
     if (event.isAutoRepeat()) return;
     const int key = event.key();
     if (scanner_enter_guard_detail::isModifierKey(key)) return;
-    if (key == Qt::Key_Escape) {
+    if (key == Qt::Key_Escape ||
+        scanner_enter_guard_detail::isSecretField(scanner_enter_guard_detail::focusedTextField())) {
         reset();
         return;
     }

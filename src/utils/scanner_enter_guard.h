@@ -17,6 +17,9 @@ namespace vk {
 // scanner's burst from a person's typing, and after a scanner's Enter skips the submit actions
 // of the next 600 ms and puts the focused text field back as it was before the burst.
 //
+// A password field (any echo mode but Normal) is never watched nor rewritten: keys typed there
+// end the current burst, and a password manager's fast typing is taken as typed.
+//
 // Fields that submit on Enter run their action through runIfHumanEnter. Times come from the
 // process clock, in whole milliseconds.
 class ScannerEnterGuard : public QObject {

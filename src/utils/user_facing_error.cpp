@@ -152,8 +152,37 @@ const std::vector<PhraseRule>& phraseRules() {
         {{QStringLiteral("geocodificar"), QStringLiteral("geocode")},
          QStringLiteral("Nao foi possivel localizar o endereco no mapa.")},
         {{QStringLiteral("http ")}, msgServerTalk()},
+        // The network layer's own words (Qt's texts for every failure of a request and of its
+        // socket), so none of them reaches the operator in English.
+        {{QStringLiteral("connection closed"), QStringLiteral("remote host closed"),
+          QStringLiteral("connection reset"), QStringLiteral("network unreachable"),
+          QStringLiteral("host unreachable"), QStringLiteral("network access is disabled"),
+          QStringLiteral("temporary network failure"), QStringLiteral("network session"),
+          QStringLiteral("background request not allowed"), QStringLiteral("connection to proxy"),
+          QStringLiteral("proxy connection"), QStringLiteral("proxy host"),
+          QStringLiteral("socket operation"), QStringLiteral("unknown network error"),
+          QStringLiteral("network error"), QStringLiteral("connection error")},
+         msgNoConnection()},
+        {{QStringLiteral("server replied"), QStringLiteral("too many redirects"),
+          QStringLiteral("insecure redirect"), QStringLiteral("protocol failure"),
+          QStringLiteral("unknown protocol"), QStringLiteral("data corrupted"),
+          QStringLiteral("unknown server error"), QStringLiteral("unknown content error"),
+          QStringLiteral("unknown proxy error"), QStringLiteral("proxy requires authentication"),
+          QStringLiteral("unknown error")},
+         msgServerTalk()},
+        {{QStringLiteral("operation canceled"), QStringLiteral("operation cancelled")},
+         QStringLiteral("Operacao cancelada.")},
     };
     return rules;
+}
+
+// Qt's "Host <name> not found" and "Protocol "<name>" is unknown" carry a name in the middle.
+std::optional<QString> qtNamedFailure(const QString& lower) {
+    static const QRegularExpression hostNotFound(QStringLiteral("\\bhost\\b.*\\bnot found\\b"));
+    static const QRegularExpression protocolUnknown(QStringLiteral("\\bprotocol\\b.*\\bis unknown\\b"));
+    if (hostNotFound.match(lower).hasMatch()) return msgNoConnection();
+    if (protocolUnknown.match(lower).hasMatch()) return msgServerTalk();
+    return std::nullopt;
 }
 
 bool isBareCode(const QString& text) {
@@ -297,6 +326,7 @@ QString fromText(const QString& raw, const QString& fallback) {
             hit = lower.contains(QLatin1String("sessao")) && lower.contains(QLatin1String("expir"));
         if (hit) return rule.message;
     }
+    if (auto named = qtNamedFailure(lower)) return *named;
 
     static const QRegularExpression statusWord(QStringLiteral("\\bstatuscode\\b"));
     static const QRegularExpression statusNumber(QStringLiteral("\\b[45]\\d\\d\\b"));

@@ -5,6 +5,7 @@
 #include "core/network/connection_health.h"
 #include "support/async.h"
 #include "utils/auth_preferences.h"
+#include "utils/company_preferences.h"
 #include "utils/preference_store.h"
 
 namespace vk::test {
@@ -21,10 +22,16 @@ DataSourceFixture::DataSourceFixture() {
                           QStringLiteral("machine-test-1"));
     SalesDataSourceCore::resetCallbacksForTests();
     dataSource = std::make_unique<SalesLocalDataSource>(server.baseUrl());
+    // The company profile (receipt and report headers) is asked of this server too, never of
+    // the product's public host; a test that cares registers its own answer.
+    CompanyPreferences::setBaseUrlForTests(server.baseUrl());
+    server.onJson(QStringLiteral("GET"), QStringLiteral("/company/profile"), 200, R"({"found":false})");
+    server.onJson(QStringLiteral("GET"), QStringLiteral("/company/logo"), 200, R"({"found":false})");
 }
 
 DataSourceFixture::~DataSourceFixture() {
     dataSource.reset();
+    CompanyPreferences::setBaseUrlForTests(QString());
     SalesDataSourceCore::resetCallbacksForTests();
     ConnectionHealth::resetForTests();
     AuthPreferences::resetForTests();

@@ -88,13 +88,10 @@ bool FakeApiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket*
     requests << rec;
 
     FakeResponse response{404, R"({"message":"not found"})"};
-    for (const Route& route : m_routes) {
-        const bool prefix = route.path.endsWith(QLatin1Char('*'));
-        const bool pathMatches = prefix ? rec.path.startsWith(route.path.chopped(1)) : rec.path == route.path;
-        if (pathMatches && (route.method == rec.method || route.method == QLatin1String("*"))) {
-            response = route.handler(rec);
-            break;
-        }
+    // A handler may register routes while it runs: it is called from a copy.
+    if (const Route* route = routeFor(rec)) {
+        const Handler handler = route->handler;
+        response = handler(rec);
     }
     if (response.dropConnection) {
         // Later, so the server finishes its own handling of the socket first.
@@ -115,6 +112,27 @@ bool FakeApiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket*
     }
     answer(*responder, response);
     return true;
+}
+
+// The most specific route wins: an exact path over any wildcard, a longer wildcard prefix over a
+// shorter one, a named method over "*"; among equals the latest registration.
+const FakeApiServer::Route* FakeApiServer::routeFor(const RecordedRequest& request) const {
+    const Route* best = nullptr;
+    qsizetype bestScore = -1;
+    for (const Route& route : m_routes) {  // latest registration first
+        if (route.method != request.method && route.method != QLatin1String("*")) continue;
+        const bool prefix = route.path.endsWith(QLatin1Char('*'));
+        const QString stem = prefix ? route.path.chopped(1) : route.path;
+        if (prefix ? !request.path.startsWith(stem) : request.path != route.path) continue;
+        // Exact paths rank above every wildcard; then the prefix's length; the method breaks ties.
+        const qsizetype score =
+            (prefix ? stem.size() : (qsizetype(1) << 40)) * 2 + (route.method == QLatin1String("*") ? 0 : 1);
+        if (score > bestScore) {
+            best = &route;
+            bestScore = score;
+        }
+    }
+    return best;
 }
 
 void FakeApiServer::answer(QHttpServerResponder& responder, const FakeResponse& response) {

@@ -59,7 +59,9 @@ class FakeApiServer : public QAbstractHttpServer {
     QString baseUrl() const;
     quint16 port() const { return m_port; }
 
-    // path may end with "*" to match every path with that prefix.
+    // path may end with "*" to match every path with that prefix. The most specific route
+    // answers: an exact path before any wildcard, the longest wildcard prefix, a named method
+    // before "*"; among equal ones the latest registration.
     void on(const QString& method, const QString& path, Handler handler);
     void onJson(const QString& method, const QString& path, int status, const QByteArray& body);
 
@@ -95,6 +97,7 @@ class FakeApiServer : public QAbstractHttpServer {
         Handler handler;
     };
     QList<Route> m_routes;
+    const Route* routeFor(const RecordedRequest& request) const;
     quint16 m_port = 0;
     bool m_tls = false;
     std::vector<std::shared_ptr<QHttpServerResponder>> m_held;

@@ -3,6 +3,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <sys/socket.h>
+
 namespace vk::test {
 
 PrinterSink::PrinterSink(QObject* parent) : QObject(parent) {
@@ -10,10 +12,21 @@ PrinterSink::PrinterSink(QObject* parent) : QObject(parent) {
     m_server.listen(QHostAddress::LocalHost, 0);
 }
 
+void PrinterSink::stopReading() {
+    m_reads = false;
+    // Connections accepted from here on inherit the small window.
+    const int size = 4096;
+    ::setsockopt(static_cast<int>(m_server.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+}
+
 void PrinterSink::onConnection() {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
         ++m_connections;
         socket->setParent(this);
+        if (!m_reads) {
+            socket->setReadBufferSize(1);
+            continue;
+        }
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
             const QByteArray chunk = socket->readAll();
             if (chunk.isEmpty()) return;

@@ -23,6 +23,9 @@ class PrinterSink : public QObject {
     int closedBySender() const { return m_closedBySender; }
     // Hang up (reset) once this many bytes came in.
     void setHangUpAfter(qint64 bytes) { m_hangUpAfter = bytes; }
+    // From the next connection on, take the connection and never read from it, with a small
+    // receive window: a printer out of paper or hung, whose buffer stays full.
+    void stopReading();
 
     // Spins the event loop until the condition holds or timeoutMs passed; for peers that run
     // outside this process (a print scheduler), whose pace no fake clock drives.
@@ -38,6 +41,7 @@ class PrinterSink : public QObject {
     int m_connections = 0;
     int m_closedBySender = 0;
     qint64 m_hangUpAfter = -1;
+    bool m_reads = true;
 };
 
 }  // namespace vk::test

@@ -53,6 +53,25 @@ QByteArray PtyPair::readAvailable() {
     return out;
 }
 
+qint64 PtyPair::fillTowardsScale() {
+    if (m_slave < 0) return 0;
+    const int flags = ::fcntl(m_slave, F_GETFL);
+    ::fcntl(m_slave, F_SETFL, flags | O_NONBLOCK);
+    const QByteArray block(4096, 'x');
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t n = ::write(m_slave, block.constData(), static_cast<size_t>(block.size()));
+        if (n > 0) {
+            total += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        break;
+    }
+    ::fcntl(m_slave, F_SETFL, flags);
+    return total;
+}
+
 int PtyPair::slaveBaudRate() const {
     if (m_master < 0) return 0;
     termios t{};

@@ -21,6 +21,9 @@ class PtyPair {
     bool write(const QByteArray& bytes);
     // Everything the program has sent so far (without waiting).
     QByteArray readAvailable();
+    // Fills the way from the program to the scale until it takes no more, as when the scale
+    // stops reading: the program's next write finds the port full. Answers the bytes written.
+    qint64 fillTowardsScale();
     // The speed the program last set on its side (0 when unknown).
     int slaveBaudRate() const;
     // Hangs up: the program's next read fails.

@@ -1,3 +1,4 @@
+#include "support/loopback_guard.h"
 #include "support/test_registry.h"
 
 #include <QApplication>
@@ -18,6 +19,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VarkendalTests"));
     QApplication::setApplicationName(QStringLiteral("varkendal-tests"));
+    // Nothing a test does may leave the machine.
+    vk::test::LoopbackGuard::install();
+    const auto worldReached = [] {
+        const QStringList refused = vk::test::LoopbackGuard::refused();
+        if (refused.isEmpty()) return false;
+        std::fprintf(stderr, "FAIL: the tests tried to reach hosts outside loopback:\n");
+        for (const QString& where : refused) std::fprintf(stderr, "  %s\n", qPrintable(where));
+        return true;
+    };
     auto& registry = vk::test::testRegistry();
     if (argc >= 2 && argv[1][0] != '-') {
         const auto it = registry.find(argv[1]);
@@ -28,12 +38,14 @@ int main(int argc, char** argv) {
         auto object = it->second();
         QStringList args{QString::fromLocal8Bit(argv[0])};
         for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-        return QTest::qExec(object.get(), args);
+        const int failed = QTest::qExec(object.get(), args);
+        return worldReached() ? 1 : failed;
     }
     int failures = 0;
     for (auto& [name, factory] : registry) {
         auto object = factory();
         failures += QTest::qExec(object.get(), argc, argv);
     }
+    if (worldReached()) ++failures;
     return failures == 0 ? 0 : 1;
 }

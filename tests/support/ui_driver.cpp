@@ -2,20 +2,29 @@
 
 #include "support/fake_clock.h"
 
+#include "core/io/pending_io.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTest>
 
+#include <algorithm>
+
 namespace vk::test {
 
 namespace {
+// A request a test keeps back on purpose (a held or never-sent answer) stops holding virtual time
+// after this much real time in one wait.
+constexpr qint64 kMaxPacedMs = 5000;
+
 QStringList shownTexts(QWidget* w) {
     QStringList out;
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
@@ -98,13 +107,26 @@ void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
 bool waitFor(const std::function<bool()>& reached, FakeClock* clock, qint64 virtualBudgetMs, qint64 stepMs) {
     QDeadlineTimer safety(10000);
     qint64 spent = 0;
+    qint64 pacedMs = 0;
     for (;;) {
         QCoreApplication::processEvents();
         if (reached()) return true;
         if (clock) {
             if (spent >= virtualBudgetMs) return false;
-            clock->advance(stepMs);
-            spent += stepMs;
+            if (PendingIo::count() > 0 && pacedMs < kMaxPacedMs) {
+                // An answer is on its way over loopback: virtual time moves only as fast as real
+                // time, so no time-out on the clock overtakes it on a loaded machine.
+                QElapsedTimer real;
+                real.start();
+                QTest::qWait(5);
+                const qint64 elapsed = std::max<qint64>(1, real.elapsed());
+                clock->advance(elapsed);
+                spent += elapsed;
+                pacedMs += elapsed;
+            } else {
+                clock->advance(stepMs);
+                spent += stepMs;
+            }
         } else {
             if (safety.hasExpired()) return false;
             QTest::qWait(1);  // let loopback I/O arrive

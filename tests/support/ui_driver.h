@@ -40,8 +40,10 @@ void replaceText(QWidget* widget, const QString& text);
 void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // Runs the event loop until `reached` answers true; returns whether it did. With a clock,
-// virtual time moves forward in steps of stepMs, up to virtualBudgetMs. Without one, it waits
-// for real events (loopback I/O) with a ten-second safety net that is never the check.
+// virtual time moves forward in steps of stepMs, up to virtualBudgetMs; while a request or a
+// printer's socket waits on loopback (PendingIo) it moves at the pace of real time instead, so a
+// time-out on the clock never overtakes the answer. Without a clock, it waits for real events
+// (loopback I/O) with a ten-second safety net that is never the check.
 bool waitFor(const std::function<bool()>& reached, FakeClock* clock = nullptr, qint64 virtualBudgetMs = 30000,
              qint64 stepMs = 50);
 

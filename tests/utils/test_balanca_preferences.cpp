@@ -3,6 +3,7 @@
 #include "domain/entities/balanca_config.h"
 #include "support/async.h"
 #include "support/temp_home.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "utils/balanca_preferences.h"
 #include "utils/preference_store.h"
@@ -242,20 +243,41 @@ class BalancaPreferencesTest : public QObject {
         QCOMPARE(await(BalancaPreferences::carregarAtivo())->id, QStringLiteral("a"));
     }
 
-    void lastAddressKeysShareOnePortKey() {
+    // The serial speed and the network port are kept apart: a network scale saved after a
+    // serial one leaves the serial fallback its speed.
+    void lastAddressKeysKeepSpeedAndPortApart() {
         QCOMPARE(await(BalancaPreferences::carregarUltimaCom()), std::nullopt);
         QCOMPARE(await(BalancaPreferences::carregarUltimaPorta()), std::nullopt);
+        QCOMPARE(await(BalancaPreferences::carregarUltimoBaudRate()), std::nullopt);
         await(BalancaPreferences::upsert(serialScale(QStringLiteral("s"), QStringLiteral(" COM7 "), 19200)));
         reload();
         QCOMPARE(await(BalancaPreferences::carregarUltimaCom()), std::optional(QStringLiteral("COM7")));
-        QCOMPARE(await(BalancaPreferences::carregarUltimaPorta()), std::optional(19200));
+        QCOMPARE(await(BalancaPreferences::carregarUltimoBaudRate()), std::optional(19200));
+        QCOMPARE(await(BalancaPreferences::carregarUltimaPorta()), std::nullopt);
 
         await(BalancaPreferences::upsert(tcpScale(QStringLiteral("t"), QStringLiteral(" 10.1.1.1 "), 8899)));
         reload();
         QCOMPARE(await(BalancaPreferences::carregarUltimaCom()), std::optional(QStringLiteral("COM7")));
         QCOMPARE(await(BalancaPreferences::carregarUltimaPorta()), std::optional(8899));
+        QCOMPARE(await(BalancaPreferences::carregarUltimoBaudRate()), std::optional(19200));
         QCOMPARE(await(PreferenceStore::getString(BalancaPreferences::kUltimoHost)),
                  std::optional(QStringLiteral("10.1.1.1")));
+    }
+
+    // A store from before the speed had its own key: the shared key counts as a speed only
+    // when it is one.
+    void oldSharedKeyIsASpeedOnlyWhenItIsOne_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<std::optional<int>>("speed");
+        QTest::newRow("a serial speed") << QStringLiteral("4800") << std::optional<int>(4800);
+        QTest::newRow("a network port") << QStringLiteral("4001") << std::optional<int>();
+    }
+    void oldSharedKeyIsASpeedOnlyWhenItIsOne() {
+        QFETCH(QString, stored);
+        QFETCH(std::optional<int>, speed);
+        await(PreferenceStore::setString(BalancaPreferences::kUltimaPorta, stored));
+        reload();
+        QCOMPARE(await(BalancaPreferences::carregarUltimoBaudRate()), speed);
     }
 };
 

@@ -139,6 +139,27 @@ class CouponPdfDocumentsTest : public QObject {
         QVERIFY(pixPayloadOf(d).contains(QStringLiteral("BR.GOV.BCB.PIX")));
     }
 
+    // An unbroken name is broken inside the information column and cut after three lines with
+    // "…": nothing runs off the page or under the QR panels.
+    void a4LongNameStaysInItsColumn() {
+        using namespace test_coupon_pdf_documents_detail;
+        vk::CouponData d = purchase();
+        d.counterpartyName = QString(400, QLatin1Char('W'));
+        d.operatorName = QString(300, QLatin1Char('O'));
+        const QByteArray pdf = a4(d);
+        dump(pdf, QStringLiteral("a4-long-name"));
+        const QSizeF page = vk::test::pdfPageSize(pdf);
+        int nameLines = 0;
+        for (const vk::test::PdfWord& word : vk::test::pdfWords(pdf)) {
+            QVERIFY2(word.box.right() <= page.width() - 20, qPrintable(word.text));
+            if (word.text.contains(QStringLiteral("WWWW"))) ++nameLines;
+        }
+        QVERIFY2(nameLines >= 2 && nameLines <= 3, qPrintable(QString::number(nameLines)));
+        const QString text = vk::test::pdfText(pdf);
+        QVERIFY(text.contains(QStringLiteral("W") + QChar(0x2026)));
+        QVERIFY(text.contains(QStringLiteral("O") + QChar(0x2026)));
+    }
+
     void a4SaleTitleAndPaidBlock() {
         using namespace test_coupon_pdf_documents_detail;
         vk::CouponData d = sale();

@@ -113,17 +113,20 @@ class CouponThermalLinesTest : public QObject {
         QCOMPARE(t.mid(0, 4),
                  (QStringList{"Ferro Velho Boa Vista", "CNPJ: 12.345.678/0001-95", "Londrina - PR", dash}));
         QVERIFY(lines[0].emphasis);
-        QCOMPARE(t.mid(4, 6), (QStringList{"Pedido: 4471", "Operação: Compra",
-                                           w == 32 ? "Cliente: José da Silva Fornecedor de Sucata"
-                                                   : "Cliente: José da Silva Fornecedor de Sucata",
-                                           "Data/Hora: 05/03/2026 14:30", "Pedido: AB12", dash}));
+        // The client's name wraps within the roll's columns.
+        const QStringList client = w == 32 ? QStringList{"Cliente: José da Silva", "Fornecedor de Sucata"}
+                                           : QStringList{"Cliente: José da Silva Fornecedor de Sucata"};
+        const int at = 10 + static_cast<int>(client.size()) - 1;
+        const QStringList head = QStringList{"Pedido: 4471", "Operação: Compra"} + client +
+                                 QStringList{"Data/Hora: 05/03/2026 14:30", "Pedido: AB12", dash};
+        QCOMPARE(t.mid(4, head.size()), head);
         // Item: description, then quantity x unit price against the total at the right edge.
-        QCOMPARE(t[10], QStringLiteral("Cobre misto"));
-        QVERIFY(lines[10].emphasis);
+        QCOMPARE(t[at], QStringLiteral("Cobre misto"));
+        QVERIFY(lines[at].emphasis);
         const QString left = QStringLiteral("10,00 KG x R$ 45,00");
         const QString right = QStringLiteral("R$ 450,00");
-        QCOMPARE(t[11], left + QString(w - left.size() - right.size(), QLatin1Char(' ')) + right);
-        QCOMPARE(t[12], QString(w, QLatin1Char('.')));
+        QCOMPARE(t[at + 1], left + QString(w - left.size() - right.size(), QLatin1Char(' ')) + right);
+        QCOMPARE(t[at + 2], QString(w, QLatin1Char('.')));
         const int total = t.indexOf(QString(w - 16, QLatin1Char(' ')) + QStringLiteral("Total: R$ 612,50"));
         QVERIFY(total > 0);
         QVERIFY(lines[total].large && lines[total].emphasis);
@@ -134,11 +137,42 @@ class CouponThermalLinesTest : public QObject {
                                                  "CPF/CNPJ: 123.456.789-09", "Contato: (43) 99999-8888"}));
         QCOMPARE(t.last(), centred(QStringLiteral("Obrigado pela preferencia!"), w));
         for (const QString& line : t) {
-            if (line.startsWith(QStringLiteral("Chave")) || line.startsWith(QStringLiteral("Beneficiario")) ||
-                line.startsWith(QStringLiteral("Cliente")))
-                continue;
+            if (line.startsWith(QStringLiteral("Chave"))) continue;
             QVERIFY2(line.size() <= w, qPrintable(line));
         }
+    }
+
+    // Names too long for the roll: wrapped within the columns, one unbroken word cut inside it,
+    // and after three lines cut with "…".
+    void longNamesStayOnThePaper_data() {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("58 mm, words") << 32 << "Maria Aparecida dos Santos Oliveira"
+                                      << QStringList{"Cliente: Maria Aparecida dos", "Santos Oliveira"};
+        QTest::newRow("58 mm, one word")
+            << 32 << QString(40, QLatin1Char('X'))
+            << QStringList{"Cliente:", QString(32, QLatin1Char('X')), QString(8, QLatin1Char('X'))};
+        QTest::newRow("80 mm, past three lines")
+            << 48 << QString(200, QLatin1Char('Y'))
+            << QStringList{"Cliente:", QString(48, QLatin1Char('Y')),
+                           QString(47, QLatin1Char('Y')) + QChar(0x2026)};
+    }
+    void longNamesStayOnThePaper() {
+        using namespace test_coupon_thermal_lines_detail;
+        QFETCH(int, columns);
+        QFETCH(QString, name);
+        QFETCH(QStringList, expected);
+        vk::CouponData d = purchase();
+        d.counterpartyName = name;
+        d.operatorName = name;
+        const QStringList t = texts(buildLines(d, columns, vk::CouponAuthDisplay::qrAndCode));
+        const int client = t.indexOf(expected.first());
+        QVERIFY(client > 0);
+        QCOMPARE(t.mid(client, expected.size()), expected);
+        QCOMPARE(t[client + expected.size()], QStringLiteral("Data/Hora: 05/03/2026 14:30"));
+        for (const QString& line : t)
+            if (!line.startsWith(QStringLiteral("Chave"))) QVERIFY2(line.size() <= columns, qPrintable(line));
     }
 
     // No client, no code shown, a paid order: the paid block instead of the PIX lines.

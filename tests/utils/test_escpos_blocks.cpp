@@ -191,6 +191,36 @@ class EscPosBlocksTest : public QObject {
         QCOMPARE(qrs[0].align, 1);
     }
 
+    // A text past what a QR holds is refused whole: its bytes never reach the stream, so a text
+    // whose length would wrap the two-byte count cannot smuggle a cut or a drawer pulse in.
+    void nativeQrRefusesWhatAQrCannotHold_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("capacity") << kEscPosNativeQrMaxBytes << true;
+        QTest::newRow("one past") << kEscPosNativeQrMaxBytes + 1 << false;
+        QTest::newRow("count wraps") << 65533 << false;
+    }
+    void nativeQrRefusesWhatAQrCannotHold() {
+        QFETCH(int, length);
+        QFETCH(bool, printed);
+        // Commands a wrapped count would let through: cut, drawer pulse, code page.
+        const QString commands = QString::fromLatin1(QByteArray("\x1dVB\x01\x1bp\x00\x19\xfa\x1bt\x10", 12));
+        const QString text = QString(length - (printed ? 0 : commands.size()), QLatin1Char('A')) +
+                             (printed ? QString() : commands);
+        test_escpos_blocks_detail::Collector c;
+        appendEscPosNativeQr(c.writer(), text, 5);
+        const test::EscPosDocument doc = test::readEscPos(c.out);
+        if (printed) {
+            QCOMPARE(doc.qrs().size(), 1);
+            QCOMPARE(doc.qrs()[0].text(), text);
+            return;
+        }
+        QVERIFY(doc.qrs().isEmpty());
+        QCOMPARE(doc.texts(), QStringList{"QR indisponivel (dados longos)"});
+        QVERIFY(!c.out.contains("AAAA"));
+        for (const char* command : {"\x1dV", "\x1bp", "\x1bt"}) QVERIFY2(!c.out.contains(command), command);
+    }
+
     void rasterPackingAndThreshold() {
         // 20 by 3: three bytes a row, four padding bits left white.
         QImage image = test_escpos_blocks_detail::solid(20, 3, Qt::white);

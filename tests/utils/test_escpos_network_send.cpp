@@ -2,8 +2,10 @@
 #include "support/closed_address.h"
 #include "support/fake_clock.h"
 #include "support/printer_sink.h"
+#include "support/temp_home.h"
 #include "support/test_registry.h"
 #include "utils/coupon_escpos_io.h"
+#include "utils/preference_store.h"
 
 #include <QTcpSocket>
 #include <QTest>
@@ -65,6 +67,15 @@ std::unique_ptr<RunningSend> startSend(QString host, QByteArray bytes, int port)
     return running;
 }
 
+QString messageOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
 QAbstractSocket::SocketError kindOf(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
@@ -86,13 +97,22 @@ QByteArray pattern(qsizetype n) {
 class EscPosNetworkSendTest : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<test::TempHome> m_home;
     std::unique_ptr<test::FakeClock> m_clock;
 
   private Q_SLOTS:
-    void init() { m_clock = std::make_unique<test::FakeClock>(); }
+    void init() {
+        m_home = std::make_unique<test::TempHome>();
+        PreferenceStore::resetForTests();
+        escPosSendTimeoutSetting().unload();
+        m_clock = std::make_unique<test::FakeClock>();
+    }
     void cleanup() {
         setEscPosSocketFactoryForTests({});
         m_clock.reset();
+        escPosSendTimeoutSetting().unload();
+        PreferenceStore::resetForTests();
+        m_home.reset();
     }
 
     void sendsInFlushedChunksThenPausesAndCloses() {
@@ -140,6 +160,44 @@ class EscPosNetworkSendTest : public QObject {
         QVERIFY(QTest::qWaitFor([&] { return send->done; }));
         QVERIFY(send->error);
         QCOMPARE(kindOf(send->error), QAbstractSocket::ConnectionRefusedError);
+        // The printer is named; nothing speaks of the internet.
+        QCOMPARE(messageOf(send->error), QStringLiteral("Não foi possível conectar à impressora 127.0.0.1:") +
+                                             QString::number(port) +
+                                             QStringLiteral(". Verifique se está ligada e conectada."));
+    }
+
+    // A printer that takes the connection and never reads: the bytes the system accepted are no
+    // receipt printed. The send fails when its deadline passes (10 s, or the setting), in
+    // Portuguese, for a receipt the system buffers could hold as for one they could not.
+    void printerThatNeverReadsFailsAtTheDeadline_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::newRow("20 KiB, default deadline") << 20 * 1024 << 0;
+        QTest::newRow("4 MiB, default deadline") << 4 * 1024 * 1024 << 0;
+        QTest::newRow("64 KiB, deadline set to 3 s") << 64 * 1024 << 3000;
+    }
+    void printerThatNeverReadsFailsAtTheDeadline() {
+        using namespace test_escpos_network_send_detail;
+        QFETCH(int, size);
+        QFETCH(int, timeoutMs);
+        if (timeoutMs > 0) QVERIFY(test::await(escPosSendTimeoutSetting().set(timeoutMs)));
+        const int limit = timeoutMs > 0 ? timeoutMs : kEscPosSendTimeoutMs;
+        auto log = std::make_shared<RecordingSocket::Log>();
+        setEscPosSocketFactoryForTests([log] { return std::make_unique<RecordingSocket>(log); });
+        test::PrinterSink sink;
+        sink.stopReading();
+        auto send = startSend(QStringLiteral("127.0.0.1"), pattern(size), sink.port());
+        // Writing has begun: the deadline runs from the connection.
+        QVERIFY(QTest::qWaitFor([&] { return !log->writes.isEmpty(); }));
+        m_clock->advance(limit - 1);
+        QTest::qWait(3 * kEscPosPollMs);
+        QVERIFY(!send->done);
+        m_clock->advance(1);
+        QVERIFY(QTest::qWaitFor([&] { return send->done; }));
+        QVERIFY(send->error);
+        QCOMPARE(kindOf(send->error), QAbstractSocket::SocketTimeoutError);
+        QCOMPARE(messageOf(send->error), kEscPosNotReceivedMessage);
+        QVERIFY(sink.received().isEmpty());
     }
 
     void silentHostTimesOutAfterSixSeconds() {
@@ -165,6 +223,7 @@ class EscPosNetworkSendTest : public QObject {
         QVERIFY(QTest::qWaitFor([&] { return send->done; }));
         QVERIFY(send->error);
         QVERIFY(kindOf(send->error) != QAbstractSocket::UnknownSocketError);
+        QCOMPARE(messageOf(send->error), kEscPosNotReceivedMessage);
     }
 };
 

@@ -131,6 +131,36 @@ class PixEmvPayloadTest : public QObject {
             QStringLiteral("0014BR.GOV.BCB.PIX01%1").arg(written.size(), 2, 10, QLatin1Char('0')) + written);
     }
 
+    // The merchant account field counts its length in two digits: a key past 77 characters
+    // (after "+55" is put before a phone) cannot be written, and no QR is offered for it.
+    void keyThatCannotFitIsRefused_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<std::optional<QString>>("type");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("77-character e-mail")
+            << QString(67, 'a') + "@ferro.com" << std::optional<QString>("email") << true;
+        QTest::newRow("78-character e-mail")
+            << QString(68, 'a') + "@ferro.com" << std::optional<QString>("email") << false;
+        QTest::newRow("74-digit phone, 77 with +55")
+            << QString(74, '9') << std::optional<QString>("telefone") << true;
+        QTest::newRow("77-digit phone, 80 with +55")
+            << QString(77, '9') << std::optional<QString>("telefone") << false;
+    }
+    void keyThatCannotFitIsRefused() {
+        QFETCH(QString, key);
+        QFETCH(std::optional<QString>, type);
+        QFETCH(bool, fits);
+        QCOMPARE(pixKeyFitsEmvPayload(key, type), fits);
+        const QString payload = buildPixEmvPayload(key, "ANA", std::nullopt, type);
+        QCOMPARE(payload.isEmpty(), !fits);
+        CouponData data;
+        data.pixKey = key;
+        data.pixKeyType = type;
+        data.pixBeneficiaryName = QStringLiteral("Ana");
+        QCOMPARE(buildPixQrPayloadForCoupon(data).has_value(), fits);
+        if (fits) QVERIFY(test_pix_emv_payload_detail::valueOf(payload, "26").endsWith(key.right(10)));
+    }
+
     void nameAccentsAndLength() {
         const QString payload = buildPixEmvPayload("abc", QStringLiteral("João Çávila Úrsula da Conceição"),
                                                    std::nullopt, std::nullopt);

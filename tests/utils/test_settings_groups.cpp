@@ -380,10 +380,10 @@ class SettingsGroupsTest : public QObject {
         const QString path = settings_groups_detail::filePath(p.store);
         QFile::remove(path);
         QVERIFY(QDir().mkpath(path));
-        QSignalSpy unchanged(&p.setting(), &SettingBase::changed);
+        QSignalSpy failed(&p.setting(), &SettingBase::writeFailed);
         QVERIFY(!await(p.writeOther()));
         QCOMPARE(await(p.read()), p.readWritten);
-        QCOMPARE(unchanged.count(), 0);
+        QCOMPARE(failed.count(), 1);
     }
 };
 

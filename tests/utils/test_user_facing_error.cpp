@@ -1,4 +1,8 @@
+#include "core/http/http_client.h"
 #include "core/http/http_error.h"
+#include "support/async.h"
+#include "support/closed_address.h"
+#include "support/fake_api_server.h"
 #include "support/test_registry.h"
 #include "utils/user_facing_error.h"
 
@@ -268,6 +272,74 @@ class UserFacingErrorTest : public QObject {
         const HttpError error = clientError(kind, message, hasResponse ? std::optional(body) : std::nullopt);
         QCOMPARE(userFacingError(error), expected);
         QCOMPARE(userFacingError(std::make_exception_ptr(error)), expected);
+    }
+
+    // Every text Qt gives a failed request or its socket comes out in the house's Portuguese,
+    // alone or as the message of the client's error.
+    void qtNetworkTextsArePortuguese_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const QString cancelled = QStringLiteral("Operacao cancelada.");
+        const std::pair<const char*, QString> rows[] = {
+            {"Connection closed", kNoConnection},
+            {"Remote host closed the connection", kNoConnection},
+            {"Connection refused", kNoConnection},
+            {"Connection reset by peer", kNoConnection},
+            {"Host api.exemplo.com.br not found", kNoConnection},
+            {"Socket operation timed out", kNoConnection},
+            {"Network unreachable", kNoConnection},
+            {"Temporary network failure.", kNoConnection},
+            {"Network access is disabled.", kNoConnection},
+            {"Network session error.", kNoConnection},
+            {"Background request not allowed.", kNoConnection},
+            {"Connection to proxy refused", kNoConnection},
+            {"Proxy connection closed prematurely", kNoConnection},
+            {"Proxy host not found", kNoConnection},
+            {"Proxy connection timed out", kNoConnection},
+            {"Unknown network error", kNoConnection},
+            {"SSL handshake failed", kInsecure},
+            {"Error transferring https://h/x - server replied: Bad Gateway", kServerTalk},
+            {"Too many redirects", kServerTalk},
+            {"Insecure redirect", kServerTalk},
+            {"Protocol \"ftp\" is unknown", kServerTalk},
+            {"Unknown error", kServerTalk},
+            {"Proxy requires authentication", kServerTalk},
+            {"Operation canceled", cancelled},
+        };
+        for (const auto& [text, expected] : rows) QTest::newRow(text) << QString::fromUtf8(text) << expected;
+    }
+    void qtNetworkTextsArePortuguese() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(userFacingError(text), expected);
+        QCOMPARE(userFacingError(clientError(HttpErrorKind::connectionError, text)), expected);
+        QCOMPARE(userFacingError(clientError(HttpErrorKind::unknown, QString(), {}, 0, {}, text)), expected);
+    }
+
+    // The real client over loopback: nobody listening, and an answer dropped by the server.
+    void realNetworkFailuresArePortuguese_data() {
+        QTest::addColumn<bool>("serverListens");
+        QTest::newRow("nobody listens") << false;
+        QTest::newRow("connection dropped before the answer") << true;
+    }
+    void realNetworkFailuresArePortuguese() {
+        QFETCH(bool, serverListens);
+        test::FakeApiServer server;
+        server.on("GET", "/api/ping", [](const test::RecordedRequest&) {
+            test::FakeResponse dropped;
+            dropped.dropConnection = true;
+            return dropped;
+        });
+        http::HttpClient client(
+            http::ClientOptions{serverListens ? server.baseUrl() : test::closedAddress()});
+        std::optional<HttpError> failure;
+        try {
+            (void)test::await(client.get(QStringLiteral("/api/ping")));
+        } catch (const HttpError& e) {
+            failure = e;
+        }
+        QVERIFY(failure);
+        QCOMPARE(userFacingError(*failure), kNoConnection);
     }
 
     void causes() {

@@ -157,10 +157,12 @@ QString AccessControl::roleKey(const Account& account) {
 // ---- Roles
 
 bool AccessControl::isMaster(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return PermissionService::isMaster() || roleIs(account, "master");
 }
 
 bool AccessControl::isMasterOrGerente(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return isMaster(account) || roleIs(account, "gerente");
 }
 
@@ -186,6 +188,7 @@ bool AccessControl::onlyOwnOrders(const Account& account) {
 // ---- Modules and screens
 
 bool AccessControl::canAccessCaixa(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     if (isMaster(account)) return true;
     if (!loaded()) return !roleIs(account, "balanceiro");
     // "caixa.confirmar_pagamento" alone pays from the order list but does not open the cash desk.
@@ -194,37 +197,44 @@ bool AccessControl::canAccessCaixa(const Account& account) {
 }
 
 bool AccessControl::canAccessDashboard(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     if (isMaster(account)) return true;
     if (roleIs(account, "gerente") || roleIs(account, "administrador")) return true;
     return loaded() && has("nav.dashboard");
 }
 
 bool AccessControl::canAccessFinance(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     if (isMaster(account)) return true;
     if (roleIs(account, "gerente") || roleIs(account, "administrador")) return true;
     return has("nav.financeiro") || has("financeiro.acessar");
 }
 
 bool AccessControl::canAccessPedidosScreen(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     if (isMaster(account)) return true;
     return loaded() ? has("nav.pedidos") : !isBalanceiroLike(account);
 }
 
 bool AccessControl::canAccessCompraScreen(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     if (isMaster(account) || !loaded()) return true;
     return has("nav.operacoes") || has("operacoes.compra.acessar");
 }
 
 bool AccessControl::canAccessLoja(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     if (FeatureSwitch::isUnderDevelopment(AppFeature::produtosRecuperados)) return false;
     return isMaster(account) || has("nav.produtos_recuperados") || canRecuperadosAlgumaAcao(account);
 }
 
 bool AccessControl::canShowLojaMenu(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return canAccessLoja(account);
 }
 
 bool AccessControl::canRecuperadosAlgumaAcao(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return canRecuperadosVenda(account) || canRecuperadosHistorico(account) ||
            canRecuperadosCatalogoVer(account);
 }
@@ -234,15 +244,18 @@ bool AccessControl::isPurchaseRestrictedMode(const Account& account) {
 }
 
 bool AccessControl::canEditPurchasePrice(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     if (isPurchaseRestrictedMode(account)) return false;
     return loaded() ? has("operacoes.compra.editar_preco") : !roleIs(account, "balanceiro");
 }
 
 bool AccessControl::canShowPurchaseMaterialSuggestionPrice(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return isPurchaseRestrictedMode(account) ? has("operacoes.compra.exibir_preco_sugestao") : true;
 }
 
 bool AccessControl::canFilteredQuantity(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     if (has("pedidos.quantidade_filtrada")) return true;
     if (loaded()) return false;
     return roleIs(account, "master") || roleIs(account, "gerente");
@@ -254,6 +267,7 @@ bool AccessControl::canShowNotificationBell() {
 }
 
 bool AccessControl::canViewPagamentoDocumentos(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     if (isMaster(account)) return true;
     return loaded() ? has("pagamentos.documentos.visualizar") : managerLike(account);
 }
@@ -261,93 +275,120 @@ bool AccessControl::canViewPagamentoDocumentos(const Account& account) {
 // ---- Master or the permission
 
 bool AccessControl::canAdministration(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return masterOr(account, "nav.administracao");
 }
 bool AccessControl::canViewAudit(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return masterOr(account, "admin.auditoria");
 }
 bool AccessControl::canManageProfiles(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return masterOr(account, "admin.perfis.gerenciar");
 }
 bool AccessControl::canCreateUsers(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return masterOr(account, "admin.usuarios.criar");
 }
 bool AccessControl::canEditUsers(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return masterOr(account, "admin.usuarios.editar");
 }
 bool AccessControl::canDeleteUsers(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return masterOr(account, "admin.usuarios.excluir");
 }
 bool AccessControl::canResetUserPassword(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return masterOr(account, "admin.usuarios.resetar_senha");
 }
 bool AccessControl::canGenerateOrderTermo(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return masterOr(account, "pedidos.termo_digital");
 }
 bool AccessControl::canConfirmOrderPayment(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return masterOr(account, "caixa.confirmar_pagamento");
 }
 
 // ---- The permission once loaded; before that, managers
 
 bool AccessControl::canReviewRestrictedPurchase(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return permissionElseManager(account, "caixa.revisar_compra_restrita");
 }
 bool AccessControl::canViewOrderProfit(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return permissionElseManager(account, "pedidos.ver_lucro");
 }
 bool AccessControl::canCreateClient(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return permissionElseManager(account, "clientes.cadastrar");
 }
 bool AccessControl::canEditClient(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return permissionElseManager(account, "clientes.editar");
 }
 bool AccessControl::canDeleteClient(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return permissionElseManager(account, "clientes.excluir");
 }
 bool AccessControl::canViewClientAccount(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return permissionElseManager(account, "clientes.extrato");
 }
 bool AccessControl::canClientAccountEntry(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return permissionElseManager(account, "clientes.extrato.lancamento");
 }
 bool AccessControl::canClientScore(const UserAccount& account) {
     return permissionElseManager(account, "clientes.score");
 }
 bool AccessControl::canViewStockValues(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return permissionElseManager(account, "estoque.ver_valores");
 }
 
 // ---- Recovered-products store actions
 
 bool AccessControl::canRecuperadosVenda(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return storeAction(account, "recuperados.venda.acessar");
 }
 bool AccessControl::canRecuperadosVendaRegistrar(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return storeAction(account, "recuperados.venda.registrar");
 }
 bool AccessControl::canRecuperadosVendaImprimir(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return storeAction(account, "recuperados.venda.imprimir");
 }
 bool AccessControl::canRecuperadosVendaCancelar(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return storeAction(account, "recuperados.venda.cancelar");
 }
 bool AccessControl::canRecuperadosHistorico(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return storeAction(account, "recuperados.historico.visualizar");
 }
 bool AccessControl::canRecuperadosCatalogoVer(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return storeAction(account, "recuperados.catalogo.visualizar");
 }
 bool AccessControl::canRecuperadosCatalogoCadastrar(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return storeAction(account, "recuperados.catalogo.cadastrar");
 }
 bool AccessControl::canRecuperadosCatalogoEditar(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return storeAction(account, "recuperados.catalogo.editar");
 }
 bool AccessControl::canRecuperadosCatalogoEstoque(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return storeAction(account, "recuperados.catalogo.estoque_entrada");
 }
 bool AccessControl::canRecuperadosCatalogoImagem(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
     return storeAction(account, "recuperados.catalogo.imagem");
 }
 

@@ -12,6 +12,11 @@ namespace vk {
 // account, the process-wide permissions and (for routes) the path, so a login, logout or
 // session expiry takes effect on the next call. Screens ask here or PermissionService::has and
 // never compare role texts of their own.
+//
+// The account is the signed-in user's. Without one (nobody signed in) every right that takes an
+// account is refused, whatever the process-wide permissions still say; the role predicates that
+// describe a restriction (weigher-only, order-taker, own orders, restricted purchase) answer by
+// the permissions alone.
 class AccessControl {
   public:
     AccessControl() = delete;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDebug>
 #include <QObject>
 #include <QString>
 
@@ -66,13 +67,17 @@ class SettingBase : public QObject {
     using QObject::QObject;
 
   Q_SIGNALS:
-    // The value in force changed (after a load that found a stored value, or a set).
+    // The value in force changed (after a load that found a stored value, a set, or a failed
+    // write that put the old value back).
     void changed();
+    // A set() could not write its value: the value before it is in force again.
+    void writeFailed();
 };
 
-// One typed setting: read from its store once, then served from memory. set() writes
-// through and answers whether the write succeeded; when it fails the old value stays in
-// force and nothing is emitted.
+// One typed setting: read from its store once, then served from memory. set() puts the new
+// value in force at once (a page opened right after a toggle reads it), then writes through and
+// answers whether the write succeeded; when it fails the value before it comes back, with
+// changed() and writeFailed() — unless a later set() has replaced it meanwhile.
 template <class T>
 class Setting : public SettingBase {
   public:
@@ -107,18 +112,35 @@ class Setting : public SettingBase {
         std::optional<T> decoded = text ? m_codec.decode(*text) : std::nullopt;
         m_stored = decoded.has_value();
         assign(decoded ? std::move(*decoded) : m_fallback);
+        m_committed = Committed{m_value, true, m_stored, m_generation};
         co_return T(m_value);
     }
 
     QCoro::Task<bool> set(T next) {
         const QString text = m_codec.encode(next);
-        const bool written = co_await m_backend.write(m_key, text);
-        if (!written) co_return false;
+        const quint64 mine = ++m_setSequence;
         m_loaded = true;
         m_generation = storeGeneration();
         m_stored = true;
+        T written = next;
         assign(std::move(next));
-        co_return true;
+        const bool ok = co_await m_backend.write(m_key, text);
+        if (ok) {
+            m_committed = Committed{std::move(written), true, true, m_generation};
+            co_return true;
+        }
+        // A later set() still running owns the value in force; otherwise what the store holds
+        // comes back.
+        if (mine == m_setSequence) {
+            m_loaded = m_committed.loaded;
+            m_stored = m_committed.stored;
+            m_generation = m_committed.generation;
+            assign(m_committed.value);
+        }
+        qWarning().noquote() << QStringLiteral("Setting: não foi possível gravar \"") + m_key +
+                                    QStringLiteral("\"; vale o valor anterior.");
+        Q_EMIT writeFailed();
+        co_return false;
     }
 
     // Removes the stored value; the fallback comes back in force.
@@ -129,6 +151,7 @@ class Setting : public SettingBase {
         m_generation = storeGeneration();
         m_stored = false;
         assign(m_fallback);
+        m_committed = Committed{m_fallback, true, false, m_generation};
         co_return true;
     }
 
@@ -137,6 +160,7 @@ class Setting : public SettingBase {
         m_loaded = false;
         m_stored = false;
         m_value = m_fallback;
+        m_committed = Committed{m_fallback, false, false, 0};
     }
 
   private:
@@ -156,6 +180,15 @@ class Setting : public SettingBase {
     bool m_loaded = false;
     bool m_stored = false;
     quint64 m_generation = 0;
+    // What the store is known to hold: the state a failed set() puts back.
+    struct Committed {
+        T value;
+        bool loaded = false;
+        bool stored = false;
+        quint64 generation = 0;
+    };
+    Committed m_committed{m_fallback};
+    quint64 m_setSequence = 0;
 };
 
 }  // namespace vk

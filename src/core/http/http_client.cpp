@@ -1,6 +1,7 @@
 #include "core/http/http_client.h"
 
 #include "core/async/spawn.h"
+#include "core/io/pending_io.h"
 #include "core/time/clock.h"
 
 #include <QHttpMultiPart>
@@ -140,12 +141,10 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
            a.port(defaultPort(a)) == b.port(defaultPort(b));
 }
 
-// Headers that carry nothing about who is asking; everything else (the session, the API key, the
-// signature, cookies, the machine) stays with the origin it was set for.
-bool isNeutralHeader(const QByteArray& name) {
-    for (const char* neutral : {"Accept", "Accept-Language", "Accept-Encoding", "User-Agent", "Content-Type"})
-        if (name.compare(neutral, Qt::CaseInsensitive) == 0) return true;
-    return false;
+QString crossOriginRedirectMessage() {
+    return QStringLiteral(
+        "O servidor tentou redirecionar para outro endereço. Nada foi enviado para lá; confira o endereço do "
+        "servidor.");
 }
 
 constexpr int kMaxRedirects = 10;
@@ -293,12 +292,15 @@ QCoro::Task<HttpResponse> HttpClient::send(const RequestOptions& options) {
             body = Body{};
             headers.remove("Content-Type");
         }
-        if (!sameOrigin(url, next)) {
-            Headers kept;
-            for (const auto& [name, value] : headers.entries())
-                if (isNeutralHeader(name)) kept.append(name, value);
-            headers = kept;
-        }
+        // Another origin never gets the request: a 307 or 308 would hand it the body (a login's
+        // user and password), and a host that is not pinned would see whatever the pinned one
+        // was trusted with. Only the server's own origin is followed.
+        if (!sameOrigin(url, next))
+            throw HttpError(HttpErrorKind::badResponse, options, crossOriginRedirectMessage(), std::nullopt,
+                            {},
+                            QStringLiteral("redirect to another origin refused (") + next.scheme() +
+                                QStringLiteral("://") + next.host() + QLatin1Char(':') +
+                                QString::number(next.port(defaultPort(next))) + QLatin1Char(')'));
         url = next;
     }
 }
@@ -357,6 +359,7 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager* nam, const ClientOptio
     }
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
         raw, [](QNetworkReply* r) { r->deleteLater(); });
+    const PendingIo::Scope onTheWire;  // from the hand-over to the network until this frame ends
 
     std::optional<HttpErrorKind> abortedAs;
     QPointer<QNetworkReply> guard(raw);

@@ -103,6 +103,8 @@ struct CashReceivable {
     QString authCode;
     QString lastPaymentDate;
     bool canReceive = false;
+
+    bool operator==(const CashReceivable&) const = default;
 };
 
 // One receivable with its summary lines and its payment parts (with their proofs) as the

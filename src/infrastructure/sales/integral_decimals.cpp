@@ -5,6 +5,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vk {
@@ -46,7 +47,9 @@ struct Frame {
     bool expectKey = false;
 };
 
-// The text of a JSON string starting at p[i] == '"'; i ends after the closing quote.
+// The text of a JSON string starting at p[i] == '"'; i ends after the closing quote, or at n
+// for a text the body cuts off. Every read stays inside the n bytes: the body need not end in
+// a NUL, and may hold one.
 QString readString(const char* p, qsizetype n, qsizetype& i) {
     const qsizetype start = i;
     bool escaped = false;
@@ -58,9 +61,12 @@ QString readString(const char* p, qsizetype n, qsizetype& i) {
         }
         ++i;
     }
-    ++i;
-    const QByteArray raw = QByteArray::fromRawData(p + start, qMin(i, n) - start);
-    if (!escaped) return QString::fromUtf8(raw.constData() + 1, raw.size() - 2);
+    const bool closed = i < n;
+    const qsizetype end = closed ? i : n;  // one past the last character of the text
+    i = closed ? i + 1 : n;
+    const qsizetype length = std::max<qsizetype>(0, end - start - 1);
+    if (!escaped) return QString::fromUtf8(p + start + 1, length);
+    const QByteArray raw = QByteArray(p + start, end - start) + '"';
     const QJsonDocument doc = QJsonDocument::fromJson("[" + raw + "]");
     return doc.array().at(0).toString();
 }

@@ -6,20 +6,20 @@
 
 namespace vk {
 
-// The page of a module whose screen is not in the program yet: its title and the route
-// parameters it was opened with.
+// The page of a module whose screen is not in the program yet. The user sees the screen's name
+// and "Módulo em construção" only; the route it was opened with stays with the page for the
+// program (and its tests), never on screen.
 class PlaceholderPage : public QWidget {
     Q_OBJECT
   public:
     PlaceholderPage(const QString& title, const RouteMatch& match, QWidget* parent = nullptr);
 
     QString title() const { return m_title; }
-    // The lines under the title: the path, the trading desk view and each query parameter.
-    QStringList parameterLines() const { return m_lines; }
+    const RouteMatch& match() const { return m_match; }
 
   private:
     QString m_title;
-    QStringList m_lines;
+    RouteMatch m_match;
 };
 
 }  // namespace vk

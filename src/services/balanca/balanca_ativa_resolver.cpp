@@ -42,7 +42,7 @@ QCoro::Task<BalancaConfig> BalancaAtivaResolver::_detectarAutomaticamente() {
             porta = portas.last();
         else
             porta = QStringLiteral("COM1");
-        baudRate = (co_await BalancaPreferences::carregarUltimaPorta()).value_or(kBaudRatePadrao);
+        baudRate = (co_await BalancaPreferences::carregarUltimoBaudRate()).value_or(kBaudRatePadrao);
     }
 
     BalancaConfig config;

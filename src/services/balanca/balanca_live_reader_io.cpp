@@ -2,10 +2,12 @@
 
 #include "platform/serial_port.h"
 #include "services/balanca/balanca_parser.h"
+#include "utils/preference_setting.h"
 
 #include <QPointer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -31,11 +33,13 @@ BalancaLiveReader::~BalancaLiveReader() {
     Clock& clock = Clock::instance();
     if (m_timerReconexao) clock.cancel(m_timerReconexao);
     if (m_timerConexaoTcp) clock.cancel(m_timerConexaoTcp);
+    if (m_timerSilencio) clock.cancel(std::exchange(m_timerSilencio, 0));
     _limparConexoes();
 }
 
 QCoro::Task<void> BalancaLiveReader::iniciar(BalancaConfig config) {
     co_await parar();
+    co_await silencioFimQuadroSetting().load();
     m_config = std::move(config);
     m_parado = false;
     _conectar();
@@ -118,8 +122,11 @@ void BalancaLiveReader::_conectarSerial(const BalancaConfig& config) {
 
     const QByteArray comando =
         _encodeComando(BalancaParser::expandirComando(config.comandoLeitura.trimmed()));
-    // A command that cannot be sent is ignored: many scales stream without one.
-    if (!comando.isEmpty()) p->write(comando);
+    // A port that does not take the command within its deadline has nobody reading at the other
+    // end: the scale is offline, and the connection is tried again later. The write never
+    // holds the screen longer than the port's deadline.
+    if (!comando.isEmpty() && !p->write(comando))
+        _agendarReconexao(QStringLiteral("Balanca nao recebeu o comando de leitura"));
 }
 
 void BalancaLiveReader::_conectarTcp(const BalancaConfig& config) {
@@ -218,6 +225,7 @@ void BalancaLiveReader::_limparConexoes() {
         balanca_live_reader_io_detail::liberarDepois(std::move(m_porta));
     }
     m_buffer.clear();
+    if (m_timerSilencio) Clock::instance().cancel(std::exchange(m_timerSilencio, 0));
 }
 
 QString BalancaLiveReader::_bytesParaTexto(const QByteArray& bytes) {
@@ -229,18 +237,90 @@ QByteArray BalancaLiveReader::_encodeComando(const QString& comando) {
     return comando.toUtf8();
 }
 
+namespace balanca_live_reader_io_detail {
+
+// Whether the text, cleaned as lines are, holds both "peso:" and "kg" in any case: one pass over
+// the raw tail with no copy, so a tail waiting for its delimiter costs little per chunk.
+bool pareceRotuloComUnidade(const QString& texto) {
+    static const char16_t peso[] = u"peso:";
+    int emPeso = 0;
+    int emKg = 0;
+    bool temPeso = false;
+    bool temKg = false;
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u <= 0x08 || u == 0x0C || (u >= 0x0E && u <= 0x1F) || u == 0x7F) continue;  // cleaned away
+        const char16_t l = c.toLower().unicode();
+        if (!temPeso) {
+            emPeso = l == peso[emPeso] ? emPeso + 1 : (l == peso[0] ? 1 : 0);
+            temPeso = emPeso == 5;
+        }
+        if (!temKg) {
+            emKg = (emKg == 1 && l == u'g') ? 2 : (l == u'k' ? 1 : 0);
+            temKg = emKg == 2;
+        }
+        if (temPeso && temKg) return true;
+    }
+    return false;
+}
+
+}  // namespace balanca_live_reader_io_detail
+
+Setting<int>& BalancaLiveReader::silencioFimQuadroSetting() {
+    static Setting<int> setting{preferenceStoreBackend(), QStringLiteral("balanca_silencio_fim_quadro_ms"),
+                                kSilencioFimQuadroMs};
+    return setting;
+}
+
 void BalancaLiveReader::_processarBytes(const QByteArray& bytes) {
     if (bytes.isEmpty()) return;
     const quint64 geracao = m_geracao;
+    // The tail kept from before holds no delimiter: only the new text is searched.
+    qsizetype inicio = m_buffer.size();
     m_buffer += _bytesParaTexto(bytes);
-    if (m_buffer.size() > kLimiteBuffer) m_buffer = m_buffer.right(kBufferMantido);
-    BalancaParser::Fluxo fluxo = BalancaParser::dividirFluxo(m_buffer);
+    if (m_buffer.size() > kLimiteBuffer) {
+        const qsizetype descartados = m_buffer.size() - kBufferMantido;
+        m_buffer.remove(0, descartados);
+        inicio = std::max<qsizetype>(0, inicio - descartados);
+    }
+    BalancaParser::Fluxo fluxo = BalancaParser::dividirFluxo(m_buffer, inicio);
     m_buffer = std::move(fluxo.resto);
+    m_ultimoByteMs = Clock::instance().monotonicMs();
     for (const QString& linha : std::as_const(fluxo.linhas)) {
         _processarLinha(linha);
         if (geracao != m_geracao) return;  // the owner stopped the reader meanwhile
     }
-    if (!m_buffer.trimmed().isEmpty()) _processarLinha(m_buffer, true);
+    if (balanca_live_reader_io_detail::pareceRotuloComUnidade(m_buffer)) {
+        _processarLinha(m_buffer, true);
+        if (geracao != m_geracao) return;
+    }
+    _armarSilencio();
+}
+
+void BalancaLiveReader::_armarSilencio() {
+    if (m_timerSilencio || m_buffer.isEmpty() || m_parado) return;
+    const qint64 silencio = std::max(1, silencioFimQuadroSetting().value());
+    const qint64 passado = Clock::instance().monotonicMs() - m_ultimoByteMs;
+    const quint64 geracao = m_geracao;
+    m_timerSilencio =
+        Clock::instance().schedule(std::max<qint64>(1, silencio - passado), this, [this, geracao] {
+            m_timerSilencio = 0;
+            if (geracao != m_geracao || m_parado) return;
+            _aoSilencio();
+        });
+}
+
+void BalancaLiveReader::_aoSilencio() {
+    // Bytes kept arriving: the frame is not over yet; wait the rest of the silence.
+    const qint64 silencio = std::max(1, silencioFimQuadroSetting().value());
+    if (Clock::instance().monotonicMs() - m_ultimoByteMs < silencio) {
+        _armarSilencio();
+        return;
+    }
+    // A frame whose end the line does not mark (led by STX alone, a bare label) is over once
+    // the line falls silent: it is read now, not when the next frame starts.
+    const QString quadro = std::exchange(m_buffer, QString());
+    if (!quadro.trimmed().isEmpty()) _processarLinha(quadro);
 }
 
 void BalancaLiveReader::_processarLinha(const QString& linha, bool parcial) {
@@ -248,8 +328,7 @@ void BalancaLiveReader::_processarLinha(const QString& linha, bool parcial) {
     if (limpa.isEmpty()) return;
     if (parcial) {
         // Only a labelled weight is read before its delimiter; other tails may still grow.
-        const QString minusculas = limpa.toLower();
-        if (!minusculas.contains(QLatin1String("peso:")) || !minusculas.contains(QLatin1String("kg"))) return;
+        if (!balanca_live_reader_io_detail::pareceRotuloComUnidade(limpa)) return;
     }
     if (!m_config) return;
     const std::optional<double> peso = BalancaParser::extrairPeso(limpa, m_config->protocolo);

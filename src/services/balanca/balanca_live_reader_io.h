@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/config/setting.h"
 #include "core/time/clock.h"
 #include "domain/entities/balanca_config.h"
 
@@ -34,6 +35,13 @@ class BalancaLiveReader : public QObject {
     static constexpr qsizetype kLimiteBuffer = 4096;
     static constexpr qsizetype kBufferMantido = 2048;
     static inline const QByteArray kComandoTcpPadrao = QByteArrayLiteral("W\r\n");
+    static constexpr int kSilencioFimQuadroMs = 30;
+
+    // How long the line must stay silent before an unfinished tail counts as a whole frame
+    // (milliseconds; the preference "balanca_silencio_fim_quadro_ms", 30 unless set). Protocols
+    // with no end byte (frames led by STX alone, a label such as "Peso: 12,340 kg" with no
+    // delimiter) are read then, instead of when the next frame starts. Read at iniciar.
+    static Setting<int>& silencioFimQuadroSetting();
 
     BalancaLiveReader(OnPeso onPeso, OnStatus onStatus, QObject* parent = nullptr);
     ~BalancaLiveReader() override;
@@ -63,6 +71,8 @@ class BalancaLiveReader : public QObject {
     void _processarBytes(const QByteArray& bytes);
     static QString _bytesParaTexto(const QByteArray& bytes);
     void _processarLinha(const QString& linha, bool parcial = false);
+    void _armarSilencio();
+    void _aoSilencio();
     static QByteArray _encodeComando(const QString& comando);
 
     void reportarStatus(bool conectada, std::optional<QString> mensagem);
@@ -75,6 +85,8 @@ class BalancaLiveReader : public QObject {
     std::unique_ptr<SerialPort> m_porta;
     Clock::TimerId m_timerReconexao = 0;
     Clock::TimerId m_timerConexaoTcp = 0;
+    Clock::TimerId m_timerSilencio = 0;
+    qint64 m_ultimoByteMs = 0;
     QString m_buffer;
     bool m_parado = false;
     // Every connection attempt has its own number; events of an older one are ignored.

@@ -1,5 +1,6 @@
 #include "services/balanca/balanca_parser.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vk {
@@ -14,7 +15,6 @@ using RE = QRegularExpression;
         return compiled;                                            \
     }
 
-VK_RE(controles, "[\\x00-\\x08\\x0c\\x0e-\\x1f\\x7f]", RE::NoPatternOption)
 VK_RE(naoNumero, "[^\\d.,+-]", RE::NoPatternOption)
 VK_RE(toledoKg, "[+-]?\\s*(\\d+(?:[.,]\\d+)?)\\s*kg", RE::CaseInsensitiveOption)
 VK_RE(toledoStatus, "(?:ST|UU|US|NT),\\s*(?:GS|NT|US|TR)?,?\\s*([+-]?\\d+(?:[.,]\\d+)?)",
@@ -47,21 +47,57 @@ const QRegularExpression& BalancaParser::delimitadoresFluxo() {
     return compiled;
 }
 
+namespace balanca_parser_detail {
+// The characters cleaning deletes: 0x00-0x08, 0x0C, 0x0E-0x1F and 0x7F.
+bool apagadoNaLimpeza(char16_t u) {
+    return u <= 0x08 || u == 0x0C || (u >= 0x0E && u <= 0x1F) || u == 0x7F;
+}
+// The characters of delimitadoresFluxo.
+bool delimitador(char16_t u) {
+    return u == u'\r' || u == u'\n' || (u >= 0x02 && u <= 0x05) || u == 0x0B;
+}
+}  // namespace balanca_parser_detail
+
 QString BalancaParser::limparLinha(const QString& texto) {
-    QString cleaned = texto;
-    cleaned.remove(controles());
+    using balanca_parser_detail::apagadoNaLimpeza;
+    // The same as removing the class "[\x00-\x08\x0c\x0e-\x1f\x7f]" and trimming, in one
+    // pass: the live reader cleans every tail it keeps.
+    const qsizetype first =
+        std::find_if(texto.cbegin(), texto.cend(), [](QChar c) { return apagadoNaLimpeza(c.unicode()); }) -
+        texto.cbegin();
+    if (first == texto.size()) return texto.trimmed();
+    QString cleaned;
+    cleaned.reserve(texto.size());
+    cleaned.append(QStringView(texto).left(first));
+    for (qsizetype i = first + 1; i < texto.size(); ++i)
+        if (!apagadoNaLimpeza(texto.at(i).unicode())) cleaned.append(texto.at(i));
     return cleaned.trimmed();
 }
 
 BalancaParser::Fluxo BalancaParser::dividirFluxo(const QString& texto) {
+    return dividirFluxo(texto, 0);
+}
+
+BalancaParser::Fluxo BalancaParser::dividirFluxo(const QString& texto, qsizetype inicio) {
+    // Cut where delimitadoresFluxo matches (a run of delimiters is one cut), looking only from
+    // inicio on: what comes before is a tail already searched.
+    using balanca_parser_detail::delimitador;
     Fluxo fluxo;
     if (texto.isEmpty()) return fluxo;
-    const QStringList pieces = texto.split(delimitadoresFluxo());
-    for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
-        const QString line = limparLinha(pieces[i]);
+    const char16_t* d = reinterpret_cast<const char16_t*>(texto.constData());
+    const qsizetype n = texto.size();
+    qsizetype pieceStart = 0;
+    for (qsizetype i = std::clamp<qsizetype>(inicio, 0, n); i < n;) {
+        if (!delimitador(d[i])) {
+            ++i;
+            continue;
+        }
+        const QString line = limparLinha(texto.mid(pieceStart, i - pieceStart));
         if (!line.isEmpty()) fluxo.linhas.append(line);
+        while (i < n && delimitador(d[i])) ++i;
+        pieceStart = i;
     }
-    fluxo.resto = pieces.isEmpty() ? QString() : pieces.last();
+    fluxo.resto = pieceStart == 0 ? texto : texto.mid(pieceStart);
     return fluxo;
 }
 
@@ -119,6 +155,9 @@ bool BalancaParser::linhaPareceLogEsp(const QString& linha) {
 std::optional<double> BalancaParser::extrairNumerico(const QString& linha) {
     const QString lower = linha.toLower();
     const bool temKg = lower.contains(QLatin1String("kg"));
+    // "com" before a candidate: it holds when the first "com" of the line ends by the
+    // candidate's start (one search for the line, not a copy per candidate).
+    const qsizetype primeiroCom = lower.indexOf(QLatin1String("com"));
     const QRegularExpressionMatch contador = contadorLog().match(linha);
     const QString digitosContador = contador.hasMatch() ? contador.captured(1) : QString();
 
@@ -146,7 +185,7 @@ std::optional<double> BalancaParser::extrairNumerico(const QString& linha) {
             score += 10;
         else if (r <= 2)
             score -= 30;
-        if (r < 10 && lower.left(m.capturedStart(0)).contains(QLatin1String("com"))) score -= 100;
+        if (r < 10 && primeiroCom >= 0 && primeiroCom + 3 <= m.capturedStart(0)) score -= 100;
         if (temKg) score += 50;
         if (score > bestScore) {
             bestScore = score;
@@ -195,9 +234,10 @@ std::optional<bool> BalancaParser::extrairEstabilidadeProtocolo(const QString& l
 }
 
 QString BalancaParser::expandirComando(const QString& texto) {
-    // A typed \r\n is sent as CR LF, the bytes the built-in network read command uses.
+    // A typed \r\n is one line feed, as the scale settings describe it: the scales read a
+    // command up to its LF.
     QString out = texto;
-    out.replace(QStringLiteral("\\r\\n"), QStringLiteral("\r\n"));
+    out.replace(QStringLiteral("\\r\\n"), QStringLiteral("\n"));
     out.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
     out.replace(QStringLiteral("\\r"), QStringLiteral("\r"));
     out.replace(QStringLiteral("\\t"), QStringLiteral("\t"));

@@ -24,6 +24,10 @@ class BalancaParser {
     static const QRegularExpression& delimitadoresFluxo();
 
     static Fluxo dividirFluxo(const QString& texto);
+    // The same cut for a text whose first inicio characters are known to hold no delimiter (an
+    // unfinished tail with new text after it): only the rest is searched, so a stream is
+    // searched once however long its tail waits.
+    static Fluxo dividirFluxo(const QString& texto, qsizetype inicio);
     static std::optional<double> extrairPeso(const QString& linha, BalancaProtocolo protocolo);
     static std::optional<bool> extrairEstabilidadeProtocolo(const QString& linha, BalancaProtocolo protocolo);
     // The typed read command with its backslash escapes (\r\n, \n, \r, \t) turned into bytes.

@@ -78,29 +78,39 @@ QCoro::Task<std::optional<BalancaSerialDescoberta>> BalancaSerialService::sondar
     }
 
     auto outcome = std::make_unique<ProbeOutcome<BalancaSerialDescoberta>>();
+    // The unfinished tail: bounded as the network probe's is, and searched for delimiters only
+    // where it grew, so a port flooding text without any costs each byte once.
     QString buffer;
+    qsizetype procurado = 0;  // the first characters of buffer, known to hold no delimiter
     const auto tentarConcluir = [&] {
         if (outcome->isDone()) return;
-        const BalancaParser::Fluxo fluxo = BalancaParser::dividirFluxo(buffer);
-        for (const QString& line : fluxo.linhas) {
+        BalancaParser::Fluxo fluxo = BalancaParser::dividirFluxo(buffer, procurado);
+        for (const QString& line : std::as_const(fluxo.linhas)) {
             if (const std::optional<double> peso = BalancaParser::extrairPeso(line, protocolo)) {
                 outcome->finish(BalancaSerialDescoberta{porta, line, *peso, baudRate});
                 return;
             }
         }
-        const QString resto = fluxo.resto.trimmed();
+        // Complete lines never change once received: only the tail needs keeping.
+        buffer = std::move(fluxo.resto);
+        procurado = buffer.size();
+        // A scale's line is short: a long tail is read by its newest characters only.
+        const QString resto = buffer.right(kTamanhoLinhaParcial).trimmed();
         if (resto.size() >= 3) {
             if (const std::optional<double> peso = BalancaParser::extrairPeso(resto, protocolo)) {
                 outcome->finish(BalancaSerialDescoberta{porta, resto, *peso, baudRate});
                 return;
             }
         }
-        // Complete lines never change once received: only the tail needs keeping.
-        buffer = fluxo.resto;
     };
 
     QObject::connect(port.get(), &SerialPort::dataReceived, outcome.get(), [&](const QByteArray& chunk) {
         buffer += QString::fromLatin1(chunk);
+        if (buffer.size() > kLimiteResto) {
+            const qsizetype descartados = buffer.size() - kLimiteResto;
+            buffer.remove(0, descartados);
+            procurado = std::max<qsizetype>(0, procurado - descartados);
+        }
         tentarConcluir();
     });
     QObject::connect(port.get(), &SerialPort::readFailed, outcome.get(),

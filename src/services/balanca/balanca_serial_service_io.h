@@ -28,6 +28,10 @@ class BalancaSerialService {
   public:
     static inline const QList<int> kBaudRatesPadrao{9600, 4800, 2400, 19200, 115200};
     static constexpr qint64 kEscutaMs = 2000;
+    // The unfinished tail a probe keeps (its newest characters), and how much of it is read for
+    // a weight before its delimiter.
+    static constexpr qsizetype kLimiteResto = 4096;
+    static constexpr qsizetype kTamanhoLinhaParcial = 256;
 
     // The COM ports (and, outside Windows, the serial devices under /dev/), COM names by
     // number; empty when listing fails.

@@ -115,7 +115,15 @@ class AccessControlTest : public QObject {
         row("master mark, usuario text: not weigher", "usuario", "master", "isBalanceiroLike", false);
         row("master mark, usuario text: not order-taker", "usuario", "master", "isUsuarioLike", false);
         row("master mark, usuario text: all orders", "usuario", "master", "onlyOwnOrders", false);
-        row("master mark without account", "<none>", "master", "isMaster", true);
+        // Nobody signed in: every right is refused, whatever the process-wide permissions say.
+        row("master mark without account", "<none>", "master", "isMaster", false);
+        row("no account: master mark gives no dashboard", "<none>", "master", "canAccessDashboard", false);
+        row("no account: master mark gives no cash desk", "<none>", "master", "canAccessCaixa", false);
+        row("no account: master mark gives no administration", "<none>", "master", "canAdministration",
+            false);
+        row("no account: granted code gives no client account", "<none>", "clientes.extrato",
+            "canViewClientAccount", false);
+        row("no account: no price edit", "<none>", "off", "canEditPurchasePrice", false);
         row("master text, not loaded", "MASTER", "off", "isMaster", true);
         row("no account, not loaded", "<none>", "off", "isMaster", false);
         row("gerente is master-or-gerente", "gerente", "off", "isMasterOrGerente", true);
@@ -147,7 +155,7 @@ class AccessControlTest : public QObject {
         row("cash: menu opens it", "usuario", "nav.caixa", "canAccessCaixa", true);
         row("cash: not loaded gerente", "gerente", "off", "canAccessCaixa", true);
         row("cash: not loaded empty role", "", "off", "canAccessCaixa", true);
-        row("cash: not loaded no account", "<none>", "off", "canAccessCaixa", true);
+        row("cash: not loaded no account", "<none>", "off", "canAccessCaixa", false);
         row("cash: not loaded balanceiro", "balanceiro", "off", "canAccessCaixa", false);
         row("cash: master text beats loaded", "master", "-", "canAccessCaixa", true);
         // Screens
@@ -233,7 +241,7 @@ class AccessControlTest : public QObject {
         row("reset password: granted", "usuario", "admin.usuarios.resetar_senha", "canResetUserPassword",
             true);
         row("termo: granted", "usuario", "pedidos.termo_digital", "canGenerateOrderTermo", true);
-        row("confirm payment: no account, master mark", "<none>", "master", "canConfirmOrderPayment", true);
+        row("confirm payment: no account, master mark", "<none>", "master", "canConfirmOrderPayment", false);
         row("confirm payment: no account, not loaded", "<none>", "off", "canConfirmOrderPayment", false);
         // The permission once loaded; before that, managers
         row("review purchase: not loaded administrador", "administrador", "off",
@@ -261,6 +269,7 @@ class AccessControlTest : public QObject {
         row("finance: other rights", "operador", "nav.pedidos nav.materiais", "canAccessFinance", false);
         row("finance: usuario before the rights load", "usuario", "off", "canAccessFinance", false);
         row("finance: nobody", "<none>", "off", "canAccessFinance", false);
+        row("finance: nobody, master mark", "<none>", "master", "canAccessFinance", false);
     }
     void predicate() {
         QFETCH(QString, role);

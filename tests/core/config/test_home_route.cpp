@@ -85,9 +85,10 @@ class HomeRouteTest : public QObject {
     void noAccount() {
         QCOMPARE(HomeScreenPreferences::routeFor(AppHomeScreen::dashboard, std::nullopt),
                  QStringLiteral("/sales"));
+        // Nobody signed in has no dashboard, whatever master rights the process still holds.
         PermissionService::setFromLogin(true, {}, false, QString());
         QCOMPARE(HomeScreenPreferences::routeFor(AppHomeScreen::dashboard, std::nullopt),
-                 QStringLiteral("/sales/dashboard"));
+                 QStringLiteral("/sales"));
     }
 
     void resolveLoadsTheStoredChoiceFirst() {

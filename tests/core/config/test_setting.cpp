@@ -10,8 +10,19 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <qcoro/qcorosignal.h>
+
 using namespace vk;
 using vk::test::await;
+
+// Holds a write until the test opens it.
+class WriteGate : public QObject {
+    Q_OBJECT
+  public:
+    void open() { Q_EMIT opened(); }
+  Q_SIGNALS:
+    void opened();
+};
 
 namespace {
 // A store in memory whose writes can be made to fail.
@@ -99,16 +110,85 @@ class SettingTest : public QObject {
         QVERIFY(!store.values.contains(QStringLiteral("t")));
     }
 
+    // The new value was in force while the write ran; the failure brings the old one back and
+    // says so.
     void failedWriteKeepsTheOldValue() {
         MemoryBackend store;
         Setting<double> s(store.backend(), QStringLiteral("d"), 1.5);
         QVERIFY(await(s.set(2.25)));
         store.failWrites = true;
         QSignalSpy changed(&s, &SettingBase::changed);
+        QSignalSpy failed(&s, &SettingBase::writeFailed);
         QVERIFY(!await(s.set(9.0)));
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(failed.count(), 1);
         QVERIFY(!await(s.clear()));
         QCOMPARE(s.value(), 2.25);
-        QCOMPARE(changed.count(), 0);
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(s.isStored());
+    }
+
+    // A page opened right after a toggle, while the store is still writing, reads the new value;
+    // the change signal went out before the write ended.
+    void valueIsInForceWhileTheWriteRuns() {
+        MemoryBackend store;
+        WriteGate gate;
+        SettingBackend backend = store.backend();
+        auto inner = backend.write;
+        backend.write = [&gate, inner](QString key, QString text) -> QCoro::Task<bool> {
+            co_await qCoro(&gate, &WriteGate::opened);
+            co_return co_await inner(std::move(key), std::move(text));
+        };
+        Setting<bool> s(backend, QStringLiteral("flag"), false);
+        QSignalSpy changed(&s, &SettingBase::changed);
+        bool done = false;
+        bool answer = false;
+        auto running = [](Setting<bool>* setting, bool* answer, bool* done) -> QCoro::Task<void> {
+            *answer = co_await setting->set(true);
+            *done = true;
+        }(&s, &answer, &done);
+        QVERIFY(!done);
+        QCOMPARE(s.value(), true);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(await(s.load()), true);
+        QCOMPARE(store.reads, 0);
+        gate.open();
+        QTRY_VERIFY(done);
+        QVERIFY(answer);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(store.values.value(QStringLiteral("flag")), QStringLiteral("true"));
+    }
+
+    // Two toggles in a row whose first write fails: the later value stays; when the later one
+    // fails too, what the store holds comes back.
+    void failedEarlierWriteLeavesTheLaterValue() {
+        MemoryBackend store;
+        store.values.insert(QStringLiteral("n"), QStringLiteral("1"));
+        WriteGate first;
+        WriteGate second;
+        int calls = 0;
+        SettingBackend backend = store.backend();
+        backend.write = [&](QString, QString) -> QCoro::Task<bool> {
+            WriteGate* gate = ++calls == 1 ? &first : &second;
+            co_await qCoro(gate, &WriteGate::opened);
+            co_return false;
+        };
+        Setting<int> s(backend, QStringLiteral("n"), 0);
+        QCOMPARE(await(s.load()), 1);
+        bool firstDone = false;
+        bool secondDone = false;
+        const auto setTo = [](Setting<int>* setting, int value, bool* done) -> QCoro::Task<void> {
+            co_await setting->set(value);
+            *done = true;
+        };
+        auto a = setTo(&s, 2, &firstDone);
+        auto b = setTo(&s, 3, &secondDone);
+        first.open();
+        QTRY_VERIFY(firstDone);
+        QCOMPARE(s.value(), 3);
+        second.open();
+        QTRY_VERIFY(secondDone);
+        QCOMPARE(s.value(), 1);
     }
 
     // A store that drops its copy (a test pointing it at another folder) is read again.
@@ -144,10 +224,10 @@ class SettingTest : public QObject {
         const QString path = LocalAppConfigStore::resolveFilePath();
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkpath(path));
-        QSignalSpy changed(&reread, &SettingBase::changed);
+        QSignalSpy failed(&reread, &SettingBase::writeFailed);
         QVERIFY(!await(reread.set(true)));
         QCOMPARE(reread.value(), false);
-        QCOMPARE(changed.count(), 0);
+        QCOMPARE(failed.count(), 1);
     }
 
     void unwritablePreferenceFileAnswersFalse() {

@@ -101,9 +101,13 @@ class UiVisibilityPreferencesTest : public QObject {
         LocalAppConfigStore::waitForPendingWrites();
         QVERIFY(QFile::remove(configPath()));
         QVERIFY(QDir().mkpath(configPath()));
+        QSignalSpy failed(&UiVisibilityPreferences::operacoesValoresMonetariosVisiveisSetting(),
+                          &SettingBase::writeFailed);
         QVERIFY(!test::await(UiVisibilityPreferences::setOperacoesValoresMonetariosVisiveis(true)));
         QVERIFY(!UiVisibilityPreferences::operacoesValoresMonetariosVisiveis());
-        QCOMPARE(changed.count(), 1);
+        // In force while the write ran, then back: two changes, and the failure told.
+        QCOMPARE(changed.count(), 3);
+        QCOMPARE(failed.count(), 1);
     }
 };
 

@@ -52,53 +52,63 @@ const QString kUnknownOutcome =
 class HttpClientSafetyTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    // A redirect to another origin (another port is another origin) reaches it without any
-    // credential; the neutral headers go along.
-    void crossOriginRedirectDropsCredentials_data() {
+    // A redirect to another origin (another port or scheme is another origin) is not followed:
+    // the other host receives nothing, neither the credentials nor a body a 307 or 308 would
+    // carry (a login's password), and the caller hears why in Portuguese.
+    void crossOriginRedirectIsRefused_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("method");
-        QTest::addColumn<QString>("expectedMethod");
-        QTest::newRow("302 GET") << 302 << "GET"
-                                 << "GET";
-        QTest::newRow("301 GET") << 301 << "GET"
-                                 << "GET";
-        QTest::newRow("303 POST becomes GET") << 303 << "POST"
-                                              << "GET";
-        QTest::newRow("307 POST keeps the method") << 307 << "POST"
-                                                   << "POST";
-        QTest::newRow("308 PUT keeps the method") << 308 << "PUT"
-                                                  << "PUT";
+        QTest::newRow("302 GET") << 302 << "GET";
+        QTest::newRow("301 GET") << 301 << "GET";
+        QTest::newRow("303 POST") << 303 << "POST";
+        QTest::newRow("307 POST login") << 307 << "POST";
+        QTest::newRow("308 PUT") << 308 << "PUT";
     }
-    void crossOriginRedirectDropsCredentials() {
+    void crossOriginRedirectIsRefused() {
         QFETCH(int, status);
         QFETCH(QString, method);
-        QFETCH(QString, expectedMethod);
         FakeApiServer api;
         FakeApiServer storage;
         storage.onJson("*", "/files/1", 200, R"({"ok":true})");
         const QByteArray target = storage.baseUrl().toUtf8() + "/files/1";
-        api.on("*", "/api/image/1", [&](const RecordedRequest&) {
+        api.on("*", "/api/login", [&](const RecordedRequest&) {
             return test_http_client_safety_detail::redirectTo(status, target);
         });
         HttpClient client(ClientOptions{api.baseUrl()});
         RequestOptions o = test_http_client_safety_detail::credentialed();
         o.method = method;
-        o.path = QStringLiteral("/api/image/1");
+        o.path = QStringLiteral("/api/login");
         o.headers.set("Idempotency-Key", "k-1");
-        if (method != "GET") o.body = Body::jsonBytes(R"({"a":1})");
-        const HttpResponse r = vk::test::await(client.fetch(o));
-        QCOMPARE(r.statusCode, 200);
+        if (method != "GET") o.body = Body::jsonBytes(R"({"usuario":"ana","senha":"segredo"})");
+        const HttpError e = test_http_client_safety_detail::expectError(client.fetch(o));
         QCOMPARE(api.requests.size(), 1);
-        for (const QByteArray& name : test_http_client_safety_detail::kCredentialHeaders)
-            QVERIFY2(api.requests.first().hasHeader(name), name);
-        QCOMPARE(storage.requests.size(), 1);
-        const RecordedRequest& hop = storage.requests.first();
-        QCOMPARE(hop.method, expectedMethod);
-        for (const QByteArray& name : test_http_client_safety_detail::kCredentialHeaders)
-            QVERIFY2(!hop.hasHeader(name), name);
-        QVERIFY(!hop.hasHeader("Idempotency-Key"));
-        QCOMPARE(hop.header("Accept"), QByteArray("application/json"));
-        QCOMPARE(hop.body, expectedMethod == "GET" ? QByteArray() : QByteArray(R"({"a":1})"));
+        QCOMPARE(storage.requests.size(), 0);
+        QCOMPARE(e.kind(), HttpErrorKind::badResponse);
+        QVERIFY2(e.message().contains(QStringLiteral("outro endereço")), qPrintable(e.message()));
+        QCOMPARE(e.request().path, QStringLiteral("/api/login"));
+    }
+
+    // A same-host address on another scheme or port is another origin as well; a relative hop
+    // stays inside it.
+    void originIsSchemeHostAndPort() {
+        FakeApiServer api;
+        const QUrl base(api.baseUrl());
+        QUrl otherPort = base;
+        otherPort.setPort(base.port() == 65535 ? 1 : base.port() + 1);
+        otherPort.setPath(QStringLiteral("/api/x"));
+        QUrl otherScheme = base;
+        otherScheme.setScheme(QStringLiteral("https"));
+        otherScheme.setPath(QStringLiteral("/api/x"));
+        for (const QUrl& where : {otherPort, otherScheme}) {
+            const QByteArray location = where.toEncoded();
+            api.on("GET", "/api/from", [location](const RecordedRequest&) {
+                return test_http_client_safety_detail::redirectTo(307, location);
+            });
+            HttpClient client(ClientOptions{api.baseUrl()});
+            const HttpError e =
+                test_http_client_safety_detail::expectError(client.get(QStringLiteral("/api/from")));
+            QCOMPARE(e.kind(), HttpErrorKind::badResponse);
+        }
     }
 
     // Within the origin the redirect is followed with every header, relative locations too.

@@ -47,8 +47,8 @@ class RedirectCredentialsTest : public QObject {
     void cleanup() { AppErrorReporter::resetForTests(); }
 
     // The company server sends the client elsewhere (an image moved to a storage host, say):
-    // the other host never sees the session, the API key or the signature. Within the company
-    // server the same redirect keeps them.
+    // the other host is never asked, so it never sees the session, the API key or the
+    // signature. Within the company server the same redirect keeps them.
     void credentialsStayWithTheirOrigin_data() {
         QTest::addColumn<QString>("clientName");
         QTest::addColumn<bool>("otherHost");
@@ -89,16 +89,19 @@ class RedirectCredentialsTest : public QObject {
         QList<RecordedRequest> hops;
         for (const RecordedRequest& r : target.requests)
             if (r.path == moved) hops << r;
-        QCOMPARE(hops.size(), 1);
         int carried = 0;
-        for (const QByteArray& name : kCredentialHeaders) {
-            if (first.first().hasHeader(name)) {
-                ++carried;
-                QCOMPARE(hops.first().hasHeader(name), !otherHost);
-            }
-            if (otherHost) QVERIFY2(!hops.first().hasHeader(name), name);
-        }
+        for (const QByteArray& name : kCredentialHeaders)
+            if (first.first().hasHeader(name)) ++carried;
         QVERIFY(carried > 0);  // the first request did carry credentials
+        // The other host is never asked at all; the company server's own hop keeps them.
+        if (otherHost) {
+            QCOMPARE(hops.size(), 0);
+            QCOMPARE(storage.requests.size(), 0);
+            return;
+        }
+        QCOMPARE(hops.size(), 1);
+        for (const QByteArray& name : kCredentialHeaders)
+            if (first.first().hasHeader(name)) QVERIFY2(hops.first().hasHeader(name), name);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "domain/errors/api_error.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
+#include "support/log_capture.h"
 #include "support/scripted_confirmation.h"
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"
@@ -169,7 +170,21 @@ class ClientsOpsTest : public QObject {
         QTEST(test_clients_detail::queryOf(fx.server.requests.first()), "sent");
         QStringList names;
         for (const ContactSummary& s : list) names.append(s.nome);
-        QCOMPARE(names, (QStringList{"Ana", "Carla", "bia"}));
+        // The server ranks a search's matches: its order is kept.
+        QCOMPARE(names, (QStringList{"bia", "Carla", "Ana"}));
+    }
+
+    // A CPF typed in the search box must not reach the log; that a search ran may.
+    void searchTextNeverLogged() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/api/clients", 200, R"(["Ana"])");
+        vk::test::LogCapture log;
+        vk::test::await(fx.dataSource->fetchClientSummaries(QStringLiteral("123.456.789-09"), 20));
+        QCOMPARE(fx.server.requests.size(), 1);
+        QVERIFY(log.contains(QStringLiteral("/api/clients")));
+        QVERIFY(!log.contains(QStringLiteral("123.456.789-09")));
+        QVERIFY(!log.contains(QStringLiteral("12345678909")));
     }
 
     void summaryErrors_data() {
@@ -181,7 +196,11 @@ class ClientsOpsTest : public QObject {
             << 201 << QByteArray(R"({"message":"  ","error":" Sem acesso "})") << "Sem acesso";
         QTest::newRow("200 object") << 200 << QByteArray(R"({"items":[]})")
                                     << "Resposta inválida ao carregar clientes";
-        QTest::newRow("500") << 500 << QByteArray(R"({"message":"boom"})") << "Falha ao carregar clientes";
+        QTest::newRow("500 with message")
+            << 500 << QByteArray(R"({"message":"Banco fora do ar"})") << "Banco fora do ar";
+        QTest::newRow("403 with error")
+            << 403 << QByteArray(R"({"message":"","error":"Sem permissão"})") << "Sem permissão";
+        QTest::newRow("500 markup") << 500 << QByteArray("<html>erro</html>") << "Falha ao carregar clientes";
         QTest::newRow("404") << 404 << QByteArray() << "Falha ao carregar clientes";
     }
     void summaryErrors() {

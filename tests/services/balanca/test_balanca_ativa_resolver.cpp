@@ -134,6 +134,25 @@ class BalancaAtivaResolverTest : public QObject {
         QTest::newRow("last COM gone") << QStringList{"COM6"} << "COM9"
                                        << "COM6" << 4800;
     }
+    // A network scale saved after the serial one: its TCP port is not the serial speed.
+    void fallbackKeepsTheSerialSpeedAfterANetworkScale() {
+        FakeClock clock;
+        test_balanca_ativa_resolver_detail::ScriptedPorts ports;
+        ports.names = QStringList{"COM3", "COM6"};
+        BalancaConfig serial;
+        serial.portaSerial = QStringLiteral("COM3");
+        serial.baudRate = 4800;
+        await(BalancaPreferences::salvarUltimoEndereco(serial));
+        BalancaConfig network;
+        network.tipo = BalancaTipoConexao::tcp;
+        network.host = QStringLiteral("10.0.0.9");
+        network.porta = 4001;
+        await(BalancaPreferences::salvarUltimoEndereco(network));
+        const std::optional<BalancaConfig> found = await(BalancaAtivaResolver::resolver());
+        QVERIFY(found);
+        QCOMPARE(found->portaSerial, QStringLiteral("COM3"));
+        QCOMPARE(found->baudRate, 4800);
+    }
     void fallbackWhenNoScaleAnswers() {
         QFETCH(QStringList, listed);
         QFETCH(QString, lastCom);

@@ -1,10 +1,14 @@
 #include "platform/serial_port.h"
 #include "services/balanca/balanca_live_reader_io.h"
+#include "support/async.h"
 #include "support/fake_clock.h"
 #include "support/pty_pair.h"
 #include "support/tcp_peer.h"
+#include "support/temp_home.h"
 #include "support/test_registry.h"
+#include "utils/preference_store.h"
 
+#include <QLocale>
 #include <QTcpServer>
 #include <QTest>
 
@@ -171,6 +175,40 @@ class BalancaLiveReaderTest : public QObject {
         test_balanca_live_reader_detail::now(reader.parar());
     }
 
+    // A scale that stopped reading: the command cannot be sent. The write gives up at its
+    // deadline (the screen is not held until the scale drains) and the scale is reported
+    // offline, then tried again 3 seconds later.
+    void commandToAScaleThatStoppedReadingGivesUp() {
+        FakeClock clock;
+        PtyPair scale;
+        QVERIFY(scale.fillTowardsScale() > 0);
+        test_balanca_live_reader_detail::Reports r;
+        BalancaLiveReader reader(r.onPeso(), r.onStatus());
+        // Longer than what the line can still take, however much of it the system moves on.
+        const QString comando = QString(256 * 1024, QLatin1Char('W')) + QStringLiteral("\\n");
+        test_balanca_live_reader_detail::now(
+            reader.iniciar(test_balanca_live_reader_detail::serialScale(scale.slavePath(), comando)));
+        const QList<test_balanca_live_reader_detail::Status> expected{
+            {false, QStringLiteral("Abrindo %1 @ 9600...").arg(scale.slavePath())},
+            {true, QStringLiteral("%1 @ 9600 bps").arg(scale.slavePath())},
+            {false, QStringLiteral("Balanca nao recebeu o comando de leitura")}};
+        QCOMPARE(r.status, expected);
+        QCOMPARE(clock.pendingTimers(), 1);  // the reconnection
+        test_balanca_live_reader_detail::now(reader.parar());
+    }
+
+    // The port's own write, on the same stalled line: false within its deadline, with a reason.
+    void stalledPortWriteFails() {
+        PtyPair scale;
+        QVERIFY(scale.fillTowardsScale() > 0);
+        LibSerialPorts ports;
+        std::unique_ptr<SerialPort> port = ports.create(scale.slavePath());
+        QVERIFY(port->open(9600));
+        QVERIFY(!port->write(QByteArray(256 * 1024, 'W')));
+        QVERIFY(!port->lastError().isEmpty());
+        port->close();
+    }
+
     void refusedOpenIsRetriedEvery3Seconds_data() {
         QTest::addColumn<QString>("library");
         QTest::addColumn<QString>("shown");
@@ -257,7 +295,7 @@ class BalancaLiveReaderTest : public QObject {
         QTest::addColumn<QByteArray>("sent");
         QTest::newRow("empty sends the default") << "" << QByteArray("W\r\n");
         QTest::newRow("blank sends the default") << "   " << QByteArray("W\r\n");
-        QTest::newRow("typed escapes expanded") << " P\\r\\n " << QByteArray("P\r\n");
+        QTest::newRow("typed escapes expanded") << " P\\r\\n " << QByteArray("P\n");
         QTest::newRow("accented command as UTF-8") << "Pé\\r" << QByteArray("P\xc3\xa9\r");
     }
     void tcpCommands() {
@@ -419,6 +457,76 @@ class BalancaLiveReaderTest : public QObject {
         QCOMPARE(r.pesos.size(), 3);
         QVERIFY(reader.bufferPendente().isEmpty());
         test_balanca_live_reader_detail::now(reader.parar());
+    }
+
+    // A frame the line does not end (led by STX alone, or a bare label) is read once the line
+    // has been silent for the setting's time, not when the next frame starts; bytes arriving
+    // meanwhile put the end off.
+    void frameWithoutEndIsReadAfterSilence() {
+        FakeClock clock;
+        test_balanca_live_reader_detail::Reports r;
+        BalancaLiveReader reader(r.onPeso(), r.onStatus());
+        // A serial scale: its port stays open while the clock moves.
+        PtyPair scale;
+        test_balanca_live_reader_detail::now(
+            reader.iniciar(test_balanca_live_reader_detail::serialScale(scale.slavePath())));
+        const int silence = BalancaLiveReader::kSilencioFimQuadroMs;
+        reader.receberBytes("\x02ST,GS,+001.2");
+        clock.advance(silence - 10);
+        reader.receberBytes("34kg");
+        clock.advance(silence - 1);
+        QVERIFY(r.pesos.isEmpty());
+        clock.advance(1);
+        QCOMPARE(r.pesos, (QList<test_balanca_live_reader_detail::Peso>{{1.234, 1}}));
+        QVERIFY(reader.bufferPendente().isEmpty());
+        reader.receberBytes("\x02US,GS,+001.250kg");
+        clock.advance(silence);
+        QCOMPARE(r.pesos.last(), test_balanca_live_reader_detail::Peso(1.25, 0));
+        test_balanca_live_reader_detail::now(reader.parar());
+        QCOMPARE(clock.pendingTimers(), 0);
+    }
+
+    // A label with no delimiter at all: every reading is shown, not the first one again.
+    void bareLabelsAreEachShown() {
+        FakeClock clock;
+        test_balanca_live_reader_detail::Reports r;
+        BalancaLiveReader reader(r.onPeso(), r.onStatus());
+        PtyPair scale;
+        test_balanca_live_reader_detail::now(
+            reader.iniciar(test_balanca_live_reader_detail::serialScale(scale.slavePath())));
+        QList<double> shown;
+        for (int i = 0; i < 50; ++i) {
+            const double kg = 12.0 + i / 100.0;
+            reader.receberBytes(QStringLiteral("Peso: %1 kg")
+                                    .arg(QLocale(QLocale::Portuguese).toString(kg, 'f', 3))
+                                    .toLatin1());
+            clock.advance(100);
+            shown << r.pesos.last().first;
+        }
+        for (int i = 0; i < 50; ++i) QCOMPARE(shown[i], 12.0 + i / 100.0);
+        test_balanca_live_reader_detail::now(reader.parar());
+    }
+
+    // The silence is a setting.
+    void silenceIsASetting() {
+        test::TempHome home;
+        PreferenceStore::resetForTests();
+        BalancaLiveReader::silencioFimQuadroSetting().unload();
+        QVERIFY(test::await(BalancaLiveReader::silencioFimQuadroSetting().set(100)));
+        FakeClock clock;
+        test_balanca_live_reader_detail::Reports r;
+        BalancaLiveReader reader(r.onPeso(), r.onStatus());
+        PtyPair scale;
+        test_balanca_live_reader_detail::now(
+            reader.iniciar(test_balanca_live_reader_detail::serialScale(scale.slavePath())));
+        reader.receberBytes("\x02ST,GS,+002.000kg");
+        clock.advance(99);
+        QVERIFY(r.pesos.isEmpty());
+        clock.advance(1);
+        QCOMPARE(r.pesos.size(), 1);
+        test_balanca_live_reader_detail::now(reader.parar());
+        BalancaLiveReader::silencioFimQuadroSetting().unload();
+        PreferenceStore::resetForTests();
     }
 
     void linesCutAnywhere() {

@@ -137,8 +137,8 @@ class BalancaParserTest : public QObject {
     void commandEscapes_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("cr lf kept") << "W\\r\\n"
-                                    << "W\r\n";
+        QTest::newRow("typed cr lf is one line feed") << "W\\r\\n"
+                                                      << "W\n";
         QTest::newRow("lf") << "P\\n"
                             << "P\n";
         QTest::newRow("cr") << "P\\r"

@@ -192,6 +192,23 @@ class BalancaSerialServiceTest : public QObject {
         QCOMPARE((*run->result)->pesoKg, 1.234);
     }
 
+    // A port flooding text without delimiters: the probe keeps a bounded tail and reads a
+    // weight from its newest characters, whatever came before.
+    void floodWithoutDelimitersKeepsABoundedTail() {
+        FakeClock clock;
+        PtyPair scale;
+        ScriptedPorts ports;
+        auto run =
+            startTask(BalancaSerialService::sondar(9600, scale.slavePath(), BalancaProtocolo::toledoPrix));
+        for (int i = 0; i < 64; ++i) QVERIFY(scale.write(QByteArray(4096, 'x')));
+        QVERIFY(scale.write("PB: 1500"));
+        QTRY_VERIFY(run->done);
+        QVERIFY(run->result->has_value());
+        QCOMPARE((*run->result)->pesoKg, 1500.0);
+        QVERIFY((*run->result)->linha.endsWith(QLatin1String("PB: 1500")));
+        QVERIFY((*run->result)->linha.size() <= BalancaSerialService::kTamanhoLinhaParcial);
+    }
+
     void shortTailIsNotAFind() {
         FakeClock clock;
         PtyPair scale;

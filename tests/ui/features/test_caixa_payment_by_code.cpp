@@ -317,6 +317,9 @@ class CaixaPaymentByCodeTest : public QObject {
         QTest::newRow("route tenant of another company")
             << "4000" << true << 5 << 2005 << int(R::blocked)
             << "Este QR PIX é de outra empresa (VK2005). Não é possível abrir o pedido neste caixa.";
+        QTest::newRow("route tenant that cannot be read")
+            << "42" << true << 5 << -1 << int(R::blocked)
+            << "Este QR PIX é de outra empresa. Não é possível abrir o pedido neste caixa.";
         QTest::newRow("desk without a tenant")
             << "VK5P4000" << true << 0 << 0 << int(R::blocked)
             << "Este QR PIX é de outra empresa (VK5). Não é possível abrir o pedido neste caixa.";
@@ -335,7 +338,7 @@ class CaixaPaymentByCodeTest : public QObject {
         if (code == QLatin1String("signed out")) m_user.reset();
         PixTxidCache::setTenantForTests(localTenant > 0 ? std::optional<int>(localTenant) : std::nullopt);
         CaixaPaymentByCodeOptions options;
-        if (expectedTenant > 0) options.expectedPixTenant = expectedTenant;
+        if (expectedTenant != 0) options.expectedPixTenant = expectedTenant;
         QCOMPARE(run(code, std::move(options)), std::optional<R>(static_cast<R>(result)));
         QCOMPARE(m_trace->snacks, message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(caixaRequests(), 0);

@@ -1,10 +1,14 @@
 #include "core/config/local_app_config_store.h"
+#include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/auth/auth_test_support.h"
+#include "presentation/routing/data_source_callbacks.h"
 #include "presentation/widgets/connection_degraded_overlay.h"
 #include "presentation/widgets/connectivity_icon.h"
 #include "support/async.h"
+#include "support/closed_address.h"
 #include "support/fake_clock.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
 #include "ui/features/recording_navigator.h"
 
 #include <QLabel>
@@ -90,6 +94,25 @@ class ConnectionDegradedOverlayTest : public QObject {
         // Until the next soft alert.
         m_auth->controller->connectionUnstable();
         QVERIFY(m_overlay->banner()->isVisible());
+    }
+
+    // Requests that cannot reach the server raise the alerts by their own thresholds, through the
+    // wiring the program installs: the first failure says nothing, the second shows the banner,
+    // the fifth on paths that are not soft-only the blocking card.
+    void failingRequestsRaiseTheAlertsByTheirThresholds() {
+        installDataSourceCallbacks(*m_auth->controller);
+        m_auth->fx.signIn();
+        fakeConnectivity().kind = ConnectivityKind::serverUnavailable;
+        SalesLocalDataSource down(test::closedAddress());
+        QVERIFY(vk::test::await(down.fetchMaterials()).isEmpty());
+        QVERIFY(!m_overlay->banner()->isVisible());
+        QVERIFY(vk::test::await(down.fetchMaterials()).isEmpty());
+        QVERIFY(m_overlay->banner()->isVisible());
+        QVERIFY(!m_overlay->card()->isVisible());
+        for (int i = 0; i < 5; ++i) QVERIFY(vk::test::await(down.fetchClients()).isEmpty());
+        QVERIFY(test::waitFor([this] { return m_overlay->card()->isVisible(); }));
+        QCOMPARE(text("connectionCardTitle"), QStringLiteral("Servidor indisponivel"));
+        SalesDataSourceCore::resetCallbacksForTests();
     }
 
     void lostConnectionShowsTheBlockingCard_data() {

@@ -11,6 +11,7 @@
 #include "support/test_registry.h"
 #include "ui/features/recording_navigator.h"
 #include "utils/auth_preferences.h"
+#include "utils/scanner_enter_guard.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -194,6 +195,27 @@ class LoginScreenTest : public QObject {
         QCOMPARE(stored.password, std::optional<QString>("pw"));
         QCOMPARE(vk::test::await(AuthPreferences::getCodigoCliente()), std::optional<QString>("1012"));
         QCOMPARE(state().errorText, std::nullopt);
+    }
+
+    // A password manager types user, password and Enter in one fast stream, as a scanner would:
+    // the scanner guard the root view installs leaves the password as typed and the user in.
+    void passwordTypedQuicklyLogsIn() {
+        ScannerEnterGuard::instance().resetForTests();
+        ScannerEnterGuard::instance().ensureAttached();
+        showPage();
+        type("loginUsername", QStringLiteral("joao"));
+        QTest::keyClick(child<QLineEdit>("loginUsername"), Qt::Key_Return);
+        QVERIFY(child<QLineEdit>("loginPassword")->hasFocus());
+        QTest::keyClicks(child<QLineEdit>("loginPassword"), QStringLiteral("Segredo2024x"));
+        QTest::keyClick(child<QLineEdit>("loginPassword"), Qt::Key_Return);
+        ScannerEnterGuard::instance().resetForTests();
+        QCOMPARE(child<QLineEdit>("loginPassword")->text(), QStringLiteral("Segredo2024x"));
+        QTRY_VERIFY(m_auth->state().isAuthenticated());
+        QCOMPARE(loginRequests(), 1);
+        QVERIFY(server()
+                    .requestsTo("POST", "/acesso_remoto_login")
+                    .first()
+                    .body.contains(R"("senha":"Segredo2024x")"));
     }
 
     void rememberIsStoredBeforeTheServerIsAsked() {

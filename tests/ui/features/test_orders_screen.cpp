@@ -7,6 +7,7 @@
 #include "core/ui/varken_dialog.h"
 #include "platform/url_launcher.h"
 #include "presentation/features/orders/controller/orders_controller.h"
+#include "presentation/features/orders/utils/order_attachment_copies.h"
 #include "presentation/features/orders/utils/order_attachments_rules.h"
 #include "presentation/features/orders/utils/orders_list_rules.h"
 #include "presentation/features/orders/view/order_attachments_sheet.h"
@@ -25,6 +26,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -510,6 +514,52 @@ class OrdersScreenTest : public QObject {
         QCOMPARE(SnackBar::current(sheet)->text(), QStringLiteral("Não foi possível abrir o arquivo."));
         sheet->openUrl(QStringLiteral("https://example.com/a.pdf"));
         QCOMPARE(launcher.opened.size(), 1);
+        delete host;
+    }
+
+    // A document handed to the system's viewer is a private copy: in the program's own folder
+    // (owner only), readable by this user only, named with the approved extension, and gone once
+    // the sheet closes; copies a crashed run left are removed at start.
+    void externalCopiesArePrivateAndRemoved() {
+        namespace oa = order_attachments;
+        m_fx->server.onJson("GET", "/api/orders/59/attachments", 200, R"({"attachments": []})");
+        m_fx->server.on("GET", "/api/orders/59/attachments/content", [](const RecordedRequest&) {
+            return FakeResponse{200, QByteArrayLiteral("a;b\n1;2\n"), "text/csv"};
+        });
+        test_orders_screen_detail::RecordingLauncher launcher;
+        UrlLauncher::setInstance(&launcher);
+        auto* host = new QWidget;
+        host->resize(1366, 768);
+        host->show();
+        auto* sheet = new OrderAttachmentsSheet(*m_fx->dataSource, QStringLiteral("59"), false, false, host);
+        sheet->show();
+        QVERIFY(test::waitFor([&] { return !sheet->isLoading(); }));
+        test::await(sheet->openAttachment(QVariantMap{{"name", "....csv"}}));
+        test::await(sheet->openAttachment(QVariantMap{{"name", "x.sh\\.txt"}}));
+        QCOMPARE(launcher.opened.size(), 2);
+        const QString folder = oa::copiesFolder();
+        QCOMPARE(QFileInfo(folder).permissions() & 0x7077,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QStringList paths;
+        for (const QUrl& url : std::as_const(launcher.opened)) paths << url.toLocalFile();
+        QVERIFY2(paths[0].endsWith(QLatin1String(".csv")), qPrintable(paths[0]));
+        QVERIFY2(paths[1].endsWith(QLatin1String(".txt")), qPrintable(paths[1]));
+        for (const QString& path : std::as_const(paths)) {
+            QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath());
+            QCOMPARE(QFileInfo(path).permissions() & 0x7077,
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArrayLiteral("a;b\n1;2\n"));
+        }
+        sheet->reject();
+        for (const QString& path : std::as_const(paths)) QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+
+        // What a run that ended without closing its sheet left behind.
+        const std::optional<QString> leftover = oa::saveCopy(QStringLiteral("anexo_1_2_nota.xml"), "<x/>");
+        QVERIFY(leftover.has_value());
+        oa::removeAllCopies();
+        QVERIFY(!QFileInfo::exists(*leftover));
         delete host;
     }
 

@@ -4,8 +4,10 @@
 #include "core/routing/route_table.h"
 #include "presentation/features/caixa/utils/caixa_route_params.h"
 #include "presentation/routing/route_redirect.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "utils/order_deep_link.h"
+#include "utils/qr_deep_link_navigation.h"
 
 #include <QTest>
 
@@ -300,10 +302,40 @@ class RouteRedirectTest : public QObject {
         QCOMPARE(params.authCode, std::optional<QString>(QStringLiteral("A1")));
         QCOMPARE(params.tab, std::nullopt);
         QCOMPARE(params.paymentId, std::optional<int>(7));
-        QCOMPARE(params.pixTenant, std::nullopt);
+        QCOMPARE(params.pixTenant, std::optional<int>(CaixaRouteParams::kUnreadablePixTenant));
         QCOMPARE(params.identityKey(), QStringLiteral("caixa-A1-7-99"));
         QCOMPARE(CaixaRouteParams::fromLocation(RouteLocation(QStringLiteral("/caixa"))).identityKey(),
                  QStringLiteral("caixa--0-"));
+    }
+
+    // A receipt's company number reaches the cash desk as a number it can compare, or as
+    // unreadable (refused there as another company's), never as no company at all.
+    void cashDeskTenant_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<std::optional<int>>("tenant");
+        const std::optional<int> unreadable = CaixaRouteParams::kUnreadablePixTenant;
+        QTest::newRow("absent") << "/caixa?authCode=42" << std::optional<int>();
+        QTest::newRow("empty") << "/caixa?authCode=42&pixTenant=" << std::optional<int>();
+        QTest::newRow("own number") << "/caixa?authCode=42&pixTenant=12" << std::optional<int>(12);
+        QTest::newRow("past the integer range") << "/caixa?authCode=42&pixTenant=99999998999" << unreadable;
+        QTest::newRow("zero") << "/caixa?authCode=42&pixTenant=0" << unreadable;
+        QTest::newRow("negative") << "/caixa?authCode=42&pixTenant=-3" << unreadable;
+        QTest::newRow("letters") << "/caixa?authCode=42&pixTenant=abc" << unreadable;
+    }
+    void cashDeskTenant() {
+        QFETCH(QString, location);
+        QFETCH(std::optional<int>, tenant);
+        QCOMPARE(CaixaRouteParams::fromLocation(RouteLocation(location)).pixTenant, tenant);
+    }
+
+    // The receipt QR of a company whose number is too large for an integer keeps a tenant on
+    // its way to the cash desk.
+    void hugeTenantQrKeepsItsTenant() {
+        const std::optional<QString> route = resolveQrCodeToAppRoute(QStringLiteral("VK99999999999P42"));
+        QVERIFY(route.has_value());
+        const auto params = CaixaRouteParams::fromLocation(RouteLocation(*route));
+        QCOMPARE(params.authCode, std::optional<QString>(QStringLiteral("42")));
+        QVERIFY(params.pixTenant.has_value());
     }
 
     void routeTable() {

@@ -23,6 +23,14 @@ PlaceholderPage* placeholderOf(Router& router) {
     return qobject_cast<PlaceholderPage*>(router.currentPage());
 }
 
+// Every text the page puts on screen.
+QStringList shownTexts(QWidget* page) {
+    QStringList out;
+    if (!page) return out;
+    for (const QLabel* label : page->findChildren<QLabel*>()) out << label->text();
+    return out;
+}
+
 QString shownTitle(Router& router) {
     PlaceholderPage* page = placeholderOf(router);
     return page ? page->title() : QString();
@@ -80,7 +88,11 @@ class RouterTest : public QObject {
         // The cash desk opens inside the same shell with its parameters.
         router.go(QStringLiteral("/caixa?authCode=5&_scan=1"));
         QCOMPARE(shownTitle(router), QStringLiteral("Caixa"));
-        QVERIFY(placeholderOf(router)->parameterLines().contains(QStringLiteral("authCode: 5")));
+        QCOMPARE(placeholderOf(router)->match().queryValue(QStringLiteral("authCode")),
+                 std::optional<QString>(QStringLiteral("5")));
+        // The user sees the screen's name and the note, never the route it was opened with.
+        QCOMPARE(shownTexts(placeholderOf(router)),
+                 (QStringList{QStringLiteral("Caixa"), QStringLiteral("Módulo em construção")}));
         QCOMPARE(router.host()->currentWidget(), shell);
 
         router.go(QStringLiteral("/sales/administracao"));
@@ -103,7 +115,9 @@ class RouterTest : public QObject {
         signInAs(h, QStringLiteral("gerente"));
         QCOMPARE(router.currentLocation(), QStringLiteral("/sales/finance"));
         QCOMPARE(shownTitle(router), QStringLiteral("Financeiro"));
-        QVERIFY(placeholderOf(router)->parameterLines().contains(QStringLiteral("Visão: finance")));
+        QCOMPARE(placeholderOf(router)->match().salesView, QStringLiteral("finance"));
+        QCOMPARE(shownTexts(placeholderOf(router)),
+                 (QStringList{QStringLiteral("Financeiro"), QStringLiteral("Módulo em construção")}));
     }
 
     void unknownLocationShowsTheSplash() {
@@ -196,8 +210,9 @@ class RouterTest : public QObject {
         vk::test::await(h.controller->bootstrap());
         router.go(QStringLiteral("/resetar-senha?token=%20segredo%20"));
         QCOMPARE(router.currentLocation(), QStringLiteral("/redefinir-senha?token=segredo"));
-        const QStringList lines = placeholderOf(router)->parameterLines();
-        QVERIFY(!lines.join(QLatin1Char('\n')).contains(QStringLiteral("segredo")));
+        const QString shown = shownTexts(placeholderOf(router)).join(QLatin1Char('\n'));
+        QVERIFY2(!shown.contains(QStringLiteral("segredo")), qPrintable(shown));
+        QVERIFY2(!shown.contains(QStringLiteral("/redefinir-senha")), qPrintable(shown));
         QCOMPARE(AppErrorReporter::currentScreen(), QStringLiteral("redefinir-senha"));
     }
 };

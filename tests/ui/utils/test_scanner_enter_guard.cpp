@@ -229,6 +229,27 @@ class ScannerEnterGuardTest : public QObject {
         QCOMPARE(m_field->text(), QStringLiteral("abc"));
     }
 
+    // A password manager types as fast as a scanner; what lands in a hidden field is the
+    // user's, taken as typed, in every echo mode that hides it.
+    void passwordFieldIsNeverRewritten_data() {
+        QTest::addColumn<int>("echoMode");
+        QTest::newRow("password") << int(QLineEdit::Password);
+        QTest::newRow("password echo on edit") << int(QLineEdit::PasswordEchoOnEdit);
+        QTest::newRow("no echo") << int(QLineEdit::NoEcho);
+    }
+    void passwordFieldIsNeverRewritten() {
+        QFETCH(int, echoMode);
+        m_field->setEchoMode(QLineEdit::EchoMode(echoMode));
+        play(m_field, chars("SENHA2024ABC", 5) << key(Qt::Key_Return, 5));
+        QCOMPARE(m_field->text(), QStringLiteral("SENHA2024ABC"));
+        QCOMPARE(m_submits, 1);
+        QVERIFY(!ScannerEnterGuard::instance().deveIgnorarSubmitEnter());
+        QVERIFY(g_lines.isEmpty());
+        // Nor does an ignore window opened elsewhere clear it.
+        ScannerEnterGuard::instance().marcarEnterDeLeitor();
+        QCOMPARE(m_field->text(), QStringLiteral("SENHA2024ABC"));
+    }
+
     void keyRepeatDoesNotCount() {
         play(m_field, chars("12", 5));
         for (int i = 0; i < 5; ++i) {

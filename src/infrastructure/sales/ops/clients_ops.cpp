@@ -223,12 +223,27 @@ QCoro::Task<QList<ContactSummary>> SalesClientsOps::fetchClientSummaries(std::op
     if (!q.isEmpty()) params.append({QStringLiteral("q"), q});
 
     http::HttpResponse response;
+    std::optional<ApiError> failure;
     try {
         response = co_await client().get(clients_detail::kClientsPath, params);
+    } catch (const http::HttpError& e) {
+        clients_detail::logFailure("fetchClientSummaries", e);
+        // The server's own words for a refusal are what the user should read.
+        QString message;
+        if (e.response()) {
+            const Json refused = sales::bodyJson(*e.response());
+            if (refused.is_object()) {
+                message = json::stringOf(refused, {"message"});
+                if (message.isEmpty()) message = json::stringOf(refused, {"error"});
+            }
+        }
+        failure.emplace(message.isEmpty() ? QStringLiteral("Falha ao carregar clientes") : message,
+                        e.statusCode());
     } catch (const std::exception& e) {
         clients_detail::logFailure("fetchClientSummaries", e);
-        throw ApiError(QStringLiteral("Falha ao carregar clientes"));
+        failure.emplace(QStringLiteral("Falha ao carregar clientes"));
     }
+    if (failure) throw *failure;
     const Json body = sales::bodyJson(response);
     if (response.statusCode != 200) {
         throw ApiError(clients_detail::summariesRefusal(body, response.statusCode), response.statusCode);
@@ -239,11 +254,10 @@ QCoro::Task<QList<ContactSummary>> SalesClientsOps::fetchClientSummaries(std::op
     QList<ContactSummary> summaries;
     for (const Json& element : body)
         if (auto s = clients_detail::summaryFrom(element)) summaries.append(std::move(*s));
-    std::stable_sort(summaries.begin(), summaries.end(),
-                     [](const ContactSummary& a, const ContactSummary& b) { return a.nome < b.nome; });
-    qDebug().noquote() << QStringLiteral("SalesLocalDataSource: /api/clients retornou %1 registros (q=%2)")
+    // Whether a search ran, never what was typed: a CPF or a name typed there must not reach the log.
+    qDebug().noquote() << QStringLiteral("SalesLocalDataSource: /api/clients retornou %1 registros (%2)")
                               .arg(body.size())
-                              .arg(q.isEmpty() ? QStringLiteral("-") : q);
+                              .arg(q.isEmpty() ? QStringLiteral("sem busca") : QStringLiteral("com busca"));
     co_return summaries;
 }
 

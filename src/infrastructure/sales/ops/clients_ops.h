@@ -21,7 +21,9 @@ class SalesClientsOps : public virtual SalesDataSourceCore {
     QCoro::Task<QStringList> fetchClients();
     // Client and supplier names, each once, sorted by character code; never fails.
     QCoro::Task<QStringList> fetchSuppliers();
-    // Sorted by name. Throws ApiError with the message for the screen on any failure.
+    // In the server's order (it ranks a search's matches). Throws ApiError with the message for
+    // the screen on any failure: the server's own "message" (else "error") when its answer has
+    // one, else a fixed text.
     QCoro::Task<QList<ContactSummary>> fetchClientSummaries(std::optional<QString> query = std::nullopt,
                                                             int limit = 500);
     // The client's register (see ClientDetail); when the server cannot give it, what a search by

@@ -261,12 +261,32 @@ class OrdersListRulesTest : public QObject {
                                << "anexo.bin";
         QTest::newRow("long") << QString(300, 'x') + ".pdf"
                               << "anexo_7_1000_" + QString(76, 'x') + ".pdf";
+        // The approved extension survives whatever comes before it.
+        QTest::newRow("backslash before the extension") << "x.sh\\.txt"
+                                                        << "anexo_7_1000_anexo.txt";
+        QTest::newRow("dots only") << "....csv"
+                                   << "anexo_7_1000_anexo.csv";
+        QTest::newRow("control character stem") << QString(QChar(1)) + ".xml"
+                                                << "anexo_7_1000_anexo.xml";
+        QTest::newRow("hidden stem") << ".perfil.txt"
+                                     << "anexo_7_1000_perfil.txt";
+        QTest::newRow("dots inside") << "a..b...c.pdf"
+                                     << "anexo_7_1000_a.b.c.pdf";
+        QTest::newRow("extension in capitals") << "FOTO.JPG"
+                                               << "anexo_7_1000_FOTO.jpg";
+        QTest::newRow("long with dots at the cut") << QString(76, 'x') + "...." + QString(20, 'y') + ".csv"
+                                                   << "anexo_7_1000_" + QString(76, 'x') + ".csv";
     }
     void safeNames() {
         QFETCH(QString, server);
         QFETCH(QString, expected);
         QCOMPARE(order_attachments::tempFileName("7", 1000, server), expected);
-        QVERIFY(!order_attachments::safeBaseName(server).contains(u'/'));
+        const QString base = order_attachments::safeBaseName(server);
+        QVERIFY(!base.contains(u'/') && !base.contains(u'\\') && !base.contains(QStringLiteral("..")));
+        QVERIFY(!base.startsWith(u'.'));
+        for (const QChar c : base) QVERIFY(c.unicode() >= 0x20 && c.unicode() != 0x7F);
+        if (order_attachments::isSafeToOpenExternally(server))
+            QVERIFY(order_attachments::isSafeToOpenExternally(base));
     }
 
     void openingRules() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/entities/user_account.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/sales/controller/preference_sales_draft_store.h"
 #include "presentation/features/sales/controller/sales_controller.h"
@@ -75,6 +76,14 @@ class RecordingDraftStore final : public SalesDraftStore {
     void clearPurchaseDraft() override { calls.append(QStringLiteral("clear purchase")); }
     void clearSaleDraft() override { calls.append(QStringLiteral("clear sale")); }
 };
+
+// The operator signed in at the desk in tests that show a tab without the desk around it.
+inline std::optional<UserAccount> signedInOperator() {
+    UserAccount user;
+    user.usuarioLogin = QStringLiteral("operador");
+    user.privilegio = QStringLiteral("gerente");
+    return user;
+}
 
 // Runs what was queued on the UI thread (and what that queued in turn).
 inline void drainQueued() {

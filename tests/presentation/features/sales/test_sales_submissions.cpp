@@ -5,6 +5,7 @@
 #include "presentation/features/sales/sales_test_support.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
+#include "support/running_task.h"
 #include "support/test_registry.h"
 #include "utils/preference_store.h"
 
@@ -150,6 +151,41 @@ class SalesSubmissionsTest : public QObject {
         QVERIFY(sent["pagamento_id"] == Json("5"));
         QVERIFY(sent["telefone"] == Json("119"));
         QVERIFY(sent["nome"] == Json("Joao"));
+    }
+
+    // An order reopened while the desk's first load is still waiting for the server: the
+    // load's draft restore leaves the edit alone, and "Finalizar" updates that order.
+    void orderReopenedWhileTheDeskLoadsIsUpdated() {
+        SalesHarness h;
+        h.serveDesk();
+        test_sales_submissions_detail::serveRegister(h);
+        h.fx.server.on("GET", "/api/orders/next-number", [](const RecordedRequest&) {
+            FakeResponse r = FakeResponse::json(200, R"({"nextNumber":42})");
+            r.held = true;
+            return r;
+        });
+        h.fx.server.onJson("PUT", "/api/orders/321", 200, R"({"ok":true})");
+        auto load = vk::test::startTask([](SalesController* c) -> QCoro::Task<bool> {
+            co_await c->loadInitialData();
+            co_return true;
+        }(h.controller.get()));
+        QVERIFY(QTest::qWaitFor([&] { return h.fx.server.heldCount() == 1; }, 10000));
+
+        const JsonObject order(Json::parse(
+            R"({"header":{"orderNumber":"321","fornecedor":"Joao"},"items":[{"id":5,"material":"Cobre","quantity":2,"unitPrice":30}]})"));
+        QVERIFY(await(h.controller->loadOrderForEditing(QStringLiteral("321"), order)));
+        h.fx.server.releaseHeld(0);
+        QVERIFY(QTest::qWaitFor([&] { return load->done; }, 10000));
+
+        QCOMPARE(h.state().editingOrderNumber, std::optional<QString>(QStringLiteral("321")));
+        QCOMPARE(h.state().editingFlow, std::optional<SaleFlowType>(SaleFlowType::purchase));
+        QCOMPARE(h.state().nextOrderNumber, std::optional<qint64>(321));
+        QCOMPARE(h.state().purchases.size(), 1);
+        const OrderSubmissionResult r =
+            await(h.controller->finalizePurchase(test_sales_submissions_detail::payTo(5)));
+        QCOMPARE(r.orderNumber, 321);
+        QCOMPARE(h.requests("POST", "/api/orders"), 0);
+        QCOMPARE(h.requests("PUT", "/api/orders/321"), 1);
     }
 
     void purchaseFailures_data() {

@@ -73,6 +73,12 @@ class ClientAccountStatementScreenTest : public QObject {
         c.nome = QStringLiteral("Ana Souza");
         c.saldoContaCorrente = -10;
         m_screen = std::make_unique<ClientAccountStatementScreen>(c, *m_fx->dataSource);
+        m_screen->controller().setCurrentUser([] {
+            UserAccount user;
+            user.usuarioLogin = QStringLiteral("caixa");
+            user.privilegio = QStringLiteral("usuario");
+            return std::optional<UserAccount>(user);
+        });
         m_screen->resize(width, height);
         m_screen->show();
         (void)QTest::qWaitForWindowExposed(m_screen.get());

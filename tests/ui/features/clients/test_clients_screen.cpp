@@ -11,6 +11,7 @@
 #include "presentation/features/clients/view/client_account_statement_screen.h"
 #include "presentation/features/clients/view/clients_screen.h"
 #include "presentation/features/clients/view/clients_view_factory.h"
+#include "presentation/features/clients/widgets/client_account_entry_dialog.h"
 #include "presentation/features/clients/widgets/client_form_dialog.h"
 #include "presentation/features/clients/widgets/client_row.h"
 #include "presentation/features/clients/widgets/pagamento_picker_dialog.h"
@@ -204,6 +205,12 @@ class ClientsScreenTest : public QObject {
     ClientsScreen& open(int width = 1366, int height = 768) {
         ClientsScreen::Services services;
         services.sales = m_sales->controller.get();
+        services.currentUser = [] {
+            UserAccount user;
+            user.usuarioLogin = QStringLiteral("caixa");
+            user.privilegio = QStringLiteral("usuario");
+            return std::optional<UserAccount>(user);
+        };
         services.embedded = false;
         m_screen = std::make_unique<ClientsScreen>(*m_sales->fx.dataSource, services);
         m_screen->resize(width, height);
@@ -407,6 +414,32 @@ class ClientsScreenTest : public QObject {
         QVERIFY(server().requestsTo("DELETE", "/api/clients/17").isEmpty());
         QVERIFY(server().requestsTo("POST", "/api/clients/upsert").isEmpty());
         QVERIFY(!clients_screen_test_detail::openDialog<VarkenDialog>());
+    }
+
+    // After a new entry the register tells the new balance, then reads the list again.
+    void newEntryTellsTheNewBalance() {
+        server().on("POST", "/api/clients/17/account-current/entries", [](const test::RecordedRequest&) {
+            return test::FakeResponse::json(200, R"({"saldo_conta_corrente":1234.5,"movimento":{"id":20}})");
+        });
+        ClientsScreen& screen = open();
+        server().clear();
+        QVERIFY(choose("Ana Souza", "Novo lançamento"));
+        ClientAccountEntryDialog* dialog = nullptr;
+        QVERIFY(test::waitFor([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* e = qobject_cast<ClientAccountEntryDialog*>(w); e && e->isVisible()) dialog = e;
+            return dialog != nullptr;
+        }));
+        dialog->typeBox()->setFocus();
+        QTest::keyClick(dialog->typeBox(), Qt::Key_Down);  // "Pagamento do cliente (credito)"
+        test::typeText(dialog->valueField(), "150");
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] {
+            return clients_screen_test_detail::snack(&screen) ==
+                   QStringLiteral("Lancamento registrado. Novo saldo: R$ 1.234,50");
+        }));
+        QVERIFY(test::waitFor([&] { return !server().requestsTo("GET", "/api/clients").isEmpty(); }));
+        QVERIFY(idle());
     }
 
     void statementOpensInTheClientDialog() {

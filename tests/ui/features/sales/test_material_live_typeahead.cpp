@@ -1,5 +1,8 @@
 #include "core/time/clock.h"
+#include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/sales/widgets/material_live_typeahead.h"
+#include "support/closed_address.h"
+#include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -45,6 +48,19 @@ bool clickOption(MaterialLiveTypeahead& typeahead, const QString& code) {
     return false;
 }
 
+QCoro::Task<QList<MaterialItem>> answered(QList<MaterialItem> answer) {
+    co_return answer;
+}
+
+// The real data source, asked as the entry forms ask it.
+QCoro::Task<QList<MaterialItem>> askServer(SalesLocalDataSource* dataSource, QString query) {
+    MaterialListQuery request;
+    request.search = query;
+    request.onlyActive = true;
+    request.throwOnNetworkError = true;
+    co_return co_await dataSource->fetchMaterials(request);
+}
+
 }  // namespace test_material_live_typeahead_detail
 
 class MaterialLiveTypeaheadTest : public QObject {
@@ -58,6 +74,8 @@ class MaterialLiveTypeaheadTest : public QObject {
     QList<MaterialItem> m_picked;
     QStringList m_changes;
     QList<MaterialItem> m_serverAnswer;
+    // A data source whose server cannot be reached; none: the scripted answer above.
+    SalesLocalDataSource* m_down = nullptr;
 
     void build() {
         namespace d = test_material_live_typeahead_detail;
@@ -65,10 +83,10 @@ class MaterialLiveTypeaheadTest : public QObject {
         m_window->resize(520, 420);
         auto* column = new QVBoxLayout(m_window.get());
         MaterialLiveTypeahead::Options options;
-        options.fetch = [this](QString query) -> QCoro::Task<QList<MaterialItem>> {
+        options.fetch = [this](QString query) {
+            if (m_down) return test_material_live_typeahead_detail::askServer(m_down, std::move(query));
             m_asked << query;
-            const QList<MaterialItem> answer = m_serverAnswer;
-            co_return answer;
+            return test_material_live_typeahead_detail::answered(m_serverAnswer);
         };
         options.localMaterials = {
             d::material(QStringLiteral("COB"), QStringLiteral("Cobre mel")),
@@ -133,6 +151,28 @@ class MaterialLiveTypeaheadTest : public QObject {
         QCOMPARE(m_typeahead->statusText(), QStringLiteral("Nenhum material encontrado"));
         QVERIFY(m_typeahead->isPanelShown());
         test::grabToPng(m_window.get(), QStringLiteral("desk_typeahead_none"));
+    }
+
+    // With the server out of reach the list says so, instead of "nothing found"; the next
+    // text typed asks again.
+    void outageIsToldAsAnOutage() {
+        test::DataSourceFixture fx;
+        fx.signIn();
+        SalesLocalDataSource down(test::closedAddress());
+        m_down = &down;
+        test::typeText(m_typeahead->field(), QStringLiteral("xyz"));
+        m_clock->advance(350);
+        QVERIFY(test::waitFor([&] { return !m_typeahead->isLoading(); }));
+        m_down = nullptr;
+        QVERIFY(m_typeahead->options().isEmpty());
+        QCOMPARE(m_typeahead->statusText(), QStringLiteral("Sem conexão com o servidor. Tente de novo."));
+        QVERIFY(m_typeahead->isPanelShown());
+        test::grabToPng(m_window.get(), QStringLiteral("desk_typeahead_outage"));
+
+        m_serverAnswer.clear();
+        test::typeText(m_typeahead->field(), QStringLiteral("w"));
+        m_clock->advance(350);
+        QCOMPARE(m_typeahead->statusText(), QStringLiteral("Nenhum material encontrado"));
     }
 
     // An answer for a text no longer in the field is not shown.

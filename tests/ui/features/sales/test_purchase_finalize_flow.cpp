@@ -139,6 +139,7 @@ class PurchaseFinalizeFlowTest : public QObject {
         auto* column = new QVBoxLayout(m_window.get());
         PurchaseSection::Services services;
         services.sales = m_h->controller.get();
+        services.currentUser = [] { return test::signedInOperator(); };
         services.finalize = [this](PurchaseSection& tab) {
             spawn(&tab, finalizePurchase(&tab, nullptr, test_purchase_finalize_flow_detail::scripted(m_run)));
         };

@@ -203,6 +203,7 @@ class PurchasePayeeSelectionTest : public QObject {
     void theTabShowsTheSuppliersPayee() {
         PurchaseSection::Services services;
         services.sales = m_sales->controller.get();
+        services.currentUser = [] { return test::signedInOperator(); };
         auto section = std::make_unique<PurchaseSection>(std::move(services));
         mountPurchasePayee(*section);
         section->resize(1366, 768);

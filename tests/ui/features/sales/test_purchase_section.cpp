@@ -88,6 +88,7 @@ class PurchaseSectionTest : public QObject {
         column->setContentsMargins(0, 0, 0, 0);
         PurchaseSection::Services services;
         services.sales = m_h->controller.get();
+        services.currentUser = [] { return test::signedInOperator(); };
         services.hasPendingPhotos = [this](const QString& id) { return m_withPhotos.contains(id); };
         services.finalize = [this](PurchaseSection& tab) {
             ++m_finalizeCalls;

@@ -83,6 +83,7 @@ class PurchaseToReceiptTest : public QObject {
         column->setContentsMargins(0, 0, 0, 0);
         PurchaseSection::Services services;
         services.sales = m_h->controller.get();
+        services.currentUser = [] { return test::signedInOperator(); };
         services.finalize = purchaseFinalizeHook();
         m_tab = new PurchaseSection(std::move(services));
         mountPurchasePayee(*m_tab);

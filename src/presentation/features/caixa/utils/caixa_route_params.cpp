@@ -15,6 +15,12 @@ std::optional<int> intOrNone(const std::optional<QString>& value) {
     if (!ok) return std::nullopt;
     return number;
 }
+std::optional<int> tenantOrUnreadable(const std::optional<QString>& value) {
+    if (!value || value->trimmed().isEmpty()) return std::nullopt;
+    const std::optional<int> number = intOrNone(value);
+    if (!number || *number < 1) return CaixaRouteParams::kUnreadablePixTenant;
+    return number;
+}
 }  // namespace
 
 CaixaRouteParams CaixaRouteParams::fromLocation(const RouteLocation& location) {
@@ -22,7 +28,7 @@ CaixaRouteParams CaixaRouteParams::fromLocation(const RouteLocation& location) {
     params.authCode = trimmedOrNone(location.queryValue(QStringLiteral("authCode")));
     params.tab = trimmedOrNone(location.queryValue(QStringLiteral("tab")));
     params.paymentId = intOrNone(location.queryValue(QStringLiteral("paymentId")));
-    params.pixTenant = intOrNone(location.queryValue(QStringLiteral("pixTenant")));
+    params.pixTenant = tenantOrUnreadable(location.queryValue(QStringLiteral("pixTenant")));
     params.scan = location.queryValue(QStringLiteral("_scan")).value_or(QString());
     return params;
 }

@@ -9,8 +9,13 @@
 namespace vk {
 
 // What the cash desk page takes from its location: "authCode" and "tab" (trimmed, none when
-// empty), "paymentId" and "pixTenant" (none when absent or not a number) and "_scan" as given.
+// empty), "paymentId" (none when absent or not a number), "pixTenant" and "_scan" as given.
+// A "pixTenant" that is present but is not a company number this program can hold (letters, a
+// number past the integer range, zero or less) is kUnreadablePixTenant: it names some company,
+// so the receipt is treated as another company's and refused, never as one without a company.
 struct CaixaRouteParams {
+    static constexpr int kUnreadablePixTenant = -1;
+
     std::optional<QString> authCode;
     std::optional<QString> tab;
     std::optional<int> paymentId;

@@ -268,7 +268,13 @@ QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget* contextWid
     }
     if (working.isEmpty()) co_return R::invalidCode;
 
-    if (tenantToCheck && *tenantToCheck > 0) {
+    // A company number that could not be read still names a company: that receipt is refused
+    // like any other company's, never opened as if it named none.
+    if (tenantToCheck && *tenantToCheck < 1) {
+        snack(QStringLiteral("Este QR PIX é de outra empresa. Não é possível abrir o pedido neste caixa."));
+        co_return R::blocked;
+    }
+    if (tenantToCheck) {
         auto ensure = services.ensureTenantLoaded;
         co_await ensure();
         const std::optional<int> local = services.localTenant();

@@ -4,6 +4,7 @@
 #include "core/ui/date_picker.h"
 #include "core/ui/varken_feedback.h"
 #include "infrastructure/sales/ops/cash_ops.h"
+#include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/caixa/utils/caixa_screen_texts.h"
 #include "presentation/features/caixa/view/caixa_payment_by_code.h"
 #include "presentation/features/caixa/widgets/caixa_cards.h"
@@ -45,7 +46,7 @@ void setButtonText(QPushButton* button, const QString& text) {
 
 CaixaScreen::CaixaScreen(SalesCashOps& dataSource, CaixaRouteParams params,
                          CaixaScreenController::Services services, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), m_dataSource(&dataSource) {
     setObjectName(QStringLiteral("caixaScreen"));
     if (!services.confirmPaymentByCode) {
         if (const auto shared = CaixaPaymentByCodeContainer::shared()) {
@@ -426,7 +427,8 @@ QWidget* CaixaScreen::buildMovimentacoesPage() {
 
 void CaixaScreen::ensureRecebimentosTab() {
     if (m_recebimentos) return;
-    m_recebimentos = new CaixaRecebimentosTab(m_recebimentosHost);
+    m_recebimentos = new CaixaRecebimentosTab(dynamic_cast<SalesLocalDataSource*>(m_dataSource),
+                                              CaixaPaymentByCodeContainer::shared(), m_recebimentosHost);
     m_recebimentosHost->layout()->addWidget(m_recebimentos);
     m_recebimentos->setOnCaixaChanged([this] { spawn(this, m_controller->reloadAll()); });
     m_recebimentos->setOnInitialOpenHandled([this] { m_controller->onInitialOpenHandled(); });

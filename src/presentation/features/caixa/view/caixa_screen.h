@@ -108,6 +108,7 @@ class CaixaScreen : public QWidget, private CaixaScreenPrompts {
     QWidget* m_wideActionsGroup = nullptr;
     QStackedWidget* m_pages = nullptr;
     QStackedWidget* m_caixaPage = nullptr;  // empty when wide, the column when narrow
+    SalesCashOps* m_dataSource = nullptr;
     QWidget* m_recebimentosHost = nullptr;
     CaixaRecebimentosTab* m_recebimentos = nullptr;
 

@@ -154,7 +154,7 @@ QString ClientAccountStatementController::filterDescription() const {
 }
 
 bool ClientAccountStatementController::canPostEntry() const {
-    return AccessControl::canClientAccountEntry();
+    return AccessControl::canClientAccountEntry(m_currentUser ? m_currentUser() : std::nullopt);
 }
 
 }  // namespace vk

@@ -3,9 +3,13 @@
 #include "core/async/guarded_spawn.h"
 #include "core/state/state_controller.h"
 #include "domain/entities/contact_summary.h"
+#include "domain/entities/user_account.h"
 #include "domain/usecases/client_credit_cycles.h"
 #include "presentation/features/clients/state/client_account_statement_state.h"
 #include "presentation/features/clients/utils/client_statement_rules.h"
+
+#include <functional>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -42,7 +46,11 @@ class ClientAccountStatementController : public StateController<ClientAccountSta
     QList<CreditCycleFilterItem> creditCycleItems() const;
     QList<ClientCreditCycleView> visibleCycles() const;
     QString filterDescription() const;
+    // Whether the signed-in user may post an entry; nobody signed in may not.
     bool canPostEntry() const;
+    void setCurrentUser(std::function<std::optional<UserAccount>()> currentUser) {
+        m_currentUser = std::move(currentUser);
+    }
     int pendingLoads() const { return m_pending; }
 
   private:
@@ -52,6 +60,7 @@ class ClientAccountStatementController : public StateController<ClientAccountSta
     SalesCurrentAccountOps& m_dataSource;
     RequestTicket m_loads;
     int m_pending = 0;
+    std::function<std::optional<UserAccount>()> m_currentUser;
 };
 
 }  // namespace vk

@@ -1,6 +1,7 @@
 #include "presentation/features/clients/controller/clients_screen_controller.h"
 
 #include "core/auth/access_control.h"
+#include "core/formatting/br_format.h"
 #include "core/time/clock.h"
 #include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -223,6 +224,7 @@ QCoro::Task<void> ClientsScreenController::runMenuAction(QString value, ContactS
         }
         const std::optional<double> saldo = co_await prompts.showAccountEntry(client);
         if (!self || !saldo) co_return;
+        prompts.showMessage(QStringLiteral("Lancamento registrado. Novo saldo: ") + fmt::money(*saldo));
         const QString search = m_searchText;
         co_await loadClients(search);
     } else if (value == QLatin1String("edit")) {

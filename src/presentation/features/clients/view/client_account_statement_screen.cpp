@@ -634,7 +634,8 @@ QCoro::Task<void> ClientAccountStatementScreen::gerarPdf() {
 
 QCoro::Task<void> openClientDetailScreen(QWidget* context, ContactSummary client,
                                          SalesCurrentAccountOps& dataSource,
-                                         ClientAccountStatementScreen::Reload onClientsReload) {
+                                         ClientAccountStatementScreen::Reload onClientsReload,
+                                         std::function<std::optional<UserAccount>()> currentUser) {
     QPointer<QDialog> dialog = new QDialog(context ? context->window() : nullptr);
     dialog->setObjectName(QStringLiteral("clientDetailDialog"));
     dialog->setWindowTitle(client.nome);
@@ -657,6 +658,7 @@ QCoro::Task<void> openClientDetailScreen(QWidget* context, ContactSummary client
     layout->addLayout(top);
     auto* screen =
         new ClientAccountStatementScreen(std::move(client), dataSource, std::move(onClientsReload), dialog);
+    screen->controller().setCurrentUser(std::move(currentUser));
     layout->addWidget(screen, 1);
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
     const QWidget* host = context ? context->window() : nullptr;

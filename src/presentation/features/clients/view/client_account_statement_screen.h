@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/contact_summary.h"
+#include "domain/entities/user_account.h"
 
 #include <QWidget>
 
@@ -95,8 +96,10 @@ class ClientAccountStatementScreen : public QWidget {
 };
 
 // The least client detail: a dialog titled with the client's name holding only the statement.
+// currentUser: the signed-in user, whose rights decide the new entry.
 QCoro::Task<void> openClientDetailScreen(QWidget* context, ContactSummary client,
                                          SalesCurrentAccountOps& dataSource,
-                                         ClientAccountStatementScreen::Reload onClientsReload = {});
+                                         ClientAccountStatementScreen::Reload onClientsReload = {},
+                                         std::function<std::optional<UserAccount>()> currentUser = {});
 
 }  // namespace vk

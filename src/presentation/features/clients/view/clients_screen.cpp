@@ -563,7 +563,7 @@ QCoro::Task<std::optional<double>> ClientsScreen::showAccountEntry(ContactSummar
 QCoro::Task<void> ClientsScreen::showClientStatement(ContactSummary client) {
     QWidget* context = this;
     SalesLocalDataSource& ds = m_dataSource;
-    co_await openClientDetailScreen(context, std::move(client), ds);
+    co_await openClientDetailScreen(context, std::move(client), ds, {}, m_services.currentUser);
 }
 
 QCoro::Task<void> ClientsScreen::showPending(QString title) {

@@ -129,35 +129,73 @@ bool isImageName(const QString& name) {
     return n.endsWith(u".jpg") || n.endsWith(u".jpeg") || n.endsWith(u".png") || n.endsWith(u".webp");
 }
 
-bool isSafeToOpenExternally(const QString& name) {
-    const QString n = name.trimmed().toLower();
-    static const char* const allowed[] = {".jpg", ".jpeg", ".png", ".webp", ".gif",
-                                          ".bmp", ".pdf",  ".xml", ".txt",  ".csv"};
-    return std::any_of(std::begin(allowed), std::end(allowed),
-                       [&n](const char* ext) { return n.endsWith(QLatin1String(ext)); });
+namespace order_attachments_rules_detail {
+
+const char* const kOpenableExtensions[] = {".jpg", ".jpeg", ".png", ".webp", ".gif",
+                                           ".bmp", ".pdf",  ".xml", ".txt",  ".csv"};
+
+// The extension that decides how the copy opens: the approved one the name ends with, else the
+// name's own last one when it is short and plain (letters and digits).
+QString extensionOf(const QString& name) {
+    const QString lower = name.toLower();
+    for (const char* ext : kOpenableExtensions)
+        if (lower.endsWith(QLatin1String(ext))) return QString::fromLatin1(ext);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const qsizetype separator = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+    if (dot <= separator || name.size() - dot > 10 || name.size() - dot < 2) return QString();
+    const QString ext = lower.mid(dot);
+    for (qsizetype i = 1; i < ext.size(); ++i)
+        if (!(ext.at(i).isLetterOrNumber() && ext.at(i).unicode() < 0x80)) return QString();
+    return ext;
 }
 
-QString safeBaseName(const QString& serverName) {
-    QString name = serverName;
+// A stem that cannot name another folder, hide itself or carry a control character.
+QString cleanStem(const QString& text) {
+    QString name = text;
     const qsizetype cut = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
     if (cut >= 0) name = name.mid(cut + 1);
     QString clean;
     for (const QChar c : std::as_const(name))
-        if (c.unicode() >= 0x20 && c.unicode() != 0x7F && c != u':') clean.append(c);
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7F && !(c.unicode() >= 0x80 && c.unicode() <= 0x9F) &&
+            c != u':')
+            clean.append(c);
     while (clean.contains(QStringLiteral(".."))) clean.replace(QStringLiteral(".."), QStringLiteral("."));
     clean = clean.trimmed();
     while (clean.startsWith(u'.')) clean.remove(0, 1);
-    if (clean.size() > 80) {
-        const qsizetype dot = clean.lastIndexOf(u'.');
-        const QString ext = dot > 0 && clean.size() - dot <= 10 ? clean.mid(dot) : QString();
-        clean = clean.left(80 - ext.size()) + ext;
-    }
+    while (clean.endsWith(u'.') || clean.endsWith(u' ')) clean.chop(1);
     return clean;
+}
+
+constexpr qsizetype kMaxBaseName = 80;
+
+}  // namespace order_attachments_rules_detail
+
+bool isSafeToOpenExternally(const QString& name) {
+    const QString n = name.trimmed().toLower();
+    return std::any_of(std::begin(order_attachments_rules_detail::kOpenableExtensions),
+                       std::end(order_attachments_rules_detail::kOpenableExtensions),
+                       [&n](const char* ext) { return n.endsWith(QLatin1String(ext)); });
+}
+
+QString safeBaseName(const QString& serverName) {
+    using namespace order_attachments_rules_detail;
+    const QString name = serverName.trimmed();
+    const QString ext = extensionOf(name);
+    QString stem = cleanStem(name.left(name.size() - ext.size()));
+    if (stem.isEmpty()) {
+        if (ext.isEmpty()) return QString();
+        stem = QStringLiteral("anexo");
+    }
+    // The cut falls inside the stem: the extension that decides how the copy opens stays.
+    if (stem.size() + ext.size() > kMaxBaseName) stem = stem.left(kMaxBaseName - ext.size());
+    while (stem.endsWith(u'.') || stem.endsWith(u' ')) stem.chop(1);
+    if (stem.isEmpty()) stem = QStringLiteral("anexo");
+    return stem + ext;
 }
 
 QString tempFileName(const QString& orderNumber, qint64 nowMs, const QString& serverName) {
     const QString base = safeBaseName(serverName);
-    const QString order = safeBaseName(orderNumber);
+    const QString order = order_attachments_rules_detail::cleanStem(orderNumber);
     if (base.isEmpty()) return QStringLiteral("anexo.bin");
     return QStringLiteral("anexo_") + order + u'_' + QString::number(nowMs) + u'_' + base;
 }

@@ -19,8 +19,10 @@ bool isPdfAttachment(const QVariantMap& attachment, const QString& name);
 bool isImageName(const QString& name);
 // Only these are handed to the system; anything else could be a program.
 bool isSafeToOpenExternally(const QString& name);
-// The server's name reduced to a plain base name: no folders, "..", control characters, at
-// most 80 characters.
+// The server's name reduced to a plain base name: no folders, slashes or backslashes, "..", a
+// leading dot or control characters, at most 80 characters. The approved extension the name
+// ends with (isSafeToOpenExternally) is always kept, so the copy opens as what was approved; a
+// cut falls inside the stem.
 QString safeBaseName(const QString& serverName);
 QString tempFileName(const QString& orderNumber, qint64 nowMs, const QString& serverName);
 // Only web addresses leave the program.

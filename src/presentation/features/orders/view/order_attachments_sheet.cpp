@@ -8,8 +8,10 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/file_picker.h"
 #include "platform/url_launcher.h"
+#include "presentation/features/orders/utils/order_attachment_copies.h"
 #include "presentation/features/orders/utils/order_attachments_rules.h"
 #include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/zoomable_image.h"
 
 #include <QDebug>
 #include <QDir>
@@ -49,42 +51,6 @@ QDialog* showBusy(QWidget* parent, const QString& text) {
     busy->show();
     return busy;
 }
-
-// The picture fitted in its frame; the wheel zooms it between 0.8 and 5 times and the frame's
-// scroll bars pan it.
-class ZoomableImage : public QLabel {
-  public:
-    static constexpr double kMin = 0.8;
-    static constexpr double kMax = 5.0;
-    ZoomableImage(QImage image, QSize fit, QWidget* parent) : QLabel(parent), m_image(std::move(image)) {
-        setObjectName(QStringLiteral("attachmentImage"));
-        setAlignment(Qt::AlignCenter);
-        const QSize fitted = m_image.size().scaled(fit, Qt::KeepAspectRatio);
-        m_base = m_image.width() > 0 ? static_cast<double>(fitted.width()) / m_image.width() : 1.0;
-        apply();
-    }
-    double zoom() const { return m_zoom; }
-    void setZoom(double z) {
-        m_zoom = std::clamp(z, kMin, kMax);
-        apply();
-    }
-
-  protected:
-    void wheelEvent(QWheelEvent* event) override {
-        setZoom(m_zoom * (event->angleDelta().y() > 0 ? 1.25 : 0.8));
-        event->accept();
-    }
-
-  private:
-    void apply() {
-        const QSize size = (QSizeF(m_image.size()) * (m_base * m_zoom)).toSize().expandedTo(QSize(1, 1));
-        setPixmap(QPixmap::fromImage(m_image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-        resize(size);
-    }
-    QImage m_image;
-    double m_base = 1.0;
-    double m_zoom = 1.0;
-};
 
 }  // namespace order_attachments_sheet_detail
 
@@ -167,11 +133,18 @@ OrderAttachmentsSheet::OrderAttachmentsSheet(SalesLocalDataSource& dataSource, Q
 
 OrderAttachmentsSheet::~OrderAttachmentsSheet() {
     m_closed = true;
+    removeCopies();
 }
 
 void OrderAttachmentsSheet::done(int result) {
     m_closed = true;
+    removeCopies();
     QDialog::done(result);
+}
+
+void OrderAttachmentsSheet::removeCopies() {
+    for (const QString& path : std::as_const(m_copies)) order_attachments::removeCopy(path);
+    m_copies.clear();
 }
 
 QCoro::Task<void> OrderAttachmentsSheet::load(bool silent) {
@@ -324,8 +297,7 @@ QCoro::Task<void> OrderAttachmentsSheet::openAttachment(QVariantMap attachment) 
             frame->setObjectName(QStringLiteral("attachmentImageFrame"));
             frame->setAlignment(Qt::AlignCenter);
             frame->setMinimumSize(660, 500);
-            frame->setWidget(
-                new order_attachments_sheet_detail::ZoomableImage(image, QSize(640, 480), frame));
+            frame->setWidget(new ZoomableImage(image, QSize(640, 480), frame));
             bl->addWidget(frame);
         } else {
             bl->addWidget(new QLabel(QStringLiteral("Não foi possível carregar a imagem no app."), body));
@@ -356,14 +328,12 @@ QCoro::Task<void> OrderAttachmentsSheet::openAttachment(QVariantMap attachment) 
         // Only documents and pictures go to the system: a stored program must never be started.
         bool opened = false;
         if (oa::isSafeToOpenExternally(name)) {
-            const QString path =
-                QDir(QDir::tempPath())
-                    .filePath(oa::tempFileName(m_orderNumber, QDateTime::currentMSecsSinceEpoch(), name));
-            QFile file(path);
-            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                file.write(*bytes) == bytes->size() && file.flush()) {
-                file.close();
-                opened = UrlLauncher::instance().openUrl(QUrl::fromLocalFile(path));
+            // A private copy, removed when this sheet closes.
+            const std::optional<QString> path = oa::saveCopy(
+                oa::tempFileName(m_orderNumber, QDateTime::currentMSecsSinceEpoch(), name), *bytes);
+            if (path) {
+                m_copies.append(*path);
+                opened = UrlLauncher::instance().openUrl(QUrl::fromLocalFile(*path));
             }
         }
         if (!opened) SnackBar::show(this, QStringLiteral("Não foi possível abrir o anexo."));

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <optional>
@@ -57,6 +58,7 @@ class OrderAttachmentsSheet : public QDialog {
     QCoro::Task<std::optional<QString>> pickOrigem();
     void render();
     QWidget* buildRow(const QVariantMap& attachment);
+    void removeCopies();
 
     SalesLocalDataSource& m_dataSource;
     QString m_orderNumber;
@@ -71,6 +73,8 @@ class OrderAttachmentsSheet : public QDialog {
     int m_generation = 0;
     bool m_loadRunning = false;
     bool m_closed = false;
+    // The copies handed to the system's viewer; removed when the sheet closes.
+    QStringList m_copies;
     QLabel* m_spinner = nullptr;
     QToolButton* m_add = nullptr;
     QToolButton* m_refresh = nullptr;

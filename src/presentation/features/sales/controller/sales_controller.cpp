@@ -124,7 +124,8 @@ QCoro::Task<void> SalesController::loadBody(bool restoreDrafts) {
     const QList<MaterialItem> materials = co_await m_dataSource.fetchMaterials({.onlyActive = true});
     co_await loadPricingData();
     update([&](SalesState& s) {
-        if (nextNumber) s.nextOrderNumber = nextNumber;
+        // An order reopened while this load ran shows its own number.
+        if (nextNumber && !s.editingOrderNumber) s.nextOrderNumber = nextNumber;
         if (!materials.isEmpty()) s.materials = materials;
     });
     if (restoreDrafts) co_await restoreTemporaryDrafts();

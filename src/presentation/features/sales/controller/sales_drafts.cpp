@@ -207,6 +207,15 @@ RestoredDrafts restoreDrafts(const SalesState& current, const std::optional<QStr
     out.sales = current.sales;
     out.selectedSupplier = current.selectedSupplier;
     out.selectedClient = current.selectedClient;
+    out.editingOrderNumber = current.editingOrderNumber;
+    out.editingOriginalOrderNumber = current.editingOriginalOrderNumber;
+    out.editingFlow = current.editingFlow;
+    out.editingTimestamp = current.editingTimestamp;
+    out.editingSessionId = current.editingSessionId;
+    out.editingSnapshotHash = current.editingSnapshotHash;
+    // An order reopened while the desk was still loading is what the desk holds now: a draft
+    // from before never runs over it (its next "Finalizar" must update that order).
+    if (current.editingOrderNumber) return out;
 
     // Each draft is read on its own, so a broken sale draft never costs the purchase, and the reverse.
     bool unreadable = false;

@@ -81,6 +81,8 @@ struct RestoredDrafts {
     // Drafts that were present but could not be read (for the log).
     QStringList unreadable;
 };
+// What the desk holds after the drafts are read over `current`. An edit in progress (an order
+// reopened meanwhile) is kept whole, lines and editing fields, and no draft is applied over it.
 RestoredDrafts restoreDrafts(const SalesState& current, const std::optional<QString>& purchaseText,
                              const std::optional<QString>& saleText);
 

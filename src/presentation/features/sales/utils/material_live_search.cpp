@@ -20,7 +20,7 @@ void MaterialLiveSearch::cancelTimer() {
 }
 
 void MaterialLiveSearch::schedule(MaterialFetch fetch, std::function<void(QList<MaterialItem>)> onResults,
-                                  const QString& query) {
+                                  const QString& query, std::function<void()> onFailed) {
     cancelTimer();
     const QString q = query.trimmed();
     if (q.isEmpty()) {
@@ -28,23 +28,25 @@ void MaterialLiveSearch::schedule(MaterialFetch fetch, std::function<void(QList<
         return;
     }
     const quint64 generation = ++m_generation;
-    m_timer = Clock::instance().schedule(kDebounceMs, this, [this, fetch, onResults, q, generation] {
-        m_timer = 0;
-        if (!fetch) return;
-        QCoro::Task<QList<MaterialItem>> request = fetch(q);
-        spawn<QList<MaterialItem>>(
-            this, std::move(request),
-            [this, onResults, q, generation](QList<MaterialItem> results) {
-                if (generation != m_generation) return;  // a newer query was scheduled
-                m_lastResults = results;
-                m_lastQuery = q;
-                if (onResults) onResults(std::move(results));
-            },
-            [this, onResults, generation](std::exception_ptr) {
-                if (generation != m_generation) return;
-                if (onResults) onResults(m_lastResults.isEmpty() ? QList<MaterialItem>() : m_lastResults);
-            });
-    });
+    m_timer =
+        Clock::instance().schedule(kDebounceMs, this, [this, fetch, onResults, onFailed, q, generation] {
+            m_timer = 0;
+            if (!fetch) return;
+            QCoro::Task<QList<MaterialItem>> request = fetch(q);
+            spawn<QList<MaterialItem>>(
+                this, std::move(request),
+                [this, onResults, q, generation](QList<MaterialItem> results) {
+                    if (generation != m_generation) return;  // a newer query was scheduled
+                    m_lastResults = results;
+                    m_lastQuery = q;
+                    if (onResults) onResults(std::move(results));
+                },
+                [this, onResults, onFailed, generation](std::exception_ptr) {
+                    if (generation != m_generation) return;
+                    if (onFailed) onFailed();
+                    if (onResults) onResults(m_lastResults.isEmpty() ? QList<MaterialItem>() : m_lastResults);
+                });
+        });
 }
 
 QCoro::Task<QList<MaterialItem>> MaterialLiveSearch::searchNow(MaterialFetch fetch, QString query) {

@@ -29,9 +29,10 @@ class MaterialLiveSearch : public QObject {
 
     // After 350 ms without another call, asks fetch for the trimmed query and hands the answer
     // to onResults, unless a later query was scheduled meanwhile. An empty query answers an
-    // empty list at once. On a failure onResults gets the last good answer (or nothing found).
+    // empty list at once. On a failure onFailed (when given) hears of it first, then onResults
+    // gets the last good answer (or nothing).
     void schedule(MaterialFetch fetch, std::function<void(QList<MaterialItem>)> onResults,
-                  const QString& query);
+                  const QString& query, std::function<void()> onFailed = {});
     // Asks at once, for a submitted text. Never fails: on a failure the last good answer comes
     // back only when the query extends or starts the last one, else an empty list. Leaves the
     // scheduled search alone.

@@ -74,7 +74,7 @@ QStringList selectedPayeeDetailLines(const PixInfo& info) {
 
 bool canRenderPixQr(const PixInfo& info) {
     return !isPixKeyTypeWithoutQr(info.type) && !info.key.trimmed().isEmpty() &&
-           !info.name.trimmed().isEmpty();
+           !info.name.trimmed().isEmpty() && pixKeyFitsEmvPayload(info.key, info.type);
 }
 
 std::optional<double> pixQrAmount(bool restricted, double total) {

@@ -8,6 +8,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
+#include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/controller/sales_shell_material_hooks.h"
 #include "presentation/features/sales/state/sales_state.h"
@@ -86,7 +87,13 @@ PurchaseSection::PurchaseSection(Services services, QWidget* parent)
     namespace d = purchase_section_detail;
     setObjectName(QStringLiteral("purchaseSection"));
     if (!m_services.moneyFormat) m_services.moneyFormat = [](double v) { return fmt::money(v); };
-    m_restricted = AccessControl::isPurchaseRestrictedMode();
+    if (!m_services.currentUser && m_services.shell) {
+        AuthController* auth = &m_services.shell->auth();
+        m_services.currentUser = [auth]() -> std::optional<UserAccount> { return auth->state().user; };
+    }
+    const std::optional<UserAccount> user =
+        m_services.currentUser ? m_services.currentUser() : std::optional<UserAccount>();
+    m_restricted = AccessControl::isPurchaseRestrictedMode(user);
     m_controller->setChecklistEnabled(SalesMobileSpecialPreferences::finalizeChecklistEnabled());
 
     auto* row = new QHBoxLayout(this);
@@ -115,9 +122,9 @@ PurchaseSection::PurchaseSection(Services services, QWidget* parent)
         if (const PriceTablePrices* prices = s.priceTables.find(s.activePurchasePriceTable))
             form.priceMap = *prices;
     }
-    form.canEditPrice = AccessControl::canEditPurchasePrice();
+    form.canEditPrice = AccessControl::canEditPurchasePrice(user);
     form.restrictedMode = m_restricted;
-    form.canShowSuggestionPrice = AccessControl::canShowPurchaseMaterialSuggestionPrice();
+    form.canShowSuggestionPrice = AccessControl::canShowPurchaseMaterialSuggestionPrice(user);
     form.onFinalize = [self] {
         if (self) self->requestFinalize();
     };

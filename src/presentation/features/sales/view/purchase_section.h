@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/trade_lines.h"
+#include "domain/entities/user_account.h"
 #include "presentation/features/sales/controller/purchase_section_controller.h"
 #include "presentation/features/sales/state/purchase_form_state.h"
 #include "presentation/features/sales/widgets/desktop_action_buttons_row.h"
@@ -57,6 +58,8 @@ class PurchaseSection : public QWidget {
         // The live weight of the entry form (the process-wide hub when null).
         BalancaPesoAoVivoHub* hub = nullptr;
         BalancaQuantidadeHelper::ResolverBalanca resolveBalanca;
+        // The signed-in user, whose rights decide price editing; the desk's session when empty.
+        std::function<std::optional<UserAccount>()> currentUser;
     };
 
     explicit PurchaseSection(Services services, QWidget* parent = nullptr);

@@ -150,13 +150,17 @@ bool MaterialLiveTypeahead::isPanelShown() const {
 
 QString MaterialLiveTypeahead::statusText() const {
     if (!m_suggestions.isEmpty()) return QString();
-    return m_loading ? QStringLiteral("Buscando materiais...") : QStringLiteral("Nenhum material encontrado");
+    if (m_loading) return QStringLiteral("Buscando materiais...");
+    // A search that never reached the server found nothing only because it could not look.
+    if (m_unreachable) return QStringLiteral("Sem conexão com o servidor. Tente de novo.");
+    return QStringLiteral("Nenhum material encontrado");
 }
 
 void MaterialLiveTypeahead::onTextEdited(const QString& text) {
     if (m_options.onChanged) m_options.onChanged(text);
     const QString query = text.trimmed();
     m_query = query;
+    m_unreachable = false;
     if (query.isEmpty()) {
         m_suggestions.clear();
         m_loading = false;
@@ -176,7 +180,11 @@ void MaterialLiveTypeahead::onTextEdited(const QString& text) {
             self->m_loading = false;
             self->refreshPanel();
         },
-        query);
+        query,
+        [self, query] {
+            if (!self || !self->m_field || self->m_field->text().trimmed() != query) return;
+            self->m_unreachable = true;
+        });
 }
 
 void MaterialLiveTypeahead::onTextChangedFromAnywhere(const QString& text) {
@@ -186,6 +194,7 @@ void MaterialLiveTypeahead::onTextChangedFromAnywhere(const QString& text) {
     m_query.clear();
     m_suggestions.clear();
     m_loading = false;
+    m_unreachable = false;
     refreshPanel();
 }
 

@@ -61,7 +61,8 @@ class MaterialLiveTypeahead : public QWidget {
     QFrame* panel() const { return m_panel; }
     QListView* optionList() const { return m_list; }
     // The one-row text shown instead of options ("Buscando materiais...", "Nenhum material
-    // encontrado"); empty while options are listed.
+    // encontrado", or "Sem conexão com o servidor. Tente de novo." when the search could not
+    // reach the server); empty while options are listed.
     QString statusText() const;
 
     // The option picked in the list, as a click does.
@@ -87,6 +88,8 @@ class MaterialLiveTypeahead : public QWidget {
 
     QList<MaterialItem> m_suggestions;
     bool m_loading = false;
+    // The last search could not reach the server (a connection failure, not an empty answer).
+    bool m_unreachable = false;
     QString m_query;
     bool m_keepOpen = false;
     quint64 m_keepOpenTimer = 0;

@@ -1,0 +1,445 @@
+#include "presentation/features/caixa/controller/caixa_recebimentos_controller.h"
+
+#include "core/auth/access_control.h"
+#include "core/http/http_error.h"
+#include "core/time/clock.h"
+#include "domain/errors/api_error.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/caixa/utils/caixa_payment_code.h"
+#include "presentation/features/caixa/utils/caixa_recebimentos_rules.h"
+#include "presentation/features/clients/utils/credito_concessao_flow.h"
+#include "utils/caixa_recebimento_comprovante.h"
+#include "utils/user_facing_error.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include <exception>
+
+namespace vk {
+
+namespace caixa_recebimentos_controller_detail {
+
+const QString kProofNotSent = QStringLiteral(
+    "Pagamento confirmado, mas o comprovante não foi enviado. Anexe-o nos detalhes do recebimento.");
+
+struct Fetched {
+    QList<CashReceivable> rows;
+    std::exception_ptr failure;
+};
+
+QCoro::Task<Fetched> fetch(SalesLocalDataSource* dataSource, QString status,
+                           caixa_recebimentos::SearchQuery q, std::optional<QDate> start,
+                           std::optional<QDate> end) {
+    Fetched out;
+    try {
+        if (!dataSource) throw std::logic_error("sem fonte de dados");
+        const auto at = [](const std::optional<QDate>& d) -> std::optional<QDateTime> {
+            if (!d) return std::nullopt;
+            return QDateTime(*d, QTime(0, 0));
+        };
+        out.rows =
+            co_await dataSource->fetchCashReceivables(status, q.clientName, q.saleNumber, at(start), at(end));
+    } catch (...) {
+        out.failure = std::current_exception();
+    }
+    co_return out;
+}
+
+// The failure's own words: a state error's message, else its text form.
+QString failureMessage(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiError& e) {
+        return e.message();
+    } catch (const http::HttpError& e) {
+        return e.message().isEmpty() ? QString::fromUtf8(e.what()) : e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return {};
+    }
+}
+
+// A failed confirmation in the cashier's words.
+QString confirmationFailure(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiError& e) {
+        const QString message = e.message().trimmed();
+        return message.isEmpty() ? userFacingError(e) : userFacingError(message);
+    } catch (...) {
+        return userFacingError(std::current_exception(),
+                               QStringLiteral("Nao foi possivel confirmar o recebimento."));
+    }
+}
+
+QList<QVariantMap> partMaps(const QList<CashConfirmationPart>& parts) {
+    QList<QVariantMap> out;
+    for (const CashConfirmationPart& part : parts)
+        out.append(
+            QVariantMap{{QStringLiteral("method"), part.method}, {QStringLiteral("value"), part.value}});
+    return out;
+}
+
+void logFailure(const char* step, std::exception_ptr failure) {
+    qWarning().noquote() << QStringLiteral("[caixa] recebimento: ") + QLatin1String(step) +
+                                QStringLiteral(" falhou apos confirmacao: ") + failureMessage(failure);
+}
+
+}  // namespace caixa_recebimentos_controller_detail
+
+CaixaRecebimentosController::CaixaRecebimentosController(Services services, QObject* parent)
+    : StateController(CaixaRecebimentosTabState{}, parent), m_services(std::move(services)) {}
+
+bool CaixaRecebimentosController::setInputs(const Inputs& inputs) {
+    const auto code = [](const Inputs& i) { return i.initialAuthCode.value_or(QString()).trimmed(); };
+    const bool routeChanged = code(inputs) != code(m_inputs) ||
+                              inputs.initialPaymentId.value_or(0) != m_inputs.initialPaymentId.value_or(0);
+    m_inputs = inputs;
+    if (routeChanged) m_initialOpenHandled = false;
+    return routeChanged;
+}
+
+void CaixaRecebimentosController::setSearchText(const QString& text) {
+    update([&](CaixaRecebimentosTabState& s) { s.searchText = text; });
+}
+
+void CaixaRecebimentosController::setBusy(bool busy) {
+    update([busy](CaixaRecebimentosTabState& s) { s.busy = busy; });
+}
+
+void CaixaRecebimentosController::snack(const QString& message) {
+    if (m_services.snack) m_services.snack(message);
+}
+
+QDate CaixaRecebimentosController::today() const {
+    return Clock::instance().now().date();
+}
+
+QCoro::Task<void> CaixaRecebimentosController::chooseStatusFilter(QString key) {
+    if (state().busy || key == state().statusFilter) co_return;
+    bool known = false;
+    for (const caixa_recebimentos::StatusFilter& f : caixa_recebimentos::statusFilters())
+        known = known || f.key == key;
+    if (!known) co_return;
+    update([&](CaixaRecebimentosTabState& s) { s.statusFilter = key; });
+    co_await loadItems();
+}
+
+QCoro::Task<void> CaixaRecebimentosController::pickDate(bool isStart) {
+    if (state().busy || !m_services.pickDate) co_return;
+    const QPointer<CaixaRecebimentosController> self(this);
+    const std::optional<QDate> current = isStart ? state().periodStart : state().periodEnd;
+    const QDate now = today();
+    auto pick = m_services.pickDate;
+    const std::optional<QDate> picked =
+        co_await pick(current.value_or(now), QDate(kFirstPickableYear, 1, 1), now.addDays(365));
+    if (!self || !picked || !picked->isValid()) co_return;
+    caixa_recebimentos::Period period{state().periodStart, state().periodEnd};
+    period = caixa_recebimentos::withPickedDate(period, isStart, *picked);
+    update([&](CaixaRecebimentosTabState& s) {
+        s.periodStart = period.start;
+        s.periodEnd = period.end;
+    });
+    co_await loadItems();
+}
+
+QCoro::Task<void> CaixaRecebimentosController::loadItems() {
+    namespace d = caixa_recebimentos_controller_detail;
+    if (m_loadInFlight) {
+        m_reloadQueued = true;
+        co_return;
+    }
+    const QPointer<CaixaRecebimentosController> self(this);
+    m_loadInFlight = true;
+    ++m_loadsStarted;
+    setBusy(true);
+    const CaixaRecebimentosTabState asked = state();
+    const caixa_recebimentos::SearchQuery query = caixa_recebimentos::resolveSearchQuery(asked.searchText);
+    SalesLocalDataSource* dataSource = m_services.dataSource;
+    std::exception_ptr failure;
+    try {
+        const bool filtered = asked.statusFilter != caixa_recebimentos::kTodas;
+        // Both requests leave together; the summary always counts the whole answer of "todas".
+        QCoro::Task<d::Fetched> listRead =
+            d::fetch(dataSource, asked.statusFilter, query, asked.periodStart, asked.periodEnd);
+        std::optional<QCoro::Task<d::Fetched>> allRead;
+        if (filtered)
+            allRead.emplace(
+                d::fetch(dataSource, caixa_recebimentos::kTodas, query, asked.periodStart, asked.periodEnd));
+        d::Fetched list = co_await std::move(listRead);
+        std::optional<d::Fetched> all;
+        if (allRead) all = co_await std::move(*allRead);
+        if (list.failure) std::rethrow_exception(list.failure);
+        if (all && all->failure) std::rethrow_exception(all->failure);
+        if (self) {
+            const caixa_recebimentos::ReceivableSummary summary =
+                caixa_recebimentos::receivableSummary(all ? all->rows : list.rows);
+            update([&](CaixaRecebimentosTabState& s) {
+                s.items = list.rows;
+                s.receivableCount = summary.count;
+                s.pendingTotal = summary.pendingTotal;
+            });
+            co_await handleInitialOpen();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure)
+        snack(userFacingError(failure, QStringLiteral("Nao foi possivel carregar os recebimentos.")));
+    m_loadInFlight = false;
+    setBusy(false);
+    Q_EMIT loadFinished();
+    if (m_reloadQueued) {
+        m_reloadQueued = false;
+        co_await loadItems();
+    }
+}
+
+QCoro::Task<void> CaixaRecebimentosController::receive(CashReceivable row) {
+    if (!row.canReceive) {
+        snack(QStringLiteral("Este recebimento nao esta disponivel para confirmacao."));
+        co_return;
+    }
+    const qint64 id = caixa_recebimentos::paymentIdFromRow(row);
+    if (id < 1) {
+        snack(QStringLiteral("Recebimento invalido."));
+        co_return;
+    }
+    co_await receiveByPaymentId(id);
+}
+
+QCoro::Task<void> CaixaRecebimentosController::receiveByPaymentId(qint64 id) {
+    const QPointer<CaixaRecebimentosController> self(this);
+    SalesLocalDataSource* dataSource = m_services.dataSource;
+    std::optional<CashPaymentLookup> lookup;
+    std::exception_ptr failure;
+    try {
+        if (!dataSource) throw std::logic_error("sem fonte de dados");
+        lookup = co_await dataSource->lookupPaymentById(id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        snack(QStringLiteral("Recebimento nao encontrado: ") +
+              caixa_recebimentos_controller_detail::failureMessage(failure));
+        co_return;
+    }
+    co_await openReceiveDialog(std::move(*lookup));
+}
+
+QCoro::Task<void> CaixaRecebimentosController::receiveByAuthCode(QString code) {
+    const QPointer<CaixaRecebimentosController> self(this);
+    SalesLocalDataSource* dataSource = m_services.dataSource;
+    std::optional<CashPaymentLookup> lookup;
+    std::exception_ptr failure;
+    try {
+        if (!dataSource) throw std::logic_error("sem fonte de dados");
+        lookup = co_await dataSource->lookupPaymentByAuthCode(code);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        snack(QStringLiteral("Recebimento nao encontrado: ") +
+              caixa_recebimentos_controller_detail::failureMessage(failure));
+        co_return;
+    }
+    co_await openReceiveDialog(std::move(*lookup));
+}
+
+QCoro::Task<void> CaixaRecebimentosController::openReceiveDialog(CashPaymentLookup lookup) {
+    namespace d = caixa_recebimentos_controller_detail;
+    const QPointer<CaixaRecebimentosController> self(this);
+    // Everything the flow needs once the server accepted the payment, so that it finishes
+    // even when the tab is closed meanwhile.
+    const Services services = m_services;
+    const auto snackIfShown = [&self, &services](const QString& message) {
+        if (self && services.snack) services.snack(message);
+    };
+    if (!m_inputs.caixaActive) {
+        snack(QStringLiteral("Caixa esta desativado nas configuracoes"));
+        co_return;
+    }
+    const QVariantMap lookupMap = caixaPaymentLookupMap(lookup);
+    if (lookup.blocked || lookup.alreadyPaid) {
+        const QString message = lookup.blockedMessage.isEmpty()
+                                    ? QStringLiteral("Esta operação já foi processada.")
+                                    : lookup.blockedMessage;
+        if (services.showAlreadyPaid) co_await services.showAlreadyPaid(message, lookupMap);
+        co_return;
+    }
+    if (lookup.kind.trimmed().toLower() == u"compra" && services.showPriceDivergenceIfAny) {
+        co_await services.showPriceDivergenceIfAny(lookupMap);
+        if (!self) co_return;
+    }
+
+    SalesLocalDataSource* dataSource = services.dataSource;
+    const QString orderNumber = lookup.number.trimmed();
+    const std::optional<UserAccount> user = services.currentUser ? services.currentUser() : std::nullopt;
+    const qint64 paymentId = caixa_recebimentos::paymentIdFromNumber(lookup.paymentId);
+    const QString code = lookup.authCode;
+
+    CaixaReceiveDialogRequest request;
+    request.lookup = lookup;
+    request.orderNumber = orderNumber;
+    request.caixaAberto = m_inputs.hasOpenSession;
+    request.canReviewRestrictedPurchase = AccessControl::canReviewRestrictedPurchase(user);
+    const qint64 reviewerId = user ? user->id : 0;
+    request.onReviewPurchase = [dataSource, code, paymentId, reviewerId](
+                                   QList<CashPurchaseItem> items, QString reason,
+                                   double expectedTotal) -> QCoro::Task<CashPurchaseReviewResult> {
+        if (paymentId >= 1)
+            return dataSource->reviewCashPurchase(QString(), std::move(items), std::move(reason), reviewerId,
+                                                  expectedTotal, paymentId);
+        return dataSource->reviewCashPurchase(code, std::move(items), std::move(reason), reviewerId,
+                                              expectedTotal);
+    };
+    if (!services.showFinancialDialog) co_return;
+    const std::optional<CaixaFinancialConfirmPayload> payload =
+        co_await services.showFinancialDialog(std::move(request));
+    if (!payload || !self) co_return;
+
+    const std::optional<UserAccount> confirmer = services.currentUser ? services.currentUser() : std::nullopt;
+    if (!confirmer || confirmer->id < 1) {
+        snack(QStringLiteral("Usuario invalido para confirmar recebimento"));
+        co_return;
+    }
+    setBusy(true);
+
+    JsonObject answer;
+    std::exception_ptr failure;
+    try {
+        if (!dataSource) throw std::logic_error("sem fonte de dados");
+        const QString reasonText = payload->motivoDesconto.trimmed();
+        const std::optional<QString> reason =
+            reasonText.isEmpty() ? std::nullopt : std::optional<QString>(reasonText);
+        answer = co_await dataSource->confirmCashPayment(
+            code, payload->creditoSolicitacaoId, payload->dataPagamento, reason, payload->paymentParts,
+            payload->abatimentoDivida, payload->descontoComercial, payload->valorCreditoUtilizado,
+            confirmer->id, payload->utilizarCredito,
+            paymentId >= 1 ? std::optional<qint64>(paymentId) : std::nullopt);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        snackIfShown(d::confirmationFailure(failure));
+        if (self) setBusy(false);
+        co_return;
+    }
+
+    // The server accepted the payment: from here on it is reported as confirmed, and each
+    // later step runs and fails on its own.
+    if (payload->creditoSolicitacaoId && *payload->creditoSolicitacaoId > 0) {
+        try {
+            std::optional<QVariantMap> account;
+            if (lookup.clientAccount) account = lookup.clientAccount->toVariantMap();
+            if (const std::optional<QString> key = CreditoConcessaoFlow::resolveClientKey(account, lookup))
+                co_await CreditoConcessaoFlow::vincularAposConfirmacaoCaixa(*key, answer, *dataSource,
+                                                                            payload->creditoSolicitacaoId);
+        } catch (...) {
+            d::logFailure("vinculo do credito", std::current_exception());
+        }
+    }
+    bool proofMissing = false;
+    if (paymentId > 0 && !payload->comprovantesPendentes.isEmpty()) {
+        try {
+            const CaixaComprovanteUploadOutcome uploaded =
+                co_await CaixaRecebimentoComprovante::uploadPendingAfterConfirm(
+                    *dataSource, *dataSource, orderNumber, paymentId,
+                    static_cast<int>(payload->paymentParts.size()), payload->comprovantesPendentes);
+            proofMissing = !uploaded.notUploaded.isEmpty() || uploaded.detailsError.has_value();
+        } catch (...) {
+            proofMissing = true;
+        }
+    }
+    snackIfShown(proofMissing ? d::kProofNotSent : QStringLiteral("Recebimento confirmado com sucesso"));
+    if (!self) co_return;
+
+    const QString operatorName = user ? user->displayName().trimmed() : QString();
+    if (services.offerReceipt) {
+        CaixaPaymentReceiptInputs inputs;
+        inputs.operatorName = operatorName;
+        inputs.paymentDate = payload->dataPagamento;
+        inputs.discountReason = payload->motivoDesconto;
+        inputs.orderNumber = orderNumber;
+        inputs.debtOffset = payload->abatimentoDivida;
+        inputs.discount = payload->descontoComercial;
+        inputs.payment = lookupMap;
+        inputs.paymentParts = d::partMaps(payload->paymentParts);
+        try {
+            co_await services.offerReceipt(std::move(inputs));
+        } catch (...) {
+            d::logFailure("oferta do cupom", std::current_exception());
+            snackIfShown(userFacingError(std::current_exception(),
+                                         QStringLiteral("Falha ao imprimir o cupom do pedido.")));
+        }
+    }
+    try {
+        if (services.bumpRefresh) services.bumpRefresh();
+        if (self && services.onCaixaChanged) services.onCaixaChanged();
+    } catch (...) {
+        d::logFailure("recarga do caixa", std::current_exception());
+    }
+    if (!self) co_return;
+    co_await loadItems();
+    if (self) setBusy(m_loadInFlight);
+}
+
+QCoro::Task<void> CaixaRecebimentosController::handleInitialOpen() {
+    if (m_initialOpenHandled) co_return;
+    const QPointer<CaixaRecebimentosController> self(this);
+    const int id = m_inputs.initialPaymentId.value_or(0);
+    const QString code = m_inputs.initialAuthCode.value_or(QString()).trimmed();
+    if (id <= 0 && code.isEmpty()) co_return;
+    const auto markHandled = [this] {
+        m_initialOpenHandled = true;
+        if (m_services.onInitialOpenHandled) m_services.onInitialOpenHandled();
+    };
+    if (const std::optional<int> tenant = m_inputs.pixTenant; tenant && *tenant > 0) {
+        // Taken before the wait, so a second build meanwhile does not run it again.
+        m_initialOpenHandled = true;
+        if (m_services.ensureTenantLoaded) co_await m_services.ensureTenantLoaded();
+        if (!self) co_return;
+        const std::optional<int> own = m_services.localTenant ? m_services.localTenant() : std::nullopt;
+        if (!own || *own < 1 || !caixaTenantsMatch(*own, *tenant)) {
+            markHandled();
+            snack(QStringLiteral("Este QR PIX é de outra empresa (VK") + QString::number(*tenant) +
+                  QStringLiteral("). Não é possível abrir o pedido neste caixa."));
+            co_return;
+        }
+    }
+    markHandled();
+    const QList<CashReceivable> items = state().items;
+    if (id > 0) {
+        for (const CashReceivable& row : items)
+            if (caixa_recebimentos::paymentIdFromRow(row) == id) {
+                co_await receive(row);
+                co_return;
+            }
+        co_await receiveByPaymentId(id);
+        co_return;
+    }
+    const QString wanted = code.toUpper();
+    for (const CashReceivable& row : items)
+        if (row.authCode.trimmed().toUpper() == wanted) {
+            co_await receive(row);
+            co_return;
+        }
+    co_await receiveByAuthCode(code);
+}
+
+QCoro::Task<void> CaixaRecebimentosController::openDetalhes(CashReceivable row) {
+    const qint64 id = caixa_recebimentos::paymentIdFromRow(row);
+    const QString number = row.saleNumber.trimmed();
+    if (id <= 0 || number.isEmpty()) {
+        snack(QStringLiteral("Recebimento invalido para detalhes."));
+        co_return;
+    }
+    if (m_services.openDetails) co_await m_services.openDetails(id, number);
+}
+
+}  // namespace vk

@@ -1,0 +1,772 @@
+#include "presentation/features/sales/controller/balanceiro_section_controller.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/time/clock.h"
+#include "domain/errors/api_error.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/sales/utils/sales_number_entry.h"
+#include "utils/balanceiro_item_print.h"
+#include "utils/counterparty_usage_preferences.h"
+#include "utils/user_facing_error.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include <algorithm>
+#include <exception>
+
+namespace vk {
+
+namespace balanceiro_section_detail {
+
+const QString kClientKind = QStringLiteral("client");
+
+void clearMarking(BalanceiroSectionState& s) {
+    s.materialText.clear();
+    s.quantityText.clear();
+    s.selectedMaterial.reset();
+    s.editedItemId.reset();
+}
+
+void clearClient(BalanceiroSectionState& s) {
+    s.clienteNome.clear();
+    s.clienteId.reset();
+    s.clienteNaoIdentificado = false;
+}
+
+bool sameText(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Whether the typed text still names the selected material (its name, code or label).
+bool namesMaterial(const QString& text, const MaterialItem& material) {
+    const QString t = text.trimmed();
+    return sameText(t, material.name.trimmed()) || sameText(t, material.code.trimmed()) ||
+           sameText(t, material.displayLabel().trimmed());
+}
+
+bool holdsOperacao(const JsonObject& answer) {
+    return answer.variant("operacao").typeId() == QMetaType::QVariantMap;
+}
+
+// The ticket runs on its own; what it answers or throws changes nothing on the screen.
+QCoro::Task<void> ignoringFailure(QCoro::Task<bool> ticket, const char* what) {
+    try {
+        const bool printed = co_await std::move(ticket);
+        if (!printed) qInfo().noquote() << "[BALANCEIRO]" << what << "nao impresso (sem impressora)";
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[BALANCEIRO]" << what << "falhou:" << e.what();
+    } catch (...) {
+        qWarning().noquote() << "[BALANCEIRO]" << what << "falhou";
+    }
+}
+
+QDateTime dateOfEntry(const JsonObject& entry) {
+    for (const char* key : {"finalizado_em", "saida_em", "created_at"}) {
+        if (!entry.contains(key)) continue;
+        if (const auto d = parseBalanceiroData(entry.variant(key))) return *d;
+        break;
+    }
+    return QDateTime(QDate(1970, 1, 1), QTime(0, 0));
+}
+
+// Counts one running flow for pendingTasks(); a flow whose controller is gone leaves it be.
+struct Pending {
+    Pending(QObject* owner, int& n) : owner(owner), count(&n) { ++*count; }
+    ~Pending() {
+        if (owner) --*count;
+    }
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+    QPointer<QObject> owner;
+    int* count;
+};
+
+}  // namespace balanceiro_section_detail
+
+BalanceiroSectionController::BalanceiroSectionController(Services services, QObject* parent)
+    : StateController<BalanceiroSectionState>(BalanceiroSectionState{}, parent),
+      m_services(std::move(services)),
+      m_liveSearch(new MaterialLiveSearch(this)) {}
+
+BalanceiroSectionController::~BalanceiroSectionController() {
+    m_liveSearch->dispose();
+}
+
+MaterialFetch BalanceiroSectionController::fetchMaterialsLive() const {
+    if (m_services.fetchMaterialsLive) return m_services.fetchMaterialsLive;
+    SalesLocalDataSource* ds = m_services.dataSource;
+    return [ds](QString query) -> QCoro::Task<QList<MaterialItem>> {
+        MaterialListQuery q;
+        q.onlyActive = true;
+        q.search = query;
+        q.limit = 25;
+        q.throwOnNetworkError = true;
+        return ds->fetchMaterials(q);
+    };
+}
+
+QList<MaterialItem> BalanceiroSectionController::materials() const {
+    return m_services.materials ? m_services.materials() : QList<MaterialItem>{};
+}
+
+void BalanceiroSectionController::message(const QString& text) const {
+    if (m_ui.showMessage) m_ui.showMessage(text);
+}
+
+void BalanceiroSectionController::focus(Focus target) const {
+    if (m_ui.requestFocus) m_ui.requestFocus(target);
+}
+
+void BalanceiroSectionController::setBusy(bool busy) {
+    update([busy](BalanceiroSectionState& s) { s.busy = busy; });
+}
+
+void BalanceiroSectionController::start() {
+    spawn(this, inicializarOperacao(false));
+    QPointer<BalanceiroSectionController> self(this);
+    spawn(this, carregarOperacoesRecentes(), [self] {
+        if (self) spawn(self.data(), self->carregarOperacoesFinalizadas());
+    });
+}
+
+// --- The live operation ------------------------------------------------------------------------
+
+QCoro::Task<void> BalanceiroSectionController::inicializarOperacao(bool forceNew) {
+    const qint64 userId = m_services.currentUserId ? m_services.currentUserId() : 0;
+    if (userId <= 0 || !m_services.dataSource) co_return;
+    QPointer<BalanceiroSectionController> self(this);
+    SalesLocalDataSource* ds = m_services.dataSource;
+    update([](BalanceiroSectionState& s) { s.opening = true; });
+    std::exception_ptr error;
+    std::optional<JsonObject> operacao;
+    try {
+        if (!forceNew) operacao = co_await ds->fetchOpenBalanceiroOperacao(userId);
+        if (!self) co_return;
+        if (forceNew || !operacao) operacao = co_await ds->openBalanceiroOperacao(userId);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self) co_return;
+    if (error) {
+        update([](BalanceiroSectionState& s) { s.opening = false; });
+        message(userFacingError(error, QStringLiteral("Nao foi possivel iniciar a operacao.")));
+        co_return;
+    }
+    if (operacao && !operacao->text("codigo_operacao").trimmed().isEmpty()) {
+        applyOperacaoPayload(*operacao);
+        update([](BalanceiroSectionState& s) { s.opening = false; });
+        co_return;
+    }
+    update([](BalanceiroSectionState& s) { s.opening = false; });
+    message(QStringLiteral("Nao foi possivel abrir operacao do balanceiro."));
+}
+
+void BalanceiroSectionController::applyOperacaoPayload(const JsonObject& json) {
+    namespace d = balanceiro_section_detail;
+    const BalanceiroOperacao op = BalanceiroOperacao::fromJson(json);
+    update([&op](BalanceiroSectionState& s) {
+        if (s.hasCodigo() && !op.codigo.isEmpty() && s.codigoAtual() != op.codigo) d::clearMarking(s);
+        s.codigo = op.codigo;
+        s.finalizado = op.finalizado;
+        s.itens = op.itens;
+        if (isClienteNaoIdentificado(op.clienteNome)) {
+            s.clienteNaoIdentificado = true;
+            s.clienteNome.clear();
+        } else if (!op.clienteNome.isEmpty()) {
+            s.clienteNaoIdentificado = false;
+            s.clienteNome = op.clienteNome;
+        } else {
+            d::clearClient(s);
+        }
+        if (op.clienteIdPresente) s.clienteId = op.clienteId;
+    });
+}
+
+QCoro::Task<void> BalanceiroSectionController::atualizarOperacaoPorCodigo() {
+    if (!state().hasCodigo() || !m_services.dataSource) co_return;
+    QPointer<BalanceiroSectionController> self(this);
+    const QString codigo = state().codigoAtual();
+    const std::optional<JsonObject> operacao =
+        co_await m_services.dataSource->fetchBalanceiroOperacao(codigo);
+    if (!self || !operacao) co_return;
+    applyOperacaoPayload(*operacao);
+}
+
+void BalanceiroSectionController::limparCamposItemAtual() {
+    update([](BalanceiroSectionState& s) { balanceiro_section_detail::clearMarking(s); });
+}
+
+void BalanceiroSectionController::limparFormularioAtual() {
+    update([](BalanceiroSectionState& s) {
+        balanceiro_section_detail::clearMarking(s);
+        balanceiro_section_detail::clearClient(s);
+    });
+}
+
+QCoro::Task<void> BalanceiroSectionController::iniciarNovaOperacao() {
+    if (state().busy) co_return;
+    if (!state().finalizado && !state().itens.isEmpty()) {
+        message(QStringLiteral("Finalize a operacao atual antes de iniciar uma nova."));
+        co_return;
+    }
+    QPointer<BalanceiroSectionController> self(this);
+    update([](BalanceiroSectionState& s) {
+        balanceiro_section_detail::clearMarking(s);
+        balanceiro_section_detail::clearClient(s);
+        s.itens.clear();
+        s.codigo.reset();
+        s.finalizado = false;
+    });
+    co_await inicializarOperacao(true);
+    if (!self) co_return;
+    focus(Focus::material);
+}
+
+QCoro::Task<void> BalanceiroSectionController::finalizarPesagem() {
+    namespace d = balanceiro_section_detail;
+    const BalanceiroSectionState& s = state();
+    if (!s.hasCodigo()) {
+        message(QStringLiteral("Operacao nao iniciada."));
+        co_return;
+    }
+    if (s.finalizado) {
+        message(QStringLiteral("Operacao ja esta finalizada."));
+        co_return;
+    }
+    if (s.itens.isEmpty()) {
+        message(QStringLiteral("Adicione ao menos um item antes de finalizar."));
+        co_return;
+    }
+    if (s.busy || !m_services.dataSource) co_return;
+    d::Pending pending(this, m_pending);
+    QPointer<BalanceiroSectionController> self(this);
+    setBusy(true);
+    const QString cliente = state().clienteNomeParaApi();
+    const std::optional<qint64> clienteId = state().clienteId;
+    const QString codigo = state().codigoAtual();
+    SalesLocalDataSource* ds = m_services.dataSource;
+    std::exception_ptr error;
+    try {
+        const std::optional<JsonObject> answer =
+            co_await ds->finalizeBalanceiroOperacao(codigo, clienteId, cliente);
+        if (!answer) throw ApiError(QStringLiteral("Nao foi possivel finalizar operacao."));
+        if (!self) co_return;
+        applyOperacaoPayload(*answer);
+        setBusy(false);
+        co_await carregarOperacoesRecentes();
+        if (!self) co_return;
+        co_await carregarOperacoesFinalizadas();
+        if (!self) co_return;
+        const QString codigoFinal = state().hasCodigo() ? state().codigoAtual() : codigo;
+        vk::spawn(d::ignoringFailure(imprimirResumoFinalizacaoBalanceiroTicket(cliente, codigoFinal),
+                                     "cupom de finalizacao"));
+        if (m_ui.showFinalizedDialog && !codigoFinal.trimmed().isEmpty())
+            co_await m_ui.showFinalizedDialog(codigoFinal, cliente, *answer);
+        if (!self) co_return;
+        co_await iniciarNovaOperacao();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!error || !self) co_return;
+    setBusy(false);
+    message(userFacingError(error, QStringLiteral("Nao foi possivel finalizar a pesagem.")));
+}
+
+QCoro::Task<void> BalanceiroSectionController::persistirClienteBalanceiro(bool limpar) {
+    if (!state().hasCodigo() || state().finalizado || !m_services.dataSource) co_return;
+    balanceiro_section_detail::Pending pending(this, m_background);
+    QPointer<BalanceiroSectionController> self(this);
+    const QString codigo = state().codigoAtual();
+    const std::optional<qint64> clienteId = limpar ? std::nullopt : state().clienteId;
+    const QString nome = limpar ? QString() : state().clienteNomeParaApi();
+    std::optional<JsonObject> answer;
+    try {
+        answer =
+            co_await m_services.dataSource->updateBalanceiroOperacaoCliente(codigo, limpar, clienteId, nome);
+    } catch (...) {
+        // The client shown stays as chosen; the server keeps its previous one.
+        co_return;
+    }
+    if (!self || !answer) co_return;
+    applyOperacaoPayload(*answer);
+}
+
+QCoro::Task<void> BalanceiroSectionController::selecionarClienteBalanceiro() {
+    namespace d = balanceiro_section_detail;
+    if (state().finalizado || state().busy || !m_ui.chooseClient) co_return;
+    QPointer<BalanceiroSectionController> self(this);
+    QStringList names;
+    if (m_services.fetchClients) {
+        try {
+            names = co_await m_services.fetchClients();
+        } catch (...) {
+            names.clear();
+        }
+    }
+    if (!self) co_return;
+    QStringList choices{kBalanceiroClienteNaoIdentificado};
+    for (const QString& name : names)
+        if (name != kBalanceiroClienteNaoIdentificado) choices.append(name);
+    QStringList top{kBalanceiroClienteNaoIdentificado};
+    const QStringList used = co_await CounterpartyUsagePreferences::resolveTop(
+        choices, CounterpartyUsageScope::operations, d::kClientKind);
+    if (!self) co_return;
+    for (const QString& name : used)
+        if (name != kBalanceiroClienteNaoIdentificado) top.append(name);
+    const std::optional<QString> chosen = co_await m_ui.chooseClient(choices, top);
+    if (!self || !chosen) co_return;
+    const QString name = *chosen;
+    update([&name](BalanceiroSectionState& s) {
+        s.clienteId.reset();
+        if (name == kBalanceiroClienteNaoIdentificado) {
+            s.clienteNaoIdentificado = true;
+            s.clienteNome.clear();
+        } else {
+            s.clienteNaoIdentificado = false;
+            s.clienteNome = name;
+        }
+    });
+    // Stored without waiting: the finalize sends the client again anyway.
+    spawn(this, persistirClienteBalanceiro(false));
+}
+
+void BalanceiroSectionController::limparClienteBalanceiro() {
+    update([](BalanceiroSectionState& s) { balanceiro_section_detail::clearClient(s); });
+    spawn(this, persistirClienteBalanceiro(true));
+}
+
+QCoro::Task<void> BalanceiroSectionController::cancelarOperacaoAtual() {
+    if (!state().hasCodigo() || state().busy) co_return;
+    QPointer<BalanceiroSectionController> self(this);
+    const QString codigo = state().codigoAtual();
+    bool yes = false;
+    if (m_ui.confirm)
+        yes = co_await m_ui.confirm(
+            QStringLiteral("Cancelar operação"),
+            QStringLiteral("Confirma cancelar a operação ") + codigo +
+                QStringLiteral("?\n\nEsta ação remove a operação, todos os itens e as imagens registradas."),
+            QStringLiteral("Cancelar operação"), QStringLiteral("Voltar"));
+    if (!self || !yes) co_return;
+    co_await excluirOperacaoPorCodigo(codigo, true);
+}
+
+// --- Deletion and the list of weighings --------------------------------------------------------
+
+void BalanceiroSectionController::resetOperacaoLocal() {
+    update([](BalanceiroSectionState& s) {
+        ++s.uploadGeneration;
+        balanceiro_section_detail::clearMarking(s);
+        balanceiro_section_detail::clearClient(s);
+        s.itens.clear();
+        s.codigo.reset();
+        s.finalizado = false;
+    });
+}
+
+void BalanceiroSectionController::removerOperacaoLocal(const QString& codigo) {
+    const QString code = codigo.trimmed().toUpper();
+    update([&code](BalanceiroSectionState& s) {
+        const auto other = [&code](const JsonObject& entry) {
+            return entry.text("codigo_operacao").trimmed().toUpper() == code;
+        };
+        s.recentes.removeIf(other);
+        s.finalizadas.removeIf(other);
+    });
+}
+
+QCoro::Task<void> BalanceiroSectionController::excluirOperacaoPorCodigo(QString codigo,
+                                                                        bool skipConfirmation) {
+    namespace d = balanceiro_section_detail;
+    const QString code = codigo.trimmed().toUpper();
+    if (code.isEmpty() || state().busy || !m_services.dataSource) co_return;
+    QPointer<BalanceiroSectionController> self(this);
+    if (!skipConfirmation) {
+        bool yes = false;
+        if (m_ui.confirm)
+            yes = co_await m_ui.confirm(QStringLiteral("Excluir marcação do Balanceiro"),
+                                        QStringLiteral("Confirma excluir o código ") + code +
+                                            QStringLiteral("?\n\nEsta ação remove a operação, os itens e as "
+                                                           "imagens vinculadas."),
+                                        QStringLiteral("Excluir"), QStringLiteral("Voltar"));
+        if (!self || !yes || state().busy) co_return;
+    }
+    d::Pending pending(this, m_pending);
+    setBusy(true);
+    SalesLocalDataSource* ds = m_services.dataSource;
+    std::exception_ptr error;
+    try {
+        const std::optional<JsonObject> answer = co_await ds->deleteBalanceiroOperacao(code);
+        if (!answer) throw ApiError(QStringLiteral("Nao foi possivel excluir a marcacao."));
+        if (!self) co_return;
+        removerOperacaoLocal(code);
+        if (state().codigoAtual() == code) resetOperacaoLocal();
+        co_await carregarOperacoesRecentes();
+        if (!self) co_return;
+        co_await carregarOperacoesFinalizadas();
+        if (!self) co_return;
+        message(mensagemExclusaoOperacao(code, *answer));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self) co_return;
+    if (error) message(userFacingError(error, QStringLiteral("Nao foi possivel excluir a marcacao.")));
+    setBusy(false);
+}
+
+QCoro::Task<bool> BalanceiroSectionController::imprimirListaPesagensOperacao(JsonObject operacao,
+                                                                             QList<MaterialItem> materials) {
+    const QList<BalanceiroPesagemLinha> linhas = pesagensParaImpressao(operacao, materials);
+    if (linhas.isEmpty()) co_return false;
+    bool printed = false;
+    try {
+        printed = co_await imprimirListaPesagensBalanceiroTicket(
+            operacao.text("cliente_nome"), operacao.text("codigo_operacao"),
+            parseBalanceiroDateTime(operacao.variant("finalizado_em")),
+            parseBalanceiroDateTime(operacao.variant("created_at")), linhas);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[BALANCEIRO] lista de pesagens nao impressa:" << e.what();
+        printed = false;
+    } catch (...) {
+        printed = false;
+    }
+    co_return printed;
+}
+
+QCoro::Task<void> BalanceiroSectionController::imprimirListaPesagensOperacaoPorCodigo(QString codigo) {
+    const QString code = codigo.trimmed().toUpper();
+    if (code.isEmpty() || !m_services.dataSource) co_return;
+    QPointer<BalanceiroSectionController> self(this);
+    const QList<MaterialItem> catalogue = materials();
+    std::exception_ptr error;
+    try {
+        const std::optional<JsonObject> operacao =
+            co_await m_services.dataSource->fetchBalanceiroOperacao(code, true);
+        if (!self) co_return;
+        if (!operacao) {
+            message(QStringLiteral("Nao foi possivel carregar a operacao para impressao."));
+            co_return;
+        }
+        const bool printed = co_await imprimirListaPesagensOperacao(*operacao, catalogue);
+        if (!self) co_return;
+        message(printed ? QStringLiteral("Lista de pesagens enviada para a impressora.")
+                        : QStringLiteral("Impressora do balanceiro nao configurada ou indisponivel."));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error && self) message(userFacingError(error, QStringLiteral("Nao foi possivel imprimir.")));
+}
+
+QCoro::Task<QString> BalanceiroSectionController::reimprimirListaDoDialogo(JsonObject operacao) {
+    const bool printed = co_await imprimirListaPesagensOperacao(std::move(operacao), materials());
+    co_return printed ? QStringLiteral("Lista de pesagens reimpressa.")
+                      : QStringLiteral("Impressora do balanceiro nao configurada.");
+}
+
+QCoro::Task<void> BalanceiroSectionController::carregarOperacoesRecentes() {
+    if (!m_services.dataSource) co_return;
+    QPointer<BalanceiroSectionController> self(this);
+    update([](BalanceiroSectionState& s) { s.loadingLists = true; });
+    QList<JsonObject> list;
+    try {
+        list = co_await m_services.dataSource->fetchBalanceiroOperacoes(false, 50);
+    } catch (...) {
+        if (self) update([](BalanceiroSectionState& s) { s.loadingLists = false; });
+        co_return;
+    }
+    if (!self) co_return;
+    update([&list](BalanceiroSectionState& s) {
+        s.recentes = list;
+        s.loadingLists = false;
+    });
+}
+
+QCoro::Task<void> BalanceiroSectionController::carregarOperacoesFinalizadas() {
+    namespace d = balanceiro_section_detail;
+    if (!m_services.dataSource) co_return;
+    QPointer<BalanceiroSectionController> self(this);
+    update([](BalanceiroSectionState& s) { s.loadingLists = true; });
+    QList<JsonObject> list;
+    try {
+        list = co_await m_services.dataSource->fetchBalanceiroOperacoes(true, 100);
+    } catch (...) {
+        if (self) update([](BalanceiroSectionState& s) { s.loadingLists = false; });
+        co_return;
+    }
+    if (!self) co_return;
+    std::stable_sort(list.begin(), list.end(), [](const JsonObject& a, const JsonObject& b) {
+        return d::dateOfEntry(a) > d::dateOfEntry(b);
+    });
+    update([&list](BalanceiroSectionState& s) {
+        s.finalizadas = list;
+        s.loadingLists = false;
+    });
+}
+
+// --- The marking form --------------------------------------------------------------------------
+
+void BalanceiroSectionController::setMaterialText(const QString& text) {
+    namespace d = balanceiro_section_detail;
+    update([&text](BalanceiroSectionState& s) {
+        s.materialText = text;
+        // A text that no longer names the chosen material drops the choice, so an item is never
+        // saved under a material other than the one the field shows.
+        if (s.selectedMaterial && !d::namesMaterial(text, *s.selectedMaterial)) s.selectedMaterial.reset();
+    });
+}
+
+void BalanceiroSectionController::setQuantityText(const QString& text) {
+    update([&text](BalanceiroSectionState& s) { s.quantityText = text; });
+}
+
+void BalanceiroSectionController::aplicarMaterialBalanceiro(const MaterialItem& material) {
+    update([&material](BalanceiroSectionState& s) {
+        s.materialText = material.displayLabel();
+        s.selectedMaterial = material;
+    });
+    focus(Focus::quantity);
+}
+
+QCoro::Task<std::optional<MaterialItem>> BalanceiroSectionController::resolveMaterialInputBalanceiro(
+    QString text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) co_return std::nullopt;
+    const QList<MaterialItem> results = co_await m_liveSearch->searchNow(fetchMaterialsLive(), t);
+    co_return findMaterialByInput(results, t);
+}
+
+QCoro::Task<void> BalanceiroSectionController::confirmarMaterialBalanceiroNoCampo() {
+    namespace d = balanceiro_section_detail;
+    const QString t = state().materialText.trimmed();
+    const std::optional<MaterialItem> selected = state().selectedMaterial;
+    if (!t.isEmpty() && (!selected || !d::namesMaterial(t, *selected))) {
+        QPointer<BalanceiroSectionController> self(this);
+        const std::optional<MaterialItem> found = co_await resolveMaterialInputBalanceiro(t);
+        if (!self) co_return;
+        if (found) {
+            aplicarMaterialBalanceiro(*found);
+            co_return;
+        }
+    }
+    focus(Focus::quantity);
+}
+
+double BalanceiroSectionController::pesoDigitado(const QString& text) {
+    return parseToDouble(text.trimmed());
+}
+
+QCoro::Task<bool> BalanceiroSectionController::validarFormularioAdicionarItem() {
+    if (!state().hasCodigo()) {
+        message(QStringLiteral("Operacao ainda nao foi iniciada."));
+        co_return false;
+    }
+    if (state().finalizado) {
+        message(QStringLiteral("Operacao finalizada. Inicie uma nova."));
+        co_return false;
+    }
+    if (!state().selectedMaterial) {
+        QPointer<BalanceiroSectionController> self(this);
+        const std::optional<MaterialItem> found =
+            co_await resolveMaterialInputBalanceiro(state().materialText);
+        if (!self) co_return false;
+        if (found)
+            update([&found](BalanceiroSectionState& s) {
+                s.selectedMaterial = found;
+                s.materialText = found->displayLabel();
+            });
+    }
+    if (!state().selectedMaterial) {
+        message(QStringLiteral("Selecione um material."));
+        co_return false;
+    }
+    const double peso = pesoDigitado(state().quantityText);
+    if (!(peso > 0)) {
+        message(QStringLiteral("Informe um peso valido."));
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<void> BalanceiroSectionController::adicionarItemEmTempoReal() {
+    namespace d = balanceiro_section_detail;
+    // One save at a time from the first press on: the material may still be resolving when a
+    // second press (or Enter) arrives, before the busy flag goes up.
+    if (state().busy || m_pending > 0) co_return;
+    d::Pending pending(this, m_pending);
+    QPointer<BalanceiroSectionController> self(this);
+    if (!state().hasCodigo()) {
+        co_await inicializarOperacao(true);
+        if (!self) co_return;
+    }
+    const bool valid = co_await validarFormularioAdicionarItem();
+    if (!self || !valid) co_return;
+    const BalanceiroSectionState& s = state();
+    const qint64 materialId = balanceiroToInt(s.selectedMaterial->id);
+    const double peso = pesoDigitado(s.quantityText);
+    const QString nome = nomeMaterialImpressaoBalanceiro(s.selectedMaterial);
+    const QString codigo = s.codigoAtual();
+    if (s.isEditing())
+        co_await salvarCorrecao(*s.editedItemId, materialId, peso, nome, codigo);
+    else
+        co_await salvarNovoItem(materialId, peso, nome, codigo);
+}
+
+QCoro::Task<void> BalanceiroSectionController::aplicarRespostaOuAtualizar(std::optional<JsonObject> answer) {
+    if (answer && balanceiro_section_detail::holdsOperacao(*answer)) {
+        applyOperacaoPayload(answer->object("operacao"));
+        co_return;
+    }
+    co_await atualizarOperacaoPorCodigo();
+}
+
+QCoro::Task<void> BalanceiroSectionController::salvarNovoItem(qint64 materialId, double peso, QString nome,
+                                                              QString codigo) {
+    namespace d = balanceiro_section_detail;
+    QPointer<BalanceiroSectionController> self(this);
+    // The photo step comes first, before the form locks, so the weigher can still change it.
+    if (m_services.itemTakesPhotos) {
+        const bool photos = co_await m_services.itemTakesPhotos();
+        if (!self) co_return;
+        (void)photos;  // no camera step yet: an item goes without photos
+    }
+    setBusy(true);
+    SalesLocalDataSource* ds = m_services.dataSource;
+    const std::optional<qint64> clienteId = state().clienteId;
+    const QString cliente = state().clienteNomeParaApi();
+    std::exception_ptr error;
+    try {
+        const std::optional<JsonObject> answer =
+            co_await ds->addBalanceiroItem(codigo, materialId, peso, clienteId, cliente);
+        if (!answer) throw ApiError(QStringLiteral("Falha ao inserir item no balanceiro."));
+        const JsonObject item = answer->object("item");
+        const qint64 newId = balanceiroToInt(item.variant("id"));
+        if (answer->variant("item").typeId() != QMetaType::QVariantMap || newId < 1)
+            throw ApiError(QStringLiteral("Item criado sem identificador valido."));
+        if (!self) co_return;
+        co_await aplicarRespostaOuAtualizar(answer);
+        if (!self) co_return;
+        const int numero = numeroItemBalanceiro(newId);
+        setBusy(false);
+        limparCamposItemAtual();
+        focus(Focus::material);
+        vk::spawn(d::ignoringFailure(
+            imprimirItemBalanceiroTicket(false, Clock::instance().now(), nome, numero, peso),
+            "cupom do item"));
+        message(QStringLiteral("Item salvo no balanceiro."));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!error || !self) co_return;
+    setBusy(false);
+    message(userFacingError(error, QStringLiteral("Nao foi possivel adicionar o item.")));
+}
+
+QCoro::Task<void> BalanceiroSectionController::salvarCorrecao(qint64 itemId, qint64 materialId, double peso,
+                                                              QString nome, QString codigo) {
+    namespace d = balanceiro_section_detail;
+    QPointer<BalanceiroSectionController> self(this);
+    setBusy(true);
+    SalesLocalDataSource* ds = m_services.dataSource;
+    std::exception_ptr error;
+    try {
+        const std::optional<JsonObject> answer =
+            co_await ds->updateBalanceiroItem(codigo, itemId, materialId, peso);
+        if (!answer) throw ApiError(QStringLiteral("Falha ao atualizar item no balanceiro."));
+        if (!self) co_return;
+        co_await aplicarRespostaOuAtualizar(answer);
+        if (!self) co_return;
+        const int numero = numeroItemBalanceiro(itemId);
+        setBusy(false);
+        limparCamposItemAtual();
+        focus(Focus::material);
+        vk::spawn(d::ignoringFailure(
+            imprimirItemBalanceiroTicket(true, Clock::instance().now(), nome, numero, peso),
+            "cupom de correcao"));
+        message(QStringLiteral("Item atualizado com sucesso."));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!error || !self) co_return;
+    setBusy(false);
+    message(userFacingError(error, QStringLiteral("Nao foi possivel atualizar o item.")));
+}
+
+int BalanceiroSectionController::numeroItemBalanceiro(qint64 itemId) const {
+    const QList<BalanceiroItem>& itens = state().itens;
+    for (int i = 0; i < itens.size(); ++i)
+        if (itens[i].id == itemId) return i + 1;
+    return static_cast<int>(itens.size());
+}
+
+QCoro::Task<void> BalanceiroSectionController::imprimirCupomItemBalanceiro(int numero, QString nome,
+                                                                           double pesoKg, bool correcao) {
+    co_await balanceiro_section_detail::ignoringFailure(
+        imprimirItemBalanceiroTicket(correcao, Clock::instance().now(), nome, numero, pesoKg),
+        "cupom do item");
+}
+
+QString BalanceiroSectionController::pesoLinhaTexto(double peso) {
+    return QString::number(peso, 'f', 1) + QStringLiteral(" kg");
+}
+
+std::vector<LineRowData> BalanceiroSectionController::buildBalanceiroLineRows(
+    const RowActions& actions) const {
+    const BalanceiroSectionState& s = state();
+    const QList<MaterialItem> catalogue = materials();
+    std::vector<LineRowData> rows;
+    rows.reserve(static_cast<std::size_t>(s.itens.size()));
+    for (const BalanceiroItem& item : s.itens) {
+        LineRowData row;
+        row.material = rotuloMaterialBalanceiro(item, catalogue);
+        row.quantityText = pesoLinhaTexto(item.peso);
+        row.hideMoney = true;
+        row.rowKey = QStringLiteral("balanceiro-") + QString::number(item.id);
+        row.isBeingEdited = s.editedItemId && *s.editedItemId == item.id;
+        row.hasPhotos = item.hasPhotos();
+        if (row.hasPhotos && actions.viewPhotos)
+            row.onViewPhotos = [f = actions.viewPhotos, item] { f(item); };
+        if (!s.finalizado && actions.edit) row.onEdit = [f = actions.edit, item] { f(item); };
+        if (actions.remove) row.onRemove = [f = actions.remove, item] { f(item); };
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void BalanceiroSectionController::carregarItemParaEdicao(const BalanceiroItem& item) {
+    const std::optional<MaterialItem> material = findBalanceiroMaterialById(materials(), item.materialId);
+    update([&](BalanceiroSectionState& s) {
+        s.editedItemId = item.id;
+        s.selectedMaterial = material;
+        if (material) s.materialText = material->displayLabel();
+        s.quantityText = QString::number(item.peso, 'f', 1);
+    });
+    focus(Focus::quantity);
+}
+
+QCoro::Task<void> BalanceiroSectionController::excluirItemBalanceiro(qint64 itemId) {
+    namespace d = balanceiro_section_detail;
+    if (itemId <= 0 || state().busy || !state().hasCodigo() || !m_services.dataSource) co_return;
+    d::Pending pending(this, m_pending);
+    QPointer<BalanceiroSectionController> self(this);
+    setBusy(true);
+    const QString codigo = state().codigoAtual();
+    SalesLocalDataSource* ds = m_services.dataSource;
+    std::exception_ptr error;
+    try {
+        const std::optional<JsonObject> answer = co_await ds->deleteBalanceiroItem(codigo, itemId);
+        if (!answer) throw ApiError(QStringLiteral("Falha ao excluir item."));
+        if (!self) co_return;
+        co_await aplicarRespostaOuAtualizar(answer);
+        if (!self) co_return;
+        if (state().editedItemId && *state().editedItemId == itemId) limparCamposItemAtual();
+        setBusy(false);
+        message(QStringLiteral("Item excluído do balanceiro."));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!error || !self) co_return;
+    setBusy(false);
+    message(userFacingError(error, QStringLiteral("Nao foi possivel excluir o item.")));
+}
+
+}  // namespace vk

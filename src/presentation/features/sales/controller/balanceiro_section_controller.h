@@ -1,0 +1,148 @@
+#pragma once
+
+#include "core/json/json_object.h"
+#include "core/state/state_controller.h"
+#include "domain/entities/balanceiro_operacao.h"
+#include "domain/entities/material_item.h"
+#include "presentation/features/sales/state/balanceiro_section_state.h"
+#include "presentation/features/sales/state/line_row_data.h"
+#include "presentation/features/sales/utils/material_live_search.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <qcoro/qcorotask.h>
+
+namespace vk {
+
+class SalesLocalDataSource;
+
+// The weigher station's work: one live operation on the server at a time, resumed or opened
+// for the logged-in weigher, items marked into it (material and typed weight), corrected and
+// deleted, the client named, the operation finalized under its code or cancelled, and each
+// weighing's ticket sent to the weigher printer. Every change goes to the server at once and
+// the station shows what the server answers. What needs the screen (messages, questions, the
+// client picker, the finalized-code dialog, focus) goes through Ui; every step after a wait
+// stops silently once the controller is gone.
+class BalanceiroSectionController : public StateController<BalanceiroSectionState> {
+    Q_OBJECT
+  public:
+    enum class Focus { material, quantity };
+
+    struct Services {
+        SalesLocalDataSource* dataSource = nullptr;
+        // The logged-in user's id; 0 without one.
+        std::function<qint64()> currentUserId;
+        // The trading state's material catalogue.
+        std::function<QList<MaterialItem>()> materials;
+        // Client names for the picker; an empty list on failure.
+        std::function<QCoro::Task<QStringList>()> fetchClients;
+        // The server search of the material field; the data source's active materials when empty.
+        MaterialFetch fetchMaterialsLive;
+        // The item photos step: whether a new item takes photos (the DVR flag of the weigher
+        // preferences asks for them). Until the photo step exists the station takes none.
+        std::function<QCoro::Task<bool>()> itemTakesPhotos;
+    };
+
+    struct Ui {
+        std::function<void(const QString&)> showMessage;
+        // A destructive question: title, message, confirm label, cancel label.
+        std::function<QCoro::Task<bool>(QString, QString, QString, QString)> confirm;
+        // The client picker: choices, top items; the chosen name or none.
+        std::function<QCoro::Task<std::optional<QString>>(QStringList, QStringList)> chooseClient;
+        // "Operacao Finalizada": code, client name, the finalize answer; completes when closed.
+        std::function<QCoro::Task<void>(QString, QString, JsonObject)> showFinalizedDialog;
+        // Moves the focus after the current frame, when the field does not already have it.
+        std::function<void(Focus)> requestFocus;
+    };
+
+    // Row actions of the lines table, by item.
+    struct RowActions {
+        std::function<void(const BalanceiroItem&)> edit;
+        std::function<void(const BalanceiroItem&)> remove;
+        std::function<void(const BalanceiroItem&)> viewPhotos;
+    };
+
+    explicit BalanceiroSectionController(Services services, QObject* parent = nullptr);
+    ~BalanceiroSectionController() override;
+
+    void setUi(Ui ui) { m_ui = std::move(ui); }
+    MaterialLiveSearch& liveSearch() const { return *m_liveSearch; }
+    MaterialFetch fetchMaterialsLive() const;
+    QList<MaterialItem> materials() const;
+
+    // Resumes the weigher's open operation and loads the operation lists.
+    void start();
+
+    // --- The live operation -------------------------------------------------------------------
+    QCoro::Task<void> inicializarOperacao(bool forceNew = false);
+    void applyOperacaoPayload(const JsonObject& operacao);
+    QCoro::Task<void> atualizarOperacaoPorCodigo();
+    void limparCamposItemAtual();
+    void limparFormularioAtual();
+    QCoro::Task<void> iniciarNovaOperacao();
+    QCoro::Task<void> finalizarPesagem();
+    QCoro::Task<void> persistirClienteBalanceiro(bool limpar = false);
+    QCoro::Task<void> selecionarClienteBalanceiro();
+    void limparClienteBalanceiro();
+    QCoro::Task<void> cancelarOperacaoAtual();
+
+    // --- Deletion and the list of weighings ---------------------------------------------------
+    QCoro::Task<void> excluirOperacaoPorCodigo(QString codigo, bool skipConfirmation);
+    void removerOperacaoLocal(const QString& codigo);
+    QCoro::Task<void> imprimirListaPesagensOperacaoPorCodigo(QString codigo);
+    // Never throws: false without lines, without a printer or on a printer error.
+    static QCoro::Task<bool> imprimirListaPesagensOperacao(JsonObject operacao,
+                                                           QList<MaterialItem> materials);
+    // The dialog's "Reimprimir lista": the message to show.
+    QCoro::Task<QString> reimprimirListaDoDialogo(JsonObject operacao);
+    QCoro::Task<void> carregarOperacoesRecentes();
+    QCoro::Task<void> carregarOperacoesFinalizadas();
+
+    // --- The marking form ---------------------------------------------------------------------
+    void setMaterialText(const QString& text);
+    void setQuantityText(const QString& text);
+    void aplicarMaterialBalanceiro(const MaterialItem& material);
+    QCoro::Task<std::optional<MaterialItem>> resolveMaterialInputBalanceiro(QString text);
+    QCoro::Task<void> confirmarMaterialBalanceiroNoCampo();
+    QCoro::Task<bool> validarFormularioAdicionarItem();
+    // "Adicionar" and Enter in the quantity field: a new item, or the correction under way.
+    QCoro::Task<void> adicionarItemEmTempoReal();
+    int numeroItemBalanceiro(qint64 itemId) const;
+    // Started, never awaited by the flows; failures are ignored.
+    static QCoro::Task<void> imprimirCupomItemBalanceiro(int numero, QString nome, double pesoKg,
+                                                         bool correcao = false);
+    std::vector<LineRowData> buildBalanceiroLineRows(const RowActions& actions) const;
+    void carregarItemParaEdicao(const BalanceiroItem& item);
+    QCoro::Task<void> excluirItemBalanceiro(qint64 itemId);
+
+    // "12.5 kg": one decimal, a point.
+    static QString pesoLinhaTexto(double peso);
+    // The weight typed in the quantity field (pt_BR as typed: "2.310,5" is 2310.5); 0 when unreadable.
+    static double pesoDigitado(const QString& text);
+    // Flows still waiting on the server: saves, deletions, finalizing and client stores.
+    int pendingTasks() const { return m_pending + m_background; }
+
+  private:
+    void message(const QString& text) const;
+    void focus(Focus target) const;
+    void setBusy(bool busy);
+    void resetOperacaoLocal();
+    QCoro::Task<void> aplicarRespostaOuAtualizar(std::optional<JsonObject> answer);
+    QCoro::Task<void> salvarNovoItem(qint64 materialId, double peso, QString nome, QString codigo);
+    QCoro::Task<void> salvarCorrecao(qint64 itemId, qint64 materialId, double peso, QString nome,
+                                     QString codigo);
+
+    Services m_services;
+    Ui m_ui;
+    MaterialLiveSearch* m_liveSearch = nullptr;
+    int m_pending = 0;     // saves, deletions, finalizing: one at a time
+    int m_background = 0;  // client stores, never awaited by the flows
+};
+
+}  // namespace vk

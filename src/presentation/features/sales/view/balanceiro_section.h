@@ -1,0 +1,83 @@
+#pragma once
+
+#include "presentation/features/sales/controller/balanceiro_section_controller.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QStackedLayout;
+class QTabBar;
+
+namespace vk {
+
+class BalanceiroMarcacaoTab;
+class SalesController;
+class SalesLocalDataSource;
+class SalesShellScreen;
+class TabIndexedStackBody;
+class TabResetOnActivateMixin;
+class VarkenDialog;
+
+// The weigher station ("Balanceiro"), the trading desk's weigher view: a centred progress while
+// the live operation opens, then the tabs "Marcação Pesagens", "Entrada/Saída de carga" and
+// "Operações finalizadas". Each tab body is built the first time it is shown; entering the view
+// again brings back the first tab with fresh bodies. The second and third tabs are slots their
+// modules fill (setLoadTabFactory, setOperationsPanelFactory); until then they say so.
+class BalanceiroSection : public QWidget {
+    Q_OBJECT
+  public:
+    struct Services {
+        SalesController* sales = nullptr;            // the catalogue and the client names
+        SalesLocalDataSource* dataSource = nullptr;  // the trading controller's when null
+        std::function<qint64()> currentUserId;       // 0 without a logged-in user
+    };
+
+    // The load arrival and exit tab; it calls back after registering a load.
+    using LoadTabFactory = std::function<QWidget*(std::function<void()> onLoadRegistered)>;
+    // The finalized operations panel over the station's controller.
+    using OperationsPanelFactory = std::function<QWidget*(BalanceiroSectionController& controller)>;
+    static void setLoadTabFactory(LoadTabFactory factory);
+    static void setOperationsPanelFactory(OperationsPanelFactory factory);
+    static void resetFactoriesForTests();
+
+    explicit BalanceiroSection(Services services, QWidget* parent = nullptr);
+    ~BalanceiroSection() override;
+
+    BalanceiroSectionController& controller() const { return *m_controller; }
+    QTabBar* tabBar() const { return m_tabs; }
+    // The marking tab as built now; null before it was first shown.
+    BalanceiroMarcacaoTab* marcacaoTab() const;
+    QWidget* progressView() const { return m_progress; }
+    // "Operacao Finalizada" while it is open.
+    VarkenDialog* finalizedDialog() const;
+
+    void showMessage(const QString& text);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void render();
+    void rebuildBodies();
+    QCoro::Task<void> showFinalizedDialog(QString codigo, QString cliente, JsonObject operacao);
+    QCoro::Task<std::optional<QString>> chooseClient(QStringList choices, QStringList top);
+
+    Services m_services;
+    BalanceiroSectionController* m_controller = nullptr;
+    QStackedLayout* m_stack = nullptr;
+    QWidget* m_progress = nullptr;
+    QWidget* m_tabsPage = nullptr;
+    QTabBar* m_tabs = nullptr;
+    TabIndexedStackBody* m_body = nullptr;
+    TabResetOnActivateMixin* m_reset = nullptr;
+    QPointer<BalanceiroMarcacaoTab> m_marcacao;
+    QPointer<VarkenDialog> m_finalizedDialog;
+    bool m_started = false;
+};
+
+// The station for the desk's weigher view, over the desk's trading controller and session.
+QWidget* createBalanceiroSection(SalesShellScreen* shell, QWidget* parent = nullptr);
+
+}  // namespace vk
