@@ -51,7 +51,7 @@ QString describe(const ClientCreditAllocations& allocations) {
 
 ClientOpenCreditOperation op(const QString& tipo) {
     ClientOpenCreditOperation o;
-    o.tipoMovimento = tipo;
+    o.tipo = tipo;
     return o;
 }
 

@@ -517,7 +517,7 @@ QString buildCreditStatusLabel(const QList<ClientOpenCreditOperation>& operation
     if (operations.isEmpty()) return QStringLiteral("Sem crédito aberto");
     bool adiantamento = false, emprestimo = false, permuta = false;
     for (const auto& op : operations) {
-        const QString t = op.tipoMovimento.toUpper();
+        const QString t = op.tipo.toUpper();
         if (t == QLatin1String("ADIANTAMENTO"))
             adiantamento = true;
         else if (t == QLatin1String("PERMUTA"))
@@ -538,7 +538,7 @@ QString buildOpenCreditLockMessage(const QList<ClientOpenCreditOperation>& opera
     if (operations.isEmpty()) return QStringLiteral("Este cliente possui operações de crédito em aberto.");
     int adiantamentos = 0, emprestimos = 0, permutas = 0;
     for (const auto& op : operations) {
-        const QString t = op.tipoMovimento.toUpper();
+        const QString t = op.tipo.toUpper();
         if (t == QLatin1String("PERMUTA"))
             ++permutas;
         else if (t == QLatin1String("ADIANTAMENTO"))

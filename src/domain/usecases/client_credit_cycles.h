@@ -13,12 +13,20 @@ namespace vk {
 // Less than one centavo: stands for zero in every amount, remainder and balance of the account.
 inline constexpr double kClientCreditTolerance = 0.009;
 
-// One open credit operation of a client, as the credit scoring and the cashier list them. The
-// lock message and the status label read only its movement type.
+// One credit cycle still open, as the open-credit limit and the cashier list them. The lock
+// message and the status label read only its movement type.
 struct ClientOpenCreditOperation {
     qint64 movementId = 0;
-    QString tipoMovimento;
+    QString tipo;   // movement type of the opening movement, upper-cased
+    QString label;  // "permuta", "ajuste negativo" or "emprestimo"
+    double originalAmount = 0.0;
+    double abatedAmount = 0.0;
     double remainingAmount = 0.0;
+    QDateTime startDate;
+    int daysOpen = 0;
+    // The opening movement could still be deleted: it opens credit, is not reversed and nothing
+    // was paid back on it.
+    bool canDelete = false;
 
     bool operator==(const ClientOpenCreditOperation&) const = default;
 };

@@ -1,0 +1,65 @@
+#include "presentation/features/clients/utils/client_score_loaders.h"
+
+#include "core/json/json_object.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+
+#include <QSet>
+
+namespace vk::client_score_loaders {
+
+QCoro::Task<QList<ScoreOrder>> loadWithQuery(SalesLocalDataSource& dataSource, ContactSummary client,
+                                             std::optional<QString> q, QDateTime end, QDateTime start) {
+    const QString id = client.id.value_or(QString()).trimmed();
+    QList<ScoreOrder> out;
+    QSet<QString> seen;
+    for (int page = 0; page < kOrdersMaxPages; ++page) {
+        OrdersPageQuery query;
+        query.offset = page * kOrdersPageSize;
+        query.q = q;
+        if (!id.isEmpty()) query.clienteId = id;
+        query.status = QStringLiteral("purchase");
+        const OrdersPage result =
+            co_await dataSource.fetchRecentOrdersPage(start, end, kOrdersPageSize, query);
+        if (result.orders.isEmpty()) break;
+        for (const ScoreOrder& order : result.orders) {
+            if (!client_score_detail::matchesClient(client, order)) continue;
+            const QString number = client_score_detail::readOrderNumber(order);
+            if (!number.isEmpty()) {
+                if (seen.contains(number)) continue;
+                seen.insert(number);
+            }
+            out.append(order);
+        }
+        if (result.orders.size() < kOrdersPageSize) break;
+    }
+    co_return out;
+}
+
+QCoro::Task<QList<ScoreOrder>> loadClientOrders(SalesLocalDataSource& dataSource, ContactSummary client,
+                                                QDateTime end, QDateTime start) {
+    const QString name = client.nome.trimmed();
+    const std::optional<QString> q = name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+    QList<ScoreOrder> named = co_await loadWithQuery(dataSource, client, q, end, start);
+    if (!named.isEmpty()) co_return named;
+    co_return co_await loadWithQuery(dataSource, client, std::nullopt, end, start);
+}
+
+QCoro::Task<ScoreItemsByOrder> loadItemsByOrder(SalesLocalDataSource& dataSource, QStringList numbers) {
+    ScoreItemsByOrder out;
+    if (numbers.isEmpty()) co_return out;
+    const auto batch = co_await dataSource.fetchOrderItemsBatch(numbers);
+    auto toMaps = [](const QList<JsonObject>& lines) {
+        QList<ScoreItem> items;
+        items.reserve(lines.size());
+        for (const JsonObject& line : lines) items.append(line.toVariantMap());
+        return items;
+    };
+    for (auto it = batch.constBegin(); it != batch.constEnd(); ++it) out.insert(it.key(), toMaps(*it));
+    for (const QString& number : numbers) {
+        if (out.contains(number)) continue;
+        out.insert(number, toMaps(co_await dataSource.fetchOrderDetails(number)));
+    }
+    co_return out;
+}
+
+}  // namespace vk::client_score_loaders
