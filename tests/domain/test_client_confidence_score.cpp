@@ -1,4 +1,5 @@
 #include "domain/usecases/client_confidence_score.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -42,8 +43,6 @@ QList<ScoreOrder> onDaysAgo(const QDateTime& now, std::initializer_list<int> day
 
 }  // namespace client_confidence_score_test_detail
 
-Q_DECLARE_METATYPE(std::optional<QDateTime>)
-Q_DECLARE_METATYPE(std::optional<int>)
 Q_DECLARE_METATYPE(vk::ContactSummary)
 
 class ClientConfidenceScoreTest : public QObject {

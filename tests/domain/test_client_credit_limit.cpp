@@ -1,4 +1,5 @@
 #include "domain/usecases/client_credit_limit.h"
+#include "support/test_metatypes.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -25,8 +26,6 @@ ClientAccountEntry mv(qint64 id, const QString& tipo, double valor, const QStrin
 const QDateTime kNow = at(QStringLiteral("2026-03-20T15:00:00"));
 
 }  // namespace client_credit_limit_test_detail
-
-Q_DECLARE_METATYPE(std::optional<int>)
 
 class ClientCreditLimitTest : public QObject {
     Q_OBJECT

@@ -31,8 +31,12 @@ class LoopbackOnlyFactory : public QNetworkProxyFactory {
         if (query.queryType() == QNetworkProxyQuery::TcpServer) return {direct};
         const QString host = query.peerHostName();
         if (host.isEmpty() || LoopbackGuard::isLoopbackHost(host)) return {direct};
+        // A URL without a port gives -1 here: name the port its scheme uses.
+        const int port = query.peerPort() > 0
+                             ? query.peerPort()
+                             : query.url().port(query.url().scheme() == QLatin1String("https") ? 443 : 80);
         const QString where =
-            host + QLatin1Char(':') + QString::number(query.peerPort()) +
+            host + QLatin1Char(':') + QString::number(port) +
             (query.url().isEmpty()
                  ? QString()
                  : QStringLiteral(" (") + query.url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo) +

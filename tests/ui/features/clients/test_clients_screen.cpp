@@ -528,8 +528,8 @@ class ClientsScreenTest : public QObject {
     void aFailedLoadShowsItsMessageAndRetries() {
         m_listFails = true;
         ClientsScreen& screen = open();
-        // The data source's message as it gives it.
-        QCOMPARE(screen.errorLabel()->text(), QStringLiteral("Falha ao carregar clientes"));
+        // The server's own message, as the data source passes it on.
+        QCOMPARE(screen.errorLabel()->text(), QStringLiteral("Servidor em manutenção"));
         QVERIFY(screen.errorLabel()->isVisible());
         m_listFails = false;
         QTest::mouseClick(test::findByName<QPushButton>(&screen, QStringLiteral("clientsRetry")),

@@ -71,7 +71,7 @@ class ScriptedRegisterUi final : public PayeeRegisterUi {
     }
 };
 
-JsonObject json(const QByteArray& text) {
+JsonObject jsonOf(const QByteArray& text) {
     return JsonObject::parse(text);
 }
 
@@ -380,7 +380,7 @@ class PurchasePayeeSelectionTest : public QObject {
 
         // "Novo" with a created payee closes with it, without the option chooser.
         m_ui.creations.push_back(
-            json(R"({"id":77,"nome_completo":"novo fornecedor","telefone":"41988887777"})"));
+            jsonOf(R"({"id":77,"nome_completo":"novo fornecedor","telefone":"41988887777"})"));
         test::click(test::findByName<QPushButton>(dialog, QStringLiteral("novo")));
         QVERIFY(test::waitFor([&] { return running->done; }));
         QVERIFY(running->result->changed);
@@ -482,14 +482,14 @@ class PurchasePayeeSelectionTest : public QObject {
         QVERIFY(edit);
         QCOMPARE(edit->toolTip(), QStringLiteral("Editar chave"));
 
-        m_ui.pixForms.push_back(json(R"({"chave_pix":"(41) 98888-7777","tipo_chave_pix":"telefone"})"));
+        m_ui.pixForms.push_back(jsonOf(R"({"chave_pix":"(41) 98888-7777","tipo_chave_pix":"telefone"})"));
         test::click(edit);
         QVERIFY(test::waitFor([&] { return patches == 1 && SnackBar::current(options) != nullptr; }));
         QVERIFY(options->isVisible());
         QCOMPARE(m_ui.pixRequests.back().currentApiType, QStringLiteral("telefone"));
         QVERIFY(m_ui.pixRequests.back().editMode);
 
-        m_ui.pixForms.push_back(json(R"({"chave_pix":"(41) 98888-7777","tipo_chave_pix":"telefone"})"));
+        m_ui.pixForms.push_back(jsonOf(R"({"chave_pix":"(41) 98888-7777","tipo_chave_pix":"telefone"})"));
         test::click(edit);
         QVERIFY(test::waitFor([&] { return running->done; }));
         QCOMPARE(QJsonDocument::fromJson(patchBody).object().value("tipo_chave_pix").toString(),
@@ -533,7 +533,7 @@ class PurchasePayeeSelectionTest : public QObject {
         QVERIFY(test::waitFor([&] { return cancelled->done; }));
         QVERIFY(!*cancelled->result);
 
-        m_ui.pixForms.push_back(json(R"({"chave_pix":" k-123 ","tipo_chave_pix":""})"));
+        m_ui.pixForms.push_back(jsonOf(R"({"chave_pix":" k-123 ","tipo_chave_pix":""})"));
         auto running = test::startTask(askPaymentOptionForUser(context(), listed));
         QVERIFY(test::waitFor(
             [&] { return (ask = openVarkenDialog(QStringLiteral("Definir forma de recebimento"))); }));
@@ -551,7 +551,7 @@ class PurchasePayeeSelectionTest : public QObject {
         server().onJson("POST", "/api/usuarios-pagamento/5/contas", 409,
                         R"({"message":"Conta bancária já cadastrada"})");
         m_ui.contaForms.push_back(
-            json(R"({"agencia":"1234","conta":"5678","banco_nome":"Caixa","tipo_conta":"corrente"})"));
+            jsonOf(R"({"agencia":"1234","conta":"5678","banco_nome":"Caixa","tipo_conta":"corrente"})"));
         PixInfo listed;
         listed.id = 5;
         listed.name = QStringLiteral("SILVA");
@@ -579,9 +579,9 @@ class PurchasePayeeSelectionTest : public QObject {
         using namespace purchase_payee_selection_test_detail;
         QList<JsonObject> records;
         for (int i = 1; i <= 40; ++i)
-            records.append(json("{\"id\":" + QByteArray::number(i) + ",\"nome_completo\":\"p" +
-                                QByteArray::number(i) + "\"}"));
-        records.prepend(json(R"({"id":3,"nome_completo":"primeiro"})"));
+            records.append(jsonOf("{\"id\":" + QByteArray::number(i) + ",\"nome_completo\":\"p" +
+                                  QByteArray::number(i) + "\"}"));
+        records.prepend(jsonOf(R"({"id":3,"nome_completo":"primeiro"})"));
         const QList<PixInfo> rows = usuarioPagamentoOptionsFromRecords(records);
         QCOMPARE(rows.size(), 30);
         QCOMPARE(rows.front().name, QStringLiteral("PRIMEIRO"));

@@ -1,10 +1,13 @@
+#include "core/config/local_app_config_store.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
+#include "infrastructure/sales/ops/payees_ops.h"
 #include "presentation/features/sales/sales_test_support.h"
 #include "presentation/features/sales/widgets/pix_info_dialogs.h"
 #include "presentation/features/sales/widgets/selected_payee_card.h"
+#include "support/async.h"
 #include "support/qr_reader.h"
 #include "support/running_task.h"
 #include "support/test_registry.h"
@@ -95,6 +98,12 @@ class SelectedPayeeCardTest : public QObject {
         m_pixStatus = 201;
         m_pixAnswer = R"({"pix_id":77,"data":{"id":9}})";
         m_sales = std::make_unique<vk::test::SalesHarness>();
+        // The bank list of the account dialog comes from the fake server, never the public service.
+        m_sales->fx.server.onJson("GET", "/api/banks/v1", 200,
+                                  R"([{"code":1,"name":"Banco do Brasil S.A."}])");
+        vk::SalesPayeesOps::resetRegisteredBanksCacheForTests();
+        vk::test::await(vk::LocalAppConfigStore::writeString(vk::SalesPayeesOps::publicDataServiceConfigKey(),
+                                                             m_sales->fx.server.baseUrl()));
         m_sales->fx.server.onJson("GET", "/api/usuarios-pagamento/9", 200,
                                   test_selected_payee_card_detail::kMaria);
         m_sales->fx.server.onJson(

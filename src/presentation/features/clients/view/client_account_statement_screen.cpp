@@ -597,7 +597,7 @@ QCoro::Task<void> ClientAccountStatementScreen::newEntry() {
 
 QToolButton* ClientAccountStatementScreen::creditActionsMenu(const ClientAccountEntry& entry,
                                                              QWidget* parent) {
-    if (!AccessControl::canClientAccountEntry() || !ClientStatementRules::hasActions(entry)) return nullptr;
+    if (!m_controller->canPostEntry() || !ClientStatementRules::hasActions(entry)) return nullptr;
     const QList<CreditAction> actions =
         ClientStatementRules::creditActions(entry, m_controller->state().allEntries);
     if (actions.isEmpty()) return nullptr;
@@ -624,7 +624,7 @@ QToolButton* ClientAccountStatementScreen::creditActionsMenu(const ClientAccount
 
 void ClientAccountStatementScreen::runCreditAction(const QString& value, const ClientAccountEntry& entry) {
     // The menu is shown only to allowed users; the right may have changed since.
-    if (!AccessControl::canClientAccountEntry()) {
+    if (!m_controller->canPostEntry()) {
         SnackBar::show(this, QStringLiteral("Sem permissão para lançamentos na conta corrente."), 4000);
         return;
     }
