@@ -1,6 +1,7 @@
 #include "core/config/device_registration.h"
 #include "core/config/home_screen_preferences.h"
 #include "core/config/local_app_config_store.h"
+#include "core/io/pending_io.h"
 #include "data/repositories/auth_repository_impl.h"
 #include "infrastructure/auth/auth_remote_data_source.h"
 #include "infrastructure/auth/user_management_data_source.h"
@@ -8,6 +9,7 @@
 #include "presentation/features/auth/view/login_screen_mobile.h"
 #include "presentation/widgets/connectivity_icon.h"
 #include "support/async.h"
+#include "support/closed_address.h"
 #include "support/test_registry.h"
 #include "ui/features/recording_navigator.h"
 #include "utils/auth_preferences.h"
@@ -99,6 +101,9 @@ class LoginScreenTest : public QObject {
         m_serverUp = true;
         m_failPingAfterLogin = false;
         m_confirmations = 0;
+        // Set before the first wait below: a diagnosis still running from the previous test reads
+        // the server address then, and must never fall back to the product's public host.
+        ConnectivityDiagnostic::setServerBaseUrlForTests(server().baseUrl());
         server().on("GET", "/generate_204", [this](const test::RecordedRequest&) {
             return test::FakeResponse{m_internet ? 204 : 500, {}};
         });
@@ -117,7 +122,6 @@ class LoginScreenTest : public QObject {
                                                          server().baseUrl() + QStringLiteral("/site")));
         vk::test::await(
             DeviceRegistrationStore::save(DeviceRegistration{QStringLiteral("reg-dev"), 12, {}, {}}));
-        ConnectivityDiagnostic::setServerBaseUrlForTests(server().baseUrl());
         m_repository = std::make_shared<AuthRepositoryImpl>(
             std::make_shared<AuthRemoteDataSource>(QStringList{server().baseUrl()}),
             std::make_shared<UserManagementDataSource>(server().baseUrl()));
@@ -127,11 +131,17 @@ class LoginScreenTest : public QObject {
         m_nav = std::make_unique<test::RecordingNavigator>();
     }
     void cleanup() {
+        // A diagnosis the test left running (a failed login diagnoses the connection) ends first:
+        // it would read the probe addresses after the workstation's settings are reset below, and
+        // ask the public defaults.
+        if (m_page) QTRY_VERIFY_WITH_TIMEOUT(!state().checkingConnectivity, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(PendingIo::count() == 0, 15000);
         m_page.reset();
         m_nav.reset();
         m_auth.reset();
         m_repository.reset();
-        ConnectivityDiagnostic::setServerBaseUrlForTests(QString());
+        // A diagnosis still in flight asks a closed loopback port, not the public host.
+        ConnectivityDiagnostic::setServerBaseUrlForTests(test::closedAddress());
         PermissionService::resetForTests();
         m_fx.reset();
     }
