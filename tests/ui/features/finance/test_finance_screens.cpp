@@ -283,7 +283,8 @@ class FinanceScreensTest : public QObject {
         QVERIFY(test::waitFor([&] { return content->loaded(); }));
         QCOMPARE(content->rows(), (QList<FinanceMonthlyRow>{{QStringLiteral("2025-04"), 10.0, 2},
                                                             {QStringLiteral("2025-03"), 10.0, 1}}));
-        QVERIFY(d::showsText(dialog, QStringLiteral("abril 2025")));
+        // The rows are drawn once the dialog has laid out its list, which may be a turn later.
+        QVERIFY(test::waitFor([&] { return d::showsText(dialog, QStringLiteral("abril 2025")); }));
         QVERIFY(d::showsText(dialog, QStringLiteral("março 2025")));
         QVERIFY(d::showsText(dialog, QStringLiteral("2 vendas")));
         QVERIFY(!dialog->barrierDismissible());
