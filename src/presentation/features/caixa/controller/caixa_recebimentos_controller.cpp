@@ -212,33 +212,24 @@ QCoro::Task<void> CaixaRecebimentosController::receive(CashReceivable row) {
 }
 
 QCoro::Task<void> CaixaRecebimentosController::receiveByPaymentId(qint64 id) {
-    const QPointer<CaixaRecebimentosController> self(this);
-    SalesLocalDataSource* dataSource = m_services.dataSource;
-    std::optional<CashPaymentLookup> lookup;
-    std::exception_ptr failure;
-    try {
-        if (!dataSource) throw std::logic_error("sem fonte de dados");
-        lookup = co_await dataSource->lookupPaymentById(id);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) {
-        snack(QStringLiteral("Recebimento nao encontrado: ") +
-              caixa_recebimentos_controller_detail::failureMessage(failure));
-        co_return;
-    }
-    co_await openReceiveDialog(std::move(*lookup));
+    co_await receiveLookedUp(
+        [id](SalesLocalDataSource& dataSource) { return dataSource.lookupPaymentById(id); });
 }
 
 QCoro::Task<void> CaixaRecebimentosController::receiveByAuthCode(QString code) {
+    co_await receiveLookedUp(
+        [code](SalesLocalDataSource& dataSource) { return dataSource.lookupPaymentByAuthCode(code); });
+}
+
+QCoro::Task<void> CaixaRecebimentosController::receiveLookedUp(
+    std::function<QCoro::Task<CashPaymentLookup>(SalesLocalDataSource&)> lookUp) {
     const QPointer<CaixaRecebimentosController> self(this);
     SalesLocalDataSource* dataSource = m_services.dataSource;
     std::optional<CashPaymentLookup> lookup;
     std::exception_ptr failure;
     try {
         if (!dataSource) throw std::logic_error("sem fonte de dados");
-        lookup = co_await dataSource->lookupPaymentByAuthCode(code);
+        lookup = co_await lookUp(*dataSource);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -87,6 +87,10 @@ class CaixaRecebimentosController : public StateController<CaixaRecebimentosTabS
     QCoro::Task<void> receive(CashReceivable row);
     QCoro::Task<void> receiveByPaymentId(qint64 id);
     QCoro::Task<void> receiveByAuthCode(QString code);
+    // One lookup (by id or by code), its failure told as "Recebimento nao encontrado", then
+    // the receive dialog.
+    QCoro::Task<void> receiveLookedUp(
+        std::function<QCoro::Task<CashPaymentLookup>(SalesLocalDataSource&)> lookUp);
     QCoro::Task<void> openReceiveDialog(CashPaymentLookup lookup);
     QCoro::Task<void> handleInitialOpen();
     QCoro::Task<void> openDetalhes(CashReceivable row);
