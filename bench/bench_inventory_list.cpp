@@ -11,8 +11,9 @@ namespace bench_inventory_list_detail {
 // A yard with 10,000 stock rows, accented names, some negative stock.
 const QList<vk::InventoryItem>& stock() {
     static const QList<vk::InventoryItem> items = [] {
-        static const QStringList families{QStringLiteral("Cobre"), QStringLiteral("Alumínio"), QStringLiteral("Latão"),
-                                          QStringLiteral("Ferro"), QStringLiteral("Inox"),     QStringLiteral("Bateria")};
+        static const QStringList families{QStringLiteral("Cobre"), QStringLiteral("Alumínio"),
+                                          QStringLiteral("Latão"), QStringLiteral("Ferro"),
+                                          QStringLiteral("Inox"),  QStringLiteral("Bateria")};
         QList<vk::InventoryItem> out;
         for (int i = 0; i < 10000; ++i) {
             vk::InventoryItem item;

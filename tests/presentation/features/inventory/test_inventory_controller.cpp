@@ -27,7 +27,8 @@ class ScriptedPrompts final : public InventoryScreenPrompts {
     QStringList asked;
     QStringList messages;
 
-    QCoro::Task<std::optional<double>> askTargetQuantity(InventoryItem item, InventoryAction action) override {
+    QCoro::Task<std::optional<double>> askTargetQuantity(InventoryItem item,
+                                                         InventoryAction action) override {
         asked << QStringLiteral("quantity:") + inventoryActionLabel(action) + QLatin1Char(':') + item.name;
         co_return target;
     }
@@ -98,8 +99,12 @@ class InventoryControllerTest : public QObject {
         m_writeStatus = 200;
         m_serverQuantity = 12;
         m_fx->server.on("GET", "/api/materials", [this](const test::RecordedRequest&) {
-            const QJsonArray list{QJsonObject{{"code", "CU-01"}, {"name", "Cobre"}, {"unit", "KG"},
-                                              {"quantity", m_serverQuantity}, {"averageCost", 30}, {"salePrice", 35}}};
+            const QJsonArray list{QJsonObject{{"code", "CU-01"},
+                                              {"name", "Cobre"},
+                                              {"unit", "KG"},
+                                              {"quantity", m_serverQuantity},
+                                              {"averageCost", 30},
+                                              {"salePrice", 35}}};
             return test::FakeResponse::json(200, QJsonDocument(list).toJson());
         });
         m_fx->server.on("PUT", "/api/materials/*", [this](const test::RecordedRequest&) {
@@ -120,41 +125,55 @@ class InventoryControllerTest : public QObject {
         QTest::addColumn<QJsonObject>("body");
         QTest::addColumn<QString>("message");
         const QString first = QStringLiteral("Você está prestes a alterar o estoque de Cobre.");
-        QTest::newRow("zero") << InventoryAction::zero << std::optional<double>()
-                              << QStringList{"warning:Zerar estoque:" + first + ":danger",
-                                             "warning:Zerar estoque:Novo saldo após a operação: 0.00 KG.:danger",
-                                             "code:Zerar estoque:CU-01"}
-                              << QJsonObject{{"quantity", 0}, {"quantidade", 0}, {"usuario", "joana"},
-                                             {"senha", "s3nha da sessão"}, {"motivo", "Ajuste manual: zerar estoque"},
-                                             {"acao", "zero"}}
-                              << "Material Cobre zerado com sucesso.";
-        QTest::newRow("adjust") << InventoryAction::adjust << std::optional<double>(20.5)
-                                << QStringList{"quantity:Ajustar estoque:Cobre", "warning:Confirmar ajuste:" + first,
-                                               "warning:Confirmar ajuste:Novo saldo após a operação: 20.50 KG.",
-                                               "code:Ajustar estoque:CU-01"}
-                                << QJsonObject{{"quantity", 20.5}, {"quantidade", 20.5}, {"usuario", "joana"},
-                                               {"senha", "s3nha da sessão"},
-                                               {"motivo", "Ajuste manual: definir estoque"}, {"acao", "adjust"}}
-                                << "Material Cobre ajustado com sucesso.";
-        QTest::newRow("add") << InventoryAction::add << std::optional<double>(15.0)
-                             << QStringList{"quantity:Adicionar quantidade:Cobre",
-                                            "warning:Adicionar quantidade:" + first,
-                                            "warning:Adicionar quantidade:Novo saldo após a operação: 15.00 KG.",
-                                            "code:Adicionar quantidade:CU-01"}
-                             << QJsonObject{{"delta_quantity", 3}, {"movement_type", "entrada"}, {"usuario", "joana"},
-                                            {"senha", "s3nha da sessão"},
-                                            {"motivo", "Ajuste manual: adicionar quantidade"}, {"acao", "manual_add"}}
-                             << "Entrada manual registrada para Cobre.";
-        QTest::newRow("remove") << InventoryAction::remove << std::optional<double>(2.0)
-                                << QStringList{"quantity:Retirar quantidade:Cobre",
-                                               "warning:Retirar quantidade:" + first + ":danger",
-                                               "warning:Retirar quantidade:Novo saldo após a operação: 2.00 KG.:danger",
-                                               "code:Retirar quantidade:CU-01"}
-                                << QJsonObject{{"delta_quantity", 10}, {"movement_type", "saida"},
-                                               {"usuario", "joana"}, {"senha", "s3nha da sessão"},
-                                               {"motivo", "Ajuste manual: retirar quantidade"},
-                                               {"acao", "manual_remove"}}
-                                << "Saída manual registrada para Cobre.";
+        QTest::newRow("zero")
+            << InventoryAction::zero << std::optional<double>()
+            << QStringList{"warning:Zerar estoque:" + first + ":danger",
+                           "warning:Zerar estoque:Novo saldo após a operação: 0.00 KG.:danger",
+                           "code:Zerar estoque:CU-01"}
+            << QJsonObject{{"quantity", 0},
+                           {"quantidade", 0},
+                           {"usuario", "joana"},
+                           {"senha", "s3nha da sessão"},
+                           {"motivo", "Ajuste manual: zerar estoque"},
+                           {"acao", "zero"}}
+            << "Material Cobre zerado com sucesso.";
+        QTest::newRow("adjust")
+            << InventoryAction::adjust << std::optional<double>(20.5)
+            << QStringList{"quantity:Ajustar estoque:Cobre", "warning:Confirmar ajuste:" + first,
+                           "warning:Confirmar ajuste:Novo saldo após a operação: 20.50 KG.",
+                           "code:Ajustar estoque:CU-01"}
+            << QJsonObject{{"quantity", 20.5},
+                           {"quantidade", 20.5},
+                           {"usuario", "joana"},
+                           {"senha", "s3nha da sessão"},
+                           {"motivo", "Ajuste manual: definir estoque"},
+                           {"acao", "adjust"}}
+            << "Material Cobre ajustado com sucesso.";
+        QTest::newRow("add")
+            << InventoryAction::add << std::optional<double>(15.0)
+            << QStringList{"quantity:Adicionar quantidade:Cobre", "warning:Adicionar quantidade:" + first,
+                           "warning:Adicionar quantidade:Novo saldo após a operação: 15.00 KG.",
+                           "code:Adicionar quantidade:CU-01"}
+            << QJsonObject{{"delta_quantity", 3},
+                           {"movement_type", "entrada"},
+                           {"usuario", "joana"},
+                           {"senha", "s3nha da sessão"},
+                           {"motivo", "Ajuste manual: adicionar quantidade"},
+                           {"acao", "manual_add"}}
+            << "Entrada manual registrada para Cobre.";
+        QTest::newRow("remove")
+            << InventoryAction::remove << std::optional<double>(2.0)
+            << QStringList{"quantity:Retirar quantidade:Cobre",
+                           "warning:Retirar quantidade:" + first + ":danger",
+                           "warning:Retirar quantidade:Novo saldo após a operação: 2.00 KG.:danger",
+                           "code:Retirar quantidade:CU-01"}
+            << QJsonObject{{"delta_quantity", 10},
+                           {"movement_type", "saida"},
+                           {"usuario", "joana"},
+                           {"senha", "s3nha da sessão"},
+                           {"motivo", "Ajuste manual: retirar quantidade"},
+                           {"acao", "manual_remove"}}
+            << "Saída manual registrada para Cobre.";
     }
     void adjustment() {
         QFETCH(InventoryAction, action);
@@ -170,7 +189,8 @@ class InventoryControllerTest : public QObject {
         m_serverQuantity = 99;
         test::await(controller.handleInventoryAction(inventory_controller_test_detail::cobre(), action));
         QCOMPARE(prompts.asked, questions);
-        const QList<test::RecordedRequest> writes = m_fx->server.requestsTo("PUT", "/api/materials/CU-01/quantity");
+        const QList<test::RecordedRequest> writes =
+            m_fx->server.requestsTo("PUT", "/api/materials/CU-01/quantity");
         QCOMPARE(writes.size(), 1);
         QCOMPARE(QJsonDocument::fromJson(writes.first().body).object(), body);
         QCOMPARE(gate.context->asked, 1);
@@ -199,7 +219,8 @@ class InventoryControllerTest : public QObject {
         if (declinedWarning >= 0) prompts.warnings[declinedWarning] = false;
         prompts.codeTyped = codeTyped;
         InventoryController controller(*m_fx->dataSource, prompts, services());
-        test::await(controller.handleInventoryAction(inventory_controller_test_detail::cobre(), InventoryAction::adjust));
+        test::await(controller.handleInventoryAction(inventory_controller_test_detail::cobre(),
+                                                     InventoryAction::adjust));
         QCOMPARE(requests("PUT", "/api/materials/CU-01/quantity"), 0);
         QVERIFY(prompts.messages.isEmpty());
     }
@@ -249,13 +270,18 @@ class InventoryControllerTest : public QObject {
         QTest::addColumn<bool>("remembered");
         QTest::addColumn<QString>("usuario");
         QTest::addColumn<QString>("senha");
-        QTest::newRow("session") << "joana" << std::optional<QString>("pw-sessao") << true << "joana" << "pw-sessao";
+        QTest::newRow("session") << "joana" << std::optional<QString>("pw-sessao") << true << "joana"
+                                 << "pw-sessao";
         QTest::newRow("no session password: remembered")
-            << "joana" << std::optional<QString>() << true << "lembrado" << "pw-lembrada";
+            << "joana" << std::optional<QString>() << true << "lembrado"
+            << "pw-lembrada";
         QTest::newRow("blank session password: remembered")
-            << "joana" << std::optional<QString>("  ") << true << "lembrado" << "pw-lembrada";
-        QTest::newRow("no user: remembered") << "" << std::optional<QString>("pw") << true << "lembrado" << "pw-lembrada";
-        QTest::newRow("neither") << "joana" << std::optional<QString>() << false << "" << "";
+            << "joana" << std::optional<QString>("  ") << true << "lembrado"
+            << "pw-lembrada";
+        QTest::newRow("no user: remembered") << "" << std::optional<QString>("pw") << true << "lembrado"
+                                             << "pw-lembrada";
+        QTest::newRow("neither") << "joana" << std::optional<QString>() << false << ""
+                                 << "";
     }
     void credentials() {
         QFETCH(QString, login);
@@ -271,17 +297,21 @@ class InventoryControllerTest : public QObject {
         m_password = session;
         if (remembered) {
             test::await(AuthPreferences::setRememberMe(true));
-            test::await(AuthPreferences::saveCredentials(QStringLiteral(" lembrado "), QStringLiteral("pw-lembrada")));
+            test::await(AuthPreferences::saveCredentials(QStringLiteral(" lembrado "),
+                                                         QStringLiteral("pw-lembrada")));
         }
         Prompts prompts;
         prompts.target = 14.0;
         InventoryController controller(*m_fx->dataSource, prompts, services());
-        test::await(controller.handleInventoryAction(inventory_controller_test_detail::cobre(), InventoryAction::add));
-        const QList<test::RecordedRequest> writes = m_fx->server.requestsTo("PUT", "/api/materials/CU-01/quantity");
+        test::await(controller.handleInventoryAction(inventory_controller_test_detail::cobre(),
+                                                     InventoryAction::add));
+        const QList<test::RecordedRequest> writes =
+            m_fx->server.requestsTo("PUT", "/api/materials/CU-01/quantity");
         if (usuario.isEmpty()) {
             QCOMPARE(writes.size(), 0);
             QCOMPARE(prompts.messages,
-                     QStringList{"Credenciais salvas não encontradas. Faça login novamente para ajustar o estoque."});
+                     QStringList{
+                         "Credenciais salvas não encontradas. Faça login novamente para ajustar o estoque."});
             return;
         }
         QCOMPARE(writes.size(), 1);
@@ -297,7 +327,8 @@ class InventoryControllerTest : public QObject {
         int calls = 0;
         m_fx->server.on("GET", "/api/materials", [&calls](const test::RecordedRequest&) {
             ++calls;
-            const QJsonArray list{QJsonObject{{"code", "A"}, {"name", calls == 1 ? "Antigo" : "Novo"}, {"quantity", 1}}};
+            const QJsonArray list{
+                QJsonObject{{"code", "A"}, {"name", calls == 1 ? "Antigo" : "Novo"}, {"quantity", 1}}};
             test::FakeResponse r = test::FakeResponse::json(200, QJsonDocument(list).toJson());
             r.held = calls == 1;
             return r;

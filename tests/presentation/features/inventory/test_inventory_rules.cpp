@@ -46,7 +46,8 @@ class InventoryRulesTest : public QObject {
     void totals() {
         namespace d = inventory_rules_test_detail;
         const QList<InventoryItem> items{d::item("A", "Cobre", 10, 30, 35), d::item("B", "Ferro", -4, 1, 2),
-                                         d::item("C", "Latão", 0, 9, 9), d::item("D", "Zinco", 2.5, 2, 4, "")};
+                                         d::item("C", "Latão", 0, 9, 9),
+                                         d::item("D", "Zinco", 2.5, 2, 4, "")};
         const InventoryTotals t = inventoryTotals(items);
         QCOMPARE(t.quantity, 8.5);
         QCOMPARE(t.invested, 10 * 30 + 2.5 * 2.0);
@@ -102,14 +103,14 @@ class InventoryRulesTest : public QObject {
         // Lower-cased code units: "ç" comes after "l".
         QTest::newRow("all by name") << "" << InventorySortOption::nomeAz
                                      << QStringList{"Aluminio", "aço", "Cobre", "Ferro"};
-        QTest::newRow("name descending") << "  " << InventorySortOption::nomeZa
-                                         << QStringList{"Ferro", "Cobre", "aço", "Aluminio"};
+        QTest::newRow("name descending")
+            << "  " << InventorySortOption::nomeZa << QStringList{"Ferro", "Cobre", "aço", "Aluminio"};
         QTest::newRow("largest first") << "" << InventorySortOption::quantidadeMaiorMenor
                                        << QStringList{"Cobre", "Aluminio", "aço", "Ferro"};
         QTest::newRow("smallest first") << "" << InventorySortOption::quantidadeMenorMaior
                                         << QStringList{"Ferro", "aço", "Aluminio", "Cobre"};
-        QTest::newRow("trimmed query on name and code") << "  AL " << InventorySortOption::nomeAz
-                                                        << QStringList{"Aluminio", "aço"};
+        QTest::newRow("trimmed query on name and code")
+            << "  AL " << InventorySortOption::nomeAz << QStringList{"Aluminio", "aço"};
         QTest::newRow("nothing") << "xyz" << InventorySortOption::nomeAz << QStringList{};
     }
     void filtering() {
@@ -125,7 +126,8 @@ class InventoryRulesTest : public QObject {
     // A row is coloured by the last position of its code, like its section of the chart.
     void rowColourIndex() {
         namespace d = inventory_rules_test_detail;
-        const QList<InventoryItem> items{d::item("X", "Um", 1), d::item("Y", "Dois", 2), d::item("X", "Três", 3)};
+        const QList<InventoryItem> items{d::item("X", "Um", 1), d::item("Y", "Dois", 2),
+                                         d::item("X", "Três", 3)};
         const QList<InventoryListRow> rows = filteredRows(items, QString(), InventorySortOption::nomeAz);
         QCOMPARE(rows.size(), 3);
         for (const InventoryListRow& row : rows)
@@ -137,18 +139,18 @@ class InventoryRulesTest : public QObject {
         QTest::addColumn<SliceList>("expected");
         QTest::newRow("seven: six and Outros")
             << QList<double>{4, 10, 9, 8, 7, 6, 5}
-            << SliceList{{"M1", 10, 1}, {"M2", 9, 2}, {"M3", 8, 3}, {"M4", 7, 4},
-                         {"M5", 6, 5}, {"M6", 5, 6}, {"Outros", 4, 7}};
-        QTest::newRow("six: never Outros") << QList<double>{1, 2, 3, 4, 5, 6}
-                                           << SliceList{{"M5", 6, 5}, {"M4", 5, 4}, {"M3", 4, 3},
-                                                        {"M2", 3, 2}, {"M1", 2, 1}, {"M0", 1, 0}};
+            << SliceList{{"M1", 10, 1}, {"M2", 9, 2}, {"M3", 8, 3},    {"M4", 7, 4},
+                         {"M5", 6, 5},  {"M6", 5, 6}, {"Outros", 4, 7}};
+        QTest::newRow("six: never Outros")
+            << QList<double>{1, 2, 3, 4, 5, 6}
+            << SliceList{{"M5", 6, 5}, {"M4", 5, 4}, {"M3", 4, 3}, {"M2", 3, 2}, {"M1", 2, 1}, {"M0", 1, 0}};
         QTest::newRow("zero and negative skipped") << QList<double>{5, 0, -2} << SliceList{{"M0", 5, 0}};
         QTest::newRow("total at the floor") << QList<double>{1e-8} << SliceList{};
         QTest::newRow("negative total") << QList<double>{3, -5} << SliceList{};
         QTest::newRow("negatives lower Outros")
             << QList<double>{10, 9, 8, 7, 6, 5, 4, -3}
-            << SliceList{{"M0", 10, 0}, {"M1", 9, 1}, {"M2", 8, 2}, {"M3", 7, 3},
-                         {"M4", 6, 4}, {"M5", 5, 5}, {"Outros", 1, 7}};
+            << SliceList{{"M0", 10, 0}, {"M1", 9, 1}, {"M2", 8, 2},    {"M3", 7, 3},
+                         {"M4", 6, 4},  {"M5", 5, 5}, {"Outros", 1, 7}};
     }
     void slices() {
         QFETCH(QList<double>, quantities);
@@ -167,7 +169,8 @@ class InventoryRulesTest : public QObject {
     }
 
     void colours() {
-        const AppColorScheme scheme = generateColorScheme(QColor(0x2E7D32), ThemeBrightness::light, SchemeVariant::tonalSpot);
+        const AppColorScheme scheme =
+            generateColorScheme(QColor(0x2E7D32), ThemeBrightness::light, SchemeVariant::tonalSpot);
         QCOMPARE(colorForIndex(scheme, 8), colorForIndex(scheme, 0));
         QCOMPARE(colorForIndex(scheme, -1), colorForIndex(scheme, 7));
         const double lightness = colorForIndex(scheme, 0).lightnessF();
@@ -220,7 +223,8 @@ class InventoryRulesTest : public QObject {
         QCOMPARE(targetFieldLabel(InventoryAction::add), QStringLiteral("Quantidade"));
         QCOMPARE(targetFieldInitialText(InventoryAction::adjust, 12), QStringLiteral("12.00"));
         QCOMPARE(targetFieldInitialText(InventoryAction::remove, 12), QString());
-        QCOMPARE(firstWarningText("Cobre"), QStringLiteral("Você está prestes a alterar o estoque de Cobre."));
+        QCOMPARE(firstWarningText("Cobre"),
+                 QStringLiteral("Você está prestes a alterar o estoque de Cobre."));
         QCOMPARE(secondWarningText(0, "KG"), QStringLiteral("Novo saldo após a operação: 0.00 KG."));
         QCOMPARE(inventoryWarningTitle(InventoryAction::adjust), QStringLiteral("Confirmar ajuste"));
         QCOMPARE(inventoryWarningTitle(InventoryAction::zero), QStringLiteral("Zerar estoque"));
@@ -253,17 +257,20 @@ class InventoryRulesTest : public QObject {
         };
         const auto all = [](InventoryBarAction) { return true; };
         QCOMPARE(labels(definicoesAcoesEstoque(0, all)),
-                 (QStringList{"Produção (desmanche)-", "Histórico produção+", "Zerar estoque geral (em desenvolvimento)+",
-                              "Inventario fisico-", "Historico inventarios+", "Transferir material-"}));
+                 (QStringList{"Produção (desmanche)-", "Histórico produção+",
+                              "Zerar estoque geral (em desenvolvimento)+", "Inventario fisico-",
+                              "Historico inventarios+", "Transferir material-"}));
         QCOMPARE(labels(definicoesAcoesEstoque(1, all)),
-                 (QStringList{"Produção (desmanche)+", "Histórico produção+", "Zerar estoque geral (em desenvolvimento)+",
-                              "Inventario fisico+", "Historico inventarios+", "Transferir material-"}));
+                 (QStringList{"Produção (desmanche)+", "Histórico produção+",
+                              "Zerar estoque geral (em desenvolvimento)+", "Inventario fisico+",
+                              "Historico inventarios+", "Transferir material-"}));
         QCOMPARE(labels(definicoesAcoesEstoque(2, all)).last(), QStringLiteral("Transferir material+"));
         // Operations no screen provides yet stay disabled; the in-development message does not.
         const auto none = [](InventoryBarAction) { return false; };
         QCOMPARE(labels(definicoesAcoesEstoque(3, none)),
-                 (QStringList{"Produção (desmanche)-", "Histórico produção-", "Zerar estoque geral (em desenvolvimento)+",
-                              "Inventario fisico-", "Historico inventarios-", "Transferir material-"}));
+                 (QStringList{"Produção (desmanche)-", "Histórico produção-",
+                              "Zerar estoque geral (em desenvolvimento)+", "Inventario fisico-",
+                              "Historico inventarios-", "Transferir material-"}));
     }
 };
 

@@ -9,8 +9,8 @@
 #include "presentation/features/inventory/widgets/inventory_pie_card.h"
 #include "presentation/features/inventory/widgets/inventory_stock_tab.h"
 #include "support/data_source_fixture.h"
-#include "support/scripted_confirmation.h"
 #include "support/screen_checks.h"
+#include "support/scripted_confirmation.h"
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -24,8 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -67,11 +65,12 @@ class InventoryScreenTest : public QObject {
     void serve() {
         m_fx->server.on("GET", "/api/materials", [this](const test::RecordedRequest&) {
             QJsonArray list;
-            const QStringList names{"Cobre", "Alumínio", "Ferro", "Latão", "Zinco", "Bronze", "Inox", "Chumbo"};
+            const QStringList names{"Cobre", "Alumínio", "Ferro", "Latão",
+                                    "Zinco", "Bronze",   "Inox",  "Chumbo"};
             for (int i = 0; i < m_materials && i < names.size(); ++i) {
-                QJsonObject row{{"code", QStringLiteral("M%1").arg(i)}, {"name", names[i]}, {"unit", "KG"},
-                                {"quantity", i == 0 ? m_cobre : 10.0 - i}, {"averageCost", 2},
-                                {"salePrice", 3}};
+                QJsonObject row{
+                    {"code", QStringLiteral("M%1").arg(i)},    {"name", names[i]}, {"unit", "KG"},
+                    {"quantity", i == 0 ? m_cobre : 10.0 - i}, {"averageCost", 2}, {"salePrice", 3}};
                 if (i == 1) row.insert("stock_gain_today", 150);
                 list.append(row);
             }
@@ -90,7 +89,8 @@ class InventoryScreenTest : public QObject {
         m_screen->resize(width, height);
         m_screen->show();
         (void)QTest::qWaitForWindowExposed(m_screen.get());
-        (void)test::waitFor([this] { return !m_screen->controller().state().loading && m_screen->stockTab(); });
+        (void)test::waitFor(
+            [this] { return !m_screen->controller().state().loading && m_screen->stockTab(); });
         inventory_screen_test_detail::settle();
         return *m_screen;
     }
@@ -121,14 +121,16 @@ class InventoryScreenTest : public QObject {
     void totalsFollowTheRight_data() {
         QTest::addColumn<bool>("granted");
         QTest::addColumn<QStringList>("titles");
-        QTest::newRow("with the right") << true << QStringList{"Quantidade total", "Valor aplicado", "Potencial de venda"};
+        QTest::newRow("with the right")
+            << true << QStringList{"Quantidade total", "Valor aplicado", "Potencial de venda"};
         QTest::newRow("without it") << false << QStringList{"Quantidade total"};
     }
     void totalsFollowTheRight() {
         QFETCH(bool, granted);
         QFETCH(QStringList, titles);
-        PermissionService::setFromLogin(false, granted ? QStringList{"estoque.ver_valores"} : QStringList{"nav.estoque"},
-                                        true, QStringLiteral("gerente"));
+        PermissionService::setFromLogin(
+            false, granted ? QStringList{"estoque.ver_valores"} : QStringList{"nav.estoque"}, true,
+            QStringLiteral("gerente"));
         InventoryScreen& screen = open();
         InventoryStockTab* tab = screen.stockTab();
         QStringList shown;
@@ -177,11 +179,14 @@ class InventoryScreenTest : public QObject {
         InventoryScreen& screen = open(600, 700);
         QCOMPARE(screen.stockTab()->handleBadge()->text(), QStringLiteral("1 material"));
         // One item: production and count enabled by the rules, transfer not.
-        const QList<InventoryBarActionDef> defs = definicoesAcoesEstoque(1, [](InventoryBarAction) { return true; });
+        const QList<InventoryBarActionDef> defs =
+            definicoesAcoesEstoque(1, [](InventoryBarAction) { return true; });
         QVERIFY(!defs.last().enabled);
         m_materials = 0;
         screen.reload();
-        QVERIFY(test::waitFor([&] { return screen.controller().state().items.isEmpty() && !screen.controller().state().loading; }));
+        QVERIFY(test::waitFor([&] {
+            return screen.controller().state().items.isEmpty() && !screen.controller().state().loading;
+        }));
         QVERIFY(!screen.stockTab()->handleBadge()->isVisible());
     }
 
@@ -215,12 +220,16 @@ class InventoryScreenTest : public QObject {
         PieCard* card = tab->chartDialog()->card();
         QCOMPARE(card->slices().size(), 3);
         QCOMPARE(card->centerInfo()->subtitleLabel()->text(), QStringLiteral("3 materiais"));
-        // Cobre (12 kg, position 0) is the first section.
-        Q_EMIT card->series()->slices().first()->hovered(true);
-        QCOMPARE(screen.controller().state().highlightedIndex, std::optional<int>(0));
+        // Cobre (12 kg, second by name) is the largest section.
+        QCOMPARE(card->slices().first().label, QStringLiteral("Cobre"));
+        card->onSectionHovered(0, true);
+        QCOMPARE(screen.controller().state().highlightedIndex, std::optional<int>(1));
+        InventoryListPanel* panel = tab->listPanel();
+        for (const InventoryListRow& row : panel->rows())
+            QCOMPARE(row.colorIndex == 1, row.item.name == QLatin1String("Cobre"));
         QVERIFY(card->sliceIsHighlighted(0));
         QVERIFY(card->legendChips().first()->isSelected());
-        Q_EMIT card->series()->slices().first()->hovered(false);
+        card->onSectionHovered(0, false);
         QCOMPARE(screen.controller().state().highlightedIndex, std::nullopt);
         QTest::mouseClick(tab->chartDialog()->closeButton(), Qt::LeftButton);
         QVERIFY(test::waitFor([&] { return !tab->chartDialog(); }));
@@ -246,7 +255,8 @@ class InventoryScreenTest : public QObject {
             if (a->text() == QLatin1String("Adicionar quantidade")) add = a;
         QVERIFY(add);
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(add).center());
-        QVERIFY(test::waitFor([] { return test::openVarkenDialog(QStringLiteral("Adicionar quantidade")) != nullptr; }));
+        QVERIFY(test::waitFor(
+            [] { return test::openVarkenDialog(QStringLiteral("Adicionar quantidade")) != nullptr; }));
         VarkenDialog* quantity = test::openVarkenDialog(QStringLiteral("Adicionar quantidade"));
         auto* field = quantity->findChild<QLineEdit*>(QStringLiteral("inventoryTargetField"));
         QVERIFY(field);
@@ -275,7 +285,8 @@ class InventoryScreenTest : public QObject {
         QTest::keyClick(code, Qt::Key_Return);
         QVERIFY(test::waitFor([&] { return m_fx->server.requestsTo("GET", "/api/materials").size() == 2; }));
         QVERIFY(test::waitFor([&] { return !screen.controller().state().loading; }));
-        const QList<test::RecordedRequest> writes = m_fx->server.requestsTo("PUT", "/api/materials/M0/quantity");
+        const QList<test::RecordedRequest> writes =
+            m_fx->server.requestsTo("PUT", "/api/materials/M0/quantity");
         QCOMPARE(writes.size(), 1);
         const QJsonObject body = QJsonDocument::fromJson(writes.first().body).object();
         QCOMPARE(body.value("usuario").toString(), QStringLiteral("joana"));
@@ -298,7 +309,8 @@ class InventoryScreenTest : public QObject {
         QFETCH(bool, dark);
         QFETCH(int, width);
         test::ScopedAppLook look;
-        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
+        applyAppTheme(
+            *qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
         m_materials = 8;
         InventoryScreen& screen = open(width, 768);
         test::grabToPng(&screen, QStringLiteral("inventory_%1_%2").arg(dark ? "dark" : "light").arg(width));

@@ -28,7 +28,8 @@ InventoryController::InventoryController(SalesLocalDataSource& dataSource, Inven
       m_services(std::move(services)) {}
 
 bool InventoryController::canViewStockValues() const {
-    return AccessControl::canViewStockValues(m_services.currentUser ? m_services.currentUser() : std::nullopt);
+    return AccessControl::canViewStockValues(m_services.currentUser ? m_services.currentUser()
+                                                                    : std::nullopt);
 }
 
 void InventoryController::handleSectionHighlight(std::optional<int> index) {
@@ -53,7 +54,8 @@ QCoro::Task<void> InventoryController::loadInventory() {
         items = co_await ds.fetchInventoryItems(kLoadLimit);
     } catch (const std::exception& e) {
         failed = true;
-        qDebug().noquote() << QStringLiteral("InventoryScreen: erro ao carregar estoque: ") + QString::fromUtf8(e.what());
+        qDebug().noquote() << QStringLiteral("InventoryScreen: erro ao carregar estoque: ") +
+                                  QString::fromUtf8(e.what());
     } catch (...) {
         failed = true;
         qDebug().noquote() << QStringLiteral("InventoryScreen: erro ao carregar estoque: erro desconhecido");
@@ -93,8 +95,8 @@ QCoro::Task<void> InventoryController::handleInventoryAction(InventoryItem item,
     const std::optional<StockCredentials> credentials = co_await resolveCredentials();
     if (!self) co_return;
     if (!credentials) {
-        m_prompts.showMessage(
-            QStringLiteral("Credenciais salvas não encontradas. Faça login novamente para ajustar o estoque."));
+        m_prompts.showMessage(QStringLiteral(
+            "Credenciais salvas não encontradas. Faça login novamente para ajustar o estoque."));
         co_return;
     }
     SalesLocalDataSource& ds = m_dataSource;
@@ -102,15 +104,17 @@ QCoro::Task<void> InventoryController::handleInventoryAction(InventoryItem item,
     if (inventoryActionIsMovement(action)) {
         double delta = std::abs(*target - item.quantity);
         if (*target == item.quantity) delta = 0.0;
-        accepted = co_await ds.updateMaterialStockMovement(inventoryApiAction(action), item.code,
-                                                           inventoryMovementType(action), credentials->password,
-                                                           inventoryActionReason(action), delta, credentials->login);
+        accepted = co_await ds.updateMaterialStockMovement(
+            inventoryApiAction(action), item.code, inventoryMovementType(action), credentials->password,
+            inventoryActionReason(action), delta, credentials->login);
     } else {
-        accepted = co_await ds.updateMaterialQuantity(inventoryApiAction(action), item.code, credentials->password,
-                                                      inventoryActionReason(action), credentials->login, *target);
+        accepted =
+            co_await ds.updateMaterialQuantity(inventoryApiAction(action), item.code, credentials->password,
+                                               inventoryActionReason(action), credentials->login, *target);
     }
     if (!self) co_return;
-    m_prompts.showMessage(accepted ? inventorySuccessMessage(action, item.name) : inventoryFailureMessage(item.name));
+    m_prompts.showMessage(accepted ? inventorySuccessMessage(action, item.name)
+                                   : inventoryFailureMessage(item.name));
     if (accepted) co_await loadInventory();
 }
 
@@ -121,7 +125,8 @@ QCoro::Task<std::optional<double>> InventoryController::resolveTargetQuantity(In
     co_return co_await m_prompts.askTargetQuantity(std::move(item), action);
 }
 
-QCoro::Task<bool> InventoryController::confirmWarnings(InventoryItem item, InventoryAction action, double target) {
+QCoro::Task<bool> InventoryController::confirmWarnings(InventoryItem item, InventoryAction action,
+                                                       double target) {
     const QPointer<InventoryController> self(this);
     InventoryScreenPrompts& prompts = m_prompts;
     const QString title = inventoryWarningTitle(action);
@@ -135,10 +140,12 @@ QCoro::Task<bool> InventoryController::confirmWithMaterialCode(InventoryItem ite
     co_return co_await m_prompts.confirmMaterialCode(std::move(item), std::move(label));
 }
 
-QCoro::Task<std::optional<InventoryController::StockCredentials>> InventoryController::resolveCredentials() const {
+QCoro::Task<std::optional<InventoryController::StockCredentials>> InventoryController::resolveCredentials()
+    const {
     namespace d = inventory_controller_detail;
     const std::optional<UserAccount> user = m_services.currentUser ? m_services.currentUser() : std::nullopt;
-    const std::optional<QString> session = m_services.sessionPassword ? m_services.sessionPassword() : std::nullopt;
+    const std::optional<QString> session =
+        m_services.sessionPassword ? m_services.sessionPassword() : std::nullopt;
     if (user && !user->usuarioLogin.trimmed().isEmpty() && !d::trimmedOrEmpty(session).isEmpty()) {
         // The password goes as the session holds it: it is the one the server accepted.
         co_return StockCredentials{user->usuarioLogin.trimmed(), *session};

@@ -19,7 +19,8 @@ class InventoryScreenPrompts {
 
     // The quantity dialog of an adjustment ("Continuar" checks the text with
     // checkTargetQuantity); the target quantity, none after "Cancelar".
-    virtual QCoro::Task<std::optional<double>> askTargetQuantity(InventoryItem item, InventoryAction action) = 0;
+    virtual QCoro::Task<std::optional<double>> askTargetQuantity(InventoryItem item,
+                                                                 InventoryAction action) = 0;
     // A yes/no question with "Continuar" and "Cancelar"; true only for "Continuar".
     virtual QCoro::Task<bool> confirmWarning(QString title, QString message, bool destructive) = 0;
     // The typed material code ("Confirmar" checks it with materialCodeMatches); true when typed.

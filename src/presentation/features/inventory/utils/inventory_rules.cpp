@@ -72,8 +72,8 @@ QString materialsBadgeText(int count) {
 // --- The list ------------------------------------------------------------------------------------
 
 QList<InventorySortOption> inventorySortOptions() {
-    return {InventorySortOption::nomeAz, InventorySortOption::nomeZa, InventorySortOption::quantidadeMaiorMenor,
-            InventorySortOption::quantidadeMenorMaior};
+    return {InventorySortOption::nomeAz, InventorySortOption::nomeZa,
+            InventorySortOption::quantidadeMaiorMenor, InventorySortOption::quantidadeMenorMaior};
 }
 
 QString inventorySortLabel(InventorySortOption option) {
@@ -115,10 +115,12 @@ QList<InventoryListRow> filteredRows(const QList<InventoryItem>& items, const QS
     }
     switch (sort) {
         case InventorySortOption::nomeAz:
-            std::stable_sort(kept.begin(), kept.end(), [](const Keyed& a, const Keyed& b) { return a.name < b.name; });
+            std::stable_sort(kept.begin(), kept.end(),
+                             [](const Keyed& a, const Keyed& b) { return a.name < b.name; });
             break;
         case InventorySortOption::nomeZa:
-            std::stable_sort(kept.begin(), kept.end(), [](const Keyed& a, const Keyed& b) { return b.name < a.name; });
+            std::stable_sort(kept.begin(), kept.end(),
+                             [](const Keyed& a, const Keyed& b) { return b.name < a.name; });
             break;
         case InventorySortOption::quantidadeMaiorMenor:
             std::stable_sort(kept.begin(), kept.end(), [](const Keyed& a, const Keyed& b) {
@@ -185,7 +187,8 @@ QString pieCenterValue(double quantityTotal) {
 }
 
 QString pieCenterSubtitle(int sliceCount) {
-    return sliceCount == 0 ? QStringLiteral("Sem dados") : QString::number(sliceCount) + QStringLiteral(" materiais");
+    return sliceCount == 0 ? QStringLiteral("Sem dados")
+                           : QString::number(sliceCount) + QStringLiteral(" materiais");
 }
 
 QColor colorForIndex(const AppColorScheme& scheme, int index) {
@@ -230,7 +233,8 @@ QString inventoryActionLabel(InventoryAction action) {
 }
 
 QString inventoryWarningTitle(InventoryAction action) {
-    return action == InventoryAction::adjust ? QStringLiteral("Confirmar ajuste") : inventoryActionLabel(action);
+    return action == InventoryAction::adjust ? QStringLiteral("Confirmar ajuste")
+                                             : inventoryActionLabel(action);
 }
 
 QString inventoryActionReason(InventoryAction action) {
@@ -309,7 +313,8 @@ double parseTypedQuantity(const QString& text) {
 }
 
 QString targetFieldLabel(InventoryAction action) {
-    return action == InventoryAction::adjust ? QStringLiteral("Novo estoque (0 ou maior)") : QStringLiteral("Quantidade");
+    return action == InventoryAction::adjust ? QStringLiteral("Novo estoque (0 ou maior)")
+                                             : QStringLiteral("Quantidade");
 }
 
 QString targetFieldInitialText(InventoryAction action, double current) {
@@ -361,8 +366,8 @@ QString firstWarningText(const QString& name) {
 }
 
 QString secondWarningText(double target, const QString& unit) {
-    return QStringLiteral("Novo saldo após a operação: ") + inventory_rules_detail::fixed2(target) + QLatin1Char(' ') +
-           unit + QLatin1Char('.');
+    return QStringLiteral("Novo saldo após a operação: ") + inventory_rules_detail::fixed2(target) +
+           QLatin1Char(' ') + unit + QLatin1Char('.');
 }
 
 bool materialCodeMatches(const QString& typed, const QString& code) {
@@ -373,8 +378,8 @@ bool materialCodeMatches(const QString& typed, const QString& code) {
 
 namespace vk {
 
-QList<InventoryBarActionDef> definicoesAcoesEstoque(int itemCount,
-                                                   const std::function<bool(InventoryBarAction)>& available) {
+QList<InventoryBarActionDef> definicoesAcoesEstoque(
+    int itemCount, const std::function<bool(InventoryBarAction)>& available) {
     const auto can = [&available](InventoryBarAction id) { return !available || available(id); };
     using A = InventoryBarAction;
     return {

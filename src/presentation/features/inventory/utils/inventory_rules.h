@@ -145,7 +145,14 @@ namespace vk {
 
 // --- The actions bar -----------------------------------------------------------------------------
 
-enum class InventoryBarAction { production, productionHistory, zeroAll, physicalCount, countHistory, transfer };
+enum class InventoryBarAction {
+    production,
+    productionHistory,
+    zeroAll,
+    physicalCount,
+    countHistory,
+    transfer
+};
 
 struct InventoryBarActionDef {
     InventoryBarAction id = InventoryBarAction::production;
@@ -156,6 +163,7 @@ struct InventoryBarActionDef {
 
 // The six actions in their order. available says whether the screen can run an action at all
 // (the operations other screens provide); the Part's conditions on the items come on top.
-QList<InventoryBarActionDef> definicoesAcoesEstoque(int itemCount, const std::function<bool(InventoryBarAction)>& available);
+QList<InventoryBarActionDef> definicoesAcoesEstoque(int itemCount,
+                                                    const std::function<bool(InventoryBarAction)>& available);
 
 }  // namespace vk

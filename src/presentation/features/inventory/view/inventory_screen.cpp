@@ -63,9 +63,10 @@ InventoryScreen::InventoryScreen(Services services, QWidget* parent)
         row->addWidget(title, 1);
         if (m_services.makeBell)
             if (QWidget* bell = m_services.makeBell()) row->addWidget(bell);
-        m_closeButton = d::barButton(AppIcon::close, QStringLiteral("Fechar"), QStringLiteral("inventoryClose"), bar);
-        m_refreshButton =
-            d::barButton(AppIcon::refresh, QStringLiteral("Atualizar"), QStringLiteral("inventoryRefresh"), bar);
+        m_closeButton =
+            d::barButton(AppIcon::close, QStringLiteral("Fechar"), QStringLiteral("inventoryClose"), bar);
+        m_refreshButton = d::barButton(AppIcon::refresh, QStringLiteral("Atualizar"),
+                                       QStringLiteral("inventoryRefresh"), bar);
         row->addWidget(m_closeButton);
         row->addWidget(m_refreshButton);
         connect(m_closeButton, &QToolButton::clicked, this, [this] {
@@ -81,9 +82,10 @@ InventoryScreen::InventoryScreen(Services services, QWidget* parent)
     m_tabBar->setExpanding(false);
     m_tabBar->setDrawBase(true);
     root->addWidget(m_tabBar);
-    m_tabBody = new DefaultTabIndexedStackWithReset(
-        {[this]() -> QWidget* { return new InventoryStockTab(*this); }, [this]() -> QWidget* { return buildAuditTab(); }},
-        this);
+    m_tabBody =
+        new DefaultTabIndexedStackWithReset({[this]() -> QWidget* { return new InventoryStockTab(*this); },
+                                             [this]() -> QWidget* { return buildAuditTab(); }},
+                                            this);
     root->addWidget(m_tabBody, 1);
     reload();
 }
@@ -109,7 +111,8 @@ QWidget* InventoryScreen::buildAuditTab() {
 
 // --- Prompts ----------------------------------------------------------------------------------------
 
-QCoro::Task<std::optional<double>> InventoryScreen::askTargetQuantity(InventoryItem item, InventoryAction action) {
+QCoro::Task<std::optional<double>> InventoryScreen::askTargetQuantity(InventoryItem item,
+                                                                      InventoryAction action) {
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -123,7 +126,8 @@ QCoro::Task<std::optional<double>> InventoryScreen::askTargetQuantity(InventoryI
     field->setAccessibleName(targetFieldLabel(action));
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     caption->setBuddy(field);
-    QLabel* error = form_parts::errorLine(QStringLiteral("inventoryTargetError"), VarkenDialog::errorColor(), box);
+    QLabel* error =
+        form_parts::errorLine(QStringLiteral("inventoryTargetError"), VarkenDialog::errorColor(), box);
     column->addWidget(current);
     column->addWidget(caption);
     column->addWidget(field);
@@ -186,7 +190,8 @@ QCoro::Task<bool> InventoryScreen::confirmMaterialCode(InventoryItem item, QStri
     field->setAccessibleName(QStringLiteral("Digite o código do material"));
     field->setInputMethodHints(Qt::ImhPreferUppercase | Qt::ImhNoPredictiveText);
     caption->setBuddy(field);
-    QLabel* error = form_parts::errorLine(QStringLiteral("inventoryCodeError"), VarkenDialog::errorColor(), box);
+    QLabel* error =
+        form_parts::errorLine(QStringLiteral("inventoryCodeError"), VarkenDialog::errorColor(), box);
     column->addWidget(code);
     column->addWidget(caption);
     column->addWidget(field);
@@ -195,7 +200,8 @@ QCoro::Task<bool> InventoryScreen::confirmMaterialCode(InventoryItem item, QStri
     VarkenDialogOptions options;
     options.type = VarkenDialogType::warning;
     options.title = title;
-    options.message = QStringLiteral("Confirme digitando o código do material para aplicar a alteração de estoque.");
+    options.message =
+        QStringLiteral("Confirme digitando o código do material para aplicar a alteração de estoque.");
     options.details = box;
     options.actions = {{QStringLiteral("Cancelar"), QVariant(), false, false},
                        {QStringLiteral("Confirmar"), QStringLiteral("ok"), true, false}};

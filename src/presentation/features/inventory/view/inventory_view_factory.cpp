@@ -7,7 +7,8 @@
 
 namespace vk {
 
-void registerInventoryView(SalesLocalDataSource& dataSource, AuthController& auth, std::function<QWidget*()> makeBell) {
+void registerInventoryView(SalesLocalDataSource& dataSource, AuthController& auth,
+                           std::function<QWidget*()> makeBell) {
     SalesLocalDataSource* ds = &dataSource;
     AuthController* fallback = &auth;
     SalesViewFactories::setViewFactory(

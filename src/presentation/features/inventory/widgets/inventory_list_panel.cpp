@@ -112,12 +112,14 @@ InventoryRowGeometry InventoryRowGeometry::of(const QRect& rect, bool narrow) {
         const int lineTwoTop = inner.top() + 42;
         const int half = inner.width() / 2;
         g.gain = QRect(inner.left(), lineTwoTop, half, inner.bottom() - lineTwoTop + 1);
-        g.quantity = QRect(inner.left() + half, lineTwoTop, inner.width() - half, inner.bottom() - lineTwoTop + 1);
+        g.quantity =
+            QRect(inner.left() + half, lineTwoTop, inner.width() - half, inner.bottom() - lineTwoTop + 1);
     }
     return g;
 }
 
-InventoryRowDelegate::InventoryRowDelegate(RecordListModel<InventoryListRow>* model, Hooks hooks, QObject* parent)
+InventoryRowDelegate::InventoryRowDelegate(RecordListModel<InventoryListRow>* model, Hooks hooks,
+                                           QObject* parent)
     : QStyledItemDelegate(parent), m_model(model), m_hooks(std::move(hooks)) {}
 
 QSize InventoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
@@ -126,7 +128,8 @@ QSize InventoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
     return QSize(option.rect.width(), narrow ? d::kNarrowRowHeight : d::kWideRowHeight);
 }
 
-void InventoryRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void InventoryRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
     namespace d = inventory_list_panel_detail;
     const InventoryListRow* row = m_model->recordAtIndex(index);
     if (!row) return;
@@ -143,7 +146,8 @@ void InventoryRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     QPainterPath card;
     card.addRoundedRect(QRectF(g.card).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     p->fillPath(card, marked ? withOpacity(colour, 0.22) : MaterialsInventorySurface::card(widget));
-    p->setPen(QPen(marked ? withOpacity(colour, 0.65) : MaterialsInventorySurface::borda(widget), marked ? 1.4 : 1.0));
+    p->setPen(QPen(marked ? withOpacity(colour, 0.65) : MaterialsInventorySurface::borda(widget),
+                   marked ? 1.4 : 1.0));
     p->drawPath(card);
     if (option.state & QStyle::State_HasFocus) {
         p->setPen(QPen(palette.accent, 1.6));
@@ -157,15 +161,18 @@ void InventoryRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     QFont nameFont = option.font;
     nameFont.setWeight(QFont::DemiBold);
     p->setPen(palette.text);
-    d::drawTwoLines(p, g.name, row->item.name, nameFont);
+    const std::optional<QString> gain = stockGainLine(row->item);
+    // Without a gain line the name takes its place too, centred in the row.
+    d::drawTwoLines(p, gain || narrow ? g.name : g.name.united(g.gain), row->item.name, nameFont);
 
-    if (const std::optional<QString> gain = stockGainLine(row->item)) {
+    if (gain) {
         QFont small = option.font;
         small.setPixelSize(12);
         p->setFont(small);
         p->setPen(d::kGainGreen);
         const QRect icon(g.gain.left(), g.gain.center().y() - 7, 14, 14);
-        p->drawPixmap(icon, appIconPixmap(AppIcon::trendingUp, d::kGainGreen, 14, p->device()->devicePixelRatioF()));
+        p->drawPixmap(
+            icon, appIconPixmap(AppIcon::trendingUp, d::kGainGreen, 14, p->device()->devicePixelRatioF()));
         p->drawText(g.gain.adjusted(18, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, *gain);
     }
 
@@ -177,7 +184,8 @@ void InventoryRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
 
     const bool traceOn = traceEnabled(row->item) && (!m_hooks.traceAvailable || m_hooks.traceAvailable());
     const qreal dpr = p->device()->devicePixelRatioF();
-    const QColor onSurface = themeOf(widget).colors.onSurface.isValid() ? themeOf(widget).colors.onSurface : palette.text;
+    const QColor onSurface =
+        themeOf(widget).colors.onSurface.isValid() ? themeOf(widget).colors.onSurface : palette.text;
     const QColor traceColour = traceOn ? palette.text : withOpacity(onSurface, 0.35);
     p->drawPixmap(g.trace.adjusted(6, 6, -6, -6), appIconPixmap(AppIcon::visibility, traceColour, 20, dpr));
     p->drawPixmap(g.menu.adjusted(6, 6, -6, -6), appIconPixmap(AppIcon::moreVert, palette.text, 20, dpr));
@@ -206,11 +214,12 @@ bool InventoryRowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const
     return false;
 }
 
-bool InventoryRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                                     const QModelIndex& index) {
+bool InventoryRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                     const QStyleOptionViewItem& option, const QModelIndex& index) {
     namespace d = inventory_list_panel_detail;
     const InventoryListRow* row = m_model->recordAtIndex(index);
-    if (!row || event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
+    if (!row || event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
     const bool narrow = m_hooks.narrow && m_hooks.narrow();
     const InventoryRowGeometry g = InventoryRowGeometry::of(option.rect, narrow);
     QString tip;
@@ -244,7 +253,8 @@ InventoryListPanel::InventoryListPanel(Options options, QWidget* parent)
     m_search->setPlaceholderText(QStringLiteral("Buscar material"));
     m_search->setAccessibleName(QStringLiteral("Buscar material"));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(appIcon(AppIcon::search, financePaletteOf(this).textSecondary, 18), QLineEdit::LeadingPosition);
+    m_search->addAction(appIcon(AppIcon::search, financePaletteOf(this).textSecondary, 18),
+                        QLineEdit::LeadingPosition);
     m_search->installEventFilter(this);
     auto* sortBox = new QWidget(this);
     auto* sortColumn = new QHBoxLayout(sortBox);
@@ -354,8 +364,9 @@ void InventoryListPanel::openRowMenu(int row, QPoint viewportPos) {
     menu->setToolTip(inventory_list_panel_detail::kMenuTip);
     const QColor iconColour = palette().color(QPalette::WindowText);
     for (InventoryAction action : inventoryActions()) {
-        QAction* entry = menu->addAction(appIcon(inventory_list_panel_detail::actionIcon(action), iconColour, 20),
-                                         inventoryActionLabel(action));
+        QAction* entry =
+            menu->addAction(appIcon(inventory_list_panel_detail::actionIcon(action), iconColour, 20),
+                            inventoryActionLabel(action));
         entry->setEnabled(action != InventoryAction::transfer || m_options.transferAvailable);
         connect(entry, &QAction::triggered, this, [this, item, action] {
             if (m_options.onAction) m_options.onAction(item, action);
@@ -379,7 +390,8 @@ bool InventoryListPanel::eventFilter(QObject* watched, QEvent* event) {
     // The keyboard reaches the row menu: Enter, the menu key or Shift+F10 on the current row.
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const bool menuKey = key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() & Qt::ShiftModifier) ||
+        const bool menuKey = key->key() == Qt::Key_Menu ||
+                             (key->key() == Qt::Key_F10 && key->modifiers() & Qt::ShiftModifier) ||
                              key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const QModelIndex current = m_list->currentIndex();
         if (menuKey && current.isValid()) {

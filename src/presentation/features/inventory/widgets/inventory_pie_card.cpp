@@ -6,7 +6,6 @@
 
 #include <QChart>
 #include <QChartView>
-#include <QEasingCurve>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,7 +63,8 @@ void LegendChip::paintEvent(QPaintEvent*) {
     p.drawText(QRect(26, 0, width() - 30, height()), Qt::AlignLeft | Qt::AlignVCenter, m_text);
 }
 
-PieCenterInfo::PieCenterInfo(QString title, QString value, QString subtitle, QWidget* parent) : QWidget(parent) {
+PieCenterInfo::PieCenterInfo(QString title, QString value, QString subtitle, QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("inventoryPieCenter"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* column = new QVBoxLayout(this);
@@ -98,8 +98,10 @@ PieCard::PieCard(Options options, QWidget* parent) : QScrollArea(parent), m_opti
     column->setSpacing(10);
 
     auto* header = new QHBoxLayout;
-    QLabel* title = financeLabel(QStringLiteral("Distribuição por material"), palette.text, 16, QFont::Bold, content);
-    QLabel* total = financeLabel(formatQuantityTotal(m_options.quantityTotal), palette.text, 15, QFont::DemiBold, content);
+    QLabel* title =
+        financeLabel(QStringLiteral("Distribuição por material"), palette.text, 16, QFont::Bold, content);
+    QLabel* total = financeLabel(formatQuantityTotal(m_options.quantityTotal), palette.text, 15,
+                                 QFont::DemiBold, content);
     total->setObjectName(QStringLiteral("inventoryPieTotal"));
     header->addWidget(title, 1);
     header->addWidget(total);
@@ -129,11 +131,7 @@ PieCard::PieCard(Options options, QWidget* parent) : QScrollArea(parent), m_opti
         labelFont.setPixelSize(11);
         slice->setLabelFont(labelFont);
         slice->setExplodeDistanceFactor(d::kHighlightGrowth / d::kOuter);
-        const int colorIndex = s.colorIndex;
-        connect(slice, &QPieSlice::hovered, this, [this, colorIndex](bool state) {
-            if (m_chart) m_chart->setCursor(state ? Qt::PointingHandCursor : Qt::ArrowCursor);
-            if (m_options.onHighlight) m_options.onHighlight(state ? std::optional<int>(colorIndex) : std::nullopt);
-        });
+        connect(slice, &QPieSlice::hovered, this, [this, i](bool state) { onSectionHovered(i, state); });
     }
     auto* chart = new QChart;
     chart->addSeries(m_series);
@@ -142,9 +140,9 @@ PieCard::PieCard(Options options, QWidget* parent) : QScrollArea(parent), m_opti
     chart->setPlotAreaBackgroundVisible(false);
     chart->setMargins(QMargins(0, 0, 0, 0));
     chart->layout()->setContentsMargins(0, 0, 0, 0);
-    chart->setAnimationOptions(QChart::SeriesAnimations);
-    chart->setAnimationDuration(150);
-    chart->setAnimationEasingCurve(QEasingCurve::Linear);
+    // Drawn at once: the chart always shows the highlight it is given, with no animation that
+    // could lag behind it.
+    chart->setAnimationOptions(QChart::NoAnimation);
     m_chart = new QChartView(chart, content);
     m_chart->setObjectName(QStringLiteral("inventoryPieChart"));
     m_chart->setRenderHint(QPainter::Antialiasing);
@@ -162,9 +160,9 @@ PieCard::PieCard(Options options, QWidget* parent) : QScrollArea(parent), m_opti
     auto* flow = new FlowLayout(legend, 8);
     flow->setContentsMargins(0, 0, 0, 0);
     for (const Slice& s : m_slices) {
-        auto* chip = new LegendChip(colour(s.colorIndex),
-                                    s.label + QStringLiteral(" • ") + slicePercentText(s.value, m_options.quantityTotal),
-                                    legend);
+        auto* chip = new LegendChip(
+            colour(s.colorIndex),
+            s.label + QStringLiteral(" • ") + slicePercentText(s.value, m_options.quantityTotal), legend);
         flow->addWidget(chip);
         m_chips.append(chip);
     }
@@ -178,6 +176,13 @@ void PieCard::setHighlightedIndex(std::optional<int> index) {
     if (m_options.highlightedIndex == index) return;
     m_options.highlightedIndex = index;
     applyHighlight();
+}
+
+void PieCard::onSectionHovered(int sliceIndex, bool state) {
+    const bool hit = state && sliceIndex >= 0 && sliceIndex < m_slices.size();
+    if (m_chart) m_chart->setCursor(hit ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (m_options.onHighlight)
+        m_options.onHighlight(hit ? std::optional<int>(m_slices[sliceIndex].colorIndex) : std::nullopt);
 }
 
 bool PieCard::sliceIsHighlighted(int sliceIndex) const {

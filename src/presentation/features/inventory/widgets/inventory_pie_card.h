@@ -72,6 +72,8 @@ class PieCard : public QScrollArea {
     QList<LegendChip*> legendChips() const { return m_chips; }
     // Whether a section is drawn as the highlighted one.
     bool sliceIsHighlighted(int sliceIndex) const;
+    // The pointer entered (state on) or left a section: reports its colour index, or none.
+    void onSectionHovered(int sliceIndex, bool state);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

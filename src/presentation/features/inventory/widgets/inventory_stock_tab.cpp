@@ -87,7 +87,8 @@ class HandleStrip : public QWidget {
 
 // --- Chart dialog ---------------------------------------------------------------------------------
 
-InventoryChartDialog::InventoryChartDialog(InventoryController& controller, QWidget* parent) : QDialog(parent) {
+InventoryChartDialog::InventoryChartDialog(InventoryController& controller, QWidget* parent)
+    : QDialog(parent) {
     setObjectName(QStringLiteral("inventoryChartDialog"));
     setWindowTitle(QStringLiteral("Distribuição por material"));
     setModal(true);
@@ -307,7 +308,8 @@ InventoryStockTab::InventoryStockTab(InventoryScreen& screen, QWidget* parent)
     m_badge->setObjectName(QStringLiteral("inventoryHandleBadge"));
     m_handleArrow = new QLabel(m_handle);
     m_handleText = new QLabel(QStringLiteral("Ver materiais"), m_handle);
-    for (QLabel* label : {m_badge, m_handleArrow, m_handleText}) label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (QLabel* label : {m_badge, m_handleArrow, m_handleText})
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
     handleRow->addStretch();
     handleRow->addWidget(m_badge);
     handleRow->addWidget(m_handleArrow);
@@ -418,7 +420,8 @@ void InventoryStockTab::render() {
 
 void InventoryStockTab::buildKpiCards() {
     const InventoryTotals totals = m_controller.totals();
-    const KpiKey key{m_narrow, m_controller.canViewStockValues(), !m_controller.state().items.isEmpty(), true};
+    const KpiKey key{m_narrow, m_controller.canViewStockValues(), !m_controller.state().items.isEmpty(),
+                     true};
     const QString quantity = formatQuantityTotal(totals.quantity);
     if (key == m_kpiKey && !m_cards.isEmpty()) {
         m_cards[0]->setValue(quantity);
@@ -553,7 +556,8 @@ bool InventoryStockTab::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             case QEvent::MouseMove:
                 // An upward drag of more than 5 pixels opens the list.
-                if (m_handleDragFrom && *m_handleDragFrom - static_cast<QMouseEvent*>(event)->position().toPoint().y() > 5) {
+                if (m_handleDragFrom &&
+                    *m_handleDragFrom - static_cast<QMouseEvent*>(event)->position().toPoint().y() > 5) {
                     m_handleDragFrom.reset();
                     abrirPainelListaEstoque();
                 }
@@ -594,9 +598,10 @@ void InventoryStockTab::restyle() {
     styleFinanceLabel(m_message, palette.textSecondary, 14, QFont::Normal);
     styleFinanceLabel(m_handleText, text, 13, QFont::DemiBold);
     m_handleArrow->setPixmap(appIconPixmap(AppIcon::arrowUp, text, 16, devicePixelRatioF()));
-    m_badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 9px; padding: 1px 8px; "
-                                          "font-size: 12px; font-weight: 600; }")
-                               .arg(withOpacity(palette.accent, 0.22).name(QColor::HexArgb), text.name()));
+    m_badge->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 9px; padding: 1px 8px; "
+                       "font-size: 12px; font-weight: 600; }")
+            .arg(withOpacity(palette.accent, 0.22).name(QColor::HexArgb), text.name()));
 }
 
 }  // namespace vk
