@@ -51,6 +51,13 @@ bool answer(const QString& title, const QString& label) {
     return true;
 }
 
+// Stands in for the session controller: says the user or the permissions changed.
+class SessionNotifier : public StateControllerBase {
+    Q_OBJECT
+  public:
+    void changed() { Q_EMIT stateChanged(); }
+};
+
 }  // namespace inventory_screen_test_detail
 
 class InventoryScreenTest : public QObject {
@@ -79,8 +86,11 @@ class InventoryScreenTest : public QObject {
         m_fx->server.onJson("PUT", "/api/materials/*", 200, R"({"ok":true})");
     }
 
+    inventory_screen_test_detail::SessionNotifier m_session;
+
     InventoryScreen& open(int width = 1366, int height = 768) {
         InventoryScreen::Services services;
+        services.sessionNotifier = &m_session;
         services.dataSource = m_fx->dataSource.get();
         services.currentUser = [this] { return m_user; };
         services.sessionPassword = [] { return std::optional<QString>(QStringLiteral("pw-sessao")); };
@@ -144,6 +154,21 @@ class InventoryScreenTest : public QObject {
             const int spare = tab->width() - tab->kpiCards().first()->width();
             QVERIFY2(spare < 40, qPrintable(QString::number(spare)));
         }
+    }
+
+    // The money cards come and go with the session's permissions, without a reload.
+    void totalsFollowTheSession() {
+        PermissionService::setFromLogin(false, QStringList{"nav.estoque"}, true, QStringLiteral("gerente"));
+        InventoryScreen& screen = open();
+        QCOMPARE(screen.stockTab()->kpiCards().size(), 1);
+        PermissionService::setFromLogin(false, QStringList{"estoque.ver_valores"}, true,
+                                        QStringLiteral("gerente"));
+        m_session.changed();
+        QCOMPARE(screen.stockTab()->kpiCards().size(), 3);
+        m_user.reset();
+        m_session.changed();
+        QCOMPARE(screen.stockTab()->kpiCards().size(), 1);
+        QCOMPARE(m_fx->server.requestsTo("GET", "/api/materials").size(), 1);
     }
 
     // 719 is narrow (cards 96 high, menu and handle), 720 wide (118 high, buttons and list).
