@@ -3,6 +3,7 @@
 #include "presentation/features/inventory/utils/inventory_rules.h"
 
 #include <QListView>
+#include <QMenu>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -13,7 +14,6 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QStackedWidget;
 
 namespace vk {
