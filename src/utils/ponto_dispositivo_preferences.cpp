@@ -48,8 +48,6 @@ QCoro::Task<void> removeSecret(QString key) {
 
 }  // namespace ponto_dispositivo_preferences_detail
 
-using namespace ponto_dispositivo_preferences_detail;
-
 QString PontoDispositivoPreferences::chaveSenhaLogin(const QString& id) {
     return QStringLiteral("ponto_dispositivo.") + id + QStringLiteral(".senha_login");
 }
@@ -77,9 +75,11 @@ QCoro::Task<QList<PontoDispositivoConfig>> PontoDispositivoPreferences::carregar
         lista.clear();
     }
     for (PontoDispositivoConfig& record : lista) {
-        if (const std::optional<QString> senha = co_await readSecret(chaveSenhaLogin(record.id)))
+        if (const std::optional<QString> senha =
+                co_await ponto_dispositivo_preferences_detail::readSecret(chaveSenhaLogin(record.id)))
             record.senhaLogin = *senha;
-        if (const std::optional<QString> senha = co_await readSecret(chaveSenhaWeb(record.id)))
+        if (const std::optional<QString> senha =
+                co_await ponto_dispositivo_preferences_detail::readSecret(chaveSenhaWeb(record.id)))
             record.senhaWeb = *senha;
     }
     co_return lista;
@@ -95,8 +95,9 @@ QCoro::Task<void> PontoDispositivoPreferences::salvarLista(QList<PontoDispositiv
     }
     co_await PreferenceStore::setString(kLista, QString::fromUtf8(dumpJson(array)));
     for (const PontoDispositivoConfig& record : lista) {
-        co_await writeSecret(chaveSenhaLogin(record.id), record.senhaLogin);
-        co_await writeSecret(chaveSenhaWeb(record.id), record.senhaWeb);
+        co_await ponto_dispositivo_preferences_detail::writeSecret(chaveSenhaLogin(record.id),
+                                                                   record.senhaLogin);
+        co_await ponto_dispositivo_preferences_detail::writeSecret(chaveSenhaWeb(record.id), record.senhaWeb);
     }
 }
 
@@ -119,8 +120,8 @@ QCoro::Task<void> PontoDispositivoPreferences::remover(QString id) {
     QList<PontoDispositivoConfig> lista = co_await carregarLista();
     lista.removeIf([&](const PontoDispositivoConfig& c) { return c.id == id; });
     co_await salvarLista(lista);
-    co_await removeSecret(chaveSenhaLogin(id));
-    co_await removeSecret(chaveSenhaWeb(id));
+    co_await ponto_dispositivo_preferences_detail::removeSecret(chaveSenhaLogin(id));
+    co_await ponto_dispositivo_preferences_detail::removeSecret(chaveSenhaWeb(id));
     const std::optional<QString> ativo = co_await carregarIdAtivo();
     if (ativo && *ativo == id) {
         std::optional<QString> next;

@@ -36,46 +36,44 @@ Values& values() {
 
 }  // namespace time_clock_factory_defaults_detail
 
-using time_clock_factory_defaults_detail::values;
-
 QCoro::Task<void> TimeClockFactoryDefaults::ensureLoaded() {
-    co_await values().usuarioIntegracao.load();
-    co_await values().senhaIntegracao.load();
-    co_await values().senhaWebFabrica.load();
-    co_await values().senhaTecladoPadrao.load();
+    co_await time_clock_factory_defaults_detail::values().usuarioIntegracao.load();
+    co_await time_clock_factory_defaults_detail::values().senhaIntegracao.load();
+    co_await time_clock_factory_defaults_detail::values().senhaWebFabrica.load();
+    co_await time_clock_factory_defaults_detail::values().senhaTecladoPadrao.load();
 }
 
 QString TimeClockFactoryDefaults::usuarioIntegracao() {
-    return values().usuarioIntegracao.value();
+    return time_clock_factory_defaults_detail::values().usuarioIntegracao.value();
 }
 QString TimeClockFactoryDefaults::senhaIntegracao() {
-    return values().senhaIntegracao.value();
+    return time_clock_factory_defaults_detail::values().senhaIntegracao.value();
 }
 QString TimeClockFactoryDefaults::senhaWebFabrica() {
-    return values().senhaWebFabrica.value();
+    return time_clock_factory_defaults_detail::values().senhaWebFabrica.value();
 }
 QString TimeClockFactoryDefaults::senhaTecladoPadrao() {
-    return values().senhaTecladoPadrao.value();
+    return time_clock_factory_defaults_detail::values().senhaTecladoPadrao.value();
 }
 
 Setting<QString>& TimeClockFactoryDefaults::usuarioIntegracaoSetting() {
-    return values().usuarioIntegracao;
+    return time_clock_factory_defaults_detail::values().usuarioIntegracao;
 }
 Setting<QString>& TimeClockFactoryDefaults::senhaIntegracaoSetting() {
-    return values().senhaIntegracao;
+    return time_clock_factory_defaults_detail::values().senhaIntegracao;
 }
 Setting<QString>& TimeClockFactoryDefaults::senhaWebFabricaSetting() {
-    return values().senhaWebFabrica;
+    return time_clock_factory_defaults_detail::values().senhaWebFabrica;
 }
 Setting<QString>& TimeClockFactoryDefaults::senhaTecladoPadraoSetting() {
-    return values().senhaTecladoPadrao;
+    return time_clock_factory_defaults_detail::values().senhaTecladoPadrao;
 }
 
 void TimeClockFactoryDefaults::resetForTests() {
-    values().usuarioIntegracao.unload();
-    values().senhaIntegracao.unload();
-    values().senhaWebFabrica.unload();
-    values().senhaTecladoPadrao.unload();
+    time_clock_factory_defaults_detail::values().usuarioIntegracao.unload();
+    time_clock_factory_defaults_detail::values().senhaIntegracao.unload();
+    time_clock_factory_defaults_detail::values().senhaWebFabrica.unload();
+    time_clock_factory_defaults_detail::values().senhaTecladoPadrao.unload();
 }
 
 }  // namespace vk

@@ -33,8 +33,6 @@ const PontoDispositivoConfig* findById(const QList<PontoDispositivoConfig>& list
 
 }  // namespace ponto_dispositivo_service_detail
 
-using namespace ponto_dispositivo_service_detail;
-
 PontoDispositivoService::PontoDispositivoService(SalesTimeClockOps& dataSource) : m_dataSource(dataSource) {}
 
 QCoro::Task<QList<PontoDispositivoConfig>> PontoDispositivoService::carregarLista() {
@@ -52,7 +50,8 @@ QCoro::Task<QList<PontoDispositivoConfig>> PontoDispositivoService::carregarList
         for (const JsonObject& item : items) {
             PontoDispositivoConfig record = PontoDispositivoConfig::fromJson(item);
             if (record.nome.isEmpty()) continue;
-            keepMissingSecrets(item, record, findById(cache, record.id));
+            ponto_dispositivo_service_detail::keepMissingSecrets(
+                item, record, ponto_dispositivo_service_detail::findById(cache, record.id));
             lista.append(std::move(record));
         }
         co_await PontoDispositivoPreferences::salvarLista(lista);
@@ -73,7 +72,8 @@ QCoro::Task<std::optional<PontoDispositivoConfig>> PontoDispositivoService::carr
     const QList<PontoDispositivoConfig> lista = co_await carregarLista();
     if (lista.isEmpty()) co_return std::nullopt;
     if (const std::optional<QString> ativo = co_await PontoDispositivoPreferences::carregarIdAtivo()) {
-        if (const PontoDispositivoConfig* found = findById(lista, *ativo)) co_return *found;
+        if (const PontoDispositivoConfig* found = ponto_dispositivo_service_detail::findById(lista, *ativo))
+            co_return *found;
     }
     for (const PontoDispositivoConfig& record : lista)
         if (record.padrao) co_return record;
@@ -84,15 +84,16 @@ QCoro::Task<PontoDispositivoConfig> PontoDispositivoService::salvar(PontoDisposi
                                                                     bool definirPadrao) {
     co_await TimeClockFactoryDefaults::ensureLoaded();
     const QString idInformado = record.id;
-    if (isNewId(record.id)) record.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (ponto_dispositivo_service_detail::isNewId(record.id))
+        record.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (definirPadrao) record.padrao = true;
     try {
         const std::optional<JsonObject> item = co_await m_dataSource.upsertPontoDispositivo(record.toJson());
         if (item && item->isObject()) {
             PontoDispositivoConfig saved = PontoDispositivoConfig::fromJson(*item);
-            keepMissingSecrets(*item, saved, &record);
+            ponto_dispositivo_service_detail::keepMissingSecrets(*item, saved, &record);
             const std::optional<qint64> serverId = saved.dispositivoApiId();
-            if (!isNewId(idInformado))
+            if (!ponto_dispositivo_service_detail::isNewId(idInformado))
                 saved.id = idInformado;
             else if (saved.id.isEmpty())
                 // An answer with neither id would leave a record the cache drops on reading.
