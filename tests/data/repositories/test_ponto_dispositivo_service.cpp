@@ -52,17 +52,15 @@ PontoDispositivoConfig device(const QString& id, const QString& nome) {
 
 }  // namespace test_ponto_dispositivo_service_detail
 
-using test_ponto_dispositivo_service_detail::device;
-using test_ponto_dispositivo_service_detail::Registry;
-
 class PontoDispositivoServiceTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void passwordsLiveOnlyInTheSecureStorage() {
-        Registry r;
+        test_ponto_dispositivo_service_detail::Registry r;
         test::LogCapture log;
-        test::await(
-            PontoDispositivoPreferences::salvarLista({device("a", "Portaria"), device("b", "Galpão")}));
+        test::await(PontoDispositivoPreferences::salvarLista(
+            {test_ponto_dispositivo_service_detail::device("a", "Portaria"),
+             test_ponto_dispositivo_service_detail::device("b", "Galpão")}));
         const QString cached = r.cachedList();
         QVERIFY(!cached.contains(QStringLiteral("741852")));
         QVERIFY(!cached.contains(QStringLiteral("963741")));
@@ -78,7 +76,9 @@ class PontoDispositivoServiceTest : public QObject {
                  QStringLiteral("963741"));
 
         const QList<PontoDispositivoConfig> read = test::await(PontoDispositivoPreferences::carregarLista());
-        QCOMPARE(read, (QList<PontoDispositivoConfig>{device("a", "Portaria"), device("b", "Galpão")}));
+        QCOMPARE(read, (QList<PontoDispositivoConfig>{
+                           test_ponto_dispositivo_service_detail::device("a", "Portaria"),
+                           test_ponto_dispositivo_service_detail::device("b", "Galpão")}));
 
         // Removing a record takes its passwords with it.
         test::await(PontoDispositivoPreferences::remover("a"));
@@ -89,9 +89,10 @@ class PontoDispositivoServiceTest : public QObject {
     }
 
     void failingSecureStorageFallsBackToTheFactoryLogin() {
-        Registry r;
+        test_ponto_dispositivo_service_detail::Registry r;
         r.fx.storage.failWrites = true;
-        test::await(PontoDispositivoPreferences::salvarLista({device("a", "Portaria")}));
+        test::await(PontoDispositivoPreferences::salvarLista(
+            {test_ponto_dispositivo_service_detail::device("a", "Portaria")}));
         QVERIFY(!r.cachedList().contains(QStringLiteral("741852")));
         r.fx.storage.failWrites = false;
         r.fx.storage.failReads = true;
@@ -113,14 +114,15 @@ class PontoDispositivoServiceTest : public QObject {
     void corruptCacheReadsAsEmpty() {
         QFETCH(QString, stored);
         QFETCH(QStringList, ids);
-        Registry r;
+        test_ponto_dispositivo_service_detail::Registry r;
         test::await(PreferenceStore::setString(PontoDispositivoPreferences::kLista, stored));
         QCOMPARE(r.ids(test::await(PontoDispositivoPreferences::carregarLista())), ids);
     }
 
     void serverListReplacesTheCache() {
-        Registry r;
-        test::await(PontoDispositivoPreferences::salvarLista({device("old", "Antigo")}));
+        test_ponto_dispositivo_service_detail::Registry r;
+        test::await(PontoDispositivoPreferences::salvarLista(
+            {test_ponto_dispositivo_service_detail::device("old", "Antigo")}));
         r.fx.server.onJson("GET", "/api/ponto/dispositivos", 200,
                            R"({"items":[{"id":7,"nome":"Portaria","senha_login":"111111"},{"id":8},)"
                            R"({"id":9,"local_id":"u9","nome":"Galpão","padrao":true},)"
@@ -137,8 +139,9 @@ class PontoDispositivoServiceTest : public QObject {
     }
 
     void serverWithoutPasswordsKeepsTheOnesTypedHere() {
-        Registry r;
-        test::await(PontoDispositivoPreferences::salvarLista({device("u1", "Portaria")}));
+        test_ponto_dispositivo_service_detail::Registry r;
+        test::await(PontoDispositivoPreferences::salvarLista(
+            {test_ponto_dispositivo_service_detail::device("u1", "Portaria")}));
         r.fx.server.onJson("GET", "/api/ponto/dispositivos", 200,
                            R"({"items":[{"id":7,"local_id":"u1","nome":"Portaria"}]})");
         const QList<PontoDispositivoConfig> list = test::await(r.service.carregarLista());
@@ -157,16 +160,18 @@ class PontoDispositivoServiceTest : public QObject {
     void emptyOrFailedServerListGivesTheCache() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        Registry r;
-        test::await(
-            PontoDispositivoPreferences::salvarLista({device("a", "Portaria"), device("b", "Galpão")}));
+        test_ponto_dispositivo_service_detail::Registry r;
+        test::await(PontoDispositivoPreferences::salvarLista(
+            {test_ponto_dispositivo_service_detail::device("a", "Portaria"),
+             test_ponto_dispositivo_service_detail::device("b", "Galpão")}));
         r.fx.server.onJson("GET", "/api/ponto/dispositivos", status, body);
         QCOMPARE(r.ids(test::await(r.service.carregarLista())), (QStringList{"a", "b"}));
     }
 
     void namelessServerListClearsTheCache() {
-        Registry r;
-        test::await(PontoDispositivoPreferences::salvarLista({device("a", "Portaria")}));
+        test_ponto_dispositivo_service_detail::Registry r;
+        test::await(PontoDispositivoPreferences::salvarLista(
+            {test_ponto_dispositivo_service_detail::device("a", "Portaria")}));
         r.fx.server.onJson("GET", "/api/ponto/dispositivos", 200,
                            R"({"items":[{"id":1},{"id":2,"nome":""}]})");
         QVERIFY(test::await(r.service.carregarLista()).isEmpty());
@@ -175,11 +180,12 @@ class PontoDispositivoServiceTest : public QObject {
     }
 
     void activeDeviceRules() {
-        Registry r;
+        test_ponto_dispositivo_service_detail::Registry r;
         r.fx.server.onJson("GET", "/api/ponto/dispositivos", 500, "{}");
-        PontoDispositivoConfig b = device("b", "Galpão");
+        PontoDispositivoConfig b = test_ponto_dispositivo_service_detail::device("b", "Galpão");
         b.padrao = true;
-        test::await(PontoDispositivoPreferences::salvarLista({device("a", "Portaria"), b}));
+        test::await(PontoDispositivoPreferences::salvarLista(
+            {test_ponto_dispositivo_service_detail::device("a", "Portaria"), b}));
         QCOMPARE(test::await(r.service.carregarAtivo())->id, QStringLiteral("b"));  // the default one
         test::await(PontoDispositivoPreferences::salvarIdAtivo(QStringLiteral("  a ")));
         QCOMPARE(r.activeId(), QStringLiteral("a"));
@@ -187,19 +193,20 @@ class PontoDispositivoServiceTest : public QObject {
         test::await(PontoDispositivoPreferences::salvarIdAtivo(QStringLiteral("gone")));
         QCOMPARE(test::await(r.service.carregarAtivo())->id, QStringLiteral("b"));  // a stale id: the default
         b.padrao = false;
-        test::await(PontoDispositivoPreferences::salvarLista({device("a", "Portaria"), b}));
+        test::await(PontoDispositivoPreferences::salvarLista(
+            {test_ponto_dispositivo_service_detail::device("a", "Portaria"), b}));
         QCOMPARE(test::await(r.service.carregarAtivo())->id, QStringLiteral("a"));  // else the first
         test::await(PontoDispositivoPreferences::salvarIdAtivo(QStringLiteral("  ")));
         QCOMPARE(r.activeId(), QStringLiteral("<none>"));
     }
 
     void saveWithTheServerUp() {
-        Registry r;
+        test_ponto_dispositivo_service_detail::Registry r;
         r.fx.server.onJson(
             "POST", "/api/ponto/dispositivos", 201,
             R"({"ok":true,"item":{"id":41,"local_id":"srv","nome":"Portaria","host":"10.0.0.5",)"
             R"("numero_serie":"S9"}})");
-        PontoDispositivoConfig novo = device("tmp", "Portaria");
+        PontoDispositivoConfig novo = test_ponto_dispositivo_service_detail::device("tmp", "Portaria");
         const PontoDispositivoConfig saved = test::await(r.service.salvar(novo, true));
         const JsonObject body =
             JsonObject::parse(r.fx.server.requestsTo("POST", "/api/ponto/dispositivos").first().body);
@@ -235,7 +242,7 @@ class PontoDispositivoServiceTest : public QObject {
     }
     void saveWithTheServerDownKeepsTheRecord() {
         QFETCH(bool, drop);
-        Registry r;
+        test_ponto_dispositivo_service_detail::Registry r;
         if (drop) {
             r.fx.server.on("POST", "/api/ponto/dispositivos", [](const RecordedRequest&) {
                 FakeResponse f;
@@ -245,8 +252,10 @@ class PontoDispositivoServiceTest : public QObject {
         } else {
             r.fx.server.onJson("POST", "/api/ponto/dispositivos", 200, R"({"ok":true})");
         }
-        test::await(PontoDispositivoPreferences::salvarLista({device("a", "Portaria")}));
-        const PontoDispositivoConfig saved = test::await(r.service.salvar(device("tmp", "Galpão")));
+        test::await(PontoDispositivoPreferences::salvarLista(
+            {test_ponto_dispositivo_service_detail::device("a", "Portaria")}));
+        const PontoDispositivoConfig saved =
+            test::await(r.service.salvar(test_ponto_dispositivo_service_detail::device("tmp", "Galpão")));
         QVERIFY(!QUuid::fromString(saved.id).isNull());
         QCOMPARE(saved.apiId, std::nullopt);
         QCOMPARE(saved.nome, QStringLiteral("Galpão"));
@@ -256,21 +265,23 @@ class PontoDispositivoServiceTest : public QObject {
     }
 
     void definirPadraoSavesADefaultCopy() {
-        Registry r;
+        test_ponto_dispositivo_service_detail::Registry r;
         r.fx.server.onJson("POST", "/api/ponto/dispositivos", 500, "{}");
-        const PontoDispositivoConfig saved = test::await(r.service.definirPadrao(device("a", "Portaria")));
+        const PontoDispositivoConfig saved = test::await(
+            r.service.definirPadrao(test_ponto_dispositivo_service_detail::device("a", "Portaria")));
         QVERIFY(saved.padrao);
         QVERIFY(JsonObject::parse(r.fx.server.requests.last().body).boolean("padrao"));
         QCOMPARE(r.activeId(), QStringLiteral("a"));
     }
 
     void removingTheActiveDevice() {
-        Registry r;
+        test_ponto_dispositivo_service_detail::Registry r;
         r.fx.server.onJson("DELETE", "/api/ponto/dispositivos/41", 200, "{}");
-        PontoDispositivoConfig a = device("a", "Portaria");
+        PontoDispositivoConfig a = test_ponto_dispositivo_service_detail::device("a", "Portaria");
         a.apiId = 41;
-        test::await(
-            PontoDispositivoPreferences::salvarLista({a, device("b", "Galpão"), device("c", "Fundos")}));
+        test::await(PontoDispositivoPreferences::salvarLista(
+            {a, test_ponto_dispositivo_service_detail::device("b", "Galpão"),
+             test_ponto_dispositivo_service_detail::device("c", "Fundos")}));
         test::await(PontoDispositivoPreferences::salvarIdAtivo(QStringLiteral("a")));
         test::await(r.service.remover(a));
         QCOMPARE(r.fx.server.requestsTo("DELETE", "/api/ponto/dispositivos/41").size(), 1);
@@ -280,18 +291,19 @@ class PontoDispositivoServiceTest : public QObject {
         // A record the server never took (no numeric id) is removed locally without a request;
         // the active id stays when another device goes, and clears with the last one.
         r.fx.server.clear();
-        test::await(r.service.remover(device("c", "Fundos")));
+        test::await(r.service.remover(test_ponto_dispositivo_service_detail::device("c", "Fundos")));
         QVERIFY(r.fx.server.requests.isEmpty());
         QCOMPARE(r.activeId(), QStringLiteral("b"));
-        test::await(r.service.remover(device("b", "Galpão")));
+        test::await(r.service.remover(test_ponto_dispositivo_service_detail::device("b", "Galpão")));
         QCOMPARE(r.activeId(), QStringLiteral("<none>"));
     }
 
     void removingWithTheServerDownStillRemoves() {
-        Registry r;
+        test_ponto_dispositivo_service_detail::Registry r;
         r.fx.server.onJson("DELETE", "/api/ponto/dispositivos/7", 500, "{}");
-        test::await(PontoDispositivoPreferences::salvarLista({device("7", "Portaria")}));
-        test::await(r.service.remover(device("7", "Portaria")));
+        test::await(PontoDispositivoPreferences::salvarLista(
+            {test_ponto_dispositivo_service_detail::device("7", "Portaria")}));
+        test::await(r.service.remover(test_ponto_dispositivo_service_detail::device("7", "Portaria")));
         QCOMPARE(r.fx.server.requestsTo("DELETE", "/api/ponto/dispositivos/7").size(), 1);
         QVERIFY(test::await(PontoDispositivoPreferences::carregarLista()).isEmpty());
     }

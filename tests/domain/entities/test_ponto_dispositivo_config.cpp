@@ -25,9 +25,6 @@ QString dump(const JsonObject& o) {
 
 }  // namespace test_ponto_dispositivo_config_detail
 
-using test_ponto_dispositivo_config_detail::dump;
-using test_ponto_dispositivo_config_detail::object;
-
 class PontoDispositivoConfigTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
@@ -87,15 +84,18 @@ class PontoDispositivoConfigTest : public QObject {
     void readsServerItems() {
         QFETCH(QByteArray, item);
         QFETCH(QString, written);
-        const PontoDispositivoConfig record = PontoDispositivoConfig::fromJson(object(item));
-        QCOMPARE(dump(record.toJson()), written);
+        const PontoDispositivoConfig record =
+            PontoDispositivoConfig::fromJson(test_ponto_dispositivo_config_detail::object(item));
+        QCOMPARE(test_ponto_dispositivo_config_detail::dump(record.toJson()), written);
         // What it writes reads back the same.
-        QCOMPARE(dump(PontoDispositivoConfig::fromJson(record.toJson()).toJson()), written);
+        QCOMPARE(test_ponto_dispositivo_config_detail::dump(
+                     PontoDispositivoConfig::fromJson(record.toJson()).toJson()),
+                 written);
     }
 
     void derivedValues() {
-        PontoDispositivoConfig record =
-            PontoDispositivoConfig::fromJson(object(R"({"id":7,"nome":"Portaria"})"));
+        PontoDispositivoConfig record = PontoDispositivoConfig::fromJson(
+            test_ponto_dispositivo_config_detail::object(R"({"id":7,"nome":"Portaria"})"));
         QCOMPARE(record.id, QStringLiteral("7"));
         QCOMPARE(record.apiId, std::optional<qint64>(7));
         QCOMPARE(record.dispositivoApiId(), std::optional<qint64>(7));
@@ -108,7 +108,7 @@ class PontoDispositivoConfigTest : public QObject {
     }
 
     void copyWithReplacesOnlyWhatIsGiven() {
-        PontoDispositivoConfig record = PontoDispositivoConfig::fromJson(object(
+        PontoDispositivoConfig record = PontoDispositivoConfig::fromJson(test_ponto_dispositivo_config_detail::object(
             R"({"id":3,"local_id":"a","nome":"P","numero_serie":"S","importar_registros_desde":"2025-01-02"})"));
         const PontoDispositivoConfig same = record.copyWith({});
         QCOMPARE(same, record);
@@ -128,7 +128,8 @@ class PontoDispositivoConfigTest : public QObject {
         TimeClockFactoryDefaults::resetForTests();
         QVERIFY(
             test::await(TimeClockFactoryDefaults::senhaIntegracaoSetting().set(QStringLiteral("135790"))));
-        const PontoDispositivoConfig record = PontoDispositivoConfig::fromJson(object(R"({"local_id":"a"})"));
+        const PontoDispositivoConfig record = PontoDispositivoConfig::fromJson(
+            test_ponto_dispositivo_config_detail::object(R"({"local_id":"a"})"));
         QCOMPARE(record.senhaLogin, QStringLiteral("135790"));
         QCOMPARE(record.usuarioLogin, QStringLiteral("izttxmta"));
         QCOMPARE(TimeClockFactoryDefaults::senhaWebFabrica(), QStringLiteral("907080"));

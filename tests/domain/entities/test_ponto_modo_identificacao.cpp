@@ -19,8 +19,6 @@ QString idOf(const std::optional<PontoModoIdentificacao>& mode) {
 
 }  // namespace test_ponto_modo_identificacao_detail
 
-using test_ponto_modo_identificacao_detail::idOf;
-
 class PontoModoIdentificacaoTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
@@ -55,7 +53,7 @@ class PontoModoIdentificacaoTest : public QObject {
     void clockCodes() {
         QFETCH(QString, code);
         QFETCH(QString, mode);
-        QCOMPARE(idOf(PontoModoIdentificacao::fromRep(code)), mode);
+        QCOMPARE(test_ponto_modo_identificacao_detail::idOf(PontoModoIdentificacao::fromRep(code)), mode);
     }
 
     void punchModes_data() {
@@ -82,7 +80,7 @@ class PontoModoIdentificacaoTest : public QObject {
     void punchModes() {
         QFETCH(QByteArray, punch);
         QFETCH(QString, mode);
-        QCOMPARE(idOf(PontoModoIdentificacao::fromRegistro(
+        QCOMPARE(test_ponto_modo_identificacao_detail::idOf(PontoModoIdentificacao::fromRegistro(
                      test_ponto_modo_identificacao_detail::punch(punch.constData()))),
                  mode);
     }

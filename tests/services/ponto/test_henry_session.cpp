@@ -52,9 +52,6 @@ HenrySession sessionFor(const FakeHenryClock& clock, const QString& senha = QStr
 
 }  // namespace test_henry_session_detail
 
-using test_henry_session_detail::outcome;
-using test_henry_session_detail::replyText;
-
 class HenrySessionTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
@@ -88,10 +85,13 @@ class HenrySessionTest : public QObject {
         test::LogCapture log;
         {
             HenrySession session = test_henry_session_detail::sessionFor(clock);
-            QCOMPARE(test::await(outcome(session.conectar())), QStringLiteral("ok"));
-            QCOMPARE(test::await(outcome(session.autenticar())), QStringLiteral("ok"));
+            QCOMPARE(test::await(test_henry_session_detail::outcome(session.conectar())),
+                     QStringLiteral("ok"));
+            QCOMPARE(test::await(test_henry_session_detail::outcome(session.autenticar())),
+                     QStringLiteral("ok"));
             QVERIFY(session.autenticado());
-            QCOMPARE(test::await(replyText(session.comando(HenryCommands::kQuantidadeRegistros))),
+            QCOMPARE(test::await(test_henry_session_detail::replyText(
+                         session.comando(HenryCommands::kQuantidadeRegistros))),
                      QStringLiteral("000|3"));
             const std::optional<HenryResposta> listing =
                 test::await(session.comando(HenryCommands::listarRegistrosNsr(3)));
@@ -143,12 +143,13 @@ class HenrySessionTest : public QObject {
         FakeHenryClock clock;
         if (!command.isEmpty()) clock.status.insert(command, status);
         HenrySession session = test_henry_session_detail::sessionFor(clock, senha);
-        QCOMPARE(test::await(outcome(session.conectar())), QStringLiteral("ok"));
-        QCOMPARE(test::await(outcome(session.autenticar())), error);
+        QCOMPARE(test::await(test_henry_session_detail::outcome(session.conectar())), QStringLiteral("ok"));
+        QCOMPARE(test::await(test_henry_session_detail::outcome(session.autenticar())), error);
         // Refused, the session stays connected but cannot send commands.
         QVERIFY(session.conectado());
         QVERIFY(!session.autenticado());
-        QCOMPARE(test::await(replyText(session.comando(HenryCommands::kQuantidadeRegistros))),
+        QCOMPARE(test::await(test_henry_session_detail::replyText(
+                     session.comando(HenryCommands::kQuantidadeRegistros))),
                  QStringLiteral("Bad state: Sessao nao autenticada."));
     }
 
@@ -157,8 +158,8 @@ class HenrySessionTest : public QObject {
         FakeHenryClock clock;
         clock.comportamento = FakeHenryClock::Comportamento::Silencioso;
         HenrySession session = test_henry_session_detail::sessionFor(clock);
-        QCOMPARE(test::await(outcome(session.conectar())), QStringLiteral("ok"));
-        auto running = test::startTask(outcome(session.autenticar()));
+        QCOMPARE(test::await(test_henry_session_detail::outcome(session.conectar())), QStringLiteral("ok"));
+        auto running = test::startTask(test_henry_session_detail::outcome(session.autenticar()));
         QVERIFY(FakeHenryClock::waitFor([&] { return clock.comandos.size() == 1; }));
         time.advance(HenrySession::kTimeoutMs - 1);
         QCoreApplication::processEvents();
@@ -174,19 +175,22 @@ class HenrySessionTest : public QObject {
         clock.semResposta.insert(QStringLiteral("RQ"));
         clock.registros = test_henry_session_detail::records(2);
         HenrySession session = test_henry_session_detail::sessionFor(clock);
-        QCOMPARE(test::await(outcome(session.conectar())), QStringLiteral("ok"));
-        QCOMPARE(test::await(outcome(session.autenticar())), QStringLiteral("ok"));
-        auto running = test::startTask(replyText(session.comando(HenryCommands::kQuantidadeRegistros)));
+        QCOMPARE(test::await(test_henry_session_detail::outcome(session.conectar())), QStringLiteral("ok"));
+        QCOMPARE(test::await(test_henry_session_detail::outcome(session.autenticar())), QStringLiteral("ok"));
+        auto running = test::startTask(
+            test_henry_session_detail::replyText(session.comando(HenryCommands::kQuantidadeRegistros)));
         QVERIFY(FakeHenryClock::waitFor([&] { return clock.comandos.size() == 3; }));
         // One read at a time.
-        QCOMPARE(test::await(replyText(session.comando(HenryCommands::kQuantidadeRegistros))),
+        QCOMPARE(test::await(test_henry_session_detail::replyText(
+                     session.comando(HenryCommands::kQuantidadeRegistros))),
                  QStringLiteral("Bad state: Leitura TCP pendente na sessao Henry."));
         time.advance(HenrySession::kTimeoutMs);
         QVERIFY(FakeHenryClock::waitFor([&] { return running->done; }));
         QCOMPARE(*running->result, QStringLiteral("<none>"));
         // The session goes on after a silent command.
         clock.semResposta.clear();
-        QCOMPARE(test::await(replyText(session.comando(HenryCommands::kQuantidadeRegistros))),
+        QCOMPARE(test::await(test_henry_session_detail::replyText(
+                     session.comando(HenryCommands::kQuantidadeRegistros))),
                  QStringLiteral("000|2"));
     }
 
@@ -195,15 +199,16 @@ class HenrySessionTest : public QObject {
         FakeHenryClock clock;
         clock.semResposta.insert(QStringLiteral("RR"));
         HenrySession session = test_henry_session_detail::sessionFor(clock);
-        QCOMPARE(test::await(outcome(session.conectar())), QStringLiteral("ok"));
-        QCOMPARE(test::await(outcome(session.autenticar())), QStringLiteral("ok"));
-        auto running = test::startTask(replyText(session.comando(HenryCommands::listarRegistrosNsr(5))));
+        QCOMPARE(test::await(test_henry_session_detail::outcome(session.conectar())), QStringLiteral("ok"));
+        QCOMPARE(test::await(test_henry_session_detail::outcome(session.autenticar())), QStringLiteral("ok"));
+        auto running = test::startTask(
+            test_henry_session_detail::replyText(session.comando(HenryCommands::listarRegistrosNsr(5))));
         QVERIFY(FakeHenryClock::waitFor([&] { return clock.comandos.size() == 3; }));
         session.desconectar();
         QVERIFY(FakeHenryClock::waitFor([&] { return running->done; }));
         QCOMPARE(*running->result, QStringLiteral("<none>"));
         QVERIFY(!session.conectado());
-        QCOMPARE(test::await(outcome(session.autenticar())),
+        QCOMPARE(test::await(test_henry_session_detail::outcome(session.autenticar())),
                  QStringLiteral("Bad state: Socket nao conectado"));
         QVERIFY(FakeHenryClock::waitFor([&] { return clock.conexoesAbertas() == 0; }));
         QCOMPARE(time.pendingTimers(), 0);
@@ -214,11 +219,11 @@ class HenrySessionTest : public QObject {
         FakeHenryClock clock;
         clock.comportamento = FakeHenryClock::Comportamento::DesligarNoComando;
         HenrySession session = test_henry_session_detail::sessionFor(clock);
-        QCOMPARE(test::await(outcome(session.conectar())), QStringLiteral("ok"));
+        QCOMPARE(test::await(test_henry_session_detail::outcome(session.conectar())), QStringLiteral("ok"));
         // No fake time passes: the end of the stream ends the read.
-        QCOMPARE(test::await(outcome(session.autenticar())),
+        QCOMPARE(test::await(test_henry_session_detail::outcome(session.autenticar())),
                  QStringLiteral("Bad state: Falha RA: sem resposta"));
-        QCOMPARE(test::await(outcome(session.autenticar())),
+        QCOMPARE(test::await(test_henry_session_detail::outcome(session.autenticar())),
                  QStringLiteral("Bad state: Falha RA: sem resposta"));
     }
 
@@ -226,23 +231,24 @@ class HenrySessionTest : public QObject {
         test::FakeClock time;
         HenrySession session(QStringLiteral("127.0.0.1"), test::closedLoopbackPort(), QStringLiteral("u"),
                              QStringLiteral("p"));
-        const QString error = test::await(outcome(session.conectar()));
+        const QString error = test::await(test_henry_session_detail::outcome(session.conectar()));
         QVERIFY2(error.startsWith(QStringLiteral("Conexão recusada por 127.0.0.1:")), qPrintable(error));
         QVERIFY(!session.conectado());
-        QCOMPARE(test::await(replyText(session.comando(QStringLiteral("01+RQ+00+R")))),
-                 QStringLiteral("Bad state: Sessao nao autenticada."));
+        QCOMPARE(
+            test::await(test_henry_session_detail::replyText(session.comando(QStringLiteral("01+RQ+00+R")))),
+            QStringLiteral("Bad state: Sessao nao autenticada."));
     }
 
     void reconnectingStartsAfresh() {
         test::FakeClock time;
         FakeHenryClock clock;
         HenrySession session = test_henry_session_detail::sessionFor(clock);
-        QCOMPARE(test::await(outcome(session.conectar())), QStringLiteral("ok"));
-        QCOMPARE(test::await(outcome(session.autenticar())), QStringLiteral("ok"));
-        QCOMPARE(test::await(outcome(session.conectar())), QStringLiteral("ok"));
+        QCOMPARE(test::await(test_henry_session_detail::outcome(session.conectar())), QStringLiteral("ok"));
+        QCOMPARE(test::await(test_henry_session_detail::outcome(session.autenticar())), QStringLiteral("ok"));
+        QCOMPARE(test::await(test_henry_session_detail::outcome(session.conectar())), QStringLiteral("ok"));
         QVERIFY(!session.autenticado());
         QVERIFY(FakeHenryClock::waitFor([&] { return clock.fechadasPeloPrograma() == 1; }));
-        QCOMPARE(test::await(outcome(session.autenticar())), QStringLiteral("ok"));
+        QCOMPARE(test::await(test_henry_session_detail::outcome(session.autenticar())), QStringLiteral("ok"));
         QCOMPARE(clock.conexoes(), 2);
     }
 };
