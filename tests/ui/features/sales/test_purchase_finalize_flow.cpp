@@ -214,7 +214,12 @@ class PurchaseFinalizeFlowTest : public QObject {
         QVERIFY(test::waitFor([&] { return idle(); }));
         test_purchase_finalize_flow_detail::settle();
         QCOMPARE(m_run->steps, steps);
-        if (!message.isEmpty()) QCOMPARE(snack(), message);
+        // The notice follows the last step's answer, which a busy machine may deliver a
+        // few event rounds after the run went idle.
+        if (!message.isEmpty()) {
+            test::waitFor([&] { return snack() == message; });
+            QCOMPARE(snack(), message);
+        }
         QCOMPARE(m_h->controller->state().purchases.size(), 1);
     }
 
