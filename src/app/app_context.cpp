@@ -3,6 +3,7 @@
 #include "core/async/spawn.h"
 #include "core/time/clock.h"
 #include "data/repositories/auth_repository_impl.h"
+#include "data/repositories/ponto_dispositivo_service.h"
 #include "domain/usecases/authenticate_user.h"
 #include "infrastructure/auth/auth_remote_data_source.h"
 #include "infrastructure/auth/user_management_data_source.h"
@@ -79,6 +80,12 @@ SalesController& AppContext::salesController() {
         m_salesController = std::make_unique<SalesController>(salesLocalDataSource(), nullptr,
                                                               std::make_shared<PreferenceSalesDraftStore>());
     return *m_salesController;
+}
+
+PontoDispositivoService& AppContext::pontoDispositivoService() {
+    if (!m_pontoDispositivoService)
+        m_pontoDispositivoService = std::make_unique<PontoDispositivoService>(salesLocalDataSource());
+    return *m_pontoDispositivoService;
 }
 
 InAppNotificationCenter& AppContext::inAppNotifications() {

@@ -18,6 +18,7 @@ class SalesController;
 class UserManagementDataSource;
 class OrdersController;
 class InAppNotificationCenter;
+class PontoDispositivoService;
 
 // The composition root: owns or points at the shared instances the screens and services use.
 // Only main and the tests wire real or fake parts into it; everything else receives what it
@@ -53,6 +54,8 @@ class AppContext {
     OrdersController& ordersController();
     // The one trading controller of the process, on the server data source above.
     SalesController& salesController();
+    // The yard's time clocks, on the server data source above.
+    PontoDispositivoService& pontoDispositivoService();
     // The notices of this run of the program (the bell lists them).
     InAppNotificationCenter& inAppNotifications();
     // Connects the data source's process-wide callbacks to the session controller: an expired
@@ -73,6 +76,7 @@ class AppContext {
     std::unique_ptr<OrdersController> m_ordersController;
     std::unique_ptr<SalesController> m_salesController;
     std::unique_ptr<InAppNotificationCenter> m_inAppNotifications;
+    std::unique_ptr<PontoDispositivoService> m_pontoDispositivoService;
 };
 
 }  // namespace vk

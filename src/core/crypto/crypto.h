@@ -24,4 +24,17 @@ std::optional<GcmSealed> aes256GcmEncrypt(const QByteArray& key, const QByteArra
 std::optional<QByteArray> aes256GcmDecrypt(const QByteArray& key, const GcmSealed& sealed,
                                            const QByteArray& aad = {});
 
+// AES-128-CBC with padding off: key and iv of 16 bytes, data in whole 16-byte blocks (empty
+// data gives empty output). Nothing for any other size or a library failure.
+std::optional<QByteArray> aes128CbcEncrypt(const QByteArray& key, const QByteArray& iv,
+                                           const QByteArray& plain);
+std::optional<QByteArray> aes128CbcDecrypt(const QByteArray& key, const QByteArray& iv,
+                                           const QByteArray& ciphertext);
+
+// One RSA block with PKCS#1 v1.5 encryption padding (block type 2) under the public key given by
+// its modulus and exponent as unsigned big-endian bytes. Nothing for an unusable key or a text
+// too long for one block.
+std::optional<QByteArray> rsaPkcs1Encrypt(const QByteArray& modulus, const QByteArray& exponent,
+                                          const QByteArray& plain);
+
 }  // namespace vk::crypto

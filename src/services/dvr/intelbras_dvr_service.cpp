@@ -19,4 +19,15 @@ QCoro::Task<std::optional<QString>> IntelbrasDvrService::detectarIpLocal() {
     co_return std::nullopt;
 }
 
+QCoro::Task<std::optional<QString>> IntelbrasDvrService::detectarPrefixoRedeLocal() {
+    co_return prefixoDeRede(co_await detectarIpLocal());
+}
+
+std::optional<QString> IntelbrasDvrService::prefixoDeRede(const std::optional<QString>& ip) {
+    if (!ip) return std::nullopt;
+    const qsizetype dot = ip->lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0) return std::nullopt;
+    return ip->left(dot);
+}
+
 }  // namespace vk

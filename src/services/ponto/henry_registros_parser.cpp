@@ -1,0 +1,134 @@
+#include "services/ponto/henry_registros_parser.h"
+
+#include "core/json/json.h"
+#include "services/ponto/ponto_data_hora.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace vk {
+
+namespace henry_registros_parser_detail {
+
+// Two digits of a value from 0 to 99.
+QString two(qint64 n) {
+    const QChar digits[2] = {QChar(char16_t(u'0' + (n / 10) % 10)), QChar(char16_t(u'0' + n % 10))};
+    return QString(digits, 2);
+}
+
+// Calendar arithmetic on the written fields, away from any time zone: day 32 is the first of
+// the next month, minute 60 the next hour.
+std::optional<QString> rolledOver(int day, int month, int year, int hour, int minute, int second) {
+    const QDate base = QDate(year, 1, 1).addMonths(month - 1);
+    if (!base.isValid()) return std::nullopt;
+    qint64 seconds = qint64(hour) * 3600 + qint64(minute) * 60 + second;
+    const QDate date = base.addDays(day - 1 + seconds / 86400);
+    seconds %= 86400;
+    if (!date.isValid()) return std::nullopt;
+    return QString::number(date.year()) + QLatin1Char('-') + two(date.month()) + QLatin1Char('-') +
+           two(date.day()) + QLatin1Char(' ') + two(seconds / 3600) + QLatin1Char(':') +
+           two((seconds / 60) % 60) + QLatin1Char(':') + two(seconds % 60);
+}
+
+}  // namespace henry_registros_parser_detail
+
+namespace henry_registros_parser_detail {
+
+// Reads n ASCII digits at text[at...]; -1 when one is not a digit.
+int digitsAt(const QString& text, qsizetype at, int n) {
+    int value = 0;
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = text.at(at + i).unicode();
+        if (c < u'0' || c > u'9') return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// "dd/MM/yyyy", blanks, "HH:mm" and optionally ":ss", nothing else: the listing's own form, read
+// by hand because a listing holds thousands of them.
+std::optional<QString> listingTime(const QString& text) {
+    if (text.size() < 16 || text.at(2) != u'/' || text.at(5) != u'/') return std::nullopt;
+    const int day = digitsAt(text, 0, 2);
+    const int month = digitsAt(text, 3, 2);
+    const int year = digitsAt(text, 6, 4);
+    if (day < 0 || month < 0 || year < 0) return std::nullopt;
+    qsizetype at = 10;
+    while (at < text.size() && text.at(at).isSpace()) ++at;
+    if (at == 10) return std::nullopt;
+    const qsizetype rest = text.size() - at;
+    if (rest != 5 && rest != 8) return std::nullopt;
+    if (text.at(at + 2) != u':' || (rest == 8 && text.at(at + 5) != u':')) return std::nullopt;
+    const int hour = digitsAt(text, at, 2);
+    const int minute = digitsAt(text, at + 3, 2);
+    const int second = rest == 8 ? digitsAt(text, at + 6, 2) : 0;
+    if (hour < 0 || minute < 0 || second < 0) return std::nullopt;
+    return rolledOver(day, month, year, hour, minute, second);
+}
+
+}  // namespace henry_registros_parser_detail
+
+std::optional<QString> HenryRegistrosParser::dataHora(const QString& raw) {
+    const QString text = raw.trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    if (std::optional<QString> listed = henry_registros_parser_detail::listingTime(text)) return listed;
+    const std::optional<QDateTime> parsed = PontoDataHora::parseRegistro(text);
+    if (!parsed) return std::nullopt;
+    return QString::number(parsed->date().year()) + parsed->toString(QStringLiteral("-MM-dd HH:mm:ss"));
+}
+
+std::optional<JsonObject> HenryRegistrosParser::parseBloco(const QString& block) {
+    if (block.isEmpty()) return std::nullopt;
+    const QStringList pieces = block.split(QLatin1Char(']'));
+    if (pieces.size() >= 3) {
+        if (const std::optional<QString> when = dataHora(pieces.at(2).trimmed())) {
+            Json punch = Json::object();
+            punch["matricula_ponto"] = toStd(pieces.at(1).trimmed());
+            punch["data_hora"] = toStd(*when);
+            if (pieces.size() >= 4 && !pieces.at(3).trimmed().isEmpty())
+                punch["modo_identificacao"] = toStd(pieces.at(3).trimmed());
+            punch["tipo_registro"] = "marcacao";
+            QString digits;
+            for (const QChar c : pieces.at(0))
+                if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits.append(c);
+            bool ok = false;
+            const qint64 nsr = digits.toLongLong(&ok);
+            if (ok) punch["nsr"] = nsr;
+            punch["raw_payload"] = toStd(block);
+            return JsonObject(std::move(punch));
+        }
+    }
+    static const QRegularExpression anyTime(
+        QStringLiteral("(\\d{2}/\\d{2}/\\d{4}\\s+\\d{2}:\\d{2}(?::\\d{2})?)"));
+    const QRegularExpressionMatch m = anyTime.match(block);
+    if (!m.hasMatch()) return std::nullopt;
+    const std::optional<QString> when = dataHora(m.captured(1));
+    if (!when) return std::nullopt;
+    Json punch = Json::object();
+    punch["data_hora"] = toStd(*when);
+    punch["raw_payload"] = toStd(block);
+    return JsonObject(std::move(punch));
+}
+
+QList<JsonObject> HenryRegistrosParser::parseResposta(const QString& raw) {
+    QList<JsonObject> punches;
+    const QString text = raw.trimmed();
+    if (text.isEmpty()) return punches;
+    QStringList lines;
+    if (text.contains(QLatin1Char('\n'))) {
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (!line.trimmed().isEmpty()) lines.append(line);
+    } else {
+        lines.append(text);
+    }
+    for (const QString& line : lines)
+        if (std::optional<JsonObject> punch = parseBloco(line.trimmed())) punches.append(std::move(*punch));
+    if (!punches.isEmpty() || !text.contains(QLatin1Char(']'))) return punches;
+    const QStringList pieces = text.split(QLatin1Char(']'));
+    for (qsizetype j = 0; j + 1 < pieces.size(); ++j)
+        if (std::optional<JsonObject> punch = parseBloco(pieces.at(j) + QLatin1Char(']') + pieces.at(j + 1)))
+            punches.append(std::move(*punch));
+    return punches;
+}
+
+}  // namespace vk

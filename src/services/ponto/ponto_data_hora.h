@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace vk {
+
+// Readings of punch times into local date-times. Never throws: what cannot be read is none.
+class PontoDataHora {
+  public:
+    PontoDataHora() = delete;
+
+    // Any stored punch time: ISO 8601 (date alone, or a time after a blank or "T", optional
+    // seconds, fraction and zone, compact forms too). A zoned time is converted to local time,
+    // one without a zone is taken as local time. A date-time value is taken as local time.
+    static std::optional<QDateTime> parseRegistro(const QVariant& value);
+    static std::optional<QDateTime> parseRegistro(const QString& text);
+
+    // The times of an AFD file ("2024-03-05T08:00:00-0300"): an offset may lack its colon; a zero
+    // offset (or "Z") means the clock wrote its own local time, kept as written; any other
+    // offset is converted to local time.
+    static std::optional<QDateTime> parseAfd(const QString& text);
+};
+
+}  // namespace vk
