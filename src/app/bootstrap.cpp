@@ -13,6 +13,8 @@
 #include "core/startup/window_front.h"
 #include "core/theme/theme_controller.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "offline/offline_pending_counts.h"
+#include "offline/storage/offline_database.h"
 #include "platform/native_channel.h"
 #include "platform/qt_widgets/qt_window_control.h"
 #include "presentation/features/orders/utils/order_attachment_copies.h"
@@ -55,6 +57,9 @@ QCoro::Task<StartedApp> startupBody() {
     // The root view: the router's frame, the theme, the window-close guard.
     ThemeController::instance();
     registerAppPages(context);
+    // The bell counts what the offline store still has to send.
+    OfflinePendingCounts::setCounters([] { return OfflineDatabase::instance().countPendingSync(); },
+                                      [] { return OfflineDatabase::instance().countPendingPagamentoSync(); });
     // The one place that connects the data source's callbacks (expired session, connection
     // alerts) to the session controller.
     context.connectDataSourceCallbacks();

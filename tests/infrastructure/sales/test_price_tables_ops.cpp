@@ -38,16 +38,18 @@ class PriceTablesOpsTest : public QObject {
         QCOMPARE(tableNames(r), (QStringList{"Sucata A", "Padrão"}));
         QCOMPARE(*r.tables.find("Sucata A"), (OrderedMap<double>{{"10", 3.0}, {"11", 2.0}, {"COB", 8.0}}));
         QVERIFY(r.tables.find("Padrão")->isEmpty());
+        QVERIFY(r.serverAnswered);
     }
 
     void loadFallsBackToTheDefaultTable_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("ids");
+        QTest::addColumn<bool>("answered");
         QTest::newRow("no materialTables keeps ids")
-            << 200 << QByteArray(R"({"tables":[{"nome":"A","id":1}]})") << 1;
-        QTest::newRow("list body") << 200 << QByteArray("[]") << 0;
-        QTest::newRow("server error") << 500 << QByteArray("{}") << 0;
+            << 200 << QByteArray(R"({"tables":[{"nome":"A","id":1}]})") << 1 << true;
+        QTest::newRow("list body") << 200 << QByteArray("[]") << 0 << false;
+        QTest::newRow("server error") << 500 << QByteArray("{}") << 0 << false;
     }
     void loadFallsBackToTheDefaultTable() {
         QFETCH(int, status);
@@ -59,6 +61,7 @@ class PriceTablesOpsTest : public QObject {
         QCOMPARE(tableNames(r), QStringList{"Padrão"});
         QVERIFY(r.tables.find("Padrão")->isEmpty());
         QTEST(int(r.tableIds.size()), "ids");
+        QTEST(r.serverAnswered, "answered");
     }
 
     void mergeOrderAndGaps() {

@@ -263,8 +263,11 @@ QCoro::Task<PriceTablesLoadResult> SalesPriceTablesOps::loadPriceTables() {
     if (!body.is_object()) co_return price_tables_detail::defaultOnly();
     OrderedMap<qint64> tableIds = price_tables_detail::tableIdsFrom(body);
     const auto materialTables = body.find("materialTables");
-    if (materialTables == body.end() || !materialTables->is_object())
-        co_return price_tables_detail::defaultOnly(std::move(tableIds));
+    if (materialTables == body.end() || !materialTables->is_object()) {
+        PriceTablesLoadResult onlyDefault = price_tables_detail::defaultOnly(std::move(tableIds));
+        onlyDefault.serverAnswered = true;
+        co_return onlyDefault;
+    }
     OrderedMap<PriceTablePrices> named = price_tables_detail::namedTablesFrom(*materialTables);
 
     // SalesLocalDataSource joins the catalogue family beside this one.
@@ -272,7 +275,9 @@ QCoro::Task<PriceTablesLoadResult> SalesPriceTablesOps::loadPriceTables() {
         co_await price_tables_detail::readCatalogue(dynamic_cast<SalesMaterialsOps*>(this));
     const QList<price_tables_detail::CatalogueMaterial> materials =
         catalogue.value_or(QList<price_tables_detail::CatalogueMaterial>());
-    co_return mergeWithCatalogue(std::move(named), std::move(tableIds), materials);
+    PriceTablesLoadResult merged = mergeWithCatalogue(std::move(named), std::move(tableIds), materials);
+    merged.serverAnswered = true;
+    co_return merged;
 }
 
 QCoro::Task<OrderedMap<QString>> SalesPriceTablesOps::loadCounterpartyPriceTableAssignments() {

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "domain/entities/price_tables.h"
+#include "offline/models/offline_rows.h"
+#include "utils/ordered_map.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace vk {
+
+class OfflineDatabase;
+class SalesLocalDataSource;
+
+// The purchase price tables as offline mode keeps them: a copy of every table and of the
+// supplier-to-table assignments in the offline store, the choice of the table for a supplier,
+// and the unit price of a material under the table in force ("Padrão" is the material's own
+// price). The purchase screen keeps one object; each catalogue refresh makes its own.
+class OfflinePriceTableService {
+  public:
+    // Without a data source one of its own is made when the server is first asked; without a
+    // store the process-wide one is used.
+    explicit OfflinePriceTableService(SalesLocalDataSource* dataSource = nullptr,
+                                      OfflineDatabase* store = nullptr);
+    ~OfflinePriceTableService();
+    OfflinePriceTableService(const OfflinePriceTableService&) = delete;
+    OfflinePriceTableService& operator=(const OfflinePriceTableService&) = delete;
+
+    // Loads tables and assignments from the server and stores both. When the server gave no
+    // readable tables, the copy already stored stays and is loaded instead. Store errors reach
+    // the caller.
+    QCoro::Task<void> refreshFromServer();
+    // Reads the stored copy once per object; a missing or malformed value keeps what is in
+    // memory. Never fails.
+    QCoro::Task<void> ensureLoaded();
+
+    // The table for a counterparty: a stored name that still exists, else an exact assignment
+    // of its id, code or name, else the first assignment whose key and the name contain one
+    // another, else "Padrão". Never empty.
+    QString resolveTableForKeys(const std::optional<QString>& code, qint64 id, const QString& name,
+                                const std::optional<QString>& storedTableName = std::nullopt) const;
+    QString resolveTableForSupplier(const OfflineSupplierRow& supplier) const;
+    // The table's price when above 0, else the material's purchase price (its sale price when
+    // the purchase price is not above 0), else 0.
+    double resolvePurchaseUnitPrice(const OfflineMaterialRow& material,
+                                    const std::optional<QString>& tableName) const;
+
+    // Each pair trimmed, blank keys or tables skipped, stored under the key and its lower case.
+    static OrderedMap<QString> normalizeAssignments(const OrderedMap<QString>& raw);
+
+    const OrderedMap<PriceTablePrices>& tables() const { return m_tables; }
+    const OrderedMap<QString>& assignments() const { return m_assignments; }
+    bool isLoaded() const { return m_loaded; }
+
+  private:
+    OfflineDatabase& store() const;
+    SalesLocalDataSource& dataSource();
+    void ensureDefaultTable();
+    // Reads the meta values into memory; what cannot be read keeps the value in memory.
+    QCoro::Task<void> readStored();
+
+    SalesLocalDataSource* m_dataSource;
+    std::unique_ptr<SalesLocalDataSource> m_ownDataSource;
+    OfflineDatabase* m_store;
+    OrderedMap<PriceTablePrices> m_tables;
+    OrderedMap<QString> m_assignments;
+    bool m_loaded = false;
+};
+
+}  // namespace vk
