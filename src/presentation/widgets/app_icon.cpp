@@ -105,6 +105,16 @@ const char* fileName(AppIcon icon) {
             return "health_and_safety";
         case AppIcon::info:
             return "info";
+        case AppIcon::groupAdd:
+            return "group_add";
+        case AppIcon::share:
+            return "share";
+        case AppIcon::tableChart:
+            return "table_chart";
+        case AppIcon::visibility:
+            return "visibility";
+        case AppIcon::brokenImage:
+            return "broken_image";
     }
     return "";
 }
@@ -126,7 +136,7 @@ QSvgRenderer* rendererFor(AppIcon icon) {
 
 QList<AppIcon> allAppIcons() {
     QList<AppIcon> all;
-    for (int i = 0; i <= static_cast<int>(AppIcon::info); ++i) all.append(static_cast<AppIcon>(i));
+    for (int i = 0; i <= static_cast<int>(AppIcon::brokenImage); ++i) all.append(static_cast<AppIcon>(i));
     return all;
 }
 

@@ -57,6 +57,11 @@ enum class AppIcon {
     arrowDown,
     healthAndSafety,
     info,
+    groupAdd,
+    share,
+    tableChart,
+    visibility,
+    brokenImage,
 };
 
 // All of them, in declaration order.
