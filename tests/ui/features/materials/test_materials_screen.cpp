@@ -230,6 +230,30 @@ class MaterialsScreenTest : public QObject {
         QCOMPARE(m_hookCalls.last(), QStringLiteral("acoes:ALU"));
     }
 
+    // Holding a card down opens its actions, and letting go then taps nothing.
+    void longPressOpensTheActions() {
+        MaterialsScreenHooks hooks = recordingHooks();
+        hooks.previewImage = [this](MaterialsScreen&, const MaterialItem& m) {
+            m_hookCalls << "foto:" + m.code;
+        };
+        MaterialsScreen& screen = open(1366, 768, hooks);
+        MaterialCardList* list = screen.list();
+        const QPoint at = list->cardRect(2).center();
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(test::waitFor([&] { return m_hookCalls.contains(QStringLiteral("acoes:FER")); }));
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+        materials_screen_test_detail::settle();
+        QCOMPARE(m_hookCalls, QStringList{"acoes:FER"});
+        // The keyboard reaches the same operations: Enter the price, the menu key the actions.
+        list->setFocus();
+        list->setCurrentIndex(list->model().index(1, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(m_hookCalls.last(), QStringLiteral("catalogo:ALU"));
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        QCoreApplication::sendEvent(list, &key);
+        QCOMPARE(m_hookCalls.last(), QStringLiteral("acoes:ALU"));
+    }
+
     void searchFiltersAndSaysWhenNothingMatches() {
         MaterialsScreen& screen = open();
         test::typeText(screen.searchField(), QStringLiteral("  fer "));

@@ -14,6 +14,7 @@
 #include "presentation/widgets/materials_inventory_surface.h"
 #include "presentation/widgets/mobile_fan_fab_menu.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
@@ -272,6 +273,8 @@ QWidget* MaterialsScreen::buildHeader() {
     m_selector->setAccessibleName(QStringLiteral("Tabela de preços"));
     m_selector->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_selector->setMinimumContentsLength(8);
+    // Long table names stay on one line, cut at the end.
+    m_selector->view()->setTextElideMode(Qt::ElideRight);
     auto* selectorCaption = new QLabel(QStringLiteral("Tabela de preços"));
     selectorCaption->setBuddy(m_selector);
     m_selectorBox = d::captioned(selectorCaption, m_selector, header);
@@ -333,6 +336,18 @@ bool MaterialsScreen::isNarrow() const {
 
 bool MaterialsScreen::isCompactDialog() const {
     return MaterialsController::isCompactDialog(window()->width());
+}
+
+QMargins MaterialsScreen::dialogInsetPadding(bool compact) {
+    return compact ? QMargins(12, 16, 12, 16) : QMargins(40, 24, 40, 24);
+}
+
+QMargins MaterialsScreen::dialogContentPadding(bool compact) {
+    return compact ? QMargins(16, 12, 16, 8) : QMargins(24, 20, 24, 12);
+}
+
+QMargins MaterialsScreen::dialogActionsPadding(bool compact) {
+    return compact ? QMargins(12, 0, 12, 8) : QMargins(24, 0, 24, 16);
 }
 
 void MaterialsScreen::updateLayoutMode() {

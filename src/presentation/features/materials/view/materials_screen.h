@@ -6,6 +6,7 @@
 
 #include <QIcon>
 #include <QList>
+#include <QMargins>
 #include <QString>
 #include <QWidget>
 
@@ -64,6 +65,10 @@ class MaterialsScreen : public QWidget, public MaterialsScreenPrompts {
     bool isNarrow() const;
     // The window is narrower than the compact dialogs' width.
     bool isCompactDialog() const;
+    // The spacing of every dialog of the screen: tighter in a compact window.
+    static QMargins dialogInsetPadding(bool compact);
+    static QMargins dialogContentPadding(bool compact);
+    static QMargins dialogActionsPadding(bool compact);
 
     // --- What tests and the hooks reach ---------------------------------------------------------
     QWidget* titleBar() const { return m_titleBar; }
