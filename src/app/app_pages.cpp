@@ -14,6 +14,7 @@
 #include "presentation/features/clients/view/clients_view_factory.h"
 #include "presentation/features/finance/view/finance_tabs_screen.h"
 #include "presentation/features/inventory/view/inventory_view_factory.h"
+#include "presentation/features/materials/view/materials_view_factory.h"
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
 #include "presentation/features/notifications/widgets/notification_bell.h"
 #include "presentation/features/orders/view/order_receipt_top_bar.h"
@@ -96,6 +97,11 @@ void registerAppPages(AppContext& context) {
     registerClientsView(
         app->salesLocalDataSource(), [controller] { return controller->state().user; },
         &app->salesController());
+    // The material catalogue and its price tables inside the desk ("/sales/materials").
+    registerMaterialsView(
+        app->salesLocalDataSource(), [controller] { return controller->state().user; },
+        &app->salesController(), &app->ordersController(),
+        [app]() -> QWidget* { return makeNotificationBell(*app); });
     // The order list inside the desk ("/sales/orders").
     registerOrdersView(app->salesLocalDataSource(), app->ordersController(),
                        [controller] { return controller->state().user; });

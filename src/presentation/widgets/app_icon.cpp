@@ -125,6 +125,14 @@ const char* fileName(AppIcon icon) {
             return "refresh";
         case AppIcon::arrowDropDown:
             return "arrow_drop_down";
+        case AppIcon::groupAdd:
+            return "group_add";
+        case AppIcon::share:
+            return "share";
+        case AppIcon::tableChart:
+            return "table_chart";
+        case AppIcon::brokenImage:
+            return "broken_image";
     }
     return "";
 }
@@ -146,7 +154,7 @@ QSvgRenderer* rendererFor(AppIcon icon) {
 
 QList<AppIcon> allAppIcons() {
     QList<AppIcon> all;
-    for (int i = 0; i <= static_cast<int>(AppIcon::arrowDropDown); ++i) all.append(static_cast<AppIcon>(i));
+    for (int i = 0; i <= static_cast<int>(AppIcon::brokenImage); ++i) all.append(static_cast<AppIcon>(i));
     return all;
 }
 

@@ -67,6 +67,10 @@ enum class AppIcon {
     checklist,
     refresh,
     arrowDropDown,
+    groupAdd,
+    share,
+    tableChart,
+    brokenImage,
 };
 
 // All of them, in declaration order.

@@ -30,10 +30,18 @@ QColor MaterialsInventorySurface::campo(const ResolvedTheme& theme) {
     return container.isValid() ? container : theme.colors.secondary;
 }
 
-QColor MaterialsInventorySurface::fundo(const QWidget* context) { return fundo(themeOf(context)); }
-QColor MaterialsInventorySurface::card(const QWidget* context) { return card(themeOf(context)); }
-QColor MaterialsInventorySurface::borda(const QWidget* context) { return borda(themeOf(context)); }
-QColor MaterialsInventorySurface::campo(const QWidget* context) { return campo(themeOf(context)); }
+QColor MaterialsInventorySurface::fundo(const QWidget* context) {
+    return fundo(themeOf(context));
+}
+QColor MaterialsInventorySurface::card(const QWidget* context) {
+    return card(themeOf(context));
+}
+QColor MaterialsInventorySurface::borda(const QWidget* context) {
+    return borda(themeOf(context));
+}
+QColor MaterialsInventorySurface::campo(const QWidget* context) {
+    return campo(themeOf(context));
+}
 
 QWidget* MaterialsInventorySurface::envolverFundo(QWidget* child, const QWidget* context) {
     auto* box = new MaterialsSurfaceBackground(child);

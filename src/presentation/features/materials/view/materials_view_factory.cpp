@@ -1,0 +1,25 @@
+#include "presentation/features/materials/view/materials_view_factory.h"
+
+#include "presentation/features/materials/view/materials_screen.h"
+#include "presentation/features/sales/view/sales_shell_screen.h"
+#include "presentation/features/sales/view/sales_view_factories.h"
+
+namespace vk {
+
+void registerMaterialsView(SalesLocalDataSource& dataSource,
+                           std::function<std::optional<UserAccount>()> currentUser, SalesController* sales,
+                           OrdersController* orders, std::function<QWidget*()> makeBell) {
+    SalesLocalDataSource* ds = &dataSource;
+    SalesViewFactories::setViewFactory(
+        SalesView::materials,
+        [ds, currentUser, sales, orders, makeBell](const SalesViewContext& view) -> QWidget* {
+            MaterialsScreen::Services services;
+            services.currentUser = currentUser;
+            services.sales = view.shell && view.shell->sales() ? view.shell->sales() : sales;
+            services.orders = orders;
+            services.makeBell = makeBell;
+            return new MaterialsScreen(*ds, std::move(services));
+        });
+}
+
+}  // namespace vk
