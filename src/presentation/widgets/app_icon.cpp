@@ -105,6 +105,12 @@ const char* fileName(AppIcon icon) {
             return "health_and_safety";
         case AppIcon::info:
             return "info";
+        case AppIcon::shield:
+            return "shield";
+        case AppIcon::receipt:
+            return "receipt";
+        case AppIcon::favoriteBorder:
+            return "favorite_border";
     }
     return "";
 }
@@ -126,7 +132,7 @@ QSvgRenderer* rendererFor(AppIcon icon) {
 
 QList<AppIcon> allAppIcons() {
     QList<AppIcon> all;
-    for (int i = 0; i <= static_cast<int>(AppIcon::info); ++i) all.append(static_cast<AppIcon>(i));
+    for (int i = 0; i <= static_cast<int>(AppIcon::favoriteBorder); ++i) all.append(static_cast<AppIcon>(i));
     return all;
 }
 

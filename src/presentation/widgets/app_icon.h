@@ -57,6 +57,9 @@ enum class AppIcon {
     arrowDown,
     healthAndSafety,
     info,
+    shield,
+    receipt,
+    favoriteBorder,
 };
 
 // All of them, in declaration order.
