@@ -82,14 +82,13 @@ static void BM_ClientScoreEngine(benchmark::State& state) {
         for (const vk::ScoreOrder& o : f.orders)
             if (matchesClient(f.client, o)) own.append(o);
         const vk::ScoreOrderSet set(own);
-        const auto m15 =
-            buildPeriodMetrics(f.items, filterOrdersInPeriod(own, b::kNow.addDays(-15), b::kNow), 15, prices);
-        const auto m30 =
-            buildPeriodMetrics(f.items, filterOrdersInPeriod(own, b::kNow.addDays(-30), b::kNow), 30, prices);
-        const auto m90 =
-            buildPeriodMetrics(f.items, filterOrdersInPeriod(own, b::kNow.addDays(-90), b::kNow), 90, prices);
-        const auto since = daysSinceLastSale(own, b::kNow);
-        const int gap = maxPurchaseGapDays(own);
+        const auto m15 = buildPeriodMetrics(f.items, set.inPeriod(b::kNow.addDays(-15), b::kNow), 15, prices);
+        const auto m30 = buildPeriodMetrics(f.items, set.inPeriod(b::kNow.addDays(-30), b::kNow), 30, prices);
+        const auto m90 = buildPeriodMetrics(f.items, set.inPeriod(b::kNow.addDays(-90), b::kNow), 90, prices);
+        const auto since = set.daysSinceLastSale(b::kNow);
+        const int gap = set.maxPurchaseGapDays();
+        const int relationship = relationshipDays(set.firstDate(), b::kNow);
+        benchmark::DoNotOptimize(relationship);
         const auto cycles = buildCreditCycles(f.movements, b::kNow);
         const auto financial = scoreConfidenceFinancial(b::kNow, f.movements, b::kNow.addMonths(-12), -200.0);
         const auto experience = scoreCreditExperience(cycles, f.movements, b::kNow, set, -200.0);

@@ -95,6 +95,27 @@ class ClientScoreCreditTest : public QObject {
         QCOMPARE(parseClientSince("05/01/2025")->date(), QDate(2025, 1, 5));
     }
 
+    void orderSetAnswersAsTheList() {
+        namespace t = client_score_credit_test_detail;
+        QList<ScoreOrder> orders{t::order("1", "2026-03-01T10:00:00", 5),
+                                 t::order("2", "2026-02-01T10:00:00", 5),
+                                 t::order("3", "sem data", 5),
+                                 t::order("4", "2026-03-18T08:00:00", 5),
+                                 t::order("5", "2026-03-18T08:00:00", 5),
+                                 t::order("1", "2026-01-01T10:00:00", 9)};
+        const ScoreOrderSet set(orders);
+        QCOMPARE(set.firstDate(), firstOrderDate(orders));
+        QCOMPARE(set.daysSinceLastSale(t::kNow), daysSinceLastSale(orders, t::kNow));
+        QCOMPARE(set.maxPurchaseGapDays(), maxPurchaseGapDays(orders));
+        const QDateTime start = t::at("2026-02-01T10:00:00");
+        QCOMPARE(set.inPeriod(start, t::kNow).size(), filterOrdersInPeriod(orders, start, t::kNow).size());
+        // The first of a repeated number answers.
+        QCOMPARE(readOrderTotal(*set.findByNumber(" 1 ")), 5.0);
+        QCOMPARE(findOrderByNumber(orders, "1").has_value(), true);
+        QVERIFY(!set.findByNumber("9"));
+        QCOMPARE(ScoreOrderSet().daysSinceLastSale(t::kNow), std::nullopt);
+    }
+
     void financialBase_data() {
         QTest::addColumn<double>("balance");
         QTest::addColumn<int>("points");

@@ -69,7 +69,7 @@ ScoreOrderSet::ScoreOrderSet(const QList<ScoreOrder>& orders) : m_orders(orders)
         m_dates.push_back(date ? std::optional<qint64>(date->toMSecsSinceEpoch()) : std::nullopt);
         const QString number = client_score_detail::readOrderNumber(o);
         if (!number.isEmpty() && !m_byNumber.contains(number)) m_byNumber.insert(number, i);
-        if (date) m_dated.push_back(Entry{date->toMSecsSinceEpoch(), total, number, i});
+        if (date) m_dated.push_back(Entry{*date, date->toMSecsSinceEpoch(), total, number, i});
     }
     std::stable_sort(m_dated.begin(), m_dated.end(),
                      [](const Entry& a, const Entry& b) { return a.atMs < b.atMs; });
@@ -83,6 +83,37 @@ ScoreOrderSet::between(qint64 fromMs, qint64 toMs) const {
     const auto last =
         std::upper_bound(first, m_dated.end(), toMs, [](qint64 at, const Entry& e) { return at < e.atMs; });
     return {first, last};
+}
+
+QList<ScoreOrder> ScoreOrderSet::inPeriod(const QDateTime& start, const QDateTime& end) const {
+    QList<ScoreOrder> out;
+    const auto [first, last] = between(start.toMSecsSinceEpoch(), end.toMSecsSinceEpoch());
+    for (auto it = first; it != last; ++it) out.append(m_orders.at(it->index));
+    return out;
+}
+
+std::optional<QDateTime> ScoreOrderSet::firstDate() const {
+    if (m_dated.empty()) return std::nullopt;
+    return m_dated.front().at;
+}
+
+std::optional<int> ScoreOrderSet::daysSinceLastSale(const QDateTime& now) const {
+    if (m_dated.empty()) return std::nullopt;
+    // The latest time; on equal times the first listed, as the list's own reading takes it.
+    auto latest = m_dated.end() - 1;
+    while (latest != m_dated.begin() && (latest - 1)->atMs == latest->atMs) --latest;
+    return static_cast<int>(latest->at.date().daysTo(now.date()));
+}
+
+int ScoreOrderSet::maxPurchaseGapDays() const {
+    QSet<QDate> set;
+    for (const Entry& e : m_dated) set.insert(e.at.date());
+    if (set.size() < 2) return 0;
+    QList<QDate> days(set.begin(), set.end());
+    std::sort(days.begin(), days.end());
+    qint64 gap = 0;
+    for (qsizetype i = 1; i < days.size(); ++i) gap = std::max(gap, days[i - 1].daysTo(days[i]));
+    return static_cast<int>(gap);
 }
 
 const ScoreOrder* ScoreOrderSet::findByNumber(const QString& key) const {

@@ -81,6 +81,7 @@ struct PaymentDisciplineCycleInput {
 class ScoreOrderSet {
   public:
     struct Entry {
+        QDateTime at;
         qint64 atMs = 0;
         double total = 0.0;
         QString number;
@@ -96,6 +97,12 @@ class ScoreOrderSet {
     // The dated orders whose time lies in [fromMs, toMs].
     std::pair<std::vector<Entry>::const_iterator, std::vector<Entry>::const_iterator> between(
         qint64 fromMs, qint64 toMs) const;
+    // The same answers as filterOrdersInPeriod, firstOrderDate, daysSinceLastSale and
+    // maxPurchaseGapDays over the list, without reading a date twice (the orders in time order).
+    QList<ScoreOrder> inPeriod(const QDateTime& start, const QDateTime& end) const;
+    std::optional<QDateTime> firstDate() const;
+    std::optional<int> daysSinceLastSale(const QDateTime& now) const;
+    int maxPurchaseGapDays() const;
     // The first order (in list order) whose number is the trimmed key.
     const ScoreOrder* findByNumber(const QString& key) const;
     // The order's date as read, or none.
