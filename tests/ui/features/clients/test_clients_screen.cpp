@@ -608,11 +608,22 @@ class ClientsScreenTest : public QObject {
         // Over the detail dialog, which stays open beneath it.
         QCOMPARE(form->parentWidget(), static_cast<QWidget*>(detail));
         QCOMPARE(edit->text(), QStringLiteral("Abrindo..."));
-        QPushButton* cancel = nullptr;
-        for (QPushButton* b : form->findChildren<QPushButton*>())
-            if (b->text() == QLatin1String("Cancelar")) cancel = b;
-        QVERIFY(cancel);
-        QTest::mouseClick(cancel, Qt::LeftButton);
+        // The document typed digit by digit takes its mask; saved after the typed code.
+        test::ScopedConfirmation confirm(true);
+        test::replaceText(form->documentField(), QStringLiteral("98765432100"));
+        QCOMPARE(form->documentField()->text(), QStringLiteral("987.654.321-00"));
+        const int reads = static_cast<int>(server().requestsTo("GET", "/api/clients/17").size());
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return clients_screen_test_detail::openDialog<ClientFormDialog>() == nullptr; }));
+        const QJsonObject edited =
+            clients_screen_test_detail::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last());
+        QCOMPARE(edited.value("id").toVariant().toString(), QStringLiteral("17"));
+        const QString document = edited.contains("cpf_cnpj") ? edited.value("cpf_cnpj").toString()
+                                                             : edited.value("documento").toString();
+        QCOMPARE(document, QStringLiteral("987.654.321-00"));
+        // The profile reads the register again once the form has closed.
+        QVERIFY(test::waitFor(
+            [&] { return server().requestsTo("GET", "/api/clients/17").size() > static_cast<qsizetype>(reads); }));
         QVERIFY(test::waitFor([&] { return edit->text() == QLatin1String("Editar cadastro"); }));
         QTest::mouseClick(detail->findChild<QToolButton*>("clientDetailClose"), Qt::LeftButton);
         QVERIFY(test::waitFor([&] { return !detailDialog(false); }));
