@@ -614,7 +614,8 @@ class ClientsScreenTest : public QObject {
         QCOMPARE(form->documentField()->text(), QStringLiteral("987.654.321-00"));
         const int reads = static_cast<int>(server().requestsTo("GET", "/api/clients/17").size());
         QTest::mouseClick(form->saveButton(), Qt::LeftButton);
-        QVERIFY(test::waitFor([] { return clients_screen_test_detail::openDialog<ClientFormDialog>() == nullptr; }));
+        QVERIFY(test::waitFor(
+            [] { return clients_screen_test_detail::openDialog<ClientFormDialog>() == nullptr; }));
         const QJsonObject edited =
             clients_screen_test_detail::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last());
         QCOMPARE(edited.value("id").toVariant().toString(), QStringLiteral("17"));
@@ -622,8 +623,9 @@ class ClientsScreenTest : public QObject {
                                                              : edited.value("documento").toString();
         QCOMPARE(document, QStringLiteral("987.654.321-00"));
         // The profile reads the register again once the form has closed.
-        QVERIFY(test::waitFor(
-            [&] { return server().requestsTo("GET", "/api/clients/17").size() > static_cast<qsizetype>(reads); }));
+        QVERIFY(test::waitFor([&] {
+            return server().requestsTo("GET", "/api/clients/17").size() > static_cast<qsizetype>(reads);
+        }));
         QVERIFY(test::waitFor([&] { return edit->text() == QLatin1String("Editar cadastro"); }));
         QTest::mouseClick(detail->findChild<QToolButton*>("clientDetailClose"), Qt::LeftButton);
         QVERIFY(test::waitFor([&] { return !detailDialog(false); }));
