@@ -133,6 +133,12 @@ const char* fileName(AppIcon icon) {
             return "table_chart";
         case AppIcon::brokenImage:
             return "broken_image";
+        case AppIcon::shield:
+            return "shield";
+        case AppIcon::receipt:
+            return "receipt";
+        case AppIcon::favoriteBorder:
+            return "favorite_border";
     }
     return "";
 }
@@ -154,7 +160,7 @@ QSvgRenderer* rendererFor(AppIcon icon) {
 
 QList<AppIcon> allAppIcons() {
     QList<AppIcon> all;
-    for (int i = 0; i <= static_cast<int>(AppIcon::brokenImage); ++i) all.append(static_cast<AppIcon>(i));
+    for (int i = 0; i <= static_cast<int>(AppIcon::favoriteBorder); ++i) all.append(static_cast<AppIcon>(i));
     return all;
 }
 

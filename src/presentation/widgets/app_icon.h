@@ -71,6 +71,9 @@ enum class AppIcon {
     share,
     tableChart,
     brokenImage,
+    shield,
+    receipt,
+    favoriteBorder,
 };
 
 // All of them, in declaration order.

@@ -41,6 +41,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -222,6 +224,22 @@ class ClientsScreenTest : public QObject {
         });
         clients_screen_test_detail::settle();
         return *m_screen;
+    }
+
+    // The client detail dialog once it shows (or, with wait off, the one showing now).
+    static QDialog* detailDialog(bool wait = true) {
+        QDialog* found = nullptr;
+        const auto look = [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("clientDetailDialog") && w->isVisible())
+                    found = qobject_cast<QDialog*>(w);
+            return found != nullptr;
+        };
+        if (wait)
+            (void)test::waitFor(look);
+        else
+            look();
+        return found;
     }
 
     ClientRow* rowOf(const QString& name) {
@@ -459,7 +477,10 @@ class ClientsScreenTest : public QObject {
         QVERIFY(test::waitFor([&] { return !statement->controller().state().loading; }));
         QVERIFY(!server().requestsTo("GET", "/api/clients/17/account-current").isEmpty());
         server().clear();
-        QTest::mouseClick(detail->findChild<QPushButton*>("clientDetailClose"), Qt::LeftButton);
+        // Asked for the statement, the dialog shows it first.
+        auto* tabs = detail->findChild<QTabWidget*>("clientDetailTabs");
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Extrato"));
+        QTest::mouseClick(detail->findChild<QToolButton*>("clientDetailClose"), Qt::LeftButton);
         // Back on the register, the list is read again for the balances.
         QVERIFY(test::waitFor([&] { return !server().requestsTo("GET", "/api/clients").isEmpty(); }));
         QVERIFY(idle());
@@ -543,20 +564,72 @@ class ClientsScreenTest : public QObject {
         open();
         ClientRow* row = rowOf("Bruno Lima");
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(200, 10));
-        QVERIFY(test::waitFor([] { return d::openDialog<VarkenDialog>() != nullptr; }));
-        QCOMPARE(d::openDialog<VarkenDialog>()->options().title, QStringLiteral("Visualizar"));
-        QVERIFY(d::answer("Fechar"));
+        QDialog* detail = detailDialog();
+        QVERIFY(detail);
+        auto* tabs = detail->findChild<QTabWidget*>("clientDetailTabs");
+        // The score was asked for; without its tab the statement comes first.
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Extrato"));
+        QTest::mouseClick(detail->findChild<QToolButton*>("clientDetailClose"), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return !detailDialog(false); }));
         const QStringList top = test::await(CounterpartyUsagePreferences::resolveTop(
             {QStringLiteral("Bruno Lima")}, CounterpartyUsageScope::clientsScreen, "client"));
         QCOMPARE(top, QStringList{"Bruno Lima"});
         // Held down: the history, and no profile on release.
         row = rowOf("Zeca Sem Saldo");
         QTest::mousePress(row, Qt::LeftButton, {}, QPoint(300, 20));
-        QVERIFY(test::waitFor([] { return d::openDialog<VarkenDialog>() != nullptr; }));
-        QCOMPARE(d::openDialog<VarkenDialog>()->options().title, QStringLiteral("Histórico"));
+        detail = detailDialog();
+        QVERIFY(detail);
+        tabs = detail->findChild<QTabWidget*>("clientDetailTabs");
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Historico"));
         QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(300, 20));
-        QVERIFY(d::answer("Fechar"));
+        d::settle();
+        QTest::mouseClick(detail->findChild<QToolButton*>("clientDetailClose"), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return !detailDialog(false); }));
         QVERIFY(!d::openDialog<VarkenDialog>());
+    }
+
+    void editFromTheDetailOpensTheFormOverIt() {
+        open();
+        QVERIFY(choose("Ana Souza", "Visualizar"));
+        QDialog* detail = detailDialog();
+        QVERIFY(detail);
+        auto* tabs = detail->findChild<QTabWidget*>("clientDetailTabs");
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Cadastro"));
+        auto* edit = detail->findChild<QPushButton*>("clientProfileEdit");
+        QVERIFY(test::waitFor([&] { return edit->isVisible(); }));
+        detail->grab().save(QStringLiteral("/tmp/h3/register_detail_profile.png"));
+        QTest::mouseClick(edit, Qt::LeftButton);
+        ClientFormDialog* form = nullptr;
+        QVERIFY(test::waitFor([&] {
+            form = clients_screen_test_detail::openDialog<ClientFormDialog>();
+            return form != nullptr;
+        }));
+        // Over the detail dialog, which stays open beneath it.
+        QCOMPARE(form->parentWidget(), static_cast<QWidget*>(detail));
+        QCOMPARE(edit->text(), QStringLiteral("Abrindo..."));
+        // The document typed digit by digit takes its mask; saved after the typed code.
+        test::ScopedConfirmation confirm(true);
+        test::replaceText(form->documentField(), QStringLiteral("98765432100"));
+        QCOMPARE(form->documentField()->text(), QStringLiteral("987.654.321-00"));
+        const int reads = static_cast<int>(server().requestsTo("GET", "/api/clients/17").size());
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor(
+            [] { return clients_screen_test_detail::openDialog<ClientFormDialog>() == nullptr; }));
+        const QJsonObject edited =
+            clients_screen_test_detail::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last());
+        QCOMPARE(edited.value("id").toVariant().toString(), QStringLiteral("17"));
+        const QString document = edited.contains("cpf_cnpj") ? edited.value("cpf_cnpj").toString()
+                                                             : edited.value("documento").toString();
+        QCOMPARE(document, QStringLiteral("987.654.321-00"));
+        // The profile reads the register again once the form has closed.
+        QVERIFY(test::waitFor([&] {
+            return server().requestsTo("GET", "/api/clients/17").size() > static_cast<qsizetype>(reads);
+        }));
+        QVERIFY(test::waitFor([&] { return edit->text() == QLatin1String("Editar cadastro"); }));
+        QTest::mouseClick(detail->findChild<QToolButton*>("clientDetailClose"), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return !detailDialog(false); }));
+        QVERIFY(idle());
     }
 
     void compactRowsBelow720_data() {

@@ -212,7 +212,7 @@ QCoro::Task<void> ClientsScreenController::runMenuAction(QString value, ContactS
             prompts.showMessage(QStringLiteral("Sem permissão para ver conta corrente."));
             co_return;
         }
-        co_await prompts.showClientStatement(client);
+        co_await prompts.showClientDetail(client, ClientDetailMainTab::statement);
         if (!self) co_return;
         // What was posted or reversed there shows in the list's balance.
         const QString search = m_searchText;
@@ -257,14 +257,19 @@ QCoro::Task<void> ClientsScreenController::showProfile(ContactSummary client) {
     const QString name = client.nome;
     co_await CounterpartyUsagePreferences::registerUsage(name, CounterpartyUsageScope::clientsScreen, kind);
     if (!self) co_return;
-    const QString title = QStringLiteral("Visualizar");
-    co_await m_prompts.showPending(title);
+    ClientsScreenPrompts& prompts = m_prompts;
+    try {
+        co_await prompts.showClientDetail(client, ClientDetailMainTab::score);
+    } catch (const std::exception& e) {
+        clients_screen_controller_detail::log(QStringLiteral("erro ao abrir perfil: ") +
+                                              QString::fromUtf8(e.what()));
+        if (self) prompts.showMessage(QStringLiteral("Falha ao carregar perfil."));
+    }
 }
 
 QCoro::Task<void> ClientsScreenController::showClientHistoryOptions(ContactSummary client) {
-    Q_UNUSED(client);
-    const QString title = QStringLiteral("Histórico");
-    co_await m_prompts.showPending(title);
+    ClientsScreenPrompts& prompts = m_prompts;
+    co_await prompts.showClientDetail(client, ClientDetailMainTab::history);
 }
 
 // --- Form -------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/contact_summary.h"
+#include "presentation/features/clients/state/client_detail_state.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,9 +34,9 @@ class ClientsScreenPrompts {
     virtual QCoro::Task<bool> showClientForm(ClientFormController* form) = 0;
     // "Novo lancamento - <client>": the client's new balance after a save, nothing when cancelled.
     virtual QCoro::Task<std::optional<double>> showAccountEntry(ContactSummary client) = 0;
-    // The client's account statement, until it closes.
-    virtual QCoro::Task<void> showClientStatement(ContactSummary client) = 0;
-    // What has no screen of its own yet (the detail dialog, the account entry).
+    // The client detail dialog opened on the tab, until it closes.
+    virtual QCoro::Task<void> showClientDetail(ContactSummary client, ClientDetailMainTab tab) = 0;
+    // What has no screen of its own yet.
     virtual QCoro::Task<void> showPending(QString title) = 0;
 
     virtual void showMessage(const QString& text) = 0;

@@ -937,42 +937,4 @@ QCoro::Task<void> ClientAccountStatementScreen::gerarPdf() {
     renderFilters();
 }
 
-QCoro::Task<void> openClientDetailScreen(QWidget* context, ContactSummary client,
-                                         SalesCurrentAccountOps& dataSource,
-                                         ClientAccountStatementScreen::Reload onClientsReload,
-                                         std::function<std::optional<UserAccount>()> currentUser) {
-    QPointer<QDialog> dialog = new QDialog(context ? context->window() : nullptr);
-    dialog->setObjectName(QStringLiteral("clientDetailDialog"));
-    dialog->setWindowTitle(client.nome);
-    dialog->setModal(true);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* top = new QHBoxLayout;
-    top->setContentsMargins(16, 10, 16, 0);
-    auto* name = new QLabel(client.nome, dialog);
-    QFont nf = name->font();
-    nf.setPixelSize(18);
-    nf.setBold(true);
-    name->setFont(nf);
-    top->addWidget(name, 1);
-    auto* close = new QPushButton(QStringLiteral("Fechar"), dialog);
-    close->setObjectName(QStringLiteral("clientDetailClose"));
-    close->setProperty("vkButton", QStringLiteral("text"));
-    close->setAutoDefault(false);
-    top->addWidget(close);
-    layout->addLayout(top);
-    auto* screen =
-        new ClientAccountStatementScreen(std::move(client), dataSource, std::move(onClientsReload), dialog);
-    screen->controller().setCurrentUser(std::move(currentUser));
-    layout->addWidget(screen, 1);
-    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
-    const QWidget* host = context ? context->window() : nullptr;
-    dialog->resize(host ? std::min(host->width(), 1000) : 1000, host ? std::min(host->height(), 720) : 720);
-    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    dialog->open();
-    QDialog* raw = dialog.data();
-    co_await awaitDialogFinished(raw);
-    if (dialog) dialog->deleteLater();
-}
-
 }  // namespace vk

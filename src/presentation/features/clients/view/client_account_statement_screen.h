@@ -107,11 +107,4 @@ class ClientAccountStatementScreen : public QWidget {
     QList<QWidget*> m_rowWidgets;
 };
 
-// The least client detail: a dialog titled with the client's name holding only the statement.
-// currentUser: the signed-in user, whose rights decide the new entry.
-QCoro::Task<void> openClientDetailScreen(QWidget* context, ContactSummary client,
-                                         SalesCurrentAccountOps& dataSource,
-                                         ClientAccountStatementScreen::Reload onClientsReload = {},
-                                         std::function<std::optional<UserAccount>()> currentUser = {});
-
 }  // namespace vk

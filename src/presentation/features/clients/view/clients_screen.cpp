@@ -11,6 +11,7 @@
 #include "presentation/features/clients/controller/client_form_controller.h"
 #include "presentation/features/clients/controller/clients_screen_controller.h"
 #include "presentation/features/clients/view/client_account_statement_screen.h"
+#include "presentation/features/clients/view/client_detail_screen.h"
 #include "presentation/features/clients/widgets/client_account_entry_dialog.h"
 #include "presentation/features/clients/widgets/client_form_dialog.h"
 #include "presentation/features/clients/widgets/client_row.h"
@@ -62,6 +63,24 @@ QPushButton* outlined(const QString& text, const QString& name, QWidget* parent)
     b->setProperty("vkButton", QStringLiteral("outlined"));
     b->setAutoDefault(false);
     return b;
+}
+
+// The register's list read again with the search as typed (the detail dialog's reload).
+QCoro::Task<void> reloadList(QPointer<ClientsScreen> screen) {
+    if (!screen) co_return;
+    ClientsScreenController& controller = screen->controller();
+    const QString search = controller.searchText();
+    co_await controller.loadClients(search);
+}
+
+// The client form opened over the detail dialog for the client, until it closes.
+QCoro::Task<void> editFromDetail(QPointer<ClientsScreen> screen, QWidget* host, ContactSummary client) {
+    if (!screen) co_return;
+    screen->setFormHost(host);
+    ClientsScreenController& controller = screen->controller();
+    const std::optional<ContactSummary> existing = std::move(client);
+    co_await controller.openForm(existing);
+    if (screen) screen->setFormHost(nullptr);
 }
 
 }  // namespace clients_screen_detail
@@ -544,7 +563,8 @@ QCoro::Task<bool> ClientsScreen::showClientForm(ClientFormController* form) {
             QApplication::activeModalWidget() ? QApplication::activeModalWidget() : host.data();
         return showPagamentoPickerDialog(context, *ds, current);
     };
-    QPointer<ClientFormDialog> dialog = new ClientFormDialog(*form, isCompact(), pick, this);
+    QWidget* parent = m_formHost ? m_formHost->window() : this;
+    QPointer<ClientFormDialog> dialog = new ClientFormDialog(*form, isCompact(), pick, parent);
     dialog->open();
     QDialog* raw = dialog.data();
     co_await awaitDialogFinished(raw);
@@ -560,10 +580,18 @@ QCoro::Task<std::optional<double>> ClientsScreen::showAccountEntry(ContactSummar
     co_return co_await showClientAccountEntryDialog(context, std::move(client), ds);
 }
 
-QCoro::Task<void> ClientsScreen::showClientStatement(ContactSummary client) {
+QCoro::Task<void> ClientsScreen::showClientDetail(ContactSummary client, ClientDetailMainTab tab) {
     QWidget* context = this;
     SalesLocalDataSource& ds = m_dataSource;
-    co_await openClientDetailScreen(context, std::move(client), ds, {}, m_services.currentUser);
+    const QPointer<ClientsScreen> self(this);
+    ClientDetailScreen::Reload reload = [self]() -> QCoro::Task<void> {
+        return clients_screen_detail::reloadList(self);
+    };
+    ClientDetailScreen::EditClient edit = [self](QWidget* host, ContactSummary c) -> QCoro::Task<void> {
+        return clients_screen_detail::editFromDetail(self, host, std::move(c));
+    };
+    co_await openClientDetailScreen(context, std::move(client), tab, ds, m_services.currentUser,
+                                    std::move(reload), std::move(edit));
 }
 
 QCoro::Task<void> ClientsScreen::showPending(QString title) {

@@ -75,6 +75,8 @@ class ClientsScreen : public QWidget, public ClientsScreenPrompts {
     QMenu* openMenu() const { return m_openMenu; }
     QToolButton* closeButton() const { return m_closeButton; }
     QTimer& searchDebounce() { return m_debounce; }
+    // The client form opens over this widget's window while set (an edit from the detail dialog).
+    void setFormHost(QWidget* host) { m_formHost = host; }
 
     // --- ClientsScreenPrompts -------------------------------------------------------------------
     QCoro::Task<bool> confirmDeletion(QString name) override;
@@ -84,7 +86,7 @@ class ClientsScreen : public QWidget, public ClientsScreenPrompts {
     QCoro::Task<std::optional<qint64>> pickPagamento(std::optional<qint64> currentId, QString title) override;
     QCoro::Task<bool> showClientForm(ClientFormController* form) override;
     QCoro::Task<std::optional<double>> showAccountEntry(ContactSummary client) override;
-    QCoro::Task<void> showClientStatement(ContactSummary client) override;
+    QCoro::Task<void> showClientDetail(ContactSummary client, ClientDetailMainTab tab) override;
     QCoro::Task<void> showPending(QString title) override;
     void showMessage(const QString& text) override;
 
@@ -139,6 +141,8 @@ class ClientsScreen : public QWidget, public ClientsScreenPrompts {
     QLabel* m_footer = nullptr;
     QProgressBar* m_footerSpinner = nullptr;
     QPointer<QMenu> m_openMenu;
+    // Where the client form opens while an edit runs from the detail dialog.
+    QPointer<QWidget> m_formHost;
 };
 
 }  // namespace vk
