@@ -57,6 +57,16 @@ enum class AppIcon {
     arrowDown,
     healthAndSafety,
     info,
+    visibility,
+    moreVert,
+    tune,
+    swapHoriz,
+    trendingUp,
+    precisionManufacturing,
+    cleaningServices,
+    checklist,
+    refresh,
+    arrowDropDown,
 };
 
 // All of them, in declaration order.
