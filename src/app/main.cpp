@@ -1,4 +1,5 @@
 #include "app/bootstrap.h"
+#include "app/setting_write_notice.h"
 #include "core/async/spawn.h"
 #include "core/config/local_app_config_store.h"
 #include "core/ui/dialog_stacking.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     vk::QtReceiptShareUi receiptShareUi;
     vk::ReceiptShareUi::setInstance(&receiptShareUi);
     vk::DialogStacking::install(app);
+    vk::installSettingWriteNotice(&app);
 
     vk::StartedApp started;
     auto start = [&]() -> QCoro::Task<void> {

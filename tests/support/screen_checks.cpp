@@ -164,9 +164,10 @@ QStringList unreachableButtons(QWidget* root) {
         if (qobject_cast<QScrollBar*>(button->parentWidget())) continue;
         QString why = d::cutByParents(button, root);
         if (why.isEmpty()) why = d::coveredByScrollBar(button);
+        // The size hint follows the button's current font, so a label that shrinks to fit
+        // counts as whole only when it really fits.
         if (why.isEmpty() && qobject_cast<QPushButton*>(button) && !button->text().isEmpty() &&
-            button->sizeHint().width() > button->width() + 1 &&
-            button->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored)
+            button->sizeHint().width() > button->width() + 1)
             why = QStringLiteral("its text needs %1 px, it has %2")
                       .arg(button->sizeHint().width())
                       .arg(button->width());

@@ -47,4 +47,9 @@ SettingCodec<double> doubleCodec() {
             [](const double& v) { return QString::number(v, 'g', 17); }};
 }
 
+SettingWriteFailures& SettingWriteFailures::instance() {
+    static SettingWriteFailures failures;
+    return failures;
+}
+
 }  // namespace vk

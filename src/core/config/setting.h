@@ -74,6 +74,20 @@ class SettingBase : public QObject {
     void writeFailed();
 };
 
+// Every setting's failed write, process-wide, so the program can tell the user wherever the
+// setting was changed from (the application wires it to a snack bar).
+class SettingWriteFailures : public QObject {
+    Q_OBJECT
+  public:
+    static SettingWriteFailures& instance();
+
+  Q_SIGNALS:
+    void failed(const QString& key);
+
+  private:
+    SettingWriteFailures() = default;
+};
+
 // One typed setting: read from its store once, then served from memory. set() puts the new
 // value in force at once (a page opened right after a toggle reads it), then writes through and
 // answers whether the write succeeded; when it fails the value before it comes back, with
@@ -140,6 +154,7 @@ class Setting : public SettingBase {
         qWarning().noquote() << QStringLiteral("Setting: não foi possível gravar \"") + m_key +
                                     QStringLiteral("\"; vale o valor anterior.");
         Q_EMIT writeFailed();
+        Q_EMIT SettingWriteFailures::instance().failed(m_key);
         co_return false;
     }
 

@@ -590,7 +590,7 @@ class CaixaScreenTest : public QObject {
     }
 
     // A yard pays out five-digit sums in a day: on a small screen every money value stays whole,
-    // the negative balances too, in both looks.
+    // the negative balances too, and every button and chip reads whole, in both looks.
     void largeAmountsStayWhole_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("look");
@@ -618,6 +618,28 @@ class CaixaScreenTest : public QObject {
         shot(QStringLiteral("large_amounts_%1_%2").arg(width).arg(look));
         const QStringList cut = test::cutLabels(m_screen.get(), QStringLiteral("R$"));
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+
+        // The actions, the period filter and the movements' chips read whole, on both tabs.
+        const auto checkWhole = [this](const QString& name) {
+            shot(name);
+            const QStringList faults = test::unreachableButtons(m_screen.get()) +
+                                       test::cutLabels(m_screen.get()) +
+                                       test::lowContrastTexts(m_screen.get());
+            return faults.isEmpty() ? QString()
+                                    : name + QStringLiteral(":\n") + faults.join(QLatin1Char('\n'));
+        };
+        for (const char* label : {"Escanear QR Code", "Registrar entrada", "Registrar saída", "Fechar caixa",
+                                  "Histórico de sessões", "Hoje", "Semana", "Mês"})
+            QVERIFY2(test_caixa_screen_detail::visibleButton(m_screen.get(), QString::fromUtf8(label)),
+                     label);
+        QString faults = checkWhole(QStringLiteral("toolbar_%1_%2").arg(width).arg(look));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        auto* tabs = m_screen->findChild<QTabBar*>(QStringLiteral("caixaTabs"));
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+        QVERIFY(test::waitFor([this] { return m_screen->controller().state().tabIndex == 1 && loaded(); }));
+        QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(), QStringLiteral("Caixa: ABERTO")));
+        faults = checkWhole(QStringLiteral("movements_%1_%2").arg(width).arg(look));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
     }
 
     void routeValuesWaitForTheReceivablesTab() {

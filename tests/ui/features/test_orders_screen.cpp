@@ -1,5 +1,6 @@
 #include "core/auth/permission_service.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/contrast.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
@@ -13,11 +14,13 @@
 #include "presentation/features/orders/view/order_attachments_sheet.h"
 #include "presentation/features/orders/view/orders_screen.h"
 #include "presentation/features/orders/view/orders_view_factory.h"
+#include "presentation/features/orders/widgets/order_kind_colors.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
 #include "support/fake_file_picker.h"
+#include "support/screen_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
@@ -114,7 +117,7 @@ class OrdersScreenTest : public QObject {
         PermissionService::setFromLogin(false, codes, true, QStringLiteral("gerente"));
     }
 
-    void open(std::optional<QString> openOrder = std::nullopt) {
+    void open(std::optional<QString> openOrder = std::nullopt, QSize size = QSize(1366, 768)) {
         OrdersScreen::Services services;
         services.orders = m_orders.get();
         services.dataSource = m_fx->dataSource.get();
@@ -135,7 +138,7 @@ class OrdersScreenTest : public QObject {
             co_return true;
         };
         m_screen = std::make_unique<OrdersScreen>(std::move(services));
-        m_screen->resize(1366, 768);
+        m_screen->resize(size);
         m_screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
         QVERIFY(test::waitFor([this] { return m_fx->server.requestsTo("GET", "/api/orders").size() >= 1; }));
@@ -254,6 +257,58 @@ class OrdersScreenTest : public QObject {
         const QImage shot = m_screen->grab().toImage();
         QVERIFY(!shot.isNull());
         test::grabToPng(m_screen.get(), QStringLiteral("orders_screen_") + look);
+    }
+
+    // The screens yards have, under the program's 56 px bar, in both looks: every button and text
+    // reads whole and at 4.5:1, every icon draws.
+    void staysWholeOnYardScreens_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("dark");
+        for (int width : {1024, 1366})
+            for (bool dark : {false, true})
+                QTest::addRow("%d_%s", width, dark ? "dark" : "light") << width << dark;
+    }
+    void staysWholeOnYardScreens() {
+        QFETCH(int, width);
+        QFETCH(bool, dark);
+        test::ScopedAppLook keep;
+        applyAppTheme(
+            *qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
+        open(std::nullopt, QSize(width, 768 - 56));
+        const QString name = QStringLiteral("orders_%1_%2").arg(width).arg(dark ? "dark" : "light");
+        test::grabToPng(m_screen.get(), name);
+        const QStringList faults = test::cutLabels(m_screen.get()) +
+                                   test::unreachableButtons(m_screen.get()) +
+                                   test::lowContrastTexts(m_screen.get()) + test::emptyIcons(m_screen.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(name + QStringLiteral(":\n") + faults.join(QLatin1Char('\n'))));
+    }
+
+    // The list paints its amounts and pills itself: their colours read at 4.5:1 on the row's card
+    // and on the pill's own tint, in both looks.
+    void paintedColoursRead_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void paintedColoursRead() {
+        QFETCH(bool, dark);
+        test::ScopedAppLook keep;
+        applyAppTheme(
+            *qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
+        const QColor card = QApplication::palette().color(QPalette::Base);
+        const std::pair<const char*, QColor> inks[] = {{"sale", order_kind_colors::sale(dark)},
+                                                       {"purchase", order_kind_colors::purchase(dark)},
+                                                       {"pending", order_kind_colors::pending(dark)}};
+        for (const auto& [name, ink] : inks) {
+            const QColor tint = order_kind_colors::pillBackground(ink);
+            const auto mix = [&](int a, int b) {
+                return qRound(a * tint.alphaF() + b * (1 - tint.alphaF()));
+            };
+            const QColor pill(mix(ink.red(), card.red()), mix(ink.green(), card.green()),
+                              mix(ink.blue(), card.blue()));
+            QVERIFY2(contrastRatio(ink, card) >= 4.5, name);
+            QVERIFY2(contrastRatio(ink, pill) >= 4.5, name);
+        }
     }
 
     void typingReloadsOnceAfterTheLastKey() {

@@ -5,6 +5,7 @@
 #include "core/theme/theme_controller.h"
 #include "presentation/features/app_shell/controller/app_shell_controller.h"
 #include "presentation/features/auth/auth_test_support.h"
+#include "presentation/features/caixa/utils/cupom_scan_hook.h"
 #include "presentation/features/notifications/widgets/notification_bell.h"
 #include "presentation/routing/route_pages.h"
 #include "presentation/routing/router.h"
@@ -17,6 +18,7 @@
 #include "services/ponto/ponto_auto_import_service.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
+#include "support/screen_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "utils/quick_notes_preferences.h"
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -251,6 +254,46 @@ class AppShellTest : public QObject {
         QCOMPARE(dismiss->toolTip(), QStringLiteral("Dispensar"));
         QTest::mouseClick(dismiss, Qt::LeftButton);
         QVERIFY(m_notices->items().isEmpty());
+    }
+
+    // Someone with every right sees every module: each entry, "Ler cupom" and "Sair" draw their
+    // icon from the program's own pictures, in both looks.
+    void everyDrawerEntryShowsItsIcon_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void everyDrawerEntryShowsItsIcon() {
+        QFETCH(bool, dark);
+        if (dark) test::await(ThemeController::instance().setThemeMode(AppThemeMode::dark));
+        CupomScanHook::set([]() -> QCoro::Task<void> { co_return; });
+        const auto unhook = qScopeGuard([] { CupomScanHook::resetForTests(); });
+        loginAs(QStringLiteral("master"), PermissionCatalog::allCodes());
+        router().go(QStringLiteral("/caixa"));
+        AppShell* frame = shell();
+        QVERIFY(frame);
+        frame->openDrawer();
+        AppDrawer* drawer = frame->drawer();
+        const QStringList titles = drawer->entryTitles();
+        for (const char* title : {"Ler cupom", "Caçambas", "Administração", "Coletas"})
+            QVERIFY2(
+                titles.contains(QString::fromUtf8(title)) || visibleButton(drawer, QString::fromUtf8(title)),
+                title);
+        QVERIFY(titles.size() >= 10);
+        for (const QString& title : titles) {
+            QPushButton* entry = drawer->entryButton(title);
+            QVERIFY2(entry, qPrintable(title));
+            bool drawn = false;
+            for (QLabel* label : entry->findChildren<QLabel*>())
+                if (!label->pixmap().isNull() && test::hasVisiblePixels(label->pixmap().toImage()))
+                    drawn = true;
+            QVERIFY2(drawn, qPrintable(title));
+        }
+        QPushButton* lerCupom = visibleButton(drawer, QStringLiteral("Ler cupom"));
+        QVERIFY(lerCupom && !lerCupom->icon().isNull());
+        const QStringList empty = test::emptyIcons(drawer);
+        QVERIFY2(empty.isEmpty(), qPrintable(empty.join(QLatin1Char('\n'))));
+        saveShot(m_view.get(), dark ? QStringLiteral("drawer_all_dark") : QStringLiteral("drawer_all_light"));
     }
 
     void aWeigherSeesOnlyTheWeigherEntriesAndNoBell() {

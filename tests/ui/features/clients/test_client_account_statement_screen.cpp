@@ -8,6 +8,7 @@
 #include "presentation/features/clients/widgets/client_account_entry_dialog.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "support/data_source_fixture.h"
+#include "support/screen_checks.h"
 #include "support/scripted_confirmation.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -320,6 +321,33 @@ class ClientAccountStatementScreenTest : public QObject {
         QVERIFY(screen.tipoBox()->isVisible());
         QCOMPARE(screen.optionsButton()->text(), "Ocultar opções");
         test::grabToPng(&screen, QStringLiteral("statement_719_light"));
+    }
+
+    // The screens yards have, under the program's 56 px bar, in both looks, with six-digit sums:
+    // every money value, button and text reads whole and at 4.5:1, every icon draws.
+    void staysWholeOnYardScreens_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("dark");
+        for (int width : {1024, 1366})
+            for (bool dark : {false, true})
+                QTest::addRow("%d_%s", width, dark ? "dark" : "light") << width << dark;
+    }
+    void staysWholeOnYardScreens() {
+        namespace d = client_account_statement_screen_test_detail;
+        QFETCH(int, width);
+        QFETCH(bool, dark);
+        applyAppTheme(
+            *qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
+        m_saldo = -198765.43;
+        m_movimentos.prepend(d::mv(15, "ADIANTAMENTO", -123456.78, "2025-03-11T08:00:00", -198765.43,
+                                   "Adiantamento para a compra do lote de cobre e alumínio da obra"));
+        auto& screen = open(width, 768 - 56);
+        const QString name = QStringLiteral("statement_yard_%1_%2").arg(width).arg(dark ? "dark" : "light");
+        test::grabToPng(&screen, name);
+        const QStringList faults = test::cutLabels(&screen, QStringLiteral("R$")) +
+                                   test::unreachableButtons(&screen) + test::lowContrastTexts(&screen) +
+                                   test::emptyIcons(&screen);
+        QVERIFY2(faults.isEmpty(), qPrintable(name + QStringLiteral(":\n") + faults.join(QLatin1Char('\n'))));
     }
 
     void newEntryFollowsTheBalance() {

@@ -21,6 +21,7 @@
 #include "support/async.h"
 #include "support/fake_file_picker.h"
 #include "support/running_task.h"
+#include "support/screen_checks.h"
 #include "support/scripted_confirmation.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -371,6 +372,33 @@ class ClientsScreenTest : public QObject {
         applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::dark));
         clients_screen_test_detail::settle();
         test::grabToPng(&screen, QStringLiteral("clients_1366_dark"));
+    }
+
+    // The screens yards have, under the program's 56 px bar, in both looks, with five-digit
+    // debts and a long name: every money value, button and text reads whole and at 4.5:1, every
+    // icon draws.
+    void staysWholeOnYardScreens_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("dark");
+        for (int width : {1024, 1366})
+            for (bool dark : {false, true})
+                QTest::addRow("%d_%s", width, dark ? "dark" : "light") << width << dark;
+    }
+    void staysWholeOnYardScreens() {
+        QFETCH(int, width);
+        QFETCH(bool, dark);
+        applyAppTheme(
+            *qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
+        m_clients[0]["saldo_conta_corrente"] = -98765.43;
+        m_clients[1]["saldo_conta_corrente"] = 12345.67;
+        m_clients[2]["nome"] = QStringLiteral("Comércio de Sucatas e Metais Três Irmãos da Serra Ltda.");
+        ClientsScreen& screen = open(width, 768 - 56);
+        const QString name = QStringLiteral("clients_yard_%1_%2").arg(width).arg(dark ? "dark" : "light");
+        test::grabToPng(&screen, name);
+        const QStringList faults = test::cutLabels(&screen, QStringLiteral("R$")) +
+                                   test::unreachableButtons(&screen) + test::lowContrastTexts(&screen) +
+                                   test::emptyIcons(&screen);
+        QVERIFY2(faults.isEmpty(), qPrintable(name + QStringLiteral(":\n") + faults.join(QLatin1Char('\n'))));
     }
 
     void withoutAccountRightsByName() {

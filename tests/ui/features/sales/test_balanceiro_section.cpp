@@ -101,8 +101,8 @@ class BalanceiroSectionTest : public QObject {
     }
     void enter(QWidget* target) { test::enterAfterPause(target, *m_clock); }
     bool waitIdle() {
-        return test::waitPaced([this] { return m_section->controller().pendingTasks() == 0 && !s().busy; },
-                               *m_clock);
+        return test::waitFor([this] { return m_section->controller().pendingTasks() == 0 && !s().busy; },
+                             m_clock.get());
     }
 
     // Material typed and confirmed with Enter, then the weight and Enter.
@@ -111,12 +111,12 @@ class BalanceiroSectionTest : public QObject {
         clearField(tab()->materialField());
         typeAt(tab()->materialField(), material);
         enter(tab()->materialField());
-        QVERIFY(test::waitPaced([this] { return tab()->quantityField()->hasFocus(); }, *m_clock));
+        QVERIFY(test::waitFor([this] { return tab()->quantityField()->hasFocus(); }, m_clock.get()));
         QVERIFY(s().selectedMaterial);
         typeAt(tab()->quantityField(), peso);
         enter(tab()->quantityField());
-        QVERIFY(test::waitPaced([this, before] { return s().itens.size() == before + 1 && !s().busy; },
-                                *m_clock));
+        QVERIFY(test::waitFor([this, before] { return s().itens.size() == before + 1 && !s().busy; },
+                              m_clock.get()));
         QVERIFY(waitIdle());
     }
 
@@ -162,11 +162,11 @@ class BalanceiroSectionTest : public QObject {
         QVERIFY(tab()->finalizeButton()->isEnabled());
         QTest::mouseClick(tab()->finalizeButton(), Qt::LeftButton);
         VarkenDialog* dialog = nullptr;
-        QVERIFY(test::waitPaced(
+        QVERIFY(test::waitFor(
             [&] {
                 return (dialog = test::openVarkenDialog(QStringLiteral("Operacao Finalizada"))) != nullptr;
             },
-            *m_clock));
+            m_clock.get()));
         auto* code = dialog->findChild<QLabel*>(QStringLiteral("balanceiroFinalizadoCodigo"));
         QVERIFY(code);
         QCOMPARE(code->text(), expectedCode);
@@ -176,9 +176,9 @@ class BalanceiroSectionTest : public QObject {
         QCOMPARE(test::snackText(dialog), QStringLiteral("Codigo copiado!"));
         QVERIFY(dialog->isVisible());
         QTest::mouseClick(dialog->actionButton(QStringLiteral("OK")), Qt::LeftButton);
-        QVERIFY(test::waitPaced(
+        QVERIFY(test::waitFor(
             [&] { return test::openVarkenDialog(QStringLiteral("Operacao Finalizada")) == nullptr; },
-            *m_clock));
+            m_clock.get()));
     }
 
   private Q_SLOTS:
@@ -267,7 +267,7 @@ class BalanceiroSectionTest : public QObject {
         typeAt(tab()->materialField(), QStringLiteral("FER"));
         typeAt(tab()->quantityField(), QStringLiteral("7.5"));
         QTest::mouseClick(tab()->addButton(), Qt::LeftButton);
-        QVERIFY(test::waitPaced([this] { return s().itens.size() == 2 && !s().busy; }, *m_clock));
+        QVERIFY(test::waitFor([this] { return s().itens.size() == 2 && !s().busy; }, m_clock.get()));
         QCOMPARE(s().itens[1].peso, 7.5);
         QCOMPARE(tab()->summaryPanel()->fields().totalWeight, 2318.0);
         QCOMPARE(tab()->summaryPanel()->fields().itemCount, 2);
@@ -283,7 +283,7 @@ class BalanceiroSectionTest : public QObject {
         clearField(tab()->quantityField());
         typeAt(tab()->quantityField(), QStringLiteral("2300"));
         enter(tab()->quantityField());
-        QVERIFY(test::waitPaced([this] { return !s().isEditing() && !s().busy; }, *m_clock));
+        QVERIFY(test::waitFor([this] { return !s().isEditing() && !s().busy; }, m_clock.get()));
         QCOMPARE(snack(), QStringLiteral("Item atualizado com sucesso."));
         QCOMPARE(s().itens[0].peso, 2300.0);
         QVERIFY(!tab()->editingChip()->isVisible());
@@ -291,20 +291,20 @@ class BalanceiroSectionTest : public QObject {
 
         // Deleting the second.
         clickRowAction(1, LineAction::remove, QStringLiteral("Excluir"));
-        QVERIFY(test::waitPaced([this] { return s().itens.size() == 1 && !s().busy; }, *m_clock));
+        QVERIFY(test::waitFor([this] { return s().itens.size() == 1 && !s().busy; }, m_clock.get()));
         QCOMPARE(snack(), QStringLiteral("Item excluído do balanceiro."));
 
         // The client.
         pickClient(QStringLiteral("Metais Sul"));
         QCOMPARE(tab()->summaryPanel()->fields().counterpartyText, QStringLiteral("Metais Sul"));
         QVERIFY(tab()->clearClientButton());
-        QVERIFY(test::waitPaced([this] { return m_yard->count("PATCH", "/api/balanceiro/operacao/") == 1; },
-                                *m_clock));
+        QVERIFY(test::waitFor([this] { return m_yard->count("PATCH", "/api/balanceiro/operacao/") == 1; },
+                              m_clock.get()));
         test::grabToPng(m_window.get(), QStringLiteral("balanceiro_itens_") + which);
 
         finalizeAndReadTheCode(QStringLiteral("BAL001"), QStringLiteral("balanceiro_finalizado_") + which);
-        QVERIFY(test::waitPaced(
-            [this] { return s().codigoAtual() == QLatin1String("BAL002") && !s().opening; }, *m_clock));
+        QVERIFY(test::waitFor([this] { return s().codigoAtual() == QLatin1String("BAL002") && !s().opening; },
+                              m_clock.get()));
         QCOMPARE(tab()->summaryPanel()->fields().orderText, QStringLiteral("BAL002"));
         QCOMPARE(tab()->summaryPanel()->fields().counterpartyText, QStringLiteral("—"));
         QCOMPARE(tab()->summaryPanel()->fields().itemCount, 0);
@@ -332,7 +332,7 @@ class BalanceiroSectionTest : public QObject {
             return (dialog = test::openVarkenDialog(QStringLiteral("Cancelar operação"))) != nullptr;
         }));
         QTest::mouseClick(dialog->actionButton(QStringLiteral("Cancelar operação")), Qt::LeftButton);
-        QVERIFY(test::waitPaced([this] { return !s().hasCodigo() && !s().busy; }, *m_clock));
+        QVERIFY(test::waitFor([this] { return !s().hasCodigo() && !s().busy; }, m_clock.get()));
         backToTheWindow();
         QCOMPARE(snack(), QStringLiteral("Marcacao BAL001 excluida com sucesso (itens: 1, imagens: 2)."));
         QCOMPARE(tab()->summaryPanel()->fields().orderText, QStringLiteral("---"));
@@ -380,22 +380,22 @@ class BalanceiroSectionTest : public QObject {
 
         QTest::mouseClick(tab()->finalizeButton(), Qt::LeftButton);
         VarkenDialog* dialog = nullptr;
-        QVERIFY(test::waitPaced(
+        QVERIFY(test::waitFor(
             [&] {
                 return (dialog = test::openVarkenDialog(QStringLiteral("Operacao Finalizada"))) != nullptr;
             },
-            *m_clock));
+            m_clock.get()));
         QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("balanceiroFinalizadoCodigo"))->text(),
                  QStringLiteral("BAL001"));
         QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("balanceiroFinalizadoCliente"))->text(),
                  QStringLiteral("Ana"));
         QTest::mouseClick(dialog->actionButton(QStringLiteral("Reimprimir lista")), Qt::LeftButton);
-        QVERIFY(test::waitPaced(
+        QVERIFY(test::waitFor(
             [&] { return test::snackText(dialog) == QLatin1String("Lista de pesagens reimpressa."); },
-            *m_clock));
+            m_clock.get()));
         QTest::mouseClick(dialog->actionButton(QStringLiteral("OK")), Qt::LeftButton);
-        QVERIFY(test::waitPaced(
-            [this] { return s().codigoAtual() == QLatin1String("BAL002") && !s().opening; }, *m_clock));
+        QVERIFY(test::waitFor([this] { return s().codigoAtual() == QLatin1String("BAL002") && !s().opening; },
+                              m_clock.get()));
         QVERIFY(s().itens.isEmpty());
         QVERIFY(!s().clienteSet());
 

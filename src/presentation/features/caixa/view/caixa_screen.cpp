@@ -238,8 +238,7 @@ CaixaScreen::ActionButtons CaixaScreen::buildActions(QWidget* parent, const QStr
     const QColor iconColor = palette().color(QPalette::ButtonText);
     const auto make = [&](std::optional<AppIcon> icon, const QString& label,
                           const QString& name) -> QPushButton* {
-        QPushButton* button =
-            fullWidth ? new QPushButton(label, parent) : new ShrinkToFitButton(label, parent);
+        auto* button = new QPushButton(label, parent);
         button->setObjectName(prefix + name);
         if (icon) button->setIcon(appIcon(*icon, iconColor, 16));
         if (fullWidth) button->setFixedHeight(48);
@@ -263,10 +262,11 @@ CaixaScreen::ActionButtons CaixaScreen::buildActions(QWidget* parent, const QStr
 }
 
 CaixaScreen::PeriodButtons CaixaScreen::buildPeriodButtons(QWidget* parent, const QString& prefix,
-                                                           bool shortLabels) {
+                                                           bool shortLabels, bool shrinkToFit) {
     PeriodButtons p;
     const auto make = [&](const QString& label, const QString& name) -> QPushButton* {
-        auto* button = new ShrinkToFitButton(label, parent);
+        QPushButton* button =
+            shrinkToFit ? new ShrinkToFitButton(label, parent) : new QPushButton(label, parent);
         button->setObjectName(prefix + name);
         return button;
     };
@@ -291,9 +291,9 @@ CaixaScreen::PeriodButtons CaixaScreen::buildPeriodButtons(QWidget* parent, cons
 QWidget* CaixaScreen::buildWideToolbar() {
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("caixaWideToolbar"));
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    // Every button keeps its whole label: where the actions and the period filter do not fit on
+    // one row (a 1024 px screen), the period filter goes to the row below.
+    auto* layout = new FlowLayout(bar, 8);
     m_wideActionsGroup = new QWidget(bar);
     auto* actionsLayout = new QHBoxLayout(m_wideActionsGroup);
     actionsLayout->setContentsMargins(0, 0, 0, 0);
@@ -301,19 +301,17 @@ QWidget* CaixaScreen::buildWideToolbar() {
     m_wideActions = buildActions(m_wideActionsGroup, QStringLiteral("wide"), false);
     for (QPushButton* b : {m_wideActions.scan, m_wideActions.entrada, m_wideActions.saida,
                            m_wideActions.fechar, m_wideActions.historico})
-        actionsLayout->addWidget(b, 1);
-    layout->addWidget(m_wideActionsGroup, 6);
+        actionsLayout->addWidget(b);
+    layout->addWidget(m_wideActionsGroup);
     auto* periodGroup = new QWidget(bar);
     auto* periodLayout = new QHBoxLayout(periodGroup);
     periodLayout->setContentsMargins(0, 0, 0, 0);
     periodLayout->setSpacing(8);
-    m_widePeriod = buildPeriodButtons(periodGroup, QStringLiteral("widePeriod"), true);
-    periodLayout->addWidget(m_widePeriod.hoje, 2);
-    periodLayout->addWidget(m_widePeriod.semana, 2);
-    periodLayout->addWidget(m_widePeriod.mes, 2);
-    periodLayout->addWidget(m_widePeriod.inicio, 3);
-    periodLayout->addWidget(m_widePeriod.fim, 3);
-    layout->addWidget(periodGroup, 4);
+    m_widePeriod = buildPeriodButtons(periodGroup, QStringLiteral("widePeriod"), true, false);
+    for (QPushButton* b :
+         {m_widePeriod.hoje, m_widePeriod.semana, m_widePeriod.mes, m_widePeriod.inicio, m_widePeriod.fim})
+        periodLayout->addWidget(b);
+    layout->addWidget(periodGroup);
     return bar;
 }
 

@@ -93,7 +93,10 @@ class CaixaScreen : public QWidget, private CaixaScreenPrompts {
     QWidget* buildMovimentacoesPage();
     CaixaInfoCard* buildStatusCard(StatusLabels& labels, bool narrow);
     ActionButtons buildActions(QWidget* parent, const QString& prefix, bool fullWidth);
-    PeriodButtons buildPeriodButtons(QWidget* parent, const QString& prefix, bool shortLabels);
+    // shrinkToFit: the labels get smaller where the row is narrower than they are (the narrow
+    // column); else each button keeps its label's width.
+    PeriodButtons buildPeriodButtons(QWidget* parent, const QString& prefix, bool shortLabels,
+                                     bool shrinkToFit = true);
     void ensureRecebimentosTab();
     void render();
     void renderStatus(const StatusLabels& labels, const caixa::CaixaScreenTexts& texts, bool narrow);

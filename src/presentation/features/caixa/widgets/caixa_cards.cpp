@@ -9,12 +9,13 @@
 
 namespace vk {
 
+// The light look's shades are dark enough for the cards' titles to read at 4.5:1 on their tint.
 QColor caixaMethodColor(const QString& key, bool dark) {
     if (key == QLatin1String("cartao")) return dark ? QColor(0x9F, 0xA8, 0xDA) : QColor(0x39, 0x49, 0xAB);
-    if (key == QLatin1String("dinheiro")) return dark ? QColor(0x81, 0xC7, 0x84) : QColor(0x2E, 0x7D, 0x32);
+    if (key == QLatin1String("dinheiro")) return dark ? QColor(0x81, 0xC7, 0x84) : QColor(0x1B, 0x5E, 0x20);
     if (key == QLatin1String("pix")) return dark ? QColor(0x4D, 0xB6, 0xAC) : QColor(0x00, 0x79, 0x6B);
     if (key == QLatin1String("transferencia"))
-        return dark ? QColor(0xFF, 0xB7, 0x4D) : QColor(0xE6, 0x51, 0x00);
+        return dark ? QColor(0xFF, 0xB7, 0x4D) : QColor(0xBF, 0x36, 0x0C);
     return dark ? QColor(0xB0, 0xBE, 0xC5) : QColor(0x54, 0x6E, 0x7A);
 }
 

@@ -18,7 +18,15 @@ namespace client_row_detail {
 
 const char* const kRed = "#c62828";
 const char* const kGreen = "#2e7d32";
-const char* const kGrey = "#757575";
+
+// A debtor's name and details on the row's red tint: dark shades on the light look, light ones
+// on the dark look, both at 4.5:1 or more.
+QString debtorNameColour(bool dark) {
+    return dark ? QStringLiteral("#ef9a9a") : QString::fromLatin1(kRed);
+}
+QString debtorDetailColour(bool dark) {
+    return dark ? QStringLiteral("#bdbdbd") : QStringLiteral("#616161");
+}
 
 QLabel* tag(const QString& text, const char* colour, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -66,10 +74,10 @@ ClientRow::ClientRow(ContactSummary client, const ClientRowLook& look, QWidget* 
     row->setContentsMargins(16, look.mobile ? 6 : 8, 8, look.mobile ? 6 : 8);
     row->setSpacing(12);
     const QString nameStyle =
-        m_debtor ? QStringLiteral("color: %1; font-weight: bold;").arg(QString::fromLatin1(d::kRed))
+        m_debtor ? QStringLiteral("color: %1; font-weight: bold;").arg(d::debtorNameColour(look.dark))
                  : QStringLiteral("font-weight: 600;");
     const QString secondary =
-        m_debtor ? QStringLiteral("color: %1;").arg(QString::fromLatin1(d::kGrey)) : QString();
+        m_debtor ? QStringLiteral("color: %1;").arg(d::debtorDetailColour(look.dark)) : QString();
 
     if (!look.mobile) {
         auto* avatar = new QLabel(m_client.initials(), this);
@@ -93,7 +101,7 @@ ClientRow::ClientRow(ContactSummary client, const ClientRowLook& look, QWidget* 
         f.setWeight(m_debtor ? QFont::Bold : QFont::DemiBold);
         auto* name = new AutoScrollText(m_client.nome, f, false, this);
         name->setObjectName(QStringLiteral("clientName"));
-        if (m_debtor) name->setStyleSheet(QStringLiteral("color: %1;").arg(QString::fromLatin1(d::kRed)));
+        if (m_debtor) name->setStyleSheet(QStringLiteral("color: %1;").arg(d::debtorNameColour(look.dark)));
         // As wide as the name, so the tag follows it; narrower only when the row is, and then
         // the name slides.
         name->setMaximumWidth(QFontMetrics(f).horizontalAdvance(m_client.nome) + 4);

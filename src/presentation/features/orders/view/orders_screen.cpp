@@ -18,6 +18,7 @@
 #include "presentation/features/orders/view/order_attachments_sheet.h"
 #include "presentation/features/orders/widgets/order_kind_colors.h"
 #include "presentation/widgets/finalize_checklist_dialog.h"
+#include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
 #include "services/cupom/cupom_service.h"
 #include "utils/coupon_preferences.h"
@@ -40,7 +41,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTabBar>
@@ -174,7 +174,7 @@ class OrderRowDelegate : public QStyledItemDelegate {
             QPainterPath chipPath;
             chipPath.addRoundedRect(chipRect, 8, 8);
             p->fillPath(chipPath, dark ? QColor(0x5D, 0x30, 0x1A) : QColor(0xFF, 0xE0, 0xB2));
-            p->setPen(dark ? QColor(0xFF, 0xAB, 0x91) : QColor(0xE6, 0x4A, 0x19));
+            p->setPen(dark ? QColor(0xFF, 0xAB, 0x91) : order_kind_colors::sale(false));
             p->drawText(chipRect, Qt::AlignCenter, chip);
         }
         if (r.sale || r.purchase) {
@@ -193,16 +193,15 @@ class OrderRowDelegate : public QStyledItemDelegate {
                 return rect.width();
             };
             if (r.paid) {
-                const QColor fg = *r.paid ? order_kind_colors::purchase(dark)
-                                          : (dark ? QColor(0xFF, 0xB7, 0x4D) : QColor(0xEF, 0x6C, 0x00));
-                QColor bg = fg;
-                bg.setAlphaF(0.16);
-                x += pill(*r.paid ? QStringLiteral("Pago") : QStringLiteral("Pendente"), fg, bg, x) + 6;
+                const QColor fg =
+                    *r.paid ? order_kind_colors::purchase(dark) : order_kind_colors::pending(dark);
+                x += pill(*r.paid ? QStringLiteral("Pago") : QStringLiteral("Pendente"), fg,
+                          order_kind_colors::pillBackground(fg), x) +
+                     6;
             }
             const QColor tagFg = r.sale ? order_kind_colors::sale(dark) : order_kind_colors::purchase(dark);
-            QColor tagBg = tagFg;
-            tagBg.setAlphaF(0.16);
-            pill(r.sale ? QStringLiteral("Venda") : QStringLiteral("Compra"), tagFg, tagBg, x);
+            pill(r.sale ? QStringLiteral("Venda") : QStringLiteral("Compra"), tagFg,
+                 order_kind_colors::pillBackground(tagFg), x);
         }
         // The trailing actions button ("Ações do pedido"): three dots.
         p->setPen(Qt::NoPen);
@@ -387,15 +386,21 @@ QWidget* OrdersScreen::buildOrdersTab() {
     layout->setContentsMargins(12, 10, 12, 8);
     layout->setSpacing(8);
 
-    auto* toolbarHost = new QScrollArea(page);
-    toolbarHost->setObjectName(QStringLiteral("ordersToolbarScroll"));
-    toolbarHost->setWidgetResizable(true);
-    toolbarHost->setFrameShape(QFrame::NoFrame);
-    toolbarHost->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* toolbar = new QWidget;
-    auto* row = new QHBoxLayout(toolbar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    // The period, the search and the kind filters each stay together; where they do not fit on
+    // one row (a 1024 px screen) the next group goes to the row below, so every control stays in
+    // view and whole.
+    auto* toolbar = new QWidget(page);
+    toolbar->setObjectName(QStringLiteral("ordersToolbar"));
+    auto* flow = new FlowLayout(toolbar, 12);
+    const auto group = [toolbar, flow] {
+        auto* box = new QWidget(toolbar);
+        auto* boxLayout = new QHBoxLayout(box);
+        boxLayout->setContentsMargins(0, 0, 0, 0);
+        boxLayout->setSpacing(6);
+        flow->addWidget(box);
+        return boxLayout;
+    };
+    QHBoxLayout* row = group();
 
     m_periodGroup = new QButtonGroup(page);
     m_periodGroup->setExclusive(true);
@@ -420,17 +425,19 @@ QWidget* OrdersScreen::buildOrdersTab() {
             spawn(this, m_orders.load());
         });
     }
-    row->addSpacing(6);
+    row = group();
     m_search = new QLineEdit(toolbar);
     m_search->setObjectName(QStringLiteral("ordersSearch"));
     m_search->setPlaceholderText(QStringLiteral("Pesquisar por cliente ou número"));
     m_search->setClearButtonEnabled(true);
-    m_search->setMinimumWidth(180);
+    // Room for the whole hint and a client's name.
+    m_search->setMinimumWidth(m_search->fontMetrics().horizontalAdvance(m_search->placeholderText()) + 48);
     connect(m_search, &QLineEdit::textChanged, this, &OrdersScreen::onSearchChanged);
     row->addWidget(m_search, 1);
     m_countBar = new FilteredCountBar(toolbar);
     row->addWidget(m_countBar);
 
+    row = group();
     m_kindGroup = new QButtonGroup(page);
     const std::pair<const char*, OrdersTransactionFilter> kinds[] = {
         {"Todos", OrdersTransactionFilter::all},
@@ -462,9 +469,7 @@ QWidget* OrdersScreen::buildOrdersTab() {
     refresh->setObjectName(QStringLiteral("ordersRefresh"));
     connect(refresh, &QPushButton::clicked, this, [this] { spawn(this, m_orders.load()); });
     row->addWidget(refresh);
-    toolbarHost->setWidget(toolbar);
-    toolbarHost->setFixedHeight(toolbar->sizeHint().height() + 4);
-    layout->addWidget(toolbarHost);
+    layout->addWidget(toolbar);
 
     m_model = new RecordListModel<OrderSummary>(
         {RecordColumn<OrderSummary>::text(QStringLiteral("Pedido"),

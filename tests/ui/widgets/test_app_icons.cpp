@@ -1,0 +1,52 @@
+#include "presentation/widgets/app_icon.h"
+#include "support/screen_checks.h"
+#include "support/test_registry.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace vk;
+
+// Every icon of the program is drawn from its own resources, whatever fonts the machine has.
+class AppIconsTest : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void everyIconDrawsSomething_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QColor>("ink");
+        QTest::newRow("16 px, dark ink") << 16 << 1.0 << QColor(0x1F, 0x1F, 0x1F);
+        QTest::newRow("22 px at 2x, light ink") << 22 << 2.0 << QColor(0xE6, 0xE6, 0xE6);
+        QTest::newRow("48 px, white") << 48 << 1.0 << QColor(Qt::white);
+    }
+    void everyIconDrawsSomething() {
+        QFETCH(int, size);
+        QFETCH(qreal, ratio);
+        QFETCH(QColor, ink);
+        const QList<AppIcon> icons = allAppIcons();
+        QVERIFY(!icons.isEmpty());
+        for (AppIcon icon : icons) {
+            const QString resource = appIconResource(icon);
+            QVERIFY2(resource.startsWith(QStringLiteral(":/icons/")) && QFile::exists(resource),
+                     qPrintable(resource));
+            const QPixmap pixmap = appIconPixmap(icon, ink, size, ratio);
+            QCOMPARE(pixmap.size(), QSize(qRound(size * ratio), qRound(size * ratio)));
+            QVERIFY2(test::hasVisiblePixels(pixmap.toImage()), qPrintable(resource));
+            // Painted in the colour asked for, not in the picture's own.
+            const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+            QColor densest(Qt::transparent);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixelColor(x, y).alpha() > densest.alpha()) densest = image.pixelColor(x, y);
+            const bool inked = qAbs(densest.red() - ink.red()) <= 8 &&
+                               qAbs(densest.green() - ink.green()) <= 8 &&
+                               qAbs(densest.blue() - ink.blue()) <= 8;
+            QVERIFY2(inked, qPrintable(resource + QStringLiteral(": ") + densest.name()));
+            QVERIFY2(!appIcon(icon, ink, size).isNull(), qPrintable(resource));
+        }
+    }
+};
+
+VK_TEST_CLASS(AppIconsTest)
+#include "test_app_icons.moc"
