@@ -105,6 +105,14 @@ const char* fileName(AppIcon icon) {
             return "health_and_safety";
         case AppIcon::info:
             return "info";
+        case AppIcon::moreVert:
+            return "more_vert";
+        case AppIcon::login:
+            return "login";
+        case AppIcon::personAdd:
+            return "person_add";
+        case AppIcon::image:
+            return "image";
     }
     return "";
 }
@@ -126,7 +134,7 @@ QSvgRenderer* rendererFor(AppIcon icon) {
 
 QList<AppIcon> allAppIcons() {
     QList<AppIcon> all;
-    for (int i = 0; i <= static_cast<int>(AppIcon::info); ++i) all.append(static_cast<AppIcon>(i));
+    for (int i = 0; i <= static_cast<int>(AppIcon::image); ++i) all.append(static_cast<AppIcon>(i));
     return all;
 }
 

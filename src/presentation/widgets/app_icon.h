@@ -57,6 +57,10 @@ enum class AppIcon {
     arrowDown,
     healthAndSafety,
     info,
+    moreVert,
+    login,
+    personAdd,
+    image,
 };
 
 // All of them, in declaration order.
