@@ -103,6 +103,8 @@ MotoristaCadastroDialog::MotoristaCadastroDialog(SalesLocalDataSource& dataSourc
         m_salvar->setText(busy ? QStringLiteral("Salvando…")
                                : (editando ? QStringLiteral("Salvar") : QStringLiteral("Cadastrar")));
     });
+    setMinimumWidth(420 + 48);
+    resize(420 + 48, 400);
     m_nome->setFocus();
 }
 

@@ -137,6 +137,8 @@ class EntradaSaidaCargaTabController : public StateController<EntradaSaidaCargaT
     void limparCamposItem();
 
     // --- The material field ----------------------------------------------------------------------
+    // The catalogue offered in the material field (each name and code lower-cased once here).
+    void setMateriais(QList<MaterialItem> materiais);
     // The first 40 active materials matching the trimmed search text; none for a blank one.
     QList<MaterialItem> materiaisFiltrados() const;
     // Typing: drops the selection and opens or closes the suggestions.
@@ -156,7 +158,6 @@ class EntradaSaidaCargaTabController : public StateController<EntradaSaidaCargaT
 
   private:
     void message(const QString& text) const;
-    void setMateriais(QList<MaterialItem> materiais);
     void writeHeaderSoon();
     void resetCarga(const QString& sentido);
     QCoro::Task<QList<ImagemCargaRascunho>> listarFotos(QList<JsonObject> entradas,

@@ -44,6 +44,7 @@ QToolButton* chip(const QString& name, const QString& text, QWidget* parent) {
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setFocusPolicy(Qt::StrongFocus);
     button->setMinimumHeight(34);
+    button->setProperty("cargaChip", true);
     return button;
 }
 
@@ -147,6 +148,13 @@ EntradaSaidaCargaTab::EntradaSaidaCargaTab(EntradaSaidaCargaTabController::Servi
         m_sentido->addButton(b);
     }
     left->addLayout(sentidoRow);
+    // The chosen segment and the chosen chips stand out in the look's own highlight.
+    m_left->setStyleSheet(QStringLiteral(
+        "QPushButton#cargaChegada:checked, QPushButton#cargaSaida:checked, "
+        "QToolButton[cargaChip=\"true\"]:checked {"
+        " background-color: palette(highlight); color: palette(highlighted-text); border-radius: 6px; }"
+        "QToolButton[cargaChip=\"true\"] { border: 1px solid palette(mid); border-radius: 6px; padding: 4px "
+        "10px; }"));
     connect(m_chegada, &QPushButton::clicked, this,
             [this] { m_controller->selecionarSentido({QStringLiteral("ENTRADA")}); });
     connect(m_saida, &QPushButton::clicked, this,
@@ -227,6 +235,7 @@ EntradaSaidaCargaTab::EntradaSaidaCargaTab(EntradaSaidaCargaTabController::Servi
     materialCaption->setBuddy(m_material);
     materialBox->addWidget(materialCaption);
     materialBox->addWidget(m_material);
+    materialBox->addStretch(1);
     auto* quantidadeBox = new QVBoxLayout;
     quantidadeBox->setSpacing(2);
     auto* quantidadeCaption = new QLabel(QStringLiteral("Quantidade"), m_left);
@@ -241,6 +250,7 @@ EntradaSaidaCargaTab::EntradaSaidaCargaTab(EntradaSaidaCargaTabController::Servi
     quantidadeBox->addWidget(quantidadeCaption);
     quantidadeBox->addWidget(m_quantidade);
     quantidadeBox->addWidget(vazio);
+    quantidadeBox->addStretch(1);
     entry->addLayout(materialBox, 2);
     entry->addLayout(quantidadeBox, 1);
     left->addLayout(entry);
@@ -386,26 +396,33 @@ void EntradaSaidaCargaTab::render() {
 
     m_chegada->setChecked(s.sentido == QLatin1String("ENTRADA"));
     m_saida->setChecked(s.sentido != QLatin1String("ENTRADA"));
+    // Icons take the colour of the text they sit beside, also on the highlight.
+    const QColor plain = palette().color(QPalette::ButtonText);
+    const QColor onHighlight = palette().color(QPalette::HighlightedText);
+    auto tint = [&](bool checked) { return checked ? onHighlight : plain; };
+    m_chegada->setIcon(appIcon(AppIcon::login, tint(m_chegada->isChecked()), 18));
+    m_saida->setIcon(appIcon(AppIcon::logout, tint(m_saida->isChecked()), 18));
 
     m_aviso->setVisible(s.aviso.has_value() && !s.aviso->isEmpty());
     m_avisoText->setText(s.aviso.value_or(QString()));
 
-    const QColor text = palette().color(QPalette::ButtonText);
     const QString cliente =
         s.clienteNaoIdentificado ? QStringLiteral("Não identificado") : s.clienteNome.trimmed();
     m_clienteChip->setChecked(s.temCliente());
     m_clienteChip->setText(d::chipText(QStringLiteral("Cliente"), cliente));
-    m_clienteChip->setIcon(appIcon(s.temCliente() ? AppIcon::person : AppIcon::personAdd, text, 18));
+    m_clienteChip->setIcon(
+        appIcon(s.temCliente() ? AppIcon::person : AppIcon::personAdd, tint(s.temCliente()), 18));
     m_limparCliente->setVisible(s.temCliente());
     const QString placa = s.placa.value_or(QString()).trimmed();
     m_caminhaoChip->setChecked(s.temCaminhao());
     m_caminhaoChip->setText(d::chipText(QStringLiteral("Caminhão"), placa));
-    m_caminhaoChip->setIcon(appIcon(AppIcon::truck, text, 18));
+    m_caminhaoChip->setIcon(appIcon(AppIcon::truck, tint(s.temCaminhao()), 18));
     m_limparCaminhao->setVisible(!placa.isEmpty());
     const QString motorista = s.motoristaNome.value_or(QString()).trimmed();
     m_motoristaChip->setChecked(s.temMotorista());
     m_motoristaChip->setText(d::chipText(QStringLiteral("Motorista"), motorista));
-    m_motoristaChip->setIcon(appIcon(s.temMotorista() ? AppIcon::badge : AppIcon::person, text, 18));
+    m_motoristaChip->setIcon(
+        appIcon(s.temMotorista() ? AppIcon::badge : AppIcon::person, tint(s.temMotorista()), 18));
     m_limparMotorista->setVisible(!motorista.isEmpty());
 
     if (m_material->text() != s.materialTexto) m_material->setText(s.materialTexto);

@@ -158,6 +158,7 @@ CaminhaoCadastroDialog::CaminhaoCadastroDialog(SalesLocalDataSource& dataSource,
     m_observacoes->setTabChangesFocus(true);
     m_observacoes->setFixedHeight(m_observacoes->fontMetrics().lineSpacing() * 2 + 16);
     column->addWidget(d::labelled(QStringLiteral("Observações"), m_observacoes, box));
+    column->addStretch(1);
     scroll->setWidget(box);
     outer->addWidget(scroll, 1);
 
@@ -193,6 +194,9 @@ CaminhaoCadastroDialog::CaminhaoCadastroDialog(SalesLocalDataSource& dataSource,
     connect(m_salvar, &QPushButton::clicked, this, &CaminhaoCadastroDialog::salvar);
     connect(m_controller, &StateControllerBase::stateChanged, this, &CaminhaoCadastroDialog::render);
     render();
+    // The form is 440 wide; the window shows it whole and scrolls only on short screens.
+    setMinimumWidth(440 + 48);
+    resize(440 + 48, 660);
     m_placa->setFocus();
 }
 
