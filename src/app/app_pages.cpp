@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "app/caixa_payment_wiring.h"
+#include "app/load_dispatch_wiring.h"
 #include "app/settings_pages_wiring.h"
 #include "core/navigation/navigator.h"
 #include "core/routing/pending_order_route_store.h"
@@ -130,6 +131,7 @@ void registerAppPages(AppContext& context) {
     SalesViewFactories::setViewFactory(SalesView::balanceiro, [](const SalesViewContext& view) -> QWidget* {
         return createBalanceiroSection(view.shell);
     });
+    registerLoadDispatchTab(context);
     // The desk's finance view ("/sales/finance").
     SalesViewFactories::setViewFactory(SalesView::finance, [app](const SalesViewContext&) -> QWidget* {
         FinanceTabsScreen::Services services;

@@ -139,6 +139,12 @@ const char* fileName(AppIcon icon) {
             return "receipt";
         case AppIcon::favoriteBorder:
             return "favorite_border";
+        case AppIcon::login:
+            return "login";
+        case AppIcon::personAdd:
+            return "person_add";
+        case AppIcon::image:
+            return "image";
     }
     return "";
 }
@@ -160,7 +166,7 @@ QSvgRenderer* rendererFor(AppIcon icon) {
 
 QList<AppIcon> allAppIcons() {
     QList<AppIcon> all;
-    for (int i = 0; i <= static_cast<int>(AppIcon::favoriteBorder); ++i) all.append(static_cast<AppIcon>(i));
+    for (int i = 0; i <= static_cast<int>(AppIcon::image); ++i) all.append(static_cast<AppIcon>(i));
     return all;
 }
 

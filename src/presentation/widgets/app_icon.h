@@ -74,6 +74,9 @@ enum class AppIcon {
     shield,
     receipt,
     favoriteBorder,
+    login,
+    personAdd,
+    image,
 };
 
 // All of them, in declaration order.

@@ -1,0 +1,44 @@
+#include "app/load_dispatch_wiring.h"
+
+#include "app/app_context.h"
+#include "core/auth/permission_service.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/sales/state/sales_state.h"
+#include "presentation/features/sales/view/balanceiro_section.h"
+#include "presentation/features/sales/view/entrada_saida_carga_tab.h"
+
+#include <QPointer>
+
+namespace vk {
+
+void registerLoadDispatchTab(AppContext& context) {
+    AppContext* app = &context;
+    BalanceiroSection::setLoadTabFactory([app](std::function<void()> onLoadRegistered) -> QWidget* {
+        EntradaSaidaCargaTabController::Services services;
+        services.dataSource = &app->salesLocalDataSource();
+        QPointer<SalesController> sales(&app->salesController());
+        services.materials = [sales]() -> QList<MaterialItem> {
+            return sales ? sales->state().materials : QList<MaterialItem>{};
+        };
+        services.refreshMaterials = [sales]() -> QCoro::Task<void> {
+            if (sales) co_await sales->refreshMaterialsAndPricing();
+        };
+        services.fetchClients = [sales]() -> QCoro::Task<QStringList> {
+            if (!sales) co_return QStringList{};
+            co_return co_await sales->fetchClients();
+        };
+        QPointer<AuthController> auth(&app->authController());
+        services.usuarioLogin = [auth]() -> std::optional<QString> {
+            if (!auth || !auth->state().user) return std::nullopt;
+            return auth->state().user->usuarioLogin;
+        };
+        // Nobody signed in holds no right, whatever the process-wide set still says.
+        services.hasPermission = [auth](const QString& code) {
+            return auth && auth->state().user && PermissionService::has(code);
+        };
+        return new EntradaSaidaCargaTab(std::move(services), std::move(onLoadRegistered));
+    });
+}
+
+}  // namespace vk

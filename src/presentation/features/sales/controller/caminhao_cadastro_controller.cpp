@@ -1,0 +1,374 @@
+#include "presentation/features/sales/controller/caminhao_cadastro_controller.h"
+
+#include "core/json/json.h"
+#include "domain/errors/api_error.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "utils/user_facing_error.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace vk {
+
+namespace caminhao_cadastro_detail {
+
+// The value's text: "" when missing or null; numbers as JSON writes them.
+QString texto(const JsonObject& object, const char* key) {
+    const Json& root = object.json();
+    if (!root.is_object()) return {};
+    const auto it = root.find(key);
+    if (it == root.end() || it->is_null()) return {};
+    if (it->is_string()) return toQString(it->get<std::string>());
+    return toQString(it->dump());
+}
+
+std::optional<QString> naoVazio(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    return t;
+}
+
+QCoro::Task<QList<JsonObject>> pronta(QList<JsonObject> items) {
+    co_return items;
+}
+
+// The text of a failed plate lookup: the server's words without the price-table marker.
+QString textoDoErro(std::exception_ptr error) {
+    QString text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiError& e) {
+        text = e.message();
+    } catch (...) {
+        return userFacingError(error);
+    }
+    const QString exception = QStringLiteral("Exception: ");
+    const int at = static_cast<int>(text.indexOf(exception));
+    if (at >= 0) text.remove(at, exception.size());
+    const QString marker = QStringLiteral("FIPE_SUGERIDA|");
+    if (text.startsWith(marker)) text.remove(0, marker.size());
+    return text;
+}
+
+}  // namespace caminhao_cadastro_detail
+
+CaminhaoCadastroController::CaminhaoCadastroController(SalesLocalDataSource& dataSource,
+                                                       std::optional<JsonObject> existente, QObject* parent)
+    : StateController<CaminhaoCadastroState>(CaminhaoCadastroState{}, parent),
+      m_dataSource(dataSource),
+      m_existente(std::move(existente)) {
+    namespace d = caminhao_cadastro_detail;
+    if (!m_existente) return;
+    const JsonObject& c = *m_existente;
+    update([&c](CaminhaoCadastroState& s) {
+        s.editando = true;
+        s.placa = SalesTrucksOps::normalizarPlaca(d::texto(c, "placa"));
+        s.descricao = d::texto(c, "descricao");
+        s.modelo = d::texto(c, "modelo");
+        s.marca = d::texto(c, "marca");
+        s.tipoVeiculo = d::texto(c, "tipo_veiculo");
+        s.observacoes = d::texto(c, "observacoes");
+        s.clienteDono = d::texto(c, "cliente_nome");
+        s.ano = d::texto(c, "ano");
+        s.capacidadeKg = d::texto(c, "capacidade_kg");
+        const QString tipo = d::texto(c, "proprietario_tipo").trimmed().toUpper();
+        s.proprietarioTipo = tipo == QLatin1String("CLIENTE") ? tipo : QStringLiteral("EMPRESA");
+    });
+}
+
+void CaminhaoCadastroController::message(const QString& text) const {
+    if (m_ui.showMessage) m_ui.showMessage(text);
+}
+
+void CaminhaoCadastroController::setCampo(Campo campo, const QString& text) {
+    update([campo, &text](CaminhaoCadastroState& s) {
+        switch (campo) {
+            case Campo::placa:
+                s.placa = text;
+                break;
+            case Campo::descricao:
+                s.descricao = text;
+                break;
+            case Campo::modelo:
+                s.modelo = text;
+                break;
+            case Campo::marca:
+                s.marca = text;
+                break;
+            case Campo::ano:
+                s.ano = text;
+                break;
+            case Campo::capacidadeKg:
+                s.capacidadeKg = text;
+                break;
+            case Campo::tipoVeiculo:
+                s.tipoVeiculo = text;
+                break;
+            case Campo::observacoes:
+                s.observacoes = text;
+                break;
+            case Campo::clienteDono:
+                s.clienteDono = text;
+                break;
+        }
+    });
+}
+
+QString CaminhaoCadastroController::campo(Campo campo) const {
+    const CaminhaoCadastroState& s = state();
+    switch (campo) {
+        case Campo::placa:
+            return s.placa;
+        case Campo::descricao:
+            return s.descricao;
+        case Campo::modelo:
+            return s.modelo;
+        case Campo::marca:
+            return s.marca;
+        case Campo::ano:
+            return s.ano;
+        case Campo::capacidadeKg:
+            return s.capacidadeKg;
+        case Campo::tipoVeiculo:
+            return s.tipoVeiculo;
+        case Campo::observacoes:
+            return s.observacoes;
+        case Campo::clienteDono:
+            return s.clienteDono;
+    }
+    return {};
+}
+
+void CaminhaoCadastroController::setProprietarioTipo(const std::optional<QString>& tipo) {
+    const QString valor = tipo ? tipo->toUpper() : QStringLiteral("EMPRESA");
+    update([&valor](CaminhaoCadastroState& s) { s.proprietarioTipo = valor; });
+}
+
+CaminhaoDados CaminhaoCadastroController::dadosParaEnvio() const {
+    namespace d = caminhao_cadastro_detail;
+    const CaminhaoCadastroState& s = state();
+    CaminhaoDados dados;
+    dados.placa = SalesTrucksOps::normalizarPlaca(s.placa);
+    dados.proprietarioTipo = s.proprietarioTipo;
+    dados.descricao = d::naoVazio(s.descricao);
+    dados.modelo = d::naoVazio(s.modelo);
+    dados.marca = d::naoVazio(s.marca);
+    dados.tipoVeiculo = d::naoVazio(s.tipoVeiculo);
+    dados.observacoes = d::naoVazio(s.observacoes);
+    if (s.proprietarioTipo == QLatin1String("CLIENTE")) dados.clienteNome = d::naoVazio(s.clienteDono);
+    bool ok = false;
+    const int ano = s.ano.trimmed().toInt(&ok, 10);
+    if (ok) dados.ano = ano;
+    const double capacidade =
+        s.capacidadeKg.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (ok) dados.capacidadeKg = capacidade;
+    return dados;
+}
+
+QCoro::Task<CaminhaoCadastroController::Salvamento> CaminhaoCadastroController::salvar() {
+    namespace d = caminhao_cadastro_detail;
+    QPointer<CaminhaoCadastroController> self(this);
+    const CaminhaoDados dados = dadosParaEnvio();
+    if (dados.placa.isEmpty()) co_return Salvamento{};
+    if (state().proprietarioTipo == QLatin1String("CLIENTE") && state().clienteDono.trimmed().isEmpty()) {
+        message(QStringLiteral("Informe o cliente dono do caminhão."));
+        co_return Salvamento{};
+    }
+    std::exception_ptr error;
+    try {
+        if (state().editando) {
+            qint64 id = 0;
+            if (m_existente) id = m_existente->integer("id");
+            std::optional<JsonObject> salvo = co_await m_dataSource.updateCaminhao(id, dados);
+            co_return Salvamento{true, std::move(salvo)};
+        }
+        std::optional<JsonObject> existente = co_await m_dataSource.findCaminhaoByPlaca(dados.placa);
+        if (!self) co_return Salvamento{};
+        if (existente) co_return Salvamento{true, std::move(existente)};
+        std::optional<JsonObject> criado = co_await m_dataSource.createCaminhao(dados);
+        co_return Salvamento{true, std::move(criado)};
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self || !aberto()) co_return Salvamento{};
+    const QString texto = userFacingError(error);
+    const QString lower = texto.toLower();
+    if (lower.contains(QLatin1String("placa")) && lower.contains(QLatin1String("exist"))) {
+        // The server already holds this plate: that truck is the answer.
+        std::optional<JsonObject> registrado = co_await m_dataSource.findCaminhaoByPlaca(state().placa);
+        if (!self) co_return Salvamento{};
+        if (registrado && aberto()) co_return Salvamento{true, std::move(registrado)};
+    }
+    message(texto);
+    co_return Salvamento{};
+}
+
+QCoro::Task<void> CaminhaoCadastroController::buscarDados() {
+    QPointer<CaminhaoCadastroController> self(this);
+    update([](CaminhaoCadastroState& s) { s.ocupado = true; });
+    std::exception_ptr error;
+    try {
+        co_await buscarDadosVeiculoParaCadastro();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self) co_return;
+    if (aberto()) update([](CaminhaoCadastroState& s) { s.ocupado = false; });
+    if (error) std::rethrow_exception(error);
+}
+
+QCoro::Task<void> CaminhaoCadastroController::buscarDadosVeiculoParaCadastro() {
+    namespace d = caminhao_cadastro_detail;
+    QPointer<CaminhaoCadastroController> self(this);
+    const QString placa = SalesTrucksOps::normalizarPlaca(state().placa);
+    if (placa.size() < 6) {
+        message(QStringLiteral("Informe a placa antes de buscar."));
+        co_return;
+    }
+    try {
+        const std::optional<JsonObject> registrado = co_await m_dataSource.findCaminhaoByPlaca(placa);
+        if (!self) co_return;
+        if (registrado && aberto())
+            message(QStringLiteral("Placa ") + placa +
+                    QStringLiteral(" já está no cadastro. Use a lista ou edite o item."));
+    } catch (...) {
+        if (!self) co_return;
+    }
+    std::optional<JsonObject> dados;
+    std::exception_ptr error;
+    try {
+        dados = co_await m_dataSource.consultarVeiculoPorPlaca(placa);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self || !aberto()) co_return;
+    if (!error && dados) {
+        aplicarDadosVeiculoNosControllers(*dados);
+        message(QStringLiteral("Dados do veículo preenchidos."));
+        co_return;
+    }
+    if (error) message(d::textoDoErro(error));
+    const std::optional<JsonObject> fipe = co_await dialogFipeAssistida();
+    if (!self) co_return;
+    if (fipe && aberto()) aplicarDadosVeiculoNosControllers(*fipe);
+}
+
+QString CaminhaoCadastroController::anoDoTexto(const QString& text) {
+    static const QRegularExpression fourDigits(QStringLiteral("\\d{4}"));
+    const QRegularExpressionMatch m = fourDigits.match(text);
+    if (m.hasMatch()) return m.captured(0);
+    QString digits;
+    for (const QChar c : text)
+        if (c.isDigit() && c.unicode() < 128) digits.append(c);
+    return digits;
+}
+
+void CaminhaoCadastroController::aplicarDadosVeiculoNosControllers(const JsonObject& dados) {
+    namespace d = caminhao_cadastro_detail;
+    const QString marca = d::texto(dados, "marca").trimmed();
+    const QString modelo = d::texto(dados, "modelo").trimmed();
+    const QString tipo = d::texto(dados, "tipo_veiculo").trimmed();
+    const QString ano = anoDoTexto(d::texto(dados, "ano"));
+    const QString descricao = d::texto(dados, "descricao").trimmed();
+    const QString capacidade = d::texto(dados, "capacidade_kg");
+    update([&](CaminhaoCadastroState& s) {
+        if (!marca.isEmpty()) s.marca = marca;
+        if (!modelo.isEmpty()) s.modelo = modelo;
+        if (!ano.isEmpty()) s.ano = ano;
+        if (!tipo.isEmpty()) s.tipoVeiculo = tipo;
+        if (!descricao.isEmpty() && s.descricao.trimmed().isEmpty()) s.descricao = descricao;
+        if (!capacidade.isEmpty() && s.capacidadeKg.trimmed().isEmpty()) s.capacidadeKg = capacidade;
+    });
+}
+
+QCoro::Task<std::optional<JsonObject>> CaminhaoCadastroController::escolher(QString title,
+                                                                            QList<JsonObject> items) {
+    namespace d = caminhao_cadastro_detail;
+    if (!m_ui.pickJson) co_return std::nullopt;
+    CargaPicker<JsonObject> picker;
+    picker.title = std::move(title);
+    picker.pageSize = 80;
+    picker.first = [items] { return d::pronta(items); };
+    picker.label = [](const JsonObject& o) { return d::texto(o, "nome"); };
+    co_return co_await m_ui.pickJson(std::move(picker));
+}
+
+QCoro::Task<std::optional<JsonObject>> CaminhaoCadastroController::dialogFipeAssistida() {
+    namespace d = caminhao_cadastro_detail;
+    QPointer<CaminhaoCadastroController> self(this);
+    if (!m_ui.escolherTipoFipe) co_return std::nullopt;
+    const std::optional<QString> tipo = co_await m_ui.escolherTipoFipe();
+    if (!self || !tipo || !aberto()) co_return std::nullopt;
+
+    auto falhou = [this](std::exception_ptr error) { message(userFacingError(error)); };
+
+    QList<JsonObject> marcas;
+    std::exception_ptr error;
+    try {
+        marcas = co_await m_dataSource.listFipeMarcas(*tipo);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self || !aberto()) co_return std::nullopt;
+    if (error) {
+        falhou(error);
+        co_return std::nullopt;
+    }
+    if (marcas.isEmpty()) {
+        message(QStringLiteral("Nenhuma marca FIPE retornada."));
+        co_return std::nullopt;
+    }
+    const std::optional<JsonObject> marca = co_await escolher(QStringLiteral("FIPE — marca"), marcas);
+    if (!self || !aberto() || !marca) co_return std::nullopt;
+    const QString marcaCodigo = d::texto(*marca, "codigo");
+    const QString marcaNome = d::texto(*marca, "nome");
+
+    QList<JsonObject> modelos;
+    try {
+        modelos = co_await m_dataSource.listFipeModelos(marcaCodigo, *tipo);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self || !aberto()) co_return std::nullopt;
+    if (error) {
+        falhou(error);
+        co_return std::nullopt;
+    }
+    if (modelos.isEmpty()) {
+        message(QStringLiteral("Nenhum modelo FIPE para ") + marcaNome + QLatin1Char('.'));
+        co_return std::nullopt;
+    }
+    const std::optional<JsonObject> modelo =
+        co_await escolher(QStringLiteral("FIPE — modelo (") + marcaNome + QLatin1Char(')'), modelos);
+    if (!self || !aberto() || !modelo) co_return std::nullopt;
+    const QString modeloCodigo = d::texto(*modelo, "codigo");
+    const QString modeloNome = d::texto(*modelo, "nome");
+
+    Json out = Json::object();
+    out["marca"] = toStd(marcaNome);
+    out["modelo"] = toStd(modeloNome);
+    out["tipo_veiculo"] = *tipo == QLatin1String("caminhoes") ? "Caminhão" : "Veículo";
+    out["descricao"] = toStd(marcaNome + QLatin1Char(' ') + modeloNome);
+    out["fonte"] = "fipe";
+
+    QList<JsonObject> anos;
+    try {
+        anos = co_await m_dataSource.listFipeAnos(marcaCodigo, modeloCodigo, *tipo);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self || !aberto()) co_return std::nullopt;
+    if (error) {
+        falhou(error);
+        co_return std::nullopt;
+    }
+    if (anos.isEmpty()) co_return JsonObject(std::move(out));
+    const std::optional<JsonObject> ano = co_await escolher(QStringLiteral("FIPE — ano"), anos);
+    if (!self || !aberto() || !ano) co_return std::nullopt;
+    bool ok = false;
+    const qint64 valor = d::texto(*ano, "ano").trimmed().toLongLong(&ok, 10);
+    out["ano"] = ok ? Json(valor) : Json(nullptr);
+    co_return JsonObject(std::move(out));
+}
+
+}  // namespace vk

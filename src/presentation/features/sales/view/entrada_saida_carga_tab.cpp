@@ -1,0 +1,461 @@
+#include "presentation/features/sales/view/entrada_saida_carga_tab.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/models/record_list_model.h"
+#include "core/ui/confirm_action_dialog.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/varken_dialog.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/pesagem/widgets/motorista_cadastro_dialog.h"
+#include "presentation/features/sales/widgets/caminhao_cadastro_dialog.h"
+#include "presentation/features/sales/widgets/carga_picker_dialog.h"
+#include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/flow_layout.h"
+
+#include <QButtonGroup>
+#include <QFocusEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QResizeEvent>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vk {
+
+namespace entrada_saida_carga_tab_detail {
+
+constexpr int kWideFrom = 900;
+
+QToolButton* chip(const QString& name, const QString& text, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setAccessibleName(text);
+    button->setCheckable(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setMinimumHeight(34);
+    button->setProperty("cargaChip", true);
+    return button;
+}
+
+QToolButton* clearMark(const QString& name, const QString& tip, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setAutoRaise(true);
+    button->setIcon(appIcon(AppIcon::close, parent->palette().color(QPalette::WindowText), 16));
+    return button;
+}
+
+QWidget* chipWithClear(QToolButton* chip, QToolButton* clear, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    chip->setParent(box);
+    clear->setParent(box);
+    row->addWidget(chip);
+    row->addWidget(clear);
+    return box;
+}
+
+QString chipText(const QString& label, const QString& value) {
+    return value.isEmpty() ? label : label + QStringLiteral(": ") + value;
+}
+
+}  // namespace entrada_saida_carga_tab_detail
+
+EntradaSaidaCargaTab::EntradaSaidaCargaTab(EntradaSaidaCargaTabController::Services services,
+                                           std::function<void()> onRegistrado, QWidget* parent)
+    : QWidget(parent), m_onRegistrado(std::move(onRegistrado)) {
+    namespace d = entrada_saida_carga_tab_detail;
+    setObjectName(QStringLiteral("entradaSaidaCargaTab"));
+    m_controller = new EntradaSaidaCargaTabController(std::move(services), this);
+    wireUi();
+
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+
+    m_progress = new QWidget(this);
+    m_progress->setObjectName(QStringLiteral("cargaCarregando"));
+    auto* progressColumn = new QVBoxLayout(m_progress);
+    auto* bar = new QProgressBar(m_progress);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedWidth(160);
+    progressColumn->addStretch(1);
+    progressColumn->addWidget(bar, 0, Qt::AlignCenter);
+    progressColumn->addStretch(1);
+    m_stack->addWidget(m_progress);
+
+    m_error = new QWidget(this);
+    auto* errorColumn = new QVBoxLayout(m_error);
+    m_errorText = new QLabel(m_error);
+    m_errorText->setObjectName(QStringLiteral("cargaErro"));
+    m_errorText->setWordWrap(true);
+    m_errorText->setAlignment(Qt::AlignCenter);
+    m_retry = new QPushButton(QStringLiteral("Tentar de novo"), m_error);
+    m_retry->setObjectName(QStringLiteral("cargaTentarDeNovo"));
+    errorColumn->addStretch(1);
+    errorColumn->addWidget(m_errorText);
+    errorColumn->addWidget(m_retry, 0, Qt::AlignCenter);
+    errorColumn->addStretch(1);
+    m_stack->addWidget(m_error);
+    connect(m_retry, &QPushButton::clicked, this, [this] { spawn(this, m_controller->carregar()); });
+
+    m_working = new QWidget(this);
+    m_panels = new QBoxLayout(QBoxLayout::LeftToRight, m_working);
+    m_panels->setContentsMargins(24, 24, 24, 24);
+    m_panels->setSpacing(24);
+    m_left = new QWidget(m_working);
+    m_left->setObjectName(QStringLiteral("cargaPainelEsquerdo"));
+    m_right = new QFrame(m_working);
+    m_right->setObjectName(QStringLiteral("cargaPainelDireito"));
+    m_right->setMinimumHeight(120);
+    m_panels->addWidget(m_left, 3);
+    m_panels->addWidget(m_right, 4);
+    m_stack->addWidget(m_working);
+
+    auto* left = new QVBoxLayout(m_left);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(12);
+
+    // Direction.
+    auto* sentidoRow = new QHBoxLayout;
+    sentidoRow->setSpacing(0);
+    const QColor text = palette().color(QPalette::ButtonText);
+    m_chegada = new QPushButton(appIcon(AppIcon::login, text, 18), QStringLiteral("Chegada"), m_left);
+    m_chegada->setObjectName(QStringLiteral("cargaChegada"));
+    m_saida = new QPushButton(appIcon(AppIcon::logout, text, 18), QStringLiteral("Saída"), m_left);
+    m_saida->setObjectName(QStringLiteral("cargaSaida"));
+    m_sentido = new QButtonGroup(this);
+    m_sentido->setExclusive(true);
+    for (QPushButton* b : {m_chegada, m_saida}) {
+        b->setCheckable(true);
+        b->setMinimumHeight(36);
+        sentidoRow->addWidget(b, 1);
+        m_sentido->addButton(b);
+    }
+    left->addLayout(sentidoRow);
+    // The chosen segment and the chosen chips stand out in the look's own highlight.
+    m_left->setStyleSheet(QStringLiteral(
+        "QPushButton#cargaChegada:checked, QPushButton#cargaSaida:checked, "
+        "QToolButton[cargaChip=\"true\"]:checked {"
+        " background-color: palette(highlight); color: palette(highlighted-text); border-radius: 6px; }"
+        "QToolButton[cargaChip=\"true\"] { border: 1px solid palette(mid); border-radius: 6px; padding: 4px "
+        "10px; }"));
+    connect(m_chegada, &QPushButton::clicked, this,
+            [this] { m_controller->selecionarSentido({QStringLiteral("ENTRADA")}); });
+    connect(m_saida, &QPushButton::clicked, this,
+            [this] { m_controller->selecionarSentido({QStringLiteral("SAIDA")}); });
+
+    // Another computer's load.
+    m_aviso = new QFrame(m_left);
+    m_aviso->setObjectName(QStringLiteral("cargaAviso"));
+    m_aviso->setFrameShape(QFrame::StyledPanel);
+    auto* avisoRow = new QHBoxLayout(m_aviso);
+    auto* avisoIcon = new QLabel(m_aviso);
+    avisoIcon->setPixmap(
+        appIconPixmap(AppIcon::info, palette().color(QPalette::WindowText), 20, devicePixelRatioF()));
+    m_avisoText = new QLabel(m_aviso);
+    m_avisoText->setObjectName(QStringLiteral("cargaAvisoTexto"));
+    m_avisoText->setWordWrap(true);
+    avisoRow->addWidget(avisoIcon, 0, Qt::AlignTop);
+    avisoRow->addWidget(m_avisoText, 1);
+    left->addWidget(m_aviso);
+
+    // Client, truck and driver.
+    auto* chips = new QWidget(m_left);
+    auto* flow = new FlowLayout(chips, 8);
+    m_clienteChip = d::chip(QStringLiteral("cargaChipCliente"), QStringLiteral("Cliente"), chips);
+    m_limparCliente =
+        d::clearMark(QStringLiteral("cargaLimparCliente"), QStringLiteral("Limpar cliente"), chips);
+    m_caminhaoChip = d::chip(QStringLiteral("cargaChipCaminhao"), QStringLiteral("Caminhão"), chips);
+    m_limparCaminhao =
+        d::clearMark(QStringLiteral("cargaLimparCaminhao"), QStringLiteral("Limpar caminhão"), chips);
+    m_motoristaChip = d::chip(QStringLiteral("cargaChipMotorista"), QStringLiteral("Motorista"), chips);
+    m_limparMotorista =
+        d::clearMark(QStringLiteral("cargaLimparMotorista"), QStringLiteral("Limpar motorista"), chips);
+    flow->addWidget(d::chipWithClear(m_clienteChip, m_limparCliente, chips));
+    flow->addWidget(d::chipWithClear(m_caminhaoChip, m_limparCaminhao, chips));
+    flow->addWidget(d::chipWithClear(m_motoristaChip, m_limparMotorista, chips));
+    left->addWidget(chips);
+    connect(m_clienteChip, &QToolButton::clicked, this, [this] {
+        render();  // a chip shows the state, never its own toggling
+        spawn(this, m_controller->selecionarCliente());
+    });
+    connect(m_caminhaoChip, &QToolButton::clicked, this, [this] {
+        render();
+        spawn(this, m_controller->selecionarCaminhao());
+    });
+    connect(m_motoristaChip, &QToolButton::clicked, this, [this] {
+        render();
+        spawn(this, m_controller->selecionarMotorista());
+    });
+    connect(m_limparCliente, &QToolButton::clicked, this, [this] { m_controller->limparCliente(); });
+    connect(m_limparCaminhao, &QToolButton::clicked, this, [this] { m_controller->limparCaminhao(); });
+    connect(m_limparMotorista, &QToolButton::clicked, this, [this] { m_controller->limparMotorista(); });
+
+    // Actions.
+    m_actions = new QHBoxLayout;
+    m_actions->setSpacing(8);
+    m_cancelar = new QPushButton(QStringLiteral("Cancelar"), m_left);
+    m_cancelar->setObjectName(QStringLiteral("cargaCancelar"));
+    m_cancelar->setIcon(appIcon(AppIcon::cancel, VarkenDialog::errorColor(), 18));
+    m_cancelar->setStyleSheet(QStringLiteral("QPushButton#cargaCancelar { color: %1; border: 1px solid %1; "
+                                             "border-radius: 6px; padding: 6px 14px; }")
+                                  .arg(VarkenDialog::errorColor().name()));
+    m_actions->addWidget(m_cancelar, 1);
+    left->addLayout(m_actions);
+    connect(m_cancelar, &QPushButton::clicked, this,
+            [this] { spawn(this, m_controller->cancelarRascunho()); });
+
+    // Item entry.
+    auto* entry = new QHBoxLayout;
+    entry->setSpacing(12);
+    auto* materialBox = new QVBoxLayout;
+    materialBox->setSpacing(2);
+    auto* materialCaption = new QLabel(QStringLiteral("Material"), m_left);
+    m_material = new QLineEdit(m_left);
+    m_material->setObjectName(QStringLiteral("cargaMaterial"));
+    m_material->setPlaceholderText(QStringLiteral("Digite para buscar material cadastrado..."));
+    m_material->addAction(appIcon(AppIcon::search, palette().color(QPalette::PlaceholderText), 18),
+                          QLineEdit::LeadingPosition);
+    materialCaption->setBuddy(m_material);
+    materialBox->addWidget(materialCaption);
+    materialBox->addWidget(m_material);
+    materialBox->addStretch(1);
+    auto* quantidadeBox = new QVBoxLayout;
+    quantidadeBox->setSpacing(2);
+    auto* quantidadeCaption = new QLabel(QStringLiteral("Quantidade"), m_left);
+    m_quantidade = new QLineEdit(m_left);
+    m_quantidade->setObjectName(QStringLiteral("cargaQuantidade"));
+    m_quantidade->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), m_quantidade));
+    m_quantidade->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    quantidadeCaption->setBuddy(m_quantidade);
+    auto* vazio = new QLabel(QStringLiteral("Vazio = sem peso"), m_left);
+    vazio->setEnabled(false);
+    quantidadeBox->addWidget(quantidadeCaption);
+    quantidadeBox->addWidget(m_quantidade);
+    quantidadeBox->addWidget(vazio);
+    quantidadeBox->addStretch(1);
+    entry->addLayout(materialBox, 2);
+    entry->addLayout(quantidadeBox, 1);
+    left->addLayout(entry);
+
+    m_sugestoesModel = std::make_unique<RecordListModel<MaterialItem>>(
+        std::vector<RecordColumn<MaterialItem>>{RecordColumn<MaterialItem>::text(
+            QStringLiteral("Material"), [](const MaterialItem& m) { return m.displayLabel(); })});
+    m_sugestoes = new QListView(m_left);
+    m_sugestoes->setObjectName(QStringLiteral("cargaSugestoes"));
+    m_sugestoes->setModel(m_sugestoesModel.get());
+    m_sugestoes->setFocusPolicy(Qt::NoFocus);
+    m_sugestoes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    left->addWidget(m_sugestoes, 1);
+    left->addStretch(0);
+    // The press itself takes the material, before the field loses its focus.
+    connect(m_sugestoes, &QListView::pressed, this, [this](const QModelIndex& index) {
+        const auto& records = m_sugestoesModel->records();
+        if (index.row() < 0 || index.row() >= static_cast<int>(records.size())) return;
+        m_controller->aplicarMaterialSelecionado(records[static_cast<size_t>(index.row())]);
+        m_quantidade->setFocus();
+        m_quantidade->selectAll();
+    });
+
+    connect(m_material, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_controller->setMaterialTexto(t); });
+    connect(m_material, &QLineEdit::returnPressed, this, [this] {
+        if (m_controller->onMaterialFieldSubmitted()) {
+            m_quantidade->setFocus();
+            m_quantidade->selectAll();
+        } else {
+            m_material->setFocus();
+        }
+    });
+    connect(m_quantidade, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_controller->setQuantidadeTexto(t); });
+    m_material->installEventFilter(this);
+
+    connect(m_controller, &StateControllerBase::stateChanged, this, &EntradaSaidaCargaTab::render);
+    relayout();
+    render();
+    QPointer<EntradaSaidaCargaTab> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self) spawn(self.data(), self->m_controller->carregar());
+        },
+        Qt::QueuedConnection);
+}
+
+EntradaSaidaCargaTab::~EntradaSaidaCargaTab() {
+    if (m_material) m_material->removeEventFilter(this);
+}
+
+void EntradaSaidaCargaTab::wireUi() {
+    QPointer<EntradaSaidaCargaTab> self(this);
+    EntradaSaidaCargaTabController::Ui ui;
+    ui.showMessage = [self](const QString& text) {
+        if (self) SnackBar::show(self.data(), text);
+    };
+    ui.confirm = [self](QString title, QString message, QString confirm,
+                        QString cancel) -> QCoro::Task<bool> {
+        return showConfirmActionDialog(self.data(), std::move(title), std::move(message), std::move(confirm),
+                                       std::move(cancel), true);
+    };
+    ui.pickText = [self](CargaPicker<QString> p) {
+        return showCargaPicker<QString>(self.data(), std::move(p));
+    };
+    ui.pickMotorista = [self](CargaPicker<MotoristaItem> p) {
+        return showCargaPicker<MotoristaItem>(self.data(), std::move(p));
+    };
+    ui.pickJson = [self](CargaPicker<JsonObject> p) {
+        return showCargaPicker<JsonObject>(self.data(), std::move(p));
+    };
+    ui.cadastroMotorista =
+        [self](std::optional<MotoristaItem> existente) -> QCoro::Task<std::optional<MotoristaItem>> {
+        if (!self || !self->m_controller->dataSource())
+            return []() -> QCoro::Task<std::optional<MotoristaItem>> { co_return std::nullopt; }();
+        return mostrarDialogoCadastroMotorista(self.data(), *self->m_controller->dataSource(),
+                                               std::move(existente));
+    };
+    ui.cadastroCaminhao =
+        [self](std::optional<JsonObject> existente) -> QCoro::Task<std::optional<JsonObject>> {
+        if (!self || !self->m_controller->dataSource())
+            return []() -> QCoro::Task<std::optional<JsonObject>> { co_return std::nullopt; }();
+        return mostrarDialogoCadastroCaminhao(self.data(), *self->m_controller->dataSource(),
+                                              std::move(existente));
+    };
+    m_controller->setUi(std::move(ui));
+}
+
+bool EntradaSaidaCargaTab::eventFilter(QObject* watched, QEvent* event) {
+    using Key = EntradaSaidaCargaTabController::MaterialKey;
+    if (watched == m_material) {
+        if (event->type() == QEvent::FocusIn) m_controller->onMaterialFocusChanged(true);
+        if (event->type() == QEvent::FocusOut) m_controller->onMaterialFocusChanged(false);
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            Key k = Key::other;
+            if (key->key() == Qt::Key_Down) k = Key::down;
+            if (key->key() == Qt::Key_Up) k = Key::up;
+            if (key->key() == Qt::Key_Escape) k = Key::escape;
+            if (k == Key::other) return QWidget::eventFilter(watched, event);
+            if (event->type() == QEvent::ShortcutOverride) {
+                // Escape with the suggestions open belongs to the field, not to a dialog or shortcut.
+                if (k == Key::escape && m_controller->state().sugestoesAbertas) event->accept();
+                return false;
+            }
+            if (m_controller->onMaterialKeyEvent(k, key->isAutoRepeat())) return true;
+            return false;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EntradaSaidaCargaTab::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void EntradaSaidaCargaTab::relayout() {
+    const bool wide = width() >= entrada_saida_carga_tab_detail::kWideFrom;
+    if (wide == m_wide && m_panels->direction() == (wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom))
+        return;
+    m_wide = wide;
+    m_panels->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_panels->setContentsMargins(wide ? QMargins(24, 24, 24, 24) : QMargins(12, 12, 12, 12));
+    m_panels->setSpacing(wide ? 24 : 12);
+    m_panels->setStretch(0, wide ? 3 : 0);
+    m_panels->setStretch(1, wide ? 4 : 0);
+    if (wide)
+        m_right->setMaximumHeight(QWIDGETSIZE_MAX);
+    else
+        m_right->setFixedHeight(420);
+    m_sugestoes->setMaximumHeight(wide ? QWIDGETSIZE_MAX : 220);
+}
+
+void EntradaSaidaCargaTab::render() {
+    namespace d = entrada_saida_carga_tab_detail;
+    const EntradaSaidaCargaTabState& s = m_controller->state();
+    QWidget* page = s.loading ? m_progress : (s.loadError ? m_error : m_working);
+    if (m_stack->currentWidget() != page) m_stack->setCurrentWidget(page);
+    if (s.loadError) m_errorText->setText(*s.loadError);
+
+    m_chegada->setChecked(s.sentido == QLatin1String("ENTRADA"));
+    m_saida->setChecked(s.sentido != QLatin1String("ENTRADA"));
+    // Icons take the colour of the text they sit beside, also on the highlight.
+    const QColor plain = palette().color(QPalette::ButtonText);
+    const QColor onHighlight = palette().color(QPalette::HighlightedText);
+    auto tint = [&](bool checked) { return checked ? onHighlight : plain; };
+    m_chegada->setIcon(appIcon(AppIcon::login, tint(m_chegada->isChecked()), 18));
+    m_saida->setIcon(appIcon(AppIcon::logout, tint(m_saida->isChecked()), 18));
+
+    m_aviso->setVisible(s.aviso.has_value() && !s.aviso->isEmpty());
+    m_avisoText->setText(s.aviso.value_or(QString()));
+
+    const QString cliente =
+        s.clienteNaoIdentificado ? QStringLiteral("Não identificado") : s.clienteNome.trimmed();
+    m_clienteChip->setChecked(s.temCliente());
+    m_clienteChip->setText(d::chipText(QStringLiteral("Cliente"), cliente));
+    m_clienteChip->setIcon(
+        appIcon(s.temCliente() ? AppIcon::person : AppIcon::personAdd, tint(s.temCliente()), 18));
+    m_limparCliente->setVisible(s.temCliente());
+    const QString placa = s.placa.value_or(QString()).trimmed();
+    m_caminhaoChip->setChecked(s.temCaminhao());
+    m_caminhaoChip->setText(d::chipText(QStringLiteral("Caminhão"), placa));
+    m_caminhaoChip->setIcon(appIcon(AppIcon::truck, tint(s.temCaminhao()), 18));
+    m_limparCaminhao->setVisible(!placa.isEmpty());
+    const QString motorista = s.motoristaNome.value_or(QString()).trimmed();
+    m_motoristaChip->setChecked(s.temMotorista());
+    m_motoristaChip->setText(d::chipText(QStringLiteral("Motorista"), motorista));
+    m_motoristaChip->setIcon(
+        appIcon(s.temMotorista() ? AppIcon::badge : AppIcon::person, tint(s.temMotorista()), 18));
+    m_limparMotorista->setVisible(!motorista.isEmpty());
+
+    if (m_material->text() != s.materialTexto) m_material->setText(s.materialTexto);
+    if (m_quantidade->text() != s.quantidadeTexto) m_quantidade->setText(s.quantidadeTexto);
+
+    // While a registration runs the left panel is dimmed and takes no input.
+    m_left->setEnabled(!s.saving);
+    if (s.saving) {
+        auto* effect = new QGraphicsOpacityEffect(m_left);
+        effect->setOpacity(0.6);
+        m_left->setGraphicsEffect(effect);
+    } else if (m_left->graphicsEffect()) {
+        m_left->setGraphicsEffect(nullptr);
+    }
+    renderSugestoes();
+}
+
+void EntradaSaidaCargaTab::renderSugestoes() {
+    const EntradaSaidaCargaTabState& s = m_controller->state();
+    const QList<MaterialItem> filtrados =
+        s.sugestoesAbertas ? m_controller->materiaisFiltrados() : QList<MaterialItem>{};
+    std::vector<MaterialItem> records(filtrados.begin(), filtrados.end());
+    if (records != m_sugestoesModel->records()) m_sugestoesModel->setRecords(std::move(records));
+    m_sugestoes->setVisible(s.sugestoesAbertas && !filtrados.isEmpty());
+    const int row = s.sugestaoDestacada;
+    if (row >= 0 && row < m_sugestoesModel->rowCount()) {
+        const QModelIndex index = m_sugestoesModel->index(row, 0);
+        m_sugestoes->setCurrentIndex(index);
+        m_sugestoes->scrollTo(index);
+    } else {
+        m_sugestoes->clearSelection();
+        m_sugestoes->setCurrentIndex(QModelIndex());
+    }
+}
+
+}  // namespace vk
