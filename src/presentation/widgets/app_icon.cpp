@@ -105,6 +105,16 @@ const char* fileName(AppIcon icon) {
             return "health_and_safety";
         case AppIcon::info:
             return "info";
+        case AppIcon::undo:
+            return "undo";
+        case AppIcon::refresh:
+            return "refresh";
+        case AppIcon::save:
+            return "save";
+        case AppIcon::dateRange:
+            return "date_range";
+        case AppIcon::event:
+            return "event";
     }
     return "";
 }
@@ -126,7 +136,7 @@ QSvgRenderer* rendererFor(AppIcon icon) {
 
 QList<AppIcon> allAppIcons() {
     QList<AppIcon> all;
-    for (int i = 0; i <= static_cast<int>(AppIcon::info); ++i) all.append(static_cast<AppIcon>(i));
+    for (int i = 0; i <= static_cast<int>(AppIcon::event); ++i) all.append(static_cast<AppIcon>(i));
     return all;
 }
 

@@ -57,6 +57,11 @@ enum class AppIcon {
     arrowDown,
     healthAndSafety,
     info,
+    undo,
+    refresh,
+    save,
+    dateRange,
+    event,
 };
 
 // All of them, in declaration order.
