@@ -15,6 +15,29 @@ namespace test_x11_background_scanner_runner_detail {
 
 const QString kChannel = QStringLiteral("varkendal/background_scanner");
 
+QCoro::Task<void> invokeInto(NativeChannel& channel, QString method, QVariantList arguments, QVariant* out,
+                             bool* missing) {
+    try {
+        *out = co_await channel.invoke(kChannel, method, arguments);
+    } catch (const MissingMethodError&) {
+        *missing = true;
+    }
+}
+
+// One call of the program into the runner; its handlers answer at once.
+QVariant call(NativeChannel& channel, const QString& method, const QVariantList& arguments = {},
+              bool* missing = nullptr) {
+    QVariant out;
+    bool absent = false;
+    auto task = invokeInto(channel, method, arguments, &out, &absent);
+    if (missing) *missing = absent;
+    return out;
+}
+
+QVariantList pausedArgument(bool paused) {
+    return {QVariantMap{{QStringLiteral("paused"), paused}}};
+}
+
 bool carriesOwnTxid(const QString& code) {
     return code.startsWith(QLatin1String("VK"));
 }
@@ -99,13 +122,9 @@ class X11BackgroundScannerRunnerTest : public QObject {
 
     // A reader's code typed on the desktop reaches the program with the tenant's answer.
     void desktopBurstIsHandedOver() {
-        QVariant started;
-        [&]() -> QCoro::Task<void> {
-            started = co_await m_channel.invoke(test_x11_background_scanner_runner_detail::kChannel,
-                                                QStringLiteral("start"),
-                                                {QVariantMap{{QStringLiteral("tenantCode"), 5}}});
-        }();
-        QVERIFY(test::waitFor([&] { return started.isValid(); }));
+        namespace d = test_x11_background_scanner_runner_detail;
+        const QVariant started =
+            d::call(m_channel, QStringLiteral("start"), {QVariantMap{{QStringLiteral("tenantCode"), 5}}});
         QVERIFY(started.toBool());
         typeOnDesktop(QStringLiteral("VK5P123"));
         QVERIFY(test::waitFor([&] { return !m_scans.isEmpty(); }));
@@ -123,10 +142,7 @@ class X11BackgroundScannerRunnerTest : public QObject {
         QVERIFY(test::waitFor([&] { return m_scans.size() == 3; }));
         QCOMPARE(m_scans.last().value(QStringLiteral("code")).toString(), QStringLiteral("VK5P126"));
 
-        [&]() -> QCoro::Task<void> {
-            co_await m_channel.invoke(test_x11_background_scanner_runner_detail::kChannel,
-                                      QStringLiteral("stop"));
-        }();
+        test_x11_background_scanner_runner_detail::call(m_channel, QStringLiteral("stop"));
         QVERIFY(!m_runner->isRunning());
     }
 
@@ -139,18 +155,14 @@ class X11BackgroundScannerRunnerTest : public QObject {
             m_runner->onKey(Kind::modifier, QString(), t += 1);
             m_runner->onKey(Kind::enter, QString(), t += 5);
         };
-        [&]() -> QCoro::Task<void> {
-            co_await m_channel.invoke(test_x11_background_scanner_runner_detail::kChannel,
-                                      QStringLiteral("setPaused"),
-                                      {QVariantMap{{QStringLiteral("paused"), true}}});
-        }();
+        test_x11_background_scanner_runner_detail::call(
+            m_channel, QStringLiteral("setPaused"),
+            test_x11_background_scanner_runner_detail::pausedArgument(true));
         QVERIFY(m_runner->isPaused());
         burst(QStringLiteral("VK5P1"));
-        [&]() -> QCoro::Task<void> {
-            co_await m_channel.invoke(test_x11_background_scanner_runner_detail::kChannel,
-                                      QStringLiteral("setPaused"),
-                                      {QVariantMap{{QStringLiteral("paused"), false}}});
-        }();
+        test_x11_background_scanner_runner_detail::call(
+            m_channel, QStringLiteral("setPaused"),
+            test_x11_background_scanner_runner_detail::pausedArgument(false));
         m_appInFront = true;
         burst(QStringLiteral("VK5P2"));
         QVERIFY(m_scans.isEmpty());
@@ -167,14 +179,7 @@ class X11BackgroundScannerRunnerTest : public QObject {
         QVERIFY(
             !X11BackgroundScannerRunner::installIfAvailable(channel, rules, this, QStringLiteral(":4999")));
         bool missing = false;
-        [&]() -> QCoro::Task<void> {
-            try {
-                co_await channel.invoke(test_x11_background_scanner_runner_detail::kChannel,
-                                        QStringLiteral("start"));
-            } catch (const MissingMethodError&) {
-                missing = true;
-            }
-        }();
+        test_x11_background_scanner_runner_detail::call(channel, QStringLiteral("start"), {}, &missing);
         QVERIFY(missing);
     }
 };

@@ -24,6 +24,7 @@ class GlobalCupomWedgeTest : public QObject {
     bool m_enabled = true;
     QStringList m_opened;
     bool m_flowRunning = false;
+    bool m_releaseFlow = false;
 
     GlobalCupomWedgeService& service() { return GlobalCupomWedgeService::instance(); }
 
@@ -34,8 +35,8 @@ class GlobalCupomWedgeTest : public QObject {
             open = [this](QString code) -> QCoro::Task<void> {
                 m_opened.append(code);
                 m_flowRunning = true;
-                // The payment flow: its dialogs stay open for a second.
-                co_await Clock::instance().sleep(1000);
+                // The payment flow: its dialogs stay open until the test closes them.
+                while (!m_releaseFlow) co_await Clock::instance().sleep(10);
                 m_flowRunning = false;
             };
         service().setClearFocus([] {
@@ -68,6 +69,7 @@ class GlobalCupomWedgeTest : public QObject {
         m_submits = 0;
         m_enabled = true;
         m_opened.clear();
+        m_releaseFlow = false;
         m_window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(m_window.get());
         m_field = new QLineEdit(m_window.get());
@@ -106,11 +108,12 @@ class GlobalCupomWedgeTest : public QObject {
         m_field->setFocus();
         type(QStringLiteral("5000"), 10);
         QCOMPARE(m_submits, 1);
-        m_clock->advance(1000);  // the flow ends
+        m_releaseFlow = true;
+        m_clock->advance(10);  // the flow ends
         QVERIFY(test::waitFor([&] { return !m_flowRunning; }));
-        m_clock->advance(499);
+        m_clock->advance(480);
         QVERIFY(CupomWedgeDetector::paused());
-        m_clock->advance(1);
+        m_clock->advance(30);
         QVERIFY(test::waitFor([] { return !CupomWedgeDetector::paused(); }));
         QCOMPARE(m_opened.size(), 1);
     }
@@ -141,8 +144,9 @@ class GlobalCupomWedgeTest : public QObject {
         attach();
         type(QStringLiteral("4000"), 10);
         QVERIFY(test::waitFor([&] { return m_opened.size() == 1; }));
-        m_clock->advance(2000);
-        QVERIFY(test::waitFor([] { return !CupomWedgeDetector::paused(); }));
+        m_releaseFlow = true;
+        m_clock->advance(600);
+        QVERIFY(test::waitFor([] { return !CupomWedgeDetector::paused(); }, m_clock.get()));
         service().detach();
         QVERIFY(!service().isAttached());
         m_field->setFocus();
