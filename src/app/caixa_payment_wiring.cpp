@@ -91,13 +91,15 @@ void registerCaixaPaymentByCode(AppContext& context) {
 
     GlobalScanHooks::Hooks hooks = GlobalScanHooks::hooks();
     hooks.openPaymentByCode = caixa_payment_wiring_detail::openScannedCode;
-    hooks.attach = caixa_payment_wiring_detail::attachScanners;
-    hooks.detach = [] {
-        spawn(WindowsBackgroundScanner::instance().stop());
-        GlobalCupomWedgeService::instance().detach();
-        ScannerEnterGuard::instance().detach();
-    };
-    hooks.sync = [] { spawn(WindowsBackgroundScanner::instance().sync()); };
+    // The scanners of the cash desk, unless a capture was put there before (it is kept).
+    if (!hooks.attach) hooks.attach = caixa_payment_wiring_detail::attachScanners;
+    if (!hooks.detach)
+        hooks.detach = [] {
+            spawn(WindowsBackgroundScanner::instance().stop());
+            GlobalCupomWedgeService::instance().detach();
+            ScannerEnterGuard::instance().detach();
+        };
+    if (!hooks.sync) hooks.sync = [] { spawn(WindowsBackgroundScanner::instance().sync()); };
     WindowsBackgroundScanner::instance().setWindowControl([app] { return app->windowControl(); });
 #if defined(Q_OS_LINUX)
     // On an X11 desktop the background reader's hook is ours; elsewhere there is none.
