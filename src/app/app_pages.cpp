@@ -13,6 +13,7 @@
 #include "presentation/features/caixa/view/caixa_screen.h"
 #include "presentation/features/clients/view/clients_view_factory.h"
 #include "presentation/features/finance/view/finance_tabs_screen.h"
+#include "presentation/features/inventory/view/inventory_view_factory.h"
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
 #include "presentation/features/notifications/widgets/notification_bell.h"
 #include "presentation/features/orders/view/order_receipt_top_bar.h"
@@ -98,6 +99,9 @@ void registerAppPages(AppContext& context) {
     // The order list inside the desk ("/sales/orders").
     registerOrdersView(app->salesLocalDataSource(), app->ordersController(),
                        [controller] { return controller->state().user; });
+    // The stock screen inside the desk ("/sales/inventory"), closed back to the operations.
+    registerInventoryView(app->salesLocalDataSource(), *controller,
+                          [app]() -> QWidget* { return makeNotificationBell(*app); });
     // The trading desk: one page for every desk path; it follows the location itself.
     for (const RouteDef& route : RouteTable::desktop()) {
         if (route.salesView.isEmpty()) continue;

@@ -6,6 +6,7 @@
 #include "core/theme/material_scheme.h"
 #include "core/theme/resolved_theme.h"
 #include "core/theme/theme_settings.h"
+#include "presentation/features/inventory/utils/inventory_rules.h"
 #include "utils/coupon_layout_settings.h"
 
 #include <QDateTime>
@@ -26,3 +27,6 @@ Q_DECLARE_METATYPE(vk::ResolvedTheme)
 Q_DECLARE_METATYPE(vk::CouponLayoutSettings)
 Q_DECLARE_METATYPE(vk::CouponFormat)
 Q_DECLARE_METATYPE(vk::qr::ErrorCorrection)
+Q_DECLARE_METATYPE(vk::InventoryAction)
+Q_DECLARE_METATYPE(vk::InventorySortOption)
+Q_DECLARE_METATYPE(vk::Slice)

@@ -105,10 +105,28 @@ const char* fileName(AppIcon icon) {
             return "health_and_safety";
         case AppIcon::info:
             return "info";
-        case AppIcon::undo:
-            return "undo";
+        case AppIcon::visibility:
+            return "visibility";
+        case AppIcon::moreVert:
+            return "more_vert";
+        case AppIcon::tune:
+            return "tune";
+        case AppIcon::swapHoriz:
+            return "swap_horiz";
+        case AppIcon::trendingUp:
+            return "trending_up";
+        case AppIcon::precisionManufacturing:
+            return "precision_manufacturing";
+        case AppIcon::cleaningServices:
+            return "cleaning_services";
+        case AppIcon::checklist:
+            return "checklist";
         case AppIcon::refresh:
             return "refresh";
+        case AppIcon::arrowDropDown:
+            return "arrow_drop_down";
+        case AppIcon::undo:
+            return "undo";
         case AppIcon::save:
             return "save";
         case AppIcon::dateRange:

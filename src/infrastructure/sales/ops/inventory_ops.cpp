@@ -35,6 +35,8 @@ InventoryItem inventoryItemFrom(const Json& row) {
     item.stockGainToday = json::doubleOf(row, {"stock_gain_today", "stockGainToday", "gain_today",
                                                "ganho_estoque_hoje", "entrada_hoje", "entradaHoje"});
     item.materialId = json::nullableIntOf(row, {"materialId", "material_id", "id"});
+    // An id of 0 or below names no material on the server.
+    if (item.materialId && *item.materialId < 1) item.materialId.reset();
     return item;
 }
 

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/async/guarded_spawn.h"
+#include "core/state/state_controller.h"
+#include "domain/entities/user_account.h"
+#include "presentation/features/inventory/state/inventory_screen_state.h"
+#include "presentation/features/inventory/utils/inventory_rules.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace vk {
+
+class InventoryScreenPrompts;
+class SalesLocalDataSource;
+
+// The stock screen: loads the stock (only the newest load is applied), keeps the chart's
+// highlighted material and runs the manual adjustments of one row: target quantity, two
+// warnings, the typed material code, the signed-in user's credentials, the write, the reload.
+class InventoryController : public StateController<InventoryScreenState> {
+    Q_OBJECT
+  public:
+    static constexpr int kLoadLimit = 500;
+
+    struct Services {
+        std::function<std::optional<UserAccount>()> currentUser;
+        // The signed-in session's password, held in memory only.
+        std::function<std::optional<QString>()> sessionPassword;
+        // The row menu's "Transferir material"; without one the entry does nothing.
+        std::function<void(InventoryItem)> transfer;
+    };
+
+    // Who writes a stock adjustment.
+    struct StockCredentials {
+        QString login;
+        QString password;
+        bool operator==(const StockCredentials&) const = default;
+    };
+
+    InventoryController(SalesLocalDataSource& dataSource, InventoryScreenPrompts& prompts, Services services,
+                        QObject* parent = nullptr);
+
+    QCoro::Task<void> loadInventory();
+
+    InventoryTotals totals() const { return inventoryTotals(state().items); }
+    // Read afresh each time: the user and the permissions may change while the screen is open.
+    bool canViewStockValues() const;
+    void handleSectionHighlight(std::optional<int> index);
+    void showInDevelopmentMessage();
+
+    // --- Adjustments ----------------------------------------------------------------------------
+    QCoro::Task<void> handleInventoryAction(InventoryItem item, InventoryAction action);
+    QCoro::Task<std::optional<double>> resolveTargetQuantity(InventoryItem item, InventoryAction action);
+    QCoro::Task<bool> confirmWarnings(InventoryItem item, InventoryAction action, double target);
+    QCoro::Task<bool> confirmWithMaterialCode(InventoryItem item, QString label);
+    // The signed-in user's login and session password; else the login remembered on this
+    // machine; none with neither.
+    QCoro::Task<std::optional<StockCredentials>> resolveCredentials() const;
+
+    bool hasTransfer() const { return static_cast<bool>(m_services.transfer); }
+
+  private:
+    SalesLocalDataSource& m_dataSource;
+    InventoryScreenPrompts& m_prompts;
+    Services m_services;
+    RequestTicket m_loads;
+};
+
+}  // namespace vk

@@ -1,0 +1,33 @@
+#include "presentation/features/inventory/utils/producao_material_search_rules.h"
+
+namespace vk {
+
+QString ProducaoMaterialSearchRules::format(const InventoryItem& item, bool showStock) {
+    QString text = item.name + QStringLiteral(" (") + item.code + QLatin1Char(')');
+    if (showStock) text += QStringLiteral(" — est: ") + QString::number(item.quantity, 'f', 2);
+    return text;
+}
+
+QString ProducaoMaterialSearchRules::suggestionDetail(const InventoryItem& item, bool showStock) {
+    if (!showStock) return item.code;
+    return item.code + QStringLiteral(" · est ") + QString::number(item.quantity, 'f', 2) +
+           QStringLiteral(" · médio ") + QString::number(item.averageCost, 'f', 2);
+}
+
+QList<InventoryItem> ProducaoMaterialSearchRules::filtered(const QList<InventoryItem>& items,
+                                                           const QString& text,
+                                                           const std::optional<InventoryItem>& selected,
+                                                           bool showStock) {
+    QList<InventoryItem> out;
+    const QString query = text.trimmed().toLower();
+    if (query.isEmpty()) return out;
+    if (selected && text.trimmed() == format(*selected, showStock).trimmed()) return out;
+    for (const InventoryItem& item : items) {
+        if (!item.name.toLower().contains(query) && !item.code.toLower().contains(query)) continue;
+        out.append(item);
+        if (out.size() >= kMaxSuggestions) break;
+    }
+    return out;
+}
+
+}  // namespace vk

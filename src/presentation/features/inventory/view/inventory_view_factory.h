@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace vk {
+
+class AuthController;
+class SalesLocalDataSource;
+
+// Puts the stock screen into the trading desk as its inventory view ("/sales/inventory"),
+// closed back to the operations. The session is the desk's own, else the given one.
+void registerInventoryView(SalesLocalDataSource& dataSource, AuthController& auth,
+                           std::function<QWidget*()> makeBell = {});
+
+}  // namespace vk
