@@ -1,7 +1,10 @@
 #include "app/caixa_payment_wiring.h"
 
 #include "app/app_context.h"
+#include "core/async/spawn.h"
+#include "core/navigation/navigator.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "platform/native_channel.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/caixa/utils/cupom_scan_hook.h"
 #include "presentation/features/caixa/utils/global_scan_hooks.h"
@@ -9,6 +12,13 @@
 #include "presentation/features/caixa/widgets/cupom_scan_to_caixa_dialog.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/widgets/pedido_imagens_remotas.h"
+#include "utils/background_scanner_logic.h"
+#include "utils/cupom_wedge_detector.h"
+#include "utils/scanner_enter_guard.h"
+#include "utils/windows_background_scanner.h"
+#if defined(Q_OS_LINUX)
+#include "platform/linux/x11_background_scanner_runner.h"
+#endif
 
 #include <QApplication>
 #include <QMainWindow>
@@ -33,6 +43,35 @@ QCoro::Task<void> openScannedCode(QString code) {
     co_await openCaixaPaymentByCode(context, std::move(code), std::move(options));
 }
 
+// The scanners' payment road: the payment flow over the current screen, awaited to its end so
+// the scanners stay paused through it; before the root view exists, the root view's own road.
+GlobalCupomWedgeService::OpenPayment scannedCodeOpener(GlobalScanHooks::PaymentOpener fallback) {
+    return [fallback](QString code) -> QCoro::Task<void> {
+        if (const auto& open = GlobalScanHooks::hooks().openPaymentByCode; open && dialogContext()) {
+            co_await open(std::move(code));
+            co_return;
+        }
+        if (fallback) fallback(code);
+    };
+}
+
+QCoro::Task<bool> navigateScannedCode(QString code) {
+    Navigator* router = Navigator::instance();
+    if (!router) co_return false;
+    co_await navigateCupomScanToCaixaWithRouter(*router, std::move(code));
+    co_return true;
+}
+
+void attachScanners(GlobalScanHooks::EnabledTest enabled, GlobalScanHooks::PaymentOpener opener) {
+    ScannerEnterGuard::instance().ensureAttached();
+    GlobalCupomWedgeService& wedge = GlobalCupomWedgeService::instance();
+    wedge.setClearFocus([] {
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    });
+    wedge.ensureAttached(enabled, scannedCodeOpener(opener), navigateScannedCode);
+    WindowsBackgroundScanner::instance().bind(enabled, scannedCodeOpener(opener));
+}
+
 }  // namespace caixa_payment_wiring_detail
 
 void registerCaixaPaymentByCode(AppContext& context) {
@@ -52,6 +91,30 @@ void registerCaixaPaymentByCode(AppContext& context) {
 
     GlobalScanHooks::Hooks hooks = GlobalScanHooks::hooks();
     hooks.openPaymentByCode = caixa_payment_wiring_detail::openScannedCode;
+    // The scanners of the cash desk, unless a capture was put there before (it is kept).
+    if (!hooks.attach) hooks.attach = caixa_payment_wiring_detail::attachScanners;
+    if (!hooks.detach)
+        hooks.detach = [] {
+            spawn(WindowsBackgroundScanner::instance().stop());
+            GlobalCupomWedgeService::instance().detach();
+            ScannerEnterGuard::instance().detach();
+        };
+    if (!hooks.sync) hooks.sync = [] { spawn(WindowsBackgroundScanner::instance().sync()); };
+    WindowsBackgroundScanner::instance().setWindowControl([app] { return app->windowControl(); });
+#if defined(Q_OS_LINUX)
+    // On an X11 desktop the background reader's hook is ours; elsewhere there is none.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        X11BackgroundScannerRunner::Rules rules;
+        rules.maxGapMs = CupomWedgeDetector::kMaxGapMs;
+        rules.isBurst = CupomWedgeDetector::burstTimingPasses;
+        rules.carriesTxid = isWindowsBackgroundScannerPayload;
+        rules.tenantMatches = [](qint64 tenant, const QString& code) {
+            return shouldOpenCaixaFromBackgroundScan(tenant, code);
+        };
+        rules.appInFront = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
+        X11BackgroundScannerRunner::installIfAvailable(NativeChannel::instance(), std::move(rules), qApp);
+    }
+#endif
     GlobalScanHooks::setHooks(std::move(hooks));
 
     // The drawer's button: the code dialog, then the cash desk opens on that code.

@@ -5,11 +5,14 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/sales/view/sales_special_functions_settings_screen.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
+#include "presentation/features/settings/controller/caixa_settings_controller.h"
 #include "presentation/features/settings/controller/theme_customization_controller.h"
 #include "presentation/features/settings/view/balanca_settings_screen.h"
+#include "presentation/features/settings/view/caixa_settings_screen.h"
 #include "presentation/features/settings/view/settings_pages.h"
 #include "presentation/features/settings/view/settings_screen.h"
 #include "presentation/features/settings/view/theme_customization_settings_screen.h"
+#include "utils/windows_background_scanner.h"
 
 namespace vk {
 
@@ -22,6 +25,11 @@ void registerSettingsPages(AppContext& context) {
     });
     SettingsPages::setPageFactory(SettingsPage::balanca, [](const SettingsPageContext& page) {
         return new BalancaSettingsScreen(page.makeBell ? page.makeBell() : nullptr, page.close);
+    });
+    SettingsPages::setPageFactory(SettingsPage::caixa, [](const SettingsPageContext& page) {
+        auto* controller =
+            new CaixaSettingsController([] { return WindowsBackgroundScanner::instance().sync(); });
+        return new CaixaSettingsScreen(controller, page.makeBell ? page.makeBell() : nullptr, page.close);
     });
     SettingsPages::setPageFactory(SettingsPage::themeCustomization, [auth](const SettingsPageContext& page) {
         auto* controller = new ThemeCustomizationController(ThemeController::instance(),

@@ -15,6 +15,22 @@ void NativeChannel::setHandler(const QString& channel, const QString& method, Ha
     m_handlers.insert(channel + QLatin1Char('#') + method, std::move(handler));
 }
 
+void NativeChannel::setMethodCallHandler(const QString& channel, CallHandler handler) {
+    if (handler)
+        m_appHandlers.insert(channel, std::move(handler));
+    else
+        m_appHandlers.remove(channel);
+}
+
+bool NativeChannel::callApp(const QString& channel, const QString& method, const QVariant& arguments) {
+    const auto it = m_appHandlers.constFind(channel);
+    if (it == m_appHandlers.constEnd()) return false;
+    // A copy: the handler may replace itself.
+    const CallHandler handler = *it;
+    handler(method, arguments);
+    return true;
+}
+
 NativeChannel& NativeChannel::instance() {
     static NativeChannel channel;
     return channel;

@@ -24,13 +24,25 @@ class NativeChannel {
 
     QCoro::Task<QVariant> invoke(QString channel, QString method, QVariantList arguments = {});
     void setHandler(const QString& channel, const QString& method, Handler handler);
-    void clear() { m_handlers.clear(); }
+    void clear() {
+        m_handlers.clear();
+        m_appHandlers.clear();
+    }
+
+    // The other direction: calls the runner makes into the program. The program installs one
+    // handler per channel; the runner delivers a method and its arguments to it.
+    using CallHandler = std::function<void(const QString& method, const QVariant& arguments)>;
+    void setMethodCallHandler(const QString& channel, CallHandler handler);
+    bool hasMethodCallHandler(const QString& channel) const { return m_appHandlers.contains(channel); }
+    // False when the program installed no handler on that channel.
+    bool callApp(const QString& channel, const QString& method, const QVariant& arguments = {});
 
     // This build has no native host runner, so the process-wide channel starts empty.
     static NativeChannel& instance();
 
   private:
     QHash<QString, Handler> m_handlers;
+    QHash<QString, CallHandler> m_appHandlers;
 };
 
 }  // namespace vk

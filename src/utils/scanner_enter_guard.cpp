@@ -69,12 +69,6 @@ QString printableCharacter(const QKeyEvent& event) {
     return {};
 }
 
-bool isAncestorOf(const QObject* ancestor, const QObject* child) {
-    for (const QObject* o = child ? child->parent() : nullptr; o; o = o->parent())
-        if (o == ancestor) return true;
-    return false;
-}
-
 }  // namespace scanner_enter_guard_detail
 
 ScannerEnterGuard& ScannerEnterGuard::instance() {
@@ -136,8 +130,7 @@ void ScannerEnterGuard::resetForTests() {
     detach();
     reset();
     m_ignoreSubmitUntilMs.reset();
-    m_lastEvent = nullptr;
-    m_lastReceiver = nullptr;
+    m_once.reset();
 }
 
 bool ScannerEnterGuard::deveIgnorarSubmitEnter() const {
@@ -155,19 +148,8 @@ void ScannerEnterGuard::runIfHumanEnter(const std::function<void()>& action) {
     if (action) action();
 }
 
-bool ScannerEnterGuard::countsOnce(QObject* watched, QEvent* event) {
-    // A key reaches the window first, then the focused object, then, while nobody takes it,
-    // each parent; it counts once, at the focused object.
-    if (QObject* focus = QGuiApplication::focusObject()) return watched == focus;
-    if (event == m_lastEvent && scanner_enter_guard_detail::isAncestorOf(watched, m_lastReceiver.data()))
-        return false;
-    m_lastEvent = event;
-    m_lastReceiver = watched;
-    return true;
-}
-
 bool ScannerEnterGuard::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && countsOnce(watched, event))
+    if (event->type() == QEvent::KeyPress && m_once.counts(watched, event))
         onKeyEvent(*static_cast<QKeyEvent*>(event));
     return false;  // the focused control always receives the key as well
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/key_event_once.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -62,7 +64,6 @@ class ScannerEnterGuard : public QObject {
     ScannerEnterGuard() = default;
     ~ScannerEnterGuard() override;
 
-    bool countsOnce(QObject* watched, QEvent* event);
     void onKeyEvent(const QKeyEvent& event);
     void aoEnter();
 
@@ -73,10 +74,7 @@ class ScannerEnterGuard : public QObject {
     bool m_burst = false;
     std::optional<QString> m_fieldSnapshot;
     std::optional<qint64> m_ignoreSubmitUntilMs;
-    // A key sent straight to a widget while no window has the focus travels up its parents;
-    // it counts at its first receiver only.
-    const QEvent* m_lastEvent = nullptr;
-    QPointer<QObject> m_lastReceiver;
+    KeyEventOnce m_once;
 };
 
 }  // namespace vk

@@ -50,6 +50,15 @@ class CaixaPaymentWiringTest : public QObject {
         vk::test::await(GlobalScanHooks::hooks().openPaymentByCode(QStringLiteral("4000")));
         QVERIFY(fx.server.requests.isEmpty());
     }
+
+    // Without an earlier capture, the cash desk's scanners take the root view's hooks.
+    void theScannersTakeTheRootViewsHooks() {
+        vk::test::DataSourceFixture fx;
+        registerCaixaPaymentByCode(AppContext::instance());
+        QVERIFY(GlobalScanHooks::hooks().attach);
+        QVERIFY(GlobalScanHooks::hooks().detach);
+        QVERIFY(GlobalScanHooks::hooks().sync);
+    }
 };
 
 VK_TEST_CLASS(CaixaPaymentWiringTest)

@@ -145,6 +145,14 @@ const char* fileName(AppIcon icon) {
             return "person_add";
         case AppIcon::image:
             return "image";
+        case AppIcon::undo:
+            return "undo";
+        case AppIcon::save:
+            return "save";
+        case AppIcon::dateRange:
+            return "date_range";
+        case AppIcon::event:
+            return "event";
     }
     return "";
 }
@@ -166,7 +174,7 @@ QSvgRenderer* rendererFor(AppIcon icon) {
 
 QList<AppIcon> allAppIcons() {
     QList<AppIcon> all;
-    for (int i = 0; i <= static_cast<int>(AppIcon::image); ++i) all.append(static_cast<AppIcon>(i));
+    for (int i = 0; i <= static_cast<int>(AppIcon::event); ++i) all.append(static_cast<AppIcon>(i));
     return all;
 }
 

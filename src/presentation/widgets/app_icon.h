@@ -77,6 +77,10 @@ enum class AppIcon {
     login,
     personAdd,
     image,
+    undo,
+    save,
+    dateRange,
+    event,
 };
 
 // All of them, in declaration order.

@@ -355,6 +355,8 @@ class CaixaScreenTest : public QObject {
             caixaPaymentConfirmedByThisSession().insert(QStringLiteral("4000"), QStringLiteral("Ana"));
             co_return static_cast<CaixaPaymentByCodeResult>(result);
         };
+        // A code reader left without a code.
+        services.scanCode = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
         CaixaRouteParams params;
         params.authCode = QStringLiteral("4000");
         params.pixTenant = 5;
@@ -375,7 +377,7 @@ class CaixaScreenTest : public QObject {
         QCOMPARE(handed->last().second, std::optional<int>(5));  // the route's tenant applies
         if (remembered && !settles)
             QVERIFY(caixaPaymentConfirmedCodesThisSession().contains(QStringLiteral("4000")));
-        // The camera reader reads nothing on this platform: no call.
+        // The reader gave nothing: the empty code still goes on (and ends there).
         test::await(m_screen->controller().scanAndConfirmPayment());
         QCOMPARE(handed->size(), 3);
         QCOMPARE(handed->last().first, QString());

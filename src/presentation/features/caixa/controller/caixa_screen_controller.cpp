@@ -6,6 +6,7 @@
 #include "infrastructure/sales/ops/cash_ops.h"
 #include "presentation/features/caixa/utils/caixa_balance.h"
 #include "presentation/features/caixa/utils/caixa_movement_rows.h"
+#include "presentation/features/caixa/utils/caixa_timeline.h"
 #include "utils/pix_txid.h"
 #include "utils/user_facing_error.h"
 
@@ -355,6 +356,82 @@ QCoro::Task<void> CaixaScreenController::scanAndConfirmPayment() {
     const std::optional<QString> code = co_await scan();
     if (!self) co_return;
     co_await confirmPaymentByAuthCode(code.value_or(QString()), std::nullopt);
+}
+
+QCoro::Task<void> CaixaScreenController::estornarCashMovement(CashMovement row) {
+    if (state().loading) co_return;
+    const QPointer<CaixaScreenController> self(this);
+    CaixaScreenPrompts& prompts = m_prompts;
+    SalesCashOps& ds = m_dataSource;
+    if (!caixa::canEstornarOpenMovement(row, state().status())) {
+        prompts.showInfo(QStringLiteral("Só é possível estornar movimentações ativas do caixa aberto"));
+        co_return;
+    }
+    const qint64 id = caixa::movementIdFromRow(row);
+    const QString label = caixa::formatMovementType(caixa::movementTypeFromRow(row));
+    const double value = caixa::movementValueFromRow(row);
+    const std::optional<QString> answer = co_await prompts.askEstornoReason(label, value);
+    if (!self || !answer) co_return;
+    const QString reason = answer->trimmed();
+    if (reason.isEmpty()) {
+        prompts.showInfo(QStringLiteral("Informe o motivo do estorno."));
+        co_return;
+    }
+    beginBusy();
+    std::exception_ptr failure;
+    std::optional<JsonObject> result;
+    try {
+        result = co_await ds.estornarCashMovement(reason, id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        prompts.showInfo(
+            userFacingError(failure, QStringLiteral("Nao foi possivel estornar a movimentacao.")));
+    } else if (result && result->text("status") == QLatin1String("ok")) {
+        prompts.showSuccess(QStringLiteral("Estorno registrado com sucesso"));
+        co_await reloadAll();
+        if (!self) co_return;
+    } else {
+        prompts.showInfo(caixa::mensagemErroEstornoCaixa(result));
+    }
+    endBusy();
+}
+
+QCoro::Task<void> CaixaScreenController::editMovementObservacao(CashMovement row) {
+    if (state().loading || !caixa::canEditMovementObservacao(row)) co_return;
+    const qint64 id = caixa::movementIdFromRow(row);
+    if (id <= 0) co_return;
+    const QPointer<CaixaScreenController> self(this);
+    CaixaScreenPrompts& prompts = m_prompts;
+    SalesCashOps& ds = m_dataSource;
+    const std::optional<QString> typed =
+        co_await prompts.askMovementObservacao(caixa::movementObservacao(row));
+    if (!self || !typed) co_return;
+    const QString note = typed->trimmed();
+    beginBusy();
+    std::exception_ptr failure;
+    bool answered = false;
+    try {
+        const std::optional<JsonObject> changed = co_await ds.updateCashMovementObservacao(id, note);
+        answered = changed.has_value();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    const QString fallback = QStringLiteral("Não foi possível atualizar a observação.");
+    if (failure) {
+        prompts.showInfo(userFacingError(failure, fallback));
+    } else if (!answered) {
+        // No answer came back: the note may not have changed, so it is not reported as saved.
+        prompts.showInfo(fallback);
+    } else {
+        prompts.showSuccess(QStringLiteral("Observação atualizada"));
+        co_await reloadAll();
+        if (!self) co_return;
+    }
+    endBusy();
 }
 
 void CaixaScreenController::setTabIndex(int index) {

@@ -59,6 +59,10 @@ class CaixaScreenController : public StateController<CaixaScreenState> {
     QCoro::Task<void> registerManualMovement(bool isEntry);
     QCoro::Task<void> confirmPaymentByAuthCode(QString code, std::optional<int> expectedPixTenant);
     QCoro::Task<void> scanAndConfirmPayment();
+    // Reverses a movement of the open session with the reason the operator gives.
+    QCoro::Task<void> estornarCashMovement(CashMovement row);
+    // Adds, changes or clears the note of a manual movement.
+    QCoro::Task<void> editMovementObservacao(CashMovement row);
 
     void setTabIndex(int index);
     void toggleMobileActions();

@@ -44,6 +44,12 @@ class CaixaScreenPrompts {
     virtual QCoro::Task<bool> confirmFinancialMovement(QString kindLabel, double amount) = 0;
     // A day between first and last, opening on initial; none when cancelled.
     virtual QCoro::Task<std::optional<QDate>> pickDate(QDate initial, QDate first, QDate last) = 0;
+    // The reversal dialog for a movement of that label and value: the trimmed reason when
+    // "Confirmar estorno" was chosen (the dialog itself refuses a blank one), else none.
+    virtual QCoro::Task<std::optional<QString>> askEstornoReason(QString label, double value) = 0;
+    // The note dialog holding the current note: the typed note (untrimmed, possibly empty)
+    // when "Salvar" was chosen, else none.
+    virtual QCoro::Task<std::optional<QString>> askMovementObservacao(QString current) = 0;
 
     virtual void showInfo(const QString& message) = 0;
     virtual void showSuccess(const QString& message) = 0;

@@ -9,8 +9,12 @@
 #include "presentation/features/caixa/view/caixa_payment_by_code.h"
 #include "presentation/features/caixa/widgets/caixa_cards.h"
 #include "presentation/features/caixa/widgets/caixa_dialogs.h"
+#include "presentation/features/caixa/widgets/caixa_movement_dialogs.h"
+#include "presentation/features/caixa/widgets/caixa_movimentacoes_list.h"
 #include "presentation/features/caixa/widgets/caixa_recebimentos_tab.h"
+#include "presentation/features/caixa/widgets/caixa_session_history_dialog.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/app_qr_scanner_page.h"
 #include "presentation/widgets/flow_layout.h"
 
 #include <QEvent>
@@ -60,15 +64,16 @@ CaixaScreen::CaixaScreen(SalesCashOps& dataSource, CaixaRouteParams params,
             };
         }
     }
-    // The camera reader is not on this platform yet: it reads nothing.
-    if (!services.scanCode)
-        services.scanCode = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+    // The code reader page stands in for the camera: a USB reader or the keyboard.
+    if (!services.scanCode) services.scanCode = [this] { return AppQrScannerPage::scan(this); };
     m_controller = new CaixaScreenController(dataSource, *this, std::move(params), std::move(services), this);
     build();
     connect(m_controller, &CaixaScreenController::stateChanged, this, &CaixaScreen::render);
     connect(m_controller, &CaixaScreenController::receivablesReloadRequested, this, [this] {
         if (m_recebimentos) m_recebimentos->reload();
     });
+    connect(m_controller, &CaixaScreenController::sessionHistoryRequested, this,
+            &CaixaScreen::openSessionHistory);
     if (m_controller->state().tabIndex == CaixaScreenState::kRecebimentosTab) ensureRecebimentosTab();
     render();
 }
@@ -96,6 +101,20 @@ QCoro::Task<bool> CaixaScreen::confirmFinancialMovement(QString kindLabel, doubl
 
 QCoro::Task<std::optional<QDate>> CaixaScreen::pickDate(QDate initial, QDate first, QDate last) {
     return vk::pickDate(this, initial, first, last);
+}
+
+QCoro::Task<std::optional<QString>> CaixaScreen::askEstornoReason(QString label, double value) {
+    return showCaixaEstornoDialog(this, std::move(label), value);
+}
+
+QCoro::Task<std::optional<QString>> CaixaScreen::askMovementObservacao(QString current) {
+    return showCaixaObservacaoDialog(this, std::move(current));
+}
+
+void CaixaScreen::openSessionHistory(QDate start, QDate end) {
+    auto* dialog = new CaixaSessionHistoryDialog(*m_dataSource, start, end, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void CaixaScreen::showInfo(const QString& message) {
@@ -419,9 +438,12 @@ QWidget* CaixaScreen::buildMovimentacoesPage() {
     chips->addWidget(m_filterChip);
     chips->addStretch(1);
     layout->addLayout(chips);
-    auto* list = new QWidget(page);
-    list->setObjectName(QStringLiteral("caixaMovimentacoesList"));
-    layout->addWidget(list, 1);
+    m_movimentacoes = new CaixaMovimentacoesList(page);
+    m_movimentacoes->setOnEstornar(
+        [this](const CashMovement& row) { spawn(this, m_controller->estornarCashMovement(row)); });
+    m_movimentacoes->setOnObservacao(
+        [this](const CashMovement& row) { spawn(this, m_controller->editMovementObservacao(row)); });
+    layout->addWidget(m_movimentacoes, 1);
     return page;
 }
 
@@ -519,6 +541,16 @@ void CaixaScreen::render() {
     m_narrowPeriodLabel->setText(QStringLiteral("Período atual: ") + texts.periodLabel);
     m_sessionChip->setText(texts.sessionChip);
     m_filterChip->setText(texts.filterChip);
+    if (state.tabIndex == CaixaScreenState::kMovimentacoesTab) {
+        CaixaMovimentacoesList::Inputs list;
+        list.movements = state.movements;
+        list.periodSessions = state.periodSessions;
+        list.session = state.status();
+        list.user = m_controller->currentUser();
+        list.narrow = narrow;
+        list.loading = state.loading;
+        m_movimentacoes->setInputs(std::move(list));
+    }
 
     if (m_recebimentos) {
         const CaixaScreenController::RouteHandOver route = m_controller->routeHandOver();

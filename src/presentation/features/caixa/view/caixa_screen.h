@@ -19,6 +19,7 @@ struct CaixaScreenTexts;
 }
 
 class CaixaInfoCard;
+class CaixaMovimentacoesList;
 class CaixaPaymentMethodCard;
 class CaixaRecebimentosTab;
 class SalesCashOps;
@@ -41,6 +42,7 @@ class CaixaScreen : public QWidget, private CaixaScreenPrompts {
     bool isNarrow() const { return width() < kNarrowBelow; }
     // Built the first time its tab is shown.
     CaixaRecebimentosTab* recebimentosTab() const { return m_recebimentos; }
+    CaixaMovimentacoesList* movimentacoesList() const { return m_movimentacoes; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -83,6 +85,8 @@ class CaixaScreen : public QWidget, private CaixaScreenPrompts {
                                                                       bool sessionOpen) override;
     QCoro::Task<bool> confirmFinancialMovement(QString kindLabel, double amount) override;
     QCoro::Task<std::optional<QDate>> pickDate(QDate initial, QDate first, QDate last) override;
+    QCoro::Task<std::optional<QString>> askEstornoReason(QString label, double value) override;
+    QCoro::Task<std::optional<QString>> askMovementObservacao(QString current) override;
     void showInfo(const QString& message) override;
     void showSuccess(const QString& message) override;
 
@@ -98,6 +102,7 @@ class CaixaScreen : public QWidget, private CaixaScreenPrompts {
     PeriodButtons buildPeriodButtons(QWidget* parent, const QString& prefix, bool shortLabels,
                                      bool shrinkToFit = true);
     void ensureRecebimentosTab();
+    void openSessionHistory(QDate start, QDate end);
     void render();
     void renderStatus(const StatusLabels& labels, const caixa::CaixaScreenTexts& texts, bool narrow);
     void applyStyle();
@@ -114,6 +119,7 @@ class CaixaScreen : public QWidget, private CaixaScreenPrompts {
     SalesCashOps* m_dataSource = nullptr;
     QWidget* m_recebimentosHost = nullptr;
     CaixaRecebimentosTab* m_recebimentos = nullptr;
+    CaixaMovimentacoesList* m_movimentacoes = nullptr;
 
     StatusLabels m_wideStatus;
     StatusLabels m_narrowStatus;

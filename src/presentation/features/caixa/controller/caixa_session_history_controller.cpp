@@ -1,0 +1,59 @@
+#include "presentation/features/caixa/controller/caixa_session_history_controller.h"
+
+#include "core/time/clock.h"
+#include "domain/entities/cash_desk.h"
+#include "infrastructure/sales/ops/cash_ops.h"
+
+#include <QPointer>
+
+namespace vk {
+
+CaixaSessionHistoryController::CaixaSessionHistoryController(SalesCashOps& dataSource, QDate start, QDate end,
+                                                             DatePicker picker, QObject* parent)
+    : StateController<CaixaSessionHistoryState>(CaixaSessionHistoryState{}, parent),
+      m_dataSource(dataSource),
+      m_picker(std::move(picker)) {
+    if (end.isValid() && start.isValid() && end < start) end = start;
+    update([start, end](CaixaSessionHistoryState& s) {
+        s.startDate = start;
+        s.endDate = end;
+    });
+}
+
+QCoro::Task<void> CaixaSessionHistoryController::load() {
+    if (state().loading) co_return;
+    const QPointer<CaixaSessionHistoryController> self(this);
+    SalesCashOps& ds = m_dataSource;
+    const QDateTime start(state().startDate, QTime(0, 0));
+    const QDateTime end(state().endDate, QTime(0, 0));
+    update([](CaixaSessionHistoryState& s) { s.loading = true; });
+    QList<CashSessionHistoryEntry> rows = co_await ds.fetchCashSessionHistory(start, end, kLimit);
+    if (!self) co_return;
+    update([&rows](CaixaSessionHistoryState& s) {
+        s.rows = std::move(rows);
+        s.loading = false;
+    });
+}
+
+QCoro::Task<void> CaixaSessionHistoryController::pickDate(bool start) {
+    if (state().loading || !m_picker) co_return;
+    const QPointer<CaixaSessionHistoryController> self(this);
+    auto picker = m_picker;
+    const QDate initial = start ? state().startDate : state().endDate;
+    const QDate last = Clock::instance().now().addDays(365).date();
+    const std::optional<QDate> picked = co_await picker(initial, QDate(2020, 1, 1), last);
+    if (!self || !picked || !picked->isValid()) co_return;
+    const QDate day = *picked;
+    update([start, day](CaixaSessionHistoryState& s) {
+        if (start) {
+            s.startDate = day;
+            if (s.startDate > s.endDate) s.endDate = day;
+        } else {
+            s.endDate = day;
+            if (s.endDate < s.startDate) s.startDate = day;
+        }
+    });
+    co_await load();
+}
+
+}  // namespace vk
