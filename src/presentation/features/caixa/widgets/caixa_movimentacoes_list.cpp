@@ -167,7 +167,9 @@ QWidget* CaixaMovimentacoesList::buildTile(const QString& title, const QString& 
     valueLabel->setObjectName(QStringLiteral("caixaTileValue"));
     if (accent) {
         valueLabel->setFont(bold);
-        valueLabel->setStyleSheet(QStringLiteral("color: %1;").arg(accent->name()));
+        // The amount is text, so the tile's accent is deepened until it reads on the card.
+        const QColor ink = readableOn(*accent, palette().color(QPalette::Base));
+        valueLabel->setStyleSheet(QStringLiteral("color: %1;").arg(ink.name()));
     }
     row->addWidget(valueLabel, 0, Qt::AlignVCenter);
     if (movement) {
