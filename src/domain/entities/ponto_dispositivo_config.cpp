@@ -129,27 +129,33 @@ PontoDispositivoConfig PontoDispositivoConfig::fromJson(const JsonObject& holder
     PontoDispositivoConfig c;
     if (!map.is_object()) return c;
     c.apiId = integerOf(json::firstPresent(map, {"id"}));
-    const QString localId = textOf(map, {"local_id", "localId"}).value_or(QString());
+    const QString localId =
+        ponto_dispositivo_config_detail::textOf(map, {"local_id", "localId"}).value_or(QString());
     c.id = !localId.isEmpty() ? localId : (c.apiId ? QString::number(*c.apiId) : QString());
-    c.nome = textOf(map, {"nome"}).value_or(QString());
-    c.host = textOf(map, {"host"}).value_or(c.host);
+    c.nome = ponto_dispositivo_config_detail::textOf(map, {"nome"}).value_or(QString());
+    c.host = ponto_dispositivo_config_detail::textOf(map, {"host"}).value_or(c.host);
     const Json* porta = json::firstPresent(map, {"porta"});
     const std::optional<qint64> port = integerOf(porta);
     c.porta = port && *port >= std::numeric_limits<int>::min() && *port <= std::numeric_limits<int>::max()
                   ? static_cast<int>(*port)
                   : 3000;
-    c.protocolo = PontoProtocolo::fromId(textOf(map, {"protocolo"}));
-    c.numeroSerie = textOf(map, {"numero_serie", "numeroSerie"}).value_or(QString());
-    c.usuarioLogin = textOf(map, {"usuario_login", "usuarioLogin"}).value_or(c.usuarioLogin);
-    c.senhaLogin = textOf(map, {"senha_login", "senhaLogin"}).value_or(c.senhaLogin);
-    c.usuarioWeb = textOf(map, {"usuario_web", "usuarioWeb"}).value_or(QString());
-    c.senhaWeb = textOf(map, {"senha_web", "senhaWeb"}).value_or(QString());
+    c.protocolo = PontoProtocolo::fromId(ponto_dispositivo_config_detail::textOf(map, {"protocolo"}));
+    c.numeroSerie =
+        ponto_dispositivo_config_detail::textOf(map, {"numero_serie", "numeroSerie"}).value_or(QString());
+    c.usuarioLogin = ponto_dispositivo_config_detail::textOf(map, {"usuario_login", "usuarioLogin"})
+                         .value_or(c.usuarioLogin);
+    c.senhaLogin =
+        ponto_dispositivo_config_detail::textOf(map, {"senha_login", "senhaLogin"}).value_or(c.senhaLogin);
+    c.usuarioWeb =
+        ponto_dispositivo_config_detail::textOf(map, {"usuario_web", "usuarioWeb"}).value_or(QString());
+    c.senhaWeb = ponto_dispositivo_config_detail::textOf(map, {"senha_web", "senhaWeb"}).value_or(QString());
     const Json* padrao = json::firstPresent(map, {"padrao"});
     c.padrao = (padrao && padrao->is_boolean() && padrao->get<bool>()) || isNumber(padrao, 1);
     const Json* ativo = json::firstPresent(map, {"ativo"});
     c.ativo = !((ativo && ativo->is_boolean() && !ativo->get<bool>()) || isNumber(ativo, 0));
-    c.observacao = textOf(map, {"observacao"}).value_or(QString());
-    c.modoRegistroRep = textOf(map, {"modo_registro_rep", "modoRegistroRep"});
+    c.observacao = ponto_dispositivo_config_detail::textOf(map, {"observacao"}).value_or(QString());
+    c.modoRegistroRep =
+        ponto_dispositivo_config_detail::textOf(map, {"modo_registro_rep", "modoRegistroRep"});
     c.importarRegistrosDesde =
         dayOf(json::firstPresent(map, {"importar_registros_desde", "importarRegistrosDesde"}));
     return c;
