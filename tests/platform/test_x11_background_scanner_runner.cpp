@@ -74,12 +74,14 @@ class X11BackgroundScannerRunnerTest : public QObject {
             QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             QSKIP("Xvfb and xdotool are needed");
         m_xvfb = std::make_unique<QProcess>();
-        // Xvfb picks a free display and writes its number to the descriptor given.
+        // Xvfb picks a free display and writes its number to the descriptor given. It must not
+        // reset when the last client leaves: each test's hook is the only client, and the next
+        // test would otherwise connect into a server that is starting over.
         m_xvfb->setProcessChannelMode(QProcess::SeparateChannels);
         m_xvfb->start(QStringLiteral("Xvfb"),
                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                        QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
-                       QStringLiteral("tcp")});
+                       QStringLiteral("tcp"), QStringLiteral("-noreset")});
         QVERIFY(m_xvfb->waitForStarted(30000));
         QVERIFY(
             test::waitFor([this] { return m_xvfb->canReadLine() || m_xvfb->state() != QProcess::Running; }));
