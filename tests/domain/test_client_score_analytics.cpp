@@ -572,6 +572,16 @@ class ClientScoreAnalyticsTest : public QObject {
         QCOMPARE(labels, (QStringList{"01/2025", "02/2026", "03/2026"}));
         QCOMPARE(all[0].creditReleased, 700.0);
         QCOMPARE(all[1].totalPurchased, 1099.0);
+
+        // Orders read once give the same series for every chip.
+        const auto read = ClientConfidenceScoreAnalytics::readEvolutionOrders(orders, profit);
+        QCOMPARE(read.size(), 4);  // the undated order is left out
+        QCOMPARE(ClientConfidenceScoreAnalytics::buildEvolutionSeries(cycles, ClientEvolutionFilter::d30,
+                                                                      movements, t::kNow, read),
+                 d30Series);
+        QCOMPARE(ClientConfidenceScoreAnalytics::buildEvolutionSeries(cycles, ClientEvolutionFilter::all,
+                                                                      movements, t::kNow, read),
+                 all);
     }
 };
 

@@ -40,6 +40,9 @@ struct ClientConfidenceScoreResult {
     QList<ScoreOrder> orders;
     QList<ClientAccountEntry> movements;
     QList<ClientCreditCycleSnapshot> weightedCycles;
+    // The orders read once for the evolution chart, so a period chip rebuilds it without
+    // reading dates again.
+    QList<ClientEvolutionOrder> evolutionOrders;
 
     bool operator==(const ClientConfidenceScoreResult&) const = default;
 };

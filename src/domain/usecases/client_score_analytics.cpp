@@ -2,7 +2,7 @@
 
 #include "domain/usecases/client_confidence_score.h"
 
-#include <QMap>
+#include <QHash>
 #include <QtDebug>
 
 #include <algorithm>
@@ -45,19 +45,20 @@ int meanRounded(const QList<int>& values) {
     return client_score_detail::roundHalfAway(sum / values.size());
 }
 
-QString monthKey(const QDate& d) {
-    return QString::number(d.year()) + QLatin1Char('-') +
-           QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));
+QString twoDigits(int month) {
+    return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
 }
 
-QString monthLabel(const QDate& d) {
-    return QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0')) + QLatin1Char('/') +
-           QString::number(d.year());
+QString monthKey(int year, int month) {
+    return QString::number(year) + QLatin1Char('-') + twoDigits(month);
+}
+
+QString monthLabel(int year, int month) {
+    return twoDigits(month) + QLatin1Char('/') + QString::number(year);
 }
 
 // A month of the evolution chart while it is being filled.
 struct EvolutionBucket {
-    QString label;
     double totalPurchased = 0.0;
     double profit = 0.0;
     double creditReleased = 0.0;
@@ -422,53 +423,76 @@ ClientManagerialRecommendation ClientConfidenceScoreAnalytics::buildRecommendati
     return r;
 }
 
+QList<ClientEvolutionOrder> ClientConfidenceScoreAnalytics::readEvolutionOrders(
+    const QList<ScoreOrder>& orders, const ProfitReader& profitReader) {
+    QList<ClientEvolutionOrder> out;
+    out.reserve(orders.size());
+    for (const ScoreOrder& order : orders) {
+        const std::optional<QDateTime> at = ClientConfidenceScoreCalculator::parseOrderDate(order);
+        if (!at) continue;
+        const QDate day = at->toLocalTime().date();
+        out.append({at->toMSecsSinceEpoch(), day.year() * 100 + day.month(),
+                    client_score_detail::readOrderTotal(order), profitReader ? profitReader(order) : 0.0});
+    }
+    return out;
+}
+
 QList<ClientEvolutionPeriod> ClientConfidenceScoreAnalytics::buildEvolutionSeries(
     const QList<ClientCreditCycleSnapshot>& cycles, ClientEvolutionFilter filter,
     const QList<ClientAccountEntry>& movements, const QDateTime& now, const ProfitReader& profitReader,
     const QList<ScoreOrder>& orders) {
+    return buildEvolutionSeries(cycles, filter, movements, now, readEvolutionOrders(orders, profitReader));
+}
+
+QList<ClientEvolutionPeriod> ClientConfidenceScoreAnalytics::buildEvolutionSeries(
+    const QList<ClientCreditCycleSnapshot>& cycles, ClientEvolutionFilter filter,
+    const QList<ClientAccountEntry>& movements, const QDateTime& now,
+    const QList<ClientEvolutionOrder>& orders) {
+    namespace local = client_score_analytics_local;
     const std::optional<QDateTime> start = client_score_analytics_detail::filterStart(filter, now);
     const qint64 startMs = start ? start->toMSecsSinceEpoch() : 0;
-    const auto inWindow = [&](const QDateTime& at) { return !start || at.toMSecsSinceEpoch() >= startMs; };
+    const auto inWindow = [&](qint64 atMs) { return !start || atMs >= startMs; };
 
-    // Keys "yyyy-MM" sort as text, which is chronological for four-digit years.
-    QMap<QString, client_score_analytics_local::EvolutionBucket> buckets;
-    const auto ensureBucket = [&](const QDateTime& at) -> client_score_analytics_local::EvolutionBucket& {
+    // Buckets by year and month; created on first use.
+    QHash<int, local::EvolutionBucket> buckets;
+    const auto ensureBucket = [&](int yearMonth) -> local::EvolutionBucket& { return buckets[yearMonth]; };
+    const auto yearMonthOf = [](const QDateTime& at) {
         const QDate day = at.toLocalTime().date();
-        const QString key = client_score_analytics_local::monthKey(day);
-        auto it = buckets.find(key);
-        if (it == buckets.end()) {
-            client_score_analytics_local::EvolutionBucket bucket;
-            bucket.label = client_score_analytics_local::monthLabel(day);
-            it = buckets.insert(key, bucket);
-        }
-        return *it;
+        return day.year() * 100 + day.month();
     };
 
-    for (const ScoreOrder& order : orders) {
-        const std::optional<QDateTime> at = ClientConfidenceScoreCalculator::parseOrderDate(order);
-        if (!at || !inWindow(*at)) continue;
-        client_score_analytics_local::EvolutionBucket& bucket = ensureBucket(*at);
-        bucket.totalPurchased += client_score_detail::readOrderTotal(order);
-        if (profitReader) bucket.profit += profitReader(order);
+    for (const ClientEvolutionOrder& o : orders) {
+        if (!inWindow(o.atMs)) continue;
+        local::EvolutionBucket& bucket = ensureBucket(o.yearMonth);
+        bucket.totalPurchased += o.total;
+        bucket.profit += o.profit;
     }
     for (const ClientCreditCycleSnapshot& c : cycles) {
-        if (!inWindow(c.startDate)) continue;
-        client_score_analytics_local::EvolutionBucket& bucket = ensureBucket(c.startDate);
+        if (!inWindow(c.startDate.toMSecsSinceEpoch())) continue;
+        local::EvolutionBucket& bucket = ensureBucket(yearMonthOf(c.startDate));
         bucket.creditReleased += c.amount;
         if (!c.open) ++bucket.settledCredits;
     }
     for (const ClientAccountEntry& m : movements) {
         if (!m.saldoApos) continue;
-        const std::optional<QDateTime> at = client_score_analytics_local::movementDate(m);
-        if (!at || !inWindow(*at)) continue;
-        ensureBucket(*at).openBalances.append(*m.saldoApos < 0 ? -*m.saldoApos : 0.0);
+        const std::optional<QDateTime> at = local::movementDate(m);
+        if (!at || !inWindow(at->toMSecsSinceEpoch())) continue;
+        ensureBucket(yearMonthOf(*at)).openBalances.append(*m.saldoApos < 0 ? -*m.saldoApos : 0.0);
     }
 
+    // Keys "yyyy-MM" (the year in full) sorted as text: chronological for four-digit years.
+    QList<std::pair<QString, int>> keys;
+    keys.reserve(buckets.size());
+    for (auto it = buckets.cbegin(); it != buckets.cend(); ++it)
+        keys.append({local::monthKey(it.key() / 100, it.key() % 100), it.key()});
+    std::sort(keys.begin(), keys.end());
+
     QList<ClientEvolutionPeriod> out;
-    out.reserve(buckets.size());
-    for (const client_score_analytics_local::EvolutionBucket& b : std::as_const(buckets)) {
+    out.reserve(keys.size());
+    for (const auto& [text, yearMonth] : keys) {
+        const local::EvolutionBucket& b = buckets[yearMonth];
         ClientEvolutionPeriod p;
-        p.label = b.label;
+        p.label = local::monthLabel(yearMonth / 100, yearMonth % 100);
         p.totalPurchased = b.totalPurchased;
         p.profit = b.profit;
         p.creditReleased = b.creditReleased;

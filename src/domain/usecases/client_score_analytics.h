@@ -111,6 +111,17 @@ struct ClientEvolutionPeriod {
     bool operator==(const ClientEvolutionPeriod&) const = default;
 };
 
+// An order as the evolution chart reads it: its date, month, total and profit read once, so that
+// the chart is rebuilt at every period chip without reading a date text again.
+struct ClientEvolutionOrder {
+    qint64 atMs = 0;    // the order's instant
+    int yearMonth = 0;  // year x 100 + month of its local date
+    double total = 0.0;
+    double profit = 0.0;
+
+    bool operator==(const ClientEvolutionOrder&) const = default;
+};
+
 // Pure functions from the score engine's intermediate figures to the final score and what the
 // score screen shows. Nothing here reads the network or the clock: "now" is passed in.
 class ClientConfidenceScoreAnalytics {
@@ -154,6 +165,15 @@ class ClientConfidenceScoreAnalytics {
                                                              const QDateTime& now,
                                                              const ProfitReader& profitReader,
                                                              const QList<ScoreOrder>& orders);
+    // The same series from orders read beforehand with readEvolutionOrders.
+    static QList<ClientEvolutionPeriod> buildEvolutionSeries(const QList<ClientCreditCycleSnapshot>& cycles,
+                                                             ClientEvolutionFilter filter,
+                                                             const QList<ClientAccountEntry>& movements,
+                                                             const QDateTime& now,
+                                                             const QList<ClientEvolutionOrder>& orders);
+    // The dated orders, in their order, with the reader's profit.
+    static QList<ClientEvolutionOrder> readEvolutionOrders(const QList<ScoreOrder>& orders,
+                                                           const ProfitReader& profitReader);
 };
 
 // The analytics' own helpers, free so that tests reach them.

@@ -244,6 +244,7 @@ class ClientConfidenceScoreComputeTest : public QObject {
         QCOMPARE(months, (QStringList{"11/2025", "02/2026", "03/2026"}));
         QCOMPARE(r.evolution.last().totalPurchased, 800.0);
         QCOMPARE(r.evolution.last().profit, 0.0);  // the orders carry no profit estimate
+        QCOMPARE(r.evolutionOrders.size(), 3);
 
         QCOMPARE(r.orders.size(), 3);
         QCOMPARE(r.movements.size(), 2);

@@ -258,8 +258,9 @@ QCoro::Task<ClientConfidenceScoreResult> ClientConfidenceScoreCalculator::comput
     r.recommendation = Analytics::buildRecommendation(
         r.disciplineIndex, r.financialExposure, r.financialHealth.overdueCycles, anti.score, anti.provisional,
         recovery.hasEvaluableCredits, limitInForce, recovery.settledRatio);
+    r.evolutionOrders = Analytics::readEvolutionOrders(orders, &d::readOrderProfitEstimate);
     r.evolution = Analytics::buildEvolutionSeries(weighted, ClientEvolutionFilter::m12, movements, now,
-                                                  &d::readOrderProfitEstimate, orders);
+                                                  r.evolutionOrders);
 
     const QString movement = QString::fromUtf8(local::kGroupMovement);
     const QString trust = QString::fromUtf8(local::kGroupConfidence);
