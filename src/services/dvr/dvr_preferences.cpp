@@ -7,6 +7,8 @@
 
 #include <QDebug>
 
+#include <stdexcept>
+
 namespace vk {
 
 namespace dvr_preferences_detail {
@@ -114,7 +116,9 @@ QCoro::Task<void> DvrPreferences::salvarLista(QList<DvrConfig> lista) {
 }
 
 QCoro::Task<void> DvrPreferences::salvarSenha(QString dvrId, QString senha) {
-    co_await dvr_preferences_detail::secureWrite(kSenhaPrefix + dvrId, senha);
+    // A password the secure storage did not take would be silently lost: the save fails.
+    const bool stored = co_await dvr_preferences_detail::secureWrite(kSenhaPrefix + dvrId, senha);
+    if (!stored) throw std::runtime_error("Nao foi possivel guardar a senha do DVR no armazenamento seguro.");
 }
 
 QCoro::Task<void> DvrPreferences::salvarIdAtivo(std::optional<QString> id) {

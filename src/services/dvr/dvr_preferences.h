@@ -31,9 +31,11 @@ class DvrPreferences {
     // version is moved to the secure storage on the way. "" when none is stored.
     static QCoro::Task<QString> carregarSenha(QString dvrId);
     // Saves the registration in its place (or at the end), its password, makes it active and
-    // remembers its address.
+    // remembers its address. Throws when the secure storage refuses the password (the list is
+    // already written then).
     static QCoro::Task<void> upsert(DvrConfig dvr, QString senha);
     static QCoro::Task<void> salvarLista(QList<DvrConfig> lista);
+    // Throws std::runtime_error when the secure storage refuses it.
     static QCoro::Task<void> salvarSenha(QString dvrId, QString senha);
     static QCoro::Task<void> salvarIdAtivo(std::optional<QString> id);
     static QCoro::Task<void> salvarUltimoIp(QString ip);
