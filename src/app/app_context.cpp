@@ -78,8 +78,9 @@ OrdersController& AppContext::ordersController() {
 SalesController& AppContext::salesController() {
     // The purchase and the sale being entered are kept as drafts in the preference store.
     if (!m_salesController)
-        m_salesController = std::make_unique<SalesController>(salesLocalDataSource(), std::make_shared<DvrSalesLinePhotos>(),
-                                                              std::make_shared<PreferenceSalesDraftStore>());
+        m_salesController =
+            std::make_unique<SalesController>(salesLocalDataSource(), std::make_shared<DvrSalesLinePhotos>(),
+                                              std::make_shared<PreferenceSalesDraftStore>());
     return *m_salesController;
 }
 

@@ -55,7 +55,8 @@ DvrConfig DvrConfig::fromJson(const JsonObject& holder) {
     // next save writes the list back, and every other recorder would be lost with it.
     if (const Json* prefix = d::present(map, "prefixo_rede"); prefix && prefix->is_string())
         c.prefixoRede = toQString(prefix->get<std::string>()).trimmed();
-    if (const Json* leve = d::present(map, "stream_leve")) c.streamLeve = leve->is_boolean() && leve->get<bool>();
+    if (const Json* leve = d::present(map, "stream_leve"))
+        c.streamLeve = leve->is_boolean() && leve->get<bool>();
     return c;
 }
 

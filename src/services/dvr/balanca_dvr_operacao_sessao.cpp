@@ -30,7 +30,8 @@ void publishPerfis() {
 QCoro::Task<void> storePerfis() {
     Json array = Json::array();
     for (const BalancaDvrPerfil& perfil : session().perfis) array.push_back(perfil.toJson().json());
-    co_await PreferenceStore::setString(BalancaDvrPerfisPreferences::kPerfis, QString::fromUtf8(dumpJson(array)));
+    co_await PreferenceStore::setString(BalancaDvrPerfisPreferences::kPerfis,
+                                        QString::fromUtf8(dumpJson(array)));
 }
 
 }  // namespace balanca_dvr_operacao_sessao_detail
@@ -80,8 +81,9 @@ std::optional<BalancaDvrPerfil> BalancaDvrPerfisPreferences::buscarPorId(const s
     return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> BalancaDvrPerfisPreferences::validarPerfil(QString nome, int canal1, int canal2,
-                                                                              std::optional<QString> id) {
+QCoro::Task<std::optional<QString>> BalancaDvrPerfisPreferences::validarPerfil(QString nome, int canal1,
+                                                                               int canal2,
+                                                                               std::optional<QString> id) {
     const QString name = nome.trimmed();
     if (name.isEmpty()) co_return QStringLiteral("Informe o nome do perfil.");
     if (canal1 < 1 || canal2 < 1) co_return QStringLiteral("Selecione os dois canais do DVR.");
@@ -101,15 +103,16 @@ QCoro::Task<std::optional<QString>> BalancaDvrPerfisPreferences::validarPerfil(Q
 }
 
 QCoro::Task<std::optional<QString>> BalancaDvrPerfisPreferences::salvarPerfil(int canal1, int canal2,
-                                                                             std::optional<QString> id,
-                                                                             QString nome) {
+                                                                              std::optional<QString> id,
+                                                                              QString nome) {
     namespace d = balanca_dvr_operacao_sessao_detail;
     co_await ensureLoaded();
     const std::optional<QString> refusal = co_await validarPerfil(nome, canal1, canal2, id);
     if (refusal) co_return refusal;
     const QString trimmedId = id.value_or(QString()).trimmed();
-    BalancaDvrPerfil perfil{trimmedId.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : trimmedId,
-                            nome.trimmed(), canal1, canal2};
+    BalancaDvrPerfil perfil{
+        trimmedId.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : trimmedId, nome.trimmed(),
+        canal1, canal2};
     QList<BalancaDvrPerfil>& perfis = d::session().perfis;
     bool replaced = false;
     for (BalancaDvrPerfil& existing : perfis) {
@@ -156,7 +159,8 @@ std::optional<QString> BalancaDvrOperacaoSessao::perfilSelecionado() {
 }
 
 std::optional<BalancaDvrPerfil> BalancaDvrOperacaoSessao::perfilAtivo() {
-    return BalancaDvrPerfisPreferences::buscarPorId(balanca_dvr_operacao_sessao_detail::session().perfilAtivoId);
+    return BalancaDvrPerfisPreferences::buscarPorId(
+        balanca_dvr_operacao_sessao_detail::session().perfilAtivoId);
 }
 
 QCoro::Task<void> BalancaDvrOperacaoSessao::prepararParaOperacao() {
@@ -201,7 +205,8 @@ void setBalancaDvrPerfilPicker(BalancaDvrPerfilPicker picker) {
     balanca_dvr_operacao_sessao_detail::session().picker = std::move(picker);
 }
 
-QCoro::Task<std::optional<BalancaDvrPerfil>> showBalancaDvrPerfilPickerDialog(QList<BalancaDvrPerfil> perfis) {
+QCoro::Task<std::optional<BalancaDvrPerfil>> showBalancaDvrPerfilPickerDialog(
+    QList<BalancaDvrPerfil> perfis) {
     const BalancaDvrPerfilPicker picker = balanca_dvr_operacao_sessao_detail::session().picker;
     if (!picker || perfis.isEmpty()) co_return std::nullopt;
     co_return co_await picker(std::move(perfis));

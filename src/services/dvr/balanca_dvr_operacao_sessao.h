@@ -52,11 +52,11 @@ class BalancaDvrPerfisPreferences {
     // The sentence that refuses the profile, or none when it can be saved. id: the profile
     // being edited (none for a new one), so its own name does not count as taken.
     static QCoro::Task<std::optional<QString>> validarPerfil(QString nome, int canal1, int canal2,
-                                                            std::optional<QString> id = std::nullopt);
+                                                             std::optional<QString> id = std::nullopt);
     // Validates, then replaces the profile of the same id or appends a new one (a fresh id);
     // answers the refusal, or none once stored.
     static QCoro::Task<std::optional<QString>> salvarPerfil(int canal1, int canal2, std::optional<QString> id,
-                                                           QString nome);
+                                                            QString nome);
     static QCoro::Task<void> removerPerfil(QString id);
     static BalancaDvrPerfisNotifier& perfisNotifier();
 

@@ -71,7 +71,8 @@ QCoro::Task<std::optional<QByteArray>> snapshotAttempt(QString url, QByteArray a
 }  // namespace intelbras_dvr_service_detail
 
 QCoro::Task<std::optional<QByteArray>> IntelbrasDvrService::capturarSnapshotJpeg(int canal, QString ip,
-                                                                                 QString usuario, QString senha,
+                                                                                 QString usuario,
+                                                                                 QString senha,
                                                                                  int timeoutMs) {
     const QString address = ip.trimmed();
     if (address.isEmpty() || canal < 1) co_return std::nullopt;

@@ -29,7 +29,7 @@ class IntelbrasDvrService {
     // timeoutMs. No request for a blank address or a channel below 1. Never throws, and the
     // password is never logged.
     static QCoro::Task<std::optional<QByteArray>> capturarSnapshotJpeg(int canal, QString ip, QString usuario,
-                                                                      QString senha, int timeoutMs);
+                                                                       QString senha, int timeoutMs);
     // The snapshot paths of a channel, in the order they are tried.
     static QStringList caminhosSnapshot(int canal);
 };

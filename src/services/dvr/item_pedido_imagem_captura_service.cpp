@@ -109,7 +109,8 @@ QCoro::Task<void> capturarAgora(QString lineId, bool manual) {
     if (!temPainel && !temPlataforma) co_return;
     if (manual) {
         if (temPainel) painel = ItemPedidoImagemCapturaService::aplicarAvisoQuantidadeManual(*painel);
-        if (temPlataforma) plataforma = ItemPedidoImagemCapturaService::aplicarAvisoQuantidadeManual(*plataforma);
+        if (temPlataforma)
+            plataforma = ItemPedidoImagemCapturaService::aplicarAvisoQuantidadeManual(*plataforma);
     }
     co_await ItemPedidoImagensPendentes::salvar(lineId, painel, plataforma);
 }
@@ -118,7 +119,8 @@ QCoro::Task<void> runCapture(QString lineId, bool manual, std::shared_ptr<Runnin
     try {
         co_await capturarAgora(lineId, manual);
     } catch (const std::exception& e) {
-        qWarning().noquote() << QStringLiteral("ItemPedidoImagens: captura falhou: ") + QString::fromUtf8(e.what());
+        qWarning().noquote() << QStringLiteral("ItemPedidoImagens: captura falhou: ") +
+                                    QString::fromUtf8(e.what());
     } catch (...) {
         qWarning().noquote() << QStringLiteral("ItemPedidoImagens: captura falhou");
     }
@@ -132,8 +134,8 @@ std::optional<QByteArray> comprimirJpeg(const QByteArray&) {
     return std::nullopt;
 }
 
-QCoro::Task<bool> enviarImagemComRetentativas(SalesItemImagesOps& dataSource, QByteArray bytes, QString fileName,
-                                              qint64 itemId, QString tipo) {
+QCoro::Task<bool> enviarImagemComRetentativas(SalesItemImagesOps& dataSource, QByteArray bytes,
+                                              QString fileName, qint64 itemId, QString tipo) {
     const std::optional<QByteArray> compressed = comprimirJpeg(bytes);
     const QByteArray payload = compressed && !compressed->isEmpty() ? *compressed : bytes;
     for (int attempt = 1; attempt <= ItemPedidoImagemCapturaService::kUploadAttempts; ++attempt) {
@@ -151,16 +153,17 @@ QCoro::Task<bool> enviarLinha(SalesItemImagesOps& dataSource, qint64 itemId, QSt
     const std::optional<ItemPedidoImagensOffline> entry = ItemPedidoImagensPendentes::obter(lineId);
     if (!entry) co_return true;
     if (!fileExists(entry->caminhoPainel) && !fileExists(entry->caminhoPlataforma)) co_return true;
-    const std::optional<QByteArray> painel = co_await ItemPedidoImagensPendentes::lerBytes(entry->caminhoPainel);
+    const std::optional<QByteArray> painel =
+        co_await ItemPedidoImagensPendentes::lerBytes(entry->caminhoPainel);
     const std::optional<QByteArray> plataforma =
         co_await ItemPedidoImagensPendentes::lerBytes(entry->caminhoPlataforma);
     bool painelSent = true;
     bool plataformaSent = true;
     const QString id = QString::number(itemId);
     if (painel && !painel->isEmpty())
-        painelSent = co_await enviarImagemComRetentativas(dataSource, *painel, QStringLiteral("painel_") + id +
-                                                              QStringLiteral(".jpg"),
-                                                          itemId, QStringLiteral("painel_balanca"));
+        painelSent = co_await enviarImagemComRetentativas(
+            dataSource, *painel, QStringLiteral("painel_") + id + QStringLiteral(".jpg"), itemId,
+            QStringLiteral("painel_balanca"));
     if (plataforma && !plataforma->isEmpty())
         plataformaSent = co_await enviarImagemComRetentativas(
             dataSource, *plataforma, QStringLiteral("plataforma_") + id + QStringLiteral(".jpg"), itemId,
@@ -215,7 +218,8 @@ void drawBanner(QImage& image) {
 
 }  // namespace item_pedido_imagem_captura_detail
 
-QCoro::Task<void> ItemPedidoImagemCapturaService::capturarParaLinha(QString lineId, bool quantidadeManualSemBalanca) {
+QCoro::Task<void> ItemPedidoImagemCapturaService::capturarParaLinha(QString lineId,
+                                                                    bool quantidadeManualSemBalanca) {
     namespace d = item_pedido_imagem_captura_detail;
     auto& map = d::capturasEmAndamento();
     std::shared_ptr<d::Running> running = map.value(lineId);
@@ -259,11 +263,13 @@ QCoro::Task<void> ItemPedidoImagemCapturaService::garantirCapturasOffline(QStrin
         if (painelNoDisco || plataformaNoDisco) {
             if (faltaPainel) {
                 const std::optional<QByteArray> foto = co_await capturarCanalDvr(*canais.canalPainel);
-                if (foto && !foto->isEmpty()) co_await ItemPedidoImagensPendentes::salvar(lineId, foto, std::nullopt);
+                if (foto && !foto->isEmpty())
+                    co_await ItemPedidoImagensPendentes::salvar(lineId, foto, std::nullopt);
             }
             if (faltaPlataforma) {
                 const std::optional<QByteArray> foto = co_await capturarCanalDvr(*canais.canalPlataforma);
-                if (foto && !foto->isEmpty()) co_await ItemPedidoImagensPendentes::salvar(lineId, std::nullopt, foto);
+                if (foto && !foto->isEmpty())
+                    co_await ItemPedidoImagensPendentes::salvar(lineId, std::nullopt, foto);
             }
         } else {
             co_await capturarParaLinha(lineId, false);
@@ -271,10 +277,12 @@ QCoro::Task<void> ItemPedidoImagemCapturaService::garantirCapturasOffline(QStrin
     }
 }
 
-QList<QPair<InsertedOrderItem, QString>> ItemPedidoImagemCapturaService::parear(QList<InsertedOrderItem> items,
-                                                                                const QStringList& lineIds) {
+QList<QPair<InsertedOrderItem, QString>> ItemPedidoImagemCapturaService::parear(
+    QList<InsertedOrderItem> items, const QStringList& lineIds) {
     constexpr qint64 kSemPosicao = 999999;
-    auto position = [](const InsertedOrderItem& item) { return item.position < 1 ? kSemPosicao : item.position; };
+    auto position = [](const InsertedOrderItem& item) {
+        return item.position < 1 ? kSemPosicao : item.position;
+    };
     std::stable_sort(items.begin(), items.end(), [&](const InsertedOrderItem& a, const InsertedOrderItem& b) {
         if (position(a) != position(b)) return position(a) < position(b);
         return a.id < b.id;
@@ -286,7 +294,8 @@ QList<QPair<InsertedOrderItem, QString>> ItemPedidoImagemCapturaService::parear(
 }
 
 QCoro::Task<void> ItemPedidoImagemCapturaService::enviarPendentes(SalesItemImagesOps& dataSource,
-                                                                 QList<InsertedOrderItem> items, QStringList lineIds) {
+                                                                  QList<InsertedOrderItem> items,
+                                                                  QStringList lineIds) {
     if (items.isEmpty() || lineIds.isEmpty()) co_return;
     co_await ItemPedidoImagensPendentes::restaurarDoDisco();
     QList<QPair<qint64, QString>> pares;
@@ -324,13 +333,14 @@ QCoro::Task<std::optional<QByteArray>> ItemPedidoImagemCapturaService::capturarC
     if (dvr && !dvr->ip.trimmed().isEmpty()) {
         const QString senha = co_await DvrPreferences::carregarSenha(dvr->id);
         if (!senha.trimmed().isEmpty()) {
-            std::optional<QByteArray> snapshot =
-                co_await IntelbrasDvrService::capturarSnapshotJpeg(canal, dvr->ip, dvr->usuario, senha, kSnapshotTimeoutMs);
+            std::optional<QByteArray> snapshot = co_await IntelbrasDvrService::capturarSnapshotJpeg(
+                canal, dvr->ip, dvr->usuario, senha, kSnapshotTimeoutMs);
             if (snapshot && !snapshot->isEmpty()) foto = QByteArray(snapshot->constData(), snapshot->size());
         }
     }
     if (!foto) {
-        for (int poll = 0; poll < kRegistryPolls && !DvrStreamSnapshotRegistry::canalDisponivel(canal); ++poll)
+        for (int poll = 0; poll < kRegistryPolls && !DvrStreamSnapshotRegistry::canalDisponivel(canal);
+             ++poll)
             co_await Clock::instance().sleep(kRegistryPollMs);
         if (!DvrStreamSnapshotRegistry::canalDisponivel(canal)) co_return std::nullopt;
         const std::optional<QByteArray> screenshot = co_await DvrStreamSnapshotRegistry::capturarCanal(canal);

@@ -56,7 +56,7 @@ class ItemPedidoImagemCapturaService {
 
     // The pairing of server items with line ids: items sorted by position (none last), then id.
     static QList<QPair<InsertedOrderItem, QString>> parear(QList<InsertedOrderItem> items,
-                                                          const QStringList& lineIds);
+                                                           const QStringList& lineIds);
     // The red "QUANTIDADE MANUAL" band at the photo's foot (14% of its height, 56 to 140 px).
     static QByteArray aplicarAvisoQuantidadeManual(const QByteArray& photo);
     static int alturaFaixaAviso(int imageHeight);

@@ -123,7 +123,7 @@ QCoro::Task<void> ItemPedidoImagensPendentes::restaurarDoDisco() {
 }
 
 QCoro::Task<void> ItemPedidoImagensPendentes::salvar(QString lineId, std::optional<QByteArray> painel,
-                                                    std::optional<QByteArray> plataforma) {
+                                                     std::optional<QByteArray> plataforma) {
     namespace d = item_pedido_imagens_pendentes_detail;
     const bool comPainel = painel && !painel->isEmpty();
     const bool comPlataforma = plataforma && !plataforma->isEmpty();

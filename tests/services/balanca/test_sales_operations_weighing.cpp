@@ -53,7 +53,8 @@ class SalesOperationsWeighingTest : public QObject {
         QFETCH(bool, usesScale);
         QFETCH(bool, photos);
         test::writeFile(m_home->file(QStringLiteral(".varkendal/config.json")), stored);
-        await(BalancaDvrCanaisPreferences::salvarCanalPlataforma(channels ? std::optional<int>(4) : std::nullopt));
+        await(BalancaDvrCanaisPreferences::salvarCanalPlataforma(channels ? std::optional<int>(4)
+                                                                          : std::nullopt));
         // Not loaded yet: the questions without loading answer for manual.
         QVERIFY(!SalesOperationsWeighing::operacoesUsamBalanca());
         // The photo question loads the preferences first.

@@ -71,12 +71,15 @@ class BalancaDvrPerfisTest : public QObject {
     void storedProfilesAreFiltered_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("valid and texts") << "[{'id':'a','nome':'A','canal1':'3','canal2':4}]" << QStringList{"A"};
+        QTest::newRow("valid and texts")
+            << "[{'id':'a','nome':'A','canal1':'3','canal2':4}]" << QStringList{"A"};
         QTest::newRow("blank name") << "[{'id':'a','nome':'  ','canal1':1,'canal2':2}]" << QStringList{};
         QTest::newRow("channel zero") << "[{'id':'a','nome':'A','canal1':1,'canal2':0}]" << QStringList{};
-        QTest::newRow("channel word") << "[{'id':'a','nome':'A','canal1':'tres','canal2':2}]" << QStringList{};
+        QTest::newRow("channel word")
+            << "[{'id':'a','nome':'A','canal1':'tres','canal2':2}]" << QStringList{};
         QTest::newRow("fraction") << "[{'id':'a','nome':'A','canal1':1.5,'canal2':2}]" << QStringList{};
-        QTest::newRow("non objects") << "[1,'x',{'id':'b','nome':'B','canal1':1,'canal2':2}]" << QStringList{"B"};
+        QTest::newRow("non objects") << "[1,'x',{'id':'b','nome':'B','canal1':1,'canal2':2}]"
+                                     << QStringList{"B"};
         QTest::newRow("object") << "{'id':'a','nome':'A','canal1':1,'canal2':2}" << QStringList{};
         QTest::newRow("not json") << "[{oops" << QStringList{};
     }
@@ -84,12 +87,15 @@ class BalancaDvrPerfisTest : public QObject {
         QFETCH(QString, stored);
         QFETCH(QStringList, names);
         storePerfis(stored);
-        QSignalSpy published(&BalancaDvrPerfisPreferences::perfisNotifier(), &BalancaDvrPerfisNotifier::changed);
+        QSignalSpy published(&BalancaDvrPerfisPreferences::perfisNotifier(),
+                             &BalancaDvrPerfisNotifier::changed);
         await(BalancaDvrPerfisPreferences::ensureLoaded());
         QCOMPARE(test_balanca_dvr_perfis_detail::namesOf(BalancaDvrPerfisPreferences::perfis()), names);
-        QCOMPARE(BalancaDvrPerfisPreferences::perfisNotifier().value(), BalancaDvrPerfisPreferences::perfis());
+        QCOMPARE(BalancaDvrPerfisPreferences::perfisNotifier().value(),
+                 BalancaDvrPerfisPreferences::perfis());
         QCOMPARE(published.size(), 1);
-        if (!names.isEmpty()) QCOMPARE(BalancaDvrPerfisPreferences::perfis().first().canal1, names == QStringList{"A"} ? 3 : 1);
+        if (!names.isEmpty())
+            QCOMPARE(BalancaDvrPerfisPreferences::perfis().first().canal1, names == QStringList{"A"} ? 3 : 1);
     }
 
     // Channels: the active profile, else the settings, else the recorder's tare and gross.
@@ -154,15 +160,21 @@ class BalancaDvrPerfisTest : public QObject {
         QTest::addColumn<int>("canal2");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("message");
-        QTest::newRow("blank") << "  " << 1 << 2 << "" << "Informe o nome do perfil.";
-        QTest::newRow("no channel") << "X" << 0 << 2 << "" << "Selecione os dois canais do DVR.";
-        QTest::newRow("equal") << "X" << 3 << 3 << "" << "Os dois canais do perfil devem ser diferentes.";
+        QTest::newRow("blank") << "  " << 1 << 2 << ""
+                               << "Informe o nome do perfil.";
+        QTest::newRow("no channel") << "X" << 0 << 2 << ""
+                                    << "Selecione os dois canais do DVR.";
+        QTest::newRow("equal") << "X" << 3 << 3 << ""
+                               << "Os dois canais do perfil devem ser diferentes.";
         QTest::newRow("panel channel")
             << "X" << 2 << 5 << ""
             << "O canal painel da balanca (5) nao pode ser usado nos perfis DVR. O canal plataforma pode.";
-        QTest::newRow("taken name") << " patio " << 1 << 2 << "" << "Ja existe um perfil com este nome.";
-        QTest::newRow("own name") << "PATIO" << 1 << 2 << "p" << "";
-        QTest::newRow("valid") << "Entrada" << 1 << 2 << "" << "";
+        QTest::newRow("taken name") << " patio " << 1 << 2 << ""
+                                    << "Ja existe um perfil com este nome.";
+        QTest::newRow("own name") << "PATIO" << 1 << 2 << "p"
+                                  << "";
+        QTest::newRow("valid") << "Entrada" << 1 << 2 << ""
+                               << "";
     }
     void validationRefuses() {
         QFETCH(QString, nome);

@@ -72,11 +72,11 @@ class DvrPreferencesTest : public QObject {
                                        << "admin" << 3 << 2 << "-" << false;
         QTest::newRow("channel junk") << QStringLiteral("{'id':'a','canal_tara':'x','canal_bruto':true}")
                                       << "admin" << 1 << 2 << "-" << false;
-        QTest::newRow("light as text") << QStringLiteral("{'id':'a','stream_leve':'true'}") << "admin" << 1
-                                       << 2 << "-" << false;
+        QTest::newRow("light as text")
+            << QStringLiteral("{'id':'a','stream_leve':'true'}") << "admin" << 1 << 2 << "-" << false;
         // A damaged prefix reads as none and the recorder stays listed.
-        QTest::newRow("prefix number") << QStringLiteral("{'id':'a','prefixo_rede':10}") << "admin" << 1 << 2
-                                       << "-" << false;
+        QTest::newRow("prefix number")
+            << QStringLiteral("{'id':'a','prefixo_rede':10}") << "admin" << 1 << 2 << "-" << false;
     }
     void recordsReadAsStored() {
         QFETCH(QString, json);
@@ -85,7 +85,8 @@ class DvrPreferencesTest : public QObject {
         QFETCH(int, bruto);
         QFETCH(QString, prefixo);
         QFETCH(bool, leve);
-        store(QLatin1Char('[') + QString(json).replace(QLatin1Char('\''), QLatin1Char('"')) + QLatin1Char(']'));
+        store(QLatin1Char('[') + QString(json).replace(QLatin1Char('\''), QLatin1Char('"')) +
+              QLatin1Char(']'));
         const QList<DvrConfig> lista = await(DvrPreferences::carregarLista());
         QCOMPARE(lista.size(), 1);
         const DvrConfig& c = lista.first();
@@ -129,7 +130,8 @@ class DvrPreferencesTest : public QObject {
         QCOMPARE(d::idsOf(lista), (QStringList{"a", "b"}));
         QCOMPARE(lista.first().nome, QStringLiteral("Portaria"));
         QCOMPARE(await(DvrPreferences::carregarAtivo())->id, QStringLiteral("a"));
-        QCOMPARE(await(DvrPreferences::carregarUltimoIp()), std::optional<QString>(QStringLiteral("10.0.0.9")));
+        QCOMPARE(await(DvrPreferences::carregarUltimoIp()),
+                 std::optional<QString>(QStringLiteral("10.0.0.9")));
         QCOMPARE(await(DvrPreferences::carregarSenha(QStringLiteral("b"))), QStringLiteral(" s2 "));
         // The password goes to the secure storage only.
         QCOMPARE(m_secure->values.value(QStringLiteral("dvr_intelbras_senha_a")), QStringLiteral("s3"));

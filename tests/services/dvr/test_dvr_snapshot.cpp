@@ -51,10 +51,10 @@ QByteArray rotatedByExif(int w, int h) {
     const QByteArray plain = encode(image, "jpg");
     QByteArray tiff;
     tiff += QByteArray("MM\x00\x2A\x00\x00\x00\x08", 8);
-    tiff += QByteArray("\x00\x01", 2);                              // one entry
-    tiff += QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01", 8);      // Orientation, SHORT, 1
-    tiff += QByteArray("\x00\x06\x00\x00", 4);                      // value 6
-    tiff += QByteArray("\x00\x00\x00\x00", 4);                      // no next IFD
+    tiff += QByteArray("\x00\x01", 2);                          // one entry
+    tiff += QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01", 8);  // Orientation, SHORT, 1
+    tiff += QByteArray("\x00\x06\x00\x00", 4);                  // value 6
+    tiff += QByteArray("\x00\x00\x00\x00", 4);                  // no next IFD
     QByteArray app1 = QByteArray("Exif\x00\x00", 6) + tiff;
     const int length = app1.size() + 2;
     QByteArray segment("\xFF\xE1", 2);
@@ -95,7 +95,8 @@ class DvrSnapshotTest : public QObject {
                 return FakeResponse::guessed(401, "no");
             if (asked.size() == 1) return FakeResponse::guessed(401, "denied");
             if (asked.size() == 2) return FakeResponse{200, "<html>erro</html>", "text/html"};
-            if (asked.size() == 3) return FakeResponse{200, test_dvr_snapshot_detail::jpegBody(128), "image/jpeg"};
+            if (asked.size() == 3)
+                return FakeResponse{200, test_dvr_snapshot_detail::jpegBody(128), "image/jpeg"};
             return FakeResponse{200, test_dvr_snapshot_detail::jpegBody(129), "image/jpeg"};
         });
         const std::optional<QByteArray> jpeg = await(IntelbrasDvrService::capturarSnapshotJpeg(
@@ -107,10 +108,10 @@ class DvrSnapshotTest : public QObject {
 
     void noRequestForABlankAddressOrChannelZero() {
         FakeApiServer server;
-        QVERIFY(!await(IntelbrasDvrService::capturarSnapshotJpeg(1, QStringLiteral("  "), QStringLiteral("admin"),
-                                                                  QStringLiteral("x"), 1000)));
+        QVERIFY(!await(IntelbrasDvrService::capturarSnapshotJpeg(
+            1, QStringLiteral("  "), QStringLiteral("admin"), QStringLiteral("x"), 1000)));
         QVERIFY(!await(IntelbrasDvrService::capturarSnapshotJpeg(0, address(server), QStringLiteral("admin"),
-                                                                  QStringLiteral("x"), 1000)));
+                                                                 QStringLiteral("x"), 1000)));
         QVERIFY(server.requests.isEmpty());
     }
 
@@ -126,8 +127,8 @@ class DvrSnapshotTest : public QObject {
         bool done = false;
         std::optional<QByteArray> result;
         auto run = [&]() -> QCoro::Task<void> {
-            result = co_await IntelbrasDvrService::capturarSnapshotJpeg(2, address(server), QStringLiteral("admin"),
-                                                                        QStringLiteral("x"), 8000);
+            result = co_await IntelbrasDvrService::capturarSnapshotJpeg(
+                2, address(server), QStringLiteral("admin"), QStringLiteral("x"), 8000);
             done = true;
         };
         auto task = run();

@@ -87,13 +87,16 @@ class ItemPedidoImagensTest : public QObject {
         await(DvrPreferences::upsert(dvr, QStringLiteral("segredo")));
     }
     void useProfile(int canal1, int canal2) {
-        await(PreferenceStore::setString(BalancaDvrPerfisPreferences::kPerfis,
-                                         QStringLiteral("[{\"id\":\"p\",\"nome\":\"P\",\"canal1\":%1,\"canal2\":%2}]")
-                                             .arg(canal1)
-                                             .arg(canal2)));
+        await(PreferenceStore::setString(
+            BalancaDvrPerfisPreferences::kPerfis,
+            QStringLiteral("[{\"id\":\"p\",\"nome\":\"P\",\"canal1\":%1,\"canal2\":%2}]")
+                .arg(canal1)
+                .arg(canal2)));
         BalancaDvrPerfisPreferences::resetForTests();
     }
-    QString queueFile(const QString& name) const { return ItemPedidoImagensPendentes::pastaFila() + '/' + name; }
+    QString queueFile(const QString& name) const {
+        return ItemPedidoImagensPendentes::pastaFila() + '/' + name;
+    }
 
   private Q_SLOTS:
     void init() {
@@ -166,9 +169,8 @@ class ItemPedidoImagensTest : public QObject {
         QFETCH(int, height);
         QFETCH(int, band);
         QCOMPARE(ItemPedidoImagemCapturaService::alturaFaixaAviso(height), band);
-        const QImage out = QImage::fromData(
-            ItemPedidoImagemCapturaService::aplicarAvisoQuantidadeManual(test_item_pedido_imagens_detail::jpeg(
-                height + 100, height, QColor(0, 0, 200))));
+        const QImage out = QImage::fromData(ItemPedidoImagemCapturaService::aplicarAvisoQuantidadeManual(
+            test_item_pedido_imagens_detail::jpeg(height + 100, height, QColor(0, 0, 200))));
         QVERIFY(out.pixelColor(out.width() - 4, height - band + 3).red() > 140);
         QVERIFY(out.pixelColor(out.width() - 4, height - band - 4).red() < 80);
     }
@@ -186,11 +188,11 @@ class ItemPedidoImagensTest : public QObject {
         m_fx->server.onJson("POST", "/api/itens-pedido/77/imagem", 201, R"({"id":1})");
         await(ItemPedidoImagemCapturaService::capturarParaLinha(QStringLiteral("L3")));
         QCOMPARE(m_snapshots, QStringList{"4"});
-        const std::optional<ItemPedidoImagensOffline> entry = ItemPedidoImagensPendentes::obter(QStringLiteral("L3"));
+        const std::optional<ItemPedidoImagensOffline> entry =
+            ItemPedidoImagensPendentes::obter(QStringLiteral("L3"));
         QVERIFY(entry && !entry->caminhoPainel && entry->caminhoPlataforma);
-        await(ItemPedidoImagemCapturaService::enviarPendentes(*m_fx->dataSource,
-                                                              {test_item_pedido_imagens_detail::item(77, 1)},
-                                                              {QStringLiteral("L3")}));
+        await(ItemPedidoImagemCapturaService::enviarPendentes(
+            *m_fx->dataSource, {test_item_pedido_imagens_detail::item(77, 1)}, {QStringLiteral("L3")}));
         QCOMPARE(test_item_pedido_imagens_detail::uploadsOf(m_fx->server),
                  QStringList{"/api/itens-pedido/77/imagem plataforma_77.jpg plataforma_pesagem"});
         QVERIFY(!ItemPedidoImagensPendentes::obter(QStringLiteral("L3")));
@@ -202,12 +204,13 @@ class ItemPedidoImagensTest : public QObject {
         QTest::addColumn<QString>("items");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QStringList>("pairs");
-        QTest::newRow("positions and none") << "30:2 20:1 10:0" << QStringList{"L1", "L2", "L3"}
-                                            << QStringList{"20=L1", "30=L2", "10=L3"};
+        QTest::newRow("positions and none")
+            << "30:2 20:1 10:0" << QStringList{"L1", "L2", "L3"} << QStringList{"20=L1", "30=L2", "10=L3"};
         QTest::newRow("ties by id") << "7:1 5:1" << QStringList{"A", "B"} << QStringList{"5=A", "7=B"};
         QTest::newRow("more items") << "1:1 2:2 3:3" << QStringList{"A", "B"} << QStringList{"1=A", "2=B"};
         QTest::newRow("more lines") << "1:1 2:2" << QStringList{"A", "B", "C"} << QStringList{"1=A", "2=B"};
-        QTest::newRow("negative positions last") << "4:-3 9:5" << QStringList{"A", "B"} << QStringList{"9=A", "4=B"};
+        QTest::newRow("negative positions last")
+            << "4:-3 9:5" << QStringList{"A", "B"} << QStringList{"9=A", "4=B"};
         QTest::newRow("no items") << "" << QStringList{"A"} << QStringList{};
     }
     void pairing() {
@@ -237,7 +240,8 @@ class ItemPedidoImagensTest : public QObject {
             if (platform && !serverBack) return FakeResponse::guessed(500, R"({"message":"falhou"})");
             return FakeResponse::json(201, R"({"id":2})");
         });
-        await(ItemPedidoImagensPendentes::salvar(QStringLiteral("L4"), test_item_pedido_imagens_detail::jpeg(64, 48),
+        await(ItemPedidoImagensPendentes::salvar(QStringLiteral("L4"),
+                                                 test_item_pedido_imagens_detail::jpeg(64, 48),
                                                  test_item_pedido_imagens_detail::jpeg(64, 48)));
         const QList<InsertedOrderItem> items{test_item_pedido_imagens_detail::item(9, 1)};
         const QStringList lines{QStringLiteral("L4")};
@@ -288,10 +292,12 @@ class ItemPedidoImagensTest : public QObject {
         test::writeFile(old + QStringLiteral("/L5_painel.jpg"), "older copy");
         await(ItemPedidoImagensPendentes::restaurarDoDisco());
         QCOMPARE(ItemPedidoImagensPendentes::linhas(), (QStringList{"L5", "L6"}));
-        const std::optional<ItemPedidoImagensOffline> l5 = ItemPedidoImagensPendentes::obter(QStringLiteral("L5"));
+        const std::optional<ItemPedidoImagensOffline> l5 =
+            ItemPedidoImagensPendentes::obter(QStringLiteral("L5"));
         QVERIFY(l5 && l5->caminhoPainel && l5->caminhoPlataforma);
         // A file already in the queue is not overwritten by the old cache.
-        QCOMPARE(await(ItemPedidoImagensPendentes::lerBytes(l5->caminhoPainel)), std::optional<QByteArray>(photo));
+        QCOMPARE(await(ItemPedidoImagensPendentes::lerBytes(l5->caminhoPainel)),
+                 std::optional<QByteArray>(photo));
         // Discarding lines outside the desk's.
         await(ItemPedidoImagensPendentes::removerForaDasLinhas({QStringLiteral("L6")}));
         QCOMPARE(ItemPedidoImagensPendentes::linhas(), QStringList{"L6"});
@@ -328,8 +334,8 @@ class ItemPedidoImagensTest : public QObject {
     void completingTakesOnlyWhatIsMissing() {
         serveRecorder();
         useProfile(3, 4);
-        await(ItemPedidoImagensPendentes::salvar(QStringLiteral("L7"), test_item_pedido_imagens_detail::jpeg(64, 48),
-                                                 std::nullopt));
+        await(ItemPedidoImagensPendentes::salvar(
+            QStringLiteral("L7"), test_item_pedido_imagens_detail::jpeg(64, 48), std::nullopt));
         await(ItemPedidoImagemCapturaService::garantirCapturasOffline({QStringLiteral("L7")}));
         QCOMPARE(m_snapshots, QStringList{"4"});
         QVERIFY(QFile::exists(queueFile(QStringLiteral("L7_plataforma.jpg"))));

@@ -157,9 +157,11 @@ class DvrLinePhotosTest : public QObject {
         m_fx->server.on("POST", "/api/itens-pedido/91/imagem", [&](const RecordedRequest& r) {
             for (const test::ReceivedPart& part : test::multipartParts(r))
                 if (part.name == QLatin1String("file")) uploads.append(part.fileName);
-            return FakeResponse::json(201, QByteArray(R"({"id":)") + QByteArray::number(uploads.size()) + "}");
+            return FakeResponse::json(201,
+                                      QByteArray(R"({"id":)") + QByteArray::number(uploads.size()) + "}");
         });
-        auto controller = std::make_unique<SalesController>(*m_fx->dataSource, std::make_shared<DvrSalesLinePhotos>());
+        auto controller =
+            std::make_unique<SalesController>(*m_fx->dataSource, std::make_shared<DvrSalesLinePhotos>());
         // The controller's own background steps end before it goes, whatever the outcome.
         const std::shared_ptr<void> settle(nullptr, [&controller](void*) {
             if (controller) (void)test::waitFor([&] { return controller->pendingTasks() == 0; });
@@ -178,7 +180,8 @@ class DvrLinePhotosTest : public QObject {
         // The pending photos before the order is saved.
         m_running.push_back(mostrarImagensOfflineItemPedido(m_host.get(), lineId, QStringLiteral("Cobre")));
         ItemPedidoGaleriaDialog* pending = nullptr;
-        QVERIFY(test::waitFor([&] { return (pending = d::openDialog<ItemPedidoGaleriaDialog>()) != nullptr; }));
+        QVERIFY(
+            test::waitFor([&] { return (pending = d::openDialog<ItemPedidoGaleriaDialog>()) != nullptr; }));
         QCOMPARE(pending->windowTitle(), QStringLiteral("Fotos - Cobre"));
         QCOMPARE(d::captionsOf(pending), (QStringList{"Painel da balanca", "Plataforma de pesagem"}));
         QVERIFY(test::waitFor([&] { return !pending->isSlideLoading(); }));
@@ -191,7 +194,8 @@ class DvrLinePhotosTest : public QObject {
         input.timestamp = QDateTime(QDate(2026, 3, 2), QTime(9, 0));
         const OrderSubmissionResult stored = await(controller->finalizePurchase(input));
         QCOMPARE(stored.orderNumber, 700);
-        QVERIFY(test::waitFor([&] { return uploads.size() == 2 && !ItemPedidoImagensPendentes::obter(lineId); }));
+        QVERIFY(
+            test::waitFor([&] { return uploads.size() == 2 && !ItemPedidoImagensPendentes::obter(lineId); }));
         QCOMPARE(uploads, (QStringList{"painel_91.jpg", "plataforma_91.jpg"}));
         QVERIFY(test::waitFor([&] { return !QFile::exists(*entry->caminhoPainel); }));
         QVERIFY(ItemPedidoImagensPendentes::linhas().isEmpty());
@@ -203,7 +207,8 @@ class DvrLinePhotosTest : public QObject {
         m_fx->server.onJson("GET", "/api/itens-pedido/91/imagens", 200,
                             R"({"imagens":[{"id":2,"tipo":"plataforma_pesagem","content_url":"/api/x/2"},)"
                             R"({"id":1,"tipo":"painel_balanca","content_url":"/api/x/1"}]})");
-        m_running.push_back(mostrarImagensRemotasPedido(m_host.get(), *m_fx->dataSource, QStringLiteral(" 700 ")));
+        m_running.push_back(
+            mostrarImagensRemotasPedido(m_host.get(), *m_fx->dataSource, QStringLiteral(" 700 ")));
         ItemPedidoGaleriaDialog* gallery = nullptr;
         const bool opened =
             test::waitFor([&] { return (gallery = d::openDialog<ItemPedidoGaleriaDialog>()) != nullptr; });
@@ -211,16 +216,19 @@ class DvrLinePhotosTest : public QObject {
         QCOMPARE(gallery->windowTitle(), QStringLiteral("Fotos - Pedido 700"));
         // In the server's order, each with the material.
         QCOMPARE(d::captionsOf(gallery), (QStringList{QStringLiteral("Plataforma de pesagem \u2022 Cobre"),
-                                                       QStringLiteral("Painel da balanca \u2022 Cobre")}));
+                                                      QStringLiteral("Painel da balanca \u2022 Cobre")}));
     }
 
     void orderGalleryMessages() {
-        m_running.push_back(mostrarImagensRemotasPedido(m_host.get(), *m_fx->dataSource, QStringLiteral("  ")));
+        m_running.push_back(
+            mostrarImagensRemotasPedido(m_host.get(), *m_fx->dataSource, QStringLiteral("  ")));
         QVERIFY(test::waitFor([&] { return SnackBar::current(m_host.get()) != nullptr; }));
-        QCOMPARE(SnackBar::current(m_host.get())->text(), QStringLiteral("Pedido sem número para buscar imagens."));
+        QCOMPARE(SnackBar::current(m_host.get())->text(),
+                 QStringLiteral("Pedido sem número para buscar imagens."));
         QVERIFY(m_fx->server.requests.isEmpty());
         m_fx->server.onJson("GET", "/api/orders/5/details", 200, R"([{"material":"Ferro"}])");
-        m_running.push_back(mostrarImagensRemotasPedido(m_host.get(), *m_fx->dataSource, QStringLiteral("5")));
+        m_running.push_back(
+            mostrarImagensRemotasPedido(m_host.get(), *m_fx->dataSource, QStringLiteral("5")));
         QVERIFY(test::waitFor([&] {
             return SnackBar::current(m_host.get()) &&
                    SnackBar::current(m_host.get())->text() ==
@@ -236,12 +244,14 @@ class DvrLinePhotosTest : public QObject {
                             R"({"id":9,"tipo":"PLATAFORMA_PESAGEM","contentUrl":"/api/x/9"},)"
                             R"({"id":12,"tipo":"painel_balanca","caminho_arquivo":"a/12.jpg"},)"
                             R"({"id":3,"tipo":" outro "}]}])");
-        m_running.push_back(mostrarImagensRemotasPedido(m_host.get(), *m_fx->dataSource, QStringLiteral("8")));
+        m_running.push_back(
+            mostrarImagensRemotasPedido(m_host.get(), *m_fx->dataSource, QStringLiteral("8")));
         ItemPedidoGaleriaDialog* gallery = nullptr;
-        QVERIFY(test::waitFor([&] { return (gallery = d::openDialog<ItemPedidoGaleriaDialog>()) != nullptr; }));
-        QCOMPARE(d::captionsOf(gallery),
-                 (QStringList{QStringLiteral("Painel da balanca \u2022 Latão"),
-                              QStringLiteral("Plataforma de pesagem \u2022 Latão"), QStringLiteral("outro \u2022 Latão")}));
+        QVERIFY(
+            test::waitFor([&] { return (gallery = d::openDialog<ItemPedidoGaleriaDialog>()) != nullptr; }));
+        QCOMPARE(d::captionsOf(gallery), (QStringList{QStringLiteral("Painel da balanca \u2022 Latão"),
+                                                      QStringLiteral("Plataforma de pesagem \u2022 Latão"),
+                                                      QStringLiteral("outro \u2022 Latão")}));
         QCOMPARE(gallery->slides().at(0).caminhoArquivo, QStringLiteral("a/12.jpg"));
         // The third has no address: its message instead of a photo.
         test::click(test::findByText<QPushButton>(gallery, QStringLiteral("Próxima")));
@@ -254,12 +264,15 @@ class DvrLinePhotosTest : public QObject {
         namespace d = test_dvr_line_photos_detail;
         m_running.push_back(mostrarImagensOfflineItemPedido(m_host.get(), QStringLiteral("nada"), QString()));
         QVERIFY(test::waitFor([&] { return SnackBar::current(m_host.get()) != nullptr; }));
-        QCOMPARE(SnackBar::current(m_host.get())->text(), QStringLiteral("Nenhuma foto offline para este item."));
+        QCOMPARE(SnackBar::current(m_host.get())->text(),
+                 QStringLiteral("Nenhuma foto offline para este item."));
 
         await(ItemPedidoImagensPendentes::salvar(QStringLiteral("L1"), std::nullopt, d::jpeg(64, 48)));
-        m_running.push_back(mostrarImagensOfflineItemPedido(m_host.get(), QStringLiteral("L1"), QStringLiteral(" ")));
+        m_running.push_back(
+            mostrarImagensOfflineItemPedido(m_host.get(), QStringLiteral("L1"), QStringLiteral(" ")));
         ItemPedidoGaleriaDialog* gallery = nullptr;
-        QVERIFY(test::waitFor([&] { return (gallery = d::openDialog<ItemPedidoGaleriaDialog>()) != nullptr; }));
+        QVERIFY(
+            test::waitFor([&] { return (gallery = d::openDialog<ItemPedidoGaleriaDialog>()) != nullptr; }));
         QCOMPARE(gallery->windowTitle(), QStringLiteral("Fotos da pesagem"));
         QCOMPARE(d::captionsOf(gallery), QStringList{"Plataforma de pesagem"});
         gallery->reject();
@@ -268,8 +281,10 @@ class DvrLinePhotosTest : public QObject {
         // Two photos on disk, then one vanishes: its slide stays and says so.
         await(ItemPedidoImagensPendentes::salvar(QStringLiteral("L1"), d::jpeg(64, 48), std::nullopt));
         QFile::remove(*ItemPedidoImagensPendentes::obter(QStringLiteral("L1"))->caminhoPainel);
-        m_running.push_back(mostrarImagensOfflineItemPedido(m_host.get(), QStringLiteral("L1"), QStringLiteral("Cobre")));
-        QVERIFY(test::waitFor([&] { return (gallery = d::openDialog<ItemPedidoGaleriaDialog>()) != nullptr; }));
+        m_running.push_back(
+            mostrarImagensOfflineItemPedido(m_host.get(), QStringLiteral("L1"), QStringLiteral("Cobre")));
+        QVERIFY(
+            test::waitFor([&] { return (gallery = d::openDialog<ItemPedidoGaleriaDialog>()) != nullptr; }));
         QCOMPARE(gallery->slides().size(), 2);
         QVERIFY(test::waitFor([&] { return !gallery->isSlideLoading(); }));
         QCOMPARE(gallery->slideError(), QStringLiteral("Arquivo nao encontrado."));
@@ -281,8 +296,9 @@ class DvrLinePhotosTest : public QObject {
         await(DvrPreferences::salvarUltimoIp(QStringLiteral(" 10.1.1.5 ")));
         auto running = test::startTask(mostrarDialogoCadastroDvr(m_host.get()));
         DialogoCadastroDvr* dialog = nullptr;
-        QVERIFY(test::waitFor(
-            [&] { return (dialog = test_dvr_line_photos_detail::openDialog<DialogoCadastroDvr>()) != nullptr; }));
+        QVERIFY(test::waitFor([&] {
+            return (dialog = test_dvr_line_photos_detail::openDialog<DialogoCadastroDvr>()) != nullptr;
+        }));
         QVERIFY(test::waitFor([&] { return dialog->ipField()->text() == QStringLiteral("10.1.1.5"); }));
         QCOMPARE(dialog->nomeField()->text(), QStringLiteral("DVR Intelbras"));
         QCOMPARE(dialog->usuarioField()->text(), QStringLiteral("admin"));
@@ -302,8 +318,8 @@ class DvrLinePhotosTest : public QObject {
         test::replaceText(dialog->senhaField(), QStringLiteral("   "));
         test::click(dialog->salvarButton());
         QVERIFY(test::waitFor([&] {
-            return SnackBar::current(dialog) &&
-                   SnackBar::current(dialog)->text() == QStringLiteral("Informe a senha do DVR para conectar.");
+            return SnackBar::current(dialog) && SnackBar::current(dialog)->text() ==
+                                                    QStringLiteral("Informe a senha do DVR para conectar.");
         }));
         test::replaceText(dialog->senhaField(), QStringLiteral(" s3nh@ "));
         dialog->canalBrutoChoice()->setCurrentIndex(4);
@@ -338,7 +354,8 @@ class DvrLinePhotosTest : public QObject {
         BalancaDvrOperacaoSessao::selecionarPerfil(QStringLiteral("a"));
         auto running = test::startTask(mostrarBalancaDvrPerfilPicker(m_host.get(), perfis));
         VarkenDialog* dialog = nullptr;
-        QVERIFY(test::waitFor([&] { return (dialog = test_dvr_line_photos_detail::openDialog<VarkenDialog>()) != nullptr; }));
+        QVERIFY(test::waitFor(
+            [&] { return (dialog = test_dvr_line_photos_detail::openDialog<VarkenDialog>()) != nullptr; }));
         QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Perfil DVR da operacao (F2)"));
         const QList<QPushButton*> rows = dialog->findChildren<QPushButton*>(QStringLiteral("perfilDvrRow"));
         QCOMPARE(rows.size(), 2);
@@ -350,7 +367,8 @@ class DvrLinePhotosTest : public QObject {
         QCOMPARE(running->result->value().id, QStringLiteral("b"));
 
         auto cancelled = test::startTask(mostrarBalancaDvrPerfilPicker(m_host.get(), perfis));
-        QVERIFY(test::waitFor([&] { return (dialog = test_dvr_line_photos_detail::openDialog<VarkenDialog>()) != nullptr; }));
+        QVERIFY(test::waitFor(
+            [&] { return (dialog = test_dvr_line_photos_detail::openDialog<VarkenDialog>()) != nullptr; }));
         test::click(dialog->actionButton(QStringLiteral("Cancelar")));
         QVERIFY(test::waitFor([&] { return cancelled->done; }));
         QVERIFY(!*cancelled->result);

@@ -117,7 +117,8 @@ void ItemPedidoGaleriaDialog::showSlide(int index) {
                 return;
             }
             const QImage image = decodeImageAtWidth(*bytes, item_pedido_galeria_detail::kPictureWidth);
-            finishSlide(index, image, image.isNull() ? QStringLiteral("Falha ao carregar imagem.") : QString());
+            finishSlide(index, image,
+                        image.isNull() ? QStringLiteral("Falha ao carregar imagem.") : QString());
         });
         return;
     }
@@ -127,11 +128,13 @@ void ItemPedidoGaleriaDialog::showSlide(int index) {
         return;
     }
     // The read goes through the company server's client: session headers travel only to it.
-    spawn(this, m_dataSource->fetchItemPedidoImagemBytes(reference), [this, index](std::optional<QByteArray> bytes) {
-        const QImage image =
-            bytes ? decodeImageAtWidth(*bytes, item_pedido_galeria_detail::kPictureWidth) : QImage();
-        finishSlide(index, image, image.isNull() ? QStringLiteral("Falha ao carregar imagem.") : QString());
-    });
+    spawn(this, m_dataSource->fetchItemPedidoImagemBytes(reference),
+          [this, index](std::optional<QByteArray> bytes) {
+              const QImage image =
+                  bytes ? decodeImageAtWidth(*bytes, item_pedido_galeria_detail::kPictureWidth) : QImage();
+              finishSlide(index, image,
+                          image.isNull() ? QStringLiteral("Falha ao carregar imagem.") : QString());
+          });
 }
 
 void ItemPedidoGaleriaDialog::finishSlide(int index, QImage image, QString error) {
@@ -173,13 +176,13 @@ void mostrarImagensRemotasItemPedido(QWidget* context, SalesItemImagesOps& dataS
                   SnackBar::show(context, QStringLiteral("Nenhuma foto encontrada para este item."));
                   return;
               }
-              spawn(context, abrirGaleriaItemPedido(context, item_pedido_galeria_detail::slidesOf(records), title,
-                                                    source));
+              spawn(context, abrirGaleriaItemPedido(context, item_pedido_galeria_detail::slidesOf(records),
+                                                    title, source));
           });
 }
 
-QCoro::Task<void> abrirGaleriaItemPedido(QWidget* contextWidget, QList<ItemPedidoImagemSlide> slides, QString title,
-                                         SalesItemImagesOps* dataSource) {
+QCoro::Task<void> abrirGaleriaItemPedido(QWidget* contextWidget, QList<ItemPedidoImagemSlide> slides,
+                                         QString title, SalesItemImagesOps* dataSource) {
     const QPointer<QWidget> context(contextWidget);
     if (!context) co_return;
     QWidget* window = context->window();
@@ -210,10 +213,11 @@ QCoro::Task<void> mostrarImagensOfflineItemPedido(QWidget* contextWidget, QStrin
     }
     QList<ItemPedidoImagemSlide> slides;
     if (entry->caminhoPainel)
-        slides.append(ItemPedidoImagemSlide::offline(*entry->caminhoPainel, QStringLiteral("Painel da balanca")));
-    if (entry->caminhoPlataforma)
         slides.append(
-            ItemPedidoImagemSlide::offline(*entry->caminhoPlataforma, QStringLiteral("Plataforma de pesagem")));
+            ItemPedidoImagemSlide::offline(*entry->caminhoPainel, QStringLiteral("Painel da balanca")));
+    if (entry->caminhoPlataforma)
+        slides.append(ItemPedidoImagemSlide::offline(*entry->caminhoPlataforma,
+                                                     QStringLiteral("Plataforma de pesagem")));
     co_await abrirGaleriaItemPedido(context.data(), std::move(slides), title, nullptr);
 }
 

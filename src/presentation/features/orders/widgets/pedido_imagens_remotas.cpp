@@ -46,7 +46,8 @@ QCoro::Task<void> mostrarImagensRemotasPedido(QWidget* contextWidget, SalesLocal
     QList<ItemPedidoImagemSlide> slides;
     for (const JsonObject& item : items) {
         const QVariantMap line = item.toVariantMap();
-        const QString material = d::firstPresentText(line, {"material", "nome_material", "descricao"}).trimmed();
+        const QString material =
+            d::firstPresentText(line, {"material", "nome_material", "descricao"}).trimmed();
         QList<QVariantMap> images = imagensDoItemPedido(line);
         const qint64 itemId = d::firstPresentId(line);
         if (images.isEmpty() && itemId >= 1) {
@@ -58,7 +59,8 @@ QCoro::Task<void> mostrarImagensRemotasPedido(QWidget* contextWidget, SalesLocal
     }
     if (!context) co_return;
     if (slides.isEmpty()) {
-        SnackBar::show(context.data(), QStringLiteral("Nenhuma foto de painel ou plataforma encontrada neste pedido."));
+        SnackBar::show(context.data(),
+                       QStringLiteral("Nenhuma foto de painel ou plataforma encontrada neste pedido."));
         co_return;
     }
     co_await abrirGaleriaItemPedido(context.data(), slides, QStringLiteral("Pedido ") + number, &dataSource);

@@ -80,8 +80,8 @@ QCoro::Task<std::optional<DvrCadastroResultado>> DvrCadastroController::salvar()
     try {
         // The password is stored as typed: spaces around it are part of it.
         co_await DvrPreferences::upsert(dvr, form.senha);
-        qDebug().noquote() << QStringLiteral("DvrCadastro: salvo id=") + dvr.id + QStringLiteral(" ip=") + dvr.ip +
-                                  QStringLiteral(" usuario=") + dvr.usuario;
+        qDebug().noquote() << QStringLiteral("DvrCadastro: salvo id=") + dvr.id + QStringLiteral(" ip=") +
+                                  dvr.ip + QStringLiteral(" usuario=") + dvr.usuario;
     } catch (...) {
         error = std::current_exception();
     }
@@ -91,7 +91,8 @@ QCoro::Task<std::optional<DvrCadastroResultado>> DvrCadastroController::salvar()
         if (!error) s.editandoId = dvr.id;
     });
     if (error) {
-        Q_EMIT message(userFacingError(error, QStringLiteral("Nao foi possivel salvar o gravador de video.")));
+        Q_EMIT message(
+            userFacingError(error, QStringLiteral("Nao foi possivel salvar o gravador de video.")));
         co_return std::nullopt;
     }
     co_return DvrCadastroResultado{dvr, form.senha};

@@ -37,7 +37,8 @@ QCoro::Task<void> DvrSalesLinePhotos::garantirCapturasOffline(QStringList lineId
 }
 
 QCoro::Task<void> DvrSalesLinePhotos::enviarPendentes(SalesLocalDataSource& dataSource,
-                                                      QList<InsertedOrderItem> insertedItems, QStringList lineIds) {
+                                                      QList<InsertedOrderItem> insertedItems,
+                                                      QStringList lineIds) {
     co_await ItemPedidoImagemCapturaService::enviarPendentes(dataSource, std::move(insertedItems), lineIds);
 }
 

@@ -14,8 +14,8 @@ class DvrSalesLinePhotos final : public SalesLinePhotos {
     // Lines whose upload failed stay too: their photos wait for "Tentar de novo".
     QCoro::Task<void> removerForaDasLinhas(QStringList keepLineIds) override;
     QCoro::Task<void> garantirCapturasOffline(QStringList lineIds) override;
-    QCoro::Task<void> enviarPendentes(SalesLocalDataSource& dataSource, QList<InsertedOrderItem> insertedItems,
-                                      QStringList lineIds) override;
+    QCoro::Task<void> enviarPendentes(SalesLocalDataSource& dataSource,
+                                      QList<InsertedOrderItem> insertedItems, QStringList lineIds) override;
 };
 
 }  // namespace vk

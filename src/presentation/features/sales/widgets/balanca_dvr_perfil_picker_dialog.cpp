@@ -12,14 +12,13 @@
 namespace vk {
 
 QCoro::Task<std::optional<BalancaDvrPerfil>> mostrarBalancaDvrPerfilPicker(QWidget* contextWidget,
-                                                                          QList<BalancaDvrPerfil> perfis) {
+                                                                           QList<BalancaDvrPerfil> perfis) {
     const QPointer<QWidget> context(contextWidget);
     if (!context || perfis.isEmpty()) co_return std::nullopt;
     const std::optional<QString> ativo = BalancaDvrOperacaoSessao::perfilSelecionado();
 
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("perfisDvrLista"));
-    list->setMinimumWidth(420);
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -42,8 +41,9 @@ QCoro::Task<std::optional<BalancaDvrPerfil>> mostrarBalancaDvrPerfilPicker(QWidg
         row->setFlat(true);
         row->setCheckable(true);
         row->setChecked(isActive);
-        row->setIcon(isActive ? appIcon(AppIcon::checkCircle, row->palette().color(QPalette::Highlight), 24)
-                              : appIcon(AppIcon::photoCamera, row->palette().color(QPalette::WindowText), 24));
+        row->setIcon(isActive
+                         ? appIcon(AppIcon::checkCircle, row->palette().color(QPalette::Highlight), 24)
+                         : appIcon(AppIcon::photoCamera, row->palette().color(QPalette::WindowText), 24));
         row->setIconSize(QSize(24, 24));
         row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; }"));
         column->addWidget(row);
@@ -59,13 +59,16 @@ QCoro::Task<std::optional<BalancaDvrPerfil>> mostrarBalancaDvrPerfilPicker(QWidg
     QPointer<VarkenDialog> dialog = new VarkenDialog(std::move(options), context.data());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setBarrierDismissible(false);
+    // The rows' room: 420 beside the dialog's own margins.
+    dialog->setMinimumWidth(480);
     std::optional<BalancaDvrPerfil> chosen;
     for (int i = 0; i < rows.size(); ++i) {
         const BalancaDvrPerfil perfil = perfis.at(i);
-        QObject::connect(rows.at(i), &QPushButton::clicked, dialog.data(), [&chosen, perfil, d = dialog.data()] {
-            chosen = perfil;
-            d->accept();
-        });
+        QObject::connect(rows.at(i), &QPushButton::clicked, dialog.data(),
+                         [&chosen, perfil, d = dialog.data()] {
+                             chosen = perfil;
+                             d->accept();
+                         });
     }
     dialog->open();
     (activeRow ? activeRow : rows.first())->setFocus();

@@ -15,6 +15,6 @@ namespace vk {
 // "Perfil DVR da operacao (F2)": the stored camera profiles, one row each (the active one
 // ticked and selected), "Cancelar" to keep the current one. Completes with the row chosen.
 QCoro::Task<std::optional<BalancaDvrPerfil>> mostrarBalancaDvrPerfilPicker(QWidget* context,
-                                                                          QList<BalancaDvrPerfil> perfis);
+                                                                           QList<BalancaDvrPerfil> perfis);
 
 }  // namespace vk
