@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -39,8 +40,19 @@ void normaliseFrame(benchmark::State& state) {
 }
 BENCHMARK(normaliseFrame)->Unit(benchmark::kMillisecond);
 
+// Text drawing needs the fonts of a GUI application; an offscreen one does without a display.
+void ensureGuiApplication() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "bench_dvr_frame";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+}
+
 // Normalising and drawing the manual-quantity banner: the goal is under 80 ms a frame.
 void normaliseAndBannerFrame(benchmark::State& state) {
+    ensureGuiApplication();
     const QByteArray& frame = fullHdFrame();
     for (auto _ : state) {
         const QByteArray out = vk::ItemPedidoImagemCapturaService::aplicarAvisoQuantidadeManual(frame);
