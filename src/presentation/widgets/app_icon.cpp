@@ -153,6 +153,14 @@ const char* fileName(AppIcon icon) {
             return "date_range";
         case AppIcon::event:
             return "event";
+        case AppIcon::errorOutline:
+            return "error_outline";
+        case AppIcon::contentCopy:
+            return "content_copy";
+        case AppIcon::personSearch:
+            return "person_search";
+        case AppIcon::wifiOff:
+            return "wifi_off";
     }
     return "";
 }
@@ -174,7 +182,7 @@ QSvgRenderer* rendererFor(AppIcon icon) {
 
 QList<AppIcon> allAppIcons() {
     QList<AppIcon> all;
-    for (int i = 0; i <= static_cast<int>(AppIcon::event); ++i) all.append(static_cast<AppIcon>(i));
+    for (int i = 0; i <= static_cast<int>(AppIcon::wifiOff); ++i) all.append(static_cast<AppIcon>(i));
     return all;
 }
 

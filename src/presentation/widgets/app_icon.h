@@ -81,6 +81,10 @@ enum class AppIcon {
     save,
     dateRange,
     event,
+    errorOutline,
+    contentCopy,
+    personSearch,
+    wifiOff,
 };
 
 // All of them, in declaration order.
