@@ -73,8 +73,8 @@ bool PaymentBeneficiaryRules::hasAtLeastDocumentOrContact(const QString& contact
     return isDocumentComplete(document) || isContactComplete(contact);
 }
 
-std::optional<QString> PaymentBeneficiaryRules::validateAtLeastOneOfDocumentOrContact(const QString& contact,
-                                                                                      const QString& document) {
+std::optional<QString> PaymentBeneficiaryRules::validateAtLeastOneOfDocumentOrContact(
+    const QString& contact, const QString& document) {
     if (hasAtLeastDocumentOrContact(contact, document)) return std::nullopt;
     return QStringLiteral("Informe o CPF/CNPJ ou o contato (pelo menos um dos dois)");
 }

@@ -25,7 +25,9 @@ std::optional<qint64> idOf(const JsonObject& map) {
     return ok ? std::optional<qint64>(id) : std::nullopt;
 }
 
-QString trimmedOrEmpty(const std::optional<QString>& text) { return text.value_or(QString()).trimmed(); }
+QString trimmedOrEmpty(const std::optional<QString>& text) {
+    return text.value_or(QString()).trimmed();
+}
 
 void putIfNotEmpty(Json& o, const char* key, const std::optional<QString>& value) {
     if (value && !value->isEmpty()) o[key] = toStd(*value);
@@ -38,8 +40,8 @@ bool OfflinePagamentoRecord::hasPix() const {
 }
 
 bool OfflinePagamentoRecord::hasConta() const {
-    return paymentKind == OfflinePaymentKind::conta &&
-           (!agencia.value_or(QString()).trimmed().isEmpty() || !conta.value_or(QString()).trimmed().isEmpty());
+    return paymentKind == OfflinePaymentKind::conta && (!agencia.value_or(QString()).trimmed().isEmpty() ||
+                                                        !conta.value_or(QString()).trimmed().isEmpty());
 }
 
 QString OfflinePagamentoRecord::displaySubtitle() const {
@@ -110,7 +112,8 @@ std::optional<OfflinePagamentoRecord> OfflinePagamentoRecord::fromPagamentosDado
     bool isConta = false;
     if (tipo == QLatin1String("banco")) {
         isConta = true;
-    } else if (tipo == QLatin1String("pix") || bancoCodigo.isEmpty() || agencia.isEmpty() || conta.isEmpty()) {
+    } else if (tipo == QLatin1String("pix") || bancoCodigo.isEmpty() || agencia.isEmpty() ||
+               conta.isEmpty()) {
         if (!key.isEmpty()) {
             r.paymentKind = OfflinePaymentKind::pix;
             r.chavePix = key;

@@ -127,19 +127,23 @@ QString classificationText(const QString& message, const Caught& c) {
     return lower;
 }
 
-bool hasTimeoutWords(const QString& lower) { return containsAny(lower, {"took longer", "timeout", "aborted"}); }
+bool hasTimeoutWords(const QString& lower) {
+    return containsAny(lower, {"took longer", "timeout", "aborted"});
+}
 
 bool hasOfflineWords(const QString& lower) {
-    return containsAny(lower, {"connection errored", "connection failed", "failed host lookup",
-                               "network is unreachable"});
+    return containsAny(
+        lower, {"connection errored", "connection failed", "failed host lookup", "network is unreachable"});
 }
 
 bool materialMissing(const QString& lower) {
-    return lower.contains(QLatin1String("material_id")) && containsAny(lower, {"nao encontrado", "não encontrado"});
+    return lower.contains(QLatin1String("material_id")) &&
+           containsAny(lower, {"nao encontrado", "não encontrado"});
 }
 
 const QString& msgTimeout() {
-    static const QString s = QStringLiteral("A conexão demorou demais. Verifique sua internet e tente enviar de novo.");
+    static const QString s =
+        QStringLiteral("A conexão demorou demais. Verifique sua internet e tente enviar de novo.");
     return s;
 }
 
@@ -152,11 +156,13 @@ QString orderFailureWording(const QString& message, const Caught& c) {
     const QString lower = message.toLower();
     if (lower.contains(QLatin1String("material inativ")))
         return QStringLiteral(
-            "Um material deste pedido está inativo no cadastro online. Ative o material ou remova o item antes de "
+            "Um material deste pedido está inativo no cadastro online. Ative o material ou remova o item "
+            "antes de "
             "enviar.");
     if (materialMissing(lower))
         return QStringLiteral(
-            "Um material deste pedido não existe mais no cadastro online. Revise os itens do pedido offline.");
+            "Um material deste pedido não existe mais no cadastro online. Revise os itens do pedido "
+            "offline.");
     if (lower.contains(QLatin1String("cliente_id obrigator")) ||
         (lower.contains(QLatin1String("fornecedor")) && lower.contains(QLatin1String("invalid"))))
         return QStringLiteral(
@@ -167,7 +173,8 @@ QString orderFailureWording(const QString& message, const Caught& c) {
     if (containsAny(lower, {"nao foi poss", "não foi poss", "verifique fornecedor"})) return shorten(message);
     if (lower == QLatin1String("internal") || lower.contains(QLatin1String("\"internal\"")))
         return QStringLiteral(
-            "Não foi possível registrar este pedido agora. Verifique se o fornecedor e os materiais ainda existem "
+            "Não foi possível registrar este pedido agora. Verifique se o fornecedor e os materiais ainda "
+            "existem "
             "no cadastro e tente novamente.");
     QString stripped = message.trimmed();
     if (stripped.startsWith(QLatin1String("HTTP "))) {
@@ -208,10 +215,12 @@ OfflineSyncErrorKind classify(const QString& message, const Caught& c) {
         (isClientErrorText(message, c) && statusOf(message, c) == 500))
         return K::serverError;
     const bool documento = lower.contains(QLatin1String("documento"));
-    if (documento && containsAny(lower, {"duplicad", "cadastrado", "já esta"})) return K::paymentDocumentDuplicate;
+    if (documento && containsAny(lower, {"duplicad", "cadastrado", "já esta"}))
+        return K::paymentDocumentDuplicate;
     if (documento && containsAny(lower, {"invalid", "obrig", "informe", "cpf", "cnpj"}))
         return K::paymentDocumentMissing;
-    if (containsAny(lower, {"semelhante", "similar", "desafio", "challenge", "status code of 428", "http 428"}))
+    if (containsAny(lower,
+                    {"semelhante", "similar", "desafio", "challenge", "status code of 428", "http 428"}))
         return K::paymentSuspectDuplicate;
     if (lower.contains(QLatin1String("chave pix")) && lower.contains(QLatin1String("duplic")))
         return K::paymentPushFailed;
@@ -231,16 +240,20 @@ QString humanizeCaught(const QString& message, OfflineSyncErrorKind kind, const 
     switch (kind) {
         case K::orderDuplicate:
             return QStringLiteral(
-                "Este pedido parece já ter sido enviado online. Você pode tentar novamente ou pular este pedido.");
+                "Este pedido parece já ter sido enviado online. Você pode tentar novamente ou pular este "
+                "pedido.");
         case K::paymentDocumentDuplicate:
-            return QStringLiteral("O documento (CPF/CNPJ) deste cadastro PIX/conta ja existe no sistema online.");
+            return QStringLiteral(
+                "O documento (CPF/CNPJ) deste cadastro PIX/conta ja existe no sistema online.");
         case K::paymentDocumentMissing:
             return QStringLiteral(
-                "O cadastro PIX/conta está sem documento valido. Complete o cadastro ou envie o pedido sem vincular "
+                "O cadastro PIX/conta está sem documento valido. Complete o cadastro ou envie o pedido sem "
+                "vincular "
                 "pagamento.");
         case K::paymentSuspectDuplicate:
             return QStringLiteral(
-                "Encontramos um cadastro muito parecido no sistema online. Você pode continuar criando um cadastro "
+                "Encontramos um cadastro muito parecido no sistema online. Você pode continuar criando um "
+                "cadastro "
                 "novo (com confirmação), usar o cadastro existente ou corrigir os dados.");
         case K::paymentPushFailed:
             return QStringLiteral("Nao foi possivel enviar o cadastro PIX/conta online.");
@@ -268,12 +281,14 @@ std::optional<int> answerStatus(const Caught& c) {
 QStringList operationalHints(const QString& message, const Caught& c) {
     QStringList hints;
     if (const std::optional<int> status = answerStatus(c)) {
-        if (*status == 400) hints << QStringLiteral("Revise fornecedor, materiais e cadastro PIX/conta deste pedido.");
+        if (*status == 400)
+            hints << QStringLiteral("Revise fornecedor, materiais e cadastro PIX/conta deste pedido.");
         if (*status == 409)
             hints << QStringLiteral("O sistema indicou conflito com um pedido ou dado já existente.");
         if (*status == 500 || *status == 503)
             hints << QStringLiteral(
-                "Se continuar falhando, tente enviar sem PIX/conta ou pule este pedido e avise o suporte com data e "
+                "Se continuar falhando, tente enviar sem PIX/conta ou pule este pedido e avise o suporte com "
+                "data e "
                 "valor.");
     }
     const QString lower = message.toLower();
@@ -332,7 +347,8 @@ bool OfflineSyncResolutions::isPrimary(OfflineSyncResolution resolution) {
            resolution == OfflineSyncResolution::confirmDespiteSimilar;
 }
 
-QList<OfflineSyncResolution> OfflineSyncResolutions::choicesFor(OfflineSyncErrorKind kind, bool isPagamentoSync) {
+QList<OfflineSyncResolution> OfflineSyncResolutions::choicesFor(OfflineSyncErrorKind kind,
+                                                                bool isPagamentoSync) {
     using K = OfflineSyncErrorKind;
     using R = OfflineSyncResolution;
     QList<R> choices;
@@ -347,11 +363,13 @@ QList<OfflineSyncResolution> OfflineSyncResolutions::choicesFor(OfflineSyncError
             choices = {R::retry, R::skip};
             break;
         case K::paymentDocumentDuplicate:
-            choices = {R::useExistingOnlineRegistration, R::editPaymentRecord, R::sendWithoutPayment, R::skip};
+            choices = {R::useExistingOnlineRegistration, R::editPaymentRecord, R::sendWithoutPayment,
+                       R::skip};
             break;
         case K::paymentDocumentMissing:
         case K::paymentPushFailed:
-            choices = {R::editPaymentRecord, R::sendWithoutPayment, R::useExistingOnlineRegistration, R::skip};
+            choices = {R::editPaymentRecord, R::sendWithoutPayment, R::useExistingOnlineRegistration,
+                       R::skip};
             break;
         case K::paymentSuspectDuplicate:
             choices = {R::confirmDespiteSimilar, R::useExistingOnlineRegistration, R::editPaymentRecord,
@@ -367,11 +385,10 @@ QList<OfflineSyncResolution> OfflineSyncResolutions::choicesFor(OfflineSyncError
 
 // --- The payee push failure ---------------------------------------------------------------------
 
-OfflinePagamentoSyncException::OfflinePagamentoSyncException(OfflineSyncErrorKind kind, const QString& message,
-                                                             std::optional<QString> hint, QList<QVariantMap> similar,
-                                                             std::optional<qint64> existingId,
-                                                             std::optional<QString> challengeId,
-                                                             std::optional<QString> challengeCode)
+OfflinePagamentoSyncException::OfflinePagamentoSyncException(
+    OfflineSyncErrorKind kind, const QString& message, std::optional<QString> hint,
+    QList<QVariantMap> similar, std::optional<qint64> existingId, std::optional<QString> challengeId,
+    std::optional<QString> challengeCode)
     : std::runtime_error(message.toStdString()),
       m_kind(kind),
       m_message(message),
@@ -410,8 +427,10 @@ OfflineSyncErrorKind OfflineSyncErrorInfo::classifyMessage(const QString& messag
     return offline_sync_error_detail::classify(message, offline_sync_error_detail::inspect(error));
 }
 
-QString OfflineSyncErrorInfo::humanize(const QString& message, OfflineSyncErrorKind kind, std::exception_ptr error) {
-    return offline_sync_error_detail::humanizeCaught(message, kind, offline_sync_error_detail::inspect(error));
+QString OfflineSyncErrorInfo::humanize(const QString& message, OfflineSyncErrorKind kind,
+                                       std::exception_ptr error) {
+    return offline_sync_error_detail::humanizeCaught(message, kind,
+                                                     offline_sync_error_detail::inspect(error));
 }
 
 QString OfflineSyncErrorInfo::humanizeStored(const std::optional<QString>& text) {

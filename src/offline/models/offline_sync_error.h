@@ -86,7 +86,8 @@ struct OfflineSyncErrorInfo {
     // error, or anything else by its text.
     static OfflineSyncErrorInfo fromException(std::exception_ptr error);
     static OfflineSyncErrorKind classifyMessage(const QString& message, std::exception_ptr error = nullptr);
-    static QString humanize(const QString& message, OfflineSyncErrorKind kind, std::exception_ptr error = nullptr);
+    static QString humanize(const QString& message, OfflineSyncErrorKind kind,
+                            std::exception_ptr error = nullptr);
     // A stored error text reworded like any other message; "" for none or blank.
     static QString humanizeStored(const std::optional<QString>& text);
 

@@ -39,15 +39,16 @@ std::optional<qint64> firstSystemSupplier(const QList<ContactSummary>& clients) 
 
 }  // namespace offline_catalog_snapshot_detail
 
-OfflineCatalogSnapshotService::OfflineCatalogSnapshotService(SalesLocalDataSource& dataSource, OfflineDatabase* store)
+OfflineCatalogSnapshotService::OfflineCatalogSnapshotService(SalesLocalDataSource& dataSource,
+                                                             OfflineDatabase* store)
     : m_dataSource(dataSource), m_store(store) {}
 
 OfflineDatabase& OfflineCatalogSnapshotService::store() const {
     return m_store ? *m_store : OfflineDatabase::instance();
 }
 
-QList<OfflineSupplierRow> OfflineCatalogSnapshotService::buildSupplierRows(const QList<ContactSummary>& clients,
-                                                                           const OfflinePriceTableService& prices) {
+QList<OfflineSupplierRow> OfflineCatalogSnapshotService::buildSupplierRows(
+    const QList<ContactSummary>& clients, const OfflinePriceTableService& prices) {
     using namespace offline_catalog_snapshot_detail;
     QList<OfflineSupplierRow> rows;
     for (const ContactSummary& client : clients) {
@@ -84,7 +85,8 @@ QCoro::Task<std::optional<qint64>> OfflineCatalogSnapshotService::resolveUnknown
     // that carries the system supplier's name is taken, or purchases without a supplier would
     // be booked to a real one.
     const ClientDetail detail = co_await m_dataSource.fetchClientDetail(systemSupplierName());
-    if (!OfflineCatalogConstants::isUnknownSupplierName(detail.value(QStringLiteral("nome")))) co_return std::nullopt;
+    if (!OfflineCatalogConstants::isUnknownSupplierName(detail.value(QStringLiteral("nome"))))
+        co_return std::nullopt;
     co_return positiveId(detail.value(QStringLiteral("id")));
 }
 
@@ -103,7 +105,8 @@ QCoro::Task<OfflineCatalogSnapshotResult> OfflineCatalogSnapshotService::refresh
 
     QList<OfflineSupplierRow> suppliers = buildSupplierRows(clients, prices);
     bool hasSystemSupplier = false;
-    for (const OfflineSupplierRow& row : suppliers) hasSystemSupplier = hasSystemSupplier || !row.isSelectable;
+    for (const OfflineSupplierRow& row : suppliers)
+        hasSystemSupplier = hasSystemSupplier || !row.isSelectable;
     if (!hasSystemSupplier) {
         const std::optional<qint64> id = co_await resolveUnknownSupplierId();
         if (!id)

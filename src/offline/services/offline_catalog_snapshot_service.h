@@ -32,7 +32,8 @@ struct OfflineCatalogSnapshotResult {
 // dropped link, a missing system supplier) leaves the stored snapshot as it was.
 class OfflineCatalogSnapshotService {
   public:
-    explicit OfflineCatalogSnapshotService(SalesLocalDataSource& dataSource, OfflineDatabase* store = nullptr);
+    explicit OfflineCatalogSnapshotService(SalesLocalDataSource& dataSource,
+                                           OfflineDatabase* store = nullptr);
 
     // Fails with the first error met.
     QCoro::Task<OfflineCatalogSnapshotResult> refreshCatalog(std::optional<UserAccount> account);

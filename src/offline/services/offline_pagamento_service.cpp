@@ -95,7 +95,8 @@ QCoro::Task<std::optional<OfflinePagamentoRecord>> OfflinePagamentoService::reso
     co_return co_await store().getPagamento(*id);
 }
 
-OfflinePagamentoRecord OfflinePagamentoService::normalized(qint64 id, const OfflinePagamentoInput& input) const {
+OfflinePagamentoRecord OfflinePagamentoService::normalized(qint64 id,
+                                                           const OfflinePagamentoInput& input) const {
     using namespace offline_pagamento_service_detail;
     OfflinePagamentoRecord r;
     r.id = id;
@@ -196,7 +197,8 @@ QCoro::Task<OfflinePagamentoSyncResult> OfflinePagamentoService::refreshFromServ
 
 // --- Search and link --------------------------------------------------------------------------------
 
-QCoro::Task<FindOnlineUsuarioResult> OfflinePagamentoService::findOnlineUsuario(OfflinePagamentoRecord record) {
+QCoro::Task<FindOnlineUsuarioResult> OfflinePagamentoService::findOnlineUsuario(
+    OfflinePagamentoRecord record) {
     using namespace offline_pagamento_service_detail;
     SalesLocalDataSource& ds = dataSource();
 
@@ -228,7 +230,8 @@ QCoro::Task<FindOnlineUsuarioResult> OfflinePagamentoService::findOnlineUsuario(
     if (!name.isEmpty()) {
         const QList<JsonObject> rows = co_await ds.listUsuariosPagamento(50, name, true);
         for (const JsonObject& row : rows) {
-            if (PaymentBeneficiaryRules::nameSimilarityScore(row.text("nome_completo"), name) < kSameNameScore)
+            if (PaymentBeneficiaryRules::nameSimilarityScore(row.text("nome_completo"), name) <
+                kSameNameScore)
                 continue;
             if (const auto id = positiveId(row.text("id")))
                 co_return foundBy(OnlineUsuarioMatch::name, *id, row.toVariantMap());
@@ -247,8 +250,8 @@ QCoro::Task<FindOnlineUsuarioResult> OfflinePagamentoService::findOnlineUsuario(
     co_return FindOnlineUsuarioResult{};
 }
 
-QCoro::Task<std::optional<qint64>> OfflinePagamentoService::linkToExistingOnline(OfflinePagamentoRecord record,
-                                                                                 std::optional<qint64> serverId) {
+QCoro::Task<std::optional<qint64>> OfflinePagamentoService::linkToExistingOnline(
+    OfflinePagamentoRecord record, std::optional<qint64> serverId) {
     std::optional<qint64> target = serverId;
     if (!target || *target < 1) {
         const FindOnlineUsuarioResult found = co_await findOnlineUsuario(record);
@@ -272,19 +275,20 @@ QCoro::Task<void> OfflinePagamentoService::dismissFromSyncQueue(OfflinePagamento
 
 // --- Push -------------------------------------------------------------------------------------------
 
-QCoro::Task<std::optional<qint64>> OfflinePagamentoService::pushPendingToServer(OfflinePagamentoRecord record,
-                                                                                std::optional<QString> challengeId,
-                                                                                std::optional<QString> codigoDesafio) {
+QCoro::Task<std::optional<qint64>> OfflinePagamentoService::pushPendingToServer(
+    OfflinePagamentoRecord record, std::optional<QString> challengeId, std::optional<QString> codigoDesafio) {
     if (record.id > 0 && !record.pendingSync) co_return record.id;
     if (!record.hasPaymentData()) co_return std::nullopt;
     // An account needs both numbers to be sent; created online without them, the payee would
     // be re-keyed and its bank data lost.
     if (!record.hasPix() && (record.agencia.value_or(QString()).trimmed().isEmpty() ||
                              record.conta.value_or(QString()).trimmed().isEmpty()))
-        throw OfflinePagamentoSyncException(OfflineSyncErrorKind::paymentPushFailed,
-                                            QStringLiteral("Informe agência e conta para enviar este cadastro."));
+        throw OfflinePagamentoSyncException(
+            OfflineSyncErrorKind::paymentPushFailed,
+            QStringLiteral("Informe agência e conta para enviar este cadastro."));
 
-    const bool documentComplete = PaymentBeneficiaryRules::isDocumentComplete(record.cpfCnpj.value_or(QString()));
+    const bool documentComplete =
+        PaymentBeneficiaryRules::isDocumentComplete(record.cpfCnpj.value_or(QString()));
     if (!documentComplete) {
         const FindOnlineUsuarioResult found = co_await findOnlineUsuario(record);
         if (found.found && found.id) {
@@ -296,8 +300,8 @@ QCoro::Task<std::optional<qint64>> OfflinePagamentoService::pushPendingToServer(
             throw OfflinePagamentoSyncException(
                 OfflineSyncErrorKind::paymentDocumentMissing,
                 QStringLiteral("Cadastro sem documento válido. Encontramos um cadastro online parecido."),
-                QStringLiteral("Confira se é a mesma pessoa antes de usar o cadastro online existente."), similar,
-                found.id);
+                QStringLiteral("Confira se é a mesma pessoa antes de usar o cadastro online existente."),
+                similar, found.id);
         }
     }
 
@@ -332,16 +336,18 @@ QCoro::Task<qint64> OfflinePagamentoService::createOnlineAndAttach(OfflinePagame
     }
     const std::optional<qint64> serverId = offline_pagamento_service_detail::positiveId(created->text("id"));
     if (!serverId)
-        throw OfflinePagamentoSyncException(OfflineSyncErrorKind::paymentPushFailed,
-                                            QStringLiteral("Resposta inválida ao criar cadastro de pagamento."));
+        throw OfflinePagamentoSyncException(
+            OfflineSyncErrorKind::paymentPushFailed,
+            QStringLiteral("Resposta inválida ao criar cadastro de pagamento."));
 
     // The payee exists online now; until its key or account is written too it stays pending
     // under its local id, and the next push starts again from the creation.
     bool attached = false;
     try {
         if (record.hasPix()) {
-            const auto pix = co_await ds.addPixToUsuario(*serverId, record.chavePix->trimmed(),
-                                                         OfflinePagamentoRecord::mapPixTypeToApi(record.tipoChavePix));
+            const auto pix =
+                co_await ds.addPixToUsuario(*serverId, record.chavePix->trimmed(),
+                                            OfflinePagamentoRecord::mapPixTypeToApi(record.tipoChavePix));
             attached = pix.has_value();
         } else {
             const auto conta = co_await ds.addContaToUsuario(
@@ -379,11 +385,14 @@ QCoro::Task<void> OfflinePagamentoService::throwPushFailure(OfflinePagamentoReco
         QList<QVariantMap> similar;
         for (const JsonObject& match : e.matches()) similar.append(match.toVariantMap());
         std::optional<qint64> existing;
-        if (!e.matches().isEmpty()) existing = offline_pagamento_service_detail::positiveId(e.matches().front().text("id"));
-        throw OfflinePagamentoSyncException(OfflineSyncErrorKind::paymentSuspectDuplicate, e.message(), std::nullopt,
-                                            similar, existing, e.challengeId(), e.challengeCode());
+        if (!e.matches().isEmpty())
+            existing = offline_pagamento_service_detail::positiveId(e.matches().front().text("id"));
+        throw OfflinePagamentoSyncException(OfflineSyncErrorKind::paymentSuspectDuplicate, e.message(),
+                                            std::nullopt, similar, existing, e.challengeId(),
+                                            e.challengeCode());
     } catch (const std::exception& e) {
-        const QString message = offline_pagamento_service_detail::withoutExceptionPrefix(QString::fromUtf8(e.what()));
+        const QString message =
+            offline_pagamento_service_detail::withoutExceptionPrefix(QString::fromUtf8(e.what()));
         const QString shown = [&] {
             if (const auto* api = dynamic_cast<const ApiError*>(&e)) return api->message();
             if (const auto* http = dynamic_cast<const http::HttpError*>(&e)) return http->message().trimmed();
@@ -391,8 +400,9 @@ QCoro::Task<void> OfflinePagamentoService::throwPushFailure(OfflinePagamentoReco
         }();
         throw OfflinePagamentoSyncException(OfflineSyncErrorInfo::classifyMessage(shown, failure), shown);
     } catch (...) {
-        throw OfflinePagamentoSyncException(OfflineSyncErrorKind::unknown,
-                                            QStringLiteral("Nao foi possivel enviar o cadastro PIX/conta online."));
+        throw OfflinePagamentoSyncException(
+            OfflineSyncErrorKind::unknown,
+            QStringLiteral("Nao foi possivel enviar o cadastro PIX/conta online."));
     }
     if (documentDuplicate) {
         // The search is not converted: its own failure reaches the caller as it is.
@@ -401,8 +411,8 @@ QCoro::Task<void> OfflinePagamentoService::throwPushFailure(OfflinePagamentoReco
         const QString hint = id ? QStringLiteral("Encontramos cadastro com o mesmo documento online (id ") +
                                       QString::number(*id) + QStringLiteral(").")
                                 : QStringLiteral("Este documento ja existe no sistema online.");
-        throw OfflinePagamentoSyncException(OfflineSyncErrorKind::paymentDocumentDuplicate, duplicateMessage, hint,
-                                            {}, id);
+        throw OfflinePagamentoSyncException(OfflineSyncErrorKind::paymentDocumentDuplicate, duplicateMessage,
+                                            hint, {}, id);
     }
 }
 

@@ -63,7 +63,8 @@ class OfflinePagamentoService {
   public:
     // Without a data source one of its own is made at the first server call; without a store
     // the process-wide one is used.
-    explicit OfflinePagamentoService(SalesLocalDataSource* dataSource = nullptr, OfflineDatabase* store = nullptr);
+    explicit OfflinePagamentoService(SalesLocalDataSource* dataSource = nullptr,
+                                     OfflineDatabase* store = nullptr);
     ~OfflinePagamentoService();
     OfflinePagamentoService(const OfflinePagamentoService&) = delete;
     OfflinePagamentoService& operator=(const OfflinePagamentoService&) = delete;
@@ -73,7 +74,8 @@ class OfflinePagamentoService {
     // Those still to send (pending or local) that carry a key or an account.
     QCoro::Task<QList<OfflinePagamentoRecord>> listPendingForSync();
     // Nothing for none or 0; else the stored payee of that id, if any.
-    QCoro::Task<std::optional<OfflinePagamentoRecord>> resolveForSupplierPagamentoId(std::optional<qint64> id);
+    QCoro::Task<std::optional<OfflinePagamentoRecord>> resolveForSupplierPagamentoId(
+        std::optional<qint64> id);
 
     // The saved payment data merged over the payee register, replacing the server copies. When
     // the register fails or nothing usable comes back, nothing is written. Store errors reach
@@ -85,15 +87,16 @@ class OfflinePagamentoService {
     QCoro::Task<OfflinePagamentoRecord> createLocal(OfflinePagamentoInput input);
     // The same for an edit of a local or pending payee. A server copy is refused
     // (OfflineStateError): an edit here would never reach the server.
-    QCoro::Task<OfflinePagamentoRecord> updateLocal(OfflinePagamentoRecord record, OfflinePagamentoInput input);
+    QCoro::Task<OfflinePagamentoRecord> updateLocal(OfflinePagamentoRecord record,
+                                                    OfflinePagamentoInput input);
     QCoro::Task<void> linkSupplier(qint64 pagamentoId, qint64 supplierId);
 
     // Sends one payee; answers its server id, or nothing when it has no payment data. Fails
     // with OfflinePagamentoSyncException. A payee without a complete document is linked by
     // itself only to an online payee with the same document digits or PIX key.
-    QCoro::Task<std::optional<qint64>> pushPendingToServer(OfflinePagamentoRecord record,
-                                                           std::optional<QString> challengeId = std::nullopt,
-                                                           std::optional<QString> codigoDesafio = std::nullopt);
+    QCoro::Task<std::optional<qint64>> pushPendingToServer(
+        OfflinePagamentoRecord record, std::optional<QString> challengeId = std::nullopt,
+        std::optional<QString> codigoDesafio = std::nullopt);
     // Re-keys the payee to the given online payee, or to the one the search finds.
     QCoro::Task<std::optional<qint64>> linkToExistingOnline(OfflinePagamentoRecord record,
                                                             std::optional<qint64> serverId = std::nullopt);
@@ -103,8 +106,8 @@ class OfflinePagamentoService {
     QCoro::Task<void> dismissFromSyncQueue(OfflinePagamentoRecord record);
 
     // The refresh's merge: a record with payment data is never displaced by one without.
-    static QList<OfflinePagamentoRecord> mergeServerRecords(const QList<OfflinePagamentoRecord>& savedData,
-                                                            const QList<OfflinePagamentoRecord>& registerRows);
+    static QList<OfflinePagamentoRecord> mergeServerRecords(
+        const QList<OfflinePagamentoRecord>& savedData, const QList<OfflinePagamentoRecord>& registerRows);
 
   private:
     OfflineDatabase& store() const;

@@ -9,11 +9,14 @@ namespace vk {
 
 namespace offline_rbac_detail {
 
-OfflineDatabase& storeOr(OfflineDatabase* store) { return store ? *store : OfflineDatabase::instance(); }
+OfflineDatabase& storeOr(OfflineDatabase* store) {
+    return store ? *store : OfflineDatabase::instance();
+}
 
 }  // namespace offline_rbac_detail
 
-QCoro::Task<void> OfflineRbacSnapshotService::save(std::optional<UserAccount> account, OfflineDatabase* store) {
+QCoro::Task<void> OfflineRbacSnapshotService::save(std::optional<UserAccount> account,
+                                                   OfflineDatabase* store) {
     const bool master = account ? account->isMaster : PermissionService::isMaster();
     QStringList codes;
     if (PermissionService::isLoaded())

@@ -9,7 +9,9 @@ using namespace vk;
 
 namespace offline_pagamento_record_test {
 
-JsonObject obj(const QByteArray& text) { return JsonObject::parse(text); }
+JsonObject obj(const QByteArray& text) {
+    return JsonObject::parse(text);
+}
 
 // "kind|key|agencia|conta|cpf" of a record, or "none" when there is no record.
 QString summary(const std::optional<OfflinePagamentoRecord>& r) {
@@ -29,9 +31,10 @@ class OfflinePagamentoRecordTest : public QObject {
     void fromApiMap_data() {
         QTest::addColumn<QByteArray>("row");
         QTest::addColumn<QString>("expected");
-        QTest::addRow("pix") << QByteArray(R"({"id":"4","nome_completo":" ana  souza ","cpf_cnpj":" 123 ",)"
-                                           R"("pix_principal":{"chave_pix":" k@x.com ","tipo_chave_pix":"email"},)"
-                                           R"("conta_principal":{"agencia":"1","conta":"2"}})")
+        QTest::addRow("pix") << QByteArray(
+                                    R"({"id":"4","nome_completo":" ana  souza ","cpf_cnpj":" 123 ",)"
+                                    R"("pix_principal":{"chave_pix":" k@x.com ","tipo_chave_pix":"email"},)"
+                                    R"("conta_principal":{"agencia":"1","conta":"2"}})")
                              << QStringLiteral("pix|k@x.com|-|-|123|ANA SOUZA");
         QTest::addRow("blank key falls to the account")
             << QByteArray(R"({"id":4,"nome_completo":"a","pix_principal":{"chave_pix":"  "},)"
@@ -40,8 +43,10 @@ class OfflinePagamentoRecordTest : public QObject {
         QTest::addRow("nothing") << QByteArray(R"({"id":4,"nome_completo":"a","cpf_cnpj":"nao_informado"})")
                                  << QStringLiteral("|-|-|-|-|A");
         QTest::addRow("id zero") << QByteArray(R"({"id":0,"nome_completo":"a"})") << QStringLiteral("none");
-        QTest::addRow("negative id") << QByteArray(R"({"id":-2,"nome_completo":"a"})") << QStringLiteral("none");
-        QTest::addRow("text id") << QByteArray(R"({"id":"x1","nome_completo":"a"})") << QStringLiteral("none");
+        QTest::addRow("negative id") << QByteArray(R"({"id":-2,"nome_completo":"a"})")
+                                     << QStringLiteral("none");
+        QTest::addRow("text id") << QByteArray(R"({"id":"x1","nome_completo":"a"})")
+                                 << QStringLiteral("none");
         QTest::addRow("no name") << QByteArray(R"({"id":3,"nome_completo":"  "})") << QStringLiteral("none");
     }
     void fromApiMap() {
@@ -53,10 +58,12 @@ class OfflinePagamentoRecordTest : public QObject {
     void fromPagamentosDadosMap_data() {
         QTest::addColumn<QByteArray>("row");
         QTest::addColumn<QString>("expected");
-        QTest::addRow("banco without numbers") << QByteArray(R"({"id":5,"nome_fornecedor":"b","tipo_pagamento":" Banco "})")
-                                               << QStringLiteral("conta|-|||-|B");
+        QTest::addRow("banco without numbers")
+            << QByteArray(R"({"id":5,"nome_fornecedor":"b","tipo_pagamento":" Banco "})")
+            << QStringLiteral("conta|-|||-|B");
         QTest::addRow("no type, all bank values")
-            << QByteArray(R"({"id":5,"beneficiario":"b","banco_codigo":"001","agencia":"1","conta":"2","chave_pix":"k"})")
+            << QByteArray(
+                   R"({"id":5,"beneficiario":"b","banco_codigo":"001","agencia":"1","conta":"2","chave_pix":"k"})")
             << QStringLiteral("conta|-|1|2|-|B");
         QTest::addRow("no type, one bank value missing")
             << QByteArray(R"({"id":5,"nome_pix":"b","agencia":"1","conta":"2","chave_pix":"k"})")
@@ -64,7 +71,8 @@ class OfflinePagamentoRecordTest : public QObject {
         QTest::addRow("pix without key") << QByteArray(R"({"id":5,"nome_pix":"b","tipo_pagamento":"pix"})")
                                          << QStringLiteral("|-|-|-|-|B");
         QTest::addRow("first name spelling wins")
-            << QByteArray(R"({"id":5,"nome_completo":"c","nome_pix":"b","tipo_pagamento":"pix","chave_pix":"k"})")
+            << QByteArray(
+                   R"({"id":5,"nome_completo":"c","nome_pix":"b","tipo_pagamento":"pix","chave_pix":"k"})")
             << QStringLiteral("pix|k|-|-|-|C");
         QTest::addRow("bad id") << QByteArray(R"({"id":"0","nome_pix":"b"})") << QStringLiteral("none");
     }
@@ -84,8 +92,8 @@ class OfflinePagamentoRecordTest : public QObject {
         r.bancoNome = QString();
         r.pendingSync = true;
         const JsonObject payload = r.toPayloadMap();
-        QCOMPARE(payload.keys(), (QStringList{"id", "nome_completo", "payment_kind", "chave_pix", "tipo_chave_pix",
-                                              "pending_sync"}));
+        QCOMPARE(payload.keys(), (QStringList{"id", "nome_completo", "payment_kind", "chave_pix",
+                                              "tipo_chave_pix", "pending_sync"}));
         const auto back = OfflinePagamentoRecord::fromPayloadMap(payload);
         QVERIFY(back);
         QCOMPARE(back->id, qint64(-3));
@@ -98,7 +106,8 @@ class OfflinePagamentoRecordTest : public QObject {
         QCOMPARE(r.toPayloadMap().text("payment_kind"), QString());
         QVERIFY(!OfflinePagamentoRecord::fromPayloadMap(obj(R"({"id":0,"nome_completo":"a"})")));
         QVERIFY(!OfflinePagamentoRecord::fromPayloadMap(obj(R"({"nome_completo":"a"})")));
-        QVERIFY(!OfflinePagamentoRecord::fromPayloadMap(obj(R"({"id":2,"pending_sync":"true"})"))->pendingSync);
+        QVERIFY(
+            !OfflinePagamentoRecord::fromPayloadMap(obj(R"({"id":2,"pending_sync":"true"})"))->pendingSync);
     }
 
     void keyTypesToTheServer_data() {

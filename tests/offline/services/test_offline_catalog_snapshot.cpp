@@ -36,20 +36,23 @@ struct Server {
         fx.server.onJson("GET", "/api/price-tables/assignments", 200, R"({"assignments":{"C1":"Sucata A"}})");
         fx.server.on("GET", "/api/clients", [this, clients](const RecordedRequest& r) {
             if (!r.query.hasQueryItem(QStringLiteral("q"))) return FakeResponse::json(200, clients);
-            return FakeResponse::json(200, systemCreated ? R"([{"id":"90","name":"Nao Identificado"}])" : "[]");
+            return FakeResponse::json(200,
+                                      systemCreated ? R"([{"id":"90","name":"Nao Identificado"}])" : "[]");
         });
         fx.server.on("POST", "/api/clients/upsert", [this](const RecordedRequest&) {
             systemCreated = true;
             return FakeResponse::json(200, R"({"ok":true})");
         });
-        fx.server.onJson("GET", "/api/materials", 200,
-                         R"([{"id":"10","code":"COB","name":"Cobre","unit":"KG","price":5,"salePrice":6},)"
-                         R"({"id":"0","code":"Z","name":"Zero"},{"id":"11","code":"ALU","name":"Aluminio","price":0,)"
-                         R"("salePrice":4.5}])");
+        fx.server.onJson(
+            "GET", "/api/materials", 200,
+            R"([{"id":"10","code":"COB","name":"Cobre","unit":"KG","price":5,"salePrice":6},)"
+            R"({"id":"0","code":"Z","name":"Zero"},{"id":"11","code":"ALU","name":"Aluminio","price":0,)"
+            R"("salePrice":4.5}])");
         fx.server.onJson("GET", "/api/pagamentos-dados/search", 200, R"({"data":[]})");
-        fx.server.onJson("GET", "/api/usuarios-pagamento", 200,
-                         R"({"data":[{"id":31,"nome_completo":"ana souza","pix_principal":{"chave_pix":"a@x.com",)"
-                         R"("tipo_chave_pix":"email"}}]})");
+        fx.server.onJson(
+            "GET", "/api/usuarios-pagamento", 200,
+            R"({"data":[{"id":31,"nome_completo":"ana souza","pix_principal":{"chave_pix":"a@x.com",)"
+            R"("tipo_chave_pix":"email"}}]})");
     }
 };
 
@@ -71,7 +74,8 @@ class OfflineCatalogSnapshotTest : public QObject {
     void oneRefreshFillsEverything() {
         Server s(R"([{"id":"1","name":"Ferro Velho","code":"C1","document":"123","pagamento_id":31},)"
                  R"({"id":"abc","name":"Sem id"},{"id":"0","name":"Zero"},{"name":"Nenhum"}])");
-        PermissionService::setFromLogin(false, {QStringLiteral("operacoes.compra")}, true, QStringLiteral("user"));
+        PermissionService::setFromLogin(false, {QStringLiteral("operacoes.compra")}, true,
+                                        QStringLiteral("user"));
         UserAccount user;
         user.id = 5;
         user.privilegio = QStringLiteral("operador");
@@ -92,7 +96,8 @@ class OfflineCatalogSnapshotTest : public QObject {
         const OfflineSupplierRow ferro = await(s.store.listSelectableSuppliers()).front();
         QCOMPARE(ferro.priceTable, std::optional<QString>(QStringLiteral("Sucata A")));
         QCOMPARE(ferro.pagamentoId, std::optional<qint64>(31));
-        const JsonObject created = JsonObject::parse(s.fx.server.requestsTo("POST", "/api/clients/upsert").front().body);
+        const JsonObject created =
+            JsonObject::parse(s.fx.server.requestsTo("POST", "/api/clients/upsert").front().body);
         QCOMPARE(created.text("nome"), QStringLiteral("Não identificado"));
         QCOMPARE(created.text("tipo"), QStringLiteral("sistema"));
 
@@ -111,8 +116,9 @@ class OfflineCatalogSnapshotTest : public QObject {
     }
 
     void systemSuppliersFromTheList() {
-        Server s(R"([{"id":"3","name":"  NAO IDENTIFICADO ","code":"S"},{"id":"4","name":"não identificado"},)"
-                 R"({"id":"5","name":"Bia"}])");
+        Server s(
+            R"([{"id":"3","name":"  NAO IDENTIFICADO ","code":"S"},{"id":"4","name":"não identificado"},)"
+            R"({"id":"5","name":"Bia"}])");
         const OfflineCatalogSnapshotResult r = await(s.service.refreshCatalog(std::nullopt));
         QCOMPARE(r.supplierCount, 1);
         QVERIFY(s.fx.server.requestsTo("POST", "/api/clients/upsert").isEmpty());
@@ -143,8 +149,10 @@ class OfflineCatalogSnapshotTest : public QObject {
         const auto materialsBefore = await(s.store.listMaterials());
         const auto payeesBefore = await(s.store.listPagamentos());
 
-        s.fx.server.onJson("GET", "/api/price-tables", 200, R"({"tables":[{"nome":"Nova","id":8}],"materialTables":{}})");
-        s.fx.server.onJson("GET", "/api/usuarios-pagamento", 200, R"({"data":[{"id":32,"nome_completo":"Novo"}]})");
+        s.fx.server.onJson("GET", "/api/price-tables", 200,
+                           R"({"tables":[{"nome":"Nova","id":8}],"materialTables":{}})");
+        s.fx.server.onJson("GET", "/api/usuarios-pagamento", 200,
+                           R"({"data":[{"id":32,"nome_completo":"Novo"}]})");
         if (materialsDropped) {
             s.fx.server.on("GET", "/api/materials", [](const RecordedRequest&) {
                 FakeResponse r;
@@ -171,7 +179,8 @@ class OfflineCatalogSnapshotTest : public QObject {
         QVERIFY(failed);
         if (!materialsDropped)
             QCOMPARE(message,
-                     QStringLiteral("Nao foi possivel resolver o fornecedor sistema \"Não identificado\" online."));
+                     QStringLiteral(
+                         "Nao foi possivel resolver o fornecedor sistema \"Não identificado\" online."));
         QCOMPARE(await(s.store.getMeta(QStringLiteral("offline_price_tables_v1"))), tablesBefore);
         QCOMPARE(await(s.store.listSuppliers()), suppliersBefore);
         QCOMPARE(await(s.store.listMaterials()), materialsBefore);
@@ -192,14 +201,16 @@ class OfflineCatalogSnapshotTest : public QObject {
         QVERIFY(PermissionService::isMaster());
         QVERIFY(PermissionService::has(QStringLiteral("qualquer.codigo")));
 
-        await(store.setMeta(QStringLiteral("offline_rbac_v1"),
-                            QStringLiteral(R"({"permissoes":[" a.b ","",null],"isMaster":"true","privilegio":"user"})")));
+        await(store.setMeta(
+            QStringLiteral("offline_rbac_v1"),
+            QStringLiteral(R"({"permissoes":[" a.b ","",null],"isMaster":"true","privilegio":"user"})")));
         await(OfflineRbacSnapshotService::applyToPermissionService(&store));
         QVERIFY(!PermissionService::isMaster());
         QCOMPARE(PermissionService::granted(), QStringList{QStringLiteral("a.b")});
 
         // An empty stored list grants nothing, even for a privilege with defaults.
-        await(store.setMeta(QStringLiteral("offline_rbac_v1"), QStringLiteral(R"({"permissoes":[],"privilegio":"admin"})")));
+        await(store.setMeta(QStringLiteral("offline_rbac_v1"),
+                            QStringLiteral(R"({"permissoes":[],"privilegio":"admin"})")));
         await(OfflineRbacSnapshotService::applyToPermissionService(&store));
         QVERIFY(PermissionService::granted().isEmpty());
 

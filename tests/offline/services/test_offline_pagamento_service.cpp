@@ -40,9 +40,13 @@ OfflinePagamentoInput pixInput(const QString& name, const std::optional<QString>
     return in;
 }
 
-QByteArray list(const QByteArray& rows) { return "{\"data\":[" + rows + "]}"; }
+QByteArray list(const QByteArray& rows) {
+    return "{\"data\":[" + rows + "]}";
+}
 
-JsonObject bodyOf(const RecordedRequest& r) { return JsonObject::parse(r.body); }
+JsonObject bodyOf(const RecordedRequest& r) {
+    return JsonObject::parse(r.body);
+}
 
 template <typename F>
 std::optional<OfflinePagamentoSyncException> pushFailure(F&& run) {
@@ -63,12 +67,14 @@ class OfflinePagamentoServiceTest : public QObject {
   private Q_SLOTS:
     void createLocalNormalises() {
         Fixture f;
-        OfflinePagamentoInput in = pixInput(QStringLiteral("  ana   maria  "), QStringLiteral("529.982.247-25"));
+        OfflinePagamentoInput in =
+            pixInput(QStringLiteral("  ana   maria  "), QStringLiteral("529.982.247-25"));
         in.telefone = QStringLiteral("(11) 98765-4321");
         in.chavePix = QStringLiteral("  ana@exemplo.com ");
         in.bancoNome = QString();
         const OfflinePagamentoRecord a = await(f.service.createLocal(in));
-        const OfflinePagamentoRecord b = await(f.service.createLocal(pixInput(QStringLiteral("Bia"), QStringLiteral("--"))));
+        const OfflinePagamentoRecord b =
+            await(f.service.createLocal(pixInput(QStringLiteral("Bia"), QStringLiteral("--"))));
         QCOMPARE(a.id, qint64(-1));
         QCOMPARE(b.id, qint64(-2));
         QCOMPARE(a.nomeCompleto, QStringLiteral("ANA MARIA"));
@@ -97,7 +103,8 @@ class OfflinePagamentoServiceTest : public QObject {
         QVERIFY(refused);
         QCOMPARE(await(f.store.getPagamento(40))->nomeCompleto, QStringLiteral("JOSE"));
 
-        const OfflinePagamentoRecord local = await(f.service.createLocal(pixInput(QStringLiteral("Ana"), std::nullopt)));
+        const OfflinePagamentoRecord local =
+            await(f.service.createLocal(pixInput(QStringLiteral("Ana"), std::nullopt)));
         const OfflinePagamentoRecord edited =
             await(f.service.updateLocal(local, pixInput(QStringLiteral("ana souza"), std::nullopt)));
         QCOMPARE(edited.id, local.id);
@@ -127,14 +134,17 @@ class OfflinePagamentoServiceTest : public QObject {
 
     void refreshWritesOrKeeps() {
         Fixture f;
-        const OfflinePagamentoRecord local = await(f.service.createLocal(pixInput(QStringLiteral("Ana"), std::nullopt)));
-        f.fx.server.onJson("GET", "/api/pagamentos-dados/search", 200,
-                           list(R"({"id": 7, "nome_pix": "bia lima", "tipo_pagamento": "pix", "chave_pix": "b@x.com",)"
-                                R"( "tipo_chave_pix": "email"})"));
-        f.fx.server.onJson("GET", "/api/usuarios-pagamento", 200,
-                           list(R"({"id": 7, "nome_completo": "Bia Lima"}, {"id": "8", "nome_completo": "caio",)"
-                                R"( "cpf_cnpj": "NAO_INFORMADO", "conta_principal": {"agencia": "1", "conta": ""}},)"
-                                R"({"id": 0, "nome_completo": "zero"}, {"id": 9, "nome_completo": " "})"));
+        const OfflinePagamentoRecord local =
+            await(f.service.createLocal(pixInput(QStringLiteral("Ana"), std::nullopt)));
+        f.fx.server.onJson(
+            "GET", "/api/pagamentos-dados/search", 200,
+            list(R"({"id": 7, "nome_pix": "bia lima", "tipo_pagamento": "pix", "chave_pix": "b@x.com",)"
+                 R"( "tipo_chave_pix": "email"})"));
+        f.fx.server.onJson(
+            "GET", "/api/usuarios-pagamento", 200,
+            list(R"({"id": 7, "nome_completo": "Bia Lima"}, {"id": "8", "nome_completo": "caio",)"
+                 R"( "cpf_cnpj": "NAO_INFORMADO", "conta_principal": {"agencia": "1", "conta": ""}},)"
+                 R"({"id": 0, "nome_completo": "zero"}, {"id": 9, "nome_completo": " "})"));
         const OfflinePagamentoSyncResult r = await(f.service.refreshFromServer());
         QCOMPARE(r, (OfflinePagamentoSyncResult{2, false}));
         const auto seven = await(f.store.getPagamento(7));
@@ -147,15 +157,16 @@ class OfflinePagamentoServiceTest : public QObject {
 
         // The register down: nothing is written, the stored server payees are counted.
         f.fx.server.onJson("GET", "/api/usuarios-pagamento", 500, "{}");
-        f.fx.server.onJson("GET", "/api/pagamentos-dados/search", 200, list(R"({"id": 99, "nome_pix": "novo"})"));
+        f.fx.server.onJson("GET", "/api/pagamentos-dados/search", 200,
+                           list(R"({"id": 99, "nome_pix": "novo"})"));
         QCOMPARE(await(f.service.refreshFromServer()), (OfflinePagamentoSyncResult{2, true}));
         QVERIFY(!await(f.store.getPagamento(99)));
     }
 
     void pushCreatesWithKeyAndRekeys() {
         Fixture f;
-        const OfflinePagamentoRecord local =
-            await(f.service.createLocal(pixInput(QStringLiteral("Ana Souza"), kCpf, QStringLiteral(" 52998224725 "))));
+        const OfflinePagamentoRecord local = await(f.service.createLocal(
+            pixInput(QStringLiteral("Ana Souza"), kCpf, QStringLiteral(" 52998224725 "))));
         OfflinePagamentoRecord record = local;
         record.tipoChavePix = QStringLiteral("CPF");
         await(f.store.upsertPagamento(record));
@@ -167,15 +178,19 @@ class OfflinePagamentoServiceTest : public QObject {
         system.id = 4;
         system.isSelectable = false;
         system.pagamentoId.reset();
-        await(f.store.replaceCatalog({OfflineMaterialRow{1, QStringLiteral("C"), QStringLiteral("Cobre"), QStringLiteral("KG"), 1, 2}}, {supplier, system}));
+        await(f.store.replaceCatalog(
+            {OfflineMaterialRow{1, QStringLiteral("C"), QStringLiteral("Cobre"), QStringLiteral("KG"), 1, 2}},
+            {supplier, system}));
         f.fx.server.onJson("POST", "/api/usuarios-pagamento", 201, R"({"data": {"id": 501}})");
-        f.fx.server.onJson("POST", "/api/usuarios-pagamento/501/pix", 201, R"({"data": {"id": 501}, "pix_id": 3})");
+        f.fx.server.onJson("POST", "/api/usuarios-pagamento/501/pix", 201,
+                           R"({"data": {"id": 501}, "pix_id": 3})");
 
         QCOMPARE(await(f.service.pushPendingToServer(record)), std::optional<qint64>(501));
         const JsonObject created = bodyOf(f.fx.server.requestsTo("POST", "/api/usuarios-pagamento").front());
         QCOMPARE(created.text("nome_completo"), QStringLiteral("ANA SOUZA"));
         QCOMPARE(created.text("cpf_cnpj"), kCpf);
-        const JsonObject pix = bodyOf(f.fx.server.requestsTo("POST", "/api/usuarios-pagamento/501/pix").front());
+        const JsonObject pix =
+            bodyOf(f.fx.server.requestsTo("POST", "/api/usuarios-pagamento/501/pix").front());
         QCOMPARE(pix.text("chave_pix"), kCpf);
         QCOMPARE(pix.text("tipo_chave_pix"), QStringLiteral("cpf"));
         const auto synced = await(f.store.getPagamento(501));
@@ -192,31 +207,37 @@ class OfflinePagamentoServiceTest : public QObject {
 
     void pushDocumentDuplicateFindsTheOnlineId() {
         Fixture f;
-        const OfflinePagamentoRecord local =
-            await(f.service.createLocal(pixInput(QStringLiteral("Ana Souza"), QStringLiteral("529.982.247-25"))));
-        f.fx.server.onJson("POST", "/api/usuarios-pagamento", 409,
-                           R"({"error": "documento_duplicado", "message": "CPF já cadastrado.", "match": {"id": 88}})");
-        f.fx.server.onJson("GET", "/api/usuarios-pagamento", 200,
-                           list(R"({"id": 87, "cpf_cnpj": "111"}, {"id": 88, "cpf_cnpj": "529.982.247-25"})"));
+        const OfflinePagamentoRecord local = await(
+            f.service.createLocal(pixInput(QStringLiteral("Ana Souza"), QStringLiteral("529.982.247-25"))));
+        f.fx.server.onJson(
+            "POST", "/api/usuarios-pagamento", 409,
+            R"({"error": "documento_duplicado", "message": "CPF já cadastrado.", "match": {"id": 88}})");
+        f.fx.server.onJson(
+            "GET", "/api/usuarios-pagamento", 200,
+            list(R"({"id": 87, "cpf_cnpj": "111"}, {"id": 88, "cpf_cnpj": "529.982.247-25"})"));
         const auto failure = pushFailure([&] { await(f.service.pushPendingToServer(local)); });
         QVERIFY(failure);
         QCOMPARE(failure->kind(), OfflineSyncErrorKind::paymentDocumentDuplicate);
         QCOMPARE(failure->existingId(), std::optional<qint64>(88));
-        QCOMPARE(failure->hint(),
-                 std::optional<QString>(QStringLiteral("Encontramos cadastro com o mesmo documento online (id 88).")));
-        QCOMPARE(f.fx.server.requestsTo("GET", "/api/usuarios-pagamento").front().query.queryItemValue("q"), kCpf);
+        QCOMPARE(failure->hint(), std::optional<QString>(QStringLiteral(
+                                      "Encontramos cadastro com o mesmo documento online (id 88).")));
+        QCOMPARE(f.fx.server.requestsTo("GET", "/api/usuarios-pagamento").front().query.queryItemValue("q"),
+                 kCpf);
         QVERIFY(await(f.store.getPagamento(local.id))->pendingSync);
     }
 
     void pushChallengeThenResend() {
         Fixture f;
-        const OfflinePagamentoRecord local = await(f.service.createLocal(pixInput(QStringLiteral("Ana Souza"), kCpf)));
+        const OfflinePagamentoRecord local =
+            await(f.service.createLocal(pixInput(QStringLiteral("Ana Souza"), kCpf)));
         f.fx.server.on("POST", "/api/usuarios-pagamento", [](const RecordedRequest& r) {
             const JsonObject body = JsonObject::parse(r.body);
-            if (body.text("codigo_desafio") == QLatin1String("4821") && body.text("challenge_id") == QLatin1String("c1"))
+            if (body.text("codigo_desafio") == QLatin1String("4821") &&
+                body.text("challenge_id") == QLatin1String("c1"))
                 return FakeResponse::json(201, R"({"data": {"id": 610}})");
-            return FakeResponse::json(428, R"({"error": "similar", "message": "Dados semelhantes.", "challenge_id": "c1",)"
-                                           R"( "challenge_code": "4821", "matches": [{"id": "9", "nome_completo": "ANA SOUZA"}]})");
+            return FakeResponse::json(
+                428, R"({"error": "similar", "message": "Dados semelhantes.", "challenge_id": "c1",)"
+                     R"( "challenge_code": "4821", "matches": [{"id": "9", "nome_completo": "ANA SOUZA"}]})");
         });
         f.fx.server.onJson("POST", "/api/usuarios-pagamento/610/pix", 201, R"({"data": {"id": 610}})");
         const auto failure = pushFailure([&] { await(f.service.pushPendingToServer(local)); });
@@ -232,7 +253,8 @@ class OfflinePagamentoServiceTest : public QObject {
 
     void pushWithoutDocumentNeverLinksBySimilarName() {
         Fixture f;
-        const OfflinePagamentoRecord local = await(f.service.createLocal(pixInput(QStringLiteral("Joao Silva"), std::nullopt)));
+        const OfflinePagamentoRecord local =
+            await(f.service.createLocal(pixInput(QStringLiteral("Joao Silva"), std::nullopt)));
         f.fx.server.onJson("GET", "/api/pagamentos-dados/lookup", 404, "{}");
         f.fx.server.onJson("GET", "/api/usuarios-pagamento", 200,
                            list(R"({"id": 70, "nome_completo": "JOAO SILVO", "cpf_cnpj": "39053344705"})"));
@@ -247,7 +269,8 @@ class OfflinePagamentoServiceTest : public QObject {
         QVERIFY(f.fx.server.requestsTo("POST", "/api/usuarios-pagamento").isEmpty());
         QVERIFY(await(f.store.getPagamento(local.id))->pendingSync);
 
-        const OfflineSyncErrorInfo info = OfflineSyncErrorInfo::fromException(std::make_exception_ptr(*failure));
+        const OfflineSyncErrorInfo info =
+            OfflineSyncErrorInfo::fromException(std::make_exception_ptr(*failure));
         QVERIFY(OfflineSyncResolutions::choicesFor(info.kind, true)
                     .contains(OfflineSyncResolution::useExistingOnlineRegistration));
         // The operator's choice links it.
@@ -257,10 +280,14 @@ class OfflinePagamentoServiceTest : public QObject {
 
     void pushWithoutDocumentLinksBySameKey() {
         Fixture f;
-        const OfflinePagamentoRecord local = await(f.service.createLocal(pixInput(QStringLiteral("Joao"), std::nullopt)));
-        f.fx.server.onJson("GET", "/api/pagamentos-dados/lookup", 200, R"({"data": {"id": 3, "usuario_id": 71}})");
+        const OfflinePagamentoRecord local =
+            await(f.service.createLocal(pixInput(QStringLiteral("Joao"), std::nullopt)));
+        f.fx.server.onJson("GET", "/api/pagamentos-dados/lookup", 200,
+                           R"({"data": {"id": 3, "usuario_id": 71}})");
         QCOMPARE(await(f.service.pushPendingToServer(local)), std::optional<qint64>(71));
-        QCOMPARE(f.fx.server.requestsTo("GET", "/api/pagamentos-dados/lookup").front().query.queryItemValue("chave_pix", QUrl::FullyDecoded),
+        QCOMPARE(f.fx.server.requestsTo("GET", "/api/pagamentos-dados/lookup")
+                     .front()
+                     .query.queryItemValue("chave_pix", QUrl::FullyDecoded),
                  QStringLiteral("ana@exemplo.com"));
         QVERIFY(await(f.store.getPagamento(71)));
         QVERIFY(!await(f.store.getPagamento(local.id)));
@@ -268,7 +295,8 @@ class OfflinePagamentoServiceTest : public QObject {
 
     void paymentDataIsNeverLostAfterTheCreate() {
         Fixture f;
-        const OfflinePagamentoRecord local = await(f.service.createLocal(pixInput(QStringLiteral("Ana Souza"), kCpf)));
+        const OfflinePagamentoRecord local =
+            await(f.service.createLocal(pixInput(QStringLiteral("Ana Souza"), kCpf)));
         f.fx.server.onJson("POST", "/api/usuarios-pagamento", 201, R"({"data": {"id": 502}})");
         f.fx.server.on("POST", "/api/usuarios-pagamento/502/pix",
                        [](const RecordedRequest&) { return FakeResponse::guessed(500, "falhou"); });
@@ -276,7 +304,8 @@ class OfflinePagamentoServiceTest : public QObject {
         QVERIFY(failure);
         QCOMPARE(failure->kind(), OfflineSyncErrorKind::paymentPushFailed);
         QCOMPARE(failure->message(),
-                 QStringLiteral("Cadastro criado online, mas a chave PIX ou a conta não foi gravada. Envie de novo."));
+                 QStringLiteral(
+                     "Cadastro criado online, mas a chave PIX ou a conta não foi gravada. Envie de novo."));
         const auto kept = await(f.store.getPagamento(local.id));
         QVERIFY(kept && kept->pendingSync);
         QVERIFY(!await(f.store.getPagamento(502)));
@@ -301,8 +330,10 @@ class OfflinePagamentoServiceTest : public QObject {
         QTest::addColumn<qint64>("found");  // 0: none
         QTest::addRow("name 0.8 matches") << QString() << QStringLiteral("XBCDEFGHIQ") << qint64(60);
         QTest::addRow("name 0.7 does not") << QString() << QStringLiteral("ABCDEFGXYZ") << qint64(0);
-        QTest::addRow("9-digit phone not searched") << QStringLiteral("987654321") << QStringLiteral("ZZZ") << qint64(0);
-        QTest::addRow("phone of 11 digits") << QStringLiteral("(11) 98765-4321") << QStringLiteral("ZZZ") << qint64(61);
+        QTest::addRow("9-digit phone not searched")
+            << QStringLiteral("987654321") << QStringLiteral("ZZZ") << qint64(0);
+        QTest::addRow("phone of 11 digits")
+            << QStringLiteral("(11) 98765-4321") << QStringLiteral("ZZZ") << qint64(61);
     }
     void findOnlineUsuarioOrder() {
         QFETCH(QString, phone);
@@ -312,8 +343,12 @@ class OfflinePagamentoServiceTest : public QObject {
         f.fx.server.on("GET", "/api/usuarios-pagamento", [onlineName](const RecordedRequest& r) {
             const QString q = r.query.queryItemValue(QStringLiteral("q"));
             if (q == QLatin1String("11987654321"))
-                return FakeResponse::json(200, list(R"({"id": "x", "telefone": "11987654321"}, {"id": 61, "telefone": "(11) 98765-4321"})"));
-            return FakeResponse::json(200, list("{\"id\": 60, \"nome_completo\": \"" + onlineName.toUtf8() + "\"}"));
+                return FakeResponse::json(
+                    200,
+                    list(
+                        R"({"id": "x", "telefone": "11987654321"}, {"id": 61, "telefone": "(11) 98765-4321"})"));
+            return FakeResponse::json(
+                200, list("{\"id\": 60, \"nome_completo\": \"" + onlineName.toUtf8() + "\"}"));
         });
         OfflinePagamentoRecord r;
         r.id = -1;
@@ -326,7 +361,8 @@ class OfflinePagamentoServiceTest : public QObject {
 
     void dismissRemovesLocalAndMarksServer() {
         Fixture f;
-        const OfflinePagamentoRecord local = await(f.service.createLocal(pixInput(QStringLiteral("Ana"), std::nullopt)));
+        const OfflinePagamentoRecord local =
+            await(f.service.createLocal(pixInput(QStringLiteral("Ana"), std::nullopt)));
         OfflinePagamentoRecord pending;
         pending.id = 12;
         pending.nomeCompleto = QStringLiteral("B");

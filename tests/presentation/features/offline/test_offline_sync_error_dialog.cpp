@@ -57,8 +57,9 @@ class OfflineSyncErrorDialogTest : public QObject {
         QTest::addColumn<bool>("pagamento");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("buttons");
-        QTest::addRow("duplicate order") << SyncKind::orderDuplicate << false << QStringLiteral("Pedido possivelmente duplicado")
-                                         << QStringList{"Tentar novamente", "Não enviar este pedido", "Cancelar envio"};
+        QTest::addRow("duplicate order")
+            << SyncKind::orderDuplicate << false << QStringLiteral("Pedido possivelmente duplicado")
+            << QStringList{"Tentar novamente", "Não enviar este pedido", "Cancelar envio"};
         QTest::addRow("validation") << SyncKind::validation << false << QStringLiteral("Revise o pedido")
                                     << QStringList{"Não enviar este pedido", "Cancelar envio"};
         QTest::addRow("document duplicate, payees")
@@ -93,9 +94,10 @@ class OfflineSyncErrorDialogTest : public QObject {
         std::unique_ptr<VarkenDialog> dialog(
             createOfflineSyncErrorDialog(&host, similarInfo(7), QStringLiteral("ANA SOUZA"), true));
         const QStringList texts = labelTexts(dialog.get());
-        QVERIFY(texts.contains(QStringLiteral(
-            "Se for outra pessoa, continue o cadastro novo e confirme o código. Se for a mesma, use o cadastro online "
-            "existente.")));
+        QVERIFY(
+            texts.contains(QStringLiteral("Se for outra pessoa, continue o cadastro novo e confirme o "
+                                          "código. Se for a mesma, use o cadastro online "
+                                          "existente.")));
         QVERIFY(texts.contains(QStringLiteral("O que fazer")));
         QVERIFY(texts.contains(QStringLiteral("- Confira o nome.")));
         QVERIFY(texts.contains(QStringLiteral("Cadastros semelhantes no sistema online")));

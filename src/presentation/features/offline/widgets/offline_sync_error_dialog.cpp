@@ -23,7 +23,8 @@ struct KindLook {
 
 KindLook lookFor(OfflineSyncErrorKind kind, bool isPagamentoSync) {
     using K = OfflineSyncErrorKind;
-    const QString linkOrWithout = QStringLiteral("Você pode vincular um cadastro existente ou enviar sem PIX/conta.");
+    const QString linkOrWithout =
+        QStringLiteral("Você pode vincular um cadastro existente ou enviar sem PIX/conta.");
     const QString keepTrying =
         QStringLiteral("Se o problema continuar, você pode enviar o pedido sem vincular PIX/conta.");
     switch (kind) {
@@ -36,12 +37,14 @@ KindLook lookFor(OfflineSyncErrorKind kind, bool isPagamentoSync) {
         case K::paymentDocumentMissing:
             return {QStringLiteral("Documento ausente no cadastro"), AppIcon::badge, linkOrWithout};
         case K::paymentSuspectDuplicate:
-            return {QStringLiteral("Cadastro similar encontrado"), AppIcon::personSearch,
-                    isPagamentoSync
-                        ? QStringLiteral("Se for outra pessoa, continue o cadastro novo e confirme o código. Se for a "
-                                         "mesma, use o cadastro online existente.")
-                        : QStringLiteral(
-                              "Você pode continuar o cadastro novo, usar o existente ou enviar sem PIX/conta.")};
+            return {
+                QStringLiteral("Cadastro similar encontrado"), AppIcon::personSearch,
+                isPagamentoSync
+                    ? QStringLiteral(
+                          "Se for outra pessoa, continue o cadastro novo e confirme o código. Se for a "
+                          "mesma, use o cadastro online existente.")
+                    : QStringLiteral(
+                          "Você pode continuar o cadastro novo, usar o existente ou enviar sem PIX/conta.")};
         case K::paymentPushFailed:
             return {QStringLiteral("Falha no cadastro PIX/conta"), AppIcon::errorOutline, linkOrWithout};
         case K::serverError:
@@ -89,7 +92,8 @@ QWidget* detailsFor(const OfflineSyncErrorInfo& info, const QString& lead) {
     if (!lead.isEmpty()) layout->addWidget(textLabel(lead, body));
     if (!info.hints.isEmpty()) {
         layout->addWidget(textLabel(QStringLiteral("O que fazer"), body, true));
-        for (const QString& hint : info.hints) layout->addWidget(textLabel(QStringLiteral("- ") + hint, body));
+        for (const QString& hint : info.hints)
+            layout->addWidget(textLabel(QStringLiteral("- ") + hint, body));
     }
     if (!info.similar.isEmpty()) {
         layout->addWidget(textLabel(QStringLiteral("Cadastros semelhantes no sistema online"), body, true));
@@ -129,7 +133,8 @@ QCoro::Task<std::optional<OfflineSyncResolution>> showOfflineSyncErrorDialog(QWi
                                                                              OfflineSyncErrorInfo info,
                                                                              QString contextLabel,
                                                                              bool isPagamentoSync) {
-    QPointer<VarkenDialog> dialog = createOfflineSyncErrorDialog(context, info, contextLabel, isPagamentoSync);
+    QPointer<VarkenDialog> dialog =
+        createOfflineSyncErrorDialog(context, info, contextLabel, isPagamentoSync);
     dialog->open();
     QDialog* raw = dialog.data();
     const bool finished = co_await awaitDialogFinished(raw);

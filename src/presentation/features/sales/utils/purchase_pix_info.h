@@ -34,7 +34,6 @@ struct PixInfo {
     bool operator==(const PixInfo&) const = default;
 };
 
-
 // --- Readers -----------------------------------------------------------------------------
 // Main key, main account, the key lists, then the record read as saved payment data.
 std::optional<PixInfo> pixInfoFromCreatedUserPayload(const JsonObject& usuario);
