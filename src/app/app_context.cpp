@@ -13,6 +13,7 @@
 #include "platform/system_commands.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/orders/controller/orders_controller.h"
+#include "presentation/features/sales/controller/dvr_sales_line_photos.h"
 #include "presentation/features/sales/controller/preference_sales_draft_store.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/routing/data_source_callbacks.h"
@@ -77,8 +78,9 @@ OrdersController& AppContext::ordersController() {
 SalesController& AppContext::salesController() {
     // The purchase and the sale being entered are kept as drafts in the preference store.
     if (!m_salesController)
-        m_salesController = std::make_unique<SalesController>(salesLocalDataSource(), nullptr,
-                                                              std::make_shared<PreferenceSalesDraftStore>());
+        m_salesController =
+            std::make_unique<SalesController>(salesLocalDataSource(), std::make_shared<DvrSalesLinePhotos>(),
+                                              std::make_shared<PreferenceSalesDraftStore>());
     return *m_salesController;
 }
 

@@ -4,6 +4,7 @@
 #include "app/caixa_payment_wiring.h"
 #include "app/load_dispatch_wiring.h"
 #include "app/settings_pages_wiring.h"
+#include "core/async/guarded_spawn.h"
 #include "core/navigation/navigator.h"
 #include "core/routing/pending_order_route_store.h"
 #include "core/routing/route_table.h"
@@ -21,6 +22,7 @@
 #include "presentation/features/orders/view/order_receipt_top_bar.h"
 #include "presentation/features/orders/view/orders_details_screen.h"
 #include "presentation/features/orders/view/orders_view_factory.h"
+#include "presentation/features/orders/widgets/item_pedido_galeria.h"
 #include "presentation/features/sales/view/balanceiro_section.h"
 #include "presentation/features/sales/view/purchase_finalize_flow.h"
 #include "presentation/features/sales/view/purchase_payee_mount.h"
@@ -28,11 +30,16 @@
 #include "presentation/features/sales/view/sale_section.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
+#include "presentation/features/sales/widgets/balanca_dvr_perfil_picker_dialog.h"
 #include "presentation/features/settings/view/point_server_setup_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
 #include "presentation/routing/route_pages.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/app_shell.h"
+#include "services/dvr/balanca_dvr_operacao_sessao.h"
+#include "services/dvr/item_pedido_imagens_pendentes.h"
+
+#include <QApplication>
 
 namespace vk {
 
@@ -57,6 +64,11 @@ QWidget* makeNotificationBell(AppContext& app) {
 }  // namespace app_pages_detail
 
 void registerAppPages(AppContext& context) {
+    // F2 on the desk: the camera profile of the operation, asked over the window in front.
+    setBalancaDvrPerfilPicker([](QList<BalancaDvrPerfil> perfis) {
+        QWidget* where = QApplication::activeWindow();
+        return mostrarBalancaDvrPerfilPicker(where, std::move(perfis));
+    });
     using app_pages_detail::makeNotificationBell;
     AuthController& auth = context.authController();
     AuthController* controller = &auth;
@@ -148,6 +160,12 @@ void registerAppPages(AppContext& context) {
             PurchaseSection::Services services;
             services.sales = section.sales;
             services.shell = section.shell;
+            services.hasPendingPhotos = [](const QString& lineId) {
+                return ItemPedidoImagensPendentes::temImagens(lineId);
+            };
+            services.showPendingPhotos = [](QWidget* where, QString lineId, QString material) {
+                spawn(where, mostrarImagensOfflineItemPedido(where, std::move(lineId), std::move(material)));
+            };
             PurchaseFinalizeFlowServices flow;
             if (section.shell) {
                 AuthController* auth = &section.shell->auth();

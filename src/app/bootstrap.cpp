@@ -3,6 +3,7 @@
 #include "app/app_pages.h"
 
 #include "app/app_context.h"
+#include "app/ponto_auto_import_wiring.h"
 #include "core/app_mode.h"
 #include "core/async/spawn.h"
 #include "core/config/home_screen_preferences.h"
@@ -63,6 +64,8 @@ QCoro::Task<StartedApp> startupBody() {
     // The one place that connects the data source's callbacks (expired session, connection
     // alerts) to the session controller.
     context.connectDataSourceCallbacks();
+    // The root view's session listener starts and stops the background punch import.
+    registerPontoAutoImport(context);
     // Pictures from the server come through the data source, which adds the session only for
     // the server's own address.
     NetworkImageLoader::set([&context](QString address) {

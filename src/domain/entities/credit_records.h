@@ -4,7 +4,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -17,7 +16,7 @@ struct CreditoConcessaoSimulacao {
     QString algoritmoVersao;
     QString clienteNome;
     double valorSolicitado = 0.0;
-    QString finalidade;
+    std::optional<QString> finalidade;
     qint64 scoreComercial = 0;
     qint64 scoreConfianca = 0;
     qint64 scoreExposicao = 0;
@@ -36,6 +35,8 @@ struct CreditoConcessaoSimulacao {
 
     // Missing parts read as empty; never fails.
     static CreditoConcessaoSimulacao fromJson(const JsonObject& json);
+    // The model refuses: the code is exactly "NEGAR" (as the server writes it).
+    bool isNegar() const { return decisaoCodigo == QLatin1String("NEGAR"); }
     bool operator==(const CreditoConcessaoSimulacao&) const = default;
 };
 
@@ -57,7 +58,7 @@ struct CreditoPerfilCliente {
     bool notaProvisoria = false;
     double tcdMedioPct = 0.0;
     double abatePonderado12mPct = 0.0;
-    double dividaRelativaMeses = 0.0;
+    std::optional<double> dividaRelativaMeses;  // absent when the server did not say
     double tendenciaComercialPct = 0.0;
     QString tendenciaComercialRotulo = QStringLiteral("Estavel");
     double abateIndice3mPct = 0.0;
@@ -68,10 +69,33 @@ struct CreditoPerfilCliente {
     bool operator==(const CreditoPerfilCliente&) const = default;
 };
 
-// One event of a client's credit history, as the server sent it.
+// One credit grant of the client's history: the model's view before it and how it ended.
 struct CreditoEventoCliente {
-    QVariantMap dados;
+    QString eventoId;
+    QString fonte;
+    QString tipoMovimento;
+    double valor = 0.0;
+    QString status;
+    bool temSnapshotPre = false;
+    std::optional<QString> dataEm;
+    std::optional<QString> finalidade;
+    std::optional<QString> decisaoAlgoritmo;
+    std::optional<QString> classificacaoRisco;
+    std::optional<double> limiteCalculado;
+    std::optional<QString> algoritmoVersao;
+    std::optional<qint64> comercial;
+    std::optional<qint64> confianca;
+    std::optional<qint64> exposicao;
+    QStringList condicoes;
+    QStringList motivos;
+    bool quitou = false;
+    std::optional<qint64> diasQuitacao;
+    std::optional<qint64> diasAtraso;
+    std::optional<QString> usuarioNome;
 
+    static CreditoEventoCliente fromJson(const JsonObject& json);
+    // Inferred from the current-account statement: no model snapshot from before the grant.
+    bool isExtrato() const { return fonte == QLatin1String("EXTRATO"); }
     bool operator==(const CreditoEventoCliente&) const = default;
 };
 
@@ -80,6 +104,8 @@ struct CreditoEventosResumo {
     qint64 comSnapshot = 0;
     qint64 quitadas = 0;
 
+    // Nothing (or not an object) gives the zero summary.
+    static CreditoEventosResumo fromJson(const JsonObject& json);
     bool operator==(const CreditoEventosResumo&) const = default;
 };
 

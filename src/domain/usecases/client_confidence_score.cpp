@@ -13,6 +13,16 @@
 
 namespace vk {
 
+QList<ScoreOrder> ClientConfidenceScoreCalculator::lastPurchaseOrders;
+QList<ClientAccountEntry> ClientConfidenceScoreCalculator::lastMovimentos;
+QList<ClientCreditCycleSnapshot> ClientConfidenceScoreCalculator::lastWeightedCycles;
+
+void ClientConfidenceScoreCalculator::resetLastForTests() {
+    lastPurchaseOrders.clear();
+    lastMovimentos.clear();
+    lastWeightedCycles.clear();
+}
+
 QString ClientScoreReliability::levelLabel() const {
     switch (level) {
         case ClientScoreReliabilityLevel::alta:

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "domain/entities/client_account.h"
 #include "domain/entities/contact_summary.h"
+#include "domain/entities/credit_records.h"
+#include "domain/usecases/client_score_analytics.h"
+#include "domain/usecases/client_score_records.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -11,71 +15,60 @@
 
 #include <optional>
 
+#include <qcoro/qcorotask.h>
+
 namespace vk {
 
-// One explained criterion of the client score.
-struct ClientScoreCriterion {
-    QString title;
-    int points = 0;
-    int maxPoints = 0;  // the weight shown beside the points
-    QString detail;
-    QString group;
+class SalesLocalDataSource;
 
-    bool operator==(const ClientScoreCriterion&) const = default;
+// Everything one score computation gives the score tab.
+struct ClientConfidenceScoreResult {
+    int score = 0;  // 0..1000
+    QList<ClientScoreCriterion> criteria;
+    ClientAntiInflationResult antiInflation;
+    ClientExecutiveSummary executiveSummary;
+    ClientFinancialHealth financialHealth;
+    ClientFinancialExposure financialExposure;
+    QList<ClientEvolutionPeriod> evolution;  // the last twelve months
+    ClientDisciplineIndex disciplineIndex;
+    std::optional<ClientDisciplineIndex> commercialIndex;  // none for a client without orders
+    ClientManagerialRecommendation recommendation;
+    std::optional<CreditoPerfilCliente> creditProfile;
+    double legacyLimit = 0.0;
+    bool hasServerModel = false;  // the server's profile came back; its limit is in force
+    // This computation's own inputs, so that a screen never mixes two clients' lists.
+    QList<ScoreOrder> orders;
+    QList<ClientAccountEntry> movements;
+    QList<ClientCreditCycleSnapshot> weightedCycles;
+    // The orders read once for the evolution chart, so a period chip rebuilds it without
+    // reading dates again.
+    QList<ClientEvolutionOrder> evolutionOrders;
+
+    bool operator==(const ClientConfidenceScoreResult&) const = default;
 };
 
-// Purchase figures of one period (15, 30 or 90 days).
-struct ClientPeriodMetrics {
-    int orderCount = 0;
-    int distinctDays = 0;
-    double totalValue = 0.0;  // sum of order totals
-    double profit = 0.0;      // sum of item profits
-    double visitsPerWeek = 0.0;
-    int periodDays = 0;
-
-    bool operator==(const ClientPeriodMetrics&) const = default;
-};
-
-struct ClientExecutiveSummary {
-    double limit = 0.0;
-    double currentDebt = 0.0;
-    double available = 0.0;
-    double largestSettled = 0.0;
-    int averageSettleDays = 0;
-    int longestDelayDays = 0;
-    double balance = 0.0;
-
-    bool operator==(const ClientExecutiveSummary&) const = default;
-};
-
-enum class ClientScoreReliabilityLevel { alta, media, baixa };
-
-struct ClientScoreReliability {
-    ClientScoreReliabilityLevel level = ClientScoreReliabilityLevel::baixa;
-    int percentage = 0;  // 0..100
-    QString text;
-    QString emoji;
-
-    // "Alta", "Média" or "Baixa".
-    QString levelLabel() const;
-
-    bool operator==(const ClientScoreReliability&) const = default;
-};
-
-// Orders and item lines are the server's JSON objects as string-keyed maps.
-using ScoreOrder = QVariantMap;
-using ScoreItem = QVariantMap;
-// Item lines by order number.
-using ScoreItemsByOrder = QHash<QString, QList<ScoreItem>>;
-// Material key (id, code or normalised name) to its sale price, else purchase price.
-using ScorePriceMap = QHash<QString, double>;
-
-// The local client score (0 to 1000). The computation that assembles the criteria lives with
-// the score tab; this holds the readers the score parts and the analytics share.
+// The local client score (0 to 1000) of one client, computed on the desktop from its purchase
+// orders, their lines, the material prices, the current-account statement and the server's
+// credit profile.
 class ClientConfidenceScoreCalculator {
   public:
     // The order's date ("timestamp", else "data_hora", else "data"); none when unreadable.
     static std::optional<QDateTime> parseOrderDate(const ScoreOrder& order);
+
+    // Asks the server one request at a time (detail, orders, credit profile, then for a client
+    // with orders the item lines, materials and statement) and scores with Clock's "now".
+    // Failed reads count as empty; a value no step can read throws. Defined beside the order
+    // loaders, which reach the data source.
+    static QCoro::Task<ClientConfidenceScoreResult> compute(ContactSummary client,
+                                                            SalesLocalDataSource& dataSource);
+
+    // What the last computation loaded, each replaced by every computation (the result carries
+    // its own copies, which are the ones to read).
+    static QList<ScoreOrder> lastPurchaseOrders;
+    static QList<ClientAccountEntry> lastMovimentos;
+    static QList<ClientCreditCycleSnapshot> lastWeightedCycles;
+    // Empties the three lists (tests).
+    static void resetLastForTests();
 };
 
 // The score's own readers and criteria, free so that tests reach them.

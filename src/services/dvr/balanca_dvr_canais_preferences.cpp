@@ -1,5 +1,6 @@
 #include "services/dvr/balanca_dvr_canais_preferences.h"
 
+#include "services/dvr/dvr_preferences.h"
 #include "utils/preference_store.h"
 
 namespace vk {
@@ -39,6 +40,18 @@ QCoro::Task<void> BalancaDvrCanaisPreferences::salvarCanalPainel(std::optional<i
 
 QCoro::Task<void> BalancaDvrCanaisPreferences::salvarCanalPlataforma(std::optional<int> canal) {
     return balanca_dvr_canais_preferences_detail::salvar(kCanalPlataforma, canal);
+}
+
+QCoro::Task<BalancaDvrCanaisResolvido> BalancaDvrCanaisPreferences::resolverCanais() {
+    BalancaDvrCanaisResolvido canais;
+    canais.canalPainel = co_await carregarCanalPainel();
+    canais.canalPlataforma = co_await carregarCanalPlataforma();
+    const std::optional<DvrConfig> dvr = co_await DvrPreferences::carregarAtivo();
+    if (dvr) {
+        if (!canais.canalPainel && dvr->canalTara >= 1) canais.canalPainel = dvr->canalTara;
+        if (!canais.canalPlataforma && dvr->canalBruto >= 1) canais.canalPlataforma = dvr->canalBruto;
+    }
+    co_return canais;
 }
 
 }  // namespace vk

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "services/dvr/balanca_dvr_operacao_sessao.h"
+
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -21,6 +23,9 @@ class BalancaDvrCanaisPreferences {
     // Stores the channel; none or a value below 1 removes the key.
     static QCoro::Task<void> salvarCanalPainel(std::optional<int> canal);
     static QCoro::Task<void> salvarCanalPlataforma(std::optional<int> canal);
+    // Without profiles: the two settings, a missing one taken from the active recorder's tare
+    // (panel) or gross (platform) channel when that is 1 or more.
+    static QCoro::Task<BalancaDvrCanaisResolvido> resolverCanais();
 };
 
 }  // namespace vk

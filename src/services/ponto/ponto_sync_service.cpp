@@ -1,8 +1,204 @@
 #include "services/ponto/ponto_sync_service.h"
 
+#include "core/config/time_clock_factory_defaults.h"
+#include "services/ponto/evo_http_service.h"
+#include "services/ponto/henry_registros_parser.h"
 #include "services/ponto/henry_session.h"
 
 namespace vk {
+
+namespace ponto_sync_service_detail {
+
+// The most records one listing command asks for.
+constexpr qint64 kBloco = 100;
+
+QString digitsOf(const QString& text) {
+    QString out;
+    for (const QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) out += c;
+    return out;
+}
+
+// The web login names the factory user, never its password.
+QString nenhumRegistro() {
+    return QStringLiteral(
+        "Nenhum registro retornado. Informe usuario/senha web do Evo (ex.: rep / senha de fabrica) ou ative "
+        "integracao TCP.");
+}
+
+QString mensagemStatus(const HenryResposta& r) {
+    if (r.status == QLatin1String("009"))
+        return QStringLiteral("Comando recusado (009). Verifique integracao/API no equipamento.");
+    if (r.status == QLatin1String("015"))
+        return QStringLiteral(
+            "Sessao criptografada recusada (015). Ative modo integracao TCP no Evo ou atualize firmware.");
+    return QStringLiteral("Status ") + r.status +
+           (r.payload.isEmpty() ? QString() : QStringLiteral(": ") + r.payload);
+}
+
+// The first block's size from the clock's count: 1 to 99 as given, anything else a full block.
+qint64 primeiroBloco(const QString& payload) {
+    bool ok = false;
+    const qint64 count = digitsOf(payload).toLongLong(&ok);
+    return ok && count >= 1 && count < kBloco ? count : kBloco;
+}
+
+QCoro::Task<EvoHttpImportResult> tentativaWeb(const PontoDispositivoConfig& device) {
+    const EvoCredenciais login =
+        EvoHttpService::credenciaisWebDispositivo(device.usuarioWeb, device.senhaWeb);
+    // A named value: GCC destroys a braced temporary handed to a coroutine twice.
+    EvoHttpAcesso acesso{device.host, login.usuario, login.senha};
+    co_return co_await EvoHttpService::importarRegistros(std::move(acesso));
+}
+
+qint64 maiorNsr(const QList<JsonObject>& punches) {
+    qint64 highest = 0;
+    for (const JsonObject& p : punches) highest = qMax(highest, p.integer("nsr"));
+    return highest;
+}
+
+// What the Henry route came to.
+struct RotaTcp {
+    enum Fim { lidos, nenhum, status, erro };
+    Fim fim = erro;
+    QList<JsonObject> registros;
+    QString mensagemStatus;
+};
+
+// The later blocks: each asks for a full block from the record after the last one asked for,
+// as long as the previous block came back full. Any shortfall, silence, refusal or failure ends
+// the reading with what was read.
+QCoro::Task<void> lerBlocosSeguintes(HenrySession& session, QList<JsonObject>& registros, qint64 pedidos,
+                                     qint64 recebidos) {
+    qint64 inicio = 1;
+    qint64 ultimoNsr = maiorNsr(registros);
+    while (recebidos >= pedidos) {
+        inicio += pedidos;
+        pedidos = kBloco;
+        std::optional<HenryResposta> rr;
+        try {
+            rr = co_await session.comando(HenryCommands::listarRegistrosNsr(pedidos, inicio));
+        } catch (...) {
+            rr.reset();
+        }
+        if (!rr || !rr->sucesso()) co_return;
+        const QList<JsonObject> bloco = HenryRegistrosParser::parseResposta(rr->payload);
+        // A clock that answers the same records again would keep this going for ever.
+        const qint64 nsr = maiorNsr(bloco);
+        if (bloco.isEmpty() || (ultimoNsr > 0 && nsr > 0 && nsr <= ultimoNsr)) co_return;
+        ultimoNsr = qMax(ultimoNsr, nsr);
+        registros.append(bloco);
+        recebidos = bloco.size();
+    }
+}
+
+QCoro::Task<RotaTcp> rotaTcp(HenrySession& session) {
+    RotaTcp rota;
+    co_await session.conectar();
+    co_await session.autenticar();
+    const std::optional<HenryResposta> rq = co_await session.comando(HenryCommands::kQuantidadeRegistros);
+    if (!rq) {
+        rota.fim = RotaTcp::nenhum;
+        co_return rota;
+    }
+    if (!rq->sucesso()) {
+        rota.fim = RotaTcp::status;
+        rota.mensagemStatus = mensagemStatus(*rq);
+        co_return rota;
+    }
+    const qint64 n = primeiroBloco(rq->payload);
+    const std::optional<HenryResposta> rr = co_await session.comando(HenryCommands::listarRegistrosNsr(n, 1));
+    if (rr && !rr->sucesso()) {
+        rota.fim = RotaTcp::status;
+        rota.mensagemStatus = mensagemStatus(*rr);
+        co_return rota;
+    }
+    if (rr && !rr->payload.isEmpty()) rota.registros = HenryRegistrosParser::parseResposta(rr->payload);
+    if (rota.registros.isEmpty()) {
+        rota.fim = RotaTcp::nenhum;
+        co_return rota;
+    }
+    co_await lerBlocosSeguintes(session, rota.registros, n, rota.registros.size());
+    rota.fim = RotaTcp::lidos;
+    co_return rota;
+}
+
+PontoImportResultado falha(const QString& mensagem) {
+    return PontoImportResultado{false, mensagem, {}};
+}
+
+PontoImportResultado sucesso(QList<JsonObject> registros, const QString& sufixo) {
+    const QString mensagem = QString::number(registros.size()) + sufixo;
+    return PontoImportResultado{true, mensagem, std::move(registros)};
+}
+
+}  // namespace ponto_sync_service_detail
+
+QCoro::Task<PontoImportResultado> PontoSyncService::importarRegistros(PontoDispositivoConfig device) {
+    using namespace ponto_sync_service_detail;
+    co_await TimeClockFactoryDefaults::ensureLoaded();
+    EvoHttpImportResult web = co_await tentativaWeb(device);
+    if (web.sucesso())
+        co_return sucesso(std::move(web.registros),
+                          QStringLiteral(" registro(s) coletado(s) via HTTP (AFD)."));
+    const QString lower = web.mensagem.toLower();
+    // The clock's web panel is open elsewhere: its TCP side would refuse as well.
+    if (lower.contains(QLatin1String("navegador")) || lower.contains(QLatin1String("em uso")))
+        co_return falha(web.mensagem);
+
+    RotaTcp rota;
+    bool raised = false;
+    {
+        HenrySession session(device.host, device.porta, device.usuarioLogin, device.senhaLogin);
+        try {
+            rota = co_await rotaTcp(session);
+        } catch (...) {
+            raised = true;
+        }
+        session.desconectar();
+    }
+    if (raised) {
+        web = co_await tentativaWeb(device);
+        if (web.sucesso())
+            co_return sucesso(std::move(web.registros), QStringLiteral(" registro(s) via HTTP."));
+        co_return falha(web.mensagem);
+    }
+    if (rota.fim == RotaTcp::lidos)
+        co_return sucesso(std::move(rota.registros), QStringLiteral(" registro(s) coletado(s) via TCP."));
+    if (rota.fim == RotaTcp::nenhum) co_return falha(nenhumRegistro());
+    web = co_await tentativaWeb(device);
+    if (web.sucesso())
+        co_return sucesso(std::move(web.registros), QStringLiteral(" registro(s) via HTTP (TCP: ") +
+                                                        rota.mensagemStatus + QStringLiteral(")."));
+    co_return falha(web.mensagem);
+}
+
+QCoro::Task<PontoOperacaoResultado> PontoSyncService::sincronizarColaborador(
+    std::optional<QString> cpf, PontoDispositivoConfig device, QString nome,
+    std::optional<QString> matricula) {
+    using namespace ponto_sync_service_detail;
+    const QString cpfDigits = cpf ? digitsOf(*cpf) : QString();
+    if (cpfDigits.size() != 11)
+        co_return PontoOperacaoResultado::erro(
+            QStringLiteral("Informe o CPF do colaborador (11 digitos) para enviar ao REP."));
+    co_await TimeClockFactoryDefaults::ensureLoaded();
+    const EvoCredenciais login =
+        EvoHttpService::credenciaisWebDispositivo(device.usuarioWeb, device.senhaWeb);
+    QString referencia = matricula ? digitsOf(*matricula) : QString();
+    if (referencia.isEmpty()) referencia = cpfDigits;
+    const PontoModoRegistroRep modo = PontoModoRegistroRep::fromId(device.modoRegistroRep);
+    const bool verifyBio = modo == PontoModoRegistroRep::facialSenha || modo == PontoModoRegistroRep::senha;
+    EvoHttpAcesso acesso{device.host, login.usuario, login.senha};
+    const EvoHttpResult sent =
+        co_await EvoHttpService::salvarColaborador(std::move(acesso), cpfDigits, referencia, nome, verifyBio);
+    if (!sent.ok) co_return PontoOperacaoResultado::erro(sent.mensagem);
+    const bool known = sent.dados && EvoHttpService::temCodigo(*sent.dados, 23);
+    co_return PontoOperacaoResultado{
+        true,
+        known ? QStringLiteral("Colaborador ja cadastrado no REP. Cadastre a biometria no equipamento.")
+              : QStringLiteral("Colaborador enviado ao REP via HTTP. Cadastre a biometria no equipamento."),
+        QStringLiteral("000")};
+}
 
 QCoro::Task<PontoOperacaoResultado> PontoSyncService::testarAutenticacao(PontoDispositivoConfig device) {
     HenrySession session(device.host, device.porta, device.usuarioLogin, device.senhaLogin);

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 #include <qcoro/qcorotask.h>
 
 namespace vk {
@@ -35,8 +37,18 @@ class PontoSyncService {
   public:
     PontoSyncService() = delete;
 
+    // The clock's punches: the EVO web route (AFD file) first, the Henry route when the web
+    // route fails, and the web route once more when the Henry route fails. The Henry route reads
+    // every record the clock holds, in blocks.
+    static QCoro::Task<PontoImportResultado> importarRegistros(PontoDispositivoConfig device);
     // Connects and runs the Henry login with the device's integration user and password.
     static QCoro::Task<PontoOperacaoResultado> testarAutenticacao(PontoDispositivoConfig device);
+    // Sends an employee to the clock's web API (CPF of 11 digits; the registration number's
+    // digits, else the CPF, as the clock's reference); the keypad password is asked for when the
+    // device's identification mode uses one.
+    static QCoro::Task<PontoOperacaoResultado> sincronizarColaborador(
+        std::optional<QString> cpf, PontoDispositivoConfig device, QString nome,
+        std::optional<QString> matricula = std::nullopt);
     // Faces are enrolled on the clock itself; nothing is sent.
     static QCoro::Task<PontoOperacaoResultado> capturarBiometria();
 };

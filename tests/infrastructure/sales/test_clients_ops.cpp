@@ -501,7 +501,7 @@ class ClientsOpsTest : public QObject {
                          R"({"clienteId":41,"name":"Ferro Velho Silva","saldoContaCorrente":"150,00",)"
                          R"("movimentos":[{"id":1,"tipo_movimento":"ADIANTAMENTO","valor":150}]})");
         fx.server.onJson("GET", "/api/clients/41/credito/perfil", 200,
-                         R"({"classificacaoRisco":"B","limites":{"calculadoV2":"2.000"}})");
+                         R"({"classificacaoRisco":"B","limites":{"calculadoV2":"2000"}})");
 
         const QList<ContactSummary> found =
             vk::test::await(fx.dataSource->fetchClientSummaries(QStringLiteral("silva")));

@@ -396,7 +396,7 @@ class CurrentAccountOpsTest : public QObject {
         fx.server.onJson(
             "POST", "/api/clients/*", 200,
             R"({"algoritmoVersao":"v2","cliente":{"nome":"Ana"},)"
-            R"("operacao":{"valorSolicitado":"1.500,00","finalidade":"frete"},)"
+            R"("operacao":{"valorSolicitado":"1500,00","finalidade":"frete"},)"
             R"("scores":{"comercial":71,"confianca":"60","exposicao":12.7},)"
             R"("indicadores":{"exposicaoFinanceira":"200,5","ciclosTotal":4,"ciclosQuitados":3},)"
             R"("limites":{"calculadoV2":900},"decisao":{"codigo":"APROVADO","rotulo":"Aprovado",)"
@@ -408,7 +408,7 @@ class CurrentAccountOpsTest : public QObject {
         QCOMPARE(s->algoritmoVersao, QStringLiteral("v2"));
         QCOMPARE(s->clienteNome, QStringLiteral("Ana"));
         QCOMPARE(s->valorSolicitado, 1500.0);
-        QCOMPARE(s->finalidade, QStringLiteral("frete"));
+        QCOMPARE(s->finalidade, std::optional<QString>("frete"));
         QCOMPARE(s->scoreComercial, 71);
         QCOMPARE(s->scoreConfianca, 60);
         QCOMPARE(s->scoreExposicao, 12);
@@ -445,13 +445,12 @@ class CurrentAccountOpsTest : public QObject {
     void creditProfile() {
         DataSourceFixture fx;
         fx.signIn();
-        fx.server.onJson(
-            "GET", "/api/clients/*", 200,
-            R"({"algoritmoVersao":"v2","scores":{"comercial":80,"legadoTotal":"55"},)"
-            R"("classificacaoRisco":"A","limites":{"calculadoV2":"1.000","calculadoLegado":700},)"
-            R"("indicadores":{"saldoAtual":-20,"notaProvisoria":true,"tcd_medio_pct":"2,5",)"
-            R"("abateIndice12mPct":7,"tendencia_comercial_rotulo":"Alta"},)"
-            R"("consultaEm":"2026-04-01 12:00:00"})");
+        fx.server.onJson("GET", "/api/clients/*", 200,
+                         R"({"algoritmoVersao":"v2","scores":{"comercial":80,"legadoTotal":"55"},)"
+                         R"("classificacaoRisco":"A","limites":{"calculadoV2":"1000","calculadoLegado":700},)"
+                         R"("indicadores":{"saldoAtual":-20,"notaProvisoria":true,"tcd_medio_pct":"2,5",)"
+                         R"("abateIndice12mPct":7,"tendencia_comercial_rotulo":"Alta"},)"
+                         R"("consultaEm":"2026-04-01 12:00:00"})");
         const auto p =
             vk::test::await(fx.dataSource->fetchCreditoPerfilCliente(test_current_account_detail::kKey));
         QVERIFY(p);
@@ -493,8 +492,9 @@ class CurrentAccountOpsTest : public QObject {
         QTest::addColumn<bool>("pending");
         QTest::newRow("events and summary")
             << 200
-            << QByteArray(R"({"eventos":[{"id":1},"x",{"id":2}],"resumo":{"total":"12","comSnapshot":3,)"
-                          R"("quitadas":"abc"},"migracaoPendente":true})")
+            << QByteArray(
+                   R"({"eventos":[{"eventoId":1},"x",{"eventoId":"e2"}],"resumo":{"total":"12","comSnapshot":3,)"
+                   R"("quitadas":"abc"},"migracaoPendente":true})")
             << 2 << qint64(12) << true;
         QTest::newRow("pending only for true")
             << 200 << QByteArray(R"({"migracaoPendente":"true"})") << 0 << qint64(0) << false;
@@ -515,7 +515,7 @@ class CurrentAccountOpsTest : public QObject {
         if (status == 200 && t.eventos.size() == 2) {
             QCOMPARE(t.resumo.comSnapshot, 3);
             QCOMPARE(t.resumo.quitadas, 0);
-            QCOMPARE(t.eventos.at(1).dados.value("id").toInt(), 2);
+            QCOMPARE(t.eventos.at(1).eventoId, QStringLiteral("e2"));
         }
         QCOMPARE(fx.server.requests.first().rawPath.section('?', 0, 0),
                  test_current_account_detail::kEncoded + "/credito/eventos");

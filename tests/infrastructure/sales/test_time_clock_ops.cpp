@@ -60,7 +60,7 @@ class TimeClockOpsTest : public QObject {
                 R"({"matricula_ponto":"12","data_hora":"2026-03-02 07:58:00","nsr":981,"ponto_dispositivo_id":3})"),
             test_time_clock_detail::object(
                 R"({"cpf_ponto":"11122233344","data_hora":"2026-03-02 12:01:00","raw_payload":"01+R+..."})")};
-        QCOMPARE(vk::test::await(fx.dataSource->importPontoRegistros(records)), qint64(7));
+        QCOMPARE(vk::test::await(fx.dataSource->importPontoRegistros(records)), std::optional<qint64>(7));
         QCOMPARE(test_time_clock_detail::bodyOf(fx.server.requests.first()),
                  QStringLiteral(R"({"registros":[{"matricula_ponto":"12","data_hora":"2026-03-02 07:58:00",)"
                                 R"("nsr":981,"ponto_dispositivo_id":3},{"cpf_ponto":"11122233344",)"
@@ -70,13 +70,14 @@ class TimeClockOpsTest : public QObject {
     void importCount_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<qint64>("count");
+        QTest::addColumn<qint64>("count");  // -1: the upload failed
         QTest::newRow("integer") << 200 << QByteArray(R"({"inseridos":4})") << qint64(4);
         QTest::newRow("real is not an integer literal")
             << 200 << QByteArray(R"({"inseridos":12.0})") << qint64(0);
         QTest::newRow("missing") << 200 << QByteArray(R"({"ok":true})") << qint64(0);
         QTest::newRow("list") << 200 << QByteArray(R"([{"inseridos":4}])") << qint64(0);
-        QTest::newRow("server error") << 500 << QByteArray(R"({"inseridos":4})") << qint64(0);
+        QTest::newRow("server error") << 500 << QByteArray(R"({"inseridos":4})") << qint64(-1);
+        QTest::newRow("refused") << 422 << QByteArray(R"({"inseridos":0})") << qint64(-1);
     }
     void importCount() {
         QFETCH(int, status);
@@ -86,13 +87,14 @@ class TimeClockOpsTest : public QObject {
         fx.signIn();
         fx.server.onJson("POST", "/api/ponto/registros", status, answer);
         const QList<JsonObject> records{test_time_clock_detail::object(R"({"nsr":1})")};
-        QCOMPARE(vk::test::await(fx.dataSource->importPontoRegistros(records)), count);
+        const std::optional<qint64> expected = count < 0 ? std::nullopt : std::optional<qint64>(count);
+        QCOMPARE(vk::test::await(fx.dataSource->importPontoRegistros(records)), expected);
     }
 
     void importOfNothingSendsNothing() {
         DataSourceFixture fx;
         fx.signIn();
-        QCOMPARE(vk::test::await(fx.dataSource->importPontoRegistros({})), qint64(0));
+        QCOMPARE(vk::test::await(fx.dataSource->importPontoRegistros({})), std::optional<qint64>(0));
         QVERIFY(fx.server.requests.isEmpty());
     }
 

@@ -1,5 +1,6 @@
 #include "core/config/local_app_config_store.h"
 #include "services/balanca/sales_operations_weighing.h"
+#include "services/dvr/balanca_dvr_canais_preferences.h"
 #include "services/dvr/balanca_dvr_operacao_sessao.h"
 #include "support/async.h"
 #include "support/temp_home.h"
@@ -52,7 +53,8 @@ class SalesOperationsWeighingTest : public QObject {
         QFETCH(bool, usesScale);
         QFETCH(bool, photos);
         test::writeFile(m_home->file(QStringLiteral(".varkendal/config.json")), stored);
-        BalancaDvrOperacaoSessao::setCanaisParaCapturaForTests(channels);
+        await(BalancaDvrCanaisPreferences::salvarCanalPlataforma(channels ? std::optional<int>(4)
+                                                                          : std::nullopt));
         // Not loaded yet: the questions without loading answer for manual.
         QVERIFY(!SalesOperationsWeighing::operacoesUsamBalanca());
         // The photo question loads the preferences first.

@@ -1,9 +1,15 @@
+#include "core/json/json.h"
+#include "services/ponto/evo_http_service.h"
 #include "services/ponto/ponto_sync_service.h"
 #include "support/async.h"
 #include "support/closed_address.h"
+#include "support/fake_api_server.h"
 #include "support/fake_clock.h"
+#include "support/fake_evo_clock.h"
 #include "support/fake_henry_clock.h"
+#include "support/running_task.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
 
 #include <QTest>
 
@@ -23,7 +29,67 @@ PontoDispositivoConfig deviceAt(const QString& host, int porta, const QString& s
     return d;
 }
 
+QStringList records(int count) {
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("%1]%2]05/03/2024 %3:%4:07]4")
+                     .arg(i)
+                     .arg(1000 + i)
+                     .arg(8 + i / 60, 2, 10, QLatin1Char('0'))
+                     .arg(i % 60, 2, 10, QLatin1Char('0'));
+    return lines;
+}
+
+QByteArray afdWith(int punches) {
+    QStringList lines{test::FakeEvoClock::linhaEmpregado(
+        1, QStringLiteral("2024-03-01T07:00:00-0300"), QStringLiteral("12345678901"), QStringLiteral("Ana"))};
+    for (int i = 0; i < punches; ++i)
+        lines << test::FakeEvoClock::linhaBatida(
+            2 + i, QStringLiteral("2024-03-05T08:%1:00+0000").arg(i, 2, 10, QLatin1Char('0')),
+            QStringLiteral("12345678901"));
+    return lines.join(QStringLiteral("\r\n")).toUtf8();
+}
+
+// A clock pair (web and Henry) and the device record that points at both.
+struct Clocks {
+    test::FakeClock time;
+    test::FakeEvoClock web;
+    FakeHenryClock henry;
+    PontoDispositivoConfig device() const {
+        return deviceAt(henry.host(), henry.port(), QStringLiteral("580263"));
+    }
+    void refuseWeb() { web.responderLogin(401, R"({"message":"Usuario ou senha invalidos"})"); }
+    // The RR commands the Henry clock received.
+    QStringList listings() const {
+        QStringList out;
+        for (const QString& c : henry.comandos)
+            if (c.startsWith(QLatin1String("01+RR"))) out << c;
+        return out;
+    }
+    bool henrySessionClosed(int connections = 1) const {
+        return FakeHenryClock::waitFor([&] {
+            return henry.conexoes() == connections && henry.conexoesAbertas() == 0 &&
+                   henry.fechadasPeloPrograma() == connections;
+        });
+    }
+};
+
+PontoImportResultado importing(Clocks& clocks, const PontoDispositivoConfig& device) {
+    auto running = test::startTask(PontoSyncService::importarRegistros(device));
+    if (!test::waitPaced([&] { return running->done; }, clocks.time))
+        return {false, QStringLiteral("<timeout>"), {}};
+    return *running->result;
+}
+
+QString nothingReturned() {
+    return QStringLiteral(
+        "Nenhum registro retornado. Informe usuario/senha web do Evo (ex.: rep / senha de fabrica) ou ative "
+        "integracao TCP.");
+}
+
 }  // namespace test_ponto_sync_service_detail
+
+using test_ponto_sync_service_detail::Clocks;
 
 class PontoSyncServiceTest : public QObject {
     Q_OBJECT
@@ -69,6 +135,272 @@ class PontoSyncServiceTest : public QObject {
                 QStringLiteral("127.0.0.1"), port, QStringLiteral("x"))));
         QCOMPARE(result, PontoOperacaoResultado::erro(
                              QStringLiteral("Conexão recusada por 127.0.0.1:%1.").arg(port)));
+    }
+
+    void theWebRouteComesFirst() {
+        Clocks clocks;
+        clocks.web.aceitarLogin();
+        clocks.web.servirAfd(test_ponto_sync_service_detail::afdWith(3));
+        clocks.henry.registros = test_ponto_sync_service_detail::records(5);
+        const PontoImportResultado r = test_ponto_sync_service_detail::importing(clocks, clocks.device());
+        QVERIFY(r.ok);
+        QCOMPARE(r.mensagem, QStringLiteral("3 registro(s) coletado(s) via HTTP (AFD)."));
+        QCOMPARE(r.registros.size(), 3);
+        QCOMPARE(r.registros.at(0).text("nome_funcionario"), QStringLiteral("Ana"));
+        // The factory web login stood in for the record's empty one.
+        QVERIFY(clocks.web.server.requestsTo("POST", "/api/login")
+                    .first()
+                    .body.contains(R"("username":"rep","password":"907080")"));
+        QCOMPARE(clocks.henry.conexoes(), 0);
+    }
+
+    void aWebPanelOpenElsewhereStops() {
+        Clocks clocks;
+        clocks.web.responderLogin(401, R"({"message":"Sessao em uso em outro navegador"})");
+        clocks.henry.registros = test_ponto_sync_service_detail::records(5);
+        const PontoImportResultado r = test_ponto_sync_service_detail::importing(clocks, clocks.device());
+        QVERIFY(!r.ok);
+        QCOMPARE(r.mensagem,
+                 QStringLiteral("Sessao em uso em outro navegador Feche o painel web do Evo (http) e "
+                                "tente de novo."));
+        QCOMPARE(clocks.henry.conexoes(), 0);
+        QCOMPARE(clocks.web.server.requestsTo("POST", "/api/login").size(), 1);
+    }
+
+    void everyRecordIsReadOverTcp_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("listings");
+        QTest::newRow("9") << 9 << QStringList{"01+RR+00+N]9]1", "01+RR+00+N]100]10"};
+        QTest::newRow("10") << 10 << QStringList{"01+RR+00+N]1]1", "01+RR+00+N]100]2"};
+        QTest::newRow("100") << 100 << QStringList{"01+RR+00+N]1]1", "01+RR+00+N]100]2"};
+        QTest::newRow("160") << 160
+                             << QStringList{"01+RR+00+N]16]1", "01+RR+00+N]100]17", "01+RR+00+N]100]117"};
+        QTest::newRow("260") << 260
+                             << QStringList{"01+RR+00+N]26]1", "01+RR+00+N]100]27", "01+RR+00+N]100]127",
+                                            "01+RR+00+N]100]227"};
+    }
+    void everyRecordIsReadOverTcp() {
+        QFETCH(int, count);
+        QFETCH(QStringList, listings);
+        Clocks clocks;
+        clocks.refuseWeb();
+        clocks.henry.registros = test_ponto_sync_service_detail::records(count);
+        const PontoImportResultado r = test_ponto_sync_service_detail::importing(clocks, clocks.device());
+        QVERIFY2(r.ok, qPrintable(r.mensagem));
+        QCOMPARE(r.mensagem, QString::number(count) + QStringLiteral(" registro(s) coletado(s) via TCP."));
+        QCOMPARE(r.registros.size(), count);
+        for (int i = 0; i < count; ++i) QCOMPARE(r.registros.at(i).integer("nsr"), qint64(i + 1));
+        QCOMPARE(clocks.listings(), listings);
+        QVERIFY(clocks.henrySessionClosed());
+        QCOMPARE(clocks.web.server.requestsTo("POST", "/api/login").size(), 1);
+    }
+
+    void anEmptyClock_data() {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("no record") << "empty";
+        QTest::newRow("no count") << "silent RQ";
+        QTest::newRow("no listing") << "silent RR";
+    }
+    void anEmptyClock() {
+        QFETCH(QString, what);
+        Clocks clocks;
+        clocks.refuseWeb();
+        if (what == QLatin1String("silent RQ")) {
+            clocks.henry.registros = test_ponto_sync_service_detail::records(3);
+            clocks.henry.semResposta.insert(QStringLiteral("RQ"));
+        } else if (what == QLatin1String("silent RR")) {
+            clocks.henry.registros = test_ponto_sync_service_detail::records(3);
+            clocks.henry.semResposta.insert(QStringLiteral("RR"));
+        }
+        const PontoImportResultado r = test_ponto_sync_service_detail::importing(clocks, clocks.device());
+        QVERIFY(!r.ok);
+        QCOMPARE(r.mensagem, test_ponto_sync_service_detail::nothingReturned());
+        QVERIFY(r.registros.isEmpty());
+        QVERIFY(clocks.henrySessionClosed());
+        // No second web attempt after these.
+        QCOMPARE(clocks.web.server.requestsTo("POST", "/api/login").size(), 1);
+    }
+
+    void aRefusedStatusTriesTheWebAgain_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("secondWebWorks");
+        QTest::addColumn<QString>("mensagem");
+        const QString refused = QStringLiteral("Usuario ou senha invalidos");
+        QTest::newRow("015, web works") << "RQ"
+                                        << "015" << true
+                                        << "2 registro(s) via HTTP (TCP: Sessao criptografada recusada "
+                                           "(015). Ative modo integracao TCP no Evo "
+                                           "ou atualize firmware.).";
+        QTest::newRow("015, web refused again") << "RQ"
+                                                << "015" << false << refused;
+        QTest::newRow("009 on the listing")
+            << "RR"
+            << "009" << true
+            << "2 registro(s) via HTTP (TCP: Comando recusado (009). Verifique "
+               "integracao/API no equipamento.).";
+        QTest::newRow("another status") << "RQ"
+                                        << "042" << true << "2 registro(s) via HTTP (TCP: Status 042).";
+    }
+    void aRefusedStatusTriesTheWebAgain() {
+        QFETCH(QString, command);
+        QFETCH(QString, status);
+        QFETCH(bool, secondWebWorks);
+        QFETCH(QString, mensagem);
+        Clocks clocks;
+        int logins = 0;
+        clocks.web.server.on("POST", "/api/login", [&](const test::RecordedRequest&) {
+            ++logins;
+            if (logins == 2 && secondWebWorks)
+                return test::FakeResponse::json(200, R"({"access_token":"t2"})");
+            return test::FakeResponse::json(401, R"({"message":"Usuario ou senha invalidos"})");
+        });
+        clocks.web.servirAfd(test_ponto_sync_service_detail::afdWith(2));
+        clocks.henry.registros = test_ponto_sync_service_detail::records(4);
+        clocks.henry.status.insert(command, status);
+        const PontoImportResultado r = test_ponto_sync_service_detail::importing(clocks, clocks.device());
+        QCOMPARE(r.ok, secondWebWorks);
+        QCOMPARE(r.mensagem, mensagem);
+        QCOMPARE(r.registros.size(), secondWebWorks ? 2 : 0);
+        QCOMPARE(logins, 2);
+        QVERIFY(clocks.henrySessionClosed());
+    }
+
+    void aFailingTcpRouteFallsBackToTheWeb_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("secondWebWorks");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("login refused, web works") << "login" << true << "2 registro(s) via HTTP.";
+        QTest::newRow("login refused, web refused") << "login" << false << "Usuario ou senha invalidos";
+        QTest::newRow("hang-up, web works") << "hang-up" << true << "2 registro(s) via HTTP.";
+    }
+    void aFailingTcpRouteFallsBackToTheWeb() {
+        QFETCH(QString, failure);
+        QFETCH(bool, secondWebWorks);
+        QFETCH(QString, mensagem);
+        Clocks clocks;
+        int logins = 0;
+        clocks.web.server.on("POST", "/api/login", [&](const test::RecordedRequest&) {
+            ++logins;
+            if (logins == 2 && secondWebWorks) return test::FakeResponse::json(200, R"({"session":"s2"})");
+            return test::FakeResponse::json(401, R"({"message":"Usuario ou senha invalidos"})");
+        });
+        clocks.web.servirAfd(test_ponto_sync_service_detail::afdWith(2));
+        clocks.henry.registros = test_ponto_sync_service_detail::records(4);
+        PontoDispositivoConfig device = clocks.device();
+        if (failure == QLatin1String("login")) device.senhaLogin = QStringLiteral("000000");
+        if (failure == QLatin1String("hang-up"))
+            clocks.henry.comportamento = FakeHenryClock::Comportamento::DesligarAoConectar;
+        const PontoImportResultado r = test_ponto_sync_service_detail::importing(clocks, device);
+        QCOMPARE(r.ok, secondWebWorks);
+        QCOMPARE(r.mensagem, mensagem);
+        QCOMPARE(logins, 2);
+        QVERIFY(FakeHenryClock::waitFor([&] { return clocks.henry.conexoesAbertas() == 0; }));
+    }
+
+    void anUnreachableClockGivesTheLastWebMessage() {
+        test::FakeClock time;
+        test::FakeEvoClock web;
+        EvoHttpService::setPortaWebForTests(test::closedLoopbackPort());
+        const PontoDispositivoConfig device = test_ponto_sync_service_detail::deviceAt(
+            QStringLiteral("127.0.0.1"), test::closedLoopbackPort(), QStringLiteral("580263"));
+        auto running = test::startTask(PontoSyncService::importarRegistros(device));
+        QVERIFY(test::waitPaced([&] { return running->done; }, time));
+        QVERIFY(!running->result->ok);
+        QVERIFY2(running->result->mensagem.startsWith(QStringLiteral("Falha HTTP no Evo: ")),
+                 qPrintable(running->result->mensagem));
+    }
+
+    void sendsAnEmployeeInTheDevicesMode_data() {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<bool>("verifyBio");
+        QTest::newRow("face") << "facial" << false;
+        QTest::newRow("face and password") << "facial_senha" << true;
+        QTest::newRow("face or password") << "facial_ou_senha" << false;
+        QTest::newRow("password") << "senha" << true;
+        QTest::newRow("unknown is face") << "outro" << false;
+    }
+    void sendsAnEmployeeInTheDevicesMode() {
+        QFETCH(QString, modo);
+        QFETCH(bool, verifyBio);
+        test::FakeClock time;
+        test::FakeEvoClock web;
+        web.aceitarLogin();
+        web.server.onJson("POST", "/api/employees/save", 200, R"({"success":true})");
+        PontoDispositivoConfig device =
+            test_ponto_sync_service_detail::deviceAt(QStringLiteral("127.0.0.1"), 3000, {});
+        device.modoRegistroRep = modo;
+        device.usuarioWeb = QStringLiteral(" gerente ");
+        device.senhaWeb = QStringLiteral("s3nha");
+        const PontoOperacaoResultado r = test::await(PontoSyncService::sincronizarColaborador(
+            QStringLiteral("123.456.789-01"), device, QStringLiteral("Ana Lima"), QStringLiteral(" 0077 ")));
+        QCOMPARE(
+            r,
+            (PontoOperacaoResultado{
+                true,
+                QStringLiteral("Colaborador enviado ao REP via HTTP. Cadastre a biometria no equipamento."),
+                QStringLiteral("000")}));
+        const JsonObject body =
+            JsonObject::parse(web.server.requestsTo("POST", "/api/employees/save").first().body);
+        QCOMPARE(body.text("cpf"), QStringLiteral("12345678901"));
+        QCOMPARE(body.text("firstReference"), QStringLiteral("0077"));
+        QCOMPARE(body.boolean("verifyBio", !verifyBio), verifyBio);
+        QVERIFY(web.server.requestsTo("POST", "/api/login")
+                    .first()
+                    .body.contains(R"("username":"gerente","password":"s3nha")"));
+    }
+
+    void anEmployeeTheClockAlreadyHas() {
+        test::FakeClock time;
+        test::FakeEvoClock web;
+        web.aceitarLogin();
+        web.server.onJson("POST", "/api/employees/save", 200, R"({"code":"23","status":"error"})");
+        const PontoOperacaoResultado r = test::await(PontoSyncService::sincronizarColaborador(
+            QStringLiteral("12345678901"),
+            test_ponto_sync_service_detail::deviceAt(QStringLiteral("127.0.0.1"), 3000, {}),
+            QStringLiteral("Ana")));
+        QCOMPARE(r,
+                 (PontoOperacaoResultado{
+                     true,
+                     QStringLiteral("Colaborador ja cadastrado no REP. Cadastre a biometria no equipamento."),
+                     QStringLiteral("000")}));
+        // Without a registration number the CPF is the clock's reference.
+        const JsonObject body =
+            JsonObject::parse(web.server.requestsTo("POST", "/api/employees/save").first().body);
+        QCOMPARE(body.text("firstReference"), QStringLiteral("12345678901"));
+    }
+
+    void anEmployeeWithoutAUsableCpf_data() {
+        QTest::addColumn<QString>("cpf");
+        QTest::addColumn<bool>("present");
+        QTest::newRow("10 digits") << "123.456.789-0" << true;
+        QTest::newRow("12 digits") << "123456789012" << true;
+        QTest::newRow("none") << "" << false;
+    }
+    void anEmployeeWithoutAUsableCpf() {
+        QFETCH(QString, cpf);
+        QFETCH(bool, present);
+        test::FakeClock time;
+        test::FakeEvoClock web;
+        const PontoOperacaoResultado r = test::await(PontoSyncService::sincronizarColaborador(
+            present ? std::optional<QString>(cpf) : std::nullopt,
+            test_ponto_sync_service_detail::deviceAt(QStringLiteral("127.0.0.1"), 3000, {}),
+            QStringLiteral("Ana")));
+        QCOMPARE(r, PontoOperacaoResultado::erro(
+                        QStringLiteral("Informe o CPF do colaborador (11 digitos) para enviar ao REP.")));
+        QVERIFY(web.server.requests.isEmpty());
+    }
+
+    void anEmployeeTheClockRefuses() {
+        test::FakeClock time;
+        test::FakeEvoClock web;
+        web.aceitarLogin();
+        web.server.onJson("POST", "/api/employees/save", 200, R"({"message":"Limite de usuarios atingido"})");
+        const PontoOperacaoResultado r = test::await(PontoSyncService::sincronizarColaborador(
+            QStringLiteral("12345678901"),
+            test_ponto_sync_service_detail::deviceAt(QStringLiteral("127.0.0.1"), 3000, {}),
+            QStringLiteral("Ana")));
+        QCOMPARE(r, PontoOperacaoResultado::erro(QStringLiteral("Limite de usuarios atingido")));
     }
 
     void faceCaptureIsRefused() {

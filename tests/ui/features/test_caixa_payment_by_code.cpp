@@ -972,7 +972,7 @@ class CaixaPaymentByCodeTest : public QObject {
             mostrarImagensRemotasPedido(m_host.get(), *m_fx->dataSource, QStringLiteral("  ")));
         QVERIFY(waitFor([&] { return SnackBar::current(m_host.get()) != nullptr; }));
         QCOMPARE(SnackBar::current(m_host.get())->text(),
-                 QStringLiteral("Nenhuma foto encontrada para este pedido."));
+                 QStringLiteral("Pedido sem número para buscar imagens."));
     }
 
     void unrecognisedCodeIsNotRouted() {

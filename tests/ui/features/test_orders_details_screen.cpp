@@ -354,7 +354,7 @@ class OrdersDetailsScreenTest : public QObject {
                 if (auto* g = qobject_cast<ItemPedidoGaleriaDialog*>(w); g && g->isVisible()) gallery = g;
             return gallery != nullptr;
         }));
-        QCOMPARE(gallery->windowTitle(), QStringLiteral("Alumínio lata"));
+        QCOMPARE(gallery->windowTitle(), QStringLiteral("Fotos - Alumínio lata"));
         QCOMPARE(gallery->slides().size(), 2);
         QCOMPARE(gallery->slides().at(0).rotulo, QStringLiteral("Painel da balanca"));
         QVERIFY(test::waitFor([gallery] { return !gallery->isSlideLoading(); }));

@@ -47,15 +47,17 @@ Json jsonList(const QList<JsonObject>& objects) {
 
 }  // namespace time_clock_detail
 
-QCoro::Task<qint64> SalesTimeClockOps::importPontoRegistros(QList<JsonObject> records) {
-    if (records.isEmpty()) co_return 0;
-    qint64 inserted = 0;
+QCoro::Task<std::optional<qint64>> SalesTimeClockOps::importPontoRegistros(QList<JsonObject> records) {
+    if (records.isEmpty()) co_return qint64(0);
+    std::optional<qint64> inserted;
     try {
         Json body = Json::object();
         body["registros"] = time_clock_detail::jsonList(records);
         const http::Body payload = sales::jsonBody(body);
         const http::HttpResponse response =
             co_await client().post(QStringLiteral("/api/ponto/registros"), payload);
+        // A 2xx answer stored the punches, whatever count it reports.
+        inserted = 0;
         const Json answer = sales::bodyJson(response);
         if (answer.is_object()) {
             // The count as an integer literal; 12.0 or a missing count reads 0.
@@ -63,7 +65,7 @@ QCoro::Task<qint64> SalesTimeClockOps::importPontoRegistros(QList<JsonObject> re
             if (count != answer.end()) inserted = json::parseIntText(json::textForm(*count));
         }
     } catch (...) {
-        inserted = 0;
+        inserted.reset();
     }
     co_return inserted;
 }

@@ -17,8 +17,9 @@ class JsonObject;
 // who acted carry the session user ("usuario_id", "usuario").
 class SalesTimeClockOps : public virtual SalesDataSourceCore {
   public:
-    // Sends the punches read from a clock; the number the server stored ("inseridos").
-    QCoro::Task<qint64> importPontoRegistros(QList<JsonObject> records);
+    // Sends the punches read from a clock; the number the server stored ("inseridos", 0 when
+    // the answer holds none). Nothing when the upload failed; 0 without a request for no punches.
+    QCoro::Task<std::optional<qint64>> importPontoRegistros(QList<JsonObject> records);
 
     // The saved device (the JSON form of the device record).
     QCoro::Task<std::optional<JsonObject>> upsertPontoDispositivo(JsonObject device);

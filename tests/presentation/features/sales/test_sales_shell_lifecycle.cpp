@@ -5,6 +5,7 @@
 #include "presentation/features/sales/controller/sales_shell_lifecycle.h"
 #include "presentation/features/sales/controller/sales_shell_material_hooks.h"
 #include "presentation/features/sales/sales_test_support.h"
+#include "services/dvr/balanca_dvr_canais_preferences.h"
 #include "services/dvr/balanca_dvr_operacao_sessao.h"
 #include "support/async.h"
 #include "support/fake_clock.h"
@@ -149,13 +150,18 @@ class SalesShellLifecycleTest : public QObject {
             QStringLiteral(
                 R"({"selectedSupplier":"Silva","items":[{"id":"p1","material":"Cobre","quantidade":2.0,)"
                 R"("unitPrice":30.0}]})")));
+        await(PreferenceStore::setString(
+            BalancaDvrPerfisPreferences::kPerfis,
+            QStringLiteral(R"([{"id":"p9","nome":"Patio","canal1":5,"canal2":6}])")));
         PreferenceStore::waitForPendingWrites();
         h.restart();
         useMode(SalesQuantityInputMode::scaleOnly);
         auto shell = makeLifecycle(h.controller.get());
         QSignalSpy finished(shell.get(), &SalesShellLifecycle::startupFinished);
         shell->start();
-        QCOMPARE(BalancaDvrOperacaoSessao::preparacoes(), 1);
+        // The desk readies the camera session: the first stored profile becomes the active one.
+        QVERIFY(QTest::qWaitFor([] { return BalancaDvrOperacaoSessao::perfilAtivo().has_value(); }, 10000));
+        QCOMPARE(BalancaDvrOperacaoSessao::perfilAtivo()->id, QStringLiteral("p9"));
         QVERIFY(QTest::qWaitFor([this] { return !m_notices.isEmpty(); }, 10000));
         QCOMPARE(m_notices.size(), 1);
         QVERIFY(m_notices[0].purchaseRestored);
@@ -240,13 +246,15 @@ class SalesShellLifecycleTest : public QObject {
         useMode(SalesQuantityInputMode::scaleOnly);
         await(shell->handleSelectDvrPerfilShortcut());  // no channels yet
         QCOMPARE(m_messages.size(), 2);
-        BalancaDvrOperacaoSessao::setCanaisParaCapturaForTests(true);
+        await(BalancaDvrCanaisPreferences::salvarCanalPlataforma(4));
         await(shell->handleSelectDvrPerfilShortcut());
         QCOMPARE(m_messages.last(),
                  QStringLiteral("Cadastre perfis em Configuracoes > Balanca > DVR balancas."));
 
-        BalancaDvrPerfisPreferences::setForTests(
-            {BalancaDvrPerfil{QStringLiteral("p1"), QStringLiteral("Entrada"), 3, 4}});
+        await(PreferenceStore::setString(
+            BalancaDvrPerfisPreferences::kPerfis,
+            QStringLiteral(R"([{"id":"p1","nome":"Entrada","canal1":3,"canal2":4}])")));
+        BalancaDvrPerfisPreferences::resetForTests();
         setBalancaDvrPerfilPicker(
             [](QList<BalancaDvrPerfil> perfis) -> QCoro::Task<std::optional<BalancaDvrPerfil>> {
                 const std::optional<BalancaDvrPerfil> first = perfis.value(0);

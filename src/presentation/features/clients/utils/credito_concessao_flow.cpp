@@ -69,7 +69,7 @@ std::optional<std::pair<QString, double>> CreditoConcessaoFlow::concessaoNaCompr
 }
 
 bool CreditoConcessaoFlow::isNegar(const CreditoConcessaoSimulacao& simulacao) {
-    return simulacao.decisaoCodigo.trimmed().toUpper() == QLatin1String("NEGAR");
+    return simulacao.isNegar();
 }
 
 QCoro::Task<CreditoConcessaoFlowResult> CreditoConcessaoFlow::executarAntesDaConcessao(

@@ -15,7 +15,8 @@ QList<std::pair<QString, QString>> CreditoConcessaoDecisaoDialog::metricRows(
     const CreditoConcessaoSimulacao& s) {
     QList<std::pair<QString, QString>> rows;
     rows.append({QStringLiteral("Valor solicitado"), fmt::money(s.valorSolicitado)});
-    if (!s.finalidade.trimmed().isEmpty()) rows.append({QStringLiteral("Finalidade"), s.finalidade});
+    if (const QString purpose = s.finalidade.value_or(QString()); !purpose.trimmed().isEmpty())
+        rows.append({QStringLiteral("Finalidade"), purpose});
     rows.append({QString(), QString()});  // divider
     rows.append({QStringLiteral("Score comercial"), QString::number(s.scoreComercial)});
     rows.append({QStringLiteral("Score confianca"), QString::number(s.scoreConfianca)});

@@ -77,6 +77,19 @@ ItemPedidoImagemSlide ItemPedidoImagemSlide::remota(const QVariantMap& image) {
     return slide;
 }
 
+ItemPedidoImagemSlide ItemPedidoImagemSlide::remota(const QVariantMap& image, const QString& material) {
+    ItemPedidoImagemSlide slide = remota(image);
+    if (!material.isEmpty()) slide.rotulo += QStringLiteral(" \u2022 ") + material;
+    return slide;
+}
+
+ItemPedidoImagemSlide ItemPedidoImagemSlide::offline(QString caminhoLocal, QString rotulo) {
+    ItemPedidoImagemSlide slide;
+    slide.rotulo = std::move(rotulo);
+    slide.caminhoLocal = std::move(caminhoLocal);
+    return slide;
+}
+
 QString ItemPedidoImagemSlide::reference() const {
     const QString content = contentUrl.trimmed();
     if (!content.isEmpty()) return content;

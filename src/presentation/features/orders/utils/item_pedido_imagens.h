@@ -25,13 +25,18 @@ QList<QVariantMap> ordenarImagensItemPedido(const QList<QVariantMap>& images);
 // "Painel da balanca", "Plataforma de pesagem", another kind trimmed, or "Foto".
 QString rotuloTipoImagemItemPedido(const std::optional<QString>& tipo);
 
-// One photo of the gallery: its caption and where the server keeps it.
+// One photo of the gallery: its caption and where it is kept, on the server or, for a photo
+// not yet uploaded, on this machine.
 struct ItemPedidoImagemSlide {
     QString rotulo;
     QString contentUrl;
     QString caminhoArquivo;
+    std::optional<QString> caminhoLocal;
 
     static ItemPedidoImagemSlide remota(const QVariantMap& image);
+    // With a caption given (the material after " • "), the kind's caption is followed by it.
+    static ItemPedidoImagemSlide remota(const QVariantMap& image, const QString& material);
+    static ItemPedidoImagemSlide offline(QString caminhoLocal, QString rotulo);
     // The address to read the photo from: the content address, else the stored path.
     QString reference() const;
 

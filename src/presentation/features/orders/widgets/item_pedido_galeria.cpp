@@ -3,7 +3,9 @@
 #include "core/async/guarded_spawn.h"
 #include "core/json/json_object.h"
 #include "core/ui/snack_bar.h"
+#include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/ops/item_images_ops.h"
+#include "services/dvr/item_pedido_imagens_pendentes.h"
 #include "utils/decoded_image_size.h"
 
 #include <QHBoxLayout>
@@ -39,11 +41,17 @@ QCoro::Task<QList<QVariantMap>> recordsOf(SalesItemImagesOps& dataSource, QList<
 
 }  // namespace item_pedido_galeria_detail
 
-ItemPedidoGaleriaDialog::ItemPedidoGaleriaDialog(SalesItemImagesOps& dataSource,
-                                                 QList<ItemPedidoImagemSlide> slides, QString title,
+QString ItemPedidoGaleriaDialog::tituloGaleria(const QString& title) {
+    const QString trimmed = title.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("Fotos da pesagem") : QStringLiteral("Fotos - ") + trimmed;
+}
+
+ItemPedidoGaleriaDialog::ItemPedidoGaleriaDialog(SalesItemImagesOps* dataSource,
+                                                 QList<ItemPedidoImagemSlide> slides, QString rawTitle,
                                                  QWidget* parent)
     : QDialog(parent), m_dataSource(dataSource), m_slides(std::move(slides)) {
     setObjectName(QStringLiteral("itemPedidoGaleria"));
+    const QString title = tituloGaleria(rawTitle);
     setWindowTitle(title);
     setStyleSheet(
         QStringLiteral("QDialog#itemPedidoGaleria { background: #111; }"
@@ -94,23 +102,47 @@ void ItemPedidoGaleriaDialog::showSlide(int index) {
     m_index = index;
     m_requested = index;
     m_image = QImage();
+    m_error.clear();
     m_loading = true;
     render();
-    const QString reference = m_slides.at(index).reference();
-    if (reference.isEmpty()) {
-        m_loading = false;
-        render();
+    const ItemPedidoImagemSlide& slide = m_slides.at(index);
+    if (slide.caminhoLocal) {
+        const QString path = *slide.caminhoLocal;
+        auto read = [](QString file) -> QCoro::Task<std::optional<QByteArray>> {
+            co_return co_await ItemPedidoImagensPendentes::lerBytes(file);
+        };
+        spawn(this, read(path), [this, index](std::optional<QByteArray> bytes) {
+            if (!bytes) {
+                finishSlide(index, QImage(), QStringLiteral("Arquivo nao encontrado."));
+                return;
+            }
+            const QImage image = decodeImageAtWidth(*bytes, item_pedido_galeria_detail::kPictureWidth);
+            finishSlide(index, image,
+                        image.isNull() ? QStringLiteral("Falha ao carregar imagem.") : QString());
+        });
+        return;
+    }
+    const QString reference = slide.reference();
+    if (reference.isEmpty() || !m_dataSource) {
+        finishSlide(index, QImage(), QStringLiteral("URL da imagem ausente."));
         return;
     }
     // The read goes through the company server's client: session headers travel only to it.
-    spawn(this, m_dataSource.fetchItemPedidoImagemBytes(reference),
+    spawn(this, m_dataSource->fetchItemPedidoImagemBytes(reference),
           [this, index](std::optional<QByteArray> bytes) {
-              if (index != m_requested) return;
-              m_loading = false;
-              m_image =
+              const QImage image =
                   bytes ? decodeImageAtWidth(*bytes, item_pedido_galeria_detail::kPictureWidth) : QImage();
-              render();
+              finishSlide(index, image,
+                          image.isNull() ? QStringLiteral("Falha ao carregar imagem.") : QString());
           });
+}
+
+void ItemPedidoGaleriaDialog::finishSlide(int index, QImage image, QString error) {
+    if (index != m_requested) return;
+    m_loading = false;
+    m_image = std::move(image);
+    m_error = std::move(error);
+    render();
 }
 
 void ItemPedidoGaleriaDialog::render() {
@@ -125,7 +157,7 @@ void ItemPedidoGaleriaDialog::render() {
         m_picture->setText(QStringLiteral("Carregando foto..."));
     } else if (m_image.isNull()) {
         m_picture->setPixmap(QPixmap());
-        m_picture->setText(QStringLiteral("Não foi possível carregar a foto."));
+        m_picture->setText(m_error.isEmpty() ? QStringLiteral("Falha ao carregar imagem.") : m_error);
     } else {
         m_picture->setText(QString());
         m_picture->setPixmap(QPixmap::fromImage(m_image.scaled(
@@ -144,11 +176,49 @@ void mostrarImagensRemotasItemPedido(QWidget* context, SalesItemImagesOps& dataS
                   SnackBar::show(context, QStringLiteral("Nenhuma foto encontrada para este item."));
                   return;
               }
-              auto* dialog = new ItemPedidoGaleriaDialog(
-                  *source, item_pedido_galeria_detail::slidesOf(records), title, context->window());
-              dialog->setAttribute(Qt::WA_DeleteOnClose);
-              dialog->open();
+              spawn(context, abrirGaleriaItemPedido(context, item_pedido_galeria_detail::slidesOf(records),
+                                                    title, source));
           });
+}
+
+QCoro::Task<void> abrirGaleriaItemPedido(QWidget* contextWidget, QList<ItemPedidoImagemSlide> slides,
+                                         QString title, SalesItemImagesOps* dataSource) {
+    const QPointer<QWidget> context(contextWidget);
+    if (!context) co_return;
+    QWidget* window = context->window();
+    // The black backdrop at 88% over the window while the gallery is open.
+    QPointer<QWidget> backdrop = new QWidget(window);
+    backdrop->setObjectName(QStringLiteral("galeriaFundo"));
+    backdrop->setAttribute(Qt::WA_StyledBackground);
+    backdrop->setStyleSheet(QStringLiteral("QWidget#galeriaFundo { background: rgba(0, 0, 0, 224); }"));
+    backdrop->setGeometry(window->rect());
+    backdrop->show();
+    QPointer<ItemPedidoGaleriaDialog> gallery =
+        new ItemPedidoGaleriaDialog(dataSource, std::move(slides), title, window);
+    gallery->setAttribute(Qt::WA_DeleteOnClose);
+    gallery->setModal(true);
+    gallery->open();
+    co_await awaitDialogFinished(gallery.data());
+    if (backdrop) backdrop->deleteLater();
+}
+
+QCoro::Task<void> mostrarImagensOfflineItemPedido(QWidget* contextWidget, QString lineId, QString title) {
+    const QPointer<QWidget> context(contextWidget);
+    if (!context) co_return;
+    // The queue is not read from disk here: the desk restored it when it opened.
+    const std::optional<ItemPedidoImagensOffline> entry = ItemPedidoImagensPendentes::obter(lineId);
+    if (!entry || !entry->temAlguma()) {
+        SnackBar::show(context.data(), QStringLiteral("Nenhuma foto offline para este item."));
+        co_return;
+    }
+    QList<ItemPedidoImagemSlide> slides;
+    if (entry->caminhoPainel)
+        slides.append(
+            ItemPedidoImagemSlide::offline(*entry->caminhoPainel, QStringLiteral("Painel da balanca")));
+    if (entry->caminhoPlataforma)
+        slides.append(ItemPedidoImagemSlide::offline(*entry->caminhoPlataforma,
+                                                     QStringLiteral("Plataforma de pesagem")));
+    co_await abrirGaleriaItemPedido(context.data(), std::move(slides), title, nullptr);
 }
 
 }  // namespace vk

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+#include <qcoro/qcorotask.h>
+
 class QLabel;
 class QPushButton;
 
@@ -16,25 +18,35 @@ namespace vk {
 
 class SalesItemImagesOps;
 
-// The weighing photos of one order line, one at a time, read from the server as they are
-// shown ("Anterior" / "Próxima", the caption and "1 / 2" under the photo).
+// The weighing photos of order lines, one at a time, read as they are shown: a pending photo
+// from this machine's disk, a stored one from the server ("Anterior" / "Próxima", the caption
+// and "1 / 2" under the photo). Titled "Fotos - " + title ("Fotos da pesagem" without one).
 class ItemPedidoGaleriaDialog : public QDialog {
     Q_OBJECT
   public:
-    ItemPedidoGaleriaDialog(SalesItemImagesOps& dataSource, QList<ItemPedidoImagemSlide> slides,
+    ItemPedidoGaleriaDialog(SalesItemImagesOps* dataSource, QList<ItemPedidoImagemSlide> slides,
                             QString title, QWidget* parent = nullptr);
+    ItemPedidoGaleriaDialog(SalesItemImagesOps& dataSource, QList<ItemPedidoImagemSlide> slides,
+                            QString title, QWidget* parent = nullptr)
+        : ItemPedidoGaleriaDialog(&dataSource, std::move(slides), std::move(title), parent) {}
 
     int currentIndex() const { return m_index; }
     const QList<ItemPedidoImagemSlide>& slides() const { return m_slides; }
     // The photo shown now; null while it loads or when it could not be read.
     QImage currentImage() const { return m_image; }
     bool isSlideLoading() const { return m_loading; }
+    // Why the photo shown could not be read ("Arquivo nao encontrado.", ...); empty otherwise.
+    QString slideError() const { return m_error; }
     void showSlide(int index);
+
+    static QString tituloGaleria(const QString& title);
 
   private:
     void render();
+    void finishSlide(int index, QImage image, QString error);
 
-    SalesItemImagesOps& m_dataSource;
+    SalesItemImagesOps* m_dataSource;
+    QString m_error;
     QList<ItemPedidoImagemSlide> m_slides;
     int m_index = 0;
     int m_requested = -1;
@@ -52,5 +64,14 @@ class ItemPedidoGaleriaDialog : public QDialog {
 // para este item.". Nothing happens once the context is gone.
 void mostrarImagensRemotasItemPedido(QWidget* context, SalesItemImagesOps& dataSource,
                                      QList<QVariantMap> images, std::optional<qint64> itemId, QString title);
+
+// Opens the gallery over the slides (pending photos take no data source) on a black backdrop;
+// completes when it closes.
+QCoro::Task<void> abrirGaleriaItemPedido(QWidget* context, QList<ItemPedidoImagemSlide> slides, QString title,
+                                         SalesItemImagesOps* dataSource = nullptr);
+
+// The gallery of a line's photos still waiting on this machine, or the message bar "Nenhuma
+// foto offline para este item.".
+QCoro::Task<void> mostrarImagensOfflineItemPedido(QWidget* context, QString lineId, QString title);
 
 }  // namespace vk

@@ -10,39 +10,60 @@
 
 namespace vk {
 
+namespace pedido_imagens_remotas_detail {
+
+QString firstPresentText(const QVariantMap& map, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        const QVariant value = map.value(QString::fromLatin1(key));
+        if (value.isValid() && !value.isNull()) return value.toString();
+    }
+    return QString();
+}
+
+qint64 firstPresentId(const QVariantMap& map) {
+    for (const char* key : {"id", "itemId", "item_id"}) {
+        const QVariant value = map.value(QString::fromLatin1(key));
+        if (!value.isValid() || value.isNull()) continue;
+        bool ok = false;
+        const qint64 id = value.toString().trimmed().toLongLong(&ok);
+        return ok ? id : 0;
+    }
+    return 0;
+}
+
+}  // namespace pedido_imagens_remotas_detail
+
 QCoro::Task<void> mostrarImagensRemotasPedido(QWidget* contextWidget, SalesLocalDataSource& dataSource,
                                               QString orderNumber) {
+    namespace d = pedido_imagens_remotas_detail;
     const QPointer<QWidget> context(contextWidget);
     const QString number = orderNumber.trimmed();
-    const QString none = QStringLiteral("Nenhuma foto encontrada para este pedido.");
     if (number.isEmpty()) {
-        if (context) SnackBar::show(context.data(), none);
+        if (context) SnackBar::show(context.data(), QStringLiteral("Pedido sem número para buscar imagens."));
         co_return;
     }
     const QList<JsonObject> items = co_await dataSource.fetchOrderDetails(number);
     QList<ItemPedidoImagemSlide> slides;
     for (const JsonObject& item : items) {
         const QVariantMap line = item.toVariantMap();
+        const QString material =
+            d::firstPresentText(line, {"material", "nome_material", "descricao"}).trimmed();
         QList<QVariantMap> images = imagensDoItemPedido(line);
-        const qint64 itemId = item.integer("id");
-        if (images.isEmpty() && itemId > 0 && itemPedidoTemImagens(line)) {
-            QList<QVariantMap> fetched;
+        const qint64 itemId = d::firstPresentId(line);
+        if (images.isEmpty() && itemId >= 1) {
+            // Listed in the server's order.
             const QList<JsonObject> records = co_await dataSource.fetchItemPedidoImagens(itemId);
-            for (const JsonObject& record : records) fetched.append(record.toVariantMap());
-            images = ordenarImagensItemPedido(fetched);
+            for (const JsonObject& record : records) images.append(record.toVariantMap());
         }
-        for (const QVariantMap& image : images) slides.append(ItemPedidoImagemSlide::remota(image));
+        for (const QVariantMap& image : images) slides.append(ItemPedidoImagemSlide::remota(image, material));
     }
     if (!context) co_return;
     if (slides.isEmpty()) {
-        SnackBar::show(context.data(), none);
+        SnackBar::show(context.data(),
+                       QStringLiteral("Nenhuma foto de painel ou plataforma encontrada neste pedido."));
         co_return;
     }
-    QPointer<ItemPedidoGaleriaDialog> gallery = new ItemPedidoGaleriaDialog(
-        dataSource, slides, QStringLiteral("Pedido ") + number, context->window());
-    gallery->setAttribute(Qt::WA_DeleteOnClose);
-    gallery->open();
-    co_await awaitDialogFinished(gallery.data());
+    co_await abrirGaleriaItemPedido(context.data(), slides, QStringLiteral("Pedido ") + number, &dataSource);
 }
 
 }  // namespace vk

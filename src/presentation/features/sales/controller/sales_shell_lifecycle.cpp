@@ -124,8 +124,9 @@ QCoro::Task<void> SalesShellLifecycle::handleSelectDvrPerfilShortcut() {
         if (message) message(QStringLiteral("Fotos do DVR desativadas neste modo."));
         co_return;
     }
-    const QList<BalancaDvrPerfil> perfis = co_await BalancaDvrPerfisPreferences::ensureLoaded();
+    co_await BalancaDvrPerfisPreferences::ensureLoaded();
     if (!self) co_return;
+    const QList<BalancaDvrPerfil> perfis = BalancaDvrPerfisPreferences::perfis();
     if (perfis.isEmpty()) {
         if (message) message(QStringLiteral("Cadastre perfis em Configuracoes > Balanca > DVR balancas."));
         co_return;
@@ -135,7 +136,7 @@ QCoro::Task<void> SalesShellLifecycle::handleSelectDvrPerfilShortcut() {
     BalancaDvrOperacaoSessao::selecionarPerfil(chosen->id);
     if (message)
         message(QStringLiteral("Perfil DVR: ") + chosen->nome + QStringLiteral(" (canal ") +
-                QString::number(chosen->canalA) + QStringLiteral(" + ") + QString::number(chosen->canalB) +
+                QString::number(chosen->canal1) + QStringLiteral(" + ") + QString::number(chosen->canal2) +
                 QLatin1Char(')'));
 }
 

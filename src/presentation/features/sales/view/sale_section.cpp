@@ -10,6 +10,7 @@
 #include "domain/errors/provisional_required_exception.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/orders/widgets/item_pedido_galeria.h"
 #include "presentation/features/sales/controller/purchase_section_controller.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/controller/sales_shell_material_hooks.h"
@@ -33,6 +34,7 @@
 #include "presentation/features/sales/widgets/weight_discount_dialogs.h"
 #include "presentation/widgets/coupon_receipt_preview_screen.h"
 #include "presentation/widgets/selection_dialog.h"
+#include "services/dvr/item_pedido_imagens_pendentes.h"
 #include "utils/company_preferences.h"
 #include "utils/counterparty_usage_preferences.h"
 #include "utils/coupon_pdf.h"
@@ -307,6 +309,13 @@ void SaleSection::render() {
         row.onTara = [self, line] {
             if (self) spawn(self.data(), self->handleTaraSale(line));
         };
+        row.hasPhotos = ItemPedidoImagensPendentes::temImagens(id);
+        if (row.hasPhotos) {
+            const QString material = line.material;
+            row.onViewPhotos = [self, id, material] {
+                if (self) spawn(self.data(), mostrarImagensOfflineItemPedido(self.data(), id, material));
+            };
+        }
         if (i > 0) row.onMoveUp = [sales, id] { sales->moveSaleLineUp(id); };
         if (i + 1 < s.sales.size()) row.onMoveDown = [sales, id] { sales->moveSaleLineDown(id); };
         rows.push_back(std::move(row));
@@ -419,12 +428,26 @@ QCoro::Task<void> SaleSection::submitSaleLine(SaleLineSubmission line) {
 }
 
 QCoro::Task<void> SaleSection::handleEdit(SaleLine line) {
-    // The pending-photo queue reports no photos until line photos are wired, so the question
-    // about keeping them never comes up here.
-    m_state->update([&](SaleSectionState& s) { s.linhasManterImagens.remove(line.id); });
+    QPointer<SaleSection> self(this);
+    const QString id = line.id;
+    bool keep = false;
+    if (ItemPedidoImagensPendentes::temImagens(id)) {
+        const std::optional<bool> captureNew = co_await perguntarCapturaNovaImagemDvr(this);
+        if (!self || !captureNew) co_return;
+        if (*captureNew && m_services.sales) {
+            co_await m_services.sales->prepararEdicaoLinhaComImagens(id);
+            if (!self) co_return;
+        }
+        keep = !*captureNew;
+    }
+    m_state->update([&](SaleSectionState& s) {
+        if (keep)
+            s.linhasManterImagens.insert(id);
+        else
+            s.linhasManterImagens.remove(id);
+    });
     m_form->populate(line);
     if (isVisible()) m_state->update([&](SaleSectionState& s) { s.editingLineId = line.id; });
-    co_return;
 }
 
 QCoro::Task<void> SaleSection::handleTaraSale(SaleLine line) {

@@ -1,0 +1,54 @@
+#include "core/json/json_object.h"
+#include "services/ponto/evo_afd_parser.h"
+#include "services/ponto/ponto_auto_import_service.h"
+
+#include <QDate>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+namespace bench_afd_parse_detail {
+
+// A year of a clock with 100 employees: their type-5 lines, then punches spread over every day of
+// 2025 (99,900 lines in all, 100,000 with the header lines), CRLF line ends.
+QString yearOfPunches() {
+    QString afd;
+    afd.reserve(100000 * 48);
+    afd += QStringLiteral("0000000001000000000000000000000000EMPRESA\r\n");
+    int nsr = 2;
+    auto cpfOf = [](int employee) {
+        return QStringLiteral("%1").arg(10000000000LL + employee * 7919LL, 11, 10, QLatin1Char('0'));
+    };
+    for (int e = 0; e < 100; ++e)
+        afd += QStringLiteral("%1").arg(nsr++, 9, 10, QLatin1Char('0')) +
+               QStringLiteral("52025-01-01T07:00:00-0300I") + cpfOf(e) +
+               QStringLiteral(" Funcionario %1 1\r\n").arg(e);
+    const QDate first(2025, 1, 1);
+    const char* times[] = {"07:58:00", "12:01:00", "13:02:00", "17:59:00"};
+    while (nsr <= 100000) {
+        const int index = nsr - 102;
+        const QDate day = first.addDays(qint64(index) * 365 / 99900);
+        const QString when = day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T') +
+                             QLatin1String(times[index % 4]) + QStringLiteral("-0300");
+        afd += QStringLiteral("%1").arg(nsr++, 9, 10, QLatin1Char('0')) + QLatin1Char('3') + when +
+               cpfOf((index / 4) % 100) + QStringLiteral("\r\n");
+    }
+    return afd;
+}
+
+}  // namespace bench_afd_parse_detail
+
+// The AFD of a year parsed and cut at the device's import-from day (the last month kept).
+static void afdParseAndCutOff(benchmark::State& state) {
+    const QString afd = bench_afd_parse_detail::yearOfPunches();
+    qsizetype kept = 0;
+    for (auto _ : state) {
+        const QList<vk::JsonObject> punches = vk::EvoAfdParser::parse(afd);
+        const QList<vk::JsonObject> recent =
+            vk::PontoAutoImportService::registrosDesde(punches, QDate(2025, 12, 1));
+        kept = recent.size();
+        benchmark::DoNotOptimize(kept);
+    }
+    state.counters["kept"] = double(kept);
+}
+BENCHMARK(afdParseAndCutOff)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,203 @@
+#include "services/dvr/dvr_stream_frame_normalizer.h"
+#include "services/dvr/dvr_stream_snapshot_registry.h"
+#include "services/dvr/intelbras_dvr_service.h"
+#include "support/async.h"
+#include "support/fake_api_server.h"
+#include "support/fake_clock.h"
+#include "support/test_registry.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTest>
+
+using namespace vk;
+using vk::test::await;
+using vk::test::FakeApiServer;
+using vk::test::FakeResponse;
+using vk::test::RecordedRequest;
+
+namespace test_dvr_snapshot_detail {
+
+QByteArray jpegBody(int size) {
+    QByteArray body(size, 'x');
+    body[0] = char(0xFF);
+    body[1] = char(0xD8);
+    body[2] = char(0xFF);
+    return body;
+}
+
+QByteArray encode(const QImage& image, const char* format) {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.write(image);
+    return out;
+}
+
+QImage filled(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(QColor(30, 90, 160));
+    return image;
+}
+
+// A JPEG whose EXIF says "turn 90 degrees clockwise to view" (orientation 6).
+QByteArray rotatedByExif(int w, int h) {
+    QImage image = filled(w, h);
+    for (int y = 0; y < h / 2; ++y)
+        for (int x = 0; x < w; ++x) image.setPixelColor(x, y, QColor(220, 0, 0));
+    const QByteArray plain = encode(image, "jpg");
+    QByteArray tiff;
+    tiff += QByteArray("MM\x00\x2A\x00\x00\x00\x08", 8);
+    tiff += QByteArray("\x00\x01", 2);                          // one entry
+    tiff += QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01", 8);  // Orientation, SHORT, 1
+    tiff += QByteArray("\x00\x06\x00\x00", 4);                  // value 6
+    tiff += QByteArray("\x00\x00\x00\x00", 4);                  // no next IFD
+    QByteArray app1 = QByteArray("Exif\x00\x00", 6) + tiff;
+    const int length = app1.size() + 2;
+    QByteArray segment("\xFF\xE1", 2);
+    segment += char((length >> 8) & 0xFF);
+    segment += char(length & 0xFF);
+    segment += app1;
+    return plain.left(2) + segment + plain.mid(2);
+}
+
+QSize sizeOf(const QByteArray& bytes) {
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(false);
+    return reader.read().size();
+}
+
+}  // namespace test_dvr_snapshot_detail
+
+class DvrSnapshotTest : public QObject {
+    Q_OBJECT
+
+    static QString address(const FakeApiServer& server) {
+        return QStringLiteral("  127.0.0.1:") + QString::number(server.port()) + QStringLiteral(" ");
+    }
+
+  private Q_SLOTS:
+    void cleanup() { DvrStreamSnapshotRegistry::resetForTests(); }
+
+    // The paths in their order with the Basic header; the first JPEG wins.
+    void pathsAreTriedInOrderWithBasicAuth() {
+        FakeApiServer server;
+        QStringList asked;
+        server.on("GET", "/cgi-bin/snapshot.cgi", [&](const RecordedRequest& r) {
+            asked.append(r.query.toString());
+            if (r.header("authorization") != "Basic " + QByteArray("op:p@ss ").toBase64())
+                return FakeResponse::guessed(401, "no");
+            if (asked.size() == 1) return FakeResponse::guessed(401, "denied");
+            if (asked.size() == 2) return FakeResponse{200, "<html>erro</html>", "text/html"};
+            if (asked.size() == 3)
+                return FakeResponse{200, test_dvr_snapshot_detail::jpegBody(128), "image/jpeg"};
+            return FakeResponse{200, test_dvr_snapshot_detail::jpegBody(129), "image/jpeg"};
+        });
+        const std::optional<QByteArray> jpeg = await(IntelbrasDvrService::capturarSnapshotJpeg(
+            3, address(server), QStringLiteral(" op "), QStringLiteral("p@ss "), 2000));
+        QVERIFY(jpeg);
+        QCOMPARE(jpeg->size(), 129);
+        QCOMPARE(asked, (QStringList{"channel=3", "chan=3", "channel=3&subtype=0", "channel=3&subtype=1"}));
+    }
+
+    void noRequestForABlankAddressOrChannelZero() {
+        FakeApiServer server;
+        QVERIFY(!await(IntelbrasDvrService::capturarSnapshotJpeg(
+            1, QStringLiteral("  "), QStringLiteral("admin"), QStringLiteral("x"), 1000)));
+        QVERIFY(!await(IntelbrasDvrService::capturarSnapshotJpeg(0, address(server), QStringLiteral("admin"),
+                                                                 QStringLiteral("x"), 1000)));
+        QVERIFY(server.requests.isEmpty());
+    }
+
+    // A recorder that never answers gives none after its five paths, each bounded by T.
+    void aSilentRecorderGivesNoneAfterFiveAttempts() {
+        test::FakeClock clock;
+        FakeApiServer server;
+        server.on("GET", "/cgi-bin/snapshot.cgi", [](const RecordedRequest&) {
+            FakeResponse r;
+            r.neverAnswer = true;
+            return r;
+        });
+        bool done = false;
+        std::optional<QByteArray> result;
+        auto run = [&]() -> QCoro::Task<void> {
+            result = co_await IntelbrasDvrService::capturarSnapshotJpeg(
+                2, address(server), QStringLiteral("admin"), QStringLiteral("x"), 8000);
+            done = true;
+        };
+        auto task = run();
+        for (int attempt = 1; attempt <= 5; ++attempt) {
+            QTRY_COMPARE(server.requests.size(), attempt);
+            clock.advance(8001);
+        }
+        QTRY_VERIFY(done);
+        QVERIFY(!result);
+    }
+
+    void theLastRegistrantServes() {
+        DvrStreamSnapshotRegistry::registrar(
+            3, []() -> QCoro::Task<std::optional<QByteArray>> { co_return QByteArray("first"); });
+        DvrStreamSnapshotRegistry::registrar(
+            3, []() -> QCoro::Task<std::optional<QByteArray>> { co_return QByteArray("second"); });
+        DvrStreamSnapshotRegistry::registrar(
+            0, []() -> QCoro::Task<std::optional<QByteArray>> { co_return QByteArray("zero"); });
+        QCOMPARE(await(DvrStreamSnapshotRegistry::capturarCanal(3)), std::optional<QByteArray>("second"));
+        QVERIFY(!DvrStreamSnapshotRegistry::canalDisponivel(0));
+        QVERIFY(!await(DvrStreamSnapshotRegistry::capturarCanal(0)));
+        DvrStreamSnapshotRegistry::remover(3);
+        QVERIFY(!DvrStreamSnapshotRegistry::canalDisponivel(3));
+        QVERIFY(!await(DvrStreamSnapshotRegistry::capturarCanal(3)));
+    }
+
+    void aThrowingScreenshotGivesNone() {
+        DvrStreamSnapshotRegistry::registrar(4, []() -> QCoro::Task<std::optional<QByteArray>> {
+            throw std::runtime_error("player gone");
+            co_return std::nullopt;
+        });
+        QVERIFY(!await(DvrStreamSnapshotRegistry::capturarCanal(4)));
+    }
+
+    void framesBecomeUprightLandscapeJpegs_data() {
+        namespace d = test_dvr_snapshot_detail;
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("portrait jpeg") << d::encode(d::filled(480, 640), "jpg") << QSize(640, 480);
+        QTest::newRow("landscape png") << d::encode(d::filled(640, 480), "png") << QSize(640, 480);
+        QTest::newRow("square") << d::encode(d::filled(300, 300), "png") << QSize(300, 300);
+    }
+    void framesBecomeUprightLandscapeJpegs() {
+        QFETCH(QByteArray, input);
+        QFETCH(QSize, size);
+        const std::optional<QByteArray> out = DvrStreamFrameNormalizer::prepararJpegCaptura(input);
+        QVERIFY(out);
+        QVERIFY(out->startsWith("\xFF\xD8\xFF"));
+        QCOMPARE(test_dvr_snapshot_detail::sizeOf(*out), size);
+    }
+
+    // Stored 640x480, red on top, "turn clockwise to view": upright it stands 480x640 with red
+    // on the right; turned to landscape the red ends at the bottom.
+    void theStoredOrientationIsApplied() {
+        const std::optional<QByteArray> out =
+            DvrStreamFrameNormalizer::prepararJpegCaptura(test_dvr_snapshot_detail::rotatedByExif(640, 480));
+        QVERIFY(out);
+        const QImage image = QImage::fromData(*out);
+        QCOMPARE(image.size(), QSize(640, 480));
+        QVERIFY(image.pixelColor(320, 400).red() > 150);
+        QVERIFY(image.pixelColor(320, 80).red() < 100);
+    }
+
+    void nonImagesPassUnchanged() {
+        QVERIFY(!DvrStreamFrameNormalizer::prepararJpegCaptura(QByteArray()));
+        const QByteArray text("nao sou uma imagem");
+        QCOMPARE(DvrStreamFrameNormalizer::prepararJpegCaptura(text), std::optional<QByteArray>(text));
+    }
+};
+
+VK_TEST_CLASS(DvrSnapshotTest)
+#include "test_dvr_snapshot.moc"
