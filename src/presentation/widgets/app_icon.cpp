@@ -156,6 +156,14 @@ const char* fileName(AppIcon icon) {
             return "event";
         case AppIcon::arrowBack:
             return "arrow_back";
+        case AppIcon::errorOutline:
+            return "error_outline";
+        case AppIcon::contentCopy:
+            return "content_copy";
+        case AppIcon::personSearch:
+            return "person_search";
+        case AppIcon::wifiOff:
+            return "wifi_off";
     }
     return "";
 }
@@ -177,7 +185,7 @@ QSvgRenderer* rendererFor(AppIcon icon) {
 
 QList<AppIcon> allAppIcons() {
     QList<AppIcon> all;
-    for (int i = 0; i <= static_cast<int>(AppIcon::arrowBack); ++i) all.append(static_cast<AppIcon>(i));
+    for (int i = 0; i <= static_cast<int>(AppIcon::wifiOff); ++i) all.append(static_cast<AppIcon>(i));
     return all;
 }
 

@@ -83,6 +83,10 @@ enum class AppIcon {
     dateRange,
     event,
     arrowBack,
+    errorOutline,
+    contentCopy,
+    personSearch,
+    wifiOff,
 };
 
 // All of them, in declaration order.
