@@ -153,6 +153,14 @@ const char* fileName(AppIcon icon) {
             return "date_range";
         case AppIcon::event:
             return "event";
+        case AppIcon::today:
+            return "today";
+        case AppIcon::sort:
+            return "sort";
+        case AppIcon::trendingDown:
+            return "trending_down";
+        case AppIcon::shoppingCart:
+            return "shopping_cart";
     }
     return "";
 }
@@ -174,7 +182,7 @@ QSvgRenderer* rendererFor(AppIcon icon) {
 
 QList<AppIcon> allAppIcons() {
     QList<AppIcon> all;
-    for (int i = 0; i <= static_cast<int>(AppIcon::event); ++i) all.append(static_cast<AppIcon>(i));
+    for (int i = 0; i <= static_cast<int>(AppIcon::shoppingCart); ++i) all.append(static_cast<AppIcon>(i));
     return all;
 }
 

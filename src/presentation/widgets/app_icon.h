@@ -81,6 +81,10 @@ enum class AppIcon {
     save,
     dateRange,
     event,
+    today,
+    sort,
+    trendingDown,
+    shoppingCart,
 };
 
 // All of them, in declaration order.
