@@ -269,6 +269,17 @@ class FinanceResumoScreensTest : public QObject {
         d::dragUp(screen.handleBar());
         QVERIFY(screen.compositionSheet());
     }
+};
+
+// The performance tab, and both tabs inside the finance area.
+class PerformanceScreensTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void cleanup() {
+        setDatePickerAnswerForTests({});
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(w)) delete w;
+    }
 
     void performanceListSearchAndSort() {
         namespace d = finance_resumo_screens_test_detail;
@@ -445,4 +456,5 @@ class FinanceResumoScreensTest : public QObject {
 };
 
 VK_TEST_CLASS(FinanceResumoScreensTest)
+VK_TEST_CLASS(PerformanceScreensTest)
 #include "test_finance_resumo_screens.moc"
