@@ -14,7 +14,9 @@
 #include "presentation/features/auth/view/login_screen_mobile.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
 #include "presentation/features/clients/view/clients_view_factory.h"
+#include "presentation/features/finance/view/finance_resumo_screen.h"
 #include "presentation/features/finance/view/finance_tabs_screen.h"
+#include "presentation/features/finance/view/performance_screen.h"
 #include "presentation/features/inventory/view/inventory_view_factory.h"
 #include "presentation/features/materials/view/materials_view_factory.h"
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
@@ -149,6 +151,12 @@ void registerAppPages(AppContext& context) {
         FinanceTabsScreen::Services services;
         services.dataSource = &app->salesLocalDataSource();
         services.makeBell = [app]() -> QWidget* { return makeNotificationBell(*app); };
+        services.resumo = [app]() -> QWidget* {
+            return new FinanceResumoScreen(app->salesLocalDataSource());
+        };
+        services.desempenho = [app]() -> QWidget* {
+            return new PerformanceScreen(app->salesLocalDataSource());
+        };
         return new FinanceTabsScreen(std::move(services));
     });
     // The desk's settings view: the settings hub and the pages its cards open.

@@ -164,6 +164,14 @@ const char* fileName(AppIcon icon) {
             return "person_search";
         case AppIcon::wifiOff:
             return "wifi_off";
+        case AppIcon::today:
+            return "today";
+        case AppIcon::sort:
+            return "sort";
+        case AppIcon::trendingDown:
+            return "trending_down";
+        case AppIcon::shoppingCart:
+            return "shopping_cart";
     }
     return "";
 }
@@ -185,7 +193,7 @@ QSvgRenderer* rendererFor(AppIcon icon) {
 
 QList<AppIcon> allAppIcons() {
     QList<AppIcon> all;
-    for (int i = 0; i <= static_cast<int>(AppIcon::wifiOff); ++i) all.append(static_cast<AppIcon>(i));
+    for (int i = 0; i <= static_cast<int>(AppIcon::shoppingCart); ++i) all.append(static_cast<AppIcon>(i));
     return all;
 }
 

@@ -87,6 +87,10 @@ enum class AppIcon {
     contentCopy,
     personSearch,
     wifiOff,
+    today,
+    sort,
+    trendingDown,
+    shoppingCart,
 };
 
 // All of them, in declaration order.
