@@ -15,6 +15,7 @@
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/sales/controller/preference_sales_draft_store.h"
 #include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/supplies/controller/supplies_controller.h"
 #include "presentation/routing/data_source_callbacks.h"
 #include "services/notifications/in_app_notification_center.h"
 
@@ -80,6 +81,17 @@ SalesController& AppContext::salesController() {
         m_salesController = std::make_unique<SalesController>(salesLocalDataSource(), nullptr,
                                                               std::make_shared<PreferenceSalesDraftStore>());
     return *m_salesController;
+}
+
+SalesLocalDataSource& AppContext::suppliesDataSource() {
+    if (!m_suppliesDataSource) m_suppliesDataSource = std::make_unique<SalesLocalDataSource>();
+    return *m_suppliesDataSource;
+}
+
+SuppliesController& AppContext::suppliesController() {
+    if (!m_suppliesController)
+        m_suppliesController = std::make_unique<SuppliesController>(suppliesDataSource());
+    return *m_suppliesController;
 }
 
 PontoDispositivoService& AppContext::pontoDispositivoService() {

@@ -30,6 +30,7 @@
 #include "presentation/features/sales/view/sales_view_factories.h"
 #include "presentation/features/settings/view/point_server_setup_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
+#include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
 #include "presentation/routing/route_pages.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/app_shell.h"
@@ -139,6 +140,14 @@ void registerAppPages(AppContext& context) {
         services.makeBell = [app]() -> QWidget* { return makeNotificationBell(*app); };
         return new FinanceTabsScreen(std::move(services));
     });
+    // Supplies and expenses ("/supplies"), on the supplies' own data source.
+    RoutePages::setFactory(
+        QStringLiteral("GestaoSuprimentos"), [app, controller](const RouteMatch&) -> QWidget* {
+            GestaoSuprimentosScreen::Services services;
+            services.supplies = &app->suppliesController();
+            services.despesas.currentUser = [controller] { return controller->state().user; };
+            return new GestaoSuprimentosScreen(std::move(services));
+        });
     // The desk's settings view: the settings hub and the pages its cards open.
     registerSettingsPages(context);
     // The desk's "Compra" tab.
