@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <QToolButton>
 
 using namespace vk;
 
@@ -45,6 +46,39 @@ class AppIconsTest : public QObject {
             QVERIFY2(inked, qPrintable(resource + QStringLiteral(": ") + densest.name()));
             QVERIFY2(!appIcon(icon, ink, size).isNull(), qPrintable(resource));
         }
+    }
+
+    // An icon-only button shows no text (no glyph left to a font), says what it does, and its icon
+    // follows the look: light ink on a dark palette.
+    void iconButtonFollowsTheLook() {
+        QToolButton button;
+        button.setText(QStringLiteral("x"));
+        QPalette light = button.palette();
+        light.setColor(QPalette::ButtonText, QColor(0x1F, 0x1F, 0x1F));
+        button.setPalette(light);
+        setButtonAppIcon(&button, AppIcon::close, QStringLiteral("Fechar"), 20);
+        QVERIFY(button.text().isEmpty());
+        QCOMPARE(button.toolTip(), QStringLiteral("Fechar"));
+        QCOMPARE(button.accessibleName(), QStringLiteral("Fechar"));
+        QCOMPARE(button.iconSize(), QSize(20, 20));
+        const auto inkOf = [&button] {
+            const QImage image =
+                button.icon().pixmap(20, 20).toImage().convertToFormat(QImage::Format_ARGB32);
+            QColor densest(Qt::transparent);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixelColor(x, y).alpha() > densest.alpha()) densest = image.pixelColor(x, y);
+            return densest;
+        };
+        QVERIFY(inkOf().lightness() < 60);
+        QPalette dark = light;
+        dark.setColor(QPalette::ButtonText, QColor(0xE6, 0xE6, 0xE6));
+        button.setPalette(dark);
+        QVERIFY(inkOf().lightness() > 200);
+        // Set again: one tint, not two fighting over the icon.
+        setButtonAppIcon(&button, AppIcon::refresh, QString(), 20);
+        QCOMPARE(button.toolTip(), QStringLiteral("Fechar"));
+        QVERIFY(inkOf().lightness() > 200);
     }
 };
 
