@@ -19,6 +19,7 @@ class UserManagementDataSource;
 class OrdersController;
 class InAppNotificationCenter;
 class PontoDispositivoService;
+class SuppliesController;
 
 // The composition root: owns or points at the shared instances the screens and services use.
 // Only main and the tests wire real or fake parts into it; everything else receives what it
@@ -54,6 +55,10 @@ class AppContext {
     OrdersController& ordersController();
     // The one trading controller of the process, on the server data source above.
     SalesController& salesController();
+    // The supplies screens' own server data source, beside the one above, and the supplies
+    // controller on it.
+    SalesLocalDataSource& suppliesDataSource();
+    SuppliesController& suppliesController();
     // The yard's time clocks, on the server data source above.
     PontoDispositivoService& pontoDispositivoService();
     // The notices of this run of the program (the bell lists them).
@@ -75,6 +80,8 @@ class AppContext {
     // After the data source: it goes first.
     std::unique_ptr<OrdersController> m_ordersController;
     std::unique_ptr<SalesController> m_salesController;
+    std::unique_ptr<SalesLocalDataSource> m_suppliesDataSource;
+    std::unique_ptr<SuppliesController> m_suppliesController;
     std::unique_ptr<InAppNotificationCenter> m_inAppNotifications;
     std::unique_ptr<PontoDispositivoService> m_pontoDispositivoService;
 };

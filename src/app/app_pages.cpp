@@ -35,6 +35,7 @@
 #include "presentation/features/sales/widgets/balanca_dvr_perfil_picker_dialog.h"
 #include "presentation/features/settings/view/point_server_setup_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
+#include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
 #include "presentation/routing/route_pages.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/app_shell.h"
@@ -159,6 +160,14 @@ void registerAppPages(AppContext& context) {
         };
         return new FinanceTabsScreen(std::move(services));
     });
+    // Supplies and expenses ("/supplies"), on the supplies' own data source.
+    RoutePages::setFactory(
+        QStringLiteral("GestaoSuprimentos"), [app, controller](const RouteMatch&) -> QWidget* {
+            GestaoSuprimentosScreen::Services services;
+            services.supplies = &app->suppliesController();
+            services.despesas.currentUser = [controller] { return controller->state().user; };
+            return new GestaoSuprimentosScreen(std::move(services));
+        });
     // The desk's settings view: the settings hub and the pages its cards open.
     registerSettingsPages(context);
     // The desk's "Compra" tab.
