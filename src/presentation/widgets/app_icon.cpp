@@ -153,6 +153,22 @@ const char* fileName(AppIcon icon) {
             return "date_range";
         case AppIcon::event:
             return "event";
+        case AppIcon::arrowBack:
+            return "arrow_back";
+        case AppIcon::arrowForward:
+            return "arrow_forward";
+        case AppIcon::build:
+            return "build";
+        case AppIcon::compress:
+            return "compress";
+        case AppIcon::callSplit:
+            return "call_split";
+        case AppIcon::deleteOutline:
+            return "delete_outline";
+        case AppIcon::moveToInbox:
+            return "move_to_inbox";
+        case AppIcon::outbox:
+            return "outbox";
     }
     return "";
 }
@@ -174,7 +190,7 @@ QSvgRenderer* rendererFor(AppIcon icon) {
 
 QList<AppIcon> allAppIcons() {
     QList<AppIcon> all;
-    for (int i = 0; i <= static_cast<int>(AppIcon::event); ++i) all.append(static_cast<AppIcon>(i));
+    for (int i = 0; i <= static_cast<int>(AppIcon::outbox); ++i) all.append(static_cast<AppIcon>(i));
     return all;
 }
 

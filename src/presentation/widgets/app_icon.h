@@ -81,6 +81,14 @@ enum class AppIcon {
     save,
     dateRange,
     event,
+    arrowBack,
+    arrowForward,
+    build,
+    compress,
+    callSplit,
+    deleteOutline,
+    moveToInbox,
+    outbox,
 };
 
 // All of them, in declaration order.
