@@ -214,7 +214,7 @@ QCoro::Task<QString> ProductionController::usuario() {
 }
 
 QCoro::Task<void> ProductionController::submit() {
-    if (state().submitting) co_return;
+    if (state().submitting || !state().tipo) co_return;
     if (!validarOrigem() || !validarSaidas() || !validarCustosPerda()) co_return;
     update([](ProductionState& s) { s.submitting = true; });
     QPointer<ProductionController> self(this);
