@@ -174,6 +174,20 @@ const char* fileName(AppIcon icon) {
             return "trending_down";
         case AppIcon::shoppingCart:
             return "shopping_cart";
+        case AppIcon::arrowForward:
+            return "arrow_forward";
+        case AppIcon::build:
+            return "build";
+        case AppIcon::compress:
+            return "compress";
+        case AppIcon::callSplit:
+            return "call_split";
+        case AppIcon::deleteOutline:
+            return "delete_outline";
+        case AppIcon::moveToInbox:
+            return "move_to_inbox";
+        case AppIcon::outbox:
+            return "outbox";
     }
     return "";
 }
@@ -195,7 +209,7 @@ QSvgRenderer* rendererFor(AppIcon icon) {
 
 QList<AppIcon> allAppIcons() {
     QList<AppIcon> all;
-    for (int i = 0; i <= static_cast<int>(AppIcon::shoppingCart); ++i) all.append(static_cast<AppIcon>(i));
+    for (int i = 0; i <= static_cast<int>(AppIcon::outbox); ++i) all.append(static_cast<AppIcon>(i));
     return all;
 }
 

@@ -91,6 +91,13 @@ enum class AppIcon {
     sort,
     trendingDown,
     shoppingCart,
+    arrowForward,
+    build,
+    compress,
+    callSplit,
+    deleteOutline,
+    moveToInbox,
+    outbox,
 };
 
 // All of them, in declaration order.
