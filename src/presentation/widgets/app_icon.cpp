@@ -153,6 +153,12 @@ const char* fileName(AppIcon icon) {
             return "date_range";
         case AppIcon::event:
             return "event";
+        case AppIcon::straighten:
+            return "straighten";
+        case AppIcon::category:
+            return "category";
+        case AppIcon::confirmationNumber:
+            return "confirmation_number";
     }
     return "";
 }
@@ -174,7 +180,8 @@ QSvgRenderer* rendererFor(AppIcon icon) {
 
 QList<AppIcon> allAppIcons() {
     QList<AppIcon> all;
-    for (int i = 0; i <= static_cast<int>(AppIcon::event); ++i) all.append(static_cast<AppIcon>(i));
+    for (int i = 0; i <= static_cast<int>(AppIcon::confirmationNumber); ++i)
+        all.append(static_cast<AppIcon>(i));
     return all;
 }
 

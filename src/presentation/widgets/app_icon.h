@@ -81,6 +81,9 @@ enum class AppIcon {
     save,
     dateRange,
     event,
+    straighten,
+    category,
+    confirmationNumber,
 };
 
 // All of them, in declaration order.
