@@ -296,6 +296,8 @@ QCoro::Task<void> printEscPosBytesWindowsRaw(QByteArray bytes, QString printerNa
     const QString name = printerName.trimmed();
     if (name.isEmpty()) throw EscPosSpoolerError("Selecione a impressora USB nas configuracoes.");
     RawSpooler* spooler = &RawSpooler::instance();
+    // The spooler speaks to the print server (a peer) while the job is on the worker.
+    const PendingIo::Scope onTheWire;
     // Named, not a temporary inside co_await: GCC 12 destroys such a capturing lambda twice.
     const auto job = [spooler, bytes, name, docName]() -> std::exception_ptr {
         try {

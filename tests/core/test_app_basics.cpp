@@ -106,6 +106,13 @@ class AppBasicsTest : public QObject {
         QFETCH(QString, money);
         QCOMPARE(fmt::money(value), money);
     }
+    void moneyStaysOnOneLine() {
+        const QString nbsp(QChar(0x00A0));
+        QCOMPARE(fmt::keepMoneyTogether(QStringLiteral("Saídas: -R$ 5.152,00 • Entradas: R$ 1,00")),
+                 QStringLiteral("Saídas: -R$") + nbsp + QStringLiteral("5.152,00 • Entradas: R$") + nbsp +
+                     QStringLiteral("1,00"));
+        QCOMPARE(fmt::keepMoneyTogether(QStringLiteral("Sem valor")), QStringLiteral("Sem valor"));
+    }
     void dates() {
         QCOMPARE(fmt::date(QDate(2024, 5, 3)), QStringLiteral("03/05/2024"));
         QCOMPARE(fmt::dateTime(QDateTime(QDate(2024, 5, 3), QTime(7, 5))),

@@ -22,6 +22,10 @@ QString money(double value, int decimals) {
     return (negative ? QStringLiteral("-R$ ") : QStringLiteral("R$ ")) + digits;
 }
 
+QString keepMoneyTogether(QString text) {
+    return text.replace(QStringLiteral("R$ "), QStringLiteral("R$") + QChar(0x00A0));
+}
+
 QString weightKg(double value, int decimals) {
     return number(value, decimals);
 }

@@ -12,6 +12,9 @@ const QLocale& ptBr();
 
 // "R$ 1.234,56" (plain space after the symbol), "-R$ 10,00" for negatives.
 QString money(double value, int decimals = 2);
+// The same text with a no-break space after every "R$", so a label that wraps never leaves the
+// symbol at the end of one line and the amount on the next.
+QString keepMoneyTogether(QString text);
 // "1.234,56" with the given decimals; grouping on.
 QString number(double value, int decimals);
 // Weight in kilograms with three decimals unless told: "1.234,500".

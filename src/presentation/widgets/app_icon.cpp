@@ -1,5 +1,6 @@
 #include "presentation/widgets/app_icon.h"
 
+#include <QEvent>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -153,6 +154,8 @@ const char* fileName(AppIcon icon) {
             return "date_range";
         case AppIcon::event:
             return "event";
+        case AppIcon::arrowBack:
+            return "arrow_back";
         case AppIcon::straighten:
             return "straighten";
         case AppIcon::category:
@@ -248,6 +251,47 @@ QPixmap bellPixmap(const QColor& color, int size, qreal devicePixelRatio) {
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(QPointF(s * 0.5, s * 0.82), s * 0.08, s * 0.08);
     return pixmap;
+}
+
+namespace app_icon_detail {
+
+// Repaints a button's icon in its own text colour whenever its palette changes (light and dark
+// looks), so an icon never stays dark on a dark bar.
+class ButtonIconTint final : public QObject {
+  public:
+    ButtonIconTint(QAbstractButton* button, AppIcon icon, int size)
+        : QObject(button), m_icon(icon), m_size(size) {
+        button->installEventFilter(this);
+        apply(button);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange) apply(static_cast<QAbstractButton*>(watched));
+        return false;
+    }
+
+  private:
+    void apply(QAbstractButton* button) const {
+        button->setIcon(appIcon(m_icon, button->palette().color(QPalette::ButtonText), m_size));
+    }
+
+    AppIcon m_icon;
+    int m_size;
+};
+
+}  // namespace app_icon_detail
+
+void setButtonAppIcon(QAbstractButton* button, AppIcon icon, const QString& toolTip, int size) {
+    for (QObject* child : button->children()) {
+        if (auto* old = dynamic_cast<app_icon_detail::ButtonIconTint*>(child)) delete old;
+    }
+    button->setText(QString());
+    button->setIconSize(QSize(size, size));
+    if (!toolTip.isEmpty()) {
+        button->setToolTip(toolTip);
+        button->setAccessibleName(toolTip);
+    }
+    new app_icon_detail::ButtonIconTint(button, icon, size);
 }
 
 }  // namespace vk

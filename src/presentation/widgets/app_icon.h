@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QIcon>
 #include <QList>
@@ -81,6 +82,7 @@ enum class AppIcon {
     save,
     dateRange,
     event,
+    arrowBack,
     straighten,
     category,
     confirmationNumber,
@@ -99,5 +101,9 @@ QIcon appIcon(AppIcon icon, const QColor& color, int size);
 
 // A bell outline, for the notification button.
 QPixmap bellPixmap(const QColor& color, int size, qreal devicePixelRatio = 1.0);
+
+// Makes `button` an icon-only button drawn from `icon`, in the colour of its button text, and keeps
+// that colour as the look changes. The tool tip and accessible name say what it does.
+void setButtonAppIcon(QAbstractButton* button, AppIcon icon, const QString& toolTip, int size = 20);
 
 }  // namespace vk

@@ -1,4 +1,5 @@
 #include "presentation/widgets/coupon_receipt_preview_screen.h"
+#include "presentation/widgets/app_icon.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/varken_dialog.h"
@@ -76,8 +77,7 @@ void CouponReceiptPreviewScreen::buildUi() {
     row->setSpacing(6);
     m_back = new QToolButton;
     m_back->setObjectName(QStringLiteral("couponPreviewBack"));
-    m_back->setText(QStringLiteral("←"));
-    m_back->setToolTip(QStringLiteral("Voltar"));
+    setButtonAppIcon(m_back, AppIcon::arrowBack, QStringLiteral("Voltar"));
     m_back->setAccessibleName(QStringLiteral("Voltar"));
     m_back->setAutoRaise(true);
     m_back->setMinimumSize(36, 36);

@@ -82,8 +82,7 @@ QuickNotesOverlay::QuickNotesOverlay(QWidget* child, QWidget* parent) : QWidget(
     m_panelTitle->setFont(titleFont);
     auto* close = new QToolButton;
     close->setObjectName(QStringLiteral("quickNotesClose"));
-    close->setText(QStringLiteral("✕"));
-    close->setToolTip(QStringLiteral("Fechar"));
+    setButtonAppIcon(close, AppIcon::close, QStringLiteral("Fechar"));
     close->setAutoRaise(true);
     header->addWidget(m_panelIcon);
     header->addWidget(m_panelTitle, 1);

@@ -254,7 +254,8 @@ class CaixaScreenTest : public QObject {
                  QByteArray(R"({"tipo_movimentacao":"entrada_pix","valor":80.25,"usuario":"joao"})"));
         QCOMPARE(snack(), QStringLiteral("Movimentação registrada com sucesso"));
         auto* pixCard = m_screen->findChild<QWidget*>(QStringLiteral("caixaMethodCard_pix"));
-        QVERIFY(test::findWidgetByText(pixCard, QStringLiteral("Entradas: R$ 80,25")));
+        // The symbol and the amount never part when the card wraps.
+        QVERIFY(test::findWidgetByText(pixCard, QStringLiteral("Entradas: R$\u00A080,25")));
         QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(),
                                                      QStringLiteral("Saldo disponível: R$ 1.500,00")));
 
@@ -615,8 +616,10 @@ class CaixaScreenTest : public QObject {
             {QStringLiteral("entrada_pix"), 98765.43},    {QStringLiteral("saida_pix"), 99999.99},
             {QStringLiteral("saida_cartao"), 45678.90},   {QStringLiteral("saida_transferencia"), 10000.01}};
         showScreen(width);
-        QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(), QStringLiteral("Saídas: R$ 15.152,37")));
-        QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(), QStringLiteral("Saldo: -R$ 14.902,37")));
+        QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(),
+                                                     QStringLiteral("Saídas: R$\u00A015.152,37")));
+        QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(),
+                                                     QStringLiteral("Saldo: -R$\u00A014.902,37")));
         shot(QStringLiteral("large_amounts_%1_%2").arg(width).arg(look));
         const QStringList cut = test::cutLabels(m_screen.get(), QStringLiteral("R$"));
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));

@@ -1,4 +1,5 @@
 #include "presentation/features/caixa/view/caixa_financial_confirmation_dialog.h"
+#include "presentation/widgets/app_icon.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
@@ -174,8 +175,7 @@ void CaixaFinancialConfirmationDialog::build() {
     header->addWidget(m_title, 1);
     m_close = new QToolButton(this);
     m_close->setObjectName(QStringLiteral("caixaFinancialClose"));
-    m_close->setText(QStringLiteral("✕"));
-    m_close->setToolTip(QStringLiteral("Fechar"));
+    setButtonAppIcon(m_close, AppIcon::close, QStringLiteral("Fechar"));
     m_close->setAutoRaise(true);
     connect(m_close, &QToolButton::clicked, this, &QDialog::reject);
     header->addWidget(m_close);

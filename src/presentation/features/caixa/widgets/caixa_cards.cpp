@@ -1,5 +1,7 @@
 #include "presentation/features/caixa/widgets/caixa_cards.h"
 
+#include "core/formatting/br_format.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -77,9 +79,9 @@ CaixaPaymentMethodCard::CaixaPaymentMethodCard(const QString& key, QWidget* pare
 
 void CaixaPaymentMethodCard::setTexts(const caixa::PaymentMethodCardTexts& texts, bool dark) {
     m_label->setText(texts.label);
-    m_entries->setText(texts.entries);
-    m_exits->setText(texts.exits);
-    m_balance->setText(texts.balance);
+    m_entries->setText(fmt::keepMoneyTogether(texts.entries));
+    m_exits->setText(fmt::keepMoneyTogether(texts.exits));
+    m_balance->setText(fmt::keepMoneyTogether(texts.balance));
     const QColor color = caixaMethodColor(m_key, dark);
     QColor tint = color;
     tint.setAlphaF(dark ? 0.16 : 0.08);

@@ -1,4 +1,5 @@
 #include "presentation/features/clients/view/client_account_statement_screen.h"
+#include "presentation/widgets/app_icon.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/auth/access_control.h"
@@ -151,8 +152,9 @@ ClientAccountStatementScreen::ClientAccountStatementScreen(ContactSummary client
     actions->addStretch();
     m_refresh = new QToolButton(m_filters);
     m_refresh->setObjectName(QStringLiteral("statementRefresh"));
-    m_refresh->setText(QStringLiteral("⟳ Atualizar"));
-    m_refresh->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_refresh->setText(QStringLiteral("Atualizar"));
+    m_refresh->setIcon(appIcon(AppIcon::refresh, m_filters->palette().color(QPalette::ButtonText), 18));
+    m_refresh->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_refresh->setToolTip(QStringLiteral("Atualizar"));
     actions->addWidget(m_refresh);
     m_pdf = new QPushButton(QStringLiteral("Gerar PDF"), m_filters);
@@ -604,9 +606,8 @@ QToolButton* ClientAccountStatementScreen::creditActionsMenu(const ClientAccount
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("creditActions"));
     button->setProperty("entryId", entry.id);
-    button->setToolTip(QStringLiteral("Ações"));
     button->setAccessibleName(QStringLiteral("Ações"));
-    button->setText(QStringLiteral("⋮"));
+    setButtonAppIcon(button, AppIcon::moreVert, QStringLiteral("Ações"));
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));

@@ -1,4 +1,7 @@
 #include "presentation/features/clients/view/clients_screen.h"
+#include "presentation/widgets/app_icon.h"
+
+#include <algorithm>
 
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
@@ -58,8 +61,9 @@ QWidget* centred(QWidget* parent, QLabel* label, QPushButton* button) {
 }
 
 QPushButton* outlined(const QString& text, const QString& name, QWidget* parent) {
-    auto* b = new QPushButton(QStringLiteral("↻  ") + text, parent);
+    auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
+    b->setIcon(appIcon(AppIcon::refresh, parent->palette().color(QPalette::ButtonText), 18));
     b->setProperty("vkButton", QStringLiteral("outlined"));
     b->setAutoDefault(false);
     return b;
@@ -106,8 +110,7 @@ ClientsScreen::ClientsScreen(SalesLocalDataSource& dataSource, Services services
         row->addWidget(title, 1);
         m_closeButton = new QToolButton(bar);
         m_closeButton->setObjectName(QStringLiteral("clientsCloseButton"));
-        m_closeButton->setText(QStringLiteral("✕"));
-        m_closeButton->setToolTip(QStringLiteral("Fechar"));
+        setButtonAppIcon(m_closeButton, AppIcon::close, QStringLiteral("Fechar"));
         m_closeButton->setAccessibleName(QStringLiteral("Fechar"));
         m_closeButton->setAutoRaise(true);
         row->addWidget(m_closeButton);
@@ -166,8 +169,7 @@ QWidget* ClientsScreen::buildClientsTab() {
     m_search->installEventFilter(this);
     m_refresh = new QToolButton(page);
     m_refresh->setObjectName(QStringLiteral("clientsRefresh"));
-    m_refresh->setText(QStringLiteral("↻"));
-    m_refresh->setToolTip(QStringLiteral("Atualizar"));
+    setButtonAppIcon(m_refresh, AppIcon::refresh, QStringLiteral("Atualizar"));
     m_refresh->setAccessibleName(QStringLiteral("Atualizar"));
     m_refresh->setFixedSize(40, 40);
     m_create = new QPushButton(QStringLiteral("+  Cadastrar"), page);
@@ -358,21 +360,35 @@ void ClientsScreen::renderRows() {
     const bool compact = isCompact();
     const bool accounts = m_controller->canViewAccounts();
     const bool dark = isDarkPalette(palette());
-    if (m_rendered.valid && m_rendered.clients == s.clients && m_rendered.assignments == s.assignments &&
-        m_rendered.compact == compact && m_rendered.showAccounts == accounts && m_rendered.dark == dark)
-        return;
+    const bool sameLook = m_rendered.valid && m_rendered.assignments == s.assignments &&
+                          m_rendered.compact == compact && m_rendered.showAccounts == accounts &&
+                          m_rendered.dark == dark;
+    if (sameLook && m_rendered.clients == s.clients) return;
+    // "Carregar mais" only adds a page after the rows on screen: building the new ones alone keeps
+    // a long register quick (every row is a small widget tree).
+    const qsizetype kept = m_rendered.clients.size();
+    const bool appending =
+        sameLook && kept > 0 && s.clients.size() > kept &&
+        std::equal(m_rendered.clients.cbegin(), m_rendered.clients.cend(), s.clients.cbegin());
     m_rendered = {s.clients, s.assignments, compact, accounts, dark, true};
-    for (ClientRow* row : rows()) {
-        m_rowsLayout->removeWidget(row);
-        delete row;
-    }
-    for (QFrame* line :
-         m_rowsHost->findChildren<QFrame*>(QStringLiteral("clientDivider"), Qt::FindDirectChildrenOnly)) {
-        m_rowsLayout->removeWidget(line);
-        delete line;
-    }
+    qsizetype from = 0;
     int at = 0;
-    for (const ContactSummary& client : s.clients) {
+    if (appending) {
+        from = kept;
+        at = m_rowsLayout->indexOf(rows().constLast()) + 1;
+    } else {
+        for (ClientRow* row : rows()) {
+            m_rowsLayout->removeWidget(row);
+            delete row;
+        }
+        for (QFrame* line :
+             m_rowsHost->findChildren<QFrame*>(QStringLiteral("clientDivider"), Qt::FindDirectChildrenOnly)) {
+            m_rowsLayout->removeWidget(line);
+            delete line;
+        }
+    }
+    for (qsizetype i = from; i < s.clients.size(); ++i) {
+        const ContactSummary& client = s.clients.at(i);
         ClientRowLook look;
         look.mobile = compact;
         look.showAccounts = accounts;
@@ -385,7 +401,7 @@ void ClientsScreen::renderRows() {
                 [this, client] { spawn(m_controller, m_controller->showProfile(client)); });
         connect(row, &ClientRow::longPressed, this,
                 [this, client] { spawn(m_controller, m_controller->showClientHistoryOptions(client)); });
-        if (at > 0) {
+        if (i > 0) {
             auto* line = new QFrame(m_rowsHost);
             line->setObjectName(QStringLiteral("clientDivider"));
             line->setFrameShape(QFrame::HLine);

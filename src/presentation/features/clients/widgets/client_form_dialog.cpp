@@ -1,4 +1,5 @@
 #include "presentation/features/clients/widgets/client_form_dialog.h"
+#include "presentation/widgets/app_icon.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/time/clock.h"
@@ -107,8 +108,7 @@ ClientFormDialog::ClientFormDialog(ClientFormController& form, bool narrow, Pick
         row->setContentsMargins(8, 8, 12, 8);
         m_back = new QToolButton(bar);
         m_back->setObjectName(QStringLiteral("clientFormBack"));
-        m_back->setText(QStringLiteral("←"));
-        m_back->setToolTip(QStringLiteral("Voltar"));
+        setButtonAppIcon(m_back, AppIcon::arrowBack, QStringLiteral("Voltar"));
         m_back->setAccessibleName(QStringLiteral("Voltar"));
         m_back->setAutoRaise(true);
         m_back->setFixedSize(40, 40);
@@ -199,8 +199,7 @@ ClientFormDialog::ClientFormDialog(ClientFormController& form, bool narrow, Pick
     sinceRow->addWidget(m_desde, 1);
     m_desdeButton = new QToolButton(sinceBox);
     m_desdeButton->setObjectName(QStringLiteral("clientFormSinceButton"));
-    m_desdeButton->setText(QStringLiteral("▦"));
-    m_desdeButton->setToolTip(QStringLiteral("Escolher data"));
+    setButtonAppIcon(m_desdeButton, AppIcon::dateRange, QStringLiteral("Escolher data"));
     m_desdeButton->setAccessibleName(QStringLiteral("Escolher data"));
     m_desdeButton->setAutoRaise(true);
     m_desdeButton->setFixedSize(36, 36);

@@ -1,4 +1,5 @@
 #include "presentation/features/clients/widgets/client_row.h"
+#include "presentation/widgets/app_icon.h"
 
 #include "presentation/features/clients/utils/client_register_rules.h"
 #include "presentation/widgets/auto_scroll_text.h"
@@ -161,8 +162,7 @@ ClientRow::ClientRow(ContactSummary client, const ClientRowLook& look, QWidget* 
 
     m_menu = new QToolButton(this);
     m_menu->setObjectName(QStringLiteral("clientMenuButton"));
-    m_menu->setText(QStringLiteral("⋮"));
-    m_menu->setToolTip(QStringLiteral("Ações"));
+    setButtonAppIcon(m_menu, AppIcon::moreVert, QStringLiteral("Ações"));
     m_menu->setAccessibleName(QStringLiteral("Ações"));
     m_menu->setAutoRaise(true);
     m_menu->setFixedSize(36, 36);

@@ -207,8 +207,7 @@ void NotificationBell::openPanel() {
             row->addWidget(text, 1);
             auto* dismiss = new QToolButton;
             dismiss->setObjectName(QStringLiteral("dismissNotice"));
-            dismiss->setText(QStringLiteral("✕"));
-            dismiss->setToolTip(QStringLiteral("Dispensar"));
+            setButtonAppIcon(dismiss, AppIcon::close, QStringLiteral("Dispensar"));
             dismiss->setAccessibleName(QStringLiteral("Dispensar"));
             row->addWidget(dismiss, 0, Qt::AlignTop);
             const QString id = notice.id;

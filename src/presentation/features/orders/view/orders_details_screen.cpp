@@ -162,8 +162,7 @@ void OrdersDetailsScreen::buildFrame() {
     row->setSpacing(4);
     auto* back = new QToolButton;
     back->setObjectName(QStringLiteral("ordersDetailsBack"));
-    back->setText(QStringLiteral("←"));
-    back->setToolTip(QStringLiteral("Voltar"));
+    setButtonAppIcon(back, AppIcon::arrowBack, QStringLiteral("Voltar"));
     back->setAccessibleName(QStringLiteral("Voltar"));
     back->setAutoRaise(true);
     QFont backFont = back->font();

@@ -335,8 +335,7 @@ void BalancaCadastroDialog::renderSalvas() {
         label->setAutoDefault(false);
         row->addWidget(label);
         auto* remove = new QToolButton;
-        remove->setText(QStringLiteral("✕"));
-        remove->setToolTip(QStringLiteral("Excluir ") + config.nome);
+        setButtonAppIcon(remove, AppIcon::close, QStringLiteral("Excluir ") + config.nome);
         remove->setAccessibleName(QStringLiteral("Excluir ") + config.nome);
         remove->setAutoRaise(true);
         row->addWidget(remove);

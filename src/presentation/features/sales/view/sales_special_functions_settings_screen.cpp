@@ -70,8 +70,7 @@ SalesSpecialFunctionsSettingsScreen::SalesSpecialFunctionsSettingsScreen(QWidget
     if (onBack) {
         auto* back = new QToolButton;
         back->setObjectName(QStringLiteral("settingsBack"));
-        back->setText(QStringLiteral("←"));
-        back->setToolTip(QStringLiteral("Voltar"));
+        setButtonAppIcon(back, AppIcon::arrowBack, QStringLiteral("Voltar"));
         back->setAutoRaise(true);
         connect(back, &QToolButton::clicked, this, [onBack] { onBack(); });
         bar->addWidget(back, 0, Qt::AlignVCenter);
@@ -188,8 +187,7 @@ QWidget* SalesSpecialFunctionsSettingsScreen::buildBalanceiroTab() {
     head->addWidget(m_refreshBusy);
     m_refresh = new QToolButton;
     m_refresh->setObjectName(QStringLiteral("refreshPrinters"));
-    m_refresh->setToolTip(QStringLiteral("Atualizar lista"));
-    m_refresh->setText(QStringLiteral("↻"));
+    setButtonAppIcon(m_refresh, AppIcon::refresh, QStringLiteral("Atualizar lista"));
     m_refresh->setAutoRaise(true);
     head->addWidget(m_refresh);
     printer->addLayout(head);

@@ -1,4 +1,5 @@
 #include "presentation/features/sales/widgets/balanceiro_marcacao_tab.h"
+#include "presentation/widgets/app_icon.h"
 
 #include "core/async/guarded_spawn.h"
 #include "presentation/features/sales/widgets/desktop_action_buttons_row.h"
@@ -91,8 +92,7 @@ BalanceiroMarcacaoTab::BalanceiroMarcacaoTab(BalanceiroSectionController& contro
     chipRow->addWidget(new QLabel(QStringLiteral("✎  Editando item"), m_chip));
     m_chipClose = new QToolButton(m_chip);
     m_chipClose->setObjectName(QStringLiteral("balanceiroEditingChipClose"));
-    m_chipClose->setText(QStringLiteral("✕"));
-    m_chipClose->setToolTip(QStringLiteral("Cancelar edição"));
+    setButtonAppIcon(m_chipClose, AppIcon::close, QStringLiteral("Cancelar edição"));
     m_chipClose->setAutoRaise(true);
     chipRow->addWidget(m_chipClose);
     connect(m_chipClose, &QToolButton::clicked, this, [this] { m_controller.limparCamposItemAtual(); });

@@ -1,4 +1,5 @@
 #include "presentation/features/sales/widgets/purchase_payee_selection.h"
+#include "presentation/widgets/app_icon.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/snack_bar.h"
@@ -293,8 +294,7 @@ QCoro::Task<std::optional<PixInfo>> showPaymentOptionDialog(PurchasePaymentConte
         if (isEditablePaymentOption(option)) {
             auto* edit = new QToolButton(row);
             edit->setObjectName(QStringLiteral("editKey"));
-            edit->setText(QStringLiteral("✎"));
-            edit->setToolTip(QStringLiteral("Editar chave"));
+            setButtonAppIcon(edit, AppIcon::edit, QStringLiteral("Editar chave"));
             edit->setAutoRaise(true);
             row->addTrailing(edit);
             QObject::connect(edit, &QToolButton::clicked, dialog, [context, dialog, listed, option, chosen] {
@@ -844,8 +844,7 @@ SelectedPurchasePaymentBanner::SelectedPurchasePaymentBanner(PurchasePaymentPres
     texts->addWidget(summary);
     row->addLayout(texts, 1);
     m_clear = new QToolButton(this);
-    m_clear->setText(QStringLiteral("✕"));
-    m_clear->setToolTip(QStringLiteral("Limpar seleção"));
+    setButtonAppIcon(m_clear, AppIcon::close, QStringLiteral("Limpar seleção"));
     m_clear->setAutoRaise(true);
     row->addWidget(m_clear, 0, Qt::AlignTop);
     connect(m_clear, &QToolButton::clicked, this, [holder] {

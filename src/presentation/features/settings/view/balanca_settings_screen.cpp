@@ -232,8 +232,7 @@ void BalancaSettingsScreen::render() {
         row->addLayout(texts, 1);
         auto* menuButton = new QToolButton;
         menuButton->setObjectName(QStringLiteral("balancaMenu"));
-        menuButton->setText(QStringLiteral("⋮"));
-        menuButton->setToolTip(QStringLiteral("Opções"));
+        setButtonAppIcon(menuButton, AppIcon::moreVert, QStringLiteral("Opções"));
         menuButton->setAutoRaise(true);
         menuButton->setPopupMode(QToolButton::InstantPopup);
         auto* menu = new QMenu(menuButton);

@@ -1,4 +1,5 @@
 #include "presentation/features/settings/widgets/settings_app_bar.h"
+#include "presentation/widgets/app_icon.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -18,8 +19,7 @@ QFrame* makeSettingsAppBar(const QString& title, QWidget* bell, std::function<vo
     if (onBack) {
         auto* back = new QToolButton;
         back->setObjectName(QStringLiteral("settingsBack"));
-        back->setText(QStringLiteral("←"));
-        back->setToolTip(QStringLiteral("Voltar"));
+        setButtonAppIcon(back, AppIcon::arrowBack, QStringLiteral("Voltar"));
         back->setAccessibleName(QStringLiteral("Voltar"));
         back->setAutoRaise(true);
         QObject::connect(back, &QToolButton::clicked, appBar, [onBack] { onBack(); });
