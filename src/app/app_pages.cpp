@@ -18,6 +18,8 @@
 #include "presentation/features/finance/view/finance_tabs_screen.h"
 #include "presentation/features/finance/view/performance_screen.h"
 #include "presentation/features/inventory/view/inventory_view_factory.h"
+#include "presentation/features/materials/view/catalogue_price_dialogs.h"
+#include "presentation/features/materials/view/material_actions_view.h"
 #include "presentation/features/materials/view/materials_view_factory.h"
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
 #include "presentation/features/notifications/widgets/notification_bell.h"
@@ -113,7 +115,10 @@ void registerAppPages(AppContext& context) {
     registerClientsView(
         app->salesLocalDataSource(), [controller] { return controller->state().user; },
         &app->salesController());
-    // The material catalogue and its price tables inside the desk ("/sales/materials").
+    // The material catalogue and its price tables inside the desk ("/sales/materials"), with
+    // the material form, the pictures and each material's actions.
+    installMaterialScreenHooks(MaterialsScreenHooks::current());
+    installCataloguePriceHooks(MaterialsScreenHooks::current());
     registerMaterialsView(
         app->salesLocalDataSource(), [controller] { return controller->state().user; },
         &app->salesController(), &app->ordersController(),

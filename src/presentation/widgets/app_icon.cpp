@@ -188,6 +188,12 @@ const char* fileName(AppIcon icon) {
             return "move_to_inbox";
         case AppIcon::outbox:
             return "outbox";
+        case AppIcon::straighten:
+            return "straighten";
+        case AppIcon::category:
+            return "category";
+        case AppIcon::confirmationNumber:
+            return "confirmation_number";
     }
     return "";
 }
@@ -209,7 +215,7 @@ QSvgRenderer* rendererFor(AppIcon icon) {
 
 QList<AppIcon> allAppIcons() {
     QList<AppIcon> all;
-    for (int i = 0; i <= static_cast<int>(AppIcon::outbox); ++i) all.append(static_cast<AppIcon>(i));
+    for (int i = 0; i <= static_cast<int>(AppIcon::confirmationNumber); ++i) all.append(static_cast<AppIcon>(i));
     return all;
 }
 

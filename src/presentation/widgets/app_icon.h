@@ -98,6 +98,9 @@ enum class AppIcon {
     deleteOutline,
     moveToInbox,
     outbox,
+    straighten,
+    category,
+    confirmationNumber,
 };
 
 // All of them, in declaration order.
