@@ -17,6 +17,7 @@
 #include "presentation/features/sales/controller/dvr_sales_line_photos.h"
 #include "presentation/features/sales/controller/preference_sales_draft_store.h"
 #include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/supplies/controller/supplies_controller.h"
 #include "presentation/routing/data_source_callbacks.h"
 #include "services/notifications/in_app_notification_center.h"
 
@@ -89,6 +90,17 @@ SalesController& AppContext::salesController() {
             std::make_unique<SalesController>(salesLocalDataSource(), std::make_shared<DvrSalesLinePhotos>(),
                                               std::make_shared<PreferenceSalesDraftStore>());
     return *m_salesController;
+}
+
+SalesLocalDataSource& AppContext::suppliesDataSource() {
+    if (!m_suppliesDataSource) m_suppliesDataSource = std::make_unique<SalesLocalDataSource>();
+    return *m_suppliesDataSource;
+}
+
+SuppliesController& AppContext::suppliesController() {
+    if (!m_suppliesController)
+        m_suppliesController = std::make_unique<SuppliesController>(suppliesDataSource());
+    return *m_suppliesController;
 }
 
 PontoDispositivoService& AppContext::pontoDispositivoService() {

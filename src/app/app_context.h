@@ -20,6 +20,7 @@ class OrdersController;
 class EmployeesController;
 class InAppNotificationCenter;
 class PontoDispositivoService;
+class SuppliesController;
 
 // The composition root: owns or points at the shared instances the screens and services use.
 // Only main and the tests wire real or fake parts into it; everything else receives what it
@@ -58,6 +59,10 @@ class AppContext {
     EmployeesController& employeesController();
     // The one trading controller of the process, on the server data source above.
     SalesController& salesController();
+    // The supplies screens' own server data source, beside the one above, and the supplies
+    // controller on it.
+    SalesLocalDataSource& suppliesDataSource();
+    SuppliesController& suppliesController();
     // The yard's time clocks, on the server data source above.
     PontoDispositivoService& pontoDispositivoService();
     // The notices of this run of the program (the bell lists them).
@@ -80,6 +85,8 @@ class AppContext {
     std::unique_ptr<OrdersController> m_ordersController;
     std::unique_ptr<SalesController> m_salesController;
     std::unique_ptr<EmployeesController> m_employeesController;
+    std::unique_ptr<SalesLocalDataSource> m_suppliesDataSource;
+    std::unique_ptr<SuppliesController> m_suppliesController;
     std::unique_ptr<InAppNotificationCenter> m_inAppNotifications;
     std::unique_ptr<PontoDispositivoService> m_pontoDispositivoService;
 };

@@ -14,8 +14,12 @@
 #include "presentation/features/auth/view/login_screen_mobile.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
 #include "presentation/features/clients/view/clients_view_factory.h"
+#include "presentation/features/finance/view/finance_resumo_screen.h"
 #include "presentation/features/finance/view/finance_tabs_screen.h"
+#include "presentation/features/finance/view/performance_screen.h"
 #include "presentation/features/inventory/view/inventory_view_factory.h"
+#include "presentation/features/materials/view/catalogue_price_dialogs.h"
+#include "presentation/features/materials/view/material_actions_view.h"
 #include "presentation/features/materials/view/materials_view_factory.h"
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
 #include "presentation/features/notifications/widgets/notification_bell.h"
@@ -33,6 +37,7 @@
 #include "presentation/features/sales/widgets/balanca_dvr_perfil_picker_dialog.h"
 #include "presentation/features/settings/view/point_server_setup_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
+#include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
 #include "presentation/routing/route_pages.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/app_shell.h"
@@ -110,7 +115,10 @@ void registerAppPages(AppContext& context) {
     registerClientsView(
         app->salesLocalDataSource(), [controller] { return controller->state().user; },
         &app->salesController());
-    // The material catalogue and its price tables inside the desk ("/sales/materials").
+    // The material catalogue and its price tables inside the desk ("/sales/materials"), with
+    // the material form, the pictures and each material's actions.
+    installMaterialScreenHooks(MaterialsScreenHooks::current());
+    installCataloguePriceHooks(MaterialsScreenHooks::current());
     registerMaterialsView(
         app->salesLocalDataSource(), [controller] { return controller->state().user; },
         &app->salesController(), &app->ordersController(),
@@ -149,8 +157,22 @@ void registerAppPages(AppContext& context) {
         FinanceTabsScreen::Services services;
         services.dataSource = &app->salesLocalDataSource();
         services.makeBell = [app]() -> QWidget* { return makeNotificationBell(*app); };
+        services.resumo = [app]() -> QWidget* {
+            return new FinanceResumoScreen(app->salesLocalDataSource());
+        };
+        services.desempenho = [app]() -> QWidget* {
+            return new PerformanceScreen(app->salesLocalDataSource());
+        };
         return new FinanceTabsScreen(std::move(services));
     });
+    // Supplies and expenses ("/supplies"), on the supplies' own data source.
+    RoutePages::setFactory(
+        QStringLiteral("GestaoSuprimentos"), [app, controller](const RouteMatch&) -> QWidget* {
+            GestaoSuprimentosScreen::Services services;
+            services.supplies = &app->suppliesController();
+            services.despesas.currentUser = [controller] { return controller->state().user; };
+            return new GestaoSuprimentosScreen(std::move(services));
+        });
     // The desk's settings view: the settings hub and the pages its cards open.
     registerSettingsPages(context);
     // The desk's "Compra" tab.

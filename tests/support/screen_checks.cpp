@@ -49,6 +49,8 @@ QString cutByParents(const QWidget* w, const QWidget* root) {
                     "cut at the top or bottom by a scroll area that cannot scroll up or down");
             // Reachable by scrolling: what matters further up is the part in view.
             box = box.intersected(room);
+            // Wholly scrolled out of view: it is whole once scrolled to, nothing further up cuts it.
+            if (box.isEmpty()) return {};
         } else if (!room.contains(box)) {
             return QStringLiteral("cut by the edge of ") + describe(parent, QString()) +
                    QStringLiteral(" (box %1,%2 %3x%4 in %5x%6)")

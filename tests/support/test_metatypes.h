@@ -6,6 +6,7 @@
 #include "core/theme/material_scheme.h"
 #include "core/theme/resolved_theme.h"
 #include "core/theme/theme_settings.h"
+#include "offline/models/offline_sync_error.h"
 #include "presentation/features/inventory/utils/inventory_rules.h"
 #include "utils/coupon_layout_settings.h"
 
@@ -30,3 +31,4 @@ Q_DECLARE_METATYPE(vk::qr::ErrorCorrection)
 Q_DECLARE_METATYPE(vk::InventoryAction)
 Q_DECLARE_METATYPE(vk::InventorySortOption)
 Q_DECLARE_METATYPE(vk::Slice)
+Q_DECLARE_METATYPE(vk::OfflineSyncErrorKind)

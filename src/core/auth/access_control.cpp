@@ -73,7 +73,7 @@ const std::vector<RoutePage>& routePages() {
          [](const Account& a) {
              return !AccessControl::isBalanceiroLike(a) && AccessControl::canAccessCaixa(a);
          }},
-        {"/supplies", backOffice},
+        {"/supplies", [](const Account& a) { return backOffice(a) && AccessControl::canAccessSupplies(a); }},
         {"/produtos-recuperados", [](const Account& a) { return AccessControl::canShowLojaMenu(a); }},
         {"/sales/balanceiro",
          [](const Account&) {
@@ -208,6 +208,18 @@ bool AccessControl::canAccessFinance(const Account& account) {
     if (isMaster(account)) return true;
     if (roleIs(account, "gerente") || roleIs(account, "administrador")) return true;
     return has("nav.financeiro") || has("financeiro.acessar");
+}
+
+bool AccessControl::canAccessSupplies(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
+    if (isMaster(account)) return true;
+    if (loaded()) return has("nav.suprimentos") || has("suprimentos.gerenciar");
+    return backOffice(account);
+}
+
+bool AccessControl::canManageSupplies(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
+    return isMaster(account) || permissionElseManager(account, "suprimentos.gerenciar");
 }
 
 bool AccessControl::canAccessPedidosScreen(const Account& account) {

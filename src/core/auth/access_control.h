@@ -39,6 +39,12 @@ class AccessControl {
     // The finance area: master, a manager ("gerente", "administrador"), "nav.financeiro" or
     // "financeiro.acessar". Its route and drawer entries also keep the back-office rule.
     static bool canAccessFinance(const Account& account = std::nullopt);
+    // The supplies area: master; once the permissions are loaded "nav.suprimentos" or
+    // "suprimentos.gerenciar"; before that, the back-office users.
+    static bool canAccessSupplies(const Account& account = std::nullopt);
+    // Every supplies write: master or "suprimentos.gerenciar"; before the permissions load,
+    // managers. The server checks as well.
+    static bool canManageSupplies(const Account& account = std::nullopt);
     static bool canAccessPedidosScreen(const Account& account = std::nullopt);
     static bool canAccessCompraScreen(const Account& account = std::nullopt);
     static bool canAccessLoja(const Account& account = std::nullopt);

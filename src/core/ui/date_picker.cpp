@@ -6,6 +6,7 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
@@ -19,6 +20,11 @@ namespace date_picker_detail {
 DatePickerAnswer& answerForTests() {
     static DatePickerAnswer answer;
     return answer;
+}
+
+QString& lastHelpText() {
+    static QString text;
+    return text;
 }
 
 TimePickerAnswer& timeAnswerForTests() {
@@ -85,11 +91,26 @@ void setDatePickerAnswerForTests(DatePickerAnswer answer) {
     date_picker_detail::answerForTests() = std::move(answer);
 }
 
-QCoro::Task<std::optional<QDate>> pickDate(QWidget* context, QDate initial, QDate first, QDate last) {
+QString lastDatePickerHelpText() {
+    return date_picker_detail::lastHelpText();
+}
+
+QCoro::Task<std::optional<QDate>> pickDate(QWidget* context, QDate initial, QDate first, QDate last,
+                                           QString helpText) {
+    date_picker_detail::lastHelpText() = helpText;
     if (const DatePickerAnswer& answer = date_picker_detail::answerForTests())
         co_return answer(initial, first, last);
-    QPointer<QDialog> dialog = date_picker_detail::pickerDialog(context, QStringLiteral("datePickerDialog"),
-                                                                QStringLiteral("Selecionar data"));
+    const QString title = helpText.isEmpty() ? QStringLiteral("Selecionar data") : helpText;
+    QPointer<QDialog> dialog =
+        date_picker_detail::pickerDialog(context, QStringLiteral("datePickerDialog"), title);
+    QLabel* help = nullptr;
+    if (!helpText.isEmpty()) {
+        help = new QLabel(helpText, dialog);
+        help->setObjectName(QStringLiteral("datePickerHelp"));
+        QFont font = help->font();
+        font.setBold(true);
+        help->setFont(font);
+    }
     auto* calendar = new QCalendarWidget(dialog);
     calendar->setObjectName(QStringLiteral("datePickerCalendar"));
     calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -106,7 +127,15 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget* context, QDate initial, QDat
     calendar->setStyleSheet(
         QStringLiteral("#qt_calendar_navigationbar QToolButton { color: %1; }").arg(ink.name()));
     QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
-    date_picker_detail::addPickerBody(dialog, calendar);
+    QWidget* body = calendar;
+    if (help) {
+        body = new QWidget(dialog);
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(help);
+        column->addWidget(calendar);
+    }
+    date_picker_detail::addPickerBody(dialog, body);
     const bool accepted = co_await date_picker_detail::openUntilAnswered(dialog.data());
     std::optional<QDate> picked;
     if (accepted && dialog) picked = calendar->selectedDate();

@@ -10,6 +10,7 @@
 namespace vk {
 
 class JsonObject;
+struct CouponData;
 
 // One queued purchase as the offline store keeps it.
 struct OfflineOrderRow {
@@ -88,6 +89,29 @@ struct OfflinePagamentoRecord {
     std::optional<QString> tipoConta;
     bool pendingSync = false;
     std::optional<QDateTime> updatedAt;
+
+    // A PIX payee with a key that is not blank.
+    bool hasPix() const;
+    // A bank payee with a branch or an account (one of the two is enough).
+    bool hasConta() const;
+    bool hasPaymentData() const { return hasPix() || hasConta(); }
+    // The line under the name in every payee list: "Tipo: chave", the bank with branch and
+    // account, or "Sem PIX ou conta".
+    QString displaySubtitle() const;
+
+    // A row of the online payee register ("pix_principal", else "conta_principal"); nothing for
+    // an id not above 0 or an empty name.
+    static std::optional<OfflinePagamentoRecord> fromApiMap(const JsonObject& row);
+    // A row of the server's saved payment data; nothing under the same two conditions.
+    static std::optional<OfflinePagamentoRecord> fromPagamentosDadosMap(const JsonObject& row);
+    // The payee map a queued purchase keeps under "payment".
+    JsonObject toPayloadMap() const;
+    // The reverse; nothing only for an id that does not parse or is 0 (local ids are kept).
+    static std::optional<OfflinePagamentoRecord> fromPayloadMap(const JsonObject& map);
+    // The display key type as the server names it; anything unknown is "celular".
+    static QString mapPixTypeToApi(const std::optional<QString>& displayType);
+    // The receipt with this payee's key or account; unchanged without payment data.
+    CouponData applyPaymentToCoupon(const CouponData& coupon) const;
 
     bool operator==(const OfflinePagamentoRecord&) const = default;
 };

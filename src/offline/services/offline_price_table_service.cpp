@@ -5,6 +5,8 @@
 #include "offline/storage/offline_database.h"
 #include "utils/purchase_price_vigente.h"
 
+#include <QSet>
+
 namespace vk {
 
 namespace offline_price_table_detail {
@@ -89,8 +91,27 @@ SalesLocalDataSource& OfflinePriceTableService::dataSource() {
 }
 
 void OfflinePriceTableService::ensureDefaultTable() {
-    if (!m_tables.contains(kDefaultPriceTableName))
+    if (!m_tables.contains(kDefaultPriceTableName)) {
         m_tables.insert(kDefaultPriceTableName, PriceTablePrices());
+        invalidateNameMatch();
+    }
+}
+
+const QList<OfflinePriceTableService::NameMatchPair>& OfflinePriceTableService::nameMatchPairs() const {
+    if (m_nameMatch) return *m_nameMatch;
+    QList<NameMatchPair> pairs;
+    QSet<QString> seen;
+    for (const auto& pair : m_assignments.entries()) {
+        const QString key = pair.first.trimmed().toLower();
+        const QString table = pair.second.trimmed();
+        if (key.isEmpty() || table.isEmpty() || !m_tables.contains(table)) continue;
+        if (offline_price_table_detail::isDigitsOnly(key)) continue;
+        if (seen.contains(key)) continue;
+        seen.insert(key);
+        pairs.append(NameMatchPair{key, table});
+    }
+    m_nameMatch = std::move(pairs);
+    return *m_nameMatch;
 }
 
 OrderedMap<QString> OfflinePriceTableService::normalizeAssignments(const OrderedMap<QString>& raw) {
@@ -107,9 +128,15 @@ OrderedMap<QString> OfflinePriceTableService::normalizeAssignments(const Ordered
 }
 
 QCoro::Task<void> OfflinePriceTableService::refreshFromServer() {
+    co_await loadFromServer();
+    co_await storeServerCopy();
+}
+
+QCoro::Task<void> OfflinePriceTableService::loadFromServer() {
     SalesLocalDataSource& ds = dataSource();
     const PriceTablesLoadResult loaded = co_await ds.loadPriceTables();
     const OrderedMap<QString> raw = co_await ds.loadCounterpartyPriceTableAssignments();
+    m_fromServer = loaded.serverAnswered;
     if (!loaded.serverAnswered) {
         // The loader's fallback is only the empty default table: during an outage the copy
         // taken the last time the server answered is worth more.
@@ -117,11 +144,16 @@ QCoro::Task<void> OfflinePriceTableService::refreshFromServer() {
         co_await ensureLoaded();
         co_return;
     }
+    invalidateNameMatch();
     m_tables = loaded.tables;
     if (m_tables.isEmpty()) m_tables.insert(kDefaultPriceTableName, PriceTablePrices());
     m_assignments = normalizeAssignments(raw);
     m_loaded = true;
     ensureDefaultTable();
+}
+
+QCoro::Task<void> OfflinePriceTableService::storeServerCopy() {
+    if (!m_fromServer) co_return;
     co_await store().setMeta(QString::fromLatin1(OfflineMetaKeys::priceTables),
                              offline_price_table_detail::tablesJson(m_tables));
     co_await store().setMeta(QString::fromLatin1(OfflineMetaKeys::priceAssignments),
@@ -147,6 +179,7 @@ QCoro::Task<void> OfflinePriceTableService::readStored() {
         assignmentsText = co_await store().getMeta(QString::fromLatin1(OfflineMetaKeys::priceAssignments));
     } catch (...) {
     }
+    invalidateNameMatch();
     if (auto tables = offline_price_table_detail::decodeTables(tablesText)) m_tables = std::move(*tables);
     if (auto assignments = offline_price_table_detail::decodeAssignments(assignmentsText))
         m_assignments = std::move(*assignments);
@@ -176,12 +209,13 @@ QString OfflinePriceTableService::resolveTableForKeys(const std::optional<QStrin
     // 3. The first assignment whose key and the name contain one another; ids never match names.
     const QString lowerName = trimmedName.toLower();
     if (lowerName.isEmpty()) return kDefaultPriceTableName;
-    for (const auto& pair : m_assignments.entries()) {
-        const QString key = pair.first.trimmed().toLower();
-        const QString table = pair.second.trimmed();
-        if (key.isEmpty() || table.isEmpty() || !m_tables.contains(table)) continue;
-        if (offline_price_table_detail::isDigitsOnly(key)) continue;
-        if (key == lowerName || lowerName.contains(key) || key.contains(lowerName)) return table;
+    for (const NameMatchPair& pair : nameMatchPairs()) {
+        // Of "contains" either way only the direction the lengths allow can hold.
+        const qsizetype keyLength = pair.key.size();
+        const bool match = keyLength == lowerName.size()  ? pair.key == lowerName
+                           : keyLength < lowerName.size() ? lowerName.contains(pair.key)
+                                                          : pair.key.contains(lowerName);
+        if (match) return pair.table;
     }
     return kDefaultPriceTableName;
 }

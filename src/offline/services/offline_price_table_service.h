@@ -4,6 +4,7 @@
 #include "offline/models/offline_rows.h"
 #include "utils/ordered_map.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -34,6 +35,11 @@ class OfflinePriceTableService {
     // readable tables, the copy already stored stays and is loaded instead. Store errors reach
     // the caller.
     QCoro::Task<void> refreshFromServer();
+    // The two halves of refreshFromServer, for a caller that must finish every read before it
+    // writes anything: the server's tables into memory (the stored copy when the server gave
+    // none), then the store written, only when the server answered.
+    QCoro::Task<void> loadFromServer();
+    QCoro::Task<void> storeServerCopy();
     // Reads the stored copy once per object; a missing or malformed value keeps what is in
     // memory. Never fails.
     QCoro::Task<void> ensureLoaded();
@@ -63,12 +69,24 @@ class OfflinePriceTableService {
     // Reads the meta values into memory; what cannot be read keeps the value in memory.
     QCoro::Task<void> readStored();
 
+    // The assignments the name match walks, already trimmed and lower-cased: ids, blank
+    // pairs, tables that do not exist and repeats of an earlier key left out (a repeat can never
+    // be the first match). Rebuilt after tables or assignments change.
+    struct NameMatchPair {
+        QString key;
+        QString table;
+    };
+    const QList<NameMatchPair>& nameMatchPairs() const;
+    void invalidateNameMatch() { m_nameMatch.reset(); }
+
     SalesLocalDataSource* m_dataSource;
     std::unique_ptr<SalesLocalDataSource> m_ownDataSource;
     OfflineDatabase* m_store;
     OrderedMap<PriceTablePrices> m_tables;
     OrderedMap<QString> m_assignments;
     bool m_loaded = false;
+    bool m_fromServer = false;
+    mutable std::optional<QList<NameMatchPair>> m_nameMatch;
 };
 
 }  // namespace vk

@@ -1,11 +1,13 @@
 #include "presentation/widgets/app_icon.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 
 #include <memory>
@@ -156,6 +158,42 @@ const char* fileName(AppIcon icon) {
             return "event";
         case AppIcon::arrowBack:
             return "arrow_back";
+        case AppIcon::errorOutline:
+            return "error_outline";
+        case AppIcon::contentCopy:
+            return "content_copy";
+        case AppIcon::personSearch:
+            return "person_search";
+        case AppIcon::wifiOff:
+            return "wifi_off";
+        case AppIcon::today:
+            return "today";
+        case AppIcon::sort:
+            return "sort";
+        case AppIcon::trendingDown:
+            return "trending_down";
+        case AppIcon::shoppingCart:
+            return "shopping_cart";
+        case AppIcon::arrowForward:
+            return "arrow_forward";
+        case AppIcon::build:
+            return "build";
+        case AppIcon::compress:
+            return "compress";
+        case AppIcon::callSplit:
+            return "call_split";
+        case AppIcon::deleteOutline:
+            return "delete_outline";
+        case AppIcon::moveToInbox:
+            return "move_to_inbox";
+        case AppIcon::outbox:
+            return "outbox";
+        case AppIcon::straighten:
+            return "straighten";
+        case AppIcon::category:
+            return "category";
+        case AppIcon::confirmationNumber:
+            return "confirmation_number";
     }
     return "";
 }
@@ -177,7 +215,7 @@ QSvgRenderer* rendererFor(AppIcon icon) {
 
 QList<AppIcon> allAppIcons() {
     QList<AppIcon> all;
-    for (int i = 0; i <= static_cast<int>(AppIcon::arrowBack); ++i) all.append(static_cast<AppIcon>(i));
+    for (int i = 0; i <= static_cast<int>(AppIcon::confirmationNumber); ++i) all.append(static_cast<AppIcon>(i));
     return all;
 }
 
@@ -218,6 +256,65 @@ QIcon appIcon(AppIcon icon, const QColor& color, int size) {
     QIcon result;
     result.addPixmap(appIconPixmap(icon, color, size, 1.0));
     result.addPixmap(appIconPixmap(icon, color, size, 2.0));
+    return result;
+}
+
+namespace app_icon_detail {
+
+QString namedResource(const QString& name) {
+    return QStringLiteral(":/icons/") + name + QStringLiteral(".svg");
+}
+
+QSvgRenderer* namedRenderer(const QString& name) {
+    static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
+    auto it = renderers.find(name);
+    if (it == renderers.end()) {
+        std::shared_ptr<QSvgRenderer> renderer;
+        if (hasAppIconNamed(name)) renderer = std::make_shared<QSvgRenderer>(namedResource(name));
+        it = renderers.insert(name, renderer);
+    }
+    return it->get();
+}
+
+}  // namespace app_icon_detail
+
+bool hasAppIconNamed(const QString& materialName) {
+    static const QRegularExpression plainName(QStringLiteral("^[a-z0-9_]+$"));
+    return plainName.match(materialName).hasMatch() &&
+           QFile::exists(app_icon_detail::namedResource(materialName));
+}
+
+QPixmap appIconPixmapNamed(const QString& materialName, const QColor& color, int size,
+                           qreal devicePixelRatio) {
+    const QString name = hasAppIconNamed(materialName) ? materialName : QStringLiteral("category");
+    const int side = qMax(1, qRound(size * devicePixelRatio));
+    const QString key =
+        QStringLiteral("vkAppIconNamed:%1:%2:%3").arg(name, color.name(QColor::HexArgb)).arg(side);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached)) {
+        cached.setDevicePixelRatio(devicePixelRatio);
+        return cached;
+    }
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QSvgRenderer* renderer = app_icon_detail::namedRenderer(name);
+    if (renderer && renderer->isValid()) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer->render(&painter, QRectF(0, 0, side, side));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), color);
+    }
+    QPixmap pixmap = QPixmap::fromImage(std::move(image));
+    QPixmapCache::insert(key, pixmap);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
+QIcon appIconNamed(const QString& materialName, const QColor& color, int size) {
+    QIcon result;
+    result.addPixmap(appIconPixmapNamed(materialName, color, size, 1.0));
+    result.addPixmap(appIconPixmapNamed(materialName, color, size, 2.0));
     return result;
 }
 

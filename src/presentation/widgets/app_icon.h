@@ -83,6 +83,24 @@ enum class AppIcon {
     dateRange,
     event,
     arrowBack,
+    errorOutline,
+    contentCopy,
+    personSearch,
+    wifiOff,
+    today,
+    sort,
+    trendingDown,
+    shoppingCart,
+    arrowForward,
+    build,
+    compress,
+    callSplit,
+    deleteOutline,
+    moveToInbox,
+    outbox,
+    straighten,
+    category,
+    confirmationNumber,
 };
 
 // All of them, in declaration order.
@@ -95,6 +113,13 @@ QString appIconResource(AppIcon icon);
 QPixmap appIconPixmap(AppIcon icon, const QColor& color, int size, qreal devicePixelRatio = 1.0);
 // The same, sharp at one and two device pixels per pixel.
 QIcon appIcon(AppIcon icon, const QColor& color, int size);
+
+// An icon chosen by data (an expense category's stored icon), by its Material name: drawn from
+// ":/icons/<name>.svg" like the others; a name without a drawing gives the "category" one.
+bool hasAppIconNamed(const QString& materialName);
+QPixmap appIconPixmapNamed(const QString& materialName, const QColor& color, int size,
+                           qreal devicePixelRatio = 1.0);
+QIcon appIconNamed(const QString& materialName, const QColor& color, int size);
 
 // A bell outline, for the notification button.
 QPixmap bellPixmap(const QColor& color, int size, qreal devicePixelRatio = 1.0);

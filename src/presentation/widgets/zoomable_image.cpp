@@ -17,8 +17,14 @@ ZoomableImage::ZoomableImage(QImage image, QSize fit, QWidget* parent)
 }
 
 void ZoomableImage::setZoom(double z) {
-    m_zoom = std::clamp(z, kMin, kMax);
+    m_zoom = std::clamp(z, m_minZoom, m_maxZoom);
     apply();
+}
+
+void ZoomableImage::setZoomRange(double minimum, double maximum) {
+    m_minZoom = minimum;
+    m_maxZoom = std::max(minimum, maximum);
+    setZoom(m_zoom);
 }
 
 void ZoomableImage::wheelEvent(QWheelEvent* event) {

@@ -18,6 +18,9 @@ class ZoomableImage : public QLabel {
     ZoomableImage(QImage image, QSize fit, QWidget* parent = nullptr);
     double zoom() const { return m_zoom; }
     void setZoom(double z);
+    // Narrows or widens the zoom range (kMin..kMax unless set).
+    void setZoomRange(double minimum, double maximum);
+    double maxZoom() const { return m_maxZoom; }
 
   protected:
     void wheelEvent(QWheelEvent* event) override;
@@ -27,6 +30,8 @@ class ZoomableImage : public QLabel {
     QImage m_image;
     double m_base = 1.0;
     double m_zoom = 1.0;
+    double m_minZoom = kMin;
+    double m_maxZoom = kMax;
 };
 
 }  // namespace vk

@@ -38,7 +38,9 @@ std::optional<double> balanceOf(const Json& value) {
     return std::nullopt;
 }
 
-QList<JsonObject> categoriesFrom(const Json& payload) {
+// The categories of an answer, or nothing when the answer holds no category list at all (a
+// list, a map holding one under a known key, or a JSON text of either).
+std::optional<QList<JsonObject>> categoriesFrom(const Json& payload) {
     const Json* list = nullptr;
     if (payload.is_array()) {
         list = &payload;
@@ -47,12 +49,12 @@ QList<JsonObject> categoriesFrom(const Json& payload) {
         if (found && found->is_array()) list = found;
     } else if (payload.is_string()) {
         const QString text = toQString(payload.get<std::string>()).trimmed();
-        if (text.isEmpty()) return {};
+        if (text.isEmpty()) return std::nullopt;
         const Json decoded = parseJson(text.toUtf8());
-        if (decoded.is_discarded()) return {};
+        if (decoded.is_discarded()) return std::nullopt;
         return categoriesFrom(decoded);
     }
-    if (!list) return {};
+    if (!list) return std::nullopt;
     QList<JsonObject> out;
     for (const Json& element : *list) {
         if (!element.is_object()) continue;
@@ -68,12 +70,17 @@ QList<JsonObject> categoriesFrom(const Json& payload) {
 // --- Categories and items ---------------------------------------------------------------------
 
 QCoro::Task<QList<JsonObject>> SalesSuppliesOps::fetchSupplyCategories() {
+    std::optional<QList<JsonObject>> answered = co_await tryFetchSupplyCategories();
+    co_return answered ? std::move(*answered) : QList<JsonObject>();
+}
+
+QCoro::Task<std::optional<QList<JsonObject>>> SalesSuppliesOps::tryFetchSupplyCategories() {
     try {
         const http::HttpResponse response = co_await client().get(QStringLiteral("/api/supplies/categories"));
         if (response.statusCode == 200) co_return supplies_detail::categoriesFrom(sales::bodyJson(response));
     } catch (...) {
     }
-    co_return QList<JsonObject>();
+    co_return std::nullopt;
 }
 
 QCoro::Task<bool> SalesSuppliesOps::upsertSupplyCategory(JsonObject category) {

@@ -19,6 +19,9 @@ class SalesSuppliesOps : public virtual SalesDataSourceCore {
   public:
     // Categories whose "id" is null or blank are left out.
     QCoro::Task<QList<JsonObject>> fetchSupplyCategories();
+    // The same read, but nothing when the server did not answer 200 with a category list, so
+    // a caller can tell "no categories yet" from "could not read them".
+    QCoro::Task<std::optional<QList<JsonObject>>> tryFetchSupplyCategories();
     // Sends only "nome", "descricao" and "ativo" (true when not given); never asks for the
     // typed confirmation code.
     QCoro::Task<bool> upsertSupplyCategory(JsonObject category);

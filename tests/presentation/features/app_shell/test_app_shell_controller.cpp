@@ -145,27 +145,20 @@ class AppShellControllerTest : public QObject {
                                      << QStringList{"nav.pedidos", "nav.operacoes", "nav.caixa"}
                                      << QStringList{"Operações", "Pedidos", "Caixa"};
         QTest::newRow("custom list") << "operador" << false << true
-                                     << QStringList{"nav.pedidos", "nav.materiais", "nav.coletas"}
+                                     << QStringList{"nav.pedidos", "nav.materiais", "nav.coletas",
+                                                    "nav.suprimentos"}
                                      << QStringList{"Operações",    "Pedidos", "Materiais",
                                                     "Clientes",     "Estoque", "Suprimentos / Despesas",
                                                     "Caçambas",     "RH",      "Coletas",
                                                     "Configurações"};
         QTest::newRow("the finance right alone")
             << "operador" << false << true << QStringList{"nav.financeiro"}
-            << QStringList{"Operações",
-                           "Pedidos",
-                           "Financeiro",
-                           "Materiais",
-                           "Clientes",
-                           "Estoque",
-                           "Suprimentos / Despesas",
-                           "Caçambas",
-                           "RH",
-                           "Configurações"};
-        QTest::newRow("no permission at all") << "operador" << false << true << QStringList{}
-                                              << QStringList{"Operações", "Pedidos", "Materiais",
-                                                             "Clientes",  "Estoque", "Suprimentos / Despesas",
-                                                             "Caçambas",  "RH",      "Configurações"};
+            << QStringList{"Operações", "Pedidos",  "Financeiro", "Materiais",    "Clientes",
+                           "Estoque",   "Caçambas", "RH",         "Configurações"};
+        QTest::newRow("no permission at all")
+            << "operador" << false << true << QStringList{}
+            << QStringList{"Operações", "Pedidos",  "Materiais", "Clientes",
+                           "Estoque",   "Caçambas", "RH",        "Configurações"};
     }
     void drawerEntries() {
         QFETCH(QString, privilege);

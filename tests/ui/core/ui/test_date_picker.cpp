@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
@@ -105,6 +106,33 @@ class DatePickerTest : public QObject {
         test::grabToPng(dialog, QStringLiteral("time_picker_") + look);
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(test::await(std::move(task)), std::optional<QTime>(QTime(17, 5)));
+    }
+
+    // A help text heads the calendar and titles its window; without one the window keeps its own
+    // title and shows no heading.
+    void helpTextHeadsTheCalendar() {
+        using namespace test_date_picker_detail;
+        auto task = pickDate(m_window.get(), QDate(2026, 3, 1), QDate(2016, 1, 1), QDate(2026, 3, 15),
+                             QStringLiteral("Selecione o mês"));
+        QDialog* dialog = openPicker(QStringLiteral("datePickerDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Selecione o mês"));
+        auto* help = dialog->findChild<QLabel*>(QStringLiteral("datePickerHelp"));
+        QVERIFY(help && help->isVisibleTo(dialog));
+        QCOMPARE(help->text(), QStringLiteral("Selecione o mês"));
+        QCOMPARE(lastDatePickerHelpText(), QStringLiteral("Selecione o mês"));
+        auto* calendar = dialog->findChild<QCalendarWidget*>(QStringLiteral("datePickerCalendar"));
+        QCOMPARE(calendar->maximumDate(), QDate(2026, 3, 15));
+        QTest::mouseClick(button(dialog, QStringLiteral("Cancelar")), Qt::LeftButton);
+        QCOMPARE(test::await(std::move(task)), std::optional<QDate>());
+
+        auto plain = pickDate(m_window.get(), QDate(2026, 3, 1), QDate(2016, 1, 1), QDate(2026, 3, 15));
+        dialog = openPicker(QStringLiteral("datePickerDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Selecionar data"));
+        QVERIFY(!dialog->findChild<QLabel*>(QStringLiteral("datePickerHelp")));
+        QTest::mouseClick(button(dialog, QStringLiteral("Cancelar")), Qt::LeftButton);
+        QCOMPARE(test::await(std::move(plain)), std::optional<QDate>());
     }
 
     // The calendar opens on the given day, in Portuguese, its month and year readable; arrows

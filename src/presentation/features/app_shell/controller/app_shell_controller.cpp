@@ -128,7 +128,8 @@ QList<DrawerEntry> AppShellController::drawerEntriesFor(const std::optional<User
     add(neither, "Clientes", DrawerIcon::people, "/sales/clients");
     add(neither, "Estoque", DrawerIcon::warehouse, "/sales/inventory");
     add(!weigherOnly && AccessControl::canAccessCaixa(user), "Caixa", DrawerIcon::pointOfSale, "/caixa");
-    add(neither, "Suprimentos / Despesas", DrawerIcon::boxes, "/supplies");
+    add(neither && AccessControl::canAccessSupplies(user), "Suprimentos / Despesas", DrawerIcon::boxes,
+        "/supplies");
     if (AccessControl::canShowLojaMenu(user)) {
         add(true, "Loja de recuperados", DrawerIcon::recycling, "/produtos-recuperados");
         entries.last().ownColor = kTeal;

@@ -59,32 +59,6 @@ class PageDot : public QWidget {
     bool m_active = false;
 };
 
-// The share bar of a breakdown row: 8 high, the track in the raised colour, filled to the share.
-class ShareBar : public QWidget {
-  public:
-    ShareBar(double share, QColor color, QWidget* parent)
-        : QWidget(parent), m_share(std::clamp(share, 0.0, 1.0)), m_color(std::move(color)) {
-        setFixedHeight(8);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(financePaletteOf(this).raised);
-        painter.drawRoundedRect(QRectF(rect()), 4, 4);
-        if (m_share <= 0) return;
-        painter.setBrush(m_color);
-        painter.drawRoundedRect(QRectF(0, 0, width() * m_share, height()), 4, 4);
-    }
-
-  private:
-    double m_share;
-    QColor m_color;
-};
-
 QFrame* divider(const QColor& color, QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFixedHeight(1);
@@ -303,7 +277,7 @@ QWidget* FinanceDashboard::buildBreakdownRow(const QString& label, const QColor&
     column->addWidget(money);
     auto* barRow = new QHBoxLayout;
     barRow->setSpacing(8);
-    barRow->addWidget(new finance_dashboard_detail::ShareBar(share, color, row), 1);
+    barRow->addWidget(new FinanceShareBar(share, color, row), 1);
     auto* percentLabel = financeLabel(financePercentText(percent), p.textSecondary, 12, QFont::Normal, row);
     percentLabel->setFixedWidth(50);
     percentLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -442,6 +442,25 @@ void FinanceGradientKpiCard::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
 }
 
+// ---- FinanceShareBar
+
+FinanceShareBar::FinanceShareBar(double share, QColor color, QWidget* parent)
+    : QWidget(parent), m_share(std::clamp(share, 0.0, 1.0)), m_color(std::move(color)) {
+    setFixedHeight(8);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void FinanceShareBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(financePaletteOf(this).raised);
+    painter.drawRoundedRect(QRectF(rect()), 4, 4);
+    if (m_share <= 0) return;
+    painter.setBrush(m_color);
+    painter.drawRoundedRect(QRectF(0, 0, width() * m_share, height()), 4, 4);
+}
+
 // ---- FinanceMonthSelector
 
 namespace finance_kit_detail {

@@ -81,6 +81,22 @@ class FinanceDarkPanel : public QWidget {
     QWidget* m_child = nullptr;
 };
 
+// The share bar of a composition entry: 8 high and rounded, the track in the palette's raised
+// colour, filled to the share (clamped to 0 ... 1) in the entry's colour.
+class FinanceShareBar : public QWidget {
+    Q_OBJECT
+  public:
+    FinanceShareBar(double share, QColor color, QWidget* parent = nullptr);
+    double share() const { return m_share; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    double m_share;
+    QColor m_color;
+};
+
 // The decorative rising line along the bottom of a KPI card; it shows no data.
 class FinanceSparkline : public QWidget {
     Q_OBJECT

@@ -23,7 +23,10 @@ QList<InventoryItem> ProducaoMaterialSearchRules::filtered(const QList<Inventory
     if (query.isEmpty()) return out;
     if (selected && text.trimmed() == format(*selected, showStock).trimmed()) return out;
     for (const InventoryItem& item : items) {
-        if (!item.name.toLower().contains(query) && !item.code.toLower().contains(query)) continue;
+        // Case-insensitive matching without lower-casing every row: this runs on each keystroke.
+        if (!item.name.contains(query, Qt::CaseInsensitive) &&
+            !item.code.contains(query, Qt::CaseInsensitive))
+            continue;
         out.append(item);
         if (out.size() >= kMaxSuggestions) break;
     }

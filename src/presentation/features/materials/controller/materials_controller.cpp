@@ -188,6 +188,34 @@ void MaterialsController::clearPendingImage(const QString& previewKey) {
     update([&](MaterialsScreenState& s) { s.pendingImageBytes.remove(previewKey); });
 }
 
+void MaterialsController::clearPendingImageIfSame(const QString& previewKey, const QByteArray& bytes) {
+    const auto it = state().pendingImageBytes.constFind(previewKey);
+    if (it == state().pendingImageBytes.constEnd() || *it != bytes) return;
+    clearPendingImage(previewKey);
+}
+
+bool MaterialsController::sameMaterialForStatus(const MaterialItem& material, const MaterialItem& other) {
+    if (!material.id.isEmpty()) return other.id == material.id;
+    return other.code == material.code && other.name == material.name;
+}
+
+void MaterialsController::applyStatusChange(const MaterialItem& material, const QString& status) {
+    update([&](MaterialsScreenState& s) {
+        for (QList<MaterialItem>* list : {&s.allMaterials, &s.visibleMaterials})
+            for (MaterialItem& m : *list)
+                if (sameMaterialForStatus(material, m)) m.status = status;
+    });
+}
+
+void MaterialsController::removeMaterialsWithCode(const QString& code) {
+    update([&](MaterialsScreenState& s) {
+        const auto same = [&code](const MaterialItem& m) { return m.code == code; };
+        s.allMaterials.removeIf(same);
+        s.visibleMaterials.removeIf(same);
+        s.activePurchasePrices.remove(code);
+    });
+}
+
 QColor MaterialsController::colorForIndex(const AppColorScheme& scheme, int position) {
     using materials_controller_detail::orElse;
     const QColor colours[8] = {

@@ -60,6 +60,16 @@ class MaterialsController : public StateController<MaterialsScreenState> {
     MaterialItem resolveMaterialItem(const MaterialItem& material) const;
     void setPendingImage(const QString& previewKey, const QByteArray& bytes);
     void clearPendingImage(const QString& previewKey);
+    // Drops the pending picture only while it is still these bytes (a newer pick keeps its own).
+    void clearPendingImageIfSame(const QString& previewKey, const QByteArray& bytes);
+    // Every copy of the material (same non-empty id, else same code and name) takes the status.
+    void applyStatusChange(const MaterialItem& material, const QString& status);
+    // Every material with the code leaves the lists; the active price map loses the code.
+    void removeMaterialsWithCode(const QString& code);
+    // The same material for a status change: same non-empty id, else same code and name.
+    static bool sameMaterialForStatus(const MaterialItem& material, const MaterialItem& other);
+    // The desk's forced reload, not awaited; its failure is logged and dropped.
+    void reloadDesk();
 
     static MaterialItem materialWithPrices(const MaterialItem& material, std::optional<double> purchasePrice,
                                            std::optional<double> salePrice);
@@ -119,8 +129,6 @@ class MaterialsController : public StateController<MaterialsScreenState> {
     int pendingTasks() const { return m_pending; }
 
   private:
-    void reloadDesk();
-
     SalesLocalDataSource& m_dataSource;
     MaterialsScreenPrompts& m_prompts;
     Services m_services;

@@ -25,6 +25,7 @@ struct MaterialsScreenHooks {
     MaterialAction previewImage;      // the card's picture and its "Ver imagem" button
     MaterialAction editCatalogPrice;  // double tap with the default table selected
     MaterialAction editTablePrice;    // double tap with a named table selected
+    MaterialAction editSalePrice;     // the actions menu's "Alterar preço de venda"
     // Long press, secondary click or the menu key; the point is where the menu opens (global).
     std::function<void(MaterialsScreen&, const MaterialItem&, QPoint)> openActions;
 

@@ -159,7 +159,8 @@ QList<DrawerEntry> SalesShellController::drawerEntriesFor(const std::optional<Us
     add(neither, "Estoque", DrawerIcon::warehouse, view(SalesView::inventory));
     add(!weigherOnly && AccessControl::canAccessCaixa(user), "Caixa", DrawerIcon::pointOfSale,
         QStringLiteral("/caixa"));
-    add(neither, "Suprimentos / Despesas", DrawerIcon::boxes, QStringLiteral("/supplies"));
+    add(neither && AccessControl::canAccessSupplies(user), "Suprimentos / Despesas", DrawerIcon::boxes,
+        QStringLiteral("/supplies"));
     if (AccessControl::canShowLojaMenu(user)) {
         add(true, "Loja de recuperados", DrawerIcon::recycling, QStringLiteral("/produtos-recuperados"));
         entries.last().ownColor = d::kStoreColor;

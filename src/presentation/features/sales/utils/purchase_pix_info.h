@@ -5,6 +5,7 @@
 // from the server's payee and saved-payment payloads, the key-type vocabulary in both
 // spellings, the display masks and the checks of the PIX key dialog. Pure computation.
 #include "core/json/json_object.h"
+#include "utils/pix_key_types.h"
 
 #include <QList>
 #include <QString>
@@ -33,17 +34,6 @@ struct PixInfo {
     bool operator==(const PixInfo&) const = default;
 };
 
-namespace pix_labels {
-inline const QString celular = QStringLiteral("Celular");
-inline const QString cpf = QStringLiteral("CPF");
-inline const QString cnpj = QStringLiteral("CNPJ");
-inline const QString email = QStringLiteral("E-mail");
-inline const QString aleatoria = QStringLiteral("Chave aleatoria");
-inline const QString conta = QStringLiteral("Conta bancaria");
-inline const QString semChave = QStringLiteral("Sem chave definida");
-inline const QString pixEConta = QStringLiteral("PIX e conta bancária");
-}  // namespace pix_labels
-
 // --- Readers -----------------------------------------------------------------------------
 // Main key, main account, the key lists, then the record read as saved payment data.
 std::optional<PixInfo> pixInfoFromCreatedUserPayload(const JsonObject& usuario);
@@ -57,7 +47,6 @@ bool temFotoUsuarioPagamento(const JsonObject& usuario);
 std::optional<QString> fotoUrlUsuarioPagamento(const JsonObject& usuario);
 
 // --- Key types ---------------------------------------------------------------------------
-QString mapPixTypeFromApi(const std::optional<QString>& apiType);
 QString purchaseMapPixTypeToApi(const QString& label);
 
 // --- Masks (they work on the characters as given) ----------------------------------------

@@ -4,11 +4,23 @@
 
 namespace vk {
 
+// The data source answers every failure with its neutral value; the guarded reads also catch
+// what could still escape (a failure while building the request), as the list screens and the
+// load dispatch rely on never seeing an error.
+
 QCoro::Task<QList<JsonObject>> SuppliesController::fetchCategories() {
     try {
         co_return co_await m_dataSource.fetchSupplyCategories();
     } catch (...) {
         co_return QList<JsonObject>{};
+    }
+}
+
+QCoro::Task<std::optional<QList<JsonObject>>> SuppliesController::tryFetchCategories() {
+    try {
+        co_return co_await m_dataSource.tryFetchSupplyCategories();
+    } catch (...) {
+        co_return std::nullopt;
     }
 }
 
@@ -20,11 +32,91 @@ QCoro::Task<QList<JsonObject>> SuppliesController::fetchItems(std::optional<qint
     }
 }
 
-QCoro::Task<double> SuppliesController::fetchStockSaldo(qint64 itemId) {
+QCoro::Task<QList<JsonObject>> SuppliesController::fetchVariations(qint64 itemId) {
     try {
-        co_return co_await m_dataSource.fetchStockSaldo(itemId);
+        co_return co_await m_dataSource.fetchItemVariations(itemId);
+    } catch (...) {
+        co_return QList<JsonObject>{};
+    }
+}
+
+QCoro::Task<bool> SuppliesController::upsertItem(JsonObject item) {
+    try {
+        co_return co_await m_dataSource.upsertSupplyItem(std::move(item));
+    } catch (...) {
+        co_return false;
+    }
+}
+
+QCoro::Task<QList<JsonObject>> SuppliesController::fetchStockMovements() {
+    try {
+        co_return co_await m_dataSource.fetchStockMovements();
+    } catch (...) {
+        co_return QList<JsonObject>{};
+    }
+}
+
+QCoro::Task<double> SuppliesController::fetchStockSaldo(qint64 itemId, std::optional<qint64> variacaoId) {
+    try {
+        co_return co_await m_dataSource.fetchStockSaldo(itemId, variacaoId);
     } catch (...) {
         co_return 0.0;
+    }
+}
+
+QCoro::Task<QMap<qint64, double>> SuppliesController::fetchStockSaldosBatch(QList<qint64> itemIds) {
+    try {
+        co_return co_await m_dataSource.fetchStockSaldosBatch(std::move(itemIds));
+    } catch (...) {
+        co_return QMap<qint64, double>{};
+    }
+}
+
+QCoro::Task<bool> SuppliesController::createStockMovement(JsonObject movement) {
+    try {
+        co_return co_await m_dataSource.createStockMovement(std::move(movement));
+    } catch (...) {
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> SuppliesController::updateStockMovement(JsonObject movement, qint64 movementId) {
+    try {
+        co_return co_await m_dataSource.updateStockMovement(std::move(movement), movementId);
+    } catch (...) {
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> SuppliesController::deleteStockMovement(qint64 movementId) {
+    try {
+        co_return co_await m_dataSource.deleteStockMovement(movementId);
+    } catch (...) {
+        co_return false;
+    }
+}
+
+QCoro::Task<QList<JsonObject>> SuppliesController::fetchExpenses(QString firstDay, QString lastDay) {
+    try {
+        co_return co_await m_dataSource.fetchExpenses(std::move(firstDay), std::move(lastDay));
+    } catch (...) {
+        co_return QList<JsonObject>{};
+    }
+}
+
+QCoro::Task<bool> SuppliesController::upsertCategory(JsonObject category) {
+    try {
+        co_return co_await m_dataSource.upsertSupplyCategory(std::move(category));
+    } catch (...) {
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> SuppliesController::createExpense(JsonObject expense) {
+    try {
+        co_return co_await m_dataSource.createExpense(std::move(expense));
+    } catch (...) {
+        co_return false;
     }
 }
 

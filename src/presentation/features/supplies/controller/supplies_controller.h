@@ -3,6 +3,8 @@
 #include "core/json/json_object.h"
 
 #include <QList>
+#include <QMap>
+#include <QString>
 
 #include <optional>
 
@@ -12,15 +14,33 @@ namespace vk {
 
 class SalesLocalDataSource;
 
-// The supplies stock as other screens read it: categories, items (of one category when
-// given) and an item's balance. Never throws: failures read as an empty list or 0.
+// The one way the supplies screens (and the load dispatch) reach the server's supplies: each
+// operation makes exactly one call of the data source and hands its answer on unchanged. It
+// keeps nothing and shows nothing; none of its operations throws. Reads that fail give an
+// empty list, an empty map or 0; writes that fail give false, and each screen words that.
 class SuppliesController {
   public:
     explicit SuppliesController(SalesLocalDataSource& dataSource) : m_dataSource(dataSource) {}
 
+    SalesLocalDataSource& dataSource() const { return m_dataSource; }
+
     QCoro::Task<QList<JsonObject>> fetchCategories();
+    // Nothing when the server did not answer with a category list: seeding must not take a
+    // failed read for an empty register.
+    QCoro::Task<std::optional<QList<JsonObject>>> tryFetchCategories();
     QCoro::Task<QList<JsonObject>> fetchItems(std::optional<qint64> categoriaId = std::nullopt);
-    QCoro::Task<double> fetchStockSaldo(qint64 itemId);
+    QCoro::Task<QList<JsonObject>> fetchVariations(qint64 itemId);
+    QCoro::Task<bool> upsertItem(JsonObject item);
+    QCoro::Task<QList<JsonObject>> fetchStockMovements();
+    QCoro::Task<double> fetchStockSaldo(qint64 itemId, std::optional<qint64> variacaoId = std::nullopt);
+    QCoro::Task<QMap<qint64, double>> fetchStockSaldosBatch(QList<qint64> itemIds);
+    QCoro::Task<bool> createStockMovement(JsonObject movement);
+    QCoro::Task<bool> updateStockMovement(JsonObject movement, qint64 movementId);
+    QCoro::Task<bool> deleteStockMovement(qint64 movementId);
+    // Days as "yyyy-MM-dd".
+    QCoro::Task<QList<JsonObject>> fetchExpenses(QString firstDay, QString lastDay);
+    QCoro::Task<bool> upsertCategory(JsonObject category);
+    QCoro::Task<bool> createExpense(JsonObject expense);
 
   private:
     SalesLocalDataSource& m_dataSource;

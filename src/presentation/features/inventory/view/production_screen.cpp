@@ -1,0 +1,1209 @@
+#include "presentation/features/inventory/view/production_screen.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
+#include "presentation/features/inventory/controller/inventory_controller.h"
+#include "presentation/features/inventory/controller/production_controller.h"
+#include "presentation/features/inventory/utils/production_rules.h"
+#include "presentation/features/inventory/view/inventory_screen.h"
+#include "presentation/features/inventory/widgets/producao_material_search.h"
+#include "presentation/features/inventory/widgets/production_parts.h"
+#include "presentation/widgets/app_icon.h"
+
+#include <QComboBox>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vk {
+
+namespace production_screen_detail {
+
+enum Page { pTipo, pIntro, pOrigem, pPrensa, pDesmanche, pCustos, pConfirmar, pProgress };
+
+QLabel* text(const QString& value, const QString& role, QWidget* parent, bool wrap = true) {
+    auto* label = new QLabel(value, parent);
+    if (!role.isEmpty()) label->setProperty("vkText", role);
+    label->setWordWrap(wrap);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+void setColor(QLabel* label, const QColor& color, const QString& extra = {}) {
+    label->setStyleSheet(QStringLiteral("color: %1;%2").arg(color.name(), extra));
+}
+
+QFrame* card(QWidget* parent, const QColor& fill, const QString& name = QStringLiteral("producaoCard")) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 12px; }")
+                             .arg(name, QStringLiteral("rgba(%1,%2,%3,%4)")
+                                            .arg(fill.red())
+                                            .arg(fill.green())
+                                            .arg(fill.blue())
+                                            .arg(fill.alphaF())));
+    return frame;
+}
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    line->setStyleSheet(
+        QStringLiteral("background: %1; border: none;").arg(themeOf(parent).colors.outlineVariant.name()));
+    return line;
+}
+
+QScrollArea* scroll(QWidget* content, QWidget* parent) {
+    auto* area = new QScrollArea(parent);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(content);
+    return area;
+}
+
+// A labelled text field; the label names the field for screen readers too.
+QLineEdit* field(QVBoxLayout* column, const QString& label, QWidget* parent, std::optional<AppIcon> icon = {},
+                 bool decimal = true) {
+    auto* caption = text(label, QStringLiteral("labelMedium"), parent, false);
+    column->addWidget(caption);
+    auto* edit = new QLineEdit(parent);
+    edit->setAccessibleName(label);
+    edit->setPlaceholderText(label);
+    if (decimal) edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    if (icon)
+        edit->addAction(appIcon(*icon, parent->palette().color(QPalette::PlaceholderText), 18),
+                        QLineEdit::LeadingPosition);
+    caption->setBuddy(edit);
+    column->addWidget(edit);
+    return edit;
+}
+
+void syncText(QLineEdit* edit, const QString& value) {
+    if (edit->text() != value) edit->setText(value);
+}
+
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        if (QLayout* inner = item->layout()) clearLayout(inner);
+        delete item;
+    }
+}
+
+QWidget* infoLinha(QWidget* parent, const QString& label, const QString& valor, std::optional<QColor> cor,
+                   bool destaque) {
+    const ResolvedTheme theme = themeOf(parent);
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 2, 0, 2);
+    column->setSpacing(0);
+    auto* caption = text(label, QStringLiteral("bodySmall"), box);
+    setColor(caption, theme.colors.onSurfaceVariant);
+    column->addWidget(caption);
+    auto* value = text(valor, QStringLiteral("bodyLarge"), box);
+    setColor(value, cor.value_or(theme.colors.onSurface),
+             destaque ? QStringLiteral(" font-weight: 800;") : QStringLiteral(" font-weight: 700;"));
+    column->addWidget(value);
+    return box;
+}
+
+QWidget* precoMedioLinha(QWidget* parent, const QString& label, const QString& nome, double valorKg,
+                         bool destaque) {
+    const ResolvedTheme theme = themeOf(parent);
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 2, 0, 2);
+    column->setSpacing(2);
+    auto* caption = text(label, QStringLiteral("bodySmall"), box);
+    setColor(caption, theme.colors.onSurfaceVariant);
+    column->addWidget(caption);
+    auto* row = new QHBoxLayout;
+    auto* name = text(nome, QStringLiteral("bodyMedium"), box);
+    name->setStyleSheet(destaque ? QStringLiteral("font-weight: 700;") : QStringLiteral("font-weight: 500;"));
+    name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 4);
+    row->addWidget(name, 1);
+    auto* value =
+        text(production::moneyKg(valorKg) + QStringLiteral("/kg"), QStringLiteral("bodyLarge"), box, false);
+    setColor(value, destaque ? theme.colors.primary : theme.colors.onSurface,
+             QStringLiteral(" font-weight: 800;"));
+    row->addWidget(value, 0, Qt::AlignRight | Qt::AlignVCenter);
+    column->addLayout(row);
+    return box;
+}
+
+QWidget* reviewRow(QWidget* parent, AppIcon icon, const QColor& iconColor, const QString& title,
+                   const QString& subtitle, const QString& trailing) {
+    const ResolvedTheme theme = themeOf(parent);
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(12);
+    auto* glyph = new QLabel(box);
+    glyph->setPixmap(appIconPixmap(icon, iconColor, 24, box->devicePixelRatioF()));
+    row->addWidget(glyph, 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    auto* t = text(title, QStringLiteral("bodyLarge"), box);
+    t->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    column->addWidget(t);
+    if (!subtitle.isEmpty()) {
+        auto* s = text(subtitle, QStringLiteral("bodySmall"), box);
+        setColor(s, theme.colors.onSurfaceVariant);
+        column->addWidget(s);
+    }
+    row->addLayout(column, 1);
+    if (!trailing.isEmpty()) {
+        auto* end = text(trailing, QStringLiteral("bodyLarge"), box, false);
+        end->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        row->addWidget(end, 0, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    return box;
+}
+
+// The gain green: #388E3C reads below 3.2:1 on the cards' neutral tone in either look, so
+// the light look takes the darker and the dark look the lighter shade of the same green.
+QColor positiveGreen(const ResolvedTheme& theme) {
+    return theme.brightness == ThemeBrightness::dark ? QColor(0x81, 0xC7, 0x84) : QColor(0x1B, 0x5E, 0x20);
+}
+const QColor kOrange(0xEF, 0x6C, 0x00);
+
+// Enter in a field runs its own action instead of the dialog's primary button.
+class ReturnAction : public QObject {
+  public:
+    ReturnAction(QWidget* target, std::function<void()> action)
+        : QObject(target), m_action(std::move(action)) {
+        target->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* press = static_cast<QKeyEvent*>(event);
+        if (press->key() != Qt::Key_Return && press->key() != Qt::Key_Enter) return false;
+        // Ctrl+Enter stays the dialog's: it runs the primary button from anywhere.
+        if (press->modifiers() & Qt::ControlModifier) return false;
+        m_action();
+        return true;
+    }
+
+  private:
+    std::function<void()> m_action;
+};
+
+}  // namespace production_screen_detail
+
+ProductionScreen::ProductionScreen(QList<InventoryItem> items, SalesLocalDataSource& dataSource,
+                                   std::function<void()> onProduced,
+                                   std::function<std::optional<QString>()> signedInLogin, QWidget* parent)
+    : QDialog(parent), m_onProduced(std::move(onProduced)) {
+    namespace d = production_screen_detail;
+    setObjectName(QStringLiteral("productionScreen"));
+    setWindowTitle(QStringLiteral("Produção"));
+    setModal(true);
+    ProductionController::Services services;
+    services.signedInLogin = std::move(signedInLogin);
+    services.showMessage = [this](QString text) { showMessage(text); };
+    m_controller = new ProductionController(std::move(items), dataSource, std::move(services), this);
+    connect(m_controller, &ProductionController::produced, this, &ProductionScreen::onProduced);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(buildHeader());
+    m_barsRow = new QWidget(this);
+    auto* bars = new QHBoxLayout(m_barsRow);
+    bars->setContentsMargins(16, 4, 16, 8);
+    bars->setSpacing(6);
+    for (int i = 0; i < 5; ++i) {
+        auto* bar = new QFrame(m_barsRow);
+        bar->setObjectName(QStringLiteral("producaoStepBar"));
+        bar->setFixedHeight(4);
+        bars->addWidget(bar, 1);
+        m_bars.append(bar);
+    }
+    root->addWidget(m_barsRow);
+    m_topDivider = d::divider(this);
+    root->addWidget(m_topDivider);
+    m_pages = new QStackedWidget(this);
+    m_pages->addWidget(buildEscolherTipo());
+    m_pages->addWidget(buildIntro());
+    m_pages->addWidget(buildOrigem());
+    m_pages->addWidget(buildSaidasPrensa());
+    m_pages->addWidget(buildSaidasDesmanche());
+    m_pages->addWidget(buildCustosPerda());
+    m_pages->addWidget(buildConfirmar());
+    auto* progress = new QWidget(this);
+    auto* progressColumn = new QVBoxLayout(progress);
+    progressColumn->addStretch(1);
+    auto* bar = new QProgressBar(progress);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setMaximumWidth(240);
+    progressColumn->addWidget(bar, 0, Qt::AlignCenter);
+    progressColumn->addStretch(1);
+    m_pages->addWidget(progress);
+    root->addWidget(m_pages, 1);
+    root->addWidget(d::divider(this));
+    root->addWidget(buildFooter());
+
+    connect(m_controller, &ProductionController::stateChanged, this, &ProductionScreen::render);
+    const QSize window = parent && parent->window() ? parent->window()->size() : QSize(1366, 768);
+    fitToWindow(window);
+    render();
+}
+
+ProductionScreen::~ProductionScreen() = default;
+
+QWidget* ProductionScreen::buildHeader() {
+    namespace d = production_screen_detail;
+    const ResolvedTheme theme = themeOf(this);
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(8, 8, 8, 4);
+    row->setSpacing(8);
+    m_back = new QToolButton(header);
+    m_back->setObjectName(QStringLiteral("producaoBack"));
+    m_back->setIcon(appIcon(AppIcon::arrowBack, theme.colors.onSurface, 22));
+    m_back->setToolTip(QStringLiteral("Voltar"));
+    m_back->setAccessibleName(QStringLiteral("Voltar"));
+    m_back->setAutoRaise(true);
+    connect(m_back, &QToolButton::clicked, this, [this] { m_controller->voltar(); });
+    row->addWidget(m_back);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    m_title = d::text(QString(), QStringLiteral("titleLarge"), header, false);
+    m_subtitle = d::text(QString(), QStringLiteral("bodySmall"), header, false);
+    d::setColor(m_subtitle, theme.colors.onSurfaceVariant);
+    titles->addWidget(m_title);
+    titles->addWidget(m_subtitle);
+    row->addLayout(titles, 1);
+    m_closeButton = new QToolButton(header);
+    m_closeButton->setObjectName(QStringLiteral("producaoClose"));
+    m_closeButton->setIcon(appIcon(AppIcon::close, theme.colors.onSurface, 22));
+    m_closeButton->setToolTip(QStringLiteral("Fechar"));
+    m_closeButton->setAccessibleName(QStringLiteral("Fechar"));
+    m_closeButton->setAutoRaise(true);
+    connect(m_closeButton, &QToolButton::clicked, this, &QDialog::reject);
+    row->addWidget(m_closeButton);
+    return header;
+}
+
+QWidget* ProductionScreen::buildFooter() {
+    auto* footer = new QWidget(this);
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(16, 10, 16, 12);
+    m_voltar = new QPushButton(QStringLiteral("Voltar"), footer);
+    m_voltar->setObjectName(QStringLiteral("producaoVoltar"));
+    m_voltar->setFlat(true);
+    m_voltar->setProperty("vkButton", QStringLiteral("text"));
+    connect(m_voltar, &QPushButton::clicked, this, [this] { m_controller->voltar(); });
+    row->addWidget(m_voltar);
+    row->addStretch(1);
+    m_primary = new QPushButton(footer);
+    m_primary->setObjectName(QStringLiteral("producaoPrimary"));
+    m_primary->setDefault(true);
+    m_primary->setProperty("vkButton", QStringLiteral("filled"));
+    m_primary->setMinimumWidth(160);
+    connect(m_primary, &QPushButton::clicked, this, [this] { m_controller->primaryAction(); });
+    row->addWidget(m_primary);
+    return footer;
+}
+
+QWidget* ProductionScreen::buildEscolherTipo() {
+    namespace d = production_screen_detail;
+    auto* content = new QWidget(this);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(8);
+    column->addWidget(
+        d::text(QStringLiteral("O que você deseja produzir?"), QStringLiteral("headlineSmall"), content));
+    auto* hint =
+        d::text(QStringLiteral("Escolha o processo. Em seguida você informa o material e a quantidade."),
+                QStringLiteral("bodyMedium"), content);
+    d::setColor(hint, themeOf(this).colors.onSurfaceVariant);
+    column->addWidget(hint);
+    column->addSpacing(8);
+    m_cardsLayout = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_cardsLayout->setSpacing(16);
+    m_cardDesmanche =
+        new TipoCard(QStringLiteral("Desmanche de materiais"),
+                     QStringLiteral("Separe um material em várias saídas úteis e registre a impureza."),
+                     AppIcon::build, producaoPicturePath(false), content);
+    m_cardPrensa =
+        new TipoCard(QStringLiteral("Material para Prensa"),
+                     QStringLiteral("Comprima material do estoque em fardos e calcule o custo do produto."),
+                     AppIcon::compress, producaoPicturePath(true), content);
+    m_cardsLayout->addWidget(m_cardDesmanche, 1, Qt::AlignTop);
+    m_cardsLayout->addWidget(m_cardPrensa, 1, Qt::AlignTop);
+    connect(m_cardDesmanche, &QPushButton::clicked, this,
+            [this] { m_controller->selecionarTipo(ProducaoTipo::desmanche); });
+    connect(m_cardPrensa, &QPushButton::clicked, this,
+            [this] { m_controller->selecionarTipo(ProducaoTipo::prensa); });
+    column->addLayout(m_cardsLayout);
+    column->addStretch(1);
+    return d::scroll(content, this);
+}
+
+QWidget* ProductionScreen::buildIntro() {
+    namespace d = production_screen_detail;
+    auto* content = new QWidget(this);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(10);
+    m_introTitle = d::text(QString(), QStringLiteral("headlineSmall"), content);
+    m_introText = d::text(QString(), QStringLiteral("bodyLarge"), content);
+    column->addWidget(m_introTitle);
+    column->addWidget(m_introText);
+    m_introPictureDesmanche = new ProducaoPictureFrame(
+        producaoPicturePath(false), AppIcon::precisionManufacturing, 96, 16.0 / 9.0, false, content);
+    m_introPicturePrensa = new ProducaoPictureFrame(producaoPicturePath(true), AppIcon::compress, 96,
+                                                    16.0 / 9.0, false, content);
+    for (ProducaoPictureFrame* frame : {m_introPictureDesmanche, m_introPicturePrensa}) {
+        frame->setFallbackColor(themeOf(this).colors.primary);
+        frame->setMaximumWidth(760);
+        column->addWidget(frame, 0, Qt::AlignHCenter);
+    }
+    m_introPicture = m_introPictureDesmanche;
+    m_introHint = d::text(QString(), QStringLiteral("bodyMedium"), content);
+    d::setColor(m_introHint, themeOf(this).colors.onSurfaceVariant);
+    column->addWidget(m_introHint);
+    column->addStretch(1);
+    return d::scroll(content, this);
+}
+
+QWidget* ProductionScreen::buildOrigem() {
+    namespace d = production_screen_detail;
+    auto* page = new QWidget(this);
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* inner = new QWidget(page);
+    m_origemLayout = new QBoxLayout(QBoxLayout::LeftToRight, inner);
+    m_origemLayout->setContentsMargins(20, 16, 20, 16);
+    m_origemLayout->setSpacing(20);
+    auto* form = new QWidget(inner);
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    m_origemHeading = d::text(QString(), QStringLiteral("titleLarge"), form);
+    column->addWidget(m_origemHeading);
+    m_origemSearch = new ProducaoMaterialSearch(QStringLiteral("Buscar material"), true, form);
+    m_origemSearch->onSelected = [this](std::optional<InventoryItem> item) {
+        m_controller->setOrigem(std::move(item));
+    };
+    column->addWidget(m_origemSearch);
+    m_origemQtd = d::field(column, QStringLiteral("Quantidade (kg)"), form, AppIcon::scale);
+    connect(m_origemQtd, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_controller->setOrigemQuantidade(t); });
+    m_origemInfo = d::text(QString(), QStringLiteral("bodyMedium"), form);
+    d::setColor(m_origemInfo, themeOf(this).colors.onSurfaceVariant);
+    column->addWidget(m_origemInfo);
+    column->addStretch(1);
+    m_origemFormScroll = d::scroll(form, inner);
+    m_origemLayout->addWidget(m_origemFormScroll, 6);
+    m_visualDesmanche = new OrigemVisualPanel(false, inner);
+    m_visualPrensa = new OrigemVisualPanel(true, inner);
+    m_origemLayout->addWidget(m_visualDesmanche, 5);
+    m_origemLayout->addWidget(m_visualPrensa, 5);
+    outer->addWidget(d::scroll(inner, page));
+    return page;
+}
+
+QWidget* ProductionScreen::buildSaidasPrensa() {
+    namespace d = production_screen_detail;
+    auto* content = new QWidget(this);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(8);
+    column->addWidget(
+        d::text(QStringLiteral("Produto obtido (fardo)"), QStringLiteral("titleLarge"), content));
+    m_prensaOrigem = d::text(QString(), QStringLiteral("bodyMedium"), content);
+    column->addWidget(m_prensaOrigem);
+    m_prensaSearch = new ProducaoMaterialSearch(QStringLiteral("Buscar material do fardo"), false, content);
+    m_prensaSearch->onSelected = [this](std::optional<InventoryItem> item) {
+        m_controller->setProdutoPrensa(std::move(item));
+    };
+    column->addWidget(m_prensaSearch);
+    m_pesoFinal = d::field(column, QStringLiteral("Peso final obtido (kg)"), content, AppIcon::inventory);
+    connect(m_pesoFinal, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_controller->setPesoFinal(t); });
+    const ResolvedTheme theme = themeOf(this);
+    QFrame* box = d::card(content, theme.colors.surfaceContainerHighest);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(14, 12, 14, 12);
+    auto* glyph = new QLabel(box);
+    glyph->setPixmap(appIconPixmap(AppIcon::compress, theme.colors.primary, 28, devicePixelRatioF()));
+    row->addWidget(glyph, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    m_perdaEstimada = d::text(QString(), QStringLiteral("titleSmall"), box);
+    texts->addWidget(m_perdaEstimada);
+    auto* note = d::text(QStringLiteral("Diferença entre origem e peso final (ajustável na próxima etapa)."),
+                         QStringLiteral("bodySmall"), box);
+    d::setColor(note, theme.colors.onSurfaceVariant);
+    texts->addWidget(note);
+    row->addLayout(texts, 1);
+    column->addSpacing(6);
+    column->addWidget(box);
+    column->addStretch(1);
+    return d::scroll(content, this);
+}
+
+QWidget* ProductionScreen::buildSaidasDesmanche() {
+    namespace d = production_screen_detail;
+    const ResolvedTheme theme = themeOf(this);
+    auto* content = new QWidget(this);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(8);
+    column->addWidget(
+        d::text(QStringLiteral("Materiais obtidos (saídas)"), QStringLiteral("titleLarge"), content));
+    m_desmOrigem = d::text(QString(), QStringLiteral("bodyMedium"), content);
+    column->addWidget(m_desmOrigem);
+    m_uteis = d::text(QString(), QStringLiteral("bodyMedium"), content);
+    m_uteis->setObjectName(QStringLiteral("producaoUteis"));
+    column->addWidget(m_uteis);
+    QFrame* addCard = d::card(content, theme.colors.surfaceContainerHighest);
+    auto* addColumn = new QVBoxLayout(addCard);
+    addColumn->setContentsMargins(14, 12, 14, 12);
+    addColumn->setSpacing(8);
+    addColumn->addWidget(d::text(QStringLiteral("Adicionar saída"), QStringLiteral("titleSmall"), addCard));
+    m_saidaSearch = new ProducaoMaterialSearch(QStringLiteral("Buscar material"), false, addCard);
+    m_saidaSearch->onSelected = [this](std::optional<InventoryItem> item) {
+        m_controller->setSaidaSelecionada(std::move(item));
+    };
+    addColumn->addWidget(m_saidaSearch);
+    m_saidaQtd = d::field(addColumn, QStringLiteral("Quantidade (kg)"), addCard);
+    connect(m_saidaQtd, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_controller->setSaidaQuantidade(t); });
+    new d::ReturnAction(m_saidaQtd, [this] { m_controller->adicionarSaidaDesmanche(); });
+    m_addSaida = new QPushButton(appIcon(AppIcon::add, theme.colors.primary, 18), QStringLiteral("Adicionar"),
+                                 addCard);
+    m_addSaida->setObjectName(QStringLiteral("producaoAdicionarSaida"));
+    m_addSaida->setProperty("vkButton", QStringLiteral("tonal"));
+    connect(m_addSaida, &QPushButton::clicked, this, [this] { m_controller->adicionarSaidaDesmanche(); });
+    addColumn->addWidget(m_addSaida, 0, Qt::AlignRight);
+    column->addWidget(addCard);
+    m_saidasHeading = d::text(QStringLiteral("Saídas adicionadas"), QStringLiteral("titleSmall"), content);
+    column->addWidget(m_saidasHeading);
+    m_saidasEmpty = d::text(
+        QStringLiteral("Nenhuma saída adicionada ainda. Informe material, quantidade e toque em Adicionar."),
+        QStringLiteral("bodyMedium"), content);
+    m_saidasEmpty->setAlignment(Qt::AlignCenter);
+    d::setColor(m_saidasEmpty, theme.colors.onSurfaceVariant);
+    column->addWidget(m_saidasEmpty);
+    m_targetsBox = new QWidget(content);
+    auto* targets = new QVBoxLayout(m_targetsBox);
+    targets->setContentsMargins(0, 0, 0, 0);
+    targets->setSpacing(6);
+    column->addWidget(m_targetsBox);
+    m_faltamHint = d::text(QString(), QStringLiteral("bodyMedium"), content);
+    d::setColor(m_faltamHint, theme.colors.onSurfaceVariant);
+    column->addWidget(m_faltamHint);
+    column->addStretch(1);
+    return d::scroll(content, this);
+}
+
+QWidget* ProductionScreen::buildCustosPerda() {
+    namespace d = production_screen_detail;
+    const ResolvedTheme theme = themeOf(this);
+    auto* content = new QWidget(this);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(8);
+    auto* heading = d::text(QStringLiteral("O que faltou / impureza"), QStringLiteral("titleLarge"), content);
+    heading->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    column->addWidget(heading);
+    m_custosUteis = d::text(QString(), QStringLiteral("bodyMedium"), content);
+    column->addWidget(m_custosUteis);
+    m_custosFaltam = d::text(QString(), QStringLiteral("bodyMedium"), content);
+    column->addWidget(m_custosFaltam);
+    m_faltou = d::field(column, QStringLiteral("Quantidade que faltou (kg)"), content);
+    connect(m_faltou, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_controller->setFaltouQuantidade(t); });
+    auto* destinoCaption =
+        d::text(QStringLiteral("Destino do que faltou"), QStringLiteral("labelMedium"), content);
+    column->addWidget(destinoCaption);
+    m_destino = new QComboBox(content);
+    m_destino->setAccessibleName(QStringLiteral("Destino do que faltou"));
+    destinoCaption->setBuddy(m_destino);
+    connect(m_destino, &QComboBox::activated, this,
+            [this](int index) { m_controller->setDestinoPerda(m_destino->itemData(index).toString()); });
+    column->addWidget(m_destino);
+    m_recuperadoRow = new QWidget(content);
+    auto* recuperado = new QVBoxLayout(m_recuperadoRow);
+    recuperado->setContentsMargins(0, 0, 0, 0);
+    m_recuperado = d::field(recuperado, QStringLiteral("Valor recuperado (R$)"), m_recuperadoRow);
+    connect(m_recuperado, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_controller->setValorRecuperado(t); });
+    column->addWidget(m_recuperadoRow);
+    m_reclassRow = new QWidget(content);
+    auto* reclass = new QVBoxLayout(m_reclassRow);
+    reclass->setContentsMargins(0, 0, 0, 0);
+    m_reclassText = d::text(QString(), QStringLiteral("bodyMedium"), m_reclassRow);
+    reclass->addWidget(m_reclassText);
+    m_reclassSearch =
+        new ProducaoMaterialSearch(QStringLiteral("Buscar material de destino"), false, m_reclassRow);
+    m_reclassSearch->onSelected = [this](std::optional<InventoryItem> item) {
+        m_controller->setMaterialReclassificacao(std::move(item));
+    };
+    reclass->addWidget(m_reclassSearch);
+    column->addWidget(m_reclassRow);
+
+    column->addSpacing(8);
+    auto* custosHeading =
+        d::text(QStringLiteral("Custos da produção"), QStringLiteral("titleMedium"), content);
+    custosHeading->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    column->addWidget(custosHeading);
+    auto* halves = new QHBoxLayout;
+    halves->setSpacing(12);
+    auto* left = new QVBoxLayout;
+    auto* tipoCaption = d::text(QStringLiteral("Tipo"), QStringLiteral("labelMedium"), content);
+    left->addWidget(tipoCaption);
+    m_custoTipo = new QComboBox(content);
+    m_custoTipo->setAccessibleName(QStringLiteral("Tipo"));
+    tipoCaption->setBuddy(m_custoTipo);
+    for (const production::CodeLabel& t : production::tiposCusto()) m_custoTipo->addItem(t.label, t.code);
+    connect(m_custoTipo, &QComboBox::activated, this,
+            [this](int index) { m_controller->setCustoTipo(m_custoTipo->itemData(index).toString()); });
+    left->addWidget(m_custoTipo);
+    halves->addLayout(left, 1);
+    auto* right = new QVBoxLayout;
+    m_custoValor = d::field(right, QStringLiteral("Valor"), content);
+    connect(m_custoValor, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_controller->setCustoValor(t); });
+    new d::ReturnAction(m_custoValor, [this] { m_controller->addCusto(); });
+    halves->addLayout(right, 1);
+    column->addLayout(halves);
+    m_custoDescricao = d::field(column, QStringLiteral("Descrição do custo (opcional)"), content, {}, false);
+    connect(m_custoDescricao, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_controller->setCustoDescricao(t); });
+    new d::ReturnAction(m_custoDescricao, [this] { m_controller->addCusto(); });
+    m_incluirCusto = new QPushButton(appIcon(AppIcon::add, theme.colors.primary, 18),
+                                     QStringLiteral("Incluir custo"), content);
+    m_incluirCusto->setObjectName(QStringLiteral("producaoIncluirCusto"));
+    m_incluirCusto->setProperty("vkButton", QStringLiteral("outlined"));
+    connect(m_incluirCusto, &QPushButton::clicked, this, [this] { m_controller->addCusto(); });
+    column->addWidget(m_incluirCusto, 0, Qt::AlignLeft);
+    m_custosBox = new QWidget(content);
+    auto* custos = new QVBoxLayout(m_custosBox);
+    custos->setContentsMargins(0, 0, 0, 0);
+    custos->setSpacing(4);
+    column->addWidget(m_custosBox);
+    auto* obsCaption =
+        d::text(QStringLiteral("Observação da OP (opcional)"), QStringLiteral("labelMedium"), content);
+    column->addWidget(obsCaption);
+    m_observacao = new QPlainTextEdit(content);
+    m_observacao->setAccessibleName(QStringLiteral("Observação da OP (opcional)"));
+    m_observacao->setPlaceholderText(QStringLiteral("Observação da OP (opcional)"));
+    m_observacao->setTabChangesFocus(true);
+    m_observacao->setFixedHeight(m_observacao->fontMetrics().lineSpacing() * 2 + 18);
+    obsCaption->setBuddy(m_observacao);
+    connect(m_observacao, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_rendering) m_controller->setObservacao(m_observacao->toPlainText());
+    });
+    column->addWidget(m_observacao);
+    m_previaCustosHolder = new QWidget(content);
+    auto* previa = new QVBoxLayout(m_previaCustosHolder);
+    previa->setContentsMargins(0, 4, 0, 0);
+    column->addWidget(m_previaCustosHolder);
+    column->addStretch(1);
+    return d::scroll(content, this);
+}
+
+QWidget* ProductionScreen::buildConfirmar() {
+    namespace d = production_screen_detail;
+    m_reviewBox = new QWidget(this);
+    m_reviewBox->setObjectName(QStringLiteral("producaoRevisao"));
+    auto* column = new QVBoxLayout(m_reviewBox);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(8);
+    return d::scroll(m_reviewBox, this);
+}
+
+QWidget* ProductionScreen::buildPreviaCusto(QWidget* parent) const {
+    namespace d = production_screen_detail;
+    const ResolvedTheme theme = themeOf(this);
+    const ProductionState& s = m_controller->state();
+    QFrame* box = d::card(parent, theme.colors.surfaceContainerHighest, QStringLiteral("producaoPrevia"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(14, 12, 14, 12);
+    column->setSpacing(2);
+    auto* title = d::text(QStringLiteral("Prévia de custo"), QStringLiteral("titleSmall"), box);
+    title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    column->addWidget(title);
+    column->addWidget(d::text(QStringLiteral("Insumos: ") + production::money(production::custoInsumos(s)),
+                              QStringLiteral("bodyMedium"), box));
+    column->addWidget(d::text(QStringLiteral("Adicionais: ") + production::money(production::sumCustos(s)),
+                              QStringLiteral("bodyMedium"), box));
+    column->addWidget(
+        d::text(QStringLiteral("Recuperado: ") + production::money(production::recuperadoEfetivo(s)),
+                QStringLiteral("bodyMedium"), box));
+    auto* liquido = d::text(QStringLiteral("Líquido: ") + production::money(production::custoLiquido(s)),
+                            QStringLiteral("bodyMedium"), box);
+    liquido->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    column->addWidget(liquido);
+    column->addWidget(d::text(QStringLiteral("Unitário produto: ") +
+                                  production::moneyKg(production::custoUnitario(s)) + QStringLiteral("/kg"),
+                              QStringLiteral("bodyMedium"), box));
+    return box;
+}
+
+QWidget* ProductionScreen::buildCardPrecosMedios(QWidget* parent) const {
+    namespace d = production_screen_detail;
+    const ResolvedTheme theme = themeOf(this);
+    const ProductionState& s = m_controller->state();
+    QColor fill = theme.colors.primaryContainer;
+    fill.setAlphaF(0.35);
+    QFrame* box = d::card(parent, fill, QStringLiteral("producaoPrecosMedios"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(14, 12, 14, 12);
+    column->setSpacing(4);
+    auto* title = d::text(QStringLiteral("Preços médios (custo)"), QStringLiteral("titleSmall"), box);
+    title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    column->addWidget(title);
+    column->addWidget(d::precoMedioLinha(box, QStringLiteral("Material de origem (custo médio atual)"),
+                                         s.origem ? s.origem->name : QStringLiteral("—"),
+                                         s.origem ? s.origem->averageCost : 0.0, false));
+    column->addWidget(d::divider(box));
+    const double unit = production::custoUnitario(s);
+    if (production::isPrensa(s)) {
+        column->addWidget(
+            d::precoMedioLinha(box, QStringLiteral("Material prensado (custo médio desta produção)"),
+                               s.produtoPrensa ? s.produtoPrensa->name : QStringLiteral("—"), unit, true));
+        if (s.produtoPrensa) {
+            auto* note =
+                d::text(QStringLiteral("Custo médio atual do fardo no estoque: ") +
+                            production::moneyKg(s.produtoPrensa->averageCost) + QStringLiteral("/kg"),
+                        QStringLiteral("bodySmall"), box);
+            d::setColor(note, theme.colors.onSurfaceVariant);
+            column->addWidget(note);
+        }
+    } else {
+        column->addWidget(d::precoMedioLinha(box, QStringLiteral("Saídas úteis (custo médio desta produção)"),
+                                             QStringLiteral("Rateio igual em todas as saídas"), unit, true));
+    }
+    return box;
+}
+
+QWidget* ProductionScreen::buildCardPrevisaoLucro(QWidget* parent) const {
+    namespace d = production_screen_detail;
+    const ResolvedTheme theme = themeOf(this);
+    const ProductionState& s = m_controller->state();
+    const production::PrevisaoLucro p = production::previsaoLucro(s);
+    const double O = production::origemQuantidade(s);
+    const double P = s.origem ? s.origem->salePrice : 0.0;
+    QFrame* box = d::card(parent, theme.colors.surfaceContainerHighest, QStringLiteral("producaoPrevisao"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(14, 12, 14, 12);
+    column->setSpacing(4);
+    auto secondary = [&](const QString& value) {
+        auto* label = d::text(value, QStringLiteral("bodySmall"), box);
+        d::setColor(label, theme.colors.onSurfaceVariant);
+        column->addWidget(label);
+        return label;
+    };
+    auto* title = d::text(QStringLiteral("Previsão de lucro"), QStringLiteral("titleSmall"), box);
+    title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    column->addWidget(title);
+    secondary(QStringLiteral("Compare vender a origem como está versus fazer a produção."));
+    auto* um = d::text(QStringLiteral("1) Se vender sem produzir"), QStringLiteral("bodyMedium"), box);
+    um->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    column->addWidget(um);
+    auto colorOf = [&](double v) { return v >= 0.0 ? d::positiveGreen(theme) : theme.colors.error; };
+    column->addWidget(d::infoLinha(box,
+                                   QStringLiteral("Valor de venda (") + production::kg(O) +
+                                       QStringLiteral(" kg × ") + production::money(P) +
+                                       QStringLiteral("/kg)"),
+                                   production::money(p.vendaOrigem), std::nullopt, false));
+    column->addWidget(d::infoLinha(box, QStringLiteral("Custo da origem (estoque)"),
+                                   production::money(p.custoOrigem), std::nullopt, false));
+    column->addWidget(d::infoLinha(box, QStringLiteral("Lucro sem produzir"), production::money(p.L1),
+                                   colorOf(p.L1), true));
+    column->addWidget(d::divider(box));
+    auto* dois = d::text(QStringLiteral("2) Se fizer a produção"), QStringLiteral("bodyMedium"), box);
+    dois->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    column->addWidget(dois);
+    column->addWidget(d::infoLinha(box,
+                                   production::isPrensa(s) ? QStringLiteral("Valor de venda do produto")
+                                                           : QStringLiteral("Valor de venda das saídas"),
+                                   production::money(p.S), std::nullopt, false));
+    column->addWidget(d::infoLinha(box,
+                                   QStringLiteral("Custo total da produção (origem + custos − recuperado)"),
+                                   production::money(production::custoLiquido(s)), std::nullopt, false));
+    secondary(QStringLiteral("  Insumos ") + production::money(production::custoInsumos(s)) +
+              QStringLiteral(" + adicionais ") + production::money(production::sumCustos(s)) +
+              QStringLiteral(" − recuperado ") + production::money(production::recuperadoEfetivo(s)));
+    column->addWidget(d::infoLinha(box, QStringLiteral("Lucro com a produção"), production::money(p.L2),
+                                   colorOf(p.L2), true));
+    secondary(QStringLiteral("Margem sobre a venda: ") + QString::number(p.M, 'f', 1) + QStringLiteral("%"));
+    column->addWidget(d::divider(box));
+    auto* ganhoRow = new QHBoxLayout;
+    ganhoRow->addWidget(
+        d::text(QStringLiteral("Ganho da produção\n(lucro com produção − lucro sem produzir)"),
+                QStringLiteral("bodyMedium"), box),
+        1);
+    auto* ganho = d::text(production::signedMoney(p.G), QStringLiteral("titleMedium"), box, false);
+    ganho->setObjectName(QStringLiteral("producaoGanho"));
+    d::setColor(ganho, colorOf(p.G), QStringLiteral(" font-weight: 800;"));
+    ganhoRow->addWidget(ganho, 0, Qt::AlignRight | Qt::AlignVCenter);
+    column->addLayout(ganhoRow);
+    if (!production::isPrensa(s) && !p.linhas.isEmpty()) {
+        auto* detalhe = d::text(QStringLiteral("Detalhe por saída"), QStringLiteral("bodyMedium"), box);
+        detalhe->setStyleSheet(QStringLiteral("font-weight: 600;"));
+        column->addWidget(detalhe);
+        for (const production::LucroLinhaCalc& l : p.linhas)
+            column->addWidget(d::text(
+                l.nome + QStringLiteral(": venda ") + production::money(l.quantidadeKg * l.precoVendaKg) +
+                    QStringLiteral(" (") + production::kg(l.quantidadeKg) + QStringLiteral(" kg × ") +
+                    production::money(l.precoVendaKg) + QStringLiteral("/kg)"),
+                QStringLiteral("bodySmall"), box));
+    }
+    return box;
+}
+
+void ProductionScreen::renderReview() {
+    namespace d = production_screen_detail;
+    const ResolvedTheme theme = themeOf(this);
+    const ProductionState& s = m_controller->state();
+    auto* column = static_cast<QVBoxLayout*>(m_reviewBox->layout());
+    d::clearLayout(column);
+    QWidget* box = m_reviewBox;
+    auto* title = d::text(QStringLiteral("Revisão final"), QStringLiteral("headlineSmall"), box);
+    title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    column->addWidget(title);
+    const bool prensa = production::isPrensa(s);
+    column->addWidget(
+        d::reviewRow(box, prensa ? AppIcon::compress : AppIcon::build, theme.colors.primary,
+                     production::tituloTipo(prensa ? ProducaoTipo::prensa : ProducaoTipo::desmanche),
+                     prensa ? QStringLiteral("PRENSA") : QStringLiteral("DESMANCHE"), QString()));
+    const double unit = production::custoUnitario(s);
+    const QString origemNome = s.origem ? s.origem->name : QString();
+    const QString origemCode = s.origem ? s.origem->code : QString();
+    column->addWidget(d::reviewRow(
+        box, AppIcon::outbox, theme.colors.error,
+        QStringLiteral("Origem: ") + origemNome + QStringLiteral(" (") + origemCode + QStringLiteral(")"),
+        QStringLiteral("Custo médio ") + production::moneyKg(s.origem ? s.origem->averageCost : 0.0) +
+            QStringLiteral("/kg · Venda ") + production::money(s.origem ? s.origem->salePrice : 0.0) +
+            QStringLiteral("/kg"),
+        QStringLiteral("-") + production::kg(production::origemQuantidade(s)) + QStringLiteral(" kg")));
+    if (prensa) {
+        column->addWidget(d::reviewRow(
+            box, AppIcon::moveToInbox, d::positiveGreen(theme),
+            QStringLiteral("Destino: ") + (s.produtoPrensa ? s.produtoPrensa->name : QString()) +
+                QStringLiteral(" (") + (s.produtoPrensa ? s.produtoPrensa->code : QString()) +
+                QStringLiteral(")"),
+            QStringLiteral("Custo desta OP ") + production::moneyKg(unit) + QStringLiteral("/kg · Venda ") +
+                production::money(s.produtoPrensa ? s.produtoPrensa->salePrice : 0.0) + QStringLiteral("/kg"),
+            QStringLiteral("+") + production::kg(production::sumTargetQuantities(s)) +
+                QStringLiteral(" kg")));
+    } else {
+        for (const TargetEntry& t : s.targets)
+            column->addWidget(d::reviewRow(
+                box, AppIcon::moveToInbox, d::positiveGreen(theme),
+                t.item.name + QStringLiteral(" (") + t.item.code + QStringLiteral(")"),
+                QStringLiteral("Custo OP ") + production::moneyKg(unit) + QStringLiteral("/kg · Venda ") +
+                    production::money(t.item.salePrice) + QStringLiteral("/kg"),
+                QStringLiteral("+") + production::kg(t.quantity) + QStringLiteral(" kg")));
+    }
+    const double reclass = production::qtdReclassificada(s);
+    if (reclass > 0.0) {
+        const InventoryItem m = s.materialReclassificacao.value_or(InventoryItem{});
+        column->addWidget(d::reviewRow(
+            box, AppIcon::swapHoriz, d::kOrange,
+            QStringLiteral("Reclassificado: ") + m.name + QStringLiteral(" (") + m.code + QStringLiteral(")"),
+            QStringLiteral("Custo OP ") + production::moneyKg(unit) + QStringLiteral("/kg · Venda ") +
+                production::money(m.salePrice) + QStringLiteral("/kg"),
+            QStringLiteral("+") + production::kg(reclass) + QStringLiteral(" kg")));
+    }
+    const double perda = production::perdaParaApi(s);
+    QString restante;
+    if (perda > 0.0)
+        restante = QStringLiteral("Restante: ") + production::kg(perda) + QStringLiteral(" kg (") +
+                   s.destinoPerda + QStringLiteral(")");
+    else if (s.destinoPerda == production::kReprocessada)
+        restante = QStringLiteral("Restante reclassificado (sem perda)");
+    else
+        restante = QStringLiteral("Sem restante / perda");
+    const double recuperado = production::recuperadoEfetivo(s);
+    column->addWidget(d::reviewRow(box, AppIcon::deleteOutline, theme.colors.onSurfaceVariant, restante,
+                                   QString(), recuperado > 0.0 ? production::money(recuperado) : QString()));
+    column->addWidget(buildCardPrecosMedios(box));
+    column->addWidget(buildCardPrevisaoLucro(box));
+    column->addWidget(buildPreviaCusto(box));
+    column->addStretch(1);
+}
+
+void ProductionScreen::renderTargets() {
+    namespace d = production_screen_detail;
+    const ProductionState& s = m_controller->state();
+    if (m_targetsShown && m_shownTargets == s.targets) return;
+    m_targetsShown = true;
+    m_shownTargets = s.targets;
+    const ResolvedTheme theme = themeOf(this);
+    QLayout* list = m_targetsBox->layout();
+    d::clearLayout(list);
+    for (int i = 0; i < s.targets.size(); ++i) {
+        const TargetEntry& t = s.targets[i];
+        QFrame* row =
+            d::card(m_targetsBox, theme.colors.surfaceContainerLow, QStringLiteral("producaoSaida"));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(12, 8, 8, 8);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        texts->addWidget(d::text(t.item.name, QStringLiteral("bodyLarge"), row, false));
+        auto* detail =
+            d::text(t.item.code + QStringLiteral(" · ") + production::kg(t.quantity) + QStringLiteral(" kg"),
+                    QStringLiteral("bodySmall"), row, false);
+        d::setColor(detail, theme.colors.onSurfaceVariant);
+        texts->addWidget(detail);
+        line->addLayout(texts, 1);
+        auto* remove = new QToolButton(row);
+        remove->setObjectName(QStringLiteral("producaoRemoverSaida"));
+        remove->setIcon(appIcon(AppIcon::deleteOutline, theme.colors.error, 20));
+        remove->setToolTip(QStringLiteral("Remover"));
+        remove->setAccessibleName(QStringLiteral("Remover ") + t.item.name);
+        remove->setAutoRaise(true);
+        connect(remove, &QToolButton::clicked, this, [this, i] { m_controller->removeTarget(i); });
+        line->addWidget(remove);
+        list->addWidget(row);
+    }
+}
+
+void ProductionScreen::renderCustos() {
+    namespace d = production_screen_detail;
+    const ProductionState& s = m_controller->state();
+    if (m_custosShown && m_shownCustos == s.custos) return;
+    m_custosShown = true;
+    m_shownCustos = s.custos;
+    const ResolvedTheme theme = themeOf(this);
+    QLayout* list = m_custosBox->layout();
+    d::clearLayout(list);
+    for (int i = 0; i < s.custos.size(); ++i) {
+        const CustoEntry& c = s.custos[i];
+        auto* row = new QWidget(m_custosBox);
+        row->setObjectName(QStringLiteral("producaoCusto"));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(4, 2, 0, 2);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        texts->addWidget(d::text(c.tipo + QStringLiteral(" — ") + production::money(c.valor),
+                                 QStringLiteral("bodyMedium"), row, false));
+        if (!c.descricao.isEmpty()) {
+            auto* desc = d::text(c.descricao, QStringLiteral("bodySmall"), row);
+            d::setColor(desc, theme.colors.onSurfaceVariant);
+            texts->addWidget(desc);
+        }
+        line->addLayout(texts, 1);
+        auto* remove = new QToolButton(row);
+        remove->setObjectName(QStringLiteral("producaoRemoverCusto"));
+        remove->setIcon(appIcon(AppIcon::deleteOutline, theme.colors.onSurfaceVariant, 20));
+        remove->setToolTip(QStringLiteral("Excluir custo"));
+        remove->setAccessibleName(QStringLiteral("Excluir custo"));
+        remove->setAutoRaise(true);
+        connect(remove, &QToolButton::clicked, this, [this, i] { m_controller->removeCusto(i); });
+        line->addWidget(remove);
+        list->addWidget(row);
+    }
+}
+
+int ProductionScreen::pageFor(const ProductionState& s) const {
+    namespace d = production_screen_detail;
+    if (s.submitting) return d::pProgress;
+    switch (s.step) {
+        case WizardStep::escolherTipo:
+            return d::pTipo;
+        case WizardStep::intro:
+            return d::pIntro;
+        case WizardStep::origem:
+            return d::pOrigem;
+        case WizardStep::saidas:
+            return production::isPrensa(s) ? d::pPrensa : d::pDesmanche;
+        case WizardStep::custosPerda:
+            return d::pCustos;
+        case WizardStep::confirmar:
+            return d::pConfirmar;
+    }
+    return d::pTipo;
+}
+
+void ProductionScreen::render() {
+    namespace d = production_screen_detail;
+    const ProductionState& s = m_controller->state();
+    const ResolvedTheme theme = themeOf(this);
+    m_rendering = true;
+    const bool prensa = production::isPrensa(s);
+    const bool first = s.step == WizardStep::escolherTipo;
+
+    m_back->setVisible(!first);
+    m_title->setText(production::tituloHeader(s.tipo));
+    m_subtitle->setText(production::subtituloStep(s.step, s.tipo));
+    m_barsRow->setVisible(!first);
+    for (int i = 0; i < m_bars.size(); ++i)
+        m_bars[i]->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 2px;")
+                .arg((production::barLit(i, s.step) ? theme.colors.primary
+                                                    : theme.colors.surfaceContainerHighest)
+                         .name()));
+    m_voltar->setVisible(!first);
+    m_voltar->setEnabled(!s.submitting);
+    m_primary->setVisible(!first);
+    m_primary->setEnabled(!s.submitting);
+    const QString label = production::primaryLabel(s.step, m_compact);
+    m_primary->setText(m_primary->fontMetrics().elidedText(label, Qt::ElideRight, 260));
+    m_primary->setToolTip(label);
+    m_primary->setIcon(appIcon(s.step == WizardStep::confirmar ? AppIcon::check : AppIcon::arrowForward,
+                               theme.components.filledButton.foreground, 18));
+
+    // Intro.
+    if (s.tipo) {
+        m_introTitle->setText(production::tituloTipo(*s.tipo));
+        m_introText->setText(
+            prensa
+                ? QStringLiteral(
+                      "Transforme materiais do estoque em fardos prensados. Informe o material consumido, os "
+                      "custos da produção e o peso final obtido para que o sistema calcule automaticamente "
+                      "o custo do produto produzido.")
+                : QStringLiteral(
+                      "Separe o material de origem em produtos úteis e registre a perda. Informe custos "
+                      "adicionais para que o sistema calcule o custo unitário de cada saída no estoque."));
+        m_introHint->setText(prensa ? QStringLiteral("Próximo: material consumido e quantidade")
+                                    : QStringLiteral("Próximo: material de origem e quantidade"));
+    }
+    m_introPictureDesmanche->setVisible(!prensa);
+    m_introPicturePrensa->setVisible(prensa);
+    m_introPicture = prensa ? m_introPicturePrensa : m_introPictureDesmanche;
+
+    // Origin.
+    const double O = production::origemQuantidade(s);
+    m_origemHeading->setText(prensa ? QStringLiteral("Qual material será prensado?")
+                                    : QStringLiteral("Qual material vai para o desmanche?"));
+    m_origemSearch->setInputs(m_controller->origemCandidates(), s.origem);
+    d::syncText(m_origemQtd, s.origemQuantidade);
+    m_origemInfo->setVisible(s.origem.has_value());
+    if (s.origem)
+        m_origemInfo->setText(QStringLiteral("Estoque: ") + production::kg(s.origem->quantity) +
+                              QStringLiteral(" kg · Custo médio: ") +
+                              production::moneyKg(s.origem->averageCost) + QStringLiteral("/kg"));
+    m_visualPrensa->setVisible(prensa);
+    m_visualDesmanche->setVisible(!prensa);
+
+    // Outputs.
+    const QString origemLine = QStringLiteral("Origem: ") +
+                               (s.origem ? s.origem->name : QStringLiteral("—")) + QStringLiteral(" · ") +
+                               production::kg(O) + QStringLiteral(" kg");
+    m_prensaOrigem->setText(origemLine);
+    m_prensaSearch->setInputs(m_controller->prensaCandidates(), s.produtoPrensa);
+    d::syncText(m_pesoFinal, s.pesoFinal);
+    m_perdaEstimada->setText(QStringLiteral("Perda estimada: ") +
+                             production::kg(std::max(0.0, O - production::parseOrZero(s.pesoFinal))) +
+                             QStringLiteral(" kg"));
+    m_desmOrigem->setText(origemLine);
+    bool excedeu = false;
+    m_uteis->setText(production::linhaUteisRestante(s, &excedeu));
+    d::setColor(m_uteis, excedeu ? theme.colors.error : theme.colors.onSurface);
+    m_saidaSearch->setKey(s.saidaSearchKey);
+    m_saidaSearch->setInputs(m_controller->saidaCandidates(), s.saidaSelecionada);
+    d::syncText(m_saidaQtd, s.saidaQuantidade);
+    m_saidasHeading->setVisible(!s.targets.isEmpty());
+    m_saidasEmpty->setVisible(s.targets.isEmpty());
+    renderTargets();
+    const double rest = production::restante(s);
+    m_faltamHint->setVisible(rest > production::kAddTolerance && !s.targets.isEmpty());
+    m_faltamHint->setText(QStringLiteral("Ainda faltam ") + production::kg(rest) +
+                          QStringLiteral(" kg. Na próxima etapa você informa se é perda, impureza vendida ou "
+                                         "reclassificação para outro material."));
+
+    // Costs and loss.
+    const double U = production::sumTargetQuantities(s);
+    const double perda = production::perdaEfetiva(s);
+    m_custosUteis->setText(QStringLiteral("Úteis: ") + production::kg(U) + QStringLiteral(" kg de ") +
+                           production::kg(O) + QStringLiteral(" kg na origem."));
+    if (perda > production::kAddTolerance) {
+        m_custosFaltam->setText(QStringLiteral("Faltam ") + production::kg(perda) +
+                                QStringLiteral(" kg para fechar a origem. Informe o destino abaixo."));
+        m_custosFaltam->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    } else {
+        m_custosFaltam->setText(QStringLiteral("Quantidades fechadas. Sem restante para classificar."));
+        m_custosFaltam->setStyleSheet(QString());
+    }
+    d::syncText(m_faltou, s.faltouQuantidade);
+    m_faltou->setEnabled(perda > 0.0 || !s.faltouQuantidade.trimmed().isEmpty());
+    const QList<production::CodeLabel> destinos = production::destinosPerda(s.tipo);
+    if (m_destino->count() != destinos.size()) {
+        m_destino->clear();
+        for (const production::CodeLabel& dest : destinos) m_destino->addItem(dest.label, dest.code);
+    }
+    m_destino->setCurrentIndex(std::max(0, m_destino->findData(s.destinoPerda)));
+    m_recuperadoRow->setVisible(s.destinoPerda == production::kVendida);
+    d::syncText(m_recuperado, s.valorRecuperado);
+    m_reclassRow->setVisible(s.destinoPerda == production::kReprocessada);
+    m_reclassText->setText(QStringLiteral("Informe o material que receberá esses ") + production::kg(perda) +
+                           QStringLiteral(" kg."));
+    m_reclassSearch->setKey(s.reclassSearchKey);
+    m_reclassSearch->setInputs(m_controller->reclassCandidates(), s.materialReclassificacao);
+    m_custoTipo->setCurrentIndex(std::max(0, m_custoTipo->findData(s.custoTipo)));
+    d::syncText(m_custoValor, s.custoValor);
+    d::syncText(m_custoDescricao, s.custoDescricao);
+    renderCustos();
+    if (m_observacao->toPlainText() != s.observacao) m_observacao->setPlainText(s.observacao);
+    if (s.step == WizardStep::custosPerda) {
+        d::clearLayout(m_previaCustosHolder->layout());
+        m_previaCustosHolder->layout()->addWidget(buildPreviaCusto(m_previaCustosHolder));
+    }
+    if (s.step == WizardStep::confirmar && !s.submitting) renderReview();
+
+    const int page = pageFor(s);
+    const bool stepChanged = m_shownStep != s.step || m_shownTipo != s.tipo;
+    if (m_pages->currentIndex() != page) {
+        m_pages->setCurrentIndex(page);
+        if (page != d::pProgress) startFade();
+    }
+    m_shownStep = s.step;
+    m_shownTipo = s.tipo;
+    m_rendering = false;
+    if (stepChanged && !s.submitting) focusStep();
+}
+
+void ProductionScreen::focusStep() {
+    const ProductionState& s = m_controller->state();
+    switch (s.step) {
+        case WizardStep::escolherTipo:
+            (s.tipo == ProducaoTipo::prensa ? m_cardPrensa : m_cardDesmanche)->setFocus(Qt::OtherFocusReason);
+            return;
+        case WizardStep::intro:
+        case WizardStep::confirmar:
+            m_primary->setFocus(Qt::OtherFocusReason);
+            return;
+        case WizardStep::origem:
+            m_origemSearch->field()->setFocus(Qt::OtherFocusReason);
+            return;
+        case WizardStep::saidas:
+            (production::isPrensa(s) ? m_prensaSearch : m_saidaSearch)
+                ->field()
+                ->setFocus(Qt::OtherFocusReason);
+            return;
+        case WizardStep::custosPerda:
+            if (m_faltou->isEnabled())
+                m_faltou->setFocus(Qt::OtherFocusReason);
+            else
+                m_destino->setFocus(Qt::OtherFocusReason);
+            return;
+    }
+}
+
+void ProductionScreen::startFade() {
+    auto* effect = new QGraphicsOpacityEffect(m_pages);
+    effect->setOpacity(0.0);
+    m_pages->setGraphicsEffect(effect);
+    if (!m_fade) m_fade = std::make_unique<ClockTicker>();
+    m_fadeStart = Clock::instance().monotonicMs();
+    m_fade->start(Clock::instance(), 20, [this] {
+        const qint64 elapsed = Clock::instance().monotonicMs() - m_fadeStart;
+        auto* current = qobject_cast<QGraphicsOpacityEffect*>(m_pages->graphicsEffect());
+        if (elapsed >= kFadeMs || !current) {
+            m_fade->stop();
+            m_pages->setGraphicsEffect(nullptr);
+            return;
+        }
+        current->setOpacity(static_cast<double>(elapsed) / kFadeMs);
+    });
+}
+
+void ProductionScreen::fitToWindow(const QSize& window) {
+    m_compact = production::isCompact(window);
+    resize(production::dialogSize(window));
+    relayout();
+    render();
+}
+
+void ProductionScreen::relayout() {
+    if (!m_cardsLayout) return;
+    const int bodyWidth = width();
+    const bool sideBySide = !m_compact && bodyWidth > 640;
+    m_cardsLayout->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_cardDesmanche->setCompact(m_compact);
+    m_cardPrensa->setCompact(m_compact);
+    const bool beside = !m_compact && bodyWidth > 720;
+    m_origemLayout->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_origemFormScroll->setVerticalScrollBarPolicy(beside ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_origemFormScroll->setMinimumHeight(beside ? 0 : m_origemFormScroll->widget()->sizeHint().height());
+    m_visualDesmanche->setCompact(m_compact);
+    m_visualPrensa->setCompact(m_compact);
+}
+
+void ProductionScreen::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    relayout();
+}
+
+void ProductionScreen::keyPressEvent(QKeyEvent* event) {
+    // Escape would throw away everything typed; the close button is one click away.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & Qt::ControlModifier)) {
+        event->accept();
+        m_controller->primaryAction();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ProductionScreen::showMessage(const QString& text) {
+    SnackBar::show(this, text);
+}
+
+void ProductionScreen::onProduced(const QString& message) {
+    QWidget* opener = parentWidget() ? parentWidget() : this;
+    SnackBar::show(opener, message);
+    if (m_onProduced) m_onProduced();
+    accept();
+}
+
+QStringList ProductionScreen::textsOf(const QWidget* root) {
+    QStringList out;
+    for (const QLabel* label : root->findChildren<QLabel*>())
+        if (label->isVisibleTo(root) && !label->text().isEmpty()) out << label->text();
+    return out;
+}
+
+void openProductionWizard(InventoryScreen& screen) {
+    QPointer<InventoryScreen> guard(&screen);
+    const InventoryScreen::Services& services = screen.services();
+    std::function<std::optional<QString>()> login;
+    if (services.currentUser) {
+        auto currentUser = services.currentUser;
+        login = [currentUser]() -> std::optional<QString> {
+            const std::optional<UserAccount> user = currentUser();
+            if (!user) return std::nullopt;
+            return user->usuarioLogin;
+        };
+    }
+    auto* dialog = new ProductionScreen(
+        screen.controller().state().items, *screen.dataSource(),
+        [guard] {
+            if (guard) guard->reload();
+        },
+        std::move(login), &screen);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+}  // namespace vk

@@ -1,0 +1,175 @@
+#include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
+
+#include "presentation/features/finance/view/finance_kit.h"
+#include "presentation/features/supplies/utils/supplies_helpers.h"
+#include "presentation/widgets/tab_reset_on_activate.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace vk {
+
+namespace gestao_suprimentos_detail {
+
+QString rgba(const QColor& c) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+bool insideShell(const QWidget* widget) {
+    for (const QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (w->inherits("vk::AppShell") || w->inherits("vk::SalesShellScreen") ||
+            w->property("vkAppShell").toBool())
+            return true;
+    return false;
+}
+
+}  // namespace gestao_suprimentos_detail
+
+QStringList GestaoSuprimentosScreen::suppliesTabs(bool compact) {
+    if (compact) return {QStringLiteral("Despesas"), QStringLiteral("Estoque"), QStringLiteral("Retiradas")};
+    return {QStringLiteral("Despesas"), QStringLiteral("Itens em estoque"),
+            QStringLiteral("Histórico de Retiradas")};
+}
+
+GestaoSuprimentosScreen::GestaoSuprimentosScreen(Services services, QWidget* parent)
+    : QWidget(parent), m_services(std::move(services)) {
+    setObjectName(QStringLiteral("gestaoSuprimentosScreen"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_titleBar = new QWidget(page);
+    m_titleBar->setObjectName(QStringLiteral("suppliesTitleBar"));
+    auto* bar = new QHBoxLayout(m_titleBar);
+    bar->setContentsMargins(16, 10, 16, 10);
+    m_title = new QLabel(QStringLiteral("Gestão de Suprimentos e Despesas"), m_titleBar);
+    m_title->setObjectName(QStringLiteral("suppliesTitle"));
+    bar->addWidget(m_title, 1);
+    column->addWidget(m_titleBar);
+    m_titleBar->hide();
+
+    m_strip = new QWidget(page);
+    m_strip->setObjectName(QStringLiteral("suppliesTabStrip"));
+    auto* strip = new QHBoxLayout(m_strip);
+    strip->setContentsMargins(8, 0, 8, 0);
+    m_tabBar = new QTabBar(m_strip);
+    m_tabBar->setObjectName(QStringLiteral("suppliesTabBar"));
+    for (const QString& label : suppliesTabs(false)) m_tabBar->addTab(label);
+    m_tabBar->setExpanding(false);
+    m_tabBar->setUsesScrollButtons(true);
+    m_tabBar->setDrawBase(false);
+    m_tabBar->setDocumentMode(true);
+    m_tabBar->setFocusPolicy(Qt::TabFocus);
+    strip->addWidget(m_tabBar, 1);
+    column->addWidget(m_strip);
+
+    m_body = new QStackedWidget(page);
+    column->addWidget(m_body, 1);
+    outer->addWidget(new FinanceScreenBackground(page, this));
+
+    connect(m_tabBar, &QTabBar::currentChanged, this, &GestaoSuprimentosScreen::showTab);
+    m_tabReset = new TabResetOnActivateMixin(this);
+    m_tabReset->initTabResetOnActivate(m_tabBar);
+    // Coming back to the screen: the first tab, built afresh.
+    connect(m_tabReset, &TabResetOnActivateMixin::tabBodyResetKeyChanged, this, [this](int) {
+        // The reset that moved back to the first tab has just built it: one load is enough.
+        if (DespesasTab* tab = despesasTab(); tab && tab->controller().state().loading) return;
+        showTab(m_tabBar->currentIndex());
+    });
+    showTab(0);
+    restyle();
+}
+
+DespesasTab* GestaoSuprimentosScreen::despesasTab() const {
+    return qobject_cast<DespesasTab*>(m_page.data());
+}
+
+QWidget* GestaoSuprimentosScreen::placeholder(const QString& title) {
+    const FinancePalette p = financePaletteOf(this);
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->addStretch(1);
+    auto* heading = financeLabel(title, p.text, 18, QFont::Bold, box);
+    heading->setAlignment(Qt::AlignCenter);
+    auto* note =
+        financeLabel(QStringLiteral("Em breve nesta versão."), p.textSecondary, 14, QFont::Normal, box);
+    note->setAlignment(Qt::AlignCenter);
+    column->addWidget(heading);
+    column->addWidget(note);
+    column->addStretch(1);
+    return box;
+}
+
+// Tab pages are not kept: the one that leaves is discarded, the one shown starts afresh.
+void GestaoSuprimentosScreen::showTab(int index) {
+    if (m_page) {
+        m_body->removeWidget(m_page);
+        m_page->deleteLater();
+        m_page = nullptr;
+    }
+    QWidget* page = nullptr;
+    if (index == 0 && m_services.supplies)
+        page = new DespesasTab(*m_services.supplies, m_services.despesas);
+    else if (index == 1 && m_services.itensEstoque)
+        page = m_services.itensEstoque();
+    else if (index == 2 && m_services.historicoRetiradas)
+        page = m_services.historicoRetiradas();
+    if (!page) page = placeholder(suppliesTabs(false).value(index));
+    m_page = page;
+    m_body->addWidget(page);
+    m_body->setCurrentWidget(page);
+}
+
+bool GestaoSuprimentosScreen::showsOwnTitleBar() const {
+    return m_titleBar->isVisibleTo(this);
+}
+
+void GestaoSuprimentosScreen::updateCompact() {
+    const bool compact = suppliesTabsCompact(window()->width());
+    m_compact = compact;
+    const QStringList labels = suppliesTabs(compact);
+    for (int i = 0; i < labels.size(); ++i)
+        if (m_tabBar->tabText(i) != labels.at(i)) m_tabBar->setTabText(i, labels.at(i));
+}
+
+void GestaoSuprimentosScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_titleBar->setVisible(!gestao_suprimentos_detail::insideShell(this));
+    updateCompact();
+}
+
+void GestaoSuprimentosScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    updateCompact();
+}
+
+void GestaoSuprimentosScreen::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) restyle();
+}
+
+void GestaoSuprimentosScreen::restyle() {
+    namespace d = gestao_suprimentos_detail;
+    const FinancePalette p = financePaletteOf(this);
+    styleFinanceLabel(m_title, p.text, 20, QFont::Bold);
+    m_titleBar->setStyleSheet(
+        QStringLiteral("#suppliesTitleBar { background: %1; }").arg(d::rgba(p.background)));
+    m_strip->setStyleSheet(
+        QStringLiteral("#suppliesTabStrip { background: %1; border-bottom: 1px solid %2; }")
+            .arg(d::rgba(p.panel), d::rgba(p.border)));
+    m_tabBar->setStyleSheet(
+        QStringLiteral("QTabBar { background: transparent; }"
+                       "QTabBar::tab { background: transparent; color: %1; padding: 12px 18px; border: none; "
+                       "border-bottom: 3px solid transparent; font-size: 14px; font-weight: 600; }"
+                       "QTabBar::tab:selected { color: %2; border-bottom: 3px solid %3; }")
+            .arg(d::rgba(p.textSecondary), d::rgba(p.text), d::rgba(p.accent)));
+}
+
+}  // namespace vk

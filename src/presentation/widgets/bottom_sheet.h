@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+namespace vk {
+
+// A modal sheet that rises from the bottom edge of a window over a dimmed backdrop: rounded top
+// corners, a surface colour, opening at a share of the window's height. The user drags it by
+// its top strip between that height and the least one (further down closes it); Esc, a click
+// on the backdrop or close() shut it. It lives inside the window, so it never leaves it.
+class BottomSheet : public QWidget {
+    Q_OBJECT
+  public:
+    struct Options {
+        double initialFraction = 0.92;  // of the window's height
+        double minFraction = 0.45;      // dragging below this closes the sheet
+        int cornerRadius = 16;
+        QColor surface;  // invalid: the window colour of the palette
+        QString objectName = QStringLiteral("bottomSheet");
+    };
+
+    // Shows content (the sheet takes it) over anchor's window.
+    static BottomSheet* open(QWidget* anchor, QWidget* content, Options options);
+    // The sheet shown over that window, if any.
+    static BottomSheet* openOver(const QWidget* anchor);
+
+    QWidget* content() const { return m_content; }
+    QWidget* sheet() const { return m_sheet; }
+    double heightFraction() const { return m_fraction; }
+    void setHeightFraction(double fraction);
+
+  public Q_SLOTS:
+    void dismiss();
+
+  Q_SIGNALS:
+    void dismissed();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    BottomSheet(QWidget* window, QWidget* content, Options options);
+    void relayout();
+
+    Options m_options;
+    QWidget* m_sheet = nullptr;
+    QWidget* m_content = nullptr;
+    QPointer<QWidget> m_previousFocus;
+    double m_fraction = 0.92;
+    bool m_dragging = false;
+    double m_dragStartY = 0;
+    double m_dragStartFraction = 0;
+    bool m_closing = false;
+};
+
+}  // namespace vk
