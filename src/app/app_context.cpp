@@ -12,6 +12,7 @@
 #include "platform/secure_storage.h"
 #include "platform/system_commands.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/employees/controller/employees_controller.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/sales/controller/dvr_sales_line_photos.h"
 #include "presentation/features/sales/controller/preference_sales_draft_store.h"
@@ -74,6 +75,12 @@ SalesLocalDataSource& AppContext::salesLocalDataSource() {
 OrdersController& AppContext::ordersController() {
     if (!m_ordersController) m_ordersController = std::make_unique<OrdersController>(salesLocalDataSource());
     return *m_ordersController;
+}
+
+EmployeesController& AppContext::employeesController() {
+    if (!m_employeesController)
+        m_employeesController = std::make_unique<EmployeesController>(salesLocalDataSource());
+    return *m_employeesController;
 }
 
 SalesController& AppContext::salesController() {

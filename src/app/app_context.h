@@ -17,6 +17,7 @@ class SalesLocalDataSource;
 class SalesController;
 class UserManagementDataSource;
 class OrdersController;
+class EmployeesController;
 class InAppNotificationCenter;
 class PontoDispositivoService;
 class SuppliesController;
@@ -53,6 +54,9 @@ class AppContext {
     // The one order list of the run, on that data source; kept until the end, so its filters
     // and paid cache survive leaving the orders screen.
     OrdersController& ordersController();
+    // The employee register of the run, on the same data source; kept until the end, so the
+    // list survives leaving and re-entering the RH screen.
+    EmployeesController& employeesController();
     // The one trading controller of the process, on the server data source above.
     SalesController& salesController();
     // The supplies screens' own server data source, beside the one above, and the supplies
@@ -80,6 +84,7 @@ class AppContext {
     // After the data source: it goes first.
     std::unique_ptr<OrdersController> m_ordersController;
     std::unique_ptr<SalesController> m_salesController;
+    std::unique_ptr<EmployeesController> m_employeesController;
     std::unique_ptr<SalesLocalDataSource> m_suppliesDataSource;
     std::unique_ptr<SuppliesController> m_suppliesController;
     std::unique_ptr<InAppNotificationCenter> m_inAppNotifications;

@@ -1,0 +1,151 @@
+#include "presentation/features/employees/controller/employees_controller.h"
+
+#include "core/json/json_object.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+
+#include <QHash>
+#include <QtDebug>
+
+#include <algorithm>
+#include <exception>
+
+namespace vk {
+
+namespace employees_controller_detail {
+
+QString personKey(const Employee& e) {
+    QString digits;
+    for (const QChar c : e.cpfCnpj.value_or(QString()))
+        if (c.isDigit()) digits.append(c);
+    const QString name = e.nome.trimmed().toUpper();
+    return digits.isEmpty() ? name : name + QLatin1Char('|') + digits;
+}
+
+QString failureText(std::exception_ptr error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("erro desconhecido");
+}
+
+}  // namespace employees_controller_detail
+
+EmployeesController::EmployeesController(SalesLocalDataSource& dataSource, QObject* parent)
+    : StateController<EmployeesState>(EmployeesState{}, parent), m_dataSource(dataSource) {}
+
+QList<Employee> EmployeesController::deduplicate(const QList<Employee>& combined) {
+    QList<Employee> byCode;
+    byCode.reserve(combined.size());
+    QHash<qint64, bool> seenCodes;
+    seenCodes.reserve(combined.size());
+    for (const Employee& e : combined) {
+        if (!e.codigo) continue;
+        if (seenCodes.contains(*e.codigo)) continue;
+        seenCodes.insert(*e.codigo, true);
+        byCode.append(e);
+    }
+    QList<Employee> result;
+    result.reserve(byCode.size());
+    QHash<QString, qsizetype> holderAt;  // person key -> position in result
+    holderAt.reserve(byCode.size());
+    for (const Employee& e : byCode) {
+        const QString key = employees_controller_detail::personKey(e);
+        const auto it = holderAt.constFind(key);
+        if (it == holderAt.constEnd()) {
+            holderAt.insert(key, result.size());
+            result.append(e);
+        } else if (*e.codigo < *result[*it].codigo) {
+            result[*it] = e;
+        }
+    }
+    return result;
+}
+
+QList<Employee> EmployeesController::filtered(const QList<Employee>& list, const QString& q) {
+    const QString needle = q.trimmed().toLower();
+    if (needle.isEmpty()) return list;
+    QList<Employee> out;
+    for (const Employee& e : list) {
+        if (e.nome.toLower().contains(needle) || e.cpfCnpj.value_or(QString()).toLower().contains(needle) ||
+            e.cidade.value_or(QString()).toLower().contains(needle))
+            out.append(e);
+    }
+    return out;
+}
+
+QCoro::Task<void> EmployeesController::loadEmployees(std::optional<QString> q, bool reset) {
+    const auto ticket = m_ticket.next();
+    const int offset = reset ? 0 : m_offset;
+    update([](EmployeesState& s) {
+        s.isLoading = true;
+        s.error.reset();
+    });
+    EmployeeListFilter filter;
+    filter.query = q;
+    filter.status = QStringLiteral("ATIVO");
+    filter.offset = offset;
+    filter.includeNextPayment = true;
+    const QList<JsonObject> answer = co_await m_dataSource.fetchEmployees(pageSize, filter);
+    if (!m_ticket.isLatest(ticket)) co_return;
+    try {
+        QList<Employee> page;
+        page.reserve(answer.size());
+        for (const JsonObject& item : answer)
+            if (item.isObject()) page.append(Employee::fromMap(item));
+        // UTF-16 code units, as the server's other lists sort names.
+        std::stable_sort(page.begin(), page.end(),
+                         [](const Employee& a, const Employee& b) { return a.nome < b.nome; });
+        QList<Employee> combined = reset ? page : state().employees + page;
+        m_offset = offset + int(page.size());
+        m_hasMore = !page.isEmpty();
+        QList<Employee> list = filtered(deduplicate(combined), q.value_or(QString()));
+        update([&](EmployeesState& s) {
+            s.isLoading = false;
+            s.employees = std::move(list);
+            s.error.reset();
+        });
+    } catch (...) {
+        qWarning().noquote() << "EmployeesController.loadEmployees failed: " +
+                                    employees_controller_detail::failureText(std::current_exception());
+        update([](EmployeesState& s) {
+            s.isLoading = false;
+            s.error = QStringLiteral("Falha ao carregar colaboradores");
+        });
+    }
+}
+
+QCoro::Task<void> EmployeesController::loadMoreEmployees(std::optional<QString> q) {
+    if (!m_hasMore || state().isLoading) co_return;
+    co_await loadEmployees(std::move(q), false);
+}
+
+QCoro::Task<bool> EmployeesController::upsertEmployee(std::optional<qint64> codigo, QVariantMap payload) {
+    const bool saved = co_await m_dataSource.upsertEmployee(codigo, std::move(payload));
+    if (saved) co_await loadEmployees();
+    co_return saved;
+}
+
+QCoro::Task<bool> EmployeesController::addPayment(qint64 codigo, QDateTime date,
+                                                  std::optional<QString> observacao,
+                                                  std::optional<QString> tipo, QString usuarioLogin,
+                                                  double valor, std::optional<qint64> lembreteId) {
+    const auto& list = state().employees;
+    const auto listed =
+        std::find_if(list.begin(), list.end(), [codigo](const Employee& e) { return e.codigo == codigo; });
+    if (listed != list.end() && listed->statusOrActive() != QLatin1String("ATIVO")) co_return false;
+    const bool paid = co_await m_dataSource.addEmployeePayment(codigo, date, lembreteId, observacao, tipo,
+                                                               valor, usuarioLogin);
+    if (paid && lembreteId) co_await m_dataSource.markReminderPaid(*lembreteId);
+    if (paid) co_await loadEmployees();
+    co_return paid;
+}
+
+QCoro::Task<QList<JsonObject>> EmployeesController::fetchPaymentsFor(qint64 codigo) {
+    const QList<JsonObject> payments = co_await m_dataSource.fetchEmployeePaymentsFor(codigo);
+    co_return payments;
+}
+
+}  // namespace vk

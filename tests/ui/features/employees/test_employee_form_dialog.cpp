@@ -1,0 +1,244 @@
+#include "core/io/pending_io.h"
+#include "core/json/json_object.h"
+#include "core/ui/date_picker.h"
+#include "presentation/features/employees/controller/employees_controller.h"
+#include "presentation/features/employees/view/employee_colaborador_form_dialog.h"
+#include "support/async.h"
+#include "support/data_source_fixture.h"
+#include "support/fake_clock.h"
+#include "support/fake_evo_clock.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace vk;
+using vk::test::RecordedRequest;
+
+namespace employee_form_dialog_test_detail {
+
+PontoDispositivoConfig clock(const QString& id, bool padrao) {
+    PontoDispositivoConfig d;
+    d.id = id;
+    d.nome = QStringLiteral("Portaria ") + id;
+    d.host = QStringLiteral("127.0.0.1");
+    d.porta = 3000;
+    d.padrao = padrao;
+    return d;
+}
+
+QLineEdit* field(QWidget* root, const char* name) {
+    return test::findByName<QLineEdit>(root, QLatin1String(name));
+}
+
+}  // namespace employee_form_dialog_test_detail
+
+class EmployeeFormDialogTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::FakeEvoClock> m_web;
+    std::unique_ptr<test::DataSourceFixture> m_fx;
+    std::unique_ptr<test::FakeClock> m_time;
+    std::unique_ptr<EmployeesController> m_controller;
+
+    EmployeeSaveAction saveAction() {
+        return [this](QVariantMap payload, std::optional<qint64> codigo) -> QCoro::Task<bool> {
+            const bool saved = co_await m_controller->upsertEmployee(codigo, payload);
+            co_return saved;
+        };
+    }
+
+    void waitIdle(EmployeeColaboradorFormDialog& dialog) {
+        QVERIFY(
+            test::waitPaced([&] { return !dialog.isSaving() && !dialog.lastMessage().isEmpty(); }, *m_time));
+    }
+
+  private Q_SLOTS:
+    void init() {
+        m_time = std::make_unique<test::FakeClock>();
+        m_web = std::make_unique<test::FakeEvoClock>();
+        m_fx = std::make_unique<test::DataSourceFixture>();
+        m_fx->signIn();
+        m_fx->server.onJson("GET", "/api/employees", 200, "[]");
+        m_fx->server.onJson("POST", "/api/employees/upsert", 200, "{\"ok\":true}");
+        m_controller = std::make_unique<EmployeesController>(*m_fx->dataSource);
+    }
+    void cleanup() {
+        setDatePickerAnswerForTests({});
+        QTRY_COMPARE_WITH_TIMEOUT(PendingIo::count(), 0, 15000);
+        m_controller.reset();
+        m_fx.reset();
+        m_web.reset();
+        m_time.reset();
+    }
+
+    void masksWhileTyping_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("cpf") << "cpf"
+                             << "52998224725"
+                             << "529.982.247-25";
+        QTest::newRow("cnpj") << "cpf"
+                              << "11222333000181"
+                              << "11.222.333/0001-81";
+        QTest::newRow("letters in cpf") << "cpf"
+                                        << "5a29"
+                                        << "529.";
+        QTest::newRow("phone") << "telefone"
+                               << "11999998888"
+                               << "(11) 99999-8888";
+        QTest::newRow("cep 9 digits") << "cep"
+                                      << "130001234"
+                                      << "13000-123";
+    }
+    void masksWhileTyping() {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        EmployeeColaboradorFormDialog dialog(std::nullopt, {}, saveAction());
+        dialog.show();
+        auto* edit = test::findByName<QLineEdit>(&dialog, name);
+        QVERIFY(edit);
+        edit->setFocus();
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), shown);
+        QCOMPARE(edit->cursorPosition(), int(shown.size()));
+    }
+
+    void newEmployeeIsSavedAndSentThenEdited() {
+        using employee_form_dialog_test_detail::field;
+        m_web->aceitarLogin();
+        m_web->server.onJson("POST", "/api/employees/save", 200, "{\"success\":true}");
+        const QList<PontoDispositivoConfig> clocks{employee_form_dialog_test_detail::clock("a", false),
+                                                   employee_form_dialog_test_detail::clock("b", true)};
+        QWidget host;
+        host.resize(1366, 768);
+        host.show();
+        EmployeeColaboradorFormDialog dialog(std::nullopt, clocks, saveAction(), {}, &host);
+        dialog.show();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Cadastrar colaborador"));
+        QVERIFY(test::findByName<QCheckBox>(&dialog, "enviarDispositivo")->isChecked());
+        QCOMPARE(test::findByName<QComboBox>(&dialog, "dispositivo")->currentData().toString(),
+                 QStringLiteral("b"));
+        test::typeAtPace(field(&dialog, "nome"), QStringLiteral("ana souza"), *m_time);
+        QCOMPARE(field(&dialog, "nome")->text(), QStringLiteral("Ana Souza"));
+        test::typeAtPace(field(&dialog, "cpf"), QStringLiteral("52998224725"), *m_time);
+        test::typeAtPace(field(&dialog, "telefone"), QStringLiteral("11999998888"), *m_time);
+        test::typeAtPace(field(&dialog, "cep"), QStringLiteral("13000123"), *m_time);
+        test::typeAtPace(field(&dialog, "salario"), QStringLiteral("1.500,00"), *m_time);
+        dialog.grab().save(QStringLiteral("/tmp/h3-employee-form.png"));
+        test::click(test::findByName<QPushButton>(&dialog, "salvar"));
+        waitIdle(dialog);
+        QCOMPARE(dialog.lastMessage(), QStringLiteral("Colaborador salvo. Cadastre a biometria no REP."));
+        QCOMPARE(dialog.lastMessageDurationMs(), 4000);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const JsonObject body =
+            JsonObject::parse(m_fx->server.requestsTo("POST", "/api/employees/upsert").first().body);
+        QCOMPARE(body.variant("ativo"), QVariant(true));
+        QCOMPARE(body.text("cpf_cnpj"), QStringLiteral("52998224725"));
+        QCOMPARE(body.text("telefone"), QStringLiteral("11999998888"));
+        QCOMPARE(body.text("cep"), QStringLiteral("13000123"));
+        QCOMPARE(body.number("salario_base"), 1500.0);
+        QVERIFY(!body.contains("codigo"));
+        const JsonObject sent =
+            JsonObject::parse(m_web->server.requestsTo("POST", "/api/employees/save").first().body);
+        QCOMPARE(sent.text("cpf"), QStringLiteral("52998224725"));
+
+        // The edit keeps the code and sends the stored PIX key back.
+        Employee stored = Employee::fromMap(
+            JsonObject::parse("{\"codigo\":41,\"nome\":\"Ana "
+                              "Souza\",\"cpf_cnpj\":\"52998224725\",\"chave_pix\":\"ana@pix.com\"}"));
+        m_fx->server.clear();
+        const int webCalls = int(m_web->server.requests.size());
+        EmployeeColaboradorFormDialog edit(stored, clocks, saveAction(), {}, &host);
+        edit.show();
+        QCOMPARE(edit.windowTitle(), QStringLiteral("Editar colaborador"));
+        QVERIFY(field(&edit, "codigo")->isReadOnly());
+        QVERIFY(!test::findByName<QCheckBox>(&edit, "enviarDispositivo")->isChecked());
+        field(&edit, "cidade")->setFocus();
+        QTest::keyClicks(field(&edit, "cidade"), QStringLiteral("Campinas"));
+        test::click(test::findByName<QPushButton>(&edit, "salvar"));
+        waitIdle(edit);
+        QCOMPARE(edit.lastMessage(), QStringLiteral("Colaborador salvo."));
+        const JsonObject edited =
+            JsonObject::parse(m_fx->server.requestsTo("POST", "/api/employees/upsert").first().body);
+        QCOMPARE(edited.integer("codigo"), 41);
+        QCOMPARE(edited.text("chave_pix"), QStringLiteral("ana@pix.com"));
+        QCOMPARE(edited.text("cidade"), QStringLiteral("Campinas"));
+        QVERIFY(!edited.contains("ativo"));
+        QCOMPARE(int(m_web->server.requests.size()), webCalls);
+    }
+
+    void refusingClockAndFailedSave() {
+        using employee_form_dialog_test_detail::field;
+        m_web->aceitarLogin();
+        m_web->server.onJson("POST", "/api/employees/save", 200,
+                             "{\"message\":\"Limite de usuarios atingido\"}");
+        const QList<PontoDispositivoConfig> clocks{employee_form_dialog_test_detail::clock("a", false)};
+        EmployeeColaboradorFormDialog dialog(std::nullopt, clocks, saveAction());
+        dialog.show();
+        test::replaceText(field(&dialog, "nome"), QStringLiteral("Bia"));
+        test::replaceText(field(&dialog, "cpf"), QStringLiteral("529.982.247-25"));
+        test::click(test::findByName<QPushButton>(&dialog, "salvar"));
+        waitIdle(dialog);
+        QVERIFY2(dialog.lastMessage().startsWith(QStringLiteral("Colaborador salvo, mas o REP recusou: ")),
+                 qPrintable(dialog.lastMessage()));
+        QCOMPARE(dialog.lastMessageDurationMs(), 8000);
+
+        m_fx->server.onJson("POST", "/api/employees/upsert", 500, "{\"error\":\"x\"}");
+        EmployeeColaboradorFormDialog failing(std::nullopt, {}, saveAction());
+        failing.show();
+        test::replaceText(field(&failing, "nome"), QStringLiteral("Caio"));
+        test::replaceText(field(&failing, "codigo"), QStringLiteral("12"));
+        test::click(test::findByName<QPushButton>(&failing, "salvar"));
+        waitIdle(failing);
+        QCOMPARE(failing.lastMessage(), QStringLiteral("Falha ao salvar colaborador."));
+        QVERIFY(failing.isVisible());
+        QCOMPARE(field(&failing, "nome")->text(), QStringLiteral("Caio"));
+        QCOMPARE(field(&failing, "codigo")->text(), QStringLiteral("12"));
+    }
+
+    void errorsUnderFieldsSendNothing() {
+        using employee_form_dialog_test_detail::field;
+        EmployeeColaboradorFormDialog dialog(std::nullopt, {}, saveAction());
+        dialog.show();
+        QVERIFY(!test::findByName<QCheckBox>(&dialog, "enviarDispositivo"));
+        QVERIFY(!test::findByName<QLabel>(&dialog, "infoRep"));
+        test::replaceText(field(&dialog, "cpf"), QStringLiteral("529.982.247-24"));
+        test::replaceText(field(&dialog, "codigo"), QStringLiteral("12a"));
+        test::click(test::findByName<QPushButton>(&dialog, "salvar"));
+        QCOMPARE(test::findByName<QLabel>(&dialog, "nomeError")->text(), QStringLiteral("Informe o nome"));
+        QCOMPARE(test::findByName<QLabel>(&dialog, "cpfError")->text(), QStringLiteral("CPF invalido"));
+        QCOMPARE(test::findByName<QLabel>(&dialog, "codigoError")->text(), QStringLiteral("Codigo invalido"));
+        QVERIFY(m_fx->server.requestsTo("POST", "/api/employees/upsert").isEmpty());
+    }
+
+    void pickedDatesGoInThePayload() {
+        using employee_form_dialog_test_detail::field;
+        QDate first, last;
+        setDatePickerAnswerForTests([&](QDate, QDate f, QDate l) -> std::optional<QDate> {
+            first = f;
+            last = l;
+            return QDate(1990, 12, 31);
+        });
+        EmployeeColaboradorFormDialog dialog(std::nullopt, {}, saveAction());
+        dialog.show();
+        test::click(test::findByName<QPushButton>(&dialog, "escolherNascimento"));
+        QTRY_COMPARE(field(&dialog, "dataNascimento")->text(), QStringLiteral("1990-12-31"));
+        QCOMPARE(first, QDate(1900, 1, 1));
+        QCOMPARE(last, QDate(QDate::currentDate().year() + 5, 1, 1));
+        QVERIFY(dialog.input().dataNascimento);
+        QCOMPARE(dialog.input().dataNascimento->date(), QDate(1990, 12, 31));
+    }
+};
+
+VK_TEST_CLASS(EmployeeFormDialogTest)
+#include "test_employee_form_dialog.moc"
