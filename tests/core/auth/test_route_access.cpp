@@ -97,7 +97,8 @@ class RouteAccessTest : public QObject {
         row("/fiscal/nfe", "11000100");
         row("/sales/orders", "11100001");
         row("/orders", "11100001");
-        row("/supplies", "11000100");
+        // Supplies follow their own menu right once the rights are loaded.
+        row("/supplies", "11000000");
         row("/produtos-recuperados", "11000010");
         row("/caixa", "11100001");
         row("/coletas", "00001000");
@@ -106,7 +107,7 @@ class RouteAccessTest : public QObject {
         // Other spellings of a page are held to the same rule.
         row("/Sales/Finance", "11000100");
         row("/sales/finance/", "11000100");
-        row("/SUPPLIES//", "11000100");
+        row("/SUPPLIES//", "11000000");
         row("/nao-existe", "11110111");
     }
     void everyRoute() {

@@ -340,8 +340,9 @@ class SuppliesScreenTest : public QObject {
         screen.resize(1366, 768);
         screen.show();
         QVERIFY(test::waitFor([&] { return d::loaded(screen); }));
-        QCOMPARE(test::lowContrastTexts(&screen), QStringList{});
         test::grabToPng(&screen, QStringLiteral("supplies_despesas_") + look);
+        const QStringList faint = test::lowContrastTexts(&screen);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QLatin1Char('\n'))));
     }
 
   private:

@@ -82,7 +82,7 @@ QColor suppliesCardSecondaryText(const ResolvedTheme& theme) {
 QColor suppliesValueAccent(const ResolvedTheme& theme) {
     if (MonochromeVisual::isMonochromeVisual(theme)) return theme.colors.onSurface;
     // The light red of the dark look; a deeper red keeps its contrast on the light panels.
-    return FinancePalette::isDark(theme) ? QColor::fromRgba(0xFFFF5252) : QColor::fromRgba(0xFFD32F2F);
+    return FinancePalette::isDark(theme) ? QColor::fromRgba(0xFFFF5252) : QColor::fromRgba(0xFFC62828);
 }
 
 QColor suppliesCardBorder(const ResolvedTheme& theme) {

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -123,6 +124,9 @@ void SuppliesCompactCard::elideTitle() {
 }
 
 void SuppliesCompactCard::restyle() {
+    // Setting the style sheets below raises style and palette changes of their own.
+    if (m_restyling) return;
+    const QScopedValueRollback<bool> busy(m_restyling, true);
     namespace d = supplies_card_detail;
     const ResolvedTheme theme = themeOf(this);
     QColor border = theme.colors.outlineVariant;

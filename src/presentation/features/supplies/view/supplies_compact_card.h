@@ -36,6 +36,7 @@ class SuppliesCompactCard : public QFrame {
     void elideTitle();
 
     QString m_fullTitle;
+    bool m_restyling = false;
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
     QLabel* m_value = nullptr;
