@@ -252,7 +252,10 @@ class LibSerialPort final : public SerialPort {
         bool unknownName = false;
         std::unique_ptr<Device> device = openLibrary(m_name, baudRate, error, unknownName);
 #ifndef Q_OS_WIN
-        if (!device && unknownName && m_name.startsWith(QLatin1String("/dev/"))) {
+        // socat is often told to leave its pseudo-terminal behind a link of the user's choice
+        // (link=/home/balanca/ttyV0): what counts is where the name leads.
+        if (!device && unknownName &&
+            QFileInfo(m_name).canonicalFilePath().startsWith(QLatin1String("/dev/"))) {
             QString termiosError;
             device = openTermios(m_name, baudRate, termiosError);
             if (!device && QFileInfo::exists(m_name)) error = termiosError;

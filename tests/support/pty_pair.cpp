@@ -1,5 +1,8 @@
 #include "support/pty_pair.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
@@ -24,6 +27,19 @@ PtyPair::PtyPair() {
 PtyPair::~PtyPair() {
     closeMaster();
     releaseSlave();
+}
+
+QString PtyPair::linkPath() {
+    if (m_slavePath.isEmpty()) return {};
+    if (!m_linkDir) {
+        m_linkDir = std::make_unique<QTemporaryDir>();
+        if (!m_linkDir->isValid() ||
+            !QFile::link(m_slavePath, m_linkDir->filePath(QStringLiteral("ttyScale")))) {
+            m_linkDir.reset();
+            return {};
+        }
+    }
+    return m_linkDir->filePath(QStringLiteral("ttyScale"));
 }
 
 bool PtyPair::write(const QByteArray& bytes) {
@@ -99,6 +115,9 @@ int PtyPair::slaveBaudRate() const {
 }
 
 void PtyPair::closeMaster() {
+    // The link goes first, so that a program reopening its port finds nothing rather than the
+    // next pseudo-terminal given this number.
+    m_linkDir.reset();
     if (m_master >= 0) ::close(m_master);
     m_master = -1;
 }

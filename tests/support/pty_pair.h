@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
+class QTemporaryDir;
+
 namespace vk::test {
 
 // A pseudo-terminal pair standing in for a serial scale: the program opens slavePath() as its
@@ -16,6 +20,11 @@ class PtyPair {
 
     bool isValid() const { return m_master >= 0; }
     QString slavePath() const { return m_slavePath; }
+    // A path of the test's own that leads to the slave and disappears at the hang-up. A program
+    // that reopens its port after a hang-up must be given this one: the system hands a freed
+    // /dev/pts number to the next pseudo-terminal, which may belong to another test running
+    // at the same time.
+    QString linkPath();
 
     // What the scale sends; false when the write failed.
     bool write(const QByteArray& bytes);
@@ -35,6 +44,7 @@ class PtyPair {
     int m_master = -1;
     int m_slave = -1;
     QString m_slavePath;
+    std::unique_ptr<QTemporaryDir> m_linkDir;
 };
 
 }  // namespace vk::test

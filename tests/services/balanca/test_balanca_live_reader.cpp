@@ -271,7 +271,7 @@ class BalancaLiveReaderTest : public QObject {
         test_balanca_live_reader_detail::Reports r;
         BalancaLiveReader reader(r.onPeso(), r.onStatus());
         test_balanca_live_reader_detail::now(
-            reader.iniciar(test_balanca_live_reader_detail::serialScale(scale->slavePath())));
+            reader.iniciar(test_balanca_live_reader_detail::serialScale(scale->linkPath())));
         QVERIFY(scale->write("ST,GS,+00"));
         QTRY_COMPARE(reader.bufferPendente(), QStringLiteral("ST,GS,+00"));
         scale->closeMaster();

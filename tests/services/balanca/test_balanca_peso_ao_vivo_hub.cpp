@@ -68,7 +68,7 @@ class BalancaPesoAoVivoHubTest : public QObject {
 
     void holdOverTheScale() {
         await(BalancaPreferences::upsert(
-            test_balanca_peso_ao_vivo_hub_detail::serialScale(QStringLiteral("a"), m_scale->slavePath())));
+            test_balanca_peso_ao_vivo_hub_detail::serialScale(QStringLiteral("a"), m_scale->linkPath())));
         await(m_hub->reter());
     }
 
@@ -104,7 +104,7 @@ class BalancaPesoAoVivoHubTest : public QObject {
         QVERIFY(m_hub->lendo());
         QVERIFY(m_hub->estado().conectada);
         QCOMPARE(m_hub->estado().mensagem,
-                 std::optional(m_scale->slavePath() + QStringLiteral(" @ 9600 bps")));
+                 std::optional(m_scale->linkPath() + QStringLiteral(" @ 9600 bps")));
         QVERIFY(feed("ST,GS,+003.000kg"));
         await(m_hub->liberar());
         QVERIFY(m_hub->lendo());
@@ -166,7 +166,7 @@ class BalancaPesoAoVivoHubTest : public QObject {
 
     void unflaggedScaleSettlesByTheTickAlone() {
         BalancaConfig numeric =
-            test_balanca_peso_ao_vivo_hub_detail::serialScale(QStringLiteral("n"), m_scale->slavePath());
+            test_balanca_peso_ao_vivo_hub_detail::serialScale(QStringLiteral("n"), m_scale->linkPath());
         numeric.protocolo = BalancaProtocolo::linhaNumerica;
         await(BalancaPreferences::upsert(numeric));
         await(m_hub->reter());
@@ -221,7 +221,7 @@ class BalancaPesoAoVivoHubTest : public QObject {
     void changedActiveScaleIsUsedAtTheNextStart() {
         PtyPair other;
         holdOverTheScale();
-        QCOMPARE(m_hub->config()->portaSerial, m_scale->slavePath());
+        QCOMPARE(m_hub->config()->portaSerial, m_scale->linkPath());
         await(m_hub->liberar());
         await(BalancaPreferences::upsert(
             test_balanca_peso_ao_vivo_hub_detail::serialScale(QStringLiteral("b"), other.slavePath())));
@@ -244,7 +244,7 @@ class BalancaPesoAoVivoHubTest : public QObject {
                     status->append({c, m.value_or(QString())});
                 });
         };
-        auto run = body(&status, m_scale->slavePath());
+        auto run = body(&status, m_scale->linkPath());
         QCOMPARE(status.size(), 2);
         QVERIFY(!status.last().first);
         m_clock->advance(2000);

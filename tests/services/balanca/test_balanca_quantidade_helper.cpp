@@ -64,7 +64,7 @@ class BalancaQuantidadeHelperTest : public QObject {
 
     // A helper bound to m_text, started; the hub held over the scale when asked.
     void start(bool holdHub = true) {
-        await(BalancaPreferences::upsert(vk::test::yardSerialScale(m_scale->slavePath())));
+        await(BalancaPreferences::upsert(vk::test::yardSerialScale(m_scale->linkPath())));
         m_helper = std::make_unique<BalancaQuantidadeHelper>(
             BalancaQuantidadeHelper::CampoQuantidade{[this] { return m_text; },
                                                      [this](const QString& t) {

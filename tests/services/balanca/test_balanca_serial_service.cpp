@@ -6,6 +6,7 @@
 #include "support/running_task.h"
 #include "support/test_registry.h"
 
+#include <QHash>
 #include <QTest>
 
 #include <memory>
@@ -47,12 +48,14 @@ class ScriptedPorts : public SerialPorts {
     std::optional<QStringList> names = QStringList{};
     QStringList held;
     QStringList created;
+    // Listed under one name, opened through another (a pseudo-terminal's own link).
+    QHash<QString, QString> opensAs;
 
     std::optional<QStringList> listNames() override { return names; }
     std::unique_ptr<SerialPort> create(const QString& name) override {
         created << name;
         if (held.contains(name)) return std::make_unique<HeldPort>(name);
-        return m_real.create(name);
+        return m_real.create(opensAs.value(name, name));
     }
 
   private:
@@ -231,6 +234,8 @@ class BalancaSerialServiceTest : public QObject {
         ScriptedPorts ports;
         ports.names = QStringList{QStringLiteral("COM4"), vanishing.slavePath()};
         ports.held = QStringList{QStringLiteral("COM4")};
+        // The second rate must not find the next pseudo-terminal given the freed number.
+        ports.opensAs.insert(vanishing.slavePath(), vanishing.linkPath());
         auto run =
             startTask(BalancaSerialService::descobrir(BalancaProtocolo::automatico, QList<int>{9600, 4800}));
         QCOMPARE(ports.created, QStringList{vanishing.slavePath()});  // device paths sort first

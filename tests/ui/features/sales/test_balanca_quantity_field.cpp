@@ -64,7 +64,7 @@ class BalancaQuantityFieldTest : public QObject {
 
     // A window with the field (driven by a started helper unless manual) and another field.
     void build(bool withHelper) {
-        await(BalancaPreferences::upsert(vk::test::yardSerialScale(m_scale->slavePath())));
+        await(BalancaPreferences::upsert(vk::test::yardSerialScale(m_scale->linkPath())));
         m_window = std::make_unique<QWidget>();
         auto* row = new QHBoxLayout(m_window.get());
         auto* edit = new QLineEdit;
@@ -200,7 +200,7 @@ class BalancaQuantityFieldTest : public QObject {
             look == QLatin1String("dark") ? ThemeBrightness::dark : ThemeBrightness::light;
         applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, brightness));
         useMode(SalesQuantityInputMode::scaleOnly);
-        await(BalancaPreferences::upsert(vk::test::yardSerialScale(m_scale->slavePath())));
+        await(BalancaPreferences::upsert(vk::test::yardSerialScale(m_scale->linkPath())));
         QWidget bar;
         bar.setObjectName(QStringLiteral("salesTopBar"));
         bar.setAutoFillBackground(true);
