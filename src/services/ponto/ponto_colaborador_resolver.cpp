@@ -69,7 +69,7 @@ QString refDoCodigo(qint64 codigo) {
 
 }  // namespace ponto_colaborador_resolver_detail
 
-namespace d = ponto_colaborador_resolver_detail;
+namespace pcr_d = ponto_colaborador_resolver_detail;
 
 QString PontoColaboradorOpcao::chaveSeletor() const {
     if (codigoFuncionario && *codigoFuncionario >= 1)
@@ -88,43 +88,43 @@ QString PontoColaboradorOpcao::rotuloDropdown() const {
 }
 
 QString canonizarRefPonto(const QString& text) {
-    const QString digits = d::onlyDigits(text);
+    const QString digits = pcr_d::onlyDigits(text);
     if (digits.isEmpty()) return {};
-    return d::padded(digits, d::kRefLength);
+    return pcr_d::padded(digits, pcr_d::kRefLength);
 }
 
 QStringList variantesRefPonto(const QString& text) {
-    const QString digits = d::onlyDigits(text);
+    const QString digits = pcr_d::onlyDigits(text);
     if (digits.isEmpty()) return {};
-    QStringList out{digits, d::padded(digits, d::kRefLength)};
+    QStringList out{digits, pcr_d::padded(digits, pcr_d::kRefLength)};
     qsizetype zeros = 0;
     while (zeros < digits.size() && digits[zeros] == QLatin1Char('0')) ++zeros;
     const QString stripped = digits.mid(zeros);
     if (!stripped.isEmpty() && stripped != digits) {
         out.append(stripped);
-        out.append(d::padded(stripped, d::kRefLength));
+        out.append(pcr_d::padded(stripped, pcr_d::kRefLength));
     }
     return out;
 }
 
 QString formatarCpfPonto(const QString& text) {
     const QString c = canonizarRefPonto(text);
-    if (c.size() == d::kRefLength)
+    if (c.size() == pcr_d::kRefLength)
         return c.mid(0, 3) + QLatin1Char('.') + c.mid(3, 3) + QLatin1Char('.') + c.mid(6, 3) +
                QLatin1Char('-') + c.mid(9, 2);
     return text.trimmed().isEmpty() ? QStringLiteral("-") : text;
 }
 
 std::optional<qint64> codigoFuncionarioRegistro(const JsonObject& registro) {
-    return d::parseInteger(registro.text({"codigo_funcionario", "codigoFuncionario"}));
+    return pcr_d::parseInteger(registro.text({"codigo_funcionario", "codigoFuncionario"}));
 }
 
 QString refRegistro(const JsonObject& registro) {
     const QString ref = canonizarRefPonto(
-        d::firstPresentText(registro, {"cpf_ponto", "cpfPonto", "matricula_ponto", "matriculaPonto"}));
+        pcr_d::firstPresentText(registro, {"cpf_ponto", "cpfPonto", "matricula_ponto", "matriculaPonto"}));
     if (!ref.isEmpty()) return ref;
     const std::optional<qint64> codigo = codigoFuncionarioRegistro(registro);
-    if (codigo && *codigo >= 1) return d::refDoCodigo(*codigo);
+    if (codigo && *codigo >= 1) return pcr_d::refDoCodigo(*codigo);
     return {};
 }
 
@@ -132,7 +132,7 @@ std::optional<QString> resolverNomeRegistro(const JsonObject& registro, const Po
     const QString proprio = registro.text({"nome_funcionario", "nomeFuncionario"});
     if (!proprio.isEmpty()) return proprio;
     const QString raw =
-        d::firstPresentText(registro, {"cpf_ponto", "cpfPonto", "matricula_ponto", "matriculaPonto"});
+        pcr_d::firstPresentText(registro, {"cpf_ponto", "cpfPonto", "matricula_ponto", "matriculaPonto"});
     for (const QString& v : variantesRefPonto(raw)) {
         const auto it = nomes.constFind(v);
         if (it != nomes.constEnd() && !it->isEmpty()) return *it;
@@ -145,8 +145,8 @@ QString refFuncionarioCadastro(const JsonObject& funcionario) {
         const QString ref = canonizarRefPonto(funcionario.text(key));
         if (!ref.isEmpty()) return ref;
     }
-    const std::optional<qint64> codigo = d::codigoFuncionario(funcionario);
-    if (codigo && *codigo >= 1) return d::refDoCodigo(*codigo);
+    const std::optional<qint64> codigo = pcr_d::codigoFuncionario(funcionario);
+    if (codigo && *codigo >= 1) return pcr_d::refDoCodigo(*codigo);
     return {};
 }
 
@@ -169,7 +169,7 @@ PontoMapaNomes montarMapaNomesFuncionarios(const QList<JsonObject>& funcionarios
         const QString ref = refFuncionarioCadastro(f);
         if (nome.isEmpty() || ref.isEmpty()) continue;
         for (const QString& v : variantesRefPonto(ref)) map.insert(v, nome);
-        if (const auto codigo = d::codigoFuncionario(f)) map.insert(d::refDoCodigo(*codigo), nome);
+        if (const auto codigo = pcr_d::codigoFuncionario(f)) map.insert(pcr_d::refDoCodigo(*codigo), nome);
     }
     return map;
 }
@@ -178,7 +178,7 @@ QHash<qint64, QString> montarRefPorCodigo(const QList<JsonObject>& funcionarios)
     QHash<qint64, QString> map;
     for (const JsonObject& f : funcionarios) {
         if (!funcionarioAtivo(f)) continue;
-        const auto codigo = d::codigoFuncionario(f);
+        const auto codigo = pcr_d::codigoFuncionario(f);
         if (!codigo || *codigo < 1) continue;
         const QString ref = refFuncionarioCadastro(f);
         if (!ref.isEmpty()) map.insert(*codigo, ref);
@@ -190,7 +190,7 @@ QHash<QString, qint64> montarCodigoPorRef(const QList<JsonObject>& funcionarios)
     QHash<QString, qint64> map;
     for (const JsonObject& f : funcionarios) {
         if (!funcionarioAtivo(f)) continue;
-        const auto codigo = d::codigoFuncionario(f);
+        const auto codigo = pcr_d::codigoFuncionario(f);
         if (!codigo || *codigo < 1) continue;
         const QString ref = refFuncionarioCadastro(f);
         if (ref.isEmpty()) continue;
@@ -201,7 +201,7 @@ QHash<QString, qint64> montarCodigoPorRef(const QList<JsonObject>& funcionarios)
             else if (!map.contains(v))
                 map.insert(v, *codigo);
         }
-        const QString doCodigo = d::refDoCodigo(*codigo);
+        const QString doCodigo = pcr_d::refDoCodigo(*codigo);
         if (!map.contains(doCodigo)) map.insert(doCodigo, *codigo);
     }
     return map;
@@ -218,7 +218,7 @@ QList<PontoColaboradorOpcao> montarOpcoesColaboradores(const QList<JsonObject>& 
     QHash<qint64, qsizetype> posCodigo;
     for (const JsonObject& f : funcionarios) {
         if (!funcionarioAtivo(f)) continue;
-        const auto codigo = d::codigoFuncionario(f);
+        const auto codigo = pcr_d::codigoFuncionario(f);
         if (!codigo || *codigo < 1) continue;
         const auto known = refPorCodigo.constFind(*codigo);
         const QString ref = known != refPorCodigo.constEnd() ? *known : refFuncionarioCadastro(f);
@@ -282,9 +282,9 @@ QList<PontoColaboradorOpcao> montarOpcoesColaboradores(const QList<JsonObject>& 
 std::optional<PontoColaboradorOpcao> opcaoColaboradorPorChave(const QList<PontoColaboradorOpcao>& opcoes,
                                                               const std::optional<QString>& chave) {
     if (!chave || chave->isEmpty()) return std::nullopt;
-    const d::ChaveSeletor lida = d::lerChave(*chave);
+    const pcr_d::ChaveSeletor lida = pcr_d::lerChave(*chave);
     for (const auto& o : opcoes)
-        if (d::temChave(o, lida)) return o;
+        if (pcr_d::temChave(o, lida)) return o;
     return std::nullopt;
 }
 
@@ -309,7 +309,7 @@ bool registroPertenceChaveSeletor(const JsonObject& registro, const QString& cha
         return registroPertenceColaborador(registro, opcao->refPonto, opcao->codigoFuncionario);
     if (chave.startsWith(QLatin1String("ref:"))) return registroPertenceColaborador(registro, chave.mid(4));
     if (chave.startsWith(QLatin1String("cod:"))) {
-        const std::optional<qint64> codigo = d::parseInteger(chave.mid(4));
+        const std::optional<qint64> codigo = pcr_d::parseInteger(chave.mid(4));
         return codigo && codigo == codigoFuncionarioRegistro(registro);
     }
     return registroPertenceColaborador(registro, chave);
