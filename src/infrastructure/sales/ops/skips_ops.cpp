@@ -76,7 +76,8 @@ QCoro::Task<SkipChangeResult> sendChange(http::HttpClient* client, QString metho
         co_return SkipChangeResult{mappedMessage(answer, messages).value_or(fallback), false};
     } catch (const http::HttpError& e) {
         // A declined typed code never reached the server: say so rather than blame it.
-        if (sayDeclined && e.kind() == http::HttpErrorKind::cancel && e.message() == writeCancelledByUserMessage())
+        if (sayDeclined && e.kind() == http::HttpErrorKind::cancel &&
+            e.message() == writeCancelledByUserMessage())
             co_return SkipChangeResult{e.message(), false};
         co_return SkipChangeResult{mappedMessage(errorBody(e), messages).value_or(fallback), false};
     } catch (...) {

@@ -49,7 +49,9 @@ struct Harness {
     ~Harness() { PreferenceStore::resetForTests(); }
 
     void serve(const Json& skips) { fx.server.onJson("GET", "/api/cacambas", 200, items(skips)); }
-    void clients(int status, const QByteArray& body) { fx.server.onJson("GET", "/api/clients", status, body); }
+    void clients(int status, const QByteArray& body) {
+        fx.server.onJson("GET", "/api/clients", status, body);
+    }
 
     // Starts a reload and waits for it to end.
     void reload(CacambasController& c) {
@@ -59,7 +61,8 @@ struct Harness {
     }
 
     // Runs one write and waits for its answer (and the reload after a success).
-    CacambaWriteOutcome run(CacambasController& c, const std::function<void(CacambasController::Done)>& call) {
+    CacambaWriteOutcome run(CacambasController& c,
+                            const std::function<void(CacambasController::Done)>& call) {
         std::optional<CacambaWriteOutcome> outcome;
         QSignalSpy ended(&c, &CacambasController::reloadEnded);
         call([&](CacambaWriteOutcome o) { outcome = o; });
@@ -173,8 +176,8 @@ class CacambasControllerTest : public QObject {
         QTest::addColumn<QString>("message");
         QTest::newRow("blank code") << QStringLiteral("   ") << QString()
                                     << QStringLiteral("Não foi possível cadastrar a caçamba.");
-        QTest::newRow("unreadable tare") << QStringLiteral("A1") << QStringLiteral("12kg")
-                                         << QStringLiteral("Tara inválida.");
+        QTest::newRow("unreadable tare")
+            << QStringLiteral("A1") << QStringLiteral("12kg") << QStringLiteral("Tara inválida.");
         QTest::newRow("two commas") << QStringLiteral("A1") << QStringLiteral("1,2,3")
                                     << QStringLiteral("Tara inválida.");
     }
@@ -248,8 +251,9 @@ class CacambasControllerTest : public QObject {
         d::Harness h;
         h.fx.server.onJson("PUT", "/api/cacambas/1", 200, R"({"ok":true})");
         CacambasController c(*h.fx.dataSource);
-        const CacambaWriteOutcome out = h.run(
-            c, [&](auto done) { c.alterarStatusCacamba(JsonObject(d::skip(1, "AAA1")), "manutencao", done); });
+        const CacambaWriteOutcome out = h.run(c, [&](auto done) {
+            c.alterarStatusCacamba(JsonObject(d::skip(1, "AAA1")), "manutencao", done);
+        });
         QVERIFY(out.ok);
         QCOMPARE(out.mensagem, QStringLiteral("Status atualizado."));
         QCOMPARE(QByteArray::fromStdString(h.lastBody("PUT", "/api/cacambas/1").dump()),
@@ -259,8 +263,9 @@ class CacambasControllerTest : public QObject {
         locked["alocacao_id"] = 5;
         const CacambaWriteOutcome refused =
             h.run(c, [&](auto done) { c.alterarStatusCacamba(JsonObject(locked), "disponivel", done); });
-        QCOMPARE(refused.mensagem,
-                 QStringLiteral("Caçamba alocada no momento. Finalize a alocação antes de alterar o status."));
+        QCOMPARE(
+            refused.mensagem,
+            QStringLiteral("Caçamba alocada no momento. Finalize a alocação antes de alterar o status."));
         QCOMPARE(h.fx.server.requestsTo("PUT", "/api/cacambas/1").size(), 1);
     }
 
@@ -269,7 +274,8 @@ class CacambasControllerTest : public QObject {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("message");
-        QTest::newRow("done") << 200 << QByteArray("{}") << true << QStringLiteral("Caçamba excluída com sucesso.");
+        QTest::newRow("done") << 200 << QByteArray("{}") << true
+                              << QStringLiteral("Caçamba excluída com sucesso.");
         QTest::newRow("active allocation")
             << 409 << QByteArray(R"({"error":"cacamba_alocada_ativa"})") << false
             << QStringLiteral("Caçamba com alocação ativa. Finalize antes de excluir ou alterar o status.");
@@ -285,7 +291,8 @@ class CacambasControllerTest : public QObject {
         d::Harness h;
         h.fx.server.onJson("DELETE", "/api/cacambas/2", status, answer);
         CacambasController c(*h.fx.dataSource);
-        const CacambaWriteOutcome out = h.run(c, [&](auto done) { c.excluirCacamba(JsonObject(d::skip(2, "B")), done); });
+        const CacambaWriteOutcome out =
+            h.run(c, [&](auto done) { c.excluirCacamba(JsonObject(d::skip(2, "B")), done); });
         QCOMPARE(out.ok, ok);
         QCOMPARE(out.mensagem, message);
         QCOMPARE(h.fx.server.requestsTo("DELETE", "/api/cacambas/2").size(), 1);
@@ -296,7 +303,8 @@ class CacambasControllerTest : public QObject {
         d::Harness h;
         test::ScopedConfirmation declined(false);
         CacambasController c(*h.fx.dataSource);
-        const CacambaWriteOutcome out = h.run(c, [&](auto done) { c.excluirCacamba(JsonObject(d::skip(2, "B")), done); });
+        const CacambaWriteOutcome out =
+            h.run(c, [&](auto done) { c.excluirCacamba(JsonObject(d::skip(2, "B")), done); });
         QVERIFY(!out.ok);
         QCOMPARE(out.mensagem, QStringLiteral("Gravação cancelada pelo usuário."));
         QVERIFY(h.fx.server.requestsTo("DELETE", "/api/cacambas/2").isEmpty());
@@ -308,9 +316,10 @@ class CacambasControllerTest : public QObject {
         QTest::addColumn<QString>("message");
         QTest::newRow("accepted") << 200 << true << QStringLiteral("Cor do pino atualizada.");
         QTest::newRow("refused") << 500 << true
-                                 << QStringLiteral("Cor salva só neste computador; o servidor não gravou a cor.");
-        QTest::newRow("declined code") << 200 << false
-                                       << QStringLiteral("Cor salva só neste computador; o servidor não gravou a cor.");
+                                 << QStringLiteral(
+                                        "Cor salva só neste computador; o servidor não gravou a cor.");
+        QTest::newRow("declined code")
+            << 200 << false << QStringLiteral("Cor salva só neste computador; o servidor não gravou a cor.");
     }
     void colourChooserTellsTheTruth() {
         namespace d = cacambas_controller_test_detail;

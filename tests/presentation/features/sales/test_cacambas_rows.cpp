@@ -59,7 +59,8 @@ class CacambasRowsTest : public QObject {
     void toIntReadsNumbersAndTexts() {
         QFETCH(QByteArray, json);
         QFETCH(qint64, expected);
-        QCOMPARE(toInt(cacambas_rows_test_detail::valueOf(cacambas_rows_test_detail::parsed(json))), expected);
+        QCOMPARE(toInt(cacambas_rows_test_detail::valueOf(cacambas_rows_test_detail::parsed(json))),
+                 expected);
     }
 
     void toIntOfMissingIsZero() {
@@ -110,13 +111,13 @@ class CacambasRowsTest : public QObject {
         QTest::newRow("iso T") << QStringLiteral("2025-03-05T09:07:00") << local;
         QTest::newRow("iso blank") << QStringLiteral("2025-03-05 09:07:00") << local;
         QTest::newRow("iso date") << QStringLiteral("2025-03-05") << midnight;
-        QTest::newRow("utc stays utc") << QStringLiteral("2025-03-05T09:07:00Z")
-                                       << QDateTime(QDate(2025, 3, 5), QTime(9, 7), Qt::UTC);
+        QTest::newRow("utc stays utc")
+            << QStringLiteral("2025-03-05T09:07:00Z") << QDateTime(QDate(2025, 3, 5), QTime(9, 7), Qt::UTC);
         QTest::newRow("br with time") << QStringLiteral("05/03/2025 09:07") << local;
         QTest::newRow("br alone") << QStringLiteral("05/03/2025") << midnight;
         QTest::newRow("br with seconds") << QStringLiteral("05/03/2025 09:07:30") << midnight;
-        QTest::newRow("br bad minute") << QStringLiteral("05/03/2025 09:xx")
-                                       << QDateTime(QDate(2025, 3, 5), QTime(9, 0), Qt::LocalTime);
+        QTest::newRow("br bad minute")
+            << QStringLiteral("05/03/2025 09:xx") << QDateTime(QDate(2025, 3, 5), QTime(9, 0), Qt::LocalTime);
         QTest::newRow("two pieces") << QStringLiteral("05/03") << QDateTime();
         QTest::newRow("words") << QStringLiteral("ontem") << QDateTime();
         QTest::newRow("empty") << QStringLiteral("  ") << QDateTime();
@@ -203,15 +204,33 @@ class CacambasRowsTest : public QObject {
         QTest::addColumn<QString>("history");
         QTest::addColumn<bool>("local");
         QTest::addColumn<quint32>("expected");
-        QTest::newRow("skip colour beats local") << "#43A047" << "-" << "-" << true << 0xFF43A047u;
-        QTest::newRow("skip row wins over map") << "#43A047" << "#1E88E5" << "-" << true << 0xFF43A047u;
-        QTest::newRow("colourless history does not win") << "#43A047" << "-" << "" << true << 0xFF43A047u;
-        QTest::newRow("map fills a colourless skip") << "" << "#1E88E5" << "-" << true << 0xFF1E88E5u;
-        QTest::newRow("history fills last") << "" << "-" << "D81B60" << true << 0xFFD81B60u;
-        QTest::newRow("map only") << "-" << "#1E88E5" << "" << false << 0xFF1E88E5u;
-        QTest::newRow("broken colour is absent") << "#43A04" << "-" << "-" << true << 0xFF8E24AAu;
-        QTest::newRow("local copy") << "" << "-" << "" << true << 0xFF8E24AAu;
-        QTest::newRow("default") << "" << "-" << "-" << false << kCorPadrao;
+        QTest::newRow("skip colour beats local") << "#43A047"
+                                                 << "-"
+                                                 << "-" << true << 0xFF43A047u;
+        QTest::newRow("skip row wins over map") << "#43A047"
+                                                << "#1E88E5"
+                                                << "-" << true << 0xFF43A047u;
+        QTest::newRow("colourless history does not win") << "#43A047"
+                                                         << "-"
+                                                         << "" << true << 0xFF43A047u;
+        QTest::newRow("map fills a colourless skip") << ""
+                                                     << "#1E88E5"
+                                                     << "-" << true << 0xFF1E88E5u;
+        QTest::newRow("history fills last") << ""
+                                            << "-"
+                                            << "D81B60" << true << 0xFFD81B60u;
+        QTest::newRow("map only") << "-"
+                                  << "#1E88E5"
+                                  << "" << false << 0xFF1E88E5u;
+        QTest::newRow("broken colour is absent") << "#43A04"
+                                                 << "-"
+                                                 << "-" << true << 0xFF8E24AAu;
+        QTest::newRow("local copy") << ""
+                                    << "-"
+                                    << "" << true << 0xFF8E24AAu;
+        QTest::newRow("default") << ""
+                                 << "-"
+                                 << "-" << false << kCorPadrao;
     }
     void colourMerge() {
         namespace d = cacambas_rows_test_detail;
@@ -227,8 +246,8 @@ class CacambasRowsTest : public QObject {
         };
         QMap<qint64, Cor> locais;
         if (local) locais.insert(5, 0xFF8E24AAu);
-        const QMap<qint64, Cor> merged =
-            mesclarCoresMarcadores(locais, rows(skip, "id"), rows(map, "cacamba_id"), rows(history, "cacamba_id"));
+        const QMap<qint64, Cor> merged = mesclarCoresMarcadores(
+            locais, rows(skip, "id"), rows(map, "cacamba_id"), rows(history, "cacamba_id"));
         QCOMPARE(merged.value(5), expected);
         QCOMPARE(merged.size(), 1);
     }
@@ -236,9 +255,10 @@ class CacambasRowsTest : public QObject {
     void localStoreSkipsBadMembersAndRewrites() {
         test::TempHome home;
         PreferenceStore::resetForTests();
-        test::await(PreferenceStore::setString(CacambaMarkerColorPrefs::chave(),
-                                               QStringLiteral("{\"3\":\"#1E88E5\",\"0\":\"#E53935\",\"-4\":"
-                                                              "\"#E53935\",\"x\":\"#E53935\",\"7\":\"#12\"}")));
+        test::await(
+            PreferenceStore::setString(CacambaMarkerColorPrefs::chave(),
+                                       QStringLiteral("{\"3\":\"#1E88E5\",\"0\":\"#E53935\",\"-4\":"
+                                                      "\"#E53935\",\"x\":\"#E53935\",\"7\":\"#12\"}")));
         QMap<qint64, Cor> read = test::await(CacambaMarkerColorPrefs::carregarTodas());
         QCOMPARE(read, (QMap<qint64, Cor>{{3, 0xFF1E88E5u}}));
         test::await(CacambaMarkerColorPrefs::salvarCor(8, 0xFF43A047u));
@@ -255,7 +275,8 @@ class CacambasRowsTest : public QObject {
         test::await(PreferenceStore::setString(CacambaMarkerColorPrefs::chave(), QStringLiteral("[1,2")));
         QVERIFY(test::await(CacambaMarkerColorPrefs::carregarTodas()).isEmpty());
         test::await(CacambaMarkerColorPrefs::salvarCor(2, 0xFFE53935u));
-        QCOMPARE(test::await(CacambaMarkerColorPrefs::carregarTodas()), (QMap<qint64, Cor>{{2, 0xFFE53935u}}));
+        QCOMPARE(test::await(CacambaMarkerColorPrefs::carregarTodas()),
+                 (QMap<qint64, Cor>{{2, 0xFFE53935u}}));
     }
 };
 

@@ -118,9 +118,11 @@ class CacambasScreenTest : public QObject {
         QCOMPARE(tabs->tabText(1), QStringLiteral("Finalizadas (2)"));
         QStringList values;
         for (FinanceGradientKpiCard* card : screen.findChildren<FinanceGradientKpiCard*>())
-            if (card->isVisible()) values << card->options().title + QLatin1Char('=') + card->valueLabel()->text();
+            if (card->isVisible())
+                values << card->options().title + QLatin1Char('=') + card->valueLabel()->text();
         QCOMPARE(values, (QStringList{"Alocadas=1", "Finalizadas=2", "Cadastradas=3"}));
-        QVERIFY(!test::findByName<QPushButton>(&screen, QStringLiteral("cacambasAlocarFlutuante"))->isVisible());
+        QVERIFY(
+            !test::findByName<QPushButton>(&screen, QStringLiteral("cacambasAlocarFlutuante"))->isVisible());
         test::grabToPng(&screen, QStringLiteral("cacambas_wide"));
     }
 
@@ -133,7 +135,8 @@ class CacambasScreenTest : public QObject {
         QVERIFY(test::waitFor([&] { return d::loaded(screen); }));
         QVERIFY(!screen.ehLayoutDesktop());
         QVERIFY(test::findByName<QWidget>(&screen, QStringLiteral("cacambasMobile"))->isVisible());
-        QVERIFY(test::findByName<QPushButton>(&screen, QStringLiteral("cacambasAlocarFlutuante"))->isVisible());
+        QVERIFY(
+            test::findByName<QPushButton>(&screen, QStringLiteral("cacambasAlocarFlutuante"))->isVisible());
         QVERIFY(test::findByText<QPushButton>(&screen, QStringLiteral("Ver alocadas (1)")));
         QVERIFY(test::findByText<QPushButton>(&screen, QStringLiteral("Ver finalizadas (2)")));
         auto* acoes = test::findByName<QToolButton>(&screen, QStringLiteral("cacambasAcoes"));
@@ -191,11 +194,12 @@ class CacambasScreenTest : public QObject {
         test::typeText(form->tara(), QStringLiteral("1,5"));
         test::click(form->swatches()->buttons()[2]);
         test::grabToPng(form, QStringLiteral("cacambas_create"));
-        h.serveSkips(Json::array({d::skip(1, "AAA1"), d::skip(2, "BBB2", "manutencao"), d::skip(3, "CCC3"),
-                                  d::skip(9, "CX10")}));
+        h.serveSkips(Json::array(
+            {d::skip(1, "AAA1"), d::skip(2, "BBB2", "manutencao"), d::skip(3, "CCC3"), d::skip(9, "CX10")}));
         test::click(form->salvar());
         QVERIFY(test::waitFor([&] { return !d::openDialog<CacambaFormDialog>(); }));
-        QVERIFY(test::waitFor([&] { return list->windowTitle() == QStringLiteral("Caçambas cadastradas (4)"); }));
+        QVERIFY(
+            test::waitFor([&] { return list->windowTitle() == QStringLiteral("Caçambas cadastradas (4)"); }));
         const Json body = Json::parse(h.fx.server.requestsTo("POST", "/api/cacambas")[0].body.toStdString());
         QCOMPARE(body["codigo"].get<std::string>(), std::string("CX10"));
         QCOMPARE(body["tara"].get<double>(), 1.5);
@@ -219,7 +223,8 @@ class CacambasScreenTest : public QObject {
         QCOMPARE(combo->currentText(), QStringLiteral("Disponível"));
         test::click(status->confirmar());
         QVERIFY(test::waitFor([&] { return !h.fx.server.requestsTo("PUT", "/api/cacambas/2").isEmpty(); }));
-        QCOMPARE(h.fx.server.requestsTo("PUT", "/api/cacambas/2")[0].body, QByteArray(R"({"status":"disponivel"})"));
+        QCOMPARE(h.fx.server.requestsTo("PUT", "/api/cacambas/2")[0].body,
+                 QByteArray(R"({"status":"disponivel"})"));
         QVERIFY(test::waitFor([&] { return !d::openDialog<CacambaChoiceDialog>(); }));
         Q_UNUSED(statusButtons);
 
@@ -238,7 +243,8 @@ class CacambasScreenTest : public QObject {
         QVERIFY(test::waitFor([&] { return (question = d::openDialog<VarkenDialog>()) != nullptr; }));
         QCOMPARE(question->messageLabel()->text(), QStringLiteral("Excluir permanentemente a caçamba CCC3?"));
         test::click(question->actionButton(QStringLiteral("Excluir")));
-        QVERIFY(test::waitFor([&] { return list->windowTitle() == QStringLiteral("Caçambas cadastradas (3)"); }));
+        QVERIFY(
+            test::waitFor([&] { return list->windowTitle() == QStringLiteral("Caçambas cadastradas (3)"); }));
         QCOMPARE(h.fx.server.requestsTo("DELETE", "/api/cacambas/3").size(), 1);
         QCOMPARE(d::cardTitles(list), (QStringList{"AAA1 · 5m³", "BBB2 · 5m³", "CX10 · 5m³"}));
     }
@@ -263,7 +269,9 @@ class CacambasScreenTest : public QObject {
         QVERIFY(h.fx.server.requestsTo("PUT", "/api/cacambas/1").isEmpty());
         test::replaceText(form->tara(), QStringLiteral("4,8"));
         test::click(form->salvar());
-        QVERIFY(test::waitFor([&] { return form->erro()->text() == QStringLiteral("Já existe outra caçamba com este código."); }));
+        QVERIFY(test::waitFor([&] {
+            return form->erro()->text() == QStringLiteral("Já existe outra caçamba com este código.");
+        }));
         QVERIFY(form->isVisible());
         QVERIFY(form->salvar()->isEnabled());
         QCOMPARE(form->codigo()->text(), QStringLiteral("BBB2"));
@@ -289,15 +297,18 @@ class CacambasScreenTest : public QObject {
         QVERIFY(test::waitFor([&] { return d::loaded(screen); }));
         QDialog* list = screen.showCacambasCadastradasDialog();
         QCOMPARE(list->windowTitle(), QStringLiteral("Caçambas cadastradas (250)"));
-        QCOMPARE(list->findChildren<QWidget*>(QStringLiteral("cacambaCard")).size(), cacambas::kMaxCacambasListadas);
+        QCOMPARE(list->findChildren<QWidget*>(QStringLiteral("cacambaCard")).size(),
+                 cacambas::kMaxCacambasListadas);
         for (QWidget* card : list->findChildren<QWidget*>(QStringLiteral("cacambaCard"))) {
             auto* t = test::findByName<QLabel>(card, QStringLiteral("cacambaCardTitulo"));
-            if (t->text().startsWith(QLatin1String("SEMID"))) QVERIFY(!test::findByText<QPushButton>(card, QStringLiteral("Editar")));
+            if (t->text().startsWith(QLatin1String("SEMID")))
+                QVERIFY(!test::findByText<QPushButton>(card, QStringLiteral("Editar")));
         }
         // The allocated skip: its status cannot change, and its edit shows the lock.
         QVERIFY(!screen.showAlterarStatusCacambaDialog(screen.state().cacambas.value(0)));
         QVERIFY(!d::openDialog<CacambaChoiceDialog>());
-        auto* form = qobject_cast<CacambaFormDialog*>(screen.showEditarCacambaDialog(screen.state().cacambas.value(0)));
+        auto* form = qobject_cast<CacambaFormDialog*>(
+            screen.showEditarCacambaDialog(screen.state().cacambas.value(0)));
         QVERIFY(!form->status()->isEnabled());
         QVERIFY(test::findByName<QLabel>(form, QStringLiteral("cacambaStatusBloqueado")));
     }
@@ -329,7 +340,8 @@ class CacambasScreenTest : public QObject {
         namespace d = cacambas_screen_test_detail;
         QFETCH(bool, dark);
         test::ScopedAppLook scoped;
-        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
+        applyAppTheme(
+            *qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
         d::Harness h;
         CacambasScreen screen(h.services);
         screen.resize(1366, 768);
@@ -337,7 +349,8 @@ class CacambasScreenTest : public QObject {
         QVERIFY(test::waitFor([&] { return d::loaded(screen); }));
         test::grabToPng(&screen, dark ? QStringLiteral("cacambas_dark") : QStringLiteral("cacambas_light"));
         QDialog* list = screen.showCacambasCadastradasDialog();
-        test::grabToPng(list, dark ? QStringLiteral("cacambas_register_dark") : QStringLiteral("cacambas_register_light"));
+        test::grabToPng(list, dark ? QStringLiteral("cacambas_register_dark")
+                                   : QStringLiteral("cacambas_register_light"));
         const QStringList faint = test::lowContrastTexts(list);
         QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QLatin1Char('\n'))));
         const QStringList cut = test::cutLabels(&screen);

@@ -39,7 +39,8 @@ QCoro::Task<CargaCacambas> carregar(SalesLocalDataSource* ds) {
     co_return carga;
 }
 
-QCoro::Task<CacambaWriteOutcome> criar(SalesLocalDataSource* ds, CacambaForm form, std::optional<double> tara) {
+QCoro::Task<CacambaWriteOutcome> criar(SalesLocalDataSource* ds, CacambaForm form,
+                                       std::optional<double> tara) {
     const QString cor = CacambaMarkerColorPrefs::corParaHex(form.cor);
     const std::optional<JsonObject> item =
         co_await ds->createCacamba(form.codigo, cor, form.medidas, form.modelo, form.status, tara);
@@ -57,7 +58,8 @@ QCoro::Task<CacambaWriteOutcome> alterar(SalesLocalDataSource* ds, qint64 id, st
 QCoro::Task<CacambaWriteOutcome> excluir(SalesLocalDataSource* ds, qint64 id) {
     const SkipChangeResult result = co_await ds->deleteCacamba(id);
     if (result.ok) co_return CacambaWriteOutcome{true, QStringLiteral("Caçamba excluída com sucesso.")};
-    co_return CacambaWriteOutcome{false, result.erro.value_or(QStringLiteral("Não foi possível excluir a caçamba."))};
+    co_return CacambaWriteOutcome{
+        false, result.erro.value_or(QStringLiteral("Não foi possível excluir a caçamba."))};
 }
 
 QCoro::Task<CacambaWriteOutcome> salvarCor(SalesLocalDataSource* ds, qint64 id, cacambas::Cor cor) {
@@ -67,8 +69,8 @@ QCoro::Task<CacambaWriteOutcome> salvarCor(SalesLocalDataSource* ds, qint64 id, 
     // Only an answer carrying the skip means the server keeps the colour; anything else (no
     // link, a refusal, a declined code) leaves it on this machine alone, and nothing resends it.
     if (!item)
-        co_return CacambaWriteOutcome{false,
-                                      QStringLiteral("Cor salva só neste computador; o servidor não gravou a cor.")};
+        co_return CacambaWriteOutcome{
+            false, QStringLiteral("Cor salva só neste computador; o servidor não gravou a cor.")};
     co_return CacambaWriteOutcome{true, QStringLiteral("Cor do pino atualizada.")};
 }
 
@@ -114,7 +116,8 @@ std::optional<double> CacambasController::taraDoTexto(const QString& text, bool*
     if (valida) *valida = true;
     if (t.isEmpty()) return std::nullopt;
     // Digits with dots or one decimal comma, as the yard types weights ("1,5", "1.5", "1.250,5").
-    static const QRegularExpression shape(QStringLiteral("^[0-9]+([.][0-9]+)*(,[0-9]+)?$|^[0-9]*[.,][0-9]+$"));
+    static const QRegularExpression shape(
+        QStringLiteral("^[0-9]+([.][0-9]+)*(,[0-9]+)?$|^[0-9]*[.,][0-9]+$"));
     if (!shape.match(t).hasMatch()) {
         if (valida) *valida = false;
         return std::nullopt;
@@ -123,7 +126,8 @@ std::optional<double> CacambasController::taraDoTexto(const QString& text, bool*
 }
 
 std::optional<QString> CacambasController::erroDoFormulario(const CacambaForm& form, bool criacao) {
-    if (criacao && form.codigo.trimmed().isEmpty()) return QStringLiteral("Não foi possível cadastrar a caçamba.");
+    if (criacao && form.codigo.trimmed().isEmpty())
+        return QStringLiteral("Não foi possível cadastrar a caçamba.");
     bool valida = true;
     taraDoTexto(form.tara, &valida);
     if (!valida) return QStringLiteral("Tara inválida.");
@@ -131,7 +135,8 @@ std::optional<QString> CacambasController::erroDoFormulario(const CacambaForm& f
 }
 
 std::optional<QString> CacambasController::bloqueioDeStatus(const JsonObject& row) {
-    if (cacambas::toInt(row.variant("id")) < 1) return QStringLiteral("Não foi possível identificar a caçamba.");
+    if (cacambas::toInt(row.variant("id")) < 1)
+        return QStringLiteral("Não foi possível identificar a caçamba.");
     if (cacambas::cacambaTravada(row))
         return QStringLiteral("Caçamba alocada no momento. Finalize a alocação antes de alterar o status.");
     return std::nullopt;
@@ -161,7 +166,9 @@ void CacambasController::criarCacamba(CacambaForm form, Done done) {
 void CacambasController::editarCacamba(JsonObject row, CacambaForm form, Done done) {
     const qint64 id = cacambas::toInt(row.variant("id"));
     if (id < 1) {
-        if (done) done(CacambaWriteOutcome{false, QStringLiteral("Não foi possível identificar a caçamba para edição.")});
+        if (done)
+            done(CacambaWriteOutcome{false,
+                                     QStringLiteral("Não foi possível identificar a caçamba para edição.")});
         return;
     }
     if (const std::optional<QString> erro = erroDoFormulario(form, false)) {

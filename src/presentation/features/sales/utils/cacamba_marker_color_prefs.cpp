@@ -23,7 +23,8 @@ std::optional<cacambas::Cor> CacambaMarkerColorPrefs::corDeHex(const std::option
     if (hex.size() != 8) return std::nullopt;
     for (const QChar c : hex) {
         const char16_t u = c.unicode();
-        const bool hexDigit = (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+        const bool hexDigit =
+            (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
         if (!hexDigit) return std::nullopt;
     }
     bool ok = false;
@@ -33,7 +34,8 @@ std::optional<cacambas::Cor> CacambaMarkerColorPrefs::corDeHex(const std::option
 }
 
 QString CacambaMarkerColorPrefs::corParaHex(cacambas::Cor cor) {
-    return QStringLiteral("#") + QString::number(cor & 0x00FFFFFFu, 16).rightJustified(6, QLatin1Char('0')).toUpper();
+    return QStringLiteral("#") +
+           QString::number(cor & 0x00FFFFFFu, 16).rightJustified(6, QLatin1Char('0')).toUpper();
 }
 
 QCoro::Task<QMap<qint64, cacambas::Cor>> CacambaMarkerColorPrefs::carregarTodas() {
@@ -67,7 +69,8 @@ QCoro::Task<void> CacambaMarkerColorPrefs::salvarCor(qint64 cacambaId, cacambas:
     QJsonObject object;
     for (auto it = all.constBegin(); it != all.constEnd(); ++it)
         object.insert(QString::number(it.key()), corParaHex(it.value()));
-    co_await PreferenceStore::setString(chave(), QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    co_await PreferenceStore::setString(
+        chave(), QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
 }
 
 QMap<qint64, cacambas::Cor> mesclarCoresMarcadores(const QMap<qint64, cacambas::Cor>& locais,

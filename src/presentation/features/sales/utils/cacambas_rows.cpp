@@ -11,15 +11,15 @@ namespace cacambas_rows_detail {
 
 bool ehInteiro(const QVariant& value) {
     switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -166,7 +166,8 @@ QString formatDateTime(const QVariant& value) {
 QString formatDateTimeCurto(const QVariant& value) {
     const std::optional<QDateTime> dt = parseDateFlexible(toText(value));
     if (!dt) return QStringLiteral("-");
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(dt->toLocalTime(), QStringLiteral("dd/MM HH:mm"));
+    return QLocale(QLocale::Portuguese, QLocale::Brazil)
+        .toString(dt->toLocalTime(), QStringLiteral("dd/MM HH:mm"));
 }
 
 bool ehAlocacaoFinalizada(const JsonObject& row) {

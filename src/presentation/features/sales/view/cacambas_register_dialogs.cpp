@@ -1,9 +1,9 @@
 // The register of the yard's skips: the list, its cards and the dialogs that change a skip.
+#include "presentation/features/sales/view/cacambas_register_dialogs.h"
 #include "core/async/guarded_spawn.h"
 #include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/sales/controller/cacambas_controller.h"
 #include "presentation/features/sales/utils/cacamba_marker_color_prefs.h"
-#include "presentation/features/sales/view/cacambas_register_dialogs.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/flow_layout.h"
@@ -50,9 +50,10 @@ QLabel* linhaErro() {
 QPushButton* botaoPrimario(const QString& text) {
     auto* button = new QPushButton(text);
     button->setDefault(true);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: #BF360C; color: white; border-radius: 6px;"
-                                         " padding: 8px 18px; font-weight: 700; }"
-                                         "QPushButton:disabled { background: #9E9E9E; }"));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: #BF360C; color: white; border-radius: 6px;"
+                       " padding: 8px 18px; font-weight: 700; }"
+                       "QPushButton:disabled { background: #9E9E9E; }"));
     return button;
 }
 
@@ -70,14 +71,16 @@ QString juntarNaoVazios(const QStringList& parts, const QString& sep) {
 CacambaSwatches::CacambaSwatches(cacambas::Cor chosen, QWidget* parent) : QWidget(parent), m_chosen(chosen) {
     auto* flow = new FlowLayout(this, 8);
     flow->setContentsMargins(0, 0, 0, 0);
-    const QStringList names = {QStringLiteral("Laranja"), QStringLiteral("Vermelho"), QStringLiteral("Verde"),
-                               QStringLiteral("Azul"),    QStringLiteral("Roxo"),     QStringLiteral("Amarelo"),
-                               QStringLiteral("Ciano"),   QStringLiteral("Marrom"),   QStringLiteral("Índigo"),
-                               QStringLiteral("Rosa")};
+    const QStringList names = {QStringLiteral("Laranja"), QStringLiteral("Vermelho"),
+                               QStringLiteral("Verde"),   QStringLiteral("Azul"),
+                               QStringLiteral("Roxo"),    QStringLiteral("Amarelo"),
+                               QStringLiteral("Ciano"),   QStringLiteral("Marrom"),
+                               QStringLiteral("Índigo"),  QStringLiteral("Rosa")};
     const QList<cacambas::Cor>& palette = cacambas::paletaCores();
     for (int i = 0; i < palette.size(); ++i) {
         auto* b = new QToolButton;
-        b->setObjectName(QStringLiteral("cacambaCor") + CacambaMarkerColorPrefs::corParaHex(palette[i]).mid(1));
+        b->setObjectName(QStringLiteral("cacambaCor") +
+                         CacambaMarkerColorPrefs::corParaHex(palette[i]).mid(1));
         b->setFixedSize(34, 34);
         b->setToolTip(names.value(i));
         b->setAccessibleName(names.value(i));
@@ -100,9 +103,9 @@ void CacambaSwatches::restyle() {
     for (int i = 0; i < m_buttons.size(); ++i) {
         const bool selected = palette[i] == m_chosen;
         const QString fill = QColor::fromRgba(palette[i]).name();
-        m_buttons[i]->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 17px; border: %2; }")
-                                        .arg(fill, selected ? QStringLiteral("3px solid black")
-                                                            : QStringLiteral("1px solid white")));
+        m_buttons[i]->setStyleSheet(
+            QStringLiteral("QToolButton { background: %1; border-radius: 17px; border: %2; }")
+                .arg(fill, selected ? QStringLiteral("3px solid black") : QStringLiteral("1px solid white")));
         m_buttons[i]->setIcon(selected ? appIcon(AppIcon::check, Qt::white, 18) : QIcon());
     }
 }
@@ -122,7 +125,8 @@ CacambaFormDialog::CacambaFormDialog(QWidget* context, bool criacao, CacambaForm
     column->setSpacing(8);
     column->addWidget(d::tituloDialogo(windowTitle()));
 
-    const auto field = [&](const QString& label, const QString& hint, const QString& value, const char* name) {
+    const auto field = [&](const QString& label, const QString& hint, const QString& value,
+                           const char* name) {
         column->addWidget(d::rotulo(label));
         auto* edit = new QLineEdit(value);
         edit->setObjectName(QLatin1String(name));
@@ -131,11 +135,12 @@ CacambaFormDialog::CacambaFormDialog(QWidget* context, bool criacao, CacambaForm
         column->addWidget(edit);
         return edit;
     };
-    m_codigo = field(QStringLiteral("Código da caçamba"), QStringLiteral("Ex.: AAA123"), initial.codigo, "codigo");
+    m_codigo =
+        field(QStringLiteral("Código da caçamba"), QStringLiteral("Ex.: AAA123"), initial.codigo, "codigo");
     m_codigo->setInputMethodHints(Qt::ImhPreferUppercase);
     m_modelo = field(QStringLiteral("Modelo"), QStringLiteral("Ex.: 5m³ metálica"), initial.modelo, "modelo");
-    m_medidas =
-        field(QStringLiteral("Medidas"), QStringLiteral("Ex.: 2,00 x 1,40 x 1,20 m"), initial.medidas, "medidas");
+    m_medidas = field(QStringLiteral("Medidas"), QStringLiteral("Ex.: 2,00 x 1,40 x 1,20 m"), initial.medidas,
+                      "medidas");
     m_tara = field(QStringLiteral("Tara (kg)"), QString(), initial.tara, "tara");
     m_tara->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
 
@@ -283,17 +288,19 @@ QWidget* CacambasScreen::buildCardCacambaCadastrada(const JsonObject& row) {
     top->addWidget(iconLabel, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    const QString titulo = d::juntarNaoVazios(
-        {cacambas::toText(row.variant("codigo")), cacambas::toText(row.variant("modelo"))}, QStringLiteral(" · "));
+    const QString titulo =
+        d::juntarNaoVazios({cacambas::toText(row.variant("codigo")), cacambas::toText(row.variant("modelo"))},
+                           QStringLiteral(" · "));
     auto* title = financeLabel(titulo, p.text, 15, QFont::Bold);
     title->setObjectName(QStringLiteral("cacambaCardTitulo"));
     texts->addWidget(title);
     const QString medidas = cacambas::toText(row.variant("medidas"));
     const QString tara = row.text("tara");
-    auto* linha1 = financeLabel(QStringLiteral("Medidas: ") + (medidas.isEmpty() ? QStringLiteral("-") : medidas) +
-                                    QStringLiteral(" · Tara: ") +
-                                    (tara.isEmpty() ? QStringLiteral("-") : tara + QStringLiteral(" kg")),
-                                p.textSecondary, 13, QFont::Normal);
+    auto* linha1 =
+        financeLabel(QStringLiteral("Medidas: ") + (medidas.isEmpty() ? QStringLiteral("-") : medidas) +
+                         QStringLiteral(" · Tara: ") +
+                         (tara.isEmpty() ? QStringLiteral("-") : tara + QStringLiteral(" kg")),
+                     p.textSecondary, 13, QFont::Normal);
     linha1->setWordWrap(true);
     texts->addWidget(linha1);
     QString linha2 = QStringLiteral("Status: ") + status;
@@ -311,7 +318,8 @@ QWidget* CacambasScreen::buildCardCacambaCadastrada(const JsonObject& row) {
     if (cacambas::toInt(row.variant("id")) >= 1) {
         QPushButton* editar = botaoAcaoLista(this, QStringLiteral("edit"), QStringLiteral("Editar"));
         QPushButton* alterar = botaoAcaoLista(this, QStringLiteral("swap_horiz"), QStringLiteral("Status"));
-        QPushButton* excluir = botaoAcaoLista(this, QStringLiteral("delete_outline"), QStringLiteral("Excluir"), true);
+        QPushButton* excluir =
+            botaoAcaoLista(this, QStringLiteral("delete_outline"), QStringLiteral("Excluir"), true);
         connect(editar, &QPushButton::clicked, this, [this, row] { showEditarCacambaDialog(row); });
         connect(alterar, &QPushButton::clicked, this, [this, row] { showAlterarStatusCacambaDialog(row); });
         connect(excluir, &QPushButton::clicked, this, [this, row] { excluirCacamba(row); });
@@ -328,7 +336,8 @@ QWidget* CacambasScreen::buildListaCacambasCadastradas(bool comBotaoCadastrar) {
     column->setContentsMargins(0, 0, 0, 0);
     const QList<JsonObject>& rows = state().cacambas;
     if (rows.isEmpty()) {
-        auto* empty = financeLabel(QStringLiteral("Nenhuma caçamba cadastrada."), p.textSecondary, 14, QFont::Normal);
+        auto* empty =
+            financeLabel(QStringLiteral("Nenhuma caçamba cadastrada."), p.textSecondary, 14, QFont::Normal);
         empty->setObjectName(QStringLiteral("cacambasNenhuma"));
         empty->setAlignment(Qt::AlignCenter);
         column->addWidget(empty, 1);
@@ -366,8 +375,9 @@ QDialog* CacambasScreen::showCacambasCadastradasDialog() {
     embrulharTemaDialogo(this, dialog);
     const bool desktop = ehLayoutDesktop();
     const QSize area = window()->size();
-    dialog->resize(desktop ? QSize(860 + 40, 560 + 120)
-                           : QSize(static_cast<int>(area.width() * 0.96), static_cast<int>(area.height() * 0.82)));
+    dialog->resize(
+        desktop ? QSize(860 + 40, 560 + 120)
+                : QSize(static_cast<int>(area.width() * 0.96), static_cast<int>(area.height() * 0.82)));
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(20, 20, 20, 16);
     auto* title = cacambas_register_detail::tituloDialogo(QString());
@@ -473,7 +483,8 @@ QDialog* CacambasScreen::showAlterarStatusCacambaDialog(const JsonObject& row) {
             if (!self) return;
             self->m_controller->alterarStatusCacamba(row, combo->currentData().toString(),
                                                      [self, done](CacambaWriteOutcome outcome) {
-                                                         if (self && outcome.ok) self->mostrarMensagem(outcome.mensagem);
+                                                         if (self && outcome.ok)
+                                                             self->mostrarMensagem(outcome.mensagem);
                                                          done(outcome);
                                                      });
         },
@@ -490,7 +501,8 @@ void CacambasScreen::excluirCacamba(const JsonObject& row) {
         return;
     }
     spawn(this,
-          confirmarAcaoDestrutiva(this, CacambasController::perguntaExclusao(row), QStringLiteral("Excluir caçamba")),
+          confirmarAcaoDestrutiva(this, CacambasController::perguntaExclusao(row),
+                                  QStringLiteral("Excluir caçamba")),
           [this, row](bool ok) {
               if (!ok) return;
               QPointer<CacambasScreen> self(this);
@@ -500,7 +512,8 @@ void CacambasScreen::excluirCacamba(const JsonObject& row) {
           });
 }
 
-QDialog* CacambasScreen::escolherCorMarcadorCacamba(qint64 cacambaId, const QString& label, cacambas::Cor corAtual) {
+QDialog* CacambasScreen::escolherCorMarcadorCacamba(qint64 cacambaId, const QString& label,
+                                                    cacambas::Cor corAtual) {
     if (cacambaId < 1) return nullptr;
     auto* swatches = new CacambaSwatches(corAtual);
     const QString nome = label.trimmed().isEmpty() ? QStringLiteral("Caçamba") : label.trimmed();

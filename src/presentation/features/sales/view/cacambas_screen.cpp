@@ -83,15 +83,16 @@ void embrulharTemaDialogo(QWidget* context, QDialog* dialog) {
     const FinancePalette p = financePaletteOf(context ? context : dialog);
     dialog->setObjectName(QStringLiteral("cacambasDialogo"));
     dialog->setStyleSheet(
-        QStringLiteral("QDialog#cacambasDialogo { background: %1; border: 1px solid %2; }"
-                       "QDialog#cacambasDialogo QLabel { color: %3; }"
-                       "QDialog#cacambasDialogo QLabel[papel=\"titulo\"] { font-size: 18px; font-weight: 800; }"
-                       "QDialog#cacambasDialogo QLabel[papel=\"rotulo\"] { color: %4; }"
-                       "QDialog#cacambasDialogo QLabel[papel=\"erro\"] { color: %6; font-weight: 600; }"
-                       "QDialog#cacambasDialogo QLineEdit, QDialog#cacambasDialogo QComboBox {"
-                       " background: %5; color: %3; border: 1px solid %2; border-radius: 6px; padding: 6px; }"
-                       "QDialog#cacambasDialogo QLineEdit:focus, QDialog#cacambasDialogo QComboBox:focus {"
-                       " border: 2px solid %7; }")
+        QStringLiteral(
+            "QDialog#cacambasDialogo { background: %1; border: 1px solid %2; }"
+            "QDialog#cacambasDialogo QLabel { color: %3; }"
+            "QDialog#cacambasDialogo QLabel[papel=\"titulo\"] { font-size: 18px; font-weight: 800; }"
+            "QDialog#cacambasDialogo QLabel[papel=\"rotulo\"] { color: %4; }"
+            "QDialog#cacambasDialogo QLabel[papel=\"erro\"] { color: %6; font-weight: 600; }"
+            "QDialog#cacambasDialogo QLineEdit, QDialog#cacambasDialogo QComboBox {"
+            " background: %5; color: %3; border: 1px solid %2; border-radius: 6px; padding: 6px; }"
+            "QDialog#cacambasDialogo QLineEdit:focus, QDialog#cacambasDialogo QComboBox:focus {"
+            " border: 2px solid %7; }")
             .arg(p.panel.name(), p.border.name(), p.text.name(), p.textSecondary.name(), p.raised.name(),
                  VarkenDialog::errorColor().name(), p.accent.name()));
 }
@@ -139,9 +140,10 @@ QPushButton* botaoAcaoLista(QWidget* context, const QString& icon, const QString
     const QColor erro = escuro ? QColor::fromRgba(0xFFFF8A80) : VarkenDialog::errorColor();
     if (perigoso) {
         button->setIcon(appIconNamed(icon, erro, 18));
-        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 6px;"
-                                             " padding: 6px 10px; background: transparent; }")
-                                  .arg(erro.name()));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 6px;"
+                           " padding: 6px 10px; background: transparent; }")
+                .arg(erro.name()));
     } else {
         button->setIcon(appIconNamed(icon, button->palette().color(QPalette::ButtonText), 18));
     }
@@ -183,9 +185,10 @@ CacambasScreen::CacambasScreen(Services services, QWidget* parent)
     m_alocarFlutuante = new QPushButton(QStringLiteral("Alocar"), this);
     m_alocarFlutuante->setObjectName(QStringLiteral("cacambasAlocarFlutuante"));
     m_alocarFlutuante->setIcon(appIcon(AppIcon::add, Qt::white, 20));
-    m_alocarFlutuante->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 22px;"
-                                                    " padding: 10px 20px; font-weight: 700; }")
-                                         .arg(cacambas_screen_detail::kLaranjaBotao.name()));
+    m_alocarFlutuante->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border-radius: 22px;"
+                       " padding: 10px 20px; font-weight: 700; }")
+            .arg(cacambas_screen_detail::kLaranjaBotao.name()));
     connect(m_alocarFlutuante, &QPushButton::clicked, this, [this] {
         if (m_services.alocar) m_services.alocar(*this);
     });
@@ -233,8 +236,8 @@ void CacambasScreen::buildDesktop() {
     topLayout->setSpacing(12);
     auto* cards = new QHBoxLayout;
     cards->setSpacing(12);
-    m_cardAlocadas = d::card(QStringLiteral("Alocadas"), d::gradienteAlocadas(), QStringLiteral("local_shipping"),
-                             {}, false, top);
+    m_cardAlocadas = d::card(QStringLiteral("Alocadas"), d::gradienteAlocadas(),
+                             QStringLiteral("local_shipping"), {}, false, top);
     m_cardFinalizadas = d::card(QStringLiteral("Finalizadas"), d::gradienteFinalizadas(),
                                 QStringLiteral("check_circle"), {}, false, top);
     m_cardCadastradas = d::card(QStringLiteral("Cadastradas"), d::gradienteCadastradas(),
@@ -249,12 +252,14 @@ void CacambasScreen::buildDesktop() {
     flow->setContentsMargins(0, 0, 0, 0);
     const auto action = [&](const QString& label, AppIcon icon, bool filled, std::function<void()> run) {
         auto* button = new QPushButton(label);
-        button->setIcon(appIcon(icon, filled ? QColor(Qt::white) : button->palette().color(QPalette::ButtonText), 18));
+        button->setIcon(
+            appIcon(icon, filled ? QColor(Qt::white) : button->palette().color(QPalette::ButtonText), 18));
         if (filled)
-            button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px;"
-                                                 " padding: 8px 16px; font-weight: 700; }"
-                                                 "QPushButton:disabled { background: #9E9E9E; }")
-                                      .arg(d::kLaranjaBotao.name()));
+            button->setStyleSheet(
+                QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px;"
+                               " padding: 8px 16px; font-weight: 700; }"
+                               "QPushButton:disabled { background: #9E9E9E; }")
+                    .arg(d::kLaranjaBotao.name()));
         connect(button, &QPushButton::clicked, this, std::move(run));
         flow->addWidget(button);
         m_acoesDesktop.append(button);
@@ -263,7 +268,8 @@ void CacambasScreen::buildDesktop() {
     action(QStringLiteral("Alocar caçamba"), AppIcon::add, true, [this] {
         if (m_services.alocar) m_services.alocar(*this);
     });
-    action(QStringLiteral("Caçambas"), AppIcon::inventory, false, [this] { showCacambasCadastradasDialog(); });
+    action(QStringLiteral("Caçambas"), AppIcon::inventory, false,
+           [this] { showCacambasCadastradasDialog(); });
     action(QStringLiteral("Endereços"), AppIcon::list, false, [this] {
         if (m_services.enderecos) m_services.enderecos(*this);
     });
@@ -319,7 +325,8 @@ void CacambasScreen::buildMobile() {
         a->setData(value);
         connect(a, &QAction::triggered, this, std::move(run));
     };
-    entry(QStringLiteral("Cadastradas"), QStringLiteral("cadastradas"), [this] { abrirPainelCacambasCadastradas(); });
+    entry(QStringLiteral("Cadastradas"), QStringLiteral("cadastradas"),
+          [this] { abrirPainelCacambasCadastradas(); });
     entry(QStringLiteral("Endereços"), QStringLiteral("enderecos"), [this] {
         if (m_services.enderecos) m_services.enderecos(*this);
     });
@@ -331,14 +338,15 @@ void CacambasScreen::buildMobile() {
     m_acoesMobile->setMenu(menu);
     column->addWidget(m_acoesMobile, 0, Qt::AlignLeft);
 
-    m_tileAlocadas = d::card(QStringLiteral("Alocadas"), d::gradienteAlocadas(), QStringLiteral("local_shipping"),
-                             [this] { abrirPainelCacambasAlocadas(); }, false, inner);
-    m_tileFinalizadas = d::card(QStringLiteral("Finalizadas"), d::gradienteFinalizadas(),
-                                QStringLiteral("check_circle"), [this] { abrirPainelCacambasFinalizadas(); }, false,
-                                inner);
-    m_tileCadastradas = d::card(QStringLiteral("Cadastradas"), d::gradienteCadastradas(),
-                                QStringLiteral("inventory_2"), [this] { abrirPainelCacambasCadastradas(); }, false,
-                                inner);
+    m_tileAlocadas = d::card(
+        QStringLiteral("Alocadas"), d::gradienteAlocadas(), QStringLiteral("local_shipping"),
+        [this] { abrirPainelCacambasAlocadas(); }, false, inner);
+    m_tileFinalizadas = d::card(
+        QStringLiteral("Finalizadas"), d::gradienteFinalizadas(), QStringLiteral("check_circle"),
+        [this] { abrirPainelCacambasFinalizadas(); }, false, inner);
+    m_tileCadastradas = d::card(
+        QStringLiteral("Cadastradas"), d::gradienteCadastradas(), QStringLiteral("inventory_2"),
+        [this] { abrirPainelCacambasCadastradas(); }, false, inner);
     column->addWidget(m_tileAlocadas);
     column->addWidget(m_tileFinalizadas);
     column->addWidget(m_tileCadastradas);
@@ -357,8 +365,8 @@ void CacambasScreen::buildMobile() {
         return b;
     };
     m_verAlocadas = filled(d::kLaranjaBotao, AppIcon::truck, [this] { abrirPainelCacambasAlocadas(); });
-    m_verFinalizadas =
-        filled(QColor::fromRgba(0xFF2E7D32), AppIcon::checkCircle, [this] { abrirPainelCacambasFinalizadas(); });
+    m_verFinalizadas = filled(QColor::fromRgba(0xFF2E7D32), AppIcon::checkCircle,
+                              [this] { abrirPainelCacambasFinalizadas(); });
     column->addLayout(buttons);
     column->addStretch();
     outer->addWidget(d::scrollOf(inner), 1);
@@ -403,13 +411,15 @@ void CacambasScreen::resizeEvent(QResizeEvent* event) {
 
 QWidget* CacambasScreen::buildAbaAlocadas() {
     if (m_services.abaAlocadas) return m_services.abaAlocadas(*this);
-    return buildListaVaziaCacambas(this, QStringLiteral("local_shipping"), QStringLiteral("Caçambas alocadas"),
+    return buildListaVaziaCacambas(this, QStringLiteral("local_shipping"),
+                                   QStringLiteral("Caçambas alocadas"),
                                    QStringLiteral("As caçambas alocadas aparecem aqui."));
 }
 
 QWidget* CacambasScreen::buildAbaFinalizadas() {
     if (m_services.abaFinalizadas) return m_services.abaFinalizadas(*this);
-    return buildListaVaziaCacambas(this, QStringLiteral("check_circle"), QStringLiteral("Caçambas finalizadas"),
+    return buildListaVaziaCacambas(this, QStringLiteral("check_circle"),
+                                   QStringLiteral("Caçambas finalizadas"),
                                    QStringLiteral("As alocações finalizadas aparecem aqui."));
 }
 
@@ -450,9 +460,9 @@ QWidget* CacambasScreen::abrirPainelModalCacambas(const QString& title, std::fun
 }
 
 QWidget* CacambasScreen::abrirPainelCacambasCadastradas() {
-    return abrirPainelModalCacambas(
-        QStringLiteral("Caçambas cadastradas (") + QString::number(state().cadastradas()) + QStringLiteral(")"),
-        [this] { return buildListaCacambasCadastradas(true); });
+    return abrirPainelModalCacambas(QStringLiteral("Caçambas cadastradas (") +
+                                        QString::number(state().cadastradas()) + QStringLiteral(")"),
+                                    [this] { return buildListaCacambasCadastradas(true); });
 }
 
 QWidget* CacambasScreen::abrirPainelCacambasAlocadas() {
@@ -462,9 +472,9 @@ QWidget* CacambasScreen::abrirPainelCacambasAlocadas() {
 }
 
 QWidget* CacambasScreen::abrirPainelCacambasFinalizadas() {
-    return abrirPainelModalCacambas(
-        QStringLiteral("Caçambas finalizadas (") + QString::number(state().finalizadas()) + QStringLiteral(")"),
-        [this] { return buildAbaFinalizadas(); });
+    return abrirPainelModalCacambas(QStringLiteral("Caçambas finalizadas (") +
+                                        QString::number(state().finalizadas()) + QStringLiteral(")"),
+                                    [this] { return buildAbaFinalizadas(); });
 }
 
 }  // namespace vk

@@ -121,7 +121,8 @@ QWidget* buildListaVaziaCacambas(QWidget* context, const QString& icon, const QS
                                  const QString& message, QWidget* acaoPrincipal = nullptr);
 // An outlined action of a card, icon and label on one line; perigoso in the error colour (a
 // lighter red on the dark look, so it still reads).
-QPushButton* botaoAcaoLista(QWidget* context, const QString& icon, const QString& label, bool perigoso = false);
+QPushButton* botaoAcaoLista(QWidget* context, const QString& icon, const QString& label,
+                            bool perigoso = false);
 QWidget* buildLinhaBotoesAcaoLista(const QList<QPushButton*>& buttons);
 
 }  // namespace vk
