@@ -403,7 +403,12 @@ QDialog* CacambasScreen::showCacambasCadastradasDialog() {
         dialog->setWindowTitle(title->text());
         criar->setEnabled(!state().carregando);
         while (QLayoutItem* item = listHost->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
+            if (QWidget* w = item->widget()) {
+                // Out of the tree at once: only the current list is there to be read.
+                w->hide();
+                w->setParent(nullptr);
+                w->deleteLater();
+            }
             delete item;
         }
         listHost->addWidget(buildListaCacambasCadastradas(false), 1);

@@ -444,7 +444,12 @@ QWidget* CacambasScreen::abrirPainelModalCacambas(const QString& title, std::fun
     // The panel follows every change made from it: its body is built again after each reload.
     auto rebuild = [host, body] {
         while (QLayoutItem* item = host->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
+            if (QWidget* w = item->widget()) {
+                // Out of the tree at once: only the current list is there to be read.
+                w->hide();
+                w->setParent(nullptr);
+                w->deleteLater();
+            }
             delete item;
         }
         host->addWidget(body(), 1);
