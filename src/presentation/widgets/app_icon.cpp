@@ -221,8 +221,7 @@ QSvgRenderer* rendererFor(AppIcon icon) {
 
 QList<AppIcon> allAppIcons() {
     QList<AppIcon> all;
-    for (int i = 0; i <= static_cast<int>(AppIcon::cloudDownload); ++i)
-        all.append(static_cast<AppIcon>(i));
+    for (int i = 0; i <= static_cast<int>(AppIcon::cloudDownload); ++i) all.append(static_cast<AppIcon>(i));
     return all;
 }
 

@@ -20,7 +20,8 @@ namespace offline_purchase_section_test {
 
 const QString kDraftKey = QString::fromLatin1(OfflineMetaKeys::purchaseDraftJson);
 
-OfflineMaterialRow material(qint64 id, const QString& code, const QString& name, double price, double sale = 0) {
+OfflineMaterialRow material(qint64 id, const QString& code, const QString& name, double price,
+                            double sale = 0) {
     OfflineMaterialRow m;
     m.materialId = id;
     m.code = code;
@@ -80,15 +81,15 @@ struct Fixture {
 
     Fixture() {
         SecureStorage::setInstance(&secure);
-        await(store.replaceCatalog(
-            {material(1, QStringLiteral("COB"), QStringLiteral("Cobre"), 30, 35),
-             material(2, QStringLiteral("ALU"), QStringLiteral("Alumínio"), 8, 9)},
-            {supplier(7, QStringLiteral("Silva")), supplier(8, QStringLiteral("Souza"), -1, QStringLiteral("Sucata A")),
-             [] {
-                 OfflineSupplierRow u = supplier(99, QStringLiteral("Não identificado"));
-                 u.isSelectable = false;
-                 return u;
-             }()}));
+        await(store.replaceCatalog({material(1, QStringLiteral("COB"), QStringLiteral("Cobre"), 30, 35),
+                                    material(2, QStringLiteral("ALU"), QStringLiteral("Alumínio"), 8, 9)},
+                                   {supplier(7, QStringLiteral("Silva")),
+                                    supplier(8, QStringLiteral("Souza"), -1, QStringLiteral("Sucata A")), [] {
+                                        OfflineSupplierRow u =
+                                            supplier(99, QStringLiteral("Não identificado"));
+                                        u.isSelectable = false;
+                                        return u;
+                                    }()}));
         await(store.setMeta(QStringLiteral("offline_price_tables_v1"),
                             QStringLiteral("{\"Padrão\": {}, \"Sucata A\": {\"1\": 40}}")));
         OfflinePagamentoService service(nullptr, &store);
@@ -183,7 +184,8 @@ class OfflinePurchaseSectionTest : public QObject {
         await(f.store.replaceCatalog({material(1, QStringLiteral("COB"), QStringLiteral("Cobre"), 30)}, {}));
         OfflinePurchaseSectionController& s = f.build();
         await(s.selectSupplier());
-        QCOMPARE(f.messages.last(), QStringLiteral("Atualize os materiais do modo sem conexao nas Configuracoes."));
+        QCOMPARE(f.messages.last(),
+                 QStringLiteral("Atualize os materiais do modo sem conexao nas Configuracoes."));
         OfflinePagamentoService service(nullptr, &f.store);
         await(service.dismissFromSyncQueue(await(service.listLocal()).at(0)));
         await(s.selectPayment());
@@ -251,12 +253,15 @@ class OfflinePurchaseSectionTest : public QObject {
         QTest::addColumn<bool>("kept");
         QTest::addColumn<bool>("announced");
         QTest::addRow("lines and supplier")
-            << QStringLiteral("{\"lines\":[{\"id\":\"a\",\"material\":\"Cobre\",\"material_id\":1,\"quantity\":2,"
-                              "\"unitPrice\":30,\"saleUnitPrice\":35},{\"material\":\"Ferro\",\"quantity\":\"1,5\"}],"
-                              "\"supplierId\":8,\"pagamentoId\":-1}")
+            << QStringLiteral(
+                   "{\"lines\":[{\"id\":\"a\",\"material\":\"Cobre\",\"material_id\":1,\"quantity\":2,"
+                   "\"unitPrice\":30,\"saleUnitPrice\":35},{\"material\":\"Ferro\",\"quantity\":\"1,5\"}],"
+                   "\"supplierId\":8,\"pagamentoId\":-1}")
             << 2 << true << true;
         QTest::addRow("empty material and zero quantity dropped")
-            << QStringLiteral("{\"lines\":[{\"material\":\" \",\"quantity\":2},{\"material\":\"Cobre\",\"quantity\":0}]}")
+            << QStringLiteral(
+                   "{\"lines\":[{\"material\":\" "
+                   "\",\"quantity\":2},{\"material\":\"Cobre\",\"quantity\":0}]}")
             << 0 << false << false;
         QTest::addRow("unknown supplier and payee")
             << QStringLiteral("{\"lines\":[],\"supplierId\":1234,\"pagamentoId\":-9}") << 0 << false << false;
@@ -297,8 +302,10 @@ class OfflinePurchaseSectionTest : public QObject {
         }
         const QString text = *f.draft();
         QVERIFY(text.startsWith(QStringLiteral("{\"lines\":[{\"id\":")));
-        QVERIFY(text.indexOf(QStringLiteral("\"supplierId\"")) < text.indexOf(QStringLiteral("\"pagamentoId\"")));
-        QVERIFY(text.indexOf(QStringLiteral("\"material\"")) < text.indexOf(QStringLiteral("\"material_id\"")));
+        QVERIFY(text.indexOf(QStringLiteral("\"supplierId\"")) <
+                text.indexOf(QStringLiteral("\"pagamentoId\"")));
+        QVERIFY(text.indexOf(QStringLiteral("\"material\"")) <
+                text.indexOf(QStringLiteral("\"material_id\"")));
         f.messages.clear();
         OfflinePurchaseSectionController& again = f.build();
         QCOMPARE(again.state().lines.size(), 1);

@@ -104,7 +104,8 @@ void OfflinePurchaseSectionController::message(const QString& text) const {
 bool OfflinePurchaseSectionController::canEditUnitPrice() const {
     if (m_deps.account) return AccessControl::canEditPurchasePrice(m_deps.account);
     if (!PermissionService::isLoaded()) return true;
-    return PermissionService::isMaster() || PermissionService::has(QStringLiteral("operacoes.compra.editar_preco"));
+    return PermissionService::isMaster() ||
+           PermissionService::has(QStringLiteral("operacoes.compra.editar_preco"));
 }
 
 std::optional<OfflineSupplierRow> OfflinePurchaseSectionController::findSupplier(qint64 id) const {
@@ -149,14 +150,16 @@ QCoro::Task<void> OfflinePurchaseSectionController::reload() {
     if (!self) co_return;
     update([&](OfflinePurchaseSectionState& s) {
         s.loading = false;
-        s.activePriceTable = s.selectedSupplier
-                                 ? std::optional<QString>(m_priceTableService->resolveTableForSupplier(*s.selectedSupplier))
-                                 : std::nullopt;
+        s.activePriceTable =
+            s.selectedSupplier
+                ? std::optional<QString>(m_priceTableService->resolveTableForSupplier(*s.selectedSupplier))
+                : std::nullopt;
     });
     if (failure) reportUnhandledError(failure);
 }
 
-void OfflinePurchaseSectionController::syncActivePriceTable(const std::optional<OfflineSupplierRow>& supplier) {
+void OfflinePurchaseSectionController::syncActivePriceTable(
+    const std::optional<OfflineSupplierRow>& supplier) {
     const std::optional<OfflineSupplierRow> s = supplier ? supplier : state().selectedSupplier;
     const std::optional<QString> table =
         s ? std::optional<QString>(m_priceTableService->resolveTableForSupplier(*s)) : std::nullopt;
@@ -221,8 +224,9 @@ QCoro::Task<void> OfflinePurchaseSectionController::selectPayment() {
     if (!self) co_return;
     update([&](OfflinePurchaseSectionState& s) { s.pagamentos = payees; });
     if (payees.isEmpty()) {
-        message(QStringLiteral("Nenhum cadastro PIX/conta neste aparelho. Crie um cadastro ou atualize os "
-                               "materiais nas Configuracoes."));
+        message(
+            QStringLiteral("Nenhum cadastro PIX/conta neste aparelho. Crie um cadastro ou atualize os "
+                           "materiais nas Configuracoes."));
         co_return;
     }
     if (!m_ui.pickPayment) co_return;
@@ -241,7 +245,8 @@ QCoro::Task<void> OfflinePurchaseSectionController::openPaymentCadastro() {
         if (!self || !self->state().selectedSupplier) return;
         self->update([&](OfflinePurchaseSectionState& s) { s.selectedSupplier->pagamentoId = payee.id; });
     };
-    std::optional<OfflinePagamentoRecord> returned = co_await m_ui.openPaymentCadastro(supplierId, onSelected);
+    std::optional<OfflinePagamentoRecord> returned =
+        co_await m_ui.openPaymentCadastro(supplierId, onSelected);
     if (!self) co_return;
     QList<OfflinePagamentoRecord> payees;
     try {
@@ -291,7 +296,8 @@ void OfflinePurchaseSectionController::appendLines(const QList<PurchaseLine>& li
     spawn(persistDraft());
 }
 
-std::optional<OfflineMaterialRow> OfflinePurchaseSectionController::materialForLine(const PurchaseLine& line) const {
+std::optional<OfflineMaterialRow> OfflinePurchaseSectionController::materialForLine(
+    const PurchaseLine& line) const {
     if (line.materialId) {
         for (const OfflineMaterialRow& m : state().materials)
             if (m.materialId == *line.materialId) return m;
@@ -304,7 +310,8 @@ std::optional<OfflineMaterialRow> OfflinePurchaseSectionController::materialForL
 QCoro::Task<void> OfflinePurchaseSectionController::handleEdit(PurchaseLine line) {
     if (!m_ui.confirmItem) co_return;
     QPointer<OfflinePurchaseSectionController> self(this);
-    const bool yes = co_await m_ui.confirmItem(QStringLiteral("Editar"), QStringLiteral("Deseja realmente editar este item?"),
+    const bool yes = co_await m_ui.confirmItem(QStringLiteral("Editar"),
+                                               QStringLiteral("Deseja realmente editar este item?"),
                                                QStringLiteral("Confirmar edicao"));
     if (!self || !yes) co_return;
     const std::optional<OfflineMaterialRow> material = materialForLine(line);
@@ -319,7 +326,8 @@ QCoro::Task<void> OfflinePurchaseSectionController::handleEdit(PurchaseLine line
 QCoro::Task<void> OfflinePurchaseSectionController::removeLine(QString lineId) {
     if (!m_ui.confirmItem) co_return;
     QPointer<OfflinePurchaseSectionController> self(this);
-    const bool yes = co_await m_ui.confirmItem(QStringLiteral("Excluir"), QStringLiteral("Deseja realmente excluir este item?"),
+    const bool yes = co_await m_ui.confirmItem(QStringLiteral("Excluir"),
+                                               QStringLiteral("Deseja realmente excluir este item?"),
                                                QStringLiteral("Confirmar exclusao"));
     if (!self || !yes) co_return;
     const bool wasEditing = state().editingLineId == lineId;
@@ -401,7 +409,8 @@ std::optional<QString> OfflinePurchaseSectionController::draftJson(const Offline
     if (s.selectedSupplier) draft["supplierId"] = s.selectedSupplier->id;
     if (s.selectedPayment) draft["pagamentoId"] = s.selectedPayment->id;
     if (s.editingOrderUuid) draft["editingOrderUuid"] = s.editingOrderUuid->toStdString();
-    if (s.editingOrderUuid && s.editingOrderLocalNumber) draft["editingOrderLocalNumber"] = *s.editingOrderLocalNumber;
+    if (s.editingOrderUuid && s.editingOrderLocalNumber)
+        draft["editingOrderLocalNumber"] = *s.editingOrderLocalNumber;
     return QString::fromStdString(draft.dump());
 }
 
@@ -418,7 +427,8 @@ QCoro::Task<void> OfflinePurchaseSectionController::restoreDraft() {
     namespace d = ops_detail;
     QPointer<OfflinePurchaseSectionController> self(this);
     try {
-        const std::optional<QString> text = co_await store().getMeta(QString::fromLatin1(OfflineMetaKeys::purchaseDraftJson));
+        const std::optional<QString> text =
+            co_await store().getMeta(QString::fromLatin1(OfflineMetaKeys::purchaseDraftJson));
         if (!self || !text || text->trimmed().isEmpty()) co_return;
         const Json draft = Json::parse(text->toStdString(), nullptr, false);
         if (draft.is_discarded() || !draft.is_object()) co_return;
@@ -442,7 +452,8 @@ QCoro::Task<void> OfflinePurchaseSectionController::restoreDraft() {
         }
 
         std::optional<OfflineSupplierRow> supplier;
-        if (const std::optional<qint64> id = d::integerFromText(d::memberOf(draft, "supplierId"))) supplier = findSupplier(*id);
+        if (const std::optional<qint64> id = d::integerFromText(d::memberOf(draft, "supplierId")))
+            supplier = findSupplier(*id);
 
         std::optional<OfflinePagamentoRecord> payee;
         const std::optional<qint64> payeeId = d::integerFromText(d::memberOf(draft, "pagamentoId"));
@@ -472,7 +483,8 @@ QCoro::Task<void> OfflinePurchaseSectionController::restoreDraft() {
             co_return;
         }
         const std::optional<QString> table =
-            supplier ? std::optional<QString>(m_priceTableService->resolveTableForSupplier(*supplier)) : std::nullopt;
+            supplier ? std::optional<QString>(m_priceTableService->resolveTableForSupplier(*supplier))
+                     : std::nullopt;
         update([&](OfflinePurchaseSectionState& s) {
             s.lines = lines;
             s.selectedSupplier = supplier;
@@ -510,7 +522,8 @@ QCoro::Task<void> OfflinePurchaseSectionController::loadOrderForEdit(OfflineOrde
             line.quantity = d::toDouble(d::memberOf(item, "quantity"));
             line.unitPrice = d::toDouble(d::memberOf(item, "unitPrice"));
             const Json* sale = d::memberOf(item, "saleUnitPrice");
-            line.saleUnitPrice = d::toDouble(sale && !sale->is_null() ? sale : d::memberOf(item, "valor_venda"));
+            line.saleUnitPrice =
+                d::toDouble(sale && !sale->is_null() ? sale : d::memberOf(item, "valor_venda"));
             line.materialId = d::integerFromText(d::memberOf(item, "material_id"));
             lines.append(line);
         }
@@ -531,7 +544,8 @@ QCoro::Task<void> OfflinePurchaseSectionController::loadOrderForEdit(OfflineOrde
     }
 
     const std::optional<QString> table =
-        supplier ? std::optional<QString>(m_priceTableService->resolveTableForSupplier(*supplier)) : std::nullopt;
+        supplier ? std::optional<QString>(m_priceTableService->resolveTableForSupplier(*supplier))
+                 : std::nullopt;
     update([&](OfflinePurchaseSectionState& s) {
         s.lines = lines;
         s.selectedSupplier = supplier;

@@ -97,9 +97,10 @@ void OfflinePagamentosSyncScreen::rebuild() {
         m_list->addStretch(1);
         return;
     }
-    auto* lead = new QLabel(QStringLiteral("Revise cada cadastro como no modo online. Corrija CPF invalido ou duplicado antes "
-                                           "de enviar, ou escolha nao importar."),
-                            m_listHost);
+    auto* lead = new QLabel(
+        QStringLiteral("Revise cada cadastro como no modo online. Corrija CPF invalido ou duplicado antes "
+                       "de enviar, ou escolha nao importar."),
+        m_listHost);
     lead->setWordWrap(true);
     m_list->addWidget(lead);
     const OfflineCardDecoration card = OfflineTheme::cardBorder();
@@ -129,8 +130,8 @@ void OfflinePagamentosSyncScreen::rebuild() {
         connect(skip, &QPushButton::clicked, this, [this, p] { spawn(naoImportar(p)); });
         m_list->addWidget(frame);
     }
-    auto* all = new QPushButton(QStringLiteral("Revisar todos (") + QString::number(m_pending.size()) + QLatin1Char(')'),
-                                m_listHost);
+    auto* all = new QPushButton(
+        QStringLiteral("Revisar todos (") + QString::number(m_pending.size()) + QLatin1Char(')'), m_listHost);
     all->setObjectName(QStringLiteral("reviewAll"));
     all->setEnabled(!m_busy);
     connect(all, &QPushButton::clicked, this, [this] { spawn(revisarTodos()); });
@@ -145,7 +146,8 @@ QCoro::Task<bool> OfflinePagamentosSyncScreen::review(OfflinePagamentoRecord pay
     std::optional<qint64> id;
     try {
         id = co_await revisarEEnviarPagamentoOffline(
-            this, payee, *m_service, QStringLiteral("Revisar cadastro (") + payee.nomeCompleto + QLatin1Char(')'));
+            this, payee, *m_service,
+            QStringLiteral("Revisar cadastro (") + payee.nomeCompleto + QLatin1Char(')'));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -191,7 +193,8 @@ QCoro::Task<void> OfflinePagamentosSyncScreen::vincularExistente(OfflinePagament
         if (!id) {
             SnackBar::show(this, QStringLiteral("Nao encontramos cadastro equivalente no sistema online."));
         } else {
-            SnackBar::show(this, QStringLiteral("Vinculado ao cadastro online #") + QString::number(*id) + QLatin1Char('.'));
+            SnackBar::show(this, QStringLiteral("Vinculado ao cadastro online #") + QString::number(*id) +
+                                     QLatin1Char('.'));
             co_await reload();
             if (!self) co_return;
         }
@@ -205,7 +208,8 @@ QCoro::Task<void> OfflinePagamentosSyncScreen::naoImportar(OfflinePagamentoRecor
     const bool yes = co_await showConfirmActionDialog(
         this, QStringLiteral("Não importar cadastro?"),
         QStringLiteral("O cadastro de ") + payee.nomeCompleto +
-            QStringLiteral(" deixará de aparecer como pendente. Pedidos offline que usam este cadastro poderão precisar ser "
+            QStringLiteral(" deixará de aparecer como pendente. Pedidos offline que usam este cadastro "
+                           "poderão precisar ser "
                            "enviados sem PIX/conta."),
         QStringLiteral("Não importar"), QStringLiteral("Cancelar"), true);
     if (!self || !yes) co_return;

@@ -25,7 +25,8 @@ class SalesLocalDataSource;
 class OfflinePagamentosSyncScreen : public QDialog {
     Q_OBJECT
   public:
-    explicit OfflinePagamentosSyncScreen(SalesLocalDataSource* dataSource = nullptr, QWidget* parent = nullptr);
+    explicit OfflinePagamentosSyncScreen(SalesLocalDataSource* dataSource = nullptr,
+                                         QWidget* parent = nullptr);
     ~OfflinePagamentosSyncScreen() override;
 
     bool isLoading() const { return m_loading; }

@@ -21,9 +21,9 @@
 
 namespace vk {
 
-OfflinePaymentCadastroScreen::OfflinePaymentCadastroScreen(std::optional<qint64> supplierId,
-                                                           std::function<void(const OfflinePagamentoRecord&)> onSelected,
-                                                           SalesLocalDataSource* dataSource, QWidget* parent)
+OfflinePaymentCadastroScreen::OfflinePaymentCadastroScreen(
+    std::optional<qint64> supplierId, std::function<void(const OfflinePagamentoRecord&)> onSelected,
+    SalesLocalDataSource* dataSource, QWidget* parent)
     : QDialog(parent),
       m_supplierId(supplierId),
       m_onSelected(std::move(onSelected)),
@@ -108,9 +108,10 @@ void OfflinePaymentCadastroScreen::rebuild() {
         return;
     }
     if (m_payees.isEmpty()) {
-        auto* empty = new QLabel(QStringLiteral("Nenhum cadastro local.\nToque em \"Novo cadastro\" para criar PIX ou "
-                                                "conta bancaria."),
-                                 m_listHost);
+        auto* empty =
+            new QLabel(QStringLiteral("Nenhum cadastro local.\nToque em \"Novo cadastro\" para criar PIX ou "
+                                      "conta bancaria."),
+                       m_listHost);
         empty->setObjectName(QStringLiteral("emptyText"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setWordWrap(true);
@@ -182,7 +183,8 @@ QCoro::Task<void> OfflinePaymentCadastroScreen::choosePayee(OfflinePagamentoReco
 QCoro::Task<void> OfflinePaymentCadastroScreen::openForm(std::optional<OfflinePagamentoRecord> payee) {
     QPointer<OfflinePaymentCadastroScreen> self(this);
     const bool isNew = !payee;
-    std::optional<OfflinePagamentoRecord> saved = co_await OfflinePaymentFormDialog::ask(this, *m_service, payee);
+    std::optional<OfflinePagamentoRecord> saved =
+        co_await OfflinePaymentFormDialog::ask(this, *m_service, payee);
     if (!self || !saved) co_return;
     if (m_supplierId && *m_supplierId > 0) {
         co_await choosePayee(*saved);
@@ -202,8 +204,9 @@ QCoro::Task<void> OfflinePaymentCadastroScreen::synchronize() {
         if (!self) co_return;
         co_await reload();
         if (!self) co_return;
-        message(result.fromLocalCache ? QStringLiteral("Servidor nao retornou cadastros. Verifique login e conexao.")
-                                      : QString::number(result.count) + QStringLiteral(" cadastro(s) PIX/conta enviado(s)."));
+        message(result.fromLocalCache
+                    ? QStringLiteral("Servidor nao retornou cadastros. Verifique login e conexao.")
+                    : QString::number(result.count) + QStringLiteral(" cadastro(s) PIX/conta enviado(s)."));
     } catch (...) {
         if (!self) co_return;
         message(userFacingError(std::current_exception()));
@@ -214,9 +217,10 @@ QCoro::Task<void> OfflinePaymentCadastroScreen::synchronize() {
 }
 
 QCoro::Task<std::optional<OfflinePagamentoRecord>> openOfflinePaymentCadastro(
-    QWidget* context, std::optional<qint64> supplierId, std::function<void(const OfflinePagamentoRecord&)> onSelected) {
-    QPointer<OfflinePaymentCadastroScreen> screen =
-        new OfflinePaymentCadastroScreen(supplierId, std::move(onSelected), nullptr, context ? context->window() : nullptr);
+    QWidget* context, std::optional<qint64> supplierId,
+    std::function<void(const OfflinePagamentoRecord&)> onSelected) {
+    QPointer<OfflinePaymentCadastroScreen> screen = new OfflinePaymentCadastroScreen(
+        supplierId, std::move(onSelected), nullptr, context ? context->window() : nullptr);
     screen->open();
     const bool finished = co_await awaitDialogFinished(screen.data());
     if (!finished || !screen) co_return std::nullopt;

@@ -64,6 +64,7 @@ class OfflinePaymentCadastroScreen : public QDialog {
 
 // Opens the page over the context and answers the payee it closed with.
 QCoro::Task<std::optional<OfflinePagamentoRecord>> openOfflinePaymentCadastro(
-    QWidget* context, std::optional<qint64> supplierId, std::function<void(const OfflinePagamentoRecord&)> onSelected);
+    QWidget* context, std::optional<qint64> supplierId,
+    std::function<void(const OfflinePagamentoRecord&)> onSelected);
 
 }  // namespace vk

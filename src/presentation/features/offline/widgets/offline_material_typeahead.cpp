@@ -23,6 +23,11 @@ OfflineMaterialTypeahead::OfflineMaterialTypeahead(QLineEdit* field, Options opt
     connect(field, &QLineEdit::returnPressed, this, [this] {
         if (m_field && m_opts.onSubmitted) m_opts.onSubmitted(m_field->text());
     });
+    connect(field, &QObject::destroyed, this, [this] {
+        m_fieldObject = nullptr;
+        cancelBlurTimer();
+    });
+    m_fieldObject = field;
     field->installEventFilter(this);
 }
 
@@ -51,7 +56,8 @@ void OfflineMaterialTypeahead::cancelBlurTimer() {
 
 void OfflineMaterialTypeahead::onTextChanged(const QString& text) {
     m_query = text.trimmed();
-    m_options = m_query.isEmpty() ? QList<OfflineMaterialRow>() : filterOfflineMaterials(m_opts.materials, m_query);
+    m_options =
+        m_query.isEmpty() ? QList<OfflineMaterialRow>() : filterOfflineMaterials(m_opts.materials, m_query);
     syncOverlay();
 }
 
@@ -79,16 +85,18 @@ void OfflineMaterialTypeahead::onFocusChanged(bool hasFocus) {
 }
 
 bool OfflineMaterialTypeahead::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_field) {
+    // Compared as a plain object: the field may be half destroyed when its last focus event comes.
+    if (m_fieldObject && watched == m_fieldObject) {
         if (event->type() == QEvent::FocusIn) onFocusChanged(true);
         if (event->type() == QEvent::FocusOut) onFocusChanged(false);
         if (event->type() == QEvent::Resize || event->type() == QEvent::Move) {
             if (isPanelShown()) placePanel();
         }
-    } else if (m_list && watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress) {
+    } else if (m_viewport && watched == m_viewport && event->type() == QEvent::MouseButtonPress) {
         // A suggestion is taken on the press, before any focus change the release could bring.
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (const OfflineMaterialRow* row = m_model->recordAtIndex(m_list->indexAt(mouse->position().toPoint()))) {
+        if (const OfflineMaterialRow* row =
+                m_model->recordAtIndex(m_list->indexAt(mouse->position().toPoint()))) {
             const OfflineMaterialRow chosen = *row;
             selectItem(chosen);
         }
@@ -118,8 +126,9 @@ void OfflineMaterialTypeahead::ensurePanel() {
     m_panel->setFocusPolicy(Qt::NoFocus);
     m_panel->setFrameShape(QFrame::StyledPanel);
     m_panel->setAutoFillBackground(true);
-    m_panel->setStyleSheet(QStringLiteral("QFrame#offlineMaterialPanel { border: 1px solid palette(mid); border-radius: 8px; "
-                                          "background: palette(base); }"));
+    m_panel->setStyleSheet(
+        QStringLiteral("QFrame#offlineMaterialPanel { border: 1px solid palette(mid); border-radius: 8px; "
+                       "background: palette(base); }"));
     auto* shadow = new QGraphicsDropShadowEffect(m_panel);
     shadow->setBlurRadius(16);
     shadow->setOffset(0, 4);
@@ -133,13 +142,21 @@ void OfflineMaterialTypeahead::ensurePanel() {
     m_list->setTextElideMode(Qt::ElideRight);
     m_list->setFrameShape(QFrame::NoFrame);
     std::function<QString(const OfflineMaterialRow&)> subtitle = m_opts.subtitleBuilder;
-    auto column = RecordColumn<OfflineMaterialRow>::text(QStringLiteral("Material"), [subtitle](const OfflineMaterialRow& m) {
-        const QString second = subtitle ? subtitle(m) : QString();
-        return second.isEmpty() ? m.name : m.name + QLatin1Char('\n') + second;
-    });
+    auto column = RecordColumn<OfflineMaterialRow>::text(
+        QStringLiteral("Material"), [subtitle](const OfflineMaterialRow& m) {
+            const QString second = subtitle ? subtitle(m) : QString();
+            return second.isEmpty() ? m.name : m.name + QLatin1Char('\n') + second;
+        });
     m_model = new RecordListModel<OfflineMaterialRow>({column}, m_panel);
     m_list->setModel(m_model);
-    m_list->viewport()->installEventFilter(this);
+    m_viewport = m_list->viewport();
+    m_viewport->installEventFilter(this);
+    connect(m_viewport, &QObject::destroyed, this, [this] { m_viewport = nullptr; });
+    connect(m_panel, &QObject::destroyed, this, [this] {
+        m_viewport = nullptr;
+        m_list = nullptr;
+        m_model = nullptr;
+    });
     layout->addWidget(m_list);
 }
 

@@ -69,6 +69,7 @@ class OfflineMaterialTypeahead : public QObject {
     void cancelBlurTimer();
 
     QPointer<QLineEdit> m_field;
+    QObject* m_fieldObject = nullptr;
     Options m_opts;
     QString m_query;
     QList<OfflineMaterialRow> m_options;
@@ -76,6 +77,7 @@ class OfflineMaterialTypeahead : public QObject {
     Clock::TimerId m_blurTimer = 0;
     QPointer<QFrame> m_panel;
     QListView* m_list = nullptr;
+    QObject* m_viewport = nullptr;
     RecordListModel<OfflineMaterialRow>* m_model = nullptr;
 };
 

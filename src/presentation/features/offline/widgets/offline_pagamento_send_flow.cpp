@@ -32,13 +32,15 @@ QString similarLine(const QVariantMap& row) {
     if (name.isEmpty()) name = row.value(QStringLiteral("nome")).toString().trimmed();
     if (name.isEmpty()) name = QStringLiteral("Sem nome");
     const QString document = row.value(QStringLiteral("cpf_cnpj")).toString().trimmed();
-    return QStringLiteral("- ") + name + (document.isEmpty() ? QString() : QStringLiteral(" (") + document + QLatin1Char(')'));
+    return QStringLiteral("- ") + name +
+           (document.isEmpty() ? QString() : QStringLiteral(" (") + document + QLatin1Char(')'));
 }
 
 // The challenge dialog, built apart so a test can reach its field.
 class ChallengeDialog : public QDialog {
   public:
-    ChallengeDialog(const QString& code, const QList<QVariantMap>& similar, const QString& message, QWidget* parent)
+    ChallengeDialog(const QString& code, const QList<QVariantMap>& similar, const QString& message,
+                    QWidget* parent)
         : QDialog(parent) {
         setObjectName(QStringLiteral("challengeDialog"));
         setWindowTitle(QStringLiteral("Confirmação de segurança"));
@@ -62,7 +64,8 @@ class ChallengeDialog : public QDialog {
                 layout->addWidget(line);
             }
         }
-        auto* ask = new QLabel(QStringLiteral("Digite o número abaixo para confirmar que deseja criar um cadastro novo:"), this);
+        auto* ask = new QLabel(
+            QStringLiteral("Digite o número abaixo para confirmar que deseja criar um cadastro novo:"), this);
         ask->setWordWrap(true);
         layout->addWidget(ask);
         auto* shown = new QLabel(code, this);
@@ -77,7 +80,8 @@ class ChallengeDialog : public QDialog {
         layout->addWidget(form_parts::caption(QStringLiteral("Código de confirmação"), this));
         field = new QLineEdit(this);
         field->setObjectName(QStringLiteral("challengeInput"));
-        field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), field));
+        field->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), field));
         field->setInputMethodHints(Qt::ImhDigitsOnly);
         layout->addWidget(field);
         error = form_parts::errorLine(QStringLiteral("challengeError"), VarkenDialog::errorColor(), this);
@@ -117,7 +121,8 @@ class ChallengeDialog : public QDialog {
 namespace send_detail = offline_send_flow_detail;
 
 QCoro::Task<std::optional<QString>> pedirCodigoDesafioCadastroSimilar(QWidget* context, QString code,
-                                                                      QList<QVariantMap> similar, QString message) {
+                                                                      QList<QVariantMap> similar,
+                                                                      QString message) {
     QPointer<send_detail::ChallengeDialog> dialog =
         new send_detail::ChallengeDialog(code, similar, message, context ? context->window() : nullptr);
     dialog->open();
@@ -131,7 +136,8 @@ QCoro::Task<std::optional<QString>> pedirCodigoDesafioCadastroSimilar(QWidget* c
 }
 
 QCoro::Task<std::optional<qint64>> vincularExistente(QWidget* context, OfflinePagamentoRecord payee,
-                                                     OfflinePagamentoService& service, OfflineSyncErrorInfo info) {
+                                                     OfflinePagamentoService& service,
+                                                     OfflineSyncErrorInfo info) {
     QPointer<QWidget> host(context);
     std::optional<qint64> id = info.existingId && *info.existingId >= 1 ? info.existingId : std::nullopt;
     if (!id) {
@@ -173,7 +179,8 @@ QCoro::Task<EnvioPagamentoResult> tentarEnviarComResolucao(QWidget* context, Off
         if (!host) break;
         if (!failure) {
             if (!id || *id < 1) {
-                send_detail::snack(host, QStringLiteral("Nao foi possivel enviar o cadastro. Tente de novo com internet."));
+                send_detail::snack(
+                    host, QStringLiteral("Nao foi possivel enviar o cadastro. Tente de novo com internet."));
                 co_return EnvioPagamentoResult{std::nullopt, true};
             }
             co_return EnvioPagamentoResult{id, false};
@@ -209,15 +216,16 @@ QCoro::Task<EnvioPagamentoResult> tentarEnviarComResolucao(QWidget* context, Off
             case OfflineSyncResolution::confirmDespiteSimilar: {
                 // A similar-payee answer without both halves of the challenge cannot be confirmed:
                 // pushing again would only meet the same refusal.
-                const bool hasChallenge = info.challengeId && !info.challengeId->isEmpty() && info.challengeCode &&
-                                          !info.challengeCode->isEmpty();
+                const bool hasChallenge = info.challengeId && !info.challengeId->isEmpty() &&
+                                          info.challengeCode && !info.challengeCode->isEmpty();
                 if (!hasChallenge) {
-                    send_detail::snack(host, QStringLiteral("Nao foi possivel obter o codigo de confirmacao. Tente corrigir "
-                                                            "os dados ou usar o cadastro existente."));
+                    send_detail::snack(
+                        host, QStringLiteral("Nao foi possivel obter o codigo de confirmacao. Tente corrigir "
+                                             "os dados ou usar o cadastro existente."));
                     co_return EnvioPagamentoResult{std::nullopt, true};
                 }
-                const std::optional<QString> typed =
-                    co_await pedirCodigoDesafioCadastroSimilar(host, *info.challengeCode, info.similar, info.message);
+                const std::optional<QString> typed = co_await pedirCodigoDesafioCadastroSimilar(
+                    host, *info.challengeCode, info.similar, info.message);
                 if (!host || !typed) co_return EnvioPagamentoResult{};
                 challengeId = info.challengeId;
                 codigo = typed;
@@ -233,8 +241,10 @@ QCoro::Task<EnvioPagamentoResult> tentarEnviarComResolucao(QWidget* context, Off
     co_return EnvioPagamentoResult{};
 }
 
-QCoro::Task<std::optional<qint64>> revisarEEnviarPagamentoOffline(QWidget* context, OfflinePagamentoRecord payee,
-                                                                  OfflinePagamentoService& service, QString title) {
+QCoro::Task<std::optional<qint64>> revisarEEnviarPagamentoOffline(QWidget* context,
+                                                                  OfflinePagamentoRecord payee,
+                                                                  OfflinePagamentoService& service,
+                                                                  QString title) {
     QPointer<QWidget> host(context);
     OfflinePagamentoRecord current = payee;
     while (host) {

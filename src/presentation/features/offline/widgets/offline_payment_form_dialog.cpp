@@ -29,8 +29,9 @@ namespace vk {
 namespace offline_payment_form_detail {
 
 const QStringList& pixKeyTypes() {
-    static const QStringList types = {QStringLiteral("Celular"), QStringLiteral("CPF"), QStringLiteral("CNPJ"),
-                                      QStringLiteral("E-mail"), QStringLiteral("Chave aleatoria")};
+    static const QStringList types = {QStringLiteral("Celular"), QStringLiteral("CPF"),
+                                      QStringLiteral("CNPJ"), QStringLiteral("E-mail"),
+                                      QStringLiteral("Chave aleatoria")};
     return types;
 }
 
@@ -42,7 +43,8 @@ QString textOr(const std::optional<QString>& value) {
 
 QMap<QString, QString> validateOfflinePaymentForm(const OfflinePaymentFormValues& v) {
     QMap<QString, QString> out;
-    if (auto m = PaymentBeneficiaryRules::validateCpfHolderName(v.nome)) out.insert(QStringLiteral("nome"), *m);
+    if (auto m = PaymentBeneficiaryRules::validateCpfHolderName(v.nome))
+        out.insert(QStringLiteral("nome"), *m);
     if (auto m = PaymentBeneficiaryRules::validateDocumentIfPresent(v.documento)) {
         out.insert(QStringLiteral("documento"), *m);
     } else if (v.documento.trimmed().isEmpty() && v.telefone.trimmed().isEmpty()) {
@@ -67,7 +69,9 @@ OfflinePaymentFormDialog::OfflinePaymentFormDialog(OfflinePagamentoService& serv
     namespace d = offline_payment_form_detail;
     setObjectName(QStringLiteral("offlinePaymentFormDialog"));
     setModal(true);
-    setWindowTitle(title ? *title : (m_payment ? QStringLiteral("Editar cadastro") : QStringLiteral("Novo PIX / Conta")));
+    setWindowTitle(
+        title ? *title
+              : (m_payment ? QStringLiteral("Editar cadastro") : QStringLiteral("Novo PIX / Conta")));
     applyThemeTo(*this, OfflineTheme::theme());
     setMinimumWidth(480);
     setMaximumWidth(480);
@@ -138,11 +142,13 @@ OfflinePaymentFormDialog::OfflinePaymentFormDialog(OfflinePagamentoService& serv
     auto* contaLayout = new QVBoxLayout(contaPage);
     contaLayout->setContentsMargins(0, 0, 0, 0);
     m_bancoNomeCtrl = addField(contaLayout, QStringLiteral("banco"), QStringLiteral("Banco"));
-    m_bancoCodigoCtrl = addField(contaLayout, QStringLiteral("bancoCodigo"), QStringLiteral("Codigo do banco"));
+    m_bancoCodigoCtrl =
+        addField(contaLayout, QStringLiteral("bancoCodigo"), QStringLiteral("Codigo do banco"));
     m_bancoCodigoCtrl->setValidator(digits);
     m_agenciaCtrl = addField(contaLayout, QStringLiteral("agencia"), QStringLiteral("Agencia"));
     m_contaCtrl = addField(contaLayout, QStringLiteral("conta"), QStringLiteral("Conta"));
-    m_tipoContaCtrl = addField(contaLayout, QStringLiteral("tipoConta"), QStringLiteral("Tipo (Corrente/Poupanca)"));
+    m_tipoContaCtrl =
+        addField(contaLayout, QStringLiteral("tipoConta"), QStringLiteral("Tipo (Corrente/Poupanca)"));
     m_groups->addWidget(pixPage);
     m_groups->addWidget(contaPage);
     form->addWidget(m_groups);
@@ -184,21 +190,23 @@ OfflinePaymentFormDialog::OfflinePaymentFormDialog(OfflinePagamentoService& serv
         m_tipoContaCtrl->setText(d::textOr(p.tipoConta));
     }
     setKind(m_payment && m_payment->paymentKind != OfflinePaymentKind::none ? m_payment->paymentKind
-                                                                           : OfflinePaymentKind::pix);
+                                                                            : OfflinePaymentKind::pix);
     resize(480, 560);
     m_nomeCtrl->setFocus();
 }
 
 OfflinePaymentFormDialog::~OfflinePaymentFormDialog() = default;
 
-QLineEdit* OfflinePaymentFormDialog::addField(QVBoxLayout* layout, const QString& name, const QString& label) {
+QLineEdit* OfflinePaymentFormDialog::addField(QVBoxLayout* layout, const QString& name,
+                                              const QString& label) {
     QWidget* parent = layout->parentWidget() ? layout->parentWidget() : this;
     layout->addWidget(form_parts::caption(label, parent));
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setAccessibleName(label);
     layout->addWidget(edit);
-    QLabel* message = form_parts::errorLine(name + QStringLiteral("Error"), VarkenDialog::errorColor(), parent);
+    QLabel* message =
+        form_parts::errorLine(name + QStringLiteral("Error"), VarkenDialog::errorColor(), parent);
     layout->addWidget(message);
     m_messages.insert(name, message);
     connect(edit, &QLineEdit::returnPressed, this, &OfflinePaymentFormDialog::save);
@@ -295,13 +303,14 @@ QCoro::Task<void> OfflinePaymentFormDialog::saveTask() {
 QCoro::Task<std::optional<OfflinePagamentoRecord>> OfflinePaymentFormDialog::ask(
     QWidget* context, OfflinePagamentoService& service, std::optional<OfflinePagamentoRecord> payment,
     std::optional<QString> title) {
-    QPointer<OfflinePaymentFormDialog> dialog =
-        new OfflinePaymentFormDialog(service, std::move(payment), std::move(title), context ? context->window() : nullptr);
+    QPointer<OfflinePaymentFormDialog> dialog = new OfflinePaymentFormDialog(
+        service, std::move(payment), std::move(title), context ? context->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->open();
     const bool finished = co_await awaitDialogFinished(dialog.data());
     if (!finished || !dialog) co_return std::nullopt;
-    std::optional<OfflinePagamentoRecord> saved = dialog->result() == QDialog::Accepted ? dialog->saved() : std::nullopt;
+    std::optional<OfflinePagamentoRecord> saved =
+        dialog->result() == QDialog::Accepted ? dialog->saved() : std::nullopt;
     dialog->deleteLater();
     co_return saved;
 }

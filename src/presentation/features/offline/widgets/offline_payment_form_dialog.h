@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QVBoxLayout;
 
 namespace vk {
 
@@ -45,9 +46,9 @@ class OfflinePaymentFormDialog : public QDialog {
     ~OfflinePaymentFormDialog() override;
 
     // Shows the dialog over the context and answers the saved payee; nothing when cancelled.
-    static QCoro::Task<std::optional<OfflinePagamentoRecord>> ask(QWidget* context, OfflinePagamentoService& service,
-                                                                  std::optional<OfflinePagamentoRecord> payment,
-                                                                  std::optional<QString> title = std::nullopt);
+    static QCoro::Task<std::optional<OfflinePagamentoRecord>> ask(
+        QWidget* context, OfflinePagamentoService& service, std::optional<OfflinePagamentoRecord> payment,
+        std::optional<QString> title = std::nullopt);
 
     const std::optional<OfflinePagamentoRecord>& saved() const { return m_saved; }
     OfflinePaymentKind kind() const { return m_kind; }
@@ -61,7 +62,7 @@ class OfflinePaymentFormDialog : public QDialog {
 
   private:
     QCoro::Task<void> saveTask();
-    QLineEdit* addField(class QVBoxLayout* layout, const QString& name, const QString& label);
+    QLineEdit* addField(QVBoxLayout* layout, const QString& name, const QString& label);
     void showMessages(const QMap<QString, QString>& messages);
     void setSaving(bool saving);
 

@@ -74,7 +74,8 @@ OfflinePurchaseForm::OfflinePurchaseForm(Options options, QWidget* parent)
     t.onSelected = [this](const OfflineMaterialRow& row) { selectMaterial(row); };
     t.onSubmitted = [this](const QString& text) { handleMaterialSubmitted(text); };
     t.subtitleBuilder = [this](const OfflineMaterialRow& row) {
-        return materialOptionSubtitle(row, m_opts.resolveUnitPrice, m_opts.currencyFormat, m_opts.showSuggestedPrice);
+        return materialOptionSubtitle(row, m_opts.resolveUnitPrice, m_opts.currencyFormat,
+                                      m_opts.showSuggestedPrice);
     };
     t.maxPanelHeight = [this]() {
         const int room = window() ? window()->height() : 0;
@@ -159,8 +160,8 @@ void OfflinePurchaseForm::refreshUnitPriceFromTable() {
     if (m_unitPrice) m_unitPrice->setText(text);
 }
 
-void OfflinePurchaseForm::populateForEdit(const QString& lineId, const OfflineMaterialRow& material, double quantity,
-                                          double unitPrice) {
+void OfflinePurchaseForm::populateForEdit(const QString& lineId, const OfflineMaterialRow& material,
+                                          double quantity, double unitPrice) {
     m_editingLineId = lineId;
     m_selectedMaterial = material;
     m_material->setText(material.name);
@@ -218,10 +219,12 @@ void OfflinePurchaseForm::submit() {
     const QString quantityText = m_quantity->text();
     const QString priceText = m_unitPrice ? m_unitPrice->text() : m_heldUnitPrice;
     const std::optional<QString> materialMessage =
-        materialText.trimmed().isEmpty() ? std::optional<QString>(QStringLiteral("Informe o material")) : std::nullopt;
-    const std::optional<QString> quantityMessage = parseOfflineDecimal(quantityText) > 0
-                                                       ? std::nullopt
-                                                       : std::optional<QString>(QStringLiteral("Informe a quantidade"));
+        materialText.trimmed().isEmpty() ? std::optional<QString>(QStringLiteral("Informe o material"))
+                                         : std::nullopt;
+    const std::optional<QString> quantityMessage =
+        parseOfflineDecimal(quantityText) > 0
+            ? std::nullopt
+            : std::optional<QString>(QStringLiteral("Informe a quantidade"));
     std::optional<QString> priceMessage;
     if (m_unitPrice && priceText.trimmed().isEmpty()) priceMessage = QStringLiteral("Informe o valor");
     m_materialBox->setValidationMessage(materialMessage);

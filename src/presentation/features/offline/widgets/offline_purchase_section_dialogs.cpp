@@ -21,9 +21,8 @@ QCoro::Task<std::optional<OfflineSupplierRow>> pickSupplierIn(QPointer<QWidget> 
     auto ready = [](QList<OfflineSupplierRow> items) -> QCoro::Task<QList<OfflineSupplierRow>> {
         co_return items;
     };
-    co_return co_await showSelectionDialog<OfflineSupplierRow>(host, ready(std::move(suppliers)),
-                                                               QStringLiteral("Selecionar fornecedor"),
-                                                               std::move(options));
+    co_return co_await showSelectionDialog<OfflineSupplierRow>(
+        host, ready(std::move(suppliers)), QStringLiteral("Selecionar fornecedor"), std::move(options));
 }
 
 QCoro::Task<std::optional<OfflinePagamentoRecord>> pickPaymentIn(QPointer<QWidget> host,
@@ -37,16 +36,16 @@ QCoro::Task<std::optional<OfflinePagamentoRecord>> pickPaymentIn(QPointer<QWidge
     auto ready = [](QList<OfflinePagamentoRecord> items) -> QCoro::Task<QList<OfflinePagamentoRecord>> {
         co_return items;
     };
-    co_return co_await showSelectionDialog<OfflinePagamentoRecord>(host, ready(std::move(payees)),
-                                                                   QStringLiteral("Selecionar pagamento"),
-                                                                   std::move(options));
+    co_return co_await showSelectionDialog<OfflinePagamentoRecord>(
+        host, ready(std::move(payees)), QStringLiteral("Selecionar pagamento"), std::move(options));
 }
 
 QCoro::Task<bool> confirmCancelIn(QPointer<QWidget> host) {
     if (!host) co_return false;
-    co_return co_await showConfirmActionDialog(host, QStringLiteral("Confirmar cancelamento"),
-                                               QStringLiteral("Deseja cancelar a compra e limpar todos os campos?"),
-                                               QStringLiteral("Sim"), QStringLiteral("Não"), true);
+    co_return co_await showConfirmActionDialog(
+        host, QStringLiteral("Confirmar cancelamento"),
+        QStringLiteral("Deseja cancelar a compra e limpar todos os campos?"), QStringLiteral("Sim"),
+        QStringLiteral("Não"), true);
 }
 
 QCoro::Task<bool> confirmItemIn(QPointer<QWidget> host, QString label, QString message, QString title) {
@@ -66,10 +65,15 @@ QCoro::Task<bool> confirmOfflineItemAction(QWidget* context, QString confirmLabe
 OfflinePurchaseSectionController::Ui offlinePurchaseSectionDialogs(QWidget* host) {
     QPointer<QWidget> page(host);
     OfflinePurchaseSectionController::Ui ui;
-    ui.pickSupplier = [page](QList<OfflineSupplierRow> s) { return offline_section_dialogs_detail::pickSupplierIn(page, std::move(s)); };
-    ui.pickPayment = [page](QList<OfflinePagamentoRecord> p) { return offline_section_dialogs_detail::pickPaymentIn(page, std::move(p)); };
+    ui.pickSupplier = [page](QList<OfflineSupplierRow> s) {
+        return offline_section_dialogs_detail::pickSupplierIn(page, std::move(s));
+    };
+    ui.pickPayment = [page](QList<OfflinePagamentoRecord> p) {
+        return offline_section_dialogs_detail::pickPaymentIn(page, std::move(p));
+    };
     ui.confirmItem = [page](QString label, QString message, QString title) {
-        return offline_section_dialogs_detail::confirmItemIn(page, std::move(label), std::move(message), std::move(title));
+        return offline_section_dialogs_detail::confirmItemIn(page, std::move(label), std::move(message),
+                                                             std::move(title));
     };
     ui.confirmCancel = [page]() { return offline_section_dialogs_detail::confirmCancelIn(page); };
     ui.showMessage = [page](const QString& text) {
@@ -81,6 +85,5 @@ OfflinePurchaseSectionController::Ui offlinePurchaseSectionDialogs(QWidget* host
     };
     return ui;
 }
-
 
 }  // namespace vk
