@@ -154,18 +154,20 @@ void registerAppPages(AppContext& context) {
     });
     registerLoadDispatchTab(context);
     // The desk's finance view ("/sales/finance").
-    SalesViewFactories::setViewFactory(SalesView::finance, [app](const SalesViewContext&) -> QWidget* {
-        FinanceTabsScreen::Services services;
-        services.dataSource = &app->salesLocalDataSource();
-        services.makeBell = [app]() -> QWidget* { return makeNotificationBell(*app); };
-        services.resumo = [app]() -> QWidget* {
-            return new FinanceResumoScreen(app->salesLocalDataSource());
-        };
-        services.desempenho = [app]() -> QWidget* {
-            return new PerformanceScreen(app->salesLocalDataSource());
-        };
-        return new FinanceTabsScreen(std::move(services));
-    });
+    SalesViewFactories::setViewFactory(
+        SalesView::finance, [app, controller](const SalesViewContext&) -> QWidget* {
+            FinanceTabsScreen::Services services;
+            services.dataSource = &app->salesLocalDataSource();
+            services.dashboard.currentUser = [controller] { return controller->state().user; };
+            services.makeBell = [app]() -> QWidget* { return makeNotificationBell(*app); };
+            services.resumo = [app]() -> QWidget* {
+                return new FinanceResumoScreen(app->salesLocalDataSource());
+            };
+            services.desempenho = [app]() -> QWidget* {
+                return new PerformanceScreen(app->salesLocalDataSource());
+            };
+            return new FinanceTabsScreen(std::move(services));
+        });
     // The skips view of the desk ("/sales/cacambas").
     SalesViewFactories::setViewFactory(SalesView::cacambas, [app](const SalesViewContext&) -> QWidget* {
         CacambasScreen::Services services;

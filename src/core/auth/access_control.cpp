@@ -323,6 +323,11 @@ bool AccessControl::canConfirmOrderPayment(const Account& account) {
     return masterOr(account, "caixa.confirmar_pagamento");
 }
 
+bool AccessControl::canExportFiscalReport(const Account& account) {
+    if (!account) return false;  // nobody signed in: no right
+    return isMasterOrGerente(account) || has("financeiro.relatorio_fiscal");
+}
+
 // ---- The permission once loaded; before that, managers
 
 bool AccessControl::canReviewRestrictedPurchase(const Account& account) {

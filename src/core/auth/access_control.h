@@ -67,6 +67,9 @@ class AccessControl {
     static bool canResetUserPassword(const Account& account = std::nullopt);
     static bool canGenerateOrderTermo(const Account& account = std::nullopt);
     static bool canConfirmOrderPayment(const Account& account = std::nullopt);
+    // Saving or printing the day's fiscal report: master, a manager or
+    // "financeiro.relatorio_fiscal".
+    static bool canExportFiscalReport(const Account& account = std::nullopt);
 
     // The permission once loaded; before that, managers
     static bool canReviewRestrictedPurchase(const Account& account = std::nullopt);

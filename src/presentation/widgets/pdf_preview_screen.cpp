@@ -330,7 +330,7 @@ void PdfPreviewScreen::refreshZoomButtons() {
 void PdfPreviewScreen::refreshView() {
     PdfPreviewView::Options view;
     QString job = m_options.title;
-    view.shareFileName = job;
+    view.shareFileName = m_options.shareFileName.isEmpty() ? job : m_options.shareFileName;
     if (m_mode == Mode::receipt && m_format) {
         const CouponFormat format = *m_format;
         const CouponLayoutSettings layout =

@@ -40,6 +40,8 @@ class PdfPreviewScreen : public QDialog {
         bool showTemplateSelector = false;
         QString title;
         std::optional<CouponLayoutSettings> layout;
+        // The name the document is saved under (the title when empty).
+        QString shareFileName;
     };
     enum class Mode { receipt, document, fixedFormat };
 

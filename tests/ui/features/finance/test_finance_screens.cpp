@@ -179,8 +179,9 @@ class FinanceScreensTest : public QObject {
         auto* total = dashboard.findChild<QLabel*>(QStringLiteral("financeDespesasTotal"));
         QVERIFY(total);
         QCOMPARE(total->text(), QStringLiteral("R$ 190,50"));
-        // The report button waits for the fiscal report.
-        QVERIFY(!dashboard.reportButton()->isVisibleTo(&dashboard));
+        // The fiscal report button is offered once the totals are in.
+        QVERIFY(dashboard.reportButton()->isVisibleTo(&dashboard));
+        QVERIFY(dashboard.reportButton()->isEnabled());
         QCOMPARE(dashboard.activeDot(), 0);
         QVERIFY(dashboard.narrowLayout() == false);
         test::grabToPng(&dashboard, QStringLiteral("finance_hoje_despesas_light"));
@@ -366,7 +367,6 @@ class FinanceScreensTest : public QObject {
         d::Harness h;
         FinanceTabsScreen::Services services;
         services.dataSource = h.fx.dataSource.get();
-        services.dashboard.abrirRelatorioFiscal = [](FinanceDashboard&) {};
         FinanceTabsScreen screen(services);
         screen.resize(width, 768);
         screen.show();

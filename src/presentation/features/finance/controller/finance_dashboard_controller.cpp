@@ -3,6 +3,7 @@
 #include "core/async/spawn.h"
 #include "core/time/clock.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/finance/utils/finance_fiscal_report.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -187,6 +188,29 @@ QCoro::Task<void> FinanceDashboardController::loadTotalsFallbackPedidos(SalesLoc
             s.composicaoReceitasHoje.clear();
         });
     }
+}
+
+QCoro::Task<void> FinanceDashboardController::garantirComprasHojeCarregadas() {
+    if (state().comprasHojeCarregadas) co_return;
+    if (!state().periodoInicio || !state().periodoFim) definirPeriodoHoje();
+    const QPointer<FinanceDashboardController> self(this);
+    SalesLocalDataSource& ds = m_dataSource;
+    const QDateTime start = *state().periodoInicio;
+    const QDateTime end = *state().periodoFim;
+    QList<QVariantMap> compras = co_await FinanceFiscalReportAssembly::fetchAllOrders(ds, end, start);
+    if (!self) co_return;
+    update([&compras](FinanceDashboardState& s) {
+        s.comprasHoje = std::move(compras);
+        s.comprasHojeCarregadas = true;
+    });
+}
+
+QCoro::Task<QList<QVariantMap>> FinanceDashboardController::fetchAllOrders(QDateTime end, QDateTime start) {
+    return FinanceFiscalReportAssembly::fetchAllOrders(m_dataSource, std::move(end), std::move(start));
+}
+
+QCoro::Task<QList<FinanceFiscalFornecedorGrupo>> FinanceDashboardController::montarGruposRelatorioFiscal() {
+    return FinanceFiscalReportAssembly::montarGruposRelatorioFiscal(m_dataSource, state().comprasHoje);
 }
 
 void FinanceDashboardController::setPaginaComposicaoHoje(int page) {

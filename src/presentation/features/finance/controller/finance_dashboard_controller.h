@@ -3,6 +3,7 @@
 #include "core/state/state_controller.h"
 #include "domain/entities/finance_records.h"
 #include "presentation/features/finance/state/finance_dashboard_state.h"
+#include "presentation/features/finance/utils/finance_fiscal_report_pdf.h"
 #include "presentation/features/finance/utils/finance_today.h"
 
 #include <QList>
@@ -42,6 +43,14 @@ class FinanceDashboardController : public StateController<FinanceDashboardState>
     // The day's totals from the first page of today's orders; its purchases are kept for the
     // fiscal report.
     QCoro::Task<void> loadTotalsFallbackPedidos(SalesLocalDataSource& dataSource);
+
+    // Today's purchases for the fiscal report: the kept list when it holds today's, else every
+    // page of them (kept until the next load of the totals). A controller gone meanwhile drops
+    // the answer.
+    QCoro::Task<void> garantirComprasHojeCarregadas();
+    QCoro::Task<QList<QVariantMap>> fetchAllOrders(QDateTime end, QDateTime start);
+    // The payee groups of the kept purchases (empty without any, and then without a request).
+    QCoro::Task<QList<FinanceFiscalFornecedorGrupo>> montarGruposRelatorioFiscal();
 
     void setPaginaComposicaoHoje(int page);
     void setGerandoRelatorioFiscal(bool generating);

@@ -1,13 +1,16 @@
 #include "presentation/features/finance/view/finance_dashboard.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/auth/access_control.h"
 #include "core/formatting/br_format.h"
 #include "core/time/clock.h"
+#include "core/ui/snack_bar.h"
+#include "presentation/features/finance/view/finance_fiscal_report_dialog.h"
 #include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/finance/view/finance_monthly_dialog.h"
 #include "presentation/features/finance/view/finance_page_view.h"
 #include "presentation/features/finance/view/finance_revenue_pie.h"
-#include "presentation/widgets/material_icon.h"
+#include "presentation/widgets/app_icon.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -21,6 +24,7 @@
 #include <QScroller>
 #include <QScrollerProperties>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -121,8 +125,12 @@ FinanceDashboard::FinanceDashboard(SalesLocalDataSource& dataSource, Services se
     m_reportButton->setObjectName(QStringLiteral("financeFiscalReport"));
     m_reportButton->setProperty("vkButton", QStringLiteral("tonal"));
     m_reportButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(m_reportButton, &QPushButton::clicked, this, [this] {
-        if (m_services.abrirRelatorioFiscal) m_services.abrirRelatorioFiscal(*this);
+    connect(m_reportButton, &QPushButton::clicked, this, [this] { spawn(this, abrirRelatorioFiscal()); });
+    m_reportSpin = new QTimer(this);
+    m_reportSpin->setInterval(80);
+    connect(m_reportSpin, &QTimer::timeout, this, [this] {
+        m_reportSpinAngle = (m_reportSpinAngle + 30) % 360;
+        updateReportSpinner();
     });
     column->addWidget(m_reportButton);
 
@@ -399,6 +407,57 @@ QWidget* FinanceDashboard::buildPainelPizzaReceitasHoje(const QString& periodo) 
     return panel;
 }
 
+void FinanceDashboard::updateReportSpinner() {
+    // An 18 x 18 progress circle with a stroke of 2 in the accent colour, turning.
+    const FinancePalette p = financePaletteOf(this);
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap(QSize(18, 18) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(p.accent, 2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(QRectF(1.5, 1.5, 15, 15), -m_reportSpinAngle * 16, 270 * 16);
+    painter.end();
+    m_reportButton->setIconSize(QSize(18, 18));
+    m_reportButton->setIcon(QIcon(pixmap));
+}
+
+QCoro::Task<void> FinanceDashboard::abrirRelatorioFiscal() {
+    FinanceDashboardController* controller = m_controller;
+    if (controller->state().carregando || controller->state().gerandoRelatorioFiscal) co_return;
+    const QPointer<FinanceDashboard> self(this);
+    controller->setGerandoRelatorioFiscal(true);
+    try {
+        co_await controller->garantirComprasHojeCarregadas();
+        if (!self) co_return;
+        if (controller->state().comprasHoje.isEmpty()) {
+            SnackBar::show(this, QStringLiteral("Nenhuma compra registrada hoje para o relatório fiscal."),
+                           4000);
+        } else {
+            const QList<FinanceFiscalFornecedorGrupo> grupos =
+                co_await controller->montarGruposRelatorioFiscal();
+            if (!self) co_return;
+            if (grupos.isEmpty()) {
+                SnackBar::show(this, QStringLiteral("Não foi possível montar o relatório fiscal."), 4000);
+            } else {
+                const QDateTime data = controller->state().periodoInicio.value_or(Clock::instance().now());
+                const std::optional<UserAccount> user =
+                    m_services.currentUser ? m_services.currentUser() : std::nullopt;
+                co_await mostrarDialogoRelatorioFiscal(this, data, grupos,
+                                                       AccessControl::canExportFiscalReport(user));
+                if (!self) co_return;
+            }
+        }
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("FinanceDashboard: erro relatório fiscal: ") +
+                                  describeError(std::current_exception());
+        if (!self) co_return;
+        SnackBar::show(this, QStringLiteral("Falha ao carregar relatório fiscal. Tente novamente."), 4000);
+    }
+    if (self) controller->setGerandoRelatorioFiscal(false);
+}
+
 void FinanceDashboard::render() {
     namespace d = finance_dashboard_detail;
     if (!m_pageView) return;
@@ -418,10 +477,14 @@ void FinanceDashboard::render() {
     m_dateLabel->setText(QStringLiteral("Hoje · ") + fmt::date(Clock::instance().now().date()));
     styleFinanceLabel(m_dateLabel, p.textSecondary, 14, QFont::Bold);
 
-    m_reportButton->setVisible(static_cast<bool>(m_services.abrirRelatorioFiscal));
     m_reportButton->setEnabled(!s.carregando && !s.gerandoRelatorioFiscal);
-    m_reportButton->setIcon(
-        s.gerandoRelatorioFiscal ? QIcon() : materialIcon(QStringLiteral("receipt_long"), p.accent, 20));
+    if (s.gerandoRelatorioFiscal) {
+        if (!m_reportSpin->isActive()) m_reportSpin->start();
+        updateReportSpinner();
+    } else {
+        m_reportSpin->stop();
+        m_reportButton->setIcon(appIconNamed(QStringLiteral("receipt_long"), p.accent, 20));
+    }
 
     styleIndicadorPaginaHoje(m_chipDespesas, s.paginaComposicaoHoje == 0);
     styleIndicadorPaginaHoje(m_chipReceitas, s.paginaComposicaoHoje == 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/entities/user_account.h"
 #include "presentation/features/finance/controller/finance_dashboard_controller.h"
 
 #include <QPointer>
@@ -14,6 +15,7 @@ class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QHBoxLayout;
+class QTimer;
 
 namespace vk {
 
@@ -28,8 +30,8 @@ class FinanceDashboard : public QWidget {
     Q_OBJECT
   public:
     struct Services {
-        // Opens the day's fiscal report; the button stays hidden while there is none.
-        std::function<void(FinanceDashboard&)> abrirRelatorioFiscal;
+        // The signed-in user, whose rights decide whether the fiscal report may be saved.
+        std::function<std::optional<UserAccount>()> currentUser;
     };
 
     explicit FinanceDashboard(SalesLocalDataSource& dataSource, Services services = {},
@@ -43,6 +45,9 @@ class FinanceDashboard : public QWidget {
     void irParaPaginaComposicaoHoje(int page);
     // "Receitas por mês" over this tab; returns when it is closed.
     QCoro::Task<void> showMonthlyDialog();
+    // The report button: today's purchases gathered and grouped by payee, then the report
+    // dialog until it closes; a snack bar when there is nothing to show or the gathering fails.
+    QCoro::Task<void> abrirRelatorioFiscal();
 
     FinanceGradientKpiCard* despesasCard() const { return m_despesasCard; }
     FinanceGradientKpiCard* receitasCard() const { return m_receitasCard; }
@@ -67,6 +72,7 @@ class FinanceDashboard : public QWidget {
     QWidget* buildBreakdownRow(const QString& label, const QColor& color, double amount, double total);
     QWidget* buildPainelPizzaReceitasHoje(const QString& periodo);
     void updateNarrowLayout();
+    void updateReportSpinner();
 
     FinanceDashboardController* m_controller = nullptr;
     Services m_services;
@@ -84,6 +90,8 @@ class FinanceDashboard : public QWidget {
     QWidget* m_dots[2] = {nullptr, nullptr};
     bool m_narrow = false;
     bool m_monthlyOpen = false;
+    QTimer* m_reportSpin = nullptr;
+    int m_reportSpinAngle = 0;
 };
 
 }  // namespace vk

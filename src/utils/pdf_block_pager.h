@@ -1,0 +1,73 @@
+#pragma once
+
+#include "utils/coupon_pdf_painting.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// Multi-page A4 reports laid out as a column of blocks that are never split over two pages: a
+// header and a footer per page that know their page number and the page count, body blocks
+// that may ask to stay with the next one (a heading with its first row), and table rows that
+// bring their header row back when a page break falls inside the table.
+namespace vk::pdf_block_pager {
+
+struct PageContext {
+    int number = 1;  // counted from 1
+    int count = 1;
+    bool first() const { return number == 1; }
+    bool last() const { return number == count; }
+};
+
+// A piece of a page: its height in points and how to draw it with its top at y.
+struct PdfBlock {
+    double height = 0;
+    std::function<void(coupon_pdf_painting::PtPainter&, double y)> paint;
+    // Moved to the next page with the block after it when both do not fit where it would go.
+    bool keepWithNext = false;
+    // Drawn first when this block opens a page (a table's header row).
+    std::shared_ptr<PdfBlock> repeatOnBreak;
+};
+
+struct PageSetup {
+    double width = 595.28;
+    double height = 841.89;
+    double marginLeft = 20;
+    double marginTop = 20;
+    double marginRight = 20;
+    double marginBottom = 20;
+    QString title;
+    double contentWidth() const { return width - marginLeft - marginRight; }
+};
+
+using PageBlocks = std::function<QList<PdfBlock>(const PageContext&)>;
+
+// Where every body block went: its page (from 0) and its top.
+struct Placement {
+    int page = 0;
+    double y = 0;
+    bool repeated = false;  // the block's repeated header row is drawn above it
+};
+
+struct Layout {
+    int pageCount = 1;
+    QList<Placement> placements;
+};
+
+double heightOf(const QList<PdfBlock>& blocks);
+
+// Lays the body out under the header and over the footer of each page. The footer of the last
+// page may be taller: when the last page's footer leaves too little room, the pages are laid
+// out again for one page more (the count only grows, so this ends); a document always has at
+// least one page, the last one carrying the last footer even when the body ended before it.
+Layout layOut(const PageSetup& setup, const PageBlocks& header, const PageBlocks& footer,
+              const QList<PdfBlock>& body);
+
+// The whole document. Throws when the PDF writer fails.
+QByteArray render(const PageSetup& setup, const PageBlocks& header, const PageBlocks& footer,
+                  const QList<PdfBlock>& body);
+
+}  // namespace vk::pdf_block_pager
