@@ -359,14 +359,13 @@ class ClientConfidenceScoreTabTest : public QObject {
         ClientConfidenceScoreTab* tab = open(1366, 768);
         QVERIFY(settled());
         for (ClientScoreCollapsibleBlock* b : tab->blocks()) b->setExpanded(true);
-        QDir().mkpath(QStringLiteral("/tmp/h2"));
         for (ThemeBrightness look : {ThemeBrightness::light, ThemeBrightness::dark}) {
             applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, look));
             QCoreApplication::processEvents();
             const QString name =
                 look == ThemeBrightness::light ? QStringLiteral("light") : QStringLiteral("dark");
-            tab->grab().save(QStringLiteral("/tmp/h2/score_tab_%1.png").arg(name));
-            tab->list()->widget()->grab().save(QStringLiteral("/tmp/h2/score_list_%1.png").arg(name));
+            vk::test::grabToPng(tab, QStringLiteral("score_tab_%1").arg(name));
+            vk::test::grabToPng(tab->list()->widget(), QStringLiteral("score_list_%1").arg(name));
         }
     }
 };

@@ -290,7 +290,10 @@ void ClientConfidenceScoreTab::buildResult(const ClientConfidenceScoreTabState& 
     h.situationLabel = r.financialExposure.label;
     h.situationEmoji = r.financialExposure.emoji;
     h.scoreColor = scoreColor(r.score, palette());
-    auto* headerRow = new QWidget(m_resultBody);
+    auto* headerRow = new QFrame(m_resultBody);
+    headerRow->setObjectName(QStringLiteral("clientScoreHeaderRow"));
+    headerRow->setStyleSheet(
+        QStringLiteral("#clientScoreHeaderRow { background: palette(alternate-base); }"));
     auto* hr = new QHBoxLayout(headerRow);
     hr->setContentsMargins(0, 0, 0, 0);
     hr->setSpacing(0);
