@@ -53,6 +53,9 @@ SmoothLineChart::SmoothLineChart(QWidget* parent) : QWidget(parent) {
     m_areaTop = new QLineSeries;
     m_base = new QLineSeries;
     m_area = new QAreaSeries(m_areaTop, m_base);
+    // The area series does not own its boundary lines.
+    m_areaTop->setParent(m_area);
+    m_base->setParent(m_area);
     m_dots = new QScatterSeries;
     m_dots->setMarkerSize(8);
     m_line->setPointsVisible(false);
