@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "app/caixa_payment_wiring.h"
+#include "app/client_score_wiring.h"
 #include "app/load_dispatch_wiring.h"
 #include "app/settings_pages_wiring.h"
 #include "core/async/guarded_spawn.h"
@@ -112,6 +113,7 @@ void registerAppPages(AppContext& context) {
                              &OrdersDetailsScreen::sessionChanged);
             return screen;
         });
+    registerClientScoreTab(app->salesLocalDataSource(), auth);
     // The client register inside the desk ("/sales/clients"), closed back to the operations.
     registerClientsView(
         app->salesLocalDataSource(), [controller] { return controller->state().user; },

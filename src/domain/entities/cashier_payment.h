@@ -54,6 +54,9 @@ struct CashPaymentLookup {
     double paymentId = 0.0;
     QString number;  // the order number
     QString name;    // the counterparty
+    // The client's name as the payment carries it, in either member; none when absent.
+    std::optional<QString> clientName;
+    std::optional<QString> cliente;
     double value = 0.0;
     double valorOriginal = 0.0;
     double valorDesconto = 0.0;

@@ -207,6 +207,11 @@ CashPaymentLookup paymentLookupFrom(const Json& body) {
     r.paymentId = json::doubleOf(body, {"paymentId"});
     r.number = stringOf(body, {"number"});
     r.name = stringOf(body, {"name"});
+    // The credit grant falls back to these names to find the client: kept as sent.
+    if (const Json* v = json::firstPresent(body, {"clientName"}); v && !v->is_object() && !v->is_array())
+        r.clientName = json::textForm(*v);
+    if (const Json* v = json::firstPresent(body, {"cliente"}); v && !v->is_object() && !v->is_array())
+        r.cliente = json::textForm(*v);
     r.value = json::doubleOf(body, {"value", "valorFinal"});
     r.valorOriginal = json::doubleOf(body, {"valorOriginalTotal", "valorOriginal", "value"});
     r.valorDesconto = json::doubleOf(body, {"valorDesconto"});

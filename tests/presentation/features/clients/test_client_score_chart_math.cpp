@@ -78,6 +78,26 @@ class ClientScoreChartMathTest : public QObject {
         QTEST(bottomLabelStep(periods, width, narrow), "step");
     }
 
+    void drawnPeriods_data() {
+        QTest::addColumn<int>("periods");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QList<int>>("labels");
+        QTest::addColumn<QList<int>>("dots");
+        QTest::newRow("12 at step 2")
+            << 12 << 2 << QList<int>{0, 2, 4, 6, 8, 11} << QList<int>{0, 2, 4, 6, 8, 10, 11};
+        QTest::newRow("8 at step 2: every dot")
+            << 8 << 2 << QList<int>{0, 2, 4, 7} << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
+        QTest::newRow("step 1 labels all") << 4 << 1 << QList<int>{0, 1, 2, 3} << QList<int>{0, 1, 2, 3};
+        QTest::newRow("one period") << 1 << 1 << QList<int>{0} << QList<int>{0};
+        QTest::newRow("none") << 0 << 1 << QList<int>{} << QList<int>{};
+    }
+    void drawnPeriods() {
+        QFETCH(int, periods);
+        QFETCH(int, step);
+        QTEST(labelledPeriods(periods, step), "labels");
+        QTEST(dottedPeriods(periods, step), "dots");
+    }
+
     void metrics() {
         const ClientEvolutionPeriod p{"03/2026", 10, 20, 30, 4, 50};
         QCOMPARE(metricValue(p, ClientScoreChartMetric::totalPurchased), 10.0);

@@ -61,6 +61,14 @@ class CreditoConcessaoFlowTest : public QObject {
                  std::optional<QString>("Ana Maria"));
         account = QVariantMap{{"clienteId", "  "}, {"clienteNome", "   "}};
         QCOMPARE(CreditoConcessaoFlow::resolveClientKey(account, payment), std::optional<QString>());
+        // The payment's own names come first, each only when the one before is absent.
+        account = QVariantMap{{"clienteNome", "Conta"}};
+        payment.cliente = QStringLiteral(" Beto ");
+        QCOMPARE(CreditoConcessaoFlow::resolveClientKey(account, payment), std::optional<QString>("Beto"));
+        payment.clientName = QStringLiteral(" Carla ");
+        QCOMPARE(CreditoConcessaoFlow::resolveClientKey(account, payment), std::optional<QString>("Carla"));
+        payment.clientName = QStringLiteral("   ");
+        QCOMPARE(CreditoConcessaoFlow::resolveClientKey(account, payment), std::optional<QString>());
     }
 
     void skippedWithoutKeyOrAmount() {

@@ -71,4 +71,23 @@ int bottomLabelStep(int periods, double width, bool narrow) {
     return std::max(1, static_cast<int>(std::ceil(static_cast<double>(periods) / capacity)));
 }
 
+QList<int> labelledPeriods(int periods, int step) {
+    QList<int> out;
+    step = std::max(step, 1);
+    for (int i = 0; i < periods; ++i) {
+        const bool edge = i == 0 || i == periods - 1;
+        const bool onStep = i % step == 0 && (step <= 1 || periods - 1 - i >= step);
+        if (edge || onStep) out.append(i);
+    }
+    return out;
+}
+
+QList<int> dottedPeriods(int periods, int step) {
+    QList<int> out;
+    step = std::max(step, 1);
+    for (int i = 0; i < periods; ++i)
+        if (periods <= 8 || i == 0 || i == periods - 1 || i % step == 0) out.append(i);
+    return out;
+}
+
 }  // namespace vk::client_score_chart_math

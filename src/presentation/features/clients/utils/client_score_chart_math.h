@@ -2,6 +2,7 @@
 
 #include "domain/usecases/client_score_analytics.h"
 
+#include <QList>
 #include <QString>
 
 namespace vk::client_score_chart_math {
@@ -28,5 +29,11 @@ QString compactMoney(double value);
 QString trimDecimal(double value);
 // Every how many periods a bottom label is written, for the plot's width.
 int bottomLabelStep(int periods, double width, bool narrow);
+// The periods that get a bottom label: the first, the last, and every multiple of the step that
+// (with a step above 1) stays at least one step away from the last.
+QList<int> labelledPeriods(int periods, int step);
+// The periods drawn with a dot: all of them up to 8, else the first, the last and every multiple
+// of the step.
+QList<int> dottedPeriods(int periods, int step);
 
 }  // namespace vk::client_score_chart_math

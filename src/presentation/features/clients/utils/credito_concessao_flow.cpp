@@ -41,11 +41,12 @@ std::optional<QString> CreditoConcessaoFlow::resolveClientKey(const std::optiona
     else if (present(account, QStringLiteral("cliente_id")))
         id = account.value(QStringLiteral("cliente_id")).toString();
     if (id && !id->trimmed().isEmpty()) return id->trimmed();
-    // The lookup carries no client name of its own; only the account's name is left.
-    if (present(account, QStringLiteral("clienteNome"))) {
-        const QString name = account.value(QStringLiteral("clienteNome")).toString().trimmed();
-        if (!name.isEmpty()) return name;
-    }
+    // Each name stands in only when the one before it is absent: a blank name is no key.
+    std::optional<QString> name = payment.clientName;
+    if (!name) name = payment.cliente;
+    if (!name && present(account, QStringLiteral("clienteNome")))
+        name = account.value(QStringLiteral("clienteNome")).toString();
+    if (name && !name->trimmed().isEmpty()) return name->trimmed();
     return std::nullopt;
 }
 

@@ -7,7 +7,11 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vk {
 
@@ -104,7 +108,17 @@ QCoro::Task<std::optional<bool>> CreditoConcessaoDecisaoDialog::show(QWidget* co
     VarkenDialogOptions options;
     options.type = VarkenDialogType::confirm;
     options.title = QStringLiteral("Simulacao de credito");
-    options.details = content;
+    // A long list of conditions and reasons scrolls inside the dialog instead of pushing its
+    // buttons off a small screen.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("creditoConcessaoScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    scroll->setMinimumWidth(content->minimumWidth() + scroll->verticalScrollBar()->sizeHint().width());
+    scroll->setMinimumHeight(std::min(content->sizeHint().height(), 420));
+    options.details = scroll;
     options.actions = {VarkenDialogAction{QStringLiteral("Cancelar"), false},
                        VarkenDialogAction{primaryLabel(simulation), true, true}};
     const VarkenDialogPriority priority = VarkenDialogPriority::critical;

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <utility>
+
+QT_BEGIN_NAMESPACE
+class QAreaSeries;
+class QCategoryAxis;
+class QChart;
+class QChartView;
+class QLineSeries;
+class QScatterSeries;
+QT_END_NAMESPACE
+
+namespace vk {
+
+// Points along a smooth curve through `points`: one cubic piece between each pair of neighbours,
+// its handles a `smoothness` share of the neighbours' spread (no overshoot prevention). The given
+// points are part of the result; `samplesPerPiece` points are added between each pair.
+QList<QPointF> sampleSmoothCurve(const QList<QPointF>& points, double smoothness, int samplesPerPiece = 12);
+
+// A line chart with fixed axes and labels of its own: a smooth line, the area under it tinted,
+// dots on chosen points, only horizontal grid lines, and a tooltip per point on hover and click.
+class SmoothLineChart : public QWidget {
+    Q_OBJECT
+  public:
+    struct Axis {
+        double min = 0.0;
+        double max = 1.0;
+        QList<std::pair<double, QString>> labels;  // value, text
+        int labelPixelSize = 10;
+        double labelAngleDegrees = 0.0;
+    };
+    struct Data {
+        QList<QPointF> points;
+        QList<int> dots;       // indexes into points
+        QStringList tooltips;  // one per point
+        Axis x;
+        Axis y;
+    };
+
+    explicit SmoothLineChart(QWidget* parent = nullptr);
+
+    void setData(Data data);
+    const Data& data() const { return m_data; }
+    // The curve's colour (the line; the area takes it at 12 %).
+    void setLineColor(const QColor& color);
+    void setSmoothness(double smoothness) { m_smoothness = smoothness; }
+
+    QChartView* view() const { return m_view; }
+    QLineSeries* line() const { return m_line; }
+    QAreaSeries* area() const { return m_area; }
+    QScatterSeries* dots() const { return m_dots; }
+    QCategoryAxis* xAxis() const { return m_xAxis; }
+    QCategoryAxis* yAxis() const { return m_yAxis; }
+    // The axis labels as set, in order, and how many dots are drawn.
+    QStringList xLabels() const;
+    QStringList yLabels() const;
+    int dotCount() const;
+    // The point nearest to x (in chart values), or -1 without points.
+    int nearestPoint(double x) const;
+    // The tooltip shown last (empty before any).
+    QString lastTooltip() const { return m_lastTooltip; }
+    // Shows the tooltip of that point at a place on the screen.
+    void showTooltip(int index, const QPoint& globalPos);
+
+  protected:
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void restyle();
+    void pointTouched(const QPointF& point);
+
+    Data m_data;
+    double m_smoothness = 0.35;
+    QColor m_lineColor;
+    QString m_lastTooltip;
+    bool m_restyling = false;
+    QChart* m_chart = nullptr;
+    QChartView* m_view = nullptr;
+    QLineSeries* m_line = nullptr;
+    QLineSeries* m_areaTop = nullptr;
+    QLineSeries* m_base = nullptr;
+    QAreaSeries* m_area = nullptr;
+    QScatterSeries* m_dots = nullptr;
+    QCategoryAxis* m_xAxis = nullptr;
+    QCategoryAxis* m_yAxis = nullptr;
+};
+
+}  // namespace vk
