@@ -71,6 +71,17 @@ PriceTableTint PriceTableChecks::tintFor(const std::optional<QColor>& tableColor
     tint.background = at(l + 0.42, 0.88, 0.96);
     tint.border = at(l - 0.2, 0.15, 0.45);
     tint.nameLine = at(l - 0.35, 0.08, 0.32);
+    // A bright hue (yellow) keeps too much light at that lightness to be read on the pale
+    // background: it goes darker, same hue, until it reads.
+    const auto contrast = [](const QColor& a, const QColor& b) {
+        const double la = AppTheme::relativeLuminance(a);
+        const double lb = AppTheme::relativeLuminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    for (double lightness = tint.nameLine.toHsl().lightnessF();
+         lightness > 0.02 && contrast(tint.nameLine, tint.background) < 4.5; lightness -= 0.03)
+        tint.nameLine = at(lightness - 0.03, 0.0, 1.0);
+    tint.border = contrast(tint.border, tint.background) < 3.0 ? tint.nameLine : tint.border;
     const QColor dark = QColor::fromRgba(0xFF121212);
     tint.text = AppTheme::relativeLuminance(tint.background) > 0.45 ? dark : QColor(Qt::white);
     tint.onBase = AppTheme::relativeLuminance(base) > 0.45 ? dark : QColor(Qt::white);

@@ -703,10 +703,13 @@ QCoro::Task<std::optional<QString>> PriceTableDialogs::askTextAction() {
 
 void PriceTableDialogs::showMessage(const QString& text) {
     if (!m_screen) return;
-    // A message meant for a dialog still open shows over it, not behind it.
+    // A refusal meant for the new-table screen still open shows over it, not behind it; what
+    // was saved is told on the materials screen the dialog closes onto.
+    const bool saved = text.startsWith(QLatin1String("Tabela \""));
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* host = qobject_cast<QDialog*>(w);
-            host && host->isVisible() && host->objectName() == QLatin1String("priceTableScreenHost")) {
+            !saved && host && host->isVisible() &&
+            host->objectName() == QLatin1String("priceTableScreenHost")) {
             SnackBar::show(host, text);
             return;
         }
