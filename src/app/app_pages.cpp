@@ -22,6 +22,7 @@
 #include "presentation/features/materials/view/catalogue_price_dialogs.h"
 #include "presentation/features/materials/view/material_actions_view.h"
 #include "presentation/features/materials/view/materials_view_factory.h"
+#include "presentation/features/materials/view/price_table_dialogs.h"
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
 #include "presentation/features/notifications/widgets/notification_bell.h"
 #include "presentation/features/orders/view/order_receipt_top_bar.h"
@@ -122,6 +123,7 @@ void registerAppPages(AppContext& context) {
     // the material form, the pictures and each material's actions.
     installMaterialScreenHooks(MaterialsScreenHooks::current());
     installCataloguePriceHooks(MaterialsScreenHooks::current());
+    installPriceTableHooks(MaterialsScreenHooks::current());
     registerMaterialsView(
         app->salesLocalDataSource(), [controller] { return controller->state().user; },
         &app->salesController(), &app->ordersController(),

@@ -214,6 +214,8 @@ class PriceTablesOpsTest : public QObject {
             vk::test::await(fx.dataSource->upsertPriceTable("  ", {{"cob", 5.0}, {"FERRO", 1.5}}, 7));
         QVERIFY(r.ok);
         QCOMPARE(r.tableId, std::optional<qint64>(12));
+        QCOMPARE(fx.server.requestsTo("GET", "/api/materials").first().query.queryItemValue("limit"),
+                 QStringLiteral("5000"));
         const auto sent = fx.server.requestsTo("POST", "/api/price-tables/upsert");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(QString::fromUtf8(sent.first().body),
@@ -245,6 +247,29 @@ class PriceTablesOpsTest : public QObject {
             vk::test::await(fx.dataSource->upsertPriceTable("Sucata A", {{"COB", 7.0}}, 5));
         QVERIFY(!r.ok);
         QVERIFY(!r.message.isEmpty());
+        QCOMPARE(fx.server.requestsTo("POST", "/api/price-tables/upsert").size(), 0);
+    }
+
+    // A catalogue read that fills its limit may have left materials out: their ids would be
+    // sent as codes and "replace" would drop their prices, so nothing is sent.
+    void saveRefusedWhenTheCatalogueFillsTheLimit() {
+        DataSourceFixture fx;
+        fx.signIn();
+        QByteArray catalogue = "[";
+        for (int i = 1; i <= 5000; ++i) {
+            if (i > 1) catalogue += ',';
+            catalogue +=
+                QStringLiteral(R"({"id":%1,"code":"M%1","name":"Material %1","price":1})").arg(i).toUtf8();
+        }
+        catalogue += ']';
+        fx.server.onJson("GET", "/api/materials", 200, catalogue);
+        fx.server.onJson("POST", "/api/price-tables/upsert", 200, R"({"tableId":5})");
+        const PriceTableSaveResult r =
+            vk::test::await(fx.dataSource->upsertPriceTable("Sucata A", {{"1", 7.0}}, 5));
+        QVERIFY(!r.ok);
+        QCOMPARE(r.message,
+                 QStringLiteral(
+                     "Não foi possível carregar o catálogo de materiais. A tabela de preços não foi salva."));
         QCOMPARE(fx.server.requestsTo("POST", "/api/price-tables/upsert").size(), 0);
     }
 

@@ -20,6 +20,9 @@ using json::stringOf;
 const QString kCatalogueUnreadable =
     QStringLiteral("Não foi possível carregar o catálogo de materiais. A tabela de preços não foi salva.");
 
+// The catalogue a save reads to tell material ids from codes.
+constexpr int kSaveCatalogueLimit = 5000;
+
 void logFailure(const char* operation, const std::exception& error) {
     qDebug().noquote() << QStringLiteral("SalesLocalDataSource: %1 failed: %2")
                               .arg(QLatin1String(operation), QString::fromUtf8(error.what()));
@@ -168,9 +171,11 @@ std::optional<qint64> savedTableIdFrom(const Json& body) {
 
 // The catalogue as the price tables use it; nothing when it cannot be read (the server could
 // not be reached, or the data source has no catalogue family).
-QCoro::Task<std::optional<QList<CatalogueMaterial>>> readCatalogue(SalesMaterialsOps* materials) {
+QCoro::Task<std::optional<QList<CatalogueMaterial>>> readCatalogue(SalesMaterialsOps* materials,
+                                                                   int limit = MaterialListQuery{}.limit) {
     if (!materials) co_return std::nullopt;
     MaterialListQuery query;
+    query.limit = limit;
     query.throwOnNetworkError = true;
     QList<MaterialItem> items;
     try {
@@ -359,10 +364,12 @@ QCoro::Task<PriceTableSaveResult> SalesPriceTablesOps::upsertPriceTable(QString 
     // Without the catalogue the keys cannot be told from codes, and "replace" would wipe the
     // table's prices for every material: nothing is sent.
     const std::optional<QList<price_tables_detail::CatalogueMaterial>> catalogue =
-        co_await price_tables_detail::readCatalogue(dynamic_cast<SalesMaterialsOps*>(this));
+        co_await price_tables_detail::readCatalogue(dynamic_cast<SalesMaterialsOps*>(this),
+                                                    price_tables_detail::kSaveCatalogueLimit);
     // An answer the materials list could not use reads as an empty list; saving over it would
-    // send every key as a guessed code, so it is refused the same way.
-    if (!catalogue || catalogue->isEmpty()) {
+    // send every key as a guessed code, so it is refused the same way. A read that fills the
+    // limit may have left materials out, whose keys would then be taken for codes.
+    if (!catalogue || catalogue->isEmpty() || catalogue->size() >= price_tables_detail::kSaveCatalogueLimit) {
         PriceTableSaveResult refused;
         refused.message = price_tables_detail::kCatalogueUnreadable;
         co_return refused;

@@ -332,6 +332,22 @@ QString MaterialsController::priceTableTitle(const QDate& date) const {
     return priceTableTitleFor(state().selectedPriceTable, date);
 }
 
+void MaterialsController::applySavedPriceTable(const QString& name, const QList<PriceTableItem>& items,
+                                               std::optional<qint64> tableId,
+                                               const std::optional<QColor>& color) {
+    update([&](MaterialsScreenState& s) {
+        if (tableId && *tableId > 0) s.priceTableIds.insert(name, *tableId);
+        s.priceTableItems.insert(name, items);
+        if (!s.priceTableNames.contains(name)) s.priceTableNames.append(name);
+        s.selectedPriceTable = name;
+        if (color) s.priceTableColors.insert(name, color);
+    });
+}
+
+void MaterialsController::setPriceTableColor(const QString& name, const QColor& color) {
+    update([&](MaterialsScreenState& s) { s.priceTableColors.insert(name, color); });
+}
+
 // --- Assignments ------------------------------------------------------------------------------------
 
 OrderedMap<QString> MaterialsController::normalizeAssignments(const OrderedMap<QString>& raw) {

@@ -92,6 +92,11 @@ class MaterialsController : public StateController<MaterialsScreenState> {
     // The selected table when no name is given.
     bool isDefaultPriceTable(const std::optional<QString>& name = std::nullopt) const;
     QString priceTableTitle(const QDate& date) const;
+    // A saved table: its items replace the old ones, it joins the selector when new and is
+    // selected; its id and colour are kept when given.
+    void applySavedPriceTable(const QString& name, const QList<PriceTableItem>& items,
+                              std::optional<qint64> tableId, const std::optional<QColor>& color);
+    void setPriceTableColor(const QString& name, const QColor& color);
 
     static QString materialPriceKey(const MaterialItem& material) {
         return material.id.isEmpty() ? material.code : material.id;

@@ -70,6 +70,7 @@ CataloguePriceDialog::CataloguePriceDialog(const QString& title, int contentWidt
     m_error->hide();
     root->addWidget(m_error);
     auto* actions = new QHBoxLayout;
+    m_actions = actions;
     actions->setContentsMargins(MaterialsScreen::dialogActionsPadding(compact));
     actions->addStretch();
     m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
@@ -108,6 +109,14 @@ void CataloguePriceDialog::addRow(QWidget* row) {
     m_body->layout()->addWidget(row);
 }
 
+QPushButton* CataloguePriceDialog::addAction(const QString& label) {
+    auto* button = new QPushButton(label, this);
+    button->setAutoDefault(false);
+    button->setProperty("vkButton", QStringLiteral("tonal"));
+    m_actions->insertWidget(m_actions->indexOf(m_save), button);
+    return button;
+}
+
 void CataloguePriceDialog::setChecks(Check check, Dirty dirty) {
     m_check = std::move(check);
     m_dirty = std::move(dirty);
@@ -142,6 +151,14 @@ void CataloguePriceDialog::tryCancel() {
         self->m_asking = false;
         if (discard) self->QDialog::reject();
     });
+}
+
+QLineEdit* createPriceField(const QString& caption, const QString& text, QWidget* parent) {
+    return catalogue_price_dialogs_detail::priceEdit(caption, text, parent);
+}
+
+QWidget* withCurrencyPrefix(QLineEdit* field, QWidget* parent) {
+    return catalogue_price_dialogs_detail::prefixed(field, parent);
 }
 
 QCoro::Task<bool> confirmDiscardUnsavedPriceChanges(QWidget* context) {

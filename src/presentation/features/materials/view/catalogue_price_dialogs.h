@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 
@@ -26,6 +27,8 @@ class CataloguePriceDialog : public QDialog {
     CataloguePriceDialog(const QString& title, int contentWidth, bool compact, QWidget* parent);
     QLineEdit* addPriceField(const QString& caption, const QString& text);
     void addRow(QWidget* row);
+    // A further button between "Cancelar" and "Salvar".
+    QPushButton* addAction(const QString& label);
     void setChecks(Check check, Dirty dirty);
     // Runs the check now (as after every edit) and shows its error.
     void recheck();
@@ -39,6 +42,7 @@ class CataloguePriceDialog : public QDialog {
     void trySave();
     void tryCancel();
     QWidget* m_body = nullptr;
+    QHBoxLayout* m_actions = nullptr;
     QLabel* m_error = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_cancel = nullptr;
@@ -47,6 +51,11 @@ class CataloguePriceDialog : public QDialog {
     Dirty m_dirty;
     bool m_asking = false;
 };
+
+// A price field as every price dialog of the screen has it: typed as Brazil types prices.
+QLineEdit* createPriceField(const QString& caption, const QString& text, QWidget* parent);
+// The field after an "R$" prefix, in one row.
+QWidget* withCurrencyPrefix(QLineEdit* field, QWidget* parent);
 
 // "Cancelar alterações?": true when the user chose to discard.
 QCoro::Task<bool> confirmDiscardUnsavedPriceChanges(QWidget* context);
