@@ -94,7 +94,8 @@ QCoro::Task<QByteArray> buildCargaCupomPdf(CargaCupomDados dados, PdfPageFormat 
         y += h + 4;
     }
     regua();
-    texto(QStringLiteral("Peso total: ") + fmt::number(dados.pesoTotalKg, 2) + QStringLiteral(" kg"), 10, true);
+    texto(QStringLiteral("Peso total: ") + fmt::number(dados.pesoTotalKg, 2) + QStringLiteral(" kg"), 10,
+          true);
     y += 14;
     texto(QStringLiteral("Assinatura:"), 10, false);
     y += 28;

@@ -31,8 +31,9 @@ QString ouTraco(const QString& v) {
 
 }  // namespace operacao_carga_pdf_detail
 
-OperacaoCargaPdfDados operacaoCargaPdfFromCupom(const CargaCupomDados& cupom, std::optional<QString> clienteNome,
-                                                bool assinaturaMotorista, std::optional<QString> motoristaNome) {
+OperacaoCargaPdfDados operacaoCargaPdfFromCupom(const CargaCupomDados& cupom,
+                                                std::optional<QString> clienteNome, bool assinaturaMotorista,
+                                                std::optional<QString> motoristaNome) {
     namespace d = operacao_carga_pdf_detail;
     OperacaoCargaPdfDados out;
     out.codigoOperacao = cupom.codigoOperacao;
@@ -42,9 +43,11 @@ OperacaoCargaPdfDados operacaoCargaPdfFromCupom(const CargaCupomDados& cupom, st
     out.placa = cupom.placa;
     out.responsavelMarcacao = cupom.responsavelMarcacao;
     out.clienteNome = d::naoVazio(clienteNome ? clienteNome : std::optional<QString>(cupom.clienteNome));
-    out.motoristaNome = d::naoVazio(motoristaNome ? motoristaNome : std::optional<QString>(cupom.motoristaNome));
+    out.motoristaNome =
+        d::naoVazio(motoristaNome ? motoristaNome : std::optional<QString>(cupom.motoristaNome));
     for (const BalanceiroCargaCupomLinha& l : cupom.linhas)
-        out.linhas.append(OperacaoCargaPdfLinha{l.material, l.pesoKg, l.pesado, l.embalagemNome, l.embalagemQtd, {}});
+        out.linhas.append(
+            OperacaoCargaPdfLinha{l.material, l.pesoKg, l.pesado, l.embalagemNome, l.embalagemQtd, {}});
     out.assinaturaMotorista = assinaturaMotorista;
     return out;
 }
@@ -106,11 +109,12 @@ QCoro::Task<QByteArray> buildOperacaoCargaPdf(OperacaoCargaPdfDados dados) {
         const QString nome = perfil->displayCompanyName();
         if (!nome.isEmpty()) texto(nome, 12, true, Qt::AlignRight, Qt::black, xDir, wDir);
         const QString razao = perfil->corporateName.trimmed();
-        if (!perfil->tradeName.trimmed().isEmpty() && !razao.isEmpty() && razao != perfil->tradeName.trimmed())
+        if (!perfil->tradeName.trimmed().isEmpty() && !razao.isEmpty() &&
+            razao != perfil->tradeName.trimmed())
             texto(razao, 8, false, Qt::AlignRight, Qt::black, xDir, wDir);
         if (!perfil->cnpj.trimmed().isEmpty())
-            texto(QStringLiteral("CNPJ: ") + formatCnpjMask(perfil->cnpj), 8, false, Qt::AlignRight, Qt::black, xDir,
-                  wDir);
+            texto(QStringLiteral("CNPJ: ") + formatCnpjMask(perfil->cnpj), 8, false, Qt::AlignRight,
+                  Qt::black, xDir, wDir);
     }
     texto(QStringLiteral("Comprovante de ") + dados.sentido, 11, true, Qt::AlignRight, Qt::black, xDir, wDir);
     y = qMax(y, topo + 80) + 8;
@@ -152,8 +156,9 @@ QCoro::Task<QByteArray> buildOperacaoCargaPdf(OperacaoCargaPdfDados dados) {
         painter.setPen(QPen(cinza, 0.6));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRectF(d::kMargem, y, w, alto));
-        const QString peso = (linha.pesado && linha.pesoKg) ? fmt::number(*linha.pesoKg, 2) + QStringLiteral(" kg")
-                                                            : QStringLiteral("Sem peso");
+        const QString peso = (linha.pesado && linha.pesoKg)
+                                 ? fmt::number(*linha.pesoKg, 2) + QStringLiteral(" kg")
+                                 : QStringLiteral("Sem peso");
         painter.setFont(p::sansFont(9, true));
         painter.setPen(Qt::black);
         painter.drawText(QRectF(d::kMargem + 6, y + 4, w - 12, 14), Qt::AlignLeft | Qt::AlignVCenter,
@@ -165,20 +170,22 @@ QCoro::Task<QByteArray> buildOperacaoCargaPdf(OperacaoCargaPdfDados dados) {
         for (int i = 0; i < linha.fotos.size() && i < 2; ++i) {
             const QImage img = QImage::fromData(linha.fotos[i]);
             if (!img.isNull())
-                painter.drawImage(QRectF(x, y2, 28, 28),
-                                  img.scaled(112, 112, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
-                                      .copy(0, 0, 112, 112));
+                painter.drawImage(QRectF(x, y2, 28, 28), img.scaled(112, 112, Qt::KeepAspectRatioByExpanding,
+                                                                    Qt::SmoothTransformation)
+                                                             .copy(0, 0, 112, 112));
             x += 32;
         }
         QString rotulo = QStringLiteral("Embalagens: ");
-        if (linha.fotos.size() > 2) rotulo = QLatin1Char('+') + QString::number(linha.fotos.size() - 2) +
-                                             QStringLiteral(" · ") + rotulo;
+        if (linha.fotos.size() > 2)
+            rotulo =
+                QLatin1Char('+') + QString::number(linha.fotos.size() - 2) + QStringLiteral(" · ") + rotulo;
         painter.setFont(p::sansFont(7.5, false));
         painter.setPen(cinza);
         painter.drawText(QRectF(x, y2, w, 14), Qt::AlignLeft | Qt::AlignVCenter, rotulo);
         painter.setFont(p::sansFont(8, false));
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(d::kMargem + 6, y2, w - 12, 14), Qt::AlignRight | Qt::AlignVCenter, embalagem);
+        painter.drawText(QRectF(d::kMargem + 6, y2, w - 12, 14), Qt::AlignRight | Qt::AlignVCenter,
+                         embalagem);
         y += alto + 6;
     }
 

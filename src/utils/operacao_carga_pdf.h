@@ -42,8 +42,9 @@ struct OperacaoCargaPdfDados {
 
 // From a load ticket: status "ATIVA", no photos; a given client or driver name (even blank)
 // wins over the ticket's.
-OperacaoCargaPdfDados operacaoCargaPdfFromCupom(const CargaCupomDados& cupom, std::optional<QString> clienteNome,
-                                                bool assinaturaMotorista, std::optional<QString> motoristaNome);
+OperacaoCargaPdfDados operacaoCargaPdfFromCupom(const CargaCupomDados& cupom,
+                                                std::optional<QString> clienteNome, bool assinaturaMotorista,
+                                                std::optional<QString> motoristaNome);
 // "BAG × 2.0", "BAG", or "—" without a packaging name.
 QString operacaoCargaTextoEmbalagem(const OperacaoCargaPdfLinha& linha);
 // A4 pages with the company header; the page format given to the layout is not used.

@@ -13,7 +13,8 @@ std::optional<TermoDigitalItemImagem> imagemBytesParaSigvel(const QByteArray& by
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     if (!image.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", 85)) return std::nullopt;
-    return TermoDigitalItemImagem{tipo, QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(jpeg.toBase64())};
+    return TermoDigitalItemImagem{
+        tipo, QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(jpeg.toBase64())};
 }
 
 }  // namespace vk

@@ -121,12 +121,10 @@ class EntradaSaidaCargaFotosTest : public QObject {
         });
     }
     void servePhotos(qint64 row, const QByteArray& list) {
-        server().onJson("GET", test_carga_fotos_detail::kSaidas + "/" + QString::number(row) + "/imagens", 200,
-                        list);
+        server().onJson("GET", test_carga_fotos_detail::kSaidas + "/" + QString::number(row) + "/imagens",
+                        200, list);
     }
-    void close() {
-        Q_EMIT sessionClosed();
-    }
+    void close() { Q_EMIT sessionClosed(); }
 
   private Q_SLOTS:
     void init() {
@@ -159,7 +157,9 @@ class EntradaSaidaCargaFotosTest : public QObject {
         QCOMPARE(m_photoDialogs, QStringList{QStringLiteral("l1")});
         QCOMPARE(s().itens[0].fotos.size(), 1);
         QCOMPARE(s().itens[0].fotos[0].bytes.value_or(QByteArray()), QByteArray("one"));
-        servePhotos(501, R"({"items":[{"id":1,"content_url":"/media/1.jpg"},{"id":2,"content_url":"/media/2.jpg"}]})");
+        servePhotos(
+            501,
+            R"({"items":[{"id":1,"content_url":"/media/1.jpg"},{"id":2,"content_url":"/media/2.jpg"}]})");
         await(m_c->carregarImagensLinha(QStringLiteral("l1")));
         QCOMPARE(s().itens[0].fotos.size(), 2);
         QCOMPARE(to("GET", "/media/1.jpg").size(), 1);
@@ -232,7 +232,8 @@ class EntradaSaidaCargaFotosTest : public QObject {
     void sessionPollsUntilCompletedAndCancelsOnClose() {
         using namespace test_carga_fotos_detail;
         lines({linha("l1", 501), linha("l2", std::nullopt), linha("l3", 503, 1)});
-        server().onJson("POST", kSaidas + "/upload-sessao", 201, "{\"token\":\"tk9\",\"url\":\"https://x.test/f/tk9\"}");
+        server().onJson("POST", kSaidas + "/upload-sessao", 201,
+                        "{\"token\":\"tk9\",\"url\":\"https://x.test/f/tk9\"}");
         servePhotos(501, R"({"items":[]})");
         servePhotos(503, R"({"items":[{"id":100}]})");
         server().onJson("GET", kSaidas + "/upload-sessao/tk9", 200, R"({"status":"aberta"})");
@@ -337,12 +338,18 @@ class EntradaSaidaCargaFotosTest : public QObject {
     void fileNames_data() {
         QTest::addColumn<QString>("picked");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("upper-case png") << "FOTO.PNG" << "FOTO.jpg";
-        QTest::newRow("jpeg") << "caçamba.jpeg" << "caçamba.jpg";
-        QTest::newRow("upper-case jpg") << " frente.JPG " << "frente.jpg";
-        QTest::newRow("gif") << "scan.gif" << "scan.gif.jpg";
-        QTest::newRow("no extension") << "carroceria" << "carroceria.jpg";
-        QTest::newRow("no name") << "  " << "carga_1768482000000.jpg";
+        QTest::newRow("upper-case png") << "FOTO.PNG"
+                                        << "FOTO.jpg";
+        QTest::newRow("jpeg") << "caçamba.jpeg"
+                              << "caçamba.jpg";
+        QTest::newRow("upper-case jpg") << " frente.JPG "
+                                        << "frente.jpg";
+        QTest::newRow("gif") << "scan.gif"
+                             << "scan.gif.jpg";
+        QTest::newRow("no extension") << "carroceria"
+                                      << "carroceria.jpg";
+        QTest::newRow("no name") << "  "
+                                 << "carga_1768482000000.jpg";
     }
     void fileNames() {
         QFETCH(QString, picked);
@@ -372,8 +379,8 @@ class EntradaSaidaCargaFotosTest : public QObject {
             f.close();
             m_picker.answers.append(test::FakeFilePicker::onDisk(QStringLiteral("foto.png"), f.fileName()));
         } else {
-            m_picker.answers.append(PickedFile{QStringLiteral("foto.") + QString::fromLatin1(format).toLower(),
-                                               QString(), bytes});
+            m_picker.answers.append(PickedFile{
+                QStringLiteral("foto.") + QString::fromLatin1(format).toLower(), QString(), bytes});
         }
         lines({});
         server().onJson("POST", kRascunho + "/77/imagens-operacao", 201, R"({"id":9})");
@@ -402,11 +409,12 @@ class EntradaSaidaCargaFotosTest : public QObject {
         QTest::newRow("cancelled") << true << QByteArray() << 201 << QByteArray("{}") << QString();
         QTest::newRow("no bytes") << false << QByteArray() << 201 << QByteArray("{}")
                                   << QStringLiteral("Não foi possível ler a imagem.");
-        QTest::newRow("not an image") << false << QByteArray("\x89PNG\r\n\x1a\n", 8) << 201 << QByteArray("{}")
-                                      << QStringLiteral("Não foi possível ler a imagem.");
+        QTest::newRow("not an image") << false << QByteArray("\x89PNG\r\n\x1a\n", 8) << 201
+                                      << QByteArray("{}") << QStringLiteral("Não foi possível ler a imagem.");
         QTest::newRow("no answer") << false << jpeg << 200 << QByteArray("[]")
                                    << QStringLiteral("Falha ao gravar a foto da carga.");
-        QTest::newRow("refused") << false << jpeg << 413 << QByteArray("{\"message\":\"Imagem grande demais.\"}")
+        QTest::newRow("refused") << false << jpeg << 413
+                                 << QByteArray("{\"message\":\"Imagem grande demais.\"}")
                                  << QStringLiteral("Imagem grande demais.");
     }
     void loadPhotoFailures() {

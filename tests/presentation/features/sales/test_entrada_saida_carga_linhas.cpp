@@ -80,9 +80,10 @@ class EntradaSaidaCargaLinhasTest : public QObject {
         EntradaSaidaCargaTabController::Ui ui;
         ui.showMessage = [this](const QString& t) { m_messages.append(t); };
         ui.focusMaterial = [this] { ++m_focusMaterial; };
-        ui.escolherEmbalagem = [this](QString titulo, QList<JsonObject> itens, std::optional<qint64> item,
-                                      QString qtd)
-            -> QCoro::Task<std::optional<EntradaSaidaCargaTabController::EmbalagemEscolha>> {
+        ui.escolherEmbalagem =
+            [this](
+                QString titulo, QList<JsonObject> itens, std::optional<qint64> item,
+                QString qtd) -> QCoro::Task<std::optional<EntradaSaidaCargaTabController::EmbalagemEscolha>> {
             m_dialogs.append(titulo + "|" + QString::number(itens.size()) + "|" +
                              (item ? QString::number(*item) : QStringLiteral("-")) + "|" + qtd);
             co_return m_escolha;
@@ -99,9 +100,7 @@ class EntradaSaidaCargaLinhasTest : public QObject {
             if (r.method == method && r.path == path) out.append(r);
         return out;
     }
-    void truck() {
-        m_c->aplicarCaminhaoSelecionado(JsonObject::parse(R"({"id":3,"placa":"abc1d23"})"));
-    }
+    void truck() { m_c->aplicarCaminhaoSelecionado(JsonObject::parse(R"({"id":3,"placa":"abc1d23"})")); }
     void serveDraft() {
         using namespace test_carga_linhas_detail;
         server().onJson("POST", kRascunho, 201, R"({"operacao_grupo_id":77})");
@@ -207,9 +206,9 @@ class EntradaSaidaCargaLinhasTest : public QObject {
         const auto adds = to("POST", kRascunho + "/77/itens");
         QCOMPARE(adds.size(), 1);
         const Json b = body(adds[0]);
-        QStringList expected{"placa",         "caminhao_id", "saida_em",     "sentido", "material_id",
-                             "material_nome", "pesado",      "peso_kg",      "usuario_login",
-                             "linha_key",     "dispositivo_id", "dispositivo_nome"};
+        QStringList expected{"placa",         "caminhao_id",   "saida_em",       "sentido",
+                             "material_id",   "material_nome", "pesado",         "peso_kg",
+                             "usuario_login", "linha_key",     "dispositivo_id", "dispositivo_nome"};
         if (!pesado) expected.removeAll("peso_kg");
         QCOMPARE(keys(b), expected);
         QCOMPARE(b["placa"].get<std::string>(), std::string("ABC1D23"));
@@ -408,8 +407,9 @@ class EntradaSaidaCargaLinhasTest : public QObject {
         m_escolha = EntradaSaidaCargaTabController::EmbalagemEscolha{10, QStringLiteral("1")};
         QVERIFY(!await(m_c->dialogSelecionarEmbalagem(QStringLiteral("x"), {}, {})));
         QVERIFY(m_dialogs.isEmpty());
-        QCOMPARE(m_messages, QStringList{QStringLiteral("Nenhuma embalagem com saldo em Embalagens e Logística. "
-                                                        "Cadastre e dê entrada em Suprimentos.")});
+        QCOMPARE(m_messages,
+                 QStringList{QStringLiteral("Nenhuma embalagem com saldo em Embalagens e Logística. "
+                                            "Cadastre e dê entrada em Suprimentos.")});
     }
 
     void linePackagingIsWrittenWithTheDevice() {
@@ -425,8 +425,8 @@ class EntradaSaidaCargaLinhasTest : public QObject {
         const auto patches = to("PATCH", kSaidas + "/501");
         QCOMPARE(patches.size(), 1);
         const Json b = body(patches[0]);
-        QCOMPARE(keys(b), (QStringList{"embalagem_item_id", "embalagem_nome", "embalagem_qtd", "dispositivo_id",
-                                       "dispositivo_nome"}));
+        QCOMPARE(keys(b), (QStringList{"embalagem_item_id", "embalagem_nome", "embalagem_qtd",
+                                       "dispositivo_id", "dispositivo_nome"}));
         QCOMPARE(s().itens[0].embalagemItemId.value_or(0), 10);
         QCOMPARE(s().itens[0].embalagemQtd.value_or(0), 3.0);
         QCOMPARE(EntradaSaidaCargaTabController::textoEmbalagemLinha(s().itens[0]), QStringLiteral("3 Bag"));
@@ -490,10 +490,22 @@ class EntradaSaidaCargaLinhasTest : public QObject {
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<QString>("dono");
         QTest::addColumn<QString>("rotulo");
-        QTest::newRow("no plate") << " " << "CLIENTE" << "Ana" << "—";
-        QTest::newRow("company by default") << "ABC1D23" << "" << "" << "ABC1D23 · Empresa";
-        QTest::newRow("client's truck") << "ABC1D23" << " cliente " << " Metais Sul " << "ABC1D23 · Cliente (Metais Sul)";
-        QTest::newRow("client's truck without name") << "ABC1D23" << "CLIENTE" << "" << "ABC1D23 · Cliente";
+        QTest::newRow("no plate") << " "
+                                  << "CLIENTE"
+                                  << "Ana"
+                                  << "—";
+        QTest::newRow("company by default") << "ABC1D23"
+                                            << ""
+                                            << ""
+                                            << "ABC1D23 · Empresa";
+        QTest::newRow("client's truck") << "ABC1D23"
+                                        << " cliente "
+                                        << " Metais Sul "
+                                        << "ABC1D23 · Cliente (Metais Sul)";
+        QTest::newRow("client's truck without name") << "ABC1D23"
+                                                     << "CLIENTE"
+                                                     << ""
+                                                     << "ABC1D23 · Cliente";
     }
     void summaryValues() {
         QFETCH(QString, placa);

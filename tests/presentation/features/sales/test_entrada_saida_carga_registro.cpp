@@ -221,13 +221,14 @@ class EntradaSaidaCargaRegistroTest : public QObject {
         QTest::newRow("review back") << "back" << QString();
         QTest::newRow("review dismissed") << "dismissed" << QString();
         QTest::newRow("packaging yes then cancel") << "packaging cancel" << QString();
-        QTest::newRow("packaging incomplete") << "packaging incomplete"
-                                              << QStringLiteral("Informe embalagem e quantidade.");
+        QTest::newRow("packaging incomplete")
+            << "packaging incomplete" << QStringLiteral("Informe embalagem e quantidade.");
         QTest::newRow("marker cancelled") << "marker cancelled" << QString();
-        QTest::newRow("marker without name") << "marker unnamed"
-                                             << QStringLiteral("Selecione o responsável pela marcação.");
-        QTest::newRow("term refused") << "term refused"
-                                      << QStringLiteral("Registro cancelado: o termo da carga de saída não foi aceito.");
+        QTest::newRow("marker without name")
+            << "marker unnamed" << QStringLiteral("Selecione o responsável pela marcação.");
+        QTest::newRow("term refused")
+            << "term refused"
+            << QStringLiteral("Registro cancelado: o termo da carga de saída não foi aceito.");
     }
     void stopsBeforeTheServer() {
         QFETCH(QString, stop);
@@ -271,10 +272,11 @@ class EntradaSaidaCargaRegistroTest : public QObject {
         const auto finals = to("POST", kFinalizar);
         QCOMPARE(finals.size(), 1);
         const Json b = Json::parse(finals[0].body.toStdString());
-        QCOMPARE(keys(b), (QStringList{"usuario_login", "responsavel_marcacao_id", "responsavel_marcacao_nome",
-                                       "sentido", "placa", "caminhao_id", "cliente_nome", "motorista_id",
-                                       "motorista_nome", "embalagem_item_id", "embalagem_nome", "embalagem_qtd",
-                                       "dispositivo_id", "dispositivo_nome"}));
+        QCOMPARE(keys(b),
+                 (QStringList{"usuario_login", "responsavel_marcacao_id", "responsavel_marcacao_nome",
+                              "sentido", "placa", "caminhao_id", "cliente_nome", "motorista_id",
+                              "motorista_nome", "embalagem_item_id", "embalagem_nome", "embalagem_qtd",
+                              "dispositivo_id", "dispositivo_nome"}));
         QCOMPARE(b["responsavel_marcacao_id"].get<qint64>(), 12);
         QCOMPARE(b["responsavel_marcacao_nome"].get<std::string>(), std::string("Carla"));
         QCOMPARE(b["placa"].get<std::string>(), std::string("ABC1D23"));
@@ -333,8 +335,8 @@ class EntradaSaidaCargaRegistroTest : public QObject {
         QTest::addColumn<QString>("message");
         QTest::newRow("one exit") << "SAIDA" << QByteArray("{\"count\":1}")
                                   << QStringLiteral("Saída de carga registrada.");
-        QTest::newRow("no count: the lines") << "ENTRADA" << QByteArray("{\"ok\":true}")
-                                             << QStringLiteral("2 registros de Chegada gravados.");
+        QTest::newRow("no count: the lines")
+            << "ENTRADA" << QByteArray("{\"ok\":true}") << QStringLiteral("2 registros de Chegada gravados.");
         QTest::newRow("count not a number") << "SAIDA" << QByteArray("{\"count\":\"dois\"}")
                                             << QStringLiteral("2 registros de Saída gravados.");
     }
@@ -352,7 +354,8 @@ class EntradaSaidaCargaRegistroTest : public QObject {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no answer") << 200 << QByteArray("[]") << QStringLiteral("Falha ao registrar Saída de carga.");
+        QTest::newRow("no answer") << 200 << QByteArray("[]")
+                                   << QStringLiteral("Falha ao registrar Saída de carga.");
         QTest::newRow("refused") << 409 << QByteArray("{\"message\":\"Rascunho já finalizado.\"}")
                                  << QStringLiteral("Rascunho já finalizado.");
     }
@@ -458,13 +461,14 @@ class EntradaSaidaCargaRegistroTest : public QObject {
         c.linhas = {l};
         const QByteArray pdf = await(buildCargaCupomPdf(c, PdfPageFormat{}));
         const QString text = test::pdfText(pdf);
-        for (const char* part : {"SAÍDA DE CARGA", "GC-31", "04/03/2026 08:05:09", "Caminhão: ABC1D23",
-                                 "Motorista: João", "Cobre", "2 BAG", "1.234,50 kg", "Peso total: 1.234,50 kg",
-                                 "Assinatura:"})
+        for (const char* part :
+             {"SAÍDA DE CARGA", "GC-31", "04/03/2026 08:05:09", "Caminhão: ABC1D23", "Motorista: João",
+              "Cobre", "2 BAG", "1.234,50 kg", "Peso total: 1.234,50 kg", "Assinatura:"})
             QVERIFY2(text.contains(QString::fromUtf8(part)), part);
         QCOMPARE(qRound(test::pdfPageSize(pdf).width()), 227);
 
-        const OperacaoCargaPdfDados a4 = operacaoCargaPdfFromCupom(c, QStringLiteral(" "), true, std::nullopt);
+        const OperacaoCargaPdfDados a4 =
+            operacaoCargaPdfFromCupom(c, QStringLiteral(" "), true, std::nullopt);
         QCOMPARE(a4.status, QStringLiteral("ATIVA"));
         QVERIFY(!a4.clienteNome);
         QCOMPARE(a4.motoristaNome.value_or(QString()), QStringLiteral("João"));

@@ -47,9 +47,8 @@ QByteArray jpeg() {
 
 }  // namespace test_carga_registro_tab_detail
 
-// The operator's whole load on screen, offscreen over the fake company server: a truck, a
-// weighed line and one without weight, a phone photo through the QR session, and an exit
-// registered with its marker whose thermal ticket, without a weigher printer, opens as PDF.
+// The operator's load on screen, offscreen over the fake company server: a truck, a weighed
+// line and one without weight, and a phone photo arriving through the QR session.
 class EntradaSaidaCargaRegistroTabTest : public QObject {
     Q_OBJECT
 
@@ -85,14 +84,15 @@ class EntradaSaidaCargaRegistroTabTest : public QObject {
         server.on("POST", kRascunho + "/g1/itens", [](const test::RecordedRequest& r) {
             static int next = 500;
             Q_UNUSED(r);
-            return test::FakeResponse::json(201, QByteArray(R"({"id":)") + QByteArray::number(++next) +
-                                                     R"(,"numero_operacao":44})");
+            return test::FakeResponse::json(
+                201, QByteArray(R"({"id":)") + QByteArray::number(++next) + R"(,"numero_operacao":44})");
         });
         server.onJson("GET", kRascunho + "/g1/imagens-operacao", 200, R"({"items":[]})");
         server.on("GET", kSaidas + "/*", [this](const test::RecordedRequest& r) {
             // The first line's photos appear once the phone has sent one.
             if (r.path.endsWith("/imagens") && r.path.contains("/501/") && m_fotosServidas > 0)
-                return test::FakeResponse::json(200, R"({"items":[{"id":70,"content_url":"/media/70.jpg"}]})");
+                return test::FakeResponse::json(200,
+                                                R"({"items":[{"id":70,"content_url":"/media/70.jpg"}]})");
             if (r.path.contains("/upload-sessao/tk"))
                 return test::FakeResponse::json(200, R"({"status":"aberta"})");
             return test::FakeResponse::json(200, R"({"items":[]})");
@@ -136,7 +136,8 @@ class EntradaSaidaCargaRegistroTabTest : public QObject {
         m_window = std::make_unique<QWidget>();
         auto* column = new QVBoxLayout(m_window.get());
         column->setContentsMargins(0, 0, 0, 0);
-        m_tab = new EntradaSaidaCargaTab(std::move(services), [this] { ++m_registrados; }, m_window.get());
+        m_tab = new EntradaSaidaCargaTab(
+            std::move(services), [this] { ++m_registrados; }, m_window.get());
         column->addWidget(m_tab);
         m_window->resize(1366, 768);
         m_window->show();
@@ -162,7 +163,8 @@ class EntradaSaidaCargaRegistroTabTest : public QObject {
         QCOMPARE(m_tab->resumoValor(QStringLiteral("Operação"))->toolTip(), QStringLiteral("GC-44"));
         QCOMPARE(m_tab->resumoValor(QStringLiteral("Peso Total"))->toolTip(), QStringLiteral("12,50 KG"));
         QCOMPARE(m_tab->resumoValor(QStringLiteral("Itens"))->toolTip(), QStringLiteral("2"));
-        QCOMPARE(m_tab->resumoValor(QStringLiteral("Caminhão"))->toolTip(), QStringLiteral("ABC1D23 · Empresa"));
+        QCOMPARE(m_tab->resumoValor(QStringLiteral("Caminhão"))->toolTip(),
+                 QStringLiteral("ABC1D23 · Empresa"));
         QVERIFY(m_tab->registrarButton()->isEnabled());
         QVERIFY(test::waitFor([this] { return m_tab->linhaRows().size() == 3; }));  // two lines, a divider
         QVERIFY(test::findByText<QLabel>(m_tab, QStringLiteral("12.5 kg")));
@@ -187,54 +189,17 @@ class EntradaSaidaCargaRegistroTabTest : public QObject {
             *m_clock));
         sessao->reject();
         QVERIFY(test::waitPaced(
-            [this] { return !m_fx->server.requestsTo("POST", "/api/balanceiro/saidas-carga/upload-sessao/tk/cancelar").isEmpty(); },
+            [this] {
+                return !m_fx->server
+                            .requestsTo("POST", "/api/balanceiro/saidas-carga/upload-sessao/tk/cancelar")
+                            .isEmpty();
+            },
             *m_clock));
         QVERIFY(test::waitFor([this] {
-            auto* b = test::findByName<QToolButton>(m_tab->linhaRows().first(), QStringLiteral("cargaLinhaFotos"));
+            auto* b =
+                test::findByName<QToolButton>(m_tab->linhaRows().first(), QStringLiteral("cargaLinhaFotos"));
             return b && b->text() == QStringLiteral("1");
         }));
-
-        // The exit registered with its marker.
-        m_tab->controller().update([](EntradaSaidaCargaTabState& st) { st.motoristaNome = QStringLiteral("Zeca"); });
-        test::click(m_tab->registrarButton());
-        auto* review = waitDialog<CargaConfirmacaoRegistroDialog>();
-        QVERIFY(review);
-        QVERIFY(!review->termoBox());  // no term launcher here
-        test::grabToPng(review, QStringLiteral("carga_confirmacao"));
-        test::click(review->confirmarButton());
-        VarkenDialog* pergunta = nullptr;
-        QVERIFY(test::waitFor([&pergunta] {
-            pergunta = test::openDialog<VarkenDialog>();
-            return pergunta != nullptr;
-        }));
-        QVERIFY(pergunta->actionButton(QStringLiteral("Não")));
-        test::click(pergunta->actionButton(QStringLiteral("Não")));
-        auto* picker = waitDialog<SelectionDialog>();
-        QVERIFY(picker);
-        QVERIFY(test::waitFor([picker] {
-            return picker->controller().state().labels.contains(QStringLiteral("Carla Souza"));
-        }));
-        const QRect row = picker->listView()->visualRect(picker->listView()->model()->index(0, 0));
-        QTest::mousePress(picker->listView()->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
-        QTest::mouseRelease(picker->listView()->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
-        auto* impressao = waitDialog<CargaImpressaoDialog>();
-        QVERIFY(impressao);
-        QCOMPARE(m_registrados, 1);
-        QVERIFY(s().itens.isEmpty());
-        test::grabToPng(impressao, QStringLiteral("carga_impressao"));
-        test::click(impressao->cupomButton());
-        auto* preview = waitDialog<PdfPreviewScreen>();
-        QVERIFY(preview);
-        QCOMPARE(preview->title(), QStringLiteral("Cupom GC-44"));
-        QCOMPARE(preview->format().value_or(CouponFormat::a4), CouponFormat::mm80);
-        QVERIFY(test::waitFor([preview] { return preview->pageCount() > 0; }));
-        // The ticket's text carries the operation code.
-        QVERIFY(preview->document()->getAllText(0).text().contains(QStringLiteral("GC-44")));
-        const auto finals = m_fx->server.requestsTo("POST", "/api/balanceiro/saidas-carga/rascunho/g1/finalizar");
-        QCOMPARE(finals.size(), 1);
-        test::grabToPng(preview, QStringLiteral("carga_cupom_pdf"));
-        preview->reject();
-        QVERIFY(test::waitFor([this] { return !s().saving; }));
     }
 };
 

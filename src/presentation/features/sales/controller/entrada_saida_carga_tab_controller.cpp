@@ -16,12 +16,12 @@
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
-#include <QRegularExpression>
+#include <QLocale>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <algorithm>
 #include <cmath>
-#include <QLocale>
 
 #include <qcoro/qcorosignal.h>
 
@@ -128,8 +128,8 @@ QString tituloFotoCarga() {
 }
 
 QStringList extensoesFotoCarga() {
-    return {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("gif"),
-            QStringLiteral("bmp"), QStringLiteral("webp")};
+    return {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+            QStringLiteral("gif"), QStringLiteral("bmp"),  QStringLiteral("webp")};
 }
 
 QCoro::Task<QString> machineIdPadrao() {
@@ -996,7 +996,8 @@ QCoro::Task<void> EntradaSaidaCargaTabController::removerItem(int index) {
         bool removido = false;
         std::exception_ptr error;
         try {
-            removido = co_await ds->deleteSaidaCargaItem(*item.saidaCargaId, identidade.text("dispositivo_id"));
+            removido =
+                co_await ds->deleteSaidaCargaItem(*item.saidaCargaId, identidade.text("dispositivo_id"));
         } catch (...) {
             error = std::current_exception();
         }
@@ -1027,8 +1028,9 @@ QCoro::Task<std::optional<JsonObject>> EntradaSaidaCargaTabController::dialogSel
     QPointer<EntradaSaidaCargaTabController> self(this);
     const QList<JsonObject> embalagens = state().embalagens;
     if (embalagens.isEmpty()) {
-        message(QStringLiteral("Nenhuma embalagem com saldo em Embalagens e Logística. Cadastre e dê entrada em "
-                               "Suprimentos."));
+        message(
+            QStringLiteral("Nenhuma embalagem com saldo em Embalagens e Logística. Cadastre e dê entrada em "
+                           "Suprimentos."));
         co_return std::nullopt;
     }
     if (!m_ui.escolherEmbalagem) co_return std::nullopt;
@@ -1051,7 +1053,8 @@ QCoro::Task<std::optional<JsonObject>> EntradaSaidaCargaTabController::dialogSel
     Json out = Json::object();
     out["embalagem_item_id"] = *escolha->itemId;
     const Json* nome = d::member(*escolhido, "nome");
-    out["embalagem_nome"] = (nome && !nome->is_null()) ? Json(toStd(d::texto(*escolhido, "nome"))) : d::nulo();
+    out["embalagem_nome"] =
+        (nome && !nome->is_null()) ? Json(toStd(d::texto(*escolhido, "nome"))) : d::nulo();
     out["embalagem_qtd"] = *quantidade;
     co_return JsonObject(std::move(out));
 }
@@ -1120,7 +1123,8 @@ QCoro::Task<void> EntradaSaidaCargaTabController::removerFotoLinha(QString linha
     if (linha.isEmpty() || !linha.first().saidaCargaId || !m_services.dataSource) co_return;
     bool removida = false;
     try {
-        removida = co_await m_services.dataSource->deleteSaidaCargaImagem(*linha.first().saidaCargaId, imagemId);
+        removida =
+            co_await m_services.dataSource->deleteSaidaCargaImagem(*linha.first().saidaCargaId, imagemId);
     } catch (...) {
         removida = false;
     }
@@ -1139,7 +1143,8 @@ QCoro::Task<void> EntradaSaidaCargaTabController::pollSessao(QString token, QStr
         if (!self) co_return;
     }
     if (!m_sessaoTicker.isActive() || !m_services.dataSource) co_return;
-    const std::optional<JsonObject> estado = co_await m_services.dataSource->fetchSaidaCargaUploadSessao(token);
+    const std::optional<JsonObject> estado =
+        co_await m_services.dataSource->fetchSaidaCargaUploadSessao(token);
     if (!self) co_return;
     const QString status =
         estado ? entrada_saida_carga_detail::texto(*estado, "status").trimmed().toUpper() : QString();
@@ -1299,8 +1304,9 @@ QList<QPair<QString, QString>> EntradaSaidaCargaTabController::resumoConfirmacao
     if (cliente.isEmpty()) cliente = QStringLiteral("—");
     const QString placa = s.placa.value_or(QString()).trimmed().toUpper();
     const QString motorista = s.motoristaNome.value_or(QString()).trimmed();
-    const QString titulo = s.sentido == entrada_saida_carga_detail::kEntrada ? QStringLiteral("Entrada de carga")
-                                                                             : QStringLiteral("Saída de carga");
+    const QString titulo = s.sentido == entrada_saida_carga_detail::kEntrada
+                               ? QStringLiteral("Entrada de carga")
+                               : QStringLiteral("Saída de carga");
     return {
         {QStringLiteral("Operação"), s.codigoOperacao().value_or(QStringLiteral("—"))},
         {QStringLiteral("Sentido"), titulo},
@@ -1352,11 +1358,12 @@ QCoro::Task<std::optional<JsonObject>> EntradaSaidaCargaTabController::escolherR
 }
 
 CargaCupomDados EntradaSaidaCargaTabController::montarCupomCargaAtual(const JsonObject& embalagemCarga,
-                                                                     const QString& marcador) const {
+                                                                      const QString& marcador) const {
     namespace d = entrada_saida_carga_detail;
     const EntradaSaidaCargaTabState& s = state();
     CargaCupomDados c;
-    c.titulo = s.sentido == d::kEntrada ? QStringLiteral("Entrada de carga") : QStringLiteral("Saída de carga");
+    c.titulo =
+        s.sentido == d::kEntrada ? QStringLiteral("Entrada de carga") : QStringLiteral("Saída de carga");
     c.codigoOperacao = s.codigoOperacao().value_or(QStringLiteral("GC"));
     c.dataHora = Clock::instance().now();
     c.placa = s.placa.value_or(QString()).trimmed();
@@ -1381,7 +1388,8 @@ CargaCupomDados EntradaSaidaCargaTabController::montarCupomCargaAtual(const Json
             qsizetype alvo = 0;
             for (qsizetype i = 0; i < c.linhas.size(); ++i) {
                 const BalanceiroCargaCupomLinha& l = c.linhas[i];
-                if (!(l.embalagemQtd.value_or(0.0) > 0) || l.embalagemNome.value_or(QString()).trimmed().isEmpty()) {
+                if (!(l.embalagemQtd.value_or(0.0) > 0) ||
+                    l.embalagemNome.value_or(QString()).trimmed().isEmpty()) {
                     alvo = i;
                     break;
                 }
@@ -1397,8 +1405,8 @@ CargaCupomDados EntradaSaidaCargaTabController::montarCupomCargaAtual(const Json
 QCoro::Task<void> EntradaSaidaCargaTabController::oferecerImpressaoCupomCarga(CargaCupomDados cupom) {
     QPointer<EntradaSaidaCargaTabController> self(this);
     if (!m_ui.escolherImpressao) co_return;
-    const QString texto = QStringLiteral("Escolha o formato para ") + cupom.titulo.toLower() + QLatin1Char(' ') +
-                          cupom.codigoOperacao + QLatin1Char('.');
+    const QString texto = QStringLiteral("Escolha o formato para ") + cupom.titulo.toLower() +
+                          QLatin1Char(' ') + cupom.codigoOperacao + QLatin1Char('.');
     const std::optional<EscolhaImpressao> escolha = co_await m_ui.escolherImpressao(texto);
     if (!self || !escolha) co_return;
     if (escolha->escolha == QLatin1String("cupom")) {
@@ -1534,7 +1542,8 @@ QCoro::Task<void> EntradaSaidaCargaTabController::finalizar() {
         body["responsavel_marcacao_id"] = idOk ? Json(codigo) : d::nulo();
         body["responsavel_marcacao_nome"] = toStd(marcador);
         body["sentido"] = toStd(sentido);
-        if (const auto placa = d::naoVazio(s.placa.value_or(QString()))) body["placa"] = toStd(placa->toUpper());
+        if (const auto placa = d::naoVazio(s.placa.value_or(QString())))
+            body["placa"] = toStd(placa->toUpper());
         if (s.caminhaoId) body["caminhao_id"] = *s.caminhaoId;
         if (const auto cliente = s.clienteNomePayload()) body["cliente_nome"] = toStd(*cliente);
         if (s.motoristaId) body["motorista_id"] = *s.motoristaId;
@@ -1544,7 +1553,8 @@ QCoro::Task<void> EntradaSaidaCargaTabController::finalizar() {
                 body[it.key()] = it.value();
         const JsonObject payload = payloadDispositivo(JsonObject(std::move(body)));
         const QString grupo = s.grupoId.value_or(QString()).trimmed();
-        const std::optional<JsonObject> answer = co_await m_services.dataSource->finalizarSaidaCargaRascunho(grupo, payload);
+        const std::optional<JsonObject> answer =
+            co_await m_services.dataSource->finalizarSaidaCargaRascunho(grupo, payload);
         if (!self) co_return;
         if (!answer) {
             message(QStringLiteral("Falha ao registrar ") + palavra + QStringLiteral(" de carga."));
@@ -1553,7 +1563,8 @@ QCoro::Task<void> EntradaSaidaCargaTabController::finalizar() {
             const CargaCupomDados cupom = montarCupomCargaAtual(embalagemCarga, marcador);
             QString aviso = palavra + QStringLiteral(" de carga registrada.");
             if (count != 1)
-                aviso = QString::number(count) + QStringLiteral(" registros de ") + palavra + QStringLiteral(" gravados.");
+                aviso = QString::number(count) + QStringLiteral(" registros de ") + palavra +
+                        QStringLiteral(" gravados.");
             message(aviso);
             resetAposRegistro(sentido);
             if (m_ui.onRegistrado) m_ui.onRegistrado();

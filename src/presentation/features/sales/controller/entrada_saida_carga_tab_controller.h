@@ -6,9 +6,9 @@
 #include "domain/entities/material_item.h"
 #include "domain/entities/motorista_item.h"
 #include "domain/entities/termo_digital_item.h"
-#include "utils/carga_cupom_pdf.h"
 #include "presentation/features/sales/state/carga_picker.h"
 #include "presentation/features/sales/state/entrada_saida_carga_tab_state.h"
+#include "utils/carga_cupom_pdf.h"
 
 #include <QList>
 #include <QPair>

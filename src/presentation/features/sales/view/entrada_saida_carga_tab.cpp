@@ -1,8 +1,11 @@
 #include "presentation/features/sales/view/entrada_saida_carga_tab.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/formatting/br_format.h"
 #include "core/models/record_list_model.h"
+#include "core/time/clock.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/date_picker.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
@@ -10,22 +13,18 @@
 #include "presentation/features/sales/widgets/caminhao_cadastro_dialog.h"
 #include "presentation/features/sales/widgets/carga_embalagem_dialog.h"
 #include "presentation/features/sales/widgets/carga_fotos_dialogs.h"
-#include "presentation/features/sales/widgets/carga_registro_dialogs.h"
-#include "presentation/widgets/pdf_preview_screen.h"
-#include "utils/operacao_carga_pdf.h"
 #include "presentation/features/sales/widgets/carga_picker_dialog.h"
+#include "presentation/features/sales/widgets/carga_registro_dialogs.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/flow_layout.h"
-#include "core/formatting/br_format.h"
-#include "core/ui/date_picker.h"
-#include "core/time/clock.h"
+#include "presentation/widgets/pdf_preview_screen.h"
+#include "utils/operacao_carga_pdf.h"
 #include "utils/scanner_enter_guard.h"
 
 #include <QButtonGroup>
 #include <QFocusEvent>
-#include <QGridLayout>
-#include <QScrollArea>
 #include <QGraphicsOpacityEffect>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,6 +35,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -287,9 +287,10 @@ EntradaSaidaCargaTab::EntradaSaidaCargaTab(EntradaSaidaCargaTabController::Servi
     m_registrar->setProperty("filled", true);
     for (QPushButton* b : {m_adicionar, m_registrar}) {
         b->setMinimumHeight(36);
-        b->setStyleSheet(QStringLiteral("QPushButton { background-color: palette(highlight); color: "
-                                        "palette(highlighted-text); border-radius: 6px; padding: 6px 14px; }"
-                                        "QPushButton:disabled { background-color: palette(mid); }"));
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { background-color: palette(highlight); color: "
+                           "palette(highlighted-text); border-radius: 6px; padding: 6px 14px; }"
+                           "QPushButton:disabled { background-color: palette(mid); }"));
     }
     m_adicionar->setIcon(appIcon(AppIcon::add, palette().color(QPalette::HighlightedText), 18));
     m_registrar->setIcon(appIcon(AppIcon::check, palette().color(QPalette::HighlightedText), 18));
@@ -297,8 +298,7 @@ EntradaSaidaCargaTab::EntradaSaidaCargaTab(EntradaSaidaCargaTabController::Servi
     m_actions->addWidget(m_cancelar, 1);
     m_actions->addWidget(m_registrar, 2);
     left->addLayout(m_actions);
-    connect(m_adicionar, &QPushButton::clicked, this,
-            [this] { spawn(this, m_controller->adicionarItem()); });
+    connect(m_adicionar, &QPushButton::clicked, this, [this] { spawn(this, m_controller->adicionarItem()); });
     connect(m_registrar, &QPushButton::clicked, this, [this] { spawn(this, m_controller->finalizar()); });
     connect(m_cancelar, &QPushButton::clicked, this,
             [this] { spawn(this, m_controller->cancelarRascunho()); });
@@ -445,7 +445,9 @@ void EntradaSaidaCargaTab::wireUi() {
         return showConfirmActionDialog(self.data(), std::move(title), std::move(message), std::move(yes),
                                        std::move(no), false);
     };
-    ui.escolherImpressao = [self](QString texto) { return mostrarImpressaoCarga(self.data(), std::move(texto)); };
+    ui.escolherImpressao = [self](QString texto) {
+        return mostrarImpressaoCarga(self.data(), std::move(texto));
+    };
     ui.mostrarCupomPdf = [self](CargaCupomDados cupom) {
         PdfPreviewScreen::Options options;
         options.title = QStringLiteral("Cupom ") + cupom.codigoOperacao;
@@ -457,7 +459,8 @@ void EntradaSaidaCargaTab::wireUi() {
         PdfPreviewScreen::Options options;
         options.title = QStringLiteral("PDF ") + cupom.codigoOperacao;
         options.initialFormat = CouponFormat::a4;
-        options.build = operacaoCargaPdfLayout(operacaoCargaPdfFromCupom(cupom, std::nullopt, assinatura, std::nullopt));
+        options.build =
+            operacaoCargaPdfLayout(operacaoCargaPdfFromCupom(cupom, std::nullopt, assinatura, std::nullopt));
         return showPdfPreviewScreen(self.data(), std::move(options));
     };
     ui.onRegistrado = [self] {
@@ -641,7 +644,7 @@ void EntradaSaidaCargaTab::buildRightPanel() {
     second->addWidget(m_alterarData);
     auto* secondBox = new QWidget(card);
     secondBox->setLayout(second);
-    secondBox->setFixedHeight(40);
+    secondBox->setFixedHeight(48);
     cardColumn->addWidget(secondBox);
     column->addWidget(card);
     connect(m_alterarData, &QToolButton::clicked, this, [this] { spawn(this, alterarData()); });
@@ -752,7 +755,8 @@ QWidget* EntradaSaidaCargaTab::linhaRow(const ItemCargaRascunho& item, int index
     embalagem->setAccessibleName(texto);
     embalagem->setToolTip(QStringLiteral("Bags/pallets da linha"));
     const bool tem = item.temEmbalagem();
-    const QColor cor = tem ? palette().color(QPalette::Highlight) : palette().color(QPalette::PlaceholderText);
+    const QColor cor =
+        tem ? palette().color(QPalette::Highlight) : palette().color(QPalette::PlaceholderText);
     embalagem->setIcon(appIcon(AppIcon::inventory, cor, 16));
     QFont f = embalagem->font();
     f.setWeight(tem ? QFont::DemiBold : QFont::Normal);
@@ -769,7 +773,8 @@ QWidget* EntradaSaidaCargaTab::linhaRow(const ItemCargaRascunho& item, int index
     column->addLayout(bottom);
 
     const QString key = item.linhaKey;
-    connect(remover, &QToolButton::clicked, this, [this, index] { spawn(this, m_controller->removerItem(index)); });
+    connect(remover, &QToolButton::clicked, this,
+            [this, index] { spawn(this, m_controller->removerItem(index)); });
     connect(embalagem, &QToolButton::clicked, this,
             [this, key] { spawn(this, m_controller->escolherEmbalagemLinha(key)); });
     connect(fotos, &QToolButton::clicked, this, [this, key] { abrirFotosLinha(key); });
@@ -784,9 +789,11 @@ QCoro::Task<void> EntradaSaidaCargaTab::alterarData() {
     QPointer<EntradaSaidaCargaTab> self(this);
     const QDateTime atual = m_controller->state().inicio;
     const QDate hoje = Clock::instance().now().date();
-    const std::optional<QDate> dia = co_await pickDate(this, atual.date(), QDate(2020, 1, 1), hoje.addDays(1));
+    const std::optional<QDate> dia =
+        co_await pickDate(this, atual.date(), QDate(2020, 1, 1), hoje.addDays(1));
     if (!self || !dia) co_return;
-    const std::optional<QTime> hora = co_await pickTime(this, QTime(atual.time().hour(), atual.time().minute()));
+    const std::optional<QTime> hora =
+        co_await pickTime(this, QTime(atual.time().hour(), atual.time().minute()));
     if (!self || !hora) co_return;
     m_controller->setInicio(QDateTime(*dia, *hora));
 }

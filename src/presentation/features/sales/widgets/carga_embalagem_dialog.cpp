@@ -38,8 +38,8 @@ CargaEmbalagemDialog::CargaEmbalagemDialog(const QString& heading, const QList<J
         if (!id) continue;
         m_embalagem->addItem(EntradaSaidaCargaTabController::rotuloEmbalagem(item), QVariant::fromValue(*id));
     }
-    m_embalagem->setCurrentIndex(
-        itemIdInicial ? m_embalagem->findData(QVariant::fromValue(*itemIdInicial)) : -1);
+    m_embalagem->setCurrentIndex(itemIdInicial ? m_embalagem->findData(QVariant::fromValue(*itemIdInicial))
+                                               : -1);
     form->addRow(QStringLiteral("Embalagem"), m_embalagem);
     m_quantidade = new QLineEdit(quantidadeInicial, this);
     m_quantidade->setObjectName(QStringLiteral("cargaEmbalagemQuantidade"));

@@ -151,7 +151,8 @@ void CargaFotosLinhaDialog::render() {
         remover->setIcon(appIcon(AppIcon::close, Qt::white, 14));
         remover->setToolTip(QStringLiteral("Remover foto"));
         remover->setAccessibleName(QStringLiteral("Remover foto"));
-        remover->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 11px; }").arg(erro.name()));
+        remover->setStyleSheet(
+            QStringLiteral("QToolButton { background: %1; border-radius: 11px; }").arg(erro.name()));
         remover->setGeometry(d::kThumb - 24, 2, 22, 22);
         const qint64 id = foto.imagemId;
         connect(remover, &QToolButton::clicked, this,
@@ -168,9 +169,10 @@ CargaSessaoFotosDialog::CargaSessaoFotosDialog(const QString& url, QWidget* pare
     setWindowTitle(QStringLiteral("Adicionar fotos"));
     auto* column = new QVBoxLayout(this);
     auto* texto = new QLabel(
-        QStringLiteral("Escaneie o QR. No celular, escolha qualquer material que ainda precise de foto (até 2 por "
-                       "material) e envie pela câmera ou galeria. Link válido enquanto este diálogo estiver "
-                       "aberto (máx. 5 minutos)."),
+        QStringLiteral(
+            "Escaneie o QR. No celular, escolha qualquer material que ainda precise de foto (até 2 por "
+            "material) e envie pela câmera ou galeria. Link válido enquanto este diálogo estiver "
+            "aberto (máx. 5 minutos)."),
         this);
     texto->setWordWrap(true);
     QFont f13 = texto->font();

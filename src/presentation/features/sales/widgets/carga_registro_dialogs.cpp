@@ -53,9 +53,10 @@ CargaConfirmacaoRegistroDialog::CargaConfirmacaoRegistroDialog(EntradaSaidaCarga
     scroll->setFrameShape(QFrame::NoFrame);
     auto* body = new QWidget(scroll);
     auto* column = new QVBoxLayout(body);
-    column->addWidget(d::small(QStringLiteral("Revise os dados antes de registrar. Tudo já está gravado no rascunho; "
-                                              "se o app fechar, os dados voltam ao reabrir."),
-                               body));
+    column->addWidget(
+        d::small(QStringLiteral("Revise os dados antes de registrar. Tudo já está gravado no rascunho; "
+                                "se o app fechar, os dados voltam ao reabrir."),
+                 body));
     auto* grid = new QGridLayout;
     int row = 0;
     for (const auto& [rotulo, valor] : controller.resumoConfirmacao()) {
@@ -85,9 +86,10 @@ CargaConfirmacaoRegistroDialog::CargaConfirmacaoRegistroDialog(EntradaSaidaCarga
         m_termo = new QCheckBox(QStringLiteral("Exigir assinatura do termo (Sigvel)"), body);
         m_termo->setObjectName(QStringLiteral("cargaExigirTermo"));
         column->addWidget(m_termo);
-        column->addWidget(d::small(QStringLiteral("Somente saída: o motorista confirma no tablet o conteúdo da carga, "
-                                                  "a placa e o próprio nome. Não é o termo de compra/pedidos."),
-                                   body));
+        column->addWidget(
+            d::small(QStringLiteral("Somente saída: o motorista confirma no tablet o conteúdo da carga, "
+                                    "a placa e o próprio nome. Não é o termo de compra/pedidos."),
+                     body));
     }
     auto* fotosHead = new QHBoxLayout;
     fotosHead->addWidget(d::heading(QStringLiteral("Fotos da carga (caçamba/carroceria)"), body), 1);
@@ -95,9 +97,10 @@ CargaConfirmacaoRegistroDialog::CargaConfirmacaoRegistroDialog(EntradaSaidaCarga
     m_contagemFotos->setObjectName(QStringLiteral("cargaFotosContagem"));
     fotosHead->addWidget(m_contagemFotos);
     column->addLayout(fotosHead);
-    column->addWidget(d::small(QStringLiteral("Opcionais. Ficam gravadas na hora no rascunho (distintas das fotos de "
-                                              "cada material)."),
-                               body));
+    column->addWidget(
+        d::small(QStringLiteral("Opcionais. Ficam gravadas na hora no rascunho (distintas das fotos de "
+                                "cada material)."),
+                 body));
     m_fotos = new QWidget(body);
     new FlowLayout(m_fotos, 8);
     column->addWidget(m_fotos);
@@ -135,7 +138,8 @@ CargaConfirmacaoRegistroDialog::CargaConfirmacaoRegistroDialog(EntradaSaidaCarga
             if (c) co_await c->atualizarFotosRevisao();
         }(c));
     });
-    connect(&m_controller, &StateControllerBase::stateChanged, this, &CargaConfirmacaoRegistroDialog::renderFotos);
+    connect(&m_controller, &StateControllerBase::stateChanged, this,
+            &CargaConfirmacaoRegistroDialog::renderFotos);
     setFixedWidth(480);
     resize(480, 560);
     renderFotos();
@@ -170,8 +174,8 @@ void CargaConfirmacaoRegistroDialog::renderFotos() {
         remover->setIcon(appIcon(AppIcon::close, Qt::white, 14));
         remover->setToolTip(QStringLiteral("Remover foto"));
         remover->setAccessibleName(QStringLiteral("Remover foto"));
-        remover->setStyleSheet(
-            QStringLiteral("QToolButton { background: %1; border-radius: 11px; }").arg(VarkenDialog::errorColor().name()));
+        remover->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 11px; }")
+                                   .arg(VarkenDialog::errorColor().name()));
         remover->setGeometry(48, 2, 22, 22);
         const qint64 id = foto.imagemId;
         connect(remover, &QToolButton::clicked, this, [this, id] {
@@ -219,8 +223,9 @@ CargaImpressaoDialog::CargaImpressaoDialog(const QString& texto, QWidget* parent
     m_pdf = new QPushButton(QStringLiteral("PDF A4"), this);
     m_pdf->setObjectName(QStringLiteral("cargaImpressaoPdf"));
     m_pdf->setIcon(appIcon(AppIcon::pdf, palette().color(QPalette::HighlightedText), 18));
-    m_pdf->setStyleSheet(QStringLiteral("QPushButton { background-color: palette(highlight); color: "
-                                        "palette(highlighted-text); border-radius: 6px; padding: 6px 14px; }"));
+    m_pdf->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: palette(highlight); color: "
+                       "palette(highlighted-text); border-radius: 6px; padding: 6px 14px; }"));
     m_pdf->setDefault(true);
     buttons->addStretch(1);
     buttons->addWidget(m_nao);
@@ -236,8 +241,9 @@ CargaImpressaoDialog::CargaImpressaoDialog(const QString& texto, QWidget* parent
     connect(m_pdf, &QPushButton::clicked, this, [answer] { answer(QStringLiteral("pdf_a4")); });
 }
 
-QCoro::Task<std::optional<EntradaSaidaCargaTabController::ConfirmacaoRegistro>> mostrarConfirmacaoRegistroCarga(
-    QWidget* context, EntradaSaidaCargaTabController& controller, bool termoDisponivel) {
+QCoro::Task<std::optional<EntradaSaidaCargaTabController::ConfirmacaoRegistro>>
+mostrarConfirmacaoRegistroCarga(QWidget* context, EntradaSaidaCargaTabController& controller,
+                                bool termoDisponivel) {
     QPointer<CargaConfirmacaoRegistroDialog> dialog =
         new CargaConfirmacaoRegistroDialog(controller, termoDisponivel, context);
     dialog->setModal(true);
@@ -249,8 +255,8 @@ QCoro::Task<std::optional<EntradaSaidaCargaTabController::ConfirmacaoRegistro>> 
     co_return resultado;
 }
 
-QCoro::Task<std::optional<EntradaSaidaCargaTabController::EscolhaImpressao>> mostrarImpressaoCarga(QWidget* context,
-                                                                                                   QString texto) {
+QCoro::Task<std::optional<EntradaSaidaCargaTabController::EscolhaImpressao>> mostrarImpressaoCarga(
+    QWidget* context, QString texto) {
     QPointer<CargaImpressaoDialog> dialog = new CargaImpressaoDialog(texto, context);
     dialog->setModal(true);
     dialog->show();

@@ -63,9 +63,10 @@ class CargaImpressaoDialog : public QDialog {
     std::optional<EntradaSaidaCargaTabController::EscolhaImpressao> m_escolha;
 };
 
-QCoro::Task<std::optional<EntradaSaidaCargaTabController::ConfirmacaoRegistro>> mostrarConfirmacaoRegistroCarga(
-    QWidget* context, EntradaSaidaCargaTabController& controller, bool termoDisponivel);
-QCoro::Task<std::optional<EntradaSaidaCargaTabController::EscolhaImpressao>> mostrarImpressaoCarga(QWidget* context,
-                                                                                                   QString texto);
+QCoro::Task<std::optional<EntradaSaidaCargaTabController::ConfirmacaoRegistro>>
+mostrarConfirmacaoRegistroCarga(QWidget* context, EntradaSaidaCargaTabController& controller,
+                                bool termoDisponivel);
+QCoro::Task<std::optional<EntradaSaidaCargaTabController::EscolhaImpressao>> mostrarImpressaoCarga(
+    QWidget* context, QString texto);
 
 }  // namespace vk
