@@ -14,6 +14,7 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/employees/controller/employees_controller.h"
 #include "presentation/features/orders/controller/orders_controller.h"
+#include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
 #include "presentation/features/sales/controller/dvr_sales_line_photos.h"
 #include "presentation/features/sales/controller/preference_sales_draft_store.h"
 #include "presentation/features/sales/controller/sales_controller.h"
@@ -101,6 +102,19 @@ SuppliesController& AppContext::suppliesController() {
     if (!m_suppliesController)
         m_suppliesController = std::make_unique<SuppliesController>(suppliesDataSource());
     return *m_suppliesController;
+}
+
+SalesLocalDataSource& AppContext::produtosRecuperadosDataSource() {
+    if (!m_produtosRecuperadosDataSource)
+        m_produtosRecuperadosDataSource = std::make_unique<SalesLocalDataSource>();
+    return *m_produtosRecuperadosDataSource;
+}
+
+ProdutosRecuperadosController& AppContext::produtosRecuperadosController() {
+    if (!m_produtosRecuperadosController)
+        m_produtosRecuperadosController =
+            std::make_unique<ProdutosRecuperadosController>(produtosRecuperadosDataSource());
+    return *m_produtosRecuperadosController;
 }
 
 PontoDispositivoService& AppContext::pontoDispositivoService() {

@@ -21,6 +21,7 @@ class EmployeesController;
 class InAppNotificationCenter;
 class PontoDispositivoService;
 class SuppliesController;
+class ProdutosRecuperadosController;
 
 // The composition root: owns or points at the shared instances the screens and services use.
 // Only main and the tests wire real or fake parts into it; everything else receives what it
@@ -63,6 +64,10 @@ class AppContext {
     // controller on it.
     SalesLocalDataSource& suppliesDataSource();
     SuppliesController& suppliesController();
+    // The recovered-products store's own server data source and the store's one controller on
+    // it, shared by its tabs.
+    SalesLocalDataSource& produtosRecuperadosDataSource();
+    ProdutosRecuperadosController& produtosRecuperadosController();
     // The yard's time clocks, on the server data source above.
     PontoDispositivoService& pontoDispositivoService();
     // The notices of this run of the program (the bell lists them).
@@ -87,6 +92,8 @@ class AppContext {
     std::unique_ptr<EmployeesController> m_employeesController;
     std::unique_ptr<SalesLocalDataSource> m_suppliesDataSource;
     std::unique_ptr<SuppliesController> m_suppliesController;
+    std::unique_ptr<SalesLocalDataSource> m_produtosRecuperadosDataSource;
+    std::unique_ptr<ProdutosRecuperadosController> m_produtosRecuperadosController;
     std::unique_ptr<InAppNotificationCenter> m_inAppNotifications;
     std::unique_ptr<PontoDispositivoService> m_pontoDispositivoService;
 };

@@ -28,6 +28,7 @@
 #include "presentation/features/orders/view/orders_view_factory.h"
 #include "presentation/features/orders/widgets/item_pedido_galeria.h"
 #include "presentation/features/sales/view/balanceiro_section.h"
+#include "presentation/features/sales/view/cacambas_screen.h"
 #include "presentation/features/sales/view/purchase_finalize_flow.h"
 #include "presentation/features/sales/view/purchase_payee_mount.h"
 #include "presentation/features/sales/view/purchase_section.h"
@@ -164,6 +165,12 @@ void registerAppPages(AppContext& context) {
             return new PerformanceScreen(app->salesLocalDataSource());
         };
         return new FinanceTabsScreen(std::move(services));
+    });
+    // The skips view of the desk ("/sales/cacambas").
+    SalesViewFactories::setViewFactory(SalesView::cacambas, [app](const SalesViewContext&) -> QWidget* {
+        CacambasScreen::Services services;
+        services.dataSource = &app->salesLocalDataSource();
+        return new CacambasScreen(std::move(services));
     });
     // Supplies and expenses ("/supplies"), on the supplies' own data source.
     RoutePages::setFactory(

@@ -108,9 +108,10 @@ class AppBasicsTest : public QObject {
     }
     void moneyStaysOnOneLine() {
         const QString nbsp(QChar(0x00A0));
+        const QString joiner(QChar(0x2060));
         QCOMPARE(fmt::keepMoneyTogether(QStringLiteral("Saídas: -R$ 5.152,00 • Entradas: R$ 1,00")),
-                 QStringLiteral("Saídas: -R$") + nbsp + QStringLiteral("5.152,00 • Entradas: R$") + nbsp +
-                     QStringLiteral("1,00"));
+                 QStringLiteral("Saídas: -") + joiner + QStringLiteral("R$") + nbsp +
+                     QStringLiteral("5.152,00 • Entradas: R$") + nbsp + QStringLiteral("1,00"));
         QCOMPARE(fmt::keepMoneyTogether(QStringLiteral("Sem valor")), QStringLiteral("Sem valor"));
     }
     void dates() {

@@ -23,6 +23,9 @@ QString money(double value, int decimals) {
 }
 
 QString keepMoneyTogether(QString text) {
+    // A word joiner after the minus too: a line may otherwise break after it, as after a hyphen.
+    // For labels only: stored and printed texts keep the plain form.
+    text.replace(QStringLiteral("-R$ "), QStringLiteral("-") + QChar(0x2060) + QStringLiteral("R$ "));
     return text.replace(QStringLiteral("R$ "), QStringLiteral("R$") + QChar(0x00A0));
 }
 

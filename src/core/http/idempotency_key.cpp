@@ -19,6 +19,8 @@ bool IdempotencyKey::pathNeedsIdempotency(const QString& path) {
     if (p.contains(QLatin1String("/api/caixa/movements")) && !p.contains(QLatin1String("/estornar")))
         return true;
     if (p.contains(QLatin1String("/api/clients")) && p.contains(QLatin1String("upsert"))) return true;
+    // The store's sale (not its history under ".../vendas").
+    if (p.endsWith(QLatin1String("/api/produtos-recuperados/venda"))) return true;
     return false;
 }
 

@@ -194,6 +194,12 @@ const char* fileName(AppIcon icon) {
             return "category";
         case AppIcon::confirmationNumber:
             return "confirmation_number";
+        case AppIcon::link:
+            return "link";
+        case AppIcon::chevronRight:
+            return "chevron_right";
+        case AppIcon::cloudDownload:
+            return "cloud_download";
     }
     return "";
 }
@@ -215,8 +221,7 @@ QSvgRenderer* rendererFor(AppIcon icon) {
 
 QList<AppIcon> allAppIcons() {
     QList<AppIcon> all;
-    for (int i = 0; i <= static_cast<int>(AppIcon::confirmationNumber); ++i)
-        all.append(static_cast<AppIcon>(i));
+    for (int i = 0; i <= static_cast<int>(AppIcon::cloudDownload); ++i) all.append(static_cast<AppIcon>(i));
     return all;
 }
 

@@ -101,6 +101,9 @@ enum class AppIcon {
     straighten,
     category,
     confirmationNumber,
+    link,
+    chevronRight,
+    cloudDownload,
 };
 
 // All of them, in declaration order.

@@ -106,6 +106,9 @@ class RequestPipelineTest : public QObject {
         QTest::newRow("reversal") << "/api/caixa/movements/4/estornar" << false;
         QTest::newRow("client upsert") << "/api/clients/upsert" << true;
         QTest::newRow("client read") << "/api/clients" << false;
+        QTest::newRow("recovered products sale") << "/api/produtos-recuperados/venda" << true;
+        QTest::newRow("recovered products sales history") << "/api/produtos-recuperados/vendas" << false;
+        QTest::newRow("recovered products cancellation") << "/api/produtos-recuperados/cancelar/3" << false;
     }
     void idempotencyPaths() {
         QFETCH(QString, path);

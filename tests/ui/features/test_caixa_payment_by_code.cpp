@@ -229,8 +229,7 @@ class CaixaPaymentByCodeTest : public QObject {
         return n;
     }
     void shot(QWidget* widget, const QString& name) {
-        widget->grab().save(QStringLiteral("/tmp/cash3_") + name + QStringLiteral(".png"));
-        test::grabToPng(widget, QStringLiteral("caixa_payment_") + name);
+        vk::test::grabToPng(widget, QStringLiteral("caixa_payment_") + name);
     }
 
     // The purchase as the dialog confirms it: one PIX part of the full value.

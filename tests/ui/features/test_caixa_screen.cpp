@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include "core/formatting/br_format.h"
+
 #include <QTest>
 
 #include <optional>
@@ -32,8 +34,12 @@ using namespace vk;
 
 namespace test_caixa_screen_detail {
 
-using test::showsLabel;
 using test::visibleButton;
+
+// The desk's labels wrap on narrow windows, so their amounts carry no-break joins.
+bool showsLabel(QWidget* root, const QString& text) {
+    return test::showsLabel(root, fmt::keepMoneyTogether(text));
+}
 
 // A cash desk server: one session and the movements registered through it.
 struct FakeCashDesk {
@@ -616,10 +622,8 @@ class CaixaScreenTest : public QObject {
             {QStringLiteral("entrada_pix"), 98765.43},    {QStringLiteral("saida_pix"), 99999.99},
             {QStringLiteral("saida_cartao"), 45678.90},   {QStringLiteral("saida_transferencia"), 10000.01}};
         showScreen(width);
-        QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(),
-                                                     QStringLiteral("Saídas: R$\u00A015.152,37")));
-        QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(),
-                                                     QStringLiteral("Saldo: -R$\u00A014.902,37")));
+        QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(), QStringLiteral("Saídas: R$ 15.152,37")));
+        QVERIFY(test_caixa_screen_detail::showsLabel(m_screen.get(), QStringLiteral("Saldo: -R$ 14.902,37")));
         shot(QStringLiteral("large_amounts_%1_%2").arg(width).arg(look));
         const QStringList cut = test::cutLabels(m_screen.get(), QStringLiteral("R$"));
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));

@@ -1,4 +1,5 @@
 #include "infrastructure/sales/ops/recovered_products_ops.h"
+#include "infrastructure/sales/ops/recovered_products_sale.h"
 
 #include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_support.h"
@@ -7,6 +8,8 @@
 #include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <utility>
 
 namespace vk {
 
@@ -76,6 +79,12 @@ QString firstText(const Json& object, std::initializer_list<const char*> keys) {
         if (!text.isEmpty()) return text;
     }
     return {};
+}
+
+// The attempt key of the sale about to be sent (see venderProdutoRecuperadoComChave).
+QString& pendingSaleAttemptKey() {
+    static QString key;
+    return key;
 }
 
 QList<JsonObject> searchResults(const http::HttpResponse& response) {
@@ -199,13 +208,18 @@ QCoro::Task<std::optional<JsonObject>> SalesRecoveredProductsOps::registrarEntra
 // --- Sales ------------------------------------------------------------------------------------
 
 QCoro::Task<std::optional<JsonObject>> SalesRecoveredProductsOps::venderProdutoRecuperado(JsonObject sale) {
+    // Taken before anything waits: only the call that venderProdutoRecuperadoComChave made
+    // right now can find it there.
+    const QString key = std::exchange(recovered_products_detail::pendingSaleAttemptKey(), QString());
     Json payload = sale.json();
     payload = co_await sales::aplicarAuditoriaUsuario(std::move(payload));
     const http::Body body = sales::jsonBody(payload);
+    http::RequestOptions options;
+    if (!key.isEmpty()) options.extra.insert(QStringLiteral("idempotencyKey"), key);
 
     std::optional<http::HttpResponse> response;
     try {
-        response = co_await client().post(QStringLiteral("/api/produtos-recuperados/venda"), body);
+        response = co_await client().post(QStringLiteral("/api/produtos-recuperados/venda"), body, options);
     } catch (const http::HttpError& e) {
         const Json answer = e.response() ? sales::bodyJson(*e.response()) : Json();
         if (!answer.is_object()) throw;
@@ -225,6 +239,13 @@ QCoro::Task<std::optional<JsonObject>> SalesRecoveredProductsOps::venderProdutoR
     if (response->statusCode == 200) co_return JsonObject(answer);
     const QString message = recovered_products_detail::firstText(answer, {"message"});
     throw ApiError(message.isEmpty() ? QStringLiteral("Falha na venda") : message, response->statusCode);
+}
+
+QCoro::Task<std::optional<JsonObject>> venderProdutoRecuperadoComChave(SalesRecoveredProductsOps& ops,
+                                                                       JsonObject sale, QString attemptKey) {
+    // Tasks run eagerly up to their first wait, so the sale reads the key on this very call.
+    recovered_products_detail::pendingSaleAttemptKey() = attemptKey.trimmed();
+    co_return co_await ops.venderProdutoRecuperado(std::move(sale));
 }
 
 QCoro::Task<QList<JsonObject>> SalesRecoveredProductsOps::fetchRecuperadosVendas() {

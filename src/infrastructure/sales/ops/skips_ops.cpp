@@ -1,5 +1,6 @@
 #include "infrastructure/sales/ops/skips_ops.h"
 
+#include "core/write_confirmation/write_confirmation_gate.h"
 #include "domain/entities/skips.h"
 #include "infrastructure/sales/iso_date_text.h"
 #include "infrastructure/sales/sales_support.h"
@@ -59,10 +60,11 @@ Json errorBody(const http::HttpError& error) {
 }
 
 // Sends one change and words its outcome: 200 is done; a refusal shows the server's code in
-// the family's wording, else fallback; anything else shows unexpected.
+// the family's wording, else fallback; anything else shows unexpected. sayDeclined: a typed
+// code the operator declined is told as such instead of as the fallback.
 QCoro::Task<SkipChangeResult> sendChange(http::HttpClient* client, QString method, QString path,
                                          http::Body body, std::span<const CodeMessage> messages,
-                                         QString fallback, QString unexpected) {
+                                         QString fallback, QString unexpected, bool sayDeclined = false) {
     http::RequestOptions options;
     options.method = method;
     options.path = path;
@@ -73,6 +75,10 @@ QCoro::Task<SkipChangeResult> sendChange(http::HttpClient* client, QString metho
         const Json answer = sales::bodyJson(response);
         co_return SkipChangeResult{mappedMessage(answer, messages).value_or(fallback), false};
     } catch (const http::HttpError& e) {
+        // A declined typed code never reached the server: say so rather than blame it.
+        if (sayDeclined && e.kind() == http::HttpErrorKind::cancel &&
+            e.message() == writeCancelledByUserMessage())
+            co_return SkipChangeResult{e.message(), false};
         co_return SkipChangeResult{mappedMessage(errorBody(e), messages).value_or(fallback), false};
     } catch (...) {
     }
@@ -249,7 +255,7 @@ QCoro::Task<SkipChangeResult> SalesSkipsOps::updateCacamba(qint64 cacambaId, std
     SkipChangeResult result = co_await skips_detail::sendChange(
         &client(), QStringLiteral("PUT"), QStringLiteral("/api/cacambas/%1").arg(cacambaId), body,
         skips_detail::kSkipMessages, QStringLiteral("Não foi possível editar a caçamba."),
-        QStringLiteral("Erro inesperado ao editar caçamba."));
+        QStringLiteral("Erro inesperado ao editar caçamba."), true);
     co_return result;
 }
 
@@ -275,7 +281,7 @@ QCoro::Task<SkipChangeResult> SalesSkipsOps::deleteCacamba(qint64 cacambaId) {
     SkipChangeResult result = co_await skips_detail::sendChange(
         &client(), QStringLiteral("DELETE"), QStringLiteral("/api/cacambas/%1").arg(cacambaId), none,
         skips_detail::kSkipMessages, QStringLiteral("Não foi possível excluir a caçamba."),
-        QStringLiteral("Erro inesperado ao excluir caçamba."));
+        QStringLiteral("Erro inesperado ao excluir caçamba."), true);
     co_return result;
 }
 

@@ -271,10 +271,10 @@ class ClientDetailScreenTest : public QObject {
         QVERIFY(!content->isVisible());
         QTest::mouseClick(tab->findChild<QPushButton*>(QStringLiteral("clientHealthHeader")), Qt::LeftButton);
         QVERIFY(content->isVisible());
-        screen.grab().save(QStringLiteral("/tmp/h3/client_detail_profile.png"));
+        vk::test::grabToPng(&screen, QStringLiteral("client_detail_profile"));
         applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::dark));
         d::settle();
-        screen.grab().save(QStringLiteral("/tmp/h3/client_detail_profile_dark.png"));
+        vk::test::grabToPng(&screen, QStringLiteral("client_detail_profile_dark"));
     }
 
     void behaviourChoice_data() {
@@ -468,7 +468,7 @@ class ClientDetailScreenTest : public QObject {
         auto* statement = qobject_cast<ClientAccountStatementScreen*>(screen.tabs()->currentWidget());
         QVERIFY(statement);
         QVERIFY(loaded());
-        screen.grab().save(QStringLiteral("/tmp/h3/client_detail_narrow.png"));
+        vk::test::grabToPng(&screen, QStringLiteral("client_detail_narrow"));
     }
 };
 

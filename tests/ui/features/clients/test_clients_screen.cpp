@@ -368,10 +368,10 @@ class ClientsScreenTest : public QObject {
                     ->text()
                     .startsWith(QStringLiteral("Saldo a favor do cliente: ")));
         QVERIFY(!screen.footerLabel()->isVisible());
-        test::grabToPng(&screen, QStringLiteral("clients_1366_light"));
+        vk::test::grabToPng(&screen, QStringLiteral("clients_1366_light"));
         applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::dark));
         clients_screen_test_detail::settle();
-        test::grabToPng(&screen, QStringLiteral("clients_1366_dark"));
+        vk::test::grabToPng(&screen, QStringLiteral("clients_1366_dark"));
     }
 
     // The screens yards have, under the program's 56 px bar, in both looks, with five-digit
@@ -394,7 +394,7 @@ class ClientsScreenTest : public QObject {
         m_clients[2]["nome"] = QStringLiteral("Comércio de Sucatas e Metais Três Irmãos da Serra Ltda.");
         ClientsScreen& screen = open(width, 768 - 56);
         const QString name = QStringLiteral("clients_yard_%1_%2").arg(width).arg(dark ? "dark" : "light");
-        test::grabToPng(&screen, name);
+        vk::test::grabToPng(&screen, name);
         const QStringList faults = test::cutLabels(&screen, QStringLiteral("R$")) +
                                    test::unreachableButtons(&screen) + test::lowContrastTexts(&screen) +
                                    test::emptyIcons(&screen);
@@ -548,7 +548,7 @@ class ClientsScreenTest : public QObject {
         QTest::mouseClick(screen.searchField(), Qt::LeftButton);
         QVERIFY(test::waitFor([&] { return screen.topClientsBlock()->isVisible(); }));
         QCOMPARE(screen.topClientChips().size(), 1);
-        test::grabToPng(&screen, QStringLiteral("clients_top_chips"));
+        vk::test::grabToPng(&screen, QStringLiteral("clients_top_chips"));
         QTest::mousePress(screen.topClientChips().first(), Qt::LeftButton);
         QVERIFY(test::waitFor(
             [&] { return clients_screen_test_detail::names(screen) == QStringList{"Ana Souza"}; }));
@@ -626,7 +626,7 @@ class ClientsScreenTest : public QObject {
         QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Cadastro"));
         auto* edit = detail->findChild<QPushButton*>("clientProfileEdit");
         QVERIFY(test::waitFor([&] { return edit->isVisible(); }));
-        detail->grab().save(QStringLiteral("/tmp/h3/register_detail_profile.png"));
+        vk::test::grabToPng(detail, QStringLiteral("register_detail_profile"));
         QTest::mouseClick(edit, Qt::LeftButton);
         ClientFormDialog* form = nullptr;
         QVERIFY(test::waitFor([&] {
@@ -674,7 +674,7 @@ class ClientsScreenTest : public QObject {
         ClientRow* ana = rowOf("Ana Souza");
         QCOMPARE(qobject_cast<AutoScrollText*>(ana->nameWidget()) != nullptr, compact);
         QCOMPARE(ana->subtitleLabel()->text().startsWith(QStringLiteral("Tabela: ")), compact);
-        if (compact) test::grabToPng(&screen, QStringLiteral("clients_719_compact"));
+        if (compact) vk::test::grabToPng(&screen, QStringLiteral("clients_719_compact"));
     }
 
     void createAndEditInTheForm() {
@@ -700,7 +700,7 @@ class ClientsScreenTest : public QObject {
         QVERIFY(test::waitFor([&] { return form->imageField()->text() == QLatin1String("/tmp/foto.png"); }));
         form->tableBox()->setFocus();
         QTest::keyClick(form->tableBox(), Qt::Key_Up);
-        test::grabToPng(form, QStringLiteral("client_form_wide"));
+        vk::test::grabToPng(form, QStringLiteral("client_form_wide"));
         // A refused save keeps the form with its values.
         m_upsertStatus = 500;
         QTest::mouseClick(form->saveButton(), Qt::LeftButton);
@@ -801,7 +801,7 @@ class ClientsScreenTest : public QObject {
         ClientFormDialog* form = d::openDialog<ClientFormDialog>();
         QVERIFY(form->isNarrow());
         QVERIFY(form->backButton());
-        test::grabToPng(form, QStringLiteral("client_form_narrow"));
+        vk::test::grabToPng(form, QStringLiteral("client_form_narrow"));
         // Unticking keeps the fetched code, now editable.
         QTest::mouseClick(form->autoBox(), Qt::LeftButton, {}, QPoint(8, form->autoBox()->height() / 2));
         QVERIFY(!form->codeField()->isReadOnly());
@@ -822,7 +822,7 @@ class ClientsScreenTest : public QObject {
         QCOMPARE(combo->currentText(), QStringLiteral("Padrão"));
         combo->setFocus();
         QTest::keyClick(combo, Qt::Key_Up);  // the tables: Especial, Ouro, Padrão
-        test::grabToPng(d::openDialog<VarkenDialog>(), QStringLiteral("assign_table_dialog"));
+        vk::test::grabToPng(d::openDialog<VarkenDialog>(), QStringLiteral("assign_table_dialog"));
         const QString chosen = combo->currentText();
         QVERIFY(d::answer("Salvar"));
         QVERIFY(rowOf("Ana Souza")->subtitleLabel()->text().contains(QStringLiteral("Tabela: ") + chosen));
@@ -861,7 +861,7 @@ class ClientsScreenTest : public QObject {
         PagamentoPickerDialog* picker = d::openDialog<PagamentoPickerDialog>();
         QVERIFY(test::waitFor([&] { return !picker->controller().state().loading; }));
         QCOMPARE(picker->countLabel()->text(), QStringLiteral("Exibindo 2 de 40 (total cadastros: 120)"));
-        test::grabToPng(picker, QStringLiteral("pagamento_picker"));
+        vk::test::grabToPng(picker, QStringLiteral("pagamento_picker"));
         test::typeText(picker->searchField(), QStringLiteral("cinco"));
         QVERIFY(test::waitFor([&] {
             return !picker->controller().state().loading && picker->optionsView()->model()->rowCount() == 1;
@@ -939,7 +939,7 @@ class ClientsScreenTest : public QObject {
         auto* field = codeDialog->findChild<QLineEdit*>("deletionCodeField");
         if (!typed.isEmpty()) test::typeText(field, typed);
         if (typed == QLatin1String("c-9"))
-            test::grabToPng(codeDialog, QStringLiteral("deletion_code_dialog"));
+            vk::test::grabToPng(codeDialog, QStringLiteral("deletion_code_dialog"));
         QVERIFY(d::answer(typed.isEmpty() ? QStringLiteral("Cancelar") : QStringLiteral("Excluir")));
         QVERIFY(test::waitFor([&] { return d::snack(&screen) == message; }));
         QCOMPARE(server().requestsTo("DELETE", "/api/clients/17").size(), deletes);

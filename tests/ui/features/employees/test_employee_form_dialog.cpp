@@ -134,7 +134,7 @@ class EmployeeFormDialogTest : public QObject {
         test::typeAtPace(field(&dialog, "telefone"), QStringLiteral("11999998888"), *m_time);
         test::typeAtPace(field(&dialog, "cep"), QStringLiteral("13000123"), *m_time);
         test::typeAtPace(field(&dialog, "salario"), QStringLiteral("1.500,00"), *m_time);
-        dialog.grab().save(QStringLiteral("/tmp/h3-employee-form.png"));
+        vk::test::grabToPng(&dialog, QStringLiteral("employee_form"));
         test::click(test::findByName<QPushButton>(&dialog, "salvar"));
         waitIdle(dialog);
         QCOMPARE(dialog.lastMessage(), QStringLiteral("Colaborador salvo. Cadastre a biometria no REP."));

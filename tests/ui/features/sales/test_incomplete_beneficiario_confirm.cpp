@@ -5,6 +5,7 @@
 #include "presentation/features/sales/widgets/incomplete_beneficiario_confirm.h"
 #include "support/running_task.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
 
 #include <QApplication>
@@ -137,7 +138,7 @@ class IncompleteBeneficiarioConfirmTest : public QObject {
         QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("incompleteName"))->text(),
                  QStringLiteral("JOSÉ DA CONCEIÇÃO"));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog->codeField()));
-        dialog->grab().save(QStringLiteral("/tmp/b4/incomplete_light.png"));
+        vk::test::grabToPng(dialog, QStringLiteral("incomplete_light"));
 
         // Letters, blanks and a fifth digit never reach the field.
         QTest::keyClicks(dialog->codeField(), QStringLiteral("a 38x21 9"));
@@ -259,7 +260,7 @@ class IncompleteBeneficiarioConfirmTest : public QObject {
         QVERIFY(dialog);
         QTest::keyClicks(dialog->codeField(), QStringLiteral("12"));
         QTest::mouseClick(dialog->continueButton(), Qt::LeftButton);
-        dialog->grab().save(QStringLiteral("/tmp/b4/incomplete_dark.png"));
+        vk::test::grabToPng(dialog, QStringLiteral("incomplete_dark"));
         QTest::mouseClick(dialog->correctButton(), Qt::LeftButton);
         QVERIFY(finished(*task));
     }

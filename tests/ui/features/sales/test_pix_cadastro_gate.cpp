@@ -6,6 +6,7 @@
 #include "presentation/features/sales/widgets/pix_cadastro_gate.h"
 #include "support/running_task.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -206,7 +207,7 @@ class PixCadastroGateTest : public QObject {
         QCOMPARE(missing->text(),
                  QStringLiteral("Falta o endereço de Ana Souza (Beneficiário (recebedor PIX/conta))."));
         QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("gapTag"))->text(), QStringLiteral("Obrigatório"));
-        dialog->grab().save(QStringLiteral("/tmp/b4/gate_light.png"));
+        vk::test::grabToPng(dialog, QStringLiteral("gate_light"));
         click(dialog->actionButton(QStringLiteral("Atualizar cadastro")));
         QCOMPARE(finish(*task), vk::PixCadastroGateOutcome::returnToFinalize);
         QCOMPARE(m_ui.opened.size(), 1);
@@ -299,7 +300,7 @@ class PixCadastroGateTest : public QObject {
             // A blank name falls back to the hint.
             QVERIFY(dialog->findChildren<QLabel*>(QStringLiteral("gapName")).back()->text() ==
                     QStringLiteral("Bruno Hint"));
-            dialog->grab().save(QStringLiteral("/tmp/b4/gate_two.png"));
+            vk::test::grabToPng(dialog, QStringLiteral("gate_two"));
         }
         if (policy.contains("foto")) QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("gapAdminNote")));
         click(dialog->actionButton(press));
@@ -352,7 +353,7 @@ class PixCadastroGateTest : public QObject {
         QVERIFY(dialog);
         QCOMPARE(dialog->width(), 564);
         QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("gapAdminNote")));
-        dialog->grab().save(QStringLiteral("/tmp/b4/gate_dark.png"));
+        vk::test::grabToPng(dialog, QStringLiteral("gate_dark"));
         click(dialog->actionButton(QStringLiteral("Cancelar")));
         QCOMPARE(finish(*task), vk::PixCadastroGateOutcome::cancelled);
     }

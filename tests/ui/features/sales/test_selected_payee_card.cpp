@@ -11,6 +11,7 @@
 #include "support/qr_reader.h"
 #include "support/running_task.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
 #include "utils/pix_emv_payload.h"
 
@@ -139,7 +140,7 @@ class SelectedPayeeCardTest : public QObject {
         QVERIFY(card->toolButton(QStringLiteral("addKey")));
         QVERIFY(card->button(QStringLiteral("exibirQr")));
         QVERIFY(!card->button(QStringLiteral("trocarConta")));
-        card->grab().save(QStringLiteral("/tmp/b4/card_pix.png"));
+        vk::test::grabToPng(card, QStringLiteral("card_pix"));
 
         vk::PixInfo typed = test_selected_payee_card_detail::maria();
         typed.id.reset();
@@ -156,7 +157,7 @@ class SelectedPayeeCardTest : public QObject {
         QVERIFY(card->button(QStringLiteral("trocarConta")));
         QVERIFY(!card->button(QStringLiteral("exibirQr")));
         QVERIFY(!card->toolButton(QStringLiteral("switchKey")));
-        card->grab().save(QStringLiteral("/tmp/b4/card_bank.png"));
+        vk::test::grabToPng(card, QStringLiteral("card_bank"));
         click(card->button(QStringLiteral("trocar")));
         QCOMPARE(m_restarted, QStringList{QStringLiteral("banco")});
         click(card->toolButton(QStringLiteral("remover")));
@@ -196,7 +197,7 @@ class SelectedPayeeCardTest : public QObject {
         auto* value = dialog->findChild<QLabel*>(QStringLiteral("pixQrValor"));
         QCOMPARE(value ? value->text() : QString(), valor);
         QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("pixQrNome"))->text(), payee.name);
-        if (!restricted && amount) dialog->grab().save(QStringLiteral("/tmp/b4/qr_light.png"));
+        if (!restricted && amount) vk::test::grabToPng(dialog, QStringLiteral("qr_light"));
         click(dialog->actionButton(QStringLiteral("Fechar")));
         QVERIFY(!test_selected_payee_card_detail::openVarkenDialog(QStringLiteral("QR Code PIX")));
     }
@@ -258,7 +259,7 @@ class SelectedPayeeCardTest : public QObject {
         QCOMPARE(content->type(), QStringLiteral("CPF"));
         QCOMPARE(content->keyField()->text(), QStringLiteral("123.456.789-09"));
         QVERIFY(content->keyField()->isReadOnly());
-        form->grab().save(QStringLiteral("/tmp/b4/new_key.png"));
+        vk::test::grabToPng(form, QStringLiteral("new_key"));
         click(form->actionButton(QStringLiteral("Salvar")));
         QVERIFY(QTest::qWaitFor([this] { return !m_set.isEmpty(); }, 5000));
         const auto posts =
@@ -297,7 +298,7 @@ class SelectedPayeeCardTest : public QObject {
         QVERIFY(QTest::qWaitFor([content] { return !content->errorLabel()->isHidden(); }, 5000));
         QCOMPARE(content->errorLabel()->text(), QStringLiteral("Chave PIX já cadastrada para outro usuário"));
         QVERIFY(form->isVisible());
-        form->grab().save(QStringLiteral("/tmp/b4/new_key_error.png"));
+        vk::test::grabToPng(form, QStringLiteral("new_key_error"));
         const auto posts =
             m_sales->fx.server.requestsTo("POST", QStringLiteral("/api/usuarios-pagamento/9/pix"));
         QCOMPARE(vk::JsonObject::parse(posts.back().body).text("chave_pix"),
@@ -361,7 +362,7 @@ class SelectedPayeeCardTest : public QObject {
         vk::VarkenDialog* dialog = test_selected_payee_card_detail::waitDialog(QStringLiteral("QR Code PIX"));
         QVERIFY(dialog);
         const QImage shot = dialog->grab().toImage();
-        shot.save(QStringLiteral("/tmp/b4/qr_dark.png"));
+        vk::test::grabToPng(dialog, QStringLiteral("qr_dark"));
         QCOMPARE(vk::test::decodeQr(shot).value_or(QString()),
                  vk::buildPixEmvPayload(payee.key, payee.name, 1234.56, payee.type));
         QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("pixQrValor"))->text(),
@@ -374,7 +375,7 @@ class SelectedPayeeCardTest : public QObject {
         payee.cpfCnpj.reset();
         vk::applyAppTheme(*qApp, vk::AppTheme::resolve(vk::ThemeSettings{}, vk::ThemeBrightness::dark));
         vk::SelectedPayeeCard* card = build(payee);
-        card->grab().save(QStringLiteral("/tmp/b4/card_dark.png"));
+        vk::test::grabToPng(card, QStringLiteral("card_dark"));
         click(card->toolButton(QStringLiteral("addKey")));
         vk::VarkenDialog* warn =
             test_selected_payee_card_detail::waitDialog(QStringLiteral("Adicionar nova chave PIX"));

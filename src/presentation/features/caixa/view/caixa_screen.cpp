@@ -483,10 +483,10 @@ void CaixaScreen::renderStatus(const StatusLabels& labels, const caixa::CaixaScr
     labels.config->setText(texts.configLine);
     labels.operatorName->setText(texts.operatorLine);
     labels.openedAt->setText(narrow ? texts.openedAtNarrow : texts.openedAtWide);
-    labels.saldoInicial->setText(texts.saldoInicialLine);
-    labels.saldoDisponivel->setText(texts.saldoDisponivelLine);
-    if (labels.cashLine) labels.cashLine->setText(texts.narrowCashLine);
-    if (labels.periodLine) labels.periodLine->setText(texts.narrowPeriodLine);
+    labels.saldoInicial->setText(fmt::keepMoneyTogether(texts.saldoInicialLine));
+    labels.saldoDisponivel->setText(fmt::keepMoneyTogether(texts.saldoDisponivelLine));
+    if (labels.cashLine) labels.cashLine->setText(fmt::keepMoneyTogether(texts.narrowCashLine));
+    if (labels.periodLine) labels.periodLine->setText(fmt::keepMoneyTogether(texts.narrowPeriodLine));
     labels.abrirCaixa->setVisible(texts.showAbrirCaixa);
 }
 
@@ -511,10 +511,10 @@ void CaixaScreen::render() {
 
     renderStatus(m_wideStatus, texts, false);
     renderStatus(m_narrowStatus, texts, true);
-    m_summaryCashIn->setText(texts.cashEntriesLine);
-    m_summaryCashOut->setText(texts.cashExitsLine);
-    m_summaryPeriodIn->setText(texts.periodEntriesLine);
-    m_summaryPeriodOut->setText(texts.periodExitsLine);
+    m_summaryCashIn->setText(fmt::keepMoneyTogether(texts.cashEntriesLine));
+    m_summaryCashOut->setText(fmt::keepMoneyTogether(texts.cashExitsLine));
+    m_summaryPeriodIn->setText(fmt::keepMoneyTogether(texts.periodEntriesLine));
+    m_summaryPeriodOut->setText(fmt::keepMoneyTogether(texts.periodExitsLine));
     for (int i = 0; i < texts.cards.size(); ++i) {
         m_wideCards[i]->setTexts(texts.cards[i], dark);
         m_narrowCards[i]->setTexts(texts.cards[i], dark);

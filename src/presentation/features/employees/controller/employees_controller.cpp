@@ -37,40 +37,41 @@ EmployeesController::EmployeesController(SalesLocalDataSource& dataSource, QObje
     : StateController<EmployeesState>(EmployeesState{}, parent), m_dataSource(dataSource) {}
 
 QList<Employee> EmployeesController::deduplicate(const QList<Employee>& combined) {
-    QList<Employee> byCode;
-    byCode.reserve(combined.size());
+    // Positions only, so each kept employee is copied once, into the result.
+    QList<qsizetype> held;  // per kept person, the position in `combined` of its smallest code
+    held.reserve(combined.size());
     QHash<qint64, bool> seenCodes;
     seenCodes.reserve(combined.size());
-    for (const Employee& e : combined) {
+    QHash<QString, qsizetype> holderAt;  // person key -> position in `held`
+    holderAt.reserve(combined.size());
+    for (qsizetype i = 0; i < combined.size(); ++i) {
+        const Employee& e = combined[i];
         if (!e.codigo) continue;
         if (seenCodes.contains(*e.codigo)) continue;
         seenCodes.insert(*e.codigo, true);
-        byCode.append(e);
-    }
-    QList<Employee> result;
-    result.reserve(byCode.size());
-    QHash<QString, qsizetype> holderAt;  // person key -> position in result
-    holderAt.reserve(byCode.size());
-    for (const Employee& e : byCode) {
         const QString key = employees_controller_detail::personKey(e);
         const auto it = holderAt.constFind(key);
         if (it == holderAt.constEnd()) {
-            holderAt.insert(key, result.size());
-            result.append(e);
-        } else if (*e.codigo < *result[*it].codigo) {
-            result[*it] = e;
+            holderAt.insert(key, held.size());
+            held.append(i);
+        } else if (*e.codigo < *combined[held[*it]].codigo) {
+            held[*it] = i;
         }
     }
+    QList<Employee> result;
+    result.reserve(held.size());
+    for (const qsizetype i : held) result.append(combined[i]);
     return result;
 }
 
 QList<Employee> EmployeesController::filtered(const QList<Employee>& list, const QString& q) {
-    const QString needle = q.trimmed().toLower();
+    const QString needle = q.trimmed();
     if (needle.isEmpty()) return list;
     QList<Employee> out;
     for (const Employee& e : list) {
-        if (e.nome.toLower().contains(needle) || e.cpfCnpj.value_or(QString()).toLower().contains(needle) ||
-            e.cidade.value_or(QString()).toLower().contains(needle))
+        if (e.nome.contains(needle, Qt::CaseInsensitive) ||
+            (e.cpfCnpj && e.cpfCnpj->contains(needle, Qt::CaseInsensitive)) ||
+            (e.cidade && e.cidade->contains(needle, Qt::CaseInsensitive)))
             out.append(e);
     }
     return out;

@@ -1,0 +1,563 @@
+#include "presentation/features/offline/controller/offline_purchase_section_controller.h"
+
+#include "core/async/spawn.h"
+#include "core/auth/access_control.h"
+#include "core/auth/permission_service.h"
+#include "core/json/json.h"
+#include "offline/services/offline_pagamento_service.h"
+#include "offline/services/offline_price_table_service.h"
+#include "offline/storage/offline_database.h"
+#include "offline/storage/offline_restricted_settings_store.h"
+#include "presentation/features/offline/controller/offline_purchase_form_handle.h"
+
+#include <QPointer>
+#include <QUuid>
+
+#include <exception>
+
+namespace vk {
+
+namespace offline_purchase_section_detail {
+
+QString newUuid() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// Draft writes run in the order they are asked, each with the text it was given.
+QCoro::Task<void> writeDraft(OfflineDatabase* store, std::optional<QString> json) {
+    try {
+        if (json)
+            co_await store->setMeta(QString::fromLatin1(OfflineMetaKeys::purchaseDraftJson), *json);
+        else
+            co_await store->removeMeta(QString::fromLatin1(OfflineMetaKeys::purchaseDraftJson));
+    } catch (...) {
+        // A draft that could not be written leaves the purchase on screen as it is.
+    }
+}
+
+// An integer written in a value's text ("7" or 7); nothing for anything else.
+std::optional<qint64> integerFromText(const Json* value) {
+    if (!value || value->is_null()) return std::nullopt;
+    if (value->is_number_integer()) return value->get<qint64>();
+    QString text;
+    if (value->is_string())
+        text = QString::fromStdString(value->get<std::string>());
+    else if (value->is_number_float())
+        text = QString::fromStdString(value->dump());
+    else
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+// A number as it is, else its text read as a decimal, else 0.
+double toDouble(const Json* value) {
+    if (!value || value->is_null()) return 0.0;
+    if (value->is_number()) return value->get<double>();
+    if (value->is_string()) {
+        QString text = QString::fromStdString(value->get<std::string>()).trimmed();
+        bool ok = false;
+        double d = text.toDouble(&ok);
+        if (!ok) {
+            text.replace(QLatin1Char(','), QLatin1Char('.'));
+            d = text.toDouble(&ok);
+        }
+        return ok ? d : 0.0;
+    }
+    return 0.0;
+}
+
+QString textOf(const Json* value) {
+    if (!value || value->is_null()) return QString();
+    if (value->is_string()) return QString::fromStdString(value->get<std::string>());
+    return QString::fromStdString(value->dump());
+}
+
+const Json* memberOf(const Json& object, const char* key) {
+    if (!object.is_object()) return nullptr;
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+}  // namespace offline_purchase_section_detail
+
+namespace ops_detail = offline_purchase_section_detail;
+
+OfflinePurchaseSectionController::OfflinePurchaseSectionController(Deps deps, Ui ui, QObject* parent)
+    : StateController<OfflinePurchaseSectionState>(OfflinePurchaseSectionState{}, parent),
+      m_deps(std::move(deps)),
+      m_ui(std::move(ui)),
+      m_pagamentoService(std::make_unique<OfflinePagamentoService>(m_deps.dataSource, m_deps.store)),
+      m_priceTableService(std::make_unique<OfflinePriceTableService>(m_deps.dataSource, m_deps.store)) {}
+
+OfflinePurchaseSectionController::~OfflinePurchaseSectionController() = default;
+
+OfflineDatabase& OfflinePurchaseSectionController::store() const {
+    return m_deps.store ? *m_deps.store : OfflineDatabase::instance();
+}
+
+void OfflinePurchaseSectionController::message(const QString& text) const {
+    if (m_ui.showMessage) m_ui.showMessage(text);
+}
+
+bool OfflinePurchaseSectionController::canEditUnitPrice() const {
+    if (m_deps.account) return AccessControl::canEditPurchasePrice(m_deps.account);
+    if (!PermissionService::isLoaded()) return true;
+    return PermissionService::isMaster() ||
+           PermissionService::has(QStringLiteral("operacoes.compra.editar_preco"));
+}
+
+std::optional<OfflineSupplierRow> OfflinePurchaseSectionController::findSupplier(qint64 id) const {
+    for (const OfflineSupplierRow& s : state().suppliers)
+        if (s.id == id) return s;
+    if (state().unknownSupplier && state().unknownSupplier->id == id) return state().unknownSupplier;
+    return std::nullopt;
+}
+
+QCoro::Task<void> OfflinePurchaseSectionController::reload() {
+    QPointer<OfflinePurchaseSectionController> self(this);
+    update([](OfflinePurchaseSectionState& s) { s.loading = true; });
+    std::exception_ptr failure;
+    try {
+        const bool restricted = co_await OfflineRestrictedSettingsStore::isRestricted();
+        if (!self) co_return;
+        update([&](OfflinePurchaseSectionState& s) { s.restricted = restricted; });
+        QList<OfflineSupplierRow> suppliers = co_await store().listSelectableSuppliers();
+        if (!self) co_return;
+        update([&](OfflinePurchaseSectionState& s) { s.suppliers = suppliers; });
+        std::optional<OfflineSupplierRow> unknown = co_await store().findUnknownSupplier();
+        if (!self) co_return;
+        update([&](OfflinePurchaseSectionState& s) { s.unknownSupplier = unknown; });
+        QList<OfflineMaterialRow> materials = co_await store().listMaterials();
+        if (!self) co_return;
+        update([&](OfflinePurchaseSectionState& s) { s.materials = materials; });
+        QList<OfflinePagamentoRecord> payees = co_await m_pagamentoService->listLocal();
+        if (!self) co_return;
+        update([&](OfflinePurchaseSectionState& s) { s.pagamentos = payees; });
+        std::optional<QDateTime> updatedAt = co_await store().catalogUpdatedAt();
+        if (!self) co_return;
+        update([&](OfflinePurchaseSectionState& s) { s.catalogUpdatedAt = updatedAt; });
+        co_await m_priceTableService->ensureLoaded();
+        if (!self) co_return;
+        const qint64 next = co_await store().peekNextLocalOrderNumber();
+        if (!self) co_return;
+        update([&](OfflinePurchaseSectionState& s) { s.nextLocalOrderNumber = next; });
+        co_await restoreDraft();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    update([&](OfflinePurchaseSectionState& s) {
+        s.loading = false;
+        s.activePriceTable =
+            s.selectedSupplier
+                ? std::optional<QString>(m_priceTableService->resolveTableForSupplier(*s.selectedSupplier))
+                : std::nullopt;
+    });
+    if (failure) reportUnhandledError(failure);
+}
+
+void OfflinePurchaseSectionController::syncActivePriceTable(
+    const std::optional<OfflineSupplierRow>& supplier) {
+    const std::optional<OfflineSupplierRow> s = supplier ? supplier : state().selectedSupplier;
+    const std::optional<QString> table =
+        s ? std::optional<QString>(m_priceTableService->resolveTableForSupplier(*s)) : std::nullopt;
+    update([&](OfflinePurchaseSectionState& st) { st.activePriceTable = table; });
+}
+
+double OfflinePurchaseSectionController::resolvePurchaseUnitPrice(const OfflineMaterialRow& material) const {
+    return m_priceTableService->resolvePurchaseUnitPrice(material, state().activePriceTable);
+}
+
+QCoro::Task<void> OfflinePurchaseSectionController::selectSupplier() {
+    if (state().suppliers.isEmpty()) {
+        message(QStringLiteral("Atualize os materiais do modo sem conexao nas Configuracoes."));
+        co_return;
+    }
+    if (!m_ui.pickSupplier) co_return;
+    QPointer<OfflinePurchaseSectionController> self(this);
+    std::optional<OfflineSupplierRow> chosen = co_await m_ui.pickSupplier(state().suppliers);
+    if (!self || !chosen) co_return;
+    const QString table = m_priceTableService->resolveTableForSupplier(*chosen);
+    update([&](OfflinePurchaseSectionState& s) {
+        s.selectedSupplier = chosen;
+        s.activePriceTable = table;
+    });
+    if (m_form) m_form->refreshUnitPriceFromTable();
+    co_await applySupplierPaymentDefault(*chosen);
+    if (!self) co_return;
+    co_await persistDraft();
+}
+
+QCoro::Task<void> OfflinePurchaseSectionController::applySupplierPaymentDefault(OfflineSupplierRow supplier) {
+    if (!supplier.pagamentoId || *supplier.pagamentoId == 0) {
+        update([](OfflinePurchaseSectionState& s) { s.selectedPayment.reset(); });
+        co_return;
+    }
+    QPointer<OfflinePurchaseSectionController> self(this);
+    std::optional<OfflinePagamentoRecord> payee;
+    try {
+        payee = co_await m_pagamentoService->resolveForSupplierPagamentoId(supplier.pagamentoId);
+    } catch (...) {
+        payee.reset();
+    }
+    if (!self) co_return;
+    update([&](OfflinePurchaseSectionState& s) { s.selectedPayment = payee; });
+    co_await persistDraft();
+}
+
+void OfflinePurchaseSectionController::clearSupplier() {
+    update([](OfflinePurchaseSectionState& s) {
+        s.selectedSupplier.reset();
+        s.selectedPayment.reset();
+        s.activePriceTable.reset();
+    });
+    if (m_form) m_form->refreshUnitPriceFromTable();
+    spawn(persistDraft());
+    message(QStringLiteral("Fornecedor removido."));
+}
+
+QCoro::Task<void> OfflinePurchaseSectionController::selectPayment() {
+    QPointer<OfflinePurchaseSectionController> self(this);
+    QList<OfflinePagamentoRecord> payees = co_await m_pagamentoService->listLocal();
+    if (!self) co_return;
+    update([&](OfflinePurchaseSectionState& s) { s.pagamentos = payees; });
+    if (payees.isEmpty()) {
+        message(
+            QStringLiteral("Nenhum cadastro PIX/conta neste aparelho. Crie um cadastro ou atualize os "
+                           "materiais nas Configuracoes."));
+        co_return;
+    }
+    if (!m_ui.pickPayment) co_return;
+    std::optional<OfflinePagamentoRecord> chosen = co_await m_ui.pickPayment(payees);
+    if (!self || !chosen) co_return;
+    update([&](OfflinePurchaseSectionState& s) { s.selectedPayment = chosen; });
+    co_await persistDraft();
+}
+
+QCoro::Task<void> OfflinePurchaseSectionController::openPaymentCadastro() {
+    if (!m_ui.openPaymentCadastro) co_return;
+    QPointer<OfflinePurchaseSectionController> self(this);
+    const std::optional<qint64> supplierId =
+        state().selectedSupplier ? std::optional<qint64>(state().selectedSupplier->id) : std::nullopt;
+    auto onSelected = [self](const OfflinePagamentoRecord& payee) {
+        if (!self || !self->state().selectedSupplier) return;
+        self->update([&](OfflinePurchaseSectionState& s) { s.selectedSupplier->pagamentoId = payee.id; });
+    };
+    std::optional<OfflinePagamentoRecord> returned =
+        co_await m_ui.openPaymentCadastro(supplierId, onSelected);
+    if (!self) co_return;
+    QList<OfflinePagamentoRecord> payees;
+    try {
+        payees = co_await m_pagamentoService->listLocal();
+    } catch (...) {
+        payees = state().pagamentos;
+    }
+    if (!self) co_return;
+    update([&](OfflinePurchaseSectionState& s) {
+        s.pagamentos = payees;
+        if (returned) s.selectedPayment = returned;
+    });
+    co_await persistDraft();
+}
+
+void OfflinePurchaseSectionController::handleSubmit(const OfflineMaterialRow& material, double quantity,
+                                                    double unitPrice, const std::optional<QString>& lineId) {
+    PurchaseLine line;
+    line.material = material.name;
+    line.materialId = material.materialId;
+    line.saleUnitPrice = material.salePrice;
+    line.quantity = quantity;
+    line.unitPrice = unitPrice;
+    if (!lineId) {
+        line.id = ops_detail::newUuid();
+        update([&](OfflinePurchaseSectionState& s) { s.lines.append(line); });
+    } else {
+        const QList<PurchaseLine>& lines = state().lines;
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines[i].id != *lineId) continue;
+            line.id = *lineId;
+            update([&](OfflinePurchaseSectionState& s) {
+                s.lines[i] = line;
+                s.editingLineId.reset();
+            });
+            break;
+        }
+    }
+    spawn(persistDraft());
+}
+
+void OfflinePurchaseSectionController::appendLines(const QList<PurchaseLine>& lines) {
+    update([&](OfflinePurchaseSectionState& s) {
+        s.lines.append(lines);
+        s.editingLineId.reset();
+    });
+    spawn(persistDraft());
+}
+
+std::optional<OfflineMaterialRow> OfflinePurchaseSectionController::materialForLine(
+    const PurchaseLine& line) const {
+    if (line.materialId) {
+        for (const OfflineMaterialRow& m : state().materials)
+            if (m.materialId == *line.materialId) return m;
+    }
+    for (const OfflineMaterialRow& m : state().materials)
+        if (m.name == line.material) return m;
+    return std::nullopt;
+}
+
+QCoro::Task<void> OfflinePurchaseSectionController::handleEdit(PurchaseLine line) {
+    if (!m_ui.confirmItem) co_return;
+    QPointer<OfflinePurchaseSectionController> self(this);
+    const bool yes = co_await m_ui.confirmItem(QStringLiteral("Editar"),
+                                               QStringLiteral("Deseja realmente editar este item?"),
+                                               QStringLiteral("Confirmar edicao"));
+    if (!self || !yes) co_return;
+    const std::optional<OfflineMaterialRow> material = materialForLine(line);
+    if (!material) {
+        message(QStringLiteral("Material nao encontrado na lista deste aparelho."));
+        co_return;
+    }
+    update([&](OfflinePurchaseSectionState& s) { s.editingLineId = line.id; });
+    if (m_form) m_form->populateForEdit(line.id, *material, line.quantity, line.unitPrice);
+}
+
+QCoro::Task<void> OfflinePurchaseSectionController::removeLine(QString lineId) {
+    if (!m_ui.confirmItem) co_return;
+    QPointer<OfflinePurchaseSectionController> self(this);
+    const bool yes = co_await m_ui.confirmItem(QStringLiteral("Excluir"),
+                                               QStringLiteral("Deseja realmente excluir este item?"),
+                                               QStringLiteral("Confirmar exclusao"));
+    if (!self || !yes) co_return;
+    const bool wasEditing = state().editingLineId == lineId;
+    update([&](OfflinePurchaseSectionState& s) {
+        s.lines.removeIf([&](const PurchaseLine& l) { return l.id == lineId; });
+        if (wasEditing) s.editingLineId.reset();
+    });
+    if (wasEditing && m_form) m_form->clearForm();
+    co_await persistDraft();
+}
+
+double OfflinePurchaseSectionController::total() const {
+    double sum = 0.0;
+    for (const PurchaseLine& l : state().lines) sum += l.quantity * l.unitPrice;
+    return sum;
+}
+
+double OfflinePurchaseSectionController::totalWeight() const {
+    double sum = 0.0;
+    for (const PurchaseLine& l : state().lines) sum += l.quantity;
+    return sum;
+}
+
+QString OfflinePurchaseSectionController::orderPreviewLabel() const {
+    const std::optional<qint64>& editing = state().editingOrderLocalNumber;
+    const qint64 n = editing && *editing >= 1 ? *editing : state().nextLocalOrderNumber;
+    return QStringLiteral("OFF-") + QString::number(n);
+}
+
+void OfflinePurchaseSectionController::setShowValues(bool show) {
+    update([&](OfflinePurchaseSectionState& s) { s.showValues = show; });
+}
+
+void OfflinePurchaseSectionController::setSaving(bool saving) {
+    update([&](OfflinePurchaseSectionState& s) { s.saving = saving; });
+}
+
+QCoro::Task<void> OfflinePurchaseSectionController::cancelOperation() {
+    if (!m_ui.confirmCancel) co_return;
+    QPointer<OfflinePurchaseSectionController> self(this);
+    const bool yes = co_await m_ui.confirmCancel();
+    if (!self || !yes) co_return;
+    resetPurchaseScreen();
+    message(QStringLiteral("Compra cancelada."));
+}
+
+void OfflinePurchaseSectionController::resetPurchaseScreen(std::optional<qint64> previewOrderNumber) {
+    update([&](OfflinePurchaseSectionState& s) {
+        s.lines.clear();
+        s.selectedSupplier.reset();
+        s.selectedPayment.reset();
+        s.activePriceTable.reset();
+        s.editingLineId.reset();
+        s.editingOrderUuid.reset();
+        s.editingOrderLocalNumber.reset();
+        if (previewOrderNumber) s.nextLocalOrderNumber = *previewOrderNumber;
+    });
+    if (m_form) m_form->clearForm();
+    spawn(clearDraft());
+}
+
+// --- Draft ---------------------------------------------------------------------------------
+
+std::optional<QString> OfflinePurchaseSectionController::draftJson(const OfflinePurchaseSectionState& s) {
+    if (s.isEmpty()) return std::nullopt;
+    Json draft = Json::object();
+    Json lines = Json::array();
+    for (const PurchaseLine& l : s.lines) {
+        Json line = Json::object();
+        line["id"] = l.id.toStdString();
+        line["material"] = l.material.toStdString();
+        if (l.materialId) line["material_id"] = *l.materialId;
+        line["quantity"] = l.quantity;
+        line["unitPrice"] = l.unitPrice;
+        line["saleUnitPrice"] = l.saleUnitPrice;
+        lines.push_back(std::move(line));
+    }
+    draft["lines"] = std::move(lines);
+    if (s.selectedSupplier) draft["supplierId"] = s.selectedSupplier->id;
+    if (s.selectedPayment) draft["pagamentoId"] = s.selectedPayment->id;
+    if (s.editingOrderUuid) draft["editingOrderUuid"] = s.editingOrderUuid->toStdString();
+    if (s.editingOrderUuid && s.editingOrderLocalNumber)
+        draft["editingOrderLocalNumber"] = *s.editingOrderLocalNumber;
+    return QString::fromStdString(draft.dump());
+}
+
+QCoro::Task<void> OfflinePurchaseSectionController::persistDraft() {
+    // The text is taken now, before anything waits, so writes keep the order of the changes.
+    return ops_detail::writeDraft(&store(), draftJson(state()));
+}
+
+QCoro::Task<void> OfflinePurchaseSectionController::clearDraft() {
+    return ops_detail::writeDraft(&store(), std::nullopt);
+}
+
+QCoro::Task<void> OfflinePurchaseSectionController::restoreDraft() {
+    namespace d = ops_detail;
+    QPointer<OfflinePurchaseSectionController> self(this);
+    try {
+        const std::optional<QString> text =
+            co_await store().getMeta(QString::fromLatin1(OfflineMetaKeys::purchaseDraftJson));
+        if (!self || !text || text->trimmed().isEmpty()) co_return;
+        const Json draft = Json::parse(text->toStdString(), nullptr, false);
+        if (draft.is_discarded() || !draft.is_object()) co_return;
+
+        QList<PurchaseLine> lines;
+        const Json* rawLines = d::memberOf(draft, "lines");
+        if (rawLines && rawLines->is_array()) {
+            for (const Json& item : *rawLines) {
+                if (!item.is_object()) continue;
+                PurchaseLine line;
+                line.material = d::textOf(d::memberOf(item, "material"));
+                line.quantity = d::toDouble(d::memberOf(item, "quantity"));
+                if (line.material.trimmed().isEmpty() || !(line.quantity > 0)) continue;
+                const Json* id = d::memberOf(item, "id");
+                line.id = id && !id->is_null() ? d::textOf(id) : d::newUuid();
+                line.unitPrice = d::toDouble(d::memberOf(item, "unitPrice"));
+                line.saleUnitPrice = d::toDouble(d::memberOf(item, "saleUnitPrice"));
+                line.materialId = d::integerFromText(d::memberOf(item, "material_id"));
+                lines.append(line);
+            }
+        }
+
+        std::optional<OfflineSupplierRow> supplier;
+        if (const std::optional<qint64> id = d::integerFromText(d::memberOf(draft, "supplierId")))
+            supplier = findSupplier(*id);
+
+        std::optional<OfflinePagamentoRecord> payee;
+        const std::optional<qint64> payeeId = d::integerFromText(d::memberOf(draft, "pagamentoId"));
+        if (payeeId && *payeeId != 0) {
+            payee = co_await m_pagamentoService->resolveForSupplierPagamentoId(payeeId);
+            if (!self) co_return;
+        }
+
+        std::optional<QString> uuid;
+        if (const Json* u = d::memberOf(draft, "editingOrderUuid"); u && !u->is_null()) uuid = d::textOf(u);
+        std::optional<qint64> number = d::integerFromText(d::memberOf(draft, "editingOrderLocalNumber"));
+        if (uuid && !uuid->isEmpty()) {
+            const std::optional<OfflineOrderRow> order = co_await store().getOrder(*uuid);
+            if (!self) co_return;
+            if (!order || order->status == OfflineOrderSyncStatus::synced ||
+                order->status == OfflineOrderSyncStatus::syncing) {
+                uuid.reset();
+                number.reset();
+            }
+        } else {
+            uuid.reset();
+            number.reset();
+        }
+
+        if (lines.isEmpty() && !supplier && !payee && !uuid) {
+            co_await clearDraft();
+            co_return;
+        }
+        const std::optional<QString> table =
+            supplier ? std::optional<QString>(m_priceTableService->resolveTableForSupplier(*supplier))
+                     : std::nullopt;
+        update([&](OfflinePurchaseSectionState& s) {
+            s.lines = lines;
+            s.selectedSupplier = supplier;
+            s.activePriceTable = table;
+            s.selectedPayment = payee;
+            s.editingLineId.reset();
+            s.editingOrderUuid = uuid;
+            s.editingOrderLocalNumber = number;
+        });
+        if (!lines.isEmpty() || supplier) message(QStringLiteral("Rascunho de compra offline restaurado."));
+    } catch (...) {
+        // A draft that cannot be read restores nothing; the purchase starts empty.
+    }
+}
+
+QCoro::Task<void> OfflinePurchaseSectionController::loadOrderForEdit(OfflineOrderRow row) {
+    namespace d = ops_detail;
+    if (row.status == OfflineOrderSyncStatus::synced || row.status == OfflineOrderSyncStatus::syncing) {
+        message(QStringLiteral("Pedido ja enviado; nao pode ser editado."));
+        co_return;
+    }
+    Json payload = Json::parse(row.payloadJson.toStdString(), nullptr, false);
+    if (payload.is_discarded() || !payload.is_object()) payload = Json::object();
+
+    const std::optional<OfflineSupplierRow> supplier = findSupplier(row.supplierId);
+
+    QList<PurchaseLine> lines;
+    const Json* items = d::memberOf(payload, "items");
+    if (items && items->is_array()) {
+        for (const Json& item : *items) {
+            if (!item.is_object()) continue;
+            PurchaseLine line;
+            line.id = d::newUuid();
+            line.material = d::textOf(d::memberOf(item, "material"));
+            line.quantity = d::toDouble(d::memberOf(item, "quantity"));
+            line.unitPrice = d::toDouble(d::memberOf(item, "unitPrice"));
+            const Json* sale = d::memberOf(item, "saleUnitPrice");
+            line.saleUnitPrice =
+                d::toDouble(sale && !sale->is_null() ? sale : d::memberOf(item, "valor_venda"));
+            line.materialId = d::integerFromText(d::memberOf(item, "material_id"));
+            lines.append(line);
+        }
+    }
+
+    std::optional<OfflinePagamentoRecord> payee;
+    const Json* payment = d::memberOf(payload, "payment");
+    if (payment && payment->is_object()) payee = OfflinePagamentoRecord::fromPayloadMap(JsonObject(*payment));
+    if (!payee) {
+        const std::optional<qint64> id = d::integerFromText(d::memberOf(payload, "pagamento_id"));
+        QPointer<OfflinePurchaseSectionController> self(this);
+        try {
+            payee = co_await m_pagamentoService->resolveForSupplierPagamentoId(id);
+        } catch (...) {
+            payee.reset();
+        }
+        if (!self) co_return;
+    }
+
+    const std::optional<QString> table =
+        supplier ? std::optional<QString>(m_priceTableService->resolveTableForSupplier(*supplier))
+                 : std::nullopt;
+    update([&](OfflinePurchaseSectionState& s) {
+        s.lines = lines;
+        s.selectedSupplier = supplier;
+        s.activePriceTable = table;
+        s.selectedPayment = payee;
+        s.editingLineId.reset();
+        s.editingOrderUuid = row.uuid;
+        s.editingOrderLocalNumber = row.localOrderNumber;
+    });
+    if (m_form) m_form->clearForm();
+    spawn(persistDraft());
+    message(QStringLiteral("Editando pedido ") + row.displayLabel() + QStringLiteral("."));
+}
+
+}  // namespace vk

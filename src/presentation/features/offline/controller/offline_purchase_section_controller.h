@@ -1,0 +1,124 @@
+#pragma once
+
+#include "core/state/state_controller.h"
+#include "domain/entities/user_account.h"
+#include "presentation/features/offline/state/offline_purchase_section_state.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace vk {
+
+class OfflineDatabase;
+class OfflinePagamentoService;
+class OfflinePriceTableService;
+class OfflinePurchaseFormHandle;
+class SalesLocalDataSource;
+
+// The offline purchase tab: supplier, payee and lines composed from the offline snapshot alone,
+// the draft that keeps them across restarts, and a queued order taken back for correction.
+class OfflinePurchaseSectionController : public StateController<OfflinePurchaseSectionState> {
+    Q_OBJECT
+  public:
+    // The questions, pickers and messages the tab shows; the view gives the real dialogs
+    // (offlinePurchaseSectionDialogs), tests give scripted answers.
+    struct Ui {
+        std::function<QCoro::Task<std::optional<OfflineSupplierRow>>(QList<OfflineSupplierRow>)> pickSupplier;
+        std::function<QCoro::Task<std::optional<OfflinePagamentoRecord>>(QList<OfflinePagamentoRecord>)>
+            pickPayment;
+        std::function<QCoro::Task<bool>(QString confirmLabel, QString message, QString title)> confirmItem;
+        std::function<QCoro::Task<bool>()> confirmCancel;
+        // The payee registration in selection mode; onSelected hears the payee linked to the
+        // supplier before the page closes; the page answers the payee it returned.
+        std::function<QCoro::Task<std::optional<OfflinePagamentoRecord>>(
+            std::optional<qint64> supplierId, std::function<void(const OfflinePagamentoRecord&)> onSelected)>
+            openPaymentCadastro;
+        std::function<void(const QString&)> showMessage;
+    };
+    struct Deps {
+        OfflineDatabase* store = nullptr;            // the process-wide store when null
+        SalesLocalDataSource* dataSource = nullptr;  // the payee service makes its own when null
+        std::optional<UserAccount> account;          // the signed-in user, if any
+    };
+
+    explicit OfflinePurchaseSectionController(Deps deps, Ui ui, QObject* parent = nullptr);
+    ~OfflinePurchaseSectionController() override;
+
+    void setForm(OfflinePurchaseFormHandle* form) { m_form = form; }
+    // Called after an order was stored.
+    void setOnOrdersChanged(std::function<void()> callback) { m_onOrdersChanged = std::move(callback); }
+    void notifyOrdersChanged() const {
+        if (m_onOrdersChanged) m_onOrdersChanged();
+    }
+
+    OfflinePagamentoService& pagamentoService() { return *m_pagamentoService; }
+    OfflinePriceTableService& priceTableService() { return *m_priceTableService; }
+
+    // Whether the operator may type over the table price: the signed-in user's right, or, in
+    // offline mode without one, the permissions kept with the snapshot (editable when none
+    // were kept). Restricted mode shows no price at all.
+    bool canEditUnitPrice() const;
+
+    // --- Start ---
+    QCoro::Task<void> reload();
+
+    // --- Supplier and payee ---
+    QCoro::Task<void> selectSupplier();
+    QCoro::Task<void> applySupplierPaymentDefault(OfflineSupplierRow supplier);
+    void clearSupplier();
+    QCoro::Task<void> selectPayment();
+    QCoro::Task<void> openPaymentCadastro();
+    void syncActivePriceTable(const std::optional<OfflineSupplierRow>& supplier = std::nullopt);
+
+    // --- Lines ---
+    double resolvePurchaseUnitPrice(const OfflineMaterialRow& material) const;
+    void handleSubmit(const OfflineMaterialRow& material, double quantity, double unitPrice,
+                      const std::optional<QString>& lineId);
+    std::optional<OfflineMaterialRow> materialForLine(const PurchaseLine& line) const;
+    QCoro::Task<void> handleEdit(PurchaseLine line);
+    QCoro::Task<void> removeLine(QString lineId);
+    // Lines appended by the batch insert (the line edit, if any, ends).
+    void appendLines(const QList<PurchaseLine>& lines);
+
+    // --- Totals ---
+    double total() const;
+    double totalWeight() const;
+    QString orderPreviewLabel() const;
+    void setShowValues(bool show);
+    void setSaving(bool saving);
+
+    // --- Cancel and reset ---
+    QCoro::Task<void> cancelOperation();
+    void resetPurchaseScreen(std::optional<qint64> previewOrderNumber = std::nullopt);
+
+    // --- Draft and order editing ---
+    // The draft as it stands now (written without waiting by the returned task), or deleted when
+    // the purchase is empty. Never fails.
+    QCoro::Task<void> persistDraft();
+    QCoro::Task<void> clearDraft();
+    QCoro::Task<void> restoreDraft();
+    QCoro::Task<void> loadOrderForEdit(OfflineOrderRow row);
+
+    // The draft text for a state (nothing for an empty purchase).
+    static std::optional<QString> draftJson(const OfflinePurchaseSectionState& state);
+
+  private:
+    OfflineDatabase& store() const;
+    void message(const QString& text) const;
+    std::optional<OfflineSupplierRow> findSupplier(qint64 id) const;
+
+    Deps m_deps;
+    Ui m_ui;
+    OfflinePurchaseFormHandle* m_form = nullptr;
+    std::function<void()> m_onOrdersChanged;
+    std::unique_ptr<OfflinePagamentoService> m_pagamentoService;
+    std::unique_ptr<OfflinePriceTableService> m_priceTableService;
+};
+
+}  // namespace vk

@@ -1,0 +1,54 @@
+#include "presentation/features/offline/utils/offline_material_matching.h"
+
+#include <QStringList>
+
+namespace vk {
+
+double parseOfflineDecimal(const QString& text) {
+    QString normalized = text.trimmed();
+    normalized.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = normalized.toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+QString formatOfflinePrice(double value) {
+    return QString::number(value, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QList<OfflineMaterialRow> filterOfflineMaterials(const QList<OfflineMaterialRow>& materials,
+                                                 const QString& text) {
+    QList<OfflineMaterialRow> out;
+    const QString q = text.trimmed().toLower();
+    if (q.isEmpty()) return out;
+    for (const OfflineMaterialRow& m : materials) {
+        if (m.name.toLower().contains(q) || m.code.toLower().contains(q)) out.append(m);
+    }
+    return out;
+}
+
+std::optional<OfflineMaterialRow> resolveOfflineMaterialText(const QList<OfflineMaterialRow>& materials,
+                                                             const QString& text) {
+    const QString q = text.trimmed().toLower();
+    if (q.isEmpty()) return std::nullopt;
+    for (const OfflineMaterialRow& m : materials) {
+        if (m.name.toLower() == q || m.code.toLower() == q) return m;
+    }
+    for (const OfflineMaterialRow& m : materials) {
+        if (m.name.toLower().contains(q)) return m;
+    }
+    return std::nullopt;
+}
+
+QString materialOptionSubtitle(const OfflineMaterialRow& row,
+                               const std::function<double(const OfflineMaterialRow&)>& resolveUnitPrice,
+                               const std::function<QString(double)>& currency, bool showSuggestedPrice) {
+    QStringList parts;
+    if (!row.code.isEmpty()) parts << QStringLiteral("COD: ") + row.code;
+    if (!row.unit.isEmpty()) parts << row.unit;
+    if (showSuggestedPrice && resolveUnitPrice && currency)
+        parts << QStringLiteral("Preco: ") + currency(resolveUnitPrice(row));
+    return parts.join(QStringLiteral(" • "));
+}
+
+}  // namespace vk

@@ -1,0 +1,229 @@
+#include "presentation/features/offline/view/offline_pagamentos_sync_screen.h"
+
+#include "core/async/spawn.h"
+#include "core/ui/confirm_action_dialog.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
+#include "core/ui/varken_dialog.h"
+#include "offline/services/offline_pagamento_service.h"
+#include "presentation/features/offline/offline_theme.h"
+#include "presentation/features/offline/widgets/offline_pagamento_send_flow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vk {
+
+OfflinePagamentosSyncScreen::OfflinePagamentosSyncScreen(SalesLocalDataSource* dataSource, QWidget* parent)
+    : QDialog(parent), m_service(std::make_unique<OfflinePagamentoService>(dataSource)) {
+    setObjectName(QStringLiteral("offlinePagamentosSyncScreen"));
+    setWindowTitle(QStringLiteral("Enviar cadastros PIX / Conta"));
+    applyThemeTo(*this, OfflineTheme::theme());
+    resize(760, 620);
+    auto* outer = new QVBoxLayout(this);
+    auto* title = new QLabel(windowTitle(), this);
+    QFont f = title->font();
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    f.setBold(true);
+    title->setFont(f);
+    outer->addWidget(title);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_listHost = new QWidget(scroll);
+    m_list = new QVBoxLayout(m_listHost);
+    scroll->setWidget(m_listHost);
+    outer->addWidget(scroll, 1);
+    rebuild();
+    spawn(reload());
+}
+
+OfflinePagamentosSyncScreen::~OfflinePagamentosSyncScreen() = default;
+
+QCoro::Task<void> OfflinePagamentosSyncScreen::reload() {
+    QPointer<OfflinePagamentosSyncScreen> self(this);
+    m_loading = true;
+    rebuild();
+    std::exception_ptr failure;
+    QList<OfflinePagamentoRecord> pending;
+    try {
+        pending = co_await m_service->listPendingForSync();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (!failure) m_pending = pending;
+    m_loading = false;
+    rebuild();
+    if (failure) reportUnhandledError(failure);
+}
+
+void OfflinePagamentosSyncScreen::setBusy(bool busy, std::optional<QString> status) {
+    m_busy = busy;
+    m_status = std::move(status);
+    rebuild();
+}
+
+void OfflinePagamentosSyncScreen::rebuild() {
+    while (QLayoutItem* item = m_list->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    if (m_loading) {
+        auto* bar = new QProgressBar(m_listHost);
+        bar->setObjectName(QStringLiteral("loading"));
+        bar->setRange(0, 0);
+        m_list->addWidget(bar);
+        m_list->addStretch(1);
+        return;
+    }
+    if (m_status) {
+        auto* status = new QLabel(*m_status, m_listHost);
+        status->setObjectName(QStringLiteral("status"));
+        status->setWordWrap(true);
+        m_list->addWidget(status);
+    }
+    if (m_pending.isEmpty()) {
+        auto* empty = new QLabel(QStringLiteral("Nenhum cadastro PIX/conta aguardando envio."), m_listHost);
+        empty->setObjectName(QStringLiteral("emptyText"));
+        empty->setAlignment(Qt::AlignCenter);
+        m_list->addStretch(1);
+        m_list->addWidget(empty);
+        m_list->addStretch(1);
+        return;
+    }
+    auto* lead = new QLabel(
+        QStringLiteral("Revise cada cadastro como no modo online. Corrija CPF invalido ou duplicado antes "
+                       "de enviar, ou escolha nao importar."),
+        m_listHost);
+    lead->setWordWrap(true);
+    m_list->addWidget(lead);
+    const OfflineCardDecoration card = OfflineTheme::cardBorder();
+    for (const OfflinePagamentoRecord& p : m_pending) {
+        auto* frame = new QFrame(m_listHost);
+        frame->setObjectName(QStringLiteral("pendingCard"));
+        frame->setStyleSheet(card.styleSheet(QStringLiteral("QFrame#pendingCard")));
+        auto* v = new QVBoxLayout(frame);
+        auto* name = new QLabel(p.nomeCompleto, frame);
+        QFont bold = name->font();
+        bold.setBold(true);
+        name->setFont(bold);
+        v->addWidget(name);
+        v->addWidget(new QLabel(p.displaySubtitle(), frame));
+        auto* buttons = new QHBoxLayout();
+        auto* send = new QPushButton(QStringLiteral("Revisar e enviar"), frame);
+        auto* link = new QPushButton(QStringLiteral("Vincular existente"), frame);
+        auto* skip = new QPushButton(QStringLiteral("Nao importar"), frame);
+        for (QPushButton* b : {send, link, skip}) {
+            b->setEnabled(!m_busy);
+            buttons->addWidget(b);
+        }
+        buttons->addStretch(1);
+        v->addLayout(buttons);
+        connect(send, &QPushButton::clicked, this, [this, p] { spawn(revisarEEnviar(p)); });
+        connect(link, &QPushButton::clicked, this, [this, p] { spawn(vincularExistente(p)); });
+        connect(skip, &QPushButton::clicked, this, [this, p] { spawn(naoImportar(p)); });
+        m_list->addWidget(frame);
+    }
+    auto* all = new QPushButton(
+        QStringLiteral("Revisar todos (") + QString::number(m_pending.size()) + QLatin1Char(')'), m_listHost);
+    all->setObjectName(QStringLiteral("reviewAll"));
+    all->setEnabled(!m_busy);
+    connect(all, &QPushButton::clicked, this, [this] { spawn(revisarTodos()); });
+    m_list->addWidget(all);
+    m_list->addStretch(1);
+}
+
+QCoro::Task<bool> OfflinePagamentosSyncScreen::review(OfflinePagamentoRecord payee) {
+    QPointer<OfflinePagamentosSyncScreen> self(this);
+    setBusy(true, QStringLiteral("Revisando ") + payee.nomeCompleto + QStringLiteral("…"));
+    std::exception_ptr failure;
+    std::optional<qint64> id;
+    try {
+        id = co_await revisarEEnviarPagamentoOffline(
+            this, payee, *m_service,
+            QStringLiteral("Revisar cadastro (") + payee.nomeCompleto + QLatin1Char(')'));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return false;
+    co_await reload();
+    if (!self) co_return false;
+    setBusy(false);
+    if (failure) std::rethrow_exception(failure);
+    co_return id.has_value();
+}
+
+QCoro::Task<void> OfflinePagamentosSyncScreen::revisarEEnviar(OfflinePagamentoRecord payee) {
+    co_await review(payee);
+}
+
+QCoro::Task<void> OfflinePagamentosSyncScreen::revisarTodos() {
+    QPointer<OfflinePagamentosSyncScreen> self(this);
+    while (self) {
+        const QList<OfflinePagamentoRecord> waiting = co_await m_service->listPendingForSync();
+        if (!self || waiting.isEmpty()) co_return;
+        const qint64 firstId = waiting.first().id;
+        co_await review(waiting.first());
+        if (!self) co_return;
+        // A review that leaves the payee waiting (the operator cancelled it) ends the run: the
+        // same payee would otherwise be offered again at once.
+        for (const OfflinePagamentoRecord& p : m_pending)
+            if (p.id == firstId) co_return;
+    }
+}
+
+QCoro::Task<void> OfflinePagamentosSyncScreen::vincularExistente(OfflinePagamentoRecord payee) {
+    QPointer<OfflinePagamentosSyncScreen> self(this);
+    setBusy(true);
+    std::exception_ptr failure;
+    std::optional<qint64> id;
+    try {
+        id = co_await m_service->linkToExistingOnline(payee);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (!failure) {
+        if (!id) {
+            SnackBar::show(this, QStringLiteral("Nao encontramos cadastro equivalente no sistema online."));
+        } else {
+            SnackBar::show(this, QStringLiteral("Vinculado ao cadastro online #") + QString::number(*id) +
+                                     QLatin1Char('.'));
+            co_await reload();
+            if (!self) co_return;
+        }
+    }
+    setBusy(false);
+    if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> OfflinePagamentosSyncScreen::naoImportar(OfflinePagamentoRecord payee) {
+    QPointer<OfflinePagamentosSyncScreen> self(this);
+    const bool yes = co_await showConfirmActionDialog(
+        this, QStringLiteral("Não importar cadastro?"),
+        QStringLiteral("O cadastro de ") + payee.nomeCompleto +
+            QStringLiteral(" deixará de aparecer como pendente. Pedidos offline que usam este cadastro "
+                           "poderão precisar ser "
+                           "enviados sem PIX/conta."),
+        QStringLiteral("Não importar"), QStringLiteral("Cancelar"), true);
+    if (!self || !yes) co_return;
+    co_await m_service->dismissFromSyncQueue(payee);
+    if (!self) co_return;
+    co_await reload();
+}
+
+QCoro::Task<void> openOfflinePagamentosSync(QWidget* context) {
+    QPointer<OfflinePagamentosSyncScreen> screen =
+        new OfflinePagamentosSyncScreen(nullptr, context ? context->window() : nullptr);
+    screen->open();
+    co_await awaitDialogFinished(screen.data());
+    if (screen) screen->deleteLater();
+}
+
+}  // namespace vk

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "offline/models/offline_rows.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace vk {
+
+class OfflinePagamentoService;
+class SalesLocalDataSource;
+
+// "Enviar cadastros PIX / Conta": the payees waiting to be sent, each reviewed and sent, linked
+// to an online payee, or left out.
+class OfflinePagamentosSyncScreen : public QDialog {
+    Q_OBJECT
+  public:
+    explicit OfflinePagamentosSyncScreen(SalesLocalDataSource* dataSource = nullptr,
+                                         QWidget* parent = nullptr);
+    ~OfflinePagamentosSyncScreen() override;
+
+    bool isLoading() const { return m_loading; }
+    bool isBusy() const { return m_busy; }
+    const QList<OfflinePagamentoRecord>& pending() const { return m_pending; }
+    const std::optional<QString>& status() const { return m_status; }
+    OfflinePagamentoService& service() { return *m_service; }
+
+    QCoro::Task<void> reload();
+    QCoro::Task<void> revisarEEnviar(OfflinePagamentoRecord payee);
+    // Reviews the first payee still waiting, again, until none waits or a review is cancelled
+    // (the payee then stays waiting and the run ends).
+    QCoro::Task<void> revisarTodos();
+    QCoro::Task<void> vincularExistente(OfflinePagamentoRecord payee);
+    QCoro::Task<void> naoImportar(OfflinePagamentoRecord payee);
+
+  private:
+    // True when the payee was sent or linked.
+    QCoro::Task<bool> review(OfflinePagamentoRecord payee);
+    void rebuild();
+    void setBusy(bool busy, std::optional<QString> status = std::nullopt);
+
+    std::unique_ptr<OfflinePagamentoService> m_service;
+    QList<OfflinePagamentoRecord> m_pending;
+    bool m_loading = true;
+    bool m_busy = false;
+    std::optional<QString> m_status;
+
+    QWidget* m_listHost = nullptr;
+    QVBoxLayout* m_list = nullptr;
+};
+
+// Opens the page over the context and waits until it closes.
+QCoro::Task<void> openOfflinePagamentosSync(QWidget* context);
+
+}  // namespace vk

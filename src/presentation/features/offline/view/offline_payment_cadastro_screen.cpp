@@ -1,0 +1,232 @@
+#include "presentation/features/offline/view/offline_payment_cadastro_screen.h"
+
+#include "core/async/spawn.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
+#include "core/ui/varken_dialog.h"
+#include "offline/services/offline_pagamento_service.h"
+#include "presentation/features/offline/offline_theme.h"
+#include "presentation/features/offline/widgets/offline_payment_form_dialog.h"
+#include "presentation/widgets/app_icon.h"
+#include "utils/user_facing_error.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vk {
+
+OfflinePaymentCadastroScreen::OfflinePaymentCadastroScreen(
+    std::optional<qint64> supplierId, std::function<void(const OfflinePagamentoRecord&)> onSelected,
+    SalesLocalDataSource* dataSource, QWidget* parent)
+    : QDialog(parent),
+      m_supplierId(supplierId),
+      m_onSelected(std::move(onSelected)),
+      m_service(std::make_unique<OfflinePagamentoService>(dataSource)) {
+    setObjectName(QStringLiteral("offlinePaymentCadastroScreen"));
+    setWindowTitle(QStringLiteral("Cadastro PIX / Conta"));
+    applyThemeTo(*this, OfflineTheme::theme());
+    resize(720, 600);
+
+    auto* outer = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout();
+    auto* title = new QLabel(windowTitle(), this);
+    QFont f = title->font();
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    f.setBold(true);
+    title->setFont(f);
+    bar->addWidget(title, 1);
+    m_syncButton = new QToolButton(this);
+    m_syncButton->setObjectName(QStringLiteral("syncOnline"));
+    setButtonAppIcon(m_syncButton, AppIcon::cloudDownload, QStringLiteral("Sincronizar cadastros online"));
+    bar->addWidget(m_syncButton);
+    outer->addLayout(bar);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_listHost = new QWidget(scroll);
+    m_list = new QVBoxLayout(m_listHost);
+    scroll->setWidget(m_listHost);
+    outer->addWidget(scroll, 1);
+
+    auto* bottom = new QHBoxLayout();
+    bottom->addStretch(1);
+    m_newButton = new QPushButton(QStringLiteral("Novo cadastro"), this);
+    m_newButton->setObjectName(QStringLiteral("newPayee"));
+    setButtonAppIcon(m_newButton, AppIcon::add, QString());
+    bottom->addWidget(m_newButton);
+    outer->addLayout(bottom);
+
+    connect(m_newButton, &QPushButton::clicked, this, [this] { spawn(openForm(std::nullopt)); });
+    connect(m_syncButton, &QToolButton::clicked, this, [this] { spawn(synchronize()); });
+    rebuild();
+    spawn(reload());
+}
+
+OfflinePaymentCadastroScreen::~OfflinePaymentCadastroScreen() = default;
+
+void OfflinePaymentCadastroScreen::message(const QString& text) {
+    SnackBar::show(this, text);
+}
+
+QCoro::Task<void> OfflinePaymentCadastroScreen::reload() {
+    QPointer<OfflinePaymentCadastroScreen> self(this);
+    m_loading = true;
+    rebuild();
+    std::exception_ptr failure;
+    QList<OfflinePagamentoRecord> payees;
+    try {
+        payees = co_await m_service->listLocal();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (!failure) m_payees = payees;
+    m_loading = false;
+    rebuild();
+    if (failure) reportUnhandledError(failure);
+}
+
+void OfflinePaymentCadastroScreen::rebuild() {
+    while (QLayoutItem* item = m_list->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    m_syncButton->setEnabled(!m_loading);
+    if (m_loading) {
+        auto* bar = new QProgressBar(m_listHost);
+        bar->setObjectName(QStringLiteral("loading"));
+        bar->setRange(0, 0);
+        m_list->addWidget(bar);
+        m_list->addStretch(1);
+        return;
+    }
+    if (m_payees.isEmpty()) {
+        auto* empty =
+            new QLabel(QStringLiteral("Nenhum cadastro local.\nToque em \"Novo cadastro\" para criar PIX ou "
+                                      "conta bancaria."),
+                       m_listHost);
+        empty->setObjectName(QStringLiteral("emptyText"));
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setWordWrap(true);
+        m_list->addStretch(1);
+        m_list->addWidget(empty);
+        m_list->addStretch(1);
+        return;
+    }
+    const OfflineCardDecoration card = OfflineTheme::cardBorder();
+    for (const OfflinePagamentoRecord& p : m_payees) {
+        auto* row = new QFrame(m_listHost);
+        row->setObjectName(QStringLiteral("payeeCard"));
+        row->setStyleSheet(card.styleSheet(QStringLiteral("QFrame#payeeCard")));
+        auto* h = new QHBoxLayout(row);
+        auto* text = new QPushButton(row);
+        text->setObjectName(QStringLiteral("payeeTap"));
+        text->setFlat(true);
+        text->setStyleSheet(QStringLiteral("text-align: left; padding: 6px;"));
+        QString subtitle = p.displaySubtitle();
+        if (p.pendingSync) subtitle += QStringLiteral(" · pendente sync");
+        text->setText(p.nomeCompleto + QLatin1Char('\n') + subtitle);
+        text->setAccessibleName(p.nomeCompleto);
+        h->addWidget(text, 1);
+        auto* trailing = new QToolButton(row);
+        if (isSelectionMode()) {
+            trailing->setObjectName(QStringLiteral("linkPayee"));
+            setButtonAppIcon(trailing, AppIcon::link, QStringLiteral("Vincular ao fornecedor"));
+            connect(trailing, &QToolButton::clicked, this, [this, p] { spawn(choosePayee(p)); });
+        } else {
+            trailing->setObjectName(QStringLiteral("editPayee"));
+            setButtonAppIcon(trailing, AppIcon::chevronRight, QStringLiteral("Editar cadastro"));
+            connect(trailing, &QToolButton::clicked, this, [this, p] { spawn(tapPayee(p)); });
+        }
+        h->addWidget(trailing);
+        connect(text, &QPushButton::clicked, this, [this, p] { spawn(tapPayee(p)); });
+        m_list->addWidget(row);
+    }
+    m_list->addStretch(1);
+}
+
+QCoro::Task<void> OfflinePaymentCadastroScreen::tapPayee(OfflinePagamentoRecord payee) {
+    if (isSelectionMode()) {
+        co_await choosePayee(payee);
+        co_return;
+    }
+    // Server copies come with the snapshot and are changed only online.
+    if (!payee.pendingSync) {
+        message(QStringLiteral("Cadastro online: altere pela versão online."));
+        co_return;
+    }
+    co_await openForm(payee);
+}
+
+QCoro::Task<void> OfflinePaymentCadastroScreen::choosePayee(OfflinePagamentoRecord payee) {
+    if (!m_supplierId || *m_supplierId <= 0) co_return;
+    QPointer<OfflinePaymentCadastroScreen> self(this);
+    try {
+        co_await m_service->linkSupplier(payee.id, *m_supplierId);
+    } catch (...) {
+        if (self) message(userFacingError(std::current_exception()));
+        co_return;
+    }
+    if (!self) co_return;
+    if (m_onSelected) m_onSelected(payee);
+    m_chosen = payee;
+    accept();
+}
+
+QCoro::Task<void> OfflinePaymentCadastroScreen::openForm(std::optional<OfflinePagamentoRecord> payee) {
+    QPointer<OfflinePaymentCadastroScreen> self(this);
+    const bool isNew = !payee;
+    std::optional<OfflinePagamentoRecord> saved =
+        co_await OfflinePaymentFormDialog::ask(this, *m_service, payee);
+    if (!self || !saved) co_return;
+    if (m_supplierId && *m_supplierId > 0) {
+        co_await choosePayee(*saved);
+        co_return;
+    }
+    co_await reload();
+    if (!self) co_return;
+    message(isNew ? QStringLiteral("Cadastro salvo offline.") : QStringLiteral("Cadastro atualizado."));
+}
+
+QCoro::Task<void> OfflinePaymentCadastroScreen::synchronize() {
+    QPointer<OfflinePaymentCadastroScreen> self(this);
+    m_loading = true;
+    rebuild();
+    try {
+        const OfflinePagamentoSyncResult result = co_await m_service->refreshFromServer();
+        if (!self) co_return;
+        co_await reload();
+        if (!self) co_return;
+        message(result.fromLocalCache
+                    ? QStringLiteral("Servidor nao retornou cadastros. Verifique login e conexao.")
+                    : QString::number(result.count) + QStringLiteral(" cadastro(s) PIX/conta enviado(s)."));
+    } catch (...) {
+        if (!self) co_return;
+        message(userFacingError(std::current_exception()));
+    }
+    if (!self) co_return;
+    m_loading = false;
+    rebuild();
+}
+
+QCoro::Task<std::optional<OfflinePagamentoRecord>> openOfflinePaymentCadastro(
+    QWidget* context, std::optional<qint64> supplierId,
+    std::function<void(const OfflinePagamentoRecord&)> onSelected) {
+    QPointer<OfflinePaymentCadastroScreen> screen = new OfflinePaymentCadastroScreen(
+        supplierId, std::move(onSelected), nullptr, context ? context->window() : nullptr);
+    screen->open();
+    const bool finished = co_await awaitDialogFinished(screen.data());
+    if (!finished || !screen) co_return std::nullopt;
+    std::optional<OfflinePagamentoRecord> chosen = screen->chosen();
+    screen->deleteLater();
+    co_return chosen;
+}
+
+}  // namespace vk

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "offline/models/offline_rows.h"
+
+#include <QDialog>
+#include <QList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace vk {
+
+class OfflinePagamentoService;
+class SalesLocalDataSource;
+
+// "Cadastro PIX / Conta": the payees kept on this machine, with registration of new ones. Given
+// a supplier it is in selection mode: choosing (or saving) a payee links it to that supplier
+// and closes the page with it.
+class OfflinePaymentCadastroScreen : public QDialog {
+    Q_OBJECT
+  public:
+    OfflinePaymentCadastroScreen(std::optional<qint64> supplierId,
+                                 std::function<void(const OfflinePagamentoRecord&)> onSelected,
+                                 SalesLocalDataSource* dataSource = nullptr, QWidget* parent = nullptr);
+    ~OfflinePaymentCadastroScreen() override;
+
+    bool isSelectionMode() const { return m_supplierId.has_value(); }
+    bool isLoading() const { return m_loading; }
+    const QList<OfflinePagamentoRecord>& payees() const { return m_payees; }
+    const std::optional<OfflinePagamentoRecord>& chosen() const { return m_chosen; }
+    OfflinePagamentoService& service() { return *m_service; }
+
+    QCoro::Task<void> reload();
+    // What a tap on the card does: the form for an edit, or, in selection mode, the link.
+    QCoro::Task<void> tapPayee(OfflinePagamentoRecord payee);
+    QCoro::Task<void> choosePayee(OfflinePagamentoRecord payee);
+    QCoro::Task<void> openForm(std::optional<OfflinePagamentoRecord> payee);
+    QCoro::Task<void> synchronize();
+
+  private:
+    void rebuild();
+    void message(const QString& text);
+
+    std::optional<qint64> m_supplierId;
+    std::function<void(const OfflinePagamentoRecord&)> m_onSelected;
+    std::unique_ptr<OfflinePagamentoService> m_service;
+    QList<OfflinePagamentoRecord> m_payees;
+    std::optional<OfflinePagamentoRecord> m_chosen;
+    bool m_loading = true;
+
+    QToolButton* m_syncButton = nullptr;
+    QPushButton* m_newButton = nullptr;
+    QWidget* m_listHost = nullptr;
+    QVBoxLayout* m_list = nullptr;
+};
+
+// Opens the page over the context and answers the payee it closed with.
+QCoro::Task<std::optional<OfflinePagamentoRecord>> openOfflinePaymentCadastro(
+    QWidget* context, std::optional<qint64> supplierId,
+    std::function<void(const OfflinePagamentoRecord&)> onSelected);
+
+}  // namespace vk

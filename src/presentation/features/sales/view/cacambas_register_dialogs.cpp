@@ -1,0 +1,542 @@
+// The register of the yard's skips: the list, its cards and the dialogs that change a skip.
+#include "presentation/features/sales/view/cacambas_register_dialogs.h"
+#include "core/async/guarded_spawn.h"
+#include "presentation/features/finance/view/finance_kit.h"
+#include "presentation/features/sales/controller/cacambas_controller.h"
+#include "presentation/features/sales/utils/cacamba_marker_color_prefs.h"
+#include "presentation/features/sales/view/cacambas_screen.h"
+#include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/flow_layout.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vk {
+
+namespace cacambas_register_detail {
+
+QLabel* tituloDialogo(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setObjectName(QStringLiteral("cacambasDialogoTitulo"));
+    label->setProperty("papel", QStringLiteral("titulo"));
+    return label;
+}
+
+QLabel* rotulo(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setProperty("papel", QStringLiteral("rotulo"));
+    return label;
+}
+
+QLabel* linhaErro() {
+    auto* label = new QLabel;
+    label->setObjectName(QStringLiteral("cacambasDialogoErro"));
+    label->setProperty("papel", QStringLiteral("erro"));
+    label->setWordWrap(true);
+    label->hide();
+    return label;
+}
+
+QPushButton* botaoPrimario(const QString& text) {
+    auto* button = new QPushButton(text);
+    button->setDefault(true);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: #BF360C; color: white; border-radius: 6px;"
+                       " padding: 8px 18px; font-weight: 700; }"
+                       "QPushButton:disabled { background: #9E9E9E; }"));
+    return button;
+}
+
+QString juntarNaoVazios(const QStringList& parts, const QString& sep) {
+    QStringList kept;
+    for (const QString& p : parts)
+        if (!p.isEmpty()) kept.append(p);
+    return kept.join(sep);
+}
+
+}  // namespace cacambas_register_detail
+
+// ---- Swatches --------------------------------------------------------------------------------
+
+CacambaSwatches::CacambaSwatches(cacambas::Cor chosen, QWidget* parent) : QWidget(parent), m_chosen(chosen) {
+    auto* flow = new FlowLayout(this, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
+    const QStringList names = {QStringLiteral("Laranja"), QStringLiteral("Vermelho"),
+                               QStringLiteral("Verde"),   QStringLiteral("Azul"),
+                               QStringLiteral("Roxo"),    QStringLiteral("Amarelo"),
+                               QStringLiteral("Ciano"),   QStringLiteral("Marrom"),
+                               QStringLiteral("Índigo"),  QStringLiteral("Rosa")};
+    const QList<cacambas::Cor>& palette = cacambas::paletaCores();
+    for (int i = 0; i < palette.size(); ++i) {
+        auto* b = new QToolButton;
+        b->setObjectName(QStringLiteral("cacambaCor") +
+                         CacambaMarkerColorPrefs::corParaHex(palette[i]).mid(1));
+        b->setFixedSize(34, 34);
+        b->setToolTip(names.value(i));
+        b->setAccessibleName(names.value(i));
+        b->setFocusPolicy(Qt::StrongFocus);
+        const cacambas::Cor cor = palette[i];
+        connect(b, &QToolButton::clicked, this, [this, cor] { choose(cor); });
+        flow->addWidget(b);
+        m_buttons.append(b);
+    }
+    restyle();
+}
+
+void CacambaSwatches::choose(cacambas::Cor cor) {
+    m_chosen = cor;
+    restyle();
+}
+
+void CacambaSwatches::restyle() {
+    const QList<cacambas::Cor>& palette = cacambas::paletaCores();
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        const bool selected = palette[i] == m_chosen;
+        const QString fill = QColor::fromRgba(palette[i]).name();
+        m_buttons[i]->setStyleSheet(
+            QStringLiteral("QToolButton { background: %1; border-radius: 17px; border: %2; }")
+                .arg(fill, selected ? QStringLiteral("3px solid black") : QStringLiteral("1px solid white")));
+        m_buttons[i]->setIcon(selected ? appIcon(AppIcon::check, Qt::white, 18) : QIcon());
+    }
+}
+
+// ---- Form dialog -----------------------------------------------------------------------------
+
+CacambaFormDialog::CacambaFormDialog(QWidget* context, bool criacao, CacambaForm initial, bool locked,
+                                     Save onSave, QWidget* parent)
+    : QDialog(parent), m_onSave(std::move(onSave)) {
+    namespace d = cacambas_register_detail;
+    setWindowTitle(criacao ? QStringLiteral("Cadastrar caçamba") : QStringLiteral("Editar caçamba"));
+    setModal(true);
+    setFixedWidth(460);
+    embrulharTemaDialogo(context, this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 16);
+    column->setSpacing(8);
+    column->addWidget(d::tituloDialogo(windowTitle()));
+
+    const auto field = [&](const QString& label, const QString& hint, const QString& value,
+                           const char* name) {
+        column->addWidget(d::rotulo(label));
+        auto* edit = new QLineEdit(value);
+        edit->setObjectName(QLatin1String(name));
+        edit->setAccessibleName(label);
+        if (criacao) edit->setPlaceholderText(hint);
+        column->addWidget(edit);
+        return edit;
+    };
+    m_codigo =
+        field(QStringLiteral("Código da caçamba"), QStringLiteral("Ex.: AAA123"), initial.codigo, "codigo");
+    m_codigo->setInputMethodHints(Qt::ImhPreferUppercase);
+    m_modelo = field(QStringLiteral("Modelo"), QStringLiteral("Ex.: 5m³ metálica"), initial.modelo, "modelo");
+    m_medidas = field(QStringLiteral("Medidas"), QStringLiteral("Ex.: 2,00 x 1,40 x 1,20 m"), initial.medidas,
+                      "medidas");
+    m_tara = field(QStringLiteral("Tara (kg)"), QString(), initial.tara, "tara");
+    m_tara->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+
+    column->addWidget(d::rotulo(criacao ? QStringLiteral("Status inicial") : QStringLiteral("Status")));
+    m_status = new QComboBox;
+    m_status->setObjectName(QStringLiteral("status"));
+    // A skip goes out only through an allocation; by hand it is available or in maintenance.
+    if (locked) {
+        m_status->addItem(initial.status, initial.status);
+        m_status->setEnabled(false);
+    } else {
+        m_status->addItem(QStringLiteral("disponivel"), QStringLiteral("disponivel"));
+        m_status->addItem(QStringLiteral("manutencao"), QStringLiteral("manutencao"));
+        m_status->setCurrentIndex(initial.status == QLatin1String("manutencao") ? 1 : 0);
+    }
+    column->addWidget(m_status);
+    if (locked) {
+        auto* note = d::rotulo(QStringLiteral("Status bloqueado enquanto a caçamba estiver alocada."));
+        note->setObjectName(QStringLiteral("cacambaStatusBloqueado"));
+        note->setWordWrap(true);
+        column->addWidget(note);
+    }
+
+    column->addSpacing(4);
+    column->addWidget(d::rotulo(QStringLiteral("Cor do pino no mapa")));
+    m_swatches = new CacambaSwatches(initial.cor);
+    column->addWidget(m_swatches);
+
+    m_erro = d::linhaErro();
+    column->addWidget(m_erro);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_cancelar = new QPushButton(QStringLiteral("Cancelar"));
+    m_cancelar->setAutoDefault(false);
+    m_salvar = d::botaoPrimario(QStringLiteral("Salvar"));
+    buttons->addWidget(m_cancelar);
+    buttons->addWidget(m_salvar);
+    column->addLayout(buttons);
+    connect(m_cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_salvar, &QPushButton::clicked, this, &CacambaFormDialog::save);
+    m_codigo->setFocus();
+}
+
+CacambaForm CacambaFormDialog::form() const {
+    CacambaForm f;
+    f.codigo = m_codigo->text();
+    f.modelo = m_modelo->text();
+    f.medidas = m_medidas->text();
+    f.tara = m_tara->text();
+    f.status = m_status->currentData().toString();
+    f.cor = m_swatches->chosen();
+    return f;
+}
+
+void CacambaFormDialog::save() {
+    if (!m_salvar->isEnabled()) return;
+    m_salvar->setEnabled(false);
+    m_cancelar->setEnabled(false);
+    m_erro->hide();
+    QPointer<CacambaFormDialog> self(this);
+    m_onSave(form(), [self](CacambaWriteOutcome outcome) {
+        if (!self) return;
+        if (outcome.ok) {
+            self->accept();
+            return;
+        }
+        self->m_erro->setText(outcome.mensagem);
+        self->m_erro->show();
+        self->m_salvar->setEnabled(true);
+        self->m_cancelar->setEnabled(true);
+    });
+}
+
+// ---- Choice dialog ---------------------------------------------------------------------------
+
+CacambaChoiceDialog::CacambaChoiceDialog(QWidget* context, const QString& title, QWidget* body,
+                                         const QString& confirmLabel, Confirm onConfirm, QWidget* parent)
+    : QDialog(parent), m_onConfirm(std::move(onConfirm)) {
+    namespace d = cacambas_register_detail;
+    setWindowTitle(title);
+    setModal(true);
+    setMinimumWidth(360);
+    embrulharTemaDialogo(context, this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 16);
+    column->addWidget(d::tituloDialogo(title));
+    column->addWidget(body);
+    m_erro = d::linhaErro();
+    column->addWidget(m_erro);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_cancelar = new QPushButton(QStringLiteral("Cancelar"));
+    m_cancelar->setAutoDefault(false);
+    m_confirmar = d::botaoPrimario(confirmLabel);
+    buttons->addWidget(m_cancelar);
+    buttons->addWidget(m_confirmar);
+    column->addLayout(buttons);
+    connect(m_cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_confirmar, &QPushButton::clicked, this, [this] {
+        if (!m_confirmar->isEnabled()) return;
+        m_confirmar->setEnabled(false);
+        m_cancelar->setEnabled(false);
+        m_erro->hide();
+        QPointer<CacambaChoiceDialog> self(this);
+        m_onConfirm([self](CacambaWriteOutcome outcome) {
+            if (!self) return;
+            if (outcome.ok) {
+                self->accept();
+                return;
+            }
+            self->m_erro->setText(outcome.mensagem);
+            self->m_erro->show();
+            self->m_confirmar->setEnabled(true);
+            self->m_cancelar->setEnabled(true);
+        });
+    });
+}
+
+// ---- The register on the screen --------------------------------------------------------------
+
+QWidget* CacambasScreen::buildCardCacambaCadastrada(const JsonObject& row) {
+    namespace d = cacambas_register_detail;
+    const FinancePalette p = financePaletteOf(this);
+    auto* inner = new QWidget;
+    inner->setObjectName(QStringLiteral("cacambaCard"));
+    auto* column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(12);
+    const QString status = cacambas::toText(row.variant("status")).toLower();
+    AppIcon icon = AppIcon::checkCircle;
+    QColor iconColor = QColor::fromRgba(0xFF388E3C);
+    if (status == QLatin1String("alocada")) {
+        icon = AppIcon::truck;
+        iconColor = QColor::fromRgba(state().corMarcadorDaLinha(row));
+    } else if (status == QLatin1String("manutencao")) {
+        icon = AppIcon::build;
+        iconColor = QColor::fromRgba(0xFFD32F2F);
+    }
+    auto* iconLabel = new QLabel;
+    iconLabel->setPixmap(appIconPixmap(icon, iconColor, 28, devicePixelRatioF()));
+    iconLabel->setAlignment(Qt::AlignTop);
+    top->addWidget(iconLabel, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    const QString titulo =
+        d::juntarNaoVazios({cacambas::toText(row.variant("codigo")), cacambas::toText(row.variant("modelo"))},
+                           QStringLiteral(" · "));
+    auto* title = financeLabel(titulo, p.text, 15, QFont::Bold);
+    title->setObjectName(QStringLiteral("cacambaCardTitulo"));
+    texts->addWidget(title);
+    const QString medidas = cacambas::toText(row.variant("medidas"));
+    const QString tara = row.text("tara");
+    auto* linha1 =
+        financeLabel(QStringLiteral("Medidas: ") + (medidas.isEmpty() ? QStringLiteral("-") : medidas) +
+                         QStringLiteral(" · Tara: ") +
+                         (tara.isEmpty() ? QStringLiteral("-") : tara + QStringLiteral(" kg")),
+                     p.textSecondary, 13, QFont::Normal);
+    linha1->setWordWrap(true);
+    texts->addWidget(linha1);
+    QString linha2 = QStringLiteral("Status: ") + status;
+    const QString local = cacambas::toText(row.variant("endereco_descricao"));
+    const QString cliente = cacambas::toText(row.variant("nome_cliente"));
+    if (!local.isEmpty()) linha2 += QStringLiteral(" · ") + local;
+    if (!cliente.isEmpty()) linha2 += QStringLiteral(" · ") + cliente;
+    auto* statusLabel = financeLabel(linha2, p.textSecondary, 13, QFont::Normal);
+    statusLabel->setObjectName(QStringLiteral("cacambaCardStatus"));
+    statusLabel->setWordWrap(true);
+    texts->addWidget(statusLabel);
+    top->addLayout(texts, 1);
+    column->addLayout(top);
+
+    if (cacambas::toInt(row.variant("id")) >= 1) {
+        QPushButton* editar = botaoAcaoLista(this, QStringLiteral("edit"), QStringLiteral("Editar"));
+        QPushButton* alterar = botaoAcaoLista(this, QStringLiteral("swap_horiz"), QStringLiteral("Status"));
+        QPushButton* excluir =
+            botaoAcaoLista(this, QStringLiteral("delete_outline"), QStringLiteral("Excluir"), true);
+        connect(editar, &QPushButton::clicked, this, [this, row] { showEditarCacambaDialog(row); });
+        connect(alterar, &QPushButton::clicked, this, [this, row] { showAlterarStatusCacambaDialog(row); });
+        connect(excluir, &QPushButton::clicked, this, [this, row] { excluirCacamba(row); });
+        column->addWidget(buildLinhaBotoesAcaoLista({editar, alterar, excluir}));
+    }
+    return new FinanceDarkPanel(inner, QMargins(14, 12, 14, 12));
+}
+
+QWidget* CacambasScreen::buildListaCacambasCadastradas(bool comBotaoCadastrar) {
+    const FinancePalette p = financePaletteOf(this);
+    auto* host = new QWidget;
+    host->setObjectName(QStringLiteral("cacambasCadastradasLista"));
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    const QList<JsonObject>& rows = state().cacambas;
+    if (rows.isEmpty()) {
+        auto* empty =
+            financeLabel(QStringLiteral("Nenhuma caçamba cadastrada."), p.textSecondary, 14, QFont::Normal);
+        empty->setObjectName(QStringLiteral("cacambasNenhuma"));
+        empty->setAlignment(Qt::AlignCenter);
+        column->addWidget(empty, 1);
+    } else {
+        auto* list = new QWidget;
+        auto* listLayout = new QVBoxLayout(list);
+        listLayout->setContentsMargins(4, 4, 4, 4);
+        listLayout->setSpacing(8);
+        const int shown = std::min<int>(static_cast<int>(rows.size()), cacambas::kMaxCacambasListadas);
+        for (int i = 0; i < shown; ++i) listLayout->addWidget(buildCardCacambaCadastrada(rows[i]));
+        listLayout->addStretch();
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(list);
+        scroll->viewport()->setAutoFillBackground(false);
+        list->setAutoFillBackground(false);
+        column->addWidget(scroll, 1);
+    }
+    if (comBotaoCadastrar) {
+        auto* criar = cacambas_register_detail::botaoPrimario(QStringLiteral("Cadastrar caçamba"));
+        criar->setObjectName(QStringLiteral("cacambasCadastrar"));
+        criar->setIcon(appIcon(AppIcon::add, Qt::white, 18));
+        criar->setEnabled(!state().carregando);
+        connect(criar, &QPushButton::clicked, this, [this] { showCadastrarCacambaDialog(); });
+        column->addWidget(criar);
+    }
+    return host;
+}
+
+QDialog* CacambasScreen::showCacambasCadastradasDialog() {
+    auto* dialog = new QDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setModal(true);
+    embrulharTemaDialogo(this, dialog);
+    const bool desktop = ehLayoutDesktop();
+    const QSize area = window()->size();
+    dialog->resize(
+        desktop ? QSize(860 + 40, 560 + 120)
+                : QSize(static_cast<int>(area.width() * 0.96), static_cast<int>(area.height() * 0.82)));
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(20, 20, 20, 16);
+    auto* title = cacambas_register_detail::tituloDialogo(QString());
+    column->addWidget(title);
+    auto* listHost = new QVBoxLayout;
+    column->addLayout(listHost, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* fechar = new QPushButton(QStringLiteral("Fechar"));
+    fechar->setAutoDefault(false);
+    auto* criar = cacambas_register_detail::botaoPrimario(QStringLiteral("Cadastrar caçamba"));
+    criar->setObjectName(QStringLiteral("cacambasCadastrar"));
+    criar->setIcon(appIcon(AppIcon::add, Qt::white, 18));
+    buttons->addWidget(fechar);
+    buttons->addWidget(criar);
+    column->addLayout(buttons);
+    connect(fechar, &QPushButton::clicked, dialog, &QDialog::close);
+    connect(criar, &QPushButton::clicked, this, [this] { showCadastrarCacambaDialog(); });
+    // Shown again from the current lists after every reload, while the dialog is open.
+    auto rebuild = [this, dialog, title, listHost, criar] {
+        title->setText(QStringLiteral("Caçambas cadastradas (") + QString::number(state().cadastradas()) +
+                       QStringLiteral(")"));
+        dialog->setWindowTitle(title->text());
+        criar->setEnabled(!state().carregando);
+        while (QLayoutItem* item = listHost->takeAt(0)) {
+            if (QWidget* w = item->widget()) {
+                // Out of the tree at once: only the current list is there to be read.
+                w->hide();
+                w->setParent(nullptr);
+                w->deleteLater();
+            }
+            delete item;
+        }
+        listHost->addWidget(buildListaCacambasCadastradas(false), 1);
+    };
+    rebuild();
+    connect(m_controller, &CacambasController::reloadEnded, dialog, rebuild);
+    connect(m_controller, &CacambasController::stateChanged, criar,
+            [this, criar] { criar->setEnabled(!state().carregando); });
+    dialog->show();
+    return dialog;
+}
+
+QDialog* CacambasScreen::showCadastrarCacambaDialog() {
+    QPointer<CacambasScreen> self(this);
+    auto* dialog = new CacambaFormDialog(
+        this, true, CacambaForm{}, false,
+        [self](CacambaForm form, std::function<void(CacambaWriteOutcome)> done) {
+            if (!self) return;
+            self->m_controller->criarCacamba(form, [self, done](CacambaWriteOutcome outcome) {
+                if (self && outcome.ok) self->mostrarMensagem(outcome.mensagem);
+                done(outcome);
+            });
+        },
+        this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    return dialog;
+}
+
+QDialog* CacambasScreen::showEditarCacambaDialog(const JsonObject& row) {
+    if (cacambas::toInt(row.variant("id")) < 1) {
+        mostrarMensagem(QStringLiteral("Não foi possível identificar a caçamba para edição."));
+        return nullptr;
+    }
+    CacambaForm form;
+    form.codigo = cacambas::toText(row.variant("codigo"));
+    form.modelo = cacambas::toText(row.variant("modelo"));
+    form.medidas = cacambas::toText(row.variant("medidas"));
+    form.tara = cacambas::toText(row.variant("tara"));
+    form.status = cacambas::statusDaCacamba(row);
+    form.cor = state().corMarcadorDaLinha(row);
+    QPointer<CacambasScreen> self(this);
+    auto* dialog = new CacambaFormDialog(
+        this, false, form, cacambas::cacambaTravada(row),
+        [self, row](CacambaForm typed, std::function<void(CacambaWriteOutcome)> done) {
+            if (!self) return;
+            self->m_controller->editarCacamba(row, typed, [self, done](CacambaWriteOutcome outcome) {
+                if (self && outcome.ok) self->mostrarMensagem(outcome.mensagem);
+                done(outcome);
+            });
+        },
+        this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    return dialog;
+}
+
+QDialog* CacambasScreen::showAlterarStatusCacambaDialog(const JsonObject& row) {
+    if (const std::optional<QString> bloqueio = CacambasController::bloqueioDeStatus(row)) {
+        mostrarMensagem(*bloqueio);
+        return nullptr;
+    }
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(cacambas_register_detail::rotulo(QStringLiteral("Status")));
+    auto* combo = new QComboBox;
+    combo->setObjectName(QStringLiteral("status"));
+    combo->addItem(QStringLiteral("Disponível"), QStringLiteral("disponivel"));
+    combo->addItem(QStringLiteral("Manutenção"), QStringLiteral("manutencao"));
+    combo->setCurrentIndex(cacambas::statusDaCacamba(row) == QLatin1String("manutencao") ? 1 : 0);
+    column->addWidget(combo);
+    QPointer<CacambasScreen> self(this);
+    auto* dialog = new CacambaChoiceDialog(
+        this, QStringLiteral("Alterar status"), body, QStringLiteral("Salvar"),
+        [self, row, combo](std::function<void(CacambaWriteOutcome)> done) {
+            if (!self) return;
+            self->m_controller->alterarStatusCacamba(row, combo->currentData().toString(),
+                                                     [self, done](CacambaWriteOutcome outcome) {
+                                                         if (self && outcome.ok)
+                                                             self->mostrarMensagem(outcome.mensagem);
+                                                         done(outcome);
+                                                     });
+        },
+        this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    combo->setFocus();
+    return dialog;
+}
+
+void CacambasScreen::excluirCacamba(const JsonObject& row) {
+    if (cacambas::toInt(row.variant("id")) < 1) {
+        mostrarMensagem(QStringLiteral("Não foi possível identificar a caçamba."));
+        return;
+    }
+    spawn(this,
+          confirmarAcaoDestrutiva(this, CacambasController::perguntaExclusao(row),
+                                  QStringLiteral("Excluir caçamba")),
+          [this, row](bool ok) {
+              if (!ok) return;
+              QPointer<CacambasScreen> self(this);
+              m_controller->excluirCacamba(row, [self](CacambaWriteOutcome outcome) {
+                  if (self) self->mostrarMensagem(outcome.mensagem);
+              });
+          });
+}
+
+QDialog* CacambasScreen::escolherCorMarcadorCacamba(qint64 cacambaId, const QString& label,
+                                                    cacambas::Cor corAtual) {
+    if (cacambaId < 1) return nullptr;
+    auto* swatches = new CacambaSwatches(corAtual);
+    const QString nome = label.trimmed().isEmpty() ? QStringLiteral("Caçamba") : label.trimmed();
+    QPointer<CacambasScreen> self(this);
+    auto* dialog = new CacambaChoiceDialog(
+        this, QStringLiteral("Cor do pino · ") + nome, swatches, QStringLiteral("Salvar cor"),
+        [self, swatches, cacambaId](std::function<void(CacambaWriteOutcome)> done) {
+            const cacambas::Cor cor = swatches->chosen();
+            done(CacambaWriteOutcome{true, {}});
+            if (!self) return;
+            self->m_controller->salvarCorMarcador(cacambaId, cor, [self](CacambaWriteOutcome outcome) {
+                if (self) self->mostrarMensagem(outcome.mensagem);
+            });
+        },
+        this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    return dialog;
+}
+
+}  // namespace vk

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "presentation/features/sales/state/cacambas_state.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+#include <qcoro/qcorotask.h>
+
+class QDialog;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QTabBar;
+class QToolButton;
+class QVBoxLayout;
+
+namespace vk {
+
+class CacambasController;
+class FinanceGradientKpiCard;
+class SalesLocalDataSource;
+class TabIndexedStackBody;
+class TabResetOnActivateMixin;
+
+// The skips view of the trading desk ("/sales/cacambas"): the key figures of allocated,
+// finalised and registered skips, the register, and (wide windows) the two tabs or (narrow
+// ones) the actions menu, the tiles and their bottom panels.
+class CacambasScreen : public QWidget {
+    Q_OBJECT
+  public:
+    struct Services {
+        SalesLocalDataSource* dataSource = nullptr;
+        // The allocated and finalised lists, given the screen; an empty state until set.
+        std::function<QWidget*(CacambasScreen&)> abaAlocadas;
+        std::function<QWidget*(CacambasScreen&)> abaFinalizadas;
+        // The seams of the other skip features (allocation, addresses, map); nothing by default.
+        std::function<void(CacambasScreen&)> alocar;
+        std::function<void(CacambasScreen&)> enderecos;
+        std::function<void(CacambasScreen&)> mapa;
+    };
+
+    explicit CacambasScreen(Services services, QWidget* parent = nullptr);
+    ~CacambasScreen() override;
+
+    CacambasController& controller() const { return *m_controller; }
+    const CacambasState& state() const;
+
+    // Window width at which the wide layout starts.
+    static constexpr int kLarguraDesktop = 900;
+    static bool ehLayoutDesktopCacambas(int width) { return width >= kLarguraDesktop; }
+    bool ehLayoutDesktop() const;
+
+    // The screen's short messages, in a snack bar while the screen is there.
+    void mostrarMensagem(const QString& text);
+
+    // The register.
+    QDialog* showCacambasCadastradasDialog();
+    QDialog* showCadastrarCacambaDialog();
+    QDialog* showEditarCacambaDialog(const JsonObject& row);
+    QDialog* showAlterarStatusCacambaDialog(const JsonObject& row);
+    void excluirCacamba(const JsonObject& row);
+    // The pin colour chooser (opened from the map).
+    QDialog* escolherCorMarcadorCacamba(qint64 cacambaId, const QString& label, cacambas::Cor corAtual);
+
+    // The narrow layout's panels; each title holds the count when it opens.
+    QWidget* abrirPainelModalCacambas(const QString& title, std::function<QWidget*()> body);
+    QWidget* abrirPainelCacambasCadastradas();
+    QWidget* abrirPainelCacambasAlocadas();
+    QWidget* abrirPainelCacambasFinalizadas();
+
+    // The list of registered skips (the dialog's and the panel's body).
+    QWidget* buildListaCacambasCadastradas(bool comBotaoCadastrar);
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void buildDesktop();
+    void buildMobile();
+    void refresh();
+    void applyLayout();
+    QWidget* buildCardCacambaCadastrada(const JsonObject& row);
+    QWidget* buildAbaAlocadas();
+    QWidget* buildAbaFinalizadas();
+
+    Services m_services;
+    CacambasController* m_controller = nullptr;
+    TabResetOnActivateMixin* m_tabReset = nullptr;
+
+    QWidget* m_desktop = nullptr;
+    FinanceGradientKpiCard* m_cardAlocadas = nullptr;
+    FinanceGradientKpiCard* m_cardFinalizadas = nullptr;
+    FinanceGradientKpiCard* m_cardCadastradas = nullptr;
+    QList<QPushButton*> m_acoesDesktop;
+    QProgressBar* m_progressDesktop = nullptr;
+    QTabBar* m_abas = nullptr;
+    QVBoxLayout* m_bodyHost = nullptr;
+    TabIndexedStackBody* m_body = nullptr;
+
+    QWidget* m_mobile = nullptr;
+    QToolButton* m_acoesMobile = nullptr;
+    FinanceGradientKpiCard* m_tileAlocadas = nullptr;
+    FinanceGradientKpiCard* m_tileFinalizadas = nullptr;
+    FinanceGradientKpiCard* m_tileCadastradas = nullptr;
+    QPushButton* m_verAlocadas = nullptr;
+    QPushButton* m_verFinalizadas = nullptr;
+    QProgressBar* m_progressMobile = nullptr;
+    QPushButton* m_alocarFlutuante = nullptr;
+};
+
+// Puts a dialog of the skips screen in the finance look.
+void embrulharTemaDialogo(QWidget* context, QDialog* dialog);
+// The shared destructive question ("Excluir" / "Cancelar"); true only when confirmed.
+QCoro::Task<bool> confirmarAcaoDestrutiva(QWidget* context, QString message, QString title);
+// The empty state of a skip list, on a dark panel.
+QWidget* buildListaVaziaCacambas(QWidget* context, const QString& icon, const QString& title,
+                                 const QString& message, QWidget* acaoPrincipal = nullptr);
+// An outlined action of a card, icon and label on one line; perigoso in the error colour (a
+// lighter red on the dark look, so it still reads).
+QPushButton* botaoAcaoLista(QWidget* context, const QString& icon, const QString& label,
+                            bool perigoso = false);
+QWidget* buildLinhaBotoesAcaoLista(const QList<QPushButton*>& buttons);
+
+}  // namespace vk

@@ -1,0 +1,318 @@
+#include "services/ponto/ponto_colaborador_resolver.h"
+
+#include <algorithm>
+
+namespace vk {
+
+namespace ponto_colaborador_resolver_detail {
+
+constexpr int kRefLength = 11;
+
+QString onlyDigits(const QString& text) {
+    QString digits;
+    digits.reserve(text.size());
+    for (const QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits.append(c);
+    return digits;
+}
+
+QString padded(const QString& digits, int width) {
+    return digits.size() >= width ? digits : QString(width - digits.size(), QLatin1Char('0')) + digits;
+}
+
+// A decimal integer, nothing else ("12.0" and "12a" are not).
+std::optional<qint64> parseInteger(const QString& text) {
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+// The first present (non-null) spelling ends the search, even when it holds an empty text.
+QString firstPresentText(const JsonObject& map, JsonObject::Keys keys) {
+    for (const char* key : keys)
+        if (map.contains(key)) return map.text(key);
+    return {};
+}
+
+std::optional<qint64> codigoFuncionario(const JsonObject& funcionario) {
+    return parseInteger(funcionario.text("codigo"));
+}
+
+// A selector key taken apart once, so finding its option builds no key per option.
+struct ChaveSeletor {
+    std::optional<qint64> codigo;  // "cod:<n>" written as chaveSeletor writes it
+    std::optional<QString> ref;    // "ref:<reference>"
+};
+
+ChaveSeletor lerChave(const QString& chave) {
+    ChaveSeletor out;
+    if (chave.startsWith(QLatin1String("cod:"))) {
+        const QString rest = chave.mid(4);
+        const std::optional<qint64> n = parseInteger(rest);
+        if (n && *n >= 1 && QString::number(*n) == rest) out.codigo = n;
+    } else if (chave.startsWith(QLatin1String("ref:"))) {
+        out.ref = chave.mid(4);
+    }
+    return out;
+}
+
+bool temChave(const PontoColaboradorOpcao& o, const ChaveSeletor& chave) {
+    const bool comCodigo = o.codigoFuncionario && *o.codigoFuncionario >= 1;
+    if (chave.codigo) return comCodigo && *o.codigoFuncionario == *chave.codigo;
+    if (chave.ref) return !comCodigo && o.refPonto == *chave.ref;
+    return false;
+}
+
+QString refDoCodigo(qint64 codigo) {
+    return canonizarRefPonto(padded(QString::number(codigo), 4));
+}
+
+}  // namespace ponto_colaborador_resolver_detail
+
+namespace pcr_d = ponto_colaborador_resolver_detail;
+
+QString PontoColaboradorOpcao::chaveSeletor() const {
+    if (codigoFuncionario && *codigoFuncionario >= 1)
+        return QStringLiteral("cod:") + QString::number(*codigoFuncionario);
+    return QStringLiteral("ref:") + refPonto;
+}
+
+QString PontoColaboradorOpcao::cpfFormatado() const {
+    return formatarCpfPonto(refPonto);
+}
+
+QString PontoColaboradorOpcao::rotuloDropdown() const {
+    const QString ref = cpfFormatado();
+    if (!nome.trimmed().isEmpty() && nome != ref) return nome + QStringLiteral(" · ") + ref;
+    return ref;
+}
+
+QString canonizarRefPonto(const QString& text) {
+    const QString digits = pcr_d::onlyDigits(text);
+    if (digits.isEmpty()) return {};
+    return pcr_d::padded(digits, pcr_d::kRefLength);
+}
+
+QStringList variantesRefPonto(const QString& text) {
+    const QString digits = pcr_d::onlyDigits(text);
+    if (digits.isEmpty()) return {};
+    QStringList out{digits, pcr_d::padded(digits, pcr_d::kRefLength)};
+    qsizetype zeros = 0;
+    while (zeros < digits.size() && digits[zeros] == QLatin1Char('0')) ++zeros;
+    const QString stripped = digits.mid(zeros);
+    if (!stripped.isEmpty() && stripped != digits) {
+        out.append(stripped);
+        out.append(pcr_d::padded(stripped, pcr_d::kRefLength));
+    }
+    return out;
+}
+
+QString formatarCpfPonto(const QString& text) {
+    const QString c = canonizarRefPonto(text);
+    if (c.size() == pcr_d::kRefLength)
+        return c.mid(0, 3) + QLatin1Char('.') + c.mid(3, 3) + QLatin1Char('.') + c.mid(6, 3) +
+               QLatin1Char('-') + c.mid(9, 2);
+    return text.trimmed().isEmpty() ? QStringLiteral("-") : text;
+}
+
+std::optional<qint64> codigoFuncionarioRegistro(const JsonObject& registro) {
+    return pcr_d::parseInteger(registro.text({"codigo_funcionario", "codigoFuncionario"}));
+}
+
+QString refRegistro(const JsonObject& registro) {
+    const QString ref = canonizarRefPonto(
+        pcr_d::firstPresentText(registro, {"cpf_ponto", "cpfPonto", "matricula_ponto", "matriculaPonto"}));
+    if (!ref.isEmpty()) return ref;
+    const std::optional<qint64> codigo = codigoFuncionarioRegistro(registro);
+    if (codigo && *codigo >= 1) return pcr_d::refDoCodigo(*codigo);
+    return {};
+}
+
+std::optional<QString> resolverNomeRegistro(const JsonObject& registro, const PontoMapaNomes& nomes) {
+    const QString proprio = registro.text({"nome_funcionario", "nomeFuncionario"});
+    if (!proprio.isEmpty()) return proprio;
+    const QString raw =
+        pcr_d::firstPresentText(registro, {"cpf_ponto", "cpfPonto", "matricula_ponto", "matriculaPonto"});
+    for (const QString& v : variantesRefPonto(raw)) {
+        const auto it = nomes.constFind(v);
+        if (it != nomes.constEnd() && !it->isEmpty()) return *it;
+    }
+    return std::nullopt;
+}
+
+QString refFuncionarioCadastro(const JsonObject& funcionario) {
+    for (const char* key : {"cpf_ponto", "cpf_cnpj", "matricula_ponto"}) {
+        const QString ref = canonizarRefPonto(funcionario.text(key));
+        if (!ref.isEmpty()) return ref;
+    }
+    const std::optional<qint64> codigo = pcr_d::codigoFuncionario(funcionario);
+    if (codigo && *codigo >= 1) return pcr_d::refDoCodigo(*codigo);
+    return {};
+}
+
+bool funcionarioAtivo(const JsonObject& funcionario) {
+    if (!funcionario.contains("ativo")) return true;
+    const QVariant value = funcionario.variant("ativo");
+    if (value.typeId() == QMetaType::Bool) return value.toBool();
+    const QString t = funcionario.text("ativo").trimmed().toLower();
+    if (t == QLatin1String("true") || t == QLatin1String("t") || t == QLatin1String("1") ||
+        t == QLatin1String("ativo") || t == QLatin1String("ativado"))
+        return true;
+    return false;
+}
+
+PontoMapaNomes montarMapaNomesFuncionarios(const QList<JsonObject>& funcionarios) {
+    PontoMapaNomes map;
+    for (const JsonObject& f : funcionarios) {
+        if (!funcionarioAtivo(f)) continue;
+        const QString nome = f.text("nome");
+        const QString ref = refFuncionarioCadastro(f);
+        if (nome.isEmpty() || ref.isEmpty()) continue;
+        for (const QString& v : variantesRefPonto(ref)) map.insert(v, nome);
+        if (const auto codigo = pcr_d::codigoFuncionario(f)) map.insert(pcr_d::refDoCodigo(*codigo), nome);
+    }
+    return map;
+}
+
+QHash<qint64, QString> montarRefPorCodigo(const QList<JsonObject>& funcionarios) {
+    QHash<qint64, QString> map;
+    for (const JsonObject& f : funcionarios) {
+        if (!funcionarioAtivo(f)) continue;
+        const auto codigo = pcr_d::codigoFuncionario(f);
+        if (!codigo || *codigo < 1) continue;
+        const QString ref = refFuncionarioCadastro(f);
+        if (!ref.isEmpty()) map.insert(*codigo, ref);
+    }
+    return map;
+}
+
+QHash<QString, qint64> montarCodigoPorRef(const QList<JsonObject>& funcionarios) {
+    QHash<QString, qint64> map;
+    for (const JsonObject& f : funcionarios) {
+        if (!funcionarioAtivo(f)) continue;
+        const auto codigo = pcr_d::codigoFuncionario(f);
+        if (!codigo || *codigo < 1) continue;
+        const QString ref = refFuncionarioCadastro(f);
+        if (ref.isEmpty()) continue;
+        const QString doc = canonizarRefPonto(f.text("cpf_cnpj"));
+        for (const QString& v : variantesRefPonto(ref)) {
+            if (!doc.isEmpty() && canonizarRefPonto(v) == doc)
+                map.insert(v, *codigo);
+            else if (!map.contains(v))
+                map.insert(v, *codigo);
+        }
+        const QString doCodigo = pcr_d::refDoCodigo(*codigo);
+        if (!map.contains(doCodigo)) map.insert(doCodigo, *codigo);
+    }
+    return map;
+}
+
+QList<PontoColaboradorOpcao> montarOpcoesColaboradores(const QList<JsonObject>& funcionarios,
+                                                       const PontoMapaNomes& nomes,
+                                                       const QList<JsonObject>& registros) {
+    const QHash<qint64, QString> refPorCodigo = montarRefPorCodigo(funcionarios);
+    const QHash<QString, qint64> codigoPorRef = montarCodigoPorRef(funcionarios);
+
+    // Insertion order kept by hand: a list of options and a hash of positions.
+    QList<PontoColaboradorOpcao> porCodigo;
+    QHash<qint64, qsizetype> posCodigo;
+    for (const JsonObject& f : funcionarios) {
+        if (!funcionarioAtivo(f)) continue;
+        const auto codigo = pcr_d::codigoFuncionario(f);
+        if (!codigo || *codigo < 1) continue;
+        const auto known = refPorCodigo.constFind(*codigo);
+        const QString ref = known != refPorCodigo.constEnd() ? *known : refFuncionarioCadastro(f);
+        if (ref.isEmpty()) continue;
+        PontoColaboradorOpcao opcao;
+        opcao.refPonto = ref;
+        opcao.nome = f.text("nome");
+        if (opcao.nome.isEmpty()) opcao.nome = formatarCpfPonto(ref);
+        opcao.codigoFuncionario = *codigo;
+        for (const char* key : {"periodicidade_pagamento", "periodicidadePagamento", "periodicidade"})
+            if (f.contains(key)) {
+                opcao.periodicidadePagamento = f.text(key);
+                break;
+            }
+        const auto at = posCodigo.constFind(*codigo);
+        if (at != posCodigo.constEnd()) {
+            porCodigo[*at] = std::move(opcao);
+        } else {
+            posCodigo.insert(*codigo, porCodigo.size());
+            porCodigo.append(std::move(opcao));
+        }
+    }
+
+    QList<PontoColaboradorOpcao> porRef;
+    QHash<QString, bool> vistas;
+    for (const JsonObject& r : registros) {
+        const QString ref = refRegistro(r);
+        if (ref.isEmpty()) continue;
+        const std::optional<qint64> c = codigoFuncionarioRegistro(r);
+        if (c && *c >= 1 && posCodigo.contains(*c)) continue;
+        bool registrado = false;
+        for (const QString& v : variantesRefPonto(ref)) {
+            const auto it = codigoPorRef.constFind(v);
+            if (it == codigoPorRef.constEnd() || *it < 1) continue;
+            registrado = posCodigo.contains(*it);
+            break;
+        }
+        if (registrado || vistas.contains(ref)) continue;
+        vistas.insert(ref, true);
+        PontoColaboradorOpcao opcao;
+        opcao.refPonto = ref;
+        opcao.nome = resolverNomeRegistro(r, nomes).value_or(formatarCpfPonto(ref));
+        opcao.codigoFuncionario = c;
+        porRef.append(std::move(opcao));
+    }
+
+    QList<PontoColaboradorOpcao> out = porCodigo + porRef;
+    QStringList chaves;
+    chaves.reserve(out.size());
+    for (const auto& o : out) chaves.append(o.nome.toLower());
+    QList<qsizetype> ordem(out.size());
+    for (qsizetype i = 0; i < ordem.size(); ++i) ordem[i] = i;
+    std::stable_sort(ordem.begin(), ordem.end(),
+                     [&](qsizetype a, qsizetype b) { return chaves[a] < chaves[b]; });
+    QList<PontoColaboradorOpcao> sorted;
+    sorted.reserve(out.size());
+    for (const qsizetype i : ordem) sorted.append(std::move(out[i]));
+    return sorted;
+}
+
+std::optional<PontoColaboradorOpcao> opcaoColaboradorPorChave(const QList<PontoColaboradorOpcao>& opcoes,
+                                                              const std::optional<QString>& chave) {
+    if (!chave || chave->isEmpty()) return std::nullopt;
+    const pcr_d::ChaveSeletor lida = pcr_d::lerChave(*chave);
+    for (const auto& o : opcoes)
+        if (pcr_d::temChave(o, lida)) return o;
+    return std::nullopt;
+}
+
+bool registroPertenceColaborador(const JsonObject& registro, const QString& refPonto,
+                                 std::optional<qint64> codigoFuncionario) {
+    if (codigoFuncionario && *codigoFuncionario >= 1) {
+        const std::optional<qint64> proprio = codigoFuncionarioRegistro(registro);
+        if (proprio && *proprio >= 1) return *proprio == *codigoFuncionario;
+    }
+    const QString k = canonizarRefPonto(refPonto);
+    if (k.isEmpty()) return true;
+    const QString r = refRegistro(registro);
+    if (r == k) return true;
+    for (const QString& v : variantesRefPonto(r))
+        if (canonizarRefPonto(v) == k) return true;
+    return false;
+}
+
+bool registroPertenceChaveSeletor(const JsonObject& registro, const QString& chave,
+                                  const QList<PontoColaboradorOpcao>& opcoes) {
+    if (const auto opcao = opcaoColaboradorPorChave(opcoes, chave))
+        return registroPertenceColaborador(registro, opcao->refPonto, opcao->codigoFuncionario);
+    if (chave.startsWith(QLatin1String("ref:"))) return registroPertenceColaborador(registro, chave.mid(4));
+    if (chave.startsWith(QLatin1String("cod:"))) {
+        const std::optional<qint64> codigo = pcr_d::parseInteger(chave.mid(4));
+        return codigo && codigo == codigoFuncionarioRegistro(registro);
+    }
+    return registroPertenceColaborador(registro, chave);
+}
+
+}  // namespace vk

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/json/json_object.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vk {
+
+// One entry of an employee selector of the time-control screens.
+struct PontoColaboradorOpcao {
+    QString refPonto;  // canonical punch reference; never empty
+    QString nome;
+    std::optional<qint64> codigoFuncionario;
+    std::optional<QString> periodicidadePagamento;  // absent for people known only from punches
+
+    // What the screens store as the chosen employee: "cod:<code>" for a code of at least 1,
+    // else "ref:<reference>".
+    QString chaveSeletor() const;
+    QString cpfFormatado() const;
+    QString rotuloDropdown() const;
+
+    bool operator==(const PontoColaboradorOpcao&) const = default;
+};
+
+// Reference text -> employee name.
+using PontoMapaNomes = QHash<QString, QString>;
+
+// A clock knows a person by digits only, spelt with or without punctuation and leading zeros:
+// these turn every spelling into one reference. Empty, exactly 11 digits, or more than 11.
+QString canonizarRefPonto(const QString& text);
+// The spellings a reference is looked up under, in order (a spelling may repeat).
+QStringList variantesRefPonto(const QString& text);
+// Eleven digits as a CPF ("000.123.456-78"); anything else as given, blank as "-".
+QString formatarCpfPonto(const QString& text);
+
+// The employee code a punch carries, when it reads as a whole number.
+std::optional<qint64> codigoFuncionarioRegistro(const JsonObject& registro);
+// The punch's canonical reference: its clock reference, else its employee code; may be empty.
+QString refRegistro(const JsonObject& registro);
+std::optional<QString> resolverNomeRegistro(const JsonObject& registro, const PontoMapaNomes& nomes);
+
+// A registered employee's reference: clock CPF, document, clock registration, else the code.
+QString refFuncionarioCadastro(const JsonObject& funcionario);
+bool funcionarioAtivo(const JsonObject& funcionario);
+
+PontoMapaNomes montarMapaNomesFuncionarios(const QList<JsonObject>& funcionarios);
+QHash<qint64, QString> montarRefPorCodigo(const QList<JsonObject>& funcionarios);
+// A contested spelling stays with the first employee listed, unless a later one's own
+// document is that reference.
+QHash<QString, qint64> montarCodigoPorRef(const QList<JsonObject>& funcionarios);
+
+// The registered active employees, then one option per reference seen only in punches, sorted
+// by name ignoring case (equal names keep the order they were built in).
+QList<PontoColaboradorOpcao> montarOpcoesColaboradores(const QList<JsonObject>& funcionarios,
+                                                       const PontoMapaNomes& nomes,
+                                                       const QList<JsonObject>& registros);
+std::optional<PontoColaboradorOpcao> opcaoColaboradorPorChave(const QList<PontoColaboradorOpcao>& opcoes,
+                                                              const std::optional<QString>& chave);
+
+// Whether the punch is the person's: by code when both sides have one, else by reference (an
+// empty reference takes every punch). Variants are taken of the punch's reference only.
+bool registroPertenceColaborador(const JsonObject& registro, const QString& refPonto,
+                                 std::optional<qint64> codigoFuncionario = std::nullopt);
+bool registroPertenceChaveSeletor(const JsonObject& registro, const QString& chave,
+                                  const QList<PontoColaboradorOpcao>& opcoes);
+
+}  // namespace vk
