@@ -4,6 +4,7 @@
 #include "core/auth/permission_service.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/sales/controller/sales_controller.h"
+#include "presentation/features/sales/data/termo_carga_saida_launcher.h"
 #include "presentation/features/sales/state/sales_state.h"
 #include "presentation/features/sales/view/balanceiro_section.h"
 #include "presentation/features/sales/view/entrada_saida_carga_tab.h"
@@ -37,6 +38,8 @@ void registerLoadDispatchTab(AppContext& context) {
         services.hasPermission = [auth](const QString& code) {
             return auth && auth->state().user && PermissionService::has(code);
         };
+        // Read when the tab opens, so a launcher registered later still counts.
+        services.termoCargaSaida = termoCargaSaidaLauncher();
         return new EntradaSaidaCargaTab(std::move(services), std::move(onLoadRegistered));
     });
 }

@@ -2,12 +2,16 @@
 
 #include "core/json/json_object.h"
 #include "core/state/state_controller.h"
+#include "core/time/clock.h"
 #include "domain/entities/material_item.h"
 #include "domain/entities/motorista_item.h"
+#include "domain/entities/termo_digital_item.h"
 #include "presentation/features/sales/state/carga_picker.h"
 #include "presentation/features/sales/state/entrada_saida_carga_tab_state.h"
+#include "utils/carga_cupom_pdf.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -21,6 +25,7 @@
 
 namespace vk {
 
+class FilePicker;
 class SalesLocalDataSource;
 
 // The load arrival and exit tab of the weigher station. One load at a time is kept on the
@@ -51,10 +56,60 @@ class EntradaSaidaCargaTabController : public StateController<EntradaSaidaCargaT
         // This computer's identity; resolveMachineId and the host name when not set.
         std::function<QCoro::Task<QString>()> machineId;
         std::function<QString()> hostName;
+        // The image chooser for load photos (FilePicker::instance() when none).
+        FilePicker* filePicker = nullptr;
+        // The load ticket on the weigher printer (imprimirCupomCargaComFallback when none).
+        std::function<QCoro::Task<bool>(CargaCupomDados)> imprimirCupomCarga;
+        // The driver's load-exit term on the tablet: true once signed and accepted. Without
+        // one the review offers no term.
+        std::function<QCoro::Task<bool>(TermoCargaSaidaPedido)> termoCargaSaida;
+    };
+
+    // What the registration review closes with.
+    struct ConfirmacaoRegistro {
+        std::optional<bool> confirmado;
+        bool exigirTermo = false;
+    };
+    struct ResultadoConfirmacao {
+        bool exigirAssinaturaTermo = false;
+        bool ok = false;
+    };
+    // The document offer's answer: "nao", "cupom" or "pdf_a4", and the A4 signature space.
+    struct EscolhaImpressao {
+        QString escolha;
+        bool assinatura = false;
+    };
+
+    // What the packaging dialog gives back when saved: the chosen item and the typed quantity.
+    struct EmbalagemEscolha {
+        std::optional<qint64> itemId;
+        QString quantidade;
     };
 
     struct Ui {
         std::function<void(const QString&)> showMessage;
+        // The packaging dialog: heading, the items with balance, the preselected item and the
+        // prefilled quantity; none when it was closed without saving.
+        std::function<QCoro::Task<std::optional<EmbalagemEscolha>>(QString, QList<JsonObject>,
+                                                                   std::optional<qint64>, QString)>
+            escolherEmbalagem;
+        // The focus goes back to the material field.
+        std::function<void()> focusMaterial;
+        // The photo dialog of a line (by its key), shown until closed.
+        std::function<QCoro::Task<void>(QString)> fotosLinha;
+        // The phone upload dialog with the session's link, shown until closed.
+        std::function<QCoro::Task<void>(QString)> sessaoFotos;
+        // The registration review (the term option only when a term can be signed).
+        std::function<QCoro::Task<std::optional<ConfirmacaoRegistro>>(bool)> confirmarRegistro;
+        // A plain yes/no question: title, message, yes label, no label.
+        std::function<QCoro::Task<bool>(QString, QString, QString, QString)> perguntar;
+        // "Imprimir documento?" with its text; none when dismissed.
+        std::function<QCoro::Task<std::optional<EscolhaImpressao>>(QString)> escolherImpressao;
+        // The ticket's 80 mm PDF preview, and the A4 document (with the driver's signature space).
+        std::function<QCoro::Task<void>(CargaCupomDados)> mostrarCupomPdf;
+        std::function<QCoro::Task<void>(CargaCupomDados, bool)> mostrarPdfA4;
+        // Told after every registration, before the document is offered.
+        std::function<void()> onRegistrado;
         // A destructive question: title, message, confirm label, cancel label.
         std::function<QCoro::Task<bool>(QString, QString, QString, QString)> confirm;
         std::function<QCoro::Task<std::optional<QString>>(CargaPicker<QString>)> pickText;
@@ -119,6 +174,68 @@ class EntradaSaidaCargaTabController : public StateController<EntradaSaidaCargaT
     QCoro::Task<void> selecionarCliente();
     void limparCliente();
 
+    // --- Lines ------------------------------------------------------------------------------------
+    // "Adicionar": checks the truck, the material and the weight, starts the draft when needed
+    // and writes the line on the server; the line appears once the server gave its row.
+    QCoro::Task<void> adicionarItem();
+    // Removes a line, first on the server when it has a row there.
+    QCoro::Task<void> removerItem(int index);
+    // The packaging of a line, edited through the packaging dialog and written to its row.
+    QCoro::Task<void> escolherEmbalagemLinha(QString linhaKey);
+    // The packaging dialog and its checks: {"embalagem_item_id", "embalagem_nome",
+    // "embalagem_qtd"}, or none (cancelled, incomplete, or nothing with balance).
+    QCoro::Task<std::optional<JsonObject>> dialogSelecionarEmbalagem(QString titulo,
+                                                                     std::optional<qint64> itemIdInicial,
+                                                                     std::optional<double> qtdInicial);
+    // The load's date and time for the lines added from now on (seconds dropped).
+    void setInicio(const QDateTime& quando);
+    // "12.5 kg", "12.0 kg" or "sem peso".
+    static QString textoPesoLinha(const ItemCargaRascunho& item);
+    // "3 Bag" for a line with packaging, else "Bags/pallets (opcional)".
+    static QString textoEmbalagemLinha(const ItemCargaRascunho& item);
+    // A packaging item as the dialog lists it: "Bag (saldo 5)".
+    static QString rotuloEmbalagem(const JsonObject& item);
+    // The quantity typed in a load field ("12,5" reads as 12.5); none when it does not parse.
+    static std::optional<double> lerQuantidade(const QString& text);
+
+    // --- Photos ---------------------------------------------------------------------------------
+    static constexpr int kMaxFotosLinha = 2;
+    static constexpr qint64 kPollSessaoMs = 3000;
+    // Reloads the line's photos, then shows its photo dialog (lines with a row only).
+    QCoro::Task<void> abrirImagensLinha(QString linhaKey);
+    // Deletes a photo of a line on the server, then reloads the line's photos.
+    QCoro::Task<void> removerFotoLinha(QString linhaKey, qint64 imagemId);
+    // The phone upload session: created, shown with its link, polled every 3 seconds while
+    // shown, cancelled when the dialog closes; the lines' photos are reloaded after it.
+    QCoro::Task<void> abrirQrImagensLinha(QString linhaKey);
+    // Whether a session's poll is running (for the screen and the tests).
+    bool sessaoFotosAtiva() const { return m_sessaoTicker.isActive(); }
+    // One photo of the whole load picked from a file, uploaded to the draft.
+    QCoro::Task<void> adicionarFotoOperacao();
+    // The file name a load photo is sent under: ".png"/".jpeg"/".jpg" become ".jpg", any other
+    // name gets ".jpg" appended, a blank one becomes "carga_<ms>.jpg".
+    static QString nomeArquivoFotoCarga(const QString& picked, qint64 nowMs);
+    // Bytes to upload as JPEG: JPEG bytes unchanged, other images re-encoded (quality 90);
+    // none for bytes that are not an image.
+    static std::optional<QByteArray> jpegParaUpload(const QByteArray& bytes);
+
+    // --- Registration ------------------------------------------------------------------------------
+    // "Registrar": the review, the whole-load packaging, the marker, the driver's term for an
+    // exit, then the draft is finalized, the tab reset and the document offered.
+    QCoro::Task<void> finalizar();
+    bool termoDisponivel() const { return static_cast<bool>(m_services.termoCargaSaida); }
+    // Whether a registration is on its way (from the review on).
+    bool registrando() const { return m_registrando; }
+    QCoro::Task<ResultadoConfirmacao> confirmarRegistroOperacao();
+    // The whole-load packaging: the map, an empty map for "Não", none to stop.
+    QCoro::Task<std::optional<JsonObject>> perguntarEmbalagemCarga();
+    // The marker picker over active employees; none when cancelled.
+    QCoro::Task<std::optional<JsonObject>> escolherResponsavel();
+    CargaCupomDados montarCupomCargaAtual(const JsonObject& embalagemCarga, const QString& marcador) const;
+    QCoro::Task<void> oferecerImpressaoCupomCarga(CargaCupomDados cupom);
+    // The review's summary of the load: label and value pairs, in order.
+    QList<QPair<QString, QString>> resumoConfirmacao() const;
+
     // --- The registration's pieces -------------------------------------------------------------
     // "• material — 12,00 kg · 3 Bag" (or "sem peso"), the review's line of a material.
     static QString linhaMaterialRevisao(const ItemCargaRascunho& item);
@@ -170,7 +287,12 @@ class EntradaSaidaCargaTabController : public StateController<EntradaSaidaCargaT
         bool ativo = false;
     };
 
+    QCoro::Task<void> pollSessao(QString token, QStringList chaves);
+    QList<ItemCargaRascunho> linhasPorChave(const QStringList& chaves) const;
+
     Services m_services;
+    ClockTicker m_sessaoTicker;
+    bool m_registrando = false;
     Ui m_ui;
     std::vector<MaterialBusca> m_busca;  // one per material, in order
     bool m_creating = false;

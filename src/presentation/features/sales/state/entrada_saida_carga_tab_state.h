@@ -90,6 +90,10 @@ struct EntradaSaidaCargaTabState {
     std::optional<QString> clienteNomePayload() const;
     // "GC-" + the operation number when it is 1 or more.
     std::optional<QString> codigoOperacao() const;
+    // The weights of the weighed lines added up.
+    double pesoTotalItens() const;
+    // The truck as the summary shows it: "—", or the plate with its owner.
+    QString rotuloCaminhaoCard() const;
 
     bool operator==(const EntradaSaidaCargaTabState&) const = default;
 };
@@ -104,6 +108,26 @@ inline std::optional<QString> EntradaSaidaCargaTabState::clienteNomePayload() co
 inline std::optional<QString> EntradaSaidaCargaTabState::codigoOperacao() const {
     if (!numeroOperacao || *numeroOperacao < 1) return std::nullopt;
     return QStringLiteral("GC-") + QString::number(*numeroOperacao);
+}
+
+inline double EntradaSaidaCargaTabState::pesoTotalItens() const {
+    double total = 0.0;
+    for (const ItemCargaRascunho& item : itens)
+        if (item.pesado) total += item.pesoEmKg.value_or(0.0);
+    return total;
+}
+
+inline QString EntradaSaidaCargaTabState::rotuloCaminhaoCard() const {
+    const QString p = placa.value_or(QString()).trimmed();
+    if (p.isEmpty()) return QStringLiteral("—");
+    QString tipo = proprietarioTipo.value_or(QString()).trimmed().toUpper();
+    if (tipo.isEmpty()) tipo = QStringLiteral("EMPRESA");
+    if (tipo == QLatin1String("CLIENTE")) {
+        const QString dono = proprietarioClienteNome.value_or(QString()).trimmed();
+        if (dono.isEmpty()) return p + QStringLiteral(" · Cliente");
+        return p + QStringLiteral(" · Cliente (") + dono + QLatin1Char(')');
+    }
+    return p + QStringLiteral(" · Empresa");
 }
 
 }  // namespace vk

@@ -1,20 +1,30 @@
 #include "presentation/features/sales/view/entrada_saida_carga_tab.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/formatting/br_format.h"
 #include "core/models/record_list_model.h"
+#include "core/time/clock.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/date_picker.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/pesagem/widgets/motorista_cadastro_dialog.h"
 #include "presentation/features/sales/widgets/caminhao_cadastro_dialog.h"
+#include "presentation/features/sales/widgets/carga_embalagem_dialog.h"
+#include "presentation/features/sales/widgets/carga_fotos_dialogs.h"
 #include "presentation/features/sales/widgets/carga_picker_dialog.h"
+#include "presentation/features/sales/widgets/carga_registro_dialogs.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/pdf_preview_screen.h"
+#include "utils/operacao_carga_pdf.h"
+#include "utils/scanner_enter_guard.h"
 
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QGraphicsOpacityEffect>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +35,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -68,6 +79,58 @@ QWidget* chipWithClear(QToolButton* chip, QToolButton* clear, QWidget* parent) {
     row->addWidget(chip);
     row->addWidget(clear);
     return box;
+}
+
+// A value on one line that gives way with an ellipsis (its full text in the tool tip).
+class ResumoValor : public QLabel {
+  public:
+    explicit ResumoValor(QWidget* parent) : QLabel(parent) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setTextFormat(Qt::PlainText);
+    }
+    void setFull(const QString& text) {
+        if (text == m_full) return;
+        m_full = text;
+        setToolTip(text);
+        setAccessibleName(text);
+        elide();
+    }
+    QString full() const { return m_full; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+
+  private:
+    void elide() { QLabel::setText(fontMetrics().elidedText(m_full, Qt::ElideRight, qMax(0, width()))); }
+    QString m_full;
+};
+
+// One summary cell: the caption above, the value below on one line.
+QWidget* celulaResumoCompacta(const QString& caption, ResumoValor** value, QWidget* parent,
+                              Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
+    auto* cell = new QWidget(parent);
+    auto* column = new QVBoxLayout(cell);
+    column->setContentsMargins(6, 2, 6, 2);
+    column->setSpacing(0);
+    auto* label = new QLabel(caption, cell);
+    QFont small = label->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    label->setFont(small);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    label->setAlignment(alignment);
+    *value = new ResumoValor(cell);
+    (*value)->setObjectName(QStringLiteral("cargaResumoValor"));
+    (*value)->setFixedHeight(20);
+    (*value)->setAlignment(alignment);
+    QFont bold = (*value)->font();
+    bold.setBold(true);
+    (*value)->setFont(bold);
+    column->addWidget(label);
+    column->addWidget(*value);
+    return cell;
 }
 
 QString chipText(const QString& label, const QString& value) {
@@ -216,8 +279,27 @@ EntradaSaidaCargaTab::EntradaSaidaCargaTab(EntradaSaidaCargaTabController::Servi
     m_cancelar->setStyleSheet(QStringLiteral("QPushButton#cargaCancelar { color: %1; border: 1px solid %1; "
                                              "border-radius: 6px; padding: 6px 14px; }")
                                   .arg(VarkenDialog::errorColor().name()));
+    m_adicionar = new QPushButton(QStringLiteral("Adicionar"), m_left);
+    m_adicionar->setObjectName(QStringLiteral("cargaAdicionar"));
+    m_adicionar->setProperty("filled", true);
+    m_registrar = new QPushButton(QStringLiteral("Registrar"), m_left);
+    m_registrar->setObjectName(QStringLiteral("cargaRegistrar"));
+    m_registrar->setProperty("filled", true);
+    for (QPushButton* b : {m_adicionar, m_registrar}) {
+        b->setMinimumHeight(36);
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { background-color: palette(highlight); color: "
+                           "palette(highlighted-text); border-radius: 6px; padding: 6px 14px; }"
+                           "QPushButton:disabled { background-color: palette(mid); }"));
+    }
+    m_adicionar->setIcon(appIcon(AppIcon::add, palette().color(QPalette::HighlightedText), 18));
+    m_registrar->setIcon(appIcon(AppIcon::check, palette().color(QPalette::HighlightedText), 18));
+    m_actions->addWidget(m_adicionar, 2);
     m_actions->addWidget(m_cancelar, 1);
+    m_actions->addWidget(m_registrar, 2);
     left->addLayout(m_actions);
+    connect(m_adicionar, &QPushButton::clicked, this, [this] { spawn(this, m_controller->adicionarItem()); });
+    connect(m_registrar, &QPushButton::clicked, this, [this] { spawn(this, m_controller->finalizar()); });
     connect(m_cancelar, &QPushButton::clicked, this,
             [this] { spawn(this, m_controller->cancelarRascunho()); });
 
@@ -286,6 +368,14 @@ EntradaSaidaCargaTab::EntradaSaidaCargaTab(EntradaSaidaCargaTabController::Servi
     });
     connect(m_quantidade, &QLineEdit::textEdited, this,
             [this](const QString& t) { m_controller->setQuantidadeTexto(t); });
+    // A scanner's Enter in the weight adds nothing; a person's adds the line.
+    connect(m_quantidade, &QLineEdit::returnPressed, this, [this] {
+        QPointer<EntradaSaidaCargaTab> guard(this);
+        ScannerEnterGuard::runIfHumanEnter([guard] {
+            if (guard) spawn(guard.data(), guard->m_controller->adicionarItem());
+        });
+    });
+    buildRightPanel();
     m_material->installEventFilter(this);
 
     connect(m_controller, &StateControllerBase::stateChanged, this, &EntradaSaidaCargaTab::render);
@@ -337,6 +427,47 @@ void EntradaSaidaCargaTab::wireUi() {
             return []() -> QCoro::Task<std::optional<JsonObject>> { co_return std::nullopt; }();
         return mostrarDialogoCadastroCaminhao(self.data(), *self->m_controller->dataSource(),
                                               std::move(existente));
+    };
+    ui.escolherEmbalagem = [self](QString heading, QList<JsonObject> itens, std::optional<qint64> item,
+                                  QString qtd) {
+        return mostrarDialogoEmbalagemCarga(self.data(), std::move(heading), std::move(itens), item,
+                                            std::move(qtd));
+    };
+    ui.fotosLinha = [self](QString key) -> QCoro::Task<void> {
+        if (!self) return []() -> QCoro::Task<void> { co_return; }();
+        return mostrarFotosLinhaCarga(self.data(), *self->m_controller, std::move(key));
+    };
+    ui.sessaoFotos = [self](QString url) { return mostrarSessaoFotosCarga(self.data(), std::move(url)); };
+    ui.confirmarRegistro = [self](bool termo) {
+        return mostrarConfirmacaoRegistroCarga(self.data(), *self->m_controller, termo);
+    };
+    ui.perguntar = [self](QString title, QString message, QString yes, QString no) {
+        return showConfirmActionDialog(self.data(), std::move(title), std::move(message), std::move(yes),
+                                       std::move(no), false);
+    };
+    ui.escolherImpressao = [self](QString texto) {
+        return mostrarImpressaoCarga(self.data(), std::move(texto));
+    };
+    ui.mostrarCupomPdf = [self](CargaCupomDados cupom) {
+        PdfPreviewScreen::Options options;
+        options.title = QStringLiteral("Cupom ") + cupom.codigoOperacao;
+        options.initialFormat = CouponFormat::mm80;
+        options.build = cargaCupomPdfLayout(cupom);
+        return showPdfPreviewScreen(self.data(), std::move(options));
+    };
+    ui.mostrarPdfA4 = [self](CargaCupomDados cupom, bool assinatura) {
+        PdfPreviewScreen::Options options;
+        options.title = QStringLiteral("PDF ") + cupom.codigoOperacao;
+        options.initialFormat = CouponFormat::a4;
+        options.build =
+            operacaoCargaPdfLayout(operacaoCargaPdfFromCupom(cupom, std::nullopt, assinatura, std::nullopt));
+        return showPdfPreviewScreen(self.data(), std::move(options));
+    };
+    ui.onRegistrado = [self] {
+        if (self && self->m_onRegistrado) self->m_onRegistrado();
+    };
+    ui.focusMaterial = [self] {
+        if (self) self->m_material->setFocus();
     };
     m_controller->setUi(std::move(ui));
 }
@@ -437,7 +568,12 @@ void EntradaSaidaCargaTab::render() {
     } else if (m_left->graphicsEffect()) {
         m_left->setGraphicsEffect(nullptr);
     }
+    m_adicionar->setEnabled(!s.saving);
+    m_registrar->setEnabled(!s.itens.isEmpty() && !s.saving);
+    m_registrar->setText(s.saving ? QStringLiteral("Registrando…") : QStringLiteral("Registrar"));
     renderSugestoes();
+    renderResumo();
+    renderLinhas();
 }
 
 void EntradaSaidaCargaTab::renderSugestoes() {
@@ -456,6 +592,210 @@ void EntradaSaidaCargaTab::renderSugestoes() {
         m_sugestoes->clearSelection();
         m_sugestoes->setCurrentIndex(QModelIndex());
     }
+}
+
+void EntradaSaidaCargaTab::buildRightPanel() {
+    namespace d = entrada_saida_carga_tab_detail;
+    auto* column = new QVBoxLayout(m_right);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto* card = new QFrame(m_right);
+    card->setObjectName(QStringLiteral("cargaResumo"));
+    card->setFrameShape(QFrame::StyledPanel);
+    auto* cardColumn = new QVBoxLayout(card);
+    cardColumn->setContentsMargins(8, 4, 8, 4);
+    cardColumn->setSpacing(0);
+    auto cell = [&](QHBoxLayout* row, const QString& caption, int stretch,
+                    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
+        d::ResumoValor* value = nullptr;
+        row->addWidget(d::celulaResumoCompacta(caption, &value, card, alignment), stretch);
+        m_resumo.insert(caption, value);
+        return value;
+    };
+    auto* first = new QHBoxLayout;
+    first->setSpacing(0);
+    cell(first, QStringLiteral("Operação"), 2);
+    cell(first, QStringLiteral("Cliente"), 4);
+    cell(first, QStringLiteral("Sentido"), 2);
+    auto* divider = new QFrame(card);
+    divider->setFrameShape(QFrame::VLine);
+    first->addWidget(divider);
+    d::ResumoValor* peso = cell(first, QStringLiteral("Peso Total"), 3);
+    QPalette blue = peso->palette();
+    blue.setColor(QPalette::WindowText, QColor(0x1E, 0x88, 0xE5));
+    peso->setPalette(blue);
+    cell(first, QStringLiteral("Itens"), 1, Qt::AlignCenter);
+    auto* firstBox = new QWidget(card);
+    firstBox->setLayout(first);
+    firstBox->setFixedHeight(48);
+    cardColumn->addWidget(firstBox);
+    auto* line = new QFrame(card);
+    line->setFrameShape(QFrame::HLine);
+    cardColumn->addWidget(line);
+    auto* second = new QHBoxLayout;
+    second->setSpacing(0);
+    cell(second, QStringLiteral("Caminhão"), 4);
+    cell(second, QStringLiteral("Motorista"), 4);
+    cell(second, QStringLiteral("Data"), 3);
+    m_alterarData = new QToolButton(card);
+    m_alterarData->setObjectName(QStringLiteral("cargaAlterarData"));
+    setButtonAppIcon(m_alterarData, AppIcon::event, QStringLiteral("Alterar data/hora"));
+    second->addWidget(m_alterarData);
+    auto* secondBox = new QWidget(card);
+    secondBox->setLayout(second);
+    secondBox->setFixedHeight(48);
+    cardColumn->addWidget(secondBox);
+    column->addWidget(card);
+    connect(m_alterarData, &QToolButton::clicked, this, [this] { spawn(this, alterarData()); });
+
+    auto* scroll = new QScrollArea(m_right);
+    scroll->setObjectName(QStringLiteral("cargaLinhas"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::StyledPanel);
+    m_linhasBox = new QWidget(scroll);
+    auto* linhas = new QVBoxLayout(m_linhasBox);
+    linhas->setContentsMargins(8, 4, 8, 4);
+    linhas->setSpacing(0);
+    linhas->addStretch(1);
+    scroll->setWidget(m_linhasBox);
+    column->addWidget(scroll, 1);
+}
+
+void EntradaSaidaCargaTab::renderResumo() {
+    const EntradaSaidaCargaTabState& s = m_controller->state();
+    auto set = [this](const QString& caption, const QString& text) {
+        if (auto* v = static_cast<entrada_saida_carga_tab_detail::ResumoValor*>(m_resumo.value(caption)))
+            v->setFull(text);
+    };
+    set(QStringLiteral("Operação"), s.codigoOperacao().value_or(QStringLiteral("—")));
+    QString cliente = s.clienteNaoIdentificado ? QStringLiteral("Não identificado") : s.clienteNome.trimmed();
+    if (cliente.isEmpty()) cliente = QStringLiteral("—");
+    set(QStringLiteral("Cliente"), cliente);
+    set(QStringLiteral("Sentido"),
+        s.sentido == QLatin1String("ENTRADA") ? QStringLiteral("Entrada") : QStringLiteral("Saída"));
+    set(QStringLiteral("Peso Total"), fmt::number(s.pesoTotalItens(), 2) + QStringLiteral(" KG"));
+    set(QStringLiteral("Itens"), QString::number(s.itens.size()));
+    set(QStringLiteral("Caminhão"), s.rotuloCaminhaoCard());
+    const QString motorista = s.motoristaNome.value_or(QString()).trimmed();
+    set(QStringLiteral("Motorista"), motorista.isEmpty() ? QStringLiteral("—") : motorista);
+    set(QStringLiteral("Data"), s.inicio.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+}
+
+void EntradaSaidaCargaTab::renderLinhas() {
+    const EntradaSaidaCargaTabState& s = m_controller->state();
+    const QString placa = s.placa.value_or(QString()).trimmed();
+    if (m_linhasValid && m_linhasDesenhadas == s.itens && m_linhasBusy == s.saving && m_linhasPlaca == placa)
+        return;
+    m_linhasValid = true;
+    m_linhasDesenhadas = s.itens;
+    m_linhasBusy = s.saving;
+    m_linhasPlaca = placa;
+    auto* column = static_cast<QVBoxLayout*>(m_linhasBox->layout());
+    for (QWidget* row : std::as_const(m_linhaRows)) row->deleteLater();
+    for (QWidget* row : std::as_const(m_linhaRows)) column->removeWidget(row);
+    m_linhaRows.clear();
+    for (int i = 0; i < s.itens.size(); ++i) {
+        if (i > 0) {
+            auto* divider = new QFrame(m_linhasBox);
+            divider->setFrameShape(QFrame::HLine);
+            column->insertWidget(column->count() - 1, divider);
+            m_linhaRows.append(divider);
+        }
+        QWidget* row = linhaRow(s.itens[i], i, s.saving, placa);
+        column->insertWidget(column->count() - 1, row);
+        m_linhaRows.append(row);
+    }
+}
+
+QWidget* EntradaSaidaCargaTab::linhaRow(const ItemCargaRascunho& item, int index, bool busy,
+                                        const QString& placa) {
+    namespace d = entrada_saida_carga_tab_detail;
+    auto* row = new QWidget(m_linhasBox);
+    row->setObjectName(QStringLiteral("cargaLinha"));
+    row->setProperty("linhaKey", item.linhaKey);
+    auto* column = new QVBoxLayout(row);
+    column->setContentsMargins(0, 6, 0, 6);
+    column->setSpacing(2);
+
+    auto* top = new QHBoxLayout;
+    auto* nome = new d::ResumoValor(row);
+    nome->setObjectName(QStringLiteral("cargaLinhaNome"));
+    nome->setFull(item.rotuloLinha);
+    auto* peso = new QLabel(EntradaSaidaCargaTabController::textoPesoLinha(item), row);
+    peso->setObjectName(QStringLiteral("cargaLinhaPeso"));
+    auto* fotos = new QToolButton(row);
+    fotos->setObjectName(QStringLiteral("cargaLinhaFotos"));
+    setButtonAppIcon(fotos, AppIcon::visibility, QStringLiteral("Ver fotos"));
+    const int nFotos = static_cast<int>(item.fotos.size());
+    if (nFotos > 0) {
+        // The number of photos rides on the eye.
+        fotos->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        fotos->setText(QString::number(nFotos));
+    }
+    fotos->setEnabled(!busy);
+    auto* remover = new QToolButton(row);
+    remover->setObjectName(QStringLiteral("cargaLinhaRemover"));
+    setButtonAppIcon(remover, AppIcon::deleteOutline, QStringLiteral("Remover material"));
+    remover->setEnabled(!busy);
+    top->addWidget(nome, 1);
+    top->addWidget(peso);
+    top->addWidget(fotos);
+    top->addWidget(remover);
+    column->addLayout(top);
+
+    auto* embalagem = new QToolButton(row);
+    embalagem->setObjectName(QStringLiteral("cargaLinhaEmbalagem"));
+    embalagem->setAutoRaise(true);
+    embalagem->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    embalagem->setEnabled(!busy);
+    QString texto = EntradaSaidaCargaTabController::textoEmbalagemLinha(item);
+    if (!placa.isEmpty()) texto = placa + QStringLiteral("  ·  ") + texto;
+    embalagem->setText(texto);
+    embalagem->setAccessibleName(texto);
+    embalagem->setToolTip(QStringLiteral("Bags/pallets da linha"));
+    const bool tem = item.temEmbalagem();
+    const QColor cor =
+        tem ? palette().color(QPalette::Highlight) : palette().color(QPalette::PlaceholderText);
+    embalagem->setIcon(appIcon(AppIcon::inventory, cor, 16));
+    QFont f = embalagem->font();
+    f.setWeight(tem ? QFont::DemiBold : QFont::Normal);
+    embalagem->setFont(f);
+    QPalette pal = embalagem->palette();
+    pal.setColor(QPalette::ButtonText, cor);
+    embalagem->setPalette(pal);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(embalagem);
+    auto* editIcon = new QLabel(row);
+    editIcon->setPixmap(appIconPixmap(AppIcon::edit, cor, 14, devicePixelRatioF()));
+    bottom->addWidget(editIcon);
+    bottom->addStretch(1);
+    column->addLayout(bottom);
+
+    const QString key = item.linhaKey;
+    connect(remover, &QToolButton::clicked, this,
+            [this, index] { spawn(this, m_controller->removerItem(index)); });
+    connect(embalagem, &QToolButton::clicked, this,
+            [this, key] { spawn(this, m_controller->escolherEmbalagemLinha(key)); });
+    connect(fotos, &QToolButton::clicked, this, [this, key] { abrirFotosLinha(key); });
+    return row;
+}
+
+void EntradaSaidaCargaTab::abrirFotosLinha(const QString& linhaKey) {
+    spawn(this, m_controller->abrirImagensLinha(linhaKey));
+}
+
+QCoro::Task<void> EntradaSaidaCargaTab::alterarData() {
+    QPointer<EntradaSaidaCargaTab> self(this);
+    const QDateTime atual = m_controller->state().inicio;
+    const QDate hoje = Clock::instance().now().date();
+    const std::optional<QDate> dia =
+        co_await pickDate(this, atual.date(), QDate(2020, 1, 1), hoje.addDays(1));
+    if (!self || !dia) co_return;
+    const std::optional<QTime> hora =
+        co_await pickTime(this, QTime(atual.time().hour(), atual.time().minute()));
+    if (!self || !hora) co_return;
+    m_controller->setInicio(QDateTime(*dia, *hora));
 }
 
 }  // namespace vk

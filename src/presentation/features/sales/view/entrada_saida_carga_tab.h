@@ -2,6 +2,8 @@
 
 #include "presentation/features/sales/controller/entrada_saida_carga_tab_controller.h"
 
+#include <QHash>
+#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -25,9 +27,9 @@ class RecordListModel;
 
 // "Entrada/Saída de carga", the weigher station's second tab: the direction, the notice of
 // another computer's load, the client, truck and driver chips, the action row and the item
-// entry with its material suggestions. Wide windows (900 and more) put the left panel beside
-// the right one; narrow ones stack them. The right panel and the action row are left for the
-// lines, photos and registration of the load (rightPanel(), actionsRow()).
+// entry with its material suggestions; on the right the load's summary and its lines with
+// their photos and packaging. Wide windows (900 and more) put the left panel beside the right
+// one; narrow ones stack them.
 class EntradaSaidaCargaTab : public QWidget {
     Q_OBJECT
   public:
@@ -49,6 +51,14 @@ class EntradaSaidaCargaTab : public QWidget {
     QToolButton* limparCaminhaoButton() const { return m_limparCaminhao; }
     QToolButton* limparMotoristaButton() const { return m_limparMotorista; }
     QPushButton* cancelarButton() const { return m_cancelar; }
+    QPushButton* adicionarButton() const { return m_adicionar; }
+    QPushButton* registrarButton() const { return m_registrar; }
+    QToolButton* alterarDataButton() const { return m_alterarData; }
+    // The summary's value labels by caption ("Operação", "Peso Total", "Caminhão", "Data", ...).
+    QLabel* resumoValor(const QString& caption) const { return m_resumo.value(caption); }
+    // The rendered line rows, in order (each names its buttons "cargaLinhaFotos",
+    // "cargaLinhaRemover", "cargaLinhaEmbalagem").
+    QList<QWidget*> linhaRows() const { return m_linhaRows; }
     QPushButton* tentarDeNovoButton() const { return m_retry; }
     QLineEdit* materialField() const { return m_material; }
     QLineEdit* quantidadeField() const { return m_quantidade; }
@@ -69,6 +79,12 @@ class EntradaSaidaCargaTab : public QWidget {
     void render();
     void renderSugestoes();
     void relayout();
+    void buildRightPanel();
+    void renderResumo();
+    void renderLinhas();
+    QWidget* linhaRow(const ItemCargaRascunho& item, int index, bool busy, const QString& placa);
+    QCoro::Task<void> alterarData();
+    void abrirFotosLinha(const QString& linhaKey);
 
     EntradaSaidaCargaTabController* m_controller = nullptr;
     std::function<void()> m_onRegistrado;
@@ -95,6 +111,17 @@ class EntradaSaidaCargaTab : public QWidget {
     QToolButton* m_limparMotorista = nullptr;
     QHBoxLayout* m_actions = nullptr;
     QPushButton* m_cancelar = nullptr;
+    QPushButton* m_adicionar = nullptr;
+    QPushButton* m_registrar = nullptr;
+    QToolButton* m_alterarData = nullptr;
+    QHash<QString, QLabel*> m_resumo;
+    QWidget* m_linhasBox = nullptr;
+    QList<QWidget*> m_linhaRows;
+    // What the line rows were drawn from (they are drawn again only when it changes).
+    QList<ItemCargaRascunho> m_linhasDesenhadas;
+    bool m_linhasBusy = false;
+    QString m_linhasPlaca;
+    bool m_linhasValid = false;
     QLineEdit* m_material = nullptr;
     QLineEdit* m_quantidade = nullptr;
     QListView* m_sugestoes = nullptr;
