@@ -1,8 +1,10 @@
+#include "core/json/json.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/view/entrada_saida_carga_tab.h"
 #include "presentation/features/sales/widgets/carga_fotos_dialogs.h"
 #include "presentation/features/sales/widgets/carga_registro_dialogs.h"
 #include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/pdf_preview_view.h"
 #include "presentation/widgets/selection_dialog.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
@@ -25,6 +27,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 #include <memory>
 
@@ -58,6 +62,7 @@ class EntradaSaidaCargaRegistroTabTest : public QObject {
     EntradaSaidaCargaTab* m_tab = nullptr;
     int m_registrados = 0;
     int m_fotosServidas = 0;
+    int m_cuponsPedidos = 0;
 
     const EntradaSaidaCargaTabState& s() const { return m_tab->controller().state(); }
     template <class T>
@@ -75,6 +80,7 @@ class EntradaSaidaCargaRegistroTabTest : public QObject {
         m_clock = std::make_unique<test::FakeClock>(QDateTime(QDate(2026, 3, 4), QTime(8, 0)));
         m_registrados = 0;
         m_fotosServidas = 0;
+        m_cuponsPedidos = 0;
         test::FakeApiServer& server = m_fx->server;
         server.onJson("GET", "/api/supplies/categories", 200, "[]");
         server.onJson("GET", "/api/supplies/items", 200, "[]");
@@ -133,6 +139,11 @@ class EntradaSaidaCargaRegistroTabTest : public QObject {
         services.usuarioLogin = [] { return std::optional<QString>(QStringLiteral("ana")); };
         services.machineId = []() -> QCoro::Task<QString> { co_return QStringLiteral("pc-1"); };
         services.hostName = [] { return QStringLiteral("BALANCA-01"); };
+        // No weigher printer answers: the ticket falls back to its preview.
+        services.imprimirCupomCarga = [this](CargaCupomDados) -> QCoro::Task<bool> {
+            ++m_cuponsPedidos;
+            co_return false;
+        };
         m_window = std::make_unique<QWidget>();
         auto* column = new QVBoxLayout(m_window.get());
         column->setContentsMargins(0, 0, 0, 0);
@@ -200,6 +211,69 @@ class EntradaSaidaCargaRegistroTabTest : public QObject {
                 test::findByName<QToolButton>(m_tab->linhaRows().first(), QStringLiteral("cargaLinhaFotos"));
             return b && b->text() == QStringLiteral("1");
         }));
+
+        // "Registrar": the review of the exit, with the load's lines.
+        QVERIFY(test::waitFor([this] { return QApplication::activeModalWidget() == nullptr; }));
+        test::click(m_tab->registrarButton());
+        auto* revisao = waitDialog<CargaConfirmacaoRegistroDialog>();
+        QVERIFY2(revisao, qPrintable(test::snackText(m_tab)));
+        test::grabToPng(revisao, QStringLiteral("carga_revisao"));
+        QCOMPARE(revisao->windowTitle(), QStringLiteral("Confirmar Saída de carga"));
+        QVERIFY(test::findByText<QLabel>(revisao, QStringLiteral("GC-44")));
+        QVERIFY(test::findByText<QLabel>(revisao, QStringLiteral("• COB - Cobre misto — 12,50 kg")));
+        QVERIFY(test::findByText<QLabel>(revisao, QStringLiteral("• LAT - Latão — sem peso")));
+        test::click(revisao->confirmarButton());
+
+        // No line has packaging: the whole load is asked about, and "Não" goes on.
+        VarkenDialog* embalagem = nullptr;
+        QVERIFY(test::waitFor([&embalagem] {
+            return (embalagem = test::openVarkenDialog(QStringLiteral("Bags / Pallets"))) != nullptr;
+        }));
+        test::click(embalagem->actionButton(QStringLiteral("Não")));
+
+        // The marker, picked from the active employees.
+        auto* responsavel = waitDialog<SelectionDialog>();
+        QVERIFY(responsavel);
+        QCOMPARE(responsavel->windowTitle(), QStringLiteral("Responsável pela marcação"));
+        QVERIFY(test::waitFor([responsavel] {
+            return responsavel->controller().state().labels.contains(QStringLiteral("Carla Souza"));
+        }));
+        const QRect row =
+            responsavel->listView()->visualRect(responsavel->listView()->model()->index(0, 0));
+        QTest::mouseClick(responsavel->listView()->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+
+        // The finalize request carries the exit, its truck and marker, and this computer.
+        QVERIFY(test::waitFor(
+            [this] { return !m_fx->server.requestsTo("POST", test_carga_registro_tab_detail::kRascunho + QStringLiteral("/g1/finalizar")).isEmpty(); }));
+        const JsonObject body = JsonObject::parse(
+            m_fx->server.requestsTo("POST", test_carga_registro_tab_detail::kRascunho + QStringLiteral("/g1/finalizar")).first().body);
+        QCOMPARE(body.json().value("sentido", std::string()), std::string("SAIDA"));
+        QCOMPARE(body.json().value("placa", std::string()), std::string("ABC1D23"));
+        QCOMPARE(body.json().value("caminhao_id", 0), 3);
+        QCOMPARE(body.json().value("responsavel_marcacao_id", 0), 7);
+        QCOMPARE(body.json().value("responsavel_marcacao_nome", std::string()), std::string("Carla Souza"));
+        QCOMPARE(body.json().value("usuario_login", std::string()), std::string("ana"));
+        QCOMPARE(body.json().value("dispositivo_id", std::string()), std::string("pc-1"));
+        QCOMPARE(body.json().value("dispositivo_nome", std::string()), std::string("BALANCA-01"));
+
+        // Registered, then the print offer: the thermal ticket with no weigher printer falls back
+        // to its 80 mm preview, which carries the operation code.
+        auto* impressao = waitDialog<CargaImpressaoDialog>();
+        QVERIFY(impressao);
+        QCOMPARE(m_registrados, 1);
+        QVERIFY(s().itens.isEmpty());
+        test::grabToPng(impressao, QStringLiteral("carga_impressao"));
+        test::click(impressao->cupomButton());
+        QVERIFY(test::waitFor([this] { return m_cuponsPedidos == 1; }));
+        auto* preview = waitDialog<PdfPreviewScreen>();
+        QVERIFY(preview);
+        QCOMPARE(preview->title(), QStringLiteral("Cupom GC-44"));
+        QVERIFY(test::waitFor([preview] { return preview->view()->isReady(); }));
+        const QByteArray pdf = preview->view()->pdf();
+        QVERIFY(std::abs(test::pdfPageSize(pdf).width() - 80.0 / 25.4 * 72.0) < 2.0);
+        const QString text = test::pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("GC-44")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Carla Souza")), qPrintable(text));
     }
 };
 
