@@ -21,10 +21,10 @@ struct Purchase {
 // 5,000 of today's purchases by 300 payees, five item lines each from a dozen materials.
 QList<Purchase> purchases() {
     static const QStringList materials{
-        QStringLiteral("Cobre mel"),     QStringLiteral("Cobre misto"),  QStringLiteral("Alumínio lata"),
-        QStringLiteral("Alumínio perfil"), QStringLiteral("Latão"),      QStringLiteral("Ferro pesado"),
-        QStringLiteral("Ferro miúdo"),   QStringLiteral("Inox 304"),     QStringLiteral("Papelão"),
-        QStringLiteral("Bateria"),       QStringLiteral("Metal branco"), QStringLiteral("Chumbo")};
+        QStringLiteral("Cobre mel"),       QStringLiteral("Cobre misto"),  QStringLiteral("Alumínio lata"),
+        QStringLiteral("Alumínio perfil"), QStringLiteral("Latão"),        QStringLiteral("Ferro pesado"),
+        QStringLiteral("Ferro miúdo"),     QStringLiteral("Inox 304"),     QStringLiteral("Papelão"),
+        QStringLiteral("Bateria"),         QStringLiteral("Metal branco"), QStringLiteral("Chumbo")};
     const QDateTime day(QDate(2026, 12, 16), QTime(7, 0));
     QList<Purchase> out;
     out.reserve(5000);
@@ -36,12 +36,12 @@ QList<Purchase> purchases() {
         p.order.insert(QStringLiteral("supplier"), QStringLiteral("Fornecedor São João %1").arg(payee));
         p.order.insert(QStringLiteral("pagamento_id"), payee + 1);
         p.order.insert(QStringLiteral("nome_pix"), QStringLiteral("José da Conceição Araújo %1").arg(payee));
-        p.order.insert(QStringLiteral("cpf_cnpj"), QStringLiteral("123.456.789-%1").arg(payee % 100, 2, 10,
-                                                                                         QLatin1Char('0')));
-        p.order.insert(QStringLiteral("telefone"), QStringLiteral("(11) 98765-%1").arg(payee, 4, 10,
-                                                                                      QLatin1Char('0')));
-        p.order.insert(QStringLiteral("tipo_pagamento"), payee % 3 ? QStringLiteral("PIX")
-                                                                   : QStringLiteral("Dinheiro"));
+        p.order.insert(QStringLiteral("cpf_cnpj"),
+                       QStringLiteral("123.456.789-%1").arg(payee % 100, 2, 10, QLatin1Char('0')));
+        p.order.insert(QStringLiteral("telefone"),
+                       QStringLiteral("(11) 98765-%1").arg(payee, 4, 10, QLatin1Char('0')));
+        p.order.insert(QStringLiteral("tipo_pagamento"),
+                       payee % 3 ? QStringLiteral("PIX") : QStringLiteral("Dinheiro"));
         p.order.insert(QStringLiteral("chave_pix"), QStringLiteral("fornecedor%1@exemplo.com.br").arg(payee));
         p.order.insert(QStringLiteral("timestamp"), day.addSecs(qint64(i) * 7));
         double total = 0;
@@ -76,12 +76,15 @@ void fiscalReportMergeAndPdf5000(benchmark::State& state) {
     const QList<d::Purchase> input = d::purchases();
     const QDateTime day(QDate(2026, 12, 16), QTime(18, 0));
     qsizetype groups = 0;
+    // The font database is loaded once per process, not per document.
+    benchmark::DoNotOptimize(vk::FinanceFiscalReportPdfBuilder(day, {}, day).render({}).size());
     for (auto _ : state) {
         QList<vk::FinanceFiscalPedidoLinha> lines;
         lines.reserve(input.size());
         for (const d::Purchase& p : input)
             lines.append(vk::FinanceFiscalReportAssembly::linhaDoPedido(p.number, p.order, p.items));
-        const QList<vk::FinanceFiscalFornecedorGrupo> grupos = vk::FinanceFiscalReportAssembly::agruparLinhas(lines);
+        const QList<vk::FinanceFiscalFornecedorGrupo> grupos =
+            vk::FinanceFiscalReportAssembly::agruparLinhas(lines);
         groups = grupos.size();
         const vk::FinanceFiscalReportPdfBuilder builder(day, grupos, day);
         const QByteArray pdf = builder.render({});

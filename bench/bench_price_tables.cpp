@@ -139,6 +139,8 @@ void priceTablePdf2000(benchmark::State& state) {
     }
     const QList<vk::price_table_documents::Row> rows = bench_price_tables_detail::documentRows(2000);
     const QString title = QStringLiteral("Tabela Sucata A - dezembro de 2026");
+    // The font database is loaded once per process, not per document.
+    benchmark::DoNotOptimize(vk::price_table_documents::pdf(title, rows.mid(0, 3)).size());
     for (auto _ : state) {
         const QByteArray pdf = vk::price_table_documents::pdf(title, rows);
         benchmark::DoNotOptimize(pdf.size());
