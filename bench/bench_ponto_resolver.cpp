@@ -29,8 +29,8 @@ QList<vk::JsonObject> registros(int n, int funcionarios) {
         const int f = i % funcionarios;
         // Ten punches per person spread over a week, some within seconds of the previous one.
         const int k = i / funcionarios;
-        const QByteArray hora = QByteArray::number(100 + 7 + k).right(2) + ":0" + QByteArray::number(k % 3) + ":" +
-                                QByteArray::number(10 + k % 5);
+        const QByteArray hora = QByteArray::number(100 + 7 + k).right(2) + ":0" + QByteArray::number(k % 3) +
+                                ":" + QByteArray::number(10 + k % 5);
         QByteArray json = "{\"id\":" + QByteArray::number(i) + ",\"data_hora\":\"2024-03-0" +
                           QByteArray::number(1 + k % 7) + " " + hora + "\"";
         if (i % 50 == 0)
@@ -78,6 +78,7 @@ BENCHMARK(pontoRegistrosPorChave5000)->Unit(benchmark::kMillisecond);
 void pontoMetadadosPorRegistroId5000(benchmark::State& state) {
     namespace d = bench_ponto_resolver_detail;
     const auto registros = d::registros(5000, 500);
-    for (auto _ : state) benchmark::DoNotOptimize(vk::PontoRegistroMetadadosService::mapaPorRegistroId(registros));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vk::PontoRegistroMetadadosService::mapaPorRegistroId(registros));
 }
 BENCHMARK(pontoMetadadosPorRegistroId5000)->Unit(benchmark::kMillisecond);
