@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <ctime>
+
 using namespace vk;
 
 namespace ponto_registro_metadados_test_detail {
@@ -29,6 +31,33 @@ class PontoRegistroMetadadosTest : public QObject {
     Q_OBJECT
 
   private Q_SLOTS:
+    // A zone away from UTC, so that zoned punch times must be converted to be grouped by day.
+    void initTestCase() {
+        m_savedTz = qgetenv("TZ");
+        m_hadTz = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", "America/Sao_Paulo");
+        tzset();
+    }
+
+    void cleanupTestCase() {
+        if (m_hadTz)
+            qputenv("TZ", m_savedTz);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+    void zonedTimesAreComparedInLocalTime() {
+        // 02:00:30 UTC on the 5th is 23:00:30 on the 4th here: 40 s after the local 22:59:50.
+        const QList<JsonObject> registros{prm_t::batida(1, "111", "2024-03-04 22:59:50"),
+                                          prm_t::batida(2, "111", "2024-03-05T02:00:30Z"),
+                                          prm_t::batida(3, "111", "2024-03-05T00:00:30")};
+        const auto mapa = PontoRegistroMetadadosService::mapaPorRegistroId(registros);
+        QVERIFY(mapa.value(2).duplicata);
+        QCOMPARE(mapa.value(2).duplicataBaseFmt(), std::optional<QString>("22:59"));
+        QVERIFY(!mapa.value(3).duplicata);
+    }
+
     void statusReaders_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("ativo");
@@ -209,6 +238,10 @@ class PontoRegistroMetadadosTest : public QObject {
         QCOMPARE(mapa.value(5).modo, std::optional<PontoModoIdentificacao>(PontoModoIdentificacao::manual));
         QCOMPARE(mapa.value(5).duplicataBaseFmt(), std::nullopt);
     }
+
+  private:
+    QByteArray m_savedTz;
+    bool m_hadTz = false;
 };
 
 VK_TEST_CLASS(PontoRegistroMetadadosTest)
