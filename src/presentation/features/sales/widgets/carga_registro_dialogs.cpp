@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/flow_layout.h"
@@ -23,7 +24,11 @@ namespace carga_registro_dialogs_detail {
 QLabel* small(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
-    label->setForegroundRole(QPalette::PlaceholderText);
+    // The placeholder ink is too faint for notes the operator must read; the theme's variant
+    // ink stays secondary yet readable in both looks.
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, themeOf(parent).colors.onSurfaceVariant);
+    label->setPalette(palette);
     return label;
 }
 
