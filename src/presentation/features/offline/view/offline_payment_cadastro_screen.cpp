@@ -60,6 +60,8 @@ OfflinePaymentCadastroScreen::OfflinePaymentCadastroScreen(
     m_newButton = new QPushButton(QStringLiteral("Novo cadastro"), this);
     m_newButton->setObjectName(QStringLiteral("newPayee"));
     setButtonAppIcon(m_newButton, AppIcon::add, QString());
+    // The tinted icon comes with an empty label; this button keeps its words beside the icon.
+    m_newButton->setText(QStringLiteral("Novo cadastro"));
     bottom->addWidget(m_newButton);
     outer->addLayout(bottom);
 
