@@ -5,6 +5,7 @@
 #include "presentation/features/offline/view/offline_payment_cadastro_screen.h"
 #include "presentation/features/offline/widgets/offline_payment_form_dialog.h"
 #include "support/async.h"
+#include "support/screen_checks.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -176,6 +177,7 @@ class OfflinePaymentCadastroTest : public QObject {
         QCOMPARE(form->windowTitle(), QStringLiteral("Editar cadastro"));
         QCOMPARE(field(form, QStringLiteral("documento"))->text(), kAnaCpf);
         test::grabToPng(form, QStringLiteral("offline_payment_form"));
+        QCOMPARE(test::lowContrastTexts(form), QStringList());
         test::click(test::findByText<QPushButton>(form, QStringLiteral("Cancelar")));
         QVERIFY(test::waitFor([] { return !shownForm(); }));
     }
