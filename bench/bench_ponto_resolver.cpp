@@ -1,5 +1,6 @@
 #include "core/json/json_object.h"
 #include "services/ponto/ponto_colaborador_resolver.h"
+#include "services/ponto/ponto_registro_metadados_service.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +27,12 @@ QList<vk::JsonObject> registros(int n, int funcionarios) {
     QList<vk::JsonObject> out;
     for (int i = 0; i < n; ++i) {
         const int f = i % funcionarios;
-        QByteArray json = "{\"id\":" + QByteArray::number(i);
+        // Ten punches per person spread over a week, some within seconds of the previous one.
+        const int k = i / funcionarios;
+        const QByteArray hora = QByteArray::number(100 + 7 + k).right(2) + ":0" + QByteArray::number(k % 3) +
+                                ":" + QByteArray::number(10 + k % 5);
+        QByteArray json = "{\"id\":" + QByteArray::number(i) + ",\"data_hora\":\"2024-03-0" +
+                          QByteArray::number(1 + k % 7) + " " + hora + "\"";
         if (i % 50 == 0)
             json += ",\"cpf_ponto\":\"" + QByteArray::number(900000 + i) +
                     "\",\"nome_funcionario\":\"Visitante\"";
@@ -68,3 +74,11 @@ void pontoRegistrosPorChave5000(benchmark::State& state) {
     }
 }
 BENCHMARK(pontoRegistrosPorChave5000)->Unit(benchmark::kMillisecond);
+
+void pontoMetadadosPorRegistroId5000(benchmark::State& state) {
+    namespace d = bench_ponto_resolver_detail;
+    const auto registros = d::registros(5000, 500);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vk::PontoRegistroMetadadosService::mapaPorRegistroId(registros));
+}
+BENCHMARK(pontoMetadadosPorRegistroId5000)->Unit(benchmark::kMillisecond);

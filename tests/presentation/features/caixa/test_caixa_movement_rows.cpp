@@ -157,11 +157,11 @@ class CaixaMovementRowsTest : public QObject {
                  QStringLiteral("Estorno de Estorno Dinheiro"));
         QVERIFY(!movementMotivoEstorno(
             test_caixa_movement_rows_detail::movement(QStringLiteral("entrada_dinheiro"), 1)));
-        QCOMPARE(toDouble(QStringLiteral("12,5")), 12.5);
-        QCOMPARE(toDouble(7), 7.0);
-        QCOMPARE(toDouble(QStringLiteral("abc")), 0.0);
-        QCOMPARE(toDouble(QStringLiteral("1.234,50")), 0.0);
-        QCOMPARE(toDouble(QVariant()), 0.0);
+        QCOMPARE(vk::caixa::toDouble(QStringLiteral("12,5")), 12.5);
+        QCOMPARE(vk::caixa::toDouble(7), 7.0);
+        QCOMPARE(vk::caixa::toDouble(QStringLiteral("abc")), 0.0);
+        QCOMPARE(vk::caixa::toDouble(QStringLiteral("1.234,50")), 0.0);
+        QCOMPARE(vk::caixa::toDouble(QVariant()), 0.0);
         CashMovement row;
         row.id = 42.9;
         QCOMPARE(movementIdFromRow(row), 42);

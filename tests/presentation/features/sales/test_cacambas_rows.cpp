@@ -82,8 +82,8 @@ class CacambasRowsTest : public QObject {
         QFETCH(QByteArray, json);
         QFETCH(bool, reads);
         QFETCH(double, expected);
-        const std::optional<double> v =
-            toDouble(cacambas_rows_test_detail::valueOf(cacambas_rows_test_detail::parsed(json)));
+        const std::optional<double> v = vk::cacambas::toDouble(
+            cacambas_rows_test_detail::valueOf(cacambas_rows_test_detail::parsed(json)));
         QCOMPARE(v.has_value(), reads);
         if (reads) QCOMPARE(*v, expected);
     }

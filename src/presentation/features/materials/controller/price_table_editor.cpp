@@ -9,6 +9,7 @@
 #include "utils/price_table_color_preferences.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QPointer>
 
 #include <algorithm>
@@ -22,6 +23,30 @@ const QString kSaveFailed = QStringLiteral("Não foi possível salvar a tabela d
 
 QString quoted(const QString& name) {
     return QStringLiteral("Tabela \"") + name + QStringLiteral("\"");
+}
+
+// A key names the first material of the catalogue whose id or code, trimmed, equals it.
+// Built once per change list so that a save of thousands of keys does not scan the whole
+// catalogue once per key.
+QHash<QString, const MaterialItem*> labelIndex(const QList<MaterialItem>& materials) {
+    QHash<QString, const MaterialItem*> index;
+    index.reserve(materials.size() * 2);
+    for (const MaterialItem& m : materials) {
+        for (const QString& k : {m.id.trimmed(), m.code.trimmed()})
+            if (!index.contains(k)) index.insert(k, &m);
+    }
+    return index;
+}
+
+QString labelOf(const MaterialItem& m) {
+    const QString code = m.code.trimmed();
+    return code.isEmpty() ? m.name : m.name + QStringLiteral(" (") + code + QStringLiteral(")");
+}
+
+QString labelFor(const QHash<QString, const MaterialItem*>& index, const QString& key) {
+    const QString k = key.trimmed();
+    const MaterialItem* m = index.value(k, nullptr);
+    return m ? labelOf(*m) : k;
 }
 
 }  // namespace price_table_editor_detail
@@ -355,12 +380,14 @@ QList<MaterialPriceChange> PriceTableEditor::diffPurchasePriceMap(const OrderedM
     QStringList keys = oldPrices.keys();
     for (const QString& key : newPrices.keys())
         if (!oldPrices.contains(key)) keys.append(key);
+    namespace d = price_table_editor_detail;
+    const QHash<QString, const MaterialItem*> index = d::labelIndex(m_screen.state().allMaterials);
     QList<MaterialPriceChange> changes;
     for (const QString& key : keys) {
         const double before = oldPrices.value(key, 0.0);
         const double after = newPrices.value(key, 0.0);
         if (MaterialPriceRules::changed(before, after))
-            changes.append({materialLabelForPriceKey(key), QStringLiteral("Compra"), before, after});
+            changes.append({d::labelFor(index, key), QStringLiteral("Compra"), before, after});
     }
     QList<std::pair<QString, MaterialPriceChange>> keyed;
     keyed.reserve(changes.size());
@@ -373,12 +400,10 @@ QList<MaterialPriceChange> PriceTableEditor::diffPurchasePriceMap(const OrderedM
 }
 
 QString PriceTableEditor::materialLabelForPriceKey(const QString& key) const {
+    namespace d = price_table_editor_detail;
     const QString k = key.trimmed();
-    for (const MaterialItem& m : m_screen.state().allMaterials) {
-        if (m.id.trimmed() != k && m.code.trimmed() != k) continue;
-        const QString code = m.code.trimmed();
-        return code.isEmpty() ? m.name : m.name + QStringLiteral(" (") + code + QStringLiteral(")");
-    }
+    for (const MaterialItem& m : m_screen.state().allMaterials)
+        if (m.id.trimmed() == k || m.code.trimmed() == k) return d::labelOf(m);
     return k;
 }
 

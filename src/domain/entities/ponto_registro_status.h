@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace vk {
+
+class JsonObject;
+
+// Whether a punch counts. The server keeps invalidated punches, so every computation filters
+// on this.
+struct PontoRegistroStatus {
+    enum Value { ativo, invalidado };
+
+    constexpr PontoRegistroStatus(Value v = ativo) : value(v) {}
+    constexpr operator Value() const { return value; }
+    bool operator==(const PontoRegistroStatus& other) const { return value == other.value; }
+
+    // The server's code: "ATIVO" or "INVALIDADO".
+    QString id() const;
+    static const QList<PontoRegistroStatus>& values();
+
+    // The status of a punch map: its `status` trimmed and in upper case; absent or unknown is
+    // active.
+    static PontoRegistroStatus fromRegistro(const JsonObject& registro);
+
+    Value value;
+};
+
+// Why a punch was invalidated, in the order the drop-down offers them.
+struct PontoCategoriaInvalidacao {
+    enum Value { duplicata, batidaIncorreta, teste, erroImportacao, outro };
+
+    constexpr PontoCategoriaInvalidacao(Value v = duplicata) : value(v) {}
+    constexpr operator Value() const { return value; }
+    bool operator==(const PontoCategoriaInvalidacao& other) const { return value == other.value; }
+
+    // Upper-case code sent to and read from the server ("BATIDA_INCORRETA").
+    QString id() const;
+    // Label shown ("Batida incorreta").
+    QString rotulo() const;
+    static const QList<PontoCategoriaInvalidacao>& values();
+
+    // The category of a code compared trimmed and in upper case; none for a blank or unknown one.
+    static std::optional<PontoCategoriaInvalidacao> fromId(const QString& id);
+
+    Value value;
+};
+
+// Readers of the status, invalidation and HR-confirmation fields of a punch map. Snake-case
+// keys are read first, the camel-case spelling only when the first is absent. Never throw.
+class PontoRegistroStatusHelper {
+  public:
+    PontoRegistroStatusHelper() = delete;
+
+    static bool isAtivo(const JsonObject& registro);
+    static bool isInvalidado(const JsonObject& registro);
+    // HR confirmed the invalidation: the boolean true or the text "true" in any case.
+    static bool justificativaConfirmada(const JsonObject& registro);
+    static bool pendenteConfirmacaoRh(const JsonObject& registro);
+    static std::optional<QString> motivoInvalidacao(const JsonObject& registro);
+    static std::optional<QString> usuarioInvalidacaoLogin(const JsonObject& registro);
+    static std::optional<QString> usuarioConfirmacaoLogin(const JsonObject& registro);
+    static std::optional<QString> categoriaInvalidacaoRotulo(const JsonObject& registro);
+
+    // Warning shown before invalidating punch `registroId`: the day of that punch would be left
+    // with no active punch, or with an odd number of them. Counts every active punch of
+    // `registros` on the same calendar day (as written, no zone conversion), so when the list
+    // holds several people's punches they all take part. None when the day stays even, the
+    // punch is not in the list or has no readable date.
+    static std::optional<QString> avisoConsistenciaDia(qint64 registroId, const QList<JsonObject>& registros);
+
+    // The punch id: the value's text parsed as a decimal integer; none when it does not parse
+    // ("12a", "12.0", absent).
+    static std::optional<qint64> registroId(const JsonObject& registro);
+};
+
+}  // namespace vk
