@@ -38,6 +38,9 @@ OfflinePagamentosSyncScreen::OfflinePagamentosSyncScreen(SalesLocalDataSource* d
     m_listHost = new QWidget(scroll);
     m_list = new QVBoxLayout(m_listHost);
     scroll->setWidget(m_listHost);
+    // The cards sit on the page's own dark surface, not on the scroll area's light default.
+    scroll->viewport()->setAutoFillBackground(false);
+    m_listHost->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
     rebuild();
     spawn(reload());

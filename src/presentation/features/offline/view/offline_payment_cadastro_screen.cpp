@@ -53,6 +53,9 @@ OfflinePaymentCadastroScreen::OfflinePaymentCadastroScreen(
     m_listHost = new QWidget(scroll);
     m_list = new QVBoxLayout(m_listHost);
     scroll->setWidget(m_listHost);
+    // The cards sit on the page's own dark surface, not on the scroll area's light default.
+    scroll->viewport()->setAutoFillBackground(false);
+    m_listHost->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
 
     auto* bottom = new QHBoxLayout();
@@ -60,6 +63,8 @@ OfflinePaymentCadastroScreen::OfflinePaymentCadastroScreen(
     m_newButton = new QPushButton(QStringLiteral("Novo cadastro"), this);
     m_newButton->setObjectName(QStringLiteral("newPayee"));
     setButtonAppIcon(m_newButton, AppIcon::add, QString());
+    // The tinted icon comes with an empty label; this button keeps its words beside the icon.
+    m_newButton->setText(QStringLiteral("Novo cadastro"));
     bottom->addWidget(m_newButton);
     outer->addLayout(bottom);
 

@@ -91,6 +91,9 @@ OfflinePaymentFormDialog::OfflinePaymentFormDialog(OfflinePagamentoService& serv
     auto* body = new QWidget(scroll);
     auto* form = new QVBoxLayout(body);
     scroll->setWidget(body);
+    // The fields sit on the dialog's own dark surface, not on the scroll area's light default.
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
 
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this);
