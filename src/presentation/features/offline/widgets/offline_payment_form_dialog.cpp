@@ -122,6 +122,8 @@ OfflinePaymentFormDialog::OfflinePaymentFormDialog(OfflinePagamentoService& serv
     group->setExclusive(true);
     for (QPushButton* b : {m_pixButton, m_contaButton}) {
         b->setCheckable(true);
+        // The theme's segmented look, so the chosen kind stands out from the other.
+        b->setProperty("vkSegment", true);
         group->addButton(b);
         kinds->addWidget(b, 1);
     }
