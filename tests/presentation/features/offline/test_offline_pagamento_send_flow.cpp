@@ -77,16 +77,16 @@ JsonObject bodyOf(const RecordedRequest& r) {
     return JsonObject::parse(r.body);
 }
 
-struct Fixture {
+struct SendFlowFixture {
     test::DataSourceFixture fx;
     OfflineDatabase store{fx.home.file(QStringLiteral("offline.db"))};
     std::unique_ptr<OfflinePagamentosSyncScreen> screen;
 
-    Fixture() {
+    SendFlowFixture() {
         fx.signIn();
         OfflineDatabase::setInstance(&store);
     }
-    ~Fixture() {
+    ~SendFlowFixture() {
         test::waitFor([] { return PendingIo::count() == 0; });
         screen.reset();
         OfflineDatabase::setInstance(nullptr);
@@ -131,7 +131,7 @@ class OfflinePagamentoSendFlowTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void challengeCodeIsSentThenRetryClearsIt() {
-        Fixture f;
+        SendFlowFixture f;
         const OfflinePagamentoRecord local =
             f.addPayee(QStringLiteral("Ana Souza"), kAnaCpf, QStringLiteral("ana@exemplo.com"));
         int creates = 0;
@@ -196,7 +196,7 @@ class OfflinePagamentoSendFlowTest : public QObject {
     }
 
     void cancelledChallengeStopsAndKeepsThePayee() {
-        Fixture f;
+        SendFlowFixture f;
         f.addPayee(QStringLiteral("Ana Souza"), kAnaCpf, QStringLiteral("ana@exemplo.com"));
         f.fx.server.onJson("POST", "/api/usuarios-pagamento", 428, challengeAnswer());
         OfflinePagamentosSyncScreen& screen = f.open();
@@ -226,7 +226,7 @@ class OfflinePagamentoSendFlowTest : public QObject {
     void similarWithoutChallengeReopensTheForm() {
         QFETCH(bool, withId);
         QFETCH(bool, withCode);
-        Fixture f;
+        SendFlowFixture f;
         f.addPayee(QStringLiteral("Ana Souza"), kAnaCpf, QStringLiteral("ana@exemplo.com"));
         f.fx.server.onJson("POST", "/api/usuarios-pagamento", 428, halfChallengeAnswer(withId, withCode));
         OfflinePagamentosSyncScreen& screen = f.open();
@@ -265,7 +265,7 @@ class OfflinePagamentoSendFlowTest : public QObject {
     }
     void useExistingOnlineRegistration() {
         QFETCH(bool, found);
-        Fixture f;
+        SendFlowFixture f;
         const OfflinePagamentoRecord local =
             f.addPayee(QStringLiteral("Ana Souza"), kAnaCpf, QStringLiteral("ana@exemplo.com"));
         f.fx.server.onJson("POST", "/api/usuarios-pagamento", 409,
@@ -304,7 +304,7 @@ class OfflinePagamentoSendFlowTest : public QObject {
     }
 
     void reviewAllStopsAtThePayeeStillWaiting() {
-        Fixture f;
+        SendFlowFixture f;
         f.addPayee(QStringLiteral("Bruno Lima"), kBrunoCpf, QStringLiteral("bruno@exemplo.com"));
         f.addPayee(QStringLiteral("Ana Souza"), kAnaCpf, QStringLiteral("ana@exemplo.com"));
         f.fx.server.onJson("POST", "/api/usuarios-pagamento", 201, R"({"data": {"id": 700}})");

@@ -60,7 +60,7 @@ void fillKind(OfflinePaymentFormDialog* form, const QString& kind) {
     test::typeText(field(form, QStringLiteral("tipoConta")), QStringLiteral("Corrente"));
 }
 
-struct Fixture {
+struct CadastroFixture {
     test::TempHome home;
     InMemorySecureStorage secure;
     OfflineDatabase store{home.file(QStringLiteral("offline.db"))};
@@ -68,7 +68,7 @@ struct Fixture {
     QList<OfflinePagamentoRecord> selected;
     OfflinePagamentoRecord ana;
 
-    Fixture() {
+    CadastroFixture() {
         SecureStorage::setInstance(&secure);
         OfflineDatabase::setInstance(&store);
         OfflineSupplierRow silva;
@@ -94,7 +94,7 @@ struct Fixture {
         online.tipoChavePix = QStringLiteral("Celular");
         await(store.upsertPagamento(online));
     }
-    ~Fixture() {
+    ~CadastroFixture() {
         screen.reset();
         OfflineDatabase::setInstance(nullptr);
         SecureStorage::setInstance(nullptr);
@@ -153,7 +153,7 @@ class OfflinePaymentCadastroTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void cardsShowWhatWaits() {
-        Fixture f;
+        CadastroFixture f;
         OfflinePaymentCadastroScreen& screen = f.open(std::nullopt);
         QVERIFY(!screen.isSelectionMode());
         QCOMPARE(f.cardTap(QStringLiteral("ANA SOUZA"))->text(),
@@ -193,7 +193,7 @@ class OfflinePaymentCadastroTest : public QObject {
         QFETCH(QString, name);
         QFETCH(bool, byIcon);
         QFETCH(qint64, id);
-        Fixture f;
+        CadastroFixture f;
         OfflinePaymentCadastroScreen& screen = f.open(7);
         QVERIFY(screen.isSelectionMode());
         QToolButton* link = f.cardTrailing(name);
@@ -212,7 +212,7 @@ class OfflinePaymentCadastroTest : public QObject {
     }
 
     void selectionSavesANewPayeeAndLinksIt() {
-        Fixture f;
+        CadastroFixture f;
         OfflinePaymentCadastroScreen& screen = f.open(8);
         f.registerNew(QStringLiteral("Caio Lima"));
         QVERIFY(test::waitFor([&] { return screen.chosen().has_value(); }));
@@ -230,7 +230,7 @@ class OfflinePaymentCadastroTest : public QObject {
     }
     void supplierIdZeroOrBelowLinksNothing() {
         QFETCH(qint64, supplierId);
-        Fixture f;
+        CadastroFixture f;
         OfflinePaymentCadastroScreen& screen = f.open(supplierId);
         QVERIFY(screen.isSelectionMode());
         test::click(f.cardTap(QStringLiteral("ANA SOUZA")));
@@ -258,7 +258,7 @@ class OfflinePaymentCadastroTest : public QObject {
     void hiddenKindIsNotSaved() {
         QFETCH(bool, edit);
         QFETCH(QStringList, typed);
-        Fixture f;
+        CadastroFixture f;
         OfflinePaymentCadastroScreen& screen = f.open(std::nullopt);
         if (edit)
             test::click(f.cardTap(QStringLiteral("ANA SOUZA")));
@@ -307,7 +307,7 @@ class OfflinePaymentCadastroTest : public QObject {
     }
 
     void refusedFieldsKeepTheFormOpen() {
-        Fixture f;
+        CadastroFixture f;
         OfflinePaymentCadastroScreen& screen = f.open(std::nullopt);
         test::click(test::findByName<QPushButton>(&screen, QStringLiteral("newPayee")));
         OfflinePaymentFormDialog* form = waitForForm();

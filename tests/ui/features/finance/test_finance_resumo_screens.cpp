@@ -35,9 +35,11 @@ bool showsText(QWidget* root, const QString& text) {
     return false;
 }
 
+// The shown label of that name: a rebuilt card's old labels wait hidden for their deletion.
 QString labelText(QWidget* root, const char* name) {
-    auto* label = root->findChild<QLabel*>(QString::fromLatin1(name));
-    return label ? label->text() : QStringLiteral("<none>");
+    for (QLabel* label : root->findChildren<QLabel*>(QString::fromLatin1(name)))
+        if (label->isVisibleTo(root)) return label->text();
+    return QStringLiteral("<none>");
 }
 
 // An upward drag in small steps.

@@ -45,7 +45,10 @@ void setScrollContent(QScrollArea* scroll, QWidget* content) {
     content->setAutoFillBackground(false);
     if (content->objectName().isEmpty()) content->setObjectName(QStringLiteral("financeResumoScrolled"));
     content->setStyleSheet(QStringLiteral("#%1 { background: transparent; }").arg(content->objectName()));
-    if (QWidget* old = scroll->takeWidget()) old->deleteLater();
+    if (QWidget* old = scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
     scroll->setWidget(content);
 }
 
@@ -593,7 +596,12 @@ void FinanceResumoScreen::render() {
         m_builtWidth = w;
         if (!m_compact) {
             while (QLayoutItem* item = m_wideTop->takeAt(0)) {
-                if (item->widget()) item->widget()->deleteLater();
+                // Hidden at once: until its deferred delete the old card would still paint
+                // and be found among the screen's children.
+                if (QWidget* old = item->widget()) {
+                    old->hide();
+                    old->deleteLater();
+                }
                 delete item;
             }
             m_wideTop->addWidget(buildTopoFixoResumo(w));
