@@ -32,7 +32,7 @@ OfflinePaymentFormDialog* shownForm() {
     return nullptr;
 }
 
-OfflinePaymentFormDialog* waitForForm() {
+OfflinePaymentFormDialog* waitForCadastroForm() {
     OfflinePaymentFormDialog* form = nullptr;
     test::waitFor([&] {
         form = shownForm();
@@ -135,7 +135,7 @@ struct CadastroFixture {
     // A new payee typed into the form the "Novo cadastro" button opens, and saved.
     void registerNew(const QString& name) {
         test::click(test::findByName<QPushButton>(screen.get(), QStringLiteral("newPayee")));
-        OfflinePaymentFormDialog* form = waitForForm();
+        OfflinePaymentFormDialog* form = waitForCadastroForm();
         QVERIFY(form);
         QCOMPARE(form->windowTitle(), QStringLiteral("Novo PIX / Conta"));
         test::typeText(field(form, QStringLiteral("nome")), name);
@@ -172,7 +172,7 @@ class OfflinePaymentCadastroTest : public QObject {
         QCOMPARE(f.snackText(), QStringLiteral("Cadastro online: altere pela versão online."));
         QVERIFY(!shownForm());
         test::click(f.cardTrailing(QStringLiteral("ANA SOUZA")));
-        OfflinePaymentFormDialog* form = waitForForm();
+        OfflinePaymentFormDialog* form = waitForCadastroForm();
         QVERIFY(form);
         QCOMPARE(form->windowTitle(), QStringLiteral("Editar cadastro"));
         QCOMPARE(field(form, QStringLiteral("documento"))->text(), kAnaCpf);
@@ -264,7 +264,7 @@ class OfflinePaymentCadastroTest : public QObject {
             test::click(f.cardTap(QStringLiteral("ANA SOUZA")));
         else
             test::click(test::findByName<QPushButton>(&screen, QStringLiteral("newPayee")));
-        OfflinePaymentFormDialog* form = waitForForm();
+        OfflinePaymentFormDialog* form = waitForCadastroForm();
         QVERIFY(form);
         if (!edit) {
             test::typeText(field(form, QStringLiteral("nome")), QStringLiteral("bia costa"));
@@ -310,7 +310,7 @@ class OfflinePaymentCadastroTest : public QObject {
         CadastroFixture f;
         OfflinePaymentCadastroScreen& screen = f.open(std::nullopt);
         test::click(test::findByName<QPushButton>(&screen, QStringLiteral("newPayee")));
-        OfflinePaymentFormDialog* form = waitForForm();
+        OfflinePaymentFormDialog* form = waitForCadastroForm();
         QVERIFY(form);
         QCOMPARE(form->kind(), OfflinePaymentKind::pix);
         QCOMPARE(test::findByName<QComboBox>(form, QStringLiteral("tipoChave"))->currentText(),
