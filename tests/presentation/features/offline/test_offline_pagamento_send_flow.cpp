@@ -125,19 +125,17 @@ struct SendFlowFixture {
 
 }  // namespace offline_send_flow_test
 
-using namespace offline_send_flow_test;
-
 class OfflinePagamentoSendFlowTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void challengeCodeIsSentThenRetryClearsIt() {
-        SendFlowFixture f;
-        const OfflinePagamentoRecord local =
-            f.addPayee(QStringLiteral("Ana Souza"), kAnaCpf, QStringLiteral("ana@exemplo.com"));
+        offline_send_flow_test::SendFlowFixture f;
+        const OfflinePagamentoRecord local = f.addPayee(
+            QStringLiteral("Ana Souza"), offline_send_flow_test::kAnaCpf, QStringLiteral("ana@exemplo.com"));
         int creates = 0;
         f.fx.server.on("POST", "/api/usuarios-pagamento", [&creates](const RecordedRequest&) {
             ++creates;
-            if (creates == 1) return FakeResponse::json(428, challengeAnswer());
+            if (creates == 1) return FakeResponse::json(428, offline_send_flow_test::challengeAnswer());
             if (creates == 2) return FakeResponse::json(503, R"({"message": "Servidor fora do ar."})");
             return FakeResponse::json(201, R"({"data": {"id": 610}})");
         });
@@ -145,19 +143,19 @@ class OfflinePagamentoSendFlowTest : public QObject {
         OfflinePagamentosSyncScreen& screen = f.open();
 
         test::click(test::findByText<QPushButton>(&screen, QStringLiteral("Revisar e enviar")));
-        OfflinePaymentFormDialog* form = waitForForm();
+        OfflinePaymentFormDialog* form = offline_send_flow_test::waitForForm();
         QVERIFY(form);
         QCOMPARE(form->windowTitle(), QStringLiteral("Revisar cadastro (ANA SOUZA)"));
         QCOMPARE(screen.status(), std::optional<QString>(QStringLiteral("Revisando ANA SOUZA…")));
         test::click(test::findByName<QPushButton>(form, QStringLiteral("save")));
 
-        VarkenDialog* error = waitForErrorDialog();
+        VarkenDialog* error = offline_send_flow_test::waitForErrorDialog();
         QVERIFY(error);
         QPushButton* confirmNew = error->actionButton(QStringLiteral("Continuar cadastro novo"));
         QVERIFY(confirmNew);
         test::click(confirmNew);
 
-        auto* challenge = waitForWindow<QDialog>(QStringLiteral("challengeDialog"));
+        auto* challenge = offline_send_flow_test::waitForWindow<QDialog>(QStringLiteral("challengeDialog"));
         QVERIFY(challenge);
         QCOMPARE(challenge->windowTitle(), QStringLiteral("Confirmação de segurança"));
         QCOMPARE(test::findByName<QLabel>(challenge, QStringLiteral("challengeCode"))->text(),
@@ -175,7 +173,7 @@ class OfflinePagamentoSendFlowTest : public QObject {
         test::pressKey(input, Qt::Key_Return);
 
         // The server refuses the confirmed push for another reason; "Tentar novamente" starts over.
-        error = waitForErrorDialog();
+        error = offline_send_flow_test::waitForErrorDialog();
         QVERIFY(error);
         QCOMPARE(creates, 2);
         QPushButton* retry = error->actionButton(QStringLiteral("Tentar novamente"));
@@ -185,35 +183,38 @@ class OfflinePagamentoSendFlowTest : public QObject {
 
         const QList<RecordedRequest> sent = f.creates();
         QCOMPARE(sent.size(), 3);
-        QVERIFY(!bodyOf(sent[0]).contains("challenge_id") && !bodyOf(sent[0]).contains("codigo_desafio"));
-        QCOMPARE(bodyOf(sent[1]).text("challenge_id"), QStringLiteral("c1"));
-        QCOMPARE(bodyOf(sent[1]).text("codigo_desafio"), QStringLiteral("4821"));
-        QVERIFY(!bodyOf(sent[2]).contains("challenge_id") && !bodyOf(sent[2]).contains("codigo_desafio"));
+        QVERIFY(!offline_send_flow_test::bodyOf(sent[0]).contains("challenge_id") &&
+                !offline_send_flow_test::bodyOf(sent[0]).contains("codigo_desafio"));
+        QCOMPARE(offline_send_flow_test::bodyOf(sent[1]).text("challenge_id"), QStringLiteral("c1"));
+        QCOMPARE(offline_send_flow_test::bodyOf(sent[1]).text("codigo_desafio"), QStringLiteral("4821"));
+        QVERIFY(!offline_send_flow_test::bodyOf(sent[2]).contains("challenge_id") &&
+                !offline_send_flow_test::bodyOf(sent[2]).contains("codigo_desafio"));
         const auto synced = await(f.store.getPagamento(610));
         QVERIFY(synced && !synced->pendingSync);
         QVERIFY(!await(f.store.getPagamento(local.id)));
-        QVERIFY(!shownWindow<QDialog>(QStringLiteral("challengeDialog")));
+        QVERIFY(!offline_send_flow_test::shownWindow<QDialog>(QStringLiteral("challengeDialog")));
     }
 
     void cancelledChallengeStopsAndKeepsThePayee() {
-        SendFlowFixture f;
-        f.addPayee(QStringLiteral("Ana Souza"), kAnaCpf, QStringLiteral("ana@exemplo.com"));
-        f.fx.server.onJson("POST", "/api/usuarios-pagamento", 428, challengeAnswer());
+        offline_send_flow_test::SendFlowFixture f;
+        f.addPayee(QStringLiteral("Ana Souza"), offline_send_flow_test::kAnaCpf,
+                   QStringLiteral("ana@exemplo.com"));
+        f.fx.server.onJson("POST", "/api/usuarios-pagamento", 428, offline_send_flow_test::challengeAnswer());
         OfflinePagamentosSyncScreen& screen = f.open();
         test::click(test::findByText<QPushButton>(&screen, QStringLiteral("Revisar e enviar")));
-        OfflinePaymentFormDialog* form = waitForForm();
+        OfflinePaymentFormDialog* form = offline_send_flow_test::waitForForm();
         QVERIFY(form);
         test::click(test::findByName<QPushButton>(form, QStringLiteral("save")));
-        VarkenDialog* error = waitForErrorDialog();
+        VarkenDialog* error = offline_send_flow_test::waitForErrorDialog();
         QVERIFY(error);
         test::click(error->actionButton(QStringLiteral("Continuar cadastro novo")));
-        auto* challenge = waitForWindow<QDialog>(QStringLiteral("challengeDialog"));
+        auto* challenge = offline_send_flow_test::waitForWindow<QDialog>(QStringLiteral("challengeDialog"));
         QVERIFY(challenge);
         test::click(test::findByText<QPushButton>(challenge, QStringLiteral("Cancelar")));
         QVERIFY(f.idle());
         QCOMPARE(f.creates().size(), 1);
         QCOMPARE(screen.pending().size(), 1);
-        QVERIFY(!shownWindow<OfflinePaymentFormDialog>());
+        QVERIFY(!offline_send_flow_test::shownWindow<OfflinePaymentFormDialog>());
     }
 
     void similarWithoutChallengeReopensTheForm_data() {
@@ -226,28 +227,30 @@ class OfflinePagamentoSendFlowTest : public QObject {
     void similarWithoutChallengeReopensTheForm() {
         QFETCH(bool, withId);
         QFETCH(bool, withCode);
-        SendFlowFixture f;
-        f.addPayee(QStringLiteral("Ana Souza"), kAnaCpf, QStringLiteral("ana@exemplo.com"));
-        f.fx.server.onJson("POST", "/api/usuarios-pagamento", 428, halfChallengeAnswer(withId, withCode));
+        offline_send_flow_test::SendFlowFixture f;
+        f.addPayee(QStringLiteral("Ana Souza"), offline_send_flow_test::kAnaCpf,
+                   QStringLiteral("ana@exemplo.com"));
+        f.fx.server.onJson("POST", "/api/usuarios-pagamento", 428,
+                           offline_send_flow_test::halfChallengeAnswer(withId, withCode));
         OfflinePagamentosSyncScreen& screen = f.open();
         test::click(test::findByText<QPushButton>(&screen, QStringLiteral("Revisar e enviar")));
-        OfflinePaymentFormDialog* form = waitForForm();
+        OfflinePaymentFormDialog* form = offline_send_flow_test::waitForForm();
         QVERIFY(form);
         test::click(test::findByName<QPushButton>(form, QStringLiteral("save")));
 
-        VarkenDialog* error = waitForErrorDialog();
+        VarkenDialog* error = offline_send_flow_test::waitForErrorDialog();
         QVERIFY(error);
         QPushButton* confirmNew = error->actionButton(QStringLiteral("Continuar cadastro novo"));
         QVERIFY(confirmNew);
         test::click(confirmNew);
 
-        form = waitForForm();
+        form = offline_send_flow_test::waitForForm();
         QVERIFY(form);
         QCOMPARE(
             f.snackText(),
             QStringLiteral("Nao foi possivel obter o codigo de confirmacao. Tente corrigir os dados ou usar "
                            "o cadastro existente."));
-        QVERIFY(!shownWindow<QDialog>(QStringLiteral("challengeDialog")));
+        QVERIFY(!offline_send_flow_test::shownWindow<QDialog>(QStringLiteral("challengeDialog")));
         QCOMPARE(f.creates().size(), 1);
         // The reopened form shows the payee as stored.
         QCOMPARE(test::findByName<QLineEdit>(form, QStringLiteral("nome"))->text(),
@@ -265,9 +268,9 @@ class OfflinePagamentoSendFlowTest : public QObject {
     }
     void useExistingOnlineRegistration() {
         QFETCH(bool, found);
-        SendFlowFixture f;
-        const OfflinePagamentoRecord local =
-            f.addPayee(QStringLiteral("Ana Souza"), kAnaCpf, QStringLiteral("ana@exemplo.com"));
+        offline_send_flow_test::SendFlowFixture f;
+        const OfflinePagamentoRecord local = f.addPayee(
+            QStringLiteral("Ana Souza"), offline_send_flow_test::kAnaCpf, QStringLiteral("ana@exemplo.com"));
         f.fx.server.onJson("POST", "/api/usuarios-pagamento", 409,
                            R"({"error": "documento_duplicado", "message": "CPF já cadastrado."})");
         f.fx.server.onJson(
@@ -276,10 +279,10 @@ class OfflinePagamentoSendFlowTest : public QObject {
         f.fx.server.onJson("GET", "/api/pagamentos-dados/lookup", 404, "{}");
         OfflinePagamentosSyncScreen& screen = f.open();
         test::click(test::findByText<QPushButton>(&screen, QStringLiteral("Revisar e enviar")));
-        OfflinePaymentFormDialog* form = waitForForm();
+        OfflinePaymentFormDialog* form = offline_send_flow_test::waitForForm();
         QVERIFY(form);
         test::click(test::findByName<QPushButton>(form, QStringLiteral("save")));
-        VarkenDialog* error = waitForErrorDialog();
+        VarkenDialog* error = offline_send_flow_test::waitForErrorDialog();
         QVERIFY(error);
         QPushButton* useExisting = error->actionButton(QStringLiteral("Usar cadastro online existente"));
         QVERIFY(useExisting);
@@ -291,7 +294,7 @@ class OfflinePagamentoSendFlowTest : public QObject {
             QVERIFY(linked && !linked->pendingSync);
             QVERIFY(!await(f.store.getPagamento(local.id)));
         } else {
-            form = waitForForm();
+            form = offline_send_flow_test::waitForForm();
             QVERIFY(form);
             QCOMPARE(f.snackText(),
                      QStringLiteral("Nao encontramos cadastro equivalente no sistema online."));
@@ -304,9 +307,11 @@ class OfflinePagamentoSendFlowTest : public QObject {
     }
 
     void reviewAllStopsAtThePayeeStillWaiting() {
-        SendFlowFixture f;
-        f.addPayee(QStringLiteral("Bruno Lima"), kBrunoCpf, QStringLiteral("bruno@exemplo.com"));
-        f.addPayee(QStringLiteral("Ana Souza"), kAnaCpf, QStringLiteral("ana@exemplo.com"));
+        offline_send_flow_test::SendFlowFixture f;
+        f.addPayee(QStringLiteral("Bruno Lima"), offline_send_flow_test::kBrunoCpf,
+                   QStringLiteral("bruno@exemplo.com"));
+        f.addPayee(QStringLiteral("Ana Souza"), offline_send_flow_test::kAnaCpf,
+                   QStringLiteral("ana@exemplo.com"));
         f.fx.server.onJson("POST", "/api/usuarios-pagamento", 201, R"({"data": {"id": 700}})");
         f.fx.server.onJson("POST", "/api/usuarios-pagamento/700/pix", 201, R"({"data": {"id": 700}})");
         OfflinePagamentosSyncScreen& screen = f.open();
@@ -322,21 +327,21 @@ class OfflinePagamentoSendFlowTest : public QObject {
         auto running = run();
 
         // The first waiting payee is sent; the run moves on to the next one.
-        OfflinePaymentFormDialog* form = waitForForm();
+        OfflinePaymentFormDialog* form = offline_send_flow_test::waitForForm();
         QVERIFY(form);
         QCOMPARE(form->windowTitle(), QStringLiteral("Revisar cadastro (ANA SOUZA)"));
         test::click(test::findByName<QPushButton>(form, QStringLiteral("save")));
         QVERIFY(test::waitFor([&] {
-            OfflinePaymentFormDialog* next = shownWindow<OfflinePaymentFormDialog>();
+            OfflinePaymentFormDialog* next = offline_send_flow_test::shownWindow<OfflinePaymentFormDialog>();
             return next && next != form;
         }));
-        form = shownWindow<OfflinePaymentFormDialog>();
+        form = offline_send_flow_test::shownWindow<OfflinePaymentFormDialog>();
         QCOMPARE(form->windowTitle(), QStringLiteral("Revisar cadastro (BRUNO LIMA)"));
 
         // Cancelled: it stays waiting and the run ends instead of offering it again.
         test::click(test::findByText<QPushButton>(form, QStringLiteral("Cancelar")));
         QVERIFY(test::waitFor([&] { return done; }));
-        QVERIFY(!shownWindow<OfflinePaymentFormDialog>());
+        QVERIFY(!offline_send_flow_test::shownWindow<OfflinePaymentFormDialog>());
         QCOMPARE(f.creates().size(), 1);
         QCOMPARE(screen.pending().size(), 1);
         QCOMPARE(screen.pending().front().nomeCompleto, QStringLiteral("BRUNO LIMA"));

@@ -24,7 +24,7 @@ using vk::test::await;
 
 namespace offline_payment_cadastro_test {
 
-const QString kAnaCpf = QStringLiteral("52998224725");
+const QString kCadastroAnaCpf = QStringLiteral("52998224725");
 
 OfflinePaymentFormDialog* shownForm() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -81,7 +81,7 @@ struct CadastroFixture {
         OfflinePagamentoService service(nullptr, &store);
         OfflinePagamentoInput in;
         in.nomeCompleto = QStringLiteral("Ana Souza");
-        in.cpfCnpj = kAnaCpf;
+        in.cpfCnpj = kCadastroAnaCpf;
         in.paymentKind = OfflinePaymentKind::pix;
         in.chavePix = QStringLiteral("ana@exemplo.com");
         in.tipoChavePix = QStringLiteral("E-mail");
@@ -147,13 +147,11 @@ struct CadastroFixture {
 
 }  // namespace offline_payment_cadastro_test
 
-using namespace offline_payment_cadastro_test;
-
 class OfflinePaymentCadastroTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void cardsShowWhatWaits() {
-        CadastroFixture f;
+        offline_payment_cadastro_test::CadastroFixture f;
         OfflinePaymentCadastroScreen& screen = f.open(std::nullopt);
         QVERIFY(!screen.isSelectionMode());
         QCOMPARE(f.cardTap(QStringLiteral("ANA SOUZA"))->text(),
@@ -170,16 +168,17 @@ class OfflinePaymentCadastroTest : public QObject {
         // A server copy is changed online only; a local payee opens its form.
         test::click(f.cardTap(QStringLiteral("JOSE LIMA")));
         QCOMPARE(f.snackText(), QStringLiteral("Cadastro online: altere pela versão online."));
-        QVERIFY(!shownForm());
+        QVERIFY(!offline_payment_cadastro_test::shownForm());
         test::click(f.cardTrailing(QStringLiteral("ANA SOUZA")));
-        OfflinePaymentFormDialog* form = waitForCadastroForm();
+        OfflinePaymentFormDialog* form = offline_payment_cadastro_test::waitForCadastroForm();
         QVERIFY(form);
         QCOMPARE(form->windowTitle(), QStringLiteral("Editar cadastro"));
-        QCOMPARE(field(form, QStringLiteral("documento"))->text(), kAnaCpf);
+        QCOMPARE(offline_payment_cadastro_test::field(form, QStringLiteral("documento"))->text(),
+                 offline_payment_cadastro_test::kCadastroAnaCpf);
         test::grabToPng(form, QStringLiteral("offline_payment_form"));
         QCOMPARE(test::lowContrastTexts(form), QStringList());
         test::click(test::findByText<QPushButton>(form, QStringLiteral("Cancelar")));
-        QVERIFY(test::waitFor([] { return !shownForm(); }));
+        QVERIFY(test::waitFor([] { return !offline_payment_cadastro_test::shownForm(); }));
     }
 
     void selectionLinksTheSupplier_data() {
@@ -193,7 +192,7 @@ class OfflinePaymentCadastroTest : public QObject {
         QFETCH(QString, name);
         QFETCH(bool, byIcon);
         QFETCH(qint64, id);
-        CadastroFixture f;
+        offline_payment_cadastro_test::CadastroFixture f;
         OfflinePaymentCadastroScreen& screen = f.open(7);
         QVERIFY(screen.isSelectionMode());
         QToolButton* link = f.cardTrailing(name);
@@ -208,11 +207,11 @@ class OfflinePaymentCadastroTest : public QObject {
         QCOMPARE(f.selected.front().id, id);
         QCOMPARE(f.supplierPayee(7), std::optional<qint64>(id));
         QVERIFY(!f.supplierPayee(8));
-        QVERIFY(!shownForm());
+        QVERIFY(!offline_payment_cadastro_test::shownForm());
     }
 
     void selectionSavesANewPayeeAndLinksIt() {
-        CadastroFixture f;
+        offline_payment_cadastro_test::CadastroFixture f;
         OfflinePaymentCadastroScreen& screen = f.open(8);
         f.registerNew(QStringLiteral("Caio Lima"));
         QVERIFY(test::waitFor([&] { return screen.chosen().has_value(); }));
@@ -230,7 +229,7 @@ class OfflinePaymentCadastroTest : public QObject {
     }
     void supplierIdZeroOrBelowLinksNothing() {
         QFETCH(qint64, supplierId);
-        CadastroFixture f;
+        offline_payment_cadastro_test::CadastroFixture f;
         OfflinePaymentCadastroScreen& screen = f.open(supplierId);
         QVERIFY(screen.isSelectionMode());
         test::click(f.cardTap(QStringLiteral("ANA SOUZA")));
@@ -258,32 +257,37 @@ class OfflinePaymentCadastroTest : public QObject {
     void hiddenKindIsNotSaved() {
         QFETCH(bool, edit);
         QFETCH(QStringList, typed);
-        CadastroFixture f;
+        offline_payment_cadastro_test::CadastroFixture f;
         OfflinePaymentCadastroScreen& screen = f.open(std::nullopt);
         if (edit)
             test::click(f.cardTap(QStringLiteral("ANA SOUZA")));
         else
             test::click(test::findByName<QPushButton>(&screen, QStringLiteral("newPayee")));
-        OfflinePaymentFormDialog* form = waitForCadastroForm();
+        OfflinePaymentFormDialog* form = offline_payment_cadastro_test::waitForCadastroForm();
         QVERIFY(form);
         if (!edit) {
-            test::typeText(field(form, QStringLiteral("nome")), QStringLiteral("bia costa"));
-            QCOMPARE(field(form, QStringLiteral("nome"))->text(), QStringLiteral("BIA COSTA"));
-            test::typeText(field(form, QStringLiteral("documento")), kAnaCpf);
+            test::typeText(offline_payment_cadastro_test::field(form, QStringLiteral("nome")),
+                           QStringLiteral("bia costa"));
+            QCOMPARE(offline_payment_cadastro_test::field(form, QStringLiteral("nome"))->text(),
+                     QStringLiteral("BIA COSTA"));
+            test::typeText(offline_payment_cadastro_test::field(form, QStringLiteral("documento")),
+                           offline_payment_cadastro_test::kCadastroAnaCpf);
         }
-        for (const QString& kind : typed) fillKind(form, kind);
+        for (const QString& kind : typed) offline_payment_cadastro_test::fillKind(form, kind);
         const bool savedConta = typed.last() == QLatin1String("conta");
         QCOMPARE(form->kind(), savedConta ? OfflinePaymentKind::conta : OfflinePaymentKind::pix);
         // The hidden group keeps what was typed while the dialog is open.
         if (typed.contains(QStringLiteral("pix")) || edit)
-            QCOMPARE(field(form, QStringLiteral("chavePix"))->text(), QStringLiteral("ana@exemplo.com"));
+            QCOMPARE(offline_payment_cadastro_test::field(form, QStringLiteral("chavePix"))->text(),
+                     QStringLiteral("ana@exemplo.com"));
         if (typed.contains(QStringLiteral("conta")))
-            QCOMPARE(field(form, QStringLiteral("agencia"))->text(), QStringLiteral("1234"));
+            QCOMPARE(offline_payment_cadastro_test::field(form, QStringLiteral("agencia"))->text(),
+                     QStringLiteral("1234"));
         test::click(test::findByName<QPushButton>(form, QStringLiteral("save")));
         const QString done =
             edit ? QStringLiteral("Cadastro atualizado.") : QStringLiteral("Cadastro salvo offline.");
         QVERIFY(test::waitFor([&] { return f.snackText() == done; }));
-        QVERIFY(!shownForm() && !screen.isLoading());
+        QVERIFY(!offline_payment_cadastro_test::shownForm() && !screen.isLoading());
 
         const auto stored = await(f.store.getPagamento(edit ? f.ana.id : qint64(-2)));
         QVERIFY(stored);
@@ -307,27 +311,32 @@ class OfflinePaymentCadastroTest : public QObject {
     }
 
     void refusedFieldsKeepTheFormOpen() {
-        CadastroFixture f;
+        offline_payment_cadastro_test::CadastroFixture f;
         OfflinePaymentCadastroScreen& screen = f.open(std::nullopt);
         test::click(test::findByName<QPushButton>(&screen, QStringLiteral("newPayee")));
-        OfflinePaymentFormDialog* form = waitForCadastroForm();
+        OfflinePaymentFormDialog* form = offline_payment_cadastro_test::waitForCadastroForm();
         QVERIFY(form);
         QCOMPARE(form->kind(), OfflinePaymentKind::pix);
         QCOMPARE(test::findByName<QComboBox>(form, QStringLiteral("tipoChave"))->currentText(),
                  QStringLiteral("Celular"));
-        test::typeText(field(form, QStringLiteral("nome")), QStringLiteral("Bia"));
-        test::typeText(field(form, QStringLiteral("documento")), QStringLiteral("529.982.247-24"));
-        test::typeText(field(form, QStringLiteral("telefone")), QStringLiteral("119876543"));
-        test::pressKey(field(form, QStringLiteral("telefone")), Qt::Key_Return);
+        test::typeText(offline_payment_cadastro_test::field(form, QStringLiteral("nome")),
+                       QStringLiteral("Bia"));
+        test::typeText(offline_payment_cadastro_test::field(form, QStringLiteral("documento")),
+                       QStringLiteral("529.982.247-24"));
+        test::typeText(offline_payment_cadastro_test::field(form, QStringLiteral("telefone")),
+                       QStringLiteral("119876543"));
+        test::pressKey(offline_payment_cadastro_test::field(form, QStringLiteral("telefone")),
+                       Qt::Key_Return);
         QVERIFY(form->isVisible());
-        // Only digits reach the document field.
-        QCOMPARE(field(form, QStringLiteral("documento"))->text(), QStringLiteral("52998224724"));
+        // Only digits reach the document offline_payment_cadastro_test::field.
+        QCOMPARE(offline_payment_cadastro_test::field(form, QStringLiteral("documento"))->text(),
+                 QStringLiteral("52998224724"));
         QVERIFY(!form->fieldMessage(QStringLiteral("nome")).isEmpty());
         QVERIFY(!form->fieldMessage(QStringLiteral("documento")).isEmpty());
         QVERIFY(!form->fieldMessage(QStringLiteral("telefone")).isEmpty());
         QCOMPARE(form->fieldMessage(QStringLiteral("chavePix")), QStringLiteral("Informe a chave PIX"));
         test::click(test::findByText<QPushButton>(form, QStringLiteral("Cancelar")));
-        QVERIFY(test::waitFor([] { return !shownForm(); }));
+        QVERIFY(test::waitFor([] { return !offline_payment_cadastro_test::shownForm(); }));
         QCOMPARE(await(f.store.listPagamentos()).size(), 2);
     }
 };
