@@ -1,0 +1,10 @@
+#pragma once
+
+namespace vk {
+
+struct InventoryScreenHooks;
+
+// The stock screen's transfers (row menu and actions bar) and its trace button.
+void installInventoryTransferAndTrace(InventoryScreenHooks& hooks);
+
+}  // namespace vk
