@@ -273,6 +273,30 @@ class InventoryTransferScreenTest : public QObject {
         QVERIFY(test::waitFor([] { return d::openTopLevel<InventoryTraceOriginDialog>() == nullptr; }));
     }
 
+    // Two targets listed under one code share one quantity and one error.
+    void targetsOfOneCodeShareTheirField() {
+        InventoryItem source{"S", "Sucata", "KG", 5};
+        InventoryItem first{"X", "Ferro", "KG", 1};
+        InventoryItem second{"X", "Ferro pesado", "KG", 2};
+        InventoryTransferTargetDialog dialog(source, {first, second}, false);
+        dialog.show();
+        const QList<QLineEdit*> fields = dialog.findChildren<QLineEdit*>(QStringLiteral("transferQuantity"));
+        const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>(QStringLiteral("transferButton"));
+        const QList<QLabel*> errors = dialog.findChildren<QLabel*>(QStringLiteral("transferQuantityError"));
+        QCOMPARE(fields.size(), 2);
+        QTest::keyClicks(fields[1], QStringLiteral("9"));
+        QCOMPARE(fields[0]->text(), QStringLiteral("9"));
+        QTest::mouseClick(buttons[1], Qt::LeftButton);
+        QCOMPARE(errors[0]->text(), QStringLiteral("Saldo de origem insuficiente"));
+        QCOMPARE(errors[1]->text(), QStringLiteral("Saldo de origem insuficiente"));
+        fields[1]->clear();
+        QTest::keyClicks(fields[1], QStringLiteral("4"));
+        QTest::mouseClick(buttons[1], Qt::LeftButton);
+        QVERIFY(dialog.chosenTarget());
+        QCOMPARE(dialog.chosenTarget()->target.name, QStringLiteral("Ferro pesado"));
+        QCOMPARE(dialog.chosenTarget()->quantity, 4.0);
+    }
+
     void traceFailureSaysSo() {
         namespace d = inventory_transfer_screen_test_detail;
         m_fx->server.onJson("GET", "/api/inventory/trace-origin", 500, "{}");

@@ -202,6 +202,14 @@ QWidget* InventoryTransferTargetDialog::buildTransferTargetCard(bool narrow, con
         m_fields.insert(target.code, field);
         m_errors.insert(target.code, error);
         m_buttons.insert(target.code, button);
+    } else {
+        // One quantity and one error per code: the cards of a code mirror each other.
+        QLineEdit* twin = m_fields.value(target.code);
+        m_twinErrors.insert(target.code, error);
+        connect(field, &QLineEdit::textEdited, twin, [twin](const QString& text) { twin->setText(text); });
+        connect(twin, &QLineEdit::textChanged, field, [field](const QString& text) {
+            if (field->text() != text) field->setText(text);
+        });
     }
     const InventoryItem chosen = target;
     connect(button, &QPushButton::clicked, this, [this, chosen] { transfer(chosen); });
@@ -275,14 +283,20 @@ void InventoryTransferTargetDialog::transfer(const InventoryItem& target) {
     QLabel* error = m_errors.value(target.code);
     if (!field || !error) return;
     const TransferQuantityCheck check = checkTransferQuantity(field->text(), m_source.quantity);
+    QList<QLabel*> errors = m_twinErrors.values(target.code);
+    errors.prepend(error);
     if (!check.quantity) {
-        error->setText(check.error);
-        error->show();
+        for (QLabel* e : errors) {
+            e->setText(check.error);
+            e->show();
+        }
         field->setFocus(Qt::OtherFocusReason);
         return;
     }
-    error->clear();
-    error->hide();
+    for (QLabel* e : errors) {
+        e->clear();
+        e->hide();
+    }
     m_result = TransferParams{target, *check.quantity};
     accept();
 }

@@ -57,6 +57,8 @@ class InventoryTransferTargetDialog : public QDialog {
     QList<QWidget*> m_dividers;
     QHash<QString, QLineEdit*> m_fields;
     QHash<QString, QLabel*> m_errors;
+    // The error lines of further cards of a code already listed.
+    QMultiHash<QString, QLabel*> m_twinErrors;
     QHash<QString, QPushButton*> m_buttons;
 };
 
