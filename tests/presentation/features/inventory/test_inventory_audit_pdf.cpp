@@ -1,4 +1,5 @@
 #include "core/json/json_object.h"
+#include "presentation/features/inventory/data/inventory_count_session.h"
 #include "presentation/features/inventory/utils/inventory_audit_pdf.h"
 #include "support/pdf_reader.h"
 #include "support/test_registry.h"
@@ -115,6 +116,41 @@ class InventoryAuditPdfTest : public QObject {
         }
         QVERIFY(d::flat(pages[0]).contains("150 75 0 150"));
         QVERIFY(d::flat(pages.last()).contains("M149 Material 149 2.00 KG 3.00 KG +1.00 KG Nao"));
+    }
+
+    void historyRows_data() {
+        QTest::addColumn<QJsonObject>("session");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<bool>("pdf");
+        QTest::newRow("full") << QJsonObject{{"id", 12},
+                                             {"status", "fechado"},
+                                             {"data_inicio", "2026-03-05 08:00:00"},
+                                             {"usuario", "joana"},
+                                             {"total_itens", 3},
+                                             {"itens_com_diferenca", 1.9},
+                                             {"itens_ajustados", 1},
+                                             {"observacao", " mensal "}}
+                              << "Inventario #12 · fechado"
+                              << "05/03/2026 08:00 · joana · 3 material(is), 1 com diff., 1 ajustado(s)\nObs.:  mensal "
+                              << true;
+        QTest::newRow("id as text, counts as text")
+            << QJsonObject{{"id", "7"}, {"total_itens", "3"}, {"observacao", "  "}} << "Inventario #7 · "
+            << "- ·  · 0 material(is), 0 com diff., 0 ajustado(s)" << true;
+        QTest::newRow("no id, bad date")
+            << QJsonObject{{"id", "x"}, {"status", "aberto"}, {"data_inicio", "ontem"}} << "Inventario #0 · aberto"
+            << "- ·  · 0 material(is), 0 com diff., 0 ajustado(s)" << false;
+    }
+    void historyRows() {
+        QFETCH(QJsonObject, session);
+        QFETCH(QString, title);
+        QFETCH(QString, subtitle);
+        QFETCH(bool, pdf);
+        const InventoryCountSession s =
+            InventoryCountSession::fromJson(JsonObject::parse(QJsonDocument(session).toJson()));
+        QCOMPARE(s.title(), title);
+        QCOMPARE(s.subtitle(), subtitle);
+        QCOMPARE(s.hasPdf(), pdf);
     }
 };
 

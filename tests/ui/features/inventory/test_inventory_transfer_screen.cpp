@@ -5,6 +5,7 @@
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/inventory/controller/inventory_controller.h"
+#include "presentation/features/inventory/view/inventory_count_history.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/features/inventory/view/inventory_stock_hooks.h"
 #include "presentation/features/inventory/view/inventory_trace_dialog.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -99,6 +101,7 @@ class InventoryTransferScreenTest : public QObject {
         };
         services.embedded = false;
         installInventoryTransferAndTrace(services.hooks);
+        installInventoryCountHistory(services.hooks);
         m_screen = std::make_unique<InventoryScreen>(std::move(services));
         m_screen->resize(width, height);
         m_screen->show();
@@ -295,6 +298,44 @@ class InventoryTransferScreenTest : public QObject {
         QVERIFY(dialog.chosenTarget());
         QCOMPARE(dialog.chosenTarget()->target.name, QStringLiteral("Ferro pesado"));
         QCOMPARE(dialog.chosenTarget()->quantity, 4.0);
+    }
+
+    // "Historico inventarios": the recorded counts, then a count's PDF in the preview.
+    void countHistoryToItsPdf() {
+        namespace d = inventory_transfer_screen_test_detail;
+        const QJsonObject sessions{
+            {"sessions", QJsonArray{QJsonObject{{"id", 12}, {"status", "fechado"}, {"usuario", "joana"},
+                                                {"total_itens", 1}, {"itens_com_diferenca", 1},
+                                                {"itens_ajustados", 1}},
+                                    QJsonObject{{"status", "aberto"}}}}};
+        m_fx->server.onJson("GET", "/api/inventory/sessions", 200, QJsonDocument(sessions).toJson());
+        const QJsonObject detail{{"usuario", "joana"},
+                                 {"itens", QJsonArray{QJsonObject{{"codigo", "M0"}, {"material", "Cobre"},
+                                                                  {"unidade", "KG"}, {"estoque_sistema", 12},
+                                                                  {"estoque_real", "10,5"}, {"diferenca", -1.5},
+                                                                  {"ajustado", true}}}}};
+        m_fx->server.onJson("GET", "/api/inventory/12", 200, QJsonDocument(detail).toJson());
+        InventoryScreen& screen = open();
+        QPushButton* history = barButton(QStringLiteral("Historico inventarios"));
+        QVERIFY(history && history->isEnabled());
+        QTest::mouseClick(history, Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::openTopLevel<InventoryCountHistoryDialog>() != nullptr; }));
+        auto* dialog = d::openTopLevel<InventoryCountHistoryDialog>();
+        d::settle();
+        test::grabToPng(dialog, QStringLiteral("count_history"));
+        QCOMPARE(test::cutLabels(dialog), QStringList{});
+        QCOMPARE(dialog->pdfButtons().size(), 2);
+        QVERIFY(!dialog->pdfButtons()[1]->isEnabled());
+        QTest::mouseClick(dialog->pdfButtons()[0], Qt::LeftButton);
+        QVERIFY(test::waitFor([] {
+            auto* preview = d::openTopLevel<PdfPreviewScreen>();
+            return preview && preview->pageCount() > 0;
+        }));
+        auto* preview = d::openTopLevel<PdfPreviewScreen>();
+        QCOMPARE(preview->title(), QStringLiteral("Inventario #12"));
+        QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([] { return d::openTopLevel<PdfPreviewScreen>() == nullptr; }));
+        QVERIFY(d::openTopLevel<InventoryCountHistoryDialog>() == nullptr);
     }
 
     void traceFailureSaysSo() {

@@ -1,6 +1,7 @@
 #include "presentation/features/inventory/view/inventory_stock_hooks.h"
 
 #include "core/async/guarded_spawn.h"
+#include "presentation/features/inventory/view/inventory_count_history.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/features/inventory/view/inventory_trace_dialog.h"
 #include "presentation/features/inventory/view/inventory_transfer_dialogs.h"
@@ -19,6 +20,10 @@ void installInventoryTransferAndTrace(InventoryScreenHooks& hooks) {
     hooks.traceOrigin = [](InventoryScreen& screen, InventoryItem item) {
         spawn(&screen, showTraceOriginDialog(screen, std::move(item)));
     };
+}
+
+void installInventoryCountHistory(InventoryScreenHooks& hooks) {
+    hooks.openCountHistory = [](InventoryScreen& screen) { spawn(&screen, abrirHistoricoInventarios(screen)); };
 }
 
 }  // namespace vk

@@ -27,6 +27,7 @@ void registerInventoryView(SalesLocalDataSource& dataSource, AuthController& aut
             services.makeBell = makeBell;
             services.hooks.openProduction = &openProductionWizard;
             installInventoryTransferAndTrace(services.hooks);
+            installInventoryCountHistory(services.hooks);
             return new InventoryScreen(std::move(services));
         });
 }
