@@ -29,10 +29,11 @@ class InventoryTransferPrompts {
     virtual ~InventoryTransferPrompts() = default;
 
     // "Selecionar material de origem": the chosen source, none after "Cancelar".
-    virtual QCoro::Task<std::optional<InventoryItem>> chooseTransferSource(QList<InventoryItem> candidates) = 0;
+    virtual QCoro::Task<std::optional<InventoryItem>> chooseTransferSource(
+        QList<InventoryItem> candidates) = 0;
     // "Transferir de ...": the target and the checked quantity, none after "Fechar".
     virtual QCoro::Task<std::optional<TransferParams>> chooseTransferTarget(InventoryItem source,
-                                                                           QList<InventoryItem> targets) = 0;
+                                                                            QList<InventoryItem> targets) = 0;
     // "Autorizar transferência" with the login pre-filled; none unless "Confirmar".
     struct Authorisation {
         QString text;

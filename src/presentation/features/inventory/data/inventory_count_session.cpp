@@ -13,7 +13,8 @@ namespace inventory_count_session_detail {
 // A number truncated to an integer; anything else (text included) 0.
 qint64 countOf(const QVariant& value) {
     const auto type = value.typeId();
-    if (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::ULongLong) return value.toLongLong();
+    if (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::ULongLong)
+        return value.toLongLong();
     if (type == QMetaType::Double) {
         const double v = value.toDouble();
         return std::isfinite(v) && std::abs(v) < 9e18 ? qint64(std::trunc(v)) : 0;
@@ -58,11 +59,13 @@ QString InventoryCountSession::title() const {
 }
 
 QString InventoryCountSession::subtitle() const {
-    const QString when = startedAt ? fmt::ptBr().toString(startedAt->toLocalTime(), QStringLiteral("dd/MM/yyyy HH:mm"))
-                                   : QStringLiteral("-");
+    const QString when =
+        startedAt ? fmt::ptBr().toString(startedAt->toLocalTime(), QStringLiteral("dd/MM/yyyy HH:mm"))
+                  : QStringLiteral("-");
     QString text = when + QStringLiteral(" · ") + user + QStringLiteral(" · ") + QString::number(totalItems) +
                    QStringLiteral(" material(is), ") + QString::number(itemsWithDifference) +
-                   QStringLiteral(" com diff., ") + QString::number(itemsAdjusted) + QStringLiteral(" ajustado(s)");
+                   QStringLiteral(" com diff., ") + QString::number(itemsAdjusted) +
+                   QStringLiteral(" ajustado(s)");
     if (!observation.trimmed().isEmpty()) text += QStringLiteral("\nObs.: ") + observation;
     return text;
 }

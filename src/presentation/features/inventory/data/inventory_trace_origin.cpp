@@ -32,7 +32,8 @@ InventoryTraceOriginRow readRow(const JsonObject& o) {
     InventoryTraceOriginRow row;
     row.supplierName = textOf(o.variant("nomeFornecedor"));
     row.payeeName = textOf(o.variant({"beneficiario", "nomeBeneficiario", "nome_beneficiario"}));
-    if (o.contains({"nomePagamento", "pagamento"})) row.paymentName = textOf(o.variant({"nomePagamento", "pagamento"}));
+    if (o.contains({"nomePagamento", "pagamento"}))
+        row.paymentName = textOf(o.variant({"nomePagamento", "pagamento"}));
     row.document = textOf(o.variant("cpfCnpj"));
     row.phone = textOf(o.variant("telefoneContato"));
     row.paymentMethod = textOf(o.variant("formaPagamento"));
@@ -66,7 +67,8 @@ double parseNumeric(const QVariant& value) {
 std::optional<QString> formatDateTimeBr(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return std::nullopt;
     if (const std::optional<QDateTime> at = parseApiDateTime(value))
-        return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(*at, QStringLiteral("dd/MM/yyyy HH:mm"));
+        return QLocale(QLocale::Portuguese, QLocale::Brazil)
+            .toString(*at, QStringLiteral("dd/MM/yyyy HH:mm"));
     const QString text = inventory_trace_origin_detail::textOf(value);
     if (text.isEmpty()) return std::nullopt;
     return text;
@@ -109,7 +111,8 @@ InventoryTraceOrigin InventoryTraceOrigin::fromAnswer(const JsonObject& answer, 
     t.material = answer.contains("material") ? d::textOf(answer.variant("material")) : item.name;
     const QString unit = d::textOf(answer.variant("unidade"));
     t.unit = unit.isEmpty() ? item.unit : answer.variant("unidade").toString();
-    t.currentStock = answer.contains("estoqueAtual") ? parseNumeric(answer.variant("estoqueAtual")) : item.quantity;
+    t.currentStock =
+        answer.contains("estoqueAtual") ? parseNumeric(answer.variant("estoqueAtual")) : item.quantity;
     const QVariant rastreavel = answer.variant("rastreavel");
     const bool saysNo = rastreavel.typeId() == QMetaType::Bool && !rastreavel.toBool();
     t.traceable = !saysNo && t.currentStock > 0;
@@ -153,7 +156,8 @@ std::optional<QString> InventoryTraceOrigin::warning() const {
 }
 
 QString InventoryTraceOrigin::summaryLine() const {
-    return QString::number(rows().size()) + QStringLiteral(" entrada(s) · total ") + quantity(remainingTotal());
+    return QString::number(rows().size()) + QStringLiteral(" entrada(s) · total ") +
+           quantity(remainingTotal());
 }
 
 QString InventoryTraceOrigin::quantity(double value) const {

@@ -28,9 +28,9 @@ struct InventoryTraceOriginRow {
     QString document;
     QString phone;
     QString paymentMethod;
-    double remaining = 0.0;  // "quantidadeRemanescente", else "quantidade"
-    double bought = 0.0;     // "quantidadeOriginal"
-    double consumed = 0.0;   // "quantidadeConsumida"
+    double remaining = 0.0;               // "quantidadeRemanescente", else "quantidade"
+    double bought = 0.0;                  // "quantidadeOriginal"
+    double consumed = 0.0;                // "quantidadeConsumida"
     std::optional<QString> purchaseDate;  // already formatted
     QString orderNumber;
 

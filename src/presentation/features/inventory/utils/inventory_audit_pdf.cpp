@@ -52,8 +52,8 @@ PdfBlock lines(const QList<Line>& content) {
                     const Line& l = content[i];
                     p.setFont(pp::sansFont(l.size, l.bold));
                     p.setPen(l.color);
-                    p.drawText(QRectF(kMargin, y, kWidth, heights[i]), int(l.align) | Qt::AlignTop | Qt::TextWordWrap,
-                               l.text);
+                    p.drawText(QRectF(kMargin, y, kWidth, heights[i]),
+                               int(l.align) | Qt::AlignTop | Qt::TextWordWrap, l.text);
                     y += heights[i];
                 }
             },
@@ -62,8 +62,12 @@ PdfBlock lines(const QList<Line>& content) {
 }
 
 PdfBlock divider(double thickness) {
-    return {thickness, [thickness](pp::PtPainter& p, double y) { p.fillRect(QRectF(kMargin, y, kWidth, thickness), Qt::black); },
-            false, {}};
+    return {thickness,
+            [thickness](pp::PtPainter& p, double y) {
+                p.fillRect(QRectF(kMargin, y, kWidth, thickness), Qt::black);
+            },
+            false,
+            {}};
 }
 
 // One table row; widths in points, the cells at most two lines.
@@ -85,8 +89,8 @@ PdfBlock row(const QList<double>& widths, const QStringList& cells, double size,
                     if (header) p.fillRect(cell, kHeaderBg);
                     p.setFont(pp::sansFont(size, header));
                     p.setPen(Qt::black);
-                    p.drawText(cell.adjusted(kCellPad, kCellPad, -kCellPad, -kCellPad), Qt::AlignLeft | Qt::AlignTop,
-                               shown[i]);
+                    p.drawText(cell.adjusted(kCellPad, kCellPad, -kCellPad, -kCellPad),
+                               Qt::AlignLeft | Qt::AlignTop, shown[i]);
                     p.setPen(QPen(kBorder, 0.3));
                     p.setBrush(Qt::NoBrush);
                     p.drawRect(cell);
@@ -123,7 +127,8 @@ QList<InventoryAuditPdfLinha> InventoryAuditPdfBuilder::linhasFromSessionDetail(
         const QVariant codigo = item.variant("codigo");
         l.codigo = codigo.isValid() && !codigo.isNull() ? codigo.toString() : QString();
         const QVariant material = item.variant({"material", "material_nome"});
-        l.material = material.isValid() && !material.isNull() ? material.toString() : QStringLiteral("Sem nome");
+        l.material =
+            material.isValid() && !material.isNull() ? material.toString() : QStringLiteral("Sem nome");
         const QVariant unidade = item.variant("unidade");
         l.unidade = unidade.isValid() && !unidade.isNull() ? unidade.toString() : QStringLiteral("UN");
         l.estoqueSistema = parseNumeric(item.variant("estoque_sistema"));
@@ -195,8 +200,8 @@ QByteArray InventoryAuditPdfBuilder::render(const QList<PdfCompanyHeaderLine>& c
     const pager::PageBlocks headerOf = [header](const pager::PageContext&) { return header; };
     const pager::PageBlocks footerOf = [](const pager::PageContext& page) {
         return QList<pager::PdfBlock>{
-            d::gap(6), d::lines({{QStringLiteral("Pagina %1 de %2").arg(page.number).arg(page.count), 8, false,
-                                  Qt::AlignRight}})};
+            d::gap(6), d::lines({{QStringLiteral("Pagina %1 de %2").arg(page.number).arg(page.count), 8,
+                                  false, Qt::AlignRight}})};
     };
 
     QList<pager::PdfBlock> body;
@@ -209,8 +214,9 @@ QByteArray InventoryAuditPdfBuilder::render(const QList<PdfCompanyHeaderLine>& c
     summaryHead.keepWithNext = true;
     body.append(summaryHead);
     const QString total = QString::number(m_linhas.size());
-    body.append(d::row(summaryWidths, {total, QString::number(comDiferenca()), QString::number(ajustados()), total},
-                       9, false));
+    body.append(d::row(summaryWidths,
+                       {total, QString::number(comDiferenca()), QString::number(ajustados()), total}, 9,
+                       false));
     body.append(d::gap(12));
     pager::PdfBlock heading = d::lines({{QStringLiteral("Conferencia material a material"), 10, true}});
     heading.keepWithNext = true;
@@ -220,25 +226,28 @@ QByteArray InventoryAuditPdfBuilder::render(const QList<PdfCompanyHeaderLine>& c
     body.append(afterHeading);
     const double flexible = d::kWidth - (48 + 52 * 3 + 36);
     const QList<double> widths{48, flexible, 52, 52, 52, 36};
-    const QStringList titles{QStringLiteral("Codigo"),    QStringLiteral("Material"), QStringLiteral("Sistema"),
-                             QStringLiteral("Real"),      QStringLiteral("Diferenca"), QStringLiteral("Ajustado")};
+    const QStringList titles{QStringLiteral("Codigo"),    QStringLiteral("Material"),
+                             QStringLiteral("Sistema"),   QStringLiteral("Real"),
+                             QStringLiteral("Diferenca"), QStringLiteral("Ajustado")};
     pager::PdfBlock tableHead = d::row(widths, titles, 7, true);
     tableHead.keepWithNext = true;
     body.append(tableHead);
     const auto repeated = std::make_shared<pager::PdfBlock>(d::row(widths, titles, 7, true));
     for (const InventoryAuditPdfLinha& l : m_linhas) {
-        pager::PdfBlock data = d::row(widths,
-                                      {l.codigo, l.material, quantidade(l.unidade, l.estoqueSistema),
-                                       quantidade(l.unidade, l.estoqueReal), diferencaTexto(l.unidade, l.diferenca),
-                                       l.ajustado ? QStringLiteral("Sim") : QStringLiteral("Nao")},
-                                      7, false);
+        pager::PdfBlock data =
+            d::row(widths,
+                   {l.codigo, l.material, quantidade(l.unidade, l.estoqueSistema),
+                    quantidade(l.unidade, l.estoqueReal), diferencaTexto(l.unidade, l.diferenca),
+                    l.ajustado ? QStringLiteral("Sim") : QStringLiteral("Nao")},
+                   7, false);
         data.repeatOnBreak = repeated;
         body.append(data);
     }
     body.append(d::gap(12));
-    body.append(d::lines({{QStringLiteral("Documento para conferencia. Ajustes aplicados geram movimentacao de estoque "
-                                          "com origem AJUSTE vinculada ao inventario."),
-                           7, false, Qt::AlignLeft, d::kNote}}));
+    body.append(d::lines(
+        {{QStringLiteral("Documento para conferencia. Ajustes aplicados geram movimentacao de estoque "
+                         "com origem AJUSTE vinculada ao inventario."),
+          7, false, Qt::AlignLeft, d::kNote}}));
 
     pager::PageSetup setup;
     setup.marginLeft = setup.marginRight = setup.marginTop = setup.marginBottom = d::kMargin;
@@ -255,9 +264,9 @@ QCoro::Task<QByteArray> InventoryAuditPdfBuilder::build() {
 namespace inventory_audit_pdf_detail {
 
 // A plain function, so the values live in the coroutine's own frame.
-QCoro::Task<QByteArray> buildFor(qint64 id, QString status, QString usuario, std::optional<QString> observacao,
-                                 std::optional<QDateTime> inicio, std::optional<QDateTime> fim,
-                                 QList<InventoryAuditPdfLinha> linhas) {
+QCoro::Task<QByteArray> buildFor(qint64 id, QString status, QString usuario,
+                                 std::optional<QString> observacao, std::optional<QDateTime> inicio,
+                                 std::optional<QDateTime> fim, QList<InventoryAuditPdfLinha> linhas) {
     InventoryAuditPdfBuilder builder(id, std::move(status), std::move(usuario), std::move(observacao),
                                      std::move(inicio), std::move(fim), std::move(linhas));
     co_return co_await builder.build();
@@ -266,10 +275,13 @@ QCoro::Task<QByteArray> buildFor(qint64 id, QString status, QString usuario, std
 }  // namespace inventory_audit_pdf_detail
 
 PdfLayoutCallback inventoryAuditPdfLayout(qint64 id, QString status, QString usuario,
-                                          std::optional<QString> observacao, std::optional<QDateTime> dataInicio,
-                                          std::optional<QDateTime> dataFim, QList<InventoryAuditPdfLinha> linhas) {
+                                          std::optional<QString> observacao,
+                                          std::optional<QDateTime> dataInicio,
+                                          std::optional<QDateTime> dataFim,
+                                          QList<InventoryAuditPdfLinha> linhas) {
     return [=](PdfPageFormat) {
-        return inventory_audit_pdf_detail::buildFor(id, status, usuario, observacao, dataInicio, dataFim, linhas);
+        return inventory_audit_pdf_detail::buildFor(id, status, usuario, observacao, dataInicio, dataFim,
+                                                    linhas);
     };
 }
 

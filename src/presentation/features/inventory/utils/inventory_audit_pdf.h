@@ -43,7 +43,8 @@ class InventoryAuditPdfBuilder {
     // server's, not recomputed.
     static QList<InventoryAuditPdfLinha> linhasFromSessionDetail(const JsonObject& detail);
     // The lines of the count still open: each counted value with its material.
-    static QList<InventoryAuditPdfLinha> linhasFromContagem(const QList<QPair<double, InventoryItem>>& contagem);
+    static QList<InventoryAuditPdfLinha> linhasFromContagem(
+        const QList<QPair<double, InventoryItem>>& contagem);
 
     // Reads the company block (when the reports carry the company data) and draws.
     QCoro::Task<QByteArray> build();
@@ -69,7 +70,9 @@ class InventoryAuditPdfBuilder {
 
 // The preview's layout callback: whatever page format it offers, a new builder of these values.
 PdfLayoutCallback inventoryAuditPdfLayout(qint64 id, QString status, QString usuario,
-                                          std::optional<QString> observacao, std::optional<QDateTime> dataInicio,
-                                          std::optional<QDateTime> dataFim, QList<InventoryAuditPdfLinha> linhas);
+                                          std::optional<QString> observacao,
+                                          std::optional<QDateTime> dataInicio,
+                                          std::optional<QDateTime> dataFim,
+                                          QList<InventoryAuditPdfLinha> linhas);
 
 }  // namespace vk

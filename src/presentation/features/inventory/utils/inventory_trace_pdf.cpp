@@ -24,9 +24,9 @@ struct Column {
     double factor;  // 0 for the fixed "#" column
 };
 
-const Column kColumns[] = {{"#", 0},           {"Pagamento", 1.4}, {"Fornecedor", 1.2}, {"CPF/CNPJ", 1.1},
-                           {"Contato", 1.0},   {"Forma pag.", 1.0}, {"Pedido", 0.8},    {"Data", 1.0},
-                           {"Saldo", 0.7},     {"Entrada", 0.7},   {"Consumido", 0.7}};
+const Column kColumns[] = {{"#", 0},         {"Pagamento", 1.4},  {"Fornecedor", 1.2}, {"CPF/CNPJ", 1.1},
+                           {"Contato", 1.0}, {"Forma pag.", 1.0}, {"Pedido", 0.8},     {"Data", 1.0},
+                           {"Saldo", 0.7},   {"Entrada", 0.7},    {"Consumido", 0.7}};
 constexpr int kColumnCount = int(std::size(kColumns));
 
 // The columns' widths over the content width: the fixed one first, the rest by their factors.
@@ -35,7 +35,8 @@ QList<double> columnWidths(double width) {
     for (const Column& c : kColumns) factors += c.factor;
     const double flexible = width - kNumberColumn;
     QList<double> out;
-    for (const Column& c : kColumns) out.append(c.factor == 0 ? kNumberColumn : flexible * c.factor / factors);
+    for (const Column& c : kColumns)
+        out.append(c.factor == 0 ? kNumberColumn : flexible * c.factor / factors);
     return out;
 }
 
@@ -60,9 +61,9 @@ double drawLines(pp::PtPainter& p, double x, double y, double width, const QList
 
 }  // namespace inventory_trace_pdf_detail
 
-InventoryTracePdfBuilder::InventoryTracePdfBuilder(QDateTime generatedAt, QString materialCode, QString materialName,
-                                                   QList<InventoryTraceOriginRow> rows, QString unit,
-                                                   double currentStock, double totalIdentified)
+InventoryTracePdfBuilder::InventoryTracePdfBuilder(QDateTime generatedAt, QString materialCode,
+                                                   QString materialName, QList<InventoryTraceOriginRow> rows,
+                                                   QString unit, double currentStock, double totalIdentified)
     : m_generatedAt(std::move(generatedAt)),
       m_code(std::move(materialCode)),
       m_name(std::move(materialName)),
@@ -73,7 +74,8 @@ InventoryTracePdfBuilder::InventoryTracePdfBuilder(QDateTime generatedAt, QStrin
 
 QString InventoryTracePdfBuilder::qtd(double quantity) const {
     const QString unit = m_unit.trimmed();
-    return QString::number(quantity, 'f', 2) + QLatin1Char(' ') + (unit.isEmpty() ? QStringLiteral("UN") : unit);
+    return QString::number(quantity, 'f', 2) + QLatin1Char(' ') +
+           (unit.isEmpty() ? QStringLiteral("UN") : unit);
 }
 
 std::optional<QString> InventoryTracePdfBuilder::formatarData(const QVariant& value) {
@@ -114,8 +116,8 @@ double InventoryTracePdfBuilder::cabecalhoPagina(coupon_pdf_painting::PtPainter&
     return y + 8;
 }
 
-double InventoryTracePdfBuilder::cabecalhoPaginaContinuacao(coupon_pdf_painting::PtPainter& p, double y, int page,
-                                                            int pageCount) const {
+double InventoryTracePdfBuilder::cabecalhoPaginaContinuacao(coupon_pdf_painting::PtPainter& p, double y,
+                                                            int page, int pageCount) const {
     namespace d = inventory_trace_pdf_detail;
     const double width = d::kPageW - 2 * m_margin;
     y = d::drawLines(p, m_margin, y, width,
@@ -146,8 +148,8 @@ void InventoryTracePdfBuilder::celulaDado(coupon_pdf_painting::PtPainter& p, con
     namespace pp = coupon_pdf_painting;
     p.setFont(pp::sansFont(6, false));
     p.setPen(Qt::black);
-    p.drawText(cell.adjusted(d::kCellPad, d::kCellPad, -d::kCellPad, -d::kCellPad), Qt::AlignLeft | Qt::AlignTop,
-               text);
+    p.drawText(cell.adjusted(d::kCellPad, d::kCellPad, -d::kCellPad, -d::kCellPad),
+               Qt::AlignLeft | Qt::AlignTop, text);
     p.setPen(QPen(d::kBorder, d::kBorderWidth));
     p.setBrush(Qt::NoBrush);
     p.drawRect(cell);
@@ -160,7 +162,8 @@ double InventoryTracePdfBuilder::linhaCabecalhoTabela(coupon_pdf_painting::PtPai
     const QFont f = pp::sansFont(6.5, true);
     int most = 1;
     for (int i = 0; i < d::kColumnCount; ++i) {
-        const QString fitted = pp::fitToLines(f, QString::fromLatin1(d::kColumns[i].title), widths[i] - 2 * d::kCellPad, 2);
+        const QString fitted =
+            pp::fitToLines(f, QString::fromLatin1(d::kColumns[i].title), widths[i] - 2 * d::kCellPad, 2);
         most = std::max(most, int(fitted.count(QLatin1Char('\n'))) + 1);
     }
     const double h = most * pp::lineHeightOf(f) + 2 * d::kCellPad;
@@ -231,14 +234,16 @@ QByteArray InventoryTracePdfBuilder::render(const QList<PdfCompanyHeaderLine>& c
         p.setFont(f);
         p.setPen(Qt::black);
         p.drawText(QRectF(m_margin, y, d::kPageW - 2 * m_margin, pp::lineHeightOf(f) * 2),
-                   Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Nenhuma entrada com saldo identificado."));
+                   Qt::AlignHCenter | Qt::AlignTop,
+                   QStringLiteral("Nenhuma entrada com saldo identificado."));
         return canvas.finish();
     }
     m_margin = 20;
     const int count = int(slices.size());
     for (int i = 0; i < count; ++i) {
         if (i > 0) canvas.newPage();
-        double y = i == 0 ? cabecalhoPagina(p, m_margin, 1, count) : cabecalhoPaginaContinuacao(p, m_margin, i + 1, count);
+        double y = i == 0 ? cabecalhoPagina(p, m_margin, 1, count)
+                          : cabecalhoPaginaContinuacao(p, m_margin, i + 1, count);
         y = tabelaPagina(p, y, slices[i], i * kRowsPerPage);
         if (i == count - 1) {
             const QFont f = pp::sansFont(9, true);
@@ -261,17 +266,18 @@ namespace inventory_trace_pdf_detail {
 
 // A plain function, so the values live in the coroutine's own frame.
 QCoro::Task<QByteArray> buildFor(QDateTime generatedAt, QString code, QString name,
-                                 QList<InventoryTraceOriginRow> rows, QString unit, double stock, double total) {
-    InventoryTracePdfBuilder builder(std::move(generatedAt), std::move(code), std::move(name), std::move(rows),
-                                     std::move(unit), stock, total);
+                                 QList<InventoryTraceOriginRow> rows, QString unit, double stock,
+                                 double total) {
+    InventoryTracePdfBuilder builder(std::move(generatedAt), std::move(code), std::move(name),
+                                     std::move(rows), std::move(unit), stock, total);
     co_return co_await builder.build();
 }
 
 }  // namespace inventory_trace_pdf_detail
 
 PdfLayoutCallback inventoryTracePdfLayout(QDateTime generatedAt, QString materialCode, QString materialName,
-                                          QList<InventoryTraceOriginRow> rows, QString unit, double currentStock,
-                                          double totalIdentified) {
+                                          QList<InventoryTraceOriginRow> rows, QString unit,
+                                          double currentStock, double totalIdentified) {
     return [=](PdfPageFormat) {
         return inventory_trace_pdf_detail::buildFor(generatedAt, materialCode, materialName, rows, unit,
                                                     currentStock, totalIdentified);

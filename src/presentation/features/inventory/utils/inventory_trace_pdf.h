@@ -43,9 +43,10 @@ class InventoryTracePdfBuilder {
   private:
     QList<QList<InventoryTraceOriginRow>> fatiasPorPagina() const;
     double cabecalhoPagina(coupon_pdf_painting::PtPainter& p, double y, int page, int pageCount) const;
-    double cabecalhoPaginaContinuacao(coupon_pdf_painting::PtPainter& p, double y, int page, int pageCount) const;
-    double tabelaPagina(coupon_pdf_painting::PtPainter& p, double y, const QList<InventoryTraceOriginRow>& slice,
-                        int offset) const;
+    double cabecalhoPaginaContinuacao(coupon_pdf_painting::PtPainter& p, double y, int page,
+                                      int pageCount) const;
+    double tabelaPagina(coupon_pdf_painting::PtPainter& p, double y,
+                        const QList<InventoryTraceOriginRow>& slice, int offset) const;
     double linhaCabecalhoTabela(coupon_pdf_painting::PtPainter& p, double y) const;
     void celulaCabecalho(coupon_pdf_painting::PtPainter& p, const QRectF& cell, const QString& text) const;
     double linhaDado(coupon_pdf_painting::PtPainter& p, double y, const InventoryTraceOriginRow& row,
@@ -67,7 +68,7 @@ class InventoryTracePdfBuilder {
 
 // The preview's layout callback: whatever page format it offers, the document on A4 portrait.
 PdfLayoutCallback inventoryTracePdfLayout(QDateTime generatedAt, QString materialCode, QString materialName,
-                                          QList<InventoryTraceOriginRow> rows, QString unit, double currentStock,
-                                          double totalIdentified);
+                                          QList<InventoryTraceOriginRow> rows, QString unit,
+                                          double currentStock, double totalIdentified);
 
 }  // namespace vk

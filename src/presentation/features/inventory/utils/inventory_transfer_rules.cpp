@@ -63,7 +63,8 @@ QList<InventoryItem> filteredTargets(const QList<InventoryItem>& targets, const 
     if (q.isEmpty()) return targets;
     QList<InventoryItem> out;
     for (const InventoryItem& item : targets) {
-        const QString haystack = (item.name + QLatin1Char(' ') + item.code + QLatin1Char(' ') + item.unit).toLower();
+        const QString haystack =
+            (item.name + QLatin1Char(' ') + item.code + QLatin1Char(' ') + item.unit).toLower();
         if (haystack.contains(q)) out.append(item);
     }
     return out;
@@ -86,8 +87,9 @@ TransferQuantityCheck checkTransferQuantity(const QString& text, double sourceBa
 }
 
 QString transferSourceBox(const InventoryItem& source) {
-    return QStringLiteral("Origem: ") + source.name + QStringLiteral(" (") + source.code + QStringLiteral(")\n") +
-           QStringLiteral("Saldo disponível: ") + formatQuantityWithUnit(source.unit, source.quantity);
+    return QStringLiteral("Origem: ") + source.name + QStringLiteral(" (") + source.code +
+           QStringLiteral(")\n") + QStringLiteral("Saldo disponível: ") +
+           formatQuantityWithUnit(source.unit, source.quantity);
 }
 
 QString transferTargetDialogTitle(const InventoryItem& source) {
@@ -110,16 +112,17 @@ QColor transferBalanceColor(double quantity) {
 }
 
 QString transferAuthorisationText(const InventoryItem& source, const InventoryItem& target, double quantity) {
-    return QStringLiteral("Transferir ") + inventory_transfer_rules_detail::fixed2(quantity) + QLatin1Char(' ') +
-           source.unit + QStringLiteral(" de ") + source.name + QStringLiteral(" para ") + target.name;
+    return QStringLiteral("Transferir ") + inventory_transfer_rules_detail::fixed2(quantity) +
+           QLatin1Char(' ') + source.unit + QStringLiteral(" de ") + source.name + QStringLiteral(" para ") +
+           target.name;
 }
 
 std::optional<QString> transferUnitWarning(const InventoryItem& source, const InventoryItem& target) {
     const QString from = source.unit.trimmed();
     const QString to = target.unit.trimmed();
     if (QString::compare(from, to, Qt::CaseInsensitive) == 0) return std::nullopt;
-    return QStringLiteral("Atenção: unidades diferentes (origem ") + from + QStringLiteral(", destino ") + to +
-           QStringLiteral(").");
+    return QStringLiteral("Atenção: unidades diferentes (origem ") + from + QStringLiteral(", destino ") +
+           to + QStringLiteral(").");
 }
 
 QString transferSuccessMessage(const InventoryItem& source, const InventoryItem& target, double quantity) {
@@ -150,8 +153,10 @@ TransferOutcome readTransferOutcome(const std::optional<JsonObject>& answer) {
 QList<InventoryItem> patchTransferBalances(QList<InventoryItem> items, const InventoryItem& source,
                                            const InventoryItem& target, const TransferOutcome& outcome) {
     for (InventoryItem& item : items) {
-        if (outcome.sourceBalance && item.code == source.code) item.quantity = *outcome.sourceBalance;
-        else if (outcome.targetBalance && item.code == target.code) item.quantity = *outcome.targetBalance;
+        if (outcome.sourceBalance && item.code == source.code)
+            item.quantity = *outcome.sourceBalance;
+        else if (outcome.targetBalance && item.code == target.code)
+            item.quantity = *outcome.targetBalance;
     }
     return items;
 }

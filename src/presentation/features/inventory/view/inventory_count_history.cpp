@@ -21,7 +21,8 @@
 
 namespace vk {
 
-InventoryCountHistoryDialog::InventoryCountHistoryDialog(QList<InventoryCountSession> sessions, QWidget* parent)
+InventoryCountHistoryDialog::InventoryCountHistoryDialog(QList<InventoryCountSession> sessions,
+                                                         QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr), m_sessions(std::move(sessions)) {
     setObjectName(QStringLiteral("inventoryCountHistory"));
     setWindowTitle(QStringLiteral("Historico de inventarios fisicos"));
@@ -46,12 +47,14 @@ InventoryCountHistoryDialog::InventoryCountHistoryDialog(QList<InventoryCountSes
         none->setAlignment(Qt::AlignCenter);
         column->addWidget(none, 1);
     } else {
-        auto* count = new QLabel(QString::number(m_sessions.size()) +
-                                     QStringLiteral(" inventario(s) encontrado(s). Cada sessao fica registrada no "
-                                                    "banco com itens e ajustes."),
-                                 this);
+        auto* count =
+            new QLabel(QString::number(m_sessions.size()) +
+                           QStringLiteral(" inventario(s) encontrado(s). Cada sessao fica registrada no "
+                                          "banco com itens e ajustes."),
+                       this);
         count->setWordWrap(true);
-        count->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(scheme.onSurfaceVariant.name()));
+        count->setStyleSheet(
+            QStringLiteral("font-size: 12px; color: %1;").arg(scheme.onSurfaceVariant.name()));
         column->addWidget(count);
         auto* scroll = new QScrollArea(this);
         scroll->setWidgetResizable(true);
@@ -81,7 +84,8 @@ InventoryCountHistoryDialog::InventoryCountHistoryDialog(QList<InventoryCountSes
             auto* sub = new QLabel(s.subtitle(), row);
             sub->setObjectName(QStringLiteral("countHistorySubtitle"));
             sub->setWordWrap(true);
-            sub->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(scheme.onSurfaceVariant.name()));
+            sub->setStyleSheet(
+                QStringLiteral("font-size: 12px; color: %1;").arg(scheme.onSurfaceVariant.name()));
             text->addWidget(name);
             text->addWidget(sub);
             h->addLayout(text, 1);
@@ -136,7 +140,8 @@ QCoro::Task<void> abrirHistoricoInventarios(InventoryScreen& screen) {
     if (!shown) co_return;
     QList<InventoryCountSession> sessions;
     for (const JsonObject& o : answer) sessions.append(InventoryCountSession::fromJson(o));
-    QPointer<InventoryCountHistoryDialog> dialog = new InventoryCountHistoryDialog(std::move(sessions), shown);
+    QPointer<InventoryCountHistoryDialog> dialog =
+        new InventoryCountHistoryDialog(std::move(sessions), shown);
     dialog->open();
     co_await awaitDialogFinished(dialog.data());
     if (!dialog) co_return;
@@ -176,7 +181,8 @@ QCoro::Task<void> exportarPdfInventarioHistorico(InventoryScreen& screen, qint64
             InventoryAuditPdfBuilder::linhasFromSessionDetail(*detail));
         co_await showPdfPreviewScreen(shown, std::move(options));
     } catch (const std::exception& e) {
-        if (shown) SnackBar::show(shown, QStringLiteral("Falha ao gerar PDF: ") + QString::fromUtf8(e.what()), 4000);
+        if (shown)
+            SnackBar::show(shown, QStringLiteral("Falha ao gerar PDF: ") + QString::fromUtf8(e.what()), 4000);
     }
 }
 

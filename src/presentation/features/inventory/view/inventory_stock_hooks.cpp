@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "presentation/features/inventory/view/inventory_count_history.h"
+#include "presentation/features/inventory/view/inventory_physical_count.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/features/inventory/view/inventory_trace_dialog.h"
 #include "presentation/features/inventory/view/inventory_transfer_dialogs.h"
@@ -23,7 +24,15 @@ void installInventoryTransferAndTrace(InventoryScreenHooks& hooks) {
 }
 
 void installInventoryCountHistory(InventoryScreenHooks& hooks) {
-    hooks.openCountHistory = [](InventoryScreen& screen) { spawn(&screen, abrirHistoricoInventarios(screen)); };
+    hooks.openCountHistory = [](InventoryScreen& screen) {
+        spawn(&screen, abrirHistoricoInventarios(screen));
+    };
+}
+
+void installInventoryPhysicalCount(InventoryScreenHooks& hooks) {
+    hooks.runPhysicalCount = [](InventoryScreen& screen) {
+        spawn(&screen, runPhysicalInventoryAudit(screen));
+    };
 }
 
 }  // namespace vk

@@ -8,5 +8,7 @@ struct InventoryScreenHooks;
 void installInventoryTransferAndTrace(InventoryScreenHooks& hooks);
 // "Historico inventarios": the recorded counts and their PDFs.
 void installInventoryCountHistory(InventoryScreenHooks& hooks);
+// "Inventario fisico": the count session of chosen materials, applied as stock adjustments.
+void installInventoryPhysicalCount(InventoryScreenHooks& hooks);
 
 }  // namespace vk

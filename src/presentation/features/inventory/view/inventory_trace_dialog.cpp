@@ -29,7 +29,8 @@ namespace inventory_trace_dialog_detail {
 
 const QColor kBlue(0xFF4FACFE);
 
-QLabel* styled(const QString& text, const FinanceTextStyle& style, QWidget* parent, std::optional<int> pixelSize = {}) {
+QLabel* styled(const QString& text, const FinanceTextStyle& style, QWidget* parent,
+               std::optional<int> pixelSize = {}) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
     FinanceTextStyle s = style;
@@ -93,7 +94,8 @@ InventoryTraceOriginDialog::InventoryTraceOriginDialog(InventoryTraceOrigin trac
     auto* eye = new QLabel(content);
     eye->setPixmap(appIconPixmap(AppIcon::visibility, palette.text, 24, devicePixelRatioF()));
     header->addWidget(eye);
-    header->addWidget(d::styled(QStringLiteral("Origem do estoque"), FinanceDashboardTheme::tituloSecao(this), content), 1);
+    header->addWidget(
+        d::styled(QStringLiteral("Origem do estoque"), FinanceDashboardTheme::tituloSecao(this), content), 1);
     m_closeIcon = new QToolButton(content);
     m_closeIcon->setObjectName(QStringLiteral("traceCloseIcon"));
     m_closeIcon->setAutoRaise(true);
@@ -105,7 +107,8 @@ InventoryTraceOriginDialog::InventoryTraceOriginDialog(InventoryTraceOrigin trac
     auto* scroll = new QScrollArea(content);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* body = new QWidget(scroll);
     auto* rows = new QVBoxLayout(body);
     rows->setContentsMargins(0, 0, 6, 0);
@@ -114,7 +117,8 @@ InventoryTraceOriginDialog::InventoryTraceOriginDialog(InventoryTraceOrigin trac
     material->setObjectName(QStringLiteral("traceMaterial"));
     rows->addWidget(material);
     if (!m_trace.item.code.trimmed().isEmpty())
-        rows->addWidget(d::styled(QStringLiteral("Código: ") + m_trace.item.code, FinanceDashboardTheme::subtituloSecao(this), body));
+        rows->addWidget(d::styled(QStringLiteral("Código: ") + m_trace.item.code,
+                                  FinanceDashboardTheme::subtituloSecao(this), body));
 
     const bool compact = width() - 60 < 520;
     auto* cards = new QHBoxLayout;
@@ -142,8 +146,9 @@ InventoryTraceOriginDialog::InventoryTraceOriginDialog(InventoryTraceOrigin trac
     const QColor error = VarkenDialog::errorColor();
     if (m_trace.traceable) {
         rows->addWidget(d::styled(
-            QStringLiteral("As entradas mais antigas são consumidas primeiro nas saídas (FIFO). O valor em azul é o "
-                           "saldo que ainda está no estoque; \"Comprado\" é a quantidade da entrada original."),
+            QStringLiteral(
+                "As entradas mais antigas são consumidas primeiro nas saídas (FIFO). O valor em azul é o "
+                "saldo que ainda está no estoque; \"Comprado\" é a quantidade da entrada original."),
             FinanceDashboardTheme::subtituloSecao(this), body));
         if (const std::optional<QString> warning = m_trace.warning()) {
             QLabel* w = financeLabel(*warning, error, 14, QFont::DemiBold, body);
@@ -152,7 +157,8 @@ InventoryTraceOriginDialog::InventoryTraceOriginDialog(InventoryTraceOrigin trac
             rows->addWidget(w);
         }
     } else {
-        QLabel* w = financeLabel(QStringLiteral("Sem rastreio: estoque zerado ou negativo."), error, 14, QFont::DemiBold, body);
+        QLabel* w = financeLabel(QStringLiteral("Sem rastreio: estoque zerado ou negativo."), error, 14,
+                                 QFont::DemiBold, body);
         w->setObjectName(QStringLiteral("traceNotTraceable"));
         w->setWordWrap(true);
         rows->addWidget(w);
@@ -164,16 +170,19 @@ InventoryTraceOriginDialog::InventoryTraceOriginDialog(InventoryTraceOrigin trac
     panelColumn->setSpacing(8);
     panelColumn->addWidget(d::styled(QStringLiteral("Fornecedores e compras rastreadas"),
                                      FinanceDashboardTheme::tituloSecao(this), panelBody, 17));
-    QLabel* summary = d::styled(m_trace.summaryLine(), FinanceDashboardTheme::subtituloSecao(this), panelBody);
+    QLabel* summary =
+        d::styled(m_trace.summaryLine(), FinanceDashboardTheme::subtituloSecao(this), panelBody);
     summary->setObjectName(QStringLiteral("traceSummary"));
     panelColumn->addWidget(summary);
     const QList<InventoryTraceOriginRow> origins = m_trace.rows();
     if (!m_trace.traceable) {
-        panelColumn->addWidget(financeLabel(QStringLiteral("Não há origem para rastrear com estoque atual ≤ 0."),
-                                            palette.textSecondary, 14, QFont::Normal, panelBody));
+        panelColumn->addWidget(
+            financeLabel(QStringLiteral("Não há origem para rastrear com estoque atual ≤ 0."),
+                         palette.textSecondary, 14, QFont::Normal, panelBody));
     } else if (origins.isEmpty()) {
-        QLabel* none = financeLabel(QStringLiteral("Nenhuma entrada com saldo foi encontrada para este material."),
-                                    palette.textSecondary, 14, QFont::Normal, panelBody);
+        QLabel* none =
+            financeLabel(QStringLiteral("Nenhuma entrada com saldo foi encontrada para este material."),
+                         palette.textSecondary, 14, QFont::Normal, panelBody);
         none->setObjectName(QStringLiteral("traceNoRows"));
         panelColumn->addWidget(none);
     } else {
@@ -211,13 +220,16 @@ InventoryTraceOriginDialog::InventoryTraceOriginDialog(InventoryTraceOrigin trac
     m_close->setFocus(Qt::OtherFocusReason);
 }
 
-QWidget* InventoryTraceOriginDialog::buildTraceOrigemRow(const InventoryTraceOriginRow& row, double denominator) {
+QWidget* InventoryTraceOriginDialog::buildTraceOrigemRow(const InventoryTraceOriginRow& row,
+                                                         double denominator) {
     namespace d = inventory_trace_dialog_detail;
     const FinancePalette palette = financePaletteOf(this);
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("traceOriginCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#traceOriginCard { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                            .arg(palette.background.name(QColor::HexArgb), palette.border.name(QColor::HexArgb)));
+    card->setStyleSheet(
+        QStringLiteral(
+            "QFrame#traceOriginCard { background: %1; border: 1px solid %2; border-radius: 10px; }")
+            .arg(palette.background.name(QColor::HexArgb), palette.border.name(QColor::HexArgb)));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(4);
@@ -235,7 +247,8 @@ QWidget* InventoryTraceOriginDialog::buildTraceOrigemRow(const InventoryTraceOri
     auto* quantities = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->setSpacing(2);
-    if (row.bought > 0) left->addWidget(secondary(QStringLiteral("Comprado: ") + m_trace.quantity(row.bought)));
+    if (row.bought > 0)
+        left->addWidget(secondary(QStringLiteral("Comprado: ") + m_trace.quantity(row.bought)));
     if (row.consumed > 0)
         left->addWidget(secondary(QStringLiteral("Utilizado nas saídas: ") + m_trace.quantity(row.consumed)));
     left->addStretch(1);
@@ -280,14 +293,16 @@ QCoro::Task<void> exportTraceOriginPdf(QWidget* context, InventoryTraceOrigin tr
     }
     PdfPreviewScreen::Options options;
     options.title = QStringLiteral("Rastreio — ") + trace.material;
-    options.build = inventoryTracePdfLayout(Clock::instance().now(), trace.item.code.trimmed(), trace.material, rows,
-                                            trace.unit, trace.currentStock, trace.totalIdentified);
+    options.build =
+        inventoryTracePdfLayout(Clock::instance().now(), trace.item.code.trimmed(), trace.material, rows,
+                                trace.unit, trace.currentStock, trace.totalIdentified);
     try {
         co_await showPdfPreviewScreen(context, std::move(options));
     } catch (const std::exception& e) {
         qWarning().noquote() << QStringLiteral("InventoryScreen: falha ao exportar PDF de rastreio: ") +
                                     QString::fromUtf8(e.what());
-        if (guard) SnackBar::show(guard, QStringLiteral("Não foi possível gerar o PDF. Tente novamente."), 4000);
+        if (guard)
+            SnackBar::show(guard, QStringLiteral("Não foi possível gerar o PDF. Tente novamente."), 4000);
     }
 }
 
@@ -318,14 +333,14 @@ QCoro::Task<void> showTraceOriginDialog(InventoryScreen& screen, InventoryItem i
     if (!shown) co_return;
     const InventoryTraceOrigin trace = InventoryTraceOrigin::fromAnswer(answer, item);
     if (trace.apiError) {
-        SnackBar::show(shown, QStringLiteral("Não foi possível carregar o rastreio. Tente de novo em instantes."), 5000);
+        SnackBar::show(
+            shown, QStringLiteral("Não foi possível carregar o rastreio. Tente de novo em instantes."), 5000);
         co_return;
     }
     QPointer<InventoryTraceOriginDialog> dialog = new InventoryTraceOriginDialog(trace, shown);
     InventoryTraceOriginDialog* raw = dialog.data();
-    QObject::connect(raw, &InventoryTraceOriginDialog::exportRequested, raw, [raw] {
-        spawn(raw, exportTraceOriginPdf(raw, raw->trace()));
-    });
+    QObject::connect(raw, &InventoryTraceOriginDialog::exportRequested, raw,
+                     [raw] { spawn(raw, exportTraceOriginPdf(raw, raw->trace())); });
     dialog->open();
     co_await awaitDialogFinished(raw);
     if (dialog) dialog->deleteLater();

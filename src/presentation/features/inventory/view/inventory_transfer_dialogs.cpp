@@ -77,7 +77,8 @@ void sizeDialog(QDialog* dialog, QWidget* parent, bool narrow, QSize wide, doubl
     if (narrow) {
         dialog->resize(int(area.width() * 0.92), int(area.height() * narrowHeightShare));
     } else {
-        dialog->resize(std::min(wide.width(), area.width() - 24), std::min(wide.height(), area.height() - 24));
+        dialog->resize(std::min(wide.width(), area.width() - 24),
+                       std::min(wide.height(), area.height() - 24));
     }
 }
 
@@ -106,9 +107,12 @@ QStringList visible(const QList<QWidget*>& cards) {
 
 // --- Target dialog -----------------------------------------------------------------------------------
 
-InventoryTransferTargetDialog::InventoryTransferTargetDialog(InventoryItem source, QList<InventoryItem> targets,
-                                                             bool narrow, QWidget* parent)
-    : QDialog(parent ? parent->window() : nullptr), m_source(std::move(source)), m_targets(std::move(targets)) {
+InventoryTransferTargetDialog::InventoryTransferTargetDialog(InventoryItem source,
+                                                             QList<InventoryItem> targets, bool narrow,
+                                                             QWidget* parent)
+    : QDialog(parent ? parent->window() : nullptr),
+      m_source(std::move(source)),
+      m_targets(std::move(targets)) {
     namespace d = inventory_transfer_dialogs_detail;
     setObjectName(QStringLiteral("inventoryTransferTargetDialog"));
     setWindowTitle(transferTargetDialogTitle(m_source));
@@ -134,13 +138,16 @@ InventoryTransferTargetDialog::InventoryTransferTargetDialog(InventoryItem sourc
 
     QLabel* box = d::label(transferSourceBox(m_source), this, 0, QFont::Bold, scheme.onPrimaryContainer);
     box->setObjectName(QStringLiteral("transferSourceBox"));
-    box->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; padding: 10px; }")
-                           .arg(d::css(scheme.primaryContainer), d::css(scheme.onPrimaryContainer)));
+    box->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; padding: 10px; }")
+            .arg(d::css(scheme.primaryContainer), d::css(scheme.onPrimaryContainer)));
     column->addWidget(box);
-    column->addWidget(d::label(QStringLiteral("Informe a quantidade e escolha o destino. A mesma quantidade sai da "
-                                              "origem e entra no destino, levando o custo médio correspondente."),
-                               this, 12, -1, scheme.onSurfaceVariant));
-    m_search = d::searchField(QStringLiteral("Buscar material destino"), QStringLiteral("transferTargetSearch"), this);
+    column->addWidget(
+        d::label(QStringLiteral("Informe a quantidade e escolha o destino. A mesma quantidade sai da "
+                                "origem e entra no destino, levando o custo médio correspondente."),
+                 this, 12, -1, scheme.onSurfaceVariant));
+    m_search = d::searchField(QStringLiteral("Buscar material destino"),
+                              QStringLiteral("transferTargetSearch"), this);
     column->addWidget(m_search);
 
     m_body = new QStackedWidget(this);
@@ -224,7 +231,8 @@ QWidget* InventoryTransferTargetDialog::buildTransferTargetCard(bool narrow, con
         column->setContentsMargins(12, 10, 12, 10);
         column->setSpacing(4);
         column->addWidget(d::label(target.name, frame, 0, QFont::Bold));
-        column->addWidget(d::label(QStringLiteral("Código ") + target.code, frame, 11, -1, scheme.onSurfaceVariant));
+        column->addWidget(
+            d::label(QStringLiteral("Código ") + target.code, frame, 11, -1, scheme.onSurfaceVariant));
         column->addWidget(d::label(transferTargetBalanceLine(target), frame, 0, QFont::DemiBold, balance));
         column->addWidget(caption);
         column->addWidget(field);
@@ -322,23 +330,26 @@ InventoryTransferSourceDialog::InventoryTransferSourceDialog(QList<InventoryItem
     info->setObjectName(QStringLiteral("transferInfoBox"));
     QColor tint = scheme.secondaryContainer;
     tint.setAlphaF(0.55);
-    info->setStyleSheet(QStringLiteral("QFrame#transferInfoBox { background: %1; border-radius: 10px; }").arg(d::css(tint)));
+    info->setStyleSheet(
+        QStringLiteral("QFrame#transferInfoBox { background: %1; border-radius: 10px; }").arg(d::css(tint)));
     auto* infoRow = new QHBoxLayout(info);
     infoRow->setContentsMargins(12, 10, 12, 10);
     auto* icon = new QLabel(info);
     icon->setPixmap(appIconPixmap(AppIcon::info, scheme.onSecondaryContainer, 20, devicePixelRatioF()));
-    QLabel* how = d::label(QStringLiteral("Como funciona a transferência\n"
-                                          "1) Escolha o material de origem (com saldo).\n"
-                                          "2) Depois escolha o material de destino e a quantidade.\n"
-                                          "3) O estoque sai da origem e entra no destino na mesma quantidade.\n"
-                                          "4) O custo médio acompanha a quantidade transferida."),
-                           info, 12, -1, scheme.onSecondaryContainer);
+    QLabel* how =
+        d::label(QStringLiteral("Como funciona a transferência\n"
+                                "1) Escolha o material de origem (com saldo).\n"
+                                "2) Depois escolha o material de destino e a quantidade.\n"
+                                "3) O estoque sai da origem e entra no destino na mesma quantidade.\n"
+                                "4) O custo médio acompanha a quantidade transferida."),
+                 info, 12, -1, scheme.onSecondaryContainer);
     how->setObjectName(QStringLiteral("transferHowItWorks"));
     infoRow->addWidget(icon, 0, Qt::AlignTop);
     infoRow->addWidget(how, 1);
     column->addWidget(info);
 
-    m_search = d::searchField(QStringLiteral("Buscar material de origem"), QStringLiteral("transferSourceSearch"), this);
+    m_search = d::searchField(QStringLiteral("Buscar material de origem"),
+                              QStringLiteral("transferSourceSearch"), this);
     column->addWidget(m_search);
     m_body = new QStackedWidget(this);
     m_empty = d::label(QStringLiteral("Nenhum material de origem encontrado."), m_body);
@@ -395,9 +406,11 @@ QWidget* InventoryTransferSourceDialog::buildTransferSourceCard(bool narrow, con
         column->setContentsMargins(12, 10, 12, 10);
         column->setSpacing(4);
         column->addWidget(d::label(item.name, frame, 0, QFont::Bold));
-        column->addWidget(d::label(QStringLiteral("Código ") + item.code, frame, 11, -1, scheme.onSurfaceVariant));
-        column->addWidget(d::label(QStringLiteral("Saldo: ") + formatQuantityWithUnit(item.unit, item.quantity), frame,
-                                   0, QFont::DemiBold, transferBalanceColor(1)));
+        column->addWidget(
+            d::label(QStringLiteral("Código ") + item.code, frame, 11, -1, scheme.onSurfaceVariant));
+        column->addWidget(
+            d::label(QStringLiteral("Saldo: ") + formatQuantityWithUnit(item.unit, item.quantity), frame, 0,
+                     QFont::DemiBold, transferBalanceColor(1)));
         column->addWidget(button);
         card = frame;
     } else {
@@ -406,10 +419,11 @@ QWidget* InventoryTransferSourceDialog::buildTransferSourceCard(bool narrow, con
         line->setContentsMargins(8, 4, 8, 4);
         auto* text = new QVBoxLayout;
         text->setSpacing(2);
-        text->addWidget(d::label(item.name + QStringLiteral(" (") + item.code + QLatin1Char(')'), row, 0,
-                                 QFont::Medium));
-        text->addWidget(d::label(QStringLiteral("Saldo disponível: ") + formatQuantityWithUnit(item.unit, item.quantity),
-                                 row, 12, -1, scheme.onSurfaceVariant));
+        text->addWidget(
+            d::label(item.name + QStringLiteral(" (") + item.code + QLatin1Char(')'), row, 0, QFont::Medium));
+        text->addWidget(
+            d::label(QStringLiteral("Saldo disponível: ") + formatQuantityWithUnit(item.unit, item.quantity),
+                     row, 12, -1, scheme.onSurfaceVariant));
         line->addLayout(text, 1);
         line->addWidget(button);
         card = row;
@@ -444,7 +458,8 @@ InventoryTransferFlow::InventoryTransferFlow(InventoryScreen& screen) : QObject(
 }
 
 InventoryTransferFlow& InventoryTransferFlow::of(InventoryScreen& screen) {
-    if (auto* flow = screen.findChild<InventoryTransferFlow*>(QString(), Qt::FindDirectChildrenOnly)) return *flow;
+    if (auto* flow = screen.findChild<InventoryTransferFlow*>(QString(), Qt::FindDirectChildrenOnly))
+        return *flow;
     return *new InventoryTransferFlow(screen);
 }
 
@@ -453,7 +468,8 @@ bool InventoryTransferFlow::narrow() const {
     return (window ? window->width() : m_screen.width()) < InventoryScreen::kNarrowWidth;
 }
 
-QCoro::Task<std::optional<InventoryItem>> InventoryTransferFlow::chooseTransferSource(QList<InventoryItem> candidates) {
+QCoro::Task<std::optional<InventoryItem>> InventoryTransferFlow::chooseTransferSource(
+    QList<InventoryItem> candidates) {
     QPointer<InventoryTransferSourceDialog> dialog =
         new InventoryTransferSourceDialog(std::move(candidates), narrow(), &m_screen);
     dialog->open();
@@ -464,8 +480,8 @@ QCoro::Task<std::optional<InventoryItem>> InventoryTransferFlow::chooseTransferS
     co_return chosen;
 }
 
-QCoro::Task<std::optional<TransferParams>> InventoryTransferFlow::chooseTransferTarget(InventoryItem source,
-                                                                                      QList<InventoryItem> targets) {
+QCoro::Task<std::optional<TransferParams>> InventoryTransferFlow::chooseTransferTarget(
+    InventoryItem source, QList<InventoryItem> targets) {
     QPointer<InventoryTransferTargetDialog> dialog =
         new InventoryTransferTargetDialog(std::move(source), std::move(targets), narrow(), &m_screen);
     dialog->open();
@@ -476,7 +492,8 @@ QCoro::Task<std::optional<TransferParams>> InventoryTransferFlow::chooseTransfer
     co_return chosen;
 }
 
-QCoro::Task<std::optional<TransferCredentials>> InventoryTransferFlow::authorizeTransfer(Authorisation request) {
+QCoro::Task<std::optional<TransferCredentials>> InventoryTransferFlow::authorizeTransfer(
+    Authorisation request) {
     namespace d = inventory_transfer_dialogs_detail;
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);

@@ -104,7 +104,7 @@ class InventoryTransferFlow : public QObject, public InventoryTransferPrompts {
 
     QCoro::Task<std::optional<InventoryItem>> chooseTransferSource(QList<InventoryItem> candidates) override;
     QCoro::Task<std::optional<TransferParams>> chooseTransferTarget(InventoryItem source,
-                                                                   QList<InventoryItem> targets) override;
+                                                                    QList<InventoryItem> targets) override;
     QCoro::Task<std::optional<TransferCredentials>> authorizeTransfer(Authorisation request) override;
     void showTransferMessage(const QString& text) override;
 

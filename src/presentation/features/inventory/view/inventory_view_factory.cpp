@@ -28,6 +28,7 @@ void registerInventoryView(SalesLocalDataSource& dataSource, AuthController& aut
             services.hooks.openProduction = &openProductionWizard;
             installInventoryTransferAndTrace(services.hooks);
             installInventoryCountHistory(services.hooks);
+            installInventoryPhysicalCount(services.hooks);
             return new InventoryScreen(std::move(services));
         });
 }
