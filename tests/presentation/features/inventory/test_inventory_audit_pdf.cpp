@@ -31,11 +31,16 @@ class InventoryAuditPdfTest : public QObject {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("unit");
         QTest::addColumn<QString>("text");
-        QTest::newRow("none") << 0.0 << "kg" << "0";
-        QTest::newRow("below tolerance") << 1e-10 << "kg" << "0";
-        QTest::newRow("negative") << -2.5 << "kg" << "-2.50 kg";
-        QTest::newRow("tiny positive") << 0.004 << "kg" << "+0.00 kg";
-        QTest::newRow("blank unit") << 3.0 << " " << "+3.00 UN";
+        QTest::newRow("none") << 0.0 << "kg"
+                              << "0";
+        QTest::newRow("below tolerance") << 1e-10 << "kg"
+                                         << "0";
+        QTest::newRow("negative") << -2.5 << "kg"
+                                  << "-2.50 kg";
+        QTest::newRow("tiny positive") << 0.004 << "kg"
+                                       << "+0.00 kg";
+        QTest::newRow("blank unit") << 3.0 << " "
+                                    << "+3.00 UN";
     }
     void differenceFormat() {
         QFETCH(double, value);
@@ -45,21 +50,26 @@ class InventoryAuditPdfTest : public QObject {
     }
 
     void linesFromTheServersDetail() {
-        const QJsonObject detail{
-            {"itens", QJsonArray{QJsonObject{{"codigo", "CU"}, {"material", "Cobre"}, {"unidade", "KG"},
-                                             {"estoque_sistema", "12,5"}, {"estoque_real", 10},
-                                             {"diferenca", -2.5}, {"ajustado", true}},
-                                 QJsonObject{{"material_nome", "Latão"}, {"estoque_real", "abc"},
-                                             {"ajustado", "true"}},
-                                 7, QJsonObject{}}}};
-        const QList<InventoryAuditPdfLinha> linhas =
-            InventoryAuditPdfBuilder::linhasFromSessionDetail(JsonObject::parse(QJsonDocument(detail).toJson()));
+        const QJsonObject detail{{"itens", QJsonArray{QJsonObject{{"codigo", "CU"},
+                                                                  {"material", "Cobre"},
+                                                                  {"unidade", "KG"},
+                                                                  {"estoque_sistema", "12,5"},
+                                                                  {"estoque_real", 10},
+                                                                  {"diferenca", -2.5},
+                                                                  {"ajustado", true}},
+                                                      QJsonObject{{"material_nome", "Latão"},
+                                                                  {"estoque_real", "abc"},
+                                                                  {"ajustado", "true"}},
+                                                      7, QJsonObject{}}}};
+        const QList<InventoryAuditPdfLinha> linhas = InventoryAuditPdfBuilder::linhasFromSessionDetail(
+            JsonObject::parse(QJsonDocument(detail).toJson()));
         QCOMPARE(linhas.size(), 3);
         QCOMPARE(linhas[0], (InventoryAuditPdfLinha{"CU", "Cobre", "KG", 12.5, 10, -2.5, true}));
         QCOMPARE(linhas[1], (InventoryAuditPdfLinha{"", "Latão", "UN", 0, 0, 0, false}));
         QCOMPARE(linhas[2].material, QStringLiteral("Sem nome"));
         const QJsonObject notAList{{"itens", QJsonObject{{"a", 1}}}};
-        QVERIFY(InventoryAuditPdfBuilder::linhasFromSessionDetail(JsonObject::parse(QJsonDocument(notAList).toJson()))
+        QVERIFY(InventoryAuditPdfBuilder::linhasFromSessionDetail(
+                    JsonObject::parse(QJsonDocument(notAList).toJson()))
                     .isEmpty());
     }
 
@@ -95,12 +105,14 @@ class InventoryAuditPdfTest : public QObject {
         namespace d = inventory_audit_pdf_test_detail;
         QList<QPair<double, InventoryItem>> contagem;
         for (int i = 0; i < 150; ++i)
-            contagem.append({i % 2 ? 3.0 : 2.0, InventoryItem{QStringLiteral("M%1").arg(i),
-                                                              QStringLiteral("Material %1").arg(i), "KG", 2}});
+            contagem.append(
+                {i % 2 ? 3.0 : 2.0,
+                 InventoryItem{QStringLiteral("M%1").arg(i), QStringLiteral("Material %1").arg(i), "KG", 2}});
         const QList<InventoryAuditPdfLinha> linhas = InventoryAuditPdfBuilder::linhasFromContagem(contagem);
         QCOMPARE(linhas[1].diferenca, 1.0);
         QVERIFY(!linhas[1].ajustado);
-        InventoryAuditPdfBuilder builder(7, "aberto", "sistema", QString("  "), d::at(8, 0), std::nullopt, linhas);
+        InventoryAuditPdfBuilder builder(7, "aberto", "sistema", QString("  "), d::at(8, 0), std::nullopt,
+                                         linhas);
         const QByteArray pdf = builder.render({}, d::at(10, 0));
         const int count = test::pdfPageCount(pdf);
         QVERIFY(count >= 2);
@@ -123,22 +135,24 @@ class InventoryAuditPdfTest : public QObject {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("subtitle");
         QTest::addColumn<bool>("pdf");
-        QTest::newRow("full") << QJsonObject{{"id", 12},
-                                             {"status", "fechado"},
-                                             {"data_inicio", "2026-03-05 08:00:00"},
-                                             {"usuario", "joana"},
-                                             {"total_itens", 3},
-                                             {"itens_com_diferenca", 1.9},
-                                             {"itens_ajustados", 1},
-                                             {"observacao", " mensal "}}
-                              << "Inventario #12 · fechado"
-                              << "05/03/2026 08:00 · joana · 3 material(is), 1 com diff., 1 ajustado(s)\nObs.:  mensal "
-                              << true;
+        QTest::newRow("full")
+            << QJsonObject{{"id", 12},
+                           {"status", "fechado"},
+                           {"data_inicio", "2026-03-05 08:00:00"},
+                           {"usuario", "joana"},
+                           {"total_itens", 3},
+                           {"itens_com_diferenca", 1.9},
+                           {"itens_ajustados", 1},
+                           {"observacao", " mensal "}}
+            << "Inventario #12 · fechado"
+            << "05/03/2026 08:00 · joana · 3 material(is), 1 com diff., 1 ajustado(s)\nObs.:  mensal "
+            << true;
         QTest::newRow("id as text, counts as text")
             << QJsonObject{{"id", "7"}, {"total_itens", "3"}, {"observacao", "  "}} << "Inventario #7 · "
             << "- ·  · 0 material(is), 0 com diff., 0 ajustado(s)" << true;
         QTest::newRow("no id, bad date")
-            << QJsonObject{{"id", "x"}, {"status", "aberto"}, {"data_inicio", "ontem"}} << "Inventario #0 · aberto"
+            << QJsonObject{{"id", "x"}, {"status", "aberto"}, {"data_inicio", "ontem"}}
+            << "Inventario #0 · aberto"
             << "- ·  · 0 material(is), 0 com diff., 0 ajustado(s)" << false;
     }
     void historyRows() {

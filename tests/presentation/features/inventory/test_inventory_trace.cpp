@@ -90,28 +90,33 @@ class InventoryTraceTest : public QObject {
         QTest::addColumn<double>("identified");
         QTest::addColumn<QString>("warning");
         QTest::addColumn<int>("rowCount");
-        const QJsonArray two{QJsonObject{{"quantidadeRemanescente", 4}}, QJsonObject{{"quantidade", "2,5"}}, 7};
-        QTest::newRow("stock from the list") << QJsonObject{{"origens", two}} << true << 10.0 << 0.0 << QString() << 2;
-        QTest::newRow("says not traceable")
-            << QJsonObject{{"rastreavel", false}, {"estoqueAtual", 5}} << false << 5.0 << 0.0 << QString() << -1;
-        QTest::newRow("zero stock") << QJsonObject{{"estoqueAtual", 0}} << false << 0.0 << 0.0 << QString() << -1;
+        const QJsonArray two{QJsonObject{{"quantidadeRemanescente", 4}}, QJsonObject{{"quantidade", "2,5"}},
+                             7};
+        QTest::newRow("stock from the list")
+            << QJsonObject{{"origens", two}} << true << 10.0 << 0.0 << QString() << 2;
+        QTest::newRow("says not traceable") << QJsonObject{{"rastreavel", false}, {"estoqueAtual", 5}}
+                                            << false << 5.0 << 0.0 << QString() << -1;
+        QTest::newRow("zero stock") << QJsonObject{{"estoqueAtual", 0}} << false << 0.0 << 0.0 << QString()
+                                    << -1;
         QTest::newRow("stock as text with thousands dot")
             << QJsonObject{{"estoqueAtual", "1.234,5"}} << false << 0.0 << 0.0 << QString() << -1;
         QTest::newRow("identified fallback")
-            << QJsonObject{{"estoqueAtual", "8,5"}, {"totalComprasRastreadas", 6}} << true << 8.5 << 6.0 << QString()
-            << -1;
+            << QJsonObject{{"estoqueAtual", "8,5"}, {"totalComprasRastreadas", 6}} << true << 8.5 << 6.0
+            << QString() << -1;
         QTest::newRow("fifo total first")
             << QJsonObject{{"totalRemanescenteFifo", 3}, {"totalComprasRastreadas", 6}} << true << 10.0 << 3.0
             << QString() << -1;
         QTest::newRow("divergence at threshold")
-            << QJsonObject{{"divergenciaFifo", 0.05}, {"historicoMovimentacoesCompleto", true}} << true << 10.0
-            << 0.0 << QString() << -1;
+            << QJsonObject{{"divergenciaFifo", 0.05}, {"historicoMovimentacoesCompleto", true}} << true
+            << 10.0 << 0.0 << QString() << -1;
         QTest::newRow("divergence above, complete")
-            << QJsonObject{{"divergenciaFifo", 0.06}, {"historicoMovimentacoesCompleto", true}} << true << 10.0
-            << 0.0 << QString("Atenção: diferença de 0.06 KG entre o total identificado e o estoque atual.") << -1;
+            << QJsonObject{{"divergenciaFifo", 0.06}, {"historicoMovimentacoesCompleto", true}} << true
+            << 10.0 << 0.0
+            << QString("Atenção: diferença de 0.06 KG entre o total identificado e o estoque atual.") << -1;
         QTest::newRow("divergence above, incomplete")
-            << QJsonObject{{"divergenciaFifo", "0,06"}, {"historicoMovimentacoesCompleto", "true"}} << true << 10.0
-            << 0.0 << QString("Atenção: histórico de movimentações ausente ou incompleto para este material.") << -1;
+            << QJsonObject{{"divergenciaFifo", "0,06"}, {"historicoMovimentacoesCompleto", "true"}} << true
+            << 10.0 << 0.0
+            << QString("Atenção: histórico de movimentações ausente ou incompleto para este material.") << -1;
         QTest::newRow("origens not a list")
             << QJsonObject{{"origens", QJsonObject{{"a", 1}}}} << true << 10.0 << 0.0 << QString() << -1;
     }
@@ -148,9 +153,8 @@ class InventoryTraceTest : public QObject {
         const InventoryTraceOrigin blank = InventoryTraceOrigin::fromAnswer(
             d::answerOf(QJsonObject{{"origens", some}}), InventoryItem{"X", "Sem unidade", " ", 4});
         QCOMPARE(blank.summaryLine(), QStringLiteral("2 entrada(s) · total 4.00 UN"));
-        const InventoryTraceOrigin failed =
-            InventoryTraceOrigin::fromAnswer(d::answerOf(QJsonObject{{"origens", QJsonArray{}}, {"erroApi", true}}),
-                                             d::cobre());
+        const InventoryTraceOrigin failed = InventoryTraceOrigin::fromAnswer(
+            d::answerOf(QJsonObject{{"origens", QJsonArray{}}, {"erroApi", true}}), d::cobre());
         QVERIFY(failed.apiError);
     }
 
@@ -158,18 +162,21 @@ class InventoryTraceTest : public QObject {
         QTest::addColumn<QJsonObject>("row");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("payment");
-        QTest::newRow("supplier") << QJsonObject{{"nomeFornecedor", " Ana "}, {"nomePagamento", "ana"}} << "Ana"
-                                  << QString();
-        QTest::newRow("unidentified capitals, payee")
-            << QJsonObject{{"nomeFornecedor", "NÃO IDENTIFICADO"}, {"beneficiario", "Bruno"}, {"pagamento", "Caixa"}}
-            << "Bruno" << "Pagamento: Caixa";
+        QTest::newRow("supplier") << QJsonObject{{"nomeFornecedor", " Ana "}, {"nomePagamento", "ana"}}
+                                  << "Ana" << QString();
+        QTest::newRow("unidentified capitals, payee") << QJsonObject{{"nomeFornecedor", "NÃO IDENTIFICADO"},
+                                                                     {"beneficiario", "Bruno"},
+                                                                     {"pagamento", "Caixa"}}
+                                                      << "Bruno"
+                                                      << "Pagamento: Caixa";
         QTest::newRow("unaccented unidentified, payee spelling")
             << QJsonObject{{"nomeFornecedor", "Nao Identificado"}, {"nome_beneficiario", "Duda"}} << "Duda"
             << "Pagamento: Não identificado";
         QTest::newRow("only payment") << QJsonObject{{"nomePagamento", "Eva"}} << "Eva" << QString();
         QTest::newRow("nothing") << QJsonObject{{"nomePagamento", " "}} << "Não identificado" << QString();
         QTest::newRow("known supplier, no payment")
-            << QJsonObject{{"nomeFornecedor", "Ferro Velho Zé"}} << "Ferro Velho Zé" << "Pagamento: Não identificado";
+            << QJsonObject{{"nomeFornecedor", "Ferro Velho Zé"}} << "Ferro Velho Zé"
+            << "Pagamento: Não identificado";
     }
     void displayNameAndPaymentLine() {
         namespace d = inventory_trace_test_detail;
@@ -184,7 +191,8 @@ class InventoryTraceTest : public QObject {
     void datesAndOrderLine_data() {
         QTest::addColumn<QJsonValue>("date");
         QTest::addColumn<QString>("line");
-        QTest::newRow("zulu keeps its clock") << QJsonValue("2026-03-05T12:00:00Z") << "Pedido 77 · 05/03/2026 12:00";
+        QTest::newRow("zulu keeps its clock")
+            << QJsonValue("2026-03-05T12:00:00Z") << "Pedido 77 · 05/03/2026 12:00";
         QTest::newRow("unreadable as it came") << QJsonValue(" 05/03/26 ") << "Pedido 77 · 05/03/26";
         QTest::newRow("empty hides it") << QJsonValue("") << "Pedido 77";
     }
@@ -258,11 +266,14 @@ class InventoryTraceTest : public QObject {
         // the dialog's hour for a "Z" time.
         const InventoryTraceOrigin t = d::trace(QJsonObject{
             {"estoqueAtual", 3},
-            {"origens", QJsonArray{QJsonObject{{"dataCompra", "2026-03-05T12:00:00Z"}, {"quantidadeOriginal", 0}},
-                                   QJsonObject{{"pagamento", "Zé"}, {"dataCompra", "05/03/2026"},
-                                               {"quantidadeOriginal", 4}, {"quantidadeConsumida", "1,5"}}}}});
-        InventoryTracePdfBuilder builder(QDateTime(QDate(2026, 3, 5), QTime(9, 0)), "CU-01", "Cobre", t.rows(), "",
-                                         t.currentStock, t.totalIdentified);
+            {"origens",
+             QJsonArray{QJsonObject{{"dataCompra", "2026-03-05T12:00:00Z"}, {"quantidadeOriginal", 0}},
+                        QJsonObject{{"pagamento", "Zé"},
+                                    {"dataCompra", "05/03/2026"},
+                                    {"quantidadeOriginal", 4},
+                                    {"quantidadeConsumida", "1,5"}}}}});
+        InventoryTracePdfBuilder builder(QDateTime(QDate(2026, 3, 5), QTime(9, 0)), "CU-01", "Cobre",
+                                         t.rows(), "", t.currentStock, t.totalIdentified);
         const QString shown = d::flat(test::pdfText(builder.render({})));
         QVERIFY2(shown.contains("1 - - Nao informada - 05/03/2026 12:00 0.00 UN - -"), qPrintable(shown));
         QVERIFY2(shown.contains(QStringLiteral("2 Zé - Nao informada - 05/03/2026 0.00 UN 4.00 UN 1.50 UN")),
@@ -277,9 +288,10 @@ class InventoryTraceTest : public QObject {
         CompanyProfile profile;
         profile.tradeName = QStringLiteral("Sucata Boa");
         profile.cnpj = QStringLiteral("11222333000181");
-        InventoryTracePdfBuilder builder(QDateTime(QDate(2026, 3, 5), QTime(9, 0)), "CU", "Cobre", d::rows(2), "KG",
-                                         3, 3);
-        const QString withBlock = test::pdfText(builder.render(PdfReportCompanyHeader::bloco(profile))).trimmed();
+        InventoryTracePdfBuilder builder(QDateTime(QDate(2026, 3, 5), QTime(9, 0)), "CU", "Cobre", d::rows(2),
+                                         "KG", 3, 3);
+        const QString withBlock =
+            test::pdfText(builder.render(PdfReportCompanyHeader::bloco(profile))).trimmed();
         QVERIFY2(withBlock.startsWith("Sucata Boa"), qPrintable(withBlock.left(80)));
         QVERIFY(withBlock.contains("CNPJ: 11.222.333/0001-81"));
 
@@ -288,8 +300,8 @@ class InventoryTraceTest : public QObject {
         SecureStorage::setInstance(&storage);
         CompanyPreferences::resetForTests();
         test::await(CompanyPreferences::setShowCompanyDataOnPdfReports(false));
-        const PdfLayoutCallback layout = inventoryTracePdfLayout(QDateTime(QDate(2026, 3, 5), QTime(9, 0)), "CU",
-                                                                 "Cobre", d::rows(2), "KG", 3, 3);
+        const PdfLayoutCallback layout = inventoryTracePdfLayout(QDateTime(QDate(2026, 3, 5), QTime(9, 0)),
+                                                                 "CU", "Cobre", d::rows(2), "KG", 3, 3);
         const QString text = test::pdfText(test::await(layout(PdfPageFormat{}))).trimmed();
         QVERIFY2(text.startsWith("Rastreio de origem do estoque"), qPrintable(text.left(80)));
         CompanyPreferences::resetForTests();

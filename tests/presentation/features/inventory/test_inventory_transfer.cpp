@@ -56,7 +56,7 @@ class ScriptedTransferPrompts final : public InventoryTransferPrompts {
         co_return source;
     }
     QCoro::Task<std::optional<TransferParams>> chooseTransferTarget(InventoryItem,
-                                                                   QList<InventoryItem> targets) override {
+                                                                    QList<InventoryItem> targets) override {
         offeredTargets << targets;
         co_return params;
     }
@@ -91,12 +91,11 @@ class InventoryTransferTest : public QObject {
             return test::FakeResponse::json(200, QJsonDocument(m_materials).toJson());
         });
     }
-    static QJsonObject material(const QString& code, const QString& name, double quantity, const QString& unit) {
+    static QJsonObject material(const QString& code, const QString& name, double quantity,
+                                const QString& unit) {
         return QJsonObject{{"code", code}, {"name", name}, {"unit", unit}, {"quantity", quantity}};
     }
-    void loadStock() {
-        test::await(m_stock->loadInventory());
-    }
+    void loadStock() { test::await(m_stock->loadInventory()); }
     int materialReads() const { return int(m_fx->server.requestsTo("GET", "/api/materials").size()); }
 
   private Q_SLOTS:
@@ -108,7 +107,8 @@ class InventoryTransferTest : public QObject {
         m_materials = QJsonArray{material("CU", "Cobre", 12, "KG"), material("AL", "Alumínio", 0, "KG"),
                                  material("LT", "Latinha", -3, "UN")};
         serveMaterials();
-        m_stock = std::make_unique<InventoryController>(*m_fx->dataSource, m_adjust, InventoryController::Services{});
+        m_stock = std::make_unique<InventoryController>(*m_fx->dataSource, m_adjust,
+                                                        InventoryController::Services{});
         m_transfer = std::make_unique<InventoryTransferController>(*m_stock, *m_fx->dataSource, m_prompts);
         loadStock();
     }
@@ -179,16 +179,19 @@ class InventoryTransferTest : public QObject {
         QTest::addColumn<QString>("error");
         QTest::addColumn<double>("sourceBalance");  // -1: none
         QTest::addColumn<double>("targetBalance");
-        QTest::newRow("both balances") << QByteArray(R"({"source":{"saldo":7},"target":{"saldo":"5.5"}})") << true
-                                       << QString() << 7.0 << 5.5;
-        QTest::newRow("only target") << QByteArray(R"({"target":{"saldo":5}})") << true << QString() << -1.0 << 5.0;
+        QTest::newRow("both balances") << QByteArray(R"({"source":{"saldo":7},"target":{"saldo":"5.5"}})")
+                                       << true << QString() << 7.0 << 5.5;
+        QTest::newRow("only target") << QByteArray(R"({"target":{"saldo":5}})") << true << QString() << -1.0
+                                     << 5.0;
         QTest::newRow("comma balance not applied")
             << QByteArray(R"({"source":{"saldo":"12,5"}})") << true << QString() << -1.0 << -1.0;
         QTest::newRow("none") << QByteArray(R"({"ok":true})") << true << QString() << -1.0 << -1.0;
-        QTest::newRow("null error is success") << QByteArray(R"({"error":null})") << true << QString() << -1.0 << -1.0;
+        QTest::newRow("null error is success")
+            << QByteArray(R"({"error":null})") << true << QString() << -1.0 << -1.0;
         QTest::newRow("error text") << QByteArray(R"({"error":" Senha inválida "})") << false
                                     << QString(" Senha inválida ") << -1.0 << -1.0;
-        QTest::newRow("error number") << QByteArray(R"({"error":403})") << false << QString("403") << -1.0 << -1.0;
+        QTest::newRow("error number")
+            << QByteArray(R"({"error":403})") << false << QString("403") << -1.0 << -1.0;
     }
     void answerShapes() {
         QFETCH(QByteArray, body);
@@ -207,8 +210,9 @@ class InventoryTransferTest : public QObject {
     void differentUnitsArePointedOut() {
         namespace d = inventory_transfer_test_detail;
         QVERIFY(!transferUnitWarning(d::item("A", "A", 1, " kg "), d::item("B", "B", 1, "KG")));
-        QCOMPARE(transferUnitWarning(d::item("A", "A", 1, "KG"), d::item("B", "B", 1, " un")).value_or(QString()),
-                 QStringLiteral("Atenção: unidades diferentes (origem KG, destino un)."));
+        QCOMPARE(
+            transferUnitWarning(d::item("A", "A", 1, "KG"), d::item("B", "B", 1, " un")).value_or(QString()),
+            QStringLiteral("Atenção: unidades diferentes (origem KG, destino un)."));
     }
 
     // --- Flow -----------------------------------------------------------------------------------
@@ -242,7 +246,8 @@ class InventoryTransferTest : public QObject {
         auto running = run();
         // The first reload has come back when nothing waits on loopback and only the pause is due.
         QVERIFY(test::waitFor([&] {
-            return materialReads() == readsBefore + 1 && PendingIo::count() == 0 && m_clock->pendingTimers() == 1;
+            return materialReads() == readsBefore + 1 && PendingIo::count() == 0 &&
+                   m_clock->pendingTimers() == 1;
         }));
         QVERIFY(!done);
         QVERIFY(m_stock->state().loading);
@@ -257,7 +262,8 @@ class InventoryTransferTest : public QObject {
         QCOMPARE(d::names(m_prompts.offeredSources.value(0)), (QStringList{"Cobre"}));
         QCOMPARE(d::names(m_prompts.offeredTargets.value(0)), (QStringList{"Alumínio", "Latinha"}));
         QCOMPARE(m_prompts.authorisations.value(0).login, QStringLiteral("lembrado"));
-        QCOMPARE(m_prompts.authorisations.value(0).text, QStringLiteral("Transferir 2.50 KG de Cobre para Alumínio"));
+        QCOMPARE(m_prompts.authorisations.value(0).text,
+                 QStringLiteral("Transferir 2.50 KG de Cobre para Alumínio"));
         QVERIFY(!m_prompts.authorisations.value(0).unitWarning);
         const auto posts = m_fx->server.requestsTo("POST", "/api/materials/transfer");
         QCOMPARE(posts.size(), 1);
@@ -280,9 +286,10 @@ class InventoryTransferTest : public QObject {
         QTest::newRow("refused") << 200 << QByteArray(R"({"error":"Usuário sem permissão"})")
                                  << QString("Usuário sem permissão");
         QTest::newRow("error number") << 200 << QByteArray(R"({"error":7})") << QString("7");
-        QTest::newRow("server error") << 500 << QByteArray(R"({"error":"x"})")
-                                      << QString("Falha ao transferir material.");
-        QTest::newRow("not an object") << 200 << QByteArray("[1]") << QString("Falha ao transferir material.");
+        QTest::newRow("server error")
+            << 500 << QByteArray(R"({"error":"x"})") << QString("Falha ao transferir material.");
+        QTest::newRow("not an object")
+            << 200 << QByteArray("[1]") << QString("Falha ao transferir material.");
     }
     void failuresLeaveTheListAlone() {
         namespace d = inventory_transfer_test_detail;
@@ -301,7 +308,8 @@ class InventoryTransferTest : public QObject {
         QCOMPARE(materialReads(), reads);
         // Blank credentials go as empty texts: the server judges them.
         const QJsonObject sent =
-            QJsonDocument::fromJson(m_fx->server.requestsTo("POST", "/api/materials/transfer").value(0).body).object();
+            QJsonDocument::fromJson(m_fx->server.requestsTo("POST", "/api/materials/transfer").value(0).body)
+                .object();
         QCOMPARE(sent.value("senha").toString(), QString());
     }
 
@@ -313,7 +321,8 @@ class InventoryTransferTest : public QObject {
         QTest::newRow("the list loads") << "CU" << true << true << QStringList{};
         QTest::newRow("cancelled authorisation") << "CU" << false << false << QStringList{};
         QTest::newRow("no positive balance")
-            << "AL" << false << true << QStringList{"Não é possível transferir: Alumínio está sem saldo positivo."};
+            << "AL" << false << true
+            << QStringList{"Não é possível transferir: Alumínio está sem saldo positivo."};
     }
     void nothingIsSentWhen() {
         QFETCH(QString, sourceCode);

@@ -284,7 +284,8 @@ class InventoryTransferScreenTest : public QObject {
         InventoryTransferTargetDialog dialog(source, {first, second}, false);
         dialog.show();
         const QList<QLineEdit*> fields = dialog.findChildren<QLineEdit*>(QStringLiteral("transferQuantity"));
-        const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>(QStringLiteral("transferButton"));
+        const QList<QPushButton*> buttons =
+            dialog.findChildren<QPushButton*>(QStringLiteral("transferButton"));
         const QList<QLabel*> errors = dialog.findChildren<QLabel*>(QStringLiteral("transferQuantityError"));
         QCOMPARE(fields.size(), 2);
         QTest::keyClicks(fields[1], QStringLiteral("9"));
@@ -303,16 +304,21 @@ class InventoryTransferScreenTest : public QObject {
     // "Historico inventarios": the recorded counts, then a count's PDF in the preview.
     void countHistoryToItsPdf() {
         namespace d = inventory_transfer_screen_test_detail;
-        const QJsonObject sessions{
-            {"sessions", QJsonArray{QJsonObject{{"id", 12}, {"status", "fechado"}, {"usuario", "joana"},
-                                                {"total_itens", 1}, {"itens_com_diferenca", 1},
-                                                {"itens_ajustados", 1}},
-                                    QJsonObject{{"status", "aberto"}}}}};
+        const QJsonObject sessions{{"sessions", QJsonArray{QJsonObject{{"id", 12},
+                                                                       {"status", "fechado"},
+                                                                       {"usuario", "joana"},
+                                                                       {"total_itens", 1},
+                                                                       {"itens_com_diferenca", 1},
+                                                                       {"itens_ajustados", 1}},
+                                                           QJsonObject{{"status", "aberto"}}}}};
         m_fx->server.onJson("GET", "/api/inventory/sessions", 200, QJsonDocument(sessions).toJson());
         const QJsonObject detail{{"usuario", "joana"},
-                                 {"itens", QJsonArray{QJsonObject{{"codigo", "M0"}, {"material", "Cobre"},
-                                                                  {"unidade", "KG"}, {"estoque_sistema", 12},
-                                                                  {"estoque_real", "10,5"}, {"diferenca", -1.5},
+                                 {"itens", QJsonArray{QJsonObject{{"codigo", "M0"},
+                                                                  {"material", "Cobre"},
+                                                                  {"unidade", "KG"},
+                                                                  {"estoque_sistema", 12},
+                                                                  {"estoque_real", "10,5"},
+                                                                  {"diferenca", -1.5},
                                                                   {"ajustado", true}}}}};
         m_fx->server.onJson("GET", "/api/inventory/12", 200, QJsonDocument(detail).toJson());
         InventoryScreen& screen = open();

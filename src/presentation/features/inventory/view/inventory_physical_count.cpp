@@ -197,21 +197,20 @@ void InventoryMaterialsSelectDialog::rebuildList() {
         auto* row = new QWidget(m_listHost);
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(4, 4, 4, 4);
-        auto* check = new QCheckBox(row);
+        auto* check = new QCheckBox(item.name, row);
         check->setObjectName(QStringLiteral("inventoryMaterialCheck"));
         check->setChecked(m_marcados.contains(item.code));
-        check->setAccessibleName(item.name);
+        // Only the box and the name take the click, as the row shows.
+        check->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         auto* text = new QVBoxLayout;
         text->setSpacing(0);
-        auto* name = new QLabel(item.name, row);
-        name->setBuddy(check);
         auto* sub = new QLabel(item.code + QStringLiteral(" · Sistema: ") +
                                    QString::number(item.quantity, 'f', 2) + QLatin1Char(' ') + item.unit,
                                row);
-        sub->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(scheme.onSurfaceVariant.name()));
-        text->addWidget(name);
+        sub->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; margin-left: 26px;")
+                               .arg(scheme.onSurfaceVariant.name()));
+        text->addWidget(check, 0, Qt::AlignLeft);
         text->addWidget(sub);
-        h->addWidget(check);
         h->addLayout(text, 1);
         m_list->addWidget(row);
         const QString code = item.code;
@@ -316,19 +315,20 @@ InventoryCountDialog::InventoryCountDialog(qint64 id, QList<InventoryItem> mater
         field->setAccessibleName(QStringLiteral("Estoque real"));
         field->setFixedWidth(130);
         field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        const QString prefill = inventoryCountPrefill(item.quantity);
-        field->setText(prefill);
+        field->setText(inventoryCountPrefill(item.quantity));
         caption->setBuddy(field);
         fieldBox->addWidget(caption);
         fieldBox->addWidget(field);
         h->addLayout(fieldBox);
         rows->addWidget(row);
         m_fields.insert(item.code, field);
-        m_prefill.insert(item.code, prefill);
         m_subtitles.insert(item.code, sub);
         updateRow(item);
         // Only the row typed in is redrawn.
-        connect(field, &QLineEdit::textChanged, this, [this, i] { updateRow(m_materiais[i]); });
+        connect(field, &QLineEdit::textEdited, this, [this, i] {
+            m_edited.insert(m_materiais[i].code);
+            updateRow(m_materiais[i]);
+        });
     }
     rows->addStretch(1);
     scroll->setWidget(inner);
@@ -361,7 +361,7 @@ InventoryCountDialog::InventoryCountDialog(qint64 id, QList<InventoryItem> mater
 
 double InventoryCountDialog::contado(const InventoryItem& item) const {
     const QLineEdit* field = m_fields.value(item.code);
-    if (!field || field->text() == m_prefill.value(item.code)) return item.quantity;
+    if (!field || !m_edited.contains(item.code)) return item.quantity;
     return parseInventoryValue(field->text(), item.quantity);
 }
 

@@ -88,8 +88,8 @@ class InventoryCountDialog : public QDialog {
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* applyButton() const { return m_apply; }
 
-    // The counted quantity of a material: its system quantity while its field still holds the
-    // starting text (untouched, or typed back), else what the field reads as.
+    // The counted quantity of a material: its system quantity while the user has not typed in
+    // its field (the starting text is rounded to two decimals), else what the field reads as.
     double contado(const InventoryItem& item) const;
     // Whether the material's count differs from the system (and would be sent).
     bool alterado(const InventoryItem& item) const;
@@ -104,7 +104,7 @@ class InventoryCountDialog : public QDialog {
 
     QList<InventoryItem> m_materiais;
     QHash<QString, QLineEdit*> m_fields;
-    QHash<QString, QString> m_prefill;
+    QSet<QString> m_edited;
     QHash<QString, QLabel*> m_subtitles;
     QToolButton* m_pdf = nullptr;
     QPushButton* m_cancel = nullptr;
