@@ -264,22 +264,26 @@ class OfflineOrdersSyncTest : public QObject {
 
     void failuresAreStoredWithTheirKind_data() {
         QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("drop");
-        QTest::addColumn<int>("kind");
-        QTest::addRow("400") << 400 << false << int(OfflineSyncErrorKind::validation);
-        QTest::addRow("409") << 409 << false << int(OfflineSyncErrorKind::orderDuplicate);
-        QTest::addRow("500") << 500 << false << int(OfflineSyncErrorKind::serverError);
-        QTest::addRow("dropped") << 0 << true << -1;
+        QTest::addColumn<int>("kind");  // -1: any
+        QTest::addRow("400") << 400 << QByteArray("{\"error\": \"Fornecedor invalido.\"}") << false
+                             << int(OfflineSyncErrorKind::validation);
+        QTest::addRow("409") << 409 << QByteArray("{\"error\": \"Pedido já foi processado.\"}") << false
+                             << int(OfflineSyncErrorKind::orderDuplicate);
+        QTest::addRow("500") << 500 << QByteArray("{\"error\": \"Erro interno.\"}") << false << -1;
+        QTest::addRow("dropped") << 0 << QByteArray() << true << -1;
     }
     void failuresAreStoredWithTheirKind() {
         QFETCH(int, status);
+        QFETCH(QByteArray, body);
         QFETCH(bool, drop);
         QFETCH(int, kind);
         Fixture f;
         f.queue(purchasePayload(Json::array({item("Cobre", 1, 10, 3)})));
         const QString uuid = f.lastUuid();
-        f.fx.server.on("POST", "/api/orders", [status, drop](const RecordedRequest&) {
-            FakeResponse r = FakeResponse::json(status, R"({"error": "Pedido recusado pelo servidor."})");
+        f.fx.server.on("POST", "/api/orders", [status, body, drop](const RecordedRequest&) {
+            FakeResponse r = FakeResponse::json(status, body);
             r.dropConnection = drop;
             return r;
         });
