@@ -468,6 +468,9 @@ class OfflinePurchaseFinalizeTest : public QObject {
         };
         hooks.shown = [&](VarkenDialog* dialog) {
             itemsText = dialog->findChild<QLabel*>(QStringLiteral("offlineFinalizeItems"))->text();
+            if (const QByteArray dir = qgetenv("VK_SCREENSHOT_DIR"); !dir.isEmpty())
+                dialog->grab().save(QString::fromLocal8Bit(dir) +
+                                    QStringLiteral("/offline_finalize_dialog.png"));
             QTest::mouseClick(dialog->actionButton(QStringLiteral("Finalizar")), Qt::LeftButton);
             error = dialog->findChild<QLabel*>(QStringLiteral("offlineFinalizeError"))->text();
             if (!finalizes)

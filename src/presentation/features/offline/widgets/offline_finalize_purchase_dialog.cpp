@@ -15,9 +15,11 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace vk {
@@ -246,14 +248,18 @@ QCoro::Task<std::optional<OfflineFinalizePurchaseDialogResult>> showOfflineFinal
     st->errorLabel->setFont(italic);
     st->errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(VarkenDialog::errorColor().name()));
     column->addWidget(st->errorLabel);
-    details->setMinimumWidth(480);
     st->redraw();
 
     VarkenDialogOptions options;
     options.type = VarkenDialogType::payment;
     options.title = QStringLiteral("Finalizar compra");
-    options.icon = appIcon(AppIcon::shoppingCart, QColor(Qt::white), 24);
+    options.icon = appIcon(AppIcon::shoppingCart,
+                           VarkenDialog::defaultAccent(VarkenDialogType::payment, host->palette()),
+                           VarkenDialog::iconSize(VarkenDialogType::payment));
     options.details = details;
+    // Scrolls on a short screen instead of pushing the actions off it.
+    if (const QScreen* screen = host->screen())
+        options.detailsMaxHeight = std::max(240, screen->availableGeometry().height() - 260);
     options.actions = {
         VarkenDialogAction{QStringLiteral("Cancelar"), QVariant(), false, false},
         VarkenDialogAction{QStringLiteral("Finalizar"), QStringLiteral("finalize"), true, false}};
