@@ -73,6 +73,17 @@ QCoro::Task<void> InventoryController::loadInventory() {
     });
 }
 
+void InventoryController::setLoading(bool on) {
+    update([on](InventoryScreenState& s) { s.loading = on; });
+}
+
+void InventoryController::replaceItems(QList<InventoryItem> items) {
+    update([&items](InventoryScreenState& s) {
+        s.items = std::move(items);
+        if (s.highlightedIndex && *s.highlightedIndex >= s.items.size()) s.highlightedIndex.reset();
+    });
+}
+
 // --- Adjustments ------------------------------------------------------------------------------------
 
 QCoro::Task<void> InventoryController::handleInventoryAction(InventoryItem item, InventoryAction action) {

@@ -63,6 +63,12 @@ class InventoryController : public StateController<InventoryScreenState> {
 
     bool hasTransfer() const { return static_cast<bool>(m_services.transfer); }
 
+    // --- For the flows that write stock (transfers) ---------------------------------------------
+    // The screen's loading flag: while on, no other transfer starts.
+    void setLoading(bool on);
+    // The list with the balances the server answered, shown at once (the reload follows).
+    void replaceItems(QList<InventoryItem> items);
+
   private:
     SalesLocalDataSource& m_dataSource;
     InventoryScreenPrompts& m_prompts;

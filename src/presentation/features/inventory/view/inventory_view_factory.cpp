@@ -2,6 +2,7 @@
 
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
+#include "presentation/features/inventory/view/inventory_stock_hooks.h"
 #include "presentation/features/inventory/view/production_screen.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
@@ -25,6 +26,9 @@ void registerInventoryView(SalesLocalDataSource& dataSource, AuthController& aut
             services.embedded = view.shell != nullptr;
             services.makeBell = makeBell;
             services.hooks.openProduction = &openProductionWizard;
+            installInventoryTransferAndTrace(services.hooks);
+            installInventoryCountHistory(services.hooks);
+            installInventoryPhysicalCount(services.hooks);
             return new InventoryScreen(std::move(services));
         });
 }

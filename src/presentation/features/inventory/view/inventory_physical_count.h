@@ -1,0 +1,122 @@
+#pragma once
+
+#include "domain/entities/inventory_item.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace vk {
+
+class InventoryScreen;
+
+// The counted quantity a field holds: the text trimmed, commas read as points; the fallback
+// (the system quantity) when it does not read as a number.
+double parseInventoryValue(const QString& text, double fallback);
+// A count field's starting text: the system quantity with two decimals and a point.
+QString inventoryCountPrefill(double quantity);
+
+// "Materiais do inventario": which of the stock's materials enter the count. Everything starts
+// marked; the search only filters what is shown.
+class InventoryMaterialsSelectDialog : public QDialog {
+    Q_OBJECT
+  public:
+    explicit InventoryMaterialsSelectDialog(QList<InventoryItem> materiais, QWidget* parent = nullptr);
+
+    // The materials the search lets through, in the given order.
+    QList<InventoryItem> visiveis() const;
+    // Clears the marks when everything is marked, else marks every material (hidden ones too).
+    void alternarTodos();
+    // Closes with the marked materials in the given order.
+    void confirmar();
+
+    const QList<InventoryItem>& selecionados() const { return m_result; }
+    const QSet<QString>& marcados() const { return m_marcados; }
+    QLineEdit* searchField() const { return m_busca; }
+    QPushButton* toggleAllButton() const { return m_toggle; }
+    QPushButton* continueButton() const { return m_continue; }
+    QPushButton* cancelButton() const { return m_cancel; }
+    QLabel* countLabel() const { return m_count; }
+    // The check row of a shown material, or null.
+    QCheckBox* checkBox(const QString& code) const;
+
+  private:
+    void rebuildList();
+    void refreshCounters();
+
+    QList<InventoryItem> m_materiais;
+    QSet<QString> m_marcados;
+    QList<InventoryItem> m_result;
+    QLineEdit* m_busca = nullptr;
+    QPushButton* m_toggle = nullptr;
+    QWidget* m_listHost = nullptr;
+    QVBoxLayout* m_list = nullptr;
+    QHash<QString, QCheckBox*> m_checks;
+    QLabel* m_count = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_continue = nullptr;
+};
+
+// The chosen materials, or none when cancelled (an empty stock asks nothing).
+QCoro::Task<std::optional<QList<InventoryItem>>> mostrarDialogoMateriaisInventario(
+    QWidget* context, QList<InventoryItem> materiais);
+
+// "Inventario #id": one "Estoque real" field per material, each row telling system, counted
+// and difference as it is typed. Accepted means "Aplicar ajustes".
+class InventoryCountDialog : public QDialog {
+    Q_OBJECT
+  public:
+    InventoryCountDialog(qint64 id, QList<InventoryItem> materiais, QWidget* parent = nullptr);
+
+    const QList<InventoryItem>& materiais() const { return m_materiais; }
+    QLineEdit* field(const QString& code) const { return m_fields.value(code); }
+    QLabel* rowSubtitle(const QString& code) const { return m_subtitles.value(code); }
+    QToolButton* pdfButton() const { return m_pdf; }
+    QPushButton* cancelButton() const { return m_cancel; }
+    QPushButton* applyButton() const { return m_apply; }
+
+    // The counted quantity of a material: its system quantity while the user has not typed in
+    // its field (the starting text is rounded to two decimals), else what the field reads as.
+    double contado(const InventoryItem& item) const;
+    // Whether the material's count differs from the system (and would be sent).
+    bool alterado(const InventoryItem& item) const;
+    // Every material with its counted quantity, for the sheet of the open count.
+    QList<QPair<double, InventoryItem>> contagem() const;
+
+  Q_SIGNALS:
+    void pdfRequested();
+
+  private:
+    void updateRow(const InventoryItem& item);
+
+    QList<InventoryItem> m_materiais;
+    QHash<QString, QLineEdit*> m_fields;
+    QSet<QString> m_edited;
+    QHash<QString, QLabel*> m_subtitles;
+    QToolButton* m_pdf = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_apply = nullptr;
+};
+
+// The actions bar's "Inventario fisico": start a count session on the server with the chosen
+// materials, record the counted differences, apply them, close the session or keep it open.
+QCoro::Task<void> runPhysicalInventoryAudit(InventoryScreen& screen);
+// The conference sheet of the count still open, with the values typed so far.
+QCoro::Task<void> exportarPdfInventarioAtivo(InventoryScreen& screen,
+                                             QList<QPair<double, InventoryItem>> contagem, qint64 id,
+                                             std::optional<QString> observacao, QString usuario);
+
+}  // namespace vk
