@@ -268,6 +268,14 @@ QString IntelbrasDvrService::montarUrlRtsp(int canal, const QString& ip, const Q
            QStringLiteral("&subtype=") + (streamLeve ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+QString IntelbrasDvrService::mascararCredenciais(const QString& texto) {
+    // scheme://anything-without-slash-or-blank@ : the user-information part of an address.
+    static const QRegularExpression credenciais(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*:/+)[^/\\s]*@"));
+    QString masked = texto;
+    masked.replace(credenciais, QStringLiteral("\\1***@"));
+    return masked;
+}
+
 QStringList IntelbrasDvrService::caminhosRelogio() {
     return {QStringLiteral("/cgi-bin/global.cgi?action=getCurrentTime"),
             QStringLiteral("/cgi-bin/magicBox.cgi?action=getSystemTime")};

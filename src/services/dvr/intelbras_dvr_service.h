@@ -83,6 +83,10 @@ class IntelbrasDvrService {
     // anywhere in the text; none without one (one-digit fields do not count).
     static std::optional<QDateTime> parseDataHoraDvr(const QString& texto);
 
+    // The text with every "user:password@" of an address replaced by "***@", for what a player
+    // says about its stream before it is shown or logged.
+    static QString mascararCredenciais(const QString& texto);
+
     // Tests: the machine address the scan order starts from; empty restores the real lookup.
     using DetectorIpLocal = std::function<QCoro::Task<std::optional<QString>>()>;
     static void setDetectorIpLocal(DetectorIpLocal detector);
