@@ -1,6 +1,7 @@
 #include "core/io/pending_io.h"
 #include "core/time/clock.h"
 #include "domain/entities/dvr_config.h"
+#include "platform/mpv_stream_player.h"
 #include "platform/stream_player.h"
 #include "presentation/features/pesagem/widgets/dvr_stream_view.h"
 #include "services/dvr/dvr_preferences.h"
@@ -37,6 +38,34 @@ DvrConfig dvr(const QString& ip) {
     c.usuario = QStringLiteral("admin");
     return c;
 }
+
+// The real libmpv player, given libmpv's own generator instead of the recorder's address (no
+// RTSP peer runs here); the view's options and properties reach it unchanged.
+class TestSourcePlayer : public IStreamPlayer {
+  public:
+    TestSourcePlayer() {
+        connect(&m_inner, &IStreamPlayer::playingChanged, this, &IStreamPlayer::playingChanged);
+        connect(&m_inner, &IStreamPlayer::errorMessage, this, &IStreamPlayer::errorMessage);
+        connect(&m_inner, &IStreamPlayer::videoSizeChanged, this, &IStreamPlayer::videoSizeChanged);
+        connect(&m_inner, &IStreamPlayer::frameReady, this, &IStreamPlayer::frameReady);
+    }
+    void setPlayerProperty(const QString& name, const QString& value) override {
+        m_inner.setPlayerProperty(name, value);
+    }
+    void open(const QString&, const QVariantMap& options) override {
+        m_inner.open(QStringLiteral("av:") + QStringLiteral("/") + QStringLiteral("/") +
+                         QStringLiteral("lavfi:testsrc=size=320x180:rate=25"),
+                     options);
+    }
+    void setLoopFile(bool loop) override { m_inner.setLoopFile(loop); }
+    void setVolume(int volume) override { m_inner.setVolume(volume); }
+    QSize videoSize() const override { return m_inner.videoSize(); }
+    QCoro::Task<std::optional<QByteArray>> screenshotJpeg() override { return m_inner.screenshotJpeg(); }
+    void dispose() override { m_inner.dispose(); }
+
+  private:
+    MpvStreamPlayer m_inner;
+};
 
 }  // namespace test_dvr_stream_view_detail
 
@@ -115,6 +144,27 @@ class DvrStreamViewTest : public QObject {
         QCOMPARE(m_log->properties.first(), (QPair<QString, QString>{"profile", "low-latency"}));
         QCOMPARE(m_log->properties.last(), (QPair<QString, QString>{"video-aspect-override", "16:9"}));
         QVERIFY(!view->mensagemErro());
+    }
+
+    // With the real player on the generator: the view plays, shows the frames, registers its
+    // channel for snapshots (a real JPEG), and frees everything when it goes.
+    void playsWithTheRealPlayer() {
+        streamPlayerFactory() = []() -> std::unique_ptr<IStreamPlayer> {
+            return std::make_unique<test_dvr_stream_view_detail::TestSourcePlayer>();
+        };
+        DvrStreamView* view = makeView(inputs());
+        QTRY_VERIFY_WITH_TIMEOUT(view->reproduzindo(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->currentFrame().isNull(), 30000);
+        QVERIFY(!view->mensagemErro());
+        QVERIFY(DvrStreamSnapshotRegistry::canalDisponivel(3));
+        const std::optional<QByteArray> jpeg = await(DvrStreamSnapshotRegistry::capturarCanal(3));
+        QVERIFY(jpeg.has_value());
+        QVERIFY(!QImage::fromData(*jpeg, "JPEG").isNull());
+        const QImage shown = m_host->grab().toImage();
+        QVERIFY(shown.pixelColor(view->width() / 2, view->height() / 2) != QColor(Qt::black));
+        delete view;
+        QVERIFY(!DvrStreamSnapshotRegistry::canalDisponivel(3));
+        QTRY_COMPARE_WITH_TIMEOUT(MpvStreamPlayer::shuttingDown(), 0, 30000);
     }
 
     void messagesBeforeAnyPlayer_data() {
