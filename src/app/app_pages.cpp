@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/caixa_payment_wiring.h"
 #include "app/client_score_wiring.h"
+#include "app/dvr_settings_wiring.h"
 #include "app/load_dispatch_wiring.h"
 #include "app/settings_pages_wiring.h"
 #include "core/async/guarded_spawn.h"
@@ -188,6 +189,7 @@ void registerAppPages(AppContext& context) {
         });
     // The desk's settings view: the settings hub and the pages its cards open.
     registerSettingsPages(context);
+    registerDvrSettingsSections();
     // The desk's "Compra" tab.
     SalesViewFactories::setSectionFactory(
         SalesSubmenu::purchase, [](const SalesSectionContext& section) -> QWidget* {

@@ -200,6 +200,10 @@ const char* fileName(AppIcon icon) {
             return "chevron_right";
         case AppIcon::cloudDownload:
             return "cloud_download";
+        case AppIcon::visibilityOff:
+            return "visibility_off";
+        case AppIcon::videocam:
+            return "videocam";
     }
     return "";
 }
@@ -221,7 +225,7 @@ QSvgRenderer* rendererFor(AppIcon icon) {
 
 QList<AppIcon> allAppIcons() {
     QList<AppIcon> all;
-    for (int i = 0; i <= static_cast<int>(AppIcon::cloudDownload); ++i) all.append(static_cast<AppIcon>(i));
+    for (int i = 0; i <= static_cast<int>(AppIcon::videocam); ++i) all.append(static_cast<AppIcon>(i));
     return all;
 }
 

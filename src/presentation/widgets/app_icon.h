@@ -104,6 +104,8 @@ enum class AppIcon {
     link,
     chevronRight,
     cloudDownload,
+    visibilityOff,
+    videocam,
 };
 
 // All of them, in declaration order.

@@ -1,17 +1,40 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
 namespace vk {
 
-// The camera recorder service; for now only what the scale and time-clock
-// searches need of it.
+// One device that accepted the recorder's service port during a network search.
+struct DvrDispositivoDescoberto {
+    QString ip;
+    QList<int> portas;
+
+    // Intelbras recorders answer on their own service port; the dialog picks the icon by it.
+    bool provavelIntelbras() const { return portas.contains(37777); }
+    bool operator==(const DvrDispositivoDescoberto&) const = default;
+};
+
+// How a network search probes: the port, each connection's limit and the cap on the whole
+// search. Tests point these at loopback listeners.
+struct DvrVarreduraOpcoes {
+    quint16 porta = 37777;
+    int conexaoMs = 180;
+    int limiteMs = 6000;
+    // The probe of one host; empty: portaAberta with the port and limit above.
+    std::function<QCoro::Task<bool>(QString host)> sonda;
+};
+
+// What the recorder and the local network are asked. Nothing here raises or shows anything:
+// every operation gives a value, an empty list or none, and the callers word the outcome.
 class IntelbrasDvrService {
   public:
     // The machine's first IPv4 address outside loopback (127.*) and link-local (169.254.*);
@@ -32,6 +55,43 @@ class IntelbrasDvrService {
                                                                        QString senha, int timeoutMs);
     // The snapshot paths of a channel, in the order they are tried.
     static QStringList caminhosSnapshot(int canal);
+
+    // The recorder on the local network: the first host of the /24 (the trimmed prefix, else
+    // the detected one) that accepts a connection on the service port; an empty list at once
+    // without a prefix, and never later than the cap.
+    static QCoro::Task<QList<DvrDispositivoDescoberto>> descobrirDispositivos(std::optional<QString> prefixo,
+                                                                              DvrVarreduraOpcoes opcoes = {});
+    // Last octets in scan order: 1, 254, the machine's own octet and its neighbours, then the
+    // rest upwards; each of 1..254 once.
+    static QList<int> ordemHosts(const std::optional<QString>& ipLocal);
+    // Every host probed at once; the first that accepts wins. None when all refuse or the cap
+    // passes. Probes still running afterwards end on their own and are ignored.
+    static QCoro::Task<std::optional<QString>> varreduraParalela37777(QList<int> octetos, QString prefixo,
+                                                                      DvrVarreduraOpcoes opcoes = {});
+    // Whether the host accepts a TCP connection on the port within the limit; nothing is sent.
+    static QCoro::Task<bool> portaAberta(QString host, quint16 porta = 37777, int conexaoMs = 180);
+
+    // The live stream address of a channel: the user percent-encoded only when it holds
+    // characters outside A-Z a-z 0-9 . _ ~ -, the password always; subtype 1 for the light stream.
+    static QString montarUrlRtsp(int canal, const QString& ip, const QString& senha, bool streamLeve,
+                                 const QString& usuario);
+    // The recorder's own clock (local time), trying its two known paths; none for a blank
+    // address or when neither answers a readable time. Each attempt: 4 s, at most 64 KiB read.
+    static QCoro::Task<std::optional<QDateTime>> obterDataHoraDvr(QString ip, QString senha, QString usuario);
+    static QStringList caminhosRelogio();
+    // "result=YYYY-MM-DD HH:MM:SS" (any case, blanks around "="), else the first such date-time
+    // anywhere in the text; none without one (one-digit fields do not count).
+    static std::optional<QDateTime> parseDataHoraDvr(const QString& texto);
+
+    // The text with every "user:password@" of an address replaced by "***@", for what a player
+    // says about its stream before it is shown or logged.
+    static QString mascararCredenciais(const QString& texto);
+
+    // Tests: the machine address the scan order starts from; empty restores the real lookup.
+    using DetectorIpLocal = std::function<QCoro::Task<std::optional<QString>>()>;
+    static void setDetectorIpLocal(DetectorIpLocal detector);
+    // Tests: the clock attempt's limits (defaults 4000 ms and 64 KiB).
+    static void setLimitesRelogio(int limiteMs, qint64 maxBytes);
 };
 
 }  // namespace vk

@@ -20,20 +20,20 @@ int DvrCadastroController::clampCanal(int canal) {
 
 QCoro::Task<void> DvrCadastroController::carregar() {
     QPointer<DvrCadastroController> self(this);
+    const QList<DvrConfig> salvos = co_await DvrPreferences::carregarLista();
     const std::optional<DvrConfig> ativo = co_await DvrPreferences::carregarAtivo();
-    if (!self) co_return;
-    if (ativo) {
-        const QString senha = co_await DvrPreferences::carregarSenha(ativo->id);
-        if (self) preencherFormulario(*ativo, senha);
-        co_return;
-    }
     const std::optional<QString> ultimoIp = co_await DvrPreferences::carregarUltimoIp();
     const std::optional<QString> prefixo = co_await IntelbrasDvrService::detectarPrefixoRedeLocal();
     if (!self) co_return;
     update([&](DvrCadastroState& s) {
-        if (ultimoIp && s.ip.isEmpty()) s.ip = *ultimoIp;
-        if (prefixo && s.prefixoRede.isEmpty()) s.prefixoRede = *prefixo;
+        s.salvos = salvos;
+        if (prefixo && !prefixo->isEmpty()) s.prefixoRede = *prefixo;
     });
+    if (ativo) {
+        co_await editarSalvo(*ativo);
+        co_return;
+    }
+    if (ultimoIp && !ultimoIp->isEmpty()) setIp(*ultimoIp);
 }
 
 void DvrCadastroController::preencherFormulario(const DvrConfig& dvr, const QString& senha) {
@@ -42,12 +42,88 @@ void DvrCadastroController::preencherFormulario(const DvrConfig& dvr, const QStr
         s.ip = dvr.ip;
         s.usuario = dvr.usuario;
         s.senha = senha;
-        s.prefixoRede = dvr.prefixoRede.value_or(QString());
+        // A recorder saved without a prefix keeps the one the field already shows.
+        if (dvr.prefixoRede && !dvr.prefixoRede->isEmpty()) s.prefixoRede = *dvr.prefixoRede;
         s.canalTara = clampCanal(dvr.canalTara);
         s.canalBruto = clampCanal(dvr.canalBruto);
         s.streamLeve = dvr.streamLeve;
         s.editandoId = dvr.id;
     });
+}
+
+QCoro::Task<void> DvrCadastroController::editarSalvo(DvrConfig dvr) {
+    QPointer<DvrCadastroController> self(this);
+    const QString senha = co_await DvrPreferences::carregarSenha(dvr.id);
+    if (self) preencherFormulario(dvr, senha);
+}
+
+void DvrCadastroController::novoCadastro() {
+    update([](DvrCadastroState& s) {
+        s.editandoId.reset();
+        s.nome = QStringLiteral("DVR Intelbras");
+        s.ip.clear();
+        s.usuario = QStringLiteral("admin");
+        s.senha.clear();
+        s.canalTara = 1;
+        s.canalBruto = 2;
+        s.streamLeve = false;
+    });
+}
+
+QString DvrCadastroController::rotuloSalvo(const DvrConfig& dvr) {
+    return dvr.nome + QStringLiteral(" (") + dvr.ip + QStringLiteral(")");
+}
+
+QString DvrCadastroController::rotuloDescoberto(const DvrDispositivoDescoberto& device) {
+    QStringList portas;
+    for (const int p : device.portas) portas.append(QString::number(p));
+    return device.ip + QStringLiteral(" (") + portas.join(QStringLiteral(", ")) + QStringLiteral(")");
+}
+
+QCoro::Task<void> DvrCadastroController::buscarNaRede(DvrVarreduraOpcoes opcoes) {
+    if (state().buscando) co_return;
+    QPointer<DvrCadastroController> self(this);
+    update([](DvrCadastroState& s) {
+        s.buscando = true;
+        s.descobertos.clear();
+    });
+    const QString typed = state().prefixoRede.trimmed();
+    const std::optional<QString> prefixo = typed.isEmpty() ? std::nullopt : std::optional<QString>(typed);
+    const QList<DvrDispositivoDescoberto> found =
+        co_await IntelbrasDvrService::descobrirDispositivos(prefixo, opcoes);
+    if (!self) co_return;
+    update([&](DvrCadastroState& s) {
+        s.buscando = false;
+        s.descobertos = found;
+        if (!found.isEmpty()) s.ip = found.first().ip;
+    });
+    if (found.isEmpty()) {
+        Q_EMIT message(
+            QStringLiteral("Nenhum DVR Intelbras localizado. Informe o IP manualmente ou tente de novo."));
+        co_return;
+    }
+    QStringList portas;
+    for (const int p : found.first().portas) portas.append(QString::number(p));
+    Q_EMIT message(QStringLiteral("DVR Intelbras encontrado em ") + found.first().ip +
+                   QStringLiteral(" (portas ") + portas.join(QStringLiteral(", ")) + QStringLiteral(")"));
+}
+
+void DvrCadastroController::usarDescoberto(int index) {
+    if (index < 0 || index >= state().descobertos.size()) return;
+    setIp(state().descobertos.at(index).ip);
+}
+
+QCoro::Task<void> DvrCadastroController::excluir(QString id) {
+    QPointer<DvrCadastroController> self(this);
+    co_await DvrPreferences::remover(id);
+    if (!self) co_return;
+    co_await carregar();
+    // No recorder left to take the form: it starts a new registration.
+    if (self && state().editandoId == id) novoCadastro();
+}
+
+void DvrCadastroController::alternarOcultarSenha() {
+    update([](DvrCadastroState& s) { s.ocultarSenha = !s.ocultarSenha; });
 }
 
 QCoro::Task<std::optional<DvrCadastroResultado>> DvrCadastroController::salvar() {

@@ -10,9 +10,10 @@
 
 namespace vk {
 
-// The recorder registration form's logic: starts from the active recorder (and its password)
-// or a new one with the last address and the local network prefix, and saves the form as the
-// active recorder. Messages for the snack bar go out through message().
+// The recorder registration form's logic: the saved recorders, the form (the active recorder
+// and its password, or a new one with the last address), the local network prefix, the network
+// search, deleting a saved recorder and saving the form as the active recorder. Messages for the
+// snack bar go out through message().
 class DvrCadastroController : public StateController<DvrCadastroState> {
     Q_OBJECT
   public:
@@ -21,9 +22,25 @@ class DvrCadastroController : public StateController<DvrCadastroState> {
 
     explicit DvrCadastroController(QObject* parent = nullptr);
 
+    // Reads the saved list, the active recorder, the last address and the local prefix, and
+    // fills the form from them. Run on opening and after each deletion.
     QCoro::Task<void> carregar();
-    // The form takes a saved registration and its password.
+    // The form takes a saved registration and its password; its prefix only when it has one.
     void preencherFormulario(const DvrConfig& dvr, const QString& senha);
+    // A saved recorder chosen: its stored password is read and the form takes both.
+    QCoro::Task<void> editarSalvo(DvrConfig dvr);
+    // "Novo DVR": a blank registration; the prefix stays.
+    void novoCadastro();
+    // "Procurar DVR na rede": the typed prefix, or the detected one when blank.
+    QCoro::Task<void> buscarNaRede(DvrVarreduraOpcoes opcoes = {});
+    // A found device's chip: its address goes to the form.
+    void usarDescoberto(int index);
+    // Deletes a saved recorder (no confirmation) and reloads the form from the active one.
+    QCoro::Task<void> excluir(QString id);
+    void alternarOcultarSenha();
+
+    static QString rotuloSalvo(const DvrConfig& dvr);
+    static QString rotuloDescoberto(const DvrDispositivoDescoberto& device);
     // "Salvar e usar": the saved record and the password as typed, or none when refused or
     // failed (the reason went out as a message).
     QCoro::Task<std::optional<DvrCadastroResultado>> salvar();

@@ -1,14 +1,20 @@
 #pragma once
 
 #include "domain/entities/dvr_config.h"
+#include "services/dvr/intelbras_dvr_service.h"
 
 #include <QDialog>
+
+#include <QList>
 
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
 class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QToolButton;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -17,10 +23,12 @@ class QVBoxLayout;
 namespace vk {
 
 class DvrCadastroController;
+class FlowLayout;
 
-// "DVR Intelbras": the form of one recorder (name, address, user, password, network prefix,
-// the tare and gross channels, the light stream) and "Salvar e usar", which stores it as the
-// active recorder. extrasLayout() takes the parts other screens add above the form.
+// "DVR Intelbras": the saved recorders (chosen or deleted by their chips, "Novo DVR"), the form
+// of one recorder (name, address, network prefix and the network search, user, password, the
+// tare and gross channels, the light stream) and "Salvar e usar", which stores it as the active
+// recorder. extrasLayout() takes the parts other screens add above the form.
 class DialogoCadastroDvr : public QDialog {
     Q_OBJECT
   public:
@@ -40,9 +48,22 @@ class DialogoCadastroDvr : public QDialog {
     QCheckBox* streamLeveSwitch() const { return m_streamLeve; }
     QPushButton* salvarButton() const { return m_salvar; }
     QPushButton* cancelarButton() const { return m_cancelar; }
+    QPushButton* novoButton() const { return m_novo; }
+    QPushButton* buscarButton() const { return m_buscar; }
+    QToolButton* olhoButton() const { return m_olho; }
+    QWidget* salvosSection() const { return m_salvosSection; }
+    QWidget* descobertosSection() const { return m_descobertosSection; }
+    // The saved recorders' chips and their delete marks, and the found devices' chips, in order.
+    QList<QPushButton*> salvoChips() const { return m_salvoChips; }
+    QList<QToolButton*> salvoDeletes() const { return m_salvoDeletes; }
+    QList<QPushButton*> descobertoChips() const { return m_descobertoChips; }
+
+    static int larguraConteudo(int screenWidth);
 
   private:
     void render();
+    void renderSalvos();
+    void renderDescobertos();
     QCoro::Task<void> onSalvar();
 
     DvrCadastroController* m_controller;
@@ -58,6 +79,23 @@ class DialogoCadastroDvr : public QDialog {
     QCheckBox* m_streamLeve = nullptr;
     QPushButton* m_salvar = nullptr;
     QPushButton* m_cancelar = nullptr;
+    QPushButton* m_novo = nullptr;
+    QPushButton* m_buscar = nullptr;
+    QProgressBar* m_buscarBusy = nullptr;
+    QProgressBar* m_salvarBusy = nullptr;
+    QToolButton* m_olho = nullptr;
+    QWidget* m_salvosSection = nullptr;
+    FlowLayout* m_salvosFlow = nullptr;
+    QWidget* m_descobertosSection = nullptr;
+    FlowLayout* m_descobertosFlow = nullptr;
+    QList<QPushButton*> m_salvoChips;
+    QList<QToolButton*> m_salvoDeletes;
+    QList<QPushButton*> m_descobertoChips;
+    bool m_salvosValid = false;
+    QList<DvrConfig> m_salvosShown;
+    std::optional<QString> m_editandoShown;
+    bool m_descobertosValid = false;
+    QList<DvrDispositivoDescoberto> m_descobertosShown;
 };
 
 // Opens the registration over the context's window (a click outside does not close it);

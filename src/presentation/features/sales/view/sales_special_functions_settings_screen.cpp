@@ -1,6 +1,7 @@
 #include "presentation/features/sales/view/sales_special_functions_settings_screen.h"
 
 #include "core/async/guarded_spawn.h"
+#include "presentation/features/pesagem/widgets/dvr_intelbras_settings_section.h"
 #include "presentation/features/sales/controller/sales_special_functions_settings_controller.h"
 #include "presentation/features/sales/widgets/balanca_operacoes_settings_section.h"
 #include "presentation/features/sales/widgets/settings_card_parts.h"
@@ -151,10 +152,8 @@ QWidget* SalesSpecialFunctionsSettingsScreen::buildGeralTab() {
 
     QVBoxLayout* dvr = nullptr;
     list->addWidget(parts::makeCard(&dvr));
-    // The DVR module's compact row comes here once that module is in.
-    auto* dvrRow = new QLabel(QStringLiteral("DVR: nenhum DVR ativo"));
+    auto* dvrRow = new DvrIntelbrasSettingsSection(true);
     dvrRow->setObjectName(QStringLiteral("dvrCompactRow"));
-    dvrRow->setProperty("vkText", QStringLiteral("bodyMedium"));
     dvr->addWidget(dvrRow);
     parts::addDivider(dvr);
     parts::addNote(
