@@ -17,7 +17,9 @@ void registerProdutosRecuperadosPage(AppContext& context) {
         services.produtos = &app->produtosRecuperadosController();
         services.currentUser = [auth] { return auth->state().user; };
         SalesLocalDataSource* store = &app->produtosRecuperadosDataSource();
-        services.imageFetch = [store](QString address) { return store->fetchAuthenticatedImageBytes(address); };
+        services.imageFetch = [store](QString address) {
+            return store->fetchAuthenticatedImageBytes(address);
+        };
         // The client picker reads through a data source of its own.
         SalesLocalDataSource* clients = &app->salesLocalDataSource();
         services.fetchClients = [clients] { return clients->fetchClientSummaries(std::nullopt, 500); };

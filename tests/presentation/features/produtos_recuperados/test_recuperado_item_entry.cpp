@@ -109,51 +109,116 @@ class RecuperadoItemEntryTest : public QObject {
         QTest::addColumn<double>("quantidade");
         QTest::addColumn<double>("pesoOrigem");
         QTest::addColumn<double>("precoUnitario");
-        QTest::newRow("revenda 3 un") << "revendaUn" << "3" << "" << "10,00"
-                                      << "Descontará 3 unidade(s) do estoque de revenda (disponível: 7)." << ""
-                                      << 3.0 << 3.0 << 10.0;
-        QTest::newRow("revenda fracionada") << "revendaUn" << "2,5" << "" << "4"
-                                            << "Descontará 2.500 unidade(s) do estoque de revenda (disponível: 7)."
-                                            << "" << 2.5 << 2.5 << 4.0;
-        QTest::newRow("revenda preco zero") << "revendaUn" << "3" << "" << "0"
-                                            << "Descontará 3 unidade(s) do estoque de revenda (disponível: 7)."
-                                            << "Total inválido." << 0.0 << 0.0 << 0.0;
-        QTest::newRow("revenda sem qtd") << "revendaUn" << "0" << "" << "5" << "" << "Informe quantas unidades está vendendo."
-                                         << 0.0 << 0.0 << 0.0;
-        QTest::newRow("preco vazio") << "revendaUn" << "3" << "" << ""
+        QTest::newRow("revenda 3 un") << "revendaUn"
+                                      << "3"
+                                      << ""
+                                      << "10,00"
+                                      << "Descontará 3 unidade(s) do estoque de revenda (disponível: 7)."
+                                      << "" << 3.0 << 3.0 << 10.0;
+        QTest::newRow("revenda fracionada")
+            << "revendaUn"
+            << "2,5"
+            << ""
+            << "4"
+            << "Descontará 2.500 unidade(s) do estoque de revenda (disponível: 7)."
+            << "" << 2.5 << 2.5 << 4.0;
+        QTest::newRow("revenda preco zero")
+            << "revendaUn"
+            << "3"
+            << ""
+            << "0"
+            << "Descontará 3 unidade(s) do estoque de revenda (disponível: 7)."
+            << "Total inválido." << 0.0 << 0.0 << 0.0;
+        QTest::newRow("revenda sem qtd") << "revendaUn"
+                                         << "0"
+                                         << ""
+                                         << "5"
+                                         << ""
+                                         << "Informe quantas unidades está vendendo." << 0.0 << 0.0 << 0.0;
+        QTest::newRow("preco vazio") << "revendaUn"
+                                     << "3"
+                                     << ""
+                                     << ""
                                      << "Descontará 3 unidade(s) do estoque de revenda (disponível: 7)."
                                      << "Informe o preço." << 0.0 << 0.0 << 0.0;
-        QTest::newRow("preco negativo") << "recKg" << "1" << "2" << "-1"
-                                        << "Descontará 2.000 kg do estoque de Cobre." << "Informe o preço." << 0.0 << 0.0
-                                        << 0.0;
-        QTest::newRow("preco letras") << "recKg" << "1" << "2" << "abc" << "Descontará 2.000 kg do estoque de Cobre."
+        QTest::newRow("preco negativo") << "recKg"
+                                        << "1"
+                                        << "2"
+                                        << "-1"
+                                        << "Descontará 2.000 kg do estoque de Cobre."
+                                        << "Informe o preço." << 0.0 << 0.0 << 0.0;
+        QTest::newRow("preco letras") << "recKg"
+                                      << "1"
+                                      << "2"
+                                      << "abc"
+                                      << "Descontará 2.000 kg do estoque de Cobre."
                                       << "Informe o preço." << 0.0 << 0.0 << 0.0;
-        QTest::newRow("revenda kg") << "revendaKg" << "1" << "2,5" << "3"
-                                    << "Descontará 2.500 kg do estoque de revenda (disponível: 12.500)." << "" << 2.5
-                                    << 2.5 << 3.0;
-        QTest::newRow("revenda kg vazio") << "revendaKg" << "1" << "" << "3" << "" << "Informe a quantidade em kg."
-                                          << 0.0 << 0.0 << 0.0;
-        QTest::newRow("kg cobre") << "recKg" << "1" << "1,25" << "4" << "Descontará 1.250 kg do estoque de Cobre."
+        QTest::newRow("revenda kg") << "revendaKg"
+                                    << "1"
+                                    << "2,5"
+                                    << "3"
+                                    << "Descontará 2.500 kg do estoque de revenda (disponível: 12.500)."
+                                    << "" << 2.5 << 2.5 << 3.0;
+        QTest::newRow("revenda kg vazio") << "revendaKg"
+                                          << "1"
+                                          << ""
+                                          << "3"
+                                          << ""
+                                          << "Informe a quantidade em kg." << 0.0 << 0.0 << 0.0;
+        QTest::newRow("kg cobre") << "recKg"
+                                  << "1"
+                                  << "1,25"
+                                  << "4"
+                                  << "Descontará 1.250 kg do estoque de Cobre."
                                   << "" << 1.25 << 1.25 << 4.0;
-        QTest::newRow("kg preco zero") << "recKg" << "1" << "1" << "0" << "Descontará 1.000 kg do estoque de Cobre."
+        QTest::newRow("kg preco zero") << "recKg"
+                                       << "1"
+                                       << "1"
+                                       << "0"
+                                       << "Descontará 1.000 kg do estoque de Cobre."
                                        << "Total inválido." << 0.0 << 0.0 << 0.0;
-        QTest::newRow("litro sem peso") << "recLitro" << "1" << "1.234,5" << "4" << "" << "Informe o peso vendido (L)."
-                                        << 0.0 << 0.0 << 0.0;
-        QTest::newRow("litro") << "recLitro" << "1" << "3" << "2" << "Descontará 3.000 L do estoque de origem." << ""
-                               << 3.0 << 3.0 << 2.0;
-        QTest::newRow("contada preco zero") << "recContada" << "3" << "" << "0"
-                                            << "Descontará 3 peça(s) do estoque de Motores." << "" << 3.0 << 3.0
-                                            << 0.0;
-        QTest::newRow("contada sem qtd") << "recContada" << "-2" << "" << "5" << ""
+        QTest::newRow("litro sem peso") << "recLitro"
+                                        << "1"
+                                        << "1.234,5"
+                                        << "4"
+                                        << ""
+                                        << "Informe o peso vendido (L)." << 0.0 << 0.0 << 0.0;
+        QTest::newRow("litro") << "recLitro"
+                               << "1"
+                               << "3"
+                               << "2"
+                               << "Descontará 3.000 L do estoque de origem."
+                               << "" << 3.0 << 3.0 << 2.0;
+        QTest::newRow("contada preco zero") << "recContada"
+                                            << "3"
+                                            << ""
+                                            << "0"
+                                            << "Descontará 3 peça(s) do estoque de Motores."
+                                            << "" << 3.0 << 3.0 << 0.0;
+        QTest::newRow("contada sem qtd") << "recContada"
+                                         << "-2"
+                                         << ""
+                                         << "5"
+                                         << ""
                                          << "Informe quantas peças está vendendo." << 0.0 << 0.0 << 0.0;
-        QTest::newRow("peso padrao") << "recPadrao" << "4" << "" << "1"
-                                     << "Descontará 10.000 kg do estoque (4 peça(s) × 2.500 kg cadastrado)." << ""
-                                     << 4.0 << 10.0 << 1.0;
-        QTest::newRow("peso medio vazio") << "recPesada" << "3" << "" << "1" << ""
+        QTest::newRow("peso padrao") << "recPadrao"
+                                     << "4"
+                                     << ""
+                                     << "1"
+                                     << "Descontará 10.000 kg do estoque (4 peça(s) × 2.500 kg cadastrado)."
+                                     << "" << 4.0 << 10.0 << 1.0;
+        QTest::newRow("peso medio vazio") << "recPesada"
+                                          << "3"
+                                          << ""
+                                          << "1"
+                                          << ""
                                           << "Informe o peso médio de cada peça (kg)." << 0.0 << 0.0 << 0.0;
-        QTest::newRow("peso medio") << "recPesada" << "3" << "1,2" << "2"
-                                    << "Descontará 3.600 kg do estoque (3 peça(s) × 1.200 kg cada)." << "" << 3.0
-                                    << 3.6 << 2.0;
+        QTest::newRow("peso medio") << "recPesada"
+                                    << "3"
+                                    << "1,2"
+                                    << "2"
+                                    << "Descontará 3.600 kg do estoque (3 peça(s) × 1.200 kg cada)."
+                                    << "" << 3.0 << 3.6 << 2.0;
     }
     void confirmationPerKind() {
         namespace d = test_recuperado_item_entry_detail;

@@ -39,8 +39,9 @@ const QStringList kVendaCompleta = {"recuperados.venda.acessar", "recuperados.ve
                                     "recuperados.venda.imprimir"};
 
 QByteArray produtosJson() {
-    return js("[{'id':1,'nome':'Cobre','unidade_medida':'KG','preco_sugerido':30},"
-              "{'id':2,'nome':'Furadeira','tipo_estoque':'REVENDA','estoque_proprio':5,'exigir_cliente':true}]");
+    return js(
+        "[{'id':1,'nome':'Cobre','unidade_medida':'KG','preco_sugerido':30},"
+        "{'id':2,'nome':'Furadeira','tipo_estoque':'REVENDA','estoque_proprio':5,'exigir_cliente':true}]");
 }
 
 RecuperadoVendaLinha linha(const ProdutoRecuperado& p, double qtd, double peso, double preco) {
@@ -59,11 +60,17 @@ struct Fixture {
         fx.signIn();
         grant(codes);
         fx.server.onJson("GET", "/api/produtos-recuperados", 200, produtosJson());
+        controller = makeController();
+    }
+    // A fresh controller on the same server and HOME (a store opened again).
+    std::unique_ptr<RecuperadosVendaController> makeController() {
         RecuperadosVendaController::Services services;
         services.produtos = &produtos;
         services.currentUser = [] { return std::optional<UserAccount>(operador()); };
-        services.newAttemptKey = [this] { return QStringLiteral("chave-") + QString::number(++keys); };
-        controller = std::make_unique<RecuperadosVendaController>(std::move(services));
+        services.newAttemptKey = [this]() -> QString {
+            return QStringLiteral("chave-") + QString::number(++keys);
+        };
+        return std::make_unique<RecuperadosVendaController>(std::move(services));
     }
     ~Fixture() {
         controller.reset();
@@ -91,14 +98,15 @@ class RecuperadosVendaControllerTest : public QObject {
         QTest::addColumn<QStringList>("tabs");
         QTest::newRow("so historico") << QStringList{"recuperados.historico.visualizar"} << true << "user"
                                       << QStringList{"Movimentações"};
-        QTest::newRow("nenhuma") << QStringList{"nav.produtos_recuperados"} << true << "user" << QStringList{};
+        QTest::newRow("nenhuma") << QStringList{"nav.produtos_recuperados"} << true << "user"
+                                 << QStringList{};
         QTest::newRow("gerenciar") << QStringList{"recuperados.gerenciar"} << true << "user"
                                    << QStringList{"Venda", "Movimentações", "Catálogo"};
         QTest::newRow("venda e catalogo")
             << QStringList{"recuperados.venda.acessar", "recuperados.catalogo.visualizar"} << true << "user"
             << QStringList{"Venda", "Catálogo"};
-        QTest::newRow("gerente sem lista") << QStringList{} << false << "gerente"
-                                           << QStringList{"Venda", "Movimentações", "Catálogo"};
+        QTest::newRow("gerente sem lista")
+            << QStringList{} << false << "gerente" << QStringList{"Venda", "Movimentações", "Catálogo"};
     }
     void visibleTabsFollowTheRights() {
         namespace d = test_recuperados_venda_controller_detail;
@@ -142,8 +150,8 @@ class RecuperadosVendaControllerTest : public QObject {
 
     void cartIsNumberedSavedAndRestoredOnce() {
         namespace d = test_recuperados_venda_controller_detail;
+        d::Fixture f;
         {
-            d::Fixture f;
             RecuperadosVendaController& c = *f.controller;
             await(c.inicializar());
             QCOMPARE(c.state().produtos.size(), 2);
@@ -168,9 +176,10 @@ class RecuperadosVendaControllerTest : public QObject {
             c.selecionarCliente(QStringLiteral("15"), QStringLiteral("Ana Cliente"));
             QCOMPARE(c.state().clienteId, 15);
         }
+        f.controller.reset();
         PreferenceStore::waitForPendingWrites();
         {
-            d::Fixture f;
+            f.controller = f.makeController();
             QSignalSpy messages(f.controller.get(), &RecuperadosVendaController::mensagem);
             await(f.controller->inicializar());
             const RecuperadosVendaState& s = f.controller->state();
@@ -190,10 +199,11 @@ class RecuperadosVendaControllerTest : public QObject {
             f.controller->limparCliente();
             QVERIFY(!f.controller->state().clienteId);
         }
+        f.controller.reset();
         PreferenceStore::waitForPendingWrites();
         {
             // A store closed before its restore ran leaves the stored cart as it was.
-            d::Fixture f;
+            f.controller = f.makeController();
             f.controller->persistirCarrinho();
             f.controller.reset();
         }
@@ -209,7 +219,8 @@ class RecuperadosVendaControllerTest : public QObject {
         d::Fixture semRegistrar(QStringList{"recuperados.venda.acessar"});
         QSignalSpy m1(semRegistrar.controller.get(), &RecuperadosVendaController::mensagem);
         await(semRegistrar.controller->finalizarVenda());
-        QCOMPARE(m1.last()[0].toString(), QStringLiteral("Sem permissão para registrar vendas de recuperados."));
+        QCOMPARE(m1.last()[0].toString(),
+                 QStringLiteral("Sem permissão para registrar vendas de recuperados."));
 
         d::Fixture f;
         QSignalSpy m(f.controller.get(), &RecuperadosVendaController::mensagem);
@@ -237,22 +248,24 @@ class RecuperadosVendaControllerTest : public QObject {
 
         test::FakeResponse lost;
         lost.dropConnection = true;
-        f.fx.server.on("POST", "/api/produtos-recuperados/venda", [lost](const test::RecordedRequest&) { return lost; });
+        f.fx.server.on("POST", "/api/produtos-recuperados/venda",
+                       [lost](const test::RecordedRequest&) { return lost; });
         await(f.controller->finalizarVenda());
         QCOMPARE(m.last()[0].toString(), RecuperadosVendaController::semRespostaMensagem());
         QCOMPARE(f.controller->state().linhas.size(), 1);
         QVERIFY(!f.controller->state().finalizando);
         await(f.controller->finalizarVenda());
+        // However often the client resent a dropped request, every attempt carried the cart's key.
         const auto sent = f.fx.server.requestsTo("POST", "/api/produtos-recuperados/venda");
-        QCOMPARE(sent.size(), 2);
-        QCOMPARE(sent[0].header("Idempotency-Key"), key.toUtf8());
-        QCOMPARE(sent[1].header("Idempotency-Key"), key.toUtf8());
-        QCOMPARE(sent[1].body, d::js("{'itens':[{'produto_recuperado_id':1,'quantidade':2.0,'peso_origem':2.0,"
-                                     "'valor':30.0,'unitPrice':30.0}],'cliente_id':15,'nome_cliente':'Ana Cliente',"
-                                     "'usuario_id':7,'usuario':'ana'}"));
+        QVERIFY(sent.size() >= 2);
+        for (const test::RecordedRequest& r : sent) QCOMPARE(r.header("Idempotency-Key"), key.toUtf8());
+        QCOMPARE(sent.last().body,
+                 d::js("{'itens':[{'produto_recuperado_id':1,'quantidade':2.0,'peso_origem':2.0,"
+                       "'valor':30.0,'unitPrice':30.0}],'cliente_id':15,'nome_cliente':'Ana Cliente'}"));
 
         // A refusal keeps the cart and tells the server's words.
-        f.fx.server.onJson("POST", "/api/produtos-recuperados/venda", 422, d::js("{'message':'Estoque insuficiente'}"));
+        f.fx.server.onJson("POST", "/api/produtos-recuperados/venda", 422,
+                           d::js("{'message':'Estoque insuficiente'}"));
         await(f.controller->finalizarVenda());
         QVERIFY(m.last()[0].toString().contains(QLatin1String("Estoque insuficiente")));
         QCOMPARE(f.controller->state().linhas.size(), 1);
@@ -263,7 +276,9 @@ class RecuperadosVendaControllerTest : public QObject {
         QVERIFY(changed != key);
         f.fx.server.onJson("POST", "/api/produtos-recuperados/venda", 200, d::js("{'vendaId':'77'}"));
         await(f.controller->finalizarVenda());
-        QCOMPARE(f.fx.server.requestsTo("POST", "/api/produtos-recuperados/venda").last().header("Idempotency-Key"),
+        QCOMPARE(f.fx.server.requestsTo("POST", "/api/produtos-recuperados/venda")
+                     .last()
+                     .header("Idempotency-Key"),
                  changed.toUtf8());
         QCOMPARE(m.last()[0].toString(), QStringLiteral("Venda #77 registrada!"));
         QVERIFY(m.last()[1].toBool());
@@ -320,7 +335,8 @@ class RecuperadosVendaControllerTest : public QObject {
             const QString q = r.query.queryItemValue(QStringLiteral("q"));
             // The first search answers last.
             test::FakeResponse answer = test::FakeResponse::json(
-                200, d::js(q == QLatin1String("co") ? "[{'id':8,'nome':'Velho'}]" : "[{'id':9,'nome':'Cobre novo'}]"));
+                200, d::js(q == QLatin1String("co") ? "[{'id':8,'nome':'Velho'}]"
+                                                    : "[{'id':9,'nome':'Cobre novo'}]"));
             answer.held = q == QLatin1String("co");
             return answer;
         });
@@ -334,14 +350,15 @@ class RecuperadosVendaControllerTest : public QObject {
         QVERIFY(f.controller->state().buscando);
         f.controller->filtrarLocal(QStringLiteral(" cobre "));
         clock.advance(350);
-        QVERIFY(test::waitFor([&] { return !f.controller->state().produtos.isEmpty() &&
-                                           f.controller->state().produtos[0].id == 9; }));
-        QCOMPARE(f.fx.server.requests.last().query.queryItemValue(QStringLiteral("q")), QStringLiteral("cobre"));
+        QVERIFY(test::waitFor([&] {
+            return !f.controller->state().produtos.isEmpty() && f.controller->state().produtos[0].id == 9;
+        }));
+        QCOMPARE(f.fx.server.requests.last().query.queryItemValue(QStringLiteral("q")),
+                 QStringLiteral("cobre"));
         f.fx.server.releaseHeld(0);
         QVERIFY(test::waitFor([&] { return PendingIo::count() == 0; }));
         QCOMPARE(f.controller->state().produtos[0].id, 9);
         QVERIFY(!f.controller->state().buscando);
-
     }
 };
 

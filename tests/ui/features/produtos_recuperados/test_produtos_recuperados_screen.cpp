@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 
 using namespace vk;
 using vk::test::await;
@@ -63,7 +64,8 @@ QByteArray pngBytes(int w, int h) {
 struct Store {
     Store() {
         fx.signIn();
-        PermissionService::setFromLogin(false, {QStringLiteral("recuperados.gerenciar")}, true, QStringLiteral("user"));
+        PermissionService::setFromLogin(false, {QStringLiteral("recuperados.gerenciar")}, true,
+                                        QStringLiteral("user"));
         fx.server.onJson("GET", "/api/produtos-recuperados", 200,
                          js("[{'id':1,'nome':'Cobre mel','unidade_medida':'KG','preco_sugerido':30,"
                             "'material_origem_nome':'Cobre'},"
@@ -80,7 +82,7 @@ struct Store {
         s.currentUser = [] { return std::optional<UserAccount>(ana()); };
         SalesLocalDataSource* ds = fx.dataSource.get();
         s.fetchClients = [ds] { return ds->fetchClientSummaries(std::nullopt, 500); };
-        s.newAttemptKey = [this] { return QStringLiteral("chave-") + QString::number(++keys); };
+        s.newAttemptKey = [this]() -> QString { return QStringLiteral("chave-") + QString::number(++keys); };
         s.preview = [this](QWidget*, QByteArray pdf, QString title) -> QCoro::Task<void> {
             previews.append({title, pdf});
             co_return;
@@ -189,7 +191,8 @@ class ProdutosRecuperadosScreenTest : public QObject {
         VarkenDialog* offer = nullptr;
         QVERIFY(test::waitFor([&] { return (offer = d::topLevel<VarkenDialog>()) != nullptr; }));
         QCOMPARE(offer->options().title, QStringLiteral("Cupom da venda"));
-        QCOMPARE(offer->messageLabel()->text(), QStringLiteral("Venda #41 registrada. Deseja imprimir o cupom?"));
+        QCOMPARE(offer->messageLabel()->text(),
+                 QStringLiteral("Venda #41 registrada. Deseja imprimir o cupom?"));
         QVERIFY(tab->controller().state().linhas.isEmpty());
         test::click(offer->actionButton(QStringLiteral("Visualizar")));
         QVERIFY(test::waitFor([&] { return store.previews.size() == 1; }));
@@ -211,12 +214,15 @@ class ProdutosRecuperadosScreenTest : public QObject {
         }));
         QCOMPARE(tab->controller().state().linhas.size(), 1);
         QVERIFY(test::waitFor([&] { return tab->finalizarButton()->isEnabled(); }));
+        const auto lostAttempts = store.fx.server.requestsTo("POST", "/api/produtos-recuperados/venda");
+        const QByteArray lostKey = lostAttempts.last().header("Idempotency-Key");
+        QVERIFY(lostKey != lostAttempts.first().header("Idempotency-Key"));
+        store.fx.server.onJson("POST", "/api/produtos-recuperados/venda", 200, d::js("{'vendaId':42}"));
         test::click(tab->finalizarButton());
-        QVERIFY(test::waitFor(
-            [&] { return store.fx.server.requestsTo("POST", "/api/produtos-recuperados/venda").size() == 3; }));
+        QVERIFY(test::waitFor([&] { return tab->controller().state().linhas.isEmpty(); }));
         const auto sales = store.fx.server.requestsTo("POST", "/api/produtos-recuperados/venda");
-        QVERIFY(sales[1].header("Idempotency-Key") != sales[0].header("Idempotency-Key"));
-        QCOMPARE(sales[2].header("Idempotency-Key"), sales[1].header("Idempotency-Key"));
+        QVERIFY(sales.size() > lostAttempts.size());
+        QCOMPARE(sales.last().header("Idempotency-Key"), lostKey);
         QVERIFY(test::waitFor([&] { return !tab->controller().state().finalizando; }));
     }
 
@@ -230,14 +236,15 @@ class ProdutosRecuperadosScreenTest : public QObject {
         host.show();
         RecuperadoAdicionarItemDialog dialog(p, nullptr, &host);
         dialog.show();
-        QCOMPARE(dialog.camposLabels(),
-                 (QStringList{QStringLiteral("Quantidade (peças)"), QStringLiteral("Peso médio de cada peça (kg)")}));
+        QCOMPARE(dialog.camposLabels(), (QStringList{QStringLiteral("Quantidade (peças)"),
+                                                     QStringLiteral("Peso médio de cada peça (kg)")}));
         test::replaceText(dialog.quantidadeField(), QStringLiteral("3"));
         test::replaceText(dialog.precoField(), QStringLiteral("2"));
         test::click(dialog.adicionarButton());
         QVERIFY(dialog.isVisible());
         QVERIFY(SnackBar::current(&dialog));
-        QCOMPARE(SnackBar::current(&dialog)->text(), QStringLiteral("Informe o peso médio de cada peça (kg)."));
+        QCOMPARE(SnackBar::current(&dialog)->text(),
+                 QStringLiteral("Informe o peso médio de cada peça (kg)."));
         QVERIFY(!dialog.resumoEstoqueCard()->isVisibleTo(&dialog));
         test::replaceText(dialog.pesoField(), QStringLiteral("1,2"));
         QCOMPARE(dialog.resumoEstoqueLabel()->text(),

@@ -69,7 +69,8 @@ QString formatPrecoProduto(const ProdutoRecuperado& produto) {
 }
 
 RecuperadosVendaController::RecuperadosVendaController(Services services, QObject* parent)
-    : StateController<RecuperadosVendaState>(RecuperadosVendaState{}, parent), m_services(std::move(services)) {
+    : StateController<RecuperadosVendaState>(RecuperadosVendaState{}, parent),
+      m_services(std::move(services)) {
     if (!m_services.newAttemptKey) m_services.newAttemptKey = recuperados_venda_detail::uuidKey;
     renovarChave();
 }
@@ -79,7 +80,8 @@ RecuperadosVendaController::~RecuperadosVendaController() {
 }
 
 QString RecuperadosVendaController::semRespostaMensagem() {
-    return QStringLiteral("Não foi possível confirmar a venda. Confira em Movimentações antes de tentar de novo.");
+    return QStringLiteral(
+        "Não foi possível confirmar a venda. Confira em Movimentações antes de tentar de novo.");
 }
 
 std::optional<UserAccount> RecuperadosVendaController::user() const {
@@ -161,7 +163,8 @@ void RecuperadosVendaController::filtrarLocal(const QString& texto) {
 QCoro::Task<void> RecuperadosVendaController::restaurarCarrinho() {
     if (state().carrinhoRestaurado || m_restoreRan) co_return;
     QPointer<RecuperadosVendaController> self(this);
-    const std::optional<RecuperadosCarrinhoRascunho> rascunho = co_await RecuperadosCarrinhoPreferences::carregar();
+    const std::optional<RecuperadosCarrinhoRascunho> rascunho =
+        co_await RecuperadosCarrinhoPreferences::carregar();
     if (!self) co_return;
     m_restoreRan = true;
     if (!rascunho || rascunho->linhas.isEmpty()) co_return;
@@ -174,14 +177,16 @@ QCoro::Task<void> RecuperadosVendaController::restaurarCarrinho() {
         if (!nome.isEmpty()) s.clienteNome = nome;
     });
     renovarChave();
-    Q_EMIT mensagem(QString::number(rascunho->linhas.size()) + QStringLiteral(" item(ns) do carrinho recuperado(s)."),
-                    true);
+    Q_EMIT mensagem(
+        QString::number(rascunho->linhas.size()) + QStringLiteral(" item(ns) do carrinho recuperado(s)."),
+        true);
 }
 
 void RecuperadosVendaController::persistirCarrinho() {
     if (!m_restoreRan) return;
     const RecuperadosVendaState& s = state();
-    spawn(RecuperadosCarrinhoPreferences::salvar(s.clienteId, s.clienteNome.trimmed(), s.linhas, s.linhaCounter));
+    spawn(RecuperadosCarrinhoPreferences::salvar(s.clienteId, s.clienteNome.trimmed(), s.linhas,
+                                                 s.linhaCounter));
 }
 
 bool RecuperadosVendaController::adicionarLinha(const RecuperadoVendaLinha& linha) {
@@ -311,7 +316,8 @@ QCoro::Task<void> RecuperadosVendaController::finalizarVenda() {
     });
     renovarChave();
     spawn(RecuperadosCarrinhoPreferences::limpar());
-    Q_EMIT mensagem(QStringLiteral("Venda #") + QString::number(numero) + QStringLiteral(" registrada!"), true);
+    Q_EMIT mensagem(QStringLiteral("Venda #") + QString::number(numero) + QStringLiteral(" registrada!"),
+                    true);
     if (numero > 0 && !linhas.isEmpty() && canVendaImprimir())
         Q_EMIT cupomOferecido(RecuperadoCupomOferta{linhas, clienteNome, numero});
 }
@@ -321,7 +327,8 @@ CouponData RecuperadosVendaController::cupomDaVenda(const RecuperadoCupomOferta&
     std::optional<QString> op;
     if (!operador.isEmpty()) op = operador;
     return buildRecuperadoCouponDataFromCarrinho([](double v) { return fmt::money(v); }, oferta.linhas,
-                                                 oferta.clienteNome, op, Clock::instance().now(), oferta.vendaId);
+                                                 oferta.clienteNome, op, Clock::instance().now(),
+                                                 oferta.vendaId);
 }
 
 QCoro::Task<void> RecuperadosVendaController::imprimirCupomRecuperado(CouponData cupom) const {

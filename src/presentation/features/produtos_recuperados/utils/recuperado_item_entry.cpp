@@ -40,7 +40,8 @@ QList<RecuperadoCampoQuantidade> camposQuantidade(const ProdutoRecuperado& produ
     if (produto.isRevenda()) {
         if (isPorMedidaContinua(produto))
             return {{C::peso, QStringLiteral("Quantidade (") + unidade + QStringLiteral(")"),
-                     QStringLiteral("Venda e estoque em ") + unidade + QStringLiteral(" — não informe unidades")}};
+                     QStringLiteral("Venda e estoque em ") + unidade +
+                         QStringLiteral(" — não informe unidades")}};
         return {{C::quantidade, QStringLiteral("Quantidade (unidades)"),
                  QStringLiteral("Informe quantas unidades está vendendo (estoque próprio de revenda)")}};
     }
@@ -55,9 +56,10 @@ QList<RecuperadoCampoQuantidade> camposQuantidade(const ProdutoRecuperado& produ
         return {{C::quantidade, QStringLiteral("Quantidade (peças)"),
                  QStringLiteral("Peso padrão: ") + fixed(pesoPadrao, 3) +
                      QStringLiteral(" kg por peça (cadastro do produto)")}};
-    return {{C::quantidade, QStringLiteral("Quantidade (peças)"), QStringLiteral("Quantas peças está vendendo")},
-            {C::peso, QStringLiteral("Peso médio de cada peça (kg)"),
-             QStringLiteral("Não é a quantidade de peças — informe o peso em kg de UMA peça")}};
+    return {
+        {C::quantidade, QStringLiteral("Quantidade (peças)"), QStringLiteral("Quantas peças está vendendo")},
+        {C::peso, QStringLiteral("Peso médio de cada peça (kg)"),
+         QStringLiteral("Não é a quantidade de peças — informe o peso em kg de UMA peça")}};
 }
 
 double quantidade(const RecuperadoItemEntrada& entrada) {
@@ -100,8 +102,8 @@ std::optional<QString> resumoEstoque(const ProdutoRecuperado& produto, const Rec
     }
     if (isPorMedidaContinua(produto)) {
         if (peso <= 0) return std::nullopt;
-        return QStringLiteral("Descontará ") + fixed(peso, 3) + QLatin1Char(' ') + rotuloUnidadeVenda(produto) +
-               QStringLiteral(" do estoque de ") + origem + QLatin1Char('.');
+        return QStringLiteral("Descontará ") + fixed(peso, 3) + QLatin1Char(' ') +
+               rotuloUnidadeVenda(produto) + QStringLiteral(" do estoque de ") + origem + QLatin1Char('.');
     }
     if (qtd <= 0) return std::nullopt;
     if (vendaUnidadeOrigemPorContagem(produto))
@@ -122,12 +124,14 @@ std::optional<QString> resumoEstoque(const ProdutoRecuperado& produto, const Rec
 QString notaRevenda(const ProdutoRecuperado& produto) {
     if (!produto.isRevenda()) return {};
     if (isPorMedidaContinua(produto))
-        return QStringLiteral("Revenda por ") + rotuloUnidadeVenda(produto) + QStringLiteral(" — estoque próprio");
+        return QStringLiteral("Revenda por ") + rotuloUnidadeVenda(produto) +
+               QStringLiteral(" — estoque próprio");
     return QStringLiteral("Revenda por unidade — estoque próprio");
 }
 
 QString linhaPreco(const ProdutoRecuperado& produto) {
-    return rotuloPrecoUnitario(produto) + QStringLiteral(": ") + fmt::money(produto.precoSugerido.value_or(0.0));
+    return rotuloPrecoUnitario(produto) + QStringLiteral(": ") +
+           fmt::money(produto.precoSugerido.value_or(0.0));
 }
 
 QString linhaEstoqueOrigem(const ProdutoRecuperado& produto) {

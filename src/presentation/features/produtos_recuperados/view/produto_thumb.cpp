@@ -32,7 +32,8 @@ ProdutoThumb::ProdutoThumb(const ProdutoRecuperado& produto, double side, Fetch 
     const int px = static_cast<int>(side);
     setFixedSize(px, px);
     setObjectName(QStringLiteral("produtoThumb"));
-    setStyleSheet(QStringLiteral("#produtoThumb { border-radius: 6px; background: palette(alternate-base); }"));
+    setStyleSheet(
+        QStringLiteral("#produtoThumb { border-radius: 6px; background: palette(alternate-base); }"));
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
 
@@ -92,9 +93,10 @@ void ProdutoThumb::showIcon(Mostra which) {
     label->setAlignment(Qt::AlignCenter);
     const int iconPx = std::max(12, static_cast<int>(m_side * 0.55));
     const AppIcon icon = which == Mostra::imagemQuebrada ? AppIcon::brokenImage : AppIcon::recycling;
-    label->setPixmap(appIconPixmap(icon, palette().color(QPalette::PlaceholderText), iconPx, devicePixelRatioF()));
+    label->setPixmap(
+        appIconPixmap(icon, palette().color(QPalette::PlaceholderText), iconPx, devicePixelRatioF()));
     label->setProperty("appIcon", which == Mostra::imagemQuebrada ? QStringLiteral("brokenImage")
-                                                                   : QStringLiteral("recycling"));
+                                                                  : QStringLiteral("recycling"));
     m_stack->addWidget(label);
     m_stack->setCurrentWidget(label);
     m_mostra = which;
@@ -117,7 +119,8 @@ void ProdutoThumb::showBytes(const QByteArray& bytes, Mostra onFailure) {
 }
 
 void ProdutoThumb::fallBackToNetwork() {
-    auto* view = new DecodedImageView(m_side, m_side, decodedImageCacheForSize(this, m_side, kMaxDecodePx), this);
+    auto* view =
+        new DecodedImageView(m_side, m_side, decodedImageCacheForSize(this, m_side, kMaxDecodePx), this);
     m_stack->addWidget(view);
     const QPointer<DecodedImageView> target(view);
     const QString address = m_address;

@@ -50,7 +50,8 @@ class ProdutoRow : public QFrame {
         QFrame::mouseReleaseEvent(event);
     }
     void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+            event->key() == Qt::Key_Space) {
             m_open();
             return;
         }
@@ -64,7 +65,7 @@ class ProdutoRow : public QFrame {
 QWidget* placeholder(const QString& title, QWidget* parent) {
     auto* label = new QLabel(title + QStringLiteral("\nEm breve nesta tela."), parent);
     label->setAlignment(Qt::AlignCenter);
-    label->setEnabled(false);
+    setRecuperadoMutedText(label);
     return label;
 }
 
@@ -115,8 +116,8 @@ RecuperadosVendaTab::RecuperadosVendaTab(ProdutosRecuperadosServices services, Q
     auto* leftColumn = new QVBoxLayout(left);
     auto* searchRow = new QHBoxLayout;
     auto* searchIcon = new QLabel(left);
-    searchIcon->setPixmap(appIconPixmap(AppIcon::search, palette().color(QPalette::PlaceholderText), 20,
-                                        devicePixelRatioF()));
+    searchIcon->setPixmap(
+        appIconPixmap(AppIcon::search, palette().color(QPalette::PlaceholderText), 20, devicePixelRatioF()));
     searchRow->addWidget(searchIcon);
     m_busca = new QLineEdit(left);
     m_busca->setPlaceholderText(QStringLiteral("Pesquisar produto..."));
@@ -153,7 +154,8 @@ RecuperadosVendaTab::RecuperadosVendaTab(ProdutosRecuperadosServices services, Q
     rightColumn->addWidget(m_linhas, 1);
     auto* buttons = new QHBoxLayout;
     m_cancelar = new QPushButton(QStringLiteral("Cancelar operação"), right);
-    m_cancelar->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(VarkenDialog::errorColor().name()));
+    m_cancelar->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; }").arg(VarkenDialog::errorColor().name()));
     m_finalizar = new QPushButton(QStringLiteral("FINALIZAR VENDA"), right);
     m_finalizar->setIcon(appIcon(AppIcon::pointOfSale, palette().color(QPalette::ButtonText), 20));
     m_finalizar->setMinimumHeight(40);
@@ -168,7 +170,8 @@ RecuperadosVendaTab::RecuperadosVendaTab(ProdutosRecuperadosServices services, Q
     connect(m_clienteRow, &RecuperadoClienteActionRow::selecionar, this, [this] { selecionarCliente(); });
     connect(m_clienteRow, &RecuperadoClienteActionRow::limpar, m_controller,
             &RecuperadosVendaController::limparCliente);
-    connect(m_linhas, &RecuperadoLinhasTable::remover, m_controller, &RecuperadosVendaController::removerLinha);
+    connect(m_linhas, &RecuperadoLinhasTable::remover, m_controller,
+            &RecuperadosVendaController::removerLinha);
     connect(m_cancelar, &QPushButton::clicked, this, [this] { confirmarCancelarOperacaoCarrinho(); });
     connect(m_finalizar, &QPushButton::clicked, this, [this] { finalizarVenda(); });
     connect(m_controller, &RecuperadosVendaController::stateChanged, this, [this] { render(); });
@@ -259,7 +262,7 @@ void RecuperadosVendaTab::renderProdutos() {
         auto* sub = new QLabel(formatPrecoProduto(produto) + QStringLiteral("\nOrigem: ") +
                                    (origem.isEmpty() ? QStringLiteral("-") : origem),
                                entry);
-        sub->setEnabled(false);
+        setRecuperadoMutedText(sub);
         texts->addWidget(sub);
         layout->addLayout(texts, 1);
         auto* add = new QToolButton(entry);
@@ -291,8 +294,8 @@ void RecuperadosVendaTab::selecionarCliente() {
     options.reloadItems = m_services.fetchClients;
     QPointer<RecuperadosVendaController> controller(m_controller);
     spawn(this,
-          showSelectionDialog<ContactSummary>(this, m_services.fetchClients(), QStringLiteral("Selecionar cliente"),
-                                              std::move(options)),
+          showSelectionDialog<ContactSummary>(this, m_services.fetchClients(),
+                                              QStringLiteral("Selecionar cliente"), std::move(options)),
           [controller](std::optional<ContactSummary> cliente) {
               if (cliente && controller) controller->selecionarCliente(cliente->id, cliente->nome);
           });
@@ -375,7 +378,8 @@ QCoro::Task<void> RecuperadosVendaTab::oferecerCupomRecuperado(RecuperadoCupomOf
         if (self) showSnack(QStringLiteral("Falha ao gerar cupom: erro desconhecido"), false);
         co_return;
     }
-    if (self && choice == QLatin1String("imprimir")) showSnack(QStringLiteral("Cupom enviado para impressão."), true);
+    if (self && choice == QLatin1String("imprimir"))
+        showSnack(QStringLiteral("Cupom enviado para impressão."), true);
 }
 
 // ---- Screen
@@ -434,26 +438,26 @@ ProdutosRecuperadosScreen::ProdutosRecuperadosScreen(ProdutosRecuperadosServices
     QList<TabIndexedStackBody::Factory> factories;
     for (const RecuperadosTabDef& tab : m_visibleTabs) {
         switch (tab.kind) {
-        case RecuperadosTabKind::venda:
-            factories.append([this]() -> QWidget* { return new RecuperadosVendaTab(m_services); });
-            break;
-        case RecuperadosTabKind::historico:
-            factories.append([this]() -> QWidget* {
-                if (m_services.historicoTab) return m_services.historicoTab(rights());
-                return d::placeholder(QStringLiteral("Movimentações"), nullptr);
-            });
-            break;
-        case RecuperadosTabKind::catalogo:
-            factories.append([this]() -> QWidget* {
-                if (m_services.catalogoTab) {
-                    QPointer<ProdutosRecuperadosScreen> self(this);
-                    return m_services.catalogoTab(rights(), [self] {
-                        if (self && self->vendaTab()) self->vendaTab()->reloadProdutos();
-                    });
-                }
-                return d::placeholder(QStringLiteral("Catálogo"), nullptr);
-            });
-            break;
+            case RecuperadosTabKind::venda:
+                factories.append([this]() -> QWidget* { return new RecuperadosVendaTab(m_services); });
+                break;
+            case RecuperadosTabKind::historico:
+                factories.append([this]() -> QWidget* {
+                    if (m_services.historicoTab) return m_services.historicoTab(rights());
+                    return d::placeholder(QStringLiteral("Movimentações"), nullptr);
+                });
+                break;
+            case RecuperadosTabKind::catalogo:
+                factories.append([this]() -> QWidget* {
+                    if (m_services.catalogoTab) {
+                        QPointer<ProdutosRecuperadosScreen> self(this);
+                        return m_services.catalogoTab(rights(), [self] {
+                            if (self && self->vendaTab()) self->vendaTab()->reloadProdutos();
+                        });
+                    }
+                    return d::placeholder(QStringLiteral("Catálogo"), nullptr);
+                });
+                break;
         }
     }
     m_body = new TabIndexedStackBody(m_tabBar, std::move(factories), this);
@@ -487,7 +491,8 @@ QWidget* ProdutosRecuperadosScreen::tabBody(int index) const {
 
 RecuperadosVendaTab* ProdutosRecuperadosScreen::vendaTab() const {
     for (int i = 0; i < m_visibleTabs.size(); ++i)
-        if (m_visibleTabs[i].kind == RecuperadosTabKind::venda) return qobject_cast<RecuperadosVendaTab*>(tabBody(i));
+        if (m_visibleTabs[i].kind == RecuperadosTabKind::venda)
+            return qobject_cast<RecuperadosVendaTab*>(tabBody(i));
     return nullptr;
 }
 

@@ -55,7 +55,8 @@ struct ProdutosRecuperadosServices {
     // The history and catalogue tabs; a placeholder while none is given. reloadProdutos reloads
     // the sale tab's product list after a catalogue change.
     std::function<QWidget*(const RecuperadosTabRights& rights)> historicoTab;
-    std::function<QWidget*(const RecuperadosTabRights& rights, std::function<void()> reloadProdutos)> catalogoTab;
+    std::function<QWidget*(const RecuperadosTabRights& rights, std::function<void()> reloadProdutos)>
+        catalogoTab;
 };
 
 // "Venda": the products on the left (search by the server 350 ms after the last key), the cart

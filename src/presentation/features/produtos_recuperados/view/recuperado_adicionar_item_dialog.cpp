@@ -4,6 +4,7 @@
 #include "core/time/clock.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
+#include "presentation/features/produtos_recuperados/view/recuperados_cart_parts.h"
 #include "presentation/widgets/app_icon.h"
 
 #include <QDateTime>
@@ -72,8 +73,8 @@ RecuperadoAdicionarItemDialog::RecuperadoAdicionarItemDialog(ProdutoRecuperado p
     if (!nota.isEmpty()) {
         auto* note = d::wrapping(nota, content);
         note->setObjectName(QStringLiteral("notaRevenda"));
-        note->setStyleSheet(
-            QStringLiteral("#notaRevenda { background: rgba(25,118,210,0.12); border-radius: 6px; padding: 6px; }"));
+        note->setStyleSheet(QStringLiteral(
+            "#notaRevenda { background: rgba(25,118,210,0.12); border-radius: 6px; padding: 6px; }"));
         column->addWidget(note);
     }
     column->addWidget(d::wrapping(r::linhaPreco(m_produto), content));
@@ -92,7 +93,7 @@ RecuperadoAdicionarItemDialog::RecuperadoAdicionarItemDialog(ProdutoRecuperado p
         (qtd ? m_qtd : m_peso) = edit;
         column->addWidget(edit);
         auto* hint = d::wrapping(campo.hint, content);
-        hint->setEnabled(false);
+        setRecuperadoMutedText(hint);
         column->addWidget(hint);
         if (!first) first = edit;
         connect(edit, &QLineEdit::textChanged, this, &RecuperadoAdicionarItemDialog::refresh);
@@ -104,8 +105,8 @@ RecuperadoAdicionarItemDialog::RecuperadoAdicionarItemDialog(ProdutoRecuperado p
         QStringLiteral("#resumoEstoqueCard { background: rgba(46,125,50,0.12); border-radius: 6px; }"));
     auto* cardRow = new QHBoxLayout(m_resumoCard);
     auto* stockIcon = new QLabel(m_resumoCard);
-    stockIcon->setPixmap(appIconPixmap(AppIcon::inventory, palette().color(QPalette::WindowText), 20,
-                                       devicePixelRatioF()));
+    stockIcon->setPixmap(
+        appIconPixmap(AppIcon::inventory, palette().color(QPalette::WindowText), 20, devicePixelRatioF()));
     cardRow->addWidget(stockIcon, 0, Qt::AlignTop);
     m_resumo = d::wrapping(QString(), m_resumoCard);
     cardRow->addWidget(m_resumo, 1);
@@ -131,7 +132,7 @@ RecuperadoAdicionarItemDialog::RecuperadoAdicionarItemDialog(ProdutoRecuperado p
     totalRow->addWidget(m_total);
     totalColumn->addLayout(totalRow);
     m_detalhe = new QLabel(totalBox);
-    m_detalhe->setEnabled(false);
+    setRecuperadoMutedText(m_detalhe);
     totalColumn->addWidget(m_detalhe);
     column->addWidget(totalBox);
     column->addStretch(1);
@@ -197,9 +198,8 @@ void RecuperadoAdicionarItemDialog::confirmar() {
     accept();
 }
 
-QCoro::Task<std::optional<RecuperadoVendaLinha>> RecuperadoAdicionarItemDialog::show(QWidget* context,
-                                                                                     ProdutoRecuperado produto,
-                                                                                     QWidget* topView) {
+QCoro::Task<std::optional<RecuperadoVendaLinha>> RecuperadoAdicionarItemDialog::show(
+    QWidget* context, ProdutoRecuperado produto, QWidget* topView) {
     QPointer<RecuperadoAdicionarItemDialog> dialog =
         new RecuperadoAdicionarItemDialog(std::move(produto), topView, context ? context->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -26,6 +26,7 @@ class RecuperadoAdicionarItemDialog : public QDialog {
     // topView (the product's thumbnail) is shown centred at the top; the dialog takes it over.
     RecuperadoAdicionarItemDialog(ProdutoRecuperado produto, QWidget* topView, QWidget* parent = nullptr);
 
+    using QDialog::show;
     // Opens the dialog over context and completes with the new line, or nothing when the
     // operator gives up.
     static QCoro::Task<std::optional<RecuperadoVendaLinha>> show(QWidget* context, ProdutoRecuperado produto,
@@ -36,8 +37,8 @@ class RecuperadoAdicionarItemDialog : public QDialog {
     void confirmar();
     const std::optional<RecuperadoVendaLinha>& linha() const { return m_linha; }
 
-    QLineEdit* quantidadeField() const { return m_qtd; }    // null when not asked
-    QLineEdit* pesoField() const { return m_peso; }         // null when not asked
+    QLineEdit* quantidadeField() const { return m_qtd; }  // null when not asked
+    QLineEdit* pesoField() const { return m_peso; }       // null when not asked
     QLineEdit* precoField() const { return m_preco; }
     QLabel* resumoEstoqueLabel() const { return m_resumo; }
     QFrame* resumoEstoqueCard() const { return m_resumoCard; }

@@ -1,5 +1,6 @@
 #include "presentation/features/produtos_recuperados/view/recuperado_material_search_field.h"
 
+#include "presentation/features/produtos_recuperados/view/recuperados_cart_parts.h"
 #include "presentation/widgets/app_icon.h"
 
 #include <QEvent>
@@ -18,7 +19,10 @@ namespace vk {
 RecuperadoMaterialSearchField::RecuperadoMaterialSearchField(Search search, std::optional<qint64> selectedId,
                                                              std::optional<QString> selectedName,
                                                              OnChanged onChanged, QWidget* parent)
-    : QWidget(parent), m_search(std::move(search)), m_onChanged(std::move(onChanged)), m_selectedId(selectedId) {
+    : QWidget(parent),
+      m_search(std::move(search)),
+      m_onChanged(std::move(onChanged)),
+      m_selectedId(selectedId) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
@@ -42,8 +46,8 @@ RecuperadoMaterialSearchField::RecuperadoMaterialSearchField(Search search, std:
     m_busy->setFixedSize(18, 4);
     row->addWidget(m_busy);
     m_searchIcon = new QLabel(this);
-    m_searchIcon->setPixmap(appIconPixmap(AppIcon::search, palette().color(QPalette::PlaceholderText), 18,
-                                          devicePixelRatioF()));
+    m_searchIcon->setPixmap(
+        appIconPixmap(AppIcon::search, palette().color(QPalette::PlaceholderText), 18, devicePixelRatioF()));
     row->addWidget(m_searchIcon);
     column->addLayout(row);
 
@@ -181,7 +185,7 @@ void RecuperadoMaterialSearchField::renderResults() {
         layout->addWidget(new QLabel(material.name, row));
         if (!material.code.trimmed().isEmpty()) {
             auto* code = new QLabel(QStringLiteral("Codigo: ") + material.code, row);
-            code->setEnabled(false);
+            setRecuperadoMutedText(code);
             layout->addWidget(code);
         }
         row->installEventFilter(this);

@@ -16,11 +16,21 @@
 
 namespace vk {
 
+void setRecuperadoMutedText(QLabel* label) {
+    QPalette palette = label->palette();
+    const QColor text = palette.color(QPalette::WindowText);
+    const QColor back = palette.color(QPalette::Window);
+    const QColor muted((text.red() * 3 + back.red()) / 4, (text.green() * 3 + back.green()) / 4,
+                       (text.blue() * 3 + back.blue()) / 4);
+    palette.setColor(QPalette::WindowText, muted);
+    label->setPalette(palette);
+}
+
 namespace recuperados_cart_detail {
 
 QLabel* caption(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    label->setEnabled(false);
+    setRecuperadoMutedText(label);
     return label;
 }
 
@@ -36,17 +46,20 @@ QFrame* divider(QWidget* parent) {
 
 RecuperadosBetaSelo::RecuperadosBetaSelo(QWidget* parent) : QLabel(QStringLiteral("BETA"), parent) {
     setObjectName(QStringLiteral("recuperadosBetaSelo"));
-    setStyleSheet(QStringLiteral("#recuperadosBetaSelo { background: #e65100; color: white; font-weight: bold; "
-                                 "border-radius: 6px; padding: 1px 6px; font-size: 9pt; }"));
+    setStyleSheet(
+        QStringLiteral("#recuperadosBetaSelo { background: #e65100; color: white; font-weight: bold; "
+                       "border-radius: 6px; padding: 1px 6px; font-size: 9pt; }"));
     setToolTip(tooltipText());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 QString RecuperadosBetaSelo::tooltipText() {
-    return QStringLiteral("Loja de recuperados em versão Beta. Funcionalidades podem mudar sem aviso prévio.");
+    return QStringLiteral(
+        "Loja de recuperados em versão Beta. Funcionalidades podem mudar sem aviso prévio.");
 }
 
-RecuperadosBetaAviso::RecuperadosBetaAviso(bool compacto, QWidget* parent) : QWidget(parent), m_compacto(compacto) {
+RecuperadosBetaAviso::RecuperadosBetaAviso(bool compacto, QWidget* parent)
+    : QWidget(parent), m_compacto(compacto) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
@@ -123,19 +136,21 @@ RecuperadoLinhasTable::RecuperadoLinhasTable(ProdutoThumb::Fetch imageFetch, QWi
     namespace d = recuperados_cart_detail;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_vazio = new QLabel(QStringLiteral("Nenhum item adicionado.\nBusque um produto à esquerda e clique para adicionar."),
-                         this);
+    m_vazio = new QLabel(
+        QStringLiteral("Nenhum item adicionado.\nBusque um produto à esquerda e clique para adicionar."),
+        this);
     m_vazio->setAlignment(Qt::AlignCenter);
     m_vazio->setWordWrap(true);
-    m_vazio->setEnabled(false);
+    setRecuperadoMutedText(m_vazio);
     column->addWidget(m_vazio, 1);
 
     m_header = new QWidget(this);
     auto* head = new QHBoxLayout(m_header);
     head->setContentsMargins(8, 4, 8, 4);
-    const QList<QPair<QString, int>> cols = {
-        {QStringLiteral("Produto"), 4}, {QStringLiteral("Qtd/Peso"), 2}, {QStringLiteral("Preço"), 2},
-        {QStringLiteral("Total"), 2}};
+    const QList<QPair<QString, int>> cols = {{QStringLiteral("Produto"), 4},
+                                             {QStringLiteral("Qtd/Peso"), 2},
+                                             {QStringLiteral("Preço"), 2},
+                                             {QStringLiteral("Total"), 2}};
     for (const auto& [text, stretch] : cols) head->addWidget(d::caption(text, m_header), stretch);
     head->addSpacing(32);
     column->addWidget(m_header);
@@ -157,7 +172,8 @@ RecuperadoLinhasTable::RecuperadoLinhasTable(ProdutoThumb::Fetch imageFetch, QWi
 QString RecuperadoLinhasTable::quantidadeTexto(const RecuperadoVendaLinha& linha) {
     namespace r = recuperado_item;
     if (isPorKg(linha.produto)) return r::fixed(linha.pesoOrigem, 3) + QStringLiteral(" kg");
-    if (vendaUnidadeOrigemPorContagem(linha.produto)) return r::countText(linha.quantidade) + QStringLiteral(" peça(s)");
+    if (vendaUnidadeOrigemPorContagem(linha.produto))
+        return r::countText(linha.quantidade) + QStringLiteral(" peça(s)");
     return r::fixed(linha.quantidade, 0) + QStringLiteral(" un • ") + linha.labelAbateEstoque();
 }
 

@@ -11,6 +11,10 @@ class QVBoxLayout;
 
 namespace vk {
 
+// Secondary text of the store (captions, hints): the text colour softened toward the
+// background, still readable in the light and dark looks (a disabled label is too faint).
+void setRecuperadoMutedText(QLabel* label);
+
 // The small orange "BETA" label of the store (also beside the drawer entry).
 class RecuperadosBetaSelo : public QLabel {
     Q_OBJECT
