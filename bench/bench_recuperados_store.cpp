@@ -14,7 +14,7 @@ namespace bench_recuperados_store_detail {
 
 // A phone photo sized picture stored inline in the product.
 const QString& inlinePicture() {
-    static const QString address = [] {
+    static const QString address = []() -> QString {
         QImage image(1600, 1200, QImage::Format_RGB32);
         image.fill(QColor(120, 90, 40));
         QByteArray bytes;

@@ -5,6 +5,7 @@
 #include "presentation/widgets/decoded_image_widgets.h"
 
 #include <QCache>
+#include <QHash>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStackedLayout>
@@ -18,6 +19,19 @@ namespace produto_thumb_detail {
 QCache<QString, QByteArray>& cache() {
     static QCache<QString, QByteArray> bytes(8 * 1024 * 1024);
     return bytes;
+}
+
+// The placeholder icons drawn once per colour and size: a list of hundreds of products without
+// pictures must not render the same drawing for every row.
+QPixmap iconPixmap(AppIcon icon, const QColor& color, int size, qreal ratio) {
+    static QHash<QString, QPixmap> drawn;
+    const QString key = QString::number(static_cast<int>(icon)) + QLatin1Char(':') + color.name() +
+                        QLatin1Char(':') + QString::number(size) + QLatin1Char(':') + QString::number(ratio);
+    auto found = drawn.constFind(key);
+    if (found != drawn.constEnd()) return *found;
+    const QPixmap pixmap = appIconPixmap(icon, color, size, ratio);
+    drawn.insert(key, pixmap);
+    return pixmap;
 }
 
 }  // namespace produto_thumb_detail
@@ -93,8 +107,8 @@ void ProdutoThumb::showIcon(Mostra which) {
     label->setAlignment(Qt::AlignCenter);
     const int iconPx = std::max(12, static_cast<int>(m_side * 0.55));
     const AppIcon icon = which == Mostra::imagemQuebrada ? AppIcon::brokenImage : AppIcon::recycling;
-    label->setPixmap(
-        appIconPixmap(icon, palette().color(QPalette::PlaceholderText), iconPx, devicePixelRatioF()));
+    label->setPixmap(produto_thumb_detail::iconPixmap(icon, palette().color(QPalette::PlaceholderText),
+                                                      iconPx, devicePixelRatioF()));
     label->setProperty("appIcon", which == Mostra::imagemQuebrada ? QStringLiteral("brokenImage")
                                                                   : QStringLiteral("recycling"));
     m_stack->addWidget(label);
