@@ -1,8 +1,15 @@
+#include "core/async/spawn.h"
 #include "presentation/features/produtos_recuperados/utils/recuperado_imagem_normalizacao.h"
 #include "support/async.h"
+#include "support/fake_clock.h"
+#include "support/fake_file_picker.h"
+#include "support/temp_home.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QTest>
@@ -42,6 +49,17 @@ QString refusal(const QByteArray& bytes, qint64 limit = recuperado_imagem::kMaxJ
         return e.message();
     }
     return {};
+}
+
+using Escolha = std::optional<std::optional<RecuperadoImagemSelecao>>;
+
+// A free coroutine, so what it fills outlives the call that starts it.
+QCoro::Task<void> pickInto(FilePicker* picker, Escolha* got, QString* message) {
+    try {
+        *got = co_await recuperado_imagem::selecionarArquivoLocal(nullptr, picker);
+    } catch (const RecuperadoImagemPickerException& e) {
+        *message = e.message();
+    }
 }
 
 }  // namespace test_recuperado_imagem_normalizacao_detail
@@ -149,6 +167,54 @@ class RecuperadoImagemNormalizacaoTest : public QObject {
             message = e.message();
         }
         QCOMPARE(message, QStringLiteral("A imagem selecionada excede o limite de 30 MB."));
+    }
+    // The file chooser road: the wait first, a cancel gives nothing, bytes from the chooser or
+    // from the path, and the messages of an empty file and of a text named as a picture.
+    void pickingALocalFile() {
+        namespace d = test_recuperado_imagem_normalizacao_detail;
+        test::FakeClock clock;
+        test::FakeFilePicker picker;
+        test::TempHome home;
+        d::Escolha got;
+        QString message;
+        const auto pick = [&] {
+            got.reset();
+            message.clear();
+            spawn(d::pickInto(&picker, &got, &message));
+        };
+        pick();
+        clock.advance(179);
+        QVERIFY(picker.askedExtensions.isEmpty());
+        clock.advance(1);
+        QVERIFY(test::waitFor([&] { return got.has_value(); }, &clock));
+        QVERIFY(!got->has_value());
+        QVERIFY(message.isEmpty());
+
+        picker.answers.append(
+            PickedFile{QStringLiteral("Foto.Motor.PNG"), QString(), d::encoded(300, 200, "PNG")});
+        pick();
+        QVERIFY(test::waitFor([&] { return got.has_value(); }, &clock));
+        QCOMPARE((*got)->fileName, QStringLiteral("Foto.Motor.jpg"));
+
+        const QString path = QDir(home.path()).filePath(QStringLiteral("foto.png"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(d::encoded(50, 40, "PNG"));
+        file.close();
+        picker.answers.append(test::FakeFilePicker::onDisk(QStringLiteral("  "), path));
+        pick();
+        QVERIFY(test::waitFor([&] { return got.has_value(); }, &clock));
+        QCOMPARE((*got)->fileName, QStringLiteral("recuperado.jpg"));
+
+        picker.answers.append(PickedFile{QStringLiteral("vazio.png"), QString(), QByteArray()});
+        pick();
+        QVERIFY(test::waitFor([&] { return !message.isEmpty(); }, &clock));
+        QCOMPARE(message, QStringLiteral("Não foi possível ler a imagem selecionada."));
+
+        picker.answers.append(PickedFile{QStringLiteral("nota.jpg"), QString(), QByteArray("apenas texto")});
+        pick();
+        QVERIFY(test::waitFor([&] { return !message.isEmpty(); }, &clock));
+        QCOMPARE(message, QStringLiteral("Não foi possível processar a imagem selecionada."));
     }
 };
 

@@ -1,6 +1,11 @@
 #include "presentation/features/produtos_recuperados/utils/recuperado_imagem_normalizacao.h"
 
+#include "core/time/clock.h"
+#include "platform/file_picker.h"
+
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -98,6 +103,53 @@ QCoro::Task<RecuperadoImagemSelecao> montarSelecaoLocal(QByteArray bytes, QStrin
     selecao.bytes = std::move(jpeg);
     selecao.fileName = normalizarNomeArquivo(nome);
     selecao.mimeType = QStringLiteral("image/jpeg");
+    co_return selecao;
+}
+
+std::optional<QByteArray> lerBytesArquivo(const PickedFile& file) {
+    if (!file.bytes.isEmpty()) return file.bytes;
+    const QString path = file.path.trimmed();
+    if (path.isEmpty() || !QFileInfo::exists(path)) return std::nullopt;
+    QFile disk(path);
+    if (!disk.open(QIODevice::ReadOnly)) return std::nullopt;
+    // Read at most one byte past the limit: a larger file is refused without loading it whole.
+    const QByteArray bytes = disk.read(kMaxArquivoBytes + 1);
+    if (bytes.isEmpty()) return std::nullopt;
+    return bytes;
+}
+
+QCoro::Task<void> aguardarJanelaNativa() {
+    co_await Clock::instance().sleep(kEsperaJanelaNativaMs);
+}
+
+QCoro::Task<std::optional<RecuperadoImagemSelecao>> selecionarArquivoLocal(QObject* context,
+                                                                           FilePicker* picker) {
+    const QString falha = QStringLiteral("Não foi possível selecionar a imagem. Tente novamente.");
+    if (!picker) throw RecuperadoImagemPickerException(falha);
+    std::optional<PickedFile> chosen;
+    try {
+        co_await aguardarJanelaNativa();
+        const QStringList extensions = {QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                        QStringLiteral("png"), QStringLiteral("webp"),
+                                        QStringLiteral("bmp"), QStringLiteral("gif")};
+        chosen =
+            co_await picker->pickOne(context, QStringLiteral("Selecionar imagem do produto"), extensions);
+    } catch (...) {
+        throw RecuperadoImagemPickerException(falha);
+    }
+    if (!chosen) co_return std::nullopt;
+    const std::optional<QByteArray> bytes = lerBytesArquivo(*chosen);
+    if (!bytes || bytes->isEmpty())
+        throw RecuperadoImagemPickerException(QStringLiteral("Não foi possível ler a imagem selecionada."));
+    const QString nome = chosen->name.trimmed().isEmpty() ? QStringLiteral("recuperado.jpg") : chosen->name;
+    RecuperadoImagemSelecao selecao;
+    try {
+        selecao = co_await montarSelecaoLocal(*bytes, nome);
+    } catch (const RecuperadoImagemPickerException&) {
+        throw;
+    } catch (...) {
+        throw RecuperadoImagemPickerException(falha);
+    }
     co_return selecao;
 }
 

@@ -9,7 +9,12 @@
 
 #include <qcoro/qcorotask.h>
 
+class QObject;
+
 namespace vk {
+
+class FilePicker;
+struct PickedFile;
 
 // A product picture chosen for upload: a local file already turned into a bounded JPEG, or a
 // result of one of the server's image searches.
@@ -62,6 +67,18 @@ QString normalizarNomeArquivo(const QString& nome);
 // The local selection of a file's bytes: refused above 30 MiB; normalised on this thread up to
 // 512 KiB, in a background worker (with its own copy) above.
 QCoro::Task<RecuperadoImagemSelecao> montarSelecaoLocal(QByteArray bytes, QString nome);
+
+constexpr int kEsperaJanelaNativaMs = 180;
+
+// The chosen file's bytes: those the chooser delivered, else the file read from its path when it
+// exists there; nothing otherwise.
+std::optional<QByteArray> lerBytesArquivo(const PickedFile& file);
+// Lets the window that opened the chooser finish drawing first (180 ms on the clock).
+QCoro::Task<void> aguardarJanelaNativa();
+// The whole local road: the wait, the chooser (one image file), the bytes and the selection.
+// Nothing when the chooser is cancelled; every failure ends as RecuperadoImagemPickerException.
+QCoro::Task<std::optional<RecuperadoImagemSelecao>> selecionarArquivoLocal(QObject* context,
+                                                                           FilePicker* picker);
 
 }  // namespace recuperado_imagem
 
