@@ -5,6 +5,7 @@
 #include "app/client_score_wiring.h"
 #include "app/dvr_settings_wiring.h"
 #include "app/load_dispatch_wiring.h"
+#include "app/produtos_recuperados_wiring.h"
 #include "app/settings_pages_wiring.h"
 #include "core/async/guarded_spawn.h"
 #include "core/navigation/navigator.h"
@@ -187,6 +188,7 @@ void registerAppPages(AppContext& context) {
             services.despesas.currentUser = [controller] { return controller->state().user; };
             return new GestaoSuprimentosScreen(std::move(services));
         });
+    registerProdutosRecuperadosPage(context);
     // The desk's settings view: the settings hub and the pages its cards open.
     registerSettingsPages(context);
     registerDvrSettingsSections();

@@ -1,0 +1,51 @@
+#include "app/produtos_recuperados_wiring.h"
+
+#include "app/app_context.h"
+#include "domain/entities/material_item.h"
+#include "infrastructure/sales/ops/materials_ops.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "platform/file_picker.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
+#include "presentation/features/produtos_recuperados/view/produtos_recuperados_screen.h"
+#include "presentation/features/produtos_recuperados/view/recuperados_catalogo_tab.h"
+#include "presentation/routing/route_pages.h"
+
+namespace vk {
+
+void registerProdutosRecuperadosPage(AppContext& context) {
+    AppContext* app = &context;
+    AuthController* auth = &context.authController();
+    RoutePages::setFactory(QStringLiteral("ProdutosRecuperados"), [app, auth](const RouteMatch&) -> QWidget* {
+        ProdutosRecuperadosServices services;
+        services.produtos = &app->produtosRecuperadosController();
+        services.currentUser = [auth] { return auth->state().user; };
+        SalesLocalDataSource* store = &app->produtosRecuperadosDataSource();
+        services.imageFetch = [store](QString address) {
+            return store->fetchAuthenticatedImageBytes(address);
+        };
+        // The client picker reads through a data source of its own.
+        SalesLocalDataSource* clients = &app->salesLocalDataSource();
+        services.fetchClients = [clients] { return clients->fetchClientSummaries(std::nullopt, 500); };
+        RecuperadosCatalogoServices catalogo;
+        catalogo.produtos = services.produtos;
+        catalogo.imageFetch = services.imageFetch;
+        // Origin materials of every status, so an inactive one stays choosable for old products.
+        catalogo.fetchMateriais = [store](QString texto) {
+            MaterialListQuery query;
+            query.limit = 40;
+            query.search = texto;
+            return store->fetchMaterials(query);
+        };
+        catalogo.escolherImagem = [](QWidget* context, QString) {
+            return recuperado_imagem::selecionarArquivoLocal(context, FilePicker::instance());
+        };
+        services.catalogoTab = [catalogo](const RecuperadosTabRights& rights,
+                                          std::function<void()> reload) -> QWidget* {
+            return new CatalogoTab(catalogo, rights, std::move(reload));
+        };
+        return new ProdutosRecuperadosScreen(std::move(services));
+    });
+}
+
+}  // namespace vk

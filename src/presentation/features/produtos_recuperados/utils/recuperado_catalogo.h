@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/json/json_object.h"
+#include "domain/entities/produto_recuperado.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace vk {
+
+// What the product form holds while it is open: texts as typed, the kind and how it is sold.
+struct RecuperadoProdutoFormValores {
+    QString nome;
+    QString descricao;
+    QString precoSugerido;
+    QString precoCompra;
+    QString estoqueInicial;
+    QString pesoPadrao;
+    QString unidade = QStringLiteral("UN");
+    bool vendidoPorUnidades = true;
+    bool revenda = false;
+    bool exigirCliente = false;
+    bool ativo = true;
+    std::optional<qint64> materialOrigemId;
+    std::optional<QString> materialOrigemNome;
+    std::optional<QString> imagemUrl;
+    QString codigo;  // as shown, without the "(gerado ao salvar)" suffix
+};
+
+namespace recuperado_catalogo {
+
+// "Preço não definido" without a price above 0; else the money text, with "/kg" when sold by kg.
+QString formatPrecoCatalogoRecuperado(const ProdutoRecuperado& produto);
+// The next product code: the largest whole code loaded (below 1 counts as 0) plus one, padded to
+// three digits ("001", "008", "1000").
+QString previewProximoCodigo(const QList<ProdutoRecuperado>& produtos);
+// "KG"/"KILO"/"QUILO" give "KG"; "L"/"LT"/"LITRO"/"LITROS" give "L"; anything else "UN".
+QString normalizarUnidade(const std::optional<QString>& unidade);
+// A decimal text with "," or "." as its separator; nothing when it does not read.
+std::optional<double> lerDecimal(const QString& text);
+// The form's starting values for a new product (no edit) or for the product being edited.
+RecuperadoProdutoFormValores valoresIniciais(const std::optional<ProdutoRecuperado>& edit,
+                                             const QList<ProdutoRecuperado>& produtos);
+// The first failed check's sentence, or empty when the form may be saved.
+QString validar(const RecuperadoProdutoFormValores& valores);
+// The upsert request, keys in the server's order.
+JsonObject montarRequest(const RecuperadoProdutoFormValores& valores,
+                         const std::optional<ProdutoRecuperado>& edit);
+// The caption of the price field for the kind and unit.
+QString rotuloPreco(const RecuperadoProdutoFormValores& valores);
+QString rotuloEstoqueInicial(const RecuperadoProdutoFormValores& valores);
+// "Revenda • Ativo • Est.: 5" / "Cobre • Inativo".
+QString linhaStatus(const ProdutoRecuperado& produto);
+// The stock entry's check: quantity above 0 and price at least 0.
+bool entradaValida(const QString& quantidade, const QString& preco);
+
+}  // namespace recuperado_catalogo
+
+}  // namespace vk

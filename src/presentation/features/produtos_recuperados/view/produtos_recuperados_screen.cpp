@@ -1,0 +1,499 @@
+#include "presentation/features/produtos_recuperados/view/produtos_recuperados_screen.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/auth/access_control.h"
+#include "core/formatting/br_format.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/varken_dialog.h"
+#include "presentation/features/produtos_recuperados/view/recuperado_adicionar_item_dialog.h"
+#include "presentation/features/produtos_recuperados/view/recuperados_cart_parts.h"
+#include "presentation/features/settings/view/point_server_setup_screen.h"
+#include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/pdf_preview_screen.h"
+#include "presentation/widgets/selection_dialog.h"
+#include "presentation/widgets/tab_reset_on_activate.h"
+#include "services/cupom/cupom_service.h"
+#include "utils/coupon_pdf.h"
+#include "utils/user_facing_error.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vk {
+
+namespace recuperados_screen_detail {
+
+const QColor kSucesso(46, 125, 50);
+
+// A product row of the sale tab that opens the add-item dialog when pressed.
+class ProdutoRow : public QFrame {
+  public:
+    ProdutoRow(std::function<void()> open, QWidget* parent) : QFrame(parent), m_open(std::move(open)) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) m_open();
+        QFrame::mouseReleaseEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+            event->key() == Qt::Key_Space) {
+            m_open();
+            return;
+        }
+        QFrame::keyPressEvent(event);
+    }
+
+  private:
+    std::function<void()> m_open;
+};
+
+QWidget* placeholder(const QString& title, QWidget* parent) {
+    auto* label = new QLabel(title + QStringLiteral("\nEm breve nesta tela."), parent);
+    label->setAlignment(Qt::AlignCenter);
+    setRecuperadoMutedText(label);
+    return label;
+}
+
+}  // namespace recuperados_screen_detail
+
+// ---- Sale tab
+
+RecuperadosVendaTab::RecuperadosVendaTab(ProdutosRecuperadosServices services, QWidget* parent)
+    : QWidget(parent), m_services(std::move(services)) {
+    RecuperadosVendaController::Services cs;
+    cs.produtos = m_services.produtos;
+    cs.currentUser = m_services.currentUser;
+    cs.newAttemptKey = m_services.newAttemptKey;
+    cs.cupom = m_services.cupom;
+    m_controller = new RecuperadosVendaController(std::move(cs), this);
+
+    auto* stack = new QStackedLayout(this);
+    m_loading = new QWidget(this);
+    auto* loadingLayout = new QVBoxLayout(m_loading);
+    auto* spinner = new QProgressBar(m_loading);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedWidth(160);
+    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    stack->addWidget(m_loading);
+
+    m_errorView = new QWidget(this);
+    auto* errorLayout = new QVBoxLayout(m_errorView);
+    errorLayout->addStretch(1);
+    m_erro = new QLabel(m_errorView);
+    m_erro->setAlignment(Qt::AlignCenter);
+    m_erro->setWordWrap(true);
+    errorLayout->addWidget(m_erro);
+    auto* retry = new QPushButton(QStringLiteral("Tentar novamente"), m_errorView);
+    errorLayout->addWidget(retry, 0, Qt::AlignCenter);
+    errorLayout->addStretch(1);
+    stack->addWidget(m_errorView);
+    connect(retry, &QPushButton::clicked, this, [this] { reloadProdutos(); });
+
+    m_content = new QWidget(this);
+    auto* row = new QHBoxLayout(m_content);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(12);
+
+    // Left: search and products.
+    auto* left = new QFrame(m_content);
+    left->setFrameShape(QFrame::StyledPanel);
+    auto* leftColumn = new QVBoxLayout(left);
+    auto* searchRow = new QHBoxLayout;
+    auto* searchIcon = new QLabel(left);
+    searchIcon->setPixmap(
+        appIconPixmap(AppIcon::search, palette().color(QPalette::PlaceholderText), 20, devicePixelRatioF()));
+    searchRow->addWidget(searchIcon);
+    m_busca = new QLineEdit(left);
+    m_busca->setPlaceholderText(QStringLiteral("Pesquisar produto..."));
+    m_busca->setAccessibleName(QStringLiteral("Pesquisar produto..."));
+    searchRow->addWidget(m_busca, 1);
+    m_buscando = new QProgressBar(left);
+    m_buscando->setRange(0, 0);
+    m_buscando->setTextVisible(false);
+    m_buscando->setFixedSize(24, 4);
+    m_buscando->hide();
+    searchRow->addWidget(m_buscando);
+    leftColumn->addLayout(searchRow);
+    auto* scroll = new QScrollArea(left);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_produtosHost = new QWidget(scroll);
+    m_produtosLayout = new QVBoxLayout(m_produtosHost);
+    m_produtosLayout->setContentsMargins(0, 0, 0, 0);
+    m_produtosLayout->setSpacing(0);
+    m_produtosLayout->addStretch(1);
+    scroll->setWidget(m_produtosHost);
+    leftColumn->addWidget(scroll, 1);
+    row->addWidget(left, 3);
+
+    // Right: the cart.
+    auto* right = new QFrame(m_content);
+    right->setFrameShape(QFrame::StyledPanel);
+    auto* rightColumn = new QVBoxLayout(right);
+    m_resumo = new RecuperadoResumoPanel(right);
+    rightColumn->addWidget(m_resumo);
+    m_clienteRow = new RecuperadoClienteActionRow(right);
+    rightColumn->addWidget(m_clienteRow);
+    m_linhas = new RecuperadoLinhasTable(m_services.imageFetch, right);
+    rightColumn->addWidget(m_linhas, 1);
+    auto* buttons = new QHBoxLayout;
+    m_cancelar = new QPushButton(QStringLiteral("Cancelar operação"), right);
+    m_cancelar->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; }").arg(VarkenDialog::errorColor().name()));
+    m_finalizar = new QPushButton(QStringLiteral("FINALIZAR VENDA"), right);
+    m_finalizar->setIcon(appIcon(AppIcon::pointOfSale, palette().color(QPalette::ButtonText), 20));
+    m_finalizar->setMinimumHeight(40);
+    m_cancelar->setMinimumHeight(40);
+    buttons->addWidget(m_cancelar, 1);
+    buttons->addWidget(m_finalizar, 2);
+    rightColumn->addLayout(buttons);
+    row->addWidget(right, 4);
+    stack->addWidget(m_content);
+
+    connect(m_busca, &QLineEdit::textChanged, m_controller, &RecuperadosVendaController::filtrarLocal);
+    connect(m_clienteRow, &RecuperadoClienteActionRow::selecionar, this, [this] { selecionarCliente(); });
+    connect(m_clienteRow, &RecuperadoClienteActionRow::limpar, m_controller,
+            &RecuperadosVendaController::limparCliente);
+    connect(m_linhas, &RecuperadoLinhasTable::remover, m_controller,
+            &RecuperadosVendaController::removerLinha);
+    connect(m_cancelar, &QPushButton::clicked, this, [this] { confirmarCancelarOperacaoCarrinho(); });
+    connect(m_finalizar, &QPushButton::clicked, this, [this] { finalizarVenda(); });
+    connect(m_controller, &RecuperadosVendaController::stateChanged, this, [this] { render(); });
+    connect(m_controller, &RecuperadosVendaController::mensagem, this, &RecuperadosVendaTab::showSnack);
+    connect(m_controller, &RecuperadosVendaController::cupomOferecido, this,
+            [this](const RecuperadoCupomOferta& oferta) { spawn(this, oferecerCupomRecuperado(oferta)); });
+    render();
+    spawn(m_controller, m_controller->inicializar());
+}
+
+RecuperadosVendaTab::~RecuperadosVendaTab() {
+    // Saved on the way out (not awaited); the controller skips it until the restore has run.
+    m_controller->persistirCarrinho();
+}
+
+void RecuperadosVendaTab::reloadProdutos() {
+    spawn(m_controller, m_controller->carregarProdutos());
+}
+
+QWidget* RecuperadosVendaTab::produtoRow(qint64 id) const {
+    return m_produtosHost->findChild<QWidget*>(QStringLiteral("produto:") + QString::number(id));
+}
+
+void RecuperadosVendaTab::showSnack(const QString& text, bool sucesso) {
+    SnackBar::show(this, text, SnackBar::defaultDurationMs,
+                   sucesso ? std::optional<QColor>(recuperados_screen_detail::kSucesso) : std::nullopt);
+}
+
+void RecuperadosVendaTab::render() {
+    const RecuperadosVendaState& s = m_controller->state();
+    auto* stack = static_cast<QStackedLayout*>(layout());
+    if (s.carregando) {
+        stack->setCurrentWidget(m_loading);
+    } else if (s.erroCarregamento && s.produtos.isEmpty()) {
+        m_erro->setText(*s.erroCarregamento);
+        stack->setCurrentWidget(m_errorView);
+    } else {
+        stack->setCurrentWidget(m_content);
+    }
+    m_buscando->setVisible(s.buscando);
+    if (!m_rendered || s.produtos != m_shownProdutos) renderProdutos();
+    if (!m_rendered || s.linhas != m_shownLinhas) {
+        m_linhas->setLinhas(s.linhas);
+        m_shownLinhas = s.linhas;
+    }
+    m_rendered = true;
+    const QString cliente = s.clienteNome.trimmed();
+    m_resumo->setValues(m_controller->totalCarrinho(), static_cast<int>(s.linhas.size()),
+                        m_controller->pesoTotalCarrinho(),
+                        cliente.isEmpty() ? QStringLiteral("Não selecionado") : cliente);
+    m_clienteRow->setValues(m_controller->exigeCliente(), !cliente.isEmpty());
+    m_cancelar->setEnabled(!s.linhas.isEmpty() && !s.finalizando);
+    m_finalizar->setEnabled(!s.finalizando && !s.linhas.isEmpty() && m_controller->canVendaRegistrar());
+}
+
+void RecuperadosVendaTab::renderProdutos() {
+    namespace d = recuperados_screen_detail;
+    const QList<ProdutoRecuperado>& produtos = m_controller->state().produtos;
+    m_shownProdutos = produtos;
+    while (m_produtosLayout->count() > 1) {
+        QLayoutItem* item = m_produtosLayout->takeAt(0);
+        if (item->widget()) item->widget()->deleteLater();
+        delete item;
+    }
+    int at = 0;
+    for (const ProdutoRecuperado& produto : produtos) {
+        if (at > 0) {
+            auto* line = new QFrame(m_produtosHost);
+            line->setFrameShape(QFrame::HLine);
+            line->setFrameShadow(QFrame::Plain);
+            line->setEnabled(false);
+            m_produtosLayout->insertWidget(at++, line);
+        }
+        auto* entry = new d::ProdutoRow([this, produto] { abrirDialogAdicionar(produto); }, m_produtosHost);
+        entry->setObjectName(QStringLiteral("produto:") + QString::number(produto.id));
+        auto* layout = new QHBoxLayout(entry);
+        layout->setContentsMargins(8, 6, 8, 6);
+        layout->addWidget(new ProdutoThumb(produto, 40, m_services.imageFetch, entry));
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto* nome = new QLabel(produto.nome, entry);
+        QFont bold = nome->font();
+        bold.setBold(true);
+        nome->setFont(bold);
+        nome->setWordWrap(true);
+        texts->addWidget(nome);
+        const QString origem = produto.materialOrigemNome.value_or(QString()).trimmed();
+        auto* sub = new QLabel(formatPrecoProduto(produto) + QStringLiteral("\nOrigem: ") +
+                                   (origem.isEmpty() ? QStringLiteral("-") : origem),
+                               entry);
+        setRecuperadoMutedText(sub);
+        texts->addWidget(sub);
+        layout->addLayout(texts, 1);
+        auto* add = new QToolButton(entry);
+        add->setObjectName(QStringLiteral("adicionar"));
+        setButtonAppIcon(add, AppIcon::addCircle, QStringLiteral("Adicionar"), 22);
+        connect(add, &QToolButton::clicked, this, [this, produto] { abrirDialogAdicionar(produto); });
+        layout->addWidget(add);
+        m_produtosLayout->insertWidget(at++, entry);
+    }
+}
+
+void RecuperadosVendaTab::abrirDialogAdicionar(const ProdutoRecuperado& produto) {
+    if (!m_controller->canVenda()) {
+        showSnack(QStringLiteral("Sem permissão para montar vendas de recuperados."), false);
+        return;
+    }
+    auto* thumb = new ProdutoThumb(produto, 96, m_services.imageFetch);
+    QPointer<RecuperadosVendaController> controller(m_controller);
+    spawn(this, RecuperadoAdicionarItemDialog::show(this, produto, thumb),
+          [controller](std::optional<RecuperadoVendaLinha> linha) {
+              if (linha && controller) controller->adicionarLinha(*linha);
+          });
+}
+
+void RecuperadosVendaTab::selecionarCliente() {
+    if (!m_services.fetchClients) return;
+    SelectionDialogOptions<ContactSummary> options;
+    options.itemLabel = [](const ContactSummary& c) { return c.nome; };
+    options.reloadItems = m_services.fetchClients;
+    QPointer<RecuperadosVendaController> controller(m_controller);
+    spawn(this,
+          showSelectionDialog<ContactSummary>(this, m_services.fetchClients(),
+                                              QStringLiteral("Selecionar cliente"), std::move(options)),
+          [controller](std::optional<ContactSummary> cliente) {
+              if (cliente && controller) controller->selecionarCliente(cliente->id, cliente->nome);
+          });
+}
+
+void RecuperadosVendaTab::confirmarCancelarOperacaoCarrinho() {
+    const RecuperadosVendaState& s = m_controller->state();
+    if (s.linhas.isEmpty()) return;
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::danger;
+    options.title = QStringLiteral("Cancelar operação");
+    options.message = QStringLiteral("Deseja cancelar esta venda em andamento?\n\n") +
+                      QString::number(s.linhas.size()) + QStringLiteral(" item(ns) · ") +
+                      fmt::money(m_controller->totalCarrinho());
+    options.actions = {{QStringLiteral("Voltar"), false, false, false},
+                       {QStringLiteral("Cancelar operação"), true, true, true}};
+    QPointer<RecuperadosVendaController> controller(m_controller);
+    spawn(this, showVarkenDialog(this, options), [controller](QVariant answer) {
+        if (controller && answer.toBool()) controller->cancelarOperacao();
+    });
+}
+
+void RecuperadosVendaTab::finalizarVenda() {
+    spawn(m_controller, m_controller->finalizarVenda());
+}
+
+QCoro::Task<QByteArray> RecuperadosVendaTab::cupomPdf(CouponData cupom) {
+    CupomRequest request;
+    request.orderNumber = cupom.orderNumber;
+    request.data = std::move(cupom);
+    request.format = CouponFormat::a4;
+    request.documentType = CupomDocumentoTipo::venda;
+    const CupomService service;
+    const CupomResolved prepared = co_await service.preparar(std::move(request));
+    co_return co_await buildA4Coupon(CouponTemplateVariant::standard, prepared.data, prepared.layout, false);
+}
+
+QCoro::Task<void> RecuperadosVendaTab::visualizarCupomRecuperado(CouponData cupom) {
+    QPointer<RecuperadosVendaTab> self(this);
+    const QString title = QStringLiteral("Cupom — venda #") + cupom.orderNumber;
+    const QByteArray pdf = co_await cupomPdf(std::move(cupom));
+    if (!self) co_return;
+    if (m_services.preview)
+        co_await m_services.preview(this, pdf, title);
+    else
+        co_await showPdfPreview(this, pdf, title);
+}
+
+QCoro::Task<void> RecuperadosVendaTab::oferecerCupomRecuperado(RecuperadoCupomOferta oferta) {
+    QPointer<RecuperadosVendaTab> self(this);
+    if (oferta.linhas.isEmpty() || !m_controller->canVendaImprimir()) co_return;
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::print;
+    options.title = QStringLiteral("Cupom da venda");
+    options.message = QStringLiteral("Venda #") + QString::number(oferta.vendaId) +
+                      QStringLiteral(" registrada. Deseja imprimir o cupom?");
+    options.actions = {{QStringLiteral("Fechar"), QStringLiteral("fechar"), false, false},
+                       {QStringLiteral("Visualizar"), QStringLiteral("visualizar"), false, false},
+                       {QStringLiteral("Imprimir"), QStringLiteral("imprimir"), true, false}};
+    const QVariant answer = co_await showVarkenDialog(this, options);
+    if (!self) co_return;
+    const QString choice = answer.toString();
+    if (choice != QLatin1String("imprimir") && choice != QLatin1String("visualizar")) co_return;
+    CouponData cupom;
+    try {
+        cupom = m_controller->cupomDaVenda(oferta);
+    } catch (...) {
+        showSnack(userFacingError(std::current_exception()), false);
+        co_return;
+    }
+    try {
+        if (choice == QLatin1String("imprimir"))
+            co_await m_controller->imprimirCupomRecuperado(cupom);
+        else
+            co_await visualizarCupomRecuperado(cupom);
+    } catch (const std::exception& e) {
+        if (self) showSnack(QStringLiteral("Falha ao gerar cupom: ") + QString::fromUtf8(e.what()), false);
+        co_return;
+    } catch (...) {
+        if (self) showSnack(QStringLiteral("Falha ao gerar cupom: erro desconhecido"), false);
+        co_return;
+    }
+    if (self && choice == QLatin1String("imprimir"))
+        showSnack(QStringLiteral("Cupom enviado para impressão."), true);
+}
+
+// ---- Screen
+
+QString ProdutosRecuperadosScreen::semPermissaoTexto() {
+    return QStringLiteral(
+        "Seu perfil pode acessar o menu, mas não possui permissões para operar na Loja de recuperados.\n\n"
+        "Peça ao administrador para marcar as permissões desejadas em Administração → Perfis.");
+}
+
+ProdutosRecuperadosScreen::ProdutosRecuperadosScreen(ProdutosRecuperadosServices services, QWidget* parent)
+    : QWidget(parent), m_services(std::move(services)) {
+    namespace d = recuperados_screen_detail;
+    const std::optional<UserAccount> user = m_services.currentUser ? m_services.currentUser() : std::nullopt;
+    m_visibleTabs = resolveVisibleTabs(user);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_titleBar = new QWidget(this);
+    auto* titleRow = new QHBoxLayout(m_titleBar);
+    titleRow->setContentsMargins(16, 10, 16, 10);
+    auto* title = new QLabel(QStringLiteral("Loja de recuperados"), m_titleBar);
+    QFont titleFont = title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    titleRow->addWidget(title);
+    m_titleBar->setProperty("compactBeta", true);
+    column->addWidget(m_titleBar);
+
+    if (!AccessControl::canRecuperadosAlgumaAcao(user)) {
+        m_semPermissao = new QLabel(semPermissaoTexto(), this);
+        m_semPermissao->setAlignment(Qt::AlignCenter);
+        m_semPermissao->setWordWrap(true);
+        titleRow->addStretch(1);
+        column->addWidget(m_semPermissao, 1);
+        return;
+    }
+    titleRow->addWidget(new RecuperadosBetaAviso(true, m_titleBar));
+    titleRow->addStretch(1);
+
+    m_tabBar = new QTabBar(this);
+    m_tabBar->setExpanding(false);
+    m_tabBar->setDrawBase(true);
+    for (const RecuperadosTabDef& tab : m_visibleTabs) m_tabBar->addTab(tab.label);
+    auto* tabRow = new QHBoxLayout;
+    tabRow->setContentsMargins(12, 4, 12, 0);
+    tabRow->addWidget(m_tabBar);
+    tabRow->addStretch(1);
+    column->addLayout(tabRow);
+    m_shellBeta = new RecuperadosBetaAviso(false, this);
+    m_shellBeta->setContentsMargins(16, 6, 16, 0);
+    column->addWidget(m_shellBeta);
+
+    QList<TabIndexedStackBody::Factory> factories;
+    for (const RecuperadosTabDef& tab : m_visibleTabs) {
+        switch (tab.kind) {
+            case RecuperadosTabKind::venda:
+                factories.append([this]() -> QWidget* { return new RecuperadosVendaTab(m_services); });
+                break;
+            case RecuperadosTabKind::historico:
+                factories.append([this]() -> QWidget* {
+                    if (m_services.historicoTab) return m_services.historicoTab(rights());
+                    return d::placeholder(QStringLiteral("Movimentações"), nullptr);
+                });
+                break;
+            case RecuperadosTabKind::catalogo:
+                factories.append([this]() -> QWidget* {
+                    if (m_services.catalogoTab) {
+                        QPointer<ProdutosRecuperadosScreen> self(this);
+                        return m_services.catalogoTab(rights(), [self] {
+                            if (self && self->vendaTab()) self->vendaTab()->reloadProdutos();
+                        });
+                    }
+                    return d::placeholder(QStringLiteral("Catálogo"), nullptr);
+                });
+                break;
+        }
+    }
+    m_body = new TabIndexedStackBody(m_tabBar, std::move(factories), this);
+    column->addWidget(m_body, 1);
+    m_tabReset = new TabResetOnActivateMixin(this);
+    m_tabReset->initTabResetOnActivate(m_tabBar);
+}
+
+void ProdutosRecuperadosScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    const bool inside = isInsideAppShell(this);
+    m_titleBar->setVisible(!inside);
+    if (m_shellBeta) m_shellBeta->setVisible(inside);
+}
+
+RecuperadosTabRights ProdutosRecuperadosScreen::rights() const {
+    const std::optional<UserAccount> user = m_services.currentUser ? m_services.currentUser() : std::nullopt;
+    RecuperadosTabRights r;
+    r.vendaCancelar = AccessControl::canRecuperadosVendaCancelar(user);
+    r.vendaImprimir = AccessControl::canRecuperadosVendaImprimir(user);
+    r.catalogoCadastrar = AccessControl::canRecuperadosCatalogoCadastrar(user);
+    r.catalogoEditar = AccessControl::canRecuperadosCatalogoEditar(user);
+    r.catalogoEstoque = AccessControl::canRecuperadosCatalogoEstoque(user);
+    r.catalogoImagem = AccessControl::canRecuperadosCatalogoImagem(user);
+    return r;
+}
+
+QWidget* ProdutosRecuperadosScreen::tabBody(int index) const {
+    return m_body ? m_body->builtTab(index) : nullptr;
+}
+
+RecuperadosVendaTab* ProdutosRecuperadosScreen::vendaTab() const {
+    for (int i = 0; i < m_visibleTabs.size(); ++i)
+        if (m_visibleTabs[i].kind == RecuperadosTabKind::venda)
+            return qobject_cast<RecuperadosVendaTab*>(tabBody(i));
+    return nullptr;
+}
+
+}  // namespace vk

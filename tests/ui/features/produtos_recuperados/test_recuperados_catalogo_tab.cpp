@@ -1,0 +1,327 @@
+#include "core/io/pending_io.h"
+#include "core/theme/app_theme.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
+#include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
+#include "presentation/features/produtos_recuperados/view/recuperados_catalogo_tab.h"
+#include "support/data_source_fixture.h"
+#include "support/fake_file_picker.h"
+#include "support/multipart_reader.h"
+#include "support/screen_checks.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace vk;
+
+namespace test_recuperados_catalogo_tab_detail {
+
+QByteArray js(const char* text) {
+    return QByteArray(text).replace('\'', '"');
+}
+
+template <class W>
+W* topLevel() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<W*>(w); found && found->isVisible()) return found;
+    return nullptr;
+}
+
+QByteArray pngBytes(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QString snackText(QWidget* anchor) {
+    SnackBar* bar = SnackBar::current(anchor);
+    return bar ? bar->text() : QString();
+}
+
+// The catalogue on the fake server: a recyclable product sold by kg without a price and a
+// resale product with stock.
+struct Catalogo {
+    Catalogo() {
+        fx.signIn();
+        fx.server.onJson(
+            "GET", "/api/produtos-recuperados", 200,
+            js("[{'id':1,'codigo':'007','nome':'Motor de geladeira','unidade_medida':'KG',"
+               "'material_origem_id':3,'material_origem_nome':'Motores'},"
+               "{'id':2,'codigo':'A12','nome':'Big bag','tipo_estoque':'REVENDA','estoque_proprio':5,"
+               "'preco_sugerido':100,'preco_compra':40,'ativo':false}]"));
+        fx.server.onJson("POST", "/api/produtos-recuperados/upsert", 200, js("{'id':42}"));
+        fx.server.onJson("POST", "/api/produtos-recuperados/imagem", 200, js("{'ok':true}"));
+        fx.server.onJson("POST", "/api/produtos-recuperados/estoque/entrada", 200,
+                         js("{'estoque_proprio':8}"));
+        picker.answers.append(PickedFile{QStringLiteral("Foto.Bag.PNG"), QString(), pngBytes(2400, 1200)});
+    }
+
+    RecuperadosCatalogoServices services() {
+        RecuperadosCatalogoServices s;
+        s.produtos = &produtos;
+        s.fetchMateriais = [](QString) -> QCoro::Task<QList<MaterialItem>> {
+            co_return QList<MaterialItem>();
+        };
+        test::FakeFilePicker* p = &picker;
+        s.escolherImagem = [p](QWidget* context, QString query) {
+            queries.append(query);
+            return recuperado_imagem::selecionarArquivoLocal(context, p);
+        };
+        return s;
+    }
+
+    static RecuperadosTabRights todos() {
+        RecuperadosTabRights r;
+        r.catalogoCadastrar = r.catalogoEditar = r.catalogoEstoque = r.catalogoImagem = true;
+        return r;
+    }
+
+    static inline QStringList queries;
+    int reloads = 0;
+    test::FakeFilePicker picker;
+    test::DataSourceFixture fx;
+    ProdutosRecuperadosController produtos{*fx.dataSource};
+};
+
+RecuperadoProdutoFormDialog* waitForm() {
+    RecuperadoProdutoFormDialog* form = nullptr;
+    test::waitFor([&] { return (form = topLevel<RecuperadoProdutoFormDialog>()) != nullptr; });
+    return form;
+}
+
+}  // namespace test_recuperados_catalogo_tab_detail
+
+class TestRecuperadosCatalogoTab : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void cleanup() {
+        QTRY_COMPARE(PendingIo::count(), 0);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(w)) w->deleteLater();
+        QTest::qWait(0);
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::light));
+    }
+
+    void gradeMostraPrecoUnidadeEStatus() {
+        namespace d = test_recuperados_catalogo_tab_detail;
+        d::Catalogo c;
+        CatalogoTab tab(c.services(), d::Catalogo::todos(), [&c] { ++c.reloads; });
+        tab.resize(1366, 700);
+        tab.show();
+        QVERIFY(test::waitFor([&] { return !tab.loading(); }));
+        QCOMPARE(tab.tiles().size(), 2);
+        QCOMPARE(tab.tiles()[0]->precoLabel()->text(), QStringLiteral("Preço não definido"));
+        QCOMPARE(tab.tiles()[0]->pillLabel()->text(), QStringLiteral("Por kg"));
+        QCOMPARE(tab.tiles()[0]->statusLabel()->text(), QStringLiteral("Motores • Ativo"));
+        QCOMPARE(tab.tiles()[1]->pillLabel()->text(), QStringLiteral("Por unidade"));
+        QCOMPARE(tab.tiles()[1]->statusLabel()->text(), QStringLiteral("Revenda • Inativo • Est.: 5"));
+        QCOMPARE(tab.previewProximoCodigo(), QStringLiteral("008"));
+        QVERIFY(!tab.vazioLabel()->isVisible());
+    }
+
+    void semDireitosNaoAbreFormulario() {
+        namespace d = test_recuperados_catalogo_tab_detail;
+        d::Catalogo c;
+        CatalogoTab tab(c.services(), RecuperadosTabRights{}, {});
+        tab.show();
+        QVERIFY(test::waitFor([&] { return !tab.loading(); }));
+        QVERIFY(!tab.novoButton());
+        test::click(tab.tiles()[0]);
+        QVERIFY(!d::topLevel<RecuperadoProdutoFormDialog>());
+        tab.abrirFormulario(tab.produtos()[0]);
+        QCOMPARE(d::snackText(&tab), QStringLiteral("Sem permissão para editar produtos do catálogo."));
+        tab.abrirFormulario();
+        QCOMPARE(d::snackText(&tab), QStringLiteral("Sem permissão para cadastrar produtos no catálogo."));
+    }
+
+    // A check that fails keeps the form open with what was typed, and sends nothing; so does a
+    // save the server refuses.
+    void checagensEFalhaMantemFormulario() {
+        namespace d = test_recuperados_catalogo_tab_detail;
+        d::Catalogo c;
+        CatalogoTab tab(c.services(), d::Catalogo::todos(), {});
+        tab.show();
+        QVERIFY(test::waitFor([&] { return !tab.loading(); }));
+        test::click(tab.novoButton());
+        RecuperadoProdutoFormDialog* form = d::waitForm();
+        QVERIFY(form);
+        QCOMPARE(form->codigoLabel()->text(), QStringLiteral("008 (gerado ao salvar)"));
+        QVERIFY(form->nomeField()->hasFocus());
+        test::click(form->salvarButton());
+        QCOMPARE(d::snackText(form), QStringLiteral("Nome é obrigatório."));
+        test::typeText(form->nomeField(), QStringLiteral("Carcaça"));
+        test::click(form->salvarButton());
+        QCOMPARE(d::snackText(form), QStringLiteral("Material origem é obrigatório para reciclável."));
+        test::click(form->revendaSwitch());
+        QVERIFY(form->precoCompraField()->isVisible());
+        QVERIFY(!form->pesoField()->isVisible());
+        QCOMPARE(form->precoCaption()->text(), QStringLiteral("Preço de venda por unidade *"));
+        test::click(form->salvarButton());
+        QCOMPARE(d::snackText(form), QStringLiteral("Informe o preço de compra para revenda."));
+        QVERIFY(c.fx.server.requestsTo("POST", "/api/produtos-recuperados/upsert").isEmpty());
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->nomeField()->text(), QStringLiteral("Carcaça"));
+
+        c.fx.server.onJson("POST", "/api/produtos-recuperados/upsert", 500, d::js("{'erro':'x'}"));
+        test::replaceText(form->precoCompraField(), QStringLiteral("0"));
+        test::click(form->salvarButton());
+        QVERIFY(
+            test::waitFor([&] { return d::snackText(&tab) == QStringLiteral("Falha ao salvar produto."); }));
+        QVERIFY(form->isVisible());
+        QVERIFY(form->salvarButton()->isEnabled());
+        QVERIFY(!tab.saving());
+    }
+
+    // A resale product with a picture from a local file: the product saves, then its picture goes
+    // up as a bounded JPEG for the id the server answered.
+    void novoProdutoRevendaComImagemLocal() {
+        namespace d = test_recuperados_catalogo_tab_detail;
+        d::Catalogo c;
+        d::Catalogo::queries.clear();
+        CatalogoTab tab(c.services(), d::Catalogo::todos(), [&c] { ++c.reloads; });
+        tab.resize(1366, 700);
+        tab.show();
+        QVERIFY(test::waitFor([&] { return !tab.loading(); }));
+        test::click(tab.novoButton());
+        RecuperadoProdutoFormDialog* form = d::waitForm();
+        QVERIFY(form);
+        test::typeText(form->nomeField(), QStringLiteral("Bag reforçado"));
+        test::click(form->revendaSwitch());
+        test::click(form->medidaSegment());
+        QCOMPARE(form->precoCaption()->text(), QStringLiteral("Preço de venda por kg *"));
+        test::click(form->unidadesSegment());
+        test::typeText(form->precoCompraField(), QStringLiteral("12,5"));
+        test::typeText(form->precoField(), QStringLiteral("30"));
+        test::typeText(form->estoqueInicialField(), QStringLiteral("4"));
+        test::click(form->imagemButton());
+        QVERIFY(test::waitFor([&] { return form->selecao().has_value(); }));
+        QCOMPARE(d::Catalogo::queries, QStringList{QStringLiteral("Bag reforçado")});
+        QCOMPARE(form->imagemButton()->text(), QStringLiteral("Imagem selecionada"));
+        QVERIFY(form->imagemPreview()->isVisible());
+        test::grabToPng(form, QStringLiteral("recuperados_catalogo_form"));
+        test::click(form->salvarButton());
+        QVERIFY(test::waitFor(
+            [&] { return d::snackText(&tab) == QStringLiteral("Produto salvo com sucesso."); }));
+        QVERIFY(!d::topLevel<RecuperadoProdutoFormDialog>());
+        QCOMPARE(c.reloads, 1);
+
+        const auto upserts = c.fx.server.requestsTo("POST", "/api/produtos-recuperados/upsert");
+        QCOMPARE(upserts.size(), 1);
+        QCOMPARE(upserts[0].body,
+                 d::js("{'nome':'Bag reforçado','descricao':'','tipo_estoque':'REVENDA','preco_compra':12.5,"
+                       "'preco_sugerido':30.0,'estoque_inicial':4.0,'peso_padrao':null,'unidade_medida':'UN',"
+                       "'exigir_cliente':false,'ativo':true}"));
+        const auto uploads = c.fx.server.requestsTo("POST", "/api/produtos-recuperados/imagem");
+        QCOMPARE(uploads.size(), 1);
+        QMap<QString, test::ReceivedPart> parts;
+        for (const test::ReceivedPart& part : test::multipartParts(uploads[0])) parts.insert(part.name, part);
+        QCOMPARE(parts.value(QStringLiteral("produto_id")).data, QByteArray("42"));
+        QCOMPARE(parts.value(QStringLiteral("categoria")).data, QByteArray("Bag reforçado"));
+        QCOMPARE(parts.value(QStringLiteral("source")).data, QByteArray("local"));
+        const test::ReceivedPart file = parts.value(QStringLiteral("file"));
+        QCOMPARE(file.fileName, QStringLiteral("Foto.Bag.jpg"));
+        QBuffer buffer;
+        buffer.setData(file.data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        QCOMPARE(reader.size(), QSize(1600, 800));
+        QVERIFY(c.fx.server.requestsTo("GET", "/api/produtos-recuperados").size() >= 2);
+    }
+
+    void entradaDeEstoque() {
+        namespace d = test_recuperados_catalogo_tab_detail;
+        d::Catalogo c;
+        CatalogoTab tab(c.services(), d::Catalogo::todos(), [&c] { ++c.reloads; });
+        tab.show();
+        QVERIFY(test::waitFor([&] { return !tab.loading(); }));
+        QVERIFY(tab.tiles()[0]->focusPolicy() & Qt::TabFocus);
+        test::click(tab.tiles()[0]);
+        RecuperadoProdutoFormDialog* reciclavel = d::waitForm();
+        QVERIFY(reciclavel);
+        QVERIFY(!reciclavel->entradaButton());  // only resale products have a stock of their own
+        QCOMPARE(reciclavel->codigoLabel()->text(), QStringLiteral("007"));
+        test::click(reciclavel->cancelarButton());
+        QVERIFY(test::waitFor([] { return !d::topLevel<RecuperadoProdutoFormDialog>(); }));
+
+        tab.tiles()[1]->setFocus();
+        QTest::keyClick(tab.tiles()[1], Qt::Key_Return);
+        RecuperadoProdutoFormDialog* form = d::waitForm();
+        QVERIFY(form && form->entradaButton());
+        QVERIFY(!form->estoqueInicialField()->isVisible());
+        QPointer<RecuperadoProdutoFormDialog> guard(form);
+        for (const QString& qtd : {QStringLiteral("0"), QStringLiteral("3")}) {
+            test::click(form->entradaButton());
+            RecuperadoEntradaEstoqueDialog* entrada = nullptr;
+            QVERIFY(test::waitFor(
+                [&] { return (entrada = d::topLevel<RecuperadoEntradaEstoqueDialog>()) != nullptr; }));
+            QCOMPARE(entrada->precoField()->text(), QStringLiteral("40.00"));
+            test::typeText(entrada->quantidadeField(), qtd);
+            QTest::keyClick(entrada->quantidadeField(), Qt::Key_Return);
+            if (qtd == QLatin1String("0")) {
+                QVERIFY(test::waitFor([&] {
+                    return d::snackText(form) == QStringLiteral("Quantidade e preço de compra inválidos.");
+                }));
+                QVERIFY(form->isVisible());
+            }
+        }
+        QVERIFY(test::waitFor(
+            [&] { return d::snackText(&tab) == QStringLiteral("Entrada registrada. Estoque: 8"); }));
+        QVERIFY(test::waitFor([&] { return !guard || !guard->isVisible(); }));
+        const auto entradas = c.fx.server.requestsTo("POST", "/api/produtos-recuperados/estoque/entrada");
+        QCOMPARE(entradas.size(), 1);
+        QVERIFY(entradas[0].body.contains("\"quantidade\":3"));
+        QVERIFY(entradas[0].body.contains("\"produto_recuperado_id\":2"));
+        QVERIFY(c.fx.server.requestsTo("POST", "/api/produtos-recuperados/upsert").isEmpty());
+        QVERIFY(test::waitFor([&] { return c.reloads == 1; }));
+    }
+
+    void looks_data() {
+        QTest::addColumn<int>("brilho");
+        QTest::newRow("claro") << 0;
+        QTest::newRow("escuro") << 1;
+    }
+    void looks() {
+        namespace d = test_recuperados_catalogo_tab_detail;
+        QFETCH(int, brilho);
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{},
+                                               brilho ? ThemeBrightness::dark : ThemeBrightness::light));
+        d::Catalogo c;
+        CatalogoTab tab(c.services(), d::Catalogo::todos(), {});
+        tab.resize(1366, 768);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        QVERIFY(test::waitFor([&] { return !tab.loading(); }));
+        QTest::qWait(0);
+        const QString suffix = brilho ? QStringLiteral("escuro") : QStringLiteral("claro");
+        test::grabToPng(&tab, QStringLiteral("recuperados_catalogo_") + suffix);
+        QVERIFY2(test::cutLabels(&tab).isEmpty(), qPrintable(test::cutLabels(&tab).join(QLatin1Char('\n'))));
+        test::click(tab.tiles()[1]);
+        RecuperadoProdutoFormDialog* form = d::waitForm();
+        QVERIFY(form);
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        test::grabToPng(form, QStringLiteral("recuperados_catalogo_form_") + suffix);
+        const QImage shot = form->grab().toImage();
+        const QRect area = form->nomeField()->geometry().translated(
+            form->nomeField()->parentWidget()->mapTo(form, QPoint()));
+        QVERIFY(test::textContrast(shot, area) >= 3.0);
+    }
+};
+
+VK_TEST_CLASS(TestRecuperadosCatalogoTab)
+#include "test_recuperados_catalogo_tab.moc"
