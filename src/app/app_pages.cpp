@@ -166,7 +166,8 @@ void registerAppPages(AppContext& context) {
             services.dataSource = &app->salesLocalDataSource();
             services.currentUser = [controller] { return controller->state().user; };
             auto* screen = new DashboardScreen(std::move(services));
-            QObject::connect(controller, &AuthController::stateChanged, screen, &DashboardScreen::sessionChanged);
+            QObject::connect(controller, &AuthController::stateChanged, screen,
+                             &DashboardScreen::sessionChanged);
             return screen;
         });
     // The desk's finance view ("/sales/finance").

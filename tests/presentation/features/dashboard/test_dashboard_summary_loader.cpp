@@ -5,8 +5,8 @@
 #include "core/json/json_object.h"
 #include "presentation/features/app_shell/controller/app_shell_controller.h"
 #include "presentation/features/dashboard/controller/dashboard_controller.h"
-#include "presentation/features/dashboard/data/dashboard_summary_loader.h"
 #include "presentation/features/dashboard/dashboard_test_server.h"
+#include "presentation/features/dashboard/data/dashboard_summary_loader.h"
 #include "presentation/features/sales/controller/sales_shell_controller.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
@@ -63,13 +63,14 @@ struct HeldReads {
         int load;
     };
     QList<Call> calls;
-    int load = 0;         // the gate the next reads wait at
+    int load = 0;  // the gate the next reads wait at
     ReadGate gates[2];
     int answered = 0;
 
     // The purchase total of a load's summaries.
     static JsonObject summary(int load) {
-        return j(load == 0 ? "{'order_count': 1, 'total_compras': 111}" : "{'order_count': 2, 'total_compras': 222}");
+        return j(load == 0 ? "{'order_count': 1, 'total_compras': 111}"
+                           : "{'order_count': 2, 'total_compras': 222}");
     }
 
     DashboardSummaryLoader::Reads reads() {
@@ -174,38 +175,45 @@ class DashboardSummaryLoaderTest : public QObject {
         QTest::addColumn<double>("maiorValor");
         QTest::addColumn<bool>("temDados");
         QTest::newRow("tie on quantity, comma text, value key order")
-            << QByteArray("{'data': [{'material': '  Cobre  ', 'quantity': '10,5', 'valor': '300'},"
-                          " {'material': 'Alumínio', 'quantity': 10.5, 'totalValue': 100, 'valor': 999}]}")
+            << QByteArray(
+                   "{'data': [{'material': '  Cobre  ', 'quantity': '10,5', 'valor': '300'},"
+                   " {'material': 'Alumínio', 'quantity': 10.5, 'totalValue': 100, 'valor': 999}]}")
             << QStringLiteral("Alumínio") << 10.5 << 100.0 << QStringLiteral("Cobre") << 300.0 << true;
         QTest::newRow("code-unit order: capitals first")
-            << QByteArray("{'data': [{'material': 'cobre', 'quantity': 5, 'total_value': 8},"
-                          " {'material': 'Zinco', 'quantity': 5, 'total_value': 8}]}")
+            << QByteArray(
+                   "{'data': [{'material': 'cobre', 'quantity': 5, 'total_value': 8},"
+                   " {'material': 'Zinco', 'quantity': 5, 'total_value': 8}]}")
             << QStringLiteral("Zinco") << 5.0 << 8.0 << QStringLiteral("Zinco") << 8.0 << true;
         QTest::newRow("equal names: the earlier stays")
-            << QByteArray("{'data': [{'material': 'Ferro', 'quantity': 5, 'valor': 10},"
-                          " {'material': 'Ferro', 'quantity': 5, 'valor': 20}]}")
+            << QByteArray(
+                   "{'data': [{'material': 'Ferro', 'quantity': 5, 'valor': 10},"
+                   " {'material': 'Ferro', 'quantity': 5, 'valor': 20}]}")
             << QStringLiteral("Ferro") << 5.0 << 10.0 << QStringLiteral("Ferro") << 20.0 << true;
         QTest::newRow("NaN never replaces")
-            << QByteArray("{'data': [{'material': 'Ferro', 'quantity': 5, 'valor': 10},"
-                          " {'material': 'Cobre', 'quantity': 'nan', 'valor': 'NaN'}]}")
+            << QByteArray(
+                   "{'data': [{'material': 'Ferro', 'quantity': 5, 'valor': 10},"
+                   " {'material': 'Cobre', 'quantity': 'nan', 'valor': 'NaN'}]}")
             << QStringLiteral("Ferro") << 5.0 << 10.0 << QStringLiteral("Ferro") << 10.0 << true;
         QTest::newRow("NaN first is never a best")
-            << QByteArray("{'data': [{'material': 'Cobre', 'quantity': 'nan', 'valor': 'nan'},"
-                          " {'material': 'Ferro', 'quantity': 2, 'valor': 3}]}")
+            << QByteArray(
+                   "{'data': [{'material': 'Cobre', 'quantity': 'nan', 'valor': 'nan'},"
+                   " {'material': 'Ferro', 'quantity': 2, 'valor': 3}]}")
             << QStringLiteral("Ferro") << 2.0 << 3.0 << QStringLiteral("Ferro") << 3.0 << true;
         QTest::newRow("blank, missing and null names skipped even when largest")
-            << QByteArray("{'data': [{'material': '   ', 'quantity': 900, 'valor': 900},"
-                          " {'quantity': 800, 'valor': 800}, {'material': null, 'quantity': 700},"
-                          " {'material': 'Latão', 'quantity': 1, 'valor': 2}]}")
+            << QByteArray(
+                   "{'data': [{'material': '   ', 'quantity': 900, 'valor': 900},"
+                   " {'quantity': 800, 'valor': 800}, {'material': null, 'quantity': 700},"
+                   " {'material': 'Latão', 'quantity': 1, 'valor': 2}]}")
             << QStringLiteral("Latão") << 1.0 << 2.0 << QStringLiteral("Latão") << 2.0 << true;
         QTest::newRow("lists and texts are not elements")
-            << QByteArray("{'data': [['Cobre', 99], 'Cobre', 12, {'material': 'Inox', 'quantity': 3, 'valor': 4}]}")
+            << QByteArray(
+                   "{'data': [['Cobre', 99], 'Cobre', 12, {'material': 'Inox', 'quantity': 3, 'valor': 4}]}")
             << QStringLiteral("Inox") << 3.0 << 4.0 << QStringLiteral("Inox") << 4.0 << true;
         QTest::newRow("lone zero element has no data")
             << QByteArray("{'data': [{'material': 'Papelão', 'quantity': 0, 'valor': 0}]}")
             << QStringLiteral("Papelão") << 0.0 << 0.0 << QStringLiteral("Papelão") << 0.0 << false;
-        QTest::newRow("data missing") << QByteArray("{'totalWeight': 10}") << QString() << 0.0 << 0.0
-                                      << QString() << 0.0 << false;
+        QTest::newRow("data missing")
+            << QByteArray("{'totalWeight': 10}") << QString() << 0.0 << 0.0 << QString() << 0.0 << false;
         QTest::newRow("data not a list") << QByteArray("{'data': {'material': 'Cobre'}}") << QString() << 0.0
                                          << 0.0 << QString() << 0.0 << false;
         QTest::newRow("data empty") << QByteArray("{'data': []}") << QString() << 0.0 << 0.0 << QString()
@@ -238,8 +246,9 @@ class DashboardSummaryLoaderTest : public QObject {
         QTest::addColumn<QDateTime>("monthEnd");
         QTest::newRow("ordinary day") << d::at(2026, 3, 15, 10, 30) << d::at(2026, 3, 15, 23, 59, 59)
                                       << d::at(2026, 3, 1) << d::at(2026, 3, 31, 23, 59, 59);
-        QTest::newRow("last day of February") << d::at(2026, 2, 28, 23, 59, 59) << d::at(2026, 2, 28, 23, 59, 59)
-                                              << d::at(2026, 2, 1) << d::at(2026, 2, 28, 23, 59, 59);
+        QTest::newRow("last day of February")
+            << d::at(2026, 2, 28, 23, 59, 59) << d::at(2026, 2, 28, 23, 59, 59) << d::at(2026, 2, 1)
+            << d::at(2026, 2, 28, 23, 59, 59);
         QTest::newRow("leap February") << d::at(2028, 2, 10, 8) << d::at(2028, 2, 10, 23, 59, 59)
                                        << d::at(2028, 2, 1) << d::at(2028, 2, 29, 23, 59, 59);
         QTest::newRow("31 December") << d::at(2026, 12, 31, 0, 0, 1) << d::at(2026, 12, 31, 23, 59, 59)
@@ -270,8 +279,10 @@ class DashboardSummaryLoaderTest : public QObject {
         for (const d::HeldReads::Call& c : held.calls) {
             const bool today = c.inicio == todayStart && c.fim == todayEnd;
             const bool month = c.inicio == monthStart && c.fim == monthEnd;
-            QVERIFY2(today || month, qPrintable(c.inicio.toString(Qt::ISODate) + " " + c.fim.toString(Qt::ISODate)));
-            seen.insert(c.kind + QLatin1Char(' ') + c.status + (today ? QStringLiteral(" hoje") : QStringLiteral(" mes")));
+            QVERIFY2(today || month,
+                     qPrintable(c.inicio.toString(Qt::ISODate) + " " + c.fim.toString(Qt::ISODate)));
+            seen.insert(c.kind + QLatin1Char(' ') + c.status +
+                        (today ? QStringLiteral(" hoje") : QStringLiteral(" mes")));
         }
         // On the last day of a month both windows are the same, so count the calls per window.
         QCOMPARE(seen.size(), todayStart == monthStart && todayEnd == monthEnd ? 4 : 8);
@@ -317,8 +328,10 @@ class DashboardSummaryLoaderTest : public QObject {
         for (const test::RecordedRequest& r : h.fx.server.requests) {
             const QString start = r.query.queryItemValue(QStringLiteral("start"), QUrl::FullyDecoded);
             const QString end = r.query.queryItemValue(QStringLiteral("end"), QUrl::FullyDecoded);
-            QVERIFY2((start == QLatin1String("2026-03-15 00:00:00") && end == QLatin1String("2026-03-15 23:59:59")) ||
-                         (start == QLatin1String("2026-03-01 00:00:00") && end == QLatin1String("2026-03-31 23:59:59")),
+            QVERIFY2((start == QLatin1String("2026-03-15 00:00:00") &&
+                      end == QLatin1String("2026-03-15 23:59:59")) ||
+                         (start == QLatin1String("2026-03-01 00:00:00") &&
+                          end == QLatin1String("2026-03-31 23:59:59")),
                      qPrintable(start + " " + end));
             QVERIFY(!r.query.hasQueryItem(QStringLiteral("usuario")));
         }
@@ -368,7 +381,8 @@ class DashboardSummaryLoaderTest : public QObject {
         QFETCH(bool, master);
         QFETCH(bool, offered);
         PermissionService::setFromLogin(master, {QStringLiteral("nav.pedidos")}, true, privilegio);
-        const std::optional<UserAccount> user = signedIn ? std::optional(d::account(privilegio)) : std::nullopt;
+        const std::optional<UserAccount> user =
+            signedIn ? std::optional(d::account(privilegio)) : std::nullopt;
         auto lists = [](const QList<DrawerEntry>& entries) {
             for (const DrawerEntry& entry : entries)
                 if (entry.path == QLatin1String("/sales/dashboard")) return true;

@@ -73,16 +73,18 @@ QPushButton* retryButton(QWidget* root) {
 }
 
 struct Harness {
-    explicit Harness(std::optional<UserAccount> who = account(QStringLiteral("gerente"))) : user(std::move(who)) {
+    explicit Harness(std::optional<UserAccount> who = account(QStringLiteral("gerente")))
+        : user(std::move(who)) {
         fx.signIn();
         server.summaries.insert(DashboardTestServer::key("2026-03-15", "purchase"),
                                 "{\"order_count\": 1234, \"total_compras\": 12345.6}");
         server.summaries.insert(DashboardTestServer::key("2026-03-15", "sale"),
                                 "{\"order_count\": \"3\", \"total_vendas\": \"980,4\"}");
-        server.quantities.insert(DashboardTestServer::key("2026-03-15", "purchase"),
-                                 "{\"totalWeight\": 1234.5, \"data\": [{\"material\": \"Cobre mel\", "
-                                 "\"quantity\": 80.256, \"valor\": 3200}, {\"material\": \"Alumínio latinha\", "
-                                 "\"quantity\": 20, \"valor\": 4000}]}");
+        server.quantities.insert(
+            DashboardTestServer::key("2026-03-15", "purchase"),
+            "{\"totalWeight\": 1234.5, \"data\": [{\"material\": \"Cobre mel\", "
+            "\"quantity\": 80.256, \"valor\": 3200}, {\"material\": \"Alumínio latinha\", "
+            "\"quantity\": 20, \"valor\": 4000}]}");
         server.quantities.insert(DashboardTestServer::key("2026-03-15", "sale"), "{\"totalWeight\": 500}");
         server.install(fx.server);
     }
@@ -146,7 +148,8 @@ class DashboardScreenTest : public QObject {
         QCOMPARE(highlights[0]->fields().titulo, QStringLiteral("Mais comprado"));
         QCOMPARE(d::texts(highlights[0], "dashboardCardMaterial"), QStringList{QStringLiteral("Cobre mel")});
         QCOMPARE(d::texts(highlights[0], "dashboardCardValor"), QStringList{QStringLiteral("80,26 kg")});
-        QCOMPARE(d::texts(highlights[0], "dashboardCardTerceira"), QStringList{QStringLiteral("R$ 3.200,00")});
+        QCOMPARE(d::texts(highlights[0], "dashboardCardTerceira"),
+                 QStringList{QStringLiteral("R$ 3.200,00")});
         QCOMPARE(highlights[1]->fields().titulo, QStringLiteral("Maior gasto"));
         QCOMPARE(d::texts(highlights[1], "dashboardCardMaterial"),
                  QStringList{QStringLiteral("Alumínio latinha")});
@@ -183,7 +186,8 @@ class DashboardScreenTest : public QObject {
         std::optional<UserAccount> who = d::account(QStringLiteral("gerente"));
         if (scenario == QLatin1String("refused")) {
             who = d::account(QStringLiteral("usuario"));
-            PermissionService::setFromLogin(false, {QStringLiteral("nav.pedidos")}, true, QStringLiteral("usuario"));
+            PermissionService::setFromLogin(false, {QStringLiteral("nav.pedidos")}, true,
+                                            QStringLiteral("usuario"));
         } else if (scenario == QLatin1String("nobody")) {
             who.reset();
             PermissionService::setFromLogin(true, {}, true, QStringLiteral("master"));
@@ -196,7 +200,8 @@ class DashboardScreenTest : public QObject {
             // The first load ran and stored the refusal without asking the server.
             QVERIFY(test::waitFor([&] { return !screen->controller().state().carregando; }));
             QVERIFY(screen->recusado());
-            QCOMPARE(screen->controller().state().erro, std::optional(DashboardController::textoSemPermissao()));
+            QCOMPARE(screen->controller().state().erro,
+                     std::optional(DashboardController::textoSemPermissao()));
             QCOMPARE(h.requests(), 0);
             QVERIFY(d::showsText(w, DashboardScreen::textoRecusa()));
             QCOMPARE(DashboardScreen::textoRecusa().split(QLatin1Char('\n')).size(), 2);
@@ -280,7 +285,8 @@ class DashboardScreenTest : public QObject {
         *failing = true;
         QTest::keyClick(&screen, Qt::Key_F5);
         QVERIFY(test::waitFor([&] { return screen.controller().state().erro.has_value(); }));
-        QCOMPARE(d::texts(&screen, "dashboardErro"), QStringList{QStringLiteral("Não foi possível carregar o dashboard.")});
+        QCOMPARE(d::texts(&screen, "dashboardErro"),
+                 QStringList{QStringLiteral("Não foi possível carregar o dashboard.")});
         QVERIFY(!d::retryButton(&screen));
         QCOMPARE(d::cards<DashboardOpCard>(&screen)[0]->fields().valor, QStringLiteral("R$ 12.345,60"));
         QVERIFY(screen.refreshButton()->isEnabled());
@@ -302,7 +308,8 @@ class DashboardScreenTest : public QObject {
         screen.resize(1366, 768);
         screen.show();
         QVERIFY(test::waitFor([&] { return screen.controller().state().erro.has_value(); }));
-        QCOMPARE(d::texts(&screen, "dashboardErro"), QStringList{QStringLiteral("Não foi possível carregar o dashboard.")});
+        QCOMPARE(d::texts(&screen, "dashboardErro"),
+                 QStringList{QStringLiteral("Não foi possível carregar o dashboard.")});
         QVERIFY(d::retryButton(&screen));
         QVERIFY(d::cards<DashboardOpCard>(&screen).isEmpty());
     }
@@ -316,8 +323,8 @@ class DashboardScreenTest : public QObject {
         namespace d = dashboard_screen_test_detail;
         QFETCH(bool, dark);
         test::ScopedAppLook look;
-        applyAppTheme(*qApp,
-                      AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
+        applyAppTheme(
+            *qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
         d::Harness h;
         auto screen = h.screen();
         screen->show();
@@ -329,14 +336,17 @@ class DashboardScreenTest : public QObject {
         const QStringList faults = test::lowContrastTexts(screen.get(), 3.0);
         QStringList onBackground;
         for (const QString& fault : faults)
-            if (fault.contains(QLatin1String("dashboardTitulo")) || fault.contains(QLatin1String("dashboardSecao")) ||
-                fault.contains(QLatin1String("dashboardSubtitulo")) || fault.contains(QLatin1String("Atualizado")))
+            if (fault.contains(QLatin1String("dashboardTitulo")) ||
+                fault.contains(QLatin1String("dashboardSecao")) ||
+                fault.contains(QLatin1String("dashboardSubtitulo")) ||
+                fault.contains(QLatin1String("Atualizado")))
                 onBackground << fault;
         QVERIFY2(onBackground.isEmpty(), qPrintable(onBackground.join(QLatin1Char('\n'))));
         screen->resize(1366, 768);
         QCoreApplication::processEvents();
         QVERIFY(test::cutLabels(screen.get(), QStringLiteral("Atualizado")).isEmpty());
-        test::grabToPng(screen.get(), dark ? QStringLiteral("dashboard_dark") : QStringLiteral("dashboard_light"));
+        test::grabToPng(screen.get(),
+                        dark ? QStringLiteral("dashboard_dark") : QStringLiteral("dashboard_light"));
     }
 };
 

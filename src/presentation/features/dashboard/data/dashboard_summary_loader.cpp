@@ -142,7 +142,8 @@ QCoro::Task<DashboardPeriodSummary> DashboardSummaryLoader::carregarPeriodo(QDat
     co_return period;
 }
 
-std::array<DashboardMaterialHighlight, 2> DashboardSummaryLoader::destaquesCompra(const JsonObject& resposta) {
+std::array<DashboardMaterialHighlight, 2> DashboardSummaryLoader::destaquesCompra(
+    const JsonObject& resposta) {
     namespace d = dashboard_summary_loader_detail;
     std::optional<DashboardMaterialHighlight> maisComprado;
     std::optional<DashboardMaterialHighlight> maiorGasto;
@@ -157,8 +158,8 @@ std::array<DashboardMaterialHighlight, 2> DashboardSummaryLoader::destaquesCompr
         // A number that is not a number never ranks, not even as the first candidate: it
         // would stand unbeaten and show as a figure.
         if (!std::isnan(candidato.quantidadeKg) &&
-            (!maisComprado || d::replaces(candidato.quantidadeKg, nome, maisComprado->quantidadeKg,
-                                          maisComprado->material)))
+            (!maisComprado ||
+             d::replaces(candidato.quantidadeKg, nome, maisComprado->quantidadeKg, maisComprado->material)))
             maisComprado = candidato;
         if (!std::isnan(candidato.valorTotal) &&
             (!maiorGasto ||

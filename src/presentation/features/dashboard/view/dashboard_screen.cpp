@@ -261,7 +261,8 @@ DashboardMaterialCard::DashboardMaterialCard(Fields fields, QWidget* parent)
     valor->setObjectName(QStringLiteral("dashboardCardValor"));
     column->addWidget(valor);
     if (m_fields.terceiraLinha)
-        column->addWidget(d::white(*m_fields.terceiraLinha, 13, QFont::Medium, "dashboardCardTerceira", this));
+        column->addWidget(
+            d::white(*m_fields.terceiraLinha, 13, QFont::Medium, "dashboardCardTerceira", this));
     column->addStretch(1);
 }
 
@@ -270,7 +271,8 @@ DashboardMaterialCard::DashboardMaterialCard(Fields fields, QWidget* parent)
 QString DashboardScreen::textoRecusa() {
     return QStringLiteral(
         "Dashboard disponível para Master e Gerente.\n"
-        "Outros perfis precisam da permissão \u201CExibir menu Dashboard\u201D em Administração \u2192 Perfis.");
+        "Outros perfis precisam da permissão \u201CExibir menu Dashboard\u201D em Administração \u2192 "
+        "Perfis.");
 }
 
 DashboardScreen::DashboardScreen(DashboardController::Services services, QWidget* parent) : QWidget(parent) {
@@ -377,7 +379,7 @@ void DashboardScreen::render() {
     m_refresh->setEnabled(!m_controller->state().carregando);
     QWidget* next = buildBody();
     if (m_body) {
-        m_column->replaceWidget(m_body, next);
+        delete m_column->replaceWidget(m_body, next);  // the old item is ours to free
         m_body->hide();
         m_body->deleteLater();
     } else {
@@ -441,8 +443,8 @@ QWidget* DashboardScreen::buildContent(const DashboardBundle& bundle) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
     column->addWidget(secaoPeriodoDesktop(QStringLiteral("Hoje"), fmt::date(hoje), bundle.hoje));
-    column->addWidget(secaoPeriodoDesktop(QStringLiteral("Mês atual"),
-                                          fmt::ptBr().toString(hoje, QStringLiteral("MMMM yyyy")), bundle.mes));
+    column->addWidget(secaoPeriodoDesktop(
+        QStringLiteral("Mês atual"), fmt::ptBr().toString(hoje, QStringLiteral("MMMM yyyy")), bundle.mes));
     QLabel* atualizado =
         financeLabel(QStringLiteral("Atualizado às ") + fmt::time(bundle.atualizadoEm.toLocalTime().time()),
                      p.textSecondary, 12, QFont::Normal, content);
@@ -485,7 +487,8 @@ QWidget* DashboardScreen::secaoPeriodoDesktop(const QString& titulo, const QStri
     sides->setSpacing(16);
     sides->addWidget(side(QStringLiteral("Compras"), periodo.compras, 0x2DD4BF, 0x0284C7, "shopping_cart"), 1,
                      Qt::AlignTop);
-    sides->addWidget(side(QStringLiteral("Vendas"), periodo.vendas, 0x4FACFE, 0x0066FF, "sell"), 1, Qt::AlignTop);
+    sides->addWidget(side(QStringLiteral("Vendas"), periodo.vendas, 0x4FACFE, 0x0066FF, "sell"), 1,
+                     Qt::AlignTop);
     column->addLayout(sides);
 
     auto highlight = [](const QString& t, const DashboardMaterialHighlight& h, bool porQuantidade, QRgb from,
@@ -511,8 +514,8 @@ QWidget* DashboardScreen::secaoPeriodoDesktop(const QString& titulo, const QStri
                                     0x11998E, "inventory_2"),
                           1, Qt::AlignTop);
     highlights->addWidget(
-        highlight(QStringLiteral("Maior gasto"), periodo.maiorGasto, false, 0xFFB347, 0xFF6B35, "payments"), 1,
-        Qt::AlignTop);
+        highlight(QStringLiteral("Maior gasto"), periodo.maiorGasto, false, 0xFFB347, 0xFF6B35, "payments"),
+        1, Qt::AlignTop);
     column->addLayout(highlights);
     return section;
 }
