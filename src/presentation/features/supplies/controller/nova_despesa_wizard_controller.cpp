@@ -1,0 +1,311 @@
+#include "presentation/features/supplies/controller/nova_despesa_wizard_controller.h"
+
+#include "core/json/json.h"
+#include "core/json/json_readers.h"
+#include "core/time/clock.h"
+
+#include <QMetaType>
+
+#include <cmath>
+
+namespace vk {
+
+namespace nova_despesa_wizard_detail {
+
+// A value's text form as the server wrote it (numbers as JSON writes them: 5.0 stays "5.0").
+QString textForm(const QVariant& value) {
+    switch (value.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return QString::fromStdString(Json(value.toDouble()).dump());
+        case QMetaType::Bool:
+            return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        default:
+            return value.toString();
+    }
+}
+
+std::optional<qint64> wholeNumber(const QString& text) {
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+bool isInteger(const QVariant& value) {
+    const int t = value.typeId();
+    return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt ||
+           t == QMetaType::ULongLong;
+}
+
+bool inactive(const QVariant& ativo) {
+    if (!ativo.isValid() || ativo.isNull()) return false;
+    if (ativo.typeId() == QMetaType::Bool) return !ativo.toBool();
+    if (isInteger(ativo) || ativo.typeId() == QMetaType::Double) return ativo.toDouble() == 0.0;
+    return textForm(ativo).compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
+}
+
+QString message(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+}  // namespace nova_despesa_wizard_detail
+
+NovaDespesaWizardController::NovaDespesaWizardController(QList<JsonObject> categories,
+                                                         QList<JsonObject> items, QObject* parent)
+    : StateController<NovaDespesaWizardState>(NovaDespesaWizardState{}, parent) {
+    const QDateTime now = Clock::instance().now().toLocalTime();
+    QList<JsonObject> normalised = normalizeCategories(categories);
+    update([&](NovaDespesaWizardState& s) {
+        s.items = std::move(items);
+        s.categories = std::move(normalised);
+        if (!s.categories.isEmpty()) s.categoryId = s.categories.first().integer("id");
+        s.recurrenceDay = now.date().day();
+        s.expenseDate = now;
+    });
+}
+
+std::optional<qint64> NovaDespesaWizardController::asInt(const QVariant& value) {
+    namespace d = nova_despesa_wizard_detail;
+    if (!value.isValid() || value.isNull()) return std::nullopt;
+    if (d::isInteger(value)) return value.toLongLong();
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        const double real = value.toDouble();
+        if (!std::isfinite(real) || std::fabs(real) > 9.0e18) return std::nullopt;
+        return static_cast<qint64>(std::trunc(real));
+    }
+    return d::wholeNumber(d::textForm(value));
+}
+
+QList<JsonObject> NovaDespesaWizardController::normalizeCategories(const QList<JsonObject>& categories) {
+    namespace d = nova_despesa_wizard_detail;
+    QList<JsonObject> out;
+    for (const JsonObject& category : categories) {
+        const std::optional<qint64> id = asInt(category.variant("id"));
+        if (!id || *id < 1) continue;
+        if (d::inactive(category.variant("ativo"))) continue;
+        JsonObject copy = category;
+        copy.json()["id"] = *id;
+        out.append(std::move(copy));
+    }
+    return out;
+}
+
+std::optional<qint64> NovaDespesaWizardController::subcategoriaId(const JsonObject& subtipo) {
+    namespace d = nova_despesa_wizard_detail;
+    const QVariant id = subtipo.variant("id");
+    if (!id.isValid() || id.isNull()) return std::nullopt;
+    if (d::isInteger(id)) return id.toLongLong();
+    return d::wholeNumber(d::textForm(id));
+}
+
+bool NovaDespesaWizardController::flagAtiva(const QVariant& value) {
+    namespace d = nova_despesa_wizard_detail;
+    if (!value.isValid() || value.isNull()) return false;
+    if (value.typeId() == QMetaType::Bool) return value.toBool();
+    if (d::isInteger(value) || value.typeId() == QMetaType::Double) return value.toDouble() == 1.0;
+    return d::textForm(value).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+QString NovaDespesaWizardController::badgesDaSubcategoria(const JsonObject& subtipo) {
+    auto isTrue = [](const QVariant& v) { return v.typeId() == QMetaType::Bool && v.toBool(); };
+    QStringList badges;
+    if (isTrue(subtipo.variant("controla_estoque"))) badges << QStringLiteral("Estoque");
+    if (isTrue(subtipo.variant("sugere_recorrente"))) badges << QStringLiteral("Mensal");
+    return badges.join(QStringLiteral(" • "));
+}
+
+double NovaDespesaWizardController::lerValor(const QString& text) {
+    // Typed as Brazilians type: "1.500" and "1.500,00" are 1500, "12,50" and "12.5" are 12.5.
+    return json::parseDoubleText(text.trimmed());
+}
+
+QList<JsonObject> NovaDespesaWizardController::subcategoriasDaCategoria() const {
+    if (!state().categoryId) return {};
+    for (const JsonObject& category : state().categories)
+        if (asInt(category.variant("id")) == state().categoryId) return category.list("subcategorias");
+    return {};
+}
+
+std::optional<JsonObject> NovaDespesaWizardController::selectedSubcategoria() const {
+    if (!state().subcategoryId) return std::nullopt;
+    for (const JsonObject& subtipo : subcategoriasDaCategoria())
+        if (subcategoriaId(subtipo) == state().subcategoryId) return subtipo;
+    return std::nullopt;
+}
+
+QString NovaDespesaWizardController::selectedCategoryName() const {
+    for (const JsonObject& category : state().categories)
+        if (asInt(category.variant("id")) == state().categoryId) return category.text("nome");
+    return {};
+}
+
+void NovaDespesaWizardController::selecionarCategoria(qint64 id) {
+    update([id](NovaDespesaWizardState& s) {
+        s.categoryId = id;
+        s.subcategoryId.reset();
+        s.tracksStock = false;
+        s.recurring = false;
+        s.creatingItem = false;
+        s.expenseRows.clear();
+    });
+}
+
+void NovaDespesaWizardController::aplicarFlagsDaSubcategoria(const JsonObject& subtipo,
+                                                             NovaDespesaWizardState& s) const {
+    const bool estoque = flagAtiva(subtipo.variant("controla_estoque"));
+    const bool recorrente = flagAtiva(subtipo.variant("sugere_recorrente"));
+    s.tracksStock = estoque && !recorrente;
+    s.recurring = recorrente;
+    if (recorrente) s.expenseRows.clear();
+}
+
+void NovaDespesaWizardController::sugerirDescricaoDaSubcategoria(const JsonObject& subtipo,
+                                                                 NovaDespesaWizardState& s) {
+    const QString nome = subtipo.text("nome");
+    if (nome.isEmpty()) return;
+    const QString atual = s.descricao.trimmed();
+    const QString sugerida = s.lastSuggestedDescription.value_or(QString()).trimmed();
+    // The user's own text stays.
+    if (!atual.isEmpty() && atual != sugerida) return;
+    s.descricao = nome;
+    s.lastSuggestedDescription = nome;
+}
+
+void NovaDespesaWizardController::selecionarSubcategoria(const JsonObject& subtipo) {
+    const std::optional<qint64> id = subcategoriaId(subtipo);
+    if (!id) return;
+    update([&](NovaDespesaWizardState& s) {
+        s.subcategoryId = id;
+        aplicarFlagsDaSubcategoria(subtipo, s);
+        sugerirDescricaoDaSubcategoria(subtipo, s);
+        s.creatingItem = false;
+        if (!s.tracksStock) s.expenseRows.clear();
+    });
+}
+
+void NovaDespesaWizardController::setRecurring(bool on) {
+    update([on](NovaDespesaWizardState& s) {
+        s.recurring = on;
+        if (on) {
+            s.tracksStock = false;
+            s.expenseRows.clear();
+        }
+    });
+}
+
+void NovaDespesaWizardController::setTracksStock(bool on) {
+    update([on](NovaDespesaWizardState& s) { s.tracksStock = on; });
+}
+
+void NovaDespesaWizardController::setRecurrenceDay(int day) {
+    update([day](NovaDespesaWizardState& s) { s.recurrenceDay = day; });
+}
+
+void NovaDespesaWizardController::setDescricao(const QString& text) {
+    update([&text](NovaDespesaWizardState& s) { s.descricao = text; });
+}
+
+void NovaDespesaWizardController::setValor(const QString& text) {
+    update([&text](NovaDespesaWizardState& s) { s.valor = text; });
+}
+
+void NovaDespesaWizardController::setFornecedor(const QString& text) {
+    update([&text](NovaDespesaWizardState& s) { s.fornecedor = text; });
+}
+
+void NovaDespesaWizardController::setObservacao(const QString& text) {
+    update([&text](NovaDespesaWizardState& s) { s.observacao = text; });
+}
+
+void NovaDespesaWizardController::setExpenseRows(QList<DespesaRowItem> rows) {
+    update([&rows](NovaDespesaWizardState& s) { s.expenseRows = std::move(rows); });
+}
+
+std::optional<QString> NovaDespesaWizardController::goNext() {
+    namespace d = nova_despesa_wizard_detail;
+    const NovaDespesaWizardState& s = state();
+    switch (s.currentStep) {
+        case 0: {
+            if (!s.categoryId) return d::message("Selecione o tipo de despesa.");
+            const bool semSubtipos = subcategoriasDaCategoria().isEmpty();
+            update([semSubtipos](NovaDespesaWizardState& n) {
+                if (semSubtipos) n.subcategoryId.reset();
+                n.currentStep = 1;
+            });
+            return std::nullopt;
+        }
+        case 1:
+            if (!subcategoriasDaCategoria().isEmpty() && !s.subcategoryId)
+                return d::message("Selecione o subtipo da despesa.");
+            if (s.recurring && (s.recurrenceDay < 1 || s.recurrenceDay > 31))
+                return d::message("Informe o dia do mês (1 a 31).");
+            break;
+        case 2:
+            if (s.usaItensEstoque()) {
+                if (s.expenseRows.isEmpty()) return d::message("Adicione pelo menos um item à despesa.");
+            } else if (!(lerValor(s.valor) > 0)) {
+                return d::message("Informe o valor da despesa maior que zero.");
+            }
+            break;
+        default:
+            return std::nullopt;
+    }
+    update([](NovaDespesaWizardState& n) { n.currentStep = std::min(3, n.currentStep + 1); });
+    return std::nullopt;
+}
+
+void NovaDespesaWizardController::goBack() {
+    update([](NovaDespesaWizardState& s) { s.currentStep = std::max(0, s.currentStep - 1); });
+}
+
+std::optional<QString> NovaDespesaWizardController::conferirAntesDeSalvar() const {
+    namespace d = nova_despesa_wizard_detail;
+    if (state().usaItensEstoque()) {
+        if (state().expenseRows.isEmpty()) return d::message("Adicione pelo menos um item.");
+    } else if (!(lerValor(state().valor) > 0)) {
+        return d::message("Informe o valor da despesa.");
+    }
+    return std::nullopt;
+}
+
+QByteArray NovaDespesaWizardController::registroDespesa(const QString& usuarioLogin) const {
+    const NovaDespesaWizardState& s = state();
+    Json itens = Json::array();
+    double total = 0.0;
+    if (s.usaItensEstoque()) {
+        for (const DespesaRowItem& row : s.expenseRows) {
+            const double quantidade = lerValor(row.quantidade);
+            const double unitario = lerValor(row.valorUnitario);
+            Json item = Json::object();
+            item["item_id"] = row.itemId;
+            item["variacao_id"] = row.variacaoId ? Json(*row.variacaoId) : Json(nullptr);
+            item["quantidade"] = quantidade;
+            item["valor_unitario"] = unitario;
+            item["valor_total"] = quantidade * unitario;
+            total += quantidade * unitario;
+            itens.push_back(std::move(item));
+        }
+    } else {
+        total = lerValor(s.valor);
+    }
+    Json record = Json::object();
+    record["data_despesa"] = s.expenseDate.toLocalTime().date().toString(Qt::ISODate).toStdString();
+    const QString fornecedor = s.fornecedor.trimmed();
+    if (!fornecedor.isEmpty()) record["fornecedor"] = fornecedor.toStdString();
+    record["valor_total"] = total;
+    const QString login = usuarioLogin.isEmpty() ? QStringLiteral("unknown") : usuarioLogin;
+    record["usuario_login"] = login.toStdString();
+    QStringList observacao;
+    for (const QString& part : {s.descricao.trimmed(), s.observacao.trimmed()})
+        if (!part.isEmpty()) observacao << part;
+    if (!observacao.isEmpty()) record["observacao"] = observacao.join(QStringLiteral(" • ")).toStdString();
+    record["categoria_id"] = s.categoryId.value_or(0);
+    if (s.subcategoryId) record["subcategoria_id"] = *s.subcategoryId;
+    record["controla_estoque"] = s.tracksStock;
+    record["recorrente"] = s.recurring;
+    if (s.recurring) record["dia_recorrencia"] = s.recurrenceDay;
+    if (s.usaItensEstoque()) record["itens"] = std::move(itens);
+    return QByteArray::fromStdString(record.dump());
+}
+
+}  // namespace vk

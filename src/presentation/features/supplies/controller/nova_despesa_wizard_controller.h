@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/state/state_controller.h"
+#include "presentation/features/supplies/state/nova_despesa_wizard_state.h"
+
+#include <QByteArray>
+#include <QVariant>
+
+#include <optional>
+
+namespace vk {
+
+// The rules of the new-expense wizard that do not reach the server: reading the category and
+// subtype records, the resets of each choice, the step checks and the expense record as sent.
+class NovaDespesaWizardController : public StateController<NovaDespesaWizardState> {
+    Q_OBJECT
+  public:
+    // Opens on the given categories (normalised) and items; today is the clock's local now.
+    NovaDespesaWizardController(QList<JsonObject> categories, QList<JsonObject> items,
+                                QObject* parent = nullptr);
+
+    // A record id: an integer as is, another number truncated toward zero, anything else
+    // through its text, trimmed, as a whole number; none when that does not parse.
+    static std::optional<qint64> asInt(const QVariant& value);
+    // The active categories with a positive id, in order, each with its "id" as an integer.
+    static QList<JsonObject> normalizeCategories(const QList<JsonObject>& categories);
+    // A subtype's id: an integer as is, anything else through its text (5.0 gives none).
+    static std::optional<qint64> subcategoriaId(const JsonObject& subtipo);
+    // A subtype flag as applied: true, the number 1 or the text "true" in any case.
+    static bool flagAtiva(const QVariant& value);
+    // The tile's badge line: "Estoque" and "Mensal" for flags that are the boolean true.
+    static QString badgesDaSubcategoria(const JsonObject& subtipo);
+    // "," read as "."; what does not parse is 0.
+    static double lerValor(const QString& text);
+
+    QList<JsonObject> subcategoriasDaCategoria() const;
+    std::optional<JsonObject> selectedSubcategoria() const;
+    QString selectedCategoryName() const;
+
+    // Tapping a category: subtype none, both switches off, new-item fields closed, rows emptied.
+    void selecionarCategoria(qint64 id);
+    // Tapping a subtype (a subtype without an id does nothing).
+    void selecionarSubcategoria(const JsonObject& subtipo);
+    void setRecurring(bool on);
+    void setTracksStock(bool on);
+    void setRecurrenceDay(int day);
+    void setDescricao(const QString& text);
+    void setValor(const QString& text);
+    void setFornecedor(const QString& text);
+    void setObservacao(const QString& text);
+    void setExpenseRows(QList<DespesaRowItem> rows);
+
+    // The step's checks: the message of the first that fails, else the next step is shown.
+    std::optional<QString> goNext();
+    void goBack();
+
+    // The expense record, keys in the server's order, decimals always with a point.
+    QByteArray registroDespesa(const QString& usuarioLogin) const;
+    // The save's own checks (before anything is sent).
+    std::optional<QString> conferirAntesDeSalvar() const;
+
+  private:
+    void aplicarFlagsDaSubcategoria(const JsonObject& subtipo, NovaDespesaWizardState& s) const;
+    static void sugerirDescricaoDaSubcategoria(const JsonObject& subtipo, NovaDespesaWizardState& s);
+};
+
+}  // namespace vk
