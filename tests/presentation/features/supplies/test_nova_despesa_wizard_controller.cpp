@@ -1,7 +1,13 @@
+#include "core/auth/permission_service.h"
+#include "core/io/pending_io.h"
 #include "core/json/json_object.h"
 #include "presentation/features/supplies/controller/nova_despesa_wizard_controller.h"
+#include "presentation/features/supplies/controller/supplies_controller.h"
+#include "support/async.h"
+#include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
 
 #include <QTest>
 
@@ -23,11 +29,120 @@ QList<JsonObject> categorias() {
               "{'id': 12, 'nome': 'Luvas', 'controla_estoque': true}, {'id': 5.0, 'nome': 'Sem id'}]}")};
 }
 
+UserAccount gerente() {
+    UserAccount user;
+    user.id = 2;
+    user.usuarioLogin = QStringLiteral("rita");
+    user.privilegio = QStringLiteral("gerente");
+    return user;
+}
+
+struct ServerHarness {
+    ServerHarness() { fx.signIn(); }
+    NovaDespesaWizardController::Services services(std::optional<UserAccount> user = gerente()) {
+        NovaDespesaWizardController::Services s;
+        s.supplies = &supplies;
+        s.currentUser = [user] { return user; };
+        return s;
+    }
+    test::FakeClock clock{QDateTime(QDate(2025, 3, 15), QTime(16, 20))};
+    test::DataSourceFixture fx;
+    SuppliesController supplies{*fx.dataSource};
+};
+
 }  // namespace nova_despesa_wizard_test_detail
 
 class NovaDespesaWizardControllerTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
+    void cleanup() {
+        QVERIFY(test::waitFor([] { return PendingIo::count() == 0; }));
+        PermissionService::resetForTests();
+    }
+
+    void reloadSeedsOnlyAnAnsweredEmptyRegister_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<int>("seeded");
+        QTest::addColumn<int>("offered");
+        QTest::newRow("answered empty") << 200 << QByteArray("[]") << 13 << 1;
+        QTest::newRow("failed read") << 503 << QByteArray("{}") << 0 << 0;
+        QTest::newRow("inactive only")
+            << 200 << QByteArray("[{\"id\": 4, \"nome\": \"X\", \"ativo\": 0}]") << 0 << 0;
+    }
+    void reloadSeedsOnlyAnAnsweredEmptyRegister() {
+        namespace d = nova_despesa_wizard_test_detail;
+        QFETCH(int, status);
+        QFETCH(QByteArray, first);
+        QFETCH(int, seeded);
+        QFETCH(int, offered);
+        d::ServerHarness h;
+        int reads = 0;
+        h.fx.server.on("GET", "/api/supplies/categories", [&](const test::RecordedRequest&) {
+            ++reads;
+            return reads == 1
+                       ? test::FakeResponse::json(status, first)
+                       : test::FakeResponse::json(200, "[{\"id\": 21, \"nome\": \"Despesas gerais\"}]");
+        });
+        h.fx.server.onJson("POST", "/api/supplies/categories/upsert", 200, "{}");
+        NovaDespesaWizardController c(h.services(), {}, {});
+        test::await(c.reloadCategories());
+        const auto posts = h.fx.server.requestsTo("POST", "/api/supplies/categories/upsert");
+        QCOMPARE(int(posts.size()), seeded);
+        if (seeded) {
+            QVERIFY(posts.first().body.contains("\"ativo\":1"));
+            QCOMPARE(reads, 2);
+        }
+        QCOMPARE(int(c.state().categories.size()), offered);
+        QCOMPARE(c.state().categoryId.has_value(), offered > 0);
+        QVERIFY(!c.state().loadingCategories);
+    }
+
+    void aSaveSendsTheRecordOnce() {
+        namespace d = nova_despesa_wizard_test_detail;
+        d::ServerHarness h;
+        h.fx.server.onJson("POST", "/api/supplies/expenses/upsert", 200, "{\"id\": 1}");
+        NovaDespesaWizardController c(h.services(), d::categorias(), {});
+        c.setValor(QStringLiteral("150"));
+        QCoro::Task<NovaDespesaWizardController::SaveOutcome> first = c.salvar();
+        QVERIFY(c.state().savingExpense);
+        // A second press while the first is on its way sends nothing.
+        const NovaDespesaWizardController::SaveOutcome second = test::await(c.salvar());
+        QVERIFY(!second.saved && !second.message);
+        const NovaDespesaWizardController::SaveOutcome done = test::await(std::move(first));
+        QVERIFY(done.saved);
+        const auto posts = h.fx.server.requestsTo("POST", "/api/supplies/expenses/upsert");
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(
+            posts.first().body,
+            QByteArray("{\"data_despesa\":\"2025-03-15\",\"valor_total\":150.0,\"usuario_login\":\"rita\","
+                       "\"categoria_id\":3,\"controla_estoque\":false,\"recorrente\":false}"));
+    }
+
+    void aFailedOrRefusedSaveKeepsEverything() {
+        namespace d = nova_despesa_wizard_test_detail;
+        d::ServerHarness h;
+        h.fx.server.onJson("POST", "/api/supplies/expenses/upsert", 500, "{}");
+        NovaDespesaWizardController c(h.services(), d::categorias(), {});
+        QCOMPARE(test::await(c.salvar()).message,
+                 std::optional(QStringLiteral("Informe o valor da despesa.")));
+        c.setValor(QStringLiteral("12,50"));
+        const NovaDespesaWizardController::SaveOutcome failed = test::await(c.salvar());
+        QCOMPARE(failed.message, std::optional(QStringLiteral("Falha ao criar despesa.")));
+        QVERIFY(!c.state().savingExpense);
+        QCOMPARE(c.state().valor, QStringLiteral("12,50"));
+        // Without the right nothing is sent.
+        PermissionService::setFromLogin(false, {QStringLiteral("nav.suprimentos")}, true,
+                                        QStringLiteral("usuario"));
+        UserAccount usuario = d::gerente();
+        usuario.privilegio = QStringLiteral("usuario");
+        NovaDespesaWizardController refused(h.services(usuario), d::categorias(), {});
+        refused.setValor(QStringLiteral("10"));
+        QCOMPARE(test::await(refused.salvar()).message,
+                 std::optional(QStringLiteral("Sem permissão para gerenciar suprimentos.")));
+        QCOMPARE(h.fx.server.requestsTo("POST", "/api/supplies/expenses/upsert").size(), 1);
+    }
+
     void normalizeCategories_data() {
         QTest::addColumn<QByteArray>("category");
         QTest::addColumn<qint64>("id");  // 0: not offered

@@ -1,8 +1,13 @@
 #include "presentation/features/supplies/controller/nova_despesa_wizard_controller.h"
 
+#include "core/auth/access_control.h"
 #include "core/json/json.h"
 #include "core/json/json_readers.h"
 #include "core/time/clock.h"
+#include "presentation/features/supplies/controller/despesas_tab_controller.h"
+#include "presentation/features/supplies/controller/supplies_controller.h"
+
+#include <QPointer>
 
 #include <QMetaType>
 
@@ -52,7 +57,12 @@ QString message(const char* text) {
 
 NovaDespesaWizardController::NovaDespesaWizardController(QList<JsonObject> categories,
                                                          QList<JsonObject> items, QObject* parent)
-    : StateController<NovaDespesaWizardState>(NovaDespesaWizardState{}, parent) {
+    : NovaDespesaWizardController(Services{}, std::move(categories), std::move(items), parent) {}
+
+NovaDespesaWizardController::NovaDespesaWizardController(Services services, QList<JsonObject> categories,
+                                                         QList<JsonObject> items, QObject* parent)
+    : StateController<NovaDespesaWizardState>(NovaDespesaWizardState{}, parent),
+      m_services(std::move(services)) {
     const QDateTime now = Clock::instance().now().toLocalTime();
     QList<JsonObject> normalised = normalizeCategories(categories);
     update([&](NovaDespesaWizardState& s) {
@@ -306,6 +316,55 @@ QByteArray NovaDespesaWizardController::registroDespesa(const QString& usuarioLo
     if (s.recurring) record["dia_recorrencia"] = s.recurrenceDay;
     if (s.usaItensEstoque()) record["itens"] = std::move(itens);
     return QByteArray::fromStdString(record.dump());
+}
+
+QCoro::Task<void> NovaDespesaWizardController::reloadCategories() {
+    if (state().loadingCategories || !m_services.supplies) co_return;
+    update([](NovaDespesaWizardState& s) { s.loadingCategories = true; });
+    const QPointer<NovaDespesaWizardController> self(this);
+    SuppliesController* supplies = m_services.supplies;
+    std::optional<QList<JsonObject>> lidas = co_await supplies->tryFetchCategories();
+    if (lidas && lidas->isEmpty()) {
+        // One after another, in the table's order; their answers do not matter.
+        for (const DespesasTabController::CategoriaPredefinida& predefinida :
+             DespesasTabController::categoriasPredefinidas()) {
+            Json categoria = Json::object();
+            categoria["nome"] = json::fromQString(QString::fromUtf8(predefinida.nome));
+            categoria["descricao"] = json::fromQString(QString::fromUtf8(predefinida.descricao));
+            categoria["ativo"] = 1;
+            co_await supplies->upsertCategory(JsonObject(std::move(categoria)));
+        }
+        lidas = co_await supplies->tryFetchCategories();
+    }
+    if (!self) co_return;
+    if (!lidas) {
+        update([](NovaDespesaWizardState& s) { s.loadingCategories = false; });
+        co_return;
+    }
+    QList<JsonObject> normalised = normalizeCategories(*lidas);
+    update([&normalised](NovaDespesaWizardState& s) {
+        s.categories = std::move(normalised);
+        if (!s.categoryId && !s.categories.isEmpty()) s.categoryId = s.categories.first().integer("id");
+        s.loadingCategories = false;
+    });
+}
+
+QCoro::Task<NovaDespesaWizardController::SaveOutcome> NovaDespesaWizardController::salvar() {
+    if (state().savingExpense) co_return SaveOutcome{};
+    if (std::optional<QString> refused = conferirAntesDeSalvar()) co_return SaveOutcome{false, refused};
+    const std::optional<UserAccount> user = m_services.currentUser ? m_services.currentUser() : std::nullopt;
+    if (!AccessControl::canManageSupplies(user))
+        co_return SaveOutcome{false, DespesasTabController::mensagemSemPermissao()};
+    if (!m_services.supplies) co_return SaveOutcome{false, QStringLiteral("Falha ao criar despesa.")};
+    const QString login = user ? user->usuarioLogin : QString();
+    const JsonObject record = JsonObject::parse(registroDespesa(login));
+    update([](NovaDespesaWizardState& s) { s.savingExpense = true; });
+    const QPointer<NovaDespesaWizardController> self(this);
+    const bool ok = co_await m_services.supplies->createExpense(record);
+    if (!self) co_return SaveOutcome{};
+    update([](NovaDespesaWizardState& s) { s.savingExpense = false; });
+    if (ok) co_return SaveOutcome{true, std::nullopt};
+    co_return SaveOutcome{false, QStringLiteral("Falha ao criar despesa.")};
 }
 
 }  // namespace vk

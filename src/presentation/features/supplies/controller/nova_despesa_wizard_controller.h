@@ -1,22 +1,42 @@
 #pragma once
 
 #include "core/state/state_controller.h"
+#include "domain/entities/user_account.h"
 #include "presentation/features/supplies/state/nova_despesa_wizard_state.h"
 
 #include <QByteArray>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
+#include <qcoro/qcorotask.h>
+
 namespace vk {
+
+class SuppliesController;
 
 // The rules of the new-expense wizard that do not reach the server: reading the category and
 // subtype records, the resets of each choice, the step checks and the expense record as sent.
 class NovaDespesaWizardController : public StateController<NovaDespesaWizardState> {
     Q_OBJECT
   public:
+    struct Services {
+        SuppliesController* supplies = nullptr;
+        // The signed-in user, read once at the save.
+        std::function<std::optional<UserAccount>()> currentUser;
+    };
+    // What a press of "Salvar despesa" gave: saved (the wizard closes with true), or the
+    // message to show with everything kept.
+    struct SaveOutcome {
+        bool saved = false;
+        std::optional<QString> message;
+    };
+
     // Opens on the given categories (normalised) and items; today is the clock's local now.
     NovaDespesaWizardController(QList<JsonObject> categories, QList<JsonObject> items,
+                                QObject* parent = nullptr);
+    NovaDespesaWizardController(Services services, QList<JsonObject> categories, QList<JsonObject> items,
                                 QObject* parent = nullptr);
 
     // A record id: an integer as is, another number truncated toward zero, anything else
@@ -59,7 +79,15 @@ class NovaDespesaWizardController : public StateController<NovaDespesaWizardStat
     // The save's own checks (before anything is sent).
     std::optional<QString> conferirAntesDeSalvar() const;
 
+    // Reads the categories again. Only an answered empty register is seeded with the thirteen
+    // predefined categories (then read once more); a failed read keeps the list shown.
+    QCoro::Task<void> reloadCategories();
+    // Checks, sends the record once (a press while one is on its way is ignored) and answers
+    // what to do next.
+    QCoro::Task<SaveOutcome> salvar();
+
   private:
+    Services m_services;
     void aplicarFlagsDaSubcategoria(const JsonObject& subtipo, NovaDespesaWizardState& s) const;
     static void sugerirDescricaoDaSubcategoria(const JsonObject& subtipo, NovaDespesaWizardState& s);
 };
