@@ -254,6 +254,38 @@ class NovaDespesaWizardControllerTest : public QObject {
         QVERIFY(c.state().expenseRows.isEmpty());
     }
 
+    void theItemsForm() {
+        namespace d = nova_despesa_wizard_test_detail;
+        test::FakeClock clock;
+        const QList<JsonObject> items{d::j("{'id': 'x', 'nome': 'Sem id', 'categoria_id': 7}"),
+                                      d::j("{'id': 4, 'nome': 'Luva', 'categoria_id': 7}"),
+                                      d::j("{'id': 5, 'nome': 'Bota', 'categoria_id': '7'}"),
+                                      d::j("{'id': 6, 'nome': 'Papel', 'categoria_id': 3}")};
+        NovaDespesaWizardController c(d::categorias(), items);
+        // Opened on category 3: its first item is chosen.
+        QCOMPARE(c.state().selectedItemId, std::optional<qint64>(6));
+        c.selecionarCategoria(7);
+        QCOMPARE(c.localItems().size(), 2);                            // the text "7" never matches
+        QCOMPARE(c.state().selectedItemId, std::optional<qint64>(4));  // "x" is no id
+        c.setQuantidade(QStringLiteral("0"));
+        QCOMPARE(
+            c.adicionarItemNaLista(),
+            std::optional(QStringLiteral("Selecione o item e informe quantidade e valor maiores que zero.")));
+        QVERIFY(c.state().expenseRows.isEmpty());
+        c.setQuantidade(QStringLiteral("2"));
+        c.setValorUnitario(QStringLiteral("12,50"));
+        QCOMPARE(c.adicionarItemNaLista(), std::nullopt);
+        QCOMPARE(c.state().quantidade, QStringLiteral("1"));
+        QCOMPARE(c.state().valorUnitario, QStringLiteral("0"));
+        c.setValorUnitario(QStringLiteral("3"));
+        QCOMPARE(c.adicionarItemNaLista(), std::nullopt);
+        QCOMPARE(c.state().expenseRows.size(), 2);
+        QCOMPARE(c.computeTotal(), 28.0);
+        c.removerLinha(0);
+        QCOMPARE(c.computeTotal(), 3.0);
+        QCOMPARE(c.state().expenseRows.first().variacaoId, std::nullopt);
+    }
+
     void theRecordAsSent_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("login");

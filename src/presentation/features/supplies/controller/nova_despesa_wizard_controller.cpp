@@ -72,6 +72,7 @@ NovaDespesaWizardController::NovaDespesaWizardController(Services services, QLis
         s.recurrenceDay = now.date().day();
         s.expenseDate = now;
     });
+    selectFirstItemForCategory();
 }
 
 std::optional<qint64> NovaDespesaWizardController::asInt(const QVariant& value) {
@@ -158,6 +159,7 @@ void NovaDespesaWizardController::selecionarCategoria(qint64 id) {
         s.creatingItem = false;
         s.expenseRows.clear();
     });
+    selectFirstItemForCategory();
 }
 
 void NovaDespesaWizardController::aplicarFlagsDaSubcategoria(const JsonObject& subtipo,
@@ -191,6 +193,7 @@ void NovaDespesaWizardController::selecionarSubcategoria(const JsonObject& subti
         s.creatingItem = false;
         if (!s.tracksStock) s.expenseRows.clear();
     });
+    if (state().tracksStock) selectFirstItemForCategory();
 }
 
 void NovaDespesaWizardController::setRecurring(bool on) {
@@ -229,6 +232,72 @@ void NovaDespesaWizardController::setObservacao(const QString& text) {
 
 void NovaDespesaWizardController::setExpenseRows(QList<DespesaRowItem> rows) {
     update([&rows](NovaDespesaWizardState& s) { s.expenseRows = std::move(rows); });
+}
+
+QList<JsonObject> NovaDespesaWizardController::localItems() const {
+    if (!state().categoryId) return state().items;
+    QList<JsonObject> out;
+    for (const JsonObject& item : state().items) {
+        // A number equal to the category; a text such as "5" never matches.
+        const QVariant categoria = item.variant("categoria_id");
+        const int t = categoria.typeId();
+        const bool numero = t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt ||
+                            t == QMetaType::ULongLong || t == QMetaType::Double;
+        if (numero && categoria.toDouble() == static_cast<double>(*state().categoryId)) out.append(item);
+    }
+    return out;
+}
+
+void NovaDespesaWizardController::selectFirstItemForCategory() {
+    std::optional<qint64> first;
+    // Records without an integer id are not offered.
+    for (const JsonObject& item : localItems()) {
+        first = asInt(item.variant("id"));
+        if (first) break;
+    }
+    update([first](NovaDespesaWizardState& s) {
+        s.selectedItemId = first;
+        s.selectedVariationId.reset();
+        s.variations.clear();
+    });
+}
+
+void NovaDespesaWizardController::setQuantidade(const QString& text) {
+    update([&text](NovaDespesaWizardState& s) { s.quantidade = text; });
+}
+
+void NovaDespesaWizardController::setValorUnitario(const QString& text) {
+    update([&text](NovaDespesaWizardState& s) { s.valorUnitario = text; });
+}
+
+std::optional<QString> NovaDespesaWizardController::adicionarItemNaLista() {
+    const double quantidade = lerValor(state().quantidade);
+    const double unitario = lerValor(state().valorUnitario);
+    if (!state().selectedItemId || !(quantidade > 0) || !(unitario > 0))
+        return QStringLiteral("Selecione o item e informe quantidade e valor maiores que zero.");
+    DespesaRowItem row;
+    row.itemId = *state().selectedItemId;
+    row.variacaoId = state().selectedVariationId;
+    row.quantidade = QString::number(quantidade, 'g', 15);
+    row.valorUnitario = QString::number(unitario, 'g', 15);
+    update([&row](NovaDespesaWizardState& s) {
+        s.expenseRows.append(row);
+        s.quantidade = QStringLiteral("1");
+        s.valorUnitario = QStringLiteral("0");
+    });
+    return std::nullopt;
+}
+
+void NovaDespesaWizardController::removerLinha(int index) {
+    if (index < 0 || index >= state().expenseRows.size()) return;
+    update([index](NovaDespesaWizardState& s) { s.expenseRows.removeAt(index); });
+}
+
+double NovaDespesaWizardController::computeTotal() const {
+    double total = 0.0;
+    for (const DespesaRowItem& row : state().expenseRows)
+        total += lerValor(row.quantidade) * lerValor(row.valorUnitario);
+    return total;
 }
 
 std::optional<QString> NovaDespesaWizardController::goNext() {
@@ -342,11 +411,13 @@ QCoro::Task<void> NovaDespesaWizardController::reloadCategories() {
         co_return;
     }
     QList<JsonObject> normalised = normalizeCategories(*lidas);
+    const bool choseFirst = !state().categoryId && !normalised.isEmpty();
     update([&normalised](NovaDespesaWizardState& s) {
         s.categories = std::move(normalised);
         if (!s.categoryId && !s.categories.isEmpty()) s.categoryId = s.categories.first().integer("id");
         s.loadingCategories = false;
     });
+    if (choseFirst) selectFirstItemForCategory();
 }
 
 QCoro::Task<NovaDespesaWizardController::SaveOutcome> NovaDespesaWizardController::salvar() {

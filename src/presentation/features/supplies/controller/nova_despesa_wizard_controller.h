@@ -70,6 +70,19 @@ class NovaDespesaWizardController : public StateController<NovaDespesaWizardStat
     void setObservacao(const QString& text);
     void setExpenseRows(QList<DespesaRowItem> rows);
 
+    // The items of the chosen category ("categoria_id" equal as a number), all without one.
+    QList<JsonObject> localItems() const;
+    // The first local item with an integer id, its variations cleared.
+    void selectFirstItemForCategory();
+    void setQuantidade(const QString& text);
+    void setValorUnitario(const QString& text);
+    // Adds the entry fields as a row (the message when they cannot be added); the fields go
+    // back to "1" and "0".
+    std::optional<QString> adicionarItemNaLista();
+    void removerLinha(int index);
+    // The rows' quantity times unit value, summed.
+    double computeTotal() const;
+
     // The step's checks: the message of the first that fails, else the next step is shown.
     std::optional<QString> goNext();
     void goBack();

@@ -40,6 +40,13 @@ struct NovaDespesaWizardState {
     QString fornecedor;
     QString observacao;
     bool creatingItem = false;
+    // The items form: the chosen item and variation, the item's variations and the two entry
+    // fields of the next row.
+    std::optional<qint64> selectedItemId;
+    std::optional<qint64> selectedVariationId;
+    QList<JsonObject> variations;
+    QString quantidade = QStringLiteral("1");
+    QString valorUnitario = QStringLiteral("0");
     QList<DespesaRowItem> expenseRows;
 
     // A stock purchase: stock tracked and not recurring.
