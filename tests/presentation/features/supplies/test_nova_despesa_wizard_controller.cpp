@@ -346,6 +346,78 @@ class NovaDespesaWizardControllerTest : public QObject {
         }
         QCOMPARE(c.registroDespesa(login), expected);
     }
+
+    void aLateVariationAnswerIsDropped() {
+        namespace d = nova_despesa_wizard_test_detail;
+        d::ServerHarness h;
+        h.fx.server.on("GET", "/api/supplies/items/40/variations", [](const test::RecordedRequest&) {
+            test::FakeResponse r = test::FakeResponse::json(200, "[{\"id\": 400, \"descricao\": \"G\"}]");
+            r.held = true;
+            return r;
+        });
+        h.fx.server.onJson("GET", "/api/supplies/items/41/variations", 200,
+                           "[{\"id\": 5.0, \"descricao\": \"Sem id\"}, {\"id\": 410, \"descricao\": \"M\"}]");
+        const QList<JsonObject> itens{d::j("{'id': 40, 'nome': 'Luva', 'categoria_id': 3}"),
+                                      d::j("{'id': 41, 'nome': 'Bota', 'categoria_id': 3}")};
+        NovaDespesaWizardController c(h.services(), d::categorias(), itens);
+        QCOMPARE(c.state().selectedItemId, std::optional<qint64>(40));
+        QCoro::Task<void> slow = c.loadInlineVariations();
+        QVERIFY(test::waitFor([&] { return h.fx.server.heldCount() == 1; }));
+        c.selecionarItem(41);
+        test::await(c.loadInlineVariations());
+        QCOMPARE(c.state().selectedVariationId, std::optional<qint64>(410));
+        h.fx.server.releaseHeld(0);
+        test::await(std::move(slow));
+        // The answer for the item no longer selected changed nothing; the variation without an
+        // integer id is not offered.
+        QCOMPARE(c.state().variations.size(), 1);
+        QCOMPARE(c.state().selectedVariationId, std::optional<qint64>(410));
+        c.setValorUnitario(QStringLiteral("12,50"));
+        QVERIFY(!c.adicionarItemNaLista());
+        QCOMPARE(c.tituloDaLinha(c.state().expenseRows.first()), QStringLiteral("Bota — M"));
+    }
+
+    void creatingAnItem_data() {
+        QTest::addColumn<int>("upsertStatus");
+        QTest::addColumn<int>("readStatus");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<qint64>("selected");
+        QTest::newRow("created") << 200 << 200 << QString() << qint64(52);
+        QTest::newRow("refused") << 500 << 200 << QStringLiteral("Falha ao cadastrar o item.") << qint64(0);
+        QTest::newRow("re-read fails") << 200 << 503 << QString() << qint64(0);
+    }
+    void creatingAnItem() {
+        namespace d = nova_despesa_wizard_test_detail;
+        QFETCH(int, upsertStatus);
+        QFETCH(int, readStatus);
+        QFETCH(QString, message);
+        QFETCH(qint64, selected);
+        d::ServerHarness h;
+        h.fx.server.onJson("POST", "/api/supplies/items/upsert", upsertStatus, "{\"id\": 52}");
+        // Two same-name items of the category: the last one is the new one.
+        h.fx.server.onJson("GET", "/api/supplies/items", readStatus,
+                           "[{\"id\": 50, \"nome\": \"luvas \", \"categoria_id\": 3},"
+                           " {\"id\": 51, \"nome\": \"Luvas\", \"categoria_id\": \"3\"},"
+                           " {\"id\": 52, \"nome\": \"LUVAS\", \"categoria_id\": 3}]");
+        h.fx.server.onJson("GET", "/api/supplies/items/*", 200, "[]");
+        NovaDespesaWizardController c(h.services(), d::categorias(), {});
+        c.abrirNovoItem();
+        c.setNovoItemNome(QStringLiteral("   "));
+        QCOMPARE(test::await(c.cadastrarNovoItem()),
+                 std::optional(QStringLiteral("Informe o nome do novo item de despesa.")));
+        QVERIFY(h.fx.server.requestsTo("POST", "/api/supplies/items/upsert").isEmpty());
+        c.setNovoItemNome(QStringLiteral(" Luvas "));
+        c.setNovoItemUnidade(QStringLiteral("CX"));
+        const std::optional<QString> answer = test::await(c.cadastrarNovoItem());
+        QCOMPARE(answer.value_or(QString()), message);
+        const auto posts = h.fx.server.requestsTo("POST", "/api/supplies/items/upsert");
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts.first().body, QByteArray("{\"nome\":\"Luvas\",\"categoria_id\":3,\"unidade\":\"CX\","
+                                                "\"controla_estoque\":false,\"ativo\":1}"));
+        QCOMPARE(c.state().selectedItemId.value_or(0), selected);
+        QCOMPARE(c.state().creatingItem, upsertStatus != 200);
+        QCOMPARE(c.state().novoItemNome.isEmpty(), upsertStatus == 200);
+    }
 };
 
 VK_TEST_CLASS(NovaDespesaWizardControllerTest)

@@ -278,6 +278,7 @@ std::optional<QString> NovaDespesaWizardController::adicionarItemNaLista() {
     DespesaRowItem row;
     row.itemId = *state().selectedItemId;
     row.variacaoId = state().selectedVariationId;
+    row.variations = state().variations;
     row.quantidade = QString::number(quantidade, 'g', 15);
     row.valorUnitario = QString::number(unitario, 'g', 15);
     update([&row](NovaDespesaWizardState& s) {
@@ -418,6 +419,112 @@ QCoro::Task<void> NovaDespesaWizardController::reloadCategories() {
         s.loadingCategories = false;
     });
     if (choseFirst) selectFirstItemForCategory();
+}
+
+void NovaDespesaWizardController::selecionarItem(std::optional<qint64> itemId) {
+    update([itemId](NovaDespesaWizardState& s) { s.selectedItemId = itemId; });
+}
+
+void NovaDespesaWizardController::selecionarVariacao(std::optional<qint64> variacaoId) {
+    update([variacaoId](NovaDespesaWizardState& s) { s.selectedVariationId = variacaoId; });
+}
+
+void NovaDespesaWizardController::abrirNovoItem() {
+    if (!state().categoryId) return;
+    update([](NovaDespesaWizardState& s) { s.creatingItem = true; });
+}
+
+void NovaDespesaWizardController::setNovoItemNome(const QString& text) {
+    update([&text](NovaDespesaWizardState& s) { s.novoItemNome = text; });
+}
+
+void NovaDespesaWizardController::setNovoItemUnidade(const QString& text) {
+    update([&text](NovaDespesaWizardState& s) { s.novoItemUnidade = text; });
+}
+
+QCoro::Task<void> NovaDespesaWizardController::loadInlineVariations() {
+    const RequestTicket::Number ticket = m_variationsTicket.next();
+    const std::optional<qint64> itemId = state().selectedItemId;
+    QList<JsonObject> lidas;
+    if (itemId && m_services.supplies) {
+        const QPointer<NovaDespesaWizardController> self(this);
+        lidas = co_await m_services.supplies->fetchVariations(*itemId);
+        if (!self) co_return;
+    }
+    // A late answer (another load started, or another item is selected) would label the rows
+    // with another item's variation.
+    if (!m_variationsTicket.isLatest(ticket) || state().selectedItemId != itemId) co_return;
+    QList<JsonObject> offered;
+    for (const JsonObject& v : lidas)
+        if (subcategoriaId(v)) offered.append(v);
+    update([&offered](NovaDespesaWizardState& s) {
+        s.variations = std::move(offered);
+        s.selectedVariationId.reset();
+        if (!s.variations.isEmpty()) s.selectedVariationId = subcategoriaId(s.variations.first());
+    });
+}
+
+QCoro::Task<std::optional<QString>> NovaDespesaWizardController::cadastrarNovoItem() {
+    namespace d = nova_despesa_wizard_detail;
+    const QString nome = state().novoItemNome.trimmed();
+    const std::optional<qint64> categoria = state().categoryId;
+    if (!categoria || nome.isEmpty()) co_return d::message("Informe o nome do novo item de despesa.");
+    if (!m_services.supplies) co_return d::message("Falha ao cadastrar o item.");
+    Json item = Json::object();
+    item["nome"] = json::fromQString(nome);
+    item["categoria_id"] = *categoria;
+    item["unidade"] = json::fromQString(state().novoItemUnidade.trimmed());
+    item["controla_estoque"] = state().tracksStock;
+    item["ativo"] = 1;
+    const QPointer<NovaDespesaWizardController> self(this);
+    SuppliesController* supplies = m_services.supplies;
+    const bool ok = co_await supplies->upsertItem(JsonObject(std::move(item)));
+    if (!self) co_return std::nullopt;
+    if (!ok) co_return d::message("Falha ao cadastrar o item.");
+    QList<JsonObject> todos = co_await supplies->fetchItems();
+    if (!self) co_return std::nullopt;
+    std::optional<qint64> novoId;
+    const QString procurado = nome.toLower();
+    for (const JsonObject& registro : todos) {
+        const QVariant cat = registro.variant("categoria_id");
+        const bool mesmaCategoria =
+            (d::isInteger(cat) || cat.typeId() == QMetaType::Double) && cat.toDouble() == double(*categoria);
+        if (mesmaCategoria && d::textForm(registro.variant("nome")).trimmed().toLower() == procurado) {
+            const QVariant id = registro.variant("id");
+            novoId = d::isInteger(id) ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
+        }
+    }
+    update([&todos, novoId](NovaDespesaWizardState& s) {
+        s.items = std::move(todos);
+        s.selectedItemId = novoId;
+        s.creatingItem = false;
+        s.novoItemNome.clear();
+        s.novoItemUnidade.clear();
+    });
+    co_await loadInlineVariations();
+    co_return std::nullopt;
+}
+
+QString NovaDespesaWizardController::tituloDaLinha(const DespesaRowItem& row) const {
+    namespace d = nova_despesa_wizard_detail;
+    QString nome;
+    for (const JsonObject& item : state().items) {
+        if (asInt(item.variant("id")) == row.itemId) {
+            nome = d::textForm(item.variant("nome"));
+            break;
+        }
+    }
+    QString variacao;
+    if (row.variacaoId) {
+        for (const JsonObject& v : row.variations) {
+            if (subcategoriaId(v) == row.variacaoId) {
+                variacao = d::textForm(v.variant("descricao"));
+                break;
+            }
+        }
+    }
+    if (variacao.isEmpty()) return nome;
+    return nome + QStringLiteral(" — ") + variacao;
 }
 
 QCoro::Task<NovaDespesaWizardController::SaveOutcome> NovaDespesaWizardController::salvar() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/guarded_spawn.h"
 #include "core/state/state_controller.h"
 #include "domain/entities/user_account.h"
 #include "presentation/features/supplies/state/nova_despesa_wizard_state.h"
@@ -80,6 +81,23 @@ class NovaDespesaWizardController : public StateController<NovaDespesaWizardStat
     // back to "1" and "0".
     std::optional<QString> adicionarItemNaLista();
     void removerLinha(int index);
+    // Choosing an entry of "Item cadastrado" (its variations are then loaded) or of
+    // "Variação (se houver)".
+    void selecionarItem(std::optional<qint64> itemId);
+    void selecionarVariacao(std::optional<qint64> variacaoId);
+    // "Cadastrar outro item" / "Cadastrar novo item de despesa": the new-item fields replace the
+    // item choice (only with a category chosen).
+    void abrirNovoItem();
+    void setNovoItemNome(const QString& text);
+    void setNovoItemUnidade(const QString& text);
+    // Loads the variations of the selected item. Each run takes a ticket: an answer that comes
+    // after another run started, or for an item no longer selected, is dropped.
+    QCoro::Task<void> loadInlineVariations();
+    // Creates the typed item in the chosen category, reads all items again and selects it (the
+    // last same-name match of the category). Answers the message to show, if any.
+    QCoro::Task<std::optional<QString>> cadastrarNovoItem();
+    // The row's title: the item's name and, after " — ", its variation's description.
+    QString tituloDaLinha(const DespesaRowItem& row) const;
     // The rows' quantity times unit value, summed.
     double computeTotal() const;
 
@@ -101,6 +119,7 @@ class NovaDespesaWizardController : public StateController<NovaDespesaWizardStat
 
   private:
     Services m_services;
+    RequestTicket m_variationsTicket;
     void aplicarFlagsDaSubcategoria(const JsonObject& subtipo, NovaDespesaWizardState& s) const;
     static void sugerirDescricaoDaSubcategoria(const JsonObject& subtipo, NovaDespesaWizardState& s);
 };

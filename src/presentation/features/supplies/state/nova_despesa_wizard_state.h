@@ -16,6 +16,8 @@ struct DespesaRowItem {
     std::optional<qint64> variacaoId;
     QString quantidade;
     QString valorUnitario;
+    // The item's variations when the row was added: only to label the row.
+    QList<JsonObject> variations;
 
     bool operator==(const DespesaRowItem&) const = default;
 };
@@ -48,6 +50,9 @@ struct NovaDespesaWizardState {
     QString quantidade = QStringLiteral("1");
     QString valorUnitario = QStringLiteral("0");
     QList<DespesaRowItem> expenseRows;
+    // The new-item fields, shown while creatingItem is on.
+    QString novoItemNome;
+    QString novoItemUnidade;
 
     // A stock purchase: stock tracked and not recurring.
     bool usaItensEstoque() const { return tracksStock && !recurring; }
