@@ -421,6 +421,11 @@ QCoro::Task<void> NovaDespesaWizardController::reloadCategories() {
     if (choseFirst) selectFirstItemForCategory();
 }
 
+void NovaDespesaWizardController::setExpenseDate(QDate day) {
+    if (!day.isValid()) return;
+    update([day](NovaDespesaWizardState& s) { s.expenseDate = QDateTime(day, QTime(0, 0)); });
+}
+
 void NovaDespesaWizardController::selecionarItem(std::optional<qint64> itemId) {
     update([itemId](NovaDespesaWizardState& s) { s.selectedItemId = itemId; });
 }

@@ -66,6 +66,8 @@ class NovaDespesaWizardController : public StateController<NovaDespesaWizardStat
     void setTracksStock(bool on);
     void setRecurrenceDay(int day);
     void setDescricao(const QString& text);
+    // A day picked through "Alterar": that day at midnight, local time.
+    void setExpenseDate(QDate day);
     void setValor(const QString& text);
     void setFornecedor(const QString& text);
     void setObservacao(const QString& text);
