@@ -17,6 +17,7 @@
 #include "presentation/features/auth/view/login_screen_mobile.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
 #include "presentation/features/clients/view/clients_view_factory.h"
+#include "presentation/features/dashboard/view/dashboard_screen.h"
 #include "presentation/features/finance/view/finance_resumo_screen.h"
 #include "presentation/features/finance/view/finance_tabs_screen.h"
 #include "presentation/features/finance/view/performance_screen.h"
@@ -159,6 +160,18 @@ void registerAppPages(AppContext& context) {
         return createBalanceiroSection(view.shell);
     });
     registerLoadDispatchTab(context);
+    // The desk's read-only dashboard ("/sales/dashboard"): it asks the right again whenever
+    // the session changes.
+    SalesViewFactories::setViewFactory(
+        SalesView::dashboard, [app, controller](const SalesViewContext&) -> QWidget* {
+            DashboardController::Services services;
+            services.dataSource = &app->salesLocalDataSource();
+            services.currentUser = [controller] { return controller->state().user; };
+            auto* screen = new DashboardScreen(std::move(services));
+            QObject::connect(controller, &AuthController::stateChanged, screen,
+                             &DashboardScreen::sessionChanged);
+            return screen;
+        });
     // The desk's finance view ("/sales/finance").
     SalesViewFactories::setViewFactory(
         SalesView::finance, [app, controller](const SalesViewContext&) -> QWidget* {

@@ -9,6 +9,7 @@
 #include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/supplies/utils/despesa_rows.h"
 #include "presentation/features/supplies/utils/supplies_helpers.h"
+#include "presentation/features/supplies/view/nova_despesa_wizard_dialog.h"
 #include "presentation/features/supplies/view/supplies_compact_card.h"
 #include "presentation/widgets/app_icon.h"
 
@@ -93,6 +94,19 @@ DespesasTab::DespesasTab(SuppliesController& supplies, Services services, QWidge
         return pickDate(context, initial, first, last);
     };
     cs.openWizard = m_services.openWizard;
+    if (!cs.openWizard) {
+        SuppliesController* supplies = &m_supplies;
+        std::function<std::optional<UserAccount>()> currentUser = m_services.currentUser;
+        cs.openWizard = [self, supplies, currentUser](
+                            QList<JsonObject> categorias,
+                            QList<JsonObject> itens) -> QCoro::Task<std::optional<bool>> {
+            NovaDespesaWizardController::Services ws;
+            ws.supplies = supplies;
+            ws.currentUser = currentUser;
+            return NovaDespesaWizardDialog::show(self.data(), std::move(ws), std::move(categorias),
+                                                 std::move(itens));
+        };
+    }
     cs.currentUser = m_services.currentUser;
     m_controller = new DespesasTabController(std::move(cs), this);
     connect(m_controller, &DespesasTabController::stateChanged, this, &DespesasTab::render);
