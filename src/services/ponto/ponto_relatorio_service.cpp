@@ -51,7 +51,7 @@ QString situacaoDia(const PontoApuracaoDia& dia, int acumAdiantado, int acumAtra
 
 }  // namespace ponto_relatorio_service_detail
 
-namespace prs_d = ponto_relatorio_service_detail;
+namespace prel_d = ponto_relatorio_service_detail;
 
 QString PontoRelatorioService::diaSemanaAbrev(int diaSemana) {
     static const char* const nomes[] = {"Seg", "Ter", "Qua", "Qui", "Sex", "Sab", "Dom"};
@@ -135,8 +135,8 @@ PontoRelatorioColaboradorSecao PontoRelatorioService::montarSecao(const PontoCol
         linha.horasPrevistas = dia.trabalha && dia.esperado > PontoDuracao::zero()
                                    ? PontoHorasResumo::formatarDuracao(dia.esperado)
                                    : QStringLiteral("-");
-        linha.saldo = prs_d::saldoDia(dia);
-        linha.situacao = prs_d::situacaoDia(dia, acumAdiantado, acumAtrasado);
+        linha.saldo = prel_d::saldoDia(dia);
+        linha.situacao = prel_d::situacaoDia(dia, acumAdiantado, acumAtrasado);
         secao.linhas.append(linha);
     }
     secao.cpfFormatado = opcao.cpfFormatado();
