@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "core/theme/theme_controller.h"
+#include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/sales/view/sales_special_functions_settings_screen.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
@@ -9,6 +10,7 @@
 #include "presentation/features/settings/controller/theme_customization_controller.h"
 #include "presentation/features/settings/view/balanca_settings_screen.h"
 #include "presentation/features/settings/view/caixa_settings_screen.h"
+#include "presentation/features/settings/view/ponto_dispositivos_settings_screen.h"
 #include "presentation/features/settings/view/settings_pages.h"
 #include "presentation/features/settings/view/settings_screen.h"
 #include "presentation/features/settings/view/theme_customization_settings_screen.h"
@@ -31,6 +33,12 @@ void registerSettingsPages(AppContext& context) {
             new CaixaSettingsController([] { return WindowsBackgroundScanner::instance().sync(); });
         return new CaixaSettingsScreen(controller, page.makeBell ? page.makeBell() : nullptr, page.close);
     });
+    SalesLocalDataSource* dataSource = &context.salesLocalDataSource();
+    SettingsPages::setPageFactory(SettingsPage::pontoDispositivos,
+                                  [dataSource](const SettingsPageContext& page) {
+                                      return new PontoDispositivosSettingsScreen(
+                                          *dataSource, page.makeBell ? page.makeBell() : nullptr, page.close);
+                                  });
     SettingsPages::setPageFactory(SettingsPage::themeCustomization, [auth](const SettingsPageContext& page) {
         auto* controller = new ThemeCustomizationController(ThemeController::instance(),
                                                             [auth] { return auth->state().user; });

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/json/json_object.h"
+#include "core/state/state_controller.h"
+#include "domain/entities/ponto_dispositivo_config.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace vk {
+
+// The employer record being written to a clock ("Empresa no REP").
+struct DialogoEmpresaRepState {
+    QString razaoSocial;
+    QString local;
+    QString documento;
+    QString numeroExtra;
+    QString tipoDocumento = QStringLiteral("cnpj");
+    QString tipoExtra = QStringLiteral("cno");
+    std::optional<QString> dispositivoId;
+    bool carregando = true;
+    bool salvando = false;
+
+    bool operator==(const DialogoEmpresaRepState&) const = default;
+};
+
+// The messages under the fields that fail their check; none when the form passes.
+struct EmpresaRepErros {
+    std::optional<QString> razaoSocial;
+    std::optional<QString> local;
+    std::optional<QString> documento;
+    bool valido() const { return !razaoSocial && !local && !documento; }
+};
+
+// The rules of the employer dialog: the company's data from the server, overridden by what the
+// chosen clock holds, checked and sent to the clock as its employer record.
+class DialogoEmpresaRepController : public StateController<DialogoEmpresaRepState> {
+    Q_OBJECT
+  public:
+    // The first default device is chosen, else the first one.
+    explicit DialogoEmpresaRepController(QList<PontoDispositivoConfig> dispositivos,
+                                         QObject* parent = nullptr);
+
+    const QList<PontoDispositivoConfig>& dispositivos() const { return m_dispositivos; }
+    std::optional<PontoDispositivoConfig> dispositivoSelecionado() const;
+
+    void setRazaoSocial(const QString& v);
+    void setLocal(const QString& v);
+    // Digits only, cut to 11 for a CPF or 14 for a CNPJ.
+    void setDocumento(const QString& v);
+    void setNumeroExtra(const QString& v);
+    void setTipoDocumento(const QString& tipo);
+    void setTipoExtra(const QString& tipo);
+
+    // Each field takes the first of its keys present; the types only when they are one of theirs.
+    void aplicarEmpresaMap(const JsonObject& map);
+    // The server company as an employer record (name, joined address, CNPJ).
+    static JsonObject mapaDaEmpresaServidor(const JsonObject& empresa);
+    static QString digits(const QString& text);
+
+    EmpresaRepErros validar() const;
+    // The record the clock receives.
+    JsonObject montarRegistro() const;
+
+    // Loading ends with carregando false (reads that fail change nothing).
+    void carregamentoConcluido(const std::optional<JsonObject>& empresaServidor,
+                               const std::optional<JsonObject>& empresaRelogio);
+    void trocarDispositivo(const QString& id);
+    void setSalvando(bool salvando);
+
+  private:
+    QList<PontoDispositivoConfig> m_dispositivos;
+};
+
+}  // namespace vk

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "domain/entities/ponto_dispositivo_config.h"
+
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace vk {
+
+class PontoDispositivoService;
+
+// "Adicionar dispositivo de ponto" / "Editar dispositivo de ponto": the saved record, or none on
+// "Cancelar". Not dismissed by Escape or a click outside. The service must outlive the dialog.
+QCoro::Task<std::optional<PontoDispositivoConfig>> mostrarDialogoCadastroPonto(
+    QWidget* context, std::optional<PontoDispositivoConfig> existente, PontoDispositivoService& service);
+
+}  // namespace vk
