@@ -143,9 +143,10 @@ class CampoDataFiltro : public QWidget {
                       if (chosen) onChange(*chosen);
                   });
         });
+        // The icon first: it clears the button's text.
+        setButtonAppIcon(m_campo, AppIcon::event, label, 18);
         m_campo->setText(m_value ? QLocale(QLocale::Portuguese, QLocale::Brazil).toString(*m_value, QStringLiteral("dd/MM/yyyy"))
                                  : QStringLiteral("Qualquer"));
-        setButtonAppIcon(m_campo, AppIcon::event, label, 18);
         m_campo->setToolTip(label);
         m_limpar->setVisible(m_value.has_value());
     }
