@@ -11,6 +11,8 @@
 #include "presentation/widgets/app_icon.h"
 
 #include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,11 +84,15 @@ QWidget* rotuloIdAlocacao(QWidget* context, qint64 id) {
     return chip;
 }
 
-// A card that answers a click (or Enter/space when focused) when it has an id.
-class CardAlocada : public FinanceDarkPanel {
+// A card that answers a click (or Enter/space when focused) when it has an id; its frame is
+// drawn in the pin colour.
+class CardAlocada : public QFrame {
   public:
-    CardAlocada(QWidget* inner, std::function<void()> onTap)
-        : FinanceDarkPanel(inner, QMargins(14, 10, 14, 10)), m_onTap(std::move(onTap)) {
+    CardAlocada(QWidget* inner, std::function<void()> onTap) : m_onTap(std::move(onTap)) {
+        setObjectName(QStringLiteral("cardAlocadaMoldura"));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(14, 10, 14, 10);
+        layout->addWidget(inner);
         if (m_onTap) {
             setCursor(Qt::PointingHandCursor);
             setFocusPolicy(Qt::StrongFocus);
@@ -99,14 +105,14 @@ class CardAlocada : public FinanceDarkPanel {
             m_onTap();
             return;
         }
-        FinanceDarkPanel::mouseReleaseEvent(event);
+        QFrame::mouseReleaseEvent(event);
     }
     void keyPressEvent(QKeyEvent* event) override {
         if (m_onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
             m_onTap();
             return;
         }
-        FinanceDarkPanel::keyPressEvent(event);
+        QFrame::keyPressEvent(event);
     }
 
   private:
@@ -420,9 +426,12 @@ QWidget* CacambasLogistica::buildAbaCacambasAlocadas() {
             std::function<void()> tap;
             if (id >= 1) tap = [this, id] { m_controller->alternarExpansaoCardAlocada(id); };
             auto* panel = new d::CardAlocada(inner, tap);
-            panel->setStyleSheet(QStringLiteral("border: %1px solid %2; border-radius: 10px;")
-                                     .arg(expandido ? 2 : 1)
-                                     .arg(expandido ? cor.name() : cor.darker(130).name()));
+            // Scoped to the frame: the labels inside keep their own look.
+            panel->setStyleSheet(
+                QStringLiteral("QFrame#cardAlocadaMoldura { background: %1; border: %2px solid %3; border-radius: 10px; }")
+                    .arg(p.panel.name())
+                    .arg(expandido ? 3 : 1)
+                    .arg(expandido ? cor.name() : cor.darker(130).name()));
             column->addWidget(panel);
         }
         column->addStretch();

@@ -270,7 +270,8 @@ EnderecoFormDialog::EnderecoFormDialog(CacambasLogistica& logistica, bool criaca
 
     auto* coords = new QFrame;
     coords->setObjectName(QStringLiteral("enderecoCoordenadasCaixa"));
-    coords->setFrameShape(QFrame::StyledPanel);
+    coords->setStyleSheet(QStringLiteral("QFrame#enderecoCoordenadasCaixa { border: 1px solid %1; border-radius: 8px; }")
+                              .arg(financePaletteOf(&logistica.screen()).border.name()));
     auto* coordsLayout = new QVBoxLayout(coords);
     coordsLayout->addWidget(d::rotulo(QStringLiteral("Coordenadas do endereço")));
     m_coordenadas = new QLabel;
@@ -309,6 +310,10 @@ EnderecoFormDialog::EnderecoFormDialog(CacambasLogistica& logistica, bool criaca
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(inner);
+    scroll->setObjectName(QStringLiteral("enderecoFormRolagem"));
+    inner->setObjectName(QStringLiteral("enderecoFormCorpo"));
+    // The dialog's own colour shows through the scrolling body.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea#enderecoFormRolagem, QWidget#enderecoFormCorpo { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
 
