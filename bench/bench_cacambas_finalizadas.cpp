@@ -20,7 +20,8 @@ const QList<vk::JsonObject>& historico() {
             h["endereco_descricao"] = "Rua " + std::to_string(i % 90) + ", Centro, Curitiba/PR";
             h["status"] = "finalizada";
             const int day = 1 + i % 28;
-            h["data_alocacao"] = "2025-03-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + " 08:00:00";
+            h["data_alocacao"] =
+                "2025-03-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + " 08:00:00";
             h["data_finalizacao"] = i % 3 ? "2025-04-02T10:00:00-03:00" : "";
             h["data_entrega"] = std::to_string(day) + "/03/2025";
             out.append(vk::JsonObject(std::move(h)));

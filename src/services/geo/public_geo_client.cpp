@@ -99,7 +99,8 @@ PublicGeoClient::PublicGeoClient()
     : m_nominatim(localAppConfigBackend(), nominatimConfigKey(), public_geo_detail::defaultNominatim()),
       m_viaCep(localAppConfigBackend(), viaCepConfigKey(), public_geo_detail::defaultViaCep()),
       m_photon(localAppConfigBackend(), photonConfigKey(), public_geo_detail::defaultPhoton()),
-      m_terceiro(localAppConfigBackend(), terceiroGeocoderConfigKey(), public_geo_detail::defaultTerceiro()) {}
+      m_terceiro(localAppConfigBackend(), terceiroGeocoderConfigKey(), public_geo_detail::defaultTerceiro()) {
+}
 
 PublicGeoClient::~PublicGeoClient() = default;
 
@@ -206,7 +207,8 @@ QCoro::Task<std::optional<GeoPonto>> PublicGeoClient::primeiroPonto(QStringList 
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<GeoPonto>> PublicGeoClient::geocodificarConsultaEndereco(QString cep, QString endereco) {
+QCoro::Task<std::optional<GeoPonto>> PublicGeoClient::geocodificarConsultaEndereco(QString cep,
+                                                                                   QString endereco) {
     const QStringList tentativas = tentativasConsultaEndereco(cep, endereco);
     if (tentativas.isEmpty()) co_return std::nullopt;
     const std::optional<GeoPonto> ponto = co_await primeiroPonto(tentativas);
@@ -214,7 +216,7 @@ QCoro::Task<std::optional<GeoPonto>> PublicGeoClient::geocodificarConsultaEndere
 }
 
 QCoro::Task<std::optional<GeoPonto>> PublicGeoClient::geocodificarEnderecoEmpresa(QString cep,
-                                                                                   QString enderecoCompleto) {
+                                                                                  QString enderecoCompleto) {
     const QStringList tentativas = tentativasEnderecoEmpresa(cep, enderecoCompleto);
     if (tentativas.isEmpty()) co_return std::nullopt;
     const std::optional<GeoPonto> ponto = co_await primeiroPonto(tentativas);

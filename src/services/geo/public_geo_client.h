@@ -94,8 +94,8 @@ class PublicGeoClient {
     // One Nominatim-style search on any base address: the answer's list, or none on any
     // failure (the address search ranking reuses it for its providers).
     QCoro::Task<std::optional<QList<JsonObject>>> buscar(QString baseUrl, QString path,
-                                                          QList<QPair<QString, QString>> query,
-                                                          bool aceitaQualquerStatus = false);
+                                                         QList<QPair<QString, QString>> query,
+                                                         bool aceitaQualquerStatus = false);
 
   private:
     QCoro::Task<std::optional<GeoPonto>> primeiroPonto(QStringList tentativas);

@@ -25,7 +25,8 @@ QByteArray ponto(const char* lat, const char* lon) {
 
 QStringList qs(const QList<RecordedRequest>& requests) {
     QStringList out;
-    for (const RecordedRequest& r : requests) out << r.query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
+    for (const RecordedRequest& r : requests)
+        out << r.query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
     return out;
 }
 
@@ -56,12 +57,14 @@ class PublicGeoClientTest : public QObject {
         h.server.on("GET", "/search", [](const RecordedRequest& r) {
             const QString q = r.query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
             // The second attempt finds a row without a longitude: still a failure.
-            if (q == QLatin1String("Rua A, 10, Brasil")) return FakeResponse::json(200, d::ponto("-25.4", ""));
-            if (q == QLatin1String("Rua A, 10")) return FakeResponse::json(200, d::ponto(" -25.43 ", "-49.27"));
+            if (q == QLatin1String("Rua A, 10, Brasil"))
+                return FakeResponse::json(200, d::ponto("-25.4", ""));
+            if (q == QLatin1String("Rua A, 10"))
+                return FakeResponse::json(200, d::ponto(" -25.43 ", "-49.27"));
             return FakeResponse::json(200, "[]");
         });
-        const std::optional<GeoPonto> p =
-            await(h.geo.geocodificarConsultaEndereco(QStringLiteral("80010-010"), QStringLiteral(" Rua A, 10 ")));
+        const std::optional<GeoPonto> p = await(
+            h.geo.geocodificarConsultaEndereco(QStringLiteral("80010-010"), QStringLiteral(" Rua A, 10 ")));
         QVERIFY(p);
         QCOMPARE(p->latitude, -25.43);
         QCOMPARE(p->longitude, -49.27);
@@ -84,15 +87,18 @@ class PublicGeoClientTest : public QObject {
         d::Harness h;
         h.server.on("GET", "/search", [](const RecordedRequest& r) {
             const QString q = r.query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
-            if (q == QLatin1String("80010010, Brasil")) return FakeResponse::json(200, d::ponto("-25", "-49"));
+            if (q == QLatin1String("80010010, Brasil"))
+                return FakeResponse::json(200, d::ponto("-25", "-49"));
             if (q.endsWith(QLatin1String("Brasil"))) return FakeResponse::json(500, "{}");
             return FakeResponse::json(200, "{\"not\":\"a list\"}");
         });
-        QCOMPARE(await(h.geo.geocodificarConsultaEndereco(QStringLiteral("80010010"), QStringLiteral("Rua X"))),
-                 std::optional<GeoPonto>(GeoPonto{-25, -49}));
+        QCOMPARE(
+            await(h.geo.geocodificarConsultaEndereco(QStringLiteral("80010010"), QStringLiteral("Rua X"))),
+            std::optional<GeoPonto>(GeoPonto{-25, -49}));
         QCOMPARE(h.server.requestsTo("GET", "/search").size(), 4);
         h.server.clear();
-        QCOMPARE(await(h.geo.geocodificarConsultaEndereco(QStringLiteral("8001001"), QString())), std::nullopt);
+        QCOMPARE(await(h.geo.geocodificarConsultaEndereco(QStringLiteral("8001001"), QString())),
+                 std::nullopt);
         QVERIFY(h.server.requests.isEmpty());
     }
 
@@ -100,7 +106,8 @@ class PublicGeoClientTest : public QObject {
         namespace d = public_geo_client_test_detail;
         d::Harness h;
         h.server.onJson("GET", "/search", 200, "[]");
-        QCOMPARE(await(h.geo.geocodificarEnderecoEmpresa(QStringLiteral("80010010"), QStringLiteral("Av. B, 5, Centro"))),
+        QCOMPARE(await(h.geo.geocodificarEnderecoEmpresa(QStringLiteral("80010010"),
+                                                         QStringLiteral("Av. B, 5, Centro"))),
                  std::nullopt);
         QCOMPARE(d::qs(h.server.requestsTo("GET", "/search")),
                  (QStringList{"80010010", "80010010, Brasil", "Av. B, 5, Centro"}));
@@ -129,7 +136,8 @@ class PublicGeoClientTest : public QObject {
         body["address"] = address;
         body["display_name"] = "";
         h.server.onJson("GET", "/reverse", 200, QByteArray::fromStdString(body.dump()));
-        const std::optional<EnderecoGeocodificado> e = await(h.geo.reverterGeocodificar(GeoPonto{-23.55052, -46.6333}));
+        const std::optional<EnderecoGeocodificado> e =
+            await(h.geo.reverterGeocodificar(GeoPonto{-23.55052, -46.6333}));
         QVERIFY(e);
         QCOMPARE(e->enderecoCompleto, QStringLiteral("Rua A, 10, Centro, Curitiba, Paraná, 80010-010"));
         const RecordedRequest r = h.server.requestsTo("GET", "/reverse").first();
@@ -153,10 +161,14 @@ class PublicGeoClientTest : public QObject {
     void nominatimMappingFallsBackKeyByKey_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("field");
-        QTest::newRow("pedestrian as street") << "pedestrian" << "rua";
-        QTest::newRow("neighbourhood as district") << "neighbourhood" << "bairro";
-        QTest::newRow("town as city") << "town" << "cidade";
-        QTest::newRow("municipality as city") << "municipality" << "cidade";
+        QTest::newRow("pedestrian as street") << "pedestrian"
+                                              << "rua";
+        QTest::newRow("neighbourhood as district") << "neighbourhood"
+                                                   << "bairro";
+        QTest::newRow("town as city") << "town"
+                                      << "cidade";
+        QTest::newRow("municipality as city") << "municipality"
+                                              << "cidade";
     }
     void nominatimMappingFallsBackKeyByKey() {
         QFETCH(QString, key);
@@ -167,7 +179,9 @@ class PublicGeoClientTest : public QObject {
         const std::optional<EnderecoGeocodificado> e =
             PublicGeoClient::enderecoDeMapaNominatim(public_geo_client_test_detail::objeto(address));
         QVERIFY(e);
-        const QString got = field == QLatin1String("rua") ? e->rua : field == QLatin1String("bairro") ? e->bairro : e->cidade;
+        const QString got = field == QLatin1String("rua")      ? e->rua
+                            : field == QLatin1String("bairro") ? e->bairro
+                                                               : e->cidade;
         QCOMPARE(got, QStringLiteral("Valor"));
         QCOMPARE(e->enderecoCompleto, QStringLiteral("Valor"));
     }
@@ -180,12 +194,17 @@ class PublicGeoClientTest : public QObject {
         h.server.onJson("GET", "/ws/22222222/json/", 200, "[1,2]");
         h.server.onJson("GET", "/ws/33333333/json/", 500, "{}");
         h.server.onJson("GET", "/ws/44444444/json/", 200, "{\"uf\":\"SP\"}");
-        QCOMPARE(await(h.geo.consultarViaCep(QStringLiteral("80010010"))).tipo, ViaCepResposta::Tipo::encontrado);
-        QCOMPARE(await(h.geo.consultarViaCep(QStringLiteral("11111111"))).tipo, ViaCepResposta::Tipo::naoEncontrado);
-        QCOMPARE(await(h.geo.consultarViaCep(QStringLiteral("22222222"))).tipo, ViaCepResposta::Tipo::inesperada);
+        QCOMPARE(await(h.geo.consultarViaCep(QStringLiteral("80010010"))).tipo,
+                 ViaCepResposta::Tipo::encontrado);
+        QCOMPARE(await(h.geo.consultarViaCep(QStringLiteral("11111111"))).tipo,
+                 ViaCepResposta::Tipo::naoEncontrado);
+        QCOMPARE(await(h.geo.consultarViaCep(QStringLiteral("22222222"))).tipo,
+                 ViaCepResposta::Tipo::inesperada);
         QCOMPARE(await(h.geo.consultarViaCep(QStringLiteral("33333333"))).tipo, ViaCepResposta::Tipo::falha);
-        QCOMPARE(await(h.geo.resolveAddressFromCep(QStringLiteral("80010010"))), std::optional<QString>("Rua XV, PR"));
-        QCOMPARE(await(h.geo.resolveAddressFromCep(QStringLiteral("44444444"))), std::optional<QString>("SP"));
+        QCOMPARE(await(h.geo.resolveAddressFromCep(QStringLiteral("80010010"))),
+                 std::optional<QString>("Rua XV, PR"));
+        QCOMPARE(await(h.geo.resolveAddressFromCep(QStringLiteral("44444444"))),
+                 std::optional<QString>("SP"));
         QCOMPARE(await(h.geo.resolveAddressFromCep(QStringLiteral("11111111"))), std::nullopt);
         h.server.clear();
         QCOMPARE(await(h.geo.resolveAddressFromCep(QStringLiteral("800100101"))), std::nullopt);
@@ -205,11 +224,14 @@ class PublicGeoClientTest : public QObject {
     }
 
     void cepDigitsAndComposition() {
-        QCOMPARE(PublicGeoClient::normalizeCepDigits(QStringLiteral("80010-010")), QStringLiteral("80010010"));
+        QCOMPARE(PublicGeoClient::normalizeCepDigits(QStringLiteral("80010-010")),
+                 QStringLiteral("80010010"));
         QCOMPARE(PublicGeoClient::normalizeCepDigits(QStringLiteral("80010-01")), QString());
-        QCOMPARE(PublicGeoClient::normalizeCepDigits(QStringLiteral("800100109")), QStringLiteral("80010010"));
+        QCOMPARE(PublicGeoClient::normalizeCepDigits(QStringLiteral("800100109")),
+                 QStringLiteral("80010010"));
         QCOMPARE(PublicGeoClient::normalizeCepDigits(QVariant()), QString());
-        QCOMPARE(PublicGeoClient::composeAddressFromParts({QStringLiteral(" a"), QStringLiteral(" "), QStringLiteral("b ")}),
+        QCOMPARE(PublicGeoClient::composeAddressFromParts(
+                     {QStringLiteral(" a"), QStringLiteral(" "), QStringLiteral("b ")}),
                  QStringLiteral("a, b"));
     }
 };

@@ -82,17 +82,28 @@ class CacambasLogisticaTest : public QObject {
     void normalizarUfBrasil_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("uf");
-        QTest::newRow("lower-case code") << "sp" << "SP";
-        QTest::newRow("name with accent") << "São Paulo" << "SP";
-        QTest::newRow("long name") << "Rio Grande do Sul" << "RS";
-        QTest::newRow("Pará") << "Pará" << "PA";
-        QTest::newRow("Paraíba") << "Paraíba" << "PB";
-        QTest::newRow("blanks around") << "  Espírito Santo " << "ES";
-        QTest::newRow("Distrito Federal") << "distrito federal" << "DF";
-        QTest::newRow("unknown name") << "Xyz" << "XY";
-        QTest::newRow("one letter") << "s" << "S";
-        QTest::newRow("blanks") << "   " << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("lower-case code") << "sp"
+                                         << "SP";
+        QTest::newRow("name with accent") << "São Paulo"
+                                          << "SP";
+        QTest::newRow("long name") << "Rio Grande do Sul"
+                                   << "RS";
+        QTest::newRow("Pará") << "Pará"
+                              << "PA";
+        QTest::newRow("Paraíba") << "Paraíba"
+                                 << "PB";
+        QTest::newRow("blanks around") << "  Espírito Santo "
+                                       << "ES";
+        QTest::newRow("Distrito Federal") << "distrito federal"
+                                          << "DF";
+        QTest::newRow("unknown name") << "Xyz"
+                                      << "XY";
+        QTest::newRow("one letter") << "s"
+                                    << "S";
+        QTest::newRow("blanks") << "   "
+                                << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void normalizarUfBrasil() {
         QFETCH(QString, text);
@@ -187,7 +198,8 @@ class CacambasLogisticaTest : public QObject {
         // Too few digits on the button.
         form.editarCampo(&C::cep, QStringLiteral("1111"));
         form.lookupCep();
-        QCOMPARE(form.state().cepErro, std::optional<QString>(QStringLiteral("Informe um CEP com 8 dígitos.")));
+        QCOMPARE(form.state().cepErro,
+                 std::optional<QString>(QStringLiteral("Informe um CEP com 8 dígitos.")));
     }
 
     void aPinFillsTheFormAndKeepsATypedName() {
@@ -221,7 +233,8 @@ class CacambasLogisticaTest : public QObject {
                  QStringLiteral("Latitude: -25.428400 · Longitude: -49.273300"));
         QCOMPARE(form.pontoInicial(), std::optional<GeoPonto>(GeoPonto{-25.4284, -49.2733}));
         form.limparCoordenadas();
-        QCOMPARE(cacambas::linhaCoordenadas(form.state().campos), QStringLiteral("Nenhuma coordenada selecionada."));
+        QCOMPARE(cacambas::linhaCoordenadas(form.state().campos),
+                 QStringLiteral("Nenhuma coordenada selecionada."));
         QCOMPARE(form.pontoInicial(), std::nullopt);
     }
 
@@ -244,7 +257,8 @@ class CacambasLogisticaTest : public QObject {
         QCOMPARE(out.mensagem, QStringLiteral("Endereço cadastrado com sucesso."));
         Json sent = d::bodyOf(h.fx.server.requestsTo("POST", "/api/enderecos").last());
         QCOMPARE(sent["cliente_id"].get<qint64>(), 7);
-        QCOMPARE(QString::fromStdString(sent["nome_local"].get<std::string>()), QStringLiteral("Obra Centro"));
+        QCOMPARE(QString::fromStdString(sent["nome_local"].get<std::string>()),
+                 QStringLiteral("Obra Centro"));
         QCOMPARE(QString::fromStdString(sent["uf"].get<std::string>()), QStringLiteral("PR"));
         QVERIFY(sent["principal"].get<bool>());
         QVERIFY(!sent.contains("latitude"));
@@ -267,10 +281,13 @@ class CacambasLogisticaTest : public QObject {
         namespace d = cacambas_logistica_test_detail;
         d::Harness h;
         h.fx.server.onJson("PUT", "/api/enderecos/4", 200, "{\"item\":{\"id\":4}}");
-        h.fx.server.onJson("DELETE", "/api/enderecos/4", 409, "{\"error\":\"endereco_em_uso_alocacao_ativa\"}");
+        h.fx.server.onJson("DELETE", "/api/enderecos/4", 409,
+                           "{\"error\":\"endereco_em_uso_alocacao_ativa\"}");
         EnderecoFormState form;
         form.campos.rua = QStringLiteral("Rua A");
-        CacambaWriteOutcome out = d::run([&](auto done) { h.logistica.editarEndereco(d::linha({{"id", 0}}), form, done); });
+        CacambaWriteOutcome out = d::run([&](auto done) {
+            h.logistica.editarEndereco(d::linha({{"id", 0}}), form, done);
+        });
         QCOMPARE(out.mensagem, QStringLiteral("Não foi possível identificar o endereço para edição."));
         out = d::run([&](auto done) { h.logistica.editarEndereco(d::linha({{"id", "4"}}), form, done); });
         QCOMPARE(out.mensagem, QStringLiteral("Endereço atualizado com sucesso."));
@@ -278,17 +295,21 @@ class CacambasLogisticaTest : public QObject {
 
         out = d::run([&](auto done) { h.logistica.excluirEndereco(d::linha({{"id", 4}}), done); });
         QVERIFY(!out.ok);
-        QCOMPARE(out.mensagem, QStringLiteral("Endereço em uso por caçamba alocada. Finalize a alocação antes."));
-        QCOMPARE(cacambas::rotuloExclusaoEndereco(d::linha({{"id", 4}, {"rua", "Rua A"}})), QStringLiteral("Rua A"));
+        QCOMPARE(out.mensagem,
+                 QStringLiteral("Endereço em uso por caçamba alocada. Finalize a alocação antes."));
+        QCOMPARE(cacambas::rotuloExclusaoEndereco(d::linha({{"id", 4}, {"rua", "Rua A"}})),
+                 QStringLiteral("Rua A"));
         QCOMPARE(cacambas::rotuloExclusaoEndereco(d::linha({{"id", 4}})), QStringLiteral("#4"));
     }
 
     void addressCardTexts() {
         namespace d = cacambas_logistica_test_detail;
-        QCOMPARE(cacambas::tituloCardEndereco(d::linha({{"id", 1}})), QStringLiteral("Endereço sem nome/rua"));
+        QCOMPARE(cacambas::tituloCardEndereco(d::linha({{"id", 1}})),
+                 QStringLiteral("Endereço sem nome/rua"));
         QCOMPARE(cacambas::linhaCardEndereco(d::linha({{"nome_cliente", "Ana"}})),
                  QStringLiteral("Sem complemento/bairro/cidade · Cliente: Ana"));
-        QCOMPARE(cacambas::tituloCardEndereco(d::linha({{"nome_local", "Obra"}, {"numero", 10}})), QStringLiteral("Obra · 10"));
+        QCOMPARE(cacambas::tituloCardEndereco(d::linha({{"nome_local", "Obra"}, {"numero", 10}})),
+                 QStringLiteral("Obra · 10"));
         QVERIFY(cacambas::enderecoPrincipal(d::linha({{"principal", true}})));
         QVERIFY(cacambas::enderecoPrincipal(d::linha({{"principal", "TRUE"}})));
         QVERIFY(cacambas::enderecoPrincipal(d::linha({{"principal", 1}})));
@@ -298,22 +319,26 @@ class CacambasLogisticaTest : public QObject {
                                           {QStringLiteral("Sem id"), std::nullopt},
                                           {QStringLiteral("Texto"), QStringLiteral("abc")},
                                           {QStringLiteral("Zero"), QStringLiteral("0")}};
-        QCOMPARE(cacambas::clientesOferecidos(clientes), (QList<QPair<qint64, QString>>{{7, QStringLiteral("Ana")}}));
+        QCOMPARE(cacambas::clientesOferecidos(clientes),
+                 (QList<QPair<qint64, QString>>{{7, QStringLiteral("Ana")}}));
     }
 
     void allocationDefaultsAndTheAddressClientRule() {
         namespace d = cacambas_logistica_test_detail;
         d::Harness h;
         CacambasState s;
-        s.cacambas = {d::linha({{"id", 1}, {"status", "alocada"}}), d::linha({{"id", 2}, {"status", "manutencao"}})};
+        s.cacambas = {d::linha({{"id", 1}, {"status", "alocada"}}),
+                      d::linha({{"id", 2}, {"status", "manutencao"}})};
         QDateTime now(QDate(2026, 1, 15), QTime(10, 0));
-        QCOMPARE(h.logistica.abrirAlocacao(s, now).bloqueio,
-                 std::optional<QString>(QStringLiteral("Não há caçambas com status disponivel para alocação.")));
+        QCOMPARE(
+            h.logistica.abrirAlocacao(s, now).bloqueio,
+            std::optional<QString>(QStringLiteral("Não há caçambas com status disponivel para alocação.")));
         s.cacambas.append(d::linha({{"id", 3}, {"status", ""}}));
         s.cacambas.append(d::linha({{"id", 4}, {"status", " Disponivel "}}));
         QCOMPARE(h.logistica.abrirAlocacao(s, now).bloqueio,
                  std::optional<QString>(QStringLiteral("Cadastre ao menos um endereço antes de alocar.")));
-        s.enderecos = {d::linha({{"id", 8}, {"cliente_id", "0"}}), d::linha({{"id", "9"}, {"cliente_id", 12}})};
+        s.enderecos = {d::linha({{"id", 8}, {"cliente_id", "0"}}),
+                       d::linha({{"id", "9"}, {"cliente_id", 12}})};
         const auto abertura = h.logistica.abrirAlocacao(s, now);
         QVERIFY(!abertura.bloqueio);
         QCOMPARE(abertura.form.cacambaId, std::optional<qint64>(3));
@@ -346,15 +371,18 @@ class CacambasLogisticaTest : public QObject {
         QVERIFY(!sent.contains("cliente_id"));
         QVERIFY(!sent.contains("previsao_coleta"));
         QVERIFY(!sent.contains("observacao"));
-        QCOMPARE(QString::fromStdString(sent["data_entrega"].get<std::string>()), QStringLiteral("2026-01-15T10:00:00.000"));
+        QCOMPARE(QString::fromStdString(sent["data_entrega"].get<std::string>()),
+                 QStringLiteral("2026-01-15T10:00:00.000"));
         form.clienteId = 12;
         form.previsaoColeta = QDateTime(QDate(2026, 1, 10), QTime(8, 30));  // before the delivery: accepted
         form.observacao = QStringLiteral(" portão azul ");
         d::run([&](auto done) { h.logistica.alocar(form, done); });
         sent = d::bodyOf(h.fx.server.requestsTo("POST", "/api/cacamba/alocar").last());
         QCOMPARE(sent["cliente_id"].get<qint64>(), 12);
-        QCOMPARE(QString::fromStdString(sent["previsao_coleta"].get<std::string>()), QStringLiteral("2026-01-10T08:30:00.000"));
-        QCOMPARE(QString::fromStdString(sent["observacao"].get<std::string>()), QStringLiteral("portão azul"));
+        QCOMPARE(QString::fromStdString(sent["previsao_coleta"].get<std::string>()),
+                 QStringLiteral("2026-01-10T08:30:00.000"));
+        QCOMPARE(QString::fromStdString(sent["observacao"].get<std::string>()),
+                 QStringLiteral("portão azul"));
         h.fx.server.onJson("POST", "/api/cacamba/alocar", 409, "{\"error\":\"x\"}");
         out = d::run([&](auto done) { h.logistica.alocar(form, done); });
         QCOMPARE(out.mensagem, QStringLiteral("Não foi possível alocar a caçamba."));
@@ -364,10 +392,18 @@ class CacambasLogisticaTest : public QObject {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("tempo");
-        QTest::newRow("future start") << "data_alocacao" << "2026-01-16T10:00:00" << "0d 0h 0min";
-        QTest::newRow("1d 2h 3min") << "data_alocacao" << "2026-01-14T07:57:00" << "1d 2h 3min";
-        QTest::newRow("from delivery") << "data_entrega" << "2026-01-13 04:47:00" << "2d 5h 13min";
-        QTest::newRow("unreadable") << "data_alocacao" << "ontem" << "-";
+        QTest::newRow("future start") << "data_alocacao"
+                                      << "2026-01-16T10:00:00"
+                                      << "0d 0h 0min";
+        QTest::newRow("1d 2h 3min") << "data_alocacao"
+                                    << "2026-01-14T07:57:00"
+                                    << "1d 2h 3min";
+        QTest::newRow("from delivery") << "data_entrega"
+                                       << "2026-01-13 04:47:00"
+                                       << "2d 5h 13min";
+        QTest::newRow("unreadable") << "data_alocacao"
+                                    << "ontem"
+                                    << "-";
     }
     void timeOnSiteAndSummaryDate() {
         QFETCH(QString, key);
@@ -386,18 +422,22 @@ class CacambasLogisticaTest : public QObject {
         QCOMPARE(cacambas::dataResumoAlocada(d::linha({})), QStringLiteral("-"));
         QCOMPARE(cacambas::resumoCardAlocada(d::linha({{"alocacao_id", 40}})),
                  QStringLiteral("ID 40 · Sem caçamba · Sem cliente · -"));
-        QCOMPARE(cacambas::buildEnderecoCacambaAlocada(d::linha({{"logradouro", "Rua B"}, {"endereco_descricao", "Perto"}})),
-                 QStringLiteral("Local: - · Rua: Rua B · Numero: - · Bairro: - · Cidade: - · UF: -\nRef: Perto"));
+        QCOMPARE(
+            cacambas::buildEnderecoCacambaAlocada(
+                d::linha({{"logradouro", "Rua B"}, {"endereco_descricao", "Perto"}})),
+            QStringLiteral("Local: - · Rua: Rua B · Numero: - · Bairro: - · Cidade: - · UF: -\nRef: Perto"));
     }
 
     void pickUpSendsTheIdsItHasAndLogsItsTries_data() {
         QTest::addColumn<QByteArray>("row");
         QTest::addColumn<qint64>("alocacao");
         QTest::addColumn<qint64>("cacamba");
-        QTest::newRow("both") << QByteArray("{\"alocacao_id\":40,\"cacamba_id\":3}") << qint64(40) << qint64(3);
+        QTest::newRow("both") << QByteArray("{\"alocacao_id\":40,\"cacamba_id\":3}") << qint64(40)
+                              << qint64(3);
         QTest::newRow("id as allocation") << QByteArray("{\"id\":\"41\"}") << qint64(41) << qint64(0);
         QTest::newRow("only skip") << QByteArray("{\"id_cacamba\":5}") << qint64(0) << qint64(5);
-        QTest::newRow("camel skip") << QByteArray("{\"id_alocacao\":0,\"cacambaId\":6}") << qint64(0) << qint64(6);
+        QTest::newRow("camel skip") << QByteArray("{\"id_alocacao\":0,\"cacambaId\":6}") << qint64(0)
+                                    << qint64(6);
     }
     void pickUpSendsTheIdsItHasAndLogsItsTries() {
         namespace d = cacambas_logistica_test_detail;
@@ -408,34 +448,40 @@ class CacambasLogisticaTest : public QObject {
         h.fx.server.onJson("POST", "/api/cacamba/finalizar", 200, "{\"alocacao\":{\"id\":40}}");
         test::LogCapture log;
         const QDateTime retirada(QDate(2026, 1, 20), QTime(16, 45));
-        CacambaWriteOutcome out = d::run(
-            [&](auto done) { h.logistica.finalizarCacamba(JsonObject::parse(row), retirada, QStringLiteral("ok"), done); });
+        CacambaWriteOutcome out = d::run([&](auto done) {
+            h.logistica.finalizarCacamba(JsonObject::parse(row), retirada, QStringLiteral("ok"), done);
+        });
         QCOMPARE(out.mensagem, QStringLiteral("Alocação finalizada com sucesso."));
         const Json sent = d::bodyOf(h.fx.server.requestsTo("POST", "/api/cacamba/finalizar").last());
         QCOMPARE(sent.contains("alocacao_id"), alocacao > 0);
         QCOMPARE(sent.contains("cacamba_id"), cacamba > 0);
         if (alocacao > 0) QCOMPARE(sent["alocacao_id"].get<qint64>(), alocacao);
         if (cacamba > 0) QCOMPARE(sent["cacamba_id"].get<qint64>(), cacamba);
-        QCOMPARE(QString::fromStdString(sent["data_retirada"].get<std::string>()), QStringLiteral("2026-01-20T16:45:00.000"));
-        QVERIFY(log.contains(QStringLiteral("[CacambaFinalizar] tentativa alocacao_id=") + QString::number(alocacao) +
-                             QStringLiteral(" cacamba_id=") + QString::number(cacamba) +
+        QCOMPARE(QString::fromStdString(sent["data_retirada"].get<std::string>()),
+                 QStringLiteral("2026-01-20T16:45:00.000"));
+        QVERIFY(log.contains(QStringLiteral("[CacambaFinalizar] tentativa alocacao_id=") +
+                             QString::number(alocacao) + QStringLiteral(" cacamba_id=") +
+                             QString::number(cacamba) +
                              QStringLiteral(" data_retirada=2026-01-20T16:45:00")));
     }
 
     void pickUpRefusals() {
         namespace d = cacambas_logistica_test_detail;
         d::Harness h;
-        CacambaWriteOutcome out = d::run(
-            [&](auto done) { h.logistica.finalizarCacamba(d::linha({{"id", 0}}), QDateTime::currentDateTime(), {}, done); });
+        CacambaWriteOutcome out = d::run([&](auto done) {
+            h.logistica.finalizarCacamba(d::linha({{"id", 0}}), QDateTime::currentDateTime(), {}, done);
+        });
         QCOMPARE(out.mensagem, QStringLiteral("Não foi possível identificar a alocação para finalizar."));
         QVERIFY(h.fx.server.requestsTo("POST", "/api/cacamba/finalizar").isEmpty());
         h.fx.server.onJson("POST", "/api/cacamba/finalizar", 500, "{}");
         test::LogCapture log;
         out = d::run([&](auto done) {
-            h.logistica.finalizarCacamba(d::linha({{"alocacao_id", 40}}), QDateTime::currentDateTime(), {}, done);
+            h.logistica.finalizarCacamba(d::linha({{"alocacao_id", 40}}), QDateTime::currentDateTime(), {},
+                                         done);
         });
         QCOMPARE(out.mensagem, QStringLiteral("Não foi possível finalizar a alocação."));
-        QVERIFY(log.contains(QStringLiteral("[CacambaFinalizar] falha ao finalizar alocacao_id=40 cacamba_id=0")));
+        QVERIFY(log.contains(
+            QStringLiteral("[CacambaFinalizar] falha ao finalizar alocacao_id=40 cacamba_id=0")));
     }
 
     void historyFilter_data() {
@@ -448,11 +494,13 @@ class CacambasLogisticaTest : public QObject {
         QTest::newRow("blanks search nothing") << "   " << none << none << QList<int>{1, 2, 3};
         QTest::newRow("part of the address, any case") << "RUA DAS flores" << none << none << QList<int>{1};
         QTest::newRow("client name") << "maria" << none << none << QList<int>{2};
-        QTest::newRow("7th to 8th: only a delivery on the 7th") << "" << QDate(2025, 3, 7) << QDate(2025, 3, 8) << QList<int>{2};
+        QTest::newRow("7th to 8th: only a delivery on the 7th")
+            << "" << QDate(2025, 3, 7) << QDate(2025, 3, 8) << QList<int>{2};
         QTest::newRow("9th to 9th") << "" << QDate(2025, 3, 9) << QDate(2025, 3, 9) << QList<int>{1};
         QTest::newRow("start after end") << "" << QDate(2025, 3, 9) << QDate(2025, 3, 5) << QList<int>{};
         QTest::newRow("only a start") << "" << QDate(2025, 3, 9) << none << QList<int>{1, 2};
-        QTest::newRow("utc day of an offset") << "" << QDate(2025, 3, 11) << QDate(2025, 3, 11) << QList<int>{2};
+        QTest::newRow("utc day of an offset")
+            << "" << QDate(2025, 3, 11) << QDate(2025, 3, 11) << QList<int>{2};
         QTest::newRow("text and range") << "cx" << QDate(2025, 3, 5) << QDate(2025, 3, 5) << QList<int>{1};
     }
     void historyFilter() {
@@ -489,14 +537,21 @@ class CacambasLogisticaTest : public QObject {
         namespace d = cacambas_logistica_test_detail;
         d::Harness h;
         h.fx.server.onJson("DELETE", "/api/cacambas/alocacoes/41", 200, "{}");
-        h.fx.server.onJson("DELETE", "/api/cacambas/alocacoes/42", 409, "{\"error\":\"alocacao_ativa_nao_pode_excluir\"}");
-        CacambaWriteOutcome out = d::run([&](auto done) { h.logistica.excluirRegistroFinalizacao(d::linha({}), done); });
+        h.fx.server.onJson("DELETE", "/api/cacambas/alocacoes/42", 409,
+                           "{\"error\":\"alocacao_ativa_nao_pode_excluir\"}");
+        CacambaWriteOutcome out =
+            d::run([&](auto done) { h.logistica.excluirRegistroFinalizacao(d::linha({}), done); });
         QCOMPARE(out.mensagem, QStringLiteral("Não foi possível identificar o registro de finalização."));
-        out = d::run([&](auto done) { h.logistica.excluirRegistroFinalizacao(d::linha({{"alocacao_id", 41}}), done); });
+        out = d::run([&](auto done) {
+            h.logistica.excluirRegistroFinalizacao(d::linha({{"alocacao_id", 41}}), done);
+        });
         QCOMPARE(out.mensagem, QStringLiteral("Registro de finalização excluído."));
-        out = d::run([&](auto done) { h.logistica.excluirRegistroFinalizacao(d::linha({{"id", 42}}), done); });
+        out = d::run([&](auto done) {
+            h.logistica.excluirRegistroFinalizacao(d::linha({{"id", 42}}), done);
+        });
         QVERIFY(!out.ok);
-        QCOMPARE(out.mensagem, QStringLiteral("Não é possível excluir alocação ativa. Finalize a caçamba antes."));
+        QCOMPARE(out.mensagem,
+                 QStringLiteral("Não é possível excluir alocação ativa. Finalize a caçamba antes."));
     }
 
     void oneAllocatedCardOpenAtATime() {

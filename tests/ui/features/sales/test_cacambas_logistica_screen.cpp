@@ -49,12 +49,16 @@ struct Yard {
     Json historico = Json::array();
 
     void serve(test::FakeApiServer& server) {
-        server.on("GET", "/api/cacambas", [this](const RecordedRequest&) { return FakeResponse::json(200, items(cacambas)); });
-        server.on("GET", "/api/enderecos", [this](const RecordedRequest&) { return FakeResponse::json(200, items(enderecos)); });
-        server.on("GET", "/api/cacambas/mapa", [this](const RecordedRequest&) { return FakeResponse::json(200, items(mapa)); });
+        server.on("GET", "/api/cacambas",
+                  [this](const RecordedRequest&) { return FakeResponse::json(200, items(cacambas)); });
+        server.on("GET", "/api/enderecos",
+                  [this](const RecordedRequest&) { return FakeResponse::json(200, items(enderecos)); });
+        server.on("GET", "/api/cacambas/mapa",
+                  [this](const RecordedRequest&) { return FakeResponse::json(200, items(mapa)); });
         server.on("GET", "/api/cacambas/historico",
                   [this](const RecordedRequest&) { return FakeResponse::json(200, items(historico)); });
-        server.onJson("GET", "/api/clients", 200, "[{\"id\":\"7\",\"nome\":\"Construtora Alfa\"},{\"id\":\"x\",\"nome\":\"Sem id\"}]");
+        server.onJson("GET", "/api/clients", 200,
+                      "[{\"id\":\"7\",\"nome\":\"Construtora Alfa\"},{\"id\":\"x\",\"nome\":\"Sem id\"}]");
         Json cep = Json::object();
         cep["logradouro"] = "Rua XV de Novembro";
         cep["bairro"] = "Centro";
@@ -151,7 +155,9 @@ template <class D>
 D* openDialog(const QString& title = QString()) {
     D* found = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<D*>(w); d && d->isVisible() && (title.isEmpty() || d->windowTitle() == title)) found = d;
+        if (auto* d = qobject_cast<D*>(w);
+            d && d->isVisible() && (title.isEmpty() || d->windowTitle() == title))
+            found = d;
     return found;
 }
 
@@ -191,7 +197,8 @@ class CacambasLogisticaScreenTest : public QObject {
         // Register the address: the CEP fills street, district, city and state as it is typed.
         test::click(test::findByText<QPushButton>(&screen, QStringLiteral("Endereços")));
         QDialog* list = nullptr;
-        QVERIFY(test::waitFor([&] { return (list = d::openDialog<QDialog>(QStringLiteral("Endereços cadastrados (0)"))); }));
+        QVERIFY(test::waitFor(
+            [&] { return (list = d::openDialog<QDialog>(QStringLiteral("Endereços cadastrados (0)"))); }));
         QVERIFY(test::findByName<QLabel>(list, QStringLiteral("enderecosNenhum")));
         test::click(test::findByName<QPushButton>(list, QStringLiteral("enderecosCadastrar")));
         EnderecoFormDialog* form = nullptr;
@@ -224,7 +231,8 @@ class CacambasLogisticaScreenTest : public QObject {
         QCOMPARE(sentAddress["cliente_id"].get<qint64>(), 7);
         QCOMPARE(sentAddress["cidade"].get<std::string>(), std::string("Curitiba"));
         QVERIFY(!sentAddress.contains("latitude"));
-        QVERIFY(test::waitFor([&] { return list->windowTitle() == QStringLiteral("Endereços cadastrados (1)"); }));
+        QVERIFY(test::waitFor(
+            [&] { return list->windowTitle() == QStringLiteral("Endereços cadastrados (1)"); }));
         auto* cardTitle = test::findByName<QLabel>(list, QStringLiteral("enderecoCardTitulo"));
         QVERIFY(cardTitle);
         QCOMPARE(cardTitle->text(), QStringLiteral("Obra Centro · Rua XV de Novembro · 10"));
@@ -258,26 +266,32 @@ class CacambasLogisticaScreenTest : public QObject {
         test::click(alocar->alocar());
         QVERIFY(!alocar->alocar()->isEnabled());
         QVERIFY(test::waitFor([&] { return !d::openDialog<AlocarCacambaDialog>(); }));
-        const Json sentAllocation = parseJson(h.fx.server.requestsTo("POST", "/api/cacamba/alocar").first().body);
+        const Json sentAllocation =
+            parseJson(h.fx.server.requestsTo("POST", "/api/cacamba/alocar").first().body);
         QCOMPARE(sentAllocation["cacamba_id"].get<qint64>(), 1);
         QCOMPARE(sentAllocation["endereco_id"].get<qint64>(), 5);
         QCOMPARE(sentAllocation["cliente_id"].get<qint64>(), 7);
-        QCOMPARE(sentAllocation["previsao_coleta"].get<std::string>(), std::string("2026-01-25T10:00:00.000"));
+        QCOMPARE(sentAllocation["previsao_coleta"].get<std::string>(),
+                 std::string("2026-01-25T10:00:00.000"));
         QCOMPARE(sentAllocation["observacao"].get<std::string>(), std::string("Portão azul"));
 
         // "Alocadas": a card that opens on a click with its time on site.
         auto* tabs = test::findByName<QTabBar>(&screen, QStringLiteral("cacambasAbas"));
         QVERIFY(test::waitFor([&] { return tabs->tabText(0) == QStringLiteral("Alocadas (1)"); }));
         QWidget* card = nullptr;
-        QVERIFY(test::waitFor([&] { return (card = test::findByName<QWidget>(&screen, QStringLiteral("cardAlocada"))); }));
+        QVERIFY(test::waitFor(
+            [&] { return (card = test::findByName<QWidget>(&screen, QStringLiteral("cardAlocada"))); }));
         auto* resumo = test::findByName<QLabel>(card, QStringLiteral("cardAlocadaResumo"));
-        QVERIFY(resumo->text().startsWith(QStringLiteral("ID 40 · CX1 · 5m³ · Construtora Alfa · 15/01/2026 10:00")));
+        QVERIFY(resumo->text().startsWith(
+            QStringLiteral("ID 40 · CX1 · 5m³ · Construtora Alfa · 15/01/2026 10:00")));
         test::click(card->parentWidget());
         QWidget* open = nullptr;
-        QVERIFY(test::waitFor(
-            [&] { return (open = test::findByName<QWidget>(&screen, QStringLiteral("cardAlocadaExpandido"))); }));
-        QVERIFY(test::findByName<QLabel>(open, QStringLiteral("cardAlocadaTempos"))->text().endsWith(
-            QStringLiteral("Tempo: 2d 5h 13min")));
+        QVERIFY(test::waitFor([&] {
+            return (open = test::findByName<QWidget>(&screen, QStringLiteral("cardAlocadaExpandido")));
+        }));
+        QVERIFY(test::findByName<QLabel>(open, QStringLiteral("cardAlocadaTempos"))
+                    ->text()
+                    .endsWith(QStringLiteral("Tempo: 2d 5h 13min")));
         test::grabToPng(&screen, QStringLiteral("cacambas_alocadas"));
 
         // Finalise with a pick-up time.
@@ -285,14 +299,18 @@ class CacambasLogisticaScreenTest : public QObject {
         setTimePickerAnswerForTests([](QTime) { return QTime(16, 45); });
         test::click(test::findByName<QPushButton>(open, QStringLiteral("cardAlocadaFinalizar")));
         CacambaChoiceDialog* fin = nullptr;
-        QVERIFY(test::waitFor([&] { return (fin = d::openDialog<CacambaChoiceDialog>(QStringLiteral("Finalizar alocação"))); }));
+        QVERIFY(test::waitFor([&] {
+            return (fin = d::openDialog<CacambaChoiceDialog>(QStringLiteral("Finalizar alocação")));
+        }));
         auto* retirada = test::findByName<CampoDataHoraPtBr>(fin, QStringLiteral("finalizarRetirada"));
         test::click(retirada->campo());
-        QVERIFY(test::waitFor([&] { return retirada->campo()->text() == QStringLiteral("20/01/2026 16:45"); }));
+        QVERIFY(
+            test::waitFor([&] { return retirada->campo()->text() == QStringLiteral("20/01/2026 16:45"); }));
         test::grabToPng(fin, QStringLiteral("cacambas_finalizar"));
         test::click(fin->confirmar());
         QVERIFY(test::waitFor([&] { return !d::openDialog<CacambaChoiceDialog>(); }));
-        const Json sentPickUp = parseJson(h.fx.server.requestsTo("POST", "/api/cacamba/finalizar").first().body);
+        const Json sentPickUp =
+            parseJson(h.fx.server.requestsTo("POST", "/api/cacamba/finalizar").first().body);
         QCOMPARE(sentPickUp["alocacao_id"].get<qint64>(), 40);
         QCOMPARE(sentPickUp["data_retirada"].get<std::string>(), std::string("2026-01-20T16:45:00.000"));
         QVERIFY(test::waitFor([&] { return tabs->tabText(1) == QStringLiteral("Finalizadas (1)"); }));
@@ -309,21 +327,26 @@ class CacambasLogisticaScreenTest : public QObject {
         auto* exibindo = test::findByName<QLabel>(&screen, QStringLiteral("finalizadasExibindo"));
         QCOMPARE(exibindo->text(), QStringLiteral("Exibindo 1 de 1"));
         setDatePickerAnswerForTests([](QDate, QDate, QDate) { return QDate(2026, 1, 19); });
-        test::click(test::findByName<QWidget>(&screen, QStringLiteral("finalizadasDataDe"))->findChild<QPushButton*>());
+        test::click(test::findByName<QWidget>(&screen, QStringLiteral("finalizadasDataDe"))
+                        ->findChild<QPushButton*>());
         QVERIFY(test::waitFor([&] {
-            return test::findByName<QWidget>(&screen, QStringLiteral("finalizadasDataDe"))->findChild<QPushButton*>()->text() ==
-                   QStringLiteral("19/01/2026");
+            return test::findByName<QWidget>(&screen, QStringLiteral("finalizadasDataDe"))
+                       ->findChild<QPushButton*>()
+                       ->text() == QStringLiteral("19/01/2026");
         }));
         setDatePickerAnswerForTests([](QDate, QDate, QDate) { return QDate(2026, 1, 20); });
-        test::click(test::findByName<QWidget>(&screen, QStringLiteral("finalizadasDataAte"))->findChild<QPushButton*>());
+        test::click(test::findByName<QWidget>(&screen, QStringLiteral("finalizadasDataAte"))
+                        ->findChild<QPushButton*>());
         QVERIFY(test::waitFor([&] {
-            return test::findByName<QWidget>(&screen, QStringLiteral("finalizadasDataAte"))->findChild<QPushButton*>()->text() ==
-                   QStringLiteral("20/01/2026");
+            return test::findByName<QWidget>(&screen, QStringLiteral("finalizadasDataAte"))
+                       ->findChild<QPushButton*>()
+                       ->text() == QStringLiteral("20/01/2026");
         }));
         QCOMPARE(test::findByName<QLabel>(&screen, QStringLiteral("finalizadasExibindo"))->text(),
                  QStringLiteral("Exibindo 1 de 1"));
         test::grabToPng(&screen, QStringLiteral("cacambas_finalizadas"));
-        QPushButton* excluir = test::findByName<QPushButton>(&screen, QStringLiteral("cardFinalizadaExcluir"));
+        QPushButton* excluir =
+            test::findByName<QPushButton>(&screen, QStringLiteral("cardFinalizadaExcluir"));
         QVERIFY(excluir);
         test::click(excluir);
         VarkenDialog* question = nullptr;
@@ -344,7 +367,8 @@ class CacambasLogisticaScreenTest : public QObject {
         namespace d = cacambas_logistica_screen_test_detail;
         QFETCH(bool, dark);
         test::ScopedAppLook scoped;
-        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
+        applyAppTheme(
+            *qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
         d::Harness h;
         Json e = Json::object();
         e["id"] = 5;

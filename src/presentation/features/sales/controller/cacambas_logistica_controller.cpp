@@ -20,8 +20,8 @@ std::optional<double> numeroDoCampo(const QString& text) {
 QCoro::Task<CacambaWriteOutcome> criarEndereco(SalesLocalDataSource* ds, AddressFields fields) {
     const AddressSaveResult result = co_await ds->createEndereco(std::move(fields));
     if (!result.item)
-        co_return CacambaWriteOutcome{false,
-                                      result.erro.value_or(QStringLiteral("Não foi possível cadastrar o endereço."))};
+        co_return CacambaWriteOutcome{
+            false, result.erro.value_or(QStringLiteral("Não foi possível cadastrar o endereço."))};
     co_return CacambaWriteOutcome{true, QStringLiteral("Endereço cadastrado com sucesso.")};
 }
 
@@ -34,21 +34,26 @@ QCoro::Task<CacambaWriteOutcome> editarEndereco(SalesLocalDataSource* ds, qint64
 QCoro::Task<CacambaWriteOutcome> excluirEndereco(SalesLocalDataSource* ds, qint64 id) {
     const SkipChangeResult result = co_await ds->deleteEndereco(id);
     if (result.ok) co_return CacambaWriteOutcome{true, QStringLiteral("Endereço excluído com sucesso.")};
-    co_return CacambaWriteOutcome{false, result.erro.value_or(QStringLiteral("Não foi possível excluir o endereço."))};
+    co_return CacambaWriteOutcome{
+        false, result.erro.value_or(QStringLiteral("Não foi possível excluir o endereço."))};
 }
 
 QCoro::Task<CacambaWriteOutcome> alocar(SalesLocalDataSource* ds, AlocacaoForm form) {
-    const std::optional<JsonObject> item = co_await ds->alocarCacamba(
-        *form.cacambaId, form.clienteId, form.entrega, *form.enderecoId, form.observacao, form.previsaoColeta);
+    const std::optional<JsonObject> item =
+        co_await ds->alocarCacamba(*form.cacambaId, form.clienteId, form.entrega, *form.enderecoId,
+                                   form.observacao, form.previsaoColeta);
     if (!item) co_return CacambaWriteOutcome{false, QStringLiteral("Não foi possível alocar a caçamba.")};
     co_return CacambaWriteOutcome{true, QStringLiteral("Caçamba alocada com sucesso.")};
 }
 
 QCoro::Task<CacambaWriteOutcome> finalizar(SalesLocalDataSource* ds, cacambas::IdsFinalizacao ids,
                                            QDateTime dataRetirada, QString observacao) {
-    const std::optional<qint64> alocacao = ids.alocacaoId >= 1 ? std::optional<qint64>(ids.alocacaoId) : std::nullopt;
-    const std::optional<qint64> cacamba = ids.cacambaId >= 1 ? std::optional<qint64>(ids.cacambaId) : std::nullopt;
-    const std::optional<JsonObject> item = co_await ds->finalizarCacamba(alocacao, cacamba, dataRetirada, observacao);
+    const std::optional<qint64> alocacao =
+        ids.alocacaoId >= 1 ? std::optional<qint64>(ids.alocacaoId) : std::nullopt;
+    const std::optional<qint64> cacamba =
+        ids.cacambaId >= 1 ? std::optional<qint64>(ids.cacambaId) : std::nullopt;
+    const std::optional<JsonObject> item =
+        co_await ds->finalizarCacamba(alocacao, cacamba, dataRetirada, observacao);
     if (!item) {
         qInfo().noquote() << QStringLiteral("[CacambaFinalizar] falha ao finalizar alocacao_id=") +
                                  QString::number(ids.alocacaoId) + QStringLiteral(" cacamba_id=") +
@@ -61,7 +66,8 @@ QCoro::Task<CacambaWriteOutcome> finalizar(SalesLocalDataSource* ds, cacambas::I
 QCoro::Task<CacambaWriteOutcome> excluirRegistro(SalesLocalDataSource* ds, qint64 id) {
     const SkipChangeResult result = co_await ds->deleteCacambaAlocacao(id);
     if (result.ok) co_return CacambaWriteOutcome{true, QStringLiteral("Registro de finalização excluído.")};
-    co_return CacambaWriteOutcome{false, result.erro.value_or(QStringLiteral("Não foi possível excluir o registro."))};
+    co_return CacambaWriteOutcome{
+        false, result.erro.value_or(QStringLiteral("Não foi possível excluir o registro."))};
 }
 
 }  // namespace cacambas_logistica_detail
@@ -101,7 +107,9 @@ AddressFields CacambasLogisticaController::camposParaEnvio(const EnderecoFormSta
 
 void CacambasLogisticaController::criarEndereco(EnderecoFormState form, Done done) {
     if (!form.clienteId || *form.clienteId < 1) {
-        if (done) done(CacambaWriteOutcome{false, QStringLiteral("Selecione um cliente para cadastrar o endereço.")});
+        if (done)
+            done(CacambaWriteOutcome{false,
+                                     QStringLiteral("Selecione um cliente para cadastrar o endereço.")});
         return;
     }
     spawn(this, cacambas_logistica_detail::criarEndereco(&m_dataSource, camposParaEnvio(form)),
@@ -112,7 +120,8 @@ void CacambasLogisticaController::editarEndereco(JsonObject row, EnderecoFormSta
     const qint64 id = cacambas::toInt(row.variant("id"));
     if (id < 1) {
         if (done)
-            done(CacambaWriteOutcome{false, QStringLiteral("Não foi possível identificar o endereço para edição.")});
+            done(CacambaWriteOutcome{false,
+                                     QStringLiteral("Não foi possível identificar o endereço para edição.")});
         return;
     }
     spawn(this, cacambas_logistica_detail::editarEndereco(&m_dataSource, id, camposParaEnvio(form)),
@@ -122,7 +131,8 @@ void CacambasLogisticaController::editarEndereco(JsonObject row, EnderecoFormSta
 void CacambasLogisticaController::excluirEndereco(JsonObject row, Done done) {
     const qint64 id = cacambas::toInt(row.variant("id"));
     if (id < 1) {
-        if (done) done(CacambaWriteOutcome{false, QStringLiteral("Não foi possível identificar o endereço.")});
+        if (done)
+            done(CacambaWriteOutcome{false, QStringLiteral("Não foi possível identificar o endereço.")});
         return;
     }
     if (state().excluindoEnderecos.contains(id)) return;
@@ -172,14 +182,16 @@ void CacambasLogisticaController::finalizarCacamba(JsonObject row, QDateTime dat
     const cacambas::IdsFinalizacao ids = cacambas::idsFinalizacao(row);
     if (ids.alocacaoId < 1 && ids.cacambaId < 1) {
         if (done)
-            done(CacambaWriteOutcome{false, QStringLiteral("Não foi possível identificar a alocação para finalizar.")});
+            done(CacambaWriteOutcome{
+                false, QStringLiteral("Não foi possível identificar a alocação para finalizar.")});
         return;
     }
     const qint64 chave = ids.alocacaoId >= 1 ? ids.alocacaoId : -ids.cacambaId;
     if (state().finalizando.contains(chave)) return;
-    qInfo().noquote() << QStringLiteral("[CacambaFinalizar] tentativa alocacao_id=") + QString::number(ids.alocacaoId) +
-                             QStringLiteral(" cacamba_id=") + QString::number(ids.cacambaId) +
-                             QStringLiteral(" data_retirada=") + dataRetirada.toString(Qt::ISODate);
+    qInfo().noquote() << QStringLiteral("[CacambaFinalizar] tentativa alocacao_id=") +
+                             QString::number(ids.alocacaoId) + QStringLiteral(" cacamba_id=") +
+                             QString::number(ids.cacambaId) + QStringLiteral(" data_retirada=") +
+                             dataRetirada.toString(Qt::ISODate);
     update([chave](CacambasLogisticaState& s) { s.finalizando.insert(chave); });
     spawn(this, cacambas_logistica_detail::finalizar(&m_dataSource, ids, dataRetirada, observacao),
           [this, chave, done](CacambaWriteOutcome outcome) {
@@ -191,7 +203,9 @@ void CacambasLogisticaController::finalizarCacamba(JsonObject row, QDateTime dat
 void CacambasLogisticaController::excluirRegistroFinalizacao(JsonObject row, Done done) {
     const qint64 id = cacambas::idAlocacaoDaLinha(row);
     if (id < 1) {
-        if (done) done(CacambaWriteOutcome{false, QStringLiteral("Não foi possível identificar o registro de finalização.")});
+        if (done)
+            done(CacambaWriteOutcome{
+                false, QStringLiteral("Não foi possível identificar o registro de finalização.")});
         return;
     }
     if (state().excluindoRegistros.contains(id)) return;

@@ -4,7 +4,8 @@
 
 namespace vk {
 
-EnderecoFormController::EnderecoFormController(PublicGeoClient& geo, EnderecoFormState initial, QObject* parent)
+EnderecoFormController::EnderecoFormController(PublicGeoClient& geo, EnderecoFormState initial,
+                                               QObject* parent)
     : StateController<EnderecoFormState>(std::move(initial), parent), m_geo(geo) {}
 
 void EnderecoFormController::editarCampo(QString cacambas::EnderecoCampos::*campo, const QString& text) {
@@ -61,7 +62,8 @@ void EnderecoFormController::aplicarPino(const MapaPinoResultado& resultado) {
     update([&](EnderecoFormState& s) {
         s.campos.latitude = cacambas::coordenadaTexto(resultado.coordenadas.latitude);
         s.campos.longitude = cacambas::coordenadaTexto(resultado.coordenadas.longitude);
-        if (resultado.endereco) cacambas::aplicarEnderecoGeocodificadoNosControllers(s.campos, *resultado.endereco);
+        if (resultado.endereco)
+            cacambas::aplicarEnderecoGeocodificadoNosControllers(s.campos, *resultado.endereco);
     });
 }
 

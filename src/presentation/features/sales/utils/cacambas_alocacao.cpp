@@ -47,14 +47,15 @@ QString rotuloCacambaOpcao(const JsonObject& row) {
 }
 
 QString rotuloEnderecoOpcao(const JsonObject& row) {
-    const QString t = cacambas_alocacao_detail::juntar(
-        {toText(row.variant("nome_local")), toText(row.variant("rua")), toText(row.variant("numero")),
-         toText(row.variant("cidade"))},
-        QStringLiteral(" · "));
+    const QString t =
+        cacambas_alocacao_detail::juntar({toText(row.variant("nome_local")), toText(row.variant("rua")),
+                                          toText(row.variant("numero")), toText(row.variant("cidade"))},
+                                         QStringLiteral(" · "));
     return t.isEmpty() ? QStringLiteral("Endereço #") + QString::number(toInt(row.variant("id"))) : t;
 }
 
-std::optional<qint64> clienteIdDoEndereco(const QList<JsonObject>& enderecos, std::optional<qint64> enderecoId) {
+std::optional<qint64> clienteIdDoEndereco(const QList<JsonObject>& enderecos,
+                                          std::optional<qint64> enderecoId) {
     if (!enderecoId || *enderecoId < 1) return std::nullopt;
     for (const JsonObject& row : enderecos) {
         if (toInt(row.variant("id")) != *enderecoId) continue;
@@ -105,18 +106,20 @@ QString formatTempoAlocada(const JsonObject& row, const QDateTime& now) {
     if (!inicio) return QStringLiteral("-");
     const qint64 segundos = std::max<qint64>(0, inicio->secsTo(now));
     const qint64 minutos = segundos / 60;
-    return QString::number(minutos / (60 * 24)) + QStringLiteral("d ") + QString::number((minutos / 60) % 24) +
-           QStringLiteral("h ") + QString::number(minutos % 60) + QStringLiteral("min");
+    return QString::number(minutos / (60 * 24)) + QStringLiteral("d ") +
+           QString::number((minutos / 60) % 24) + QStringLiteral("h ") + QString::number(minutos % 60) +
+           QStringLiteral("min");
 }
 
 QString buildEnderecoCacambaAlocada(const JsonObject& row) {
     using cacambas_alocacao_detail::ouTraco;
     QString rua = toText(row.variant("rua"));
     if (rua.isEmpty()) rua = toText(row.variant("logradouro"));
-    QString t = QStringLiteral("Local: ") + ouTraco(toText(row.variant("nome_local"))) + QStringLiteral(" · Rua: ") +
-                ouTraco(rua) + QStringLiteral(" · Numero: ") + ouTraco(toText(row.variant("numero"))) +
-                QStringLiteral(" · Bairro: ") + ouTraco(toText(row.variant("bairro"))) +
-                QStringLiteral(" · Cidade: ") + ouTraco(toText(row.variant("cidade"))) + QStringLiteral(" · UF: ") +
+    QString t = QStringLiteral("Local: ") + ouTraco(toText(row.variant("nome_local"))) +
+                QStringLiteral(" · Rua: ") + ouTraco(rua) + QStringLiteral(" · Numero: ") +
+                ouTraco(toText(row.variant("numero"))) + QStringLiteral(" · Bairro: ") +
+                ouTraco(toText(row.variant("bairro"))) + QStringLiteral(" · Cidade: ") +
+                ouTraco(toText(row.variant("cidade"))) + QStringLiteral(" · UF: ") +
                 ouTraco(toText(row.variant("uf")));
     const QString ref = toText(row.variant("endereco_descricao"));
     if (!ref.isEmpty()) t += QStringLiteral("\nRef: ") + ref;
@@ -130,8 +133,8 @@ IdsFinalizacao idsFinalizacao(const JsonObject& row) {
 
 bool dataLinhaDentroFiltroFinalizadas(const JsonObject& row, const FiltroFinalizadas& filtro) {
     if (!filtro.inicio && !filtro.fim) return true;
-    for (const char* key : {"data_alocacao", "data_finalizacao", "data_entrega", "data_retirada", "finalizado_em",
-                            "alocado_em", "criado_em"}) {
+    for (const char* key : {"data_alocacao", "data_finalizacao", "data_entrega", "data_retirada",
+                            "finalizado_em", "alocado_em", "criado_em"}) {
         const std::optional<QDate> dia = cacambas_alocacao_detail::diaDaData(row.variant(key));
         if (!dia) continue;
         if (filtro.inicio && *dia < *filtro.inicio) continue;
@@ -141,13 +144,15 @@ bool dataLinhaDentroFiltroFinalizadas(const JsonObject& row, const FiltroFinaliz
     return false;
 }
 
-QList<JsonObject> filtrarCacambasFinalizadas(const QList<JsonObject>& finalizadas, const FiltroFinalizadas& filtro) {
+QList<JsonObject> filtrarCacambasFinalizadas(const QList<JsonObject>& finalizadas,
+                                             const FiltroFinalizadas& filtro) {
     const QString query = filtro.busca.trimmed().toLower();
     QList<JsonObject> out;
     for (const JsonObject& row : finalizadas) {
         if (!query.isEmpty()) {
             QStringList parts;
-            for (const char* key : {"codigo_cacamba", "codigo", "modelo", "nome_cliente", "endereco_descricao"})
+            for (const char* key :
+                 {"codigo_cacamba", "codigo", "modelo", "nome_cliente", "endereco_descricao"})
                 parts.append(toText(row.variant(key)));
             if (!parts.join(QLatin1Char(' ')).toLower().contains(query)) continue;
         }
@@ -158,8 +163,8 @@ QList<JsonObject> filtrarCacambasFinalizadas(const QList<JsonObject>& finalizada
 }
 
 QString tituloCardFinalizada(const JsonObject& row) {
-    return cacambas_alocacao_detail::juntar({toText(row.variant("codigo_cacamba")), toText(row.variant("modelo"))},
-                                            QStringLiteral(" · "));
+    return cacambas_alocacao_detail::juntar(
+        {toText(row.variant("codigo_cacamba")), toText(row.variant("modelo"))}, QStringLiteral(" · "));
 }
 
 }  // namespace vk::cacambas

@@ -19,7 +19,8 @@ QList<JsonObject> cacambasDisponiveis(const QList<JsonObject>& cacambas);
 QString rotuloCacambaOpcao(const JsonObject& row);
 QString rotuloEnderecoOpcao(const JsonObject& row);
 // The client of a registered address; none for an unknown address or one without a client.
-std::optional<qint64> clienteIdDoEndereco(const QList<JsonObject>& enderecos, std::optional<qint64> enderecoId);
+std::optional<qint64> clienteIdDoEndereco(const QList<JsonObject>& enderecos,
+                                          std::optional<qint64> enderecoId);
 
 // "dd/MM/yyyy HH:mm" in local time.
 QString formatDateTimePtBr(const QDateTime& value);
@@ -50,7 +51,8 @@ struct FiltroFinalizadas {
     bool operator==(const FiltroFinalizadas&) const = default;
 };
 bool dataLinhaDentroFiltroFinalizadas(const JsonObject& row, const FiltroFinalizadas& filtro);
-QList<JsonObject> filtrarCacambasFinalizadas(const QList<JsonObject>& finalizadas, const FiltroFinalizadas& filtro);
+QList<JsonObject> filtrarCacambasFinalizadas(const QList<JsonObject>& finalizadas,
+                                             const FiltroFinalizadas& filtro);
 QString tituloCardFinalizada(const JsonObject& row);
 
 }  // namespace vk::cacambas

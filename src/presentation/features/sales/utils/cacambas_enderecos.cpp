@@ -167,10 +167,10 @@ QString tituloCardEndereco(const JsonObject& row) {
 }
 
 QString linhaCardEndereco(const JsonObject& row) {
-    QString t = cacambas_enderecos_detail::juntar(
-        {toText(row.variant("complemento")), toText(row.variant("bairro")), toText(row.variant("cidade")),
-         toText(row.variant("uf"))},
-        QStringLiteral(" · "));
+    QString t =
+        cacambas_enderecos_detail::juntar({toText(row.variant("complemento")), toText(row.variant("bairro")),
+                                           toText(row.variant("cidade")), toText(row.variant("uf"))},
+                                          QStringLiteral(" · "));
     if (t.isEmpty()) t = QStringLiteral("Sem complemento/bairro/cidade");
     const QString cliente = toText(row.variant("nome_cliente"));
     if (!cliente.isEmpty()) t += QStringLiteral(" · Cliente: ") + cliente;

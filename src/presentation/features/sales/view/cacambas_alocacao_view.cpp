@@ -12,8 +12,8 @@
 
 #include <QComboBox>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -108,7 +108,8 @@ class CardAlocada : public QFrame {
         QFrame::mouseReleaseEvent(event);
     }
     void keyPressEvent(QKeyEvent* event) override {
-        if (m_onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        if (m_onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                        event->key() == Qt::Key_Space)) {
             m_onTap();
             return;
         }
@@ -122,7 +123,8 @@ class CardAlocada : public QFrame {
 // A date field of the history filter: "Qualquer" or the day; a clear button when set.
 class CampoDataFiltro : public QWidget {
   public:
-    CampoDataFiltro(const QString& label, std::optional<QDate> value, std::function<void(std::optional<QDate>)> onChange)
+    CampoDataFiltro(const QString& label, std::optional<QDate> value,
+                    std::function<void(std::optional<QDate>)> onChange)
         : m_label(label), m_value(value), m_onChange(std::move(onChange)) {
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
@@ -151,7 +153,8 @@ class CampoDataFiltro : public QWidget {
         });
         // The icon first: it clears the button's text.
         setButtonAppIcon(m_campo, AppIcon::event, label, 18);
-        m_campo->setText(m_value ? QLocale(QLocale::Portuguese, QLocale::Brazil).toString(*m_value, QStringLiteral("dd/MM/yyyy"))
+        m_campo->setText(m_value ? QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                       .toString(*m_value, QStringLiteral("dd/MM/yyyy"))
                                  : QStringLiteral("Qualquer"));
         m_campo->setToolTip(label);
         m_limpar->setVisible(m_value.has_value());
@@ -208,8 +211,9 @@ AlocarCacambaDialog::AlocarCacambaDialog(CacambasLogistica& logistica, AlocacaoF
     selecionarCliente(initial.clienteId);
     connect(m_endereco, &QComboBox::activated, this, [this](int index) {
         const QVariant v = m_endereco->itemData(index);
-        selecionarCliente(cacambas::clienteIdDoEndereco(m_logistica.screen().state().enderecos,
-                                                        v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt));
+        selecionarCliente(cacambas::clienteIdDoEndereco(
+            m_logistica.screen().state().enderecos,
+            v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt));
     });
 
     m_entrega = new CampoDataHoraPtBr(QStringLiteral("Data entrega"), initial.entrega, false);
@@ -218,7 +222,8 @@ AlocarCacambaDialog::AlocarCacambaDialog(CacambasLogistica& logistica, AlocacaoF
     m_previsao = new CampoDataHoraPtBr(QStringLiteral("Previsão coleta"), initial.previsaoColeta, true);
     m_previsao->setObjectName(QStringLiteral("alocarPrevisao"));
     m_previsao->setInicioSemValor([this] {
-        return cacambas::previsaoColetaInicial(m_entrega->value().value_or(Clock::instance().now()), std::nullopt);
+        return cacambas::previsaoColetaInicial(m_entrega->value().value_or(Clock::instance().now()),
+                                               std::nullopt);
     });
     column->addWidget(m_previsao);
     column->addWidget(d::rotulo(QStringLiteral("Observação")));
@@ -240,9 +245,9 @@ AlocarCacambaDialog::AlocarCacambaDialog(CacambasLogistica& logistica, AlocacaoF
     m_alocar = new QPushButton(QStringLiteral("Alocar"));
     m_alocar->setObjectName(QStringLiteral("alocarConfirmar"));
     m_alocar->setDefault(true);
-    m_alocar->setStyleSheet(
-        QStringLiteral("QPushButton { background: #BF360C; color: white; border-radius: 6px;"
-                       " padding: 8px 18px; font-weight: 700; } QPushButton:disabled { background: #9E9E9E; }"));
+    m_alocar->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #BF360C; color: white; border-radius: 6px;"
+        " padding: 8px 18px; font-weight: 700; } QPushButton:disabled { background: #9E9E9E; }"));
     buttons->addWidget(m_cancelar);
     buttons->addWidget(m_alocar);
     column->addLayout(buttons);
@@ -311,9 +316,10 @@ QPushButton* CacambasLogistica::botaoAlocarCacamba(bool larguraTotal) {
     auto* button = new QPushButton(QStringLiteral("Alocar caçamba"));
     button->setObjectName(QStringLiteral("botaoAlocarCacamba"));
     button->setIcon(appIconNamed(QStringLiteral("outbox"), Qt::white, 18));
-    button->setStyleSheet(QStringLiteral("QPushButton { background: #BF360C; color: white; border-radius: 6px;"
-                                         " padding: 8px 16px; font-weight: 700; }"
-                                         "QPushButton:disabled { background: #9E9E9E; }"));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: #BF360C; color: white; border-radius: 6px;"
+                       " padding: 8px 16px; font-weight: 700; }"
+                       "QPushButton:disabled { background: #9E9E9E; }"));
     if (larguraTotal) button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setEnabled(!m_screen.state().carregando);
     connect(&m_screen.controller(), &CacambasController::stateChanged, button,
@@ -334,12 +340,13 @@ QWidget* CacambasLogistica::buildAbaCacambasAlocadas() {
         d::esvaziar(outer);
         const CacambasState& s = m_screen.state();
         if (s.cacambasMapa.isEmpty()) {
-            outer->addWidget(buildListaVaziaCacambas(host, QStringLiteral("local_shipping"),
-                                                     QStringLiteral("Nenhuma caçamba alocada"),
-                                                     QStringLiteral("Registre uma nova alocação ativa para exibir a "
-                                                                    "caçamba nesta lista."),
-                                                     botaoAlocarCacamba(true)),
-                             1);
+            outer->addWidget(
+                buildListaVaziaCacambas(host, QStringLiteral("local_shipping"),
+                                        QStringLiteral("Nenhuma caçamba alocada"),
+                                        QStringLiteral("Registre uma nova alocação ativa para exibir a "
+                                                       "caçamba nesta lista."),
+                                        botaoAlocarCacamba(true)),
+                1);
             return;
         }
         const FinancePalette p = financePaletteOf(host);
@@ -354,14 +361,15 @@ QWidget* CacambasLogistica::buildAbaCacambasAlocadas() {
             const QColor cor = QColor::fromRgba(s.corMarcadorDaLinha(row));
             const bool expandido = id >= 1 && ls.alocacaoExpandidaId == id;
             auto* inner = new QWidget;
-            inner->setObjectName(expandido ? QStringLiteral("cardAlocadaExpandido") : QStringLiteral("cardAlocada"));
+            inner->setObjectName(expandido ? QStringLiteral("cardAlocadaExpandido")
+                                           : QStringLiteral("cardAlocada"));
             auto* card = new QVBoxLayout(inner);
             card->setContentsMargins(0, 0, 0, 0);
             card->setSpacing(6);
             auto* top = new QHBoxLayout;
             auto* seta = new QLabel;
-            seta->setPixmap(appIconPixmap(expandido ? AppIcon::arrowUp : AppIcon::arrowDown, p.textSecondary, 18,
-                                          host->devicePixelRatioF()));
+            seta->setPixmap(appIconPixmap(expandido ? AppIcon::arrowUp : AppIcon::arrowDown, p.textSecondary,
+                                          18, host->devicePixelRatioF()));
             top->addWidget(seta);
             auto* resumo = financeLabel(cacambas::resumoCardAlocada(row), p.text, 13, QFont::DemiBold);
             resumo->setObjectName(QStringLiteral("cardAlocadaResumo"));
@@ -384,9 +392,11 @@ QWidget* CacambasLogistica::buildAbaCacambasAlocadas() {
                 head->addWidget(avatar);
                 auto* nomes = new QVBoxLayout;
                 const QString codigo = cacambas::codigoDaLinha(row);
-                nomes->addWidget(financeLabel(codigo.isEmpty() ? QStringLiteral("Sem código") : codigo, p.text, 15, QFont::Bold));
+                nomes->addWidget(financeLabel(codigo.isEmpty() ? QStringLiteral("Sem código") : codigo,
+                                              p.text, 15, QFont::Bold));
                 const QString modelo = cacambas::toText(row.variant("modelo"));
-                if (!modelo.isEmpty()) nomes->addWidget(financeLabel(modelo, p.textSecondary, 12, QFont::Normal));
+                if (!modelo.isEmpty())
+                    nomes->addWidget(financeLabel(modelo, p.textSecondary, 12, QFont::Normal));
                 head->addLayout(nomes, 1);
                 head->addWidget(d::badge(QStringLiteral("alocada"), d::kLaranja), 0, Qt::AlignTop);
                 card->addLayout(head);
@@ -405,12 +415,14 @@ QWidget* CacambasLogistica::buildAbaCacambasAlocadas() {
                 if (!cliente.isEmpty()) linhaIcone(QStringLiteral("person"), cliente, "cardAlocadaCliente");
                 const QString endereco = cacambas::buildEnderecoCacambaAlocada(row);
                 linhaIcone(QStringLiteral("home_work"),
-                           endereco.isEmpty() ? QStringLiteral("Endereço não informado") : endereco, "cardAlocadaEndereco");
-                auto* tempos = financeLabel(QStringLiteral("Entrega: ") + cacambas::formatDateTime(row.variant("data_entrega")) +
-                                                QStringLiteral(" · Coleta prev.: ") +
-                                                cacambas::formatDateTime(row.variant("previsao_coleta")) +
-                                                QStringLiteral(" · Tempo: ") + cacambas::formatTempoAlocada(row, now),
-                                            p.text, 13, QFont::Normal);
+                           endereco.isEmpty() ? QStringLiteral("Endereço não informado") : endereco,
+                           "cardAlocadaEndereco");
+                auto* tempos = financeLabel(
+                    QStringLiteral("Entrega: ") + cacambas::formatDateTime(row.variant("data_entrega")) +
+                        QStringLiteral(" · Coleta prev.: ") +
+                        cacambas::formatDateTime(row.variant("previsao_coleta")) +
+                        QStringLiteral(" · Tempo: ") + cacambas::formatTempoAlocada(row, now),
+                    p.text, 13, QFont::Normal);
                 tempos->setObjectName(QStringLiteral("cardAlocadaTempos"));
                 tempos->setWordWrap(true);
                 card->addWidget(tempos);
@@ -427,11 +439,11 @@ QWidget* CacambasLogistica::buildAbaCacambasAlocadas() {
             if (id >= 1) tap = [this, id] { m_controller->alternarExpansaoCardAlocada(id); };
             auto* panel = new d::CardAlocada(inner, tap);
             // Scoped to the frame: the labels inside keep their own look.
-            panel->setStyleSheet(
-                QStringLiteral("QFrame#cardAlocadaMoldura { background: %1; border: %2px solid %3; border-radius: 10px; }")
-                    .arg(p.panel.name())
-                    .arg(expandido ? 3 : 1)
-                    .arg(expandido ? cor.name() : cor.darker(130).name()));
+            panel->setStyleSheet(QStringLiteral("QFrame#cardAlocadaMoldura { background: %1; border: %2px "
+                                                "solid %3; border-radius: 10px; }")
+                                     .arg(p.panel.name())
+                                     .arg(expandido ? 3 : 1)
+                                     .arg(expandido ? cor.name() : cor.darker(130).name()));
             column->addWidget(panel);
         }
         column->addStretch();
@@ -469,8 +481,10 @@ QDialog* CacambasLogistica::finalizarCacamba(const JsonObject& row) {
         [self, row, retirada, observacao](std::function<void(CacambaWriteOutcome)> done) {
             if (!self) return;
             self->controller().finalizarCacamba(row, retirada->value().value_or(Clock::instance().now()),
-                                                observacao->text(), [self, done](CacambaWriteOutcome outcome) {
-                                                    if (self && outcome.ok) self->screen().mostrarMensagem(outcome.mensagem);
+                                                observacao->text(),
+                                                [self, done](CacambaWriteOutcome outcome) {
+                                                    if (self && outcome.ok)
+                                                        self->screen().mostrarMensagem(outcome.mensagem);
                                                     done(outcome);
                                                 });
         },
@@ -503,7 +517,8 @@ QWidget* CacambasLogistica::buildAbaCacambasFinalizadas() {
     busca->setObjectName(QStringLiteral("finalizadasBusca"));
     busca->setAccessibleName(QStringLiteral("Buscar caçamba ou cliente"));
     busca->setPlaceholderText(QStringLiteral("Código, modelo ou nome do cliente"));
-    busca->addAction(appIcon(AppIcon::search, financePaletteOf(host).textSecondary, 18), QLineEdit::LeadingPosition);
+    busca->addAction(appIcon(AppIcon::search, financePaletteOf(host).textSecondary, 18),
+                     QLineEdit::LeadingPosition);
     QAction* limparBusca = busca->addAction(appIcon(AppIcon::close, financePaletteOf(host).textSecondary, 18),
                                             QLineEdit::TrailingPosition);
     limparBusca->setToolTip(QStringLiteral("Limpar busca"));
@@ -551,23 +566,25 @@ QWidget* CacambasLogistica::buildAbaCacambasFinalizadas() {
         const QList<JsonObject> todas = cacambas::cacambasFinalizadas(m_screen.state().historico);
         filtros->setVisible(!todas.isEmpty());
         if (todas.isEmpty()) {
-            cardsHost->addWidget(buildListaVaziaCacambas(host, QStringLiteral("history"),
-                                                         QStringLiteral("Nenhuma caçamba finalizada"),
-                                                         QStringLiteral("As alocações encerradas aparecerão nesta aba após "
-                                                                        "finalizar.")),
-                                 1);
+            cardsHost->addWidget(
+                buildListaVaziaCacambas(host, QStringLiteral("history"),
+                                        QStringLiteral("Nenhuma caçamba finalizada"),
+                                        QStringLiteral("As alocações encerradas aparecerão nesta aba após "
+                                                       "finalizar.")),
+                1);
             return;
         }
         const CacambasLogisticaState& ls = m_controller->state();
         const QList<JsonObject> passam = cacambas::filtrarCacambasFinalizadas(todas, ls.filtro);
         exibindo->setVisible(ls.filtro.ativo());
-        exibindo->setText(QStringLiteral("Exibindo ") + QString::number(passam.size()) + QStringLiteral(" de ") +
-                          QString::number(todas.size()));
+        exibindo->setText(QStringLiteral("Exibindo ") + QString::number(passam.size()) +
+                          QStringLiteral(" de ") + QString::number(todas.size()));
         if (passam.isEmpty()) {
-            cardsHost->addWidget(buildListaVaziaCacambas(host, QStringLiteral("search"), QStringLiteral("Nenhum resultado"),
-                                                         QStringLiteral("Ajuste a busca por caçamba, cliente ou período de "
-                                                                        "datas.")),
-                                 1);
+            cardsHost->addWidget(
+                buildListaVaziaCacambas(host, QStringLiteral("search"), QStringLiteral("Nenhum resultado"),
+                                        QStringLiteral("Ajuste a busca por caçamba, cliente ou período de "
+                                                       "datas.")),
+                1);
             return;
         }
         const FinancePalette p = financePaletteOf(host);
@@ -585,20 +602,23 @@ QWidget* CacambasLogistica::buildAbaCacambasFinalizadas() {
             if (QWidget* chip = d::rotuloIdAlocacao(host, id)) card->addWidget(chip);
             auto* head = new QHBoxLayout;
             auto* icon = new QLabel;
-            icon->setPixmap(appIconPixmap(AppIcon::checkCircle, QColor::fromRgba(0xFF43A047), 24, host->devicePixelRatioF()));
+            icon->setPixmap(appIconPixmap(AppIcon::checkCircle, QColor::fromRgba(0xFF43A047), 24,
+                                          host->devicePixelRatioF()));
             head->addWidget(icon, 0, Qt::AlignTop);
             auto* nomes = new QVBoxLayout;
             auto* titulo = financeLabel(cacambas::tituloCardFinalizada(row), p.text, 15, QFont::Bold);
             titulo->setObjectName(QStringLiteral("cardFinalizadaTitulo"));
             nomes->addWidget(titulo);
             const QString cliente = cacambas::toText(row.variant("nome_cliente"));
-            if (!cliente.isEmpty()) nomes->addWidget(financeLabel(cliente, p.textSecondary, 13, QFont::Normal));
+            if (!cliente.isEmpty())
+                nomes->addWidget(financeLabel(cliente, p.textSecondary, 13, QFont::Normal));
             head->addLayout(nomes, 1);
             head->addWidget(d::badge(QStringLiteral("finalizada"), d::kVerde), 0, Qt::AlignTop);
             card->addLayout(head);
             const QString endereco = cacambas::toText(row.variant("endereco_descricao"));
-            auto* enderecoLabel = financeLabel(endereco.isEmpty() ? QStringLiteral("Endereço não informado") : endereco,
-                                               p.textSecondary, 13, QFont::Normal);
+            auto* enderecoLabel =
+                financeLabel(endereco.isEmpty() ? QStringLiteral("Endereço não informado") : endereco,
+                             p.textSecondary, 13, QFont::Normal);
             enderecoLabel->setWordWrap(true);
             card->addWidget(enderecoLabel);
             auto* datasLabel = financeLabel(QStringLiteral("Entrega/alocação: ") +
@@ -610,7 +630,8 @@ QWidget* CacambasLogistica::buildAbaCacambasFinalizadas() {
             card->addWidget(datasLabel);
             const QString obs = cacambas::toText(row.variant("observacao"));
             if (!obs.isEmpty()) {
-                auto* obsLabel = financeLabel(QStringLiteral("Obs.: ") + obs, p.textSecondary, 13, QFont::Normal);
+                auto* obsLabel =
+                    financeLabel(QStringLiteral("Obs.: ") + obs, p.textSecondary, 13, QFont::Normal);
                 QFont f = obsLabel->font();
                 f.setItalic(true);
                 obsLabel->setFont(f);
@@ -618,12 +639,13 @@ QWidget* CacambasLogistica::buildAbaCacambasFinalizadas() {
                 card->addWidget(obsLabel);
             }
             if (id >= 1) {
-                QPushButton* excluir =
-                    botaoAcaoLista(host, QStringLiteral("delete_outline"), QStringLiteral("Excluir registro"), true);
+                QPushButton* excluir = botaoAcaoLista(host, QStringLiteral("delete_outline"),
+                                                      QStringLiteral("Excluir registro"), true);
                 excluir->setObjectName(QStringLiteral("cardFinalizadaExcluir"));
                 excluir->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
                 excluir->setEnabled(!ls.excluindoRegistros.contains(id));
-                connect(excluir, &QPushButton::clicked, this, [this, row] { excluirRegistroFinalizacao(row); });
+                connect(excluir, &QPushButton::clicked, this,
+                        [this, row] { excluirRegistroFinalizacao(row); });
                 auto* line = new QHBoxLayout;
                 line->addStretch();
                 line->addWidget(excluir);
@@ -640,7 +662,8 @@ QWidget* CacambasLogistica::buildAbaCacambasFinalizadas() {
     connect(m_controller, &CacambasLogisticaController::stateChanged, host, [this, cards, datas, busca] {
         static_cast<void>(this);
         // The dates' own fields show what was chosen; the search field already holds its text.
-        if (busca->text() != m_controller->state().filtro.busca) busca->setText(m_controller->state().filtro.busca);
+        if (busca->text() != m_controller->state().filtro.busca)
+            busca->setText(m_controller->state().filtro.busca);
         datas();
         cards();
     });
@@ -655,8 +678,8 @@ void CacambasLogistica::excluirRegistroFinalizacao(const JsonObject& row) {
     }
     if (m_controller->state().excluindoRegistros.contains(id)) return;
     const QString pergunta = QStringLiteral("Excluir o registro de finalização da caçamba ") +
-                             cacambas::toText(row.variant("codigo_cacamba")) + QStringLiteral(" (ID alocação ") +
-                             QString::number(id) + QStringLiteral(")?");
+                             cacambas::toText(row.variant("codigo_cacamba")) +
+                             QStringLiteral(" (ID alocação ") + QString::number(id) + QStringLiteral(")?");
     spawn(this, confirmarAcaoDestrutiva(&m_screen, pergunta, QStringLiteral("Excluir registro finalizado")),
           [this, row](bool ok) {
               if (!ok) return;

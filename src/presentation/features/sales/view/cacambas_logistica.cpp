@@ -1,5 +1,6 @@
 // The customer addresses of the skips screen: the list of registered addresses, its cards and
 // the create and edit forms with the CEP lookup and the map pin; and the shared date-time field.
+#include "presentation/features/sales/view/cacambas_logistica.h"
 #include "core/async/guarded_spawn.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/varken_dialog.h"
@@ -7,7 +8,6 @@
 #include "presentation/features/sales/controller/cacambas_controller.h"
 #include "presentation/features/sales/controller/cacambas_logistica_controller.h"
 #include "presentation/features/sales/controller/endereco_form_controller.h"
-#include "presentation/features/sales/view/cacambas_logistica.h"
 #include "presentation/widgets/app_icon.h"
 #include "services/geo/public_geo_client.h"
 #include "utils/input_formatters.h"
@@ -107,7 +107,8 @@ CacambasLogistica::CacambasLogistica(CacambasScreen& screen, SalesLocalDataSourc
 }
 
 CacambasLogistica& CacambasLogistica::of(CacambasScreen& screen, SalesLocalDataSource& dataSource) {
-    if (auto* found = screen.findChild<CacambasLogistica*>(QString(), Qt::FindDirectChildrenOnly)) return *found;
+    if (auto* found = screen.findChild<CacambasLogistica*>(QString(), Qt::FindDirectChildrenOnly))
+        return *found;
     return *new CacambasLogistica(screen, dataSource);
 }
 
@@ -127,8 +128,10 @@ QCoro::Task<std::optional<QDateTime>> selecionarDataHoraPtBr(QWidget* context, Q
     const std::optional<QDate> date =
         co_await pickDate(context, initial.date(), d::kPrimeiraData, d::kUltimaData, d::kAjudaData);
     if (!date || !guard) co_return std::nullopt;
-    const std::optional<QTime> time = co_await pickTime(context, QTime(initial.time().hour(), initial.time().minute()));
-    const QTime chosen = time ? QTime(time->hour(), time->minute()) : QTime(initial.time().hour(), initial.time().minute());
+    const std::optional<QTime> time =
+        co_await pickTime(context, QTime(initial.time().hour(), initial.time().minute()));
+    const QTime chosen =
+        time ? QTime(time->hour(), time->minute()) : QTime(initial.time().hour(), initial.time().minute());
     co_return QDateTime(*date, chosen, Qt::LocalTime);
 }
 
@@ -206,7 +209,8 @@ EnderecoFormDialog::EnderecoFormDialog(CacambasLogistica& logistica, bool criaca
     for (const auto& [id, nome] : cacambas::clientesOferecidos(logistica.screen().state().clientes))
         m_cliente->addItem(nome, id);
     if (initial.clienteId && m_cliente->findData(*initial.clienteId) < 0)
-        m_cliente->addItem(QStringLiteral("Cliente #") + QString::number(*initial.clienteId), *initial.clienteId);
+        m_cliente->addItem(QStringLiteral("Cliente #") + QString::number(*initial.clienteId),
+                           *initial.clienteId);
     m_cliente->setCurrentIndex(initial.clienteId ? m_cliente->findData(*initial.clienteId) : -1);
     column->addWidget(m_cliente);
 
@@ -222,7 +226,8 @@ EnderecoFormDialog::EnderecoFormDialog(CacambasLogistica& logistica, bool criaca
         edit->setAccessibleName(label);
         boxLayout->addWidget(edit);
         host->addWidget(box);
-        connect(edit, &QLineEdit::textEdited, this, [this, member](const QString& text) { m_form->editarCampo(member, text); });
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, member](const QString& text) { m_form->editarCampo(member, text); });
         return edit;
     };
     using C = cacambas::EnderecoCampos;
@@ -270,8 +275,9 @@ EnderecoFormDialog::EnderecoFormDialog(CacambasLogistica& logistica, bool criaca
 
     auto* coords = new QFrame;
     coords->setObjectName(QStringLiteral("enderecoCoordenadasCaixa"));
-    coords->setStyleSheet(QStringLiteral("QFrame#enderecoCoordenadasCaixa { border: 1px solid %1; border-radius: 8px; }")
-                              .arg(financePaletteOf(&logistica.screen()).border.name()));
+    coords->setStyleSheet(
+        QStringLiteral("QFrame#enderecoCoordenadasCaixa { border: 1px solid %1; border-radius: 8px; }")
+            .arg(financePaletteOf(&logistica.screen()).border.name()));
     auto* coordsLayout = new QVBoxLayout(coords);
     coordsLayout->addWidget(d::rotulo(QStringLiteral("Coordenadas do endereço")));
     m_coordenadas = new QLabel;
@@ -282,11 +288,13 @@ EnderecoFormDialog::EnderecoFormDialog(CacambasLogistica& logistica, bool criaca
     m_porPino = new QPushButton(QStringLiteral("Pôr pino no mapa"));
     m_porPino->setObjectName(QStringLiteral("enderecoPorPino"));
     m_porPino->setAutoDefault(false);
-    m_porPino->setIcon(appIconNamed(QStringLiteral("gps_fixed"), m_porPino->palette().color(QPalette::ButtonText), 18));
+    m_porPino->setIcon(
+        appIconNamed(QStringLiteral("gps_fixed"), m_porPino->palette().color(QPalette::ButtonText), 18));
     m_limparCoordenadas = new QPushButton(QStringLiteral("Limpar coordenadas"));
     m_limparCoordenadas->setObjectName(QStringLiteral("enderecoLimparCoordenadas"));
     m_limparCoordenadas->setAutoDefault(false);
-    m_limparCoordenadas->setIcon(appIcon(AppIcon::close, m_limparCoordenadas->palette().color(QPalette::ButtonText), 18));
+    m_limparCoordenadas->setIcon(
+        appIcon(AppIcon::close, m_limparCoordenadas->palette().color(QPalette::ButtonText), 18));
     coordsButtons->addWidget(m_porPino);
     coordsButtons->addWidget(m_limparCoordenadas);
     coordsButtons->addStretch();
@@ -313,7 +321,8 @@ EnderecoFormDialog::EnderecoFormDialog(CacambasLogistica& logistica, bool criaca
     scroll->setObjectName(QStringLiteral("enderecoFormRolagem"));
     inner->setObjectName(QStringLiteral("enderecoFormCorpo"));
     // The dialog's own colour shows through the scrolling body.
-    scroll->setStyleSheet(QStringLiteral("QScrollArea#enderecoFormRolagem, QWidget#enderecoFormCorpo { background: transparent; }"));
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea#enderecoFormRolagem, QWidget#enderecoFormCorpo { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
 
@@ -355,7 +364,8 @@ void EnderecoFormDialog::sync() {
     m_cepErro->setText(s.cepErro.value_or(QString()));
     m_cepErro->setVisible(s.cepErro.has_value());
     m_buscarCep->setEnabled(!s.cepBuscando);
-    m_buscarCep->setToolTip(s.cepBuscando ? QStringLiteral("Consultando CEP…") : QStringLiteral("Buscar CEP"));
+    m_buscarCep->setToolTip(s.cepBuscando ? QStringLiteral("Consultando CEP…")
+                                          : QStringLiteral("Buscar CEP"));
 }
 
 void EnderecoFormDialog::porPinoNoMapa() {
@@ -366,12 +376,13 @@ void EnderecoFormDialog::porPinoNoMapa() {
         return;
     }
     m_porPino->setEnabled(false);
-    spawn(this,
-          picker(this, cacambas::consultaDoPino(m_form->state().campos), m_cep->text(), m_form->pontoInicial()),
-          [this](std::optional<MapaPinoResultado> resultado) {
-              m_porPino->setEnabled(true);
-              if (resultado) m_form->aplicarPino(*resultado);
-          });
+    spawn(
+        this,
+        picker(this, cacambas::consultaDoPino(m_form->state().campos), m_cep->text(), m_form->pontoInicial()),
+        [this](std::optional<MapaPinoResultado> resultado) {
+            m_porPino->setEnabled(true);
+            if (resultado) m_form->aplicarPino(*resultado);
+        });
 }
 
 void EnderecoFormDialog::save() {
@@ -406,8 +417,10 @@ QWidget* CacambasLogistica::buildCardEnderecoCadastrado(const JsonObject& row) {
     top->setSpacing(12);
     const bool principal = cacambas::enderecoPrincipal(row);
     auto* icon = new QLabel;
-    icon->setObjectName(principal ? QStringLiteral("enderecoIconePrincipal") : QStringLiteral("enderecoIconeLocal"));
-    icon->setPixmap(principal ? appIconPixmap(AppIcon::premium, QColor::fromRgba(0xFFFFB300), 26, m_screen.devicePixelRatioF())
+    icon->setObjectName(principal ? QStringLiteral("enderecoIconePrincipal")
+                                  : QStringLiteral("enderecoIconeLocal"));
+    icon->setPixmap(principal ? appIconPixmap(AppIcon::premium, QColor::fromRgba(0xFFFFB300), 26,
+                                              m_screen.devicePixelRatioF())
                               : appIconPixmapNamed(QStringLiteral("home_work"), p.textSecondary, 26));
     top->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
@@ -424,8 +437,10 @@ QWidget* CacambasLogistica::buildCardEnderecoCadastrado(const JsonObject& row) {
     column->addLayout(top);
     QPushButton* mapa = botaoAcaoLista(&m_screen, QStringLiteral("gps_fixed"), QStringLiteral("Mapa"));
     QPushButton* editar = botaoAcaoLista(&m_screen, QStringLiteral("edit"), QStringLiteral("Editar"));
-    QPushButton* excluir = botaoAcaoLista(&m_screen, QStringLiteral("delete_outline"), QStringLiteral("Excluir"), true);
-    excluir->setEnabled(!controller().state().excluindoEnderecos.contains(cacambas::toInt(row.variant("id"))));
+    QPushButton* excluir =
+        botaoAcaoLista(&m_screen, QStringLiteral("delete_outline"), QStringLiteral("Excluir"), true);
+    excluir->setEnabled(
+        !controller().state().excluindoEnderecos.contains(cacambas::toInt(row.variant("id"))));
     connect(mapa, &QPushButton::clicked, this, [this, row] { abrirNoMapa(row); });
     connect(editar, &QPushButton::clicked, this, [this, row] { showEditarEnderecoDialog(row); });
     connect(excluir, &QPushButton::clicked, this, [this, row] { excluirEndereco(row); });
@@ -437,7 +452,8 @@ QWidget* CacambasLogistica::buildConteudoListaEnderecosCadastrados() {
     const FinancePalette p = financePaletteOf(&m_screen);
     const QList<JsonObject>& rows = m_screen.state().enderecos;
     if (rows.isEmpty()) {
-        auto* empty = financeLabel(QStringLiteral("Nenhum endereço cadastrado."), p.textSecondary, 14, QFont::Normal);
+        auto* empty =
+            financeLabel(QStringLiteral("Nenhum endereço cadastrado."), p.textSecondary, 14, QFont::Normal);
         empty->setObjectName(QStringLiteral("enderecosNenhum"));
         empty->setAlignment(Qt::AlignCenter);
         return empty;
@@ -466,9 +482,9 @@ QDialog* CacambasLogistica::showEnderecosCadastradosDialog() {
     dialog->setModal(true);
     embrulharTemaDialogo(&m_screen, dialog);
     const QSize area = m_screen.window()->size();
-    dialog->resize(m_screen.ehLayoutDesktop()
-                       ? QSize(900 + 40, 580 + 110)
-                       : QSize(static_cast<int>(area.width() * 0.96), static_cast<int>(area.height() * 0.82)));
+    dialog->resize(m_screen.ehLayoutDesktop() ? QSize(900 + 40, 580 + 110)
+                                              : QSize(static_cast<int>(area.width() * 0.96),
+                                                      static_cast<int>(area.height() * 0.82)));
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(20, 20, 20, 16);
     auto* title = d::titulo(QString());
@@ -489,8 +505,8 @@ QDialog* CacambasLogistica::showEnderecosCadastradosDialog() {
     connect(cadastrar, &QPushButton::clicked, this, [this] { showCadastrarEnderecoDialog(); });
     // Drawn again from the screen's list after every reload while the dialog is open.
     auto rebuild = [this, dialog, title, host, cadastrar] {
-        title->setText(QStringLiteral("Endereços cadastrados (") + QString::number(m_screen.state().enderecos.size()) +
-                       QStringLiteral(")"));
+        title->setText(QStringLiteral("Endereços cadastrados (") +
+                       QString::number(m_screen.state().enderecos.size()) + QStringLiteral(")"));
         dialog->setWindowTitle(title->text());
         cadastrar->setEnabled(!m_screen.state().carregando);
         d::esvaziar(host);
