@@ -10,6 +10,7 @@
 #include "presentation/features/sales/view/cacambas_logistica.h"
 #include "presentation/features/sales/view/cacambas_register_dialogs.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
+#include "presentation/widgets/bottom_sheet.h"
 #include "services/geo/public_geo_client.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
@@ -356,6 +357,49 @@ class CacambasLogisticaScreenTest : public QObject {
         test::click(question->actionButton(QStringLiteral("Excluir")));
         QVERIFY(test::waitFor([&] { return tabs->tabText(1) == QStringLiteral("Finalizadas (0)"); }));
         QCOMPARE(h.fx.server.requestsTo("DELETE", "/api/cacambas/alocacoes/40").size(), 1);
+    }
+
+    void narrowPanelListsTheAllocatedAndTheHistoryStartsEmpty() {
+        namespace d = cacambas_logistica_screen_test_detail;
+        d::Harness h;
+        Json row = Json::object();
+        row["alocacao_id"] = 40;
+        row["cacamba_id"] = 1;
+        row["codigo_cacamba"] = "CX1";
+        row["data_alocacao"] = "2026-01-14T07:57:00";
+        Json semId = Json::object();
+        semId["codigo"] = "CX9";
+        h.yard.mapa = Json::array({row, semId});
+        CacambasScreen screen(h.services);
+        screen.resize(600, 768);
+        screen.show();
+        QVERIFY(test::waitFor([&] { return d::idle(screen); }));
+        test::click(test::findByText<QPushButton>(&screen, QStringLiteral("Ver alocadas (2)")));
+        BottomSheet* sheet = nullptr;
+        QVERIFY(test::waitFor([&] { return (sheet = BottomSheet::openOver(&screen)) != nullptr; }));
+        QCOMPARE(test::findByName<QLabel>(sheet, QStringLiteral("cacambasPainelTitulo"))->text(),
+                 QStringLiteral("Caçambas alocadas (2)"));
+        QList<QWidget*> cards = sheet->findChildren<QWidget*>(QStringLiteral("cardAlocada"));
+        QCOMPARE(cards.size(), 2);
+        // The row without an allocation id takes no tap; the other opens inside the panel.
+        QCOMPARE(cards[1]->parentWidget()->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(cards[0]->parentWidget()->focusPolicy(), Qt::StrongFocus);
+        CacambasLogistica::of(screen, *h.fx.dataSource).controller().alternarExpansaoCardAlocada(40);
+        QWidget* open = nullptr;
+        QVERIFY(test::waitFor([&] {
+            return (open = test::findByName<QWidget>(sheet, QStringLiteral("cardAlocadaExpandido")));
+        }));
+        QVERIFY(test::findByName<QLabel>(open, QStringLiteral("cardAlocadaTempos"))
+                    ->text()
+                    .endsWith(QStringLiteral("1d 2h 3min")));
+        test::grabToPng(&screen, QStringLiteral("cacambas_narrow_alocadas"));
+        sheet->dismiss();
+        // The history's own list, empty: only its empty block.
+        QWidget* historico = CacambasLogistica::of(screen, *h.fx.dataSource).buildAbaCacambasFinalizadas();
+        QVERIFY(test::findByText<QLabel>(historico, QStringLiteral("Nenhuma caçamba finalizada")));
+        QVERIFY(!test::findByName<QWidget>(historico, QStringLiteral("finalizadasFiltros"))
+                     ->isVisibleTo(historico));
+        delete historico;
     }
 
     void looks_data() {

@@ -2,6 +2,7 @@
 // the create and edit forms with the CEP lookup and the map pin; and the shared date-time field.
 #include "presentation/features/sales/view/cacambas_logistica.h"
 #include "core/async/guarded_spawn.h"
+#include "core/time/clock.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/finance/view/finance_kit.h"
@@ -158,7 +159,7 @@ CampoDataHoraPtBr::CampoDataHoraPtBr(const QString& label, std::optional<QDateTi
     setButtonAppIcon(m_limpar, AppIcon::close, QStringLiteral("Limpar"), 18);
     row->addWidget(m_limpar);
     column->addLayout(row);
-    m_inicio = [] { return QDateTime::currentDateTime(); };
+    m_inicio = [] { return Clock::instance().now(); };
     connect(m_limpar, &QToolButton::clicked, this, [this] { setValue(std::nullopt); });
     connect(m_campo, &QPushButton::clicked, this, [this] {
         const QDateTime from = m_value ? *m_value : m_inicio();
@@ -363,9 +364,13 @@ void EnderecoFormDialog::sync() {
     m_coordenadas->setText(cacambas::linhaCoordenadas(s.campos));
     m_cepErro->setText(s.cepErro.value_or(QString()));
     m_cepErro->setVisible(s.cepErro.has_value());
-    m_buscarCep->setEnabled(!s.cepBuscando);
-    m_buscarCep->setToolTip(s.cepBuscando ? QStringLiteral("Consultando CEP…")
-                                          : QStringLiteral("Buscar CEP"));
+    // While a lookup runs the button shows that it is waiting and takes no second press.
+    if (m_buscarCep->isEnabled() == s.cepBuscando) {
+        m_buscarCep->setEnabled(!s.cepBuscando);
+        setButtonAppIcon(m_buscarCep, s.cepBuscando ? AppIcon::refresh : AppIcon::search,
+                         s.cepBuscando ? QStringLiteral("Consultando CEP…") : QStringLiteral("Buscar CEP"),
+                         18);
+    }
 }
 
 void EnderecoFormDialog::porPinoNoMapa() {
