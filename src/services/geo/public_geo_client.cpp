@@ -5,6 +5,8 @@
 #include "core/json/json_readers.h"
 
 #include <QLocale>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <memory>
 
@@ -190,6 +192,37 @@ QCoro::Task<std::optional<QList<JsonObject>>> PublicGeoClient::buscar(QString ba
     for (const Json& row : body)
         if (row.is_object()) rows.append(JsonObject(row));
     co_return rows;
+}
+
+QCoro::Task<RespostaGeo> PublicGeoClient::consultar(QString baseUrl, QString path,
+                                                    QList<QPair<QString, QString>> query) {
+    auto client = public_geo_detail::clientFor(baseUrl, m_limites);
+    QUrl uri(baseUrl + path);
+    QUrlQuery urlQuery;
+    for (const auto& [key, value] : query) urlQuery.addQueryItem(key, value);
+    uri.setQuery(urlQuery);
+    RespostaGeo out;
+    out.uri = uri.toString();
+    try {
+        const http::HttpResponse response =
+            co_await client->get(path, query, public_geo_detail::geoRequest());
+        out.respondeu = true;
+        out.status = response.statusCode;
+        out.corpo = response.body;
+    } catch (const http::HttpError& error) {
+        if (error.response()) {
+            out.respondeu = true;
+            out.status = error.response()->statusCode;
+            out.corpo = error.response()->body;
+        } else {
+            out.tipoErro = http::httpErrorKindName(error.kind());
+            out.mensagem = error.message();
+        }
+    } catch (const std::exception& error) {
+        out.tipoErro = QStringLiteral("unknown");
+        out.mensagem = QString::fromUtf8(error.what());
+    }
+    co_return out;
 }
 
 QCoro::Task<std::optional<GeoPonto>> PublicGeoClient::primeiroPonto(QStringList tentativas) {

@@ -36,6 +36,16 @@ struct EnderecoGeocodificado {
     bool operator==(const EnderecoGeocodificado&) const = default;
 };
 
+// One raw exchange with a geocoder: an answer of any status, or no answer at all.
+struct RespostaGeo {
+    bool respondeu = false;  // false: time-out or transport error
+    int status = 0;
+    QByteArray corpo;
+    QString uri;       // the address asked
+    QString tipoErro;  // the client's word for the failure when no answer came
+    QString mensagem;  // the client's message when no answer came
+};
+
 // What one ViaCEP question gave.
 struct ViaCepResposta {
     enum class Tipo { encontrado, naoEncontrado, inesperada, falha };
@@ -96,6 +106,9 @@ class PublicGeoClient {
     QCoro::Task<std::optional<QList<JsonObject>>> buscar(QString baseUrl, QString path,
                                                          QList<QPair<QString, QString>> query,
                                                          bool aceitaQualquerStatus = false);
+
+    // One GET with this client's headers and time-outs; never throws.
+    QCoro::Task<RespostaGeo> consultar(QString baseUrl, QString path, QList<QPair<QString, QString>> query);
 
   private:
     QCoro::Task<std::optional<GeoPonto>> primeiroPonto(QStringList tentativas);
