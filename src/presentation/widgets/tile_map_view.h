@@ -7,8 +7,8 @@
 // decode is drawn as a grey cell. Levels deeper than the layer's native ones enlarge its deepest
 // tiles. One painted marker layer and one polyline sit over the tiles, and the layer's
 // attribution is always shown in the bottom-right corner.
+#include "core/geo/tile_map_math.h"
 #include "core/io/pending_io.h"
-#include "presentation/widgets/tile_map_math.h"
 
 #include <QCache>
 #include <QColor>

@@ -1,5 +1,5 @@
+#include "core/geo/tile_map_math.h"
 #include "presentation/features/sales/utils/mapa_tiles.h"
-#include "presentation/widgets/tile_map_math.h"
 #include "support/test_registry.h"
 
 #include <QTest>

@@ -4,7 +4,7 @@
 // of each. The tile hosts and the tiles' User-Agent are settings of config.json, so a yard can
 // point them at a mirror and tests at a loopback server.
 #include "core/config/setting.h"
-#include "presentation/widgets/tile_map_math.h"
+#include "core/geo/tile_map_math.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "presentation/widgets/tile_map_math.h"
+#include "core/geo/tile_map_math.h"
 
 #include <algorithm>
 #include <cmath>
