@@ -33,6 +33,7 @@
 #include "presentation/features/orders/view/orders_view_factory.h"
 #include "presentation/features/orders/widgets/item_pedido_galeria.h"
 #include "presentation/features/sales/view/balanceiro_section.h"
+#include "presentation/features/sales/view/cacambas_logistica.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
 #include "presentation/features/sales/view/purchase_finalize_flow.h"
 #include "presentation/features/sales/view/purchase_payee_mount.h"
@@ -191,6 +192,7 @@ void registerAppPages(AppContext& context) {
     SalesViewFactories::setViewFactory(SalesView::cacambas, [app](const SalesViewContext&) -> QWidget* {
         CacambasScreen::Services services;
         services.dataSource = &app->salesLocalDataSource();
+        CacambasLogistica::instalar(services);
         return new CacambasScreen(std::move(services));
     });
     // Supplies and expenses ("/supplies"), on the supplies' own data source.

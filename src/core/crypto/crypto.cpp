@@ -63,8 +63,7 @@ std::optional<GcmSealed> aes256GcmEncryptWithIv(const QByteArray& key, const QBy
                                                 const QByteArray& plain, const QByteArray& aad) {
     if (key.size() != 32) return std::nullopt;
     CipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    GcmSealed sealed{iv, QByteArray(plain.size(), Qt::Uninitialized),
-                     QByteArray(16, Qt::Uninitialized)};
+    GcmSealed sealed{iv, QByteArray(plain.size(), Qt::Uninitialized), QByteArray(16, Qt::Uninitialized)};
     int len = 0;
     if (!ctx || sealed.iv.size() != 12 ||
         EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, u8(key), u8(sealed.iv)) != 1)

@@ -1,0 +1,456 @@
+#include "core/config/local_app_config_store.h"
+#include "core/json/json.h"
+#include "core/theme/app_theme.h"
+#include "core/ui/date_picker.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
+#include "core/ui/varken_dialog.h"
+#include "presentation/features/sales/controller/cacambas_controller.h"
+#include "presentation/features/sales/controller/cacambas_logistica_controller.h"
+#include "presentation/features/sales/view/cacambas_logistica.h"
+#include "presentation/features/sales/view/cacambas_register_dialogs.h"
+#include "presentation/features/sales/view/cacambas_screen.h"
+#include "presentation/widgets/bottom_sheet.h"
+#include "services/geo/public_geo_client.h"
+#include "support/async.h"
+#include "support/data_source_fixture.h"
+#include "support/fake_clock.h"
+#include "support/screen_checks.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+#include "utils/preference_store.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+using namespace vk;
+using vk::test::FakeResponse;
+using vk::test::RecordedRequest;
+
+namespace cacambas_logistica_screen_test_detail {
+
+QByteArray items(const Json& list) {
+    Json body = Json::object();
+    body["items"] = list;
+    return QByteArray::fromStdString(body.dump());
+}
+
+// A yard's server that keeps what it is sent: skips, addresses, allocations and history.
+struct Yard {
+    Json cacambas = Json::array();
+    Json enderecos = Json::array();
+    Json mapa = Json::array();
+    Json historico = Json::array();
+
+    void serve(test::FakeApiServer& server) {
+        server.on("GET", "/api/cacambas",
+                  [this](const RecordedRequest&) { return FakeResponse::json(200, items(cacambas)); });
+        server.on("GET", "/api/enderecos",
+                  [this](const RecordedRequest&) { return FakeResponse::json(200, items(enderecos)); });
+        server.on("GET", "/api/cacambas/mapa",
+                  [this](const RecordedRequest&) { return FakeResponse::json(200, items(mapa)); });
+        server.on("GET", "/api/cacambas/historico",
+                  [this](const RecordedRequest&) { return FakeResponse::json(200, items(historico)); });
+        server.onJson("GET", "/api/clients", 200,
+                      "[{\"id\":\"7\",\"nome\":\"Construtora Alfa\"},{\"id\":\"x\",\"nome\":\"Sem id\"}]");
+        Json cep = Json::object();
+        cep["logradouro"] = "Rua XV de Novembro";
+        cep["bairro"] = "Centro";
+        cep["localidade"] = "Curitiba";
+        cep["uf"] = "PR";
+        server.onJson("GET", "/ws/80010010/json/", 200, QByteArray::fromStdString(cep.dump()));
+        server.on("POST", "/api/enderecos", [this](const RecordedRequest& r) {
+            Json e = parseJson(r.body);
+            e["id"] = 5;
+            e["nome_cliente"] = "Construtora Alfa";
+            enderecos.push_back(e);
+            Json answer = Json::object();
+            answer["item"] = e;
+            return FakeResponse::json(201, QByteArray::fromStdString(answer.dump()));
+        });
+        server.on("POST", "/api/cacamba/alocar", [this](const RecordedRequest& r) {
+            const Json sent = parseJson(r.body);
+            Json row = Json::object();
+            row["alocacao_id"] = 40;
+            row["cacamba_id"] = sent["cacamba_id"];
+            row["codigo_cacamba"] = "CX1";
+            row["modelo"] = "5m³";
+            row["nome_cliente"] = "Construtora Alfa";
+            row["nome_local"] = "Obra Centro";
+            row["rua"] = "Rua XV de Novembro";
+            row["numero"] = "10";
+            row["bairro"] = "Centro";
+            row["cidade"] = "Curitiba";
+            row["uf"] = "PR";
+            row["data_entrega"] = sent["data_entrega"];
+            row["data_alocacao"] = "2026-01-13T04:47:00";
+            mapa.push_back(row);
+            cacambas[0]["status"] = "alocada";
+            Json answer = Json::object();
+            answer["alocacao"] = row;
+            return FakeResponse::json(201, QByteArray::fromStdString(answer.dump()));
+        });
+        server.on("POST", "/api/cacamba/finalizar", [this](const RecordedRequest& r) {
+            const Json sent = parseJson(r.body);
+            Json row = mapa[0];
+            row["status"] = "finalizada";
+            row["data_finalizacao"] = sent["data_retirada"];
+            row["endereco_descricao"] = "Obra Centro - Rua XV de Novembro, 10 - Centro, Curitiba/PR";
+            historico.push_back(row);
+            mapa = Json::array();
+            cacambas[0]["status"] = "disponivel";
+            Json answer = Json::object();
+            answer["alocacao"] = row;
+            return FakeResponse::json(200, QByteArray::fromStdString(answer.dump()));
+        });
+        server.on("DELETE", "/api/cacambas/alocacoes/40", [this](const RecordedRequest&) {
+            historico = Json::array();
+            return FakeResponse::json(200, "{}");
+        });
+    }
+};
+
+Json skip(qint64 id, const char* codigo, const char* status) {
+    Json o = Json::object();
+    o["id"] = id;
+    o["codigo"] = codigo;
+    o["modelo"] = "5m³";
+    o["status"] = status;
+    return o;
+}
+
+struct Harness {
+    Harness() {
+        fx.signIn();
+        PreferenceStore::resetForTests();
+        yard.cacambas = Json::array({skip(1, "CX1", ""), skip(2, "CX2", "manutencao")});
+        yard.serve(fx.server);
+        services.dataSource = fx.dataSource.get();
+        CacambasLogistica::instalar(services);
+    }
+    ~Harness() {
+        setDatePickerAnswerForTests({});
+        setTimePickerAnswerForTests({});
+        PreferenceStore::resetForTests();
+    }
+    // The public services of this screen point at the fake server.
+    void pointGeo(CacambasScreen& screen) {
+        PublicGeoClient& geo = CacambasLogistica::of(screen, *fx.dataSource).geo();
+        test::await(geo.viaCepBaseUrl().set(fx.server.baseUrl()));
+        test::await(geo.nominatimBaseUrl().set(fx.server.baseUrl()));
+    }
+    test::FakeClock clock;
+    test::DataSourceFixture fx;
+    Yard yard;
+    CacambasScreen::Services services;
+};
+
+template <class D>
+D* openDialog(const QString& title = QString()) {
+    D* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<D*>(w);
+            d && d->isVisible() && (title.isEmpty() || d->windowTitle() == title))
+            found = d;
+    return found;
+}
+
+bool idle(CacambasScreen& screen) {
+    return !screen.state().carregando && screen.state().cadastradas() > 0;
+}
+
+QString snack(CacambasScreen& screen) {
+    SnackBar* s = SnackBar::current(&screen);
+    return s ? s->text() : QString();
+}
+
+}  // namespace cacambas_logistica_screen_test_detail
+
+class CacambasLogisticaScreenTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void cleanup() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(w)) w->deleteLater();
+        QTest::qWait(0);
+    }
+
+    void anAddressFromItsCepThenAllocatePickUpFindAndDelete() {
+        namespace d = cacambas_logistica_screen_test_detail;
+        d::Harness h;
+        CacambasScreen screen(h.services);
+        screen.resize(1366, 768);
+        screen.show();
+        h.pointGeo(screen);
+        QVERIFY(test::waitFor([&] { return d::idle(screen); }));
+
+        // "Alocar caçamba" with no address yet only says so.
+        test::click(test::findByText<QPushButton>(&screen, QStringLiteral("Alocar caçamba")));
+        QCOMPARE(d::snack(screen), QStringLiteral("Cadastre ao menos um endereço antes de alocar."));
+
+        // Register the address: the CEP fills street, district, city and state as it is typed.
+        test::click(test::findByText<QPushButton>(&screen, QStringLiteral("Endereços")));
+        QDialog* list = nullptr;
+        QVERIFY(test::waitFor(
+            [&] { return (list = d::openDialog<QDialog>(QStringLiteral("Endereços cadastrados (0)"))); }));
+        QVERIFY(test::findByName<QLabel>(list, QStringLiteral("enderecosNenhum")));
+        test::click(test::findByName<QPushButton>(list, QStringLiteral("enderecosCadastrar")));
+        EnderecoFormDialog* form = nullptr;
+        QVERIFY(test::waitFor([&] { return (form = d::openDialog<EnderecoFormDialog>()) != nullptr; }));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Cadastrar endereço"));
+        QCOMPARE(form->cliente()->count(), 1);  // the client whose id is no number is left out
+        test::typeText(form->nomeLocal(), QStringLiteral("Obra Centro"));
+        test::typeText(form->numero(), QStringLiteral("10"));
+        test::typeText(form->cep(), QStringLiteral("80010010"));
+        QCOMPARE(form->cep()->text(), QStringLiteral("80010-010"));
+        QVERIFY(test::waitFor([&] { return form->cidade()->text() == QLatin1String("Curitiba"); }));
+        QCOMPARE(form->rua()->text(), QStringLiteral("Rua XV de Novembro"));
+        QCOMPARE(form->bairro()->text(), QStringLiteral("Centro"));
+        QCOMPARE(form->uf()->text(), QStringLiteral("PR"));
+        QCOMPARE(form->coordenadas()->text(), QStringLiteral("Nenhuma coordenada selecionada."));
+        test::grabToPng(form, QStringLiteral("cacambas_endereco_form"));
+
+        // Without a client the form refuses and keeps what was typed.
+        test::click(form->salvar());
+        QVERIFY(test::waitFor([&] { return form->erro()->isVisible(); }));
+        QCOMPARE(form->erro()->text(), QStringLiteral("Selecione um cliente para cadastrar o endereço."));
+        QCOMPARE(form->nomeLocal()->text(), QStringLiteral("Obra Centro"));
+        QVERIFY(h.fx.server.requestsTo("POST", "/api/enderecos").isEmpty());
+        form->cliente()->setFocus();
+        QTest::keyClick(form->cliente(), Qt::Key_Down);
+        QCOMPARE(form->cliente()->currentText(), QStringLiteral("Construtora Alfa"));
+        test::click(form->salvar());
+        QVERIFY(test::waitFor([&] { return !d::openDialog<EnderecoFormDialog>(); }));
+        const Json sentAddress = parseJson(h.fx.server.requestsTo("POST", "/api/enderecos").first().body);
+        QCOMPARE(sentAddress["cliente_id"].get<qint64>(), 7);
+        QCOMPARE(sentAddress["cidade"].get<std::string>(), std::string("Curitiba"));
+        QVERIFY(!sentAddress.contains("latitude"));
+        QVERIFY(test::waitFor(
+            [&] { return list->windowTitle() == QStringLiteral("Endereços cadastrados (1)"); }));
+        auto* cardTitle = test::findByName<QLabel>(list, QStringLiteral("enderecoCardTitulo"));
+        QVERIFY(cardTitle);
+        QCOMPARE(cardTitle->text(), QStringLiteral("Obra Centro · Rua XV de Novembro · 10"));
+        test::grabToPng(list, QStringLiteral("cacambas_enderecos"));
+        list->close();
+
+        // Allocate the available skip (an empty status counts) there: the client follows.
+        QVERIFY(test::waitFor([&] { return d::idle(screen); }));
+        test::click(test::findByText<QPushButton>(&screen, QStringLiteral("Alocar caçamba")));
+        AlocarCacambaDialog* alocar = nullptr;
+        QVERIFY(test::waitFor([&] { return (alocar = d::openDialog<AlocarCacambaDialog>()) != nullptr; }));
+        QCOMPARE(alocar->cacamba()->count(), 1);
+        QCOMPARE(alocar->cacamba()->currentText(), QStringLiteral("CX1 · 5m³"));
+        QCOMPARE(alocar->cliente()->currentText(), QStringLiteral("Construtora Alfa"));
+        QCOMPARE(alocar->entrega()->campo()->text(), QStringLiteral("15/01/2026 10:00"));
+        QCOMPARE(alocar->previsao()->campo()->text(), QStringLiteral("Toque para selecionar (opcional)"));
+        QDate pickerStart;
+        setDatePickerAnswerForTests([&](QDate initial, QDate first, QDate last) -> std::optional<QDate> {
+            pickerStart = initial;
+            if (first != QDate(2020, 1, 1) || last != QDate(2100, 1, 1)) return std::nullopt;
+            return QDate(2026, 1, 25);
+        });
+        setTimePickerAnswerForTests([](QTime) { return std::nullopt; });  // dismissed: the hour stays
+        test::click(alocar->previsao()->campo());
+        QVERIFY(test::waitFor([&] { return alocar->previsao()->value().has_value(); }));
+        QCOMPARE(pickerStart, QDate(2026, 1, 22));
+        QCOMPARE(alocar->previsao()->campo()->text(), QStringLiteral("25/01/2026 10:00"));
+        QVERIFY(alocar->previsao()->limpar()->isVisible());
+        test::typeText(alocar->observacao(), QStringLiteral("Portão azul"));
+        test::grabToPng(alocar, QStringLiteral("cacambas_alocar"));
+        test::click(alocar->alocar());
+        QVERIFY(!alocar->alocar()->isEnabled());
+        QVERIFY(test::waitFor([&] { return !d::openDialog<AlocarCacambaDialog>(); }));
+        const Json sentAllocation =
+            parseJson(h.fx.server.requestsTo("POST", "/api/cacamba/alocar").first().body);
+        QCOMPARE(sentAllocation["cacamba_id"].get<qint64>(), 1);
+        QCOMPARE(sentAllocation["endereco_id"].get<qint64>(), 5);
+        QCOMPARE(sentAllocation["cliente_id"].get<qint64>(), 7);
+        QCOMPARE(sentAllocation["previsao_coleta"].get<std::string>(),
+                 std::string("2026-01-25T10:00:00.000"));
+        QCOMPARE(sentAllocation["observacao"].get<std::string>(), std::string("Portão azul"));
+
+        // "Alocadas": a card that opens on a click with its time on site.
+        auto* tabs = test::findByName<QTabBar>(&screen, QStringLiteral("cacambasAbas"));
+        QVERIFY(test::waitFor([&] { return tabs->tabText(0) == QStringLiteral("Alocadas (1)"); }));
+        QWidget* card = nullptr;
+        QVERIFY(test::waitFor(
+            [&] { return (card = test::findByName<QWidget>(&screen, QStringLiteral("cardAlocada"))); }));
+        auto* resumo = test::findByName<QLabel>(card, QStringLiteral("cardAlocadaResumo"));
+        QVERIFY(resumo->text().startsWith(
+            QStringLiteral("ID 40 · CX1 · 5m³ · Construtora Alfa · 15/01/2026 10:00")));
+        test::click(card->parentWidget());
+        QWidget* open = nullptr;
+        QVERIFY(test::waitFor([&] {
+            return (open = test::findByName<QWidget>(&screen, QStringLiteral("cardAlocadaExpandido")));
+        }));
+        QVERIFY(test::findByName<QLabel>(open, QStringLiteral("cardAlocadaTempos"))
+                    ->text()
+                    .endsWith(QStringLiteral("Tempo: 2d 5h 13min")));
+        test::grabToPng(&screen, QStringLiteral("cacambas_alocadas"));
+
+        // Finalise with a pick-up time.
+        setDatePickerAnswerForTests([](QDate, QDate, QDate) { return QDate(2026, 1, 20); });
+        setTimePickerAnswerForTests([](QTime) { return QTime(16, 45); });
+        test::click(test::findByName<QPushButton>(open, QStringLiteral("cardAlocadaFinalizar")));
+        CacambaChoiceDialog* fin = nullptr;
+        QVERIFY(test::waitFor([&] {
+            return (fin = d::openDialog<CacambaChoiceDialog>(QStringLiteral("Finalizar alocação")));
+        }));
+        auto* retirada = test::findByName<CampoDataHoraPtBr>(fin, QStringLiteral("finalizarRetirada"));
+        test::click(retirada->campo());
+        QVERIFY(
+            test::waitFor([&] { return retirada->campo()->text() == QStringLiteral("20/01/2026 16:45"); }));
+        test::grabToPng(fin, QStringLiteral("cacambas_finalizar"));
+        test::click(fin->confirmar());
+        QVERIFY(test::waitFor([&] { return !d::openDialog<CacambaChoiceDialog>(); }));
+        const Json sentPickUp =
+            parseJson(h.fx.server.requestsTo("POST", "/api/cacamba/finalizar").first().body);
+        QCOMPARE(sentPickUp["alocacao_id"].get<qint64>(), 40);
+        QCOMPARE(sentPickUp["data_retirada"].get<std::string>(), std::string("2026-01-20T16:45:00.000"));
+        QVERIFY(test::waitFor([&] { return tabs->tabText(1) == QStringLiteral("Finalizadas (1)"); }));
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Alocadas (0)"));
+
+        // "Finalizadas": found by part of its address within a date range, then deleted.
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QLineEdit* busca = nullptr;
+        QVERIFY(test::waitFor([&] {
+            busca = test::findByName<QLineEdit>(&screen, QStringLiteral("finalizadasBusca"));
+            return busca && busca->isVisible();
+        }));
+        test::typeText(busca, QStringLiteral("xv de nov"));
+        auto* exibindo = test::findByName<QLabel>(&screen, QStringLiteral("finalizadasExibindo"));
+        QCOMPARE(exibindo->text(), QStringLiteral("Exibindo 1 de 1"));
+        setDatePickerAnswerForTests([](QDate, QDate, QDate) { return QDate(2026, 1, 19); });
+        test::click(test::findByName<QWidget>(&screen, QStringLiteral("finalizadasDataDe"))
+                        ->findChild<QPushButton*>());
+        QVERIFY(test::waitFor([&] {
+            return test::findByName<QWidget>(&screen, QStringLiteral("finalizadasDataDe"))
+                       ->findChild<QPushButton*>()
+                       ->text() == QStringLiteral("19/01/2026");
+        }));
+        setDatePickerAnswerForTests([](QDate, QDate, QDate) { return QDate(2026, 1, 20); });
+        test::click(test::findByName<QWidget>(&screen, QStringLiteral("finalizadasDataAte"))
+                        ->findChild<QPushButton*>());
+        QVERIFY(test::waitFor([&] {
+            return test::findByName<QWidget>(&screen, QStringLiteral("finalizadasDataAte"))
+                       ->findChild<QPushButton*>()
+                       ->text() == QStringLiteral("20/01/2026");
+        }));
+        QCOMPARE(test::findByName<QLabel>(&screen, QStringLiteral("finalizadasExibindo"))->text(),
+                 QStringLiteral("Exibindo 1 de 1"));
+        test::grabToPng(&screen, QStringLiteral("cacambas_finalizadas"));
+        QPushButton* excluir =
+            test::findByName<QPushButton>(&screen, QStringLiteral("cardFinalizadaExcluir"));
+        QVERIFY(excluir);
+        test::click(excluir);
+        VarkenDialog* question = nullptr;
+        QVERIFY(test::waitFor([&] { return (question = d::openDialog<VarkenDialog>()) != nullptr; }));
+        QCOMPARE(question->messageLabel()->text(),
+                 QStringLiteral("Excluir o registro de finalização da caçamba CX1 (ID alocação 40)?"));
+        test::click(question->actionButton(QStringLiteral("Excluir")));
+        QVERIFY(test::waitFor([&] { return tabs->tabText(1) == QStringLiteral("Finalizadas (0)"); }));
+        QCOMPARE(h.fx.server.requestsTo("DELETE", "/api/cacambas/alocacoes/40").size(), 1);
+    }
+
+    void narrowPanelListsTheAllocatedAndTheHistoryStartsEmpty() {
+        namespace d = cacambas_logistica_screen_test_detail;
+        d::Harness h;
+        Json row = Json::object();
+        row["alocacao_id"] = 40;
+        row["cacamba_id"] = 1;
+        row["codigo_cacamba"] = "CX1";
+        row["data_alocacao"] = "2026-01-14T07:57:00";
+        Json semId = Json::object();
+        semId["codigo"] = "CX9";
+        h.yard.mapa = Json::array({row, semId});
+        CacambasScreen screen(h.services);
+        screen.resize(600, 768);
+        screen.show();
+        QVERIFY(test::waitFor([&] { return d::idle(screen); }));
+        test::click(test::findByText<QPushButton>(&screen, QStringLiteral("Ver alocadas (2)")));
+        BottomSheet* sheet = nullptr;
+        QVERIFY(test::waitFor([&] { return (sheet = BottomSheet::openOver(&screen)) != nullptr; }));
+        QCOMPARE(test::findByName<QLabel>(sheet, QStringLiteral("cacambasPainelTitulo"))->text(),
+                 QStringLiteral("Caçambas alocadas (2)"));
+        QList<QWidget*> cards = sheet->findChildren<QWidget*>(QStringLiteral("cardAlocada"));
+        QCOMPARE(cards.size(), 2);
+        // The row without an allocation id takes no tap; the other opens inside the panel.
+        QCOMPARE(cards[1]->parentWidget()->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(cards[0]->parentWidget()->focusPolicy(), Qt::StrongFocus);
+        CacambasLogistica::of(screen, *h.fx.dataSource).controller().alternarExpansaoCardAlocada(40);
+        QWidget* open = nullptr;
+        QVERIFY(test::waitFor([&] {
+            return (open = test::findByName<QWidget>(sheet, QStringLiteral("cardAlocadaExpandido")));
+        }));
+        QVERIFY(test::findByName<QLabel>(open, QStringLiteral("cardAlocadaTempos"))
+                    ->text()
+                    .endsWith(QStringLiteral("1d 2h 3min")));
+        test::grabToPng(&screen, QStringLiteral("cacambas_narrow_alocadas"));
+        sheet->dismiss();
+        // The history's own list, empty: only its empty block.
+        QWidget* historico = CacambasLogistica::of(screen, *h.fx.dataSource).buildAbaCacambasFinalizadas();
+        QVERIFY(test::findByText<QLabel>(historico, QStringLiteral("Nenhuma caçamba finalizada")));
+        QVERIFY(!test::findByName<QWidget>(historico, QStringLiteral("finalizadasFiltros"))
+                     ->isVisibleTo(historico));
+        delete historico;
+    }
+
+    void looks_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void looks() {
+        namespace d = cacambas_logistica_screen_test_detail;
+        QFETCH(bool, dark);
+        test::ScopedAppLook scoped;
+        applyAppTheme(
+            *qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
+        d::Harness h;
+        Json e = Json::object();
+        e["id"] = 5;
+        e["nome_local"] = "Obra Centro";
+        e["rua"] = "Rua XV de Novembro";
+        e["cidade"] = "Curitiba";
+        e["uf"] = "PR";
+        e["principal"] = "1";
+        e["nome_cliente"] = "Construtora Alfa";
+        h.yard.enderecos = Json::array({e});
+        CacambasScreen screen(h.services);
+        screen.resize(1366, 768);
+        screen.show();
+        QVERIFY(test::waitFor([&] { return d::idle(screen); }));
+        CacambasLogistica& logistica = CacambasLogistica::of(screen, *h.fx.dataSource);
+        QDialog* list = logistica.showEnderecosCadastradosDialog();
+        const QString suffix = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
+        test::grabToPng(list, QStringLiteral("cacambas_enderecos") + suffix);
+        QVERIFY(test::findByName<QLabel>(list, QStringLiteral("enderecoIconePrincipal")));
+        QStringList faint = test::lowContrastTexts(list);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QLatin1Char('\n'))));
+        QDialog* form = logistica.showEditarEnderecoDialog(JsonObject(e));
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Editar endereço"));
+        test::grabToPng(form, QStringLiteral("cacambas_endereco_editar") + suffix);
+        QStringList cut = test::cutLabels(form);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        form->close();
+        list->close();
+        QDialog* alocar = logistica.showAlocarDialog();
+        QVERIFY(alocar);
+        test::grabToPng(alocar, QStringLiteral("cacambas_alocar") + suffix);
+        faint = test::lowContrastTexts(alocar);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QLatin1Char('\n'))));
+        cut = test::cutLabels(&screen);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+};
+
+VK_TEST_CLASS(CacambasLogisticaScreenTest)
+#include "test_cacambas_logistica_screen.moc"
