@@ -132,7 +132,9 @@ bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* e = static_cast<QMouseEvent*>(event);
-            const QPoint inSheet = m_sheet->mapFrom(static_cast<QWidget*>(watched), e->position().toPoint());
+            // The content lies inside the sheet: map up from it (mapFrom wants an ancestor).
+            auto* from = static_cast<QWidget*>(watched);
+            const QPoint inSheet = from == m_sheet ? e->position().toPoint() : from->mapTo(m_sheet, e->position().toPoint());
             if (e->button() == Qt::LeftButton && inSheet.y() < bottom_sheet_detail::kDragStrip) {
                 m_dragging = true;
                 m_dragStartY = e->globalPosition().y();
