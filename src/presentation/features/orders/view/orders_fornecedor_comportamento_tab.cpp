@@ -550,11 +550,13 @@ void OrdersFornecedorComportamentoTab::renderSheetList() {
         empty->setAlignment(Qt::AlignCenter);
         empty->setStyleSheet(QStringLiteral("color: %1;").arg(palette().color(QPalette::PlaceholderText).name()));
         m_sheetList->addWidget(empty, 1);
+        empty->show();
         return;
     }
     for (const JsonObject& row : s.visible) {
         QWidget* card = sheetCard(row);
         m_sheetList->addWidget(card);
+        card->show();
         m_sheetCards.append(card);
     }
     m_sheetList->addStretch(1);
