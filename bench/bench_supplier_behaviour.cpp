@@ -52,7 +52,8 @@ static void BM_SupplierBehaviourChartRebuild(benchmark::State& state) {
     }
     vk::VarkendalSeriesLineChart::Config config;
     for (int i = 0; i < 120; ++i)
-        config.points.append({QStringLiteral("%1/24").arg(i % 12 + 1), 5.0 + (i * 37 % 23), QStringLiteral("Ponto")});
+        config.points.append(
+            {QStringLiteral("%1/24").arg(i % 12 + 1), 5.0 + (i * 37 % 23), QStringLiteral("Ponto")});
     config.color = QColor(0x0E, 0xA5, 0xE9);
     config.height = 220;
     config.maxPointsWithoutScroll = 8;

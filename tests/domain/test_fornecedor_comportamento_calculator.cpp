@@ -49,11 +49,12 @@ class FornecedorComportamentoCalculatorTest : public QObject {
         const std::optional<double> none;
         QTest::newRow("never") << qint64(40) << std::optional<double>(10) << qint64(0) << "sem_historico"
                                << "nenhuma" << none;
-        QTest::newRow("negative count") << qint64(4) << std::optional<double>(10) << qint64(-3)
-                                        << "sem_historico"
-                                        << "nenhuma" << none;
-        QTest::newRow("one purchase") << qint64(40) << std::optional<double>(10) << qint64(1) << "insuficiente"
-                                      << "nenhuma" << none;
+        QTest::newRow("negative count")
+            << qint64(4) << std::optional<double>(10) << qint64(-3) << "sem_historico"
+            << "nenhuma" << none;
+        QTest::newRow("one purchase")
+            << qint64(40) << std::optional<double>(10) << qint64(1) << "insuficiente"
+            << "nenhuma" << none;
         QTest::newRow("ratio 1.2 is normal")
             << qint64(12) << std::optional<double>(10) << qint64(2) << "normal"
             << "baixa" << std::optional<double>(1.2);
@@ -69,9 +70,8 @@ class FornecedorComportamentoCalculatorTest : public QObject {
         QTest::newRow("index rounded to 4 places")
             << qint64(10) << std::optional<double>(3) << qint64(2) << "risco"
             << "baixa" << std::optional<double>(3.3333);
-        QTest::newRow("no usual interval: reference 1")
-            << qint64(1) << none << qint64(2) << "normal"
-            << "baixa" << std::optional<double>(1.0);
+        QTest::newRow("no usual interval: reference 1") << qint64(1) << none << qint64(2) << "normal"
+                                                        << "baixa" << std::optional<double>(1.0);
         QTest::newRow("usual 0: reference 1") << qint64(2) << std::optional<double>(0) << qint64(2) << "risco"
                                               << "baixa" << std::optional<double>(2.0);
         QTest::newRow("negative days") << qint64(-5) << std::optional<double>(10) << qint64(2) << "normal"
@@ -97,7 +97,8 @@ class FornecedorComportamentoCalculatorTest : public QObject {
     }
 
     void classifyAlerts() {
-        QCOMPARE(FornecedorComportamentoCalculator::classify(0, 1, 0).alerta, QStringLiteral("Cliente nunca negociou."));
+        QCOMPARE(FornecedorComportamentoCalculator::classify(0, 1, 0).alerta,
+                 QStringLiteral("Cliente nunca negociou."));
         QCOMPARE(FornecedorComportamentoCalculator::classify(0, 1, 1).alerta,
                  QStringLiteral("Historico insuficiente para estimar o ritmo de visitas."));
         QVERIFY(FornecedorComportamentoCalculator::classify(30, 10, 5).alerta.startsWith(
@@ -110,7 +111,8 @@ class FornecedorComportamentoCalculatorTest : public QObject {
         QTest::addColumn<qint64>("days");
         using namespace fornecedor_calculator_test_detail;
         QTest::newRow("date, just after midnight") << "2024-05-01" << local(2024, 5, 11, 0, 30) << qint64(10);
-        QTest::newRow("date, just before midnight") << "2024-05-01" << local(2024, 5, 10, 23, 59) << qint64(9);
+        QTest::newRow("date, just before midnight")
+            << "2024-05-01" << local(2024, 5, 10, 23, 59) << qint64(9);
         QTest::newRow("late local time, same day")
             << "2024-05-01T23:00:00" << local(2024, 5, 11, 0, 30) << qint64(10);
         QTest::newRow("blank separator") << "2024-05-01 10:00:00" << local(2024, 5, 11, 0, 30) << qint64(10);
@@ -126,7 +128,9 @@ class FornecedorComportamentoCalculatorTest : public QObject {
         QFETCH(QDateTime, now);
         QFETCH(qint64, days);
         using namespace fornecedor_calculator_test_detail;
-        const JsonObject in = row({{"qtdComprasAnalisadas", 2}, {"ultimaCompra", last}, {"freqMediaDias", 100},
+        const JsonObject in = row({{"qtdComprasAnalisadas", 2},
+                                   {"ultimaCompra", last},
+                                   {"freqMediaDias", 100},
                                    {"diasSemNegociar", 999}});
         const JsonObject out = FornecedorComportamentoCalculator::refreshStale(in, now);
         QCOMPARE(out.integer("diasSemNegociar"), days);
@@ -139,12 +143,13 @@ class FornecedorComportamentoCalculatorTest : public QObject {
         QTest::addColumn<QVariant>("days");
         QTest::addColumn<qint64>("expected");
         QTest::addColumn<QString>("status");
-        QTest::newRow("missing, text days") << QVariant() << QVariant(QStringLiteral(" 12 ")) << qint64(12)
-                                            << "normal";
-        QTest::newRow("unreadable date") << QVariant(QStringLiteral("ontem")) << QVariant(30) << qint64(30)
-                                         << "risco";
+        QTest::newRow("missing, text days")
+            << QVariant() << QVariant(QStringLiteral(" 12 ")) << qint64(12) << "normal";
+        QTest::newRow("unreadable date")
+            << QVariant(QStringLiteral("ontem")) << QVariant(30) << qint64(30) << "risco";
         QTest::newRow("negative stays negative") << QVariant() << QVariant(-4) << qint64(-4) << "normal";
-        QTest::newRow("no days at all") << QVariant(QStringLiteral("")) << QVariant() << qint64(0) << "normal";
+        QTest::newRow("no days at all")
+            << QVariant(QStringLiteral("")) << QVariant() << qint64(0) << "normal";
     }
     void serverDaysStandWhenTheDateDoesNotRead() {
         QFETCH(QVariant, last);
@@ -155,7 +160,8 @@ class FornecedorComportamentoCalculatorTest : public QObject {
         if (last.isValid()) map.insert(QStringLiteral("ultima_compra"), last);
         if (days.isValid()) map.insert(QStringLiteral("dias_sem_negociar"), days);
         const JsonObject out = FornecedorComportamentoCalculator::refreshStale(
-            fornecedor_calculator_test_detail::row(map), fornecedor_calculator_test_detail::local(2024, 5, 11));
+            fornecedor_calculator_test_detail::row(map),
+            fornecedor_calculator_test_detail::local(2024, 5, 11));
         QCOMPARE(out.integer("diasSemNegociar"), expected);
         QCOMPARE(out.text("status"), status);
         QCOMPARE(out.text("confiabilidade"), QStringLiteral("baixa"));
@@ -168,10 +174,11 @@ class FornecedorComportamentoCalculatorTest : public QObject {
         // 15 days without trading: against 10 it is atencao, against 30 normal, against 1 risco.
         QTest::newRow("mean wins") << QVariant(10) << QVariant(30) << "atencao";
         QTest::newRow("mean absent: median") << QVariant() << QVariant(10) << "atencao";
-        QTest::newRow("mean as text with comma") << QVariant(QStringLiteral("12,5")) << QVariant(1) << "normal";
+        QTest::newRow("mean as text with comma")
+            << QVariant(QStringLiteral("12,5")) << QVariant(1) << "normal";
         QTest::newRow("mean 0: reference 1, median ignored") << QVariant(0) << QVariant(30) << "risco";
-        QTest::newRow("mean unreadable: median") << QVariant(QStringLiteral("1.234,5")) << QVariant(30)
-                                                 << "normal";
+        QTest::newRow("mean unreadable: median")
+            << QVariant(QStringLiteral("1.234,5")) << QVariant(30) << "normal";
     }
     void theMeanComesBeforeTheMedian() {
         QFETCH(QVariant, mean);
@@ -180,7 +187,8 @@ class FornecedorComportamentoCalculatorTest : public QObject {
         QVariantMap map{{"qtdComprasAnalisadas", 5}, {"diasSemNegociar", 15}, {"freqMedianaDias", median}};
         if (mean.isValid()) map.insert(QStringLiteral("freqMediaDias"), mean);
         const JsonObject out = FornecedorComportamentoCalculator::refreshStale(
-            fornecedor_calculator_test_detail::row(map), fornecedor_calculator_test_detail::local(2024, 5, 11));
+            fornecedor_calculator_test_detail::row(map),
+            fornecedor_calculator_test_detail::local(2024, 5, 11));
         QCOMPARE(out.text("status"), status);
     }
 
@@ -248,8 +256,10 @@ class FornecedorComportamentoCalculatorTest : public QObject {
         QTest::newRow("text 12") << QVariant(QStringLiteral("12")) << qint64(12) << std::optional<double>(12);
         QTest::newRow("number 12.9") << QVariant(12.9) << qint64(12) << std::optional<double>(12.9);
         QTest::newRow("number -12.9") << QVariant(-12.9) << qint64(-12) << std::optional<double>(-12.9);
-        QTest::newRow("text 12.5") << QVariant(QStringLiteral("12.5")) << qint64(0) << std::optional<double>(12.5);
-        QTest::newRow("text 7,5") << QVariant(QStringLiteral("7,5")) << qint64(0) << std::optional<double>(7.5);
+        QTest::newRow("text 12.5") << QVariant(QStringLiteral("12.5")) << qint64(0)
+                                   << std::optional<double>(12.5);
+        QTest::newRow("text 7,5") << QVariant(QStringLiteral("7,5")) << qint64(0)
+                                  << std::optional<double>(7.5);
         QTest::newRow("text 1.234,5") << QVariant(QStringLiteral("1.234,5")) << qint64(0) << none;
         QTest::newRow("null") << QVariant() << qint64(0) << none;
         QTest::newRow("boolean") << QVariant(true) << qint64(0) << none;

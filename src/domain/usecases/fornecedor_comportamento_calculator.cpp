@@ -13,7 +13,8 @@ namespace fornecedor_calc_detail {
 
 QString variantText(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return QStringLiteral("null");
-    if (value.typeId() == QMetaType::Bool) return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     return value.toString();
 }
 
@@ -41,8 +42,9 @@ QString localIsoWithMillis(const QDateTime& now) {
 
 }  // namespace fornecedor_calc_detail
 
-FornecedorComportamentoClassificacao FornecedorComportamentoCalculator::classify(
-    qint64 dias, std::optional<double> usual, qint64 compras) {
+FornecedorComportamentoClassificacao FornecedorComportamentoCalculator::classify(qint64 dias,
+                                                                                 std::optional<double> usual,
+                                                                                 qint64 compras) {
     if (compras < 1)
         return {QStringLiteral("sem_historico"), QStringLiteral("nenhuma"), std::nullopt,
                 QStringLiteral("Cliente nunca negociou.")};
@@ -58,7 +60,8 @@ FornecedorComportamentoClassificacao FornecedorComportamentoCalculator::classify
     out.indiceComportamental = std::round(ratio * 10000.0) / 10000.0;
     if (ratio <= 1.2) {
         out.status = QStringLiteral("normal");
-        out.alerta = QStringLiteral("Dentro do ritmo usual de entrega de materiais (media dos ultimos 30 dias).");
+        out.alerta =
+            QStringLiteral("Dentro do ritmo usual de entrega de materiais (media dos ultimos 30 dias).");
     } else if (ratio > 1.2 && ratio <= 1.8) {
         out.status = QStringLiteral("atencao");
         out.alerta = QStringLiteral("Esta demorando um pouco mais que o ritmo medio dos ultimos 30 dias.");
@@ -125,7 +128,8 @@ FornecedorComportamentoResumo FornecedorComportamentoCalculator::resumoOf(const 
     FornecedorComportamentoResumo r;
     for (const JsonObject& row : rows) {
         const QVariant v = row.variant("status");
-        const QString s = (!v.isValid() || v.isNull()) ? QString() : fornecedor_calc_detail::variantText(v).toLower();
+        const QString s =
+            (!v.isValid() || v.isNull()) ? QString() : fornecedor_calc_detail::variantText(v).toLower();
         if (s == QLatin1String("normal"))
             ++r.normal;
         else if (s == QLatin1String("atencao"))

@@ -134,7 +134,8 @@ bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
             auto* e = static_cast<QMouseEvent*>(event);
             // The content lies inside the sheet: map up from it (mapFrom wants an ancestor).
             auto* from = static_cast<QWidget*>(watched);
-            const QPoint inSheet = from == m_sheet ? e->position().toPoint() : from->mapTo(m_sheet, e->position().toPoint());
+            const QPoint inSheet =
+                from == m_sheet ? e->position().toPoint() : from->mapTo(m_sheet, e->position().toPoint());
             if (e->button() == Qt::LeftButton && inSheet.y() < bottom_sheet_detail::kDragStrip) {
                 m_dragging = true;
                 m_dragStartY = e->globalPosition().y();
@@ -203,7 +204,8 @@ BottomSheetHandle::BottomSheetHandle(const QString& label, QWidget* parent) : QW
     m_pill->hide();
     row->addWidget(m_pill);
     m_arrow = new QLabel(this);
-    m_arrow->setPixmap(appIconPixmap(AppIcon::arrowUp, palette().color(QPalette::WindowText), 18, devicePixelRatioF()));
+    m_arrow->setPixmap(
+        appIconPixmap(AppIcon::arrowUp, palette().color(QPalette::WindowText), 18, devicePixelRatioF()));
     row->addWidget(m_arrow);
     m_label = new QLabel(label, this);
     m_label->setObjectName(QStringLiteral("bottomSheetHandleLabel"));

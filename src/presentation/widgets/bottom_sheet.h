@@ -99,7 +99,7 @@ class BottomSheetHandle : public QWidget {
 // A modal sheet with a grab bar, a title and a close button ("Fechar") over the content, which
 // the sheet takes. It opens at initialFraction of the window's height and can be dragged down
 // to minFraction (further down closes it).
-BottomSheet* showBottomSheet(QWidget* anchor, const QString& title, QWidget* content, double initialFraction = 1.0,
-                             double minFraction = 0.5);
+BottomSheet* showBottomSheet(QWidget* anchor, const QString& title, QWidget* content,
+                             double initialFraction = 1.0, double minFraction = 0.5);
 
 }  // namespace vk

@@ -1,6 +1,6 @@
+#include "core/io/pending_io.h"
 #include "presentation/features/clients/widgets/fornecedor_comportamento_panel.h"
 #include "presentation/features/orders/view/orders_fornecedor_comportamento_tab.h"
-#include "core/io/pending_io.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
@@ -39,10 +39,12 @@ QJsonObject supplier(const QString& nome, int compras, const QString& ultima, do
 QByteArray listJson() {
     QJsonArray lista;
     lista.append(supplier(QStringLiteral("Ferro Velho Sul"), 8, QStringLiteral("2024-05-01"), 10));  // normal
-    lista.append(supplier(QStringLiteral("Sucata FERRO Norte"), 5, QStringLiteral("2024-04-26"), 10));  // 15 d: atencao
+    lista.append(supplier(QStringLiteral("Sucata FERRO Norte"), 5, QStringLiteral("2024-04-26"),
+                          10));  // 15 d: atencao
     lista.append(supplier(QStringLiteral("Metais Leste"), 3, QStringLiteral("2024-04-01"), 10));  // risco
-    lista.append(supplier(QStringLiteral("Cobre Oeste"), 1, QStringLiteral("2024-04-01"), 0));  // insuficiente
-    lista.append(supplier(QStringLiteral("Novo Ferro"), 0, QString(), 0));  // sem_historico
+    lista.append(
+        supplier(QStringLiteral("Cobre Oeste"), 1, QStringLiteral("2024-04-01"), 0));  // insuficiente
+    lista.append(supplier(QStringLiteral("Novo Ferro"), 0, QString(), 0));             // sem_historico
     lista.append(supplier(QStringLiteral("Cliente Bom"), 4, QStringLiteral("2024-05-05"), 10,
                           QStringLiteral("cliente"), 31));  // normal
     lista.append(QJsonValue(QStringLiteral("not an object")));
@@ -72,9 +74,8 @@ class OrdersFornecedorComportamentoTabTest : public QObject {
         m_tab->resize(width, height);
         m_tab->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_tab.get()));
-        QVERIFY(test::waitFor([this] {
-            return !m_tab->controller().state().loading && m_fx->server.requests.size() >= 1;
-        }));
+        QVERIFY(test::waitFor(
+            [this] { return !m_tab->controller().state().loading && m_fx->server.requests.size() >= 1; }));
     }
 
     FornecedorStatusCard* card(const QString& label) const {
@@ -107,7 +108,8 @@ class OrdersFornecedorComportamentoTabTest : public QObject {
         m_clock = std::make_unique<test::FakeClock>(QDateTime(QDate(2024, 5, 11), QTime(10, 0)));
         m_fx = std::make_unique<test::DataSourceFixture>();
         m_fx->signIn();
-        m_fx->server.onJson("GET", "/api/fornecedores/comportamento", 200, fornecedor_tab_test_detail::listJson());
+        m_fx->server.onJson("GET", "/api/fornecedores/comportamento", 200,
+                            fornecedor_tab_test_detail::listJson());
         m_openedClients.clear();
     }
     void cleanup() {
@@ -157,7 +159,8 @@ class OrdersFornecedorComportamentoTabTest : public QObject {
 
         // A reload keeps the filter and the search.
         QTest::mouseClick(m_tab->refreshButton(), Qt::LeftButton);
-        QVERIFY(test::waitFor([this] { return m_fx->server.requests.size() == 2 && !m_tab->controller().state().loading; }));
+        QVERIFY(test::waitFor(
+            [this] { return m_fx->server.requests.size() == 2 && !m_tab->controller().state().loading; }));
         QCOMPARE(m_tab->controller().state().statusFilter, std::optional<QString>(QStringLiteral("risco")));
         QCOMPARE(m_tab->searchField()->text(), QStringLiteral("  ferro "));
     }
@@ -182,7 +185,8 @@ class OrdersFornecedorComportamentoTabTest : public QObject {
             QVERIFY(m_tab->handle() && m_tab->handle()->isVisible());
             QVERIFY(!m_tab->table());
             QCOMPARE(m_tab->headerLabel()->text(), QStringLiteral("Historico individual (sem prazo fixo)."));
-            QCOMPARE(m_tab->narrowHint()->text(), QStringLiteral("Toque na alça abaixo para ver a lista de fornecedores."));
+            QCOMPARE(m_tab->narrowHint()->text(),
+                     QStringLiteral("Toque na alça abaixo para ver a lista de fornecedores."));
             QCOMPARE(m_tab->cards()[0]->label(), QStringLiteral("Esperado"));
             QCOMPARE(m_tab->cards()[0]->height(), 76);
             QCOMPARE(m_tab->cards()[4]->height(), 72);
@@ -287,8 +291,10 @@ class OrdersFornecedorComportamentoTabTest : public QObject {
         open(1200);
         m_fx->server.onJson("GET", "/api/fornecedores/comportamento/pagamento/9", 200,
                             QByteArray("{\"item\":{\"nome\":\"Detalhe Lido\"}}"));
-        m_fx->server.onJson("GET", "/api/fornecedores/comportamento/pagamento/9/evolucao", 500, QByteArray("{}"));
-        m_tab->openDetail(JsonObject::fromVariantMap({{"nome", "Lista"}, {"entidadeTipo", "pagamento"}, {"entidadeId", 9}}));
+        m_fx->server.onJson("GET", "/api/fornecedores/comportamento/pagamento/9/evolucao", 500,
+                            QByteArray("{}"));
+        m_tab->openDetail(JsonObject::fromVariantMap(
+            {{"nome", "Lista"}, {"entidadeTipo", "pagamento"}, {"entidadeId", 9}}));
         QVERIFY(test::waitFor([this] { return m_tab->detailDialog() != nullptr; }));
         auto* panel = m_tab->detailDialog()->findChild<FornecedorComportamentoPanel*>();
         QVERIFY(!panel->chart());
@@ -300,8 +306,8 @@ class OrdersFornecedorComportamentoTabTest : public QObject {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("text");
-        QTest::newRow("server failure") << 500 << QByteArray("{}")
-                                        << OrdersFornecedorComportamentoTabController::serverFailureText();
+        QTest::newRow("server failure")
+            << 500 << QByteArray("{}") << OrdersFornecedorComportamentoTabController::serverFailureText();
         QTest::newRow("refusal") << 200 << QByteArray("{\"error\":\"sem_acesso\",\"message\":\"Sem acesso\"}")
                                  << QStringLiteral("sem_acesso: Sem acesso");
     }

@@ -79,7 +79,8 @@ class BottomSheetTest : public QObject {
         QWidget window;
         window.resize(700, 800);
         window.show();
-        QPointer<BottomSheet> sheet = showBottomSheet(&window, QStringLiteral("Fornecedores"), new QWidget, 1.0, 0.5);
+        QPointer<BottomSheet> sheet =
+            showBottomSheet(&window, QStringLiteral("Fornecedores"), new QWidget, 1.0, 0.5);
         QVERIFY(sheet);
         QCOMPARE(sheet->sheet()->height(), 800);
         auto* close = sheet->findChild<QAbstractButton*>(QStringLiteral("bottomSheetClose"));

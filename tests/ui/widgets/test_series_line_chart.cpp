@@ -41,12 +41,14 @@ class SeriesLineChartTest : public QObject {
         QTest::addColumn<double>("top");
         QTest::addColumn<double>("interval");
         QTest::addColumn<QStringList>("ticks");
-        QTest::newRow("peak 10") << QList<double>{2, 10} << 12.0 << 3.0 << QStringList{"12", "9", "6", "3", "0"};
+        QTest::newRow("peak 10") << QList<double>{2, 10} << 12.0 << 3.0
+                                 << QStringList{"12", "9", "6", "3", "0"};
         QTest::newRow("peak 11") << QList<double>{11} << 13.2 << 3.0
                                  << QStringList{"13.2", "10.2", "7.2", "4.2", "1.2", "0"};
-        QTest::newRow("all zero") << QList<double>{0, 0} << 4.0 << 1.0 << QStringList{"4", "3", "2", "1", "0"};
-        QTest::newRow("all negative") << QList<double>{-3, -1} << 4.0 << 1.0
-                                      << QStringList{"4", "3", "2", "1", "0"};
+        QTest::newRow("all zero") << QList<double>{0, 0} << 4.0 << 1.0
+                                  << QStringList{"4", "3", "2", "1", "0"};
+        QTest::newRow("all negative")
+            << QList<double>{-3, -1} << 4.0 << 1.0 << QStringList{"4", "3", "2", "1", "0"};
         QTest::newRow("peak 3.4") << QList<double>{3.4} << 4.08 << 1.0
                                   << QStringList{"4.1", "3.1", "2.1", "1.1", "0.1", "0"};
         QTest::newRow("peak 4.2") << QList<double>{4.2, 1} << 5.04 << 2.0

@@ -29,15 +29,27 @@ class FornecedorComportamentoPanelTest : public QObject {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("color");
         QTest::addColumn<QString>("emoji");
-        QTest::newRow("normal upper") << "NORMAL" << "Normal" << "#22c55e" << QString::fromUtf8("\xF0\x9F\x9F\xA2");
-        QTest::newRow("atencao") << "atencao" << "Atencao" << "#eab308" << QString::fromUtf8("\xF0\x9F\x9F\xA1");
-        QTest::newRow("risco") << "Risco" << "Em risco" << "#ef4444" << QString::fromUtf8("\xF0\x9F\x94\xB4");
-        QTest::newRow("insuficiente") << "insuficiente" << "Historico insuficiente" << "#94a3b8"
-                                      << QString::fromUtf8("\xE2\x9A\xAB");
-        QTest::newRow("sem_historico") << "sem_historico" << "Sem historico" << "#64748b"
-                                       << QString::fromUtf8("\xE2\x9A\xAB");
-        QTest::newRow("other") << "Pausado" << "Pausado" << "#64748b" << QString::fromUtf8("\xE2\x9A\xAB");
-        QTest::newRow("empty") << "" << "-" << "#64748b" << QString::fromUtf8("\xE2\x9A\xAB");
+        QTest::newRow("normal upper") << "NORMAL"
+                                      << "Normal"
+                                      << "#22c55e" << QString::fromUtf8("\xF0\x9F\x9F\xA2");
+        QTest::newRow("atencao") << "atencao"
+                                 << "Atencao"
+                                 << "#eab308" << QString::fromUtf8("\xF0\x9F\x9F\xA1");
+        QTest::newRow("risco") << "Risco"
+                               << "Em risco"
+                               << "#ef4444" << QString::fromUtf8("\xF0\x9F\x94\xB4");
+        QTest::newRow("insuficiente") << "insuficiente"
+                                      << "Historico insuficiente"
+                                      << "#94a3b8" << QString::fromUtf8("\xE2\x9A\xAB");
+        QTest::newRow("sem_historico") << "sem_historico"
+                                       << "Sem historico"
+                                       << "#64748b" << QString::fromUtf8("\xE2\x9A\xAB");
+        QTest::newRow("other") << "Pausado"
+                               << "Pausado"
+                               << "#64748b" << QString::fromUtf8("\xE2\x9A\xAB");
+        QTest::newRow("empty") << ""
+                               << "-"
+                               << "#64748b" << QString::fromUtf8("\xE2\x9A\xAB");
     }
     void statusTable() {
         QFETCH(QString, status);
@@ -52,12 +64,18 @@ class FornecedorComportamentoPanelTest : public QObject {
     void confidenceTable_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("label");
-        QTest::newRow("alta") << "ALTA" << "Alta";
-        QTest::newRow("media") << "media" << "Media";
-        QTest::newRow("baixa") << "Baixa" << "Baixa";
-        QTest::newRow("nenhuma") << "nenhuma" << "Sem historico";
-        QTest::newRow("other") << "talvez" << "talvez";
-        QTest::newRow("empty") << "" << "-";
+        QTest::newRow("alta") << "ALTA"
+                              << "Alta";
+        QTest::newRow("media") << "media"
+                               << "Media";
+        QTest::newRow("baixa") << "Baixa"
+                               << "Baixa";
+        QTest::newRow("nenhuma") << "nenhuma"
+                                 << "Sem historico";
+        QTest::newRow("other") << "talvez"
+                               << "talvez";
+        QTest::newRow("empty") << ""
+                               << "-";
     }
     void confidenceTable() {
         QFETCH(QString, value);
@@ -68,12 +86,18 @@ class FornecedorComportamentoPanelTest : public QObject {
     void monthLabels_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("label");
-        QTest::newRow("march") << "2024-03" << "Mar/24";
-        QTest::newRow("blanks") << " 2023-12 " << "Dez/23";
-        QTest::newRow("month 13") << "2024-13" << "2024-13";
-        QTest::newRow("month 0") << "2024-00" << "2024-00";
-        QTest::newRow("other form") << "03/2024" << "03/2024";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("march") << "2024-03"
+                               << "Mar/24";
+        QTest::newRow("blanks") << " 2023-12 "
+                                << "Dez/23";
+        QTest::newRow("month 13") << "2024-13"
+                                  << "2024-13";
+        QTest::newRow("month 0") << "2024-00"
+                                 << "2024-00";
+        QTest::newRow("other form") << "03/2024"
+                                    << "03/2024";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void monthLabels() {
         QFETCH(QString, text);
@@ -113,7 +137,8 @@ class FornecedorComportamentoPanelTest : public QObject {
 
     void theIntervalFallsBackToTheMeanAndReadsNoComma() {
         using namespace fornecedor_panel_test_detail;
-        const auto mean = FornecedorComportamentoPanel::figureLines(obj({{"freqMediaDias", "7.5"}, {"diasSemNegociar", " 3 "}}));
+        const auto mean = FornecedorComportamentoPanel::figureLines(
+            obj({{"freqMediaDias", "7.5"}, {"diasSemNegociar", " 3 "}}));
         QCOMPARE(figure(mean, "Frequencia media"), QStringLiteral("7,5 dias"));
         QCOMPARE(figure(mean, "Dias esperados"), QStringLiteral("-"));
         QCOMPARE(figure(mean, "Ultima compra"), QStringLiteral("ha 3 dia(s)"));
@@ -124,9 +149,10 @@ class FornecedorComportamentoPanelTest : public QObject {
 
     void aChartOnlyForEntriesWithAMean() {
         using namespace fornecedor_panel_test_detail;
-        const QList<JsonObject> serie{obj({{"anoMes", "2024-03"}, {"freqMediaDias", 12.25}, {"qtdCompras", 3}}),
-                                      obj({{"anoMes", "2024-04"}, {"qtdCompras", 1}}),
-                                      obj({{"anoMes", "2024-13"}, {"freqMediaDias", "7,5"}})};
+        const QList<JsonObject> serie{
+            obj({{"anoMes", "2024-03"}, {"freqMediaDias", 12.25}, {"qtdCompras", 3}}),
+            obj({{"anoMes", "2024-04"}, {"qtdCompras", 1}}),
+            obj({{"anoMes", "2024-13"}, {"freqMediaDias", "7,5"}})};
         const auto points = FornecedorComportamentoPanel::chartPoints(serie);
         QCOMPARE(points.size(), 2);
         QCOMPARE(points[0].label, QStringLiteral("Mar/24"));
@@ -174,8 +200,8 @@ class FornecedorComportamentoPanelTest : public QObject {
         QVERIFY(!plain.refreshButton());
         QCOMPARE(plain.statusBand()->text(), QStringLiteral("Normal"));
         int runs = 0;
-        FornecedorComportamentoPanel withRefresh(obj({{"status", "risco"}, {"alerta", "Vale acompanhar."}}), {},
-                                                 false, false, [&runs] { ++runs; });
+        FornecedorComportamentoPanel withRefresh(obj({{"status", "risco"}, {"alerta", "Vale acompanhar."}}),
+                                                 {}, false, false, [&runs] { ++runs; });
         QVERIFY(withRefresh.refreshButton());
         QCOMPARE(withRefresh.refreshButton()->toolTip(), QStringLiteral("Atualizar"));
         QTest::mouseClick(withRefresh.refreshButton(), Qt::LeftButton);
@@ -187,18 +213,20 @@ class FornecedorComportamentoPanelTest : public QObject {
 
     void looksWhole() {
         using namespace fornecedor_panel_test_detail;
-        const QList<JsonObject> serie{obj({{"anoMes", "2024-01"}, {"freqMediaDias", 8}, {"qtdCompras", 4}}),
-                                      obj({{"anoMes", "2024-02"}, {"freqMediaDias", 11}, {"qtdCompras", 3}}),
-                                      obj({{"anoMes", "2024-03"}, {"freqMediaDias", 15.5}, {"qtdCompras", 2}})};
-        FornecedorComportamentoPanel panel(obj({{"status", "atencao"},
-                                                {"freqMedianaDias", 10},
-                                                {"diasSemNegociar", 16},
-                                                {"indiceComportamental", 1.6},
-                                                {"confiabilidade", "media"},
-                                                {"qtdComprasAnalisadas", 6},
-                                                {"ultimaCompra", "2024-04-25"},
-                                                {"alerta", "Esta demorando um pouco mais que o ritmo medio dos ultimos 30 dias."}}),
-                                           serie, true, true);
+        const QList<JsonObject> serie{
+            obj({{"anoMes", "2024-01"}, {"freqMediaDias", 8}, {"qtdCompras", 4}}),
+            obj({{"anoMes", "2024-02"}, {"freqMediaDias", 11}, {"qtdCompras", 3}}),
+            obj({{"anoMes", "2024-03"}, {"freqMediaDias", 15.5}, {"qtdCompras", 2}})};
+        FornecedorComportamentoPanel panel(
+            obj({{"status", "atencao"},
+                 {"freqMedianaDias", 10},
+                 {"diasSemNegociar", 16},
+                 {"indiceComportamental", 1.6},
+                 {"confiabilidade", "media"},
+                 {"qtdComprasAnalisadas", 6},
+                 {"ultimaCompra", "2024-04-25"},
+                 {"alerta", "Esta demorando um pouco mais que o ritmo medio dos ultimos 30 dias."}}),
+            serie, true, true);
         panel.resize(520, panel.sizeHint().height());
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));

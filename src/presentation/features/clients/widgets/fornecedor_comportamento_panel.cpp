@@ -138,7 +138,8 @@ QString FornecedorComportamentoPanel::statusOf(const JsonObject& item) {
     return fornecedor_panel_detail::rawText(item.variant("status"));
 }
 
-QList<FornecedorComportamentoPanel::FigureLine> FornecedorComportamentoPanel::figureLines(const JsonObject& item) {
+QList<FornecedorComportamentoPanel::FigureLine> FornecedorComportamentoPanel::figureLines(
+    const JsonObject& item) {
     namespace d = fornecedor_panel_detail;
     const auto days = [](std::optional<double> v) {
         return v && std::isfinite(*v) ? decimalText(v) + QStringLiteral(" dias") : QStringLiteral("-");
@@ -153,7 +154,8 @@ QList<FornecedorComportamentoPanel::FigureLine> FornecedorComportamentoPanel::fi
          semNegociar ? QStringLiteral("ha ") + QString::number(*semNegociar) + QStringLiteral(" dia(s)")
                      : QStringLiteral("-")},
         {QStringLiteral("Dias esperados"), days(readReal(item.variant("freqMedianaDias")))},
-        {QStringLiteral("Indice comportamental"), decimalText(readReal(item.variant("indiceComportamental")))},
+        {QStringLiteral("Indice comportamental"),
+         decimalText(readReal(item.variant("indiceComportamental")))},
         {QStringLiteral("Confiabilidade"), confLabel(d::rawText(item.variant("confiabilidade")))},
         {QStringLiteral("Movimentacoes analisadas"), countText(qtd.value_or(0))},
     };
@@ -171,7 +173,8 @@ QList<VarkendalLineChartPoint> FornecedorComportamentoPanel::chartPoints(const Q
         const double value = readReal(entry.variant("freqMediaDias")).value_or(0.0);
         const QString mes = mesLabel(fornecedor_panel_detail::rawText(entry.variant("anoMes")));
         const QVariant compras = entry.variant("qtdCompras");
-        const QString comprasText = compras.isValid() && !compras.isNull() ? compras.toString() : QStringLiteral("0");
+        const QString comprasText =
+            compras.isValid() && !compras.isNull() ? compras.toString() : QStringLiteral("0");
         out.append({mes, value,
                     mes + QStringLiteral("\nFrequencia media: ") + decimalText(value) +
                         QStringLiteral(" dias\nCompras: ") + comprasText});
@@ -185,7 +188,8 @@ bool FornecedorComportamentoPanel::showsWarning(const JsonObject& item, bool ten
 
 QPixmap fornecedorStatusMark(const QString& status, int size, qreal dpr) {
     const QString s = status.toLower();
-    const bool known = s == QLatin1String("normal") || s == QLatin1String("atencao") || s == QLatin1String("risco");
+    const bool known =
+        s == QLatin1String("normal") || s == QLatin1String("atencao") || s == QLatin1String("risco");
     const QColor color = known ? FornecedorComportamentoPanel::statusColor(s) : QColor(0x1F, 0x29, 0x37);
     QPixmap pm(QSize(size, size) * dpr);
     pm.setDevicePixelRatio(dpr);
@@ -207,8 +211,9 @@ FornecedorComportamentoPanel::FornecedorComportamentoPanel(JsonObject item, QLis
     const QString status = statusOf(item);
     const QColor color = statusColor(status);
     const QPalette pal = palette();
-    setStyleSheet(QStringLiteral("#fornecedorComportamentoPanel { border: 1px solid %1; border-radius: 12px; }")
-                      .arg(d::rgba(pal.color(QPalette::Mid), 0.6)));
+    setStyleSheet(
+        QStringLiteral("#fornecedorComportamentoPanel { border: 1px solid %1; border-radius: 12px; }")
+            .arg(d::rgba(pal.color(QPalette::Mid), 0.6)));
     auto* v = new QVBoxLayout(this);
     const int margin = compact ? 12 : 16;
     v->setContentsMargins(margin, margin, margin, margin);
@@ -249,13 +254,15 @@ FornecedorComportamentoPanel::FornecedorComportamentoPanel(JsonObject item, QLis
     bandRow->addWidget(mark);
     m_band = new QLabel(statusLabel(status), band);
     m_band->setObjectName(QStringLiteral("fornecedorStatusLabel"));
-    m_band->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 800; background: transparent;")
-                              .arg(color.darker(pal.color(QPalette::Window).lightness() > 128 ? 135 : 100).name()));
+    m_band->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 16px; font-weight: 800; background: transparent;")
+            .arg(color.darker(pal.color(QPalette::Window).lightness() > 128 ? 135 : 100).name()));
     bandRow->addWidget(m_band, 1);
     v->addWidget(band);
 
     if (showsWarning(item, tendenciaReducao)) {
-        m_warning = new QLabel(QStringLiteral("A frequencia de negociacao diminuiu nos ultimos meses."), this);
+        m_warning =
+            new QLabel(QStringLiteral("A frequencia de negociacao diminuiu nos ultimos meses."), this);
         m_warning->setObjectName(QStringLiteral("fornecedorWarning"));
         m_warning->setWordWrap(true);
         m_warning->setStyleSheet(

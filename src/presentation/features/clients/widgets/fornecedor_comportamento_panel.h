@@ -29,8 +29,9 @@ class FornecedorComportamentoPanel : public QFrame {
         bool operator==(const FigureLine&) const = default;
     };
 
-    FornecedorComportamentoPanel(JsonObject item, QList<JsonObject> serie, bool tendenciaReducao, bool compact,
-                                 std::function<void()> onRefresh = {}, QWidget* parent = nullptr);
+    FornecedorComportamentoPanel(JsonObject item, QList<JsonObject> serie, bool tendenciaReducao,
+                                 bool compact, std::function<void()> onRefresh = {},
+                                 QWidget* parent = nullptr);
 
     // The tables of a status and of a confidence value (compared lower-cased).
     static QColor statusColor(const QString& status);

@@ -88,9 +88,10 @@ QList<JsonObject> OrdersFornecedorComportamentoTabController::filterRows(const Q
     for (const JsonObject& row : rows) {
         if (filter) {
             const QString status = fornecedor_tab_detail::rowText(row, {"status"}).toLower();
-            const bool keep = *filter == QLatin1String("insuficiente")
-                                  ? (status == QLatin1String("insuficiente") || status == QLatin1String("sem_historico"))
-                                  : status == *filter;
+            const bool keep =
+                *filter == QLatin1String("insuficiente")
+                    ? (status == QLatin1String("insuficiente") || status == QLatin1String("sem_historico"))
+                    : status == *filter;
             if (!keep) continue;
         }
         if (!q.isEmpty() && !fornecedor_tab_detail::rowText(row, {"nome"}).toLower().contains(q)) continue;
@@ -117,7 +118,8 @@ void OrdersFornecedorComportamentoTabController::selectStatus(std::optional<QStr
     });
 }
 
-QCoro::Task<FornecedorComportamentoDetail> OrdersFornecedorComportamentoTabController::resolveDetail(JsonObject row) {
+QCoro::Task<FornecedorComportamentoDetail> OrdersFornecedorComportamentoTabController::resolveDetail(
+    JsonObject row) {
     FornecedorComportamentoDetail detail;
     detail.kind = fornecedor_tab_detail::rowText(row, {"entidadeTipo", "entidade_tipo"});
     detail.id = FornecedorComportamentoCalculator::asInt(row.variant({"entidadeId", "entidade_id"}));
@@ -125,7 +127,8 @@ QCoro::Task<FornecedorComportamentoDetail> OrdersFornecedorComportamentoTabContr
     if (detail.kind.isEmpty() || detail.id <= 0) co_return detail;
     try {
         detail.shown = co_await m_dataSource.fetchFornecedorComportamentoDetalhe(detail.id, detail.kind);
-        const JsonObject evolution = co_await m_dataSource.fetchFornecedorComportamentoEvolucao(detail.id, detail.kind);
+        const JsonObject evolution =
+            co_await m_dataSource.fetchFornecedorComportamentoEvolucao(detail.id, detail.kind);
         detail.serie = evolution.list("serie");
         detail.tendenciaReducao = evolution.boolean("tendenciaReducao");
     } catch (...) {

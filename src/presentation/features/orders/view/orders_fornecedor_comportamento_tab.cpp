@@ -11,8 +11,10 @@
 #include <QAction>
 #include <QDialog>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -21,8 +23,6 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -111,9 +111,10 @@ QLabel* figureChip(const QString& label, const QString& value, QWidget* parent) 
     auto* chip = new QLabel(parent);
     chip->setObjectName(QStringLiteral("fornecedorFigureChip"));
     const QPalette pal = parent->palette();
-    chip->setText(QStringLiteral("<span style=\"font-size:11px; color:%1\">%2 </span>"
-                                 "<span style=\"font-size:12px; font-weight:700\">%3</span>")
-                      .arg(pal.color(QPalette::PlaceholderText).name(), label.toHtmlEscaped(), value.toHtmlEscaped()));
+    chip->setText(
+        QStringLiteral("<span style=\"font-size:11px; color:%1\">%2 </span>"
+                       "<span style=\"font-size:12px; font-weight:700\">%3</span>")
+            .arg(pal.color(QPalette::PlaceholderText).name(), label.toHtmlEscaped(), value.toHtmlEscaped()));
     chip->setStyleSheet(QStringLiteral("#fornecedorFigureChip { background: %1; border: 1px solid %2; "
                                        "border-radius: 8px; padding: 3px 8px; }")
                             .arg(pal.color(QPalette::Base).name(), pal.color(QPalette::Mid).name()));
@@ -131,10 +132,12 @@ class SheetCard : public QFrame {
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
+            m_onTap();
     }
     void keyPressEvent(QKeyEvent* event) override {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) &&
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+             event->key() == Qt::Key_Space) &&
             m_onTap) {
             m_onTap();
             return;
@@ -148,7 +151,8 @@ class SheetCard : public QFrame {
 
 QString pillText(int visible) {
     if (visible <= 0) return {};
-    return QString::number(visible) + QStringLiteral(" fornecedor") + (visible == 1 ? QString() : QStringLiteral("es"));
+    return QString::number(visible) + QStringLiteral(" fornecedor") +
+           (visible == 1 ? QString() : QStringLiteral("es"));
 }
 
 }  // namespace fornecedor_tab_view_detail
@@ -207,7 +211,8 @@ void FornecedorStatusCard::paintEvent(QPaintEvent*) {
         const QRect bound = lm.boundingRect(QRect(0, 0, textWidth, 1000), Qt::TextWordWrap, m_label);
         labelLines = bound.height() > lm.lineSpacing() * 1.5 ? 2 : 1;
         labelText = m_label;
-        if (bound.height() > lm.lineSpacing() * 2.5) labelText = lm.elidedText(m_label, Qt::ElideRight, textWidth * 2 - 20);
+        if (bound.height() > lm.lineSpacing() * 2.5)
+            labelText = lm.elidedText(m_label, Qt::ElideRight, textWidth * 2 - 20);
     }
     const QString countText = FornecedorComportamentoPanel::countText(m_count);
     const int labelHeight = lm.lineSpacing() * labelLines;
@@ -234,7 +239,8 @@ OrdersFornecedorComportamentoTab::OrdersFornecedorComportamentoTab(Services serv
     using Col = RecordColumn<JsonObject>;
     namespace d = fornecedor_tab_view_detail;
     std::vector<Col> columns;
-    columns.push_back(Col::text(QStringLiteral("Nome"), [](const JsonObject& r) { return d::raw(r, "nome"); }));
+    columns.push_back(
+        Col::text(QStringLiteral("Nome"), [](const JsonObject& r) { return d::raw(r, "nome"); }));
     Col status = Col::text(QStringLiteral("Status"), [](const JsonObject& r) {
         return FornecedorComportamentoPanel::statusLabel(FornecedorComportamentoPanel::statusOf(r));
     });
@@ -257,7 +263,8 @@ OrdersFornecedorComportamentoTab::OrdersFornecedorComportamentoTab(Services serv
     connect(m_controller, &StateControllerBase::stateChanged, this, [this] { render(); });
     relayout(true);
     // The first load runs right after the tab is made.
-    QMetaObject::invokeMethod(this, [this] { load(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { load(); }, Qt::QueuedConnection);
 }
 
 OrdersFornecedorComportamentoTab::~OrdersFornecedorComportamentoTab() {
@@ -321,7 +328,8 @@ void OrdersFornecedorComportamentoTab::buildBody() {
         v->addLayout(row);
     } else {
         auto* row = new QHBoxLayout;
-        m_header = new QLabel(QStringLiteral("Comportamento por historico individual (nao usa prazo fixo)."), m_body);
+        m_header = new QLabel(QStringLiteral("Comportamento por historico individual (nao usa prazo fixo)."),
+                              m_body);
         m_header->setWordWrap(true);
         row->addWidget(m_header, 1);
         row->addWidget(m_refresh);
@@ -377,7 +385,8 @@ void OrdersFornecedorComportamentoTab::buildBody() {
         m_cards[4]->setFixedHeight(72);
         grid->addWidget(m_cards[4], 2, 0, 1, 2);
         cv->addLayout(grid);
-        m_hint = new QLabel(QStringLiteral("Toque na alça abaixo para ver a lista de fornecedores."), content);
+        m_hint =
+            new QLabel(QStringLiteral("Toque na alça abaixo para ver a lista de fornecedores."), content);
         m_hint->setObjectName(QStringLiteral("fornecedorNarrowHint"));
         m_hint->setAlignment(Qt::AlignCenter);
         m_hint->setWordWrap(true);
@@ -417,13 +426,15 @@ void OrdersFornecedorComportamentoTab::buildBody() {
         m_search->addAction(appIcon(AppIcon::search, palette().color(QPalette::PlaceholderText), 18),
                             QLineEdit::LeadingPosition);
         m_search->setText(m_controller->state().search);
-        connect(m_search, &QLineEdit::textChanged, this, [this](const QString& t) { m_controller->setSearch(t); });
+        connect(m_search, &QLineEdit::textChanged, this,
+                [this](const QString& t) { m_controller->setSearch(t); });
         cv->addWidget(m_search);
 
         auto* frame = new QFrame(content);
         frame->setObjectName(QStringLiteral("fornecedorTableCard"));
-        frame->setStyleSheet(QStringLiteral("#fornecedorTableCard { border: 1px solid %1; border-radius: 10px; }")
-                                 .arg(palette().color(QPalette::Mid).name()));
+        frame->setStyleSheet(
+            QStringLiteral("#fornecedorTableCard { border: 1px solid %1; border-radius: 10px; }")
+                .arg(palette().color(QPalette::Mid).name()));
         auto* fl = new QVBoxLayout(frame);
         fl->setContentsMargins(1, 1, 1, 1);
         m_tableStack = new QStackedWidget(frame);
@@ -548,7 +559,8 @@ void OrdersFornecedorComportamentoTab::renderSheetList() {
         auto* empty = new QLabel(QStringLiteral("Nenhum fornecedor neste filtro."), list);
         empty->setObjectName(QStringLiteral("fornecedorSheetEmpty"));
         empty->setAlignment(Qt::AlignCenter);
-        empty->setStyleSheet(QStringLiteral("color: %1;").arg(palette().color(QPalette::PlaceholderText).name()));
+        empty->setStyleSheet(
+            QStringLiteral("color: %1;").arg(palette().color(QPalette::PlaceholderText).name()));
         m_sheetList->addWidget(empty, 1);
         empty->show();
         return;
@@ -586,8 +598,9 @@ QWidget* OrdersFornecedorComportamentoTab::sheetCard(const JsonObject& row) {
     const QColor color = FornecedorComportamentoPanel::statusColor(status);
     auto* pill = new QFrame(card);
     pill->setObjectName(QStringLiteral("fornecedorStatusPill"));
-    pill->setStyleSheet(QStringLiteral("#fornecedorStatusPill { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                            .arg(d::rgba(color, 0.15), d::rgba(color, 0.45)));
+    pill->setStyleSheet(
+        QStringLiteral("#fornecedorStatusPill { background: %1; border: 1px solid %2; border-radius: 10px; }")
+            .arg(d::rgba(color, 0.15), d::rgba(color, 0.45)));
     auto* pr = new QHBoxLayout(pill);
     pr->setContentsMargins(8, 2, 8, 2);
     pr->setSpacing(4);
@@ -595,8 +608,9 @@ QWidget* OrdersFornecedorComportamentoTab::sheetCard(const JsonObject& row) {
     mark->setPixmap(fornecedorStatusMark(status, 10, devicePixelRatioF()));
     pr->addWidget(mark);
     auto* pillText = new QLabel(FornecedorComportamentoPanel::statusLabel(status), pill);
-    pillText->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: 700; color: %1; background: transparent; border: none;")
-                                .arg(d::readableStatusColor(status, pal).name()));
+    pillText->setStyleSheet(
+        QStringLiteral("font-size: 11px; font-weight: 700; color: %1; background: transparent; border: none;")
+            .arg(d::readableStatusColor(status, pal).name()));
     pr->addWidget(pillText);
     top->addWidget(pill, 0, Qt::AlignTop);
     v->addLayout(top);
@@ -620,8 +634,8 @@ void OrdersFornecedorComportamentoTab::openDetail(const JsonObject& row) {
             if (m_services.openClient) {
                 spawn(this, m_services.openClient(this, client));
             } else if (m_services.dataSource) {
-                spawn(this, openClientDetailScreen(this, client, ClientDetailMainTab::profile, *m_services.dataSource,
-                                                   m_services.currentUser));
+                spawn(this, openClientDetailScreen(this, client, ClientDetailMainTab::profile,
+                                                   *m_services.dataSource, m_services.currentUser));
             }
             return;
         }
