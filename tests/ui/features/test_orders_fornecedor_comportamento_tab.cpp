@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <ctime>
 #include <memory>
@@ -250,6 +251,21 @@ class OrdersFornecedorComportamentoTabTest : public QObject {
         QVERIFY(!panel->chart());
         QCOMPARE(m_tab->detailDialog()->windowTitle(), QStringLiteral("Ferro Velho Sul"));
         QVERIFY(m_tab->detailDialog()->findChild<QPushButton*>(QStringLiteral("fornecedorDetailFechar")));
+    }
+
+    void aNarrowWindowOpensTheDialogFullScreen() {
+        open(700);
+        m_tab->openDetail(JsonObject::fromVariantMap({{"status", "normal"}}));
+        QVERIFY(test::waitFor([this] { return m_tab->detailDialog() != nullptr; }));
+        QDialog* dialog = qobject_cast<QDialog*>(m_tab->detailDialog());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Fornecedor"));
+        auto* close = dialog->findChild<QToolButton*>(QStringLiteral("fornecedorDetailClose"));
+        QVERIFY(close);
+        QCOMPARE(close->toolTip(), QStringLiteral("Fechar"));
+        QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("fornecedorDetailFechar")));
+        QCOMPARE(dialog->size(), m_tab->window()->size());
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(test::waitFor([this] { return m_tab->detailDialog() == nullptr; }));
     }
 
     void aClientRowOpensTheClientDetail() {
