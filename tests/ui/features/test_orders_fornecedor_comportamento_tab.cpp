@@ -1,9 +1,12 @@
 #include "core/io/pending_io.h"
+#include "core/theme/app_theme.h"
+#include "core/ui/theme_apply.h"
 #include "presentation/features/clients/widgets/fornecedor_comportamento_panel.h"
 #include "presentation/features/orders/view/orders_fornecedor_comportamento_tab.h"
 #include "presentation/widgets/bottom_sheet.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
+#include "support/screen_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
@@ -342,6 +345,24 @@ class OrdersFornecedorComportamentoTabTest : public QObject {
         QCOMPARE(card("Todos")->count(), 6);
         QCOMPARE(m_tab->table()->model()->rowCount(), 0);
         QVERIFY(m_tab->refreshButton()->isEnabled());
+    }
+
+    // On a yard's 1366 x 768 screen, in both looks, every text and button reads whole.
+    void staysWholeInBothLooks_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void staysWholeInBothLooks() {
+        QFETCH(bool, dark);
+        test::ScopedAppLook keep;
+        applyAppTheme(
+            *qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
+        open(1366, 768 - 56);
+        m_tab->grab().save(QStringLiteral("/tmp/h5/fornecedor_tab_%1.png").arg(dark ? "dark" : "light"));
+        const QStringList faults = test::cutLabels(m_tab.get()) + test::unreachableButtons(m_tab.get()) +
+                                   test::emptyIcons(m_tab.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void anEmptyListShowsTheEmptyText() {
