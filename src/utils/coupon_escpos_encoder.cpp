@@ -436,6 +436,9 @@ QCoro::Task<QByteArray> buildEscPosCouponBytes(CouponData data, CouponFormat for
             enc.beneficiaryBlock(beneficiary);
             enc.writeText(QString());
         }
+        // The withheld values travel in the sealed link (an offline receipt); without it the
+        // restricted receipt could never be read in full.
+        enc.dataQr();
         enc.appendAuthOrderQr(6);
         if (!footer.isEmpty())
             co_await appendCouponFooterEscPosBlock(footer, format, enc.w, enc.byteWriter(), enc.textWriter());

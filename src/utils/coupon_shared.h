@@ -208,6 +208,9 @@ struct CupomRequest {
     std::optional<CouponData> data;
     std::optional<CouponFormat> format;
     std::optional<CupomDocumentoTipo> documentType;
+    // A ready receipt keeps its own footer (the provisional offline one) instead of the
+    // operation's standard footer.
+    bool keepFooterMessage = false;
 
     // A ready receipt wins: header and items are then not read.
     bool usesReadyData() const { return data.has_value(); }

@@ -56,9 +56,14 @@ QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int 
 
 std::optional<GcmSealed> aes256GcmEncrypt(const QByteArray& key, const QByteArray& plain,
                                           const QByteArray& aad) {
+    return aes256GcmEncryptWithIv(key, randomBytes(12), plain, aad);
+}
+
+std::optional<GcmSealed> aes256GcmEncryptWithIv(const QByteArray& key, const QByteArray& iv,
+                                                const QByteArray& plain, const QByteArray& aad) {
     if (key.size() != 32) return std::nullopt;
     CipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    GcmSealed sealed{randomBytes(12), QByteArray(plain.size(), Qt::Uninitialized),
+    GcmSealed sealed{iv, QByteArray(plain.size(), Qt::Uninitialized),
                      QByteArray(16, Qt::Uninitialized)};
     int len = 0;
     if (!ctx || sealed.iv.size() != 12 ||

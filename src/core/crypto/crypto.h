@@ -20,6 +20,10 @@ struct GcmSealed {
 // key must be 32 bytes (AES-256).
 std::optional<GcmSealed> aes256GcmEncrypt(const QByteArray& key, const QByteArray& plain,
                                           const QByteArray& aad = {});
+// The same with a caller's 12-byte IV (a format that carries its own nonce). Never reuse an IV
+// under one key.
+std::optional<GcmSealed> aes256GcmEncryptWithIv(const QByteArray& key, const QByteArray& iv,
+                                                const QByteArray& plain, const QByteArray& aad = {});
 // Answers nothing when the key, the data or the tag do not match.
 std::optional<QByteArray> aes256GcmDecrypt(const QByteArray& key, const GcmSealed& sealed,
                                            const QByteArray& aad = {});

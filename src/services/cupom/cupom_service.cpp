@@ -58,7 +58,7 @@ QCoro::Task<CouponData> CupomService::buildData(CupomRequest request) const {
     co_await SalesMobileSpecialPreferences::ensureLoaded();
     CouponData data;
     if (request.data) {
-        data = refreshCouponFooterMessage(*request.data);
+        data = request.keepFooterMessage ? *request.data : refreshCouponFooterMessage(*request.data);
     } else {
         // Copies: the caller's records are not touched.
         QVariantMap header = request.header.value_or(QVariantMap());

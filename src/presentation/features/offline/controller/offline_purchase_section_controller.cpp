@@ -4,11 +4,16 @@
 #include "core/auth/access_control.h"
 #include "core/auth/permission_service.h"
 #include "core/json/json.h"
+#include "core/machine_id.h"
+#include "offline/models/offline_state_error.h"
 #include "offline/services/offline_pagamento_service.h"
 #include "offline/services/offline_price_table_service.h"
 #include "offline/storage/offline_database.h"
 #include "offline/storage/offline_restricted_settings_store.h"
 #include "presentation/features/offline/controller/offline_purchase_form_handle.h"
+#include "presentation/features/offline/services/offline_cupom_compra.h"
+#include "presentation/features/offline/utils/offline_purchase_payload.h"
+#include "utils/user_facing_error.h"
 
 #include <QPointer>
 #include <QUuid>
@@ -387,6 +392,157 @@ void OfflinePurchaseSectionController::resetPurchaseScreen(std::optional<qint64>
     });
     if (m_form) m_form->clearForm();
     spawn(clearDraft());
+}
+
+// --- Finalize ------------------------------------------------------------------------------
+
+OfflineSupplierRow OfflinePurchaseSectionController::supplierForFinalize() const {
+    if (state().selectedSupplier) return *state().selectedSupplier;
+    if (state().unknownSupplier) return *state().unknownSupplier;
+    throw OfflineStateError(
+        QStringLiteral("Fornecedor \"Não identificado\" não está no lista de materiais no aparelho. "
+                       "Atualize em Configuracoes."));
+}
+
+QCoro::Task<std::optional<QString>> OfflinePurchaseSectionController::receiptCodeFor(qint64 localNumber) {
+    if (!m_workstationTag) {
+        QString id;
+        try {
+            if (m_deps.machineId)
+                id = co_await m_deps.machineId();
+            else
+                id = co_await resolveMachineId();
+        } catch (...) {
+            id.clear();
+        }
+        m_workstationTag = offlineWorkstationTag(id);
+    }
+    co_return offlineReceiptCode(*m_workstationTag, localNumber);
+}
+
+QCoro::Task<void> OfflinePurchaseSectionController::finalize() {
+    QPointer<OfflinePurchaseSectionController> self(this);
+    if (state().lines.isEmpty()) {
+        message(QStringLiteral("Adicione pelo menos um item."));
+        co_return;
+    }
+    if (state().saving) co_return;
+    OfflineSupplierRow supplier;
+    try {
+        supplier = supplierForFinalize();
+    } catch (const std::exception& e) {
+        message(userFacingError(e));
+        co_return;
+    }
+    bool restricted = false;
+    try {
+        restricted = co_await OfflineRestrictedSettingsStore::isRestricted();
+    } catch (...) {
+        restricted = state().restricted;
+    }
+    if (!self) co_return;
+    update([&](OfflinePurchaseSectionState& s) { s.restricted = restricted; });
+
+    if (!m_ui.finalizeDialog) co_return;
+    OfflineFinalizeDialogRequest request;
+    request.pagamentoService = m_pagamentoService.get();
+    request.initialPayee = state().selectedPayment;
+    request.lineCount = static_cast<int>(state().lines.size());
+    request.orderLabel = orderPreviewLabel();
+    request.total = total();
+    request.restricted = restricted;
+    request.supplierId = supplier.id;
+    request.supplierName = supplier.name;
+    const std::optional<OfflineFinalizePurchaseDialogResult> result = co_await m_ui.finalizeDialog(request);
+    if (!self || !result || !result->confirmed) co_return;
+    if (result->payment) update([&](OfflinePurchaseSectionState& s) { s.selectedPayment = result->payment; });
+    setSaving(true);
+
+    const std::optional<QString> editingUuid = state().editingOrderUuid;
+    const bool editing = editingUuid.has_value();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QList<PurchaseLine> lines = state().lines;
+    const std::optional<OfflinePagamentoRecord> payment = state().selectedPayment;
+    const QList<OfflineMaterialRow> materials = state().materials;
+    const double orderTotal = total();
+    const std::optional<qint64> editingNumber = state().editingOrderLocalNumber;
+    const qint64 localNumber =
+        editing && editingNumber && *editingNumber >= 1 ? *editingNumber : state().nextLocalOrderNumber;
+    try {
+        std::optional<QString> authCode;
+        if (restricted) {
+            authCode = co_await receiptCodeFor(localNumber);
+            if (!self) co_return;
+        }
+        OfflinePurchasePayloadInput payloadInput;
+        payloadInput.lines = lines;
+        payloadInput.supplier = supplier;
+        payloadInput.payment = payment;
+        payloadInput.restricted = restricted;
+        payloadInput.authCode = authCode;
+        payloadInput.timestamp = now;
+        const JsonObject payload = buildOfflinePurchasePayload(payloadInput);
+
+        QString label;
+        if (!editing) {
+            const OfflineOrderInsertResult inserted =
+                co_await store().insertOrder(payload, supplier.id, supplier.name, orderTotal);
+            if (!self) co_return;
+            label = inserted.label;
+        } else {
+            const bool replaced = co_await store().updatePendingOrder(*editingUuid, payload, supplier.id,
+                                                                      supplier.name, orderTotal);
+            if (!self) co_return;
+            if (!replaced) {
+                message(QStringLiteral("Nao foi possivel atualizar o pedido offline."));
+                setSaving(false);
+                co_return;
+            }
+            label = orderPreviewLabel();
+        }
+
+        bool print = false;
+        if (m_ui.confirmItem)
+            print = co_await m_ui.confirmItem(QStringLiteral("Imprimir"),
+                                              QStringLiteral("Deseja imprimir o comprovante offline?"),
+                                              QStringLiteral("Compra ") + label + QStringLiteral(" salva"));
+        if (!self) co_return;
+        if (print) {
+            OfflinePurchaseCouponInput coupon;
+            coupon.provisionalCode = authCode;
+            coupon.lines = lines;
+            coupon.materials = materials;
+            coupon.orderLabel = label;
+            coupon.payee = payment;
+            coupon.total = orderTotal;
+            coupon.restricted = restricted;
+            coupon.supplierName = supplier.name;
+            coupon.timestamp = now;
+            try {
+                if (m_ui.printCoupon)
+                    co_await m_ui.printCoupon(std::move(coupon));
+                else
+                    co_await imprimirCupomOfflineCompra(std::move(coupon));
+            } catch (const std::exception& e) {
+                if (self) message(QStringLiteral("Falha ao imprimir: ") + userFacingError(e));
+            } catch (...) {
+                if (self)
+                    message(QStringLiteral("Falha ao imprimir: ") +
+                            userFacingError(std::current_exception()));
+            }
+            if (!self) co_return;
+        }
+
+        const qint64 next = co_await store().peekNextLocalOrderNumber();
+        if (!self) co_return;
+        resetPurchaseScreen(next);
+        notifyOrdersChanged();
+        message(editing ? QStringLiteral("Pedido offline ") + label + QStringLiteral(" atualizado.")
+                        : QStringLiteral("Compra offline ") + label + QStringLiteral(" registrada."));
+    } catch (...) {
+        if (self) message(userFacingError(std::current_exception()));
+    }
+    if (self) setSaving(false);
 }
 
 // --- Draft ---------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "core/state/state_controller.h"
 #include "domain/entities/user_account.h"
+#include "presentation/features/offline/state/offline_finalize_types.h"
 #include "presentation/features/offline/state/offline_purchase_section_state.h"
 
 #include <QPointer>
@@ -20,6 +21,7 @@ class OfflinePagamentoService;
 class OfflinePriceTableService;
 class OfflinePurchaseFormHandle;
 class SalesLocalDataSource;
+struct OfflinePurchaseCouponInput;
 
 // The offline purchase tab: supplier, payee and lines composed from the offline snapshot alone,
 // the draft that keeps them across restarts, and a queued order taken back for correction.
@@ -40,11 +42,19 @@ class OfflinePurchaseSectionController : public StateController<OfflinePurchaseS
             std::optional<qint64> supplierId, std::function<void(const OfflinePagamentoRecord&)> onSelected)>
             openPaymentCadastro;
         std::function<void(const QString&)> showMessage;
+        // The finalize dialog (payee and confirmation); none when cancelled.
+        std::function<QCoro::Task<std::optional<OfflineFinalizePurchaseDialogResult>>(
+            OfflineFinalizeDialogRequest)>
+            finalizeDialog;
+        // The provisional receipt; imprimirCupomOfflineCompra when not given.
+        std::function<QCoro::Task<void>(OfflinePurchaseCouponInput)> printCoupon;
     };
     struct Deps {
         OfflineDatabase* store = nullptr;            // the process-wide store when null
         SalesLocalDataSource* dataSource = nullptr;  // the payee service makes its own when null
         std::optional<UserAccount> account;          // the signed-in user, if any
+        // This workstation's id for the offline receipt codes; resolveMachineId when not given.
+        std::function<QCoro::Task<QString>()> machineId;
     };
 
     explicit OfflinePurchaseSectionController(Deps deps, Ui ui, QObject* parent = nullptr);
@@ -93,6 +103,15 @@ class OfflinePurchaseSectionController : public StateController<OfflinePurchaseS
     void setShowValues(bool show);
     void setSaving(bool saving);
 
+    // --- Finalize ---
+    // Checks the purchase, asks the dialog, queues (or replaces) the order, offers the
+    // provisional receipt and empties the tab for the next order.
+    QCoro::Task<void> finalize();
+    // The chosen supplier, else the unidentified one; OfflineStateError when neither exists.
+    OfflineSupplierRow supplierForFinalize() const;
+    // The receipt code of a local number on this workstation ("3FA0-12").
+    QCoro::Task<std::optional<QString>> receiptCodeFor(qint64 localNumber);
+
     // --- Cancel and reset ---
     QCoro::Task<void> cancelOperation();
     void resetPurchaseScreen(std::optional<qint64> previewOrderNumber = std::nullopt);
@@ -119,6 +138,7 @@ class OfflinePurchaseSectionController : public StateController<OfflinePurchaseS
     std::function<void()> m_onOrdersChanged;
     std::unique_ptr<OfflinePagamentoService> m_pagamentoService;
     std::unique_ptr<OfflinePriceTableService> m_priceTableService;
+    std::optional<QString> m_workstationTag;
 };
 
 }  // namespace vk

@@ -3,6 +3,7 @@
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/snack_bar.h"
 #include "presentation/features/offline/view/offline_payment_cadastro_screen.h"
+#include "presentation/features/offline/widgets/offline_finalize_purchase_dialog.h"
 #include "presentation/widgets/selection_dialog.h"
 
 #include <QPointer>
@@ -53,6 +54,10 @@ QCoro::Task<bool> confirmItemIn(QPointer<QWidget> host, QString label, QString m
     co_return co_await confirmOfflineItemAction(host.data(), label, message, title);
 }
 
+QCoro::Task<std::optional<OfflineFinalizePurchaseDialogResult>> noFinalizeResult() {
+    co_return std::nullopt;
+}
+
 }  // namespace offline_section_dialogs_detail
 
 QCoro::Task<bool> confirmOfflineItemAction(QWidget* context, QString confirmLabel, QString message,
@@ -82,6 +87,11 @@ OfflinePurchaseSectionController::Ui offlinePurchaseSectionDialogs(QWidget* host
     ui.openPaymentCadastro = [page](std::optional<qint64> supplierId,
                                     std::function<void(const OfflinePagamentoRecord&)> onSelected) {
         return openOfflinePaymentCadastro(page, supplierId, std::move(onSelected));
+    };
+    ui.finalizeDialog = [page](OfflineFinalizeDialogRequest request)
+        -> QCoro::Task<std::optional<OfflineFinalizePurchaseDialogResult>> {
+        if (!page) return offline_section_dialogs_detail::noFinalizeResult();
+        return showOfflineFinalizePurchaseDialog(page, std::move(request));
     };
     return ui;
 }
