@@ -107,7 +107,7 @@ QPushButton* chip(const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setCheckable(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setProperty("chip", true);
+    button->setProperty("vkChip", true);
     return button;
 }
 
