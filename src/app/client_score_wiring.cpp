@@ -4,6 +4,7 @@
 #include "presentation/features/clients/utils/client_score_access.h"
 #include "presentation/features/clients/view/client_confidence_score_tab.h"
 #include "presentation/features/clients/view/client_detail_screen.h"
+#include "presentation/features/clients/widgets/client_history_panel.h"
 
 namespace vk {
 
@@ -21,6 +22,9 @@ void registerClientScoreTab(SalesLocalDataSource& dataSource, AuthController& au
         QObject::connect(controller, &AuthController::stateChanged, tab,
                          &ClientConfidenceScoreTab::sessionChanged);
         return tab;
+    };
+    ext.historyPanel = [source](const ContactSummary& client, QWidget* parent) -> QWidget* {
+        return new ClientHistoryPanel(*source, client, ClientHistoryFilter::all, parent);
     };
     ClientDetailScreen::setExtensions(std::move(ext));
 }

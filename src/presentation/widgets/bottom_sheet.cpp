@@ -1,5 +1,11 @@
 #include "presentation/widgets/bottom_sheet.h"
 
+#include "presentation/widgets/app_icon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -126,7 +132,10 @@ bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* e = static_cast<QMouseEvent*>(event);
-            const QPoint inSheet = m_sheet->mapFrom(static_cast<QWidget*>(watched), e->position().toPoint());
+            // The content lies inside the sheet: map up from it (mapFrom wants an ancestor).
+            auto* from = static_cast<QWidget*>(watched);
+            const QPoint inSheet =
+                from == m_sheet ? e->position().toPoint() : from->mapTo(m_sheet, e->position().toPoint());
             if (e->button() == Qt::LeftButton && inSheet.y() < bottom_sheet_detail::kDragStrip) {
                 m_dragging = true;
                 m_dragStartY = e->globalPosition().y();
@@ -173,6 +182,136 @@ void BottomSheet::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+BottomSheetHandle::BottomSheetHandle(const QString& label, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("bottomSheetHandle"));
+    setFixedHeight(kHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(label);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 1, 12, 0);
+    row->setSpacing(8);
+    row->addStretch(1);
+    m_pill = new QLabel(this);
+    m_pill->setObjectName(QStringLiteral("bottomSheetHandlePill"));
+    QFont pf = m_pill->font();
+    pf.setPixelSize(11);
+    pf.setBold(true);
+    m_pill->setFont(pf);
+    m_pill->hide();
+    row->addWidget(m_pill);
+    m_arrow = new QLabel(this);
+    m_arrow->setPixmap(
+        appIconPixmap(AppIcon::arrowUp, palette().color(QPalette::WindowText), 18, devicePixelRatioF()));
+    row->addWidget(m_arrow);
+    m_label = new QLabel(label, this);
+    m_label->setObjectName(QStringLiteral("bottomSheetHandleLabel"));
+    QFont lf = m_label->font();
+    lf.setPixelSize(12);
+    lf.setWeight(QFont::DemiBold);
+    m_label->setFont(lf);
+    row->addWidget(m_label);
+    row->addStretch(1);
+    const QColor highlight = palette().color(QPalette::Highlight);
+    m_pill->setStyleSheet(QStringLiteral("padding: 2px 8px; border-radius: 9px; color: %1; background: %2;")
+                              .arg(palette().color(QPalette::HighlightedText).name(), highlight.name()));
+}
+
+void BottomSheetHandle::setPillText(const QString& text) {
+    m_pill->setText(text);
+    m_pill->setVisible(!text.isEmpty());
+}
+
+QString BottomSheetHandle::pillText() const {
+    return m_pill->text();
+}
+
+bool BottomSheetHandle::showsPill() const {
+    return !m_pill->isHidden();
+}
+
+void BottomSheetHandle::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::AlternateBase));
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawLine(0, 0, width(), 0);
+    if (hasFocus()) {
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.drawRect(rect().adjusted(1, 2, -1, -1));
+    }
+}
+
+void BottomSheetHandle::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    m_pressed = true;
+    m_fired = false;
+    m_lastY = event->position().y();
+    event->accept();
+}
+
+void BottomSheetHandle::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_pressed || m_fired) return;
+    const double y = event->position().y();
+    // One step upwards of more than 5 px opens it; smaller steps do not add up.
+    if (m_lastY - y > kDragThreshold) {
+        m_fired = true;
+        Q_EMIT activated();
+    }
+    m_lastY = y;
+}
+
+void BottomSheetHandle::mouseReleaseEvent(QMouseEvent* event) {
+    if (!m_pressed) return QWidget::mouseReleaseEvent(event);
+    m_pressed = false;
+    if (!m_fired && rect().contains(event->position().toPoint())) Q_EMIT activated();
+    m_fired = false;
+}
+
+void BottomSheetHandle::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        Q_EMIT activated();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+BottomSheet* showBottomSheet(QWidget* anchor, const QString& title, QWidget* content, double initialFraction,
+                             double minFraction) {
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("bottomSheetBox"));
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(16, 8, 16, 12);
+    v->setSpacing(8);
+    auto* grab = new QFrame(box);
+    grab->setObjectName(QStringLiteral("bottomSheetGrabBar"));
+    grab->setFixedSize(44, 5);
+    grab->setStyleSheet(QStringLiteral("#bottomSheetGrabBar { background: %1; border-radius: 2px; }")
+                            .arg(box->palette().color(QPalette::Mid).name()));
+    v->addWidget(grab, 0, Qt::AlignHCenter);
+    auto* header = new QHBoxLayout;
+    auto* titleLabel = new QLabel(title, box);
+    titleLabel->setObjectName(QStringLiteral("bottomSheetTitle"));
+    QFont tf = titleLabel->font();
+    tf.setPixelSize(16);
+    tf.setBold(true);
+    titleLabel->setFont(tf);
+    header->addWidget(titleLabel, 1);
+    auto* close = new QToolButton(box);
+    close->setObjectName(QStringLiteral("bottomSheetClose"));
+    setButtonAppIcon(close, AppIcon::close, QStringLiteral("Fechar"), 20);
+    header->addWidget(close);
+    v->addLayout(header);
+    v->addWidget(content, 1);
+    BottomSheet::Options options;
+    options.initialFraction = initialFraction;
+    options.minFraction = minFraction;
+    options.cornerRadius = 16;
+    BottomSheet* sheet = BottomSheet::open(anchor, box, options);
+    if (sheet) QObject::connect(close, &QToolButton::clicked, sheet, &BottomSheet::dismiss);
+    return sheet;
 }
 
 }  // namespace vk

@@ -4,6 +4,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class QLabel;
+class QToolButton;
+
 namespace vk {
 
 // A modal sheet that rises from the bottom edge of a window over a dimmed backdrop: rounded top
@@ -57,5 +60,46 @@ class BottomSheet : public QWidget {
     double m_dragStartFraction = 0;
     bool m_closing = false;
 };
+
+// A bar across the bottom of a narrow screen that opens a sheet: a tap on it, or an upward drag
+// that moves more than 5 px in one step, emits activated(). It shows a count pill (hidden while
+// its text is empty), an upward arrow and its label. Enter and Space activate it too.
+class BottomSheetHandle : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr int kHeight = 44;
+    static constexpr int kDragThreshold = 5;
+
+    explicit BottomSheetHandle(const QString& label, QWidget* parent = nullptr);
+
+    void setPillText(const QString& text);
+    QString pillText() const;
+    bool showsPill() const;
+    QLabel* label() const { return m_label; }
+
+  Q_SIGNALS:
+    void activated();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    QLabel* m_pill = nullptr;
+    QLabel* m_arrow = nullptr;
+    QLabel* m_label = nullptr;
+    bool m_pressed = false;
+    bool m_fired = false;
+    double m_lastY = 0;
+};
+
+// A modal sheet with a grab bar, a title and a close button ("Fechar") over the content, which
+// the sheet takes. It opens at initialFraction of the window's height and can be dragged down
+// to minFraction (further down closes it).
+BottomSheet* showBottomSheet(QWidget* anchor, const QString& title, QWidget* content,
+                             double initialFraction = 1.0, double minFraction = 0.5);
 
 }  // namespace vk

@@ -101,16 +101,31 @@ void SmoothLineChart::setLineColor(const QColor& color) {
     restyle();
 }
 
+void SmoothLineChart::setAreaOpacity(double opacity) {
+    m_areaOpacity = opacity;
+    restyle();
+}
+
+void SmoothLineChart::setPlotBorderColor(const QColor& color) {
+    m_borderColor = color;
+    restyle();
+}
+
+int SmoothLineChart::touchedPoint(double x) const {
+    return m_touchedPointRule ? m_touchedPointRule(x) : nearestPoint(x);
+}
+
 void SmoothLineChart::restyle() {
     const QPalette pal = palette();
     const QColor line = m_lineColor.isValid() ? m_lineColor : pal.color(QPalette::Highlight);
     m_chart->setBackgroundBrush(pal.color(QPalette::Base));
     m_chart->setPlotAreaBackgroundVisible(true);
     m_chart->setPlotAreaBackgroundBrush(pal.color(QPalette::Base));
-    m_chart->setPlotAreaBackgroundPen(QPen(pal.color(QPalette::Mid), 1));
+    m_chart->setPlotAreaBackgroundPen(
+        QPen(m_borderColor.isValid() ? m_borderColor : pal.color(QPalette::Mid), 1));
     m_line->setPen(QPen(line, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     QColor fill = line;
-    fill.setAlphaF(0.12);
+    fill.setAlphaF(m_areaOpacity);
     m_area->setPen(Qt::NoPen);
     m_area->setBrush(fill);
     m_dots->setColor(line);
@@ -194,7 +209,8 @@ void SmoothLineChart::showTooltip(int index, const QPoint& globalPos) {
 }
 
 void SmoothLineChart::pointTouched(const QPointF& point) {
-    showTooltip(nearestPoint(point.x()), QCursor::pos());
+    if (!m_tooltipsEnabled) return;
+    showTooltip(touchedPoint(point.x()), QCursor::pos());
 }
 
 }  // namespace vk

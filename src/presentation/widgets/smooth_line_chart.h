@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <utility>
 
 QT_BEGIN_NAMESPACE
@@ -49,9 +50,20 @@ class SmoothLineChart : public QWidget {
 
     void setData(Data data);
     const Data& data() const { return m_data; }
-    // The curve's colour (the line; the area takes it at 12 %).
+    // The curve's colour (the line; the area takes it at the area opacity).
     void setLineColor(const QColor& color);
     void setSmoothness(double smoothness) { m_smoothness = smoothness; }
+    // The share of the line's colour that fills the area under it (0.12 unless set).
+    void setAreaOpacity(double opacity);
+    // The plot's border (the palette's mid tone unless set).
+    void setPlotBorderColor(const QColor& color);
+    // Hover and click tooltips (on unless turned off).
+    void setTooltipsEnabled(bool enabled) { m_tooltipsEnabled = enabled; }
+    bool tooltipsEnabled() const { return m_tooltipsEnabled; }
+    // Which point a touch at x (in chart values) shows: -1 for none. Unset: the nearest point.
+    void setTouchedPointRule(std::function<int(double)> rule) { m_touchedPointRule = std::move(rule); }
+    // The point a touch at x shows under the present rule, or -1.
+    int touchedPoint(double x) const;
 
     QChartView* view() const { return m_view; }
     QLineSeries* line() const { return m_line; }
@@ -82,6 +94,10 @@ class SmoothLineChart : public QWidget {
     QColor m_lineColor;
     QString m_lastTooltip;
     bool m_restyling = false;
+    double m_areaOpacity = 0.12;
+    QColor m_borderColor;
+    bool m_tooltipsEnabled = true;
+    std::function<int(double)> m_touchedPointRule;
     QChart* m_chart = nullptr;
     QChartView* m_view = nullptr;
     QLineSeries* m_line = nullptr;

@@ -2,6 +2,7 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -31,6 +32,64 @@ void dragStrip(BottomSheet* sheet, int dy) {
 class BottomSheetTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
+    // A press on the content (not the surface) is mapped up into the sheet and can start a drag.
+    void aPressOnTheContentMovesTheSheet() {
+        QWidget window;
+        window.resize(700, 800);
+        window.show();
+        auto* content = new QWidget;
+        content->setMinimumHeight(100);
+        QPointer<BottomSheet> sheet = BottomSheet::open(&window, content, {});
+        QVERIFY(sheet);
+        const double before = sheet->heightFraction();
+        const QPoint from(40, 6);
+        QTest::mousePress(content, Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, from + QPoint(0, 80), content->mapToGlobal(from + QPoint(0, 80)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(content, &move);
+        QTest::mouseRelease(content, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, 80));
+        QVERIFY(sheet);
+        QVERIFY(sheet->heightFraction() < before);
+    }
+
+    void theHandleOpensOnATapOrAnUpwardDrag() {
+        BottomSheetHandle handle(QStringLiteral("Ver fornecedores"));
+        handle.resize(400, BottomSheetHandle::kHeight);
+        handle.show();
+        int opened = 0;
+        connect(&handle, &BottomSheetHandle::activated, this, [&opened] { ++opened; });
+        QTest::mouseClick(&handle, Qt::LeftButton, {}, QPoint(200, 20));
+        QCOMPARE(opened, 1);
+        QTest::mousePress(&handle, Qt::LeftButton, {}, QPoint(200, 30));
+        QTest::mouseMove(&handle, QPoint(200, 25));  // 5 px: not yet
+        QTest::mouseMove(&handle, QPoint(200, 21));  // 4 px more: steps do not add up
+        QCOMPARE(opened, 1);
+        QTest::mouseMove(&handle, QPoint(200, 14));  // 7 px in one step
+        QCOMPARE(opened, 2);
+        QTest::mouseRelease(&handle, Qt::LeftButton, {}, QPoint(200, 14));
+        QCOMPARE(opened, 2);
+        QVERIFY(!handle.showsPill());
+        handle.setPillText(QStringLiteral("2 fornecedores"));
+        QVERIFY(handle.showsPill());
+        QTest::keyClick(&handle, Qt::Key_Return);
+        QCOMPARE(opened, 3);
+    }
+
+    void theTitledSheetClosesFromItsButton() {
+        QWidget window;
+        window.resize(700, 800);
+        window.show();
+        QPointer<BottomSheet> sheet =
+            showBottomSheet(&window, QStringLiteral("Fornecedores"), new QWidget, 1.0, 0.5);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->sheet()->height(), 800);
+        auto* close = sheet->findChild<QAbstractButton*>(QStringLiteral("bottomSheetClose"));
+        QVERIFY(close);
+        QCOMPARE(close->toolTip(), QStringLiteral("Fechar"));
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(test::waitFor([&sheet] { return sheet.isNull(); }));
+    }
+
     void opensAtItsShareAndFollowsTheWindow() {
         QWidget window;
         window.resize(700, 800);

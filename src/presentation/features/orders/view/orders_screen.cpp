@@ -1,5 +1,7 @@
 #include "presentation/features/orders/view/orders_screen.h"
 
+#include "presentation/features/orders/view/orders_fornecedor_comportamento_tab.h"
+
 #include "core/async/guarded_spawn.h"
 #include "core/auth/access_control.h"
 #include "core/formatting/br_format.h"
@@ -311,6 +313,10 @@ OrdersScreen::OrdersScreen(Services services, QWidget* parent)
     tabs.append([this] { return buildOrdersTab(); });
     for (int i = 1; i < m_tabBar->count(); ++i) {
         const QString title = m_tabBar->tabText(i);
+        if (title == QLatin1String("Comportamento")) {
+            tabs.append([this] { return buildFornecedorComportamentoTab(); });
+            continue;
+        }
         tabs.append([this, title] { return buildPlaceholderTab(title); });
     }
     m_body = new TabIndexedStackBody(m_tabBar, tabs, this);
@@ -366,6 +372,13 @@ QString OrdersScreen::userLogin() const {
 QString OrdersScreen::userDisplayName() const {
     const auto u = user();
     return u ? u->displayName().trimmed() : QString();
+}
+
+QWidget* OrdersScreen::buildFornecedorComportamentoTab() {
+    OrdersFornecedorComportamentoTab::Services services;
+    services.dataSource = m_services.dataSource;
+    services.currentUser = m_services.currentUser;
+    return new OrdersFornecedorComportamentoTab(std::move(services));
 }
 
 QWidget* OrdersScreen::buildPlaceholderTab(const QString& title) {

@@ -108,6 +108,7 @@ class OrdersScreen : public QWidget {
   private:
     QWidget* buildOrdersTab();
     QWidget* buildPlaceholderTab(const QString& title);
+    QWidget* buildFornecedorComportamentoTab();
     void rebuild();
     void applyStyle();
     void onSearchChanged(const QString& text);

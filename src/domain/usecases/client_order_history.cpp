@@ -1,0 +1,410 @@
+#include "domain/usecases/client_order_history.h"
+
+#include "domain/usecases/client_confidence_score.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+namespace vk::client_history {
+
+namespace client_history_detail {
+
+QVariant firstOf(const QVariantMap& map, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        const auto it = map.constFind(QLatin1String(key));
+        if (it != map.constEnd() && it->isValid() && !it->isNull()) return *it;
+    }
+    return {};
+}
+
+QString textOf(const QVariant& value) {
+    return value.isValid() && !value.isNull() ? value.toString().trimmed() : QString();
+}
+
+double number(const QVariant& value) {
+    return client_score_detail::toDouble(value);
+}
+
+double orderTotal(const ScoreOrder& order) {
+    return number(order.value(QStringLiteral("total")));
+}
+
+double firstPositiveOf(const QVariantMap& map, std::initializer_list<const char*> keys) {
+    QVariantList values;
+    for (const char* key : keys) values.append(map.value(QLatin1String(key)));
+    return client_score_detail::firstPositive(values);
+}
+
+std::optional<QDateTime> fromEpoch(qint64 n) {
+    if (n > 1'000'000'000'000LL) return QDateTime::fromMSecsSinceEpoch(n);
+    if (n > 1'000'000'000LL) return QDateTime::fromMSecsSinceEpoch(n * 1000);
+    return std::nullopt;
+}
+
+bool isIntegerType(const QVariant& value) {
+    switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Both dated: later first; dated before undated; both undated: number descending.
+template <typename Row>
+bool newerFirst(const Row& a, const Row& b) {
+    if (a.date && b.date) return *a.date > *b.date;
+    if (a.date.has_value() != b.date.has_value()) return a.date.has_value();
+    return a.orderNumber > b.orderNumber;
+}
+
+std::optional<QDateTime> rowDate(const ScoreOrder& order) {
+    return parseDate(firstOf(order, {"data_hora", "timestamp"}));
+}
+
+QString lineName(const ScoreItem& item, const QString& key, const QHash<QString, QString>& displayNames) {
+    QString name = readMaterialName(item);
+    if (name.isEmpty()) name = displayNames.value(key);
+    if (name.isEmpty()) name = key;
+    return name;
+}
+
+struct PricedLine {
+    QString key;
+    QString name;
+    double quantity = 0.0;
+    double profit = 0.0;
+};
+
+// Order rows and material rows from the line profit rule of one kind; lineProfit gives none
+// for a line that is not priced.
+template <typename LineProfit>
+ClientProfitBuild buildProfit(const QList<ScoreOrder>& orders, const ScoreItemsByOrder& itemsByOrder,
+                              const ClientMaterialReferenceData& reference, LineProfit lineProfit) {
+    ClientProfitBuild out;
+    auto pricedLines = [&](const QString& number) {
+        QList<PricedLine> lines;
+        const auto it = itemsByOrder.constFind(number);
+        if (it == itemsByOrder.constEnd()) return lines;
+        for (const ScoreItem& item : *it) {
+            const QString key = materialKey(item);
+            if (key.isEmpty()) continue;
+            const double quantity = itemQuantity(item);
+            if (!(quantity > 0)) continue;
+            const std::optional<double> profit = lineProfit(item, key, quantity);
+            if (!profit) continue;
+            lines.append({key, lineName(item, key, reference.displayNameByKey), quantity, *profit});
+        }
+        return lines;
+    };
+    for (const ScoreOrder& order : orders) {
+        const QString number = orderNumber(order);
+        if (number.isEmpty()) continue;
+        const QList<PricedLine> lines = pricedLines(number);
+        if (lines.isEmpty()) continue;
+        double profit = 0.0;
+        for (const PricedLine& line : lines) profit += line.profit;
+        out.orderRows.append({number, rowDate(order), orderTotal(order), profit});
+        out.profitTotal += profit;
+    }
+    std::stable_sort(out.orderRows.begin(), out.orderRows.end(), newerFirst<ClientOrderProfitRow>);
+
+    QStringList keys;
+    QHash<QString, ClientMaterialHistoryRow> byKey;
+    for (const QString& number : orderNumbers(orders)) {
+        for (const PricedLine& line : pricedLines(number)) {
+            auto it = byKey.find(line.key);
+            if (it == byKey.end()) {
+                keys.append(line.key);
+                it = byKey.insert(line.key, ClientMaterialHistoryRow{});
+            }
+            it->materialName = line.name;  // the last priced line names the row
+            it->quantity += line.quantity;
+            it->profit += line.profit;
+        }
+    }
+    for (const QString& key : keys) out.materialRows.append(byKey.value(key));
+    std::stable_sort(out.materialRows.begin(), out.materialRows.end(),
+                     [](const ClientMaterialHistoryRow& a, const ClientMaterialHistoryRow& b) {
+                         if (a.profit != b.profit) return a.profit > b.profit;
+                         return a.quantity > b.quantity;
+                     });
+    return out;
+}
+
+}  // namespace client_history_detail
+
+using client_history_detail::firstOf;
+using client_history_detail::orderTotal;
+using client_history_detail::textOf;
+
+QDateTime endOfDay(const QDate& day) {
+    return QDateTime(day, QTime(23, 59, 59, 999));
+}
+
+QDateTime resolvedStart(const std::optional<QDateTime>& start, const QDateTime& now) {
+    if (start) return *start;
+    return QDateTime(now.date().addYears(-10), QTime(0, 0));
+}
+
+QDateTime resolvedEnd(const std::optional<QDateTime>& end, const QDateTime& now) {
+    if (end) return *end;
+    return endOfDay(now.date());
+}
+
+std::pair<std::optional<QDateTime>, std::optional<QDateTime>> quickFilterRange(
+    ClientHistoryFilter filter, const QDateTime& now, std::optional<QDateTime> currentStart,
+    std::optional<QDateTime> currentEnd) {
+    const QDate today = now.toLocalTime().date();
+    switch (filter) {
+        case ClientHistoryFilter::today:
+            return {QDateTime(today, QTime(0, 0)), endOfDay(today)};
+        case ClientHistoryFilter::month: {
+            const QDate first(today.year(), today.month(), 1);
+            return {QDateTime(first, QTime(0, 0)), endOfDay(first.addMonths(1).addDays(-1))};
+        }
+        case ClientHistoryFilter::all:
+            return {QDateTime(today.addYears(-10), QTime(0, 0)), endOfDay(today)};
+        case ClientHistoryFilter::customRange:
+            break;
+    }
+    return {currentStart, currentEnd};
+}
+
+std::optional<QDateTime> parseDate(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return std::nullopt;
+    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime();
+    if (client_history_detail::isIntegerType(value))
+        return client_history_detail::fromEpoch(value.toLongLong());
+    if (value.typeId() != QMetaType::QString && value.typeId() != QMetaType::QByteArray) return std::nullopt;
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    bool isInteger = false;
+    const qint64 n = text.toLongLong(&isInteger);
+    if (isInteger) return client_history_detail::fromEpoch(n);
+    // The score's reader takes the server's ISO texts and "dd/MM/yyyy"; a text with a time of
+    // day in the Brazilian form is read here before the date-only form could miss it.
+    const QDateTime withTime =
+        QLocale(QLocale::Portuguese, QLocale::Brazil).toDateTime(text, QStringLiteral("dd/MM/yyyy HH:mm"));
+    if (withTime.isValid()) return withTime;
+    if (auto parsed = client_score_detail::parseDate(text)) return parsed;
+    return std::nullopt;
+}
+
+QString orderNumber(const ScoreOrder& order) {
+    return textOf(firstOf(order, {"orderNumber", "numero_pedido"}));
+}
+
+QStringList orderNumbers(const QList<ScoreOrder>& orders) {
+    QStringList out;
+    QSet<QString> seen;
+    for (const ScoreOrder& order : orders) {
+        const QString number = orderNumber(order);
+        if (number.isEmpty() || seen.contains(number)) continue;
+        seen.insert(number);
+        out.append(number);
+    }
+    return out;
+}
+
+bool matchesClient(const ContactSummary& client, const ScoreOrder& order) {
+    return client_score_detail::matchesClient(client, order);
+}
+
+bool isPurchaseType(const QString& type) {
+    const QString t = type.toLower();
+    for (const char* word : {"purchase", "compra", "comp", "entrada", "fornecedor"})
+        if (t.contains(QLatin1String(word))) return true;
+    return false;
+}
+
+bool isSaleType(const QString& type) {
+    const QString t = type.toLower();
+    for (const char* word : {"sale", "venda", "saida", "cliente"})
+        if (t.contains(QLatin1String(word))) return true;
+    return false;
+}
+
+bool matchesOrderStatus(const ScoreOrder& order, const QString& status) {
+    const QString type = textOf(firstOf(order, {"type", "tipo", "status"}));
+    if (type.isEmpty()) return true;
+    if (status == QLatin1String("purchase")) return isPurchaseType(type);
+    if (status == QLatin1String("sale")) return isSaleType(type);
+    return true;
+}
+
+bool isWithinSelectedRange(const ScoreOrder& order, const QDateTime& start, const QDateTime& end) {
+    const auto date = parseDate(firstOf(order, {"timestamp", "data_hora", "data"}));
+    if (!date) return false;
+    return !(*date < start) && !(*date > end);
+}
+
+QString readMaterialName(const ScoreItem& item) {
+    return textOf(
+        firstOf(item, {"material", "material_nome", "nome_material", "name", "produto", "descricao"}));
+}
+
+QString materialKey(const ScoreItem& item) {
+    const QString id = textOf(firstOf(item, {"materialId", "material_id", "id_material", "materialID"}));
+    if (!id.isEmpty()) return id;
+    return client_score_detail::normalizeName(readMaterialName(item));
+}
+
+double itemQuantity(const ScoreItem& item) {
+    return client_history_detail::number(firstOf(item, {"quantity", "quantidade"}));
+}
+
+ClientMaterialReferenceData buildCurrentMaterialReferenceData(const QList<MaterialItem>& materials) {
+    ClientMaterialReferenceData out;
+    for (const MaterialItem& material : materials) {
+        const double cost = material.averageCost > 0     ? material.averageCost
+                            : material.purchasePrice > 0 ? material.purchasePrice
+                                                         : 0.0;
+        const double sale = material.salePrice > 0       ? material.salePrice
+                            : material.purchasePrice > 0 ? material.purchasePrice
+                                                         : 0.0;
+        QString display = material.name.trimmed();
+        if (display.isEmpty()) display = material.code.trimmed();
+        if (display.isEmpty()) display = QStringLiteral("Sem nome");
+        for (const QString& key : {material.id.trimmed(), client_score_detail::normalizeName(material.name),
+                                   material.code.trimmed()}) {
+            if (key.isEmpty()) continue;
+            out.costByKey.insert(key, cost);
+            out.salePriceByKey.insert(key, sale);
+            if (!out.displayNameByKey.contains(key)) out.displayNameByKey.insert(key, display);
+        }
+    }
+    return out;
+}
+
+QList<ClientMaterialHistoryRow> buildMaterialRows(const ScoreItemsByOrder& itemsByOrder,
+                                                  const QHash<QString, QString>& displayNames,
+                                                  const QStringList& numbers) {
+    QStringList names;
+    QHash<QString, ClientMaterialHistoryRow> byName;
+    for (const QString& number : numbers) {
+        const auto lines = itemsByOrder.constFind(number);
+        if (lines == itemsByOrder.constEnd()) continue;
+        for (const ScoreItem& item : *lines) {
+            const QString key = materialKey(item);
+            if (key.isEmpty()) continue;
+            const QString name = client_history_detail::lineName(item, key, displayNames);
+            const double quantity = itemQuantity(item);
+            if (!(quantity > 0)) continue;
+            const double unitPrice = client_history_detail::firstPositiveOf(
+                item, {"unitPrice", "unit_price", "valor_unitario", "unitario", "preco_unitario", "preco"});
+            double value = client_history_detail::firstPositiveOf(
+                item, {"total", "line_total", "subtotal", "sub_total", "valor_total", "valor", "valor_item"});
+            if (value == 0.0 && unitPrice > 0) value = unitPrice * quantity;
+            auto it = byName.find(name);
+            if (it == byName.end()) {
+                names.append(name);
+                it = byName.insert(name, ClientMaterialHistoryRow{name, 0.0, 0.0, 0.0});
+            }
+            it->quantity += quantity;
+            it->value += value;
+        }
+    }
+    QList<ClientMaterialHistoryRow> out;
+    out.reserve(names.size());
+    for (const QString& name : names) out.append(byName.value(name));
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ClientMaterialHistoryRow& a, const ClientMaterialHistoryRow& b) {
+                         if (a.value != b.value) return a.value > b.value;
+                         return a.quantity > b.quantity;
+                     });
+    return out;
+}
+
+ClientProfitBuild buildPurchaseProfit(const QList<ScoreOrder>& orders, const ScoreItemsByOrder& itemsByOrder,
+                                      const ClientMaterialReferenceData& reference) {
+    return client_history_detail::buildProfit(
+        orders, itemsByOrder, reference,
+        [&](const ScoreItem& item, const QString& key, double quantity) -> std::optional<double> {
+            QVariantList saleCandidates;
+            for (const char* k : {"valor_venda", "preco_venda", "salePrice", "preco_venda_unitario"})
+                saleCandidates.append(item.value(QLatin1String(k)));
+            saleCandidates.append(reference.salePriceByKey.value(key, 0.0));
+            const double sale = client_score_detail::firstPositive(saleCandidates);
+            if (!(sale > 0)) return std::nullopt;
+            const double bought = client_history_detail::firstPositiveOf(item, {"valor", "valor_unitario"});
+            return (sale - bought) * quantity;
+        });
+}
+
+ClientProfitBuild buildSaleProfit(const QList<ScoreOrder>& orders, const ScoreItemsByOrder& itemsByOrder,
+                                  const ClientMaterialReferenceData& reference) {
+    return client_history_detail::buildProfit(
+        orders, itemsByOrder, reference,
+        [&](const ScoreItem& item, const QString& key, double quantity) -> std::optional<double> {
+            const double sold = client_history_detail::firstPositiveOf(
+                item, {"valor", "valor_unitario", "unitPrice", "unit_price"});
+            if (!(sold > 0)) return std::nullopt;
+            return (sold - reference.costByKey.value(key, 0.0)) * quantity;
+        });
+}
+
+QList<ClientOrderHistoryPoint> buildOrderHistoryPoints(const QList<ScoreOrder>& orders,
+                                                       const ScoreItemsByOrder& itemsByOrder) {
+    QList<ClientOrderHistoryPoint> out;
+    for (const ScoreOrder& order : orders) {
+        const QString number = orderNumber(order);
+        if (number.isEmpty()) continue;
+        double quantity = 0.0;
+        for (const ScoreItem& item : itemsByOrder.value(number)) quantity += itemQuantity(item);
+        out.append({number, client_history_detail::rowDate(order), quantity, orderTotal(order)});
+    }
+    std::stable_sort(out.begin(), out.end(), client_history_detail::newerFirst<ClientOrderHistoryPoint>);
+    return out;
+}
+
+double sumOrderTotals(const QList<ScoreOrder>& orders) {
+    double sum = 0.0;
+    for (const ScoreOrder& order : orders) sum += orderTotal(order);
+    return sum;
+}
+
+QList<ClientOrderHistoryPoint> filteredHistoryPoints(const QList<ClientOrderHistoryPoint>& points,
+                                                     ClientHistoryPeriodFilter period, const QDateTime& now) {
+    const QDate today = now.toLocalTime().date();
+    QList<ClientOrderHistoryPoint> out;
+    for (const ClientOrderHistoryPoint& point : points) {
+        bool passes = period == ClientHistoryPeriodFilter::all;
+        if (point.date && !passes) {
+            const QDate day = point.date->toLocalTime().date();
+            passes = day.year() == today.year() &&
+                     (period == ClientHistoryPeriodFilter::year || day.month() == today.month());
+        }
+        if (passes) out.append(point);
+    }
+    return out;
+}
+
+QString historyBucketLabel(const std::optional<QDateTime>& date, ClientHistoryPeriodFilter period) {
+    if (!date) return QStringLiteral("Sem data");
+    const QLocale ptBr(QLocale::Portuguese, QLocale::Brazil);
+    const QDate day = date->toLocalTime().date();
+    switch (period) {
+        case ClientHistoryPeriodFilter::all:
+            return ptBr.toString(day, QStringLiteral("yyyy"));
+        case ClientHistoryPeriodFilter::year:
+            return ptBr.toString(day, QStringLiteral("MM/yyyy"));
+        case ClientHistoryPeriodFilter::month:
+            return ptBr.toString(day, QStringLiteral("dd/MM"));
+    }
+    return {};
+}
+
+}  // namespace vk::client_history

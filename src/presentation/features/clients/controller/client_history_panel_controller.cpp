@@ -1,0 +1,143 @@
+#include "presentation/features/clients/controller/client_history_panel_controller.h"
+
+#include "core/time/clock.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/clients/utils/client_history_loaders.h"
+#include "presentation/features/clients/utils/client_score_loaders.h"
+
+#include <exception>
+
+namespace vk {
+
+ClientHistoryPanelController::ClientHistoryPanelController(SalesLocalDataSource& dataSource,
+                                                           ContactSummary client,
+                                                           ClientHistoryFilter initialFilter, QObject* parent)
+    : StateController(ClientHistoryPanelState{}, parent),
+      m_dataSource(dataSource),
+      m_client(std::move(client)) {
+    setQuickFilter(initialFilter);
+}
+
+void ClientHistoryPanelController::setQuickFilter(ClientHistoryFilter filter) {
+    const QDateTime now = Clock::instance().now();
+    update([&](auto& s) {
+        const auto [start, end] = client_history::quickFilterRange(filter, now, s.rangeStart, s.rangeEnd);
+        s.filter = filter;
+        s.rangeStart = start;
+        s.rangeEnd = end;
+    });
+}
+
+void ClientHistoryPanelController::setCustomRange(const QDate& startDay, const QDate& endDay) {
+    update([&](auto& s) {
+        s.filter = ClientHistoryFilter::customRange;
+        s.rangeStart = QDateTime(startDay, QTime(0, 0));
+        s.rangeEnd = client_history::endOfDay(endDay);
+    });
+}
+
+void ClientHistoryPanelController::setMode(ClientHistoryMode mode) {
+    update([&](auto& s) { s.mode = mode; });
+}
+
+void ClientHistoryPanelController::setPeriodFilter(ClientHistoryPeriodFilter period) {
+    update([&](auto& s) { s.periodFilter = period; });
+}
+
+QDateTime ClientHistoryPanelController::resolvedStart() const {
+    return client_history::resolvedStart(state().rangeStart, Clock::instance().now());
+}
+
+QDateTime ClientHistoryPanelController::resolvedEnd() const {
+    return client_history::resolvedEnd(state().rangeEnd, Clock::instance().now());
+}
+
+QList<ClientOrderHistoryPoint> ClientHistoryPanelController::filteredHistoryPoints() const {
+    const auto& s = state();
+    return client_history::filteredHistoryPoints(
+        s.mode == ClientHistoryMode::purchase ? s.purchasePoints : s.salePoints, s.periodFilter,
+        Clock::instance().now());
+}
+
+QString ClientHistoryPanelController::historyBucketLabel(const std::optional<QDateTime>& date) const {
+    return client_history::historyBucketLabel(date, state().periodFilter);
+}
+
+QCoro::Task<void> ClientHistoryPanelController::loadHistory() {
+    const RequestTicket::Number ticket = m_tickets.next();
+    update([](auto& s) {
+        s.loading = true;
+        s.error.reset();
+    });
+    const QDateTime start = resolvedStart();
+    const QDateTime end = resolvedEnd();
+    const ContactSummary client = m_client;
+    ClientHistoryPanelState next;
+    bool failed = false;
+    try {
+        const QList<ScoreOrder> purchases = co_await client_history_loaders::loadOrdersByStatus(
+            m_dataSource, client, QStringLiteral("purchase"), start, end);
+        const QList<ScoreOrder> sales = co_await client_history_loaders::loadOrdersByStatus(
+            m_dataSource, client, QStringLiteral("sale"), start, end);
+        const QStringList purchaseNumbers = client_history::orderNumbers(purchases);
+        const QStringList saleNumbers = client_history::orderNumbers(sales);
+        const ScoreItemsByOrder purchaseItems =
+            co_await client_score_loaders::loadItemsByOrder(m_dataSource, purchaseNumbers);
+        const ScoreItemsByOrder saleItems =
+            co_await client_score_loaders::loadItemsByOrder(m_dataSource, saleNumbers);
+        MaterialListQuery catalogue;
+        catalogue.limit = 2000;
+        const QList<MaterialItem> materials = co_await m_dataSource.fetchMaterials(catalogue);
+        const ClientMaterialReferenceData reference =
+            client_history::buildCurrentMaterialReferenceData(materials);
+
+        next.purchaseMaterialRows =
+            client_history::buildMaterialRows(purchaseItems, reference.displayNameByKey, purchaseNumbers);
+        next.saleMaterialRows =
+            client_history::buildMaterialRows(saleItems, reference.displayNameByKey, saleNumbers);
+        const auto purchaseProfit = client_history::buildPurchaseProfit(purchases, purchaseItems, reference);
+        const auto saleProfit = client_history::buildSaleProfit(sales, saleItems, reference);
+        next.purchaseProfitMaterialRows = purchaseProfit.materialRows;
+        next.purchaseProfitOrderRows = purchaseProfit.orderRows;
+        next.saleProfitMaterialRows = saleProfit.materialRows;
+        next.saleProfitOrderRows = saleProfit.orderRows;
+        next.purchasePoints = client_history::buildOrderHistoryPoints(purchases, purchaseItems);
+        next.salePoints = client_history::buildOrderHistoryPoints(sales, saleItems);
+        next.purchaseTotal = client_history::sumOrderTotals(purchases);
+        next.saleTotal = client_history::sumOrderTotals(sales);
+        next.purchaseProfitTotal = purchaseProfit.profitTotal;
+        next.saleProfitTotal = saleProfit.profitTotal;
+        next.purchaseOrderCount = static_cast<int>(purchaseNumbers.size());
+        next.saleOrderCount = static_cast<int>(saleNumbers.size());
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    // A newer load started meanwhile: it publishes and clears "loading" itself.
+    if (!m_tickets.isLatest(ticket)) co_return;
+    if (failed) {
+        update([](auto& s) {
+            s.error = loadFailureText();
+            s.loading = false;
+        });
+        co_return;
+    }
+    update([&](auto& s) {
+        s.purchaseOrderCount = next.purchaseOrderCount;
+        s.saleOrderCount = next.saleOrderCount;
+        s.purchaseTotal = next.purchaseTotal;
+        s.saleTotal = next.saleTotal;
+        s.purchaseProfitTotal = next.purchaseProfitTotal;
+        s.saleProfitTotal = next.saleProfitTotal;
+        s.purchaseMaterialRows = std::move(next.purchaseMaterialRows);
+        s.saleMaterialRows = std::move(next.saleMaterialRows);
+        s.purchaseProfitMaterialRows = std::move(next.purchaseProfitMaterialRows);
+        s.saleProfitMaterialRows = std::move(next.saleProfitMaterialRows);
+        s.purchaseProfitOrderRows = std::move(next.purchaseProfitOrderRows);
+        s.saleProfitOrderRows = std::move(next.saleProfitOrderRows);
+        s.purchasePoints = std::move(next.purchasePoints);
+        s.salePoints = std::move(next.salePoints);
+        s.loading = false;
+    });
+}
+
+}  // namespace vk
