@@ -379,6 +379,26 @@ class InventoryPhysicalCountTest : public QObject {
         QCOMPARE(dialog.contado(item), counted);
     }
 
+    // Cancelling ends the open count, so a stray Escape or the window's close button must leave
+    // the typed figures where they are; only "Cancelar" ends it.
+    void escapeKeepsTheCountOpen() {
+        const QList<InventoryItem> items{{"M0", "Cobre", "KG", 12.0}};
+        InventoryCountDialog dialog(7, items);
+        dialog.show();
+        QLineEdit* field = dialog.field(QStringLiteral("M0"));
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("10.5"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
+        dialog.close();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(field->text(), QStringLiteral("10.5"));
+        QVERIFY(dialog.alterado(items.first()));
+        QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
     void parseAndPrefill() {
         QCOMPARE(parseInventoryValue(QStringLiteral(" 1,5 "), 9), 1.5);
         QCOMPARE(parseInventoryValue(QStringLiteral("x"), 9), 9.0);

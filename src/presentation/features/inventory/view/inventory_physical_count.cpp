@@ -350,13 +350,20 @@ InventoryCountDialog::InventoryCountDialog(qint64 id, QList<InventoryItem> mater
     actions->addWidget(m_apply);
     column->addLayout(actions);
     connect(m_pdf, &QToolButton::clicked, this, &InventoryCountDialog::pdfRequested);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        m_cancelPressed = true;
+        QDialog::reject();
+    });
     connect(m_apply, &QPushButton::clicked, this, &QDialog::accept);
     if (!m_materiais.isEmpty()) {
         QLineEdit* first = m_fields.value(m_materiais.first().code);
         first->setFocus();
         first->selectAll();
     }
+}
+
+void InventoryCountDialog::reject() {
+    if (m_cancelPressed) QDialog::reject();
 }
 
 double InventoryCountDialog::contado(const InventoryItem& item) const {

@@ -96,11 +96,17 @@ class InventoryCountDialog : public QDialog {
     // Every material with its counted quantity, for the sheet of the open count.
     QList<QPair<double, InventoryItem>> contagem() const;
 
+    // Escape and the window's close button do nothing here: cancelling applies and closes the
+    // open count, so an accidental key must not throw away what was counted. Only "Cancelar" does.
+    void reject() override;
+
   Q_SIGNALS:
     void pdfRequested();
 
   private:
     void updateRow(const InventoryItem& item);
+
+    bool m_cancelPressed = false;
 
     QList<InventoryItem> m_materiais;
     QHash<QString, QLineEdit*> m_fields;
