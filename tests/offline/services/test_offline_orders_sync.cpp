@@ -19,7 +19,7 @@ using vk::test::RecordedRequest;
 
 namespace offline_orders_sync_test {
 
-const QString kCpf = QStringLiteral("52998224725");
+const QString kSyncCpf = QStringLiteral("52998224725");
 
 Json item(const char* material, Json materialId, double quantity, double price) {
     Json i = Json::object();
@@ -53,16 +53,16 @@ OfflineOrderRow row(qint64 supplierId, double total, const QString& payload) {
     return r;
 }
 
-Json bodyOf(const RecordedRequest& r) {
+Json syncBodyOf(const RecordedRequest& r) {
     return parseJson(r.body);
 }
 
-struct Fixture {
+struct SyncFixture {
     DataSourceFixture fx;
     OfflineDatabase store;
     OfflineOrdersSyncService service{fx.dataSource.get(), &store};
 
-    Fixture() {
+    SyncFixture() {
         fx.signIn();
         await(AuthPreferences::saveUserId(42));
         OfflineSupplierRow silva;
@@ -88,7 +88,7 @@ struct Fixture {
         OfflinePagamentoService payees(fx.dataSource.get(), &store);
         OfflinePagamentoInput in;
         in.nomeCompleto = QStringLiteral("Ana Souza");
-        in.cpfCnpj = kCpf;
+        in.cpfCnpj = kSyncCpf;
         in.paymentKind = OfflinePaymentKind::pix;
         in.chavePix = QStringLiteral("ana@exemplo.com");
         in.tipoChavePix = QStringLiteral("E-mail");
@@ -146,7 +146,7 @@ class OfflineOrdersSyncTest : public QObject {
 
     // The main road: a restricted purchase with a payee registered offline.
     void localPayeeIsPushedFirstThenOneOrder() {
-        Fixture f;
+        SyncFixture f;
         const OfflinePagamentoRecord payee = f.localPix();
         Json payload = purchasePayload(Json::array({item("Cobre", 1, 10, 3)}));
         payload["pagamento_id"] = payee.id;
@@ -168,7 +168,7 @@ class OfflineOrdersSyncTest : public QObject {
         const auto posts = f.fx.server.requestsTo("POST", "/api/orders");
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts[0].header("Idempotency-Key"), uuid.toUtf8());
-        const Json body = bodyOf(posts[0]);
+        const Json body = syncBodyOf(posts[0]);
         QCOMPARE(body["pagamento_id"].get<qint64>(), 501);
         QCOMPARE(body["modo_restrito"].get<bool>(), true);
         QCOMPARE(QString::fromStdString(body["offline_uuid"].get<std::string>()), uuid);
@@ -197,7 +197,7 @@ class OfflineOrdersSyncTest : public QObject {
     }
 
     void withoutPaymentWinsOverAnOverride() {
-        Fixture f;
+        SyncFixture f;
         const OfflinePagamentoRecord payee = f.localPix();
         Json payload = purchasePayload(Json::array({item("Cobre", 1, 10, 3)}));
         payload["pagamento_id"] = payee.id;
@@ -213,7 +213,7 @@ class OfflineOrdersSyncTest : public QObject {
         QVERIFY(f.fx.server.requestsTo("POST", "/api/usuarios-pagamento").isEmpty());
         const auto posts = f.fx.server.requestsTo("POST", "/api/orders");
         QCOMPARE(posts.size(), 1);
-        const Json body = bodyOf(posts[0]);
+        const Json body = syncBodyOf(posts[0]);
         QVERIFY(!body.contains("pagamento_id"));
         QVERIFY(!posts[0].body.contains("ana@exemplo.com"));
         // No timestamp in the payload: the queue row's creation time.
@@ -222,7 +222,7 @@ class OfflineOrdersSyncTest : public QObject {
     }
 
     void overrideSendsThatPayeeWithoutPushing() {
-        Fixture f;
+        SyncFixture f;
         const OfflinePagamentoRecord payee = f.localPix();
         Json payload = purchasePayload(Json::array({item("Cobre", 1, 10, 3)}));
         payload["payment"] = payee.toPayloadMap().json();
@@ -232,18 +232,19 @@ class OfflineOrdersSyncTest : public QObject {
         options.pagamentoId = 55;
         QVERIFY(await(f.service.syncOne(f.lastUuid(), options)).success);
         QVERIFY(f.fx.server.requestsTo("POST", "/api/usuarios-pagamento").isEmpty());
-        QCOMPARE(bodyOf(f.fx.server.requestsTo("POST", "/api/orders").front())["pagamento_id"].get<qint64>(),
-                 55);
+        QCOMPARE(
+            syncBodyOf(f.fx.server.requestsTo("POST", "/api/orders").front())["pagamento_id"].get<qint64>(),
+            55);
     }
 
     // A payee registered offline without key or account is not pushed: its phone and document
     // go inline and its negative id counts as none.
     void bareLocalPayeeGoesInline() {
-        Fixture f;
+        SyncFixture f;
         OfflinePagamentoService payees(f.fx.dataSource.get(), &f.store);
         OfflinePagamentoInput in;
         in.nomeCompleto = QStringLiteral("Joao Lima");
-        in.cpfCnpj = kCpf;
+        in.cpfCnpj = kSyncCpf;
         in.telefone = QStringLiteral("11987654321");
         const OfflinePagamentoRecord bare = await(payees.createLocal(in));
         Json payload = purchasePayload(Json::array({item("Cobre", 1, 10, 3)}));
@@ -255,10 +256,10 @@ class OfflineOrdersSyncTest : public QObject {
         QVERIFY(await(f.service.syncOne(f.lastUuid())).success);
         QVERIFY(f.fx.server.requestsTo("POST", "/api/usuarios-pagamento").isEmpty());
         const auto posts = f.fx.server.requestsTo("POST", "/api/orders");
-        QVERIFY(!bodyOf(posts.front()).contains("pagamento_id"));
+        QVERIFY(!syncBodyOf(posts.front()).contains("pagamento_id"));
         QByteArray all;
         for (const RecordedRequest& r : f.fx.server.requests) all += r.body;
-        QVERIFY(all.contains(kCpf.toUtf8()));
+        QVERIFY(all.contains(kSyncCpf.toUtf8()));
         QVERIFY(all.contains("11987654321"));
     }
 
@@ -279,7 +280,7 @@ class OfflineOrdersSyncTest : public QObject {
         QFETCH(QByteArray, body);
         QFETCH(bool, drop);
         QFETCH(int, kind);
-        Fixture f;
+        SyncFixture f;
         f.queue(purchasePayload(Json::array({item("Cobre", 1, 10, 3)})));
         const QString uuid = f.lastUuid();
         f.fx.server.on("POST", "/api/orders", [status, body, drop](const RecordedRequest&) {
@@ -299,7 +300,7 @@ class OfflineOrdersSyncTest : public QObject {
     }
 
     void localChecksFailWithoutSending() {
-        Fixture f;
+        SyncFixture f;
         await(f.store.insertOrder(JsonObject(purchasePayload(Json::array())), 0, QStringLiteral("X"), 30));
         const QString uuid = f.lastUuid();
         const OfflineSyncProgress p = await(f.service.syncOne(uuid));
@@ -311,7 +312,7 @@ class OfflineOrdersSyncTest : public QObject {
     }
 
     void unknownOrderChangesNothing() {
-        Fixture f;
+        SyncFixture f;
         const OfflineSyncProgress p = await(f.service.syncOne(QStringLiteral("nope")));
         QVERIFY(!p.success);
         QCOMPARE(p.message, std::optional<QString>(QStringLiteral("Pedido não encontrado.")));
@@ -322,7 +323,7 @@ class OfflineOrdersSyncTest : public QObject {
     // A row left "syncing" by a program stopped mid-send turns failed and can be sent again;
     // the uuid as idempotency key makes the resend safe.
     void interruptedSendCanBeSentAgain() {
-        Fixture f;
+        SyncFixture f;
         f.queue(purchasePayload(Json::array({item("Cobre", 1, 10, 3)})));
         const QString uuid = f.lastUuid();
         f.queue(purchasePayload(Json::array({item("Cobre", 2, 10, 3)})));
@@ -344,7 +345,7 @@ class OfflineOrdersSyncTest : public QObject {
 
     // A send still waiting on the server keeps its status: the list never fails it.
     void liveSendIsNotFailed() {
-        Fixture f;
+        SyncFixture f;
         f.queue(purchasePayload(Json::array({item("Cobre", 1, 10, 3)})));
         const QString uuid = f.lastUuid();
         f.fx.server.on("POST", "/api/orders", [](const RecordedRequest&) {
@@ -363,7 +364,7 @@ class OfflineOrdersSyncTest : public QObject {
     }
 
     void dismissOnlyPendingOrFailed() {
-        Fixture f;
+        SyncFixture f;
         f.queue(purchasePayload(Json::array({item("Cobre", 1, 10, 3)})));
         const QString uuid = f.lastUuid();
         QVERIFY(await(f.service.dismissOrder(uuid)));

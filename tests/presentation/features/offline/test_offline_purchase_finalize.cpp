@@ -36,7 +36,7 @@ using vk::test::await;
 
 namespace offline_purchase_finalize_test {
 
-const QString kPassword = QStringLiteral("segredo1");
+const QString kFinalizePassword = QStringLiteral("segredo1");
 
 OfflineMaterialRow material(qint64 id, const QString& name, double price) {
     OfflineMaterialRow m;
@@ -148,7 +148,7 @@ struct NullForm : OfflinePurchaseFormHandle {
     void populateForEdit(const QString&, const OfflineMaterialRow&, double, double) override {}
 };
 
-struct Fixture {
+struct FinalizeFixture {
     test::DataSourceFixture fx;
     OfflineDatabase store{fx.home.file(QStringLiteral("offline.db"))};
     NullForm form;
@@ -163,14 +163,14 @@ struct Fixture {
     int ordersChanged = 0;
     std::unique_ptr<OfflinePurchaseSectionController> section;
 
-    Fixture() {
+    FinalizeFixture() {
         CompanyPreferences::setBaseUrlForTests(test::closedAddress());
         await(store.replaceCatalog(
             {material(1, QStringLiteral("Cobre"), 30), material(2, QStringLiteral("Latão"), 8)},
             {supplier(7, QStringLiteral("Silva"), 57), supplier(8, QStringLiteral("Souza"), -4),
              supplier(99, QStringLiteral("Não identificado"), std::nullopt, false)}));
     }
-    ~Fixture() {
+    ~FinalizeFixture() {
         section.reset();
         CompanyPreferences::setBaseUrlForTests(QString());
     }
@@ -303,7 +303,7 @@ class OfflinePurchaseFinalizeTest : public QObject {
     // --- The flow ---
 
     void stopsBeforeTheDialog() {
-        Fixture f;
+        FinalizeFixture f;
         OfflinePurchaseSectionController& s = f.build();
         await(s.finalize());
         QCOMPARE(f.messages, QStringList{QStringLiteral("Adicione pelo menos um item.")});
@@ -323,7 +323,7 @@ class OfflinePurchaseFinalizeTest : public QObject {
     }
 
     void cancelledDialogKeepsThePurchase() {
-        Fixture f;
+        FinalizeFixture f;
         OfflinePurchaseSectionController& s = f.build();
         f.addLines();
         f.dialogAnswer.reset();
@@ -341,7 +341,7 @@ class OfflinePurchaseFinalizeTest : public QObject {
 
     // Não to printing still queues the order and empties the tab for the next one.
     void queuedWithoutPrinting() {
-        Fixture f;
+        FinalizeFixture f;
         OfflinePurchaseSectionController& s = f.build();
         f.addLines();
         await(s.finalize());
@@ -365,7 +365,7 @@ class OfflinePurchaseFinalizeTest : public QObject {
     }
 
     void printFailureIsShownAndTheFlowGoesOn() {
-        Fixture f;
+        FinalizeFixture f;
         f.printAnswer = true;
         f.printFails = true;
         OfflinePurchaseSectionController& s = f.build();
@@ -384,7 +384,7 @@ class OfflinePurchaseFinalizeTest : public QObject {
     }
 
     void restrictedSendsTheCodeItPrints() {
-        Fixture f;
+        FinalizeFixture f;
         f.printAnswer = true;
         await(OfflineRestrictedSettingsStore::setRestricted(true));
         await(f.store.setMeta(QStringLiteral("local_order_seq"), QStringLiteral("11")));
@@ -406,7 +406,7 @@ class OfflinePurchaseFinalizeTest : public QObject {
     }
 
     void editedOrderIsReplacedOrRefused() {
-        Fixture f;
+        FinalizeFixture f;
         OfflinePurchaseSectionController& s = f.build();
         f.addLines();
         await(s.finalize());
@@ -525,7 +525,7 @@ class OfflinePurchaseFinalizeTest : public QObject {
     // --- Done: finalized offline, printed with the provisional footer and a sealed QR, sent once ---
 
     void restrictedPurchaseFromCounterToServer() {
-        Fixture f;
+        FinalizeFixture f;
         f.fx.signIn();
         await(AuthPreferences::saveUserId(42));
         test::PrinterSink printer;
@@ -537,9 +537,9 @@ class OfflinePurchaseFinalizeTest : public QObject {
         LocalAppConfigStore::resetForTests();
         CouponPreferences::resetForTests();
         await(OfflineRestrictedSettingsStore::setRestricted(true));
-        await(OfflineRestrictedSettingsStore::save(true, kPassword, kPassword));
+        await(OfflineRestrictedSettingsStore::save(true, kFinalizePassword, kFinalizePassword));
         QCOMPARE(await(OfflineRestrictedSettingsStore::getRevealPassword()),
-                 std::optional<QString>(kPassword));
+                 std::optional<QString>(kFinalizePassword));
 
         OfflinePagamentoService payees(nullptr, &f.store);
         OfflinePagamentoInput in;
@@ -574,7 +574,7 @@ class OfflinePurchaseFinalizeTest : public QObject {
                     link = *text;
         }
         QVERIFY2(!link.isEmpty(), qPrintable(receipt.texts().join(QLatin1Char('\n'))));
-        const std::optional<JsonObject> opened = openLink(link, kPassword);
+        const std::optional<JsonObject> opened = openLink(link, kFinalizePassword);
         QVERIFY(opened);
         QCOMPARE(opened->text("n"), QStringLiteral("OFF-1"));
         QCOMPARE(opened->text("pixk"), QStringLiteral("ana@exemplo.com"));

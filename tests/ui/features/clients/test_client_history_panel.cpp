@@ -119,7 +119,7 @@ class ClientHistoryPanelTest : public QObject {
     std::unique_ptr<vk::test::FakeClock> m_clock;
     std::unique_ptr<DataSourceFixture> m_fx;
     std::unique_ptr<QWidget> m_window;
-    ClientHistoryPanel* m_panel = nullptr;
+    QPointer<ClientHistoryPanel> m_panel;
 
     ClientHistoryPanel* open(int width, int height) {
         m_window = std::make_unique<QWidget>();
@@ -171,6 +171,9 @@ class ClientHistoryPanelTest : public QObject {
         setDatePickerAnswerForTests({});
         if (m_fx)
             for (int i = 0; i < m_fx->server.heldCount(); ++i) m_fx->server.releaseHeld(i);
+        // A load reads one page after another, so the count of open requests drops to zero
+        // between two of them: wait for the load itself before the data source goes away.
+        if (m_panel) (void)vk::test::waitFor([this] { return !m_panel->controller()->state().loading; });
         m_window.reset();
         m_panel = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

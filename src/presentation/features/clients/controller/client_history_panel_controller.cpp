@@ -5,6 +5,8 @@
 #include "presentation/features/clients/utils/client_history_loaders.h"
 #include "presentation/features/clients/utils/client_score_loaders.h"
 
+#include <QPointer>
+
 #include <exception>
 
 namespace vk {
@@ -72,22 +74,30 @@ QCoro::Task<void> ClientHistoryPanelController::loadHistory() {
     const QDateTime start = resolvedStart();
     const QDateTime end = resolvedEnd();
     const ContactSummary client = m_client;
+    // The panel (and this controller with it) may close while the reads run: the steps reach the
+    // data source through a local, and the load stops at the next step once this object is gone.
+    SalesLocalDataSource& ds = m_dataSource;
+    const QPointer<ClientHistoryPanelController> alive(this);
     ClientHistoryPanelState next;
     bool failed = false;
     try {
         const QList<ScoreOrder> purchases = co_await client_history_loaders::loadOrdersByStatus(
-            m_dataSource, client, QStringLiteral("purchase"), start, end);
+            ds, client, QStringLiteral("purchase"), start, end);
+        if (!alive) co_return;
         const QList<ScoreOrder> sales = co_await client_history_loaders::loadOrdersByStatus(
-            m_dataSource, client, QStringLiteral("sale"), start, end);
+            ds, client, QStringLiteral("sale"), start, end);
+        if (!alive) co_return;
         const QStringList purchaseNumbers = client_history::orderNumbers(purchases);
         const QStringList saleNumbers = client_history::orderNumbers(sales);
         const ScoreItemsByOrder purchaseItems =
-            co_await client_score_loaders::loadItemsByOrder(m_dataSource, purchaseNumbers);
-        const ScoreItemsByOrder saleItems =
-            co_await client_score_loaders::loadItemsByOrder(m_dataSource, saleNumbers);
+            co_await client_score_loaders::loadItemsByOrder(ds, purchaseNumbers);
+        if (!alive) co_return;
+        const ScoreItemsByOrder saleItems = co_await client_score_loaders::loadItemsByOrder(ds, saleNumbers);
+        if (!alive) co_return;
         MaterialListQuery catalogue;
         catalogue.limit = 2000;
-        const QList<MaterialItem> materials = co_await m_dataSource.fetchMaterials(catalogue);
+        const QList<MaterialItem> materials = co_await ds.fetchMaterials(catalogue);
+        if (!alive) co_return;
         const ClientMaterialReferenceData reference =
             client_history::buildCurrentMaterialReferenceData(materials);
 
@@ -112,6 +122,7 @@ QCoro::Task<void> ClientHistoryPanelController::loadHistory() {
     } catch (const std::exception&) {
         failed = true;
     }
+    if (!alive) co_return;
     // A newer load started meanwhile: it publishes and clears "loading" itself.
     if (!m_tickets.isLatest(ticket)) co_return;
     if (failed) {
