@@ -1,5 +1,7 @@
 #include "domain/usecases/client_order_history.h"
 
+#include "core/json/variant_kind.h"
+
 #include "domain/usecases/client_confidence_score.h"
 
 #include <QDate>
@@ -44,22 +46,6 @@ std::optional<QDateTime> fromEpoch(qint64 n) {
     if (n > 1'000'000'000'000LL) return QDateTime::fromMSecsSinceEpoch(n);
     if (n > 1'000'000'000LL) return QDateTime::fromMSecsSinceEpoch(n * 1000);
     return std::nullopt;
-}
-
-bool isIntegerType(const QVariant& value) {
-    switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            return true;
-        default:
-            return false;
-    }
 }
 
 // Both dated: later first; dated before undated; both undated: number descending.
@@ -186,8 +172,7 @@ std::pair<std::optional<QDateTime>, std::optional<QDateTime>> quickFilterRange(
 std::optional<QDateTime> parseDate(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return std::nullopt;
     if (value.typeId() == QMetaType::QDateTime) return value.toDateTime();
-    if (client_history_detail::isIntegerType(value))
-        return client_history_detail::fromEpoch(value.toLongLong());
+    if (variant_kind::isInteger(value)) return client_history_detail::fromEpoch(value.toLongLong());
     if (value.typeId() != QMetaType::QString && value.typeId() != QMetaType::QByteArray) return std::nullopt;
     const QString text = value.toString().trimmed();
     if (text.isEmpty()) return std::nullopt;

@@ -3,6 +3,7 @@
 #include "core/auth/access_control.h"
 #include "core/json/json.h"
 #include "core/json/json_readers.h"
+#include "core/json/variant_kind.h"
 #include "core/time/clock.h"
 #include "presentation/features/supplies/controller/despesas_tab_controller.h"
 #include "presentation/features/supplies/controller/supplies_controller.h"
@@ -36,16 +37,10 @@ std::optional<qint64> wholeNumber(const QString& text) {
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
-bool isInteger(const QVariant& value) {
-    const int t = value.typeId();
-    return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt ||
-           t == QMetaType::ULongLong;
-}
-
 bool inactive(const QVariant& ativo) {
     if (!ativo.isValid() || ativo.isNull()) return false;
     if (ativo.typeId() == QMetaType::Bool) return !ativo.toBool();
-    if (isInteger(ativo) || ativo.typeId() == QMetaType::Double) return ativo.toDouble() == 0.0;
+    if (variant_kind::isInteger(ativo) || ativo.typeId() == QMetaType::Double) return ativo.toDouble() == 0.0;
     return textForm(ativo).compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
 }
 
@@ -78,7 +73,7 @@ NovaDespesaWizardController::NovaDespesaWizardController(Services services, QLis
 std::optional<qint64> NovaDespesaWizardController::asInt(const QVariant& value) {
     namespace d = nova_despesa_wizard_detail;
     if (!value.isValid() || value.isNull()) return std::nullopt;
-    if (d::isInteger(value)) return value.toLongLong();
+    if (variant_kind::isInteger(value)) return value.toLongLong();
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
         const double real = value.toDouble();
         if (!std::isfinite(real) || std::fabs(real) > 9.0e18) return std::nullopt;
@@ -105,7 +100,7 @@ std::optional<qint64> NovaDespesaWizardController::subcategoriaId(const JsonObje
     namespace d = nova_despesa_wizard_detail;
     const QVariant id = subtipo.variant("id");
     if (!id.isValid() || id.isNull()) return std::nullopt;
-    if (d::isInteger(id)) return id.toLongLong();
+    if (variant_kind::isInteger(id)) return id.toLongLong();
     return d::wholeNumber(d::textForm(id));
 }
 
@@ -113,7 +108,7 @@ bool NovaDespesaWizardController::flagAtiva(const QVariant& value) {
     namespace d = nova_despesa_wizard_detail;
     if (!value.isValid() || value.isNull()) return false;
     if (value.typeId() == QMetaType::Bool) return value.toBool();
-    if (d::isInteger(value) || value.typeId() == QMetaType::Double) return value.toDouble() == 1.0;
+    if (variant_kind::isInteger(value) || value.typeId() == QMetaType::Double) return value.toDouble() == 1.0;
     return d::textForm(value).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
@@ -492,11 +487,11 @@ QCoro::Task<std::optional<QString>> NovaDespesaWizardController::cadastrarNovoIt
     const QString procurado = nome.toLower();
     for (const JsonObject& registro : todos) {
         const QVariant cat = registro.variant("categoria_id");
-        const bool mesmaCategoria =
-            (d::isInteger(cat) || cat.typeId() == QMetaType::Double) && cat.toDouble() == double(*categoria);
+        const bool mesmaCategoria = (variant_kind::isInteger(cat) || cat.typeId() == QMetaType::Double) &&
+                                    cat.toDouble() == double(*categoria);
         if (mesmaCategoria && d::textForm(registro.variant("nome")).trimmed().toLower() == procurado) {
             const QVariant id = registro.variant("id");
-            novoId = d::isInteger(id) ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
+            novoId = variant_kind::isInteger(id) ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
         }
     }
     update([&todos, novoId](NovaDespesaWizardState& s) {
