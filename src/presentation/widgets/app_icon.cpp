@@ -204,6 +204,8 @@ const char* fileName(AppIcon icon) {
             return "visibility_off";
         case AppIcon::videocam:
             return "videocam";
+        case AppIcon::place:
+            return "place";
     }
     return "";
 }
@@ -225,7 +227,7 @@ QSvgRenderer* rendererFor(AppIcon icon) {
 
 QList<AppIcon> allAppIcons() {
     QList<AppIcon> all;
-    for (int i = 0; i <= static_cast<int>(AppIcon::videocam); ++i) all.append(static_cast<AppIcon>(i));
+    for (int i = 0; i <= static_cast<int>(AppIcon::place); ++i) all.append(static_cast<AppIcon>(i));
     return all;
 }
 

@@ -106,6 +106,7 @@ enum class AppIcon {
     cloudDownload,
     visibilityOff,
     videocam,
+    place,
 };
 
 // All of them, in declaration order.
