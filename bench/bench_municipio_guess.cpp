@@ -18,8 +18,6 @@ void parseTheShippedList(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(vk::endereco::parseIbgeMunicipios(lines));
     state.counters["entries"] = static_cast<double>(lines.size());
 }
-BENCHMARK(parseTheShippedList)->Unit(benchmark::kMillisecond);
-
 // What the search dialog runs per search for a 6-word address: the municipality of the tail
 // and the partial matches of the typed city; the goal is under 5 ms.
 void guessASixWordAddress(benchmark::State& state) {
@@ -31,6 +29,7 @@ void guessASixWordAddress(benchmark::State& state) {
                                                                             QStringLiteral("PR"), list));
     }
 }
-BENCHMARK(guessASixWordAddress)->Unit(benchmark::kMillisecond);
-
 }  // namespace bench_municipio_guess_detail
+
+BENCHMARK(bench_municipio_guess_detail::parseTheShippedList)->Unit(benchmark::kMillisecond);
+BENCHMARK(bench_municipio_guess_detail::guessASixWordAddress)->Unit(benchmark::kMillisecond);
