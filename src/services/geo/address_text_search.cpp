@@ -26,12 +26,13 @@ constexpr int kMaxResults = 15;
 
 const QStringList& stateCodes() {
     static const QStringList codes = {
-        QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AP"), QStringLiteral("AM"), QStringLiteral("BA"),
-        QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"), QStringLiteral("GO"), QStringLiteral("MA"),
-        QStringLiteral("MT"), QStringLiteral("MS"), QStringLiteral("MG"), QStringLiteral("PA"), QStringLiteral("PB"),
-        QStringLiteral("PR"), QStringLiteral("PE"), QStringLiteral("PI"), QStringLiteral("RJ"), QStringLiteral("RN"),
-        QStringLiteral("RS"), QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("SC"), QStringLiteral("SP"),
-        QStringLiteral("SE"), QStringLiteral("TO")};
+        QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AP"), QStringLiteral("AM"),
+        QStringLiteral("BA"), QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"),
+        QStringLiteral("GO"), QStringLiteral("MA"), QStringLiteral("MT"), QStringLiteral("MS"),
+        QStringLiteral("MG"), QStringLiteral("PA"), QStringLiteral("PB"), QStringLiteral("PR"),
+        QStringLiteral("PE"), QStringLiteral("PI"), QStringLiteral("RJ"), QStringLiteral("RN"),
+        QStringLiteral("RS"), QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("SC"),
+        QStringLiteral("SP"), QStringLiteral("SE"), QStringLiteral("TO")};
     return codes;
 }
 
@@ -63,7 +64,8 @@ class OrderedSet {
 bool isAsciiLetters2(const QString& word) {
     if (word.size() != 2) return false;
     for (const QChar c : word)
-        if (!((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))))
+        if (!((c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+              (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))))
             return false;
     return true;
 }
@@ -71,16 +73,16 @@ bool isAsciiLetters2(const QString& word) {
 // The first state code written as a word of the text (ASCII word boundaries: a letter with
 // an accent ends a word), else PR.
 QString stateOf(const QString& normalized) {
-    static const QRegularExpression re(
-        QStringLiteral("\\b(AC|AL|AP|AM|BA|CE|DF|ES|GO|MA|MT|MS|MG|PA|PB|PR|PE|PI|RJ|RN|RS|RO|RR|SC|SP|SE|TO)\\b"));
+    static const QRegularExpression re(QStringLiteral(
+        "\\b(AC|AL|AP|AM|BA|CE|DF|ES|GO|MA|MT|MS|MG|PA|PB|PR|PE|PI|RJ|RN|RS|RO|RR|SC|SP|SE|TO)\\b"));
     const auto match = re.match(normalized.toUpper());
     return match.hasMatch() ? match.captured(1) : QStringLiteral("PR");
 }
 
 const QRegularExpression& variantPrefixRe() {
-    static const QRegularExpression re(
-        QStringLiteral("^(r\\.?|rua|av\\.?|avenida|rod\\.?|rodovia|estr\\.?|estrada|al\\.?|alameda|tv\\.?|travessa)\\s+"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral("^(r\\.?|rua|av\\.?|avenida|rod\\.?|rodovia|estr\\.?|"
+                                                      "estrada|al\\.?|alameda|tv\\.?|travessa)\\s+"),
+                                       QRegularExpression::CaseInsensitiveOption);
     return re;
 }
 
@@ -89,8 +91,8 @@ QString joinWords(const QStringList& words, qsizetype from, qsizetype count) {
 }
 
 QString dedupeKey(const ViaCepResult& r) {
-    return (r.cep + QLatin1Char('|') + stripAccents(r.logradouro) + QLatin1Char('|') + stripAccents(r.localidade) +
-            QLatin1Char('|') + r.uf)
+    return (r.cep + QLatin1Char('|') + stripAccents(r.logradouro) + QLatin1Char('|') +
+            stripAccents(r.localidade) + QLatin1Char('|') + r.uf)
         .toLower();
 }
 
@@ -209,7 +211,9 @@ QStringList queryVariants(const QString& text) {
     }
     const QStringList significant = significantStreetTokens(a);
     if (!significant.isEmpty()) {
-        const QString tail = n >= 4 ? joinWords(words, n - 3, 3) : n == 3 ? joinWords(words, n - 2, 2) : QString();
+        const QString tail = n >= 4   ? joinWords(words, n - 3, 3)
+                             : n == 3 ? joinWords(words, n - 2, 2)
+                                      : QString();
         const QStringList stems = streetNameViaCepStems(significant.first());
         for (qsizetype i = 0; i < stems.size() && i < 4; ++i)
             set.add(tail.isEmpty() ? stems.at(i) : stems.at(i) + QLatin1Char(' ') + tail);
@@ -241,7 +245,8 @@ int tokenDistance(const QString& a, const QString& b) {
     if ((p >= 3 && y.startsWith(x)) || (q >= 3 && x.startsWith(y))) return 1;
     const int d = damerauDistance(x, y);
     const qsizetype longer = std::max(p, q);
-    const int t = longer <= 4 ? 1 : std::clamp(static_cast<int>(std::ceil(0.45 * static_cast<double>(longer))), 1, 4);
+    const int t =
+        longer <= 4 ? 1 : std::clamp(static_cast<int>(std::ceil(0.45 * static_cast<double>(longer))), 1, 4);
     if (d <= t) return d;
     if (p > q && q >= 3) {
         const int v = text_search_detail::minWindowDistance(x, y, q, true) + static_cast<int>(p - q);
@@ -261,7 +266,8 @@ int scoreResult(const ViaCepResult& record, const QString& query) {
     const QString cN = stripAccents(record.localidade.toLower());
     const QString bN = stripAccents(record.bairro.toLower());
     const QString haystack =
-        stripAccents(QStringList{record.logradouro, record.bairro, record.localidade, record.uf}.join(QLatin1Char(' '))
+        stripAccents(QStringList{record.logradouro, record.bairro, record.localidade, record.uf}
+                         .join(QLatin1Char(' '))
                          .toLower());
     if (haystack.contains(query) || (query.size() >= 6 && query.contains(haystack))) return 0;
 
@@ -306,8 +312,9 @@ int scoreResult(const ViaCepResult& record, const QString& query) {
     if (!split.city.isEmpty()) {
         const int dc = tokenDistance(split.city, cN);
         const bool near = cN.startsWith(split.city) ||
-                          std::any_of(cityParts.begin(), cityParts.end(),
-                                      [&](const QString& part) { return tokenDistance(split.city, part) <= 1; });
+                          std::any_of(cityParts.begin(), cityParts.end(), [&](const QString& part) {
+                              return tokenDistance(split.city, part) <= 1;
+                          });
         if (near) {
             total += dc <= 2 ? dc : 1;
             ++hits;
@@ -432,10 +439,12 @@ AddressTextSearchPlan planAddressTextSearch(const QString& text) {
     geocoder.add(normalized);
     const bool hasStreet = !streetText.trimmed().isEmpty();
     if (!candidates.isEmpty() && hasStreet)
-        geocoder.add(streetText + QLatin1Char(' ') + candidates.first().name + QLatin1Char(' ') + candidates.first().uf);
+        geocoder.add(streetText + QLatin1Char(' ') + candidates.first().name + QLatin1Char(' ') +
+                     candidates.first().uf);
     if (hasStreet)
         for (qsizetype i = 0; i < candidates.size() && i < 2; ++i)
-            geocoder.add(stripStreetTypePrefix(streetText).trimmed() + QLatin1Char(' ') + candidates.at(i).name);
+            geocoder.add(stripStreetTypePrefix(streetText).trimmed() + QLatin1Char(' ') +
+                         candidates.at(i).name);
     for (const QString& v : queryVariants(normalized)) geocoder.add(v);
     plan.geocoderQueries = geocoder.items();
 
@@ -501,7 +510,8 @@ QCoro::Task<QList<ViaCepResult>> searchAddressByText(QString text, AddressTextSe
         tasks.push_back(photonSearch(client, plan.geocoderQueries.at(i)));
         tasks.push_back(nominatimSearch(client, plan.geocoderQueries.at(i)));
     }
-    for (const auto& s : plan.streetSearches) tasks.push_back(viaCepStreetSearch(s.city, client, s.street, s.uf));
+    for (const auto& s : plan.streetSearches)
+        tasks.push_back(viaCepStreetSearch(s.city, client, s.street, s.uf));
 
     QList<ViaCepResult> joined;
     for (auto& task : tasks) joined << co_await std::move(task);

@@ -127,9 +127,11 @@ QList<BrMunicipioMatch> guessBrMunicipalitiesPartial(const QString& city, const 
         kept.push_back({&entry, rank});
     }
     // Stable, so that among equal ranks the list's own order decides.
-    std::stable_sort(kept.begin(), kept.end(), [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
     QList<BrMunicipioMatch> out;
-    for (size_t i = 0; i < kept.size() && i < 4; ++i) out << BrMunicipioMatch{kept[i].entry->name, kept[i].entry->uf, 1};
+    for (size_t i = 0; i < kept.size() && i < 4; ++i)
+        out << BrMunicipioMatch{kept[i].entry->name, kept[i].entry->uf, 1};
     return out;
 }
 

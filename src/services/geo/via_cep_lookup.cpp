@@ -143,8 +143,8 @@ QList<QPair<QString, QString>> photonQuery(const QString& query) {
 
 // One GET of a source: the body of a 2xx answer, or none on any failure.
 QCoro::Task<std::optional<QByteArray>> fetchBody(http::HttpClient& client, QString url,
-                                                QList<QPair<QString, QString>> query, bool geocoder,
-                                                bool acceptLanguage) {
+                                                 QList<QPair<QString, QString>> query, bool geocoder,
+                                                 bool acceptLanguage) {
     http::RequestOptions request;
     if (geocoder) {
         request.headers.set("User-Agent", addressSearchUserAgent().toUtf8());
@@ -316,9 +316,8 @@ QCoro::Task<QList<ViaCepResult>> viaCepStreetSearch(QString city, http::HttpClie
     const QString path = QStringLiteral("/ws/") + json::pathSegment(uf) + QLatin1Char('/') +
                          json::pathSegment(city) + QLatin1Char('/') + json::pathSegment(street) +
                          QStringLiteral("/json/");
-    const auto body =
-        co_await via_cep_detail::fetchBody(client, via_cep_detail::joinUrl(via_cep_detail::hosts().viaCep, path),
-                                           {}, false, false);
+    const auto body = co_await via_cep_detail::fetchBody(
+        client, via_cep_detail::joinUrl(via_cep_detail::hosts().viaCep, path), {}, false, false);
     QList<ViaCepResult> out;
     if (!body) co_return out;
     const Json list = parseJson(*body);

@@ -23,8 +23,8 @@ Q_DECLARE_METATYPE(vk::endereco::StreetAndCity)
 namespace text_search_test_detail {
 
 ViaCepResult rec(const char* cep, const char* rua, const char* bairro, const char* cidade, const char* uf) {
-    return ViaCepResult{QString::fromUtf8(cep), QString::fromUtf8(rua), QString::fromUtf8(bairro),
-                        QString::fromUtf8(cidade), QString::fromUtf8(uf), QString()};
+    return ViaCepResult{QString::fromUtf8(cep),    QString::fromUtf8(rua), QString::fromUtf8(bairro),
+                        QString::fromUtf8(cidade), QString::fromUtf8(uf),  QString()};
 }
 
 QStringList words(const char* text) {
@@ -87,8 +87,9 @@ class AddressTextSearchTest : public QObject {
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<StreetAndCity>("split");
         namespace d = text_search_test_detail;
-        QTest::newRow("street type, two more") << d::words("Av Brasil Maringá PR")
-                                               << StreetAndCity{QStringLiteral("Maringá"), QStringLiteral("Av Brasil")};
+        QTest::newRow("street type, two more")
+            << d::words("Av Brasil Maringá PR")
+            << StreetAndCity{QStringLiteral("Maringá"), QStringLiteral("Av Brasil")};
         QTest::newRow("only a city and its state")
             << d::words("Curitiba PR") << StreetAndCity{QStringLiteral("PR"), QStringLiteral("Curitiba")};
         QTest::newRow("street type and one word") << d::words("Rua XV") << StreetAndCity{QString(), "Rua XV"};
@@ -97,10 +98,12 @@ class AddressTextSearchTest : public QObject {
             << StreetAndCity{QStringLiteral("Grande da Serra"), QStringLiteral("Rua Beta Rio")};
         QTest::newRow("street type, three more")
             << d::words("Rua Beta Belo Horizonte") << StreetAndCity{"Belo Horizonte", "Rua Beta"};
-        QTest::newRow("no street type, four") << d::words("Flores 12 Sao Paulo")
-                                              << StreetAndCity{"12 Sao Paulo", "Flores"};
-        QTest::newRow("no street type, three") << d::words("Flores 12 Curitiba") << StreetAndCity{"Curitiba", "Flores 12"};
-        QTest::newRow("blanks dropped") << QStringList{" ", "Flores", "", "Lapa "} << StreetAndCity{"Lapa", "Flores"};
+        QTest::newRow("no street type, four")
+            << d::words("Flores 12 Sao Paulo") << StreetAndCity{"12 Sao Paulo", "Flores"};
+        QTest::newRow("no street type, three")
+            << d::words("Flores 12 Curitiba") << StreetAndCity{"Curitiba", "Flores 12"};
+        QTest::newRow("blanks dropped")
+            << QStringList{" ", "Flores", "", "Lapa "} << StreetAndCity{"Lapa", "Flores"};
         QTest::newRow("nothing") << QStringList{} << StreetAndCity{};
     }
     void splitsStreetFromCity() {
@@ -115,18 +118,19 @@ class AddressTextSearchTest : public QObject {
                               "bra Brasil Maringa PR", "bras Brasil Maringa PR", "brasi Brasil Maringa PR",
                               "Brasil Maringa PR", "Maringa PR"}));
         QVERIFY(queryVariants(QStringLiteral("ab")).isEmpty());
-        QVERIFY(queryVariants(QStringLiteral("Rua Marechal Floriano Peixoto Centro Curitiba PR")).size() <= 12);
+        QVERIFY(queryVariants(QStringLiteral("Rua Marechal Floriano Peixoto Centro Curitiba PR")).size() <=
+                12);
     }
 
     void streetWordStems_data() {
         QTest::addColumn<QString>("word");
         QTest::addColumn<QStringList>("stems");
-        QTest::newRow("flores") << "Flores"
-                                << QStringList{"flores", "flo", "flor", "flore", "fores", "flres", "floes", "flors"};
+        QTest::newRow("flores") << "Flores" << QStringList{"flores", "flo",   "flor",  "flore",
+                                                           "fores",  "flres", "floes", "flors"};
         QTest::newRow("too short") << "ab" << QStringList{};
         QTest::newRow("three letters") << " Luz " << QStringList{"luz"};
-        QTest::newRow("feminine of -o") << "Santo"
-                                        << QStringList{"santo", "santa", "san", "sant", "snto", "sato", "sano"};
+        QTest::newRow("feminine of -o")
+            << "Santo" << QStringList{"santo", "santa", "san", "sant", "snto", "sato", "sano"};
     }
     void streetWordStems() {
         QFETCH(QString, word);
@@ -147,15 +151,24 @@ class AddressTextSearchTest : public QObject {
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<int>("distance");
-        QTest::newRow("contained") << "rua" << "ruas" << 0;
-        QTest::newRow("within tolerance 1") << "lima" << "lina" << 1;
-        QTest::newRow("tolerance 4") << "marechal" << "marexal" << 2;
-        QTest::newRow("plain distance") << "abc" << "xyz" << 3;
-        QTest::newRow("one edit") << "floris" << "flores" << 1;
-        QTest::newRow("prefix contained") << "flo" << "flores" << 0;
-        QTest::newRow("plural") << "palmeira" << "palmeiras" << 0;
-        QTest::newRow("case and blanks") << " RUA " << "rua" << 0;
-        QTest::newRow("empty") << "rua" << "" << 99;
+        QTest::newRow("contained") << "rua"
+                                   << "ruas" << 0;
+        QTest::newRow("within tolerance 1") << "lima"
+                                            << "lina" << 1;
+        QTest::newRow("tolerance 4") << "marechal"
+                                     << "marexal" << 2;
+        QTest::newRow("plain distance") << "abc"
+                                        << "xyz" << 3;
+        QTest::newRow("one edit") << "floris"
+                                  << "flores" << 1;
+        QTest::newRow("prefix contained") << "flo"
+                                          << "flores" << 0;
+        QTest::newRow("plural") << "palmeira"
+                                << "palmeiras" << 0;
+        QTest::newRow("case and blanks") << " RUA "
+                                         << "rua" << 0;
+        QTest::newRow("empty") << "rua"
+                               << "" << 99;
     }
     void tolerantDistance() {
         QFETCH(QString, a);
@@ -170,12 +183,14 @@ class AddressTextSearchTest : public QObject {
         QTest::addColumn<QString>("query");
         QTest::addColumn<int>("score");
         const QString q = QStringLiteral("av brasil maringa pr");
-        QTest::newRow("right street and city") << d::rec("", "Avenida Brasil", "Centro", "Maringá", "PR") << q << 0;
-        QTest::newRow("containment counts as 0") << d::rec("", "Avenida Brasil", "Centro", "Mari", "PB") << q << 0;
+        QTest::newRow("right street and city")
+            << d::rec("", "Avenida Brasil", "Centro", "Maringá", "PR") << q << 0;
+        QTest::newRow("containment counts as 0")
+            << d::rec("", "Avenida Brasil", "Centro", "Mari", "PB") << q << 0;
         QTest::newRow("wrong street") << d::rec("", "Rua Mato Grosso", "Centro", "Maringá", "PR") << q << 48;
         QTest::newRow("all empty") << d::rec("", "", "", "", "") << q << 70;
-        QTest::newRow("whole query in the record")
-            << d::rec("", "Rua das Flores", "Centro", "Curitiba", "PR") << QStringLiteral("flores centro") << 0;
+        QTest::newRow("whole query in the record") << d::rec("", "Rua das Flores", "Centro", "Curitiba", "PR")
+                                                   << QStringLiteral("flores centro") << 0;
         QTest::newRow("no words") << d::rec("", "Rua A", "", "", "") << QStringLiteral("x") << 40;
     }
     void scoresRecordsAgainstTheQuery() {
@@ -198,8 +213,8 @@ class AddressTextSearchTest : public QObject {
 
         QList<ViaCepResult> many;
         for (int i = 0; i < 20; ++i)
-            many << d::rec(qPrintable(QStringLiteral("870130%1").arg(i, 2, 10, QLatin1Char('0'))), "Avenida Brasil",
-                           "Centro", "Maringá", "PR");
+            many << d::rec(qPrintable(QStringLiteral("870130%1").arg(i, 2, 10, QLatin1Char('0'))),
+                           "Avenida Brasil", "Centro", "Maringá", "PR");
         QCOMPARE(rankAddressResults(many, q).size(), 15);
         QVERIFY(rankAddressResults({}, q).isEmpty());
     }
@@ -214,14 +229,17 @@ class AddressTextSearchTest : public QObject {
                                   "brail",  "brasl", "bra",   "Av Brasil", "Brasil"};
         QList<AddressTextSearchPlan::StreetSearch> expected;
         for (const auto& [city, uf] : {std::pair{"Maringa", "PR"}, std::pair{"Mari", "PB"}})
-            for (const QString& street : streets) expected.append({QString::fromUtf8(city), street, QString::fromUtf8(uf)});
+            for (const QString& street : streets)
+                expected.append({QString::fromUtf8(city), street, QString::fromUtf8(uf)});
         QCOMPARE(plan.streetSearches, expected);
     }
 
     void aTextWithoutStateStillFindsItsMunicipality() {
-        const AddressTextSearchPlan plan = planAddressTextSearch(QStringLiteral("Rua Guaicurus Belo Horizonte"));
+        const AddressTextSearchPlan plan =
+            planAddressTextSearch(QStringLiteral("Rua Guaicurus Belo Horizonte"));
         QCOMPARE(plan.geocoderQueries.mid(0, 3),
-                 (QStringList{QStringLiteral("Rua Guaicurus Belo Horizonte"), QStringLiteral("Rua Guaicurus Belo Horizonte MG"),
+                 (QStringList{QStringLiteral("Rua Guaicurus Belo Horizonte"),
+                              QStringLiteral("Rua Guaicurus Belo Horizonte MG"),
                               QStringLiteral("Guaicurus Belo Horizonte")}));
         QVERIFY(!plan.streetSearches.isEmpty());
         for (const auto& s : plan.streetSearches) {
@@ -249,13 +267,15 @@ class AddressTextSearchTest : public QObject {
         d::Services s;
         s.server.on("GET", QStringLiteral("/cep/ws/*"), [](const RecordedRequest& r) {
             if (r.path == QStringLiteral("/cep/ws/PR/Maringa/brasil/json/"))
-                return FakeResponse::json(200, QStringLiteral(R"([{"cep":"87013-000","logradouro":"Avenida Brasil",)"
-                                                              R"("bairro":"Zona 01","localidade":"Maringá","uf":"PR"}])")
-                                                   .toUtf8());
+                return FakeResponse::json(
+                    200, QStringLiteral(R"([{"cep":"87013-000","logradouro":"Avenida Brasil",)"
+                                        R"("bairro":"Zona 01","localidade":"Maringá","uf":"PR"}])")
+                             .toUtf8());
             return FakeResponse::json(200, "[]");
         });
-        s.server.onJson("GET", QStringLiteral("/ph/api/"), 200,
-                        R"({"features":[{"properties":{"street":"Rua Mato Grosso","city":"Maringá","state":"PR"}}]})");
+        s.server.onJson(
+            "GET", QStringLiteral("/ph/api/"), 200,
+            R"({"features":[{"properties":{"street":"Rua Mato Grosso","city":"Maringá","state":"PR"}}]})");
 
         d::RunningSearch search(searchAddressByText(QStringLiteral("Av Brasil Maringa PR")));
         // The street searches go at once; each geocoder gets one question a second.
@@ -272,7 +292,8 @@ class AddressTextSearchTest : public QObject {
         QCOMPARE(s.server.requests.size(), 32);
         QVERIFY(!search.results().isEmpty());
         QCOMPARE(search.results().first(), d::rec("87013000", "Avenida Brasil", "Zona 01", "Maringá", "PR"));
-        for (const ViaCepResult& r : search.results()) QVERIFY(r.logradouro != QStringLiteral("Rua Mato Grosso"));
+        for (const ViaCepResult& r : search.results())
+            QVERIFY(r.logradouro != QStringLiteral("Rua Mato Grosso"));
 
         // The same text again: the geocoders' answers are kept for the run.
         s.server.clear();
@@ -290,8 +311,9 @@ class AddressTextSearchTest : public QObject {
             r.neverAnswer = true;
             return r;
         });
-        s.server.onJson("GET", QStringLiteral("/cep/ws/*"), 200,
-                        R"([{"cep":"80010-000","logradouro":"Rua XV de Novembro","localidade":"Curitiba","uf":"PR"}])");
+        s.server.onJson(
+            "GET", QStringLiteral("/cep/ws/*"), 200,
+            R"([{"cep":"80010-000","logradouro":"Rua XV de Novembro","localidade":"Curitiba","uf":"PR"}])");
         d::RunningSearch search(searchAddressByText(QStringLiteral("Rua XV Curitiba"), {300, 300}));
         for (int i = 0; i < 12 && !search.done(); ++i) {
             s.clock.advance(1000);

@@ -56,7 +56,8 @@ class BrMunicipioGuessTest : public QObject {
         for (qsizetype i = 1; i < list.size(); ++i) {
             const IbgeMun& a = list.at(i - 1);
             const IbgeMun& b = list.at(i);
-            QVERIFY2(a.uf < b.uf || (a.uf == b.uf && a.name < b.name), qPrintable(a.name + QLatin1Char('/') + b.name));
+            QVERIFY2(a.uf < b.uf || (a.uf == b.uf && a.name < b.name),
+                     qPrintable(a.name + QLatin1Char('/') + b.name));
         }
         const IbgeMun& embu = list.at(indexOf(QStringLiteral("Embu-Guaçu"), QStringLiteral("SP")));
         QCOMPARE(embu.words, QStringList{QStringLiteral("embu-guacu")});
@@ -65,8 +66,8 @@ class BrMunicipioGuessTest : public QObject {
     void parsingSkipsLinesWithoutAName() {
         const auto& list = municipio_test_detail::fixture();
         QCOMPARE(list.size(), 6);
-        QCOMPARE(list.at(4).words, (QStringList{QStringLiteral("rio"), QStringLiteral("grande"), QStringLiteral("da"),
-                                                QStringLiteral("serra")}));
+        QCOMPARE(list.at(4).words, (QStringList{QStringLiteral("rio"), QStringLiteral("grande"),
+                                                QStringLiteral("da"), QStringLiteral("serra")}));
     }
 
     void addressWordsAndPhraseDistance() {
@@ -74,7 +75,8 @@ class BrMunicipioGuessTest : public QObject {
                  (QStringList{QStringLiteral("rua"), QStringLiteral("beta"), QStringLiteral("rio"),
                               QStringLiteral("grande"), QStringLiteral("d"), QStringLiteral("agua")}));
         const QStringList a{QStringLiteral("rio"), QStringLiteral("grnade")};
-        QCOMPARE(alignedPhraseDistance(a, {QStringLiteral("rio"), QStringLiteral("grande")}), std::optional<int>(1));
+        QCOMPARE(alignedPhraseDistance(a, {QStringLiteral("rio"), QStringLiteral("grande")}),
+                 std::optional<int>(1));
         QCOMPARE(alignedPhraseDistance(a, {QStringLiteral("rio")}), std::nullopt);
         QCOMPARE(alignedPhraseDistance({}, {}), std::nullopt);
         QCOMPARE(alignedPhraseDistance({QStringLiteral("abcdef")}, {QStringLiteral("xyzdef")}), std::nullopt);
@@ -85,15 +87,20 @@ class BrMunicipioGuessTest : public QObject {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("uf");
         QTest::addColumn<std::optional<BrMunicipioMatch>>("expected");
-        QTest::newRow("four-word name beats Serra")
-            << "Rua Beta Rio Grande da Serra" << "SP" << d::match("Rio Grande da Serra", "SP", 4);
-        QTest::newRow("ends with its state code") << "Rua das Flores 123 Campinas SP" << "SP"
-                                                  << std::optional<BrMunicipioMatch>();
-        QTest::newRow("one word, state preferred") << "Avenida Brasil Curitiba" << "PR" << d::match("Curitiba", "PR", 1);
-        QTest::newRow("one edit away") << "Rua XV Curitba" << "PR" << d::match("Curitiba", "PR", 1);
-        QTest::newRow("only a street word") << "rua" << "PR" << std::optional<BrMunicipioMatch>();
-        QTest::newRow("empty") << "" << "PR" << std::optional<BrMunicipioMatch>();
-        QTest::newRow("no letters") << " ,;- " << "" << std::optional<BrMunicipioMatch>();
+        QTest::newRow("four-word name beats Serra") << "Rua Beta Rio Grande da Serra"
+                                                    << "SP" << d::match("Rio Grande da Serra", "SP", 4);
+        QTest::newRow("ends with its state code") << "Rua das Flores 123 Campinas SP"
+                                                  << "SP" << std::optional<BrMunicipioMatch>();
+        QTest::newRow("one word, state preferred") << "Avenida Brasil Curitiba"
+                                                   << "PR" << d::match("Curitiba", "PR", 1);
+        QTest::newRow("one edit away") << "Rua XV Curitba"
+                                       << "PR" << d::match("Curitiba", "PR", 1);
+        QTest::newRow("only a street word") << "rua"
+                                            << "PR" << std::optional<BrMunicipioMatch>();
+        QTest::newRow("empty") << ""
+                               << "PR" << std::optional<BrMunicipioMatch>();
+        QTest::newRow("no letters") << " ,;- "
+                                    << "" << std::optional<BrMunicipioMatch>();
     }
     void guessOverTheShippedList() {
         QFETCH(QString, text);
@@ -107,13 +114,15 @@ class BrMunicipioGuessTest : public QObject {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("uf");
         QTest::addColumn<std::optional<BrMunicipioMatch>>("expected");
-        QTest::newRow("beginning of a longer name") << "Rua A Guarapu" << "PR" << d::match("Guarapuava", "PR", 1);
-        QTest::newRow("two-letter last word never falls back") << "Rua A pr" << "PR"
-                                                               << std::optional<BrMunicipioMatch>();
+        QTest::newRow("beginning of a longer name") << "Rua A Guarapu"
+                                                    << "PR" << d::match("Guarapuava", "PR", 1);
+        QTest::newRow("two-letter last word never falls back") << "Rua A pr"
+                                                               << "PR" << std::optional<BrMunicipioMatch>();
         // The phrase stage skips Serra for a 4-letter tail word; the last-word fallback finds it.
-        QTest::newRow("short tail word, fallback") << "Rua Sera" << "" << d::match("Serra", "ES", 1);
-        QTest::newRow("hyphens split the address, not the list")
-            << "Rua A Embu-Guaçu" << "SP" << std::optional<BrMunicipioMatch>();
+        QTest::newRow("short tail word, fallback") << "Rua Sera"
+                                                   << "" << d::match("Serra", "ES", 1);
+        QTest::newRow("hyphens split the address, not the list") << "Rua A Embu-Guaçu"
+                                                                 << "SP" << std::optional<BrMunicipioMatch>();
     }
     void guessOverAFixture() {
         QFETCH(QString, text);
@@ -126,7 +135,8 @@ class BrMunicipioGuessTest : public QObject {
         namespace d = municipio_test_detail;
         const auto partial = guessBrMunicipalitiesPartial(QStringLiteral("curi"), QStringLiteral("pr"),
                                                           municipio_test_detail::fixture());
-        QCOMPARE(partial, (QList<BrMunicipioMatch>{*d::match("Curiúva", "PR", 1), *d::match("Curitiba", "PR", 1)}));
+        QCOMPARE(partial,
+                 (QList<BrMunicipioMatch>{*d::match("Curiúva", "PR", 1), *d::match("Curitiba", "PR", 1)}));
         QVERIFY(guessBrMunicipalitiesPartial(QStringLiteral("sp"), QStringLiteral("SP")).isEmpty());
         QVERIFY(guessBrMunicipalitiesPartial(QStringLiteral(" rio "), QStringLiteral("RJ")).isEmpty());
         const auto maringa = guessBrMunicipalitiesPartial(QStringLiteral("Maringa"), QStringLiteral("PR"));

@@ -23,9 +23,10 @@ Q_DECLARE_METATYPE(vk::endereco::ViaCepResult)
 
 namespace via_cep_test_detail {
 
-ViaCepResult record(const char* cep, const char* rua, const char* bairro, const char* cidade, const char* uf) {
-    return ViaCepResult{QString::fromUtf8(cep), QString::fromUtf8(rua), QString::fromUtf8(bairro),
-                        QString::fromUtf8(cidade), QString::fromUtf8(uf), QString()};
+ViaCepResult record(const char* cep, const char* rua, const char* bairro, const char* cidade,
+                    const char* uf) {
+    return ViaCepResult{QString::fromUtf8(cep),    QString::fromUtf8(rua), QString::fromUtf8(bairro),
+                        QString::fromUtf8(cidade), QString::fromUtf8(uf),  QString()};
 }
 
 // The three services on one loopback server, under their own prefixes.
@@ -70,14 +71,22 @@ class ViaCepLookupTest : public QObject {
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<int>("distance");
-        QTest::newRow("equal") << "flores" << "flores" << 0;
-        QTest::newRow("empty left") << "" << "abc" << 3;
-        QTest::newRow("empty right") << "abcd" << "" << 4;
-        QTest::newRow("transposition") << "abc" << "acb" << 1;
-        QTest::newRow("restricted, not 2") << "ca" << "abc" << 3;
-        QTest::newRow("substitution") << "lima" << "lina" << 1;
-        QTest::newRow("case counts") << "Rua" << "rua" << 1;
-        QTest::newRow("insert and delete") << "curitba" << "curitiba" << 1;
+        QTest::newRow("equal") << "flores"
+                               << "flores" << 0;
+        QTest::newRow("empty left") << ""
+                                    << "abc" << 3;
+        QTest::newRow("empty right") << "abcd"
+                                     << "" << 4;
+        QTest::newRow("transposition") << "abc"
+                                       << "acb" << 1;
+        QTest::newRow("restricted, not 2") << "ca"
+                                           << "abc" << 3;
+        QTest::newRow("substitution") << "lima"
+                                      << "lina" << 1;
+        QTest::newRow("case counts") << "Rua"
+                                     << "rua" << 1;
+        QTest::newRow("insert and delete") << "curitba"
+                                           << "curitiba" << 1;
     }
     void damerauDistanceIsTheRestrictedEditDistance() {
         QFETCH(QString, a);
@@ -94,7 +103,8 @@ class ViaCepLookupTest : public QObject {
         QTest::newRow("upper") << QStringLiteral("AÇÚCAR") << QStringLiteral("ACUCAR");
         QTest::newRow("eñe") << QStringLiteral("Ñandú") << QStringLiteral("Nandu");
         QTest::newRow("outside the table") << QStringLiteral("ýåø") << QStringLiteral("ýåø");
-        QTest::newRow("surrogate pair kept") << QStringLiteral("\U0001F600á") << QStringLiteral("\U0001F600a");
+        QTest::newRow("surrogate pair kept")
+            << QStringLiteral("\U0001F600á") << QStringLiteral("\U0001F600a");
     }
     void stripAccentsUsesItsTableOnly() {
         QFETCH(QString, text);
@@ -143,7 +153,8 @@ class ViaCepLookupTest : public QObject {
         QTest::addColumn<QString>("line");
         QTest::newRow("full") << d::record("80010000", "Rua XV de Novembro", "Centro", "Curitiba", "PR")
                               << QStringLiteral("Rua XV de Novembro, Centro, Curitiba, PR, CEP 80010000");
-        QTest::newRow("city only") << d::record("", "", "", "Curitiba", "PR") << QStringLiteral("Curitiba, PR");
+        QTest::newRow("city only") << d::record("", "", "", "Curitiba", "PR")
+                                   << QStringLiteral("Curitiba, PR");
         QTest::newRow("cep only") << d::record("80010000", "", "", "", "") << QStringLiteral("CEP 80010000");
     }
     void displayLineJoinsTheKnownParts() {
@@ -160,8 +171,8 @@ class ViaCepLookupTest : public QObject {
         const auto found = await(lookupViaCep(QStringLiteral("80.010-000")));
         QVERIFY(found);
         QCOMPARE(*found, (ViaCepResult{QStringLiteral("80010000"), QStringLiteral("Rua XV de Novembro"),
-                                       QStringLiteral("Centro"), QStringLiteral("Curitiba"), QStringLiteral("PR"),
-                                       QString()}));
+                                       QStringLiteral("Centro"), QStringLiteral("Curitiba"),
+                                       QStringLiteral("PR"), QString()}));
         QCOMPARE(s.server.requests.size(), 1);
         QCOMPARE(s.server.requests.first().rawPath, QStringLiteral("/cep/ws/80010000/json/"));
     }
@@ -177,8 +188,8 @@ class ViaCepLookupTest : public QObject {
             << "80010000" << 200 << QByteArray(R"({"erro":"true","localidade":"X"})") << "record" << 1;
         QTest::newRow("array") << "80010000" << 200 << QByteArray("[]")
                                << QStringLiteral("Resposta inesperada do servico de CEP.") << 1;
-        QTest::newRow("seven digits") << "8001000" << 200 << QByteArray("{}")
-                                      << QStringLiteral("CEP deve ter 8 digitos.") << 0;
+        QTest::newRow("seven digits")
+            << "8001000" << 200 << QByteArray("{}") << QStringLiteral("CEP deve ter 8 digitos.") << 0;
         QTest::newRow("nine digits") << "800100001" << 200 << QByteArray("{}")
                                      << QStringLiteral("CEP deve ter 8 digitos.") << 0;
         QTest::newRow("server error") << "80010000" << 500 << QByteArray("{}") << "http" << 1;
@@ -206,16 +217,17 @@ class ViaCepLookupTest : public QObject {
     }
 
     void nominatimAnswersBecomeRecords() {
-        const QByteArray body = QStringLiteral(
-                                    R"([{"address":{"road":"Rua A","suburb":"Centro","city":"Curitiba",)"
-                                    R"("state":"Paraná","postcode":"80010-000"}},)"
-                                    R"({"address":{"pedestrian":"Calçadão","town":"Lapa","state":"pr","postcode":"83750"}},)"
-                                    R"({"address":{"county":"Cerro Azul","state":" PR"}},)"
-                                    R"({"address":{"suburb":"Só bairro","state":"Brasil"}},)"
-                                    R"({"display_name":"no address"},)"
-                                    R"({"address":{"road":null,"path":"Trilha","state_code":"sc","state":"Paraná"}},)"
-                                    R"(7])")
-                                    .toUtf8();
+        const QByteArray body =
+            QStringLiteral(
+                R"([{"address":{"road":"Rua A","suburb":"Centro","city":"Curitiba",)"
+                R"("state":"Paraná","postcode":"80010-000"}},)"
+                R"({"address":{"pedestrian":"Calçadão","town":"Lapa","state":"pr","postcode":"83750"}},)"
+                R"({"address":{"county":"Cerro Azul","state":" PR"}},)"
+                R"({"address":{"suburb":"Só bairro","state":"Brasil"}},)"
+                R"({"display_name":"no address"},)"
+                R"({"address":{"road":null,"path":"Trilha","state_code":"sc","state":"Paraná"}},)"
+                R"(7])")
+                .toUtf8();
         namespace d = via_cep_test_detail;
         QCOMPARE(nominatimResults(body),
                  (QList<ViaCepResult>{d::record("80010000", "Rua A", "Centro", "Curitiba", "PR"),
@@ -227,14 +239,15 @@ class ViaCepLookupTest : public QObject {
 
     void photonAnswersBecomeRecords() {
         const QByteArray body =
-            QStringLiteral(R"({"features":[)"
-                           R"({"properties":{"street":" Rua B ","housenumber":"12","district":"Batel",)"
-                           R"("city":"Curitiba","state":"Paraná","postcode":"80420-090","country":"Brasil"}},)"
-                           R"({"properties":{"name":"Praça Tiradentes","city":"Curitiba","state":"PR"}},)"
-                           R"({"properties":{"street":"Calle 1","city":"Rosario","country":"Argentina"}},)"
-                           R"({"properties":{"street":"Rua C","countrycode":"BR","postcode":"123"}},)"
-                           R"({"geometry":{}},)"
-                           R"({"properties":{"district":"Sem rua nem cidade"}}]})")
+            QStringLiteral(
+                R"({"features":[)"
+                R"({"properties":{"street":" Rua B ","housenumber":"12","district":"Batel",)"
+                R"("city":"Curitiba","state":"Paraná","postcode":"80420-090","country":"Brasil"}},)"
+                R"({"properties":{"name":"Praça Tiradentes","city":"Curitiba","state":"PR"}},)"
+                R"({"properties":{"street":"Calle 1","city":"Rosario","country":"Argentina"}},)"
+                R"({"properties":{"street":"Rua C","countrycode":"BR","postcode":"123"}},)"
+                R"({"geometry":{}},)"
+                R"({"properties":{"district":"Sem rua nem cidade"}}]})")
                 .toUtf8();
         namespace d = via_cep_test_detail;
         QCOMPARE(photonResults(body),
@@ -263,7 +276,8 @@ class ViaCepLookupTest : public QObject {
         QCOMPARE(nom.header("Accept-Language"), QByteArray("pt-BR"));
         const RecordedRequest& ph = s.server.requests.at(1);
         QCOMPARE(ph.path, QStringLiteral("/ph/api/"));
-        QCOMPARE(ph.query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), QStringLiteral("rua a curitiba"));
+        QCOMPARE(ph.query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded),
+                 QStringLiteral("rua a curitiba"));
         QCOMPARE(ph.query.queryItemValue(QStringLiteral("limit")), QStringLiteral("12"));
         QCOMPARE(ph.header("User-Agent"), QByteArray("VarkendalApp/1.0 (pix-cadastro-endereco)"));
         QVERIFY(!ph.hasHeader("Accept-Language"));
@@ -294,10 +308,11 @@ class ViaCepLookupTest : public QObject {
 
     void streetSearchEncodesItsPathAndKeepsRecordsWithCep() {
         via_cep_test_detail::Services s;
-        s.server.onJson("GET", QStringLiteral("/cep/ws/*"), 200,
-                        R"([{"cep":"80010-000","logradouro":"Rua XV de Novembro","localidade":"Curitiba","uf":"PR"},)"
-                        R"({"cep":"","logradouro":"Sem CEP"},"texto",{"erro":true},)"
-                        R"({"cep":"80020-100","logradouro":"Travessa XV","localidade":"Curitiba","uf":"PR"}])");
+        s.server.onJson(
+            "GET", QStringLiteral("/cep/ws/*"), 200,
+            R"([{"cep":"80010-000","logradouro":"Rua XV de Novembro","localidade":"Curitiba","uf":"PR"},)"
+            R"({"cep":"","logradouro":"Sem CEP"},"texto",{"erro":true},)"
+            R"({"cep":"80020-100","logradouro":"Travessa XV","localidade":"Curitiba","uf":"PR"}])");
         const auto found = await(viaCepStreetSearch(QStringLiteral("Sao Jose dos Pinhais"), s.client(),
                                                     QStringLiteral("XV/../x?y"), QStringLiteral("PR")));
         QCOMPARE(found.size(), 2);
@@ -311,8 +326,10 @@ class ViaCepLookupTest : public QObject {
     void streetSearchNeedsACityAndAStreet_data() {
         QTest::addColumn<QString>("city");
         QTest::addColumn<QString>("street");
-        QTest::newRow("city R") << "R" << "Rua XV";
-        QTest::newRow("street Ab") << "Curitiba" << "Ab";
+        QTest::newRow("city R") << "R"
+                                << "Rua XV";
+        QTest::newRow("street Ab") << "Curitiba"
+                                   << "Ab";
     }
     void streetSearchNeedsACityAndAStreet() {
         QFETCH(QString, city);

@@ -47,15 +47,17 @@ struct Services {
         test::await(geo.photonBaseUrl().set(server.baseUrl() + QStringLiteral("/ph")));
         endereco::resetGeocoderCacheForTests();
         PublicHostPacer::instance().reset();
-        server.onJson("GET", QStringLiteral("/cep/ws/80010000/json/"), 200,
-                      QStringLiteral(R"({"cep":"80010-000","logradouro":"Rua XV de Novembro","complemento":"",)"
-                                     R"("bairro":"Centro","localidade":"Curitiba","uf":"PR"})")
-                          .toUtf8());
+        server.onJson(
+            "GET", QStringLiteral("/cep/ws/80010000/json/"), 200,
+            QStringLiteral(R"({"cep":"80010-000","logradouro":"Rua XV de Novembro","complemento":"",)"
+                           R"("bairro":"Centro","localidade":"Curitiba","uf":"PR"})")
+                .toUtf8());
         server.onJson("GET", QStringLiteral("/cep/ws/99999999/json/"), 200, R"({"erro":true})");
         server.onJson("GET", QStringLiteral("/nom/search"), 200, "[]");
         server.onJson("GET", QStringLiteral("/ph/api/"), 200, R"({"features":[]})");
         server.on("GET", QStringLiteral("/cep/ws/*"), [](const RecordedRequest& r) {
-            if (r.path.startsWith(QStringLiteral("/cep/ws/PR/Curitiba/")) && r.path.contains(QStringLiteral("quinz")))
+            if (r.path.startsWith(QStringLiteral("/cep/ws/PR/Curitiba/")) &&
+                r.path.contains(QStringLiteral("quinz")))
                 return FakeResponse::json(
                     200, QStringLiteral(R"([{"cep":"80020-310","logradouro":"Rua Quinze de Novembro",)"
                                         R"("bairro":"Centro","localidade":"Curitiba","uf":"PR"},)"
@@ -179,14 +181,16 @@ class EnderecoFormFieldsTest : public QObject {
     void semCepOpensTheSearchWithWhatWasTypedAndCopiesOnlyWhatItFound() {
         namespace d = endereco_fields_test_detail;
         QString initial;
-        EnderecoFormFields fields(true, nullptr, {}, [&initial](QWidget*, QString query) -> QCoro::Task<std::optional<ViaCepResult>> {
-            initial = query;
-            co_return d::rec("", "Rua Quinze de Novembro", "", "Curitiba", "PR");
-        });
+        EnderecoFormFields fields(
+            true, nullptr, {},
+            [&initial](QWidget*, QString query) -> QCoro::Task<std::optional<ViaCepResult>> {
+                initial = query;
+                co_return d::rec("", "Rua Quinze de Novembro", "", "Curitiba", "PR");
+            });
         fields.show();
-        fields.setCampos({QStringLiteral("80000000"), QStringLiteral("Rua 15 de Novembro"), QStringLiteral(" 120 "),
-                          QStringLiteral("Fundos"), QStringLiteral("Bairro digitado"), QStringLiteral("Curitba"),
-                          QString()});
+        fields.setCampos({QStringLiteral("80000000"), QStringLiteral("Rua 15 de Novembro"),
+                          QStringLiteral(" 120 "), QStringLiteral("Fundos"),
+                          QStringLiteral("Bairro digitado"), QStringLiteral("Curitba"), QString()});
         int changes = 0;
         connect(&fields, &EnderecoFormFields::changed, [&changes] { ++changes; });
         test::click(fields.semCep());
@@ -236,10 +240,12 @@ class EnderecoFormFieldsTest : public QObject {
         QCOMPARE(search.asked.size(), 2);
         search.release(1, {d::rec("80010000", "Rua XV de Novembro", "Centro", "Curitiba", "PR")});
         QVERIFY(test::waitFor([&] { return dialog.results()->count() == 1; }, &clock));
-        search.release(0, {d::rec("", "Rua Velha", "", "Lapa", "PR"), d::rec("", "Rua Outra", "", "Lapa", "PR")});
+        search.release(
+            0, {d::rec("", "Rua Velha", "", "Lapa", "PR"), d::rec("", "Rua Outra", "", "Lapa", "PR")});
         clock.advance(100);
         QCOMPARE(dialog.results()->count(), 1);
-        QCOMPARE(dialog.results()->item(0)->text(), QStringLiteral("Rua XV de Novembro, Centro, Curitiba, PR, CEP 80010000"));
+        QCOMPARE(dialog.results()->item(0)->text(),
+                 QStringLiteral("Rua XV de Novembro, Centro, Curitiba, PR, CEP 80010000"));
 
         // The search key with two characters searches at once and finds nothing.
         test::replaceText(dialog.query(), QStringLiteral("ab"));
@@ -248,7 +254,8 @@ class EnderecoFormFieldsTest : public QObject {
         QCOMPARE(search.asked.last(), QStringLiteral("ab"));
         search.release(2, {});
         QVERIFY(test::waitFor([&] { return dialog.message()->isVisible(); }, &clock));
-        QCOMPARE(dialog.message()->text(), QStringLiteral("Nenhum endereço parecido encontrado. Tente ajustar o texto."));
+        QCOMPARE(dialog.message()->text(),
+                 QStringLiteral("Nenhum endereço parecido encontrado. Tente ajustar o texto."));
 
         dialog.reject();
         QVERIFY(!CupomWedgeDetector::paused());
@@ -267,7 +274,8 @@ class EnderecoFormFieldsTest : public QObject {
                                            });
         dialog.show();
         QVERIFY(test::waitFor([&] { return dialog.message()->isVisible(); }, &clock));
-        QCOMPARE(dialog.message()->text(), QStringLiteral("Falha na busca. Verifique a conexão e tente de novo."));
+        QCOMPARE(dialog.message()->text(),
+                 QStringLiteral("Falha na busca. Verifique a conexão e tente de novo."));
         QCOMPARE(dialog.width(), 520);
     }
 
@@ -290,8 +298,8 @@ class EnderecoFormFieldsTest : public QObject {
         test::click(fields->buscarCep());
         QVERIFY(test::waitFor([&] { return d::snackText(fields) == QStringLiteral("CEP nao encontrado."); }));
 
-        fields->setCampos({QString(), QStringLiteral("Rua Quinze de Novenbro"), QStringLiteral("45"), QString(),
-                           QString(), QStringLiteral("Curitba"), QString()});
+        fields->setCampos({QString(), QStringLiteral("Rua Quinze de Novenbro"), QStringLiteral("45"),
+                           QString(), QString(), QStringLiteral("Curitba"), QString()});
         test::click(fields->semCep());
         AddressFreeTextSearchDialog* dialog = nullptr;
         QVERIFY(test::waitFor([&] {
@@ -322,16 +330,17 @@ class EnderecoFormFieldsTest : public QObject {
         namespace d = endereco_fields_test_detail;
         QFETCH(bool, dark);
         test::ScopedAppLook scoped;
-        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
+        applyAppTheme(
+            *qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
         test::FakeClock clock;
         const QString suffix = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
         QWidget window;
         window.resize(1366, 768);
         auto* fields = new EnderecoFormFields(true, &window);
         fields->setGeometry(40, 40, 520, 420);
-        fields->setCampos({QStringLiteral("80010000"), QStringLiteral("Rua XV de Novembro"), QStringLiteral("120"),
-                           QStringLiteral("Sala 3"), QStringLiteral("Centro"), QStringLiteral("Curitiba"),
-                           QStringLiteral("PR")});
+        fields->setCampos({QStringLiteral("80010000"), QStringLiteral("Rua XV de Novembro"),
+                           QStringLiteral("120"), QStringLiteral("Sala 3"), QStringLiteral("Centro"),
+                           QStringLiteral("Curitiba"), QStringLiteral("PR")});
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         test::grabToPng(&window, QStringLiteral("endereco_campos") + suffix);

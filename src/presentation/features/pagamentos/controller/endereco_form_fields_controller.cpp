@@ -40,7 +40,8 @@ QString EnderecoFormFieldsController::mensagemCep(CepOutcome outcome) {
     return {};
 }
 
-EnderecoCamposTexto EnderecoFormFieldsController::aplicarCep(EnderecoCamposTexto c, const endereco::ViaCepResult& r) {
+EnderecoCamposTexto EnderecoFormFieldsController::aplicarCep(EnderecoCamposTexto c,
+                                                             const endereco::ViaCepResult& r) {
     c.cep = r.cep;
     c.logradouro = r.logradouro;
     c.bairro = r.bairro;
@@ -68,7 +69,9 @@ EnderecoCamposTexto EnderecoFormFieldsController::aplicarEscolhido(EnderecoCampo
 }
 
 AddressFreeTextSearchController::AddressFreeTextSearchController(QObject* parent, Search search)
-    : StateController(AddressFreeTextSearchState{}, parent), m_search(std::move(search)), m_debouncer(kDebounceMs, this) {
+    : StateController(AddressFreeTextSearchState{}, parent),
+      m_search(std::move(search)),
+      m_debouncer(kDebounceMs, this) {
     if (!m_search) m_search = [](QString text) { return endereco::searchAddressByText(std::move(text)); };
 }
 

@@ -64,9 +64,10 @@ EnderecoFormFields::EnderecoFormFields(bool withReference, QWidget* parent,
     : QWidget(parent), m_search(std::move(search)) {
     namespace d = endereco_fields_detail;
     m_controller = new EnderecoFormFieldsController(this, std::move(lookup));
-    if (!m_search) m_search = [](QWidget* context, QString query) {
-        return showAddressFreeTextSearchDialog(context, std::move(query));
-    };
+    if (!m_search)
+        m_search = [](QWidget* context, QString query) {
+            return showAddressFreeTextSearchDialog(context, std::move(query));
+        };
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -209,7 +210,8 @@ AddressFreeTextSearchDialog::AddressFreeTextSearchDialog(const QString& initialQ
     m_query = new QLineEdit(initialQuery);
     m_query->setObjectName(QStringLiteral("enderecoBuscaTexto"));
     m_query->setAccessibleName(QStringLiteral("Rua, número, bairro ou cidade"));
-    m_query->setPlaceholderText(QStringLiteral("Rua, número, bairro ou cidade — ex.: Rua das Flores 120 Centro Curitiba"));
+    m_query->setPlaceholderText(
+        QStringLiteral("Rua, número, bairro ou cidade — ex.: Rua das Flores 120 Centro Curitiba"));
     m_query->setToolTip(QStringLiteral("Rua, número, bairro ou cidade"));
     m_query->setClearButtonEnabled(true);
     fieldRow->addWidget(m_query, 1);
@@ -226,7 +228,8 @@ AddressFreeTextSearchDialog::AddressFreeTextSearchDialog(const QString& initialQ
     fieldRow->addWidget(m_buscarAgora);
     column->addLayout(fieldRow);
 
-    auto* caption = new QLabel(QStringLiteral("Resultados parecidos (tolera erros de digitação). Toque para usar."));
+    auto* caption =
+        new QLabel(QStringLiteral("Resultados parecidos (tolera erros de digitação). Toque para usar."));
     caption->setWordWrap(true);
     QFont small = caption->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
@@ -237,7 +240,8 @@ AddressFreeTextSearchDialog::AddressFreeTextSearchDialog(const QString& initialQ
     m_message = new QLabel;
     m_message->setObjectName(QStringLiteral("enderecoBuscaMensagem"));
     m_message->setWordWrap(true);
-    m_message->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(VarkenDialog::errorColor().name()));
+    m_message->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 13px;").arg(VarkenDialog::errorColor().name()));
     m_message->hide();
     column->addWidget(m_message);
 
@@ -254,7 +258,8 @@ AddressFreeTextSearchDialog::AddressFreeTextSearchDialog(const QString& initialQ
     m_results->setWordWrap(true);
     m_results->setUniformItemSizes(false);
     m_results->setIconSize(QSize(18, 18));
-    m_results->setStyleSheet(QStringLiteral("QListWidget::item { padding: 8px 4px; border-bottom: 1px solid palette(mid); }"));
+    m_results->setStyleSheet(
+        QStringLiteral("QListWidget::item { padding: 8px 4px; border-bottom: 1px solid palette(mid); }"));
     m_area->addWidget(m_results);
     column->addWidget(m_area, 1);
 
@@ -270,10 +275,13 @@ AddressFreeTextSearchDialog::AddressFreeTextSearchDialog(const QString& initialQ
     connect(m_query, &QLineEdit::textChanged, m_controller, &AddressFreeTextSearchController::onQueryChanged);
     connect(m_query, &QLineEdit::returnPressed, this, [this] { m_controller->runSearch(m_query->text()); });
     connect(m_buscarAgora, &QToolButton::clicked, this, [this] { m_controller->runSearch(m_query->text()); });
-    connect(m_results, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { pick(m_results->row(item)); });
-    connect(m_results, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { pick(m_results->row(item)); });
+    connect(m_results, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { pick(m_results->row(item)); });
+    connect(m_results, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { pick(m_results->row(item)); });
     connect(m_cancelar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_controller, &AddressFreeTextSearchController::stateChanged, this, &AddressFreeTextSearchDialog::sync);
+    connect(m_controller, &AddressFreeTextSearchController::stateChanged, this,
+            &AddressFreeTextSearchDialog::sync);
     sync();
     m_query->setFocus(Qt::OtherFocusReason);
 
@@ -299,7 +307,8 @@ void AddressFreeTextSearchDialog::sync() {
     }
     m_results->clear();
     const QIcon place = appIcon(AppIcon::place, palette().color(QPalette::Text), 18);
-    for (const endereco::ViaCepResult& r : s.results) m_results->addItem(new QListWidgetItem(place, r.displayLine()));
+    for (const endereco::ViaCepResult& r : s.results)
+        m_results->addItem(new QListWidgetItem(place, r.displayLine()));
     m_area->setCurrentWidget(m_results);
 }
 

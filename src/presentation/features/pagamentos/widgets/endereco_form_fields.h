@@ -29,11 +29,13 @@ class ScopedScannerPause;
 class EnderecoFormFields : public QWidget {
     Q_OBJECT
   public:
-    using FreeTextSearch = std::function<QCoro::Task<std::optional<endereco::ViaCepResult>>(QWidget*, QString)>;
+    using FreeTextSearch =
+        std::function<QCoro::Task<std::optional<endereco::ViaCepResult>>(QWidget*, QString)>;
 
     // withReference: whether the "Referencia" field is shown.
     explicit EnderecoFormFields(bool withReference, QWidget* parent = nullptr,
-                                EnderecoFormFieldsController::CepLookup lookup = {}, FreeTextSearch search = {});
+                                EnderecoFormFieldsController::CepLookup lookup = {},
+                                FreeTextSearch search = {});
 
     EnderecoCamposTexto campos() const;
     void setCampos(const EnderecoCamposTexto& campos);
