@@ -1,12 +1,9 @@
-#include "core/config/local_app_config_store.h"
 #include "core/io/pending_io.h"
 #include "services/geo/address_text_search.h"
-#include "services/geo/public_geo_client.h"
-#include "services/geo/public_host_pacer.h"
 #include "support/async.h"
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
-#include "support/temp_home.h"
+#include "support/public_geo_fixture.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -31,32 +28,14 @@ QStringList words(const char* text) {
     return QString::fromUtf8(text).split(QLatin1Char(' '));
 }
 
-struct Services {
+// The services with nothing to say, on a fake clock.
+struct Services : test::PublicGeoServices {
     Services() {
-        LocalAppConfigStore::resetForTests();
-        PublicGeoClient geo;
-        await(geo.viaCepBaseUrl().set(server.baseUrl() + QStringLiteral("/cep")));
-        await(geo.nominatimBaseUrl().set(server.baseUrl() + QStringLiteral("/nom")));
-        await(geo.photonBaseUrl().set(server.baseUrl() + QStringLiteral("/ph")));
-        resetGeocoderCacheForTests();
-        PublicHostPacer::instance().reset();
         server.onJson("GET", QStringLiteral("/nom/search"), 200, "[]");
         server.onJson("GET", QStringLiteral("/ph/api/"), 200, R"({"features":[]})");
         server.onJson("GET", QStringLiteral("/cep/ws/*"), 200, "[]");
     }
-    ~Services() {
-        resetGeocoderCacheForTests();
-        PublicHostPacer::instance().reset();
-        LocalAppConfigStore::resetForTests();
-    }
-    int count(const QString& prefix) const {
-        int n = 0;
-        for (const RecordedRequest& r : server.requests) n += r.path.startsWith(prefix) ? 1 : 0;
-        return n;
-    }
-    test::TempHome home;
     test::FakeClock clock;
-    FakeApiServer server;
 };
 
 // Runs a search on the fake clock: virtual seconds pass only when the test says so.

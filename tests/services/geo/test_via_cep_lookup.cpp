@@ -1,13 +1,10 @@
-#include "core/config/local_app_config_store.h"
 #include "core/http/http_client.h"
 #include "core/http/http_error.h"
 #include "core/io/pending_io.h"
-#include "services/geo/public_geo_client.h"
-#include "services/geo/public_host_pacer.h"
 #include "services/geo/via_cep_lookup.h"
 #include "support/async.h"
 #include "support/fake_api_server.h"
-#include "support/temp_home.h"
+#include "support/public_geo_fixture.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -29,26 +26,9 @@ ViaCepResult record(const char* cep, const char* rua, const char* bairro, const 
                         QString::fromUtf8(cidade), QString::fromUtf8(uf),  QString()};
 }
 
-// The three services on one loopback server, under their own prefixes.
-struct Services {
-    Services() {
-        LocalAppConfigStore::resetForTests();
-        PublicGeoClient geo;
-        await(geo.viaCepBaseUrl().set(server.baseUrl() + QStringLiteral("/cep")));
-        await(geo.nominatimBaseUrl().set(server.baseUrl() + QStringLiteral("/nom")));
-        await(geo.photonBaseUrl().set(server.baseUrl() + QStringLiteral("/ph/")));
-        resetGeocoderCacheForTests();
-        PublicHostPacer::instance().reset();
-    }
-    ~Services() {
-        resetGeocoderCacheForTests();
-        PublicHostPacer::instance().reset();
-        LocalAppConfigStore::resetForTests();
-    }
+// The services, and a client with short time-outs for the sources.
+struct Services : test::PublicGeoServices {
     http::HttpClient& client() { return m_client; }
-
-    test::TempHome home;
-    FakeApiServer server;
 
   private:
     static http::ClientOptions shortTimeouts() {

@@ -1,16 +1,13 @@
-#include "core/config/local_app_config_store.h"
 #include "core/io/pending_io.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/pagamentos/widgets/endereco_form_fields.h"
-#include "services/geo/public_geo_client.h"
-#include "services/geo/public_host_pacer.h"
 #include "support/async.h"
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
+#include "support/public_geo_fixture.h"
 #include "support/screen_checks.h"
-#include "support/temp_home.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "utils/cupom_wedge_detector.h"
@@ -38,15 +35,8 @@ ViaCepResult rec(const char* cep, const char* rua, const char* bairro, const cha
 
 // The public services on one loopback server: the CEP service knows one CEP, the geocoders
 // know nothing, and the CEP service's street search knows the misspelt street's real name.
-struct Services {
+struct Services : test::PublicGeoServices {
     Services() {
-        LocalAppConfigStore::resetForTests();
-        PublicGeoClient geo;
-        test::await(geo.viaCepBaseUrl().set(server.baseUrl() + QStringLiteral("/cep")));
-        test::await(geo.nominatimBaseUrl().set(server.baseUrl() + QStringLiteral("/nom")));
-        test::await(geo.photonBaseUrl().set(server.baseUrl() + QStringLiteral("/ph")));
-        endereco::resetGeocoderCacheForTests();
-        PublicHostPacer::instance().reset();
         server.onJson(
             "GET", QStringLiteral("/cep/ws/80010000/json/"), 200,
             QStringLiteral(R"({"cep":"80010-000","logradouro":"Rua XV de Novembro","complemento":"",)"
@@ -67,14 +57,7 @@ struct Services {
             return FakeResponse::json(200, "[]");
         });
     }
-    ~Services() {
-        endereco::resetGeocoderCacheForTests();
-        PublicHostPacer::instance().reset();
-        LocalAppConfigStore::resetForTests();
-    }
-    test::TempHome home;
     test::FakeClock clock;
-    test::FakeApiServer server;
 };
 
 QString snackText(QWidget* anchor) {

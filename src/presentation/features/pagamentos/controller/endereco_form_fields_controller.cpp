@@ -9,15 +9,13 @@ EnderecoFormFieldsController::EnderecoFormFieldsController(QObject* parent, CepL
     if (!m_lookup) m_lookup = [](QString cep) { return endereco::lookupViaCep(std::move(cep)); };
 }
 
-QCoro::Task<EnderecoFormFieldsController::CepAnswer> EnderecoFormFieldsController::buscarCep(
-    EnderecoCamposTexto campos) {
+QCoro::Task<EnderecoFormFieldsController::CepAnswer> EnderecoFormFieldsController::buscarCep(QString cep) {
     update([](EnderecoFormFieldsState& s) { s.buscandoCep = true; });
     CepAnswer answer;
     try {
-        const auto found = co_await m_lookup(campos.cep);
-        if (found) {
+        answer.address = co_await m_lookup(cep);
+        if (answer.address) {
             answer.outcome = CepOutcome::found;
-            answer.campos = aplicarCep(std::move(campos), *found);
         } else {
             answer.outcome = CepOutcome::notFound;
         }

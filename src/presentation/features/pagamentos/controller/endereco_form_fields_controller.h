@@ -24,10 +24,10 @@ class EnderecoFormFieldsController : public StateController<EnderecoFormFieldsSt
     enum class CepOutcome { found, notFound, failed };
     struct CepAnswer {
         CepOutcome outcome = CepOutcome::failed;
-        EnderecoCamposTexto campos;  // the fields after a found CEP
+        std::optional<endereco::ViaCepResult> address;  // when found
     };
-    // Looks the CEP up and answers what the fields become; busy while it runs. Never throws.
-    QCoro::Task<CepAnswer> buscarCep(EnderecoCamposTexto campos);
+    // Looks the CEP up; busy while it runs. Never throws.
+    QCoro::Task<CepAnswer> buscarCep(QString cep);
 
     static QString mensagemCep(CepOutcome outcome);
     // The CEP's address over the fields: CEP, street, district, city and state always (also

@@ -147,22 +147,17 @@ void EnderecoFormFields::syncBusy() {
 
 void EnderecoFormFields::lookupCep() {
     if (m_controller->state().buscandoCep) return;
-    spawn(this, m_controller->buscarCep(campos()), [this](EnderecoFormFieldsController::CepAnswer answer) {
-        if (answer.outcome != EnderecoFormFieldsController::CepOutcome::found) {
-            SnackBar::show(this, EnderecoFormFieldsController::mensagemCep(answer.outcome),
-                           SnackBar::defaultDurationMs, endereco_fields_detail::errorBackground());
-            return;
-        }
-        // Only the fields the lookup fills: the number and the reference keep what was typed.
-        const EnderecoCamposTexto c = answer.campos;
-        m_cep->setText(c.cep);
-        m_logradouro->setText(c.logradouro);
-        m_bairro->setText(c.bairro);
-        m_cidade->setText(c.cidade);
-        m_uf->setText(c.uf);
-        m_complemento->setText(c.complemento);
-        Q_EMIT changed();
-    });
+    spawn(this, m_controller->buscarCep(m_cep->text()),
+          [this](EnderecoFormFieldsController::CepAnswer answer) {
+              if (answer.outcome != EnderecoFormFieldsController::CepOutcome::found) {
+                  SnackBar::show(this, EnderecoFormFieldsController::mensagemCep(answer.outcome),
+                                 SnackBar::defaultDurationMs, endereco_fields_detail::errorBackground());
+                  return;
+              }
+              // Over the fields as they are now: what was typed during the lookup stays.
+              setCampos(EnderecoFormFieldsController::aplicarCep(campos(), *answer.address));
+              Q_EMIT changed();
+          });
 }
 
 void EnderecoFormFields::searchFreeText() {
@@ -171,12 +166,7 @@ void EnderecoFormFields::searchFreeText() {
         this, m_search(this, query),
         [this](std::optional<endereco::ViaCepResult> chosen) {
             if (!chosen) return;
-            const EnderecoCamposTexto c = EnderecoFormFieldsController::aplicarEscolhido(campos(), *chosen);
-            m_cep->setText(c.cep);
-            m_logradouro->setText(c.logradouro);
-            m_bairro->setText(c.bairro);
-            m_cidade->setText(c.cidade);
-            m_uf->setText(c.uf);
+            setCampos(EnderecoFormFieldsController::aplicarEscolhido(campos(), *chosen));
             Q_EMIT changed();
         },
         [this](std::exception_ptr) {
