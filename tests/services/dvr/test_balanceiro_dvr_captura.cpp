@@ -149,11 +149,12 @@ class BalanceiroDvrCapturaTest : public QObject {
         QVERIFY(!photo.has_value());
         QCOMPARE(m_snapshotAt.size(), 4 * 10);
         constexpr qint64 kAttempt = 7 * 150 + 20 * 400 + 250;
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            const qint64 first = m_snapshotAt.at(attempt * 10) - start;
-            // The loopback answers take a little real time, which the clock follows.
-            QVERIFY2(first >= attempt * kAttempt && first < attempt * kAttempt + 1500,
-                     qPrintable(QString::number(first)));
+        QVERIFY(m_snapshotAt.first() - start < 1500);
+        for (int attempt = 1; attempt < 4; ++attempt) {
+            // Each attempt starts one full attempt after the last; the loopback answers add the
+            // little real time the clock follows.
+            const qint64 gap = m_snapshotAt.at(attempt * 10) - m_snapshotAt.at((attempt - 1) * 10);
+            QVERIFY2(gap >= kAttempt && gap < kAttempt + 1500, qPrintable(QString::number(gap)));
         }
     }
 

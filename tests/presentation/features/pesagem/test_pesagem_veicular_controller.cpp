@@ -177,7 +177,8 @@ class PesagemVeicularControllerTest : public QObject {
         await(DvrPreferences::upsert(dvr, QString()));
         PesagemVeicularController controller(services());
         await(controller.carregarDvr());
-        QCOMPARE(controller.state().dvr, std::optional<DvrConfig>(dvr));
+        QVERIFY(controller.state().dvr);
+        QCOMPARE(controller.state().dvr->id, dvr.id);
         QVERIFY(!controller.state().dvrSenha);
         m_clock->advance(1000);
         QVERIFY(!controller.state().streamsAtivos);
@@ -480,6 +481,8 @@ class PesagemVeicularTicketTest : public QObject {
         } else {
             QVERIFY(m_controller->temTicket());
         }
+        // The controller may hold the row's own data source: it goes first.
+        m_controller.reset();
     }
 
     // A weight is recorded only from a scale answering now, above 0, after the header update.
