@@ -147,7 +147,8 @@ class GaleriaItemPedidoControllerTest : public QObject {
         QCOMPARE(s.at(5).bytes, std::optional<QByteArray>(last));
         // The blank slide asked nothing; the stored path went as the content endpoint's value.
         QCOMPARE(m_fx->server.requests.size(), 3);
-        QCOMPARE(m_fx->server.requests.at(2).query.queryItemValue(QStringLiteral("remote_path")),
+        QCOMPARE(m_fx->server.requests.at(2).query.queryItemValue(QStringLiteral("remote_path"),
+                                                                  QUrl::FullyDecoded),
                  QStringLiteral("pedidos/9/plataforma.jpg"));
     }
 

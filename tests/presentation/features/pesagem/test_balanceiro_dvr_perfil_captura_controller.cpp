@@ -54,7 +54,9 @@ class BalanceiroDvrPerfilCapturaControllerTest : public QObject {
     void storeRecorder(const QString& senha) {
         m_recorder = std::make_unique<FakeApiServer>();
         m_recorder->on("GET", "/cgi-bin/snapshot.cgi", [this](const RecordedRequest& r) {
-            const int canal = r.query.queryItemValue(QStringLiteral("channel")).toInt();
+            QString asked = r.query.queryItemValue(QStringLiteral("channel"));
+            if (asked.isEmpty()) asked = r.query.queryItemValue(QStringLiteral("chan"));
+            const int canal = asked.toInt();
             if (m_refused.contains(canal)) return FakeResponse::guessed(401, "no");
             return FakeResponse{200, test_balanceiro_dvr_perfil_captura_detail::snapshotOf(canal),
                                 "image/jpeg"};

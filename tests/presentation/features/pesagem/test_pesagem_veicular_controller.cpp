@@ -309,13 +309,16 @@ class PesagemVeicularControllerTest : public QObject {
         PesagemVeicularController controller(std::move(s));
         await(controller.carregarBalanca());
         QVERIFY(controller.state().balanca);
-        QVERIFY(test::waitFor(
+        // The pseudo-terminal is real I/O: the clock moves at the pace of real time meanwhile.
+        int tick = 0;
+        QVERIFY(test::waitPaced(
             [&] {
-                scale.write("ST,GS,+025.400kg\r\n");
+                if (tick++ % 10 == 0) scale.write("ST,GS,+025.400kg\r\n");
                 return controller.state().pesoAoVivo == 25.4;
             },
-            m_clock.get(), 20000, 100));
-        QVERIFY(controller.state().balancaOnline);
+            *m_clock));
+        // The flag is weighed again when the read ends.
+        QVERIFY(test::waitPaced([&] { return controller.state().balancaOnline; }, *m_clock));
         QVERIFY(test::waitFor([&] { return !controller.state().lendoBalanca; }, m_clock.get(), 3000, 100));
     }
 

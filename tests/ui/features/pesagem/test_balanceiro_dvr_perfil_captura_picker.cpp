@@ -66,7 +66,9 @@ class BalanceiroDvrPerfilCapturaPickerTest : public QObject {
     void storeRecorder(const QString& senha) {
         m_recorder = std::make_unique<FakeApiServer>();
         m_recorder->on("GET", "/cgi-bin/snapshot.cgi", [](const RecordedRequest& r) {
-            const int canal = r.query.queryItemValue(QStringLiteral("channel")).toInt();
+            QString asked = r.query.queryItemValue(QStringLiteral("channel"));
+            if (asked.isEmpty()) asked = r.query.queryItemValue(QStringLiteral("chan"));
+            const int canal = asked.toInt();
             return FakeResponse{200, test_captura_picker_detail::pickerJpeg(canal), "image/jpeg"};
         });
         DvrConfig dvr;

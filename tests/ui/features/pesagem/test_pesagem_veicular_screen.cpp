@@ -104,12 +104,14 @@ class PesagemVeicularScreenTest : public QObject {
                 return screen.statusLabel()->text() == QStringLiteral("Ticket PV-0015 — Primeira pesagem");
             },
             m_clock.get()));
-        QVERIFY(test::waitFor(
+        // The pseudo-terminal is real I/O: the clock moves at the pace of real time meanwhile.
+        int tick = 0;
+        QVERIFY(test::waitPaced(
             [&] {
-                scale.write("ST,GS,+025.400kg\r\n");
+                if (tick++ % 10 == 0) scale.write("ST,GS,+025.400kg\r\n");
                 return screen.pesoLabel()->text() == QStringLiteral("25,40 kg");
             },
-            m_clock.get(), 20000, 100));
+            *m_clock));
         QVERIFY(test::waitFor([&] { return screen.chavesCameras().size() == 4; }, m_clock.get()));
         QCOMPARE(m_cameras.size(), 4);
         QCOMPARE(m_cameras.at(0).canal, 1);
@@ -176,13 +178,14 @@ class PesagemVeicularScreenTest : public QObject {
         test::click(screen.criarButton());
         QVERIFY(test::waitFor([&] { return screen.controller().temTicket(); }, m_clock.get()));
         QVERIFY(screen.capturarButton()->isVisible());
-        QVERIFY(test::waitFor(
+        int tick = 0;
+        QVERIFY(test::waitPaced(
             [&] {
-                scale.write("ST,GS,+025.400kg\r\n");
+                if (tick++ % 10 == 0) scale.write("ST,GS,+025.400kg\r\n");
                 return screen.controller().state().pesoAoVivo == 25.4 &&
                        screen.controller().balancaRespondendo();
             },
-            m_clock.get(), 20000, 100));
+            *m_clock));
         // F1 in a text field types; outside it records the weight.
         screen.placaField()->setFocus();
         QTest::keyClick(screen.placaField(), Qt::Key_F1);

@@ -84,6 +84,7 @@ BalanceiroDvrPerfilCapturaController::confirmar() {
             QFile::remove(arquivoPlataforma);
             co_return std::nullopt;
         }
+        update([](BalanceiroDvrPerfilCapturaState& s) { s.capturando = false; });
         co_return BalanceiroDvrPerfilCapturaResult{*perfil, arquivoPainel, arquivoPlataforma};
     } catch (...) {
         erro = std::current_exception();
