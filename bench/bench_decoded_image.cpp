@@ -7,6 +7,8 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 // A 4000 × 3000 photograph-sized JPEG, made once.
@@ -56,5 +58,22 @@ void decodeThumbnailAtFullSize(benchmark::State& state) {
     state.counters["decoded_bytes"] = static_cast<double>(decodedBytes);
 }
 BENCHMARK(decodeThumbnailAtFullSize)->Unit(benchmark::kMillisecond);
+
+// The gallery's photo: decoded within the viewport bound of a 1920 x 1080 screen (2048 px at
+// most). Goal in a release build: under 150 ms, keeping at most 2048 px on the long side.
+void decodeGalleryPhotoAtViewportBound(benchmark::State& state) {
+    const QByteArray& bytes = largeJpeg();
+    const int bound = vk::decodedImageCacheForViewport(QSizeF(1920, 1080), 2.0);
+    int longSide = 0;
+    for (auto _ : state) {
+        const QImage image = vk::decodeImageWithin(bytes, bound);
+        longSide = std::max(image.width(), image.height());
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["bound_px"] = bound;
+    state.counters["kept_long_side_px"] = longSide;
+    if (longSide > 2048) state.SkipWithError("the kept image is larger than 2048 px");
+}
+BENCHMARK(decodeGalleryPhotoAtViewportBound)->Unit(benchmark::kMillisecond);
 
 }  // namespace

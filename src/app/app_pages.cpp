@@ -8,6 +8,7 @@
 #include "app/produtos_recuperados_wiring.h"
 #include "app/settings_pages_wiring.h"
 #include "core/async/guarded_spawn.h"
+#include "core/feature_switch.h"
 #include "core/navigation/navigator.h"
 #include "core/routing/pending_order_route_store.h"
 #include "core/routing/route_table.h"
@@ -32,6 +33,7 @@
 #include "presentation/features/orders/view/orders_details_screen.h"
 #include "presentation/features/orders/view/orders_view_factory.h"
 #include "presentation/features/orders/widgets/item_pedido_galeria.h"
+#include "presentation/features/pesagem/view/pesagem_veicular_screen.h"
 #include "presentation/features/sales/view/balanceiro_section.h"
 #include "presentation/features/sales/view/cacambas_logistica.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
@@ -161,6 +163,16 @@ void registerAppPages(AppContext& context) {
         return createBalanceiroSection(view.shell);
     });
     registerLoadDispatchTab(context);
+    // Vehicle weighing ("/sales/pesagem-veicular"), only once the feature is released.
+    if (!FeatureSwitch::isUnderDevelopment(AppFeature::pesagemVeicular)) {
+        SalesViewFactories::setViewFactory(
+            SalesView::pesagemVeicular, [app, controller](const SalesViewContext&) -> QWidget* {
+                PesagemVeicularScreen::Services services;
+                services.controller.tickets = &app->salesLocalDataSource();
+                services.controller.currentUser = [controller] { return controller->state().user; };
+                return new PesagemVeicularScreen(std::move(services));
+            });
+    }
     // The desk's read-only dashboard ("/sales/dashboard"): it asks the right again whenever
     // the session changes.
     SalesViewFactories::setViewFactory(

@@ -43,4 +43,22 @@ QImage decodeImageAtWidth(const QByteArray& bytes, int targetWidth) {
     return reader.read();
 }
 
+QImage decodeImageWithin(const QByteArray& bytes, int maxSidePx) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize full = reader.size();
+    if (full.isValid() && maxSidePx > 0 && std::max(full.width(), full.height()) > maxSidePx) {
+        // The JPEG reader decodes at a reduced scale directly, far quicker than a full decode.
+        reader.setScaledSize(full.scaled(maxSidePx, maxSidePx, Qt::KeepAspectRatio));
+    }
+    QImage image = reader.read();
+    // An EXIF turn may swap the sides; the bound holds after it too.
+    if (!image.isNull() && maxSidePx > 0 && std::max(image.width(), image.height()) > maxSidePx)
+        image = image.scaled(maxSidePx, maxSidePx, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
 }  // namespace vk

@@ -21,5 +21,8 @@ double decodedImageLogicalSize(std::optional<double> width, std::optional<double
 // Decodes the bytes at that width (the height follows the aspect ratio); a null image when the
 // bytes are not a picture.
 QImage decodeImageAtWidth(const QByteArray& bytes, int targetWidth);
+// Decodes the bytes so that the longer side is at most maxSidePx (never enlarged), the
+// picture turned as its EXIF says; a null image when the bytes are not a picture.
+QImage decodeImageWithin(const QByteArray& bytes, int maxSidePx);
 
 }  // namespace vk

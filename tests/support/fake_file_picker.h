@@ -15,11 +15,26 @@ class FakeFilePicker : public FilePicker {
   public:
     QList<std::optional<PickedFile>> answers;
     QList<QStringList> askedExtensions;
+    // The paths the save chooser answers, one per save (a cancelled chooser once empty), and
+    // what each save proposed: title, suggested name, extensions.
+    QList<std::optional<QString>> saveAnswers;
+    QStringList savedTitles;
+    QStringList suggestedNames;
+    QList<QStringList> saveExtensions;
 
     QCoro::Task<std::optional<PickedFile>> pickOne(QObject*, QString, QStringList extensions) override {
         askedExtensions << extensions;
         if (answers.isEmpty()) co_return std::nullopt;
         co_return answers.takeFirst();
+    }
+
+    QCoro::Task<std::optional<QString>> saveOne(QObject*, QString title, QString suggestedName,
+                                                QStringList extensions) override {
+        savedTitles << title;
+        suggestedNames << suggestedName;
+        saveExtensions << extensions;
+        if (saveAnswers.isEmpty()) co_return std::nullopt;
+        co_return saveAnswers.takeFirst();
     }
 
     static PickedFile pdf(const QString& name = QStringLiteral("recibo.pdf")) {

@@ -23,6 +23,13 @@ struct DvrConfig {
 
     bool operator==(const DvrConfig&) const = default;
 
+    // The same record with the stream kind replaced (the pickers show the lighter substream).
+    DvrConfig copyWith(std::optional<bool> novoStreamLeve = std::nullopt) const {
+        DvrConfig copy = *this;
+        if (novoStreamLeve) copy.streamLeve = *novoStreamLeve;
+        return copy;
+    }
+
     // All eight keys: the channels as numbers, the prefix as text or null, the flag as a boolean.
     JsonObject toJson() const;
     // Never fails: a missing user reads "admin", a channel that is no integer its default, a

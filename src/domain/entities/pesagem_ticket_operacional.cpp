@@ -2,6 +2,8 @@
 
 #include "core/json/json_readers.h"
 
+#include <QHash>
+
 namespace vk {
 
 qint64 PesagemTicketOperacional::ticketId() const {
@@ -21,6 +23,90 @@ QString PesagemTicketOperacional::status() const {
 std::optional<JsonObject> PesagemTicketOperacional::ultimaPesagem() const {
     if (pesagens.isEmpty()) return std::nullopt;
     return pesagens.last();
+}
+
+namespace pesagem_ticket_operacional_detail {
+
+QString texto(const JsonObject& map, const char* key) {
+    const auto it = map.json().find(key);
+    if (it == map.json().end()) return {};
+    return json::textForm(*it);
+}
+
+std::optional<qint64> idOpcional(const JsonObject& map, const char* key) {
+    const auto it = map.json().find(key);
+    if (it == map.json().end() || it->is_null()) return std::nullopt;
+    const qint64 id = it->is_number_integer() || it->is_number_unsigned()
+                          ? json::parseInt(*it)
+                          : json::parseIntText(json::textForm(*it));
+    if (id <= 0) return std::nullopt;
+    return id;
+}
+
+}  // namespace pesagem_ticket_operacional_detail
+
+QString PesagemTicketOperacional::codigoTicket() const {
+    return pesagem_ticket_operacional_detail::texto(ticket, "codigo_ticket");
+}
+
+QString PesagemTicketOperacional::placaVeiculo() const {
+    return pesagem_ticket_operacional_detail::texto(ticket, "placa_veiculo");
+}
+
+QString PesagemTicketOperacional::placaCarreta() const {
+    return pesagem_ticket_operacional_detail::texto(ticket, "placa_carreta");
+}
+
+QString PesagemTicketOperacional::motoristaNome() const {
+    return pesagem_ticket_operacional_detail::texto(ticket, "motorista_nome");
+}
+
+QString PesagemTicketOperacional::transportadoraNome() const {
+    return pesagem_ticket_operacional_detail::texto(ticket, "transportadora_nome");
+}
+
+std::optional<qint64> PesagemTicketOperacional::motoristaId() const {
+    return pesagem_ticket_operacional_detail::idOpcional(ticket, "motorista_id");
+}
+
+std::optional<qint64> PesagemTicketOperacional::clienteId() const {
+    return pesagem_ticket_operacional_detail::idOpcional(ticket, "cliente_id");
+}
+
+bool PesagemTicketOperacional::aguardandoConfirmarDescarga() const {
+    return status() == QLatin1String("CONFIRMAR_DESCARGA");
+}
+
+bool PesagemTicketOperacional::encerrado() const {
+    const QString s = status();
+    return s == QLatin1String("FINALIZADO") || s == QLatin1String("CANCELADO");
+}
+
+double PesagemTicketOperacional::pesoUltimaCaptura() const {
+    const std::optional<JsonObject> ultima = ultimaPesagem();
+    if (!ultima) return 0.0;
+    const auto it = ultima->json().find("peso_atual");
+    if (it == ultima->json().end()) return 0.0;
+    if (it->is_number()) return it->get<double>();
+    // Any other value as text, a decimal comma read as a point; unreadable is 0.
+    QString text = json::textForm(*it).trimmed();
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+QString rotuloStatusPesagem(const QString& status) {
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("AGUARDANDO_ENTRADA"), QStringLiteral("Aguardando entrada")},
+        {QStringLiteral("PRIMEIRA_PESAGEM"), QStringLiteral("Primeira pesagem")},
+        {QStringLiteral("DESCARREGANDO"), QStringLiteral("Descarregando")},
+        {QStringLiteral("AGUARDANDO_RETORNO"), QStringLiteral("Aguardando retorno")},
+        {QStringLiteral("CONFIRMAR_DESCARGA"), QStringLiteral("Confirmar descarga")},
+        {QStringLiteral("FINALIZADO"), QStringLiteral("Finalizado")},
+        {QStringLiteral("CANCELADO"), QStringLiteral("Cancelado")},
+    };
+    return labels.value(status, status);
 }
 
 }  // namespace vk

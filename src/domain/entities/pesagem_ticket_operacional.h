@@ -27,8 +27,25 @@ struct PesagemTicketOperacional {
     QString status() const;
     // The last weighing, which the screen passes back to the ticket operations.
     std::optional<JsonObject> ultimaPesagem() const;
+    // The ticket's texts: the entry's text, empty when the key is missing.
+    QString codigoTicket() const;
+    QString placaVeiculo() const;
+    QString placaCarreta() const;
+    QString motoristaNome() const;
+    QString transportadoraNome() const;
+    // Ids read as integers (an integer as it is, else its text); none when missing or not above 0.
+    std::optional<qint64> motoristaId() const;
+    std::optional<qint64> clienteId() const;
+    bool aguardandoConfirmarDescarga() const;
+    // "FINALIZADO" or "CANCELADO".
+    bool encerrado() const;
+    // "peso_atual" of the last weighing; 0 without one.
+    double pesoUltimaCaptura() const;
 
     bool operator==(const PesagemTicketOperacional&) const = default;
 };
+
+// What the screens show for a status: "Aguardando entrada", ..., or the text itself.
+QString rotuloStatusPesagem(const QString& status);
 
 }  // namespace vk

@@ -7,13 +7,21 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <stdexcept>
+
+#include <qcoro/qcorofuture.h>
 
 namespace vk {
 
@@ -56,6 +64,21 @@ QCoro::Task<std::optional<QString>> answerOf(QPointer<VarkenDialog> dialog) {
         answer = dialog->chosenValue().toString();
     if (dialog) dialog->deleteLater();
     co_return answer;
+}
+
+// Each photo under its own plain name (no folders), in an owner-only folder.
+bool gravarFotos(const QString& folder, const QList<CouponWhatsAppAttachment>& photos) {
+    if (!QDir().mkpath(folder)) return false;
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const CouponWhatsAppAttachment& photo : photos) {
+        QString name = QFileInfo(photo.name).fileName();
+        if (name.isEmpty() || name.startsWith(QLatin1Char('.'))) name = QStringLiteral("foto.jpg");
+        QSaveFile file(folder + QLatin1Char('/') + name);
+        if (!file.open(QIODevice::WriteOnly) || file.write(photo.bytes) != photo.bytes.size() ||
+            !file.commit())
+            return false;
+    }
+    return true;
 }
 
 }  // namespace receipt_share_ui_detail
@@ -119,12 +142,26 @@ void QtReceiptShareUi::showSnackBar(QObject* context, const QString& text, int d
     SnackBar::show(receipt_share_ui_detail::anchorOf(context), text, durationMs);
 }
 
+QString QtReceiptShareUi::pastaFotosCompartilhadas() {
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/compartilhar");
+}
+
 QCoro::Task<void> QtReceiptShareUi::shareWithAttachments(QObject*, QString text, QString,
-                                                         QList<CouponWhatsAppAttachment>) {
+                                                         QList<CouponWhatsAppAttachment> attachments) {
+    QList<CouponWhatsAppAttachment> photos;
+    for (const CouponWhatsAppAttachment& file : attachments)
+        if (file.mimeType.startsWith(QLatin1String("image/")) && !file.bytes.isEmpty()) photos.append(file);
     const QUrl page = whatsAppSendUrl(text);
     if (!page.isValid() || !UrlLauncher::instance().openUrl(page))
         throw std::runtime_error("o sistema não abriu a página de envio do WhatsApp");
-    co_return;
+    if (photos.isEmpty()) co_return;
+    // The web page cannot take files: the photos wait in our own folder, opened beside it, for
+    // the operator to attach.
+    const QString folder = pastaFotosCompartilhadas();
+    QFuture<bool> written =
+        QtConcurrent::run([folder, photos] { return receipt_share_ui_detail::gravarFotos(folder, photos); });
+    if (!co_await written) throw std::runtime_error("não foi possível guardar a foto para anexar");
+    UrlLauncher::instance().openUrl(QUrl::fromLocalFile(folder));
 }
 
 }  // namespace vk

@@ -19,8 +19,11 @@ class QtReceiptShareUi : public ReceiptShareUi {
     QCoro::Task<std::optional<QString>> askTextAction(QObject* context) override;
     void setClipboardText(const QString& text) override;
     void showSnackBar(QObject* context, const QString& text, int durationMs) override;
+    // Photos among the attachments are also saved in pastaFotosCompartilhadas(), which is
+    // opened for the operator to attach them by hand.
     QCoro::Task<void> shareWithAttachments(QObject* context, QString text, QString subject,
                                            QList<CouponWhatsAppAttachment> attachments) override;
+    static QString pastaFotosCompartilhadas();
 
     // The dialogs themselves, for tests that drive them with keys and clicks.
     static VarkenDialog* createShareFormatDialog(QWidget* context);

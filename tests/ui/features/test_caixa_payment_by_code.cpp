@@ -10,6 +10,7 @@
 #include "presentation/features/caixa/view/caixa_payment_by_code.h"
 #include "presentation/features/caixa/widgets/caixa_payment_notices.h"
 #include "presentation/features/caixa/widgets/cupom_scan_to_caixa_dialog.h"
+#include "presentation/features/orders/widgets/galeria_item_pedido_dialog.h"
 #include "presentation/features/orders/widgets/item_pedido_galeria.h"
 #include "presentation/features/orders/widgets/pedido_imagens_remotas.h"
 #include "presentation/widgets/coupon_receipt_preview_screen.h"
@@ -962,8 +963,8 @@ class CaixaPaymentByCodeTest : public QObject {
                             R"("content_url":"/api/x/3"}]},{"id":2,"material":"Latão"}])");
         m_running.push_back(
             mostrarImagensRemotasPedido(m_host.get(), *m_fx->dataSource, QStringLiteral("4000")));
-        ItemPedidoGaleriaDialog* gallery = nullptr;
-        QVERIFY(waitFor([&] { return (gallery = test::openDialog<ItemPedidoGaleriaDialog>()) != nullptr; }));
+        GaleriaItemPedidoDialog* gallery = nullptr;
+        QVERIFY(waitFor([&] { return (gallery = test::openDialog<GaleriaItemPedidoDialog>()) != nullptr; }));
         QCOMPARE(gallery->slides().size(), 1);
         gallery->reject();
 

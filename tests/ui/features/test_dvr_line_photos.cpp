@@ -2,6 +2,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "domain/entities/dvr_config.h"
+#include "presentation/features/orders/widgets/galeria_item_pedido_dialog.h"
 #include "presentation/features/orders/widgets/item_pedido_galeria.h"
 #include "presentation/features/orders/widgets/pedido_imagens_remotas.h"
 #include "presentation/features/pesagem/controller/dvr_cadastro_controller.h"
@@ -64,7 +65,7 @@ T* openDialog() {
     return nullptr;
 }
 
-QStringList captionsOf(const ItemPedidoGaleriaDialog* gallery) {
+QStringList captionsOf(const GaleriaItemPedidoDialog* gallery) {
     QStringList captions;
     for (const ItemPedidoImagemSlide& slide : gallery->slides()) captions.append(slide.rotulo);
     return captions;
@@ -179,9 +180,9 @@ class DvrLinePhotosTest : public QObject {
 
         // The pending photos before the order is saved.
         m_running.push_back(mostrarImagensOfflineItemPedido(m_host.get(), lineId, QStringLiteral("Cobre")));
-        ItemPedidoGaleriaDialog* pending = nullptr;
+        GaleriaItemPedidoDialog* pending = nullptr;
         QVERIFY(
-            test::waitFor([&] { return (pending = d::openDialog<ItemPedidoGaleriaDialog>()) != nullptr; }));
+            test::waitFor([&] { return (pending = d::openDialog<GaleriaItemPedidoDialog>()) != nullptr; }));
         QCOMPARE(pending->windowTitle(), QStringLiteral("Fotos - Cobre"));
         QCOMPARE(d::captionsOf(pending), (QStringList{"Painel da balanca", "Plataforma de pesagem"}));
         QVERIFY(test::waitFor([&] { return !pending->isSlideLoading(); }));
@@ -209,9 +210,9 @@ class DvrLinePhotosTest : public QObject {
                             R"({"id":1,"tipo":"painel_balanca","content_url":"/api/x/1"}]})");
         m_running.push_back(
             mostrarImagensRemotasPedido(m_host.get(), *m_fx->dataSource, QStringLiteral(" 700 ")));
-        ItemPedidoGaleriaDialog* gallery = nullptr;
+        GaleriaItemPedidoDialog* gallery = nullptr;
         const bool opened =
-            test::waitFor([&] { return (gallery = d::openDialog<ItemPedidoGaleriaDialog>()) != nullptr; });
+            test::waitFor([&] { return (gallery = d::openDialog<GaleriaItemPedidoDialog>()) != nullptr; });
         QVERIFY(opened);
         QCOMPARE(gallery->windowTitle(), QStringLiteral("Fotos - Pedido 700"));
         // In the server's order, each with the material.
@@ -246,16 +247,16 @@ class DvrLinePhotosTest : public QObject {
                             R"({"id":3,"tipo":" outro "}]}])");
         m_running.push_back(
             mostrarImagensRemotasPedido(m_host.get(), *m_fx->dataSource, QStringLiteral("8")));
-        ItemPedidoGaleriaDialog* gallery = nullptr;
+        GaleriaItemPedidoDialog* gallery = nullptr;
         QVERIFY(
-            test::waitFor([&] { return (gallery = d::openDialog<ItemPedidoGaleriaDialog>()) != nullptr; }));
+            test::waitFor([&] { return (gallery = d::openDialog<GaleriaItemPedidoDialog>()) != nullptr; }));
         QCOMPARE(d::captionsOf(gallery), (QStringList{QStringLiteral("Painel da balanca \u2022 Latão"),
                                                       QStringLiteral("Plataforma de pesagem \u2022 Latão"),
                                                       QStringLiteral("outro \u2022 Latão")}));
         QCOMPARE(gallery->slides().at(0).caminhoArquivo, QStringLiteral("a/12.jpg"));
         // The third has no address: its message instead of a photo.
-        test::click(test::findByText<QPushButton>(gallery, QStringLiteral("Próxima")));
-        test::click(test::findByText<QPushButton>(gallery, QStringLiteral("Próxima")));
+        test::click(gallery->proximaButton());
+        test::click(gallery->proximaButton());
         QVERIFY(test::waitFor([&] { return !gallery->isSlideLoading(); }));
         QCOMPARE(gallery->slideError(), QStringLiteral("URL da imagem ausente."));
     }
@@ -270,13 +271,13 @@ class DvrLinePhotosTest : public QObject {
         await(ItemPedidoImagensPendentes::salvar(QStringLiteral("L1"), std::nullopt, d::jpeg(64, 48)));
         m_running.push_back(
             mostrarImagensOfflineItemPedido(m_host.get(), QStringLiteral("L1"), QStringLiteral(" ")));
-        ItemPedidoGaleriaDialog* gallery = nullptr;
+        GaleriaItemPedidoDialog* gallery = nullptr;
         QVERIFY(
-            test::waitFor([&] { return (gallery = d::openDialog<ItemPedidoGaleriaDialog>()) != nullptr; }));
+            test::waitFor([&] { return (gallery = d::openDialog<GaleriaItemPedidoDialog>()) != nullptr; }));
         QCOMPARE(gallery->windowTitle(), QStringLiteral("Fotos da pesagem"));
         QCOMPARE(d::captionsOf(gallery), QStringList{"Plataforma de pesagem"});
         gallery->reject();
-        QVERIFY(test::waitFor([&] { return d::openDialog<ItemPedidoGaleriaDialog>() == nullptr; }));
+        QVERIFY(test::waitFor([&] { return d::openDialog<GaleriaItemPedidoDialog>() == nullptr; }));
 
         // Two photos on disk, then one vanishes: its slide stays and says so.
         await(ItemPedidoImagensPendentes::salvar(QStringLiteral("L1"), d::jpeg(64, 48), std::nullopt));
@@ -284,7 +285,7 @@ class DvrLinePhotosTest : public QObject {
         m_running.push_back(
             mostrarImagensOfflineItemPedido(m_host.get(), QStringLiteral("L1"), QStringLiteral("Cobre")));
         QVERIFY(
-            test::waitFor([&] { return (gallery = d::openDialog<ItemPedidoGaleriaDialog>()) != nullptr; }));
+            test::waitFor([&] { return (gallery = d::openDialog<GaleriaItemPedidoDialog>()) != nullptr; }));
         QCOMPARE(gallery->slides().size(), 2);
         QVERIFY(test::waitFor([&] { return !gallery->isSlideLoading(); }));
         QCOMPARE(gallery->slideError(), QStringLiteral("Arquivo nao encontrado."));

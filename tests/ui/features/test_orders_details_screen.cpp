@@ -6,6 +6,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "presentation/features/orders/view/orders_details_screen.h"
+#include "presentation/features/orders/widgets/galeria_item_pedido_dialog.h"
 #include "presentation/features/orders/widgets/item_pedido_galeria.h"
 #include "presentation/routing/route_redirect.h"
 #include "presentation/routing/router.h"
@@ -348,10 +349,10 @@ class OrdersDetailsScreenTest : public QObject {
         QCOMPARE(buttons.size(), 1);  // the second line has no photos
         QCOMPARE(buttons.first()->toolTip(), QStringLiteral("Ver fotos da pesagem"));
         test::click(buttons.first());
-        ItemPedidoGaleriaDialog* gallery = nullptr;
+        GaleriaItemPedidoDialog* gallery = nullptr;
         QVERIFY(test::waitFor([&gallery] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* g = qobject_cast<ItemPedidoGaleriaDialog*>(w); g && g->isVisible()) gallery = g;
+                if (auto* g = qobject_cast<GaleriaItemPedidoDialog*>(w); g && g->isVisible()) gallery = g;
             return gallery != nullptr;
         }));
         QCOMPARE(gallery->windowTitle(), QStringLiteral("Fotos - Alumínio lata"));
@@ -361,7 +362,7 @@ class OrdersDetailsScreenTest : public QObject {
         QVERIFY(!gallery->currentImage().isNull());
         const auto reads = m_fx->server.requestsTo("GET", "/api/itens-pedido/imagem/3");
         QCOMPARE(reads.size(), 1);
-        test::click(test::findByText<QPushButton>(gallery, QStringLiteral("Próxima")));
+        test::click(gallery->proximaButton());
         QCOMPARE(gallery->currentIndex(), 1);
         QVERIFY(test::waitFor([gallery] { return !gallery->isSlideLoading(); }));
         test::grabToPng(gallery, QStringLiteral("orders_details_gallery"));

@@ -240,6 +240,15 @@ class SalesShellScreenTest : public QObject {
         QCOMPARE(shownTitle(), QStringLiteral("Venda"));
         QCOMPARE(desk(), first);
         QCOMPARE(router().pagesBuilt(), built);
+
+        // The scale cameras' streams are kept only while the desk works with the scale: in the
+        // weigher station, not in manual-mode operations.
+        QVERIFY(!first->dvrLivePreview());
+        go(QStringLiteral("/sales/balanceiro"));
+        QVERIFY(first->dvrLivePreview());
+        QVERIFY(first->dvrPreviewSlot()->isVisible());
+        go(QStringLiteral("/sales?submenu=purchase"));
+        QVERIFY(!first->dvrLivePreview());
     }
 
     void reenteringAViewBuildsItAfreshChoosingItAgainDoesNot() {

@@ -1,6 +1,8 @@
 #include "presentation/features/sales/view/sales_shell_screen.h"
 
+#include "presentation/features/pesagem/widgets/balanca_dvr_live_preview.h"
 #include "presentation/features/sales/widgets/balanca_peso_barra_titulo.h"
+#include "services/balanca/sales_operations_weighing.h"
 #include "utils/sales_mobile_special_preferences.h"
 
 #include "core/async/guarded_spawn.h"
@@ -324,7 +326,17 @@ void SalesShellScreen::render() {
     m_firstRow->setStretchFactor(m_title, operations ? 0 : 1);
     m_tabRow->setVisible(m_controller->showsTabBar());
     m_cluster->setShowsUpdateCluster(m_controller->showsUpdateCluster());
-    m_dvrSlot->setVisible(s.currentView == SalesView::balanceiro);
+    // The scale cameras' streams are kept playing while the desk works with the scale.
+    const bool keepStreams = s.currentView == SalesView::balanceiro ||
+                             (operations && SalesOperationsWeighing::operacoesExibemPreviewDvr());
+    m_dvrSlot->setVisible(keepStreams);
+    if (keepStreams && !m_dvrPreview) {
+        m_dvrPreview = new BalancaDvrLivePreview(m_dvrSlot);
+        m_dvrSlot->layout()->addWidget(m_dvrPreview);
+    } else if (!keepStreams && m_dvrPreview) {
+        delete m_dvrPreview;
+        m_dvrPreview = nullptr;
+    }
     syncDesktopTabWithSubmenu(salesSubmenuIndex(s.currentSubmenu));
     buildContent();
     if (m_controller->isRestrictedOperator() && s.currentSubmenu != SalesSubmenu::purchase) {

@@ -22,6 +22,7 @@ class QTabBar;
 
 namespace vk {
 
+class BalancaDvrLivePreview;
 class AuthController;
 class InAppNotificationCenter;
 class Router;
@@ -69,6 +70,8 @@ class SalesShellScreen : public QWidget, public DrawerContentProvider {
     QWidget* liveWeightSlot() const { return m_liveWeightSlot; }
     // Behind the content in the weigher view and the operations (the DVR live preview).
     QWidget* dvrPreviewSlot() const { return m_dvrSlot; }
+    // The scale cameras' stream keeper; null while the desk does not work with the scale.
+    BalancaDvrLivePreview* dvrLivePreview() const { return m_dvrPreview; }
     // The desk's key handler: installed as an application event filter for the desk's
     // lifetime; the desk takes it over. A second call replaces the first.
     void installKeyHandler(QObject* handler);
@@ -148,6 +151,7 @@ class SalesShellScreen : public QWidget, public DrawerContentProvider {
     QTabBar* m_tabBar = nullptr;
     bool m_settingTab = false;
     QWidget* m_dvrSlot = nullptr;
+    BalancaDvrLivePreview* m_dvrPreview = nullptr;
     QWidget* m_contentHost = nullptr;
     QGridLayout* m_contentLayout = nullptr;
     QPointer<QWidget> m_content;
