@@ -142,7 +142,7 @@ QList<ItensTabController::Linha> ItensTabController::linhasVisiveis(const ItensT
 }
 
 ItensTabController::Detalhes ItensTabController::detalhes(const Linha& linha) {
-    const auto comUnidade = [&linha](double q) {
+    const auto comUnidade = [&linha](double q) -> QString {
         return formatSuppliesQuantidade(q) + QLatin1Char(' ') + linha.unidade;
     };
     Detalhes d;

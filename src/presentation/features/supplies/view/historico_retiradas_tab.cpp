@@ -545,15 +545,12 @@ VarkenDialog* HistoricoRetiradasTab::showRetiradaDetalhes(const JsonObject& movi
     };
     for (const QString& text : d.linhas) line(text, QStringLiteral("retiradaDetalheLinha"));
     column->addSpacing(8);
+    QLabel* destaque = nullptr;
     if (!d.destaque.isEmpty()) {
-        QLabel* destaque = line(d.destaque, QStringLiteral("retiradaDetalheDestaque"));
+        destaque = line(d.destaque, QStringLiteral("retiradaDetalheDestaque"));
         QFont f = destaque->font();
         f.setWeight(QFont::Bold);
         destaque->setFont(f);
-        // The kind's colour, deepened or lightened where it would not read on the dialog.
-        const QColor color = HistoricoRetiradasController::getTipoColor(themeOf(this), origem);
-        destaque->setStyleSheet(
-            QStringLiteral("color: %1;").arg(readableOn(color, palette().color(QPalette::Window)).name()));
     }
     for (const QString& text : d.depois) line(text, QStringLiteral("retiradaDetalheLinha"));
 
@@ -568,6 +565,12 @@ VarkenDialog* HistoricoRetiradasTab::showRetiradaDetalhes(const JsonObject& movi
     auto* dialog = new VarkenDialog(std::move(options), this);
     dialog->setObjectName(QStringLiteral("retiradaDetalhesDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (destaque) {
+        // The kind's colour, deepened or lightened where it would not read on the dialog.
+        const QColor color = HistoricoRetiradasController::getTipoColor(themeOf(this), origem);
+        destaque->setStyleSheet(
+            QStringLiteral("color: %1;").arg(readableOn(color, dialog->palette().color(QPalette::Window)).name()));
+    }
     const bool enabled = m_controller->podeEditarOuExcluir();
     const QColor fg = dialog->palette().color(QPalette::ButtonText);
     if (QPushButton* b = dialog->actionButton(QStringLiteral("Editar"))) {
@@ -612,7 +615,7 @@ QCoro::Task<void> HistoricoRetiradasTab::selecionarPeriodo() {
     const auto refresh = [self, rows] {
         if (!self) return;
         const HistoricoRetiradasState& s = self->m_controller->state();
-        const auto text = [](const QString& title, const std::optional<QDateTime>& d) {
+        const auto text = [](const QString& title, const std::optional<QDateTime>& d) -> QString {
             return title + QLatin1Char('\n') +
                    (d ? d->date().toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("Não definida"));
         };
