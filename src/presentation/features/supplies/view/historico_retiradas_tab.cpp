@@ -569,7 +569,8 @@ VarkenDialog* HistoricoRetiradasTab::showRetiradaDetalhes(const JsonObject& movi
         // The kind's colour, deepened or lightened where it would not read on the dialog.
         const QColor color = HistoricoRetiradasController::getTipoColor(themeOf(this), origem);
         destaque->setStyleSheet(
-            QStringLiteral("color: %1;").arg(readableOn(color, dialog->palette().color(QPalette::Window)).name()));
+            QStringLiteral("color: %1;")
+                .arg(readableOn(color, dialog->palette().color(QPalette::Window)).name()));
     }
     const bool enabled = m_controller->podeEditarOuExcluir();
     const QColor fg = dialog->palette().color(QPalette::ButtonText);
