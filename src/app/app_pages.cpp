@@ -47,6 +47,8 @@
 #include "presentation/features/settings/view/point_server_setup_screen.h"
 #include "presentation/features/splash/view/splash_screen.h"
 #include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
+#include "presentation/features/supplies/view/historico_retiradas_tab.h"
+#include "presentation/features/supplies/view/itens_tab.h"
 #include "presentation/routing/route_pages.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/app_shell.h"
@@ -213,6 +215,16 @@ void registerAppPages(AppContext& context) {
             GestaoSuprimentosScreen::Services services;
             services.supplies = &app->suppliesController();
             services.despesas.currentUser = [controller] { return controller->state().user; };
+            services.itensEstoque = [app, controller]() -> QWidget* {
+                ItensTab::Services itens;
+                itens.currentUser = [controller] { return controller->state().user; };
+                return new ItensTab(app->suppliesController(), std::move(itens));
+            };
+            services.historicoRetiradas = [app, controller]() -> QWidget* {
+                HistoricoRetiradasTab::Services historico;
+                historico.currentUser = [controller] { return controller->state().user; };
+                return new HistoricoRetiradasTab(app->suppliesController(), std::move(historico));
+            };
             return new GestaoSuprimentosScreen(std::move(services));
         });
     registerProdutosRecuperadosPage(context);

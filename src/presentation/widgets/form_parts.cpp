@@ -1,6 +1,7 @@
 #include "presentation/widgets/form_parts.h"
 
 #include <QColor>
+#include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -18,6 +19,17 @@ QLabel* errorLine(const QString& name, const QColor& color, QWidget* parent) {
     label->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(color.name()));
     label->hide();
     return label;
+}
+
+QComboBox* comboBox(const QString& name, const QString& accessibleName, int minimumContents,
+                    QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setAccessibleName(accessibleName);
+    box->setMinimumHeight(36);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(minimumContents);
+    return box;
 }
 
 QProgressBar* smallSpinner(const QString& name, QWidget* parent) {

@@ -6,20 +6,48 @@ namespace vk {
 
 namespace embalagens_logistica_detail {
 
-QString normalizado(const QString& nome) {
-    const QString decomposed = nome.trimmed().toLower().normalized(QString::NormalizationForm_D);
+// Trimmed, lower-cased, the Portuguese accents of a, e, i, o, u and the cedilla taken off (other
+// marks, such as è or ü, stay), and every run of blanks made one blank.
+QString norm(const QString& nome) {
+    const QString lower = nome.normalized(QString::NormalizationForm_C).trimmed().toLower();
     QString out;
-    out.reserve(decomposed.size());
+    out.reserve(lower.size());
     bool blank = false;
-    for (const QChar c : decomposed) {
-        if (c.category() == QChar::Mark_NonSpacing) continue;
+    for (const QChar c : lower) {
         if (c.isSpace()) {
             blank = true;
             continue;
         }
         if (blank && !out.isEmpty()) out.append(QLatin1Char(' '));
         blank = false;
-        out.append(c);
+        switch (c.unicode()) {
+            case 0x00E1:  // á
+            case 0x00E0:  // à
+            case 0x00E3:  // ã
+            case 0x00E2:  // â
+                out.append(QLatin1Char('a'));
+                break;
+            case 0x00E9:  // é
+            case 0x00EA:  // ê
+                out.append(QLatin1Char('e'));
+                break;
+            case 0x00ED:  // í
+                out.append(QLatin1Char('i'));
+                break;
+            case 0x00F3:  // ó
+            case 0x00F4:  // ô
+            case 0x00F5:  // õ
+                out.append(QLatin1Char('o'));
+                break;
+            case 0x00FA:  // ú
+                out.append(QLatin1Char('u'));
+                break;
+            case 0x00E7:  // ç
+                out.append(QLatin1Char('c'));
+                break;
+            default:
+                out.append(c);
+        }
     }
     return out;
 }
@@ -28,9 +56,9 @@ QString normalizado(const QString& nome) {
 
 bool isCategoriaEmbalagensLogistica(const QString& nome) {
     namespace d = embalagens_logistica_detail;
-    const QString n = d::normalizado(nome);
+    const QString n = d::norm(nome);
     if (n.isEmpty()) return false;
-    if (n == d::normalizado(QStringLiteral("Embalagens e Logística"))) return true;
+    if (n == d::norm(QStringLiteral("Embalagens e Logística"))) return true;
     if (n.contains(QLatin1String("embalag")) && n.contains(QLatin1String("logistic"))) return true;
     return n == QLatin1String("embalagens") || n == QLatin1String("embalagem");
 }

@@ -1,0 +1,561 @@
+#include "presentation/features/supplies/controller/historico_retiradas_controller.h"
+
+#include "core/auth/access_control.h"
+#include "core/json/json.h"
+#include "core/time/api_date_time.h"
+#include "core/time/clock.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/supplies/controller/despesas_tab_controller.h"
+#include "presentation/features/supplies/controller/supplies_controller.h"
+#include "presentation/features/supplies/utils/supplies_helpers.h"
+
+#include <QPointer>
+#include <QSet>
+
+#include <algorithm>
+
+namespace vk {
+
+namespace historico_retiradas_detail {
+
+bool podeGerenciar(const std::function<std::optional<UserAccount>()>& currentUser) {
+    return AccessControl::canManageSupplies(currentUser ? currentUser() : std::nullopt);
+}
+
+QString origemDe(const JsonObject& movimento) {
+    return suppliesTextOf(movimento, supply_movement::kOrigem);
+}
+
+QList<JsonObject> comInteiro(const QList<JsonObject>& records, const char* key) {
+    QList<JsonObject> out;
+    for (const JsonObject& r : records)
+        if (HistoricoRetiradasController::inteiro(r, key)) out.append(r);
+    return out;
+}
+
+}  // namespace historico_retiradas_detail
+
+// --- Pure rules ---------------------------------------------------------------------------
+
+std::optional<qint64> HistoricoRetiradasController::inteiro(const JsonObject& record, const char* key) {
+    return suppliesWholeNumber(record, key);
+}
+
+QDateTime HistoricoRetiradasController::inicioDoDia(const QDateTime& d) {
+    const QDateTime local = d.toLocalTime();
+    return QDateTime(local.date(), QTime(0, 0, 0, 0));
+}
+
+QDateTime HistoricoRetiradasController::fimDoDia(const QDateTime& d) {
+    const QDateTime local = d.toLocalTime();
+    return QDateTime(local.date(), QTime(23, 59, 59, 999));
+}
+
+std::optional<QDateTime> HistoricoRetiradasController::parseDataMovimentacao(const JsonObject& movimento) {
+    const QString text = suppliesTextOf(movimento, supply_movement::kDataMovimentacao);
+    if (text.trimmed().isEmpty()) return std::nullopt;
+    const std::optional<QDateTime> parsed = parseApiDateTime(text);
+    if (!parsed || !parsed->isValid()) return std::nullopt;
+    return parsed->toLocalTime();
+}
+
+bool HistoricoRetiradasController::noPeriodo(const JsonObject& movimento,
+                                             const std::optional<QDateTime>& inicio,
+                                             const std::optional<QDateTime>& fim) {
+    if (suppliesTextOf(movimento, supply_movement::kTipo) != supply_movement::kSaida) return false;
+    if (!inicio || !fim) return true;
+    const std::optional<QDateTime> data = parseDataMovimentacao(movimento);
+    if (!data) return false;
+    return !(*data < inicioDoDia(*inicio)) && !(*data > fimDoDia(*fim));
+}
+
+QString HistoricoRetiradasController::formatarData(const JsonObject& movimento) {
+    const std::optional<QDateTime> data = parseDataMovimentacao(movimento);
+    if (!data) return QStringLiteral("-");
+    const QDate d = data->date();
+    const QTime t = data->time();
+    return QStringLiteral("%1/%2/%3 %4:%5")
+        .arg(d.day(), 2, 10, QLatin1Char('0'))
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(d.year())
+        .arg(t.hour(), 2, 10, QLatin1Char('0'))
+        .arg(t.minute(), 2, 10, QLatin1Char('0'));
+}
+
+QString HistoricoRetiradasController::periodoRetiradasLabel(const std::optional<QDateTime>& inicio,
+                                                            const std::optional<QDateTime>& fim) {
+    if (!inicio || !fim) return QStringLiteral("—");
+    const auto dia = [](const QDateTime& dt) {
+        const QDate d = dt.date();
+        return QStringLiteral("%1/%2/%3")
+            .arg(d.day(), 2, 10, QLatin1Char('0'))
+            .arg(d.month(), 2, 10, QLatin1Char('0'))
+            .arg(d.year());
+    };
+    return dia(*inicio) + QStringLiteral(" até ") + dia(*fim);
+}
+
+QString HistoricoRetiradasController::getTipoLabel(const QString& origem) {
+    if (origem == supply_movement::kOrigemEpiFuncionario) return QStringLiteral("EPI");
+    if (origem == supply_movement::kOrigemAjuste) return QStringLiteral("Ajuste");
+    return QStringLiteral("Consumo");
+}
+
+QColor HistoricoRetiradasController::getTipoColor(const ResolvedTheme& theme, const QString& origem) {
+    return suppliesTipoColor(theme, origem);
+}
+
+void HistoricoRetiradasController::rebuildCategoriaPorItem(HistoricoRetiradasState& s) {
+    s.categoriaPorItem.clear();
+    s.categoriaIdPorItem.clear();
+    QHash<qint64, QString> nomes;
+    for (const JsonObject& c : s.categorias)
+        if (const std::optional<qint64> id = inteiro(c, "id")) nomes.insert(*id, suppliesTextOf(c, "nome"));
+    for (const JsonObject& item : s.itens) {
+        const std::optional<qint64> id = inteiro(item, "id");
+        if (!id) continue;
+        const std::optional<qint64> categoriaId = inteiro(item, "categoria_id");
+        if (!s.categoriaIdPorItem.contains(*id)) s.categoriaIdPorItem.insert(*id, categoriaId);
+        if (categoriaId) s.categoriaPorItem.insert(*id, nomes.value(*categoriaId));
+    }
+}
+
+QString HistoricoRetiradasController::categoriaDe(const HistoricoRetiradasState& s,
+                                                  const JsonObject& movimento) {
+    const std::optional<qint64> itemId = inteiro(movimento, supply_movement::kItemId);
+    return itemId ? s.categoriaPorItem.value(*itemId) : QString();
+}
+
+QList<JsonObject> HistoricoRetiradasController::retiradasFiltradas(const HistoricoRetiradasState& s) {
+    const QString busca = s.busca.trimmed().toLower();
+    const bool porDestinatario = s.destinatarioFiltro && !s.destinatarioFiltro->trimmed().isEmpty();
+    QList<JsonObject> out;
+    for (const JsonObject& m : s.retiradas) {
+        if (s.categoriaFiltroId) {
+            const std::optional<qint64> itemId = inteiro(m, supply_movement::kItemId);
+            if (!itemId) continue;
+            const std::optional<qint64> categoriaId = s.categoriaIdPorItem.value(*itemId, std::nullopt);
+            if (categoriaId != s.categoriaFiltroId) continue;
+        }
+        const QString destinatario = destinatarioRetirada(m);
+        if (porDestinatario && destinatario != *s.destinatarioFiltro) continue;
+        if (!busca.isEmpty()) {
+            namespace k = supply_movement;
+            const QStringList partes = {suppliesTextOf(m, k::kItemNome),
+                                        suppliesTextOf(m, k::kVariacaoDescricao),
+                                        suppliesTextOf(m, k::kUsuarioLogin),
+                                        suppliesTextOf(m, k::kFuncionarioNome),
+                                        suppliesTextOf(m, k::kObservacao),
+                                        suppliesTextOf(m, k::kQuantidade),
+                                        getTipoLabel(historico_retiradas_detail::origemDe(m)),
+                                        categoriaDe(s, m),
+                                        destinatario,
+                                        crachaRetirada(m)};
+            if (!partes.join(QLatin1Char(' ')).toLower().contains(busca)) continue;
+        }
+        out.append(m);
+    }
+    return out;
+}
+
+QStringList HistoricoRetiradasController::destinatariosDisponiveis(const QList<JsonObject>& retiradas) {
+    QSet<QString> seen;
+    QStringList out;
+    for (const JsonObject& m : retiradas) {
+        const QString d = destinatarioRetirada(m);
+        if (d.isEmpty() || seen.contains(d)) continue;
+        seen.insert(d);
+        out.append(d);
+    }
+    // By character codes, as the server's names are compared nowhere else.
+    std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
+    return out;
+}
+
+int HistoricoRetiradasController::countEpi(const QList<JsonObject>& retiradas) {
+    return int(std::count_if(retiradas.begin(), retiradas.end(), [](const JsonObject& m) {
+        return historico_retiradas_detail::origemDe(m) == supply_movement::kOrigemEpiFuncionario;
+    }));
+}
+
+int HistoricoRetiradasController::countConsumo(const QList<JsonObject>& retiradas) {
+    return int(std::count_if(retiradas.begin(), retiradas.end(), [](const JsonObject& m) {
+        const QString o = historico_retiradas_detail::origemDe(m);
+        return o != supply_movement::kOrigemEpiFuncionario && o != supply_movement::kOrigemAjuste;
+    }));
+}
+
+void HistoricoRetiradasController::recompute(HistoricoRetiradasState& s) {
+    s.filtradas = retiradasFiltradas(s);
+    s.countEpi = countEpi(s.filtradas);
+    s.countConsumo = countConsumo(s.filtradas);
+    s.destinatarios = destinatariosDisponiveis(s.retiradas);
+}
+
+HistoricoRetiradasController::Card HistoricoRetiradasController::card(const HistoricoRetiradasState& s,
+                                                                      const JsonObject& m) {
+    namespace k = supply_movement;
+    Card c;
+    c.origem = historico_retiradas_detail::origemDe(m);
+    c.titulo = m.contains(k::kItemNome) ? suppliesTextOf(m, k::kItemNome)
+                                        : QStringLiteral("Item #") + suppliesTextOf(m, k::kItemId);
+    c.valor = QStringLiteral("Qtd ") +
+              (m.contains(k::kQuantidade) ? suppliesTextOf(m, k::kQuantidade) : QStringLiteral("-"));
+    QStringList partes{getTipoLabel(c.origem)};
+    const QString destinatario = destinatarioRetirada(m);
+    if (!destinatario.isEmpty()) partes << destinatario;
+    const QString cracha = crachaRetirada(m);
+    if (c.origem == k::kOrigemEpiFuncionario && !cracha.isEmpty())
+        partes << QStringLiteral("Crachá: ") + cracha;
+    const QString categoria = categoriaDe(s, m);
+    if (!categoria.isEmpty()) partes << categoria;
+    c.subtitulo = partes.join(QStringLiteral(" • "));
+    c.icone = c.origem == k::kOrigemEpiFuncionario ? QStringLiteral("shield") : QStringLiteral("inventory_2");
+    return c;
+}
+
+HistoricoRetiradasController::Detalhes HistoricoRetiradasController::detalhes(
+    const HistoricoRetiradasState& s, const JsonObject& m) {
+    namespace k = supply_movement;
+    Detalhes d;
+    d.titulo = card(s, m).titulo;
+    const QString origem = historico_retiradas_detail::origemDe(m);
+    const QString categoria = categoriaDe(s, m);
+    if (!categoria.isEmpty()) d.linhas << QStringLiteral("Categoria: ") + categoria;
+    d.linhas << QStringLiteral("Tipo: ") + getTipoLabel(origem);
+    d.linhas << QStringLiteral("Quantidade: ") +
+                    (m.contains(k::kQuantidade) ? suppliesTextOf(m, k::kQuantidade) : QStringLiteral("-"));
+    d.linhas << QStringLiteral("Data: ") + formatarData(m);
+    if (m.contains(k::kVariacaoDescricao))
+        d.linhas << QStringLiteral("Variação: ") + suppliesTextOf(m, k::kVariacaoDescricao);
+    const QString destinatario = destinatarioRetirada(m);
+    if (origem == k::kOrigemEpiFuncionario)
+        d.destaque = QStringLiteral("Entregue a: ") + destinatario;
+    else if (origem != k::kOrigemAjuste)
+        d.destaque = QStringLiteral("Recebido por: ") + destinatario;
+    const QString cracha = crachaRetirada(m);
+    if (origem == k::kOrigemEpiFuncionario && !cracha.isEmpty())
+        d.depois << QStringLiteral("Crachá: ") + cracha;
+    if (origem == k::kOrigemAjuste)
+        d.depois << QStringLiteral("Registrado por: ") + (m.contains(k::kUsuarioLogin)
+                                                              ? suppliesTextOf(m, k::kUsuarioLogin)
+                                                              : QStringLiteral("-"));
+    const QString obs = suppliesTextOf(m, k::kObservacao);
+    if (!obs.isEmpty()) d.depois << QStringLiteral("Obs: ") + obs;
+    return d;
+}
+
+QString HistoricoRetiradasController::contagemAlca(int count) {
+    if (count <= 0) return QString();
+    return QString::number(count) + QStringLiteral(" retirada") +
+           (count == 1 ? QString() : QStringLiteral("s"));
+}
+
+// --- The tab --------------------------------------------------------------------------------
+
+HistoricoRetiradasController::HistoricoRetiradasController(Services services, QObject* parent)
+    : StateController<HistoricoRetiradasState>(HistoricoRetiradasState{}, parent),
+      m_services(std::move(services)) {
+    const QDateTime now = Clock::instance().now();
+    update([&now](HistoricoRetiradasState& s) {
+        s.periodoFim = now;
+        s.periodoInicio = now.addMSecs(-30LL * 24 * 3600 * 1000);
+    });
+}
+
+bool HistoricoRetiradasController::canManage() const {
+    return historico_retiradas_detail::podeGerenciar(m_services.currentUser);
+}
+
+bool HistoricoRetiradasController::podeEditarOuExcluir() const {
+    return canManage() && !state().loading && !state().excluindo;
+}
+
+void HistoricoRetiradasController::change(const std::function<void(HistoricoRetiradasState&)>& fn) {
+    update([&fn](HistoricoRetiradasState& s) {
+        fn(s);
+        recompute(s);
+    });
+}
+
+QCoro::Task<void> HistoricoRetiradasController::load() {
+    QPointer<HistoricoRetiradasController> self(this);
+    const RequestTicket::Number ticket = m_loads.next();
+    update([](HistoricoRetiradasState& s) { s.loading = true; });
+    SuppliesController* supplies = m_services.supplies;
+    QList<JsonObject> movimentos, itens, categorias;
+    bool ok = false;
+    if (supplies) {
+        try {
+            // The three reads run together.
+            QCoro::Task<QList<JsonObject>> m = supplies->fetchStockMovements();
+            QCoro::Task<QList<JsonObject>> i = supplies->fetchItems();
+            QCoro::Task<QList<JsonObject>> c = supplies->fetchCategories();
+            movimentos = co_await std::move(m);
+            itens = co_await std::move(i);
+            categorias = co_await std::move(c);
+            ok = true;
+        } catch (...) {
+        }
+    }
+    if (!self || !m_loads.isLatest(ticket)) co_return;
+    change([&](HistoricoRetiradasState& s) {
+        if (ok) {
+            s.itens = std::move(itens);
+            s.categorias = std::move(categorias);
+        }
+        rebuildCategoriaPorItem(s);
+        QList<JsonObject> retiradas;
+        for (const JsonObject& m : movimentos)
+            if (noPeriodo(m, s.periodoInicio, s.periodoFim)) retiradas.append(m);
+        // Newest first; the dates are read once.
+        QList<std::pair<std::optional<QDateTime>, JsonObject>> datadas;
+        datadas.reserve(retiradas.size());
+        for (JsonObject& m : retiradas)
+            datadas.append(std::make_pair(parseDataMovimentacao(m), std::move(m)));
+        std::stable_sort(datadas.begin(), datadas.end(), [](const auto& a, const auto& b) {
+            if (!a.first || !b.first) return false;
+            return *a.first > *b.first;
+        });
+        s.retiradas.clear();
+        for (auto& d : datadas) s.retiradas.append(std::move(d.second));
+        s.loading = false;
+    });
+}
+
+QCoro::Task<void> HistoricoRetiradasController::aplicarPeriodo(QDateTime inicio, QDateTime fim) {
+    update([&](HistoricoRetiradasState& s) {
+        s.periodoInicio = inicioDoDia(inicio);
+        // The end is kept as the start of its day; the period test stretches it to its end.
+        s.periodoFim = inicioDoDia(fim);
+    });
+    co_await load();
+}
+
+QCoro::Task<void> HistoricoRetiradasController::hoje() {
+    const QDateTime now = Clock::instance().now();
+    co_await aplicarPeriodo(now, now);
+}
+
+QCoro::Task<void> HistoricoRetiradasController::semana() {
+    const QDateTime now = Clock::instance().now();
+    co_await aplicarPeriodo(now.addMSecs(-6LL * 24 * 3600 * 1000), now);
+}
+
+QCoro::Task<void> HistoricoRetiradasController::mes() {
+    const QDateTime now = Clock::instance().now().toLocalTime();
+    co_await aplicarPeriodo(QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0)), now);
+}
+
+void HistoricoRetiradasController::setPeriodoInicio(const QDate& dia) {
+    update([&dia](HistoricoRetiradasState& s) { s.periodoInicio = QDateTime(dia, QTime(0, 0)); });
+}
+
+void HistoricoRetiradasController::setPeriodoFim(const QDate& dia) {
+    update([&dia](HistoricoRetiradasState& s) { s.periodoFim = QDateTime(dia, QTime(0, 0)); });
+}
+
+void HistoricoRetiradasController::setBusca(const QString& text) {
+    if (text == state().busca) return;
+    change([&text](HistoricoRetiradasState& s) { s.busca = text; });
+}
+
+void HistoricoRetiradasController::setCategoriaFiltro(std::optional<qint64> categoriaId) {
+    change([categoriaId](HistoricoRetiradasState& s) { s.categoriaFiltroId = categoriaId; });
+}
+
+void HistoricoRetiradasController::setDestinatarioFiltro(std::optional<QString> destinatario) {
+    change([&destinatario](HistoricoRetiradasState& s) { s.destinatarioFiltro = destinatario; });
+}
+
+QCoro::Task<void> HistoricoRetiradasController::editarRetirada(JsonObject movimento) {
+    QPointer<HistoricoRetiradasController> self(this);
+    std::optional<EditarRetiradaState> inicial = EditarRetiradaController::inicial(movimento);
+    if (!inicial) co_return;
+    if (!canManage()) {
+        Q_EMIT mensagem(DespesasTabController::mensagemSemPermissao());
+        co_return;
+    }
+    EditarRetiradaController::Services es;
+    es.supplies = m_services.supplies;
+    es.currentUser = m_services.currentUser;
+    QPointer<EditarRetiradaController> editor =
+        new EditarRetiradaController(std::move(es), std::move(*inicial), this);
+    co_await editor->carregar();
+    if (!self || !editor) co_return;
+    std::optional<bool> answer;
+    if (m_services.abrirEdicao) answer = co_await m_services.abrirEdicao(editor.data());
+    if (editor) editor->deleteLater();
+    if (!self) co_return;
+    if (!answer) {
+        Q_EMIT mensagem(QStringLiteral("Falha ao atualizar retirada"));
+    } else if (*answer) {
+        Q_EMIT mensagem(QStringLiteral("Retirada atualizada"));
+        co_await load();
+    }
+}
+
+QCoro::Task<void> HistoricoRetiradasController::excluirRetirada(JsonObject movimento) {
+    QPointer<HistoricoRetiradasController> self(this);
+    if (state().excluindo || state().loading) co_return;
+    const std::optional<qint64> id = inteiro(movimento, supply_movement::kId);
+    if (!id || *id <= 0) co_return;
+    if (!canManage()) {
+        Q_EMIT mensagem(DespesasTabController::mensagemSemPermissao());
+        co_return;
+    }
+    update([](HistoricoRetiradasState& s) { s.excluindo = true; });
+    try {
+        std::optional<bool> confirmed;
+        if (m_services.confirmarExclusao) confirmed = co_await m_services.confirmarExclusao();
+        if (self && confirmed.value_or(false) && m_services.supplies) {
+            const bool ok = co_await m_services.supplies->deleteStockMovement(*id);
+            if (self) {
+                Q_EMIT mensagem(ok ? QStringLiteral("Retirada excluída")
+                                   : QStringLiteral("Falha ao excluir retirada"));
+                if (ok) co_await load();
+            }
+        }
+    } catch (...) {
+        if (self) update([](HistoricoRetiradasState& s) { s.excluindo = false; });
+        throw;
+    }
+    if (self) update([](HistoricoRetiradasState& s) { s.excluindo = false; });
+}
+
+// --- Editing --------------------------------------------------------------------------------
+
+std::optional<EditarRetiradaState> EditarRetiradaController::inicial(const JsonObject& m) {
+    namespace k = supply_movement;
+    const std::optional<qint64> id = HistoricoRetiradasController::inteiro(m, k::kId);
+    if (!id || *id <= 0) return std::nullopt;
+    EditarRetiradaState s;
+    s.movimentoId = *id;
+    s.itemId = HistoricoRetiradasController::inteiro(m, k::kItemId);
+    s.variacaoId = HistoricoRetiradasController::inteiro(m, k::kVariacaoId);
+    s.tipo = tipoRetiradaDaOrigem(suppliesTextOf(m, k::kOrigem));
+    s.codigoFuncionario = HistoricoRetiradasController::inteiro(m, k::kCodigoFuncionario);
+    s.quantidade = suppliesTextOf(m, k::kQuantidade).replace(QLatin1Char('.'), QLatin1Char(','));
+    s.observacao = suppliesTextOf(m, k::kObservacao);
+    return s;
+}
+
+EditarRetiradaController::EditarRetiradaController(Services services, EditarRetiradaState inicial,
+                                                   QObject* parent)
+    : StateController<EditarRetiradaState>(std::move(inicial), parent), m_services(std::move(services)) {}
+
+bool EditarRetiradaController::itemOferecido(const JsonObject& item) {
+    const Json& root = item.json();
+    if (!root.is_object()) return false;
+    const auto it = root.find("controla_estoque");
+    if (it == root.end()) return false;
+    if (it->is_boolean()) return it->get<bool>();
+    return it->is_string() &&
+           toQString(it->get<std::string>()).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+QCoro::Task<void> EditarRetiradaController::carregar() {
+    QPointer<EditarRetiradaController> self(this);
+    SuppliesController* supplies = m_services.supplies;
+    if (!supplies) co_return;
+    try {
+        QList<JsonObject> itens;
+        for (const JsonObject& item : co_await supplies->fetchItems())
+            if (itemOferecido(item) && HistoricoRetiradasController::inteiro(item, "id")) itens.append(item);
+        if (!self) co_return;
+        update([&itens](EditarRetiradaState& s) { s.itens = std::move(itens); });
+        if (state().itemId) {
+            QList<JsonObject> variacoes = historico_retiradas_detail::comInteiro(
+                co_await supplies->fetchVariations(*state().itemId), "id");
+            if (!self) co_return;
+            update([&variacoes](EditarRetiradaState& s) { s.variacoes = std::move(variacoes); });
+        }
+        QList<JsonObject> funcionarios = historico_retiradas_detail::comInteiro(
+            co_await supplies->dataSource().fetchEmployees(200), "codigo");
+        if (!self) co_return;
+        update([&funcionarios](EditarRetiradaState& s) { s.funcionarios = std::move(funcionarios); });
+    } catch (...) {
+    }
+}
+
+QCoro::Task<void> EditarRetiradaController::escolherItem(std::optional<qint64> itemId) {
+    QPointer<EditarRetiradaController> self(this);
+    const RequestTicket::Number ticket = m_variacoes.next();
+    update([itemId](EditarRetiradaState& s) {
+        s.itemId = itemId;
+        s.variacaoId.reset();
+        s.variacoes.clear();
+    });
+    if (!itemId || !m_services.supplies) co_return;
+    QList<JsonObject> variacoes =
+        historico_retiradas_detail::comInteiro(co_await m_services.supplies->fetchVariations(*itemId), "id");
+    // A late answer for an item no longer chosen changes nothing.
+    if (!self || !m_variacoes.isLatest(ticket)) co_return;
+    update([&variacoes](EditarRetiradaState& s) { s.variacoes = std::move(variacoes); });
+}
+
+void EditarRetiradaController::escolherVariacao(std::optional<qint64> variacaoId) {
+    update([variacaoId](EditarRetiradaState& s) { s.variacaoId = variacaoId; });
+}
+
+void EditarRetiradaController::escolherTipo(TipoRetirada tipo) {
+    update([tipo](EditarRetiradaState& s) {
+        s.tipo = tipo;
+        if (tipo != TipoRetirada::epi) s.codigoFuncionario.reset();
+    });
+}
+
+void EditarRetiradaController::escolherFuncionario(std::optional<qint64> codigo) {
+    update([codigo](EditarRetiradaState& s) { s.codigoFuncionario = codigo; });
+}
+
+void EditarRetiradaController::setQuantidade(const QString& text) {
+    update([&text](EditarRetiradaState& s) { s.quantidade = text; });
+}
+
+void EditarRetiradaController::setObservacao(const QString& text) {
+    update([&text](EditarRetiradaState& s) { s.observacao = text; });
+}
+
+JsonObject EditarRetiradaController::corpo() const {
+    const EditarRetiradaState& s = state();
+    SupplyStockMovementFields f;
+    f.itemId = s.itemId.value_or(0);
+    f.variacaoId = s.variacaoId;
+    f.quantidade = quantidadeDigitada(s.quantidade);
+    f.tipo = s.tipo;
+    f.codigoFuncionario = s.codigoFuncionario;
+    const std::optional<UserAccount> user = m_services.currentUser ? m_services.currentUser() : std::nullopt;
+    f.usuarioLogin =
+        usuarioLoginParaMovimento(user ? std::optional<QString>(user->usuarioLogin) : std::nullopt);
+    f.observacao = s.observacao;
+    return movimentacaoSaidaEditada(f);
+}
+
+QCoro::Task<EditarRetiradaController::Resultado> EditarRetiradaController::salvar() {
+    QPointer<EditarRetiradaController> self(this);
+    if (state().salvando) co_return Resultado::ocupado;
+    if (!historico_retiradas_detail::podeGerenciar(m_services.currentUser)) {
+        Q_EMIT aviso(DespesasTabController::mensagemSemPermissao());
+        co_return Resultado::semPermissao;
+    }
+    if (!state().itemId || !(quantidadeDigitada(state().quantidade) > 0.0)) co_return Resultado::nada;
+    if (state().tipo == TipoRetirada::epi && !state().codigoFuncionario) {
+        Q_EMIT aviso(QStringLiteral("Selecione o colaborador"));
+        co_return Resultado::semColaborador;
+    }
+    if (!m_services.supplies) co_return Resultado::nada;
+    const JsonObject body = corpo();
+    const qint64 id = state().movimentoId;
+    update([](EditarRetiradaState& s) { s.salvando = true; });
+    const bool ok = co_await m_services.supplies->updateStockMovement(body, id);
+    if (!self) co_return ok ? Resultado::salvo : Resultado::falhou;
+    update([](EditarRetiradaState& s) { s.salvando = false; });
+    if (!ok) {
+        Q_EMIT aviso(QStringLiteral("Não foi possível salvar. Verifique o saldo disponível."));
+        co_return Resultado::falhou;
+    }
+    co_return Resultado::salvo;
+}
+
+}  // namespace vk

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "core/async/guarded_spawn.h"
+#include "core/state/state_controller.h"
+#include "domain/entities/user_account.h"
+#include "presentation/features/supplies/state/itens_tab_state.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace vk {
+
+class SuppliesController;
+
+// "Itens em estoque": every stock-controlled supply item with a positive balance, the balance
+// summed here from all the server's movements (not read from its balance endpoints).
+class ItensTabController : public StateController<ItensTabState> {
+    Q_OBJECT
+  public:
+    struct Services {
+        SuppliesController* supplies = nullptr;
+        std::function<std::optional<UserAccount>()> currentUser;
+    };
+
+    // One listed item, with what its row and its details show.
+    struct Linha {
+        JsonObject item;
+        qint64 id = 0;
+        QString nome;
+        QString categoriaNome;  // empty without a category
+        QString icone;          // Material name
+        QString unidade;        // "KG", "un", ...
+        ItemStockResumo resumo;
+        QString valor;  // "2,50 KG"
+    };
+
+    struct Detalhes {
+        QString titulo;
+        QString categoria;  // "Categoria: ..." or "Categoria não informada"
+        QString saldo;      // "Saldo disponível: ..."
+        std::optional<QString> registrado;
+        std::optional<QString> retirado;
+    };
+
+    explicit ItensTabController(Services services, QObject* parent = nullptr);
+
+    // Categories, the stock-controlled items, every movement (summed) and the employees, one
+    // after the other. Only the newest load's answers are kept.
+    QCoro::Task<void> load();
+
+    static QHash<qint64, ItemStockResumo> atualizarResumoEstoque(const QList<JsonObject>& movimentos);
+    static QString iconForCategory(const QString& categoriaNome);
+    // "controla_estoque" the boolean true or the integer 1 (the text "true" does not count).
+    static bool controlaEstoque(const JsonObject& item);
+    // The "nome" of the first category whose "id" is the item's "categoria_id" as a value (the
+    // integer 3 is not the text "3").
+    static QString categoriaNome(const JsonObject& item, const QList<JsonObject>& categorias);
+    // The items with an integer id and a balance above 0, in the server's order.
+    static QList<Linha> linhasVisiveis(const ItensTabState& state);
+    QList<Linha> linhasVisiveis() const { return linhasVisiveis(state()); }
+    static Detalhes detalhes(const Linha& linha);
+
+    bool canManage() const;
+    const Services& services() const { return m_services; }
+
+  private:
+    Services m_services;
+    RequestTicket m_loads;
+};
+
+// The withdrawal dialog of one item: its variations and the server's balance for the chosen
+// one, the kind, the employee for protective equipment, and one post per press.
+class RetirarItemController : public StateController<RetirarItemState> {
+    Q_OBJECT
+  public:
+    struct Services {
+        SuppliesController* supplies = nullptr;
+        std::function<std::optional<UserAccount>()> currentUser;
+        // Reloads the items tab after a withdrawal went through (the dialog closes after it).
+        std::function<QCoro::Task<void>()> recarregar;
+    };
+
+    enum class Resultado {
+        nada,
+        semPermissao,
+        ocupado,
+        semFuncionario,
+        saldoInsuficiente,
+        registrada,
+        falhou
+    };
+
+    RetirarItemController(Services services, const JsonObject& item, const QList<JsonObject>& funcionarios,
+                          QObject* parent = nullptr);
+
+    // The variations (the first one chosen) and then its balance; the dialog shows after this.
+    QCoro::Task<void> abrir();
+
+    void escolherTipo(TipoRetirada tipo);
+    void escolherFuncionario(std::optional<qint64> codigo);
+    // Chooses at once, then reads that variation's balance (only the newest read applies).
+    QCoro::Task<void> escolherVariacao(std::optional<qint64> variacaoId);
+    void setQuantidade(const QString& text);
+    void setObservacao(const QString& text);
+
+    // "Retirar": the checks in order, then the post. A refusal that keeps the dialog open comes
+    // as aviso(); the outcome of a post as mensagem(), and after a success the tab has reloaded
+    // before this answers.
+    QCoro::Task<Resultado> confirmar();
+
+    bool canManage() const;
+    bool precisaFuncionario() const { return state().tipo == TipoRetirada::epi; }
+    // The body "Retirar" would send now.
+    JsonObject movimento() const;
+
+    static QString tituloDialogo(const QString& itemNome) { return QStringLiteral("Retirar: ") + itemNome; }
+    // "Saldo atual: " and the balance as a plain decimal with at least one decimal ("12.0").
+    static QString saldoAtualTexto(double saldo);
+
+  Q_SIGNALS:
+    void aviso(const QString& text);
+    void mensagem(const QString& text);
+
+  private:
+    Services m_services;
+    RequestTicket m_saldos;
+};
+
+}  // namespace vk

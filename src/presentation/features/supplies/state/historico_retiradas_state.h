@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/json/json_object.h"
+#include "presentation/features/supplies/data/supply_stock_movement.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vk {
+
+// "Histórico de Retiradas": the withdrawals of a period, newest first, the items and categories
+// they are filtered by, the filters and what they leave (computed once per change).
+struct HistoricoRetiradasState {
+    bool loading = true;
+    bool excluindo = false;
+    QList<JsonObject> retiradas;
+    QList<JsonObject> itens;
+    QList<JsonObject> categorias;
+    // item id -> its category's name; item id -> its "categoria_id" (the first item of an id wins)
+    QHash<qint64, QString> categoriaPorItem;
+    QHash<qint64, std::optional<qint64>> categoriaIdPorItem;
+    std::optional<QDateTime> periodoInicio;
+    std::optional<QDateTime> periodoFim;
+    std::optional<qint64> categoriaFiltroId;
+    std::optional<QString> destinatarioFiltro;
+    QString busca;
+
+    // Derived from the fields above.
+    QList<JsonObject> filtradas;
+    int countEpi = 0;
+    int countConsumo = 0;
+    QStringList destinatarios;
+
+    bool operator==(const HistoricoRetiradasState&) const = default;
+};
+
+// The dialog "Editar retirada".
+struct EditarRetiradaState {
+    qint64 movimentoId = 0;
+    std::optional<qint64> itemId;
+    std::optional<qint64> variacaoId;
+    TipoRetirada tipo = TipoRetirada::consumo;
+    std::optional<qint64> codigoFuncionario;
+    QString quantidade;
+    QString observacao;
+    QList<JsonObject> itens;
+    QList<JsonObject> variacoes;
+    QList<JsonObject> funcionarios;
+    bool salvando = false;
+
+    bool operator==(const EditarRetiradaState&) const = default;
+};
+
+}  // namespace vk

@@ -1,0 +1,194 @@
+#include "presentation/features/supplies/view/editar_retirada_dialog.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/ui/snack_bar.h"
+#include "presentation/features/supplies/utils/supplies_helpers.h"
+#include "presentation/widgets/form_parts.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vk {
+
+namespace editar_retirada_dialog_detail {
+
+// A caption over its field, in a box that can be hidden with it.
+QWidget* captioned(const QString& caption, QWidget* input, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    QLabel* label = form_parts::caption(caption, box);
+    label->setBuddy(input);
+    input->setParent(box);
+    column->addWidget(label);
+    column->addWidget(input);
+    return box;
+}
+
+}  // namespace editar_retirada_dialog_detail
+
+VarkenDialogOptions EditarRetiradaDialog::optionsFor() {
+    VarkenDialogOptions o;
+    o.type = VarkenDialogType::info;
+    o.title = QStringLiteral("Editar retirada");
+    o.actions = {VarkenDialogAction{QStringLiteral("Cancelar"), false, false, false},
+                 VarkenDialogAction{QStringLiteral("Salvar"), true, true, false}};
+    return o;
+}
+
+EditarRetiradaDialog::EditarRetiradaDialog(EditarRetiradaController* controller, QWidget* parent)
+    : VarkenDialog(optionsFor(), parent, DeferBuild{}), m_controller(controller) {
+    QWidget* form = buildForm();
+    form->setParent(this);
+    mutableOptions().details = form;
+    mutableOptions().detailsMaxHeight = 520;
+    build();
+    setObjectName(QStringLiteral("editarRetiradaDialog"));
+    setBarrierDismissible(false);
+    setActionHandler([this](const VarkenDialogAction& action) {
+        if (action.value.toBool())
+            pressSalvar();
+        else if (!m_controller->state().salvando)
+            closeWith(action);
+    });
+    connect(m_controller, &EditarRetiradaController::stateChanged, this, &EditarRetiradaDialog::render);
+    connect(m_controller, &EditarRetiradaController::aviso, this,
+            [this](const QString& text) { SnackBar::show(this, text); });
+    render();
+    m_quantidade->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* EditarRetiradaDialog::buildForm() {
+    namespace d = editar_retirada_dialog_detail;
+    const EditarRetiradaState& s = m_controller->state();
+    auto* body = new QWidget;
+    body->setMinimumWidth(380);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    m_item = form_parts::comboBox(QStringLiteral("editarItem"), QStringLiteral("Item"), 18, body);
+    m_item->setPlaceholderText(QStringLiteral("Selecione"));
+    column->addWidget(d::captioned(QStringLiteral("Item"), m_item, body));
+    connect(m_item, &QComboBox::activated, this, [this](int index) {
+        const QVariant v = m_item->itemData(index);
+        spawn(this,
+              m_controller->escolherItem(v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt));
+    });
+
+    m_variacao = form_parts::comboBox(QStringLiteral("editarVariacao"), QStringLiteral("Variação"), 18, body);
+    m_variacao->setPlaceholderText(QStringLiteral("Selecione"));
+    m_variacaoBox = d::captioned(QStringLiteral("Variação"), m_variacao, body);
+    column->addWidget(m_variacaoBox);
+    connect(m_variacao, &QComboBox::activated, this, [this](int index) {
+        const QVariant v = m_variacao->itemData(index);
+        m_controller->escolherVariacao(v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt);
+    });
+
+    m_tipo = form_parts::comboBox(QStringLiteral("editarTipo"), QStringLiteral("Tipo de retirada"), 18, body);
+    for (const TipoRetiradaOpcao& opcao : tiposRetirada())
+        m_tipo->addItem(opcao.rotulo, static_cast<int>(opcao.tipo));
+    column->addWidget(d::captioned(QStringLiteral("Tipo de retirada"), m_tipo, body));
+    connect(m_tipo, &QComboBox::activated, this, [this](int index) {
+        const QVariant v = m_tipo->itemData(index);
+        m_controller->escolherTipo(v.isValid() ? static_cast<TipoRetirada>(v.toInt())
+                                               : TipoRetirada::consumo);
+    });
+
+    m_funcionario =
+        form_parts::comboBox(QStringLiteral("editarFuncionario"), QStringLiteral("Colaborador"), 18, body);
+    m_funcionario->setPlaceholderText(QStringLiteral("Selecione"));
+    m_funcionarioBox = d::captioned(QStringLiteral("Colaborador"), m_funcionario, body);
+    column->addWidget(m_funcionarioBox);
+    connect(m_funcionario, &QComboBox::activated, this, [this](int index) {
+        const QVariant v = m_funcionario->itemData(index);
+        m_controller->escolherFuncionario(v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt);
+    });
+
+    m_quantidade = new QLineEdit(s.quantidade, body);
+    m_quantidade->setObjectName(QStringLiteral("editarQuantidade"));
+    m_quantidade->setAccessibleName(QStringLiteral("Quantidade"));
+    m_quantidade->setMinimumHeight(36);
+    m_quantidade->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    column->addWidget(d::captioned(QStringLiteral("Quantidade"), m_quantidade, body));
+    connect(m_quantidade, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_controller->setQuantidade(t); });
+    connect(m_quantidade, &QLineEdit::returnPressed, this, &EditarRetiradaDialog::pressSalvar);
+
+    m_observacao = new QLineEdit(s.observacao, body);
+    m_observacao->setObjectName(QStringLiteral("editarObservacao"));
+    m_observacao->setAccessibleName(QStringLiteral("Observação"));
+    m_observacao->setMinimumHeight(36);
+    column->addWidget(d::captioned(QStringLiteral("Observação"), m_observacao, body));
+    connect(m_observacao, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_controller->setObservacao(t); });
+    connect(m_observacao, &QLineEdit::returnPressed, this, &EditarRetiradaDialog::pressSalvar);
+    return body;
+}
+
+void EditarRetiradaDialog::fill(QComboBox* combo, const QList<JsonObject>& records, const char* idKey,
+                                const char* textKey, std::optional<qint64> chosen) {
+    combo->clear();
+    for (const JsonObject& r : records)
+        if (const std::optional<qint64> id = HistoricoRetiradasController::inteiro(r, idKey))
+            combo->addItem(suppliesTextOf(r, textKey), *id);
+    combo->setCurrentIndex(chosen ? combo->findData(*chosen) : -1);
+}
+
+void EditarRetiradaDialog::render() {
+    const EditarRetiradaState& s = m_controller->state();
+    const bool wasVariacao = !m_variacaoBox->isHidden();
+    const bool wasEpi = !m_funcionarioBox->isHidden();
+    if (s.itens != m_shownItens) {
+        m_shownItens = s.itens;
+        fill(m_item, s.itens, "id", "nome", s.itemId);
+    }
+    if (s.variacoes != m_shownVariacoes) {
+        m_shownVariacoes = s.variacoes;
+        fill(m_variacao, s.variacoes, "id", "descricao", s.variacaoId);
+    }
+    if (s.funcionarios != m_shownFuncionarios) {
+        m_shownFuncionarios = s.funcionarios;
+        fill(m_funcionario, s.funcionarios, "codigo", "nome", s.codigoFuncionario);
+    }
+    // An item that is not offered (not stock-controlled) stays chosen, shown by its id.
+    const int item = s.itemId ? m_item->findData(*s.itemId) : -1;
+    if (m_item->currentIndex() != item) m_item->setCurrentIndex(item);
+    const int variacao = s.variacaoId ? m_variacao->findData(*s.variacaoId) : -1;
+    if (m_variacao->currentIndex() != variacao) m_variacao->setCurrentIndex(variacao);
+    const int tipo = m_tipo->findData(static_cast<int>(s.tipo));
+    if (m_tipo->currentIndex() != tipo) m_tipo->setCurrentIndex(tipo);
+    const int funcionario = s.codigoFuncionario ? m_funcionario->findData(*s.codigoFuncionario) : -1;
+    if (m_funcionario->currentIndex() != funcionario) m_funcionario->setCurrentIndex(funcionario);
+    m_variacaoBox->setVisible(!s.variacoes.isEmpty());
+    m_funcionarioBox->setVisible(s.tipo == TipoRetirada::epi);
+    if (QPushButton* salvar = salvarButton()) salvar->setEnabled(!s.salvando);
+    if (QPushButton* cancelar = actionButton(QStringLiteral("Cancelar"))) cancelar->setEnabled(!s.salvando);
+    if (wasVariacao != !s.variacoes.isEmpty() || wasEpi != (s.tipo == TipoRetirada::epi)) adjustSize();
+}
+
+void EditarRetiradaDialog::pressSalvar() {
+    if (m_controller->state().salvando) return;
+    spawn(this, m_controller->salvar(), [this](EditarRetiradaController::Resultado r) {
+        if (r == EditarRetiradaController::Resultado::salvo)
+            closeWith(VarkenDialogAction{QStringLiteral("Salvar"), true, true, false});
+    });
+}
+
+QCoro::Task<std::optional<bool>> EditarRetiradaDialog::show(QWidget* context,
+                                                            EditarRetiradaController* controller) {
+    QPointer<EditarRetiradaDialog> dialog = new EditarRetiradaDialog(controller, context);
+    dialog->open();
+    const bool finished = co_await awaitDialogFinished(dialog.data());
+    std::optional<bool> answer;
+    if (finished && dialog && dialog->closedByAction()) answer = dialog->chosenValue().toBool();
+    if (dialog) dialog->deleteLater();
+    co_return answer;
+}
+
+}  // namespace vk
