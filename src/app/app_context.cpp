@@ -7,6 +7,7 @@
 #include "domain/usecases/authenticate_user.h"
 #include "infrastructure/auth/auth_remote_data_source.h"
 #include "infrastructure/auth/user_management_data_source.h"
+#include "infrastructure/fiscal/fiscal_nfe_data_source.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/native_channel.h"
 #include "platform/secure_storage.h"
@@ -71,6 +72,11 @@ SalesLocalDataSource& AppContext::salesLocalDataSource() {
     // The expired-session callback is connected once, by installDataSourceCallbacks at start-up.
     if (!m_salesDataSource) m_salesDataSource = std::make_unique<SalesLocalDataSource>();
     return *m_salesDataSource;
+}
+
+FiscalNfeDataSource& AppContext::fiscalNfeDataSource() {
+    if (!m_fiscalNfeDataSource) m_fiscalNfeDataSource = std::make_unique<FiscalNfeDataSource>();
+    return *m_fiscalNfeDataSource;
 }
 
 OrdersController& AppContext::ordersController() {

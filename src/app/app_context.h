@@ -14,6 +14,7 @@ class AuthRemoteDataSource;
 class AuthRepository;
 class AuthenticateUser;
 class SalesLocalDataSource;
+class FiscalNfeDataSource;
 class SalesController;
 class UserManagementDataSource;
 class OrdersController;
@@ -52,6 +53,8 @@ class AppContext {
     std::shared_ptr<UserManagementDataSource> createUserManagementDataSource() const;
     // The one server data source.
     SalesLocalDataSource& salesLocalDataSource();
+    // The client of the fiscal endpoints, with the server data source's address and pipeline.
+    FiscalNfeDataSource& fiscalNfeDataSource();
     // The one order list of the run, on that data source; kept until the end, so its filters
     // and paid cache survive leaving the orders screen.
     OrdersController& ordersController();
@@ -86,6 +89,7 @@ class AppContext {
     std::shared_ptr<AuthenticateUser> m_authenticateUser;
     std::unique_ptr<AuthController> m_authController;
     std::unique_ptr<SalesLocalDataSource> m_salesDataSource;
+    std::unique_ptr<FiscalNfeDataSource> m_fiscalNfeDataSource;
     // After the data source: it goes first.
     std::unique_ptr<OrdersController> m_ordersController;
     std::unique_ptr<SalesController> m_salesController;

@@ -4,6 +4,7 @@
 #include "app/caixa_payment_wiring.h"
 #include "app/client_score_wiring.h"
 #include "app/dvr_settings_wiring.h"
+#include "app/fiscal_nfe_wiring.h"
 #include "app/load_dispatch_wiring.h"
 #include "app/produtos_recuperados_wiring.h"
 #include "app/settings_pages_wiring.h"
@@ -230,6 +231,7 @@ void registerAppPages(AppContext& context) {
     registerProdutosRecuperadosPage(context);
     // The desk's settings view: the settings hub and the pages its cards open.
     registerSettingsPages(context);
+    registerFiscalNfePages(context);
     registerDvrSettingsSections();
     // The desk's "Compra" tab.
     SalesViewFactories::setSectionFactory(

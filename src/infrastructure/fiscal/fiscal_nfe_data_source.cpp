@@ -1,0 +1,336 @@
+#include "infrastructure/fiscal/fiscal_nfe_data_source.h"
+
+#include "core/json/json.h"
+#include "core/write_confirmation/write_confirmation_gate.h"
+#include "infrastructure/sales/sales_support.h"
+
+#include <QDebug>
+#include <QUrl>
+
+namespace vk {
+
+namespace fiscal_nfe_detail {
+
+// One request's outcome: the answer, or the failure with its text (and the answer a refusal
+// carried, when there was one).
+struct Outcome {
+    std::optional<http::HttpResponse> response;
+    std::optional<http::HttpResponse> refusal;
+    QString failure;
+    bool declined = false;
+};
+
+http::RequestOptions request(const char* method, QString path, std::optional<Json> body = std::nullopt) {
+    http::RequestOptions options;
+    options.method = QString::fromLatin1(method);
+    options.path = std::move(path);
+    if (body) options.body = sales::jsonBody(*body);
+    return options;
+}
+
+QCoro::Task<Outcome> run(http::HttpClient* client, http::RequestOptions options) {
+    Outcome out;
+    try {
+        out.response = co_await client->fetch(std::move(options));
+    } catch (const http::HttpError& e) {
+        out.refusal = e.response();
+        out.failure = e.message();
+        out.declined =
+            e.kind() == http::HttpErrorKind::cancel && e.message() == writeCancelledByUserMessage();
+    } catch (const std::exception& e) {
+        out.failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        out.failure = QStringLiteral("erro desconhecido");
+    }
+    co_return out;
+}
+
+void logFailure(const char* method, const Outcome& out) {
+    qDebug().noquote() << QString(QStringLiteral("FiscalNfeDataSource.") + QLatin1String(method) +
+                                  QStringLiteral(": ") + out.failure);
+}
+
+// items test: exactly 200, an object whose "items" is a list.
+QList<JsonObject> itemsOf(const http::HttpResponse& response) {
+    if (response.statusCode != 200) return {};
+    const Json body = sales::bodyJson(response);
+    if (!body.is_object()) return {};
+    const auto items = body.find("items");
+    if (items == body.end() || !items->is_array()) return {};
+    return sales::objectList(*items);
+}
+
+// member test: a 2xx object whose member is an object.
+std::optional<JsonObject> memberOf(const http::HttpResponse& response, const char* key) {
+    if (response.statusCode < 200 || response.statusCode > 299) return std::nullopt;
+    const Json body = sales::bodyJson(response);
+    if (!body.is_object()) return std::nullopt;
+    const auto it = body.find(key);
+    if (it == body.end() || !it->is_object()) return std::nullopt;
+    return JsonObject(*it);
+}
+
+// object test: an object body.
+std::optional<JsonObject> objectOf(const http::HttpResponse& response) {
+    const Json body = sales::bodyJson(response);
+    if (!body.is_object()) return std::nullopt;
+    return JsonObject(body);
+}
+
+QCoro::Task<QList<JsonObject>> list(http::HttpClient* client, const char* method, QString path) {
+    const Outcome out = co_await run(client, request("GET", std::move(path)));
+    if (!out.response) {
+        logFailure(method, out);
+        co_return {};
+    }
+    co_return itemsOf(*out.response);
+}
+
+QCoro::Task<std::optional<JsonObject>> object(http::HttpClient* client, const char* method,
+                                              http::RequestOptions options) {
+    const Outcome out = co_await run(client, std::move(options));
+    if (!out.response) {
+        logFailure(method, out);
+        co_return std::nullopt;
+    }
+    co_return objectOf(*out.response);
+}
+
+QCoro::Task<std::optional<JsonObject>> member(http::HttpClient* client, const char* method,
+                                              http::RequestOptions options, const char* key, bool* declined) {
+    const Outcome out = co_await run(client, std::move(options));
+    if (declined) *declined = out.declined;
+    if (!out.response) {
+        logFailure(method, out);
+        co_return std::nullopt;
+    }
+    co_return memberOf(*out.response, key);
+}
+
+// The object test, with a refusal's object body answered as a result.
+QCoro::Task<std::optional<JsonObject>> objectOrRefusal(http::HttpClient* client, const char* method,
+                                                       http::RequestOptions options) {
+    const Outcome out = co_await run(client, std::move(options));
+    if (out.response) co_return objectOf(*out.response);
+    if (out.refusal) {
+        if (std::optional<JsonObject> body = objectOf(*out.refusal)) co_return body;
+    }
+    logFailure(method, out);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QByteArray>> bytes(http::HttpClient* client, const char* method, QString path) {
+    const Outcome out = co_await run(client, request("GET", std::move(path)));
+    if (!out.response) {
+        logFailure(method, out);
+        co_return std::nullopt;
+    }
+    co_return out.response->body;
+}
+
+Json bodyOf(const JsonObject& value) {
+    return value.json().is_object() ? value.json() : Json::object();
+}
+
+QString documento(qint64 id, const char* rest = "") {
+    return QStringLiteral("/api/fiscal/ms/documentos/") + QString::number(id) + QLatin1String(rest);
+}
+
+// Every character but letters, digits and - _ . ! ~ * ' ( ) percent-escaped in UTF-8, so the
+// order number stays one path segment whatever it holds.
+QString uriComponent(const QString& text) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArrayLiteral("!*'()")));
+}
+
+}  // namespace fiscal_nfe_detail
+
+namespace fnd = fiscal_nfe_detail;
+
+bool FiscalNfeDataSource::isSchemaPendente(const std::optional<JsonObject>& answer) {
+    if (!answer) return false;
+    const Json& body = answer->json();
+    if (!body.is_object()) return false;
+    const auto it = body.find("_error");
+    return it != body.end() && it->is_string() && it->get<std::string>() == "schema_pendente";
+}
+
+QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::getStatus() {
+    const fnd::Outcome out =
+        co_await fnd::run(&client(), fnd::request("GET", QStringLiteral("/api/fiscal/status")));
+    if (!out.response) {
+        fnd::logFailure("getStatus", out);
+        co_return std::nullopt;
+    }
+    if (out.response->statusCode != 200) co_return std::nullopt;
+    co_return fnd::objectOf(*out.response);
+}
+
+QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::getEmitente() {
+    const fnd::Outcome out =
+        co_await fnd::run(&client(), fnd::request("GET", QStringLiteral("/api/fiscal/emitente")));
+    const http::HttpResponse* answered =
+        out.response ? &*out.response : (out.refusal ? &*out.refusal : nullptr);
+    if (answered && answered->statusCode == 503) {
+        Json pending = Json::object();
+        pending["_error"] = "schema_pendente";
+        co_return JsonObject(std::move(pending));
+    }
+    if (!out.response) {
+        fnd::logFailure("getEmitente", out);
+        co_return std::nullopt;
+    }
+    if (out.response->statusCode != 200) co_return std::nullopt;
+    const Json body = sales::bodyJson(*out.response);
+    if (!body.is_object()) co_return std::nullopt;
+    const auto it = body.find("emitente");
+    if (it == body.end() || !it->is_object()) co_return std::nullopt;
+    co_return JsonObject(*it);
+}
+
+QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::saveEmitente(JsonObject emitente,
+                                                                         bool* declined) {
+    co_return co_await fnd::member(
+        &client(), "saveEmitente",
+        fnd::request("PUT", QStringLiteral("/api/fiscal/emitente"), fnd::bodyOf(emitente)), "emitente",
+        declined);
+}
+
+QCoro::Task<QList<JsonObject>> FiscalNfeDataSource::listNaturezas() {
+    co_return co_await fnd::list(&client(), "listNaturezas", QStringLiteral("/api/fiscal/naturezas"));
+}
+
+QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::saveNatureza(JsonObject natureza,
+                                                                         std::optional<qint64> id,
+                                                                         bool* declined) {
+    http::RequestOptions options =
+        id ? fnd::request("PUT", QStringLiteral("/api/fiscal/naturezas/") + QString::number(*id),
+                          fnd::bodyOf(natureza))
+           : fnd::request("POST", QStringLiteral("/api/fiscal/naturezas"), fnd::bodyOf(natureza));
+    co_return co_await fnd::member(&client(), "saveNatureza", std::move(options), "item", declined);
+}
+
+QCoro::Task<QList<JsonObject>> FiscalNfeDataSource::listMateriaisFiscais() {
+    co_return co_await fnd::list(&client(), "listMateriaisFiscais", QStringLiteral("/api/fiscal/materiais"));
+}
+
+QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::saveMaterialConfig(qint64 materialId,
+                                                                               JsonObject config,
+                                                                               bool* declined) {
+    co_return co_await fnd::member(&client(), "saveMaterialConfig",
+                                   fnd::request("PUT",
+                                                QStringLiteral("/api/fiscal/materiais/") +
+                                                    QString::number(materialId) + QStringLiteral("/config"),
+                                                fnd::bodyOf(config)),
+                                   "config", declined);
+}
+
+QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::prontidaoPedido(QString numeroPedido) {
+    co_return co_await fnd::objectOrRefusal(
+        &client(), "prontidaoPedido",
+        fnd::request("GET", QStringLiteral("/api/fiscal/nfe/prontidao/") + fnd::uriComponent(numeroPedido)));
+}
+
+QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::emitirPedido(QString numeroPedido) {
+    Json body = Json::object();
+    body["numero_pedido"] = toStd(numeroPedido);
+    co_return co_await fnd::objectOrRefusal(
+        &client(), "emitirPedido", fnd::request("POST", QStringLiteral("/api/fiscal/nfe/emitir"), body));
+}
+
+QCoro::Task<QList<JsonObject>> FiscalNfeDataSource::listMockDocs() {
+    co_return co_await fnd::list(&client(), "listMockDocs", QStringLiteral("/api/fiscal/nfe/mock"));
+}
+
+QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::mockEmitir(std::optional<qint64> numeroPedido,
+                                                                       bool simularRejeicao) {
+    Json body = Json::object();
+    if (numeroPedido) body["numero_pedido"] = *numeroPedido;
+    body["simular_rejeicao"] = simularRejeicao;
+    co_return co_await fnd::object(&client(), "mockEmitir",
+                                   fnd::request("POST", QStringLiteral("/api/fiscal/nfe/mock/emitir"), body));
+}
+
+QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::getMsHealth() {
+    co_return co_await fnd::object(&client(), "getMsHealth",
+                                   fnd::request("GET", QStringLiteral("/api/fiscal/ms/health")));
+}
+
+QCoro::Task<QList<JsonObject>> FiscalNfeDataSource::listDocumentos() {
+    co_return co_await fnd::list(&client(), "listDocumentos", QStringLiteral("/api/fiscal/ms/documentos"));
+}
+
+QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::getDocumento(qint64 id) {
+    co_return co_await fnd::object(&client(), "getDocumento", fnd::request("GET", fnd::documento(id)));
+}
+
+QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::registrarCce(qint64 id, QString correcao) {
+    Json body = Json::object();
+    body["correcao"] = toStd(correcao);
+    co_return co_await fnd::object(&client(), "registrarCce",
+                                   fnd::request("POST", fnd::documento(id, "/cce"), body));
+}
+
+QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::cancelarDocumento(qint64 id,
+                                                                              QString justificativa) {
+    Json body = Json::object();
+    body["justificativa"] = toStd(justificativa);
+    co_return co_await fnd::object(&client(), "cancelarDocumento",
+                                   fnd::request("POST", fnd::documento(id, "/cancelar"), body));
+}
+
+QCoro::Task<std::optional<QByteArray>> FiscalNfeDataSource::downloadXmlBytes(qint64 id) {
+    co_return co_await fnd::bytes(&client(), "downloadXmlBytes", fnd::documento(id, "/xml"));
+}
+
+QCoro::Task<std::optional<QByteArray>> FiscalNfeDataSource::downloadDanfeBytes(qint64 id) {
+    co_return co_await fnd::bytes(&client(), "downloadDanfeBytes", fnd::documento(id, "/danfe"));
+}
+
+QCoro::Task<QList<JsonObject>> FiscalNfeDataSource::listRequisicoes() {
+    co_return co_await fnd::list(&client(), "listRequisicoes", QStringLiteral("/api/fiscal/ms/requisicoes"));
+}
+
+QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::getRequisicao(qint64 id) {
+    co_return co_await fnd::object(
+        &client(), "getRequisicao",
+        fnd::request("GET", QStringLiteral("/api/fiscal/ms/requisicoes/") + QString::number(id)));
+}
+
+QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::enqueueRequisicao(JsonObject payload) {
+    Json body = Json::object();
+    body["tipo_operacao"] = "emitir_nfe";
+    body["origem_sistema"] = "varkendal_erp";
+    body["payload"] = fnd::bodyOf(payload);
+    co_return co_await fnd::object(&client(), "enqueueRequisicao",
+                                   fnd::request("POST", QStringLiteral("/api/fiscal/ms/requisicoes"), body));
+}
+
+QCoro::Task<QList<JsonObject>> FiscalNfeDataSource::listCertificados() {
+    co_return co_await fnd::list(&client(), "listCertificados",
+                                 QStringLiteral("/api/fiscal/ms/certificados"));
+}
+
+QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::uploadCertificado(QString pfxBase64,
+                                                                              QString senha) {
+    Json body = Json::object();
+    body["pfx_base64"] = toStd(pfxBase64);
+    body["senha"] = toStd(senha);
+    // The failure line carries the error's text only, never the body.
+    co_return co_await fnd::object(&client(), "uploadCertificado",
+                                   fnd::request("POST", QStringLiteral("/api/fiscal/ms/certificados"), body));
+}
+
+QCoro::Task<QList<JsonObject>> FiscalNfeDataSource::listNumeracao() {
+    co_return co_await fnd::list(&client(), "listNumeracao", QStringLiteral("/api/fiscal/ms/numeracao"));
+}
+
+QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::saveNumeracao(qint64 serie, qint64 ultimoNumero) {
+    Json body = Json::object();
+    body["serie"] = serie;
+    body["ultimo_numero"] = ultimoNumero;
+    body["ambiente"] = 2;
+    co_return co_await fnd::object(&client(), "saveNumeracao",
+                                   fnd::request("POST", QStringLiteral("/api/fiscal/ms/numeracao"), body));
+}
+
+}  // namespace vk

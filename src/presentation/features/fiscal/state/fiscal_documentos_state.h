@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/json/json_object.h"
+
+#include <QList>
+
+#include <optional>
+
+namespace vk {
+
+// "NF-e emitidas (DEV)": the documents in the server's order.
+struct FiscalDocumentosState {
+    QList<JsonObject> documentos;
+    bool carregando = true;
+
+    bool operator==(const FiscalDocumentosState&) const = default;
+};
+
+// One document's detail: the reply (document and events), and the busy flag of its four
+// actions.
+struct FiscalDocumentoDetailState {
+    std::optional<JsonObject> resposta;
+    bool carregando = true;
+    bool ocupado = false;
+
+    bool operator==(const FiscalDocumentoDetailState&) const = default;
+};
+
+}  // namespace vk

@@ -1,0 +1,234 @@
+#include "presentation/features/fiscal/view/fiscal_materiais_screen.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/models/record_filter_proxy.h"
+#include "core/models/record_list_model.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/varken_dialog.h"
+#include "core/ui/varken_feedback.h"
+#include "presentation/features/fiscal/controller/fiscal_materiais_controller.h"
+#include "presentation/features/fiscal/data/fiscal_form_readers.h"
+#include "presentation/features/fiscal/view/fiscal_page_host.h"
+#include "presentation/widgets/form_parts.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vk {
+
+namespace fiscal_materiais_screen_detail {
+
+constexpr int kAvisoMs = 4000;
+
+QLineEdit* field(QVBoxLayout* column, QWidget* parent, const QString& caption, const QString& text,
+                 const QString& name) {
+    column->addWidget(form_parts::caption(caption, parent));
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(name);
+    edit->setAccessibleName(caption);
+    column->addWidget(edit);
+    return edit;
+}
+
+}  // namespace fiscal_materiais_screen_detail
+
+namespace fmsd = fiscal_materiais_screen_detail;
+
+FiscalMateriaisScreen::FiscalMateriaisScreen(FiscalNfeDataSource& dataSource, std::function<void()> close,
+                                             QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("fiscalMateriaisScreen"));
+    m_controller = new FiscalMateriaisController(dataSource, this);
+
+    m_filter = new QToolButton;
+    m_filter->setObjectName(QStringLiteral("fiscalMateriaisFiltro"));
+    m_filter->setPopupMode(QToolButton::InstantPopup);
+    m_filter->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_filter->setAccessibleName(QStringLiteral("Filtro"));
+    auto* menu = new QMenu(m_filter);
+    menu->setObjectName(QStringLiteral("fiscalMateriaisFiltroMenu"));
+    for (const auto& [value, text] : FiscalMateriaisController::opcoesFiltro()) {
+        QAction* action = menu->addAction(text);
+        action->setCheckable(true);
+        action->setData(static_cast<int>(value));
+        connect(action, &QAction::triggered, m_controller,
+                [c = m_controller, value = value] { c->setFiltro(value); });
+    }
+    m_filter->setMenu(menu);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(makeFiscalAppBar(QStringLiteral("Materiais fiscais"), m_filter, std::move(close)));
+
+    m_pages = new QStackedWidget(this);
+    m_pages->addWidget(makeFiscalBusyPage(m_pages));
+    m_empty = makeFiscalCentredText(QStringLiteral("Nenhum material."), m_pages);
+    m_empty->setObjectName(QStringLiteral("fiscalMateriaisVazio"));
+    m_pages->addWidget(m_empty);
+
+    using Column = RecordColumn<FiscalMaterialLinha>;
+    std::vector<Column> columns;
+    columns.push_back(
+        Column::text(QStringLiteral("Material"), [](const FiscalMaterialLinha& l) { return l.titulo; }));
+    columns.push_back(Column::text(QStringLiteral("Código · NCM · perfil"),
+                                   [](const FiscalMaterialLinha& l) { return l.subtitulo; }));
+    Column chip = Column::text(QStringLiteral("Situação"), [](const FiscalMaterialLinha& l) {
+        return FiscalMateriaisController::textoChip(l);
+    });
+    chip.alignment = Qt::AlignCenter;
+    chip.background = [](const FiscalMaterialLinha& l) { return FiscalMateriaisController::corChip(l); };
+    // Dark ink on the light chip in either look.
+    chip.foreground = [](const FiscalMaterialLinha&) { return QColor(0x21, 0x21, 0x21); };
+    columns.push_back(std::move(chip));
+    m_model = std::make_unique<RecordListModel<FiscalMaterialLinha>>(std::move(columns));
+    m_proxy = new RecordFilterProxy(this);
+    m_proxy->setSourceModel(m_model.get());
+    m_list = makeFiscalTable(m_pages);
+    m_list->setObjectName(QStringLiteral("fiscalMateriaisLista"));
+    m_list->setModel(m_proxy);
+    m_list->horizontalHeader()->setStretchLastSection(false);
+    m_list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_list->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_list->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
+    m_list->setColumnWidth(2, 130);
+    m_pages->addWidget(m_list);
+    layout->addWidget(m_pages, 1);
+
+    const auto open = [this](const QModelIndex& index) { edit(index.row()); };
+    connect(m_list, &QTableView::clicked, this, open);
+    connect(m_list, &QTableView::activated, this, open);
+    connect(m_controller, &StateControllerBase::stateChanged, this, [this] { render(); });
+    connect(m_controller, &FiscalMateriaisController::salvo, this,
+            [this](const QString& message) { VarkenFeedback::showSaveSuccessDialog(this, message); });
+    connect(m_controller, &FiscalMateriaisController::falhou, this,
+            [this](const QString& message) { SnackBar::show(this, message, fmsd::kAvisoMs); });
+    render();
+    QTimer::singleShot(0, m_controller, [c = m_controller] { c->carregar(); });
+}
+
+FiscalMateriaisScreen::~FiscalMateriaisScreen() {
+    if (m_dialog) m_dialog->deleteLater();
+}
+
+QList<FiscalMaterialLinha> FiscalMateriaisScreen::shownRows() const {
+    QList<FiscalMaterialLinha> out;
+    for (int row = 0; row < m_proxy->rowCount(); ++row)
+        out.append(m_model->recordAt(m_proxy->sourceRow(row)));
+    return out;
+}
+
+void FiscalMateriaisScreen::render() {
+    const FiscalMateriaisState& s = m_controller->state();
+    if (!m_filled || s.materiais != m_shown) {
+        m_shown = s.materiais;
+        m_filled = true;
+        m_model->setRecords(std::vector<FiscalMaterialLinha>(s.materiais.begin(), s.materiais.end()));
+    }
+    const FiscalMateriaisFiltro filtro = s.filtro;
+    m_proxy->setRecordPredicate<FiscalMaterialLinha>(
+        [filtro](const FiscalMaterialLinha& l) { return FiscalMateriaisController::passaFiltro(l, filtro); });
+    m_filter->setText(FiscalMateriaisController::textoFiltro(filtro));
+    for (QAction* action : m_filter->menu()->actions())
+        action->setChecked(action->data().toInt() == static_cast<int>(filtro));
+    if (s.carregando)
+        m_pages->setCurrentIndex(0);
+    else
+        m_pages->setCurrentWidget(m_proxy->rowCount() == 0 ? static_cast<QWidget*>(m_empty) : m_list);
+}
+
+void FiscalMateriaisScreen::edit(int shownRow) {
+    if (m_dialog || shownRow < 0 || shownRow >= m_proxy->rowCount()) return;
+    spawn(this, runEdit(m_model->recordAt(m_proxy->sourceRow(shownRow))));
+}
+
+QCoro::Task<void> FiscalMateriaisScreen::runEdit(FiscalMaterialLinha linha) {
+    namespace d = fiscal_materiais_screen_detail;
+    const QList<FiscalPerfilOpcao> opcoes =
+        FiscalMateriaisController::opcoesPerfil(linha, m_controller->state().perfis);
+    const JsonObject& m = linha.material;
+
+    auto* form = new QWidget;
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    FiscalMaterialEditFields fields;
+    fields.ncm = d::field(column, form, QStringLiteral("NCM"), fiscal::textoCampo(m, "ncm"),
+                          QStringLiteral("fiscalMaterialNcm"));
+    fields.cfopSaida = d::field(column, form, QStringLiteral("CFOP saida (override)"),
+                                fiscal::textoCampo(m, "cfop_saida"), QStringLiteral("fiscalMaterialCfop"));
+    fields.csosn = d::field(column, form, QStringLiteral("CSOSN (override)"), fiscal::textoCampo(m, "csosn"),
+                            QStringLiteral("fiscalMaterialCsosn"));
+    fields.unidadeFiscal =
+        d::field(column, form, QStringLiteral("Unidade fiscal"), fiscal::textoCampo(m, "unidade_fiscal"),
+                 QStringLiteral("fiscalMaterialUnidade"));
+    column->addWidget(form_parts::caption(QStringLiteral("Natureza / perfil"), form));
+    fields.perfil = new QComboBox(form);
+    fields.perfil->setObjectName(QStringLiteral("fiscalMaterialPerfil"));
+    fields.perfil->setAccessibleName(QStringLiteral("Natureza / perfil"));
+    const std::optional<qint64> atual = FiscalMateriaisController::naturezaInicial(linha);
+    for (const FiscalPerfilOpcao& opcao : opcoes) {
+        fields.perfil->addItem(opcao.nome, opcao.id ? QVariant(*opcao.id) : QVariant());
+        if (opcao.id && atual && *opcao.id == *atual)
+            fields.perfil->setCurrentIndex(fields.perfil->count() - 1);
+    }
+    fields.erro =
+        form_parts::errorLine(QStringLiteral("fiscalMaterialErro"), VarkenDialog::errorColor(), form);
+    fields.erro->setWordWrap(true);
+    column->addWidget(fields.erro);
+
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::info;
+    options.title = FiscalMateriaisController::tituloEdicao(linha);
+    options.details = form;
+    options.actions = {
+        VarkenDialogAction{QStringLiteral("Cancelar"), QStringLiteral("cancelar"), false, false},
+        VarkenDialogAction{QStringLiteral("Salvar"), QStringLiteral("salvar"), true, false}};
+    auto* dialog = new VarkenDialog(std::move(options), this);
+    dialog->setObjectName(QStringLiteral("fiscalMaterialDialog"));
+    dialog->setActionHandler([dialog, linha, erro = fields.erro](const VarkenDialogAction& action) {
+        if (action.value.toString() == u"salvar") {
+            // A row the server cannot be asked to save keeps the dialog open and says why.
+            if (const std::optional<QString> refusal = FiscalMateriaisController::refusaSalvar(linha)) {
+                erro->setText(*refusal);
+                erro->show();
+                return;
+            }
+        }
+        dialog->closeWith(action);
+    });
+    m_dialog = dialog;
+    m_fields = fields;
+    dialog->open();
+    fields.ncm->setFocus();
+    const QPointer<VarkenDialog> guard(dialog);
+    const QPointer<FiscalMateriaisScreen> self(this);
+    co_await awaitDialogFinished(dialog);
+    if (!self) {
+        if (guard) guard->deleteLater();
+        co_return;
+    }
+    m_dialog = nullptr;
+    if (!guard) co_return;
+    const bool salvar = guard->chosenValue().toString() == u"salvar";
+    FiscalMaterialEdicao edicao;
+    edicao.ncm = fields.ncm->text();
+    edicao.cfopSaida = fields.cfopSaida->text();
+    edicao.csosn = fields.csosn->text();
+    edicao.unidadeFiscal = fields.unidadeFiscal->text();
+    const QVariant chosen = fields.perfil->currentData();
+    if (chosen.isValid()) edicao.naturezaId = chosen.toLongLong();
+    m_fields = {};
+    guard->deleteLater();
+    if (salvar) m_controller->salvar(linha, edicao);
+}
+
+}  // namespace vk

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "presentation/features/fiscal/state/fiscal_materiais_state.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QTableView;
+class QToolButton;
+
+namespace vk {
+
+class FiscalMateriaisController;
+class FiscalNfeDataSource;
+class RecordFilterProxy;
+class VarkenDialog;
+template <class T>
+class RecordListModel;
+
+// The fields of the material edit dialog; the dialog keeps them while it is open.
+struct FiscalMaterialEditFields {
+    QLineEdit* ncm = nullptr;
+    QLineEdit* cfopSaida = nullptr;
+    QLineEdit* csosn = nullptr;
+    QLineEdit* unidadeFiscal = nullptr;
+    QComboBox* perfil = nullptr;
+    QLabel* erro = nullptr;
+};
+
+// "Materiais fiscais": every material with its NCM, profile and "Configurado"/"Pendente" chip,
+// the filter "Todos"/"Pendentes"/"Configurados" in the title bar, and a row opening the edit
+// dialog that links the material to a profile.
+class FiscalMateriaisScreen : public QWidget {
+    Q_OBJECT
+  public:
+    FiscalMateriaisScreen(FiscalNfeDataSource& dataSource, std::function<void()> close,
+                          QWidget* parent = nullptr);
+    ~FiscalMateriaisScreen() override;
+
+    FiscalMateriaisController& controller() const { return *m_controller; }
+    QTableView* list() const { return m_list; }
+    QToolButton* filterButton() const { return m_filter; }
+    QLabel* emptyLabel() const { return m_empty; }
+    // The rows shown now, in order.
+    QList<FiscalMaterialLinha> shownRows() const;
+    // The edit dialog while it is open, and its fields.
+    VarkenDialog* editDialog() const { return m_dialog; }
+    const FiscalMaterialEditFields& editFields() const { return m_fields; }
+
+    // Opens the edit dialog of a shown row.
+    void edit(int shownRow);
+
+  private:
+    void render();
+    QCoro::Task<void> runEdit(FiscalMaterialLinha linha);
+
+    FiscalMateriaisController* m_controller = nullptr;
+    std::unique_ptr<RecordListModel<FiscalMaterialLinha>> m_model;
+    RecordFilterProxy* m_proxy = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    QTableView* m_list = nullptr;
+    QLabel* m_empty = nullptr;
+    QToolButton* m_filter = nullptr;
+    QPointer<VarkenDialog> m_dialog;
+    FiscalMaterialEditFields m_fields;
+    // What the list was last filled from (it is filled again only when the rows change).
+    QList<FiscalMaterialLinha> m_shown;
+    bool m_filled = false;
+};
+
+}  // namespace vk

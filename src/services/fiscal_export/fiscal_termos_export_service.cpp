@@ -1,0 +1,404 @@
+#include "services/fiscal_export/fiscal_termos_export_service.h"
+
+#include "core/formatting/br_format.h"
+#include "core/json/json.h"
+#include "core/json/json_readers.h"
+#include "core/time/clock.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "services/fiscal_export/marked_orders_pdf.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace vk {
+
+namespace fiscal_termos_export_detail {
+
+constexpr int kPauseMs = 120;
+constexpr int kMaxItensResumo = 12;
+
+[[noreturn]] void fail(const QString& message) {
+    throw std::runtime_error(message.toStdString());
+}
+
+// The path under root, refused when it would leave it.
+QString inside(const QString& root, const QString& relative) {
+    const QString base = QDir::cleanPath(root);
+    const QString path = QDir::cleanPath(base + QLatin1Char('/') + relative);
+    if (!path.startsWith(base + QLatin1Char('/')))
+        fail(QStringLiteral("Caminho fora da pasta do export: ") + relative);
+    return path;
+}
+
+void makeDir(const QString& path) {
+    if (!QDir().mkpath(path)) fail(QStringLiteral("Não foi possível criar a pasta ") + path);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+        !file.flush())
+        fail(QStringLiteral("Não foi possível gravar ") + path + QStringLiteral(": ") + file.errorString());
+}
+
+QString textOf(const JsonObject& o, std::initializer_list<const char*> keys) {
+    const Json& json = o.json();
+    if (!json.is_object()) return {};
+    for (const char* key : keys) {
+        const auto it = json.find(key);
+        if (it != json.end() && !it->is_null()) return json::textForm(*it);
+    }
+    return {};
+}
+
+bool isReservedDeviceName(const QString& name) {
+    static const QRegularExpression reserved(QStringLiteral("^(con|prn|aux|nul|com[0-9]|lpt[0-9])(\\..*)?$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return reserved.match(name).hasMatch();
+}
+
+QString dataHora(const OrderSummary& order) {
+    return order.timestamp ? order.timestamp->toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
+}
+
+QCoro::Task<void> pause() {
+    co_await Clock::instance().sleep(kPauseMs);
+}
+
+std::optional<QString> zipFolder(QString folder) {
+    const QString zipPath = folder + QStringLiteral(".zip");
+    QFile::remove(zipPath);
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive) return std::nullopt;
+    const QDir root(folder);
+    bool ok = true;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList entries;
+    while (it.hasNext()) entries << it.next();
+    std::sort(entries.begin(), entries.end());
+    for (const QString& path : entries) {
+        const QString name = root.relativeFilePath(path);
+        const QByteArray utf8 = name.toUtf8();
+        if (QFileInfo(path).isDir()) {
+            if (zip_dir_add(archive, utf8.constData(), ZIP_FL_ENC_UTF_8) < 0) ok = false;
+            continue;
+        }
+        zip_source_t* source = zip_source_file(archive, QFile::encodeName(path).constData(), 0, -1);
+        if (!source ||
+            zip_file_add(archive, utf8.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+            if (source) zip_source_free(source);
+            ok = false;
+        }
+    }
+    if (zip_close(archive) < 0) {
+        zip_discard(archive);
+        ok = false;
+    }
+    if (!ok || !QFileInfo::exists(zipPath)) return std::nullopt;
+    return zipPath;
+}
+
+}  // namespace fiscal_termos_export_detail
+
+namespace fted = fiscal_termos_export_detail;
+
+FiscalTermosExportService::FiscalTermosExportService(SalesLocalDataSource& dataSource,
+                                                     std::optional<QString> baseFolder)
+    : m_dataSource(dataSource), m_baseFolder(std::move(baseFolder)) {}
+
+QString FiscalTermosExportService::diaDe(const OrderSummary& order) {
+    return order.timestamp ? order.timestamp->date().toString(QStringLiteral("yyyy-MM-dd"))
+                           : QStringLiteral("sem_data");
+}
+
+void FiscalTermosExportService::ordenarDia(QList<OrderSummary>& orders) {
+    std::stable_sort(orders.begin(), orders.end(), [](const OrderSummary& a, const OrderSummary& b) {
+        if (a.timestamp && b.timestamp) return *a.timestamp < *b.timestamp;
+        if (!a.timestamp && !b.timestamp) return a.orderNumber < b.orderNumber;
+        return a.timestamp.has_value();  // an undated order after a dated one
+    });
+}
+
+QString FiscalTermosExportService::limparNome(const QString& name) {
+    QString out = name.trimmed();
+    for (QChar& c : out) {
+        if (c == u'\\' || c == u'/' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' ||
+            c == u'>' || c == u'|' || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    }
+    if (out.isEmpty()) return QStringLiteral("item");
+    // Names the file system reads as something else stay plain names inside the folder: "." and
+    // ".." (and any trailing dots or blanks) turn into "_", device names get "_" in front.
+    for (qsizetype i = out.size() - 1; i >= 0 && (out[i] == u'.' || out[i] == u' '); --i)
+        out[i] = QLatin1Char('_');
+    if (fted::isReservedDeviceName(out)) out.prepend(QLatin1Char('_'));
+    return out;
+}
+
+QString FiscalTermosExportService::numeroCsv(double value, int decimals) {
+    return QString::number(value, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString FiscalTermosExportService::escapeHtml(const QString& text) {
+    QString out = text;
+    out.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    out.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    out.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    out.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+    return out;
+}
+
+QString FiscalTermosExportService::itensCsv(const OrderSummary& order, const QList<JsonObject>& items) {
+    QString out = QStringLiteral("pedido;material;quantidade;unitario;subtotal\n");
+    if (items.isEmpty()) return out + order.orderNumber + QStringLiteral(";(sem itens);0;0;0\n");
+    for (const JsonObject& item : items) {
+        out += order.orderNumber + QLatin1Char(';') +
+               resolveMarkedPdfMaterialName(item).replace(QLatin1Char(';'), QLatin1Char(',')) +
+               QLatin1Char(';') + numeroCsv(resolveMarkedPdfQuantity(item), 3) + QLatin1Char(';') +
+               numeroCsv(resolveMarkedPdfUnitPrice(item), 2) + QLatin1Char(';') +
+               numeroCsv(resolveMarkedPdfLineTotal(item), 2) + QLatin1Char('\n');
+    }
+    return out;
+}
+
+void FiscalTermosExportService::writeItensCsv(const QString& orderFolder, const OrderSummary& order,
+                                              const QList<JsonObject>& items) {
+    fted::writeFile(fted::inside(orderFolder, QStringLiteral("itens.csv")), itensCsv(order, items).toUtf8());
+}
+
+QByteArray FiscalTermosExportService::buildPedidoPdf(const QList<JsonObject>& items,
+                                                     const OrderSummary& order) {
+    MarkedOrderPdfEntry entry;
+    entry.orderNumber = order.orderNumber;
+    entry.counterpartName = order.clientName;
+    entry.total = order.total;
+    entry.typeLabel = QStringLiteral("Compra");
+    entry.timestamp = order.timestamp;
+    entry.items = items;
+    OrdersDetailedPdfOptions options;
+    options.periodLabel = QStringLiteral("Gerado no export fiscal (substituto do termo ausente)");
+    options.summaryLines = {QStringLiteral("Fornecedor/cliente: ") + order.clientName,
+                            QStringLiteral("Total do pedido: ") + fmt::money(order.total),
+                            QStringLiteral("Linhas: ") + QString::number(items.size()),
+                            QStringLiteral("Tipo: Compra")};
+    return buildOrdersDetailedPdfDocument(
+        {entry}, QStringLiteral("Pedido ") + order.orderNumber + QStringLiteral(" — sem termo digital"),
+        options);
+}
+
+QString FiscalTermosExportService::htmlItensSummary(const QList<JsonObject>& items) {
+    if (items.isEmpty()) return QStringLiteral("<span class=\"muted\">Sem itens</span>");
+    QString out = QStringLiteral("<ul class=\"itens\">");
+    const int shown = std::min<int>(items.size(), fted::kMaxItensResumo);
+    for (int i = 0; i < shown; ++i) {
+        QString name = resolveMarkedPdfMaterialName(items[i]);
+        if (name.isEmpty()) name = QStringLiteral("-");
+        out += QStringLiteral("<li>") + escapeHtml(name) + QStringLiteral(" · ") +
+               QString::number(resolveMarkedPdfQuantity(items[i]), 'f', 3) + QStringLiteral(" · R$ ") +
+               QString::number(resolveMarkedPdfLineTotal(items[i]), 'f', 2) + QStringLiteral("</li>");
+    }
+    if (items.size() > fted::kMaxItensResumo)
+        out += QStringLiteral("<li class=\"muted\">… +") +
+               QString::number(items.size() - fted::kMaxItensResumo) + QStringLiteral(" linha(s)</li>");
+    return out + QStringLiteral("</ul>");
+}
+
+QString FiscalTermosExportService::htmlDia(const QString& day, int orderCount, const QStringList& rows) {
+    const QString d = escapeHtml(day);
+    return QStringLiteral(
+               "<!DOCTYPE html>\n<html lang=\"pt-BR\">\n<head>\n<meta charset=\"utf-8\">\n<title>Export "
+               "fiscal — ") +
+           d +
+           QStringLiteral(
+               "</title>\n<style>\nbody { font-family: system-ui, sans-serif; margin: 24px; }\n"
+               "table { width: 100%; border-collapse: collapse; }\n"
+               "th, td { border: 1px solid #ccc; padding: 4px 6px; vertical-align: top; }\n"
+               "th { background: #eee; text-align: left; }\n.muted { color: #777; }\n"
+               "ul.itens { margin: 4px 0 0 16px; padding: 0; font-size: 12px; }\n"
+               "td.num { text-align: right; }\n</style>\n</head>\n<body>\n<h1>Export fiscal · ") +
+           d + QStringLiteral("</h1>\n<p class=\"muted\">") + QString::number(orderCount) +
+           QStringLiteral(
+               " pedido(s) de compra · termo digital quando existir;<br>\nsem termo gera pedido.pdf com "
+               "itens · itens.csv em cada pasta · fase 1 (sem fotos)</p>\n<table>\n<tr><th>Pedido</th>"
+               "<th>Data/hora</th><th>Cliente/fornecedor</th><th>Total</th><th>Itens</th><th>Termo</th>"
+               "<th>Arquivo principal</th><th>Itens</th></tr>\n") +
+           rows.join(QString()) + QStringLiteral("</table>\n</body>\n</html>\n");
+}
+
+QString FiscalTermosExportService::readmeText(const QDateTime& now, int orders, int days) {
+    const QStringList lines = {
+        QStringLiteral("Export fiscal Varkendal — termos + itens (fase 1)"),
+        QStringLiteral("Gerado em: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
+        QStringLiteral("Pedidos de compra no filtro: ") + QString::number(orders),
+        QStringLiteral("Dias: ") + QString::number(days),
+        QString(),
+        QStringLiteral("Estrutura: uma pasta por dia → pedidos/{numero}/"),
+        QStringLiteral("  · termo.pdf (quando houver anexo tipo=termo)"),
+        QStringLiteral("  · pedido.pdf com cabeçalho + itens (sempre quando não há termo;"),
+        QStringLiteral("    também gerado se o download do termo falhar)"),
+        QStringLiteral("  · itens.csv com as linhas do pedido (sempre)"),
+        QStringLiteral("Fotos não são incluídas nesta fase."),
+    };
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+std::optional<QString> FiscalTermosExportService::tryZip(const QString& folder) {
+    try {
+        return fted::zipFolder(folder);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+QCoro::Task<FiscalTermosExportResult> FiscalTermosExportService::exportarComprasComTermos(
+    Progress progress, QList<OrderSummary> orders) {
+    const auto report = [&](const QString& status, double fraction) {
+        if (progress) progress(status, fraction);
+    };
+    if (orders.isEmpty()) fted::fail(QStringLiteral("Nenhum pedido de compra no período."));
+    const QDateTime now = Clock::instance().now();
+    const QString base = m_baseFolder.value_or(QDir::tempPath());
+    const QString folder = fted::inside(
+        base, QStringLiteral("Varkendal_ExportFiscal_") + now.toString(QStringLiteral("yyyyMMdd_HHmmss")));
+    if (QFileInfo::exists(folder) && !QDir(folder).removeRecursively())
+        fted::fail(QStringLiteral("Não foi possível substituir a pasta ") + folder);
+    fted::makeDir(folder);
+
+    QMap<QString, QList<OrderSummary>> byDay;  // keys sorted as text: "sem_data" after every date
+    for (const OrderSummary& order : orders) byDay[diaDe(order)].append(order);
+    FiscalTermosExportResult result;
+    result.caminhoPasta = folder;
+    result.totalPedidos = int(orders.size());
+    result.dias = int(byDay.size());
+    fted::writeFile(fted::inside(folder, QStringLiteral("README_LEIA-ME.txt")),
+                    readmeText(now, result.totalPedidos, result.dias).toUtf8());
+
+    const double total = result.totalPedidos;
+    int n = 0;
+    int pdfs = 0;
+    for (auto day = byDay.begin(); day != byDay.end(); ++day) {
+        QList<OrderSummary>& list = day.value();
+        ordenarDia(list);
+        report(QStringLiteral("Carregando itens do dia ") + day.key() + QStringLiteral("..."), n / total);
+        QStringList numbers;
+        for (const OrderSummary& order : list) numbers << order.orderNumber;
+        const QMap<QString, QList<JsonObject>> itemsByOrder =
+            co_await m_dataSource.fetchOrderItemsBatch(numbers);
+        co_await fted::pause();
+        const QString dayFolder = fted::inside(folder, limparNome(day.key()));
+        const QString pedidosFolder = fted::inside(dayFolder, QStringLiteral("pedidos"));
+        fted::makeDir(pedidosFolder);
+
+        QString manifest = QStringLiteral(
+            "numero_pedido;data_hora;cliente;total;qtd_itens;tem_termo;arquivo_principal;arquivo_itens\n");
+        QStringList rows;
+        for (const OrderSummary& order : list) {
+            ++n;
+            report(QStringLiteral("Dia ") + day.key() + QStringLiteral(" · pedido ") + order.orderNumber +
+                       QStringLiteral(" (") + QString::number(n) + QLatin1Char('/') +
+                       QString::number(result.totalPedidos) + QLatin1Char(')'),
+                   n / total);
+            const QString orderName = limparNome(order.orderNumber);
+            const QString orderFolder = fted::inside(pedidosFolder, orderName);
+            fted::makeDir(orderFolder);
+            QList<JsonObject> items;
+            if (itemsByOrder.contains(order.orderNumber))
+                items = itemsByOrder.value(order.orderNumber);
+            else
+                items = itemsByOrder.value(order.orderNumber.trimmed());
+            writeItensCsv(orderFolder, order, items);
+
+            const QList<JsonObject> attachments =
+                co_await m_dataSource.fetchOrderAttachments(order.orderNumber);
+            co_await fted::pause();
+            std::optional<JsonObject> termo;
+            for (const JsonObject& a : attachments) {
+                const QString tipo =
+                    a.contains("tipo") ? fted::textOf(a, {"tipo"}) : fted::textOf(a, {"type"});
+                if (tipo.trimmed().toLower() == u"termo") {
+                    termo = a;
+                    break;
+                }
+            }
+            QString mainFile;
+            bool comTermo = false;
+            if (termo) {
+                QString name = fted::textOf(*termo, {"nome", "name", "filename"}).trimmed();
+                if (name.isEmpty()) name = QStringLiteral("termo.pdf");
+                QString address = fted::textOf(*termo, {"content_url", "contentUrl", "url"}).trimmed();
+                const std::optional<QByteArray> bytes = co_await m_dataSource.fetchOrderAttachmentImageBytes(
+                    name, address.isEmpty() ? std::nullopt : std::optional<QString>(address),
+                    order.orderNumber);
+                co_await fted::pause();
+                if (bytes && !bytes->isEmpty()) {
+                    QString fileName = name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
+                                           ? name
+                                           : name + QStringLiteral(".pdf");
+                    fileName = limparNome(fileName);
+                    fted::writeFile(fted::inside(orderFolder, fileName), *bytes);
+                    mainFile = QStringLiteral("pedidos/") + orderName + QLatin1Char('/') + fileName;
+                    comTermo = true;
+                    ++result.comTermo;
+                }
+            }
+            if (!comTermo) {
+                fted::writeFile(fted::inside(orderFolder, QStringLiteral("pedido.pdf")),
+                                buildPedidoPdf(items, order));
+                mainFile = QStringLiteral("pedidos/") + orderName + QStringLiteral("/pedido.pdf");
+                ++result.semTermo;
+                ++pdfs;
+            }
+            const QString itensFile = QStringLiteral("pedidos/") + orderName + QStringLiteral("/itens.csv");
+            const QString totalText = numeroCsv(order.total, 2);
+            manifest += order.orderNumber + QLatin1Char(';') + fted::dataHora(order) + QLatin1Char(';') +
+                        QString(order.clientName).replace(QLatin1Char(';'), QLatin1Char(',')) +
+                        QLatin1Char(';') + totalText + QLatin1Char(';') + QString::number(items.size()) +
+                        QLatin1Char(';') + (comTermo ? QStringLiteral("sim") : QStringLiteral("nao")) +
+                        QLatin1Char(';') + mainFile + QLatin1Char(';') + itensFile + QLatin1Char('\n');
+            rows << QStringLiteral("<tr><td>") + escapeHtml(order.orderNumber) + QStringLiteral("</td><td>") +
+                        escapeHtml(fted::dataHora(order)) + QStringLiteral("</td><td>") +
+                        escapeHtml(order.clientName) + QStringLiteral("</td><td class=\"num\">") +
+                        escapeHtml(totalText) + QStringLiteral("</td><td class=\"num\">") +
+                        QString::number(items.size()) + QStringLiteral("</td><td>") +
+                        (comTermo ? QStringLiteral("Sim") : QStringLiteral("Não → PDF do pedido")) +
+                        QStringLiteral("</td><td><a href=\"") + escapeHtml(mainFile) + QStringLiteral("\">") +
+                        escapeHtml(mainFile) + QStringLiteral("</a></td><td><a href=\"") +
+                        escapeHtml(itensFile) + QStringLiteral("\">itens.csv</a><br>") +
+                        htmlItensSummary(items) + QStringLiteral("</td></tr>\n");
+        }
+        fted::writeFile(fted::inside(dayFolder, QStringLiteral("manifesto.csv")), manifest.toUtf8());
+        fted::writeFile(fted::inside(dayFolder, QStringLiteral("indice.html")),
+                        htmlDia(day.key(), int(list.size()), rows).toUtf8());
+    }
+    const QString resumo =
+        QStringLiteral("Pedidos processados: ") + QString::number(result.totalPedidos) +
+        QStringLiteral("\nCom termo baixado: ") + QString::number(result.comTermo) +
+        QStringLiteral("\nSem termo (PDF do pedido gerado): ") + QString::number(result.semTermo) +
+        QStringLiteral("\nPDFs de pedido gerados: ") + QString::number(pdfs) +
+        QStringLiteral("\nPastas por dia: ") + QString::number(result.dias) +
+        QStringLiteral("\nCada pasta de pedido contém itens.csv com as linhas do pedido.\n");
+    fted::writeFile(fted::inside(folder, QStringLiteral("resumo.txt")), resumo.toUtf8());
+
+    report(QStringLiteral("Compactando pacote..."), 0.98);
+    // The zip runs off the interface thread.
+    result.caminhoZip =
+        co_await QtConcurrent::run([folder] { return FiscalTermosExportService::tryZip(folder); });
+    report(QStringLiteral("Concluído"), 1.0);
+    co_return result;
+}
+
+}  // namespace vk

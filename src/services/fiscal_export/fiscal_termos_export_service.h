@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/json/json_object.h"
+#include "domain/entities/order_summary.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace vk {
+
+class SalesLocalDataSource;
+
+struct FiscalTermosExportResult {
+    QString caminhoPasta;
+    std::optional<QString> caminhoZip;  // none when the zip could not be made
+    int totalPedidos = 0;
+    int comTermo = 0;
+    int semTermo = 0;
+    int dias = 0;
+};
+
+// Packs purchase orders for the accountant: one folder per day, in it one folder per order
+// with its signed term PDF (else a PDF of the order with its lines) and a CSV of its lines, a
+// manifest CSV and an HTML index per day, a README, a summary and a zip of the whole tree.
+// Requests run one after the other with a 120 ms pause after each, on the program's clock.
+// Every file is written inside the export folder: names from the data are cleaned first and
+// every path is checked to stay under the folder.
+class FiscalTermosExportService {
+  public:
+    using Progress = std::function<void(const QString& status, double fraction)>;
+
+    // baseFolder: where the export folder goes; the system's temporary folder when none.
+    explicit FiscalTermosExportService(SalesLocalDataSource& dataSource,
+                                       std::optional<QString> baseFolder = std::nullopt);
+
+    // Throws std::runtime_error with the Portuguese message on an empty list ("Nenhum pedido
+    // de compra no período.") and on a file-system failure.
+    QCoro::Task<FiscalTermosExportResult> exportarComprasComTermos(Progress progress,
+                                                                   QList<OrderSummary> orders);
+
+    // The day key of an order: "yyyy-MM-dd", or "sem_data" without a timestamp.
+    static QString diaDe(const OrderSummary& order);
+    // The orders of a day in export order: by timestamp, then by number as text; undated last.
+    static void ordenarDia(QList<OrderSummary>& orders);
+    // A name fit for one folder or file inside the export folder.
+    static QString limparNome(const QString& name);
+    // "itens.csv" of an order, header included, lines ended by a line feed.
+    static QString itensCsv(const OrderSummary& order, const QList<JsonObject>& items);
+    static void writeItensCsv(const QString& orderFolder, const OrderSummary& order,
+                              const QList<JsonObject>& items);
+    static QByteArray buildPedidoPdf(const QList<JsonObject>& items, const OrderSummary& order);
+    static QString htmlItensSummary(const QList<JsonObject>& items);
+    static QString htmlDia(const QString& day, int orderCount, const QStringList& rows);
+    // The folder's contents zipped beside it (folder + ".zip"); none when it could not be made.
+    static std::optional<QString> tryZip(const QString& folder);
+    static QString escapeHtml(const QString& text);
+    // A number with that many decimals, a decimal comma and no thousands separator.
+    static QString numeroCsv(double value, int decimals);
+    static QString readmeText(const QDateTime& now, int orders, int days);
+
+  private:
+    SalesLocalDataSource& m_dataSource;
+    std::optional<QString> m_baseFolder;
+};
+
+}  // namespace vk
