@@ -21,6 +21,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace vk {
@@ -394,9 +395,12 @@ QCoro::Task<FiscalTermosExportResult> FiscalTermosExportService::exportarCompras
     fted::writeFile(fted::inside(folder, QStringLiteral("resumo.txt")), resumo.toUtf8());
 
     report(QStringLiteral("Compactando pacote..."), 0.98);
-    // The zip runs off the interface thread.
-    result.caminhoZip =
-        co_await QtConcurrent::run([folder] { return FiscalTermosExportService::tryZip(folder); });
+    // The zip runs off the interface thread; its path comes back through a shared slot.
+    auto zipped = std::make_shared<std::optional<QString>>();
+    QFuture<void> zipping =
+        QtConcurrent::run([folder, zipped] { *zipped = FiscalTermosExportService::tryZip(folder); });
+    co_await zipping;
+    result.caminhoZip = *zipped;
     report(QStringLiteral("Concluído"), 1.0);
     co_return result;
 }

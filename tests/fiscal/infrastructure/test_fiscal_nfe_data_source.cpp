@@ -262,8 +262,9 @@ class FiscalNfeDataSourceTest : public QObject {
             QVERIFY(!r.hasHeader("Idempotency-Key"));
             QVERIFY(r.hasHeader("X-Session-Token"));
         }
-        // Only the three PUTs asked for the typed code.
-        QCOMPARE(confirm.context->asked, 3);
+        // Only the PUTs ask for the typed code; the first confirmation grants the general scope
+        // for a while, so the two after it go through without asking.
+        QCOMPARE(confirm.context->asked, 1);
     }
 
     void readsUseTheirPaths() {

@@ -275,7 +275,8 @@ QCoro::Task<void> FiscalMsDevScreen::pickCert() {
     const QPointer<FiscalMsDevScreen> self(this);
     QStringList extensions;
     extensions << QStringLiteral("pfx") << QStringLiteral("p12");
-    std::optional<PickedFile> file = co_await m_picker->pickOne(this, QStringLiteral("Certificado A1"), extensions);
+    std::optional<PickedFile> file =
+        co_await m_picker->pickOne(this, QStringLiteral("Certificado A1"), extensions);
     if (!self || !file) co_return;
     QByteArray bytes = file->bytes;
     if (bytes.isEmpty() && !file->path.isEmpty()) {

@@ -22,6 +22,9 @@ namespace vk {
 
 namespace fiscal_emitente_screen_detail {
 
+// The form's grid: six equal columns, so halves and thirds of a row both fall on them.
+constexpr int kColumns = 6;
+
 QComboBox* choiceBox(const QList<QPair<int, QString>>& options, QWidget* parent) {
     auto* box = new QComboBox(parent);
     for (const auto& [value, text] : options) box->addItem(text, value);
@@ -63,19 +66,21 @@ FiscalEmitenteScreen::FiscalEmitenteScreen(FiscalNfeDataSource& dataSource, std:
     grid->setContentsMargins(24, 16, 24, 24);
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(4);
+    constexpr int kColumns = fesd::kColumns;
+    for (int c = 0; c < kColumns; ++c) grid->setColumnStretch(c, 1);
 
     m_message =
         form_parts::errorLine(QStringLiteral("fiscalEmitenteMensagem"), VarkenDialog::errorColor(), body);
     m_message->setWordWrap(true);
     int row = 0;
-    grid->addWidget(m_message, row++, 0, 1, 3);
+    grid->addWidget(m_message, row++, 0, 1, kColumns);
 
     // A caption over its field, in the columns given.
     const auto place = [&](QWidget* field, const QString& caption, int r, int col, int span) {
         grid->addWidget(form_parts::caption(caption, body), r, col, 1, span);
         grid->addWidget(field, r + 1, col, 1, span);
     };
-    const auto text = [&](const char* key, const QString& caption, int col = 0, int span = 3) {
+    const auto text = [&](const char* key, const QString& caption, int col = 0, int span = fesd::kColumns) {
         auto* edit = new QLineEdit(body);
         edit->setObjectName(QStringLiteral("fiscalEmitente_") + QLatin1String(key));
         edit->setAccessibleName(caption);
@@ -92,12 +97,12 @@ FiscalEmitenteScreen::FiscalEmitenteScreen(FiscalNfeDataSource& dataSource, std:
     m_crt = fesd::choiceBox(FiscalEmitenteController::opcoesCrt(), body);
     m_crt->setObjectName(QStringLiteral("fiscalEmitenteCrt"));
     m_crt->setAccessibleName(QStringLiteral("CRT (regime)"));
-    place(m_crt, QStringLiteral("CRT (regime)"), row, 0, 3);
+    place(m_crt, QStringLiteral("CRT (regime)"), row, 0, kColumns);
     row += 2;
     m_ambiente = fesd::choiceBox(FiscalEmitenteController::opcoesAmbiente(), body);
     m_ambiente->setObjectName(QStringLiteral("fiscalEmitenteAmbiente"));
     m_ambiente->setAccessibleName(QStringLiteral("Ambiente padrao"));
-    place(m_ambiente, QStringLiteral("Ambiente padrao"), row, 0, 3);
+    place(m_ambiente, QStringLiteral("Ambiente padrao"), row, 0, kColumns);
     row += 2;
     text("ie", QStringLiteral("IE"));
     row += 2;
@@ -109,38 +114,16 @@ FiscalEmitenteScreen::FiscalEmitenteScreen(FiscalNfeDataSource& dataSource, std:
     text("logradouro", QStringLiteral("Logradouro"));
     row += 2;
     // "Numero" and "CEP" share the row in equal halves; "UF" and "cMun" one third to two.
-    auto* numeroCep = new QWidget(body);
-    auto* numeroCepGrid = new QGridLayout(numeroCep);
-    numeroCepGrid->setContentsMargins(0, 0, 0, 0);
-    numeroCepGrid->setHorizontalSpacing(12);
-    numeroCepGrid->setVerticalSpacing(4);
-    const auto pair = [&](QGridLayout* g, const char* key, const QString& caption, int col) {
-        auto* edit = new QLineEdit(g->parentWidget());
-        edit->setObjectName(QStringLiteral("fiscalEmitente_") + QLatin1String(key));
-        edit->setAccessibleName(caption);
-        m_fields.insert(QLatin1String(key), edit);
-        g->addWidget(form_parts::caption(caption, g->parentWidget()), 0, col);
-        g->addWidget(edit, 1, col);
-    };
-    pair(numeroCepGrid, "numero", QStringLiteral("Numero"), 0);
-    pair(numeroCepGrid, "cep", QStringLiteral("CEP"), 1);
-    numeroCepGrid->setColumnStretch(0, 1);
-    numeroCepGrid->setColumnStretch(1, 1);
-    grid->addWidget(numeroCep, row++, 0, 1, 3);
+    text("numero", QStringLiteral("Numero"), 0, 3);
+    text("cep", QStringLiteral("CEP"), 3, 3);
+    row += 2;
     text("bairro", QStringLiteral("Bairro"));
     row += 2;
     text("municipio", QStringLiteral("Municipio"));
     row += 2;
-    auto* ufMun = new QWidget(body);
-    auto* ufMunGrid = new QGridLayout(ufMun);
-    ufMunGrid->setContentsMargins(0, 0, 0, 0);
-    ufMunGrid->setHorizontalSpacing(12);
-    ufMunGrid->setVerticalSpacing(4);
-    pair(ufMunGrid, "uf", QStringLiteral("UF"), 0);
-    pair(ufMunGrid, "codigo_municipio", QStringLiteral("cMun (IBGE)"), 1);
-    ufMunGrid->setColumnStretch(0, 1);
-    ufMunGrid->setColumnStretch(1, 2);
-    grid->addWidget(ufMun, row++, 0, 1, 3);
+    text("uf", QStringLiteral("UF"), 0, 2);
+    text("codigo_municipio", QStringLiteral("cMun (IBGE)"), 2, 4);
+    row += 2;
     text("email", QStringLiteral("E-mail"));
     row += 2;
 
@@ -149,7 +132,7 @@ FiscalEmitenteScreen::FiscalEmitenteScreen(FiscalNfeDataSource& dataSource, std:
     m_save->setDefault(true);
     m_save->setProperty("vkButton", QStringLiteral("filled"));
     grid->setRowMinimumHeight(row++, 12);
-    grid->addWidget(m_save, row++, 0, 1, 3);
+    grid->addWidget(m_save, row++, 0, 1, kColumns);
     grid->setRowStretch(row, 1);
 
     area->setWidget(outer);
