@@ -154,7 +154,7 @@ class HistoricoRetiradasTabTest : public QObject {
                  (QStringList{"Detergente|Qtd 1.5", "Luva de raspa|Qtd 2", "Luva de raspa|Qtd 1",
                               "Luva de raspa|Qtd 1", "Detergente|Qtd 3"}));
         QCOMPARE(d::counts(tab), (QStringList{"5", "1", "3"}));
-        QCOMPARE(tab->rows()[1]->subtitleLabel()->text(),
+        QCOMPARE(tab->rows()[1]->subtitleLabel()->toolTip(),
                  QStringLiteral("EPI • João Araújo • Crachá: 0042 • EPIs"));
         QCOMPARE(test::emptyIcons(&screen), QStringList{});
         QCOMPARE(test::cutLabels(&screen), QStringList{});
@@ -191,7 +191,10 @@ class HistoricoRetiradasTabTest : public QObject {
         test::grabToPng(edit, QStringLiteral("supplies_editar_retirada_light"));
         test::replaceText(edit->quantidadeField(), QStringLiteral("1,5"));
         test::click(edit->salvarButton());
-        QVERIFY(test::waitFor([&] { return d::shownDialog("Editar retirada") == nullptr && d::idle(tab); }));
+        QVERIFY(test::waitFor([&] {
+            return d::shownDialog("Editar retirada") == nullptr && d::idle(tab) &&
+                   h.fx.server.requestsTo("GET", "/api/supplies/stock/movements").size() == 2;
+        }));
         const auto puts = h.fx.server.requestsTo("PUT", "/api/supplies/stock/movements/1");
         QCOMPARE(puts.size(), 1);
         QCOMPARE(

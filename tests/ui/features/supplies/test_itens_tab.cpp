@@ -148,7 +148,7 @@ class ItensTabScreenTest : public QObject {
         QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Retirar: Luva de raspa"));
         QCOMPARE(dialog->saldoLabel()->text(), QStringLiteral("Saldo atual: 10.0"));
         QVERIFY(!dialog->variacaoCombo());
-        QVERIFY(dialog->quantidadeField()->hasFocus());
+        QCOMPARE(dialog->focusWidget(), static_cast<QWidget*>(dialog->quantidadeField()));
         QVERIFY(!dialog->funcionarioCombo()->isVisibleTo(dialog));
         d::pick(dialog->tipoCombo(), 1);
         QCOMPARE(dialog->tipoCombo()->currentText(), QStringLiteral("EPI (Entrega ao Colaborador)"));
