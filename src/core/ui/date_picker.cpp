@@ -6,6 +6,7 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -27,9 +28,24 @@ QString& lastHelpText() {
     return text;
 }
 
+QString& lastConfirmText() {
+    static QString text;
+    return text;
+}
+
 TimePickerAnswer& timeAnswerForTests() {
     static TimePickerAnswer answer;
     return answer;
+}
+
+DateRangePickerAnswer& rangeAnswerForTests() {
+    static DateRangePickerAnswer answer;
+    return answer;
+}
+
+DateRangePickerTexts& lastRangeTexts() {
+    static DateRangePickerTexts texts;
+    return texts;
 }
 
 // The modal window both pickers open over the context's window.
@@ -41,16 +57,50 @@ QDialog* pickerDialog(QWidget* context, const QString& name, const QString& titl
     return dialog;
 }
 
-// The picker's own widget above "Cancelar" and "OK".
-void addPickerBody(QDialog* dialog, QWidget* body) {
+// The picker's own widget above "Cancelar" and "OK" (or the texts given); answers the confirm
+// button.
+QPushButton* addPickerBody(QDialog* dialog, QWidget* body,
+                           const QString& cancelText = QStringLiteral("Cancelar"),
+                           const QString& confirmText = QStringLiteral("OK")) {
     auto* layout = new QVBoxLayout(dialog);
     layout->addWidget(body);
     auto* buttons = new QDialogButtonBox(dialog);
-    buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(cancelText, QDialogButtonBox::RejectRole);
+    QPushButton* confirm = buttons->addButton(confirmText, QDialogButtonBox::AcceptRole);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(buttons);
+    return confirm;
+}
+
+// A pt_BR calendar between first and last opening on the initial day.
+QCalendarWidget* pickerCalendar(QWidget* parent, const QString& name, QDate initial, QDate first,
+                                QDate last) {
+    auto* calendar = new QCalendarWidget(parent);
+    calendar->setObjectName(name);
+    calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    calendar->setFirstDayOfWeek(Qt::Sunday);
+    calendar->setGridVisible(false);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setDateRange(first, last);
+    calendar->setSelectedDate(initial.isValid() ? initial : QDate::currentDate());
+    // The calendar paints its navigation bar in the highlight colour, but the app's tool-button
+    // ink is meant for the window colour and vanished there: the month and year take the
+    // highlight's own text colour.
+    const QColor bar = calendar->palette().color(QPalette::Highlight);
+    const QColor ink = readableOn(calendar->palette().color(QPalette::HighlightedText), bar);
+    calendar->setStyleSheet(
+        QStringLiteral("#qt_calendar_navigationbar QToolButton { color: %1; }").arg(ink.name()));
+    return calendar;
+}
+
+QLabel* boldLabel(const QString& text, const QString& name, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
 }
 
 // Shows the picker and answers whether it closed on "OK" (false also when it was destroyed).
@@ -95,37 +145,24 @@ QString lastDatePickerHelpText() {
     return date_picker_detail::lastHelpText();
 }
 
+QString lastDatePickerConfirmText() {
+    return date_picker_detail::lastConfirmText();
+}
+
 QCoro::Task<std::optional<QDate>> pickDate(QWidget* context, QDate initial, QDate first, QDate last,
-                                           QString helpText) {
+                                           QString helpText, QString cancelText, QString confirmText) {
     date_picker_detail::lastHelpText() = helpText;
+    date_picker_detail::lastConfirmText() = confirmText;
     if (const DatePickerAnswer& answer = date_picker_detail::answerForTests())
         co_return answer(initial, first, last);
     const QString title = helpText.isEmpty() ? QStringLiteral("Selecionar data") : helpText;
     QPointer<QDialog> dialog =
         date_picker_detail::pickerDialog(context, QStringLiteral("datePickerDialog"), title);
     QLabel* help = nullptr;
-    if (!helpText.isEmpty()) {
-        help = new QLabel(helpText, dialog);
-        help->setObjectName(QStringLiteral("datePickerHelp"));
-        QFont font = help->font();
-        font.setBold(true);
-        help->setFont(font);
-    }
-    auto* calendar = new QCalendarWidget(dialog);
-    calendar->setObjectName(QStringLiteral("datePickerCalendar"));
-    calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    calendar->setFirstDayOfWeek(Qt::Sunday);
-    calendar->setGridVisible(false);
-    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    calendar->setDateRange(first, last);
-    calendar->setSelectedDate(initial.isValid() ? initial : QDate::currentDate());
-    // The calendar paints its navigation bar in the highlight colour, but the app's tool-button
-    // ink is meant for the window colour and vanished there: the month and year take the
-    // highlight's own text colour.
-    const QColor bar = calendar->palette().color(QPalette::Highlight);
-    const QColor ink = readableOn(calendar->palette().color(QPalette::HighlightedText), bar);
-    calendar->setStyleSheet(
-        QStringLiteral("#qt_calendar_navigationbar QToolButton { color: %1; }").arg(ink.name()));
+    if (!helpText.isEmpty())
+        help = date_picker_detail::boldLabel(helpText, QStringLiteral("datePickerHelp"), dialog);
+    QCalendarWidget* calendar = date_picker_detail::pickerCalendar(
+        dialog, QStringLiteral("datePickerCalendar"), initial, first, last);
     QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
     QWidget* body = calendar;
     if (help) {
@@ -135,10 +172,63 @@ QCoro::Task<std::optional<QDate>> pickDate(QWidget* context, QDate initial, QDat
         column->addWidget(help);
         column->addWidget(calendar);
     }
-    date_picker_detail::addPickerBody(dialog, body);
+    date_picker_detail::addPickerBody(dialog, body, cancelText, confirmText);
     const bool accepted = co_await date_picker_detail::openUntilAnswered(dialog.data());
     std::optional<QDate> picked;
     if (accepted && dialog) picked = calendar->selectedDate();
+    if (dialog) dialog->deleteLater();
+    co_return picked;
+}
+
+void setDateRangePickerAnswerForTests(DateRangePickerAnswer answer) {
+    date_picker_detail::rangeAnswerForTests() = std::move(answer);
+}
+
+DateRangePickerTexts lastDateRangePickerTexts() {
+    return date_picker_detail::lastRangeTexts();
+}
+
+QCoro::Task<std::optional<std::pair<QDate, QDate>>> pickDateRange(QWidget* context, QDate initialStart,
+                                                                  QDate initialEnd, QDate first, QDate last,
+                                                                  DateRangePickerTexts texts) {
+    namespace d = date_picker_detail;
+    d::lastRangeTexts() = texts;
+    if (const DateRangePickerAnswer& answer = d::rangeAnswerForTests())
+        co_return answer(initialStart, initialEnd, first, last);
+    const QString title = texts.helpText.isEmpty() ? QStringLiteral("Selecionar período") : texts.helpText;
+    QPointer<QDialog> dialog = d::pickerDialog(context, QStringLiteral("dateRangePickerDialog"), title);
+    auto* body = new QWidget(dialog);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    if (!texts.helpText.isEmpty())
+        column->addWidget(d::boldLabel(texts.helpText, QStringLiteral("dateRangePickerHelp"), body));
+    auto* row = new QHBoxLayout;
+    QCalendarWidget* calendars[2] = {};
+    const QString names[2] = {QStringLiteral("dateRangePickerStart"), QStringLiteral("dateRangePickerEnd")};
+    const QString captions[2] = {QStringLiteral("Início"), QStringLiteral("Fim")};
+    const QDate initials[2] = {initialStart, initialEnd.isValid() ? initialEnd : initialStart};
+    for (int i = 0; i < 2; ++i) {
+        auto* side = new QVBoxLayout;
+        side->addWidget(new QLabel(captions[i], body));
+        calendars[i] = d::pickerCalendar(body, names[i], initials[i], first, last);
+        side->addWidget(calendars[i]);
+        row->addLayout(side);
+    }
+    column->addLayout(row);
+    QPushButton* confirm = d::addPickerBody(dialog, body, texts.cancelText, texts.confirmText);
+    QCalendarWidget* startCalendar = calendars[0];
+    QCalendarWidget* endCalendar = calendars[1];
+    // The last day follows the first: it can never be chosen before it.
+    const auto follow = [startCalendar, endCalendar, last] {
+        endCalendar->setDateRange(startCalendar->selectedDate(), last);
+    };
+    follow();
+    QObject::connect(startCalendar, &QCalendarWidget::selectionChanged, dialog, follow);
+    confirm->setDefault(true);
+    const bool accepted = co_await d::openUntilAnswered(dialog.data());
+    std::optional<std::pair<QDate, QDate>> picked;
+    if (accepted && dialog)
+        picked = std::make_pair(startCalendar->selectedDate(), endCalendar->selectedDate());
     if (dialog) dialog->deleteLater();
     co_return picked;
 }

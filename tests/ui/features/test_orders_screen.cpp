@@ -12,6 +12,8 @@
 #include "presentation/features/orders/utils/order_attachments_rules.h"
 #include "presentation/features/orders/utils/orders_list_rules.h"
 #include "presentation/features/orders/view/order_attachments_sheet.h"
+#include "presentation/features/orders/view/orders_client_fidelizacao_tab.h"
+#include "presentation/features/orders/view/orders_client_gains_tab.h"
 #include "presentation/features/orders/view/orders_screen.h"
 #include "presentation/features/orders/view/orders_view_factory.h"
 #include "presentation/features/orders/widgets/order_kind_colors.h"
@@ -234,6 +236,25 @@ class OrdersScreenTest : public QObject {
         QTest::mouseClick(m_screen->listView()->viewport(), Qt::LeftButton, {},
                           QPoint(r.left() + 40, r.center().y()));
         QCOMPARE(m_navigator->pushed, QStringList{QStringLiteral("/sales/orders/pedido?numero=100")});
+    }
+
+    // The client gains and loyalty tabs are built on their first visit, in place of a placeholder.
+    void theAnalysisTabsAreBuiltOnTheirFirstVisit() {
+        m_fx->server.onJson("GET", "/api/orders/client-gains", 200,
+                            QByteArray(R"({"resumo":{"novosCadastros":3}})"));
+        m_fx->server.onJson("GET", "/api/orders/client-fidelizacao", 200,
+                            QByteArray(R"({"resumo":{"totalBase":4}})"));
+        open();
+        QVERIFY(!m_screen->findChild<OrdersClientGainsTab*>());
+        m_screen->tabBar()->setCurrentIndex(2);
+        QVERIFY(test::waitFor([this] { return m_screen->findChild<OrdersClientGainsTab*>() != nullptr; }));
+        m_screen->tabBar()->setCurrentIndex(3);
+        QVERIFY(
+            test::waitFor([this] { return m_screen->findChild<OrdersClientFidelizacaoTab*>() != nullptr; }));
+        QVERIFY(test::waitFor([this] {
+            return m_fx->server.requestsTo("GET", "/api/orders/client-gains").size() == 1 &&
+                   m_fx->server.requestsTo("GET", "/api/orders/client-fidelizacao").size() == 1;
+        }));
     }
 
     void looks_data() {

@@ -135,6 +135,51 @@ class DatePickerTest : public QObject {
         QCOMPARE(test::await(std::move(plain)), std::optional<QDate>());
     }
 
+    // The range picker: two calendars under the help text, the last day never before the first,
+    // the buttons as the caller words them.
+    void aRangeIsPickedInOneWindow_data() { looks_data(); }
+    void aRangeIsPickedInOneWindow() {
+        using namespace test_date_picker_detail;
+        QFETCH(QString, look);
+        applyLook(look);
+        DateRangePickerTexts texts;
+        texts.helpText = QStringLiteral("Selecione o periodo");
+        texts.confirmText = QStringLiteral("Aplicar");
+        auto task = pickDateRange(m_window.get(), QDate(2026, 3, 1), QDate(2026, 3, 20), QDate(2020, 1, 1),
+                                  QDate(2026, 3, 21), texts);
+        QDialog* dialog = openPicker(QStringLiteral("dateRangePickerDialog"));
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Selecione o periodo"));
+        QCOMPARE(lastDateRangePickerTexts().confirmText, QStringLiteral("Aplicar"));
+        auto* help = dialog->findChild<QLabel*>(QStringLiteral("dateRangePickerHelp"));
+        QVERIFY(help && help->isVisibleTo(dialog));
+        auto* start = dialog->findChild<QCalendarWidget*>(QStringLiteral("dateRangePickerStart"));
+        auto* end = dialog->findChild<QCalendarWidget*>(QStringLiteral("dateRangePickerEnd"));
+        QVERIFY(start && end);
+        QCOMPARE(start->selectedDate(), QDate(2026, 3, 1));
+        QCOMPARE(end->selectedDate(), QDate(2026, 3, 20));
+        QCOMPARE(end->maximumDate(), QDate(2026, 3, 21));
+        QVERIFY(button(dialog, QStringLiteral("Cancelar")));
+        start->setSelectedDate(QDate(2026, 3, 10));
+        QCOMPARE(end->minimumDate(), QDate(2026, 3, 10));
+        end->setSelectedDate(QDate(2026, 3, 5));  // before the first day: not taken
+        QVERIFY(end->selectedDate() >= QDate(2026, 3, 10));
+        end->setSelectedDate(QDate(2026, 3, 12));
+        test::grabToPng(dialog, QStringLiteral("date_range_picker_") + look);
+        QTest::mouseClick(button(dialog, QStringLiteral("Aplicar")), Qt::LeftButton);
+        QCOMPARE(
+            test::await(std::move(task)),
+            (std::optional<std::pair<QDate, QDate>>(std::make_pair(QDate(2026, 3, 10), QDate(2026, 3, 12)))));
+
+        auto cancelled = pickDateRange(m_window.get(), QDate(2026, 3, 1), QDate(2026, 3, 2),
+                                       QDate(2020, 1, 1), QDate(2026, 3, 21), texts);
+        dialog = openPicker(QStringLiteral("dateRangePickerDialog"));
+        QVERIFY(dialog);
+        QTest::mouseClick(button(dialog, QStringLiteral("Cancelar")), Qt::LeftButton);
+        QVERIFY(!test::await(std::move(cancelled)));
+    }
+
     // The calendar opens on the given day, in Portuguese, its month and year readable; arrows
     // move the day and Enter takes it, Esc gives nothing.
     void dateIsPickedWithArrows_data() { looks_data(); }

@@ -271,9 +271,11 @@ class ClientHistoryPanelTest : public QObject {
         QVERIFY(settled());
         int asked = 0;
         QStringList helps;
+        QStringList confirms;
         setDatePickerAnswerForTests([&](QDate, QDate first, QDate last) -> std::optional<QDate> {
             ++asked;
             helps.append(lastDatePickerHelpText());
+            confirms.append(lastDatePickerConfirmText());
             if (asked == 1) {
                 Q_ASSERT(first == QDate(2021, 1, 1) && last == QDate(2027, 12, 31));
                 return QDate(2026, 3, 1);
@@ -290,6 +292,7 @@ class ClientHistoryPanelTest : public QObject {
         }));
         QCOMPARE(helps, (QStringList{QStringLiteral("Selecione a data inicial"),
                                      QStringLiteral("Selecione a data final")}));
+        QCOMPARE(confirms, (QStringList{QStringLiteral("Próximo"), QStringLiteral("Aplicar")}));
         QCOMPARE(panel->controller()->state().filter, ClientHistoryFilter::all);
 
         asked = 0;

@@ -276,12 +276,14 @@ QCoro::Task<void> ClientHistoryPanel::pickCustomRange() {
     if (initialStart < first) initialStart = first;
     const std::optional<QDateTime> previousEnd = s.rangeEnd;
     const std::optional<QDate> start =
-        co_await pickDate(this, initialStart, first, last, QStringLiteral("Selecione a data inicial"));
+        co_await pickDate(this, initialStart, first, last, QStringLiteral("Selecione a data inicial"),
+                          QStringLiteral("Cancelar"), QStringLiteral("Próximo"));
     if (!start || !self) co_return;
     QDate initialEnd = previousEnd ? previousEnd->date() : *start;
     if (initialEnd < *start) initialEnd = *start;
     const std::optional<QDate> end =
-        co_await pickDate(this, initialEnd, *start, last, QStringLiteral("Selecione a data final"));
+        co_await pickDate(this, initialEnd, *start, last, QStringLiteral("Selecione a data final"),
+                          QStringLiteral("Cancelar"), QStringLiteral("Aplicar"));
     if (!end || !self) co_return;
     m_controller->setCustomRange(*start, *end);
 }

@@ -1,5 +1,7 @@
 #include "presentation/features/orders/view/orders_screen.h"
 
+#include "presentation/features/orders/view/orders_client_fidelizacao_tab.h"
+#include "presentation/features/orders/view/orders_client_gains_tab.h"
 #include "presentation/features/orders/view/orders_fornecedor_comportamento_tab.h"
 
 #include "core/async/guarded_spawn.h"
@@ -313,6 +315,14 @@ OrdersScreen::OrdersScreen(Services services, QWidget* parent)
     tabs.append([this] { return buildOrdersTab(); });
     for (int i = 1; i < m_tabBar->count(); ++i) {
         const QString title = m_tabBar->tabText(i);
+        if (title == QLatin1String("Ganhos de Clientes")) {
+            tabs.append([this] { return buildClientGainsTab(); });
+            continue;
+        }
+        if (title == QLatin1String("Fidelizacao")) {
+            tabs.append([this] { return buildClientFidelizacaoTab(); });
+            continue;
+        }
         if (title == QLatin1String("Comportamento")) {
             tabs.append([this] { return buildFornecedorComportamentoTab(); });
             continue;
@@ -379,6 +389,20 @@ QWidget* OrdersScreen::buildFornecedorComportamentoTab() {
     services.dataSource = m_services.dataSource;
     services.currentUser = m_services.currentUser;
     return new OrdersFornecedorComportamentoTab(std::move(services));
+}
+
+QWidget* OrdersScreen::buildClientGainsTab() {
+    if (!m_services.dataSource) return buildPlaceholderTab(QStringLiteral("Ganhos de Clientes"));
+    OrdersClientGainsTab::Services services;
+    services.dataSource = m_services.dataSource;
+    return new OrdersClientGainsTab(services);
+}
+
+QWidget* OrdersScreen::buildClientFidelizacaoTab() {
+    if (!m_services.dataSource) return buildPlaceholderTab(QStringLiteral("Fidelizacao"));
+    OrdersClientFidelizacaoTab::Services services;
+    services.dataSource = m_services.dataSource;
+    return new OrdersClientFidelizacaoTab(services);
 }
 
 QWidget* OrdersScreen::buildPlaceholderTab(const QString& title) {

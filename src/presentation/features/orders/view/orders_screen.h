@@ -109,6 +109,8 @@ class OrdersScreen : public QWidget {
     QWidget* buildOrdersTab();
     QWidget* buildPlaceholderTab(const QString& title);
     QWidget* buildFornecedorComportamentoTab();
+    QWidget* buildClientGainsTab();
+    QWidget* buildClientFidelizacaoTab();
     void rebuild();
     void applyStyle();
     void onSearchChanged(const QString& text);
