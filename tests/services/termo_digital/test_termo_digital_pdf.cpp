@@ -110,8 +110,18 @@ class TermoDigitalPdfTest : public QObject {
         QCOMPARE(fotos[0].legenda, QStringLiteral("Ferro #1 (foto)"));
         const QByteArray json = termo_digital_pdf::evidenciaCanonica(s, fotos, agora);
         const QByteArray golden = QByteArray(
-            R"J({"pedido":"77","tipo_fluxo":"compra","texto":"Eu, José \"Zé\", declaro.\n\tFim","itens":[{"nome":"Ferro","quantidade":10.0,"unidade":"kg","valor_unitario":0.7,"valorUnitario":0.7,"temImagens":true}],"fotos_sha256":["ae4b3280e56e2faf83f414a6e3dabe9d5fbe18976544c05fed121accb85b53fc"],"fotos_labels":["Ferro #1 (foto)"],"quem_trouxe":"José","documento":"-","beneficiario":"","documento_beneficiario":"","chave_pix":"","placa":"","motorista":"","destinatario":"","ip":null,"dispositivo":null,"user_agent":null,"lat":-25.5,"lng":null,"assinado_em":null,"selfie_em":null,"assinatura_sha":"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad","selfie_sha":null,"operador":"operador","aceito_em":"2024-01-02T03:04:05.006"
-    })J");
+            "{\"pedido\":\"77\",\"tipo_fluxo\":\"compra\",\"texto\":\"Eu, José \\\"Zé\\\", "
+            "declaro.\\n\\tFim\","
+            "\"itens\":[{\"nome\":\"Ferro\",\"quantidade\":10.0,\"unidade\":\"kg\",\"valor_unitario\":0.7,\""
+            "valorUnitario\":0.7,\"temImagens\":true}],\"fotos_sha256\":[\"ae4b3280e56e2faf83f414a6"
+            "e3dabe9d5fbe18976544c05fed121accb85b53fc\"],\"fotos_labels\":[\"Ferro #1 (foto)\"],\"q"
+            "uem_trouxe\":\"José\",\"documento\":\"-\",\"beneficiario\":\"\",\"documento_beneficiario\":\"\""
+            ",\"chave_pix\":\"\",\"placa\":\"\",\"motorista\":\"\",\"destinatario\":\"\",\"ip\":null,"
+            "\"dispositi"
+            "vo\":null,\"user_agent\":null,\"lat\":-25.5,\"lng\":null,\"assinado_em\":null,\"selfie_em\""
+            ":null,\"assinatura_sha\":\"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61"
+            "f20015ad\",\"selfie_sha\":null,\"operador\":\"operador\",\"aceito_em\":\"2024-01-02T03:04:"
+            "05.006\"}");
         QCOMPARE(QString::fromUtf8(json), QString::fromUtf8(golden));
         QCOMPARE(termo_digital_pdf::evidenciaCanonica(s, fotos, agora), json);
     }
