@@ -16,6 +16,10 @@ function(varkendal_collect_sources out_core out_ui)
     if(_rel MATCHES "^platform/linux/" AND WIN32)
       continue()
     endif()
+    # The desktop voice builds into the program alone (see the top CMakeLists).
+    if(_rel MATCHES "^platform/qt_speech/")
+      continue()
+    endif()
     if(_rel MATCHES "(^|/)(view|widgets)/" OR _rel MATCHES "^core/ui/"
        OR _rel MATCHES "^presentation/(shell|routing)/" OR _rel MATCHES "^platform/qt_widgets/")
       list(APPEND _ui ${_f})

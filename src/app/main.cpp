@@ -9,6 +9,9 @@
 #include "platform/qt_widgets/qt_print_service.h"
 #include "platform/qt_widgets/qt_window_control.h"
 #include "presentation/widgets/receipt_share_ui.h"
+#ifdef VARKENDAL_QT_SPEECH
+#include "platform/qt_speech/qt_speech_engine.h"
+#endif
 #include "services/telemetry/app_error_reporter.h"
 
 #include <QApplication>
@@ -52,6 +55,10 @@ int main(int argc, char** argv) {
     vk::ReceiptShareUi::setInstance(&receiptShareUi);
     vk::DialogStacking::install(app);
     vk::installSettingWriteNotice(&app);
+#ifdef VARKENDAL_QT_SPEECH
+    vk::QtSpeechEngine speechEngine;
+    vk::SpeechEngine::setInstance(&speechEngine);
+#endif
 
     vk::StartedApp started;
     auto start = [&]() -> QCoro::Task<void> {

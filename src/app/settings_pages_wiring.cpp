@@ -13,6 +13,7 @@
 #include "presentation/features/settings/view/ponto_dispositivos_settings_screen.h"
 #include "presentation/features/settings/view/settings_pages.h"
 #include "presentation/features/settings/view/settings_screen.h"
+#include "presentation/features/settings/view/sigvel_settings_screen.h"
 #include "presentation/features/settings/view/theme_customization_settings_screen.h"
 #include "utils/windows_background_scanner.h"
 
@@ -32,6 +33,9 @@ void registerSettingsPages(AppContext& context) {
         auto* controller =
             new CaixaSettingsController([] { return WindowsBackgroundScanner::instance().sync(); });
         return new CaixaSettingsScreen(controller, page.makeBell ? page.makeBell() : nullptr, page.close);
+    });
+    SettingsPages::setPageFactory(SettingsPage::sigvel, [](const SettingsPageContext& page) {
+        return new SigvelSettingsScreen(page.makeBell ? page.makeBell() : nullptr, page.close);
     });
     SalesLocalDataSource* dataSource = &context.salesLocalDataSource();
     SettingsPages::setPageFactory(SettingsPage::pontoDispositivos,

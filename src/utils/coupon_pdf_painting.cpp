@@ -185,6 +185,13 @@ void PdfCanvas::newPage() {
     m_writer->newPage();
 }
 
+void PdfCanvas::newPage(double widthPt, double heightPt) {
+    const QPageSize size(QSizeF(widthPt, heightPt), QPageSize::Point, QString(), QPageSize::ExactMatch);
+    m_writer->setPageLayout(
+        QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+    m_writer->newPage();
+}
+
 QByteArray PdfCanvas::finish() {
     if (!m_painter->end()) throw std::runtime_error("falha ao gravar o PDF do cupom");
     m_pt.reset();

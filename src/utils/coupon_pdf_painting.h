@@ -86,6 +86,8 @@ class PdfCanvas {
 
     PtPainter& painter() { return *m_pt; }
     void newPage();
+    // A page of another size from here on.
+    void newPage(double widthPt, double heightPt);
     // Ends the document; the painter is gone afterwards. Throws when the writer failed.
     QByteArray finish();
 

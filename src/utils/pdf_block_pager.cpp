@@ -69,7 +69,7 @@ Layout layOut(const PageSetup& setup, const PageBlocks& header, const PageBlocks
 }
 
 QByteArray render(const PageSetup& setup, const PageBlocks& header, const PageBlocks& footer,
-                  const QList<PdfBlock>& body) {
+                  const QList<PdfBlock>& body, const QList<ExtraPage>& extraPages) {
     namespace pp = coupon_pdf_painting;
     const Layout layout = layOut(setup, header, footer, body);
     pp::PdfCanvas canvas(setup.width, setup.height, setup.title);
@@ -77,7 +77,7 @@ QByteArray render(const PageSetup& setup, const PageBlocks& header, const PageBl
     int next = 0;
     for (int n = 0; n < layout.pageCount; ++n) {
         if (n > 0) canvas.newPage();
-        const PageContext ctx{n + 1, layout.pageCount};
+        const PageContext ctx{n + 1, layout.pageCount + static_cast<int>(extraPages.size())};
         if (header) {
             double y = setup.marginTop;
             for (const PdfBlock& b : header(ctx)) {
@@ -101,6 +101,10 @@ QByteArray render(const PageSetup& setup, const PageBlocks& header, const PageBl
                 y += b.height;
             }
         }
+    }
+    for (const ExtraPage& extra : extraPages) {
+        canvas.newPage(extra.width, extra.height);
+        if (extra.paint) extra.paint(p);
     }
     return canvas.finish();
 }

@@ -66,8 +66,16 @@ double heightOf(const QList<PdfBlock>& blocks);
 Layout layOut(const PageSetup& setup, const PageBlocks& header, const PageBlocks& footer,
               const QList<PdfBlock>& body);
 
-// The whole document. Throws when the PDF writer fails.
+// A page drawn after the laid-out ones, with a size of its own (a landscape photo sheet).
+struct ExtraPage {
+    double width = 841.89;
+    double height = 595.28;
+    std::function<void(coupon_pdf_painting::PtPainter&)> paint;
+};
+
+// The whole document, then the extra pages, which count in every page's PageContext::count.
+// Throws when the PDF writer fails.
 QByteArray render(const PageSetup& setup, const PageBlocks& header, const PageBlocks& footer,
-                  const QList<PdfBlock>& body);
+                  const QList<PdfBlock>& body, const QList<ExtraPage>& extraPages = {});
 
 }  // namespace vk::pdf_block_pager

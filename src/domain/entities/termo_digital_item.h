@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/json/json_object.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -9,24 +11,34 @@
 
 namespace vk {
 
-// A photo carried by a digital term: its kind ("foto_material", "foto_carga") and the image as
-// a JPEG data URL.
+// A photo carried by a digital term: its kind ("foto", "foto_material", "foto_carga") and the
+// image as a data URL. The prefix always says JPEG, whatever the bytes are.
 struct TermoDigitalItemImagem {
     QString tipo;
     QString dataUrl;
 
+    // "tipo", then "data_url" and "dataUrl" with the same address.
+    JsonObject toJson() const;
+
     bool operator==(const TermoDigitalItemImagem&) const = default;
 };
 
-// One line of a digital term.
+// One material line of a digital term.
 struct TermoDigitalItem {
     QString nome;
     double quantidade = 0.0;
     QString unidade;
     double valorUnitario = 0.0;
-    QString embalagem;
+    QString embalagemNome;
     std::optional<double> embalagemQtd;
     QList<TermoDigitalItemImagem> imagens;
+
+    bool temImagens() const { return !imagens.isEmpty(); }
+
+    // The line as the signing service and the evidence record read it: "nome", "quantidade",
+    // "unidade", the unit price under two spellings, the packaging under two spellings when
+    // there is one, "temImagens", and the photos unless they are left out.
+    JsonObject toJson(bool incluirImagens = true) const;
 
     bool operator==(const TermoDigitalItem&) const = default;
 };
@@ -48,8 +60,11 @@ struct TermoCargaSaidaPedido {
     std::optional<double> embalagemCargaQtd;
 };
 
-// The image as a term carries it: re-encoded as JPEG into a data URL; none for empty or
-// unreadable bytes.
+// "data:image/jpeg;base64," followed by the standard Base64 of the bytes.
+QString termoDataUrlJpeg(const QByteArray& bytes);
+
+// A photo as a term carries it: shrunk for the upload (compressImageForUpload) and put into a
+// JPEG data URL under the given label; nothing for empty bytes or any failure.
 std::optional<TermoDigitalItemImagem> imagemBytesParaSigvel(const QByteArray& bytes, const QString& tipo);
 
 }  // namespace vk

@@ -1,6 +1,7 @@
 #include "core/config/device_registration.h"
 #include "core/crypto/crypto.h"
 #include "core/http/idempotency_key.h"
+#include "core/http/request_target.h"
 #include "core/network/connection_health.h"
 #include "core/time/clock.h"
 #include "infrastructure/sales/sales_data_source_core.h"
@@ -38,11 +39,7 @@ bool isPublicApiPath(const QString& path) {
 // Whether the request goes to the company server itself (scheme, host and port of the base
 // address). Credentials never travel anywhere else.
 bool goesToApiServer(const http::RequestOptions& options) {
-    const QUrl target = options.uri();
-    const QUrl base(options.baseUrl);
-    return target.scheme() == base.scheme() && target.host().compare(base.host(), Qt::CaseInsensitive) == 0 &&
-           target.port(target.scheme() == QLatin1String("https") ? 443 : 80) ==
-               base.port(base.scheme() == QLatin1String("https") ? 443 : 80);
+    return http::goesToBaseAddress(options);
 }
 
 // The path the rules look at: the given path, or an absolute address's own path.

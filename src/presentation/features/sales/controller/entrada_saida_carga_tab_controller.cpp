@@ -1497,7 +1497,7 @@ QCoro::Task<void> EntradaSaidaCargaTabController::finalizar() {
             t.nome = item.rotuloLinha;
             t.quantidade = item.pesado ? item.pesoEmKg.value_or(0.0) : 0.0;
             t.unidade = QStringLiteral("kg");
-            t.embalagem = item.embalagemNome.value_or(QString()).trimmed();
+            t.embalagemNome = item.embalagemNome.value_or(QString()).trimmed();
             t.embalagemQtd = item.temEmbalagem() ? item.embalagemQtd : std::nullopt;
             for (const ImagemCargaRascunho& foto : item.fotos)
                 if (foto.bytes)

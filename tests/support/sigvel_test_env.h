@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/config/device_registration.h"
+#include "core/config/local_app_config_store.h"
+#include "platform/secure_storage.h"
+#include "services/termo_digital/sigvel_remote_client.h"
+#include "support/async.h"
+#include "support/fake_api_server.h"
+#include "support/temp_home.h"
+#include "utils/auth_preferences.h"
+#include "utils/preference_store.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace vk::test {
+
+// The signing API on a fake server: a fresh HOME, an in-memory secure store, the session and
+// tenant as a login leaves them, and a machine id that tests can change.
+struct SigvelTestEnv {
+    SigvelTestEnv() {
+        SecureStorage::setInstance(&storage);
+        LocalAppConfigStore::resetForTests();
+        PreferenceStore::resetForTests();
+        AuthPreferences::resetForTests();
+        DeviceRegistrationStore::resetForTests();
+        SigvelRemoteClient::setBaseUrlForTests(server.baseUrl());
+        SigvelRemoteClient::setMachineIdSourceForTests([this]() -> QCoro::Task<QString> {
+            ++machineIdCalls;
+            if (machineIdFails) throw std::runtime_error("sem registro");
+            co_return machineId;
+        });
+    }
+    ~SigvelTestEnv() {
+        SigvelRemoteClient::setBaseUrlForTests(QString());
+        SigvelRemoteClient::setMachineIdSourceForTests({});
+        AuthPreferences::resetForTests();
+        DeviceRegistrationStore::resetForTests();
+        PreferenceStore::resetForTests();
+        LocalAppConfigStore::resetForTests();
+        SecureStorage::setInstance(nullptr);
+    }
+    SigvelTestEnv(const SigvelTestEnv&) = delete;
+    SigvelTestEnv& operator=(const SigvelTestEnv&) = delete;
+
+    void signIn(const QString& token = QStringLiteral("tok-9"),
+                const QString& tenant = QStringLiteral("1012")) {
+        if (!token.isEmpty()) await(AuthPreferences::saveSessionToken(token));
+        if (!tenant.isEmpty()) await(AuthPreferences::saveCodigoCliente(tenant));
+    }
+
+    TempHome home;
+    InMemorySecureStorage storage;
+    FakeApiServer server;
+    QString machineId = QStringLiteral("maq-77");
+    bool machineIdFails = false;
+    int machineIdCalls = 0;
+};
+
+}  // namespace vk::test
