@@ -95,6 +95,25 @@ class PontoEmpresaRepControllerTest : public QObject {
         QCOMPARE(c.validar().documento.value_or(QString()), erro);
     }
 
+    // A clock never given an employer answers blank texts: the server's company stays.
+    void blankClockRecordKeepsTheServer() {
+        DialogoEmpresaRepController c({pert_d::device("a", false)});
+        c.carregamentoConcluido(
+            pert_d::mapa({{"razao_social", "Sucata"}, {"rua", "Rua A"}, {"cnpj", "12345678000190"}}),
+            pert_d::mapa({{"social_reason", ""},
+                          {"place", "  "},
+                          {"doc_type", ""},
+                          {"doc_number", ""},
+                          {"extra_type", "cei"},
+                          {"extra_number", "              "}}));
+        QCOMPARE(c.state().razaoSocial, QStringLiteral("Sucata"));
+        QCOMPARE(c.state().local, QStringLiteral("Rua A"));
+        QCOMPARE(c.state().documento, QStringLiteral("12345678000190"));
+        QCOMPARE(c.state().tipoDocumento, QStringLiteral("cnpj"));
+        QCOMPARE(c.state().tipoExtra, QStringLiteral("cei"));
+        QCOMPARE(c.state().numeroExtra, QString());
+    }
+
     // Nothing from the server or the clock: the place is empty and the save is refused.
     void emptyPlaceIsRequired() {
         DialogoEmpresaRepController c({pert_d::device("a", false)});

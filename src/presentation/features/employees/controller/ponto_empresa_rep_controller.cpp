@@ -1,8 +1,14 @@
 #include "presentation/features/employees/controller/ponto_empresa_rep_controller.h"
 
+#include "infrastructure/sales/ops/admin_ops.h"
+#include "platform/url_launcher.h"
+#include "services/ponto/evo_http_service.h"
+
+#include <QUrl>
 #include <QVariantMap>
 
 #include <initializer_list>
+#include <utility>
 
 namespace vk {
 
@@ -17,14 +23,37 @@ std::optional<QString> primeiro(const JsonObject& map, std::initializer_list<con
     return std::nullopt;
 }
 
+EvoHttpAcesso acessoWeb(const PontoDispositivoConfig& device) {
+    const EvoCredenciais c = EvoHttpService::credenciaisWebDispositivo(device.usuarioWeb, device.senhaWeb);
+    return {device.host, c.usuario, c.senha};
+}
+
+struct EmpresasLidas {
+    std::optional<JsonObject> servidor;
+    std::optional<JsonObject> relogio;
+};
+
+// Both reads, one after the other; a failed read answers nothing.
+QCoro::Task<EmpresasLidas> lerEmpresas(SalesAdminOps& dataSource,
+                                       std::optional<PontoDispositivoConfig> device) {
+    EmpresasLidas lidas;
+    lidas.servidor = co_await dataSource.getEmpresaLogada();
+    if (device) {
+        const EvoHttpResult r = co_await EvoHttpService::obterEmpresa(acessoWeb(*device));
+        if (r.ok && r.dados && r.dados->isObject()) lidas.relogio = r.dados;
+    }
+    co_return lidas;
+}
+
 }  // namespace ponto_empresa_rep_detail
 
 namespace per_d = ponto_empresa_rep_detail;
 
 DialogoEmpresaRepController::DialogoEmpresaRepController(QList<PontoDispositivoConfig> dispositivos,
-                                                         QObject* parent)
+                                                         SalesAdminOps* dataSource, QObject* parent)
     : StateController<DialogoEmpresaRepState>(DialogoEmpresaRepState{}, parent),
-      m_dispositivos(std::move(dispositivos)) {
+      m_dispositivos(std::move(dispositivos)),
+      m_dataSource(dataSource) {
     auto s = state();
     for (const PontoDispositivoConfig& d : m_dispositivos)
         if (d.padrao) {
@@ -81,18 +110,26 @@ QString DialogoEmpresaRepController::digits(const QString& text) {
     return out;
 }
 
-void DialogoEmpresaRepController::aplicarEmpresaMap(const JsonObject& map) {
+void DialogoEmpresaRepController::aplicarEmpresaMap(const JsonObject& map, bool somentePreenchidos) {
     auto s = state();
-    s.razaoSocial = per_d::primeiro(map, {"social_reason", "razao_social"}).value_or(QString()).trimmed();
-    s.local = per_d::primeiro(map, {"place", "endereco"}).value_or(QString()).trimmed();
-    const QString tipoDoc =
-        per_d::primeiro(map, {"doc_type", "tipo_documento"}).value_or(QStringLiteral("cnpj"));
+    // A field the map leaves blank keeps what it had when only filled values count.
+    const auto aplicar = [&map, somentePreenchidos](QString& campo, std::initializer_list<const char*> chaves,
+                                                    bool apenasDigitos) {
+        QString v = per_d::primeiro(map, chaves).value_or(QString()).trimmed();
+        if (apenasDigitos) v = digits(v);
+        if (!somentePreenchidos || !v.isEmpty()) campo = v;
+    };
+    aplicar(s.razaoSocial, {"social_reason", "razao_social"}, false);
+    aplicar(s.local, {"place", "endereco"}, false);
+    // A missing type is the default one, unless only filled values count.
+    const QString semTipo = somentePreenchidos ? QString() : QStringLiteral("cnpj");
+    const QString tipoDoc = per_d::primeiro(map, {"doc_type", "tipo_documento"}).value_or(semTipo);
     if (tipoDoc == QLatin1String("cpf") || tipoDoc == QLatin1String("cnpj")) s.tipoDocumento = tipoDoc;
-    s.documento = digits(per_d::primeiro(map, {"doc_number", "cnpj", "documento"}).value_or(QString()));
-    const QString tipoExtra =
-        per_d::primeiro(map, {"extra_type", "tipo_extra"}).value_or(QStringLiteral("cno"));
+    aplicar(s.documento, {"doc_number", "cnpj", "documento"}, true);
+    const QString semExtra = somentePreenchidos ? QString() : QStringLiteral("cno");
+    const QString tipoExtra = per_d::primeiro(map, {"extra_type", "tipo_extra"}).value_or(semExtra);
     if (tipoExtra == QLatin1String("cno") || tipoExtra == QLatin1String("cei")) s.tipoExtra = tipoExtra;
-    s.numeroExtra = per_d::primeiro(map, {"extra_number", "numero_extra"}).value_or(QString()).trimmed();
+    aplicar(s.numeroExtra, {"extra_number", "numero_extra"}, false);
     setState(std::move(s));
 }
 
@@ -146,17 +183,69 @@ void DialogoEmpresaRepController::carregamentoConcluido(const std::optional<Json
                                                         const std::optional<JsonObject>& empresaRelogio) {
     if (empresaServidor && empresaServidor->isObject())
         aplicarEmpresaMap(mapaDaEmpresaServidor(*empresaServidor));
-    if (empresaRelogio && empresaRelogio->isObject()) aplicarEmpresaMap(*empresaRelogio);
+    // What the clock holds wins; what it leaves blank (a clock never given an employer answers
+    // empty texts) keeps the server's value instead of wiping it.
+    if (empresaRelogio && empresaRelogio->isObject()) aplicarEmpresaMap(*empresaRelogio, true);
     auto s = state();
     s.carregando = false;
     setState(std::move(s));
 }
 
+void DialogoEmpresaRepController::carregar() {
+    auto s = state();
+    s.carregando = true;
+    setState(std::move(s));
+    if (!m_dataSource) return;
+    const RequestTicket::Number t = m_carga.next();
+    spawn(this, per_d::lerEmpresas(*m_dataSource, dispositivoSelecionado()),
+          [this, t](per_d::EmpresasLidas lidas) {
+              if (m_carga.isLatest(t)) carregamentoConcluido(lidas.servidor, lidas.relogio);
+          });
+}
+
 void DialogoEmpresaRepController::trocarDispositivo(const QString& id) {
+    if (state().salvando) return;
     auto s = state();
     s.dispositivoId = id;
     s.carregando = true;
     setState(std::move(s));
+    carregar();
+}
+
+void DialogoEmpresaRepController::salvar() {
+    if (state().salvando || state().carregando) return;
+    if (!validar().valido()) {
+        auto s = state();
+        s.mostrarErros = true;
+        setState(std::move(s));
+        return;
+    }
+    const std::optional<PontoDispositivoConfig> device = dispositivoSelecionado();
+    if (!device) {
+        Q_EMIT aviso(QStringLiteral("Cadastre um dispositivo de ponto."));
+        return;
+    }
+    setSalvando(true);
+    spawn(this, EvoHttpService::salvarEmpresa(montarRegistro(), per_d::acessoWeb(*device)),
+          [this, device](EvoHttpResult r) {
+              setSalvando(false);
+              if (r.ok)
+                  Q_EMIT salvo();
+              else
+                  Q_EMIT falhou(*device, r.mensagem);
+          });
+}
+
+std::optional<QString> DialogoEmpresaRepController::abrirPainelWeb(const PontoDispositivoConfig& device) {
+    const QString host = device.host.trimmed();
+    // The host is set as the address's host only, so a typed "x/y?z" cannot point elsewhere.
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(host, QUrl::StrictMode);
+    url.setPath(QStringLiteral("/"));
+    if (!host.isEmpty() && url.isValid() && !url.host().isEmpty() && UrlLauncher::instance().openUrl(url))
+        return std::nullopt;
+    return QStringLiteral("Abra manualmente: http://") + device.host + QStringLiteral("/");
 }
 
 void DialogoEmpresaRepController::setSalvando(bool salvando) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/guarded_spawn.h"
 #include "core/json/json_object.h"
 #include "core/state/state_controller.h"
 #include "domain/entities/ponto_dispositivo_config.h"
@@ -10,6 +11,8 @@
 #include <optional>
 
 namespace vk {
+
+class SalesAdminOps;
 
 // The employer record being written to a clock ("Empresa no REP").
 struct DialogoEmpresaRepState {
@@ -22,6 +25,8 @@ struct DialogoEmpresaRepState {
     std::optional<QString> dispositivoId;
     bool carregando = true;
     bool salvando = false;
+    // After a save that the checks stopped, the fields show their messages and follow edits.
+    bool mostrarErros = false;
 
     bool operator==(const DialogoEmpresaRepState&) const = default;
 };
@@ -39,9 +44,10 @@ struct EmpresaRepErros {
 class DialogoEmpresaRepController : public StateController<DialogoEmpresaRepState> {
     Q_OBJECT
   public:
-    // The first default device is chosen, else the first one.
+    // The first default device is chosen, else the first one. Without a data source the
+    // controller holds only the rules (carregar and trocarDispositivo read nothing).
     explicit DialogoEmpresaRepController(QList<PontoDispositivoConfig> dispositivos,
-                                         QObject* parent = nullptr);
+                                         SalesAdminOps* dataSource = nullptr, QObject* parent = nullptr);
 
     const QList<PontoDispositivoConfig>& dispositivos() const { return m_dispositivos; }
     std::optional<PontoDispositivoConfig> dispositivoSelecionado() const;
@@ -55,7 +61,8 @@ class DialogoEmpresaRepController : public StateController<DialogoEmpresaRepStat
     void setTipoExtra(const QString& tipo);
 
     // Each field takes the first of its keys present; the types only when they are one of theirs.
-    void aplicarEmpresaMap(const JsonObject& map);
+    // With somentePreenchidos, a blank or missing value leaves the field as it was.
+    void aplicarEmpresaMap(const JsonObject& map, bool somentePreenchidos = false);
     // The server company as an employer record (name, joined address, CNPJ).
     static JsonObject mapaDaEmpresaServidor(const JsonObject& empresa);
     static QString digits(const QString& text);
@@ -67,11 +74,27 @@ class DialogoEmpresaRepController : public StateController<DialogoEmpresaRepStat
     // Loading ends with carregando false (reads that fail change nothing).
     void carregamentoConcluido(const std::optional<JsonObject>& empresaServidor,
                                const std::optional<JsonObject>& empresaRelogio);
+    // The server's company, then the selected clock's record; a device chosen meanwhile makes
+    // the older answers stale. Reads that fail are not shown.
+    void carregar();
+    // Another clock: loading again, from the server and then that clock.
     void trocarDispositivo(const QString& id);
     void setSalvando(bool salvando);
+    // Checks the form (the messages then show) and writes the record to the selected clock:
+    // salvo() on success, falhou() with the clock's message otherwise, aviso() without a device.
+    void salvar();
+    // The clock's own web panel in the system browser; the text to show when it cannot open.
+    static std::optional<QString> abrirPainelWeb(const PontoDispositivoConfig& device);
+
+  Q_SIGNALS:
+    void salvo();
+    void falhou(const PontoDispositivoConfig& device, const QString& mensagem);
+    void aviso(const QString& texto);
 
   private:
     QList<PontoDispositivoConfig> m_dispositivos;
+    SalesAdminOps* m_dataSource = nullptr;
+    RequestTicket m_carga;
 };
 
 }  // namespace vk

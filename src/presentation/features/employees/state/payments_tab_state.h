@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/json/json_object.h"
+#include "domain/entities/employee_payment_entry.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace vk {
+
+// Who the payments page is about; fixed for the page's life.
+struct PaymentsTabInput {
+    qint64 codigo = 0;
+    QString nome;
+    QString status = QStringLiteral("ATIVO");
+    std::optional<double> salarioBase;
+    std::optional<QString> periodicidade;
+};
+
+// One employee's payments page: the payments, the pay model and the server's forecasts.
+struct PaymentsTabState {
+    QList<JsonObject> pagamentos;
+    bool loading = false;
+    std::optional<double> salarioBase;
+    std::optional<QString> periodicidade;
+    std::optional<QString> tipoRemuneracao;
+    std::optional<int> diaPagamento;
+    QString modoRecebimentoDiaria = QStringLiteral("diaria_dia_seguinte");
+    int diaSemanaPagamento = 6;
+    std::optional<JsonObject> previsao;
+    QList<JsonObject> historicoPrevisao;
+    bool loadingPrevisao = false;
+    // A suggestion from the time clock is being computed.
+    bool sugerindo = false;
+
+    bool operator==(const PaymentsTabState&) const = default;
+};
+
+// The "Pagamentos" tab of the RH screen: every employee's payments of one year.
+struct PaymentsHistoryTabState {
+    int ano = 0;
+    bool loading = false;
+    QList<EmployeePaymentEntry> pagamentos;
+
+    bool operator==(const PaymentsHistoryTabState&) const = default;
+};
+
+}  // namespace vk

@@ -1,0 +1,93 @@
+#include "presentation/features/employees/utils/pagamento_sugestao.h"
+
+#include "core/formatting/br_format.h"
+#include "domain/entities/ponto_escala_config.h"
+#include "domain/entities/ponto_jornada_config.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/employees/utils/employee_payments_rules.h"
+#include "services/ponto/ponto_data_hora.h"
+
+namespace vk {
+
+QCoro::Task<SugestaoPonto> calcularSugestaoPeloPonto(SalesLocalDataSource& dataSource,
+                                                     SugestaoEntrada entrada) {
+    const std::optional<JsonObject> regra = co_await dataSource.fetchRegraPagamento(entrada.codigo);
+    const std::optional<QDate> ultimoPagamento = employee_payments::ultimoDiaPagamento(entrada.pagamentos);
+    const std::optional<JsonObject> jornadaLida = co_await dataSource.fetchPontoJornada();
+    const PontoJornadaConfig jornada = jornadaLida && !jornadaLida->isEmpty()
+                                           ? PontoJornadaConfig::fromJson(*jornadaLida)
+                                           : PontoJornadaConfig::padraoSemanal();
+    const std::optional<JsonObject> escalaLida = co_await dataSource.fetchPontoEscala(entrada.codigo);
+    PontoEscalaConfig escala = PontoEscalaConfig::padraoSemanal(entrada.codigo, jornada);
+    if (escalaLida && !escalaLida->isEmpty()) {
+        const PontoEscalaConfig lida = PontoEscalaConfig::fromJson(*escalaLida);
+        if (!lida.dias.isEmpty()) escala = lida;
+    }
+    const PagamentoPeriodoRange dias = PagamentoPeriodoResolver::resolverParaSugestao(
+        entrada.agora, regra, PagamentoPeriodoResolver::trabalhaMapFromEscala(escala), ultimoPagamento);
+
+    SugestaoPonto s;
+    s.periodo =
+        PontoPeriodoRange{QDateTime(dias.inicio, QTime(0, 0)), QDateTime(dias.fim, QTime(23, 59, 59))};
+    const QList<JsonObject> registros = co_await dataSource.fetchPontoRegistros(
+        s.periodo.dataInicioApi(), s.periodo.dataFimApi(), 500, entrada.codigo);
+    QList<QDateTime> batidas;
+    for (const JsonObject& r : registros)
+        if (const std::optional<QDateTime> quando = PontoDataHora::parseRegistro(r.variant("data_hora")))
+            batidas << *quando;
+    s.apuracao = PontoApuracaoService::apurar(batidas, dias.inicio, dias.fim, escala, jornada,
+                                              entrada.periodicidade, entrada.tipoRemuneracao);
+    const double adiantamentos =
+        employee_payments::sumAdiantamentosNoPeriodo(entrada.pagamentos, dias.inicio, dias.fim);
+    s.resultado = PontoPagamentoMotor::calcular(s.apuracao, escala, entrada.periodicidade,
+                                                entrada.tipoRemuneracao, adiantamentos, entrada.salario);
+    co_return s;
+}
+
+QList<LinhaSugestao> linhasSugestao(const SugestaoPonto& sugestao) {
+    using E = LinhaSugestao::Estilo;
+    const PontoApuracaoPeriodo& a = sugestao.apuracao;
+    const PontoPagamentoResultado& r = sugestao.resultado;
+    QList<LinhaSugestao> l;
+    l.append({QStringLiteral("Periodo: ") + sugestao.periodo.rotuloCurto(QStringLiteral("dd/MM/yyyy"))});
+    if (!r.dias.isEmpty()) {
+        l.append({QStringLiteral("Detalhe por dia:"), E::negrito, true});
+        for (const PontoPagamentoDiaDetalhe& d : r.dias)
+            l.append({fmt::ptBr().toString(d.data, QStringLiteral("ddd dd/MM")) + QStringLiteral("  ") +
+                      d.horasTrabalhadasFmt() + QStringLiteral("  ") + fmt::money(d.valor) +
+                      (d.valorPersonalizado ? QStringLiteral(" (personalizado)") : QString())});
+        if (r.valorExtras > 0) l.append({QStringLiteral("Extras: +") + fmt::money(r.valorExtras)});
+        if (r.valorDescontos > 0) l.append({QStringLiteral("Descontos: -") + fmt::money(r.valorDescontos)});
+    }
+    if (a.usaPagamentoDiaria()) {
+        l.append({QStringLiteral("Dias com presenca: ") + QString::number(a.diasComRegistro)});
+        l.append({QStringLiteral("Horas trabalhadas: ") + a.horasTrabalhadasFmt()});
+        l.append({QStringLiteral("Dias extras (folga): ") + QString::number(a.diasFolgaComRegistro)});
+        l.append({QStringLiteral("Horas extras: ") + a.minutosExtraFmt()});
+        l.append({QStringLiteral("Dias sem registro: ") + QString::number(a.diasSemRegistro) +
+                  QStringLiteral(" (nao desconta)")});
+        if (a.totalFalta >= std::chrono::minutes(1))
+            l.append({QStringLiteral("Desconto por horas: ") + a.minutosFaltaFmt()});
+    } else {
+        l.append({QStringLiteral("Horas trabalhadas: ") + a.horasTrabalhadasFmt()});
+        l.append({QStringLiteral("Horas esperadas: ") + a.horasEsperadasFmt()});
+        l.append({QStringLiteral("Extras: ") + a.minutosExtraFmt()});
+        l.append({QStringLiteral("Faltas/atrasos: ") + a.minutosFaltaFmt()});
+        l.append({QStringLiteral("Faltas integrais: ") + QString::number(a.quantidadeFaltas)});
+    }
+    if (a.totalAtrasoAcimaTolerancia + a.totalSaidaAntecipadaAcimaTolerancia > 0) {
+        l.append({QStringLiteral("Acima da tolerancia (advertencia): ") + a.acimaToleranciaFmt(), E::negrito,
+                  true});
+        l.append({QStringLiteral("Nao afeta o valor sugerido."), E::pequeno});
+    }
+    bool espaco = true;
+    if (r.adiantamentos > 0) {
+        l.append({QStringLiteral("Bruto: ") + fmt::money(r.valorBruto), E::normal, true});
+        l.append({QStringLiteral("Adiantamentos no periodo: -") + fmt::money(r.adiantamentos)});
+        espaco = false;
+    }
+    l.append({QStringLiteral("Valor sugerido: ") + fmt::money(r.valorSugerido), E::negrito, espaco});
+    return l;
+}
+
+}  // namespace vk

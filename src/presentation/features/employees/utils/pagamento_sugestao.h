@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/json/json_object.h"
+#include "services/ponto/ponto_apuracao_service.h"
+#include "services/ponto/ponto_pagamento_motor.h"
+#include "services/ponto/ponto_periodo_resolver.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace vk {
+
+class SalesLocalDataSource;
+
+// What the suggestion is computed from: the page's employee and pay model, at one moment.
+struct SugestaoEntrada {
+    qint64 codigo = 0;
+    QList<JsonObject> pagamentos;
+    double salario = 0.0;
+    std::optional<QString> periodicidade;
+    std::optional<QString> tipoRemuneracao;
+    QDateTime agora;
+};
+
+// The suggested payment of the employee's current pay period, with what it was made of.
+struct SugestaoPonto {
+    PontoPeriodoRange periodo;
+    PontoApuracaoPeriodo apuracao;
+    PontoPagamentoResultado resultado;
+};
+
+// One line of the "Sugestao pelo ponto" dialog.
+struct LinhaSugestao {
+    enum class Estilo { normal, negrito, pequeno };
+    QString texto;
+    Estilo estilo = Estilo::normal;
+    bool espacoAntes = false;
+};
+
+// The rule, the journey, the schedule and the period's punches, read one after the other (a
+// failed read is an empty answer), then the attendance and the pay engine; the advances already
+// paid in the period are subtracted.
+QCoro::Task<SugestaoPonto> calcularSugestaoPeloPonto(SalesLocalDataSource& dataSource,
+                                                     SugestaoEntrada entrada);
+
+// The dialog's lines, in order.
+QList<LinhaSugestao> linhasSugestao(const SugestaoPonto& sugestao);
+
+}  // namespace vk

@@ -1,0 +1,142 @@
+#include "presentation/features/employees/view/payments_history_tab.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/formatting/br_format.h"
+#include "core/ui/confirm_action_dialog.h"
+#include "core/ui/snack_bar.h"
+#include "presentation/features/employees/widgets/payment_form_dialog.h"
+#include "presentation/features/employees/widgets/payment_menu_sheet.h"
+#include "presentation/features/employees/widgets/payment_rows_list.h"
+#include "presentation/widgets/app_icon.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace vk {
+
+namespace ep = employee_payments;
+
+PaymentsHistoryTab::PaymentsHistoryTab(SalesLocalDataSource& dataSource, UsuarioLoginFn usuarioLogin,
+                                       QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("paymentsHistoryTab"));
+    m_controller = new PaymentsHistoryController(dataSource, std::move(usuarioLogin), this);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(16, 16, 16, 16);
+    raiz->setSpacing(12);
+    auto* topo = new QHBoxLayout;
+    auto* rotuloAno = new QLabel(QStringLiteral("Ano:"), this);
+    topo->addWidget(rotuloAno);
+    m_ano = new QComboBox(this);
+    m_ano->setObjectName(QStringLiteral("historicoAno"));
+    rotuloAno->setBuddy(m_ano);
+    topo->addWidget(m_ano);
+    topo->addStretch(1);
+    auto* atualizar = new QPushButton(this);
+    atualizar->setObjectName(QStringLiteral("historicoAtualizar"));
+    atualizar->setAutoDefault(false);
+    setButtonAppIcon(atualizar, AppIcon::refresh, QString());
+    atualizar->setText(QStringLiteral("Atualizar"));
+    atualizar->setProperty("vkButton", QStringLiteral("primary"));
+    topo->addWidget(atualizar);
+    raiz->addLayout(topo);
+
+    m_pilha = new QStackedWidget(this);
+    auto* carregando = new QWidget(m_pilha);
+    auto* cl = new QVBoxLayout(carregando);
+    auto* barra = new QProgressBar(carregando);
+    barra->setRange(0, 0);
+    barra->setTextVisible(false);
+    barra->setFixedSize(160, 6);
+    cl->addStretch(1);
+    cl->addWidget(barra, 0, Qt::AlignCenter);
+    cl->addStretch(1);
+    m_pilha->addWidget(carregando);
+    auto* vazio = new QLabel(QStringLiteral("Nenhum pagamento encontrado."), m_pilha);
+    vazio->setObjectName(QStringLiteral("historicoVazio"));
+    vazio->setAlignment(Qt::AlignCenter);
+    m_pilha->addWidget(vazio);
+    m_lista = new PaymentRowsList(false, m_pilha);
+    m_lista->setObjectName(QStringLiteral("historicoLista"));
+    m_pilha->addWidget(m_lista);
+    raiz->addWidget(m_pilha, 1);
+
+    connect(atualizar, &QPushButton::clicked, this, &PaymentsHistoryTab::load);
+    connect(m_ano, &QComboBox::activated, this,
+            [this](int i) { m_controller->setAno(m_ano->itemData(i).toInt()); });
+    connect(m_lista, &PaymentRowsList::menuRequested, this, [this](int row) {
+        const QList<EmployeePaymentEntry>& l = m_controller->state().pagamentos;
+        if (row >= 0 && row < l.size()) showPaymentMenu(l.at(row));
+    });
+    connect(m_controller, &StateControllerBase::stateChanged, this, &PaymentsHistoryTab::render);
+    connect(m_controller, &PaymentsHistoryController::aviso, this,
+            [this](const QString& t) { SnackBar::show(this, t); });
+    render();
+    load();
+}
+
+void PaymentsHistoryTab::load() {
+    m_controller->load();
+}
+
+void PaymentsHistoryTab::render() {
+    const PaymentsHistoryTabState& s = m_controller->state();
+    // The years are counted from the clock each time.
+    const QList<int> anos = m_controller->anos();
+    m_ano->clear();
+    for (int a : anos) m_ano->addItem(QString::number(a), a);
+    m_ano->setCurrentIndex(m_ano->findData(s.ano));
+    std::vector<PaymentRow> rows;
+    rows.reserve(static_cast<std::size_t>(s.pagamentos.size()));
+    for (const EmployeePaymentEntry& e : s.pagamentos)
+        rows.push_back(
+            PaymentRow{ep::tituloHistorico(e), ep::subtituloHistorico(e), fmt::money(e.amount), false});
+    m_lista->setRows(std::move(rows));
+    m_pilha->setCurrentIndex(s.loading ? 0 : (s.pagamentos.isEmpty() ? 1 : 2));
+}
+
+void PaymentsHistoryTab::showPaymentMenu(const EmployeePaymentEntry& entrada) {
+    QPointer<PaymentsHistoryTab> self(this);
+    abrirMenuPagamento(
+        this,
+        [self, entrada] {
+            if (self) self->openEditDialog(entrada);
+        },
+        [self, entrada] {
+            if (self) self->excluirComPergunta(entrada);
+        });
+}
+
+void PaymentsHistoryTab::openEditDialog(const EmployeePaymentEntry& entrada) {
+    QPointer<PaymentsHistoryController> controller(m_controller);
+    spawn(this,
+          mostrarFormularioPagamento(
+              this, ep::formularioEditarHistorico(entrada),
+              [controller, entrada](const ep::PagamentoEnviado& e, std::function<void(bool)> done) {
+                  if (controller)
+                      controller->editar(entrada, e, std::move(done));
+                  else
+                      done(false);
+              }),
+          [](std::optional<ep::PagamentoEnviado>) {});
+}
+
+void PaymentsHistoryTab::excluirComPergunta(const EmployeePaymentEntry& entrada) {
+    const std::optional<QDateTime> quando = entrada.paymentDate ? entrada.paymentDate : entrada.date;
+    const QString pergunta =
+        ep::perguntaExcluir(entrada.amount, quando ? std::optional<QDate>(quando->date()) : std::nullopt);
+    spawn(this,
+          showConfirmActionDialog(this, QStringLiteral("Excluir pagamento"), fmt::keepMoneyTogether(pergunta),
+                                  QStringLiteral("Excluir"), QStringLiteral("Cancelar"), true),
+          [this, entrada](bool sim) {
+              if (sim) m_controller->excluir(entrada);
+          });
+}
+
+}  // namespace vk

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/json/json_object.h"
+#include "presentation/features/employees/controller/payments_tab_controller.h"
+#include "presentation/features/employees/state/payments_tab_state.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+#include <optional>
+
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+
+namespace vk {
+
+class EmployeesController;
+class MobileFanFabMenu;
+class PaymentRowsList;
+class SalesLocalDataSource;
+
+// One employee's payments: the salary card, the server's forecast, the banner of a due payment
+// that has none yet, the statement, and the actions (suggest from the time clock, register a
+// payment). Rows open their menu (edit, delete after a question) with a long press.
+class PaymentsTab : public QWidget {
+    Q_OBJECT
+  public:
+    PaymentsTab(PaymentsTabInput input, SalesLocalDataSource& dataSource, EmployeesController& employees,
+                UsuarioLoginFn usuarioLogin, QWidget* parent = nullptr);
+
+    PaymentsTabController* controller() const { return m_controller; }
+    PaymentRowsList* lista() const { return m_lista; }
+
+    void openAddPayment();
+    void openPaymentDialogFromReminder(std::optional<double> valorPrevisto,
+                                       std::optional<QDateTime> dataVencimento);
+    void showPaymentMenuFor(const JsonObject& pagamento);
+    void openEditDialogFor(const JsonObject& pagamento);
+    void excluirComPergunta(const JsonObject& pagamento);
+    void sugerirValorPeloPonto();
+    // Narrow below 900 px: the actions move into the floating menu.
+    bool estreito() const { return m_estreito; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void render();
+    void aplicarLargura();
+    void avisar(const QString& texto);
+    void naoDisponivel(const QString& mensagem);
+
+    PaymentsTabController* m_controller = nullptr;
+    QStackedWidget* m_pilha = nullptr;
+    QLabel* m_salario = nullptr;
+    QLabel* m_salarioDetalhe = nullptr;
+    QProgressBar* m_previsaoCarregando = nullptr;
+    QLabel* m_previsaoVazia = nullptr;
+    QFrame* m_previsaoCard = nullptr;
+    QLabel* m_previsaoTitulo = nullptr;
+    QLabel* m_previsaoValor = nullptr;
+    QLabel* m_previsaoLinhas = nullptr;
+    QFrame* m_banner = nullptr;
+    QLabel* m_bannerTexto = nullptr;
+    QPushButton* m_bannerRegistrar = nullptr;
+    QLabel* m_somas = nullptr;
+    QLabel* m_vazio = nullptr;
+    PaymentRowsList* m_lista = nullptr;
+    QWidget* m_acoes = nullptr;
+    QPushButton* m_sugerir = nullptr;
+    QWidget* m_espacoFab = nullptr;
+    QLabel* m_inativo = nullptr;
+    MobileFanFabMenu* m_fab = nullptr;
+    QList<JsonObject> m_linhas;
+    bool m_estreito = false;
+};
+
+}  // namespace vk

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "presentation/features/employees/utils/pagamento_sugestao.h"
+
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace vk {
+
+// "Sugestao pelo ponto": the suggestion's lines; true on "Usar no pagamento", false on
+// "Cancelar", none when dismissed.
+QCoro::Task<std::optional<bool>> mostrarSugestaoPonto(QWidget* context, QList<LinhaSugestao> linhas);
+
+}  // namespace vk

@@ -1,0 +1,248 @@
+#include "core/formatting/br_format.h"
+#include "core/io/pending_io.h"
+#include "core/json/json_object.h"
+#include "presentation/features/employees/controller/employees_controller.h"
+#include "presentation/features/employees/view/payments_history_tab.h"
+#include "presentation/features/employees/view/payments_tab.h"
+#include "presentation/features/employees/widgets/payment_rows_list.h"
+#include "support/close_dialogs.h"
+#include "support/data_source_fixture.h"
+#include "support/fake_clock.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <memory>
+
+using namespace vk;
+
+namespace payments_tab_test_detail {
+
+QByteArray json(const QJsonValue& v) {
+    return v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)
+                       : QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject obj(const char* text) {
+    return QJsonDocument::fromJson(QByteArray(text)).object();
+}
+
+// The weekdays of May 2024, four punches each.
+QJsonArray batidasDeMaio() {
+    QJsonArray items;
+    for (QDate d(2024, 5, 1); d <= QDate(2024, 5, 31); d = d.addDays(1)) {
+        if (d.dayOfWeek() > 5) continue;
+        for (const char* h : {"08:00:00", "12:00:00", "13:00:00", "17:00:00"}) {
+            QJsonObject r;
+            r.insert(QStringLiteral("data_hora"),
+                     QString(d.toString(QStringLiteral("yyyy-MM-dd ")) + QLatin1String(h)));
+            r.insert(QStringLiteral("codigo_funcionario"), 12);
+            items.append(r);
+        }
+    }
+    return items;
+}
+
+// The visible labels of a dialog's body, in order.
+QStringList linhas(QWidget* dialog, const QString& nome) {
+    QStringList out;
+    for (QLabel* l : dialog->findChildren<QLabel*>(nome)) out << l->text();
+    return out;
+}
+
+QString valorDaLinha(const QStringList& linhas, const QString& prefixo) {
+    for (const QString& l : linhas)
+        if (l.startsWith(prefixo)) return l.mid(prefixo.size());
+    return {};
+}
+
+// The shown button of that name (a closed sheet's may linger until it is deleted).
+QPushButton* botaoVisivel(QWidget* root, const QString& nome) {
+    for (QPushButton* b : root->findChildren<QPushButton*>(nome))
+        if (b->isVisible()) return b;
+    return nullptr;
+}
+
+// Chooses a row from the keyboard and asks for its menu.
+void menuDaLinha(PaymentRowsList* lista, int row) {
+    test::click(lista->viewport());
+    lista->setFocus(Qt::OtherFocusReason);
+    lista->setCurrentIndex(lista->model()->index(row, 0));
+    QTest::keyClick(lista, Qt::Key_Menu);
+}
+
+}  // namespace payments_tab_test_detail
+
+namespace ptt_d = payments_tab_test_detail;
+
+class PaymentsTabTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::DataSourceFixture> m_fx;
+    std::unique_ptr<test::FakeClock> m_clock;
+    std::unique_ptr<EmployeesController> m_employees;
+    std::unique_ptr<QWidget> m_host;
+
+  private Q_SLOTS:
+    void init() {
+        m_fx = std::make_unique<test::DataSourceFixture>();
+        m_fx->signIn();
+        m_clock = std::make_unique<test::FakeClock>(QDateTime(QDate(2024, 6, 10), QTime(10, 0)));
+        m_employees = std::make_unique<EmployeesController>(*m_fx->dataSource);
+        m_host = std::make_unique<QWidget>();
+        m_host->resize(1366, 768);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    }
+
+    void cleanup() {
+        test::closeVisibleDialogs();
+        QTRY_COMPARE_WITH_TIMEOUT(PendingIo::count(), 0, 15000);
+        m_host.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_employees.reset();
+        m_clock.reset();
+        m_fx.reset();
+    }
+
+    // Not active: the foot line, the suggestion off, "Registrar Pagamento" only says why; a
+    // payment without an id cannot be edited; a failed edit keeps the form with its text.
+    void inactiveEmployeeAndAFailedEdit() {
+        m_fx->server.onJson(
+            "GET", "/api/employees/7/payments", 200,
+            R"([{"valor":"10.5","data_pagamento":"2024-06-01","tipo":"Bonus"},)"
+            R"({"id":"p3","valor":80,"data_pagamento":"2024-06-02 09:30:00","tipo":"Salario"}])");
+        m_fx->server.onJson("PUT", "/api/employees/7/payments/p3", 500, "{}");
+        PaymentsTabInput input;
+        input.codigo = 7;
+        input.nome = QStringLiteral("Bruno");
+        input.status = QStringLiteral("AFASTADO");
+        auto* page = new PaymentsTab(input, *m_fx->dataSource, *m_employees, {}, m_host.get());
+        page->resize(m_host->size());
+        page->show();
+        QVERIFY(test::waitFor([&] {
+            return page->lista()->rows().rowCount() == 2 && !page->controller()->state().loadingPrevisao;
+        }));
+        QVERIFY(test::findByName<QLabel>(page, QStringLiteral("pagamentosInativo"))->isVisibleTo(page));
+        QVERIFY(!test::findByName<QPushButton>(page, QStringLiteral("pagamentosSugerir"))->isEnabled());
+        QCOMPARE(test::findByName<QLabel>(page, QStringLiteral("previsaoVazia"))->isVisibleTo(page), true);
+        QCOMPARE(test::findByName<QLabel>(page, QStringLiteral("pagamentosSalarioLinha"))->text(),
+                 QStringLiteral("Salario base: nao cadastrado"));
+        test::click(test::findByName<QPushButton>(page, QStringLiteral("pagamentosRegistrar")));
+        QCOMPARE(test::snackText(page),
+                 QStringLiteral("Somente funcionarios ATIVO podem receber pagamentos."));
+
+        // Under 900 px the actions move into the floating menu.
+        m_host->resize(820, 700);
+        page->resize(m_host->size());
+        QVERIFY(page->estreito());
+        QVERIFY(
+            !test::findByName<QPushButton>(page, QStringLiteral("pagamentosRegistrar"))->isVisibleTo(page));
+        test::grabToPng(page, QStringLiteral("pagamentos_estreito"));
+        m_host->resize(1366, 768);
+        page->resize(m_host->size());
+        QVERIFY(!page->estreito());
+
+        // The first row (newest) has an id: its edit fails and stays open with what was typed.
+        ptt_d::menuDaLinha(page->lista(), 0);
+        QPushButton* editar = nullptr;
+        QVERIFY(test::waitFor([&] {
+            return (editar = ptt_d::botaoVisivel(m_host.get(), QStringLiteral("menuEditarPagamento")));
+        }));
+        test::click(editar);
+        VarkenDialog* form = nullptr;
+        QVERIFY(test::waitFor(
+            [&] { return (form = test::openVarkenDialog(QStringLiteral("Editar pagamento — Bruno"))); }));
+        QCOMPARE(test::findByName<QPushButton>(form, QStringLiteral("pagamentoData"))->text(),
+                 QStringLiteral("02/06/2024 09:30"));
+        QCOMPARE(test::findByName<QComboBox>(form, QStringLiteral("pagamentoTipo"))->currentText(),
+                 QStringLiteral("Salário"));
+        auto* valor = test::findByName<QLineEdit>(form, QStringLiteral("pagamentoValor"));
+        test::replaceText(valor, QStringLiteral("1.500,00"));
+        test::click(form->actionButton(QStringLiteral("Salvar")));
+        QVERIFY(test::waitFor(
+            [&] { return test::snackText(form) == QLatin1String("Falha ao salvar pagamento."); }));
+        QVERIFY(form->isVisible());
+        QCOMPARE(valor->text(), QStringLiteral("1.500,00"));
+        QCOMPARE(
+            JsonObject::parse(m_fx->server.requestsTo("PUT", "/api/employees/7/payments/p3").first().body)
+                .number("valor"),
+            1500.0);
+        test::click(form->actionButton(QStringLiteral("Cancelar")));
+        QVERIFY(test::waitFor([&] { return !form->isVisible(); }));
+
+        // The older row has no id.
+        ptt_d::menuDaLinha(page->lista(), 1);
+        QVERIFY(test::waitFor([&] {
+            return (editar = ptt_d::botaoVisivel(m_host.get(), QStringLiteral("menuExcluirPagamento")));
+        }));
+        test::click(editar);
+        VarkenDialog* aviso = nullptr;
+        QVERIFY(test::waitFor(
+            [&] { return (aviso = test::openVarkenDialog(QStringLiteral("Não disponível"))); }));
+        QCOMPARE(aviso->messageLabel()->text(),
+                 QStringLiteral("Registro sem identificador (id); exclusão não é suportada."));
+    }
+
+    // The year's list; a delete runs only after the question is answered "Excluir".
+    void historyDeletesOnlyAfterTheQuestion() {
+        m_fx->server.onJson(
+            "GET", "/api/finance/employee-payments", 200,
+            R"([{"code":"12","name":"Ana Souza","transaction":"Salário","value":1300,"id":"p9",)"
+            R"("data_pagamento":"2024-06-10 00:00:00","usuario_login":"joao"},)"
+            R"({"code":"x","name":"Bruno","transaction":"","value":50,"id":"p1"}])");
+        m_fx->server.onJson("DELETE", "/api/employees/12/payments/p9", 200, "{}");
+        auto* tab = new PaymentsHistoryTab(*m_fx->dataSource, {}, m_host.get());
+        tab->resize(m_host->size());
+        tab->show();
+        QVERIFY(test::waitFor([&] { return tab->lista()->rows().rowCount() == 2; }));
+        auto* ano = test::findByName<QComboBox>(tab, QStringLiteral("historicoAno"));
+        QCOMPARE(ano->count(), 6);
+        QCOMPARE(ano->itemText(0), QStringLiteral("2021"));
+        QCOMPARE(ano->currentText(), QStringLiteral("2024"));
+        QCOMPARE(m_fx->server.requestsTo("GET", "/api/finance/employee-payments")
+                     .first()
+                     .query.queryItemValue(QStringLiteral("year")),
+                 QStringLiteral("2024"));
+        const PaymentRow primeira = tab->lista()->rows().records().at(0);
+        QCOMPARE(primeira.titulo, QStringLiteral("Ana Souza — Salário"));
+        QCOMPARE(primeira.subtitulo, QStringLiteral("10/06/2024 00:00:00 · Usuário: joao"));
+        QCOMPARE(tab->lista()->rows().records().at(1).subtitulo, QStringLiteral("-"));
+        test::grabToPng(tab, QStringLiteral("pagamentos_historico"));
+
+        for (const QString& resposta : {QStringLiteral("Cancelar"), QStringLiteral("Excluir")}) {
+            ptt_d::menuDaLinha(tab->lista(), 0);
+            QPushButton* excluir = nullptr;
+            QVERIFY(test::waitFor([&] {
+                return (excluir = ptt_d::botaoVisivel(m_host.get(), QStringLiteral("menuExcluirPagamento")));
+            }));
+            test::click(excluir);
+            VarkenDialog* pergunta = nullptr;
+            QVERIFY(test::waitFor(
+                [&] { return (pergunta = test::openVarkenDialog(QStringLiteral("Excluir pagamento"))); }));
+            QCOMPARE(pergunta->messageLabel()->text().replace(QChar(0xA0), QLatin1Char(' ')),
+                     QStringLiteral("Excluir o pagamento de R$ 1.300,00 de 10/06/2024?"));
+            QVERIFY(m_fx->server.requestsTo("DELETE", "/api/employees/12/payments/p9").isEmpty());
+            test::click(pergunta->actionButton(resposta));
+            QVERIFY(test::waitFor([&] { return !pergunta->isVisible(); }));
+        }
+        QVERIFY(test::waitFor(
+            [&] { return !m_fx->server.requestsTo("DELETE", "/api/employees/12/payments/p9").isEmpty(); }));
+        QVERIFY(test::waitFor(
+            [&] { return m_fx->server.requestsTo("GET", "/api/finance/employee-payments").size() == 2; }));
+    }
+};
+
+VK_TEST_CLASS(PaymentsTabTest)
+#include "test_payments_tab.moc"
