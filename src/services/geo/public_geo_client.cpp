@@ -3,11 +3,14 @@
 #include "core/http/http_client.h"
 #include "core/json/json.h"
 #include "core/json/json_readers.h"
+#include "core/time/clock.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <memory>
 
 namespace vk {
@@ -92,6 +95,23 @@ QString cepLine(const JsonObject& corpo) {
     return PublicGeoClient::composeAddressFromParts(parts);
 }
 
+// The next moment (on the clock that booked it) each host may be asked.
+struct VezHost {
+    const Clock* clock = nullptr;
+    qint64 proximaMs = 0;
+};
+
+QHash<QString, VezHost>& vezes() {
+    static QHash<QString, VezHost> map;
+    return map;
+}
+
+QString chaveHost(const QString& baseUrl) {
+    const QUrl url(baseUrl);
+    return url.scheme().toLower() + QStringLiteral("://") + url.host().toLower() + QLatin1Char(':') +
+           QString::number(url.port(-1));
+}
+
 const QString kSearchPath = QStringLiteral("/search");
 const QString kReversePath = QStringLiteral("/reverse");
 
@@ -174,9 +194,22 @@ QStringList PublicGeoClient::tentativasEnderecoEmpresa(const QString& cepText, c
     return out;
 }
 
+QCoro::Task<void> PublicGeoClient::aguardarVez(QString baseUrl) {
+    if (m_limites.intervaloPorHostMs <= 0) co_return;
+    Clock& clock = Clock::instance();
+    const qint64 agora = clock.monotonicMs();
+    public_geo_detail::VezHost& vez = public_geo_detail::vezes()[public_geo_detail::chaveHost(baseUrl)];
+    // A turn booked on another clock (a test's fake one) says nothing about this one.
+    const qint64 inicio = vez.clock == &clock ? std::max(agora, vez.proximaMs) : agora;
+    vez.clock = &clock;
+    vez.proximaMs = inicio + m_limites.intervaloPorHostMs;
+    if (inicio > agora) co_await clock.sleep(inicio - agora);
+}
+
 QCoro::Task<std::optional<QList<JsonObject>>> PublicGeoClient::buscar(QString baseUrl, QString path,
                                                                       QList<QPair<QString, QString>> query,
                                                                       bool aceitaQualquerStatus) {
+    co_await aguardarVez(baseUrl);
     auto client = public_geo_detail::clientFor(baseUrl, m_limites);
     std::optional<http::HttpResponse> response;
     try {
@@ -196,6 +229,7 @@ QCoro::Task<std::optional<QList<JsonObject>>> PublicGeoClient::buscar(QString ba
 
 QCoro::Task<RespostaGeo> PublicGeoClient::consultar(QString baseUrl, QString path,
                                                     QList<QPair<QString, QString>> query) {
+    co_await aguardarVez(baseUrl);
     auto client = public_geo_detail::clientFor(baseUrl, m_limites);
     QUrl uri(baseUrl + path);
     QUrlQuery urlQuery;
@@ -258,6 +292,7 @@ QCoro::Task<std::optional<GeoPonto>> PublicGeoClient::geocodificarEnderecoEmpres
 
 QCoro::Task<std::optional<EnderecoGeocodificado>> PublicGeoClient::reverterGeocodificar(GeoPonto ponto) {
     co_await m_nominatim.load();
+    co_await aguardarVez(public_geo_detail::baseOf(m_nominatim));
     auto client = public_geo_detail::clientFor(public_geo_detail::baseOf(m_nominatim), m_limites);
     std::optional<http::HttpResponse> response;
     try {
@@ -278,6 +313,7 @@ QCoro::Task<std::optional<EnderecoGeocodificado>> PublicGeoClient::reverterGeoco
 
 QCoro::Task<ViaCepResposta> PublicGeoClient::consultarViaCep(QString digits) {
     co_await m_viaCep.load();
+    co_await aguardarVez(public_geo_detail::baseOf(m_viaCep));
     // A silent service must not keep the form waiting: the geocoders' limits hold here too.
     auto client = public_geo_detail::clientFor(public_geo_detail::baseOf(m_viaCep), m_limites);
     ViaCepResposta out;

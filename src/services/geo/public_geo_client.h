@@ -59,6 +59,9 @@ class PublicGeoClient {
     struct Limites {
         int sendTimeoutMs = 8000;
         int receiveTimeoutMs = 12000;
+        // The free services ask for at most one request a second from each user; every host is
+        // paced so (per process, on the program's clock). Tests of other things set 0.
+        int intervaloPorHostMs = 1000;
     };
 
     PublicGeoClient();
@@ -109,6 +112,10 @@ class PublicGeoClient {
 
     // One GET with this client's headers and time-outs; never throws.
     QCoro::Task<RespostaGeo> consultar(QString baseUrl, QString path, QList<QPair<QString, QString>> query);
+
+    // Waits until the host of baseUrl may be asked again and books the next turn; requests to one
+    // host leave in the order they asked.
+    QCoro::Task<void> aguardarVez(QString baseUrl);
 
   private:
     QCoro::Task<std::optional<GeoPonto>> primeiroPonto(QStringList tentativas);

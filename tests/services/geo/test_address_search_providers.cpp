@@ -43,7 +43,7 @@ struct Harness {
         await(geo.nominatimBaseUrl().set(server.baseUrl() + QStringLiteral("/nom")));
         await(geo.photonBaseUrl().set(server.baseUrl() + QStringLiteral("/ph")));
         await(geo.terceiroGeocoderBaseUrl().set(server.baseUrl() + QStringLiteral("/mc/")));
-        geo.setLimites({2000, 2000});
+        geo.setLimites({2000, 2000, 0});
     }
     ~Harness() { LocalAppConfigStore::resetForTests(); }
     void answer(const QString& path, int status, const QByteArray& body) {
@@ -156,7 +156,7 @@ class AddressSearchProvidersTest : public QObject {
     void aTimeOutIsAFailure() {
         namespace d = address_providers_test_detail;
         d::Harness h;
-        h.geo.setLimites({300, 300});
+        h.geo.setLimites({300, 300, 0});
         h.server.on("GET", "/nom/search", [](const RecordedRequest&) {
             FakeResponse r;
             r.neverAnswer = true;

@@ -3,6 +3,8 @@
 #include "services/geo/public_geo_client.h"
 #include "support/async.h"
 #include "support/fake_api_server.h"
+#include "support/fake_clock.h"
+#include "support/running_task.h"
 #include "support/temp_home.h"
 #include "support/test_registry.h"
 
@@ -35,6 +37,7 @@ struct Harness {
         LocalAppConfigStore::resetForTests();
         await(geo.nominatimBaseUrl().set(server.baseUrl()));
         await(geo.viaCepBaseUrl().set(server.baseUrl()));
+        geo.setLimites(PublicGeoClient::Limites{8000, 12000, 0});
     }
     ~Harness() { LocalAppConfigStore::resetForTests(); }
     test::TempHome home;
@@ -214,7 +217,7 @@ class PublicGeoClientTest : public QObject {
     void aSilentCepServiceGivesUp() {
         namespace d = public_geo_client_test_detail;
         d::Harness h;
-        h.geo.setLimites(PublicGeoClient::Limites{300, 300});
+        h.geo.setLimites(PublicGeoClient::Limites{300, 300, 0});
         h.server.on("GET", "/ws/80010010/json/", [](const RecordedRequest&) {
             FakeResponse r;
             r.neverAnswer = true;
@@ -233,6 +236,32 @@ class PublicGeoClientTest : public QObject {
         QCOMPARE(PublicGeoClient::composeAddressFromParts(
                      {QStringLiteral(" a"), QStringLiteral(" "), QStringLiteral("b ")}),
                  QStringLiteral("a, b"));
+    }
+
+    void eachHostIsAskedAtMostOnceASecond() {
+        namespace d = public_geo_client_test_detail;
+        d::Harness h;
+        test::FakeClock clock;
+        h.geo.setLimites(PublicGeoClient::Limites{8000, 12000, 1000});
+        FakeApiServer outro;
+        h.server.onJson("GET", "/search", 200, "[]");
+        outro.onJson("GET", "/search", 200, "[]");
+        const QList<QPair<QString, QString>> q{{QStringLiteral("q"), QStringLiteral("Rua A")}};
+        auto primeira = test::startTask(h.geo.consultar(h.server.baseUrl(), QStringLiteral("/search"), q));
+        auto segunda = test::startTask(h.geo.consultar(h.server.baseUrl(), QStringLiteral("/search"), q));
+        // Another host has its own turn and goes at once.
+        auto outroHost = test::startTask(h.geo.consultar(outro.baseUrl(), QStringLiteral("/search"), q));
+        QVERIFY(QTest::qWaitFor([&] { return primeira->done && outroHost->done; }));
+        QCOMPARE(h.server.requests.size(), 1);
+        QCOMPARE(outro.requests.size(), 1);
+        clock.advance(999);
+        QTest::qWait(50);
+        QCOMPARE(h.server.requests.size(), 1);
+        QVERIFY(!segunda->done);
+        clock.advance(1);
+        QVERIFY(QTest::qWaitFor([&] { return segunda->done; }));
+        QCOMPARE(h.server.requests.size(), 2);
+        QCOMPARE(segunda->result->status, 200);
     }
 };
 

@@ -45,6 +45,7 @@ struct FormHarness {
         LocalAppConfigStore::resetForTests();
         await(geo.viaCepBaseUrl().set(server.baseUrl()));
         await(geo.nominatimBaseUrl().set(server.baseUrl()));
+        geo.setLimites({8000, 12000, 0});
     }
     ~FormHarness() { LocalAppConfigStore::resetForTests(); }
     int lookups() const { return static_cast<int>(server.requests.size()); }

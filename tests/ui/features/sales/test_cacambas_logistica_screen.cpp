@@ -145,6 +145,7 @@ struct Harness {
         PublicGeoClient& geo = CacambasLogistica::of(screen, *fx.dataSource).geo();
         test::await(geo.viaCepBaseUrl().set(fx.server.baseUrl()));
         test::await(geo.nominatimBaseUrl().set(fx.server.baseUrl()));
+        geo.setLimites({8000, 12000, 0});
     }
     test::FakeClock clock;
     test::DataSourceFixture fx;

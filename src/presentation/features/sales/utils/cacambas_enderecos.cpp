@@ -131,6 +131,20 @@ QString consultaDoPino(const EnderecoCampos& c) {
         QStringLiteral(", "));
 }
 
+QString enderecoParaMapa(const JsonObject& row) {
+    QStringList parts;
+    for (const char* key : {"nome_local", "rua", "numero", "bairro", "cidade", "uf", "endereco_descricao"})
+        parts.append(row.text(key));
+    return PublicGeoClient::composeAddressFromParts(parts);
+}
+
+std::optional<GeoPonto> pontoDoEndereco(const JsonObject& row) {
+    const std::optional<double> lat = toDouble(row.variant("latitude"));
+    const std::optional<double> lon = toDouble(row.variant("longitude"));
+    if (!lat || !lon) return std::nullopt;
+    return GeoPonto{*lat, *lon};
+}
+
 QString linhaCoordenadas(const EnderecoCampos& c) {
     const QString lat = c.latitude.trimmed();
     const QString lon = c.longitude.trimmed();

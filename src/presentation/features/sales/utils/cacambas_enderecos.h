@@ -55,6 +55,12 @@ QString linhaCoordenadas(const EnderecoCampos& campos);
 // Coordinates with exactly 6 decimals.
 QString coordenadaTexto(double value);
 
+// A stored address as the map shows it: its parts ("nome_local", "rua", "numero", "bairro",
+// "cidade", "uf", "endereco_descricao") on one line, and its point when both coordinates read as
+// numbers.
+QString enderecoParaMapa(const JsonObject& row);
+std::optional<GeoPonto> pontoDoEndereco(const JsonObject& row);
+
 // The clients the forms offer: those whose id reads as a whole number of at least 1.
 QList<QPair<qint64, QString>> clientesOferecidos(const QList<ContactSummary>& clientes);
 

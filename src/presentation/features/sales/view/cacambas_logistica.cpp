@@ -9,7 +9,9 @@
 #include "presentation/features/sales/controller/cacambas_controller.h"
 #include "presentation/features/sales/controller/cacambas_logistica_controller.h"
 #include "presentation/features/sales/controller/endereco_form_controller.h"
+#include "presentation/features/sales/view/mapa_pino_dialog.h"
 #include "presentation/widgets/app_icon.h"
+#include "services/geo/address_search_providers.h"
 #include "services/geo/public_geo_client.h"
 #include "utils/input_formatters.h"
 
@@ -31,13 +33,29 @@ namespace vk {
 
 namespace cacambas_enderecos_view_detail {
 
+QCoro::Task<std::optional<MapaPinoResultado>> pinoNoMapa(CacambasLogistica& logistica, QWidget* context,
+                                                         QString query, QString cep,
+                                                         std::optional<GeoPonto> inicial) {
+    return pickCoordinatesOnMap(context, logistica.geoCompartilhado(), logistica.buscaEnderecos(), query, cep,
+                                inicial);
+}
+
+void verNoMapa(CacambasLogistica& logistica, QWidget* context, JsonObject row) {
+    const std::optional<GeoPonto> ponto = cacambas::pontoDoEndereco(row);
+    spawn(context,
+          pickCoordinatesOnMap(context, logistica.geoCompartilhado(), logistica.buscaEnderecos(),
+                               cacambas::enderecoParaMapa(row), row.text("cep"), ponto, false,
+                               QStringLiteral("Visualizar endereço no mapa")),
+          [](std::optional<MapaPinoResultado>) {});
+}
+
 CacambasLogistica::PinPicker& pinPicker() {
-    static CacambasLogistica::PinPicker picker;
+    static CacambasLogistica::PinPicker picker = pinoNoMapa;
     return picker;
 }
 
 CacambasLogistica::MapViewer& mapViewer() {
-    static CacambasLogistica::MapViewer viewer;
+    static CacambasLogistica::MapViewer viewer = verNoMapa;
     return viewer;
 }
 
@@ -64,13 +82,7 @@ QLabel* linhaErro(const char* name) {
 }
 
 QPushButton* primario(const QString& text) {
-    auto* button = new QPushButton(text);
-    button->setDefault(true);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: #BF360C; color: white; border-radius: 6px;"
-                       " padding: 8px 18px; font-weight: 700; }"
-                       "QPushButton:disabled { background: #9E9E9E; }"));
-    return button;
+    return botaoPrimarioCacambas(text);
 }
 
 // The widgets of one layout item taken out and deleted (they leave the tree at once).
@@ -102,7 +114,10 @@ void CacambasLogistica::setMapViewer(MapViewer viewer) {
 }
 
 CacambasLogistica::CacambasLogistica(CacambasScreen& screen, SalesLocalDataSource& dataSource)
-    : QObject(&screen), m_screen(screen), m_geo(std::make_unique<PublicGeoClient>()) {
+    : QObject(&screen),
+      m_screen(screen),
+      m_geo(std::make_shared<PublicGeoClient>()),
+      m_busca(std::make_shared<AddressSearchProviders>(*m_geo)) {
     setObjectName(QStringLiteral("cacambasLogistica"));
     m_controller = new CacambasLogisticaController(dataSource, screen.controller(), this);
 }
@@ -381,13 +396,13 @@ void EnderecoFormDialog::porPinoNoMapa() {
         return;
     }
     m_porPino->setEnabled(false);
-    spawn(
-        this,
-        picker(this, cacambas::consultaDoPino(m_form->state().campos), m_cep->text(), m_form->pontoInicial()),
-        [this](std::optional<MapaPinoResultado> resultado) {
-            m_porPino->setEnabled(true);
-            if (resultado) m_form->aplicarPino(*resultado);
-        });
+    spawn(this,
+          picker(m_logistica, this, cacambas::consultaDoPino(m_form->state().campos), m_cep->text(),
+                 m_form->pontoInicial()),
+          [this](std::optional<MapaPinoResultado> resultado) {
+              m_porPino->setEnabled(true);
+              if (resultado) m_form->aplicarPino(*resultado);
+          });
 }
 
 void EnderecoFormDialog::save() {
@@ -595,7 +610,7 @@ void CacambasLogistica::abrirNoMapa(const JsonObject& row) {
         m_screen.mostrarMensagem(QStringLiteral("Mapa indisponível neste computador."));
         return;
     }
-    viewer(&m_screen, row);
+    viewer(*this, &m_screen, row);
 }
 
 }  // namespace vk

@@ -24,6 +24,7 @@ namespace vk {
 
 class CacambasLogisticaController;
 class EnderecoFormController;
+class AddressSearchProviders;
 class PublicGeoClient;
 
 // The addresses, allocations, pick-ups and history of one skips screen: it fills the screen's
@@ -32,11 +33,13 @@ class CacambasLogistica : public QObject {
     Q_OBJECT
   public:
     // The map pin picker: the search text, the CEP typed and the starting point; none when
-    // cancelled. Nothing until the map is installed.
+    // cancelled. The map of this program unless another was set.
     using PinPicker = std::function<QCoro::Task<std::optional<MapaPinoResultado>>(
-        QWidget* context, QString query, QString cep, std::optional<GeoPonto> inicial)>;
+        CacambasLogistica& logistica, QWidget* context, QString query, QString cep,
+        std::optional<GeoPonto> inicial)>;
     // Shows one stored address on the map (view only).
-    using MapViewer = std::function<void(QWidget* context, JsonObject endereco)>;
+    using MapViewer =
+        std::function<void(CacambasLogistica& logistica, QWidget* context, JsonObject endereco)>;
     static void setPinPicker(PinPicker picker);
     static void setMapViewer(MapViewer viewer);
 
@@ -48,6 +51,9 @@ class CacambasLogistica : public QObject {
     CacambasScreen& screen() const { return m_screen; }
     CacambasLogisticaController& controller() const { return *m_controller; }
     PublicGeoClient& geo() const { return *m_geo; }
+    // Shared with the pin picker, which may outlive a request it started.
+    std::shared_ptr<PublicGeoClient> geoCompartilhado() const { return m_geo; }
+    std::shared_ptr<AddressSearchProviders> buscaEnderecos() const { return m_busca; }
 
     // Addresses.
     QDialog* showEnderecosCadastradosDialog();
@@ -71,7 +77,8 @@ class CacambasLogistica : public QObject {
 
     CacambasScreen& m_screen;
     CacambasLogisticaController* m_controller = nullptr;
-    std::unique_ptr<PublicGeoClient> m_geo;
+    std::shared_ptr<PublicGeoClient> m_geo;
+    std::shared_ptr<AddressSearchProviders> m_busca;
 };
 
 // A read-only field showing a date-time as "dd/MM/yyyy HH:mm"; a click (or Enter/space) asks

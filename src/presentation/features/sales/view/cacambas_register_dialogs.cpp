@@ -48,13 +48,7 @@ QLabel* linhaErro() {
 }
 
 QPushButton* botaoPrimario(const QString& text) {
-    auto* button = new QPushButton(text);
-    button->setDefault(true);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: #BF360C; color: white; border-radius: 6px;"
-                       " padding: 8px 18px; font-weight: 700; }"
-                       "QPushButton:disabled { background: #9E9E9E; }"));
-    return button;
+    return botaoPrimarioCacambas(text);
 }
 
 QString juntarNaoVazios(const QStringList& parts, const QString& sep) {

@@ -97,6 +97,16 @@ void embrulharTemaDialogo(QWidget* context, QDialog* dialog) {
                  VarkenDialog::errorColor().name(), p.accent.name()));
 }
 
+QPushButton* botaoPrimarioCacambas(const QString& text) {
+    auto* button = new QPushButton(text);
+    button->setDefault(true);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: #BF360C; color: white; border-radius: 6px;"
+                       " padding: 8px 18px; font-weight: 700; }"
+                       "QPushButton:disabled { background: #9E9E9E; }"));
+    return button;
+}
+
 QCoro::Task<bool> confirmarAcaoDestrutiva(QWidget* context, QString message, QString title) {
     const bool ok = co_await showConfirmActionDialog(context, title, message, QStringLiteral("Excluir"),
                                                      QStringLiteral("Cancelar"), true);

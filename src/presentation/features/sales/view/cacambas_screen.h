@@ -114,6 +114,8 @@ class CacambasScreen : public QWidget {
 
 // Puts a dialog of the skips screen in the finance look.
 void embrulharTemaDialogo(QWidget* context, QDialog* dialog);
+// The filled orange action of the skips dialogs (the default button).
+QPushButton* botaoPrimarioCacambas(const QString& text);
 // The shared destructive question ("Excluir" / "Cancelar"); true only when confirmed.
 QCoro::Task<bool> confirmarAcaoDestrutiva(QWidget* context, QString message, QString title);
 // The empty state of a skip list, on a dark panel.
