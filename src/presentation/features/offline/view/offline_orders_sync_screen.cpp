@@ -246,7 +246,8 @@ void OfflineOrdersSyncScreen::rebuild() {
 }
 
 QCoro::Task<void> openOfflineOrdersSync(QWidget* context) {
-    QPointer<OfflineOrdersSyncScreen> screen = new OfflineOrdersSyncScreen(OfflineOrdersSyncScreen::Services{}, context);
+    QPointer<OfflineOrdersSyncScreen> screen =
+        new OfflineOrdersSyncScreen(OfflineOrdersSyncScreen::Services{}, context);
     screen->open();
     co_await awaitDialogFinished(screen.data());
     if (screen) screen->deleteLater();

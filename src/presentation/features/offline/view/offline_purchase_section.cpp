@@ -119,6 +119,11 @@ void OfflinePurchaseSection::buildContent() {
     m_shownMaterials = s.materials;
     m_form = new OfflinePurchaseForm(std::move(o));
     m_controller->setForm(m_form);
+    // One handler for good: it asks at each Enter whether finalizing is possible, so a redraw
+    // during a finalize never replaces the handler that is running.
+    m_form->setOnFinalize([section] {
+        if (section && section->canFinalize()) spawn(section, section->finalize());
+    });
     auto* panel = new OfflineInsertionFormPanel(m_form);
     auto* scroll = new QScrollArea(m_content);
     scroll->setObjectName(QStringLiteral("offlineInsertionScroll"));
@@ -216,13 +221,6 @@ void OfflinePurchaseSection::refresh() {
             m_form->setMaterials(s.materials);
             m_shownMaterials = s.materials;
         }
-        QPointer<OfflinePurchaseSectionController> section(m_controller);
-        if (m_controller->canFinalize())
-            m_form->setOnFinalize([this, section] {
-                if (section && section->canFinalize()) spawn(this, section->finalize());
-            });
-        else
-            m_form->setOnFinalize({});
     }
     m_catalog->setVisible(s.catalogUpdatedAt.has_value());
     if (s.catalogUpdatedAt)
