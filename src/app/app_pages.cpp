@@ -30,6 +30,7 @@
 #include "presentation/features/materials/view/price_table_dialogs.h"
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
 #include "presentation/features/notifications/widgets/notification_bell.h"
+#include "presentation/features/offline/view/offline_shell_screen.h"
 #include "presentation/features/orders/view/order_receipt_top_bar.h"
 #include "presentation/features/orders/view/orders_details_screen.h"
 #include "presentation/features/orders/view/orders_view_factory.h"
@@ -97,6 +98,10 @@ void registerAppPages(AppContext& context) {
         pending.peek = [] { return PendingOrderRouteStore::peek().value_or(QString()); };
         pending.take = [] { return PendingOrderRouteStore::take().value_or(QString()); };
         return new LoginScreenMobile(*controller, pending);
+    });
+    // The offline mode, behind the offline password (the route's redirect sees to that).
+    RoutePages::setFactory(QStringLiteral("offline"), [](const RouteMatch&) -> QWidget* {
+        return new OfflineShellScreen(OfflineShellScreen::Services{});
     });
     RoutePages::setFactory(QStringLiteral("point-setup"),
                            [](const RouteMatch&) -> QWidget* { return new PointServerSetupScreen; });

@@ -4,6 +4,7 @@
 #include "core/theme/theme_controller.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/offline/view/offline_mode_settings_screen.h"
 #include "presentation/features/sales/view/sales_special_functions_settings_screen.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
 #include "presentation/features/settings/controller/caixa_settings_controller.h"
@@ -42,6 +43,15 @@ void registerSettingsPages(AppContext& context) {
                                   [dataSource](const SettingsPageContext& page) {
                                       return new PontoDispositivosSettingsScreen(
                                           *dataSource, page.makeBell ? page.makeBell() : nullptr, page.close);
+                                  });
+    SettingsPages::setPageFactory(SettingsPage::offlineMode,
+                                  [dataSource, auth](const SettingsPageContext& page) {
+                                      OfflineModeSettingsScreen::Services services;
+                                      services.deps.dataSource = dataSource;
+                                      services.deps.currentUser = [auth] { return auth->state().user; };
+                                      services.bell = page.makeBell ? page.makeBell() : nullptr;
+                                      services.onBack = page.close;
+                                      return new OfflineModeSettingsScreen(std::move(services));
                                   });
     SettingsPages::setPageFactory(SettingsPage::themeCustomization, [auth](const SettingsPageContext& page) {
         auto* controller = new ThemeCustomizationController(ThemeController::instance(),

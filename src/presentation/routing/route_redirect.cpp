@@ -5,6 +5,7 @@
 #include "core/config/home_screen_preferences.h"
 #include "core/routing/pending_order_route_store.h"
 #include "core/routing/route_table.h"
+#include "offline/offline_access_launcher.h"
 #include "utils/order_deep_link.h"
 
 #include <QDebug>
@@ -57,6 +58,14 @@ std::optional<QString> RouteRedirect::global(const RouteLocation& location, cons
     const bool orderLink = OrderDeepLink::isOrderDeepLink(location.url());
     const std::optional<QString> resolvedOrder = OrderDeepLink::resolveDeepLinkRoute(location.url());
     const QString target = resolvedOrder.value_or(location.text().trimmed());
+
+    // The offline shell opens only behind the offline password, whoever is signed in.
+    if (path == QLatin1String("/offline")) {
+        const bool granted = context.offlineEntryGranted ? context.offlineEntryGranted()
+                                                         : OfflineAccessLauncher::mayShowOfflineRoute();
+        if (granted) return std::nullopt;
+        return QStringLiteral("/login");
+    }
 
     if (orderLink && authenticated) return resolvedOrder.value_or(QStringLiteral("/caixa"));
 

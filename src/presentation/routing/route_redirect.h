@@ -23,6 +23,8 @@ struct RedirectContext {
     std::function<bool(const QString& path, const std::optional<UserAccount>&)> routeAllowed;
     std::function<QString(const std::optional<UserAccount>&)> homeRoute;
     std::function<bool()> nfeModuleEnabled;
+    // Whether "/offline" may open (an entry through the offline password, or the open shell).
+    std::function<bool()> offlineEntryGranted;
 
     static RedirectContext from(const AuthState& state);
 };

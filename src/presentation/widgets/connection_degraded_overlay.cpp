@@ -5,6 +5,7 @@
 #include "core/ui/snack_bar.h"
 #include "offline/offline_access_launcher.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/offline/widgets/offline_password_dialog.h"
 #include "presentation/widgets/connectivity_icon.h"
 
 #include <QFrame>
@@ -191,11 +192,15 @@ QCoro::Task<void> ConnectionDegradedOverlay::retry(bool silent) {
 }
 
 QCoro::Task<void> ConnectionDegradedOverlay::enterOffline() {
-    QPointer<ConnectionDegradedOverlay> self(this);
+    // The overlay leaves with the shell once the session ends; the window it sat in stays and
+    // carries the password dialog and the refusals.
+    QPointer<QWidget> host = window();
     AuthController* auth = m_auth;
     co_await auth->logout();
-    if (!self) co_return;
-    if (Navigator* navigator = Navigator::instance()) navigator->go(OfflineAccessLauncher::offlineRoute());
+    if (!host) co_return;
+    co_await promptOfflineEntry(host, [host](const QString& text) {
+        if (host) SnackBar::show(host, text);
+    });
 }
 
 }  // namespace vk

@@ -10,8 +10,10 @@
 #include "support/fake_clock.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
+#include "ui/features/offline_password_dialog_driver.h"
 #include "ui/features/recording_navigator.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -209,7 +211,8 @@ class ConnectionDegradedOverlayTest : public QObject {
         QTest::mouseClick(test_connection_degraded_overlay_detail::buttonWithText(
                               m_overlay.get(), QStringLiteral("Usar modo offline")),
                           Qt::LeftButton);
-        QTRY_COMPARE(m_nav->gone, QStringList{"/offline"});
+        QVERIFY(vk::test::cancelOfflinePasswordDialog());
+        QVERIFY(m_nav->gone.isEmpty());
         QCOMPARE(m_auth->state().status, AuthStatus::unauthenticated);
         QCOMPARE(m_auth->scripted->logouts, 1);
     }

@@ -11,10 +11,13 @@
 #include "support/async.h"
 #include "support/closed_address.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
+#include "ui/features/offline_password_dialog_driver.h"
 #include "ui/features/recording_navigator.h"
 #include "utils/auth_preferences.h"
 #include "utils/scanner_enter_guard.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -314,11 +317,13 @@ class LoginScreenTest : public QObject {
         auto* offline = child<QPushButton>("loginBannerOffline");
         QVERIFY(test_login_screen_detail::shown(offline));
         QCOMPARE(offline->text(), QStringLiteral("Usar modo offline"));
+        // Both ways in ask the offline password first; cancelled, nothing happens.
         QTest::mouseClick(offline, Qt::LeftButton);
-        QCOMPARE(m_nav->gone, QStringList{"/offline"});
+        QVERIFY(vk::test::cancelOfflinePasswordDialog());
         QVERIFY(test_login_screen_detail::shown(child<QToolButton>("loginOfflineCorner")));
         QTest::mouseClick(child<QToolButton>("loginOfflineCorner"), Qt::LeftButton);
-        QCOMPARE(m_nav->gone, (QStringList{"/offline", "/offline"}));
+        QVERIFY(vk::test::cancelOfflinePasswordDialog());
+        QVERIFY(m_nav->gone.isEmpty());
     }
 
     void sessionMessageIsShown() {

@@ -8,9 +8,12 @@
 #include "support/async.h"
 #include "support/fake_clock.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
+#include "ui/features/offline_password_dialog_driver.h"
 #include "ui/features/recording_navigator.h"
 #include "ui/features/scripted_connectivity.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -181,7 +184,9 @@ class SplashScreenTest : public QObject {
         QTest::mouseClick(
             test_splash_screen_detail::buttonWithText(m_page.get(), QStringLiteral("Usar modo offline")),
             Qt::LeftButton);
-        QCOMPARE(m_nav->gone, QStringList{"/offline"});
+        // The offline password comes first; cancelled, the page stays.
+        QVERIFY(vk::test::cancelOfflinePasswordDialog());
+        QVERIFY(m_nav->gone.isEmpty());
     }
 
     void watchdogChecksAgainAfter22Seconds() {

@@ -116,8 +116,15 @@ void LoginController::setRemember(bool remember) {
 }
 
 void LoginController::openOfflineAccess() {
-    if (state().loading) return;
-    login_controller_detail::navigateTo(OfflineAccessLauncher::offlineRoute());
+    if (state().loading || !m_offlineEntry) return;
+    QPointer<LoginController> self(this);
+    // Each refusal of the offline entry becomes the form's message line.
+    spawn(m_offlineEntry([self](const QString& text) {
+        if (!self) return;
+        LoginState next = self->state();
+        next.errorText = text;
+        self->setState(next);
+    }));
 }
 
 QCoro::Task<ConnectivityDiagnosticResult> LoginController::diagnose() {
@@ -283,6 +290,19 @@ QCoro::Task<void> LoginController::submit() {
             qDebug().noquote() << "LoginController: remembering the login failed";
         }
         if (!self) co_return;
+
+        // What offline mode left to send is offered before the home page opens. A counting
+        // failure never turns the finished login into a failed one.
+        if (m_postLoginPrompt) {
+            const PostLoginPrompt prompt = m_postLoginPrompt;
+            try {
+                co_await prompt();
+            } catch (...) {
+                qDebug().noquote() << "LoginController: offline pending check failed:"
+                                   << describeError(std::current_exception());
+            }
+            if (!self) co_return;
+        }
 
         const QString pending = m_pending.take().trimmed();
         if (!pending.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "core/network/connectivity_diagnostic.h"
 #include "core/state/state_controller.h"
+#include "offline/offline_access_launcher.h"
 #include "presentation/features/auth/state/login_state.h"
 
 #include <QObject>
@@ -39,6 +40,13 @@ class LoginController : public StateController<LoginState> {
                     CredentialsConfirmation confirm = {}, QObject* parent = nullptr);
 
     void setFormValidator(FormValidator validator) { m_validate = std::move(validator); }
+    // The offline entry (password dialog and checks) the view wires; without it the offline
+    // button does nothing.
+    void setOfflineEntry(OfflineAccessLauncher::EntryHook hook) { m_offlineEntry = std::move(hook); }
+    // Awaited after a successful login, before the home page: the offer to send what offline
+    // mode left behind. Its errors are logged, never shown as a login failure.
+    using PostLoginPrompt = std::function<QCoro::Task<void>()>;
+    void setPostLoginPrompt(PostLoginPrompt prompt) { m_postLoginPrompt = std::move(prompt); }
 
     // The page is on screen: check the connection, show the session's message, fill in the
     // remembered login (and sign in by itself when a link waits for it).
@@ -69,6 +77,8 @@ class LoginController : public StateController<LoginState> {
     ConnectivityCheck m_check;
     CredentialsConfirmation m_confirm;
     FormValidator m_validate;
+    OfflineAccessLauncher::EntryHook m_offlineEntry;
+    PostLoginPrompt m_postLoginPrompt;
 };
 
 }  // namespace vk

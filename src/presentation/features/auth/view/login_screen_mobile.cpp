@@ -1,6 +1,8 @@
 #include "presentation/features/auth/view/login_screen_mobile.h"
 
 #include "core/async/spawn.h"
+#include "presentation/features/offline/widgets/offline_password_dialog.h"
+#include "presentation/features/offline/widgets/offline_post_login_prompt_dialogs.h"
 #include "presentation/widgets/connectivity_icon.h"
 
 #include <QCheckBox>
@@ -8,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -38,6 +41,11 @@ LoginScreenMobile::LoginScreenMobile(AuthController& auth, LoginController::Pend
     : QWidget(parent),
       m_controller(
           new LoginController(auth, std::move(pending), std::move(check), std::move(confirm), this)) {
+    m_controller->setOfflineEntry(offlineEntryHookFor(this));
+    // Over the window, not the page: the router replaces the login page once the session opens.
+    m_controller->setPostLoginPrompt([page = QPointer<QWidget>(this)]() -> QCoro::Task<void> {
+        return showOfflinePostLoginSyncPrompt(page ? page->window() : nullptr);
+    });
     setObjectName(QStringLiteral("loginPage"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral(

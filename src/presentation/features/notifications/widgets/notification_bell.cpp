@@ -5,6 +5,8 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_controller.h"
 #include "presentation/features/notifications/controller/notification_bell_controller.h"
+#include "presentation/features/offline/view/offline_orders_sync_screen.h"
+#include "presentation/features/offline/view/offline_pagamentos_sync_screen.h"
 #include "presentation/widgets/app_icon.h"
 #include "services/notifications/in_app_notification_center.h"
 
@@ -108,10 +110,20 @@ void NotificationBell::press() {
     });
 }
 
-void NotificationBell::openOfflineScreen() {
-    // The offline screens are not part of this build yet: the counts are read again.
+void NotificationBell::openOfflineScreen(bool payees) {
     closePanel();
-    spawn(this, m_controller.reloadOfflineCounts());
+    QPointer<NotificationBell> self(this);
+    NotificationBellController* controller = &m_controller;
+    auto run = [](QPointer<NotificationBell> bell, NotificationBellController* counts,
+                  bool payeesScreen) -> QCoro::Task<void> {
+        QWidget* host = bell ? bell->window() : nullptr;
+        if (payeesScreen)
+            co_await openOfflinePagamentosSync(host);
+        else
+            co_await openOfflineOrdersSync(host);
+        if (bell) co_await counts->reloadOfflineCounts();
+    };
+    spawn(this, run(self, controller, payees));
 }
 
 void NotificationBell::closePanel() {
@@ -179,7 +191,7 @@ void NotificationBell::openPanel() {
                      n == 1 ? QStringLiteral("1 compra offline aguardando envio")
                             : QString::number(n) + QStringLiteral(" compras offline aguardando envio"),
                      QStringLiteral("Toque para revisar e escolher o que enviar."));
-            connect(open, &QPushButton::clicked, this, &NotificationBell::openOfflineScreen);
+            connect(open, &QPushButton::clicked, this, [this] { openOfflineScreen(false); });
         }
         if (s.pendingOfflinePayees > 0) {
             const int n = s.pendingOfflinePayees;
@@ -188,7 +200,7 @@ void NotificationBell::openPanel() {
                      n == 1 ? QStringLiteral("1 cadastro PIX/conta aguardando envio")
                             : QString::number(n) + QStringLiteral(" cadastros PIX/conta aguardando envio"),
                      QStringLiteral("Toque para revisar e enviar."));
-            connect(open, &QPushButton::clicked, this, &NotificationBell::openOfflineScreen);
+            connect(open, &QPushButton::clicked, this, [this] { openOfflineScreen(true); });
         }
         if (!notices.isEmpty() || !s.reminders.isEmpty())
             column->addWidget(notification_bell_detail::divider());

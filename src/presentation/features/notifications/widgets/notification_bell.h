@@ -27,7 +27,8 @@ class NotificationBell : public QWidget {
     void refresh();
     void openPanel();
     void closePanel();
-    void openOfflineScreen();
+    // The send screen of the queued purchases, or of the payees; the counts are read again after.
+    void openOfflineScreen(bool payees);
 
     NotificationBellController& m_controller;
     Navigator& m_navigator;

@@ -301,6 +301,52 @@ void OfflinePurchaseSectionController::appendLines(const QList<PurchaseLine>& li
     spawn(persistDraft());
 }
 
+QCoro::Task<void> OfflinePurchaseSectionController::openBatchDialog(bool restricted) {
+    if (!m_form) co_return;
+    const std::optional<OfflineMaterialRow> material = m_form->resolveMaterial();
+    if (!material) {
+        message(QStringLiteral("Selecione um material no formulário antes de usar inserir itens em lote."));
+        m_form->focusMaterialField();
+        co_return;
+    }
+    double price = m_form->currentUnitPriceValue();
+    if (!(price > 0)) price = resolvePurchaseUnitPrice(*material);
+    // Without the right to change the table price the batch keeps it, as restricted mode does.
+    const bool locked = restricted || !canEditUnitPrice();
+    if (locked && !(price > 0)) {
+        message(restricted
+                    ? QStringLiteral("Preço da tabela indisponível para este material. Não é permitido "
+                                     "inserir com preço 0 no modo restrito.")
+                    : QStringLiteral("Preço da tabela indisponível para este material. Não é permitido "
+                                     "inserir com preço 0."));
+        co_return;
+    }
+    if (!m_ui.batchDialog) co_return;
+    QPointer<OfflinePurchaseSectionController> self(this);
+    OfflineBatchDialogRequest request;
+    request.restricted = restricted;
+    request.priceLocked = locked;
+    request.materialName = material->name;
+    request.materialUnit = material->unit;
+    request.unitPrice = price;
+    const std::optional<QList<OfflineBatchInsertLine>> entries = co_await m_ui.batchDialog(request);
+    if (!self || !entries || entries->isEmpty()) co_return;
+    QList<PurchaseLine> lines;
+    for (const OfflineBatchInsertLine& entry : *entries) {
+        PurchaseLine line;
+        line.id = ops_detail::newUuid();
+        line.material = material->name;
+        line.materialId = material->materialId;
+        line.saleUnitPrice = material->salePrice;
+        line.quantity = entry.quantity;
+        line.unitPrice = locked ? price : entry.unitPrice;
+        lines.append(line);
+    }
+    appendLines(lines);
+    message(QString::number(entries->size()) + QStringLiteral(" item(ns) inserido(s) em lote."));
+    if (m_form) m_form->focusMaterialField();
+}
+
 std::optional<OfflineMaterialRow> OfflinePurchaseSectionController::materialForLine(
     const PurchaseLine& line) const {
     if (line.materialId) {

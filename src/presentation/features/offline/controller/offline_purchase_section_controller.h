@@ -4,6 +4,7 @@
 #include "domain/entities/user_account.h"
 #include "presentation/features/offline/state/offline_finalize_types.h"
 #include "presentation/features/offline/state/offline_purchase_section_state.h"
+#include "presentation/features/offline/utils/offline_batch_insert.h"
 
 #include <QPointer>
 #include <QString>
@@ -46,6 +47,9 @@ class OfflinePurchaseSectionController : public StateController<OfflinePurchaseS
         std::function<QCoro::Task<std::optional<OfflineFinalizePurchaseDialogResult>>(
             OfflineFinalizeDialogRequest)>
             finalizeDialog;
+        // The batch insert: the entries confirmed with "Finalizar", none when cancelled.
+        std::function<QCoro::Task<std::optional<QList<OfflineBatchInsertLine>>>(OfflineBatchDialogRequest)>
+            batchDialog;
         // The provisional receipt; imprimirCupomOfflineCompra when not given.
         std::function<QCoro::Task<void>(OfflinePurchaseCouponInput)> printCoupon;
     };
@@ -95,6 +99,10 @@ class OfflinePurchaseSectionController : public StateController<OfflinePurchaseS
     QCoro::Task<void> removeLine(QString lineId);
     // Lines appended by the batch insert (the line edit, if any, ends).
     void appendLines(const QList<PurchaseLine>& lines);
+    // "Lote": several weights of the form's material, each its own line.
+    QCoro::Task<void> openBatchDialog(bool restricted);
+    // Whether a purchase can be finalized now: lines, and no finalize being stored.
+    bool canFinalize() const { return !state().lines.isEmpty() && !state().saving; }
 
     // --- Totals ---
     double total() const;

@@ -66,8 +66,8 @@ void SplashController::retryNow() {
 }
 
 void SplashController::enterOffline() {
-    if (state().running) return;
-    splash_controller_detail::navigateTo(OfflineAccessLauncher::offlineRoute());
+    if (state().running || !m_offlineEntry) return;
+    spawn(m_offlineEntry(m_offlineMessage));
 }
 
 QCoro::Task<void> SplashController::runStartup() {

@@ -3,6 +3,7 @@
 #include "core/network/connectivity_diagnostic.h"
 #include "core/state/state_controller.h"
 #include "core/time/clock.h"
+#include "offline/offline_access_launcher.h"
 #include "presentation/features/splash/state/splash_state.h"
 
 #include <QObject>
@@ -43,8 +44,13 @@ class SplashController : public StateController<SplashState> {
     void start();
     // "Tentar novamente": forget the failure and try again at once.
     void retryNow();
-    // "Usar modo offline".
+    // "Usar modo offline": the offline entry the view wires (onMessage shows a snack bar).
     void enterOffline();
+    void setOfflineEntry(OfflineAccessLauncher::EntryHook hook,
+                         std::function<void(const QString&)> onMessage) {
+        m_offlineEntry = std::move(hook);
+        m_offlineMessage = std::move(onMessage);
+    }
 
     // Errors that mean the server or the network could not be reached.
     static bool isConnectionError(std::exception_ptr error);
@@ -67,6 +73,8 @@ class SplashController : public StateController<SplashState> {
     ConnectivityCheck m_check;
     ClockTicker m_autoRetry;
     Clock::TimerId m_watchdog = 0;
+    OfflineAccessLauncher::EntryHook m_offlineEntry;
+    std::function<void(const QString&)> m_offlineMessage;
 };
 
 }  // namespace vk

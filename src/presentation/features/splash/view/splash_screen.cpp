@@ -2,7 +2,9 @@
 
 #include "core/theme/contrast.h"
 #include "core/theme/monochrome_theme.h"
+#include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
+#include "presentation/features/offline/widgets/offline_password_dialog.h"
 #include "presentation/widgets/connectivity_icon.h"
 
 #include <QLabel>
@@ -15,6 +17,9 @@ namespace vk {
 
 SplashScreen::SplashScreen(AuthController& auth, SplashController::ConnectivityCheck check, QWidget* parent)
     : QWidget(parent), m_controller(new SplashController(auth, std::move(check), this)) {
+    m_controller->setOfflineEntry(offlineEntryHookFor(this), [this](const QString& text) {
+        if (isVisible()) SnackBar::show(this, text);
+    });
     auto* outer = new QVBoxLayout(this);
 
     m_progressPage = new QWidget(this);

@@ -1,0 +1,247 @@
+#include "presentation/features/offline/controller/offline_orders_sync_controller.h"
+
+#include "core/formatting/br_format.h"
+#include "core/json/json_object.h"
+#include "offline/services/offline_pagamento_service.h"
+
+#include <QPointer>
+
+#include <exception>
+#include <stdexcept>
+
+namespace vk {
+
+bool OfflineOrdersSyncState::operator==(const OfflineOrdersSyncState& other) const {
+    const auto sameOutcome = [](const OfflineSyncProgress& a, const OfflineSyncProgress& b) {
+        return a.success == b.success && a.serverOrderNumber == b.serverOrderNumber &&
+               a.message == b.message && a.error == b.error;
+    };
+    if (results.size() != other.results.size()) return false;
+    for (int i = 0; i < results.size(); ++i)
+        if (!sameOutcome(results[i], other.results[i])) return false;
+    return orders == other.orders && selectedUuids == other.selectedUuids && loading == other.loading &&
+           syncing == other.syncing && statusText == other.statusText;
+}
+
+OfflineOrdersSyncController::OfflineOrdersSyncController(Deps deps, Ui ui, QObject* parent)
+    : StateController<OfflineOrdersSyncState>(OfflineOrdersSyncState{}, parent),
+      m_ui(std::move(ui)),
+      m_service(std::make_unique<OfflineOrdersSyncService>(deps.dataSource, deps.store)),
+      m_pagamentoService(std::make_unique<OfflinePagamentoService>(deps.dataSource, deps.store)) {}
+
+OfflineOrdersSyncController::~OfflineOrdersSyncController() = default;
+
+QString OfflineOrdersSyncController::supplierLabel(const OfflineOrderRow& order) {
+    const QString name = order.supplierName.trimmed();
+    const QString lower = name.toLower();
+    if (!name.isEmpty() && lower != QStringLiteral("não identificado") &&
+        lower != QLatin1String("nao identificado"))
+        return name;
+    if (const std::optional<JsonObject> payload = order.decodedPayload()) {
+        const QString supplier = payload->text("supplier");
+        if (!supplier.isEmpty()) return supplier;
+    }
+    return QStringLiteral("Fornecedor não informado");
+}
+
+QString OfflineOrdersSyncController::orderLabel(const OfflineOrderRow& order) {
+    QString label = supplierLabel(order) + QStringLiteral(" · ") + fmt::dateTime(order.createdAt);
+    if (!order.isRestrictedPurchase()) label += QStringLiteral(" · ") + fmt::money(order.total);
+    return label;
+}
+
+QCoro::Task<void> OfflineOrdersSyncController::reload() {
+    QPointer<OfflineOrdersSyncController> self(this);
+    update([](OfflineOrdersSyncState& s) { s.loading = true; });
+    QList<OfflineOrderRow> orders;
+    std::exception_ptr failure;
+    try {
+        orders = co_await m_service->listAwaitingSync();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    update([&](OfflineOrdersSyncState& s) {
+        if (!failure) s.orders = orders;
+        s.selectedUuids.clear();
+        for (const OfflineOrderRow& o : s.orders) s.selectedUuids.insert(o.uuid);
+        s.loading = false;
+    });
+    if (failure) std::rethrow_exception(failure);
+}
+
+void OfflineOrdersSyncController::setSelected(const QString& uuid, bool selected) {
+    if (state().syncing) return;
+    update([&](OfflineOrdersSyncState& s) {
+        if (selected)
+            s.selectedUuids.insert(uuid);
+        else
+            s.selectedUuids.remove(uuid);
+    });
+}
+
+bool OfflineOrdersSyncController::canSendSelected() const {
+    if (state().syncing) return false;
+    for (const OfflineOrderRow& o : state().orders)
+        if (state().selectedUuids.contains(o.uuid)) return true;
+    return false;
+}
+
+bool OfflineOrdersSyncController::canSendAll() const {
+    return !state().syncing && !state().orders.isEmpty();
+}
+
+QCoro::Task<void> OfflineOrdersSyncController::dismissOrder(OfflineOrderRow order) {
+    if (!m_ui.confirmDismiss) co_return;
+    QPointer<OfflineOrdersSyncController> self(this);
+    const bool yes = co_await m_ui.confirmDismiss(
+        QStringLiteral("Não enviar pedido?"),
+        QStringLiteral("O pedido ") + orderLabel(order) +
+            QStringLiteral(" deixará de aparecer como pendente e não será enviado online."),
+        QStringLiteral("Não enviar"));
+    if (!self || !yes) co_return;
+    co_await m_service->dismissOrder(order.uuid);
+    if (!self) co_return;
+    co_await reload();
+}
+
+QCoro::Task<void> OfflineOrdersSyncController::syncSelected(bool all) {
+    if (state().syncing) co_return;
+    QList<OfflineOrderRow> toSend;
+    for (const OfflineOrderRow& o : state().orders)
+        if (all || state().selectedUuids.contains(o.uuid)) toSend.append(o);
+    if (toSend.isEmpty()) co_return;
+    QPointer<OfflineOrdersSyncController> self(this);
+    const QString count = QString::number(toSend.size());
+    update([&](OfflineOrdersSyncState& s) {
+        s.syncing = true;
+        s.statusText = QStringLiteral("Enviando 0/") + count + QChar(0x2026);
+        s.results.clear();
+    });
+    std::exception_ptr failure;
+    try {
+        int done = 0;
+        for (const OfflineOrderRow& order : toSend) {
+            const OfflineSyncProgress outcome = co_await syncOneInteractive(order);
+            ++done;
+            // Closing the screen ends the run after the order being sent.
+            if (!self || !shown()) co_return;
+            update([&](OfflineOrdersSyncState& s) {
+                s.results.append(outcome);
+                s.statusText = QStringLiteral("Enviando ") + QString::number(done) + QLatin1Char('/') +
+                               count + QChar(0x2026);
+            });
+        }
+        co_await reload();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    update([](OfflineOrdersSyncState& s) {
+        s.syncing = false;
+        s.statusText.reset();
+    });
+    if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<OfflineSyncProgress> OfflineOrdersSyncController::syncOneInteractive(OfflineOrderRow order) {
+    QPointer<OfflineOrdersSyncController> self(this);
+    OfflineSyncOptions options;
+    const auto cancelled = [] {
+        OfflineSyncProgress p;
+        p.message = QStringLiteral("Envio cancelado.");
+        return p;
+    };
+    while (true) {
+        if (!self || !shown()) co_return cancelled();
+        const OfflineSyncProgress answer = co_await m_service->syncOne(order.uuid, options);
+        if (answer.success) co_return answer;
+        if (!self) co_return answer;
+        OfflineSyncErrorInfo info;
+        if (answer.error) {
+            info = *answer.error;
+        } else {
+            const QString text = answer.message.value_or(QStringLiteral("Falha ao enviar pedido."));
+            info = OfflineSyncErrorInfo::fromException(
+                std::make_exception_ptr(std::runtime_error(text.toStdString())));
+        }
+        if (!shown() || !m_ui.errorDialog) co_return answer;
+        const std::optional<OfflineSyncResolution> choice =
+            co_await m_ui.errorDialog(info, orderLabel(order));
+        if (!self || !shown() || !choice) co_return answer;
+        switch (*choice) {
+            case OfflineSyncResolution::retry:
+                break;
+            case OfflineSyncResolution::skip: {
+                co_await m_service->dismissOrder(order.uuid);
+                OfflineSyncProgress skipped;
+                skipped.message = QStringLiteral("Pedido descartado (nao enviado).");
+                co_return skipped;
+            }
+            case OfflineSyncResolution::sendWithoutPayment:
+                options.sendWithoutPayment = true;
+                break;
+            case OfflineSyncResolution::useExistingOnlineRegistration: {
+                std::optional<qint64> id;
+                if (info.existingId && *info.existingId >= 1)
+                    id = info.existingId;
+                else
+                    id = co_await resolveExistingOnlinePayment(order);
+                if (!self) co_return answer;
+                if (id && *id >= 1)
+                    options.pagamentoId = id;
+                else if (m_ui.showSnack)
+                    m_ui.showSnack(QStringLiteral("Nao encontramos cadastro equivalente no sistema online."),
+                                   4000);
+                break;
+            }
+            case OfflineSyncResolution::confirmDespiteSimilar:
+            case OfflineSyncResolution::editPaymentRecord: {
+                const std::optional<qint64> id = co_await editOrderPaymentRecord(order);
+                if (!self) co_return answer;
+                if (id && *id >= 1) options.pagamentoId = id;
+                break;
+            }
+        }
+    }
+}
+
+QCoro::Task<std::optional<OfflinePagamentoRecord>> OfflineOrdersSyncController::payeeOf(
+    OfflineOrderRow order) {
+    const std::optional<JsonObject> payload = order.decodedPayload();
+    const JsonObject map = payload.value_or(JsonObject());
+    if (map.contains("payment")) {
+        const JsonObject payment = map.object("payment");
+        if (payment.isObject())
+            if (std::optional<OfflinePagamentoRecord> p = OfflinePagamentoRecord::fromPayloadMap(payment))
+                co_return p;
+    }
+    bool ok = false;
+    const qint64 id = map.text("pagamento_id").toLongLong(&ok);
+    if (!ok || id == 0) co_return std::nullopt;
+    co_return co_await m_pagamentoService->resolveForSupplierPagamentoId(id);
+}
+
+QCoro::Task<std::optional<qint64>> OfflineOrdersSyncController::resolveExistingOnlinePayment(
+    OfflineOrderRow order) {
+    try {
+        const std::optional<OfflinePagamentoRecord> payee = co_await payeeOf(order);
+        if (!payee) co_return std::nullopt;
+        co_return co_await m_pagamentoService->linkToExistingOnline(*payee);
+    } catch (...) {
+        co_return std::nullopt;  // a failed search counts as no match
+    }
+}
+
+QCoro::Task<std::optional<qint64>> OfflineOrdersSyncController::editOrderPaymentRecord(
+    OfflineOrderRow order) {
+    try {
+        const std::optional<OfflinePagamentoRecord> payee = co_await payeeOf(order);
+        if (!payee || !shown() || !m_ui.correctPayee) co_return std::nullopt;
+        co_return co_await m_ui.correctPayee(*payee);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+}  // namespace vk

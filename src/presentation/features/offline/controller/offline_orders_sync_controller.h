@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/state/state_controller.h"
+#include "offline/models/offline_rows.h"
+#include "offline/models/offline_sync_error.h"
+#include "offline/services/offline_orders_sync_service.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace vk {
+
+class OfflineDatabase;
+class OfflinePagamentoService;
+class SalesLocalDataSource;
+
+struct OfflineOrdersSyncState {
+    QList<OfflineOrderRow> orders;
+    QSet<QString> selectedUuids;
+    bool loading = true;
+    bool syncing = false;
+    std::optional<QString> statusText;
+    QList<OfflineSyncProgress> results;
+
+    bool operator==(const OfflineOrdersSyncState& other) const;
+};
+
+// "Enviar pedidos offline": the queued purchases waiting to be sent, sent one by one on the
+// operator's word, each failure resolved through the sync error dialog's choices.
+class OfflineOrdersSyncController : public StateController<OfflineOrdersSyncState> {
+    Q_OBJECT
+  public:
+    struct Ui {
+        // The sync error dialog; none when cancelled.
+        std::function<QCoro::Task<std::optional<OfflineSyncResolution>>(OfflineSyncErrorInfo, QString label)>
+            errorDialog;
+        std::function<QCoro::Task<bool>(QString title, QString message, QString confirmLabel)> confirmDismiss;
+        // The payee review and send; the server payee id, or none.
+        std::function<QCoro::Task<std::optional<qint64>>(OfflinePagamentoRecord)> correctPayee;
+        std::function<void(const QString& text, int ms)> showSnack;
+        // False once the screen was closed.
+        std::function<bool()> stillShown;
+    };
+    struct Deps {
+        SalesLocalDataSource* dataSource = nullptr;
+        OfflineDatabase* store = nullptr;
+    };
+
+    OfflineOrdersSyncController(Deps deps, Ui ui, QObject* parent = nullptr);
+    ~OfflineOrdersSyncController() override;
+
+    static QString supplierLabel(const OfflineOrderRow& order);
+    static QString orderLabel(const OfflineOrderRow& order);
+
+    QCoro::Task<void> reload();
+    void setSelected(const QString& uuid, bool selected);
+    bool canSendSelected() const;
+    bool canSendAll() const;
+    QCoro::Task<void> dismissOrder(OfflineOrderRow order);
+    // All listed orders, or the ticked ones, in list order.
+    QCoro::Task<void> syncSelected(bool all);
+    QCoro::Task<OfflineSyncProgress> syncOneInteractive(OfflineOrderRow order);
+    QCoro::Task<std::optional<qint64>> resolveExistingOnlinePayment(OfflineOrderRow order);
+    QCoro::Task<std::optional<qint64>> editOrderPaymentRecord(OfflineOrderRow order);
+
+    OfflinePagamentoService& pagamentoService() { return *m_pagamentoService; }
+
+  private:
+    bool shown() const { return !m_ui.stillShown || m_ui.stillShown(); }
+    QCoro::Task<std::optional<OfflinePagamentoRecord>> payeeOf(OfflineOrderRow order);
+
+    Ui m_ui;
+    std::unique_ptr<OfflineOrdersSyncService> m_service;
+    std::unique_ptr<OfflinePagamentoService> m_pagamentoService;
+};
+
+}  // namespace vk

@@ -1,0 +1,102 @@
+#include "presentation/features/offline/controller/offline_orders_tab_controller.h"
+
+#include "offline/storage/offline_database.h"
+#include "presentation/features/offline/utils/offline_orders_view_data.h"
+#include "utils/user_facing_error.h"
+
+#include <QPointer>
+
+namespace vk {
+
+QList<OfflineOrderRow> OfflineOrdersTabState::waiting() const {
+    QList<OfflineOrderRow> out;
+    for (const OfflineOrderRow& r : rows)
+        if (!offlineOrderIsCompleted(r.status)) out.append(r);
+    return out;
+}
+
+QList<OfflineOrderRow> OfflineOrdersTabState::completed() const {
+    QList<OfflineOrderRow> out;
+    for (const OfflineOrderRow& r : rows)
+        if (offlineOrderIsCompleted(r.status)) out.append(r);
+    return out;
+}
+
+OfflineOrdersTabController::OfflineOrdersTabController(OfflineDatabase* store, Ui ui, QObject* parent)
+    : StateController<OfflineOrdersTabState>(OfflineOrdersTabState{}, parent),
+      m_store(store),
+      m_ui(std::move(ui)) {}
+
+OfflineDatabase& OfflineOrdersTabController::store() const {
+    return m_store ? *m_store : OfflineDatabase::instance();
+}
+
+void OfflineOrdersTabController::message(const QString& text) const {
+    if (m_ui.showMessage) m_ui.showMessage(text);
+}
+
+QCoro::Task<void> OfflineOrdersTabController::reload() {
+    QPointer<OfflineOrdersTabController> self(this);
+    update([](OfflineOrdersTabState& s) { s.loading = true; });
+    QList<OfflineOrderRow> rows;
+    std::optional<QString> failure;
+    try {
+        rows = co_await store().listOrders();
+    } catch (...) {
+        failure = userFacingError(std::current_exception(),
+                                  QStringLiteral("Nao foi possivel carregar os pedidos."));
+    }
+    if (!self) co_return;
+    update([&](OfflineOrdersTabState& s) {
+        s.rows = failure ? QList<OfflineOrderRow>{} : rows;
+        s.loading = false;
+    });
+    if (failure) message(*failure);
+}
+
+QCoro::Task<void> OfflineOrdersTabController::editOrder(OfflineOrderRow row) {
+    if (!offlineOrderIsOpen(row.status)) {
+        message(QStringLiteral("Pedido ja enviado; nao pode ser editado."));
+        co_return;
+    }
+    if (!m_ui.confirmCode) co_return;
+    QPointer<OfflineOrdersTabController> self(this);
+    const bool yes = co_await m_ui.confirmCode(QStringLiteral("Editar pedido offline"),
+                                               QStringLiteral("Para editar o pedido ") + row.displayLabel() +
+                                                   QStringLiteral(", digite o codigo abaixo."),
+                                               QStringLiteral("Editar"));
+    if (!self || !yes) co_return;
+    if (m_ui.popOverlayRoutesIfAny) m_ui.popOverlayRoutesIfAny();
+    if (m_ui.onEditOrder) m_ui.onEditOrder(row);
+}
+
+QCoro::Task<void> OfflineOrdersTabController::deleteOrder(OfflineOrderRow row) {
+    if (!offlineOrderIsOpen(row.status)) {
+        message(QStringLiteral("Pedido ja enviado; nao pode ser excluido."));
+        co_return;
+    }
+    if (!m_ui.confirmCode) co_return;
+    QPointer<OfflineOrdersTabController> self(this);
+    const bool yes = co_await m_ui.confirmCode(QStringLiteral("Excluir pedido offline"),
+                                               QStringLiteral("Para excluir o pedido ") + row.displayLabel() +
+                                                   QStringLiteral(", digite o codigo abaixo."),
+                                               QStringLiteral("Excluir"));
+    if (!self || !yes) co_return;
+    bool deleted = false;
+    try {
+        deleted = co_await store().deleteOrder(row.uuid);
+    } catch (...) {
+        deleted = false;
+    }
+    if (!self) co_return;
+    if (!deleted) {
+        message(QStringLiteral("Nao foi possivel excluir o pedido."));
+        co_return;
+    }
+    co_await reload();
+    if (!self) co_return;
+    if (m_ui.onOrdersChanged) m_ui.onOrdersChanged();
+    message(QStringLiteral("Pedido ") + row.displayLabel() + QStringLiteral(" excluido."));
+}
+
+}  // namespace vk

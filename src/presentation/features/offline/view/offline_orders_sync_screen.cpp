@@ -1,0 +1,256 @@
+#include "presentation/features/offline/view/offline_orders_sync_screen.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/formatting/br_format.h"
+#include "core/ui/confirm_action_dialog.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
+#include "core/ui/varken_dialog.h"
+#include "offline/services/offline_pagamento_service.h"
+#include "presentation/features/offline/offline_theme.h"
+#include "presentation/features/offline/widgets/offline_pagamento_send_flow.h"
+#include "presentation/features/offline/widgets/offline_sync_error_dialog.h"
+#include "presentation/widgets/app_icon.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vk {
+
+namespace offline_orders_sync_screen_detail {
+
+QScrollArea* darkScroll(QWidget* parent, QWidget*& host, QVBoxLayout*& layout) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    host = new QWidget(scroll);
+    layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    scroll->setWidget(host);
+    scroll->viewport()->setAutoFillBackground(false);
+    host->setAutoFillBackground(false);
+    return scroll;
+}
+
+void clearLayout(QVBoxLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+}  // namespace offline_orders_sync_screen_detail
+
+namespace oss_detail = offline_orders_sync_screen_detail;
+
+OfflineOrdersSyncScreen::OfflineOrdersSyncScreen(Services services, QWidget* parent)
+    : QDialog(parent ? parent->window() : nullptr) {
+    setObjectName(QStringLiteral("offlineOrdersSyncScreen"));
+    setWindowTitle(QStringLiteral("Enviar pedidos offline"));
+    applyThemeTo(*this, OfflineTheme::theme());
+    resize(parentWidget() ? parentWidget()->size().boundedTo(QSize(900, 700)) : QSize(820, 640));
+
+    QPointer<QWidget> page(this);
+    OfflineOrdersSyncController::Ui ui;
+    ui.errorDialog = [page](OfflineSyncErrorInfo info, QString label) {
+        return showOfflineSyncErrorDialog(page, std::move(info), std::move(label));
+    };
+    ui.confirmDismiss = [page](QString title, QString message, QString confirm) {
+        return showConfirmActionDialog(page, std::move(title), std::move(message), std::move(confirm),
+                                       QStringLiteral("Cancelar"), true);
+    };
+    ui.showSnack = [page](const QString& text, int ms) {
+        if (page) SnackBar::show(page, text, ms);
+    };
+    ui.stillShown = [this, page] { return page && !m_closed; };
+    // The payee correction works on the screen's own payee service (the controller's).
+    ui.correctPayee = [this, page](OfflinePagamentoRecord payee) -> QCoro::Task<std::optional<qint64>> {
+        return revisarEEnviarPagamentoOffline(page, std::move(payee), m_controller->pagamentoService(),
+                                              QStringLiteral("Corrigir PIX/conta do pedido"));
+    };
+    if (services.adjustUi) services.adjustUi(ui);
+    m_controller =
+        new OfflineOrdersSyncController({services.dataSource, services.store}, std::move(ui), this);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(20, 16, 20, 16);
+    outer->setSpacing(10);
+    auto* title = new QLabel(windowTitle(), this);
+    title->setProperty("vkText", QStringLiteral("titleLarge"));
+    outer->addWidget(title);
+
+    m_progressBox = new QWidget(this);
+    auto* progress = new QVBoxLayout(m_progressBox);
+    progress->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QProgressBar(m_progressBox);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedHeight(4);
+    m_status = new QLabel(m_progressBox);
+    m_status->setObjectName(QStringLiteral("offlineSyncStatus"));
+    progress->addWidget(bar);
+    progress->addWidget(m_status);
+    outer->addWidget(m_progressBox);
+
+    outer->addWidget(oss_detail::darkScroll(this, m_listHost, m_list), 1);
+    QVBoxLayout* resultsLayout = nullptr;
+    auto* resultsScroll = oss_detail::darkScroll(this, m_resultsHost, resultsLayout);
+    m_results = resultsLayout;
+    resultsScroll->setMaximumHeight(160);
+    m_resultsScroll = resultsScroll;
+    outer->addWidget(resultsScroll);
+
+    auto* buttons = new QHBoxLayout;
+    m_sendSelected = new QPushButton(QStringLiteral("Enviar selecionados"), this);
+    m_sendSelected->setObjectName(QStringLiteral("offlineSyncSendSelected"));
+    m_sendSelected->setProperty("vkButton", QStringLiteral("outlined"));
+    m_sendSelected->setAutoDefault(false);
+    m_sendAll = new QPushButton(QStringLiteral("Enviar todos"), this);
+    m_sendAll->setObjectName(QStringLiteral("offlineSyncSendAll"));
+    m_sendAll->setProperty("vkButton", QStringLiteral("filled"));
+    m_sendAll->setAutoDefault(false);
+    buttons->addWidget(m_sendSelected, 1);
+    buttons->addWidget(m_sendAll, 1);
+    outer->addLayout(buttons);
+    connect(m_sendSelected, &QPushButton::clicked, this,
+            [this] { spawn(this, m_controller->syncSelected(false)); });
+    connect(m_sendAll, &QPushButton::clicked, this,
+            [this] { spawn(this, m_controller->syncSelected(true)); });
+    connect(this, &QDialog::finished, this, [this] { m_closed = true; });
+    connect(m_controller, &OfflineOrdersSyncController::stateChanged, this,
+            &OfflineOrdersSyncScreen::rebuild);
+    rebuild();
+    spawn(this, m_controller->reload());
+}
+
+OfflineOrdersSyncScreen::~OfflineOrdersSyncScreen() {
+    m_closed = true;
+}
+
+void OfflineOrdersSyncScreen::rebuild() {
+    const OfflineOrdersSyncState& s = m_controller->state();
+    oss_detail::clearLayout(m_list);
+    oss_detail::clearLayout(m_results);
+    m_progressBox->setVisible(s.statusText.has_value());
+    m_status->setText(s.statusText.value_or(QString()));
+    m_sendSelected->setEnabled(m_controller->canSendSelected());
+    m_sendAll->setEnabled(m_controller->canSendAll());
+    m_resultsScroll->setVisible(!s.results.isEmpty());
+    for (const OfflineSyncProgress& r : s.results) {
+        auto* line = new QWidget(m_resultsHost);
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* icon = new QLabel(line);
+        icon->setPixmap(
+            appIconPixmap(r.success ? AppIcon::checkCircle : AppIcon::errorOutline, Qt::white, 18));
+        row->addWidget(icon);
+        QString text;
+        if (r.success)
+            text = QStringLiteral("Pedido ") +
+                   (r.serverOrderNumber ? QString::number(*r.serverOrderNumber) : QString()) +
+                   QStringLiteral(" enviado");
+        else
+            text = QStringLiteral("Falha: ") + OfflineSyncErrorInfo::humanizeStored(r.message);
+        auto* label = new QLabel(text, line);
+        label->setObjectName(QStringLiteral("offlineSyncResult"));
+        label->setWordWrap(true);
+        row->addWidget(label, 1);
+        m_results->addWidget(line);
+    }
+    m_results->addStretch(1);
+    if (s.loading) {
+        auto* bar = new QProgressBar(m_listHost);
+        bar->setObjectName(QStringLiteral("offlineSyncLoading"));
+        bar->setRange(0, 0);
+        bar->setTextVisible(false);
+        bar->setFixedWidth(220);
+        m_list->addStretch(1);
+        m_list->addWidget(bar, 0, Qt::AlignHCenter);
+        m_list->addStretch(1);
+        return;
+    }
+    if (s.orders.isEmpty()) {
+        auto* empty = new QLabel(QStringLiteral("Nenhum pedido aguardando envio."), m_listHost);
+        empty->setObjectName(QStringLiteral("offlineSyncEmpty"));
+        empty->setAlignment(Qt::AlignCenter);
+        m_list->addStretch(1);
+        m_list->addWidget(empty);
+        m_list->addStretch(1);
+        return;
+    }
+    const OfflineCardDecoration card = OfflineTheme::cardBorder();
+    for (const OfflineOrderRow& order : s.orders) {
+        auto* frame = new QFrame(m_listHost);
+        frame->setObjectName(QStringLiteral("offlineSyncOrder"));
+        frame->setProperty("orderUuid", order.uuid);
+        frame->setStyleSheet(card.styleSheet(QStringLiteral("QFrame#offlineSyncOrder")));
+        auto* row = new QHBoxLayout(frame);
+        row->setContentsMargins(10, 8, 10, 8);
+        auto* tick = new QCheckBox(frame);
+        tick->setObjectName(QStringLiteral("offlineSyncTick"));
+        tick->setChecked(s.selectedUuids.contains(order.uuid));
+        tick->setEnabled(!s.syncing);
+        tick->setAccessibleName(OfflineOrdersSyncController::supplierLabel(order));
+        const QString uuid = order.uuid;
+        connect(tick, &QCheckBox::toggled, this,
+                [this, uuid](bool on) { m_controller->setSelected(uuid, on); });
+        row->addWidget(tick, 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto* title = new QLabel(OfflineOrdersSyncController::supplierLabel(order), frame);
+        title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        texts->addWidget(title);
+        QString subtitle = fmt::dateTime(order.createdAt);
+        if (!order.isRestrictedPurchase()) subtitle += QStringLiteral(" · ") + fmt::money(order.total);
+        const OfflineOrderValidation validation = OfflineOrdersSyncService::validateOrder(order);
+        if (!validation.warnings.isEmpty()) subtitle += QStringLiteral("\n⚠ ") + validation.warnings.first();
+        const QString lastError = OfflineSyncErrorInfo::humanizeStored(order.lastError);
+        if (order.lastError && !order.lastError->trimmed().isEmpty() && !lastError.isEmpty())
+            subtitle += QStringLiteral("\nÚltimo erro: ") + lastError;
+        auto* sub = new QLabel(subtitle, frame);
+        sub->setObjectName(QStringLiteral("offlineSyncSubtitle"));
+        sub->setWordWrap(true);
+        texts->addWidget(sub);
+        row->addLayout(texts, 1);
+        if (!s.syncing) {
+            auto* drop = new QToolButton(frame);
+            drop->setObjectName(QStringLiteral("offlineSyncDismiss"));
+            drop->setToolTip(QStringLiteral("Nao enviar este pedido"));
+            drop->setAccessibleName(drop->toolTip());
+            drop->setIcon(appIcon(AppIcon::deleteOutline, Qt::white, 20));
+            drop->setAutoRaise(true);
+            connect(drop, &QToolButton::clicked, this,
+                    [this, order] { spawn(this, m_controller->dismissOrder(order)); });
+            row->addWidget(drop, 0, Qt::AlignTop);
+        }
+        if (!validation.isValid() || (order.lastError && !order.lastError->trimmed().isEmpty())) {
+            auto* status = new QLabel(frame);
+            status->setPixmap(
+                appIconPixmap(!validation.isValid() ? AppIcon::errorOutline : AppIcon::info, Qt::white, 20));
+            row->addWidget(status, 0, Qt::AlignTop);
+        }
+        m_list->addWidget(frame);
+    }
+    m_list->addStretch(1);
+}
+
+QCoro::Task<void> openOfflineOrdersSync(QWidget* context) {
+    QPointer<OfflineOrdersSyncScreen> screen =
+        new OfflineOrdersSyncScreen(OfflineOrdersSyncScreen::Services{}, context);
+    screen->open();
+    co_await awaitDialogFinished(screen.data());
+    if (screen) screen->deleteLater();
+}
+
+}  // namespace vk

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "presentation/features/offline/controller/offline_orders_sync_controller.h"
+
+#include <QDialog>
+
+#include <functional>
+
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
+
+namespace vk {
+
+class OfflineDatabase;
+class SalesLocalDataSource;
+
+// "Enviar pedidos offline", always in the dark offline look.
+class OfflineOrdersSyncScreen : public QDialog {
+    Q_OBJECT
+  public:
+    struct Services {
+        SalesLocalDataSource* dataSource = nullptr;
+        OfflineDatabase* store = nullptr;
+        // Changes the real dialogs before the controller takes them (tests script answers).
+        std::function<void(OfflineOrdersSyncController::Ui&)> adjustUi;
+    };
+
+    explicit OfflineOrdersSyncScreen(Services services, QWidget* parent = nullptr);
+    ~OfflineOrdersSyncScreen() override;
+
+    OfflineOrdersSyncController& controller() { return *m_controller; }
+    QPushButton* sendSelectedButton() const { return m_sendSelected; }
+    QPushButton* sendAllButton() const { return m_sendAll; }
+
+  private:
+    void rebuild();
+
+    OfflineOrdersSyncController* m_controller = nullptr;
+    bool m_closed = false;
+    QWidget* m_listHost = nullptr;
+    QVBoxLayout* m_list = nullptr;
+    QWidget* m_progressBox = nullptr;
+    QLabel* m_status = nullptr;
+    QWidget* m_resultsHost = nullptr;
+    QVBoxLayout* m_results = nullptr;
+    QWidget* m_resultsScroll = nullptr;
+    QPushButton* m_sendSelected = nullptr;
+    QPushButton* m_sendAll = nullptr;
+};
+
+// Opens the page over the context's window and waits until it closes.
+QCoro::Task<void> openOfflineOrdersSync(QWidget* context);
+
+}  // namespace vk

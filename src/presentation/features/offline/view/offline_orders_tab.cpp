@@ -1,0 +1,292 @@
+#include "presentation/features/offline/view/offline_orders_tab.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/formatting/br_format.h"
+#include "core/ui/confirm_action_dialog.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/varken_dialog.h"
+#include "offline/models/offline_sync_error.h"
+#include "presentation/features/offline/offline_theme.h"
+#include "presentation/features/offline/utils/offline_orders_view_data.h"
+#include "presentation/features/offline/view/offline_order_details_screen.h"
+#include "presentation/widgets/app_icon.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vk {
+
+namespace offline_orders_tab_detail {
+
+// The card's text part: a click opens the details.
+class ClickableRow : public QWidget {
+  public:
+    ClickableRow(std::function<void()> onClick, QWidget* parent)
+        : QWidget(parent), m_onClick(std::move(onClick)) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onClick)
+            m_onClick();
+        QWidget::mouseReleaseEvent(event);
+    }
+
+  private:
+    std::function<void()> m_onClick;
+};
+
+QLabel* heading(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("offlineOrdersHeading"));
+    label->setProperty("vkText", QStringLiteral("titleMedium"));
+    label->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    return label;
+}
+
+}  // namespace offline_orders_tab_detail
+
+namespace oot_detail = offline_orders_tab_detail;
+
+OfflineOrdersTab::OfflineOrdersTab(Services services, QWidget* parent)
+    : QWidget(parent), m_services(std::move(services)) {
+    setObjectName(QStringLiteral("offlineOrdersTab"));
+    setFocusPolicy(Qt::StrongFocus);
+    OfflineOrdersTabController::Ui ui;
+    QPointer<QWidget> page(this);
+    ui.confirmCode = m_services.confirmCode
+                         ? m_services.confirmCode
+                         : [page](QString title, QString message, QString confirm) -> QCoro::Task<bool> {
+        return showRandomCodeConfirmDialog(page, std::move(title), std::move(message), std::move(confirm));
+    };
+    ui.showMessage = [page](const QString& text) {
+        if (page) SnackBar::show(page, text);
+    };
+    ui.popOverlayRoutesIfAny = [this] {
+        if (m_details) m_details->reject();
+    };
+    ui.onEditOrder = [this](const OfflineOrderRow& row) {
+        if (m_services.onEditOrder) m_services.onEditOrder(row);
+    };
+    ui.onOrdersChanged = [this] {
+        if (m_services.onOrdersChanged) m_services.onOrdersChanged();
+    };
+    m_controller = new OfflineOrdersTabController(m_services.store, std::move(ui), this);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("offlineOrdersScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_host = new QWidget(scroll);
+    m_list = new QVBoxLayout(m_host);
+    m_list->setContentsMargins(16, 12, 16, 16);
+    m_list->setSpacing(8);
+    scroll->setWidget(m_host);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_host->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+    connect(m_controller, &OfflineOrdersTabController::stateChanged, this, &OfflineOrdersTab::rebuild);
+    rebuild();
+    reload();
+}
+
+OfflineOrderDetailsScreen* OfflineOrdersTab::openDetails() const {
+    return m_details.data();
+}
+
+void OfflineOrdersTab::reload() {
+    spawn(this, m_controller->reload());
+}
+
+void OfflineOrdersTab::keyPressEvent(QKeyEvent* event) {
+    // F5 stands in for pulling the list down.
+    if (event->key() == Qt::Key_F5) {
+        reload();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QCoro::Task<void> OfflineOrdersTab::showDetails(OfflineOrderRow row) {
+    QPointer<OfflineOrdersTab> self(this);
+    const bool open = offlineOrderIsOpen(row.status);
+    std::function<void()> onEdit;
+    std::function<void()> onDelete;
+    if (open) {
+        onEdit = [self, row] {
+            if (self) spawn(self, self->m_controller->editOrder(row));
+        };
+        onDelete = [self, row] {
+            if (self) spawn(self, self->m_controller->deleteOrder(row));
+        };
+    }
+    m_details = new OfflineOrderDetailsScreen(row, onEdit, onDelete, m_services.store, this);
+    QPointer<OfflineOrderDetailsScreen> details = m_details;
+    details->open();
+    co_await awaitDialogFinished(details.data());
+    if (details) details->deleteLater();
+}
+
+void OfflineOrdersTab::rebuild() {
+    namespace d = oot_detail;
+    while (QLayoutItem* item = m_list->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const OfflineOrdersTabState& s = m_controller->state();
+    if (s.loading) {
+        auto* bar = new QProgressBar(m_host);
+        bar->setObjectName(QStringLiteral("offlineOrdersLoading"));
+        bar->setRange(0, 0);
+        bar->setTextVisible(false);
+        bar->setFixedWidth(220);
+        m_list->addStretch(1);
+        m_list->addWidget(bar, 0, Qt::AlignHCenter);
+        m_list->addStretch(1);
+        return;
+    }
+    if (s.rows.isEmpty()) {
+        auto* empty = new QLabel(QStringLiteral("Nenhum pedido offline registrado."), m_host);
+        empty->setObjectName(QStringLiteral("offlineOrdersEmpty"));
+        empty->setAlignment(Qt::AlignCenter);
+        m_list->addStretch(1);
+        m_list->addWidget(empty);
+        m_list->addStretch(1);
+        return;
+    }
+    const QList<OfflineOrderRow> waiting = s.waiting();
+    const QList<OfflineOrderRow> completed = s.completed();
+    if (!completed.isEmpty()) {
+        auto* banner = new QFrame(m_host);
+        banner->setObjectName(QStringLiteral("offlineOrdersBanner"));
+        banner->setStyleSheet(
+            OfflineTheme::cardBorder().styleSheet(QStringLiteral("QFrame#offlineOrdersBanner")));
+        auto* row = new QHBoxLayout(banner);
+        row->setContentsMargins(12, 10, 12, 10);
+        auto* icon = new QLabel(banner);
+        icon->setPixmap(appIconPixmap(AppIcon::cloudDone, Qt::white, 22));
+        row->addWidget(icon, 0, Qt::AlignTop);
+        auto* text = new QLabel(offlineCompletedBannerText(static_cast<int>(completed.size())), banner);
+        text->setObjectName(QStringLiteral("offlineOrdersBannerText"));
+        text->setWordWrap(true);
+        row->addWidget(text, 1);
+        m_list->addWidget(banner);
+    }
+    if (!waiting.isEmpty()) {
+        m_list->addWidget(d::heading(QStringLiteral("Aguardando envio ou correcao"), m_host));
+        for (const OfflineOrderRow& r : waiting) m_list->addWidget(buildOrderCard(r, m_host));
+    }
+    if (!completed.isEmpty()) {
+        m_list->addWidget(d::heading(QStringLiteral("Concluidos (gravados online)"), m_host));
+        for (const OfflineOrderRow& r : completed) m_list->addWidget(buildOrderCard(r, m_host));
+    }
+    m_list->addStretch(1);
+}
+
+QWidget* OfflineOrdersTab::buildOrderCard(const OfflineOrderRow& row, QWidget* parent) {
+    const bool completed = offlineOrderIsCompleted(row.status);
+    const bool open = offlineOrderIsOpen(row.status);
+    auto* card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("offlineOrderCard"));
+    card->setProperty("orderUuid", row.uuid);
+    card->setStyleSheet(OfflineTheme::cardBorder().styleSheet(QStringLiteral("QFrame#offlineOrderCard")));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(12, 10, 12, 8);
+    column->setSpacing(4);
+    if (completed) {
+        auto* done = new QHBoxLayout;
+        auto* icon = new QLabel(card);
+        icon->setPixmap(appIconPixmap(AppIcon::checkCircle, Qt::white, 18));
+        done->addWidget(icon);
+        auto* title = new QLabel(QStringLiteral("Concluido"), card);
+        title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        done->addWidget(title);
+        if (row.serverOrderNumber)
+            done->addWidget(new QLabel(
+                QStringLiteral("Pedido online #") + QString::number(*row.serverOrderNumber), card));
+        done->addStretch(1);
+        column->addLayout(done);
+    }
+    QPointer<OfflineOrdersTab> self(this);
+    auto* body = new oot_detail::ClickableRow(
+        [self, row] {
+            if (self) spawn(self, self->showDetails(row));
+        },
+        card);
+    auto* bodyRow = new QHBoxLayout(body);
+    bodyRow->setContentsMargins(0, 0, 0, 0);
+    if (completed) {
+        auto* lock = new QLabel(body);
+        lock->setPixmap(appIconPixmap(AppIcon::shield, Qt::white, 18));
+        bodyRow->addWidget(lock, 0, Qt::AlignTop);
+    }
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* title = new QLabel(row.displayLabel() + QStringLiteral(" · ") + row.supplierName, body);
+    title->setObjectName(QStringLiteral("offlineOrderTitle"));
+    title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    texts->addWidget(title);
+    texts->addWidget(new QLabel(row.createdAt.toString(m_services.dateFormat), body));
+    auto* status = new QLabel(offlineOrderStatusLabel(row.status), body);
+    status->setObjectName(QStringLiteral("offlineOrderStatus"));
+    if (completed) status->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    texts->addWidget(status);
+    if (completed) {
+        auto* note = new QLabel(QStringLiteral("Somente leitura. Edicao apenas na versao online."), body);
+        note->setStyleSheet(QStringLiteral("font-style: italic;"));
+        texts->addWidget(note);
+    } else if (row.lastError && !row.lastError->trimmed().isEmpty()) {
+        auto* error = new QLabel(OfflineSyncErrorInfo::humanizeStored(row.lastError), body);
+        error->setObjectName(QStringLiteral("offlineOrderError"));
+        error->setWordWrap(true);
+        error->setStyleSheet(QStringLiteral("font-style: italic;"));
+        texts->addWidget(error);
+    }
+    bodyRow->addLayout(texts, 1);
+    if (!row.isRestrictedPurchase()) {
+        auto* total = new QLabel(fmt::money(row.total), body);
+        total->setObjectName(QStringLiteral("offlineOrderTotal"));
+        total->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        bodyRow->addWidget(total, 0, Qt::AlignTop);
+    }
+    column->addWidget(body);
+
+    auto* actions = new QHBoxLayout;
+    actions->addStretch(1);
+    const auto action = [&](AppIcon icon, const QString& tip, std::function<void()> run) {
+        auto* b = new QToolButton(card);
+        b->setToolTip(tip);
+        b->setAccessibleName(tip);
+        b->setIcon(appIcon(icon, Qt::white, 20));
+        b->setAutoRaise(true);
+        connect(b, &QToolButton::clicked, this, std::move(run));
+        actions->addWidget(b);
+    };
+    action(AppIcon::visibility, QStringLiteral("Ver detalhes"), [self, row] {
+        if (self) spawn(self, self->showDetails(row));
+    });
+    if (open) {
+        action(AppIcon::edit, QStringLiteral("Editar pedido"), [self, row] {
+            if (self) spawn(self, self->m_controller->editOrder(row));
+        });
+        action(AppIcon::deleteOutline, QStringLiteral("Excluir pedido"), [self, row] {
+            if (self) spawn(self, self->m_controller->deleteOrder(row));
+        });
+    }
+    column->addLayout(actions);
+    return card;
+}
+
+}  // namespace vk

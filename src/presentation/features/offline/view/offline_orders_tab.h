@@ -1,0 +1,55 @@
+#pragma once
+
+#include "presentation/features/offline/controller/offline_orders_tab_controller.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QScrollArea;
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace vk {
+
+class OfflineDatabase;
+class OfflineOrderDetailsScreen;
+
+// "Pedidos" of the offline shell: the queued purchases, open ones first, with their details and,
+// for open ones, edit and delete behind the typed code.
+class OfflineOrdersTab : public QWidget {
+    Q_OBJECT
+  public:
+    struct Services {
+        OfflineDatabase* store = nullptr;
+        QString dateFormat = QStringLiteral("dd/MM/yyyy HH:mm");
+        std::function<void(const OfflineOrderRow&)> onEditOrder;
+        std::function<void()> onOrdersChanged;
+        // Replaces the typed-code dialog (tests script it).
+        std::function<QCoro::Task<bool>(QString title, QString message, QString confirmLabel)> confirmCode;
+    };
+
+    explicit OfflineOrdersTab(Services services, QWidget* parent = nullptr);
+
+    OfflineOrdersTabController& controller() { return *m_controller; }
+    void reload();
+    QCoro::Task<void> showDetails(OfflineOrderRow row);
+    OfflineOrderDetailsScreen* openDetails() const;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void rebuild();
+    QWidget* buildOrderCard(const OfflineOrderRow& row, QWidget* parent);
+
+    Services m_services;
+    OfflineOrdersTabController* m_controller = nullptr;
+    QPointer<OfflineOrderDetailsScreen> m_details;
+    QWidget* m_host = nullptr;
+    QVBoxLayout* m_list = nullptr;
+};
+
+}  // namespace vk

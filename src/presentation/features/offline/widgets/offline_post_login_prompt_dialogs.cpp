@@ -1,0 +1,26 @@
+#include "presentation/features/offline/widgets/offline_post_login_prompt_dialogs.h"
+
+#include "core/ui/confirm_action_dialog.h"
+#include "presentation/features/offline/controller/offline_post_login_sync_prompt.h"
+#include "presentation/features/offline/view/offline_orders_sync_screen.h"
+#include "presentation/features/offline/view/offline_pagamentos_sync_screen.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace vk {
+
+QCoro::Task<void> showOfflinePostLoginSyncPrompt(QWidget* context) {
+    QPointer<QWidget> host(context);
+    OfflinePostLoginSyncPrompt::Ui ui;
+    ui.confirm = [host](QString title, QString message, QString confirm, QString cancel) {
+        return showConfirmActionDialog(host, std::move(title), std::move(message), std::move(confirm),
+                                       std::move(cancel));
+    };
+    ui.openPayees = [host] { return openOfflinePagamentosSync(host); };
+    ui.openOrders = [host] { return openOfflineOrdersSync(host); };
+    ui.stillShown = [host] { return !host.isNull(); };
+    co_await OfflinePostLoginSyncPrompt::showIfNeeded(std::move(ui));
+}
+
+}  // namespace vk

@@ -1,0 +1,311 @@
+#include "core/json/json.h"
+#include "core/json/json_object.h"
+#include "offline/storage/offline_database.h"
+#include "offline/storage/offline_password_store.h"
+#include "offline/storage/offline_restricted_settings_store.h"
+#include "presentation/features/offline/controller/offline_mode_settings_controller.h"
+#include "presentation/features/offline/controller/offline_orders_sync_controller.h"
+#include "presentation/features/offline/controller/offline_post_login_sync_prompt.h"
+#include "presentation/features/offline/view/offline_mode_settings_screen.h"
+#include "presentation/features/offline/view/offline_orders_sync_screen.h"
+#include "support/async.h"
+#include "support/data_source_fixture.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+#include "utils/auth_preferences.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <deque>
+#include <stdexcept>
+
+using namespace vk;
+using vk::test::await;
+using vk::test::DataSourceFixture;
+using vk::test::FakeResponse;
+using vk::test::RecordedRequest;
+
+namespace offline_back_online_test {
+
+Json backOnlinePayload(double quantity) {
+    Json i = Json::object();
+    i["material"] = "Cobre";
+    i["material_id"] = 1;
+    i["quantity"] = quantity;
+    i["unitPrice"] = 3.0;
+    i["total"] = quantity * 3.0;
+    Json p = Json::object();
+    p["type"] = "purchase";
+    p["supplier"] = "Silva";
+    p["supplierId"] = 7;
+    p["client_id"] = 7;
+    p["total"] = quantity * 3.0;
+    p["items"] = Json::array({i});
+    p["timestamp"] = "2026-03-05T09:30:00.000";
+    return p;
+}
+
+QCoro::Task<std::optional<OfflineSyncResolution>> boChosen(std::optional<OfflineSyncResolution> r) {
+    co_return r;
+}
+QCoro::Task<bool> boSaid(bool yes) {
+    co_return yes;
+}
+QCoro::Task<int> boCounted(int n) {
+    co_return n;
+}
+QCoro::Task<int> boCountFails() {
+    throw std::runtime_error("contagem");
+    co_return 0;
+}
+QCoro::Task<void> boNoted(QStringList* log, QString what) {
+    *log << what;
+    co_return;
+}
+
+// Stands in for a send screen that dropped the only queued order.
+QCoro::Task<void> boDismissFirst(OfflineDatabase* store) {
+    const QList<OfflineOrderRow> rows = co_await store->listOrders();
+    if (!rows.isEmpty()) co_await store->dismissOrder(rows.front().uuid);
+}
+
+struct BackOnlineFixture {
+    DataSourceFixture fx;
+    OfflineDatabase store;
+    std::deque<std::optional<OfflineSyncResolution>> choices;
+    QStringList dialogs;
+    QStringList snacks;
+    bool open = true;
+    std::unique_ptr<OfflineOrdersSyncController> sync;
+
+    BackOnlineFixture() {
+        fx.signIn();
+        await(AuthPreferences::saveUserId(42));
+        OfflineSupplierRow silva;
+        silva.id = 7;
+        silva.name = QStringLiteral("Silva");
+        OfflineSupplierRow unknown;
+        unknown.id = 99;
+        unknown.name = QStringLiteral("Não identificado");
+        unknown.isSelectable = false;
+        await(store.replaceCatalog({OfflineMaterialRow{1, QStringLiteral("COB"), QStringLiteral("Cobre"),
+                                                       QStringLiteral("KG"), 3, 9}},
+                                   {silva, unknown}));
+    }
+
+    QString queue(double quantity) {
+        await(store.insertOrder(JsonObject(backOnlinePayload(quantity)), 7, QStringLiteral("Silva"),
+                                quantity * 3));
+        return await(store.listOrders()).front().uuid;
+    }
+
+    OfflineOrdersSyncController& build() {
+        OfflineOrdersSyncController::Ui ui;
+        ui.errorDialog = [this](OfflineSyncErrorInfo info, QString label) {
+            dialogs << label + QStringLiteral(" | ") + info.message;
+            std::optional<OfflineSyncResolution> next;
+            if (!choices.empty()) {
+                next = choices.front();
+                choices.pop_front();
+            }
+            return boChosen(next);
+        };
+        ui.confirmDismiss = [](QString, QString, QString) { return boSaid(true); };
+        ui.showSnack = [this](const QString& text, int ms) {
+            snacks << text + QLatin1Char('@') + QString::number(ms);
+        };
+        ui.stillShown = [this] { return open; };
+        sync = std::make_unique<OfflineOrdersSyncController>(
+            OfflineOrdersSyncController::Deps{fx.dataSource.get(), &store}, ui);
+        await(sync->reload());
+        return *sync;
+    }
+
+    QStringList resultLines() const {
+        QStringList out;
+        for (const OfflineSyncProgress& r : sync->state().results)
+            out << (r.success ? QStringLiteral("ok ") + QString::number(r.serverOrderNumber.value_or(0))
+                              : QStringLiteral("falha ") + r.message.value_or(QString()));
+        return out;
+    }
+};
+
+}  // namespace offline_back_online_test
+
+using namespace offline_back_online_test;
+
+class OfflineBackOnlineTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void sendsOnlyTheTickedOnesInListOrder() {
+        BackOnlineFixture f;
+        const QString a = f.queue(1);
+        const QString b = f.queue(2);
+        const QString c = f.queue(3);
+        int number = 700;
+        f.fx.server.on("POST", "/api/orders", [&number](const RecordedRequest&) {
+            return FakeResponse::json(201,
+                                      QByteArray("{\"orderNumber\": ") + QByteArray::number(++number) + "}");
+        });
+        OfflineOrdersSyncController& s = f.build();
+        QCOMPARE(s.state().orders.size(), 3);
+        QCOMPARE(s.state().selectedUuids.size(), 3);  // every listed order starts ticked
+        s.setSelected(b, false);
+        QVERIFY(s.canSendSelected());
+        await(s.syncSelected(false));
+        const auto posts = f.fx.server.requestsTo("POST", "/api/orders");
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(posts[0].header("Idempotency-Key"), c.toUtf8());  // newest first
+        QCOMPARE(posts[1].header("Idempotency-Key"), a.toUtf8());
+        QCOMPARE(f.resultLines(), (QStringList{QStringLiteral("ok 701"), QStringLiteral("ok 702")}));
+        QCOMPARE(s.state().orders.size(), 1);  // the list was read again
+        QCOMPARE(s.state().orders[0].uuid, b);
+        QVERIFY(!s.state().syncing);
+        QVERIFY(!s.state().statusText);
+    }
+
+    void eachChoiceOfTheErrorDialog_data() {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("posts");
+        QTest::addColumn<int>("status");
+        QTest::newRow("retry") << int(OfflineSyncResolution::retry) << "ok 900" << 2
+                               << int(OfflineOrderSyncStatus::synced);
+        QTest::newRow("skip") << int(OfflineSyncResolution::skip) << "falha Pedido descartado (nao enviado)."
+                              << 1 << int(OfflineOrderSyncStatus::dismissed);
+        QTest::newRow("without payee") << int(OfflineSyncResolution::sendWithoutPayment) << "ok 900" << 2
+                                       << int(OfflineOrderSyncStatus::synced);
+        QTest::newRow("cancelled") << -1 << "falha" << 1 << int(OfflineOrderSyncStatus::failed);
+    }
+    void eachChoiceOfTheErrorDialog() {
+        QFETCH(int, choice);
+        QFETCH(QString, result);
+        QFETCH(int, posts);
+        QFETCH(int, status);
+        BackOnlineFixture f;
+        const QString uuid = f.queue(1);
+        int calls = 0;
+        f.fx.server.on("POST", "/api/orders", [&calls](const RecordedRequest&) {
+            return ++calls == 1 ? FakeResponse::json(400, R"({"message": "Material inexistente"})")
+                                : FakeResponse::json(201, R"({"orderNumber": 900})");
+        });
+        OfflineOrdersSyncController& s = f.build();
+        f.choices.push_back(choice < 0 ? std::nullopt : std::optional(OfflineSyncResolution(choice)));
+        await(s.syncSelected(true));
+        QCOMPARE(f.fx.server.requestsTo("POST", "/api/orders").size(), posts);
+        QCOMPARE(f.dialogs.size(), 1);
+        QVERIFY(f.dialogs[0].startsWith(QStringLiteral("Silva · ")));
+        QVERIFY(f.resultLines().at(0).startsWith(result));
+        QCOMPARE(int(await(f.store.getOrder(uuid))->status), status);
+    }
+
+    void useExistingWithoutAMatchAsksAgain() {
+        BackOnlineFixture f;
+        f.queue(1);
+        f.fx.server.onJson("POST", "/api/orders", 409, R"({"message": "Pagamento duplicado"})");
+        OfflineOrdersSyncController& s = f.build();
+        f.choices = {OfflineSyncResolution::useExistingOnlineRegistration, std::nullopt};
+        await(s.syncSelected(true));
+        // No payee on the order: nothing to link; the snack, then the same error again.
+        QCOMPARE(f.snacks,
+                 QStringList{QStringLiteral("Nao encontramos cadastro equivalente no sistema online.@4000")});
+        QCOMPARE(f.dialogs.size(), 2);
+        QCOMPARE(f.fx.server.requestsTo("POST", "/api/orders").size(), 2);
+    }
+
+    void closingMidRunStopsAfterTheCurrentOrder() {
+        BackOnlineFixture f;
+        f.queue(1);
+        f.queue(2);
+        OfflineOrdersSyncController* controller = nullptr;
+        f.fx.server.on("POST", "/api/orders", [&f](const RecordedRequest&) {
+            f.open = false;  // the operator closed the screen while this one was sent
+            return FakeResponse::json(201, R"({"orderNumber": 5})");
+        });
+        controller = &f.build();
+        await(controller->syncSelected(true));
+        QCOMPARE(f.fx.server.requestsTo("POST", "/api/orders").size(), 1);
+    }
+
+    void restrictedLabelHasNoTotal() {
+        OfflineOrderRow r;
+        r.supplierName = QStringLiteral("Não identificado");
+        r.payloadJson = QStringLiteral("{\"supplier\":\"  Sucata Zé \",\"modo_restrito\":true}");
+        r.total = 50;
+        r.createdAt = QDateTime(QDate(2026, 3, 5), QTime(9, 30));
+        QCOMPARE(OfflineOrdersSyncController::orderLabel(r), QStringLiteral("Sucata Zé · 05/03/2026 09:30"));
+        r.payloadJson = QStringLiteral("{}");
+        QCOMPARE(OfflineOrdersSyncController::orderLabel(r),
+                 QStringLiteral("Fornecedor não informado · 05/03/2026 09:30 · R$ 50,00"));
+    }
+
+    void promptMessage_data() {
+        QTest::addColumn<int>("orders");
+        QTest::addColumn<int>("payees");
+        QTest::addColumn<QString>("text");
+        const QString q = QStringLiteral(" aguardando envio online.\n\nDeseja enviar agora?");
+        QTest::newRow("none") << 0 << 0 << "";
+        QTest::newRow("one order") << 1 << 0 << "Você tem 1 pedido offline" + q;
+        QTest::newRow("one of each") << 1 << 1 << "Você tem 1 pedido offline e 1 cadastro PIX/conta" + q;
+        QTest::newRow("several") << 2 << 3 << "Você tem 2 pedidos offline e 3 cadastros PIX/conta" + q;
+        QTest::newRow("payees only") << 0 << 3 << "Você tem 3 cadastros PIX/conta" + q;
+    }
+    void promptMessage() {
+        QFETCH(int, orders);
+        QFETCH(int, payees);
+        QFETCH(QString, text);
+        QCOMPARE(OfflinePostLoginSyncPrompt::message(orders, payees), text);
+        QStringList log;
+        for (const bool yes : {true, false}) {
+            log.clear();
+            OfflinePostLoginSyncPrompt::Ui ui;
+            ui.countOrders = [orders] { return boCounted(orders); };
+            ui.countPayees = [payees] { return boCounted(payees); };
+            ui.confirm = [&log, yes](QString title, QString, QString confirm, QString cancel) {
+                log << title + QLatin1Char('|') + confirm + QLatin1Char('|') + cancel;
+                return boSaid(yes);
+            };
+            ui.openPayees = [&log] { return boNoted(&log, QStringLiteral("cadastros")); };
+            ui.openOrders = [&log] { return boNoted(&log, QStringLiteral("pedidos")); };
+            await(OfflinePostLoginSyncPrompt::showIfNeeded(std::move(ui)));
+            QStringList expected;
+            if (orders || payees) expected << QStringLiteral("Dados offline para enviar|Enviar agora|Depois");
+            if (yes && payees) expected << QStringLiteral("cadastros");
+            if (yes && orders) expected << QStringLiteral("pedidos");
+            QCOMPARE(log, expected);
+        }
+    }
+
+    void promptCountingErrorReachesTheCaller() {
+        OfflinePostLoginSyncPrompt::Ui ui;
+        ui.countOrders = [] { return boCountFails(); };
+        ui.countPayees = [] { return boCounted(0); };
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 await(OfflinePostLoginSyncPrompt::showIfNeeded(std::move(ui))));
+    }
+
+    void settingsRefreshWhileUnreachable() {
+        BackOnlineFixture f;
+        const QDateTime before = *await(f.store.catalogUpdatedAt());
+        f.fx.server.on("GET", "*", [](const RecordedRequest&) {
+            FakeResponse r;
+            r.dropConnection = true;
+            return r;
+        });
+        OfflineModeSettingsController c({f.fx.dataSource.get(), &f.store, {}});
+        await(c.loadMeta());
+        await(c.refreshCatalog());
+        QVERIFY(c.state().message);
+        QVERIFY(!c.state().refreshing);
+        QCOMPARE(*await(f.store.catalogUpdatedAt()), before);
+        QCOMPARE(c.state().catalogUpdatedAt, std::optional<QDateTime>(before));
+    }
+};
+
+VK_TEST_CLASS(OfflineBackOnlineTest)
+#include "test_offline_back_online.moc"
