@@ -4,6 +4,7 @@
 #include "core/json/json.h"
 #include "core/json/json_readers.h"
 #include "core/time/clock.h"
+#include "services/geo/public_host_pacer.h"
 
 #include <QHash>
 #include <QLocale>
@@ -95,23 +96,6 @@ QString cepLine(const JsonObject& corpo) {
     return PublicGeoClient::composeAddressFromParts(parts);
 }
 
-// The next moment (on the clock that booked it) each host may be asked.
-struct VezHost {
-    const Clock* clock = nullptr;
-    qint64 proximaMs = 0;
-};
-
-QHash<QString, VezHost>& vezes() {
-    static QHash<QString, VezHost> map;
-    return map;
-}
-
-QString chaveHost(const QString& baseUrl) {
-    const QUrl url(baseUrl);
-    return url.scheme().toLower() + QStringLiteral("://") + url.host().toLower() + QLatin1Char(':') +
-           QString::number(url.port(-1));
-}
-
 const QString kSearchPath = QStringLiteral("/search");
 const QString kReversePath = QStringLiteral("/reverse");
 
@@ -195,15 +179,7 @@ QStringList PublicGeoClient::tentativasEnderecoEmpresa(const QString& cepText, c
 }
 
 QCoro::Task<void> PublicGeoClient::aguardarVez(QString baseUrl) {
-    if (m_limites.intervaloPorHostMs <= 0) co_return;
-    Clock& clock = Clock::instance();
-    const qint64 agora = clock.monotonicMs();
-    public_geo_detail::VezHost& vez = public_geo_detail::vezes()[public_geo_detail::chaveHost(baseUrl)];
-    // A turn booked on another clock (a test's fake one) says nothing about this one.
-    const qint64 inicio = vez.clock == &clock ? std::max(agora, vez.proximaMs) : agora;
-    vez.clock = &clock;
-    vez.proximaMs = inicio + m_limites.intervaloPorHostMs;
-    if (inicio > agora) co_await clock.sleep(inicio - agora);
+    co_await PublicHostPacer::instance().awaitTurn(baseUrl, m_limites.intervaloPorHostMs);
 }
 
 QCoro::Task<std::optional<QList<JsonObject>>> PublicGeoClient::buscar(QString baseUrl, QString path,

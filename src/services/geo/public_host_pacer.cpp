@@ -2,6 +2,8 @@
 
 #include "core/time/clock.h"
 
+#include <QUrl>
+
 #include <algorithm>
 
 namespace vk {
@@ -11,13 +13,22 @@ PublicHostPacer& PublicHostPacer::instance() {
     return pacer;
 }
 
-QCoro::Task<void> PublicHostPacer::awaitTurn(QString host) {
+QString PublicHostPacer::hostKey(const QString& url) {
+    const QUrl parsed(url);
+    return parsed.scheme().toLower() + QStringLiteral("://") + parsed.host().toLower() + QLatin1Char(':') +
+           QString::number(parsed.port(-1));
+}
+
+QCoro::Task<void> PublicHostPacer::awaitTurn(QString url, qint64 intervalMs) {
+    if (intervalMs <= 0) co_return;
     Clock& clock = Clock::instance();
-    const QString key = host.toLower();
     const qint64 now = clock.monotonicMs();
-    const qint64 turn = std::max(now, m_nextFreeMs.value(key, now));
-    m_nextFreeMs.insert(key, turn + kIntervalMs);
-    if (turn > now) co_await clock.sleep(turn - now);
+    Turn& turn = m_turns[hostKey(url)];
+    // A turn booked on another clock (a test's fake one) says nothing about this one.
+    const qint64 start = turn.clock == &clock ? std::max(now, turn.nextFreeMs) : now;
+    turn.clock = &clock;
+    turn.nextFreeMs = start + intervalMs;
+    if (start > now) co_await clock.sleep(start - now);
 }
 
 }  // namespace vk

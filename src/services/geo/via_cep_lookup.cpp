@@ -151,7 +151,7 @@ QCoro::Task<std::optional<QByteArray>> fetchBody(http::HttpClient& client, QStri
         if (acceptLanguage) request.headers.set("Accept-Language", "pt-BR");
     }
     try {
-        if (geocoder) co_await PublicHostPacer::instance().awaitTurn(QUrl(url).host());
+        if (geocoder) co_await PublicHostPacer::instance().awaitTurn(url);
         const http::HttpResponse response = co_await client.get(url, std::move(query), std::move(request));
         co_return response.body;
     } catch (...) {
