@@ -208,7 +208,7 @@ class OrdersClientGainsTabTest : public QObject {
         QTest::addColumn<bool>("drop");
         QTest::addColumn<QString>("text");
         QTest::newRow("server error")
-            << 500 << false << "Falha ao carregar: Falha ao carregar ganhos de clientes (HTTP 500).";
+            << 500 << false << "Falha ao carregar: Nao foi possivel falar com o sistema. Tente de novo.";
         QTest::newRow("no summary") << 200 << false
                                     << "Falha ao carregar: Resposta sem resumo de ganhos de clientes.";
         QTest::newRow("dropped") << 0 << true << "";
