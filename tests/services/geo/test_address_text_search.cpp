@@ -123,7 +123,8 @@ class AddressTextSearchTest : public QObject {
         QCOMPARE(stems.at(1), QStringLiteral("palmeiras"));
         QVERIFY(stems.contains(QStringLiteral("pmeiros")));  // two letters dropped
         QVERIFY(stems.contains(QStringLiteral("peiros")));   // three letters dropped
-        QCOMPARE(stems.removeDuplicates(), 0);
+        QStringList unique = stems;
+        QCOMPARE(unique.removeDuplicates(), 0);
     }
 
     void tolerantDistance_data() {

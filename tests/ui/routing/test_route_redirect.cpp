@@ -102,10 +102,12 @@ class RouteRedirectTest : public QObject {
                                             << "/point-setup"
                                             << "/point-setup"
                                             << "";
-        QTest::newRow("out on offline") << Who::out << false << ""
-                                        << "/offline"
-                                        << "/offline"
-                                        << "";
+        // The offline shell opens only behind the offline password: without that grant even a
+        // signed-out user is sent to the login.
+        QTest::newRow("out on offline without the grant") << Who::out << false << ""
+                                                          << "/offline"
+                                                          << "/login"
+                                                          << "";
         QTest::newRow("out on finance") << Who::out << false << ""
                                         << "/sales/finance"
                                         << "/login"

@@ -61,7 +61,8 @@ QString textoErro(std::exception_ptr error) {
 GeoPonto noIntervalo(GeoPonto p) {
     // Only a longitude outside the world is wrapped, so a point in range comes back untouched.
     const bool fora = p.longitude < -180 || p.longitude >= 180;
-    return GeoPonto{tile_math::clampLatitude(p.latitude), fora ? tile_math::wrapLongitude(p.longitude) : p.longitude};
+    return GeoPonto{tile_math::clampLatitude(p.latitude),
+                    fora ? tile_math::wrapLongitude(p.longitude) : p.longitude};
 }
 
 }  // namespace mapa_pino_controller_detail
