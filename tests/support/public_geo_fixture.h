@@ -18,7 +18,11 @@ struct PublicGeoServices {
         LocalAppConfigStore::resetForTests();
         PublicGeoClient geo;
         await(geo.viaCepBaseUrl().set(server.baseUrl() + QStringLiteral("/cep")));
-        await(geo.nominatimBaseUrl().set(server.baseUrl() + QStringLiteral("/nom")));
+        // The two geocoders are two hosts, each paced on its own: OpenStreetMap is reached by
+        // the loopback's name, so its turns are not booked under Photon's address.
+        QString nominatim = server.baseUrl();
+        nominatim.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+        await(geo.nominatimBaseUrl().set(nominatim + QStringLiteral("/nom")));
         await(geo.photonBaseUrl().set(server.baseUrl() + QStringLiteral("/ph")));
         endereco::resetGeocoderCacheForTests();
         PublicHostPacer::instance().reset();

@@ -105,9 +105,13 @@ struct Hosts {
     QString photon;
 };
 
-Hosts hosts() {
+// The addresses in force: a stored one replaces the public default, so read them first.
+QCoro::Task<Hosts> hosts() {
     PublicGeoClient geo;
-    return {baseOf(geo.viaCepBaseUrl()), baseOf(geo.nominatimBaseUrl()), baseOf(geo.photonBaseUrl())};
+    co_await geo.viaCepBaseUrl().load();
+    co_await geo.nominatimBaseUrl().load();
+    co_await geo.photonBaseUrl().load();
+    co_return Hosts{baseOf(geo.viaCepBaseUrl()), baseOf(geo.nominatimBaseUrl()), baseOf(geo.photonBaseUrl())};
 }
 
 QString joinUrl(QString base, const QString& path) {
@@ -291,8 +295,9 @@ QCoro::Task<std::optional<ViaCepResult>> lookupViaCep(QString cep) {
     const QString digits = via_cep_detail::digitsOf(cep);
     if (digits.size() != 8)
         throw ViaCepError(ViaCepError::Kind::invalidArgument, QStringLiteral("CEP deve ter 8 digitos."));
+    const via_cep_detail::Hosts addresses = co_await via_cep_detail::hosts();
     http::ClientOptions options;
-    options.baseUrl = via_cep_detail::hosts().viaCep;
+    options.baseUrl = addresses.viaCep;
     // The service answers in well under a second; a hung link must not keep the form busy.
     options.connectTimeoutMs = 10000;
     options.receiveTimeoutMs = 15000;
@@ -316,8 +321,9 @@ QCoro::Task<QList<ViaCepResult>> viaCepStreetSearch(QString city, http::HttpClie
     const QString path = QStringLiteral("/ws/") + json::pathSegment(uf) + QLatin1Char('/') +
                          json::pathSegment(city) + QLatin1Char('/') + json::pathSegment(street) +
                          QStringLiteral("/json/");
+    const via_cep_detail::Hosts addresses = co_await via_cep_detail::hosts();
     const auto body = co_await via_cep_detail::fetchBody(
-        client, via_cep_detail::joinUrl(via_cep_detail::hosts().viaCep, path), {}, false, false);
+        client, via_cep_detail::joinUrl(addresses.viaCep, path), {}, false, false);
     QList<ViaCepResult> out;
     if (!body) co_return out;
     const Json list = parseJson(*body);
@@ -391,8 +397,9 @@ QCoro::Task<QList<ViaCepResult>> nominatimSearch(http::HttpClient& client, QStri
     if (const auto it = via_cep_detail::geocoderCache().constFind(key);
         it != via_cep_detail::geocoderCache().constEnd())
         co_return *it;
+    const via_cep_detail::Hosts addresses = co_await via_cep_detail::hosts();
     const auto body = co_await via_cep_detail::fetchBody(
-        client, via_cep_detail::joinUrl(via_cep_detail::hosts().nominatim, QStringLiteral("/search")),
+        client, via_cep_detail::joinUrl(addresses.nominatim, QStringLiteral("/search")),
         via_cep_detail::nominatimQuery(query), true, true);
     if (!body) co_return QList<ViaCepResult>{};
     QList<ViaCepResult> results = nominatimResults(*body);
@@ -405,8 +412,9 @@ QCoro::Task<QList<ViaCepResult>> photonSearch(http::HttpClient& client, QString 
     if (const auto it = via_cep_detail::geocoderCache().constFind(key);
         it != via_cep_detail::geocoderCache().constEnd())
         co_return *it;
+    const via_cep_detail::Hosts addresses = co_await via_cep_detail::hosts();
     const auto body = co_await via_cep_detail::fetchBody(
-        client, via_cep_detail::joinUrl(via_cep_detail::hosts().photon, QStringLiteral("/api/")),
+        client, via_cep_detail::joinUrl(addresses.photon, QStringLiteral("/api/")),
         via_cep_detail::photonQuery(query), true, false);
     if (!body) co_return QList<ViaCepResult>{};
     QList<ViaCepResult> results = photonResults(*body);

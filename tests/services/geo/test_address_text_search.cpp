@@ -237,7 +237,9 @@ class AddressTextSearchTest : public QObject {
 
     void shortTextsAskNothing() {
         text_search_test_detail::Services s;
-        QVERIFY(await(searchAddressByText(QStringLiteral(" a  b "))).isEmpty());
+        // Fewer than 3 characters once the blanks are made single ("a b" would already ask).
+        QVERIFY(await(searchAddressByText(QStringLiteral(" a   "))).isEmpty());
+        QVERIFY(await(searchAddressByText(QStringLiteral("  ab "))).isEmpty());
         QVERIFY(s.server.requests.isEmpty());
         QCOMPARE(planAddressTextSearch(QStringLiteral("  rua   x  ")).normalized, QStringLiteral("rua x"));
     }
@@ -294,10 +296,15 @@ class AddressTextSearchTest : public QObject {
         s.server.onJson(
             "GET", QStringLiteral("/cep/ws/*"), 200,
             R"([{"cep":"80010-000","logradouro":"Rua XV de Novembro","localidade":"Curitiba","uf":"PR"}])");
-        d::RunningSearch search(searchAddressByText(QStringLiteral("Rua XV Curitiba"), {300, 300}));
+        const QString text = QStringLiteral("Rua XV Curitiba");
+        const qsizetype streetSearches = planAddressTextSearch(text).streetSearches.size();
+        d::RunningSearch search(searchAddressByText(text, {300, 300}));
+        QTRY_COMPARE(s.count(QStringLiteral("/cep/")), streetSearches);
         for (int i = 0; i < 12 && !search.done(); ++i) {
+            // Virtual time moves only once every answering source has answered, so the
+            // time-outs can only cut the source that hangs.
+            QTRY_VERIFY(PendingIo::count() <= 1);
             s.clock.advance(1000);
-            QTest::qWait(50);
         }
         QTRY_VERIFY_WITH_TIMEOUT(search.done(), 20000);
         QVERIFY(!search.results().isEmpty());
