@@ -1,6 +1,7 @@
 #include "core/ui/varken_dialog.h"
 
 #include "core/theme/contrast.h"
+#include "core/ui/quiet_text.h"
 #include "core/ui/window_shape.h"
 
 #include <QApplication>
@@ -70,12 +71,7 @@ QColor surfaceHighest(const QPalette& palette) {
 }
 
 QColor onSurfaceVariant(const QPalette& palette) {
-    QColor text = palette.color(QPalette::WindowText);
-    const QColor surface = palette.color(QPalette::Window);
-    // Text mixed 72/28 with the surface: readable, but quieter than the title.
-    return QColor::fromRgbF(text.redF() * 0.72f + surface.redF() * 0.28f,
-                            text.greenF() * 0.72f + surface.greenF() * 0.28f,
-                            text.blueF() * 0.72f + surface.blueF() * 0.28f);
+    return quietTextColor(palette);
 }
 
 // Rounded-stroke glyphs on a 24-unit grid; %1 is the colour.

@@ -1,6 +1,7 @@
 #include "presentation/features/pagamentos/widgets/endereco_form_fields.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/ui/quiet_text.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/app_icon.h"
@@ -224,7 +225,9 @@ AddressFreeTextSearchDialog::AddressFreeTextSearchDialog(const QString& initialQ
     QFont small = caption->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     caption->setFont(small);
-    caption->setForegroundRole(QPalette::PlaceholderText);
+    QPalette captionPalette = caption->palette();
+    captionPalette.setColor(QPalette::WindowText, quietTextColor(captionPalette));
+    caption->setPalette(captionPalette);
     column->addWidget(caption);
 
     m_message = new QLabel;
