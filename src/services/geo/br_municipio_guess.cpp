@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace vk::endereco {
 
@@ -23,6 +24,12 @@ struct Best {
     int score = INT_MAX;
     int wordCount = 1;
 };
+
+// An edit distance is at least the difference of the lengths: most of the 5,570 names are
+// ruled out by that alone, without the table of the full distance.
+bool lengthsWithin(const QString& a, const QString& b, qsizetype most) {
+    return std::abs(a.size() - b.size()) <= most;
+}
 
 std::optional<BrMunicipioMatch> toMatch(const Best& best) {
     if (!best.entry) return std::nullopt;
@@ -41,7 +48,8 @@ QList<IbgeMun> parseIbgeMunicipios(const QStringList& lines) {
         IbgeMun m;
         m.name = line.left(bar);
         m.uf = line.mid(bar + 1);
-        m.words = stripAccents(m.name).toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        m.folded = stripAccents(m.name).toLower();
+        m.words = m.folded.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         out << m;
     }
     return out;
@@ -61,6 +69,7 @@ std::optional<int> alignedPhraseDistance(const QStringList& a, const QStringList
     if (a.isEmpty() || a.size() != b.size()) return std::nullopt;
     int sum = 0;
     for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!br_municipio_detail::lengthsWithin(a.at(i), b.at(i), 2)) return std::nullopt;
         const int d = damerauDistance(a.at(i), b.at(i));
         if (d > 2) return std::nullopt;
         sum += d;
@@ -96,9 +105,10 @@ std::optional<BrMunicipioMatch> guessBrMunicipality(const QString& text, const Q
     if (last.size() < 4 || isStreetTypeToken(last)) return br_municipio_detail::toMatch(best);
     for (const IbgeMun& entry : list) {
         if (entry.words.isEmpty()) continue;
-        const int b = damerauDistance(last, entry.words.first());
-        const bool considered = b <= 1 || stripAccents(entry.name).toLower().startsWith(last) ||
-                                entry.words.first().startsWith(last);
+        const QString& first = entry.words.first();
+        // Only min(distance, 2) counts, and a length gap of 2 or more already gives that.
+        const int b = br_municipio_detail::lengthsWithin(last, first, 1) ? damerauDistance(last, first) : 2;
+        const bool considered = b <= 1 || entry.folded.startsWith(last) || first.startsWith(last);
         if (!considered) continue;
         int score = std::min(b, 2) - 11 * static_cast<int>(entry.words.size());
         if (!wantedUf.isEmpty() && entry.uf == wantedUf) score -= 80;
@@ -120,8 +130,9 @@ QList<BrMunicipioMatch> guessBrMunicipalitiesPartial(const QString& city, const 
     for (const IbgeMun& entry : list) {
         if (entry.words.isEmpty()) continue;
         const QString& first = entry.words.first();
+        const bool close = br_municipio_detail::lengthsWithin(s, first, 1) && damerauDistance(s, first) <= 1;
+        if (!(close || first.startsWith(s) || (s.startsWith(first) && first.size() >= 4))) continue;
         const int d = damerauDistance(s, first);
-        if (!(d <= 1 || first.startsWith(s) || (s.startsWith(first) && first.size() >= 4))) continue;
         int rank = 10 * d - static_cast<int>(entry.words.size());
         if (entry.uf == wantedUf) rank -= 100;
         kept.push_back({&entry, rank});

@@ -15,6 +15,7 @@ struct IbgeMun {
     QString name;       // as in the official list, accents kept
     QString uf;         // the state code
     QStringList words;  // name without accents, lower-cased, split at blanks
+    QString folded;     // name without accents, lower-cased, whole
 };
 
 struct BrMunicipioMatch {
