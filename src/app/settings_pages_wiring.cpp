@@ -8,9 +8,11 @@
 #include "presentation/features/sales/view/sales_special_functions_settings_screen.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
 #include "presentation/features/settings/controller/caixa_settings_controller.h"
+#include "presentation/features/settings/controller/company_profile_settings_controller.h"
 #include "presentation/features/settings/controller/theme_customization_controller.h"
 #include "presentation/features/settings/view/balanca_settings_screen.h"
 #include "presentation/features/settings/view/caixa_settings_screen.h"
+#include "presentation/features/settings/view/company_profile_settings_screen.h"
 #include "presentation/features/settings/view/ponto_dispositivos_settings_screen.h"
 #include "presentation/features/settings/view/settings_pages.h"
 #include "presentation/features/settings/view/settings_screen.h"
@@ -34,6 +36,11 @@ void registerSettingsPages(AppContext& context) {
         auto* controller =
             new CaixaSettingsController([] { return WindowsBackgroundScanner::instance().sync(); });
         return new CaixaSettingsScreen(controller, page.makeBell ? page.makeBell() : nullptr, page.close);
+    });
+    SettingsPages::setPageFactory(SettingsPage::companyProfile, [auth](const SettingsPageContext& page) {
+        auto* controller = new CompanyProfileSettingsController([auth] { return auth->state().user; });
+        return new CompanyProfileSettingsScreen(controller, page.makeBell ? page.makeBell() : nullptr,
+                                                page.close);
     });
     SettingsPages::setPageFactory(SettingsPage::sigvel, [](const SettingsPageContext& page) {
         return new SigvelSettingsScreen(page.makeBell ? page.makeBell() : nullptr, page.close);

@@ -234,6 +234,11 @@ bool AccessControl::canAccessCompraScreen(const Account& account) {
     return has("nav.operacoes") || has("operacoes.compra.acessar");
 }
 
+bool AccessControl::canEditCompanyProfile(const Account& account) {
+    const QString role = roleKey(account);
+    return role == QLatin1String("master") || role == QLatin1String("admin");
+}
+
 bool AccessControl::canAccessLoja(const Account& account) {
     if (!account) return false;  // nobody signed in: no right
     if (FeatureSwitch::isUnderDevelopment(AppFeature::produtosRecuperados)) return false;

@@ -48,6 +48,10 @@ class AccessControl {
     static bool canAccessPedidosScreen(const Account& account = std::nullopt);
     static bool canAccessCompraScreen(const Account& account = std::nullopt);
     static bool canAccessLoja(const Account& account = std::nullopt);
+    // Company-wide data (the profile, the receipt logo, the footer message the server keeps):
+    // the privilege exactly Master or Admin. A privilege that merely contains either word does
+    // not count.
+    static bool canEditCompanyProfile(const Account& account = std::nullopt);
     static bool canShowLojaMenu(const Account& account = std::nullopt);
     static bool canRecuperadosAlgumaAcao(const Account& account = std::nullopt);
     static bool isPurchaseRestrictedMode(const Account& account = std::nullopt);
