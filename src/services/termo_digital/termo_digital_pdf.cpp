@@ -509,8 +509,9 @@ QCoro::Task<TermoDigitalPdfResult> gerarTermoDigitalPdf(TermoDigitalSession sess
         QString falha;
         bool falhou = false;
     };
-    const Saida saida =
-        co_await QtConcurrent::run([session = std::move(session), codigoValidacao, urlValidacao, agora] {
+    // The job and its future are named locals: a lambda temporary inside the co_await
+    // expression is destroyed twice by this compiler, releasing the session's shared buffers.
+    auto job = [session = std::move(session), codigoValidacao, urlValidacao, agora] {
             Saida out;
             try {
                 out.resultado = termo_digital_pdf::gerar(session, codigoValidacao, urlValidacao, agora);
@@ -522,7 +523,9 @@ QCoro::Task<TermoDigitalPdfResult> gerarTermoDigitalPdf(TermoDigitalSession sess
                 out.falha = QStringLiteral("falha ao gerar o PDF do termo");
             }
             return out;
-        });
+        };
+    QFuture<Saida> pronto = QtConcurrent::run(std::move(job));
+    const Saida saida = co_await pronto;
     if (saida.falhou) throw std::runtime_error(saida.falha.toStdString());
     co_return saida.resultado;
 }
