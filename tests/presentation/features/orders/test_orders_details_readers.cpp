@@ -1,5 +1,5 @@
 #include "presentation/features/orders/controller/orders_details_controller.h"
-#include "presentation/features/orders/utils/item_pedido_imagens.h"
+#include "utils/item_pedido_imagens.h"
 #include "support/test_registry.h"
 
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
-#include "presentation/features/orders/utils/item_pedido_imagens.h"
+#include "utils/item_pedido_imagens.h"
 #include "presentation/features/orders/widgets/item_pedido_galeria.h"
 
 #include <QPointer>
