@@ -246,7 +246,8 @@ class TermoDigitalLauncherTest : public QObject {
                         "{\"id\":3,\"tipo\":\"x\"}]},"
                         "{\"id\":2,\"materialName\":\"Ferro\",\"quantity\":1,\"temImagens\":true}]");
         server().onJson("GET", "/api/itens-pedido/2/imagens", 200,
-                        "{\"imagens\":[{\"id\":5,\"tipo\":\"plataforma_pesagem\",\"caminho_arquivo\":\"/srv/f/b.jpg\"}]}");
+                        "{\"imagens\":[{\"id\":5,\"tipo\":\"plataforma_pesagem\",\"caminho_arquivo\":\"/srv/"
+                        "f/b.jpg\"}]}");
         server().on("GET", "/api/fotos/a", [grande](const RecordedRequest&) {
             return FakeResponse{200, grande, "image/png"};
         });
