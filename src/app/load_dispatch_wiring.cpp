@@ -3,18 +3,25 @@
 #include "app/app_context.h"
 #include "core/auth/permission_service.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/orders/view/termo_launcher_ui.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/data/termo_carga_saida_launcher.h"
 #include "presentation/features/sales/state/sales_state.h"
 #include "presentation/features/sales/view/balanceiro_section.h"
 #include "presentation/features/sales/view/entrada_saida_carga_tab.h"
 
+#include <QApplication>
 #include <QPointer>
 
 namespace vk {
 
 void registerLoadDispatchTab(AppContext& context) {
     AppContext* app = &context;
+    // The driver signs over whichever window holds the load tab.
+    setTermoCargaSaidaLauncher([app](TermoCargaSaidaPedido pedido) -> QCoro::Task<bool> {
+        return abrirTermoCargaSaidaNaTela(QApplication::activeWindow(), &app->salesLocalDataSource(),
+                                          std::move(pedido));
+    });
     BalanceiroSection::setLoadTabFactory([app](std::function<void()> onLoadRegistered) -> QWidget* {
         EntradaSaidaCargaTabController::Services services;
         services.dataSource = &app->salesLocalDataSource();

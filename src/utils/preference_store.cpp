@@ -46,7 +46,13 @@ QString statusText(QSettings::Status status) {
 QCoro::Task<bool> persist(QString key, std::optional<QString> value) {
     const QString path = PreferenceStore::resolveFilePath();
     const auto job = [path, key, value] {
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        // A folder that cannot be made (its place taken by a file, no rights) takes no change,
+        // not even a removal, which QSettings would otherwise report as done.
+        if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+            qDebug().noquote() << "PreferenceStore.save: " + statusText(QSettings::AccessError) +
+                                      QStringLiteral(" (") + path + QStringLiteral(")");
+            return false;
+        }
         QSettings settings(path, QSettings::IniFormat);
         if (value)
             settings.setValue(key, *value);

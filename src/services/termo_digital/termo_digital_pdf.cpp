@@ -509,20 +509,23 @@ QCoro::Task<TermoDigitalPdfResult> gerarTermoDigitalPdf(TermoDigitalSession sess
         QString falha;
         bool falhou = false;
     };
-    const Saida saida =
-        co_await QtConcurrent::run([session = std::move(session), codigoValidacao, urlValidacao, agora] {
-            Saida out;
-            try {
-                out.resultado = termo_digital_pdf::gerar(session, codigoValidacao, urlValidacao, agora);
-            } catch (const std::exception& e) {
-                out.falhou = true;
-                out.falha = QString::fromUtf8(e.what());
-            } catch (...) {
-                out.falhou = true;
-                out.falha = QStringLiteral("falha ao gerar o PDF do termo");
-            }
-            return out;
-        });
+    // The job and its future are named locals: a lambda temporary inside the co_await
+    // expression is destroyed twice by this compiler, releasing the session's shared buffers.
+    auto job = [session = std::move(session), codigoValidacao, urlValidacao, agora] {
+        Saida out;
+        try {
+            out.resultado = termo_digital_pdf::gerar(session, codigoValidacao, urlValidacao, agora);
+        } catch (const std::exception& e) {
+            out.falhou = true;
+            out.falha = QString::fromUtf8(e.what());
+        } catch (...) {
+            out.falhou = true;
+            out.falha = QStringLiteral("falha ao gerar o PDF do termo");
+        }
+        return out;
+    };
+    QFuture<Saida> pronto = QtConcurrent::run(std::move(job));
+    const Saida saida = co_await pronto;
     if (saida.falhou) throw std::runtime_error(saida.falha.toStdString());
     co_return saida.resultado;
 }

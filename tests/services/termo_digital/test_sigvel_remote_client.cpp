@@ -188,8 +188,8 @@ class SigvelRemoteClientTest : public QObject {
         QTest::newRow("sessao_id first")
             << QByteArray(R"({"sessao_id":"a1","sessaoId":"b2"})") << 200 << "a1" << 2 << "s9";
         QTest::newRow("retry fails") << QByteArray(R"({"sessaoId":"42"})") << 500 << "42" << 2 << "http 500";
-        QTest::newRow("409 without id")
-            << QByteArray(R"({"message":"ocupado"})") << 200 << "" << 1 << "http 409: ocupado";
+        QTest::newRow("409 without id") << QByteArray(R"({"message":"Tablet ocupado com outro termo."})")
+                                        << 200 << "" << 1 << "http 409: Tablet ocupado com outro termo.";
         QTest::newRow("409 not an object") << QByteArray("[]") << 200 << "" << 1 << "http 409";
     }
     void conflictCancelsTheBlockingSessionAndPostsOnce() {

@@ -1,6 +1,7 @@
 #include "platform/speech_engine.h"
 #include "services/termo_digital/termo_speech.h"
 #include "support/async.h"
+#include "support/fake_speech_engine.h"
 #include "support/test_registry.h"
 
 #include <QTest>
@@ -12,41 +13,6 @@ using namespace vk;
 using vk::test::await;
 
 namespace termo_speech_test_detail {
-
-// Speaks until told to finish or to fail, like a voice that takes its time.
-class FakeSpeechEngine : public SpeechEngine {
-  public:
-    QStringList spoken;
-    int stops = 0;
-    bool running = false;
-    bool finishNow = false;
-    QString failWith;
-
-    QCoro::Task<void> speak(QString text) override {
-        spoken << text;
-        running = true;
-        const int mine = ++m_utterance;
-        while (running && mine == m_utterance && !finishNow && failWith.isEmpty()) {
-            QTimer tick;
-            tick.setSingleShot(true);
-            tick.start(1);
-            co_await tick;
-        }
-        if (mine == m_utterance && !failWith.isEmpty()) {
-            running = false;
-            throw SpeechError(failWith.toStdString());
-        }
-        if (mine == m_utterance) running = false;
-    }
-    void stop() override {
-        ++stops;
-        running = false;
-        ++m_utterance;
-    }
-
-  private:
-    int m_utterance = 0;
-};
 
 TermoDigitalPayload payload() {
     TermoDigitalPayload p;
@@ -77,11 +43,11 @@ namespace tst_d = termo_speech_test_detail;
 
 class TermoSpeechTest : public QObject {
     Q_OBJECT
-    tst_d::FakeSpeechEngine m_engine;
+    test::FakeSpeechEngine m_engine;
 
   private Q_SLOTS:
     void init() {
-        m_engine = tst_d::FakeSpeechEngine{};
+        m_engine.reset();
         SpeechEngine::setInstance(&m_engine);
         TermoSpeech::resetForTests();
     }

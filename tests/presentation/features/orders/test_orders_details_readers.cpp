@@ -1,6 +1,6 @@
 #include "presentation/features/orders/controller/orders_details_controller.h"
-#include "presentation/features/orders/utils/item_pedido_imagens.h"
 #include "support/test_registry.h"
+#include "utils/item_pedido_imagens.h"
 
 #include <QTest>
 

@@ -91,7 +91,7 @@ class SigvelSettingsScreenTest : public QObject {
             m_screen.get(), QStringLiteral("Nenhum tablet selecionado. Com 1 Sigvel online, o sistema usa "
                                            "automaticamente; com 2 ou mais, e preciso escolher.")));
         // Every request was decorated for the signing API.
-        const RecordedRequest& r = m_env->server.requestsTo("GET", ssst_d::kDispositivos).first();
+        const RecordedRequest r = m_env->server.requestsTo("GET", ssst_d::kDispositivos).first();
         QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok-9"));
         QCOMPARE(r.header("X-Codigo-Cliente"), QByteArray("1012"));
         QCOMPARE(r.query.queryItemValue(QStringLiteral("codigo_cliente")), QStringLiteral("1012"));

@@ -413,6 +413,9 @@ QWidget* CaixaFinancialConfirmationDialog::buildFooter() {
         m_termo->setObjectName(QStringLiteral("caixaTermoDigital"));
         m_termo->setFlat(true);
         layout->addWidget(m_termo);
+        if (m_args.onTermoDigital)
+            connect(m_termo, &QPushButton::clicked, this,
+                    [this] { spawn(this, m_args.onTermoDigital(this)); });
     }
     m_cancel = new QPushButton(QStringLiteral("Cancelar"), footer);
     m_cancel->setObjectName(QStringLiteral("caixaFinancialCancel"));

@@ -39,6 +39,9 @@ struct CaixaFinancialDialogArgs {
         onReviewPurchase;
     // Shows the photos of the order's items; only given when the order number is known.
     std::function<QCoro::Task<void>()> onShowOrderImages;
+    // Starts the purchase's digital term over the given window; only given for a purchase whose
+    // order number is known.
+    std::function<QCoro::Task<void>(QWidget*)> onTermoDigital;
     // Called once with the dialog before it is shown, so a newer scan can close it.
     std::function<void(QDialog*)> onDialogNavigator;
     CaixaFinancialLookupExtras extras;

@@ -11,6 +11,7 @@
 #include "presentation/features/caixa/utils/caixa_payment_receipt.h"
 #include "presentation/features/caixa/widgets/caixa_payment_notices.h"
 #include "presentation/features/clients/utils/credito_concessao_flow.h"
+#include "presentation/features/orders/view/termo_launcher_ui.h"
 #include "utils/caixa_recebimento_comprovante.h"
 #include "utils/pix_txid.h"
 #include "utils/user_facing_error.h"
@@ -146,6 +147,13 @@ std::optional<QString> refusalMessage(std::exception_ptr failure) {
     } catch (...) {
         return std::nullopt;
     }
+}
+
+// The purchase's digital term over the confirmation window; its outcome is the dialog's own
+// message.
+QCoro::Task<void> termoDigital(QWidget* where, SalesLocalDataSource* dataSource, QString login,
+                               QString orderNumber) {
+    co_await abrirTermoDigitalDoPedidoNaTela(where, dataSource, std::move(login), std::move(orderNumber));
 }
 
 }  // namespace caixa_payment_by_code_detail
@@ -364,6 +372,12 @@ QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget* contextWid
             auto images = services.showOrderImages;
             args.onShowOrderImages = [images, context, orderNumber]() -> QCoro::Task<void> {
                 return images(context.data(), orderNumber);
+            };
+        }
+        if (isCompra && !orderNumber.isEmpty()) {
+            const QString login = reviewer ? reviewer->usuarioLogin : QString();
+            args.onTermoDigital = [dataSource, login, orderNumber](QWidget* where) -> QCoro::Task<void> {
+                return caixa_payment_by_code_detail::termoDigital(where, dataSource, login, orderNumber);
             };
         }
         args.onDialogNavigator = [isCurrent](QDialog* dialog) {

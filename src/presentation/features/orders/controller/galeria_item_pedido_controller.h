@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/state/state_controller.h"
-#include "presentation/features/orders/utils/item_pedido_imagens.h"
+#include "utils/item_pedido_imagens.h"
 
 #include <QByteArray>
 #include <QList>

@@ -11,9 +11,9 @@
 #include "core/routing/route_location.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/stack_trace.h"
-#include "presentation/features/orders/utils/item_pedido_imagens.h"
 #include "utils/company_preferences.h"
 #include "utils/coupon_shared.h"
+#include "utils/item_pedido_imagens.h"
 #include "utils/order_deep_link.h"
 #include "utils/pix_txid.h"
 

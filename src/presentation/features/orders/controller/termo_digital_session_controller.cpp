@@ -177,13 +177,18 @@ QCoro::Task<Aceite> concluirAceite(std::shared_ptr<SigvelRemoteClient> client, s
                                       textoDaFalha(std::current_exception());
         }
     }
+    // The data source belongs to whoever opened the dialog: once the dialog is gone it may be
+    // gone too, so every step after a wait looks first.
+    if (vida->fechado) co_return out;
     const TermoDigitalPdfResult pdf = co_await gerarTermoDigitalPdf(s, codigo, url);
+    if (vida->fechado) co_return out;
     const QString ms = QString::number(Clock::instance().now().toMSecsSinceEpoch());
     QString destino;
     if (s.vincularPedido) {
         // The older terms go only once the new one is stored.
         QStringList antigos;
         const QList<JsonObject> anexos = co_await ds->fetchOrderAttachments(pl.orderNumber);
+        if (vida->fechado) co_return out;
         for (const JsonObject& a : anexos) {
             const QString nome = a.text({"name", "filename"});
             if (a.text({"tipo", "type"}).toLower() == QLatin1String("termo") && !nome.isEmpty())
@@ -201,8 +206,10 @@ QCoro::Task<Aceite> concluirAceite(std::shared_ptr<SigvelRemoteClient> client, s
         }
         const QString armazenado = enviado->text({"name", "id"}, arquivo);
         for (const QString& antigo : antigos)
-            if (antigo != armazenado && antigo != arquivo)
+            if (antigo != armazenado && antigo != arquivo) {
                 co_await ds->deleteOrderAttachment(antigo, pl.orderNumber);
+                if (vida->fechado) co_return out;
+            }
         if (codigo) {
             try {
                 co_await ds->confirmarTermoVerificacao(
@@ -212,6 +219,7 @@ QCoro::Task<Aceite> concluirAceite(std::shared_ptr<SigvelRemoteClient> client, s
                 qDebug().noquote() << QStringLiteral("Termo: falha ao confirmar codigo de verificacao: ") +
                                           textoDaFalha(std::current_exception());
             }
+            if (vida->fechado) co_return out;
         }
     } else if (s.cargaSaida && !s.rascunhoId.trimmed().isEmpty()) {
         const QString arquivo =

@@ -3,6 +3,7 @@
 #include "presentation/features/orders/view/orders_client_fidelizacao_tab.h"
 #include "presentation/features/orders/view/orders_client_gains_tab.h"
 #include "presentation/features/orders/view/orders_fornecedor_comportamento_tab.h"
+#include "presentation/features/orders/view/termo_launcher_ui.h"
 
 #include "core/async/guarded_spawn.h"
 #include "core/auth/access_control.h"
@@ -864,6 +865,9 @@ QCoro::Task<void> OrdersScreen::handleRowMenuChoice(OrderSummary order, QString 
         if (!(orders_list::isPurchase(order.transactionType) &&
               AccessControl::canGenerateOrderTermo(account)))
             SnackBar::show(this, QStringLiteral("Sem permissão para gerar termo digital."));
+        else
+            co_await abrirTermoDigitalDoPedidoNaTela(
+                this, m_services.dataSource, account ? account->usuarioLogin : QString(), order.orderNumber);
     } else if (value == u"conferir") {
         if (!rights.confirmPayment)
             SnackBar::show(this, QStringLiteral("Sem permissão para conferir/pagar pedido."));

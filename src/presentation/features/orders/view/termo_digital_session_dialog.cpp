@@ -140,7 +140,7 @@ TermoDigitalSessionDialog::TermoDigitalSessionDialog(std::shared_ptr<TermoDigita
         b->setText(QString::fromUtf8(l.rotulo));
         b->setProperty("secao", QString::fromLatin1(l.secao));
         if (QLatin1String(l.secao) == QLatin1String("tudo"))
-            b->setProperty("vkVariant", QStringLiteral("filled"));
+            b->setProperty("vkButton", QStringLiteral("filled"));
         const QString secao = QString::fromLatin1(l.secao);
         connect(b, &QPushButton::clicked, m_controller, [c = m_controller, secao] { c->lerSecao(secao); });
         flow->addWidget(b);
@@ -199,7 +199,7 @@ TermoDigitalSessionDialog::TermoDigitalSessionDialog(std::shared_ptr<TermoDigita
     rodape->addWidget(m_aceitando);
     m_aceitar = new QPushButton(QStringLiteral("Aceitar"), this);
     m_aceitar->setObjectName(QStringLiteral("termoAceitar"));
-    m_aceitar->setProperty("vkVariant", QStringLiteral("filled"));
+    m_aceitar->setProperty("vkButton", QStringLiteral("filled"));
     m_aceitar->setDefault(true);
     rodape->addWidget(m_aceitar);
     layout->addLayout(rodape);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/features/orders/utils/item_pedido_imagens.h"
+#include "utils/item_pedido_imagens.h"
 
 #include <QList>
 #include <QString>

@@ -3,8 +3,8 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
-#include "presentation/features/orders/utils/item_pedido_imagens.h"
 #include "presentation/features/orders/widgets/item_pedido_galeria.h"
+#include "utils/item_pedido_imagens.h"
 
 #include <QPointer>
 

@@ -13,7 +13,9 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
@@ -101,12 +103,6 @@ SigvelSettingsScreen::SigvelSettingsScreen(QWidget* bell, std::function<void()> 
     m_area = new QScrollArea(this);
     m_area->setWidgetResizable(true);
     m_area->setFrameShape(QFrame::NoFrame);
-    m_corpo = new QWidget(m_area);
-    m_corpo->setObjectName(QStringLiteral("sigvelCorpo"));
-    m_corpoLayout = new QVBoxLayout(m_corpo);
-    m_corpoLayout->setContentsMargins(24, 16, 24, 16);
-    m_corpoLayout->setSpacing(12);
-    m_area->setWidget(m_corpo);
     layout->addWidget(m_area, 100);
     layout->addStretch(1);
 
@@ -137,11 +133,22 @@ void SigvelSettingsScreen::render() {
         column->setStretch(4, s.carregando ? 1 : 0);
     }
 
-    for (QWidget* w : m_corpo->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        w->hide();
-        w->deleteLater();
+    // Each state gets a fresh body. The old one leaves the page at once (nothing finds its
+    // rows any more) but is deleted later: a press on one of its rows may be what led here.
+    const int rolagem = m_area->verticalScrollBar()->value();
+    if (QWidget* antigo = m_area->takeWidget()) {
+        antigo->hide();
+        antigo->deleteLater();
     }
-    while (QLayoutItem* item = m_corpoLayout->takeAt(0)) delete item;
+    m_corpo = new QWidget;
+    m_corpo->setObjectName(QStringLiteral("sigvelCorpo"));
+    m_corpoLayout = new QVBoxLayout(m_corpo);
+    m_corpoLayout->setContentsMargins(24, 16, 24, 16);
+    m_corpoLayout->setSpacing(12);
+    const auto montar = qScopeGuard([this, rolagem] {
+        m_area->setWidget(m_corpo);
+        m_area->verticalScrollBar()->setValue(rolagem);
+    });
     if (s.carregando) return;
 
     // The preferred tablet.

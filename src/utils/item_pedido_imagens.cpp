@@ -1,4 +1,4 @@
-#include "presentation/features/orders/utils/item_pedido_imagens.h"
+#include "utils/item_pedido_imagens.h"
 
 #include <QMetaType>
 #include <QVariantList>

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "services/termo_digital/termo_digital_launcher.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace vk {
+
+// The term launchers on a real screen: the standard confirmation dialog, the snack bar and the
+// signing session dialog, all over the screen that started them.
+class WidgetTermoLauncherUi : public TermoLauncherUi {
+  public:
+    explicit WidgetTermoLauncherUi(QWidget* screen) : m_screen(screen) {}
+
+    bool montado() const override;
+    QCoro::Task<bool> confirmarSubstituicao(QString titulo, QString texto) override;
+    void avisar(QString texto) override;
+    QCoro::Task<bool> abrirSessao(std::shared_ptr<TermoDigitalSession> session,
+                                  SalesLocalDataSource& dataSource) override;
+
+  private:
+    QPointer<QWidget> m_screen;
+};
+
+// A purchase order's term from a screen: the launcher over that screen.
+QCoro::Task<bool> abrirTermoDigitalDoPedidoNaTela(QWidget* screen, SalesLocalDataSource* dataSource,
+                                                  QString usuarioLogin, QString orderNumber);
+// A load exit's term from a screen.
+QCoro::Task<bool> abrirTermoCargaSaidaNaTela(QWidget* screen, SalesLocalDataSource* dataSource,
+                                             TermoCargaSaidaPedido pedido);
+
+}  // namespace vk

@@ -1,0 +1,333 @@
+#include "services/termo_digital/termo_digital_launcher.h"
+
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "utils/company_preferences.h"
+#include "utils/coupon_preferences.h"
+#include "utils/image_upload_compress.h"
+#include "utils/item_pedido_imagens.h"
+#include "utils/termo_responsabilidade_sucata.h"
+
+#include <QMetaType>
+
+namespace vk {
+
+namespace termo_launcher {
+
+double toDouble(const QVariant& value) {
+    const int type = value.typeId();
+    if (type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int ||
+        type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong)
+        return value.toDouble();
+    bool ok = false;
+    const double d = value.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+qint64 toInt(const QVariant& value) {
+    const int type = value.typeId();
+    if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt ||
+        type == QMetaType::ULongLong)
+        return value.toLongLong();
+    if (type == QMetaType::Double || type == QMetaType::Float) return static_cast<qint64>(value.toDouble());
+    bool ok = false;
+    const qint64 n = value.toString().trimmed().toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+QString pick(const JsonObject& map, JsonObject::Keys keys) {
+    for (const char* key : keys) {
+        const QString t = map.text(key).trimmed();
+        if (!t.isEmpty()) return t;
+    }
+    return {};
+}
+
+QString textoTermoExistente(int n) {
+    if (n == 1)
+        return QStringLiteral(
+            "Este pedido ja possui um termo de responsabilidade anexado. Gerar outro termo ira substituir o "
+            "antigo (o PDF atual sera removido).");
+    return QStringLiteral("Este pedido ja possui ") + QString::number(n) +
+           QStringLiteral(
+               " termos anexados. Gerar outro termo ira substituir os antigos (os PDFs atuais serao "
+               "removidos).");
+}
+
+QString textoTermoCarga(const QString& motorista) {
+    const QStringList paragrafos{
+        QStringLiteral("Eu (") + motorista +
+            QStringLiteral(") confirmo que todos os materiais listados anteriormente foram carregados."),
+        QStringLiteral(
+            "Declaro que realizei a conferência visual da carga descrita neste documento no momento "
+            "do carregamento, verificando, dentro das condições possíveis, a compatibilidade dos "
+            "materiais transportados com as informações registradas."),
+        QStringLiteral("Confirmo o recebimento da carga para transporte e declaro estar ciente de que as "
+                       "informações constantes neste registro correspondem à operação realizada."),
+        QStringLiteral(
+            "Ao realizar a assinatura eletrônica deste documento, confirmo a conferência visual e o "
+            "recebimento da carga nas condições apresentadas."),
+    };
+    return paragrafos.join(QStringLiteral("\n\n")).trimmed();
+}
+
+QList<std::pair<TermoDigitalItem, JsonObject>> linhasDoPedido(const QList<JsonObject>& linhas) {
+    QList<std::pair<TermoDigitalItem, JsonObject>> out;
+    for (const JsonObject& linha : linhas) {
+        TermoDigitalItem item;
+        const auto primeiro = [&linha](JsonObject::Keys keys) -> QVariant {
+            for (const char* key : keys)
+                if (linha.contains(key)) return linha.variant(key);
+            return {};
+        };
+        const QVariant nome = primeiro({"materialName", "nome", "descricao", "material"});
+        item.nome = nome.isValid() ? nome.toString() : QStringLiteral("Item");
+        item.quantidade = toDouble(primeiro({"quantity", "quantidade", "peso"}));
+        const QString unidade = primeiro({"unit", "unidade"}).toString().trimmed();
+        item.unidade = unidade.isEmpty() ? QStringLiteral("kg") : unidade;
+        item.valorUnitario =
+            toDouble(primeiro({"unitPrice", "valor", "preco", "preco_unitario", "unit_price"}));
+        if (item.nome.trimmed().isEmpty() && !(item.quantidade > 0)) continue;
+        out.append({item, linha});
+    }
+    return out;
+}
+
+}  // namespace termo_launcher
+
+namespace termo_digital_launcher_detail {
+
+namespace tl = termo_launcher;
+
+std::optional<QDateTime> dataHoraDoCabecalho(const JsonObject& header) {
+    const QVariant v = header.variant("timestamp");
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    const QString t = v.toString().trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!d.isValid()) d = QDateTime::fromString(t, Qt::ISODate);
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+// Fills only what is still empty from a payee record.
+QCoro::Task<void> completarComRecebedor(SalesLocalDataSource& ds, qint64 id, QString* nome,
+                                        QString* documento, QString* chave) {
+    if (id <= 0) co_return;
+    const std::optional<JsonObject> r = co_await ds.getUsuarioPagamento(id);
+    if (!r) co_return;
+    if (nome && nome->isEmpty()) *nome = tl::pick(*r, {"nome_completo", "nome", "nome_pix", "razao_social"});
+    if (documento && documento->isEmpty()) *documento = tl::pick(*r, {"cpf_cnpj", "cpfCnpj", "documento"});
+    if (chave && chave->isEmpty()) *chave = tl::pick(*r, {"chave_pix", "pix", "chave"});
+}
+
+qint64 idDe(const JsonObject& map, const char* key, const char* alternativa) {
+    const QVariant v = map.contains(key) ? map.variant(key) : map.variant(alternativa);
+    return tl::toInt(v);
+}
+
+QString loginOuOperador(const QString& login) {
+    const QString t = login.trimmed();
+    return t.isEmpty() ? QStringLiteral("operador") : login;
+}
+
+}  // namespace termo_digital_launcher_detail
+
+namespace tdl_d = termo_digital_launcher_detail;
+
+QByteArray comprimirParaSigvel(const QByteArray& bytes) {
+    return compressImageForUpload(bytes);
+}
+
+QCoro::Task<QList<TermoDigitalItemImagem>> carregarImagensItemParaSigvel(SalesLocalDataSource& ds,
+                                                                         JsonObject linha) {
+    QList<TermoDigitalItemImagem> out;
+    const QVariantMap mapa = linha.toVariantMap();
+    QList<QVariantMap> fotos = imagensDoItemPedido(mapa);
+    bool ok = false;
+    const qint64 id = linha.text({"id", "itemId", "item_id"}).toLongLong(&ok);
+    if (fotos.isEmpty() && ok && id > 0 && itemPedidoTemImagens(mapa)) {
+        const QList<JsonObject> remotas = co_await ds.fetchItemPedidoImagens(id);
+        for (const JsonObject& r : remotas) fotos.append(r.toVariantMap());
+    }
+    for (const QVariantMap& foto : fotos) {
+        try {
+            const JsonObject f = JsonObject::fromVariantMap(foto);
+            QString endereco = f.text({"content_url", "contentUrl"}).trimmed();
+            if (endereco.isEmpty()) endereco = f.text({"caminho_arquivo", "caminhoArquivo"}).trimmed();
+            if (endereco.isEmpty()) continue;
+            const std::optional<QByteArray> bytes = co_await ds.fetchItemPedidoImagemBytes(endereco);
+            if (!bytes || bytes->isEmpty()) continue;
+            const QByteArray menor = comprimirParaSigvel(*bytes);
+            if (menor.isEmpty()) continue;
+            const QString tipo = f.contains("tipo") ? f.text("tipo") : QStringLiteral("foto");
+            out.append(TermoDigitalItemImagem{tipo, termoDataUrlJpeg(menor)});
+        } catch (...) {
+            // One photo that fails leaves only itself out.
+        }
+    }
+    co_return out;
+}
+
+QCoro::Task<bool> abrirTermoDigitalParaPedido(TermoLauncherUi& ui, SalesLocalDataSource& ds,
+                                              QString usuarioLogin, QString orderNumber) {
+    namespace tl = termo_launcher;
+    // 1. A stored term is replaced only when the operator says so.
+    const QList<JsonObject> anexos = co_await ds.fetchOrderAttachments(orderNumber);
+    int termos = 0;
+    for (const JsonObject& a : anexos)
+        if (a.text("tipo").trimmed().toLower() == QLatin1String("termo")) ++termos;
+    if (termos > 0) {
+        if (!ui.montado()) co_return false;
+        const bool substituir = co_await ui.confirmarSubstituicao(QStringLiteral("Termo ja existe"),
+                                                                  tl::textoTermoExistente(termos));
+        if (!substituir) co_return false;
+    }
+
+    // 2. The order.
+    JsonObject header;
+    QList<JsonObject> linhas;
+    if (const std::optional<JsonObject> pedido = co_await ds.fetchOrder(orderNumber)) {
+        header = pedido->object("header");
+        linhas = pedido->list("items");
+    }
+    if (header.isEmpty()) {
+        if (const std::optional<JsonObject> h = co_await ds.fetchOrderHeader(orderNumber)) header = *h;
+    }
+    if (linhas.isEmpty()) linhas = co_await ds.fetchOrderDetails(orderNumber);
+    if (!ui.montado()) co_return false;
+    if (header.isEmpty()) {
+        ui.avisar(QStringLiteral("Pedido nao encontrado para o termo."));
+        co_return false;
+    }
+
+    // 3. The legal text.
+    const QString custom = co_await CouponPreferences::getTermoResponsabilidadeTexto();
+    const QString textoLegal =
+        textoTermoResponsabilidadeEfetivo(custom.trimmed().isEmpty() ? std::nullopt : std::optional(custom));
+
+    // 4. The lines with their photos, one after another.
+    QList<TermoDigitalItem> itens;
+    for (auto& [item, linha] : tl::linhasDoPedido(linhas)) {
+        item.imagens = co_await carregarImagensItemParaSigvel(ds, linha);
+        itens.append(item);
+    }
+
+    // 5. Who receives the payment.
+    QString beneficiario =
+        tl::pick(header, {"nome_pix", "pixBeneficiaryName", "beneficiario", "nome_completo"});
+    QString documentoBeneficiario = tl::pick(header, {"cpf_cnpj", "cpfCnpj", "documento", "document"});
+    QString chavePix = tl::pick(header, {"chave_pix", "pixKey", "pix"});
+    co_await tdl_d::completarComRecebedor(ds, tdl_d::idDe(header, "pagamento_id", "pagamentoId"),
+                                          &beneficiario, &documentoBeneficiario, &chavePix);
+
+    // 6. Who brought the material.
+    QString quemTrouxe = tl::pick(header, {"responsavel_trouxe_nome", "responsavelTrouxeNome"});
+    QString documentoQuemTrouxe =
+        tl::pick(header, {"responsavel_trouxe_cpf_cnpj", "responsavelTrouxeCpfCnpj"});
+    const qint64 idTrouxe =
+        tdl_d::idDe(header, "responsavel_trouxe_pagamento_id", "responsavelTrouxePagamentoId");
+    if (idTrouxe > 0 && (quemTrouxe.isEmpty() || documentoQuemTrouxe.isEmpty()))
+        co_await tdl_d::completarComRecebedor(ds, idTrouxe, &quemTrouxe, &documentoQuemTrouxe, nullptr);
+    if (quemTrouxe.isEmpty())
+        quemTrouxe = !beneficiario.isEmpty()
+                         ? beneficiario
+                         : tl::pick(header, {"supplier", "clientName", "nome_cliente", "fornecedor"});
+    if (documentoQuemTrouxe.isEmpty()) documentoQuemTrouxe = documentoBeneficiario;
+
+    // 7, 8. Company, total and date.
+    const QString empresa = co_await CompanyPreferences::resolveDisplayCompanyName();
+
+    auto session = std::make_shared<TermoDigitalSession>();
+    TermoDigitalPayload& p = session->payload;
+    p.orderNumber = orderNumber;
+    p.textoLegal = textoLegal;
+    p.itens = itens;
+    p.nomeQuemTrouxe = quemTrouxe.isEmpty() ? QStringLiteral("Nao informado") : quemTrouxe;
+    p.documentoQuemTrouxe = documentoQuemTrouxe.isEmpty() ? QStringLiteral("-") : documentoQuemTrouxe;
+    p.nomeBeneficiario = beneficiario;
+    p.documentoBeneficiario = documentoBeneficiario;
+    p.chavePix = chavePix;
+    p.nomeEmpresa = empresa.trimmed().isEmpty() ? QStringLiteral("Empresa") : empresa;
+    p.totalPedido = tl::toDouble(header.variant("total"));
+    p.dataHoraPedido = tdl_d::dataHoraDoCabecalho(header);
+    p.tipoFluxo = QStringLiteral("compra");
+    session->usuarioLogin = tdl_d::loginOuOperador(usuarioLogin);
+    session->vincularPedido = true;
+    session->cargaSaida = false;
+    session->titulo = QStringLiteral("Termo digital");
+
+    if (!ui.montado()) co_return false;
+    co_return co_await ui.abrirSessao(std::move(session), ds);
+}
+
+QCoro::Task<bool> abrirTermoConfirmacaoCargaSaida(TermoLauncherUi& ui, SalesLocalDataSource& ds,
+                                                  TermoCargaSaidaPedido pedido) {
+    namespace tl = termo_launcher;
+    QString codigo = pedido.codigoOperacao.trimmed().toUpper();
+    if (codigo.isEmpty()) codigo = QStringLiteral("GC");
+    const QString rascunho = pedido.grupoId.trimmed();
+    const QString motorista = pedido.motoristaNome.trimmed();
+    const QString marcacao = pedido.responsavelMarcacao.trimmed();
+    const QString placa = pedido.placa.trimmed().toUpper();
+    QString destinatario = pedido.clienteNome.value_or(QString()).trimmed();
+    if (destinatario.isEmpty()) destinatario = QStringLiteral("Não identificado");
+
+    if (!rascunho.isEmpty()) {
+        const std::optional<JsonObject> termo = co_await ds.fetchSaidaCargaTermo(rascunho);
+        if (termo && (termo->boolean("exists") || !termo->text("caminho_arquivo").isEmpty())) {
+            if (!ui.montado()) co_return false;
+            const bool substituir = co_await ui.confirmarSubstituicao(
+                QStringLiteral("Termo já existe"),
+                QStringLiteral("A operação ") + codigo +
+                    QStringLiteral(
+                        " já possui um termo de carga. Gerar outro substituirá o antigo (o PDF atual "
+                        "será removido)."));
+            if (!substituir) co_return false;
+        }
+    }
+
+    const auto recusar = [&ui](const QString& texto) {
+        if (ui.montado()) ui.avisar(texto);
+        return false;
+    };
+    if (motorista.isEmpty())
+        co_return recusar(
+            QStringLiteral("Informe o motorista antes de exigir assinatura do termo da carga."));
+    if (placa.isEmpty())
+        co_return recusar(
+            QStringLiteral("Selecione o caminhão (placa) antes de exigir assinatura do termo."));
+    if (pedido.itens.isEmpty())
+        co_return recusar(QStringLiteral("A carga precisa de materiais para o termo."));
+
+    const QString empresa = co_await CompanyPreferences::resolveDisplayCompanyName();
+    auto session = std::make_shared<TermoDigitalSession>();
+    TermoDigitalPayload& p = session->payload;
+    p.orderNumber = codigo;
+    p.textoLegal = tl::textoTermoCarga(motorista);
+    p.itens = pedido.itens;
+    p.imagensExtras = pedido.imagensCarga;
+    p.nomeQuemTrouxe = motorista;
+    const QString documento = pedido.motoristaCpf.trimmed();
+    p.documentoQuemTrouxe = documento.isEmpty() ? QStringLiteral("-") : documento;
+    p.nomeBeneficiario = destinatario;
+    p.nomeEmpresa = empresa.trimmed().isEmpty() ? QStringLiteral("Empresa") : empresa;
+    if (pedido.dataHora.isValid()) p.dataHoraPedido = pedido.dataHora;
+    p.tipoFluxo = QStringLiteral("carga_saida");
+    p.placa = placa;
+    p.motoristaNome = motorista;
+    p.motoristaDocumento = documento;
+    p.destinatarioNome = destinatario;
+    p.responsavelMarcacao = marcacao;
+    p.embalagemCargaNome = pedido.embalagemCargaNome.trimmed();
+    p.embalagemCargaQtd = pedido.embalagemCargaQtd;
+    session->usuarioLogin = tdl_d::loginOuOperador(pedido.usuarioLogin);
+    session->vincularPedido = false;
+    session->cargaSaida = !rascunho.isEmpty();
+    session->rascunhoId = rascunho;
+    session->titulo = QStringLiteral("Termo de carga (saída)");
+
+    if (!ui.montado()) co_return false;
+    co_return co_await ui.abrirSessao(std::move(session), ds);
+}
+
+}  // namespace vk
