@@ -4,6 +4,7 @@
 #include "presentation/features/employees/utils/ponto_registro_acoes_rules.h"
 #include "presentation/features/employees/widgets/ponto_invalidacao_dialogs.h"
 #include "presentation/features/employees/widgets/ponto_manual_dialog.h"
+#include "presentation/features/employees/widgets/ponto_registro_historico_sheet.h"
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -44,6 +46,12 @@ QStringList textosChips(QWidget* root) {
     QStringList out;
     for (QLabel* l : root->findChildren<QLabel*>(QStringLiteral("invalidacaoChip"))) out << l->text();
     return out;
+}
+
+// A task without a value, watched as one that answers true when it ends.
+QCoro::Task<bool> ateFechar(QCoro::Task<void> t) {
+    co_await std::move(t);
+    co_return true;
 }
 
 }  // namespace ponto_registro_acoes_test_detail
@@ -335,6 +343,67 @@ class PontoRegistroAcoesTest : public QObject {
         test::click(dialog->actionButton(QStringLiteral("Salvar")));
         QVERIFY(test::waitFor([&] { return task->done; }));
         QCOMPARE(*task->result, std::optional<bool>(true));
+    }
+
+    void eventLabels_data() {
+        QTest::addColumn<QString>("evento");
+        QTest::addColumn<QString>("rotulo");
+        QTest::addColumn<QStringList>("linhas");
+        QTest::newRow("code from the table, full lines")
+            << R"({"evento":" ponto_registro_invalidado ","data_hora":"2024-06-28T07:55:10","usuario_nome":"Rita",)"
+               R"("detalhe":"Duplicata"})"
+            << "Batida invalidada" << QStringList{"28/06/2024 07:55", "Por Rita", "Duplicata"};
+        QTest::newRow("the label wins over the code") << R"({"rotulo":"Conferido","evento":"UPDATE"})"
+                                                      << "Conferido" << QStringList{};
+        QTest::newRow("update without label") << R"({"evento":"UPDATE"})"
+                                              << "Alteracao" << QStringList{};
+        QTest::newRow("unknown code, odd moment, blank detail")
+            << R"({"acao":"ajuste_lote","data_hora":"ontem","detalhe":"  "})"
+            << "ajuste_lote" << QStringList{"ontem"};
+    }
+    void eventLabels() {
+        QFETCH(QString, evento);
+        QFETCH(QString, rotulo);
+        QFETCH(QStringList, linhas);
+        const JsonObject e = JsonObject::parse(evento.toUtf8());
+        QCOMPARE(pa::rotuloEvento(e), rotulo);
+        QCOMPARE(pa::linhasEvento(e), linhas);
+    }
+
+    // The trail in the server's order (non-maps ignored); a failed refresh keeps it; a server
+    // without audit table explains itself; "Fechar" ends the sheet.
+    void punchHistorySheet() {
+        m_fx->server.onJson(
+            "GET", "/api/ponto/registros/41/historico", 200,
+            R"({"itens":[{"evento":"INSERT","data_hora":"2024-06-28 07:55:00"},3,)"
+            R"({"evento":"ponto_registro_invalidado","usuario_nome":"Rita"}],"tabelaDisponivel":true})");
+        auto task = test::startTask(prat_d::ateFechar(mostrarPontoRegistroHistoricoSheet(
+            m_host.get(), *m_fx->dataSource, 41, QStringLiteral("28/06/2024 07:55"))));
+        QVERIFY(test::waitFor([&] {
+            return m_host->findChildren<QLabel*>(QStringLiteral("historicoEventoTitulo")).size() == 2;
+        }));
+        QStringList titulos;
+        for (QLabel* l : m_host->findChildren<QLabel*>(QStringLiteral("historicoEventoTitulo")))
+            titulos << l->text();
+        QCOMPARE(titulos, (QStringList{"Registro criado", "Batida invalidada"}));
+        test::grabToPng(m_host.get(), QStringLiteral("ponto_historico_batida"));
+
+        m_fx->server.onJson("GET", "/api/ponto/registros/41/historico", 500, "oops");
+        auto* atualizar = test::findByName<QToolButton>(m_host.get(), QStringLiteral("historicoAtualizar"));
+        test::click(atualizar);
+        QVERIFY(!atualizar->isEnabled());
+        QVERIFY(test::waitFor([&] { return atualizar->isEnabled(); }));
+        QCOMPARE(m_host->findChildren<QLabel*>(QStringLiteral("historicoEventoTitulo")).size(), 2);
+
+        m_fx->server.onJson("GET", "/api/ponto/registros/41/historico", 200,
+                            R"({"itens":[],"tabelaDisponivel":false})");
+        test::click(atualizar);
+        QVERIFY(test::waitFor([&] {
+            auto* m = m_host->findChild<QLabel*>(QStringLiteral("historicoMensagem"));
+            return m && m->isVisible() && m->text() == QLatin1String("Auditoria indisponivel.");
+        }));
+        test::click(test::findByName<QToolButton>(m_host.get(), QStringLiteral("historicoFechar")));
+        QVERIFY(test::waitFor([&] { return task->done; }));
     }
 
     // No option with a code and no name: nobody to choose, nothing to save.

@@ -1,5 +1,9 @@
 #include "presentation/features/employees/utils/ponto_registro_acoes_rules.h"
 
+#include <QHash>
+#include <QMetaType>
+#include <QVariant>
+
 namespace vk::ponto_acoes {
 
 namespace ponto_registro_acoes_rules_detail {
@@ -75,6 +79,55 @@ QDate primeiroDiaManual(const QDateTime& agora) {
 
 QDate ultimoDiaManual(const QDateTime& agora) {
     return agora.date().addDays(1);
+}
+
+void PontoHistoricoEstado::iniciarCarga() {
+    carregando = true;
+    mensagem.reset();
+}
+
+void PontoHistoricoEstado::aplicar(const std::optional<JsonObject>& resposta) {
+    carregando = false;
+    if (!resposta) {
+        mensagem = QStringLiteral("Nao foi possivel carregar o historico.");
+        return;
+    }
+    itens = resposta->list("itens");
+    const QVariant tabela = resposta->variant("tabelaDisponivel");
+    if (tabela.typeId() == QMetaType::Bool && !tabela.toBool() && itens.isEmpty()) {
+        const QString m = resposta->variant("mensagem").isValid() ? resposta->text("mensagem") : QString();
+        mensagem = m.isEmpty() ? QStringLiteral("Auditoria indisponivel.") : m;
+    }
+}
+
+QString rotuloEvento(const JsonObject& evento) {
+    static const QHash<QString, QString> tabela{
+        {QStringLiteral("ponto_registro_invalidado"), QStringLiteral("Batida invalidada")},
+        {QStringLiteral("ponto_registro_reativado"), QStringLiteral("Batida reativada")},
+        {QStringLiteral("ponto_registro_manual"), QStringLiteral("Inclusao manual")},
+        {QStringLiteral("ponto_registro_confirmado"), QStringLiteral("Confirmacao RH")},
+        {QStringLiteral("ponto_registro_manual_excluido"), QStringLiteral("Exclusao manual (legado)")},
+        {QStringLiteral("INSERT"), QStringLiteral("Registro criado")},
+        {QStringLiteral("UPDATE"), QStringLiteral("Alteracao")},
+        {QStringLiteral("DELETE"), QStringLiteral("Exclusao")}};
+    const QString t = evento.text({"rotulo", "evento", "acao"}).trimmed();
+    return tabela.value(t, t);
+}
+
+QStringList linhasEvento(const JsonObject& evento) {
+    QStringList out;
+    if (evento.variant("data_hora").isValid()) {
+        const QString bruto = evento.text("data_hora");
+        // Read as written: the server's wall-clock time, no zone conversion.
+        const QDateTime quando =
+            QDateTime::fromString(QString(bruto).replace(QLatin1Char('T'), QLatin1Char(' ')).left(16),
+                                  QStringLiteral("yyyy-MM-dd HH:mm"));
+        out << (quando.isValid() ? quando.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : bruto);
+    }
+    if (const QVariant quem = evento.variant("usuario_nome"); quem.isValid() && !quem.isNull())
+        out << QStringLiteral("Por ") + evento.text("usuario_nome");
+    if (const QString detalhe = evento.text("detalhe"); !detalhe.trimmed().isEmpty()) out << detalhe;
+    return out;
 }
 
 }  // namespace vk::ponto_acoes

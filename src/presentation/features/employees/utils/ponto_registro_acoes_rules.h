@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <optional>
@@ -71,5 +72,23 @@ QDateTime comHora(const QDateTime& dataHora, const QTime& hora);
 // The days the date picker offers around now: a year back, up to tomorrow.
 QDate primeiroDiaManual(const QDateTime& agora);
 QDate ultimoDiaManual(const QDateTime& agora);
+
+// A punch's audit trail as its history sheet shows it.
+struct PontoHistoricoEstado {
+    bool carregando = true;
+    QList<JsonObject> itens;
+    std::optional<QString> mensagem;
+
+    void iniciarCarga();
+    // A failed read keeps the events already held; a server without audit table explains itself.
+    void aplicar(const std::optional<JsonObject>& resposta);
+};
+
+// The event's label: "rotulo", else "evento", else "acao", trimmed, through the fixed table of
+// audit codes; any other text is its own label.
+QString rotuloEvento(const JsonObject& evento);
+// The lines under the label: the moment ("dd/MM/yyyy HH:mm" when it reads as a date-time, else as
+// received), "Por " + who, and the detail when it is not blank.
+QStringList linhasEvento(const JsonObject& evento);
 
 }  // namespace vk::ponto_acoes
