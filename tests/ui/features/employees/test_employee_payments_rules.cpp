@@ -41,6 +41,10 @@ class EmployeePaymentsRulesTest : public QObject {
         QTest::newRow("paid on the first day of the period")
             << aberta << "[]"
             << R"([{"data_pagamento":"2024-05-01 10:00:00"}])" << false << "";
+        QTest::newRow("an advance in the period leaves the payment due")
+            << aberta << "[]"
+            << R"([{"data_pagamento":"2024-05-20","valor":200,"transacao":"adiantamento"}])" << true
+            << "2024-06-05";
         QTest::newRow("paid before the period")
             << aberta << "[]"
             << R"([{"data_pagamento":"2024-04-30"}])" << true << "2024-06-05";
@@ -68,6 +72,10 @@ class EmployeePaymentsRulesTest : public QObject {
             << R"({"status":"atrasado","data_vencimento":"2024-06-01"})"
             << "[]"
             << R"([{"data_pagamento":"2020-01-01"}])" << false << "";
+        QTest::newRow("no period start: an advance alone covers nothing")
+            << R"({"status":"atrasado","data_vencimento":"2024-06-01"})"
+            << "[]"
+            << R"([{"data_pagamento":"2020-01-01","tipo":"Adiantamentos"}])" << true << "2024-06-01";
         QTest::newRow("no period start and no payment")
             << R"({"status":"atrasado","data_vencimento":"2024-06-01"})"
             << "[]"

@@ -1,6 +1,8 @@
 #include "core/formatting/br_format.h"
 #include "core/io/pending_io.h"
 #include "core/json/json_object.h"
+#include "core/theme/app_theme.h"
+#include "core/ui/theme_apply.h"
 #include "presentation/features/employees/controller/employees_controller.h"
 #include "presentation/features/employees/view/payments_history_tab.h"
 #include "presentation/features/employees/view/payments_tab.h"
@@ -8,6 +10,7 @@
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
+#include "support/screen_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
@@ -38,10 +41,11 @@ QJsonObject obj(const char* text) {
     return QJsonDocument::fromJson(QByteArray(text)).object();
 }
 
-// The weekdays of May 2024, four punches each.
-QJsonArray batidasDeMaio() {
+// The weekdays of June 2024, four punches each: the month a monthly fixed rule paid on the
+// 5th pays on 5 July.
+QJsonArray batidasDeJunho() {
     QJsonArray items;
-    for (QDate d(2024, 5, 1); d <= QDate(2024, 5, 31); d = d.addDays(1)) {
+    for (QDate d(2024, 6, 1); d <= QDate(2024, 6, 30); d = d.addDays(1)) {
         if (d.dayOfWeek() > 5) continue;
         for (const char* h : {"08:00:00", "12:00:00", "13:00:00", "17:00:00"}) {
             QJsonObject r;
@@ -72,6 +76,44 @@ QPushButton* botaoVisivel(QWidget* root, const QString& nome) {
     for (QPushButton* b : root->findChildren<QPushButton*>(nome))
         if (b->isVisible()) return b;
     return nullptr;
+}
+
+// The employee's payments as the server keeps them: what is posted is listed on the next read.
+struct PagamentosServidor {
+    QJsonArray items;
+    void instalar(test::FakeApiServer& server, qint64 codigo) {
+        const QString caminho = QStringLiteral("/api/employees/%1/payments").arg(codigo);
+        server.on("GET", caminho, [this](const test::RecordedRequest&) {
+            return test::FakeResponse{200, json(items)};
+        });
+        server.on("POST", caminho, [this](const test::RecordedRequest& r) {
+            QJsonObject item = QJsonDocument::fromJson(r.body).object();
+            item.insert(QStringLiteral("id"), QStringLiteral("p%1").arg(items.size() + 1));
+            items.append(item);
+            return test::FakeResponse{201, json(item)};
+        });
+    }
+};
+
+// What the payments page and the history read on opening, for the captures.
+void servirPaginas(test::FakeApiServer& server) {
+    server.onJson("GET", "/api/employees/12/payments", 200,
+                  R"([{"id":"a1","valor":"500,00","data_pagamento":"2024-06-03 08:00:00",)"
+                  R"("transacao":"ADIANTAMENTO","usuario_login":"rh"},)"
+                  R"({"id":"p1","valor":2200,"data_pagamento":"2024-05-05 10:00:00","tipo":"Salário",)"
+                  R"("usuario_login":"joao"}])");
+    server.onJson("GET", "/api/employees/12/previsao-pagamento", 200,
+                  R"({"previsao":{"status":"pendente","data_vencimento":"2024-07-05 00:00:00",)"
+                  R"("valor_previsto":1700,"valor_bruto":2200,"periodo_inicio":"2024-06-01",)"
+                  R"("periodo_fim":"2024-06-30"}})");
+    server.onJson("GET", "/api/employees/12/previsao-pagamento/historico", 200, R"({"historico":[]})");
+    server.onJson("GET", "/api/finance/employee-payments", 200,
+                  R"([{"code":"12","name":"Ana Souza","transaction":"Salário","value":2200,"id":"p1",)"
+                  R"("data_pagamento":"2024-05-05 10:00:00","usuario_login":"joao"},)"
+                  R"({"code":"12","name":"Ana Souza","transaction":"Adiantamento","value":500,"id":"a1",)"
+                  R"("data_pagamento":"2024-06-03 08:00:00","usuario_login":"rh"},)"
+                  R"({"code":"15","name":"José Conceição","transaction":"Bônus","value":150.5,"id":"b3",)"
+                  R"("data_pagamento":"2024-06-20 16:45:00","usuario_login":"joao"}])");
 }
 
 // Chooses a row from the keyboard and asks for its menu.
@@ -193,6 +235,150 @@ class PaymentsTabTest : public QObject {
             [&] { return (aviso = test::openVarkenDialog(QStringLiteral("Não disponível"))); }));
         QCOMPARE(aviso->messageLabel()->text(),
                  QStringLiteral("Registro sem identificador (id); exclusão não é suportada."));
+    }
+
+    // An active employee on the first of July: June's forecast is due though an advance of
+    // June is stored under "transacao" only. The suggestion over June's punches subtracts the
+    // advance, its amount is registered for today and the banner goes away.
+    void suggestionIsRegisteredAndTheBannerGoes() {
+        m_clock.reset();
+        m_clock = std::make_unique<test::FakeClock>(QDateTime(QDate(2024, 7, 1), QTime(9, 0)));
+        ptt_d::PagamentosServidor pagamentos;
+        pagamentos.items = QJsonArray{ptt_d::obj(R"({"id":"a1","valor":"500,00","data_pagamento":)"
+                                                 R"("2024-06-01 08:00:00","transacao":"ADIANTAMENTO"})"),
+                                      ptt_d::obj(R"({"id":"p1","valor":2200,"data_pagamento":)"
+                                                 R"("2024-05-05 10:00:00","tipo":"Salário"})")};
+        pagamentos.instalar(m_fx->server, 12);
+        m_fx->server.onJson("GET", "/api/employees/12/previsao-pagamento", 200,
+                            R"({"previsao":{"status":"PENDENTE","data_vencimento":"2024-07-05 00:00:00",)"
+                            R"("valor_previsto":1700,"valor_bruto":2200,"periodo_inicio":"2024-06-01",)"
+                            R"("periodo_fim":"2024-06-30"}})");
+        m_fx->server.onJson("GET", "/api/employees/12/previsao-pagamento/historico", 200,
+                            R"({"historico":[]})");
+        m_fx->server.onJson("GET", "/api/employees/12/regra-pagamento", 200,
+                            R"({"regra":{"periodicidade":"mensal","tipo_remuneracao":"fixo",)"
+                            R"("dia_pagamento":5}})");
+        // The company's week is the punches' week: June is worked in full.
+        m_fx->server.onJson("GET", "/api/ponto/jornada", 200,
+                            R"({"item":{"entrada":"08:00","saida_intervalo":"12:00",)"
+                            R"("volta_intervalo":"13:00","saida":"17:00","tolerancia_minutos":10}})");
+        m_fx->server.onJson("GET", "/api/ponto/escala", 200, R"({"item":null})");
+        QJsonObject registros;
+        registros.insert(QStringLiteral("items"), ptt_d::batidasDeJunho());
+        m_fx->server.onJson("GET", "/api/ponto/registros", 200, ptt_d::json(registros));
+
+        PaymentsTabInput input;
+        input.codigo = 12;
+        input.nome = QStringLiteral("Ana Souza");
+        input.salarioBase = 2200;
+        input.periodicidade = QStringLiteral("mensal");
+        auto* page = new PaymentsTab(input, *m_fx->dataSource, *m_employees, {}, m_host.get());
+        page->resize(m_host->size());
+        page->show();
+        QVERIFY(test::waitFor([&] {
+            return page->lista()->rows().rowCount() == 2 && !page->controller()->state().loadingPrevisao;
+        }));
+        QVERIFY(test::findByName<QWidget>(page, QStringLiteral("previsaoCard"))->isVisibleTo(page));
+        auto* banner = test::findByName<QWidget>(page, QStringLiteral("pagamentoBanner"));
+        QVERIFY(banner->isVisibleTo(page));
+        QVERIFY(test::findByName<QLabel>(page, QStringLiteral("pagamentoBannerTexto"))
+                    ->text()
+                    .startsWith(QStringLiteral("Pagamento previsto para 2024-07-05 (periodo 2024-06-01 a ")));
+
+        // While it is computed the action cannot start a second one.
+        auto* sugerir = test::findByName<QPushButton>(page, QStringLiteral("pagamentosSugerir"));
+        test::click(sugerir);
+        QVERIFY(!sugerir->isEnabled());
+        QCOMPARE(sugerir->text(), QStringLiteral("Calculando..."));
+        VarkenDialog* dialog = nullptr;
+        QVERIFY(test::waitFor(
+            [&] { return (dialog = test::openVarkenDialog(QStringLiteral("Sugestao pelo ponto"))); }));
+        const QUrlQuery consulta = m_fx->server.requestsTo("GET", "/api/ponto/registros").first().query;
+        QVERIFY(
+            consulta.queryItemValue(QStringLiteral("data_inicio")).startsWith(QLatin1String("2024-06-01")));
+        QVERIFY(consulta.queryItemValue(QStringLiteral("data_fim")).startsWith(QLatin1String("2024-06-30")));
+        QCOMPARE(consulta.queryItemValue(QStringLiteral("codigo_funcionario")), QStringLiteral("12"));
+        const QStringList linhas = ptt_d::linhas(dialog, QStringLiteral("sugestaoLinha"));
+        QVERIFY2(linhas.contains(QStringLiteral("Periodo: 01/06/2024 - 30/06/2024")),
+                 qPrintable(linhas.join('|')));
+        const auto dinheiro = [](const QString& t) {
+            return QString(t).replace(QChar(0xA0), QLatin1Char(' '));
+        };
+        QCOMPARE(dinheiro(ptt_d::valorDaLinha(linhas, QStringLiteral("Bruto: "))),
+                 QStringLiteral("R$ 2.200,00"));
+        QCOMPARE(dinheiro(ptt_d::valorDaLinha(linhas, QStringLiteral("Adiantamentos no periodo: -"))),
+                 QStringLiteral("R$ 500,00"));
+        QCOMPARE(dinheiro(ptt_d::valorDaLinha(linhas, QStringLiteral("Valor sugerido: "))),
+                 QStringLiteral("R$ 1.700,00"));
+        test::grabToPng(dialog, QStringLiteral("pagamentos_sugestao"));
+
+        test::click(dialog->actionButton(QStringLiteral("Usar no pagamento")));
+        VarkenDialog* form = nullptr;
+        QVERIFY(test::waitFor([&] {
+            return (form = test::openVarkenDialog(QStringLiteral("Registrar pagamento — Ana Souza")));
+        }));
+        QCOMPARE(test::findByName<QLineEdit>(form, QStringLiteral("pagamentoValor"))->text(),
+                 QStringLiteral("1700.00"));
+        QCOMPARE(test::findByName<QPushButton>(form, QStringLiteral("pagamentoData"))->text(),
+                 QStringLiteral("2024-07-01"));
+        auto* tipo = test::findByName<QComboBox>(form, QStringLiteral("pagamentoTipo"));
+        tipo->setCurrentIndex(tipo->findText(QStringLiteral("Salário")));
+        test::click(form->actionButton(QStringLiteral("Adicionar")));
+        QVERIFY(test::waitFor([&] { return pagamentos.items.size() == 3; }));
+        const JsonObject enviado =
+            JsonObject::parse(m_fx->server.requestsTo("POST", "/api/employees/12/payments").first().body);
+        QCOMPARE(enviado.number("valor"), 1700.0);
+        QCOMPARE(enviado.text("data_pagamento"), QStringLiteral("2024-07-01 00:00:00"));
+        QCOMPARE(enviado.text("tipo"), QStringLiteral("Salário"));
+        QVERIFY(test::waitFor([&] { return page->lista()->rows().rowCount() == 3; }));
+        QVERIFY(!banner->isVisibleTo(page));
+        QCOMPARE(test::snackText(page), QStringLiteral("Pagamento registrado"));
+    }
+
+    // The payments page and the year's history at 1366x768 in both looks: nothing cut, every
+    // text readable.
+    void pagesInBothLooks_data() {
+        QTest::addColumn<bool>("escuro");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void pagesInBothLooks() {
+        QFETCH(bool, escuro);
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{},
+                                               escuro ? ThemeBrightness::dark : ThemeBrightness::light));
+        const QString sufixo = escuro ? QStringLiteral("_escuro") : QStringLiteral("_claro");
+        m_clock.reset();
+        m_clock = std::make_unique<test::FakeClock>(QDateTime(QDate(2024, 7, 1), QTime(9, 0)));
+        ptt_d::servirPaginas(m_fx->server);
+        PaymentsTabInput input;
+        input.codigo = 12;
+        input.nome = QStringLiteral("Ana Souza");
+        input.salarioBase = 2200;
+        input.periodicidade = QStringLiteral("mensal");
+        auto* page = new PaymentsTab(input, *m_fx->dataSource, *m_employees, {}, m_host.get());
+        page->resize(m_host->size());
+        page->show();
+        QVERIFY(test::waitFor([&] {
+            return page->lista()->rows().rowCount() == 2 && !page->controller()->state().loadingPrevisao;
+        }));
+        QVERIFY(test::findByName<QWidget>(page, QStringLiteral("pagamentoBanner"))->isVisibleTo(page));
+        test::grabToPng(page, QStringLiteral("pagamentos_pagina") + sufixo);
+        QCOMPARE(test::cutLabels(page), QStringList());
+        QCOMPARE(test::unreachableButtons(page), QStringList());
+        QCOMPARE(test::lowContrastTexts(page), QStringList());
+        delete page;
+
+        auto* tab = new PaymentsHistoryTab(*m_fx->dataSource, {}, m_host.get());
+        tab->resize(m_host->size());
+        tab->show();
+        QVERIFY(test::waitFor([&] { return tab->lista()->rows().rowCount() == 3; }));
+        tab->lista()->setCurrentIndex(tab->lista()->model()->index(1, 0));
+        test::grabToPng(tab, QStringLiteral("payments_history_tab") + sufixo);
+        QCOMPARE(test::cutLabels(tab), QStringList());
+        QCOMPARE(test::unreachableButtons(tab), QStringList());
+        QCOMPARE(test::lowContrastTexts(tab), QStringList());
+        delete tab;
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::light));
     }
 
     // The year's list; a delete runs only after the question is answered "Excluir".

@@ -1,5 +1,8 @@
 #include "core/io/pending_io.h"
+#include "core/json/json_object.h"
 #include "data/repositories/ponto_dispositivo_service.h"
+#include "presentation/features/employees/widgets/ponto_empresa_rep_dialog.h"
+#include "presentation/features/employees/widgets/ponto_horario_dialogs.h"
 #include "presentation/features/settings/controller/ponto_dispositivos_controllers.h"
 #include "presentation/features/settings/view/ponto_dispositivos_settings_screen.h"
 #include "presentation/features/settings/view/settings_pages.h"
@@ -7,6 +10,7 @@
 #include "support/data_source_fixture.h"
 #include "support/fake_evo_clock.h"
 #include "support/fake_henry_clock.h"
+#include "support/running_task.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
@@ -211,7 +215,8 @@ class PontoDispositivosTest : public QObject {
     }
 
     // The clerk's road: an empty page, a clock found on the network, tested, its mode applied on
-    // the clock, saved and marked default.
+    // the clock, saved and marked default; then the company's hours, an employee's week with a
+    // day value of its own, and the employer record written to that clock.
     void clockIsFoundTestedAndSaved() {
         test::FakeEvoClock evo;
         evo.aceitarLogin();
@@ -296,6 +301,81 @@ class PontoDispositivosTest : public QObject {
         QCOMPARE(lista.posts, 1);  // the serial matched: the test saved nothing more
         QVERIFY(!test::findByName<QToolButton>(page, QStringLiteral("pontoTestarTodos"))->isHidden());
         test::grabToPng(page->window(), QStringLiteral("ponto_dispositivos_lista"));
+
+        m_fx->server.onJson("POST", "/api/ponto/jornada", 200, "{}");
+        m_fx->server.onJson("GET", "/api/ponto/escala", 200, "{\"item\":null}");
+        m_fx->server.onJson("POST", "/api/ponto/escala", 200, "{}");
+        PontoJornadaConfig jornada;
+        jornada.dias = jornada.diasGerados();
+        auto horario = test::startTask(mostrarDialogoJornadaEmpresa(page, *m_fx->dataSource, jornada));
+        VarkenDialog* dialogoHorario = nullptr;
+        QVERIFY(test::waitFor(
+            [&] { return (dialogoHorario = test::openVarkenDialog(QStringLiteral("Horario da empresa"))); }));
+        test::replaceText(test::findByName<QLineEdit>(dialogoHorario, QStringLiteral("semanaTolerancia")),
+                          QStringLiteral("12"));
+        test::click(dialogoHorario->actionButton(QStringLiteral("Salvar")));
+        QVERIFY(test::waitFor([&] { return horario->done; }));
+        QVERIFY(*horario->result);
+        QCOMPARE(JsonObject::parse(m_fx->server.requestsTo("POST", "/api/ponto/jornada").first().body)
+                     .integer("tolerancia_minutos"),
+                 12);
+
+        auto escala = test::startTask(mostrarDialogoEscalaColaborador(page, 12, *m_fx->dataSource, jornada,
+                                                                      QStringLiteral("Ana Souza")));
+        VarkenDialog* dialogoEscala = nullptr;
+        QVERIFY(test::waitFor(
+            [&] { return (dialogoEscala = test::openVarkenDialog(QStringLiteral("Escala - Ana Souza"))); }));
+        // The week is edited once the saved schedule has been read: the blocks built meanwhile sit
+        // hidden under "Carregando...", and the load rebuilds them.
+        QVERIFY(test::waitFor([&] {
+            return test::findByName<QLabel>(dialogoEscala, QStringLiteral("escalaCarregando"))->isHidden();
+        }));
+        const auto segunda = [&]() -> QWidget* {
+            for (QWidget* w : dialogoEscala->findChildren<QWidget*>(QStringLiteral("escalaValorDia1")))
+                if (w->isVisibleTo(dialogoEscala)) return w;
+            return nullptr;
+        };
+        QVERIFY(segunda());
+        auto* personalizado = segunda()->findChild<QRadioButton*>(QStringLiteral("escalaPersonalizado"));
+        personalizado->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(personalizado, Qt::Key_Space);
+        QLineEdit* valor = nullptr;
+        QVERIFY(test::waitFor([&] {
+            return segunda() && (valor = segunda()->findChild<QLineEdit*>(QStringLiteral("escalaValor")));
+        }));
+        test::typeText(valor, QStringLiteral("80,5"));
+        test::click(dialogoEscala->actionButton(QStringLiteral("Salvar")));
+        QVERIFY(test::waitFor([&] { return escala->done; }));
+        QCOMPARE(*escala->result, std::optional<bool>(true));
+        const JsonObject dia =
+            JsonObject::parse(m_fx->server.requestsTo("POST", "/api/ponto/escala").first().body)
+                .list("dias")
+                .first();
+        QCOMPARE(dia.text("modo_valor_diaria"), QStringLiteral("personalizado"));
+        QCOMPARE(dia.number("valor_diaria"), 80.5);
+
+        m_fx->server.onJson(
+            "GET", "/empresa/logada", 200,
+            R"({"razao_social":"Sucata Boa Ltda","rua":"Rua A","numero":"12","cidade":"Campinas",)"
+            R"("uf":"SP","cnpj":"12.345.678/0001-90"})");
+        evo.server.onJson("GET", "/api/enterprise", 200, "{}");
+        evo.server.onJson("POST", "/api/enterprise", 200, R"({"status":"ok"})");
+        auto empresa = test::startTask(mostrarDialogoCadastroEmpresaRep(
+            page, *m_fx->dataSource, page->controller()->state().dispositivos));
+        VarkenDialog* dialogoEmpresa = nullptr;
+        QVERIFY(test::waitFor(
+            [&] { return (dialogoEmpresa = test::openVarkenDialog(QStringLiteral("Empresa no REP"))); }));
+        QVERIFY(test::waitFor(
+            [&] { return dialogoEmpresa->actionButton(QStringLiteral("Salvar no REP"))->isEnabled(); }));
+        test::click(dialogoEmpresa->actionButton(QStringLiteral("Salvar no REP")));
+        QVERIFY(test::waitFor([&] { return empresa->done; }));
+        QVERIFY(*empresa->result);
+        QCOMPARE(QString::fromUtf8(evo.server.requestsTo("POST", "/api/enterprise").first().body),
+                 QStringLiteral(R"({"social_reason":"Sucata Boa Ltda","place":"Rua A, 12, Campinas, SP",)"
+                                R"("doc_type":"cnpj","doc_number":"12345678000190","extra_type":"cno",)"
+                                R"("extra_number":"              "})"));
+        QVERIFY(test::waitFor(
+            [&] { return test::snackText(page) == QLatin1String("Dados da empresa gravados no REP."); }));
     }
 
     // A clock reporting a new serial is saved once; the radio marks the default without a reload;

@@ -8,6 +8,8 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace vk::employee_payments {
 
@@ -87,15 +89,22 @@ QString rotuloModoRecebDiaria(const QString& modo) {
 
 Extrato extratoFuncionario(const QList<JsonObject>& pagamentos) {
     Extrato e;
-    QList<std::pair<std::optional<QDate>, JsonObject>> ordenados;
-    ordenados.reserve(pagamentos.size());
-    for (const JsonObject& p : pagamentos) ordenados.append({dataPagamentoExtrato(p), p});
-    std::stable_sort(ordenados.begin(), ordenados.end(), [](const auto& a, const auto& b) {
-        if (a.first && b.first) return *a.first > *b.first;
-        return a.first.has_value() && !b.first.has_value();
+    // The days are read once and the positions sorted: each payment is copied only into its row.
+    std::vector<std::optional<QDate>> dias;
+    dias.reserve(static_cast<std::size_t>(pagamentos.size()));
+    for (const JsonObject& p : pagamentos) dias.push_back(dataPagamentoExtrato(p));
+    std::vector<qsizetype> ordem(dias.size());
+    std::iota(ordem.begin(), ordem.end(), qsizetype(0));
+    std::stable_sort(ordem.begin(), ordem.end(), [&dias](qsizetype ia, qsizetype ib) {
+        const std::optional<QDate>& a = dias[static_cast<std::size_t>(ia)];
+        const std::optional<QDate>& b = dias[static_cast<std::size_t>(ib)];
+        if (a && b) return *a > *b;
+        return a.has_value() && !b.has_value();
     });
-    e.linhas.reserve(ordenados.size());
-    for (const auto& [dia, p] : ordenados) {
+    e.linhas.reserve(pagamentos.size());
+    for (const qsizetype i : ordem) {
+        const JsonObject& p = pagamentos.at(i);
+        const std::optional<QDate>& dia = dias[static_cast<std::size_t>(i)];
         ExtratoLinha l;
         l.pagamento = p;
         l.adiantamento = isAdiantamento(p);
@@ -184,9 +193,12 @@ std::optional<JsonObject> lembretePagamentoPendente(const std::optional<JsonObje
 }
 
 bool pagamentoCobrePeriodo(const JsonObject& previsao, const QList<JsonObject>& pagamentos) {
+    // An advance is part of what the period's payment will be, not that payment: with only an
+    // advance the payment is still due (and the suggestion subtracts the advance from it).
     const std::optional<QDate> inicio = diaDeTexto(previsao.text("periodo_inicio"));
-    if (!inicio) return !pagamentos.isEmpty();
     return std::any_of(pagamentos.begin(), pagamentos.end(), [&inicio](const JsonObject& p) {
+        if (isAdiantamento(p)) return false;
+        if (!inicio) return true;
         const std::optional<QDate> dia = diaDeTexto(p.text({"data_pagamento", "dataPagamento"}));
         return dia && *dia >= *inicio;
     });

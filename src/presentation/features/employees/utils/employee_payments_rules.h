@@ -67,8 +67,8 @@ bool candidatoLembrete(const JsonObject& previsao, const QDate& hoje);
 // today, else its first candidate at all.
 std::optional<JsonObject> lembretePagamentoPendente(const std::optional<JsonObject>& previsao,
                                                     const QList<JsonObject>& historico, const QDate& hoje);
-// A payment dated on or after the period's first day; any payment when the period has no
-// readable first day.
+// A payment that is not an advance dated on or after the period's first day; any such payment
+// when the period has no readable first day.
 bool pagamentoCobrePeriodo(const JsonObject& previsao, const QList<JsonObject>& pagamentos);
 // The banner's text, or none when no open forecast lacks its payment.
 std::optional<QString> avisoRegistrarPagamento(const std::optional<JsonObject>& previsao,

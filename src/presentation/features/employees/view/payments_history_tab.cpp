@@ -92,12 +92,7 @@ void PaymentsHistoryTab::render() {
     m_ano->clear();
     for (int a : anos) m_ano->addItem(QString::number(a), a);
     m_ano->setCurrentIndex(m_ano->findData(s.ano));
-    std::vector<PaymentRow> rows;
-    rows.reserve(static_cast<std::size_t>(s.pagamentos.size()));
-    for (const EmployeePaymentEntry& e : s.pagamentos)
-        rows.push_back(
-            PaymentRow{ep::tituloHistorico(e), ep::subtituloHistorico(e), fmt::money(e.amount), false});
-    m_lista->setRows(std::move(rows));
+    m_lista->setRows(historyPaymentRows(s.pagamentos));
     m_pilha->setCurrentIndex(s.loading ? 0 : (s.pagamentos.isEmpty() ? 1 : 2));
 }
 

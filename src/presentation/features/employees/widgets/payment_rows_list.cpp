@@ -1,5 +1,8 @@
 #include "presentation/features/employees/widgets/payment_rows_list.h"
 
+#include "core/formatting/br_format.h"
+#include "core/ui/theme_apply.h"
+#include "presentation/features/employees/utils/employee_payments_rules.h"
 #include "presentation/widgets/app_icon.h"
 
 #include <QContextMenuEvent>
@@ -28,13 +31,19 @@ class PaymentRowDelegate : public QStyledItemDelegate {
         p->save();
         const QPalette& pal = option.palette;
         const QRect r = option.rect;
-        if (option.state & QStyle::State_Selected)
-            p->fillRect(r, pal.color(QPalette::Highlight).lighter(180));
+        // The look's accent, not the palette's highlight: that one is a pale selection colour in
+        // the light look, and lightened it would put white text on white in the dark one.
+        const QColor primaria = themeOf(m_list).colors.primary;
+        if (option.state & QStyle::State_Selected) {
+            QColor selecao = primaria;
+            selecao.setAlphaF(0.14f);
+            p->fillRect(r, selecao);
+        }
         QColor divisor = pal.color(QPalette::Mid);
         divisor.setAlphaF(0.4f);
         p->setPen(divisor);
         p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-        const QColor destaque = row->adiantamento ? QColor(0xC2, 0x6A, 0x00) : pal.color(QPalette::Highlight);
+        const QColor destaque = row->adiantamento ? QColor(0xC2, 0x6A, 0x00) : primaria;
         int x = r.left() + 8;
         if (m_list->comIcone()) {
             const AppIcon icone = row->adiantamento ? AppIcon::wallet : AppIcon::pointOfSale;
@@ -71,6 +80,15 @@ class PaymentRowDelegate : public QStyledItemDelegate {
 };
 
 }  // namespace payment_rows_list_detail
+
+std::vector<PaymentRow> historyPaymentRows(const QList<EmployeePaymentEntry>& entradas) {
+    std::vector<PaymentRow> rows;
+    rows.reserve(static_cast<std::size_t>(entradas.size()));
+    for (const EmployeePaymentEntry& e : entradas)
+        rows.push_back(PaymentRow{employee_payments::tituloHistorico(e),
+                                  employee_payments::subtituloHistorico(e), fmt::money(e.amount), false});
+    return rows;
+}
 
 PaymentRowsList::PaymentRowsList(bool comIcone, QWidget* parent) : QListView(parent), m_comIcone(comIcone) {
     m_model = new RecordListModel<PaymentRow>(

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/models/record_list_model.h"
+#include "domain/entities/employee_payment_entry.h"
 
+#include <QList>
 #include <QListView>
 #include <QString>
 #include <QTimer>
@@ -18,6 +20,9 @@ struct PaymentRow {
     QString valor;
     bool adiantamento = false;
 };
+
+// The year's history as rows: "name — transaction", the day and user, the amount.
+std::vector<PaymentRow> historyPaymentRows(const QList<EmployeePaymentEntry>& entradas);
 
 // The payments of a statement or of the year's history, dense rows with thin dividers. A long
 // press, a secondary click or the menu key (Enter too) on a row asks for its menu.
