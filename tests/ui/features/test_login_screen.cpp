@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -35,6 +36,10 @@ const QByteArray kLoginOk =
 
 bool shown(QWidget* w) {
     return w && w->isVisible();
+}
+
+QCoro::Task<void> nothingLeft() {
+    co_return;
 }
 
 }  // namespace test_login_screen_detail
@@ -265,6 +270,33 @@ class LoginScreenTest : public QObject {
         const AuthStoredCredentials stored = vk::test::await(AuthPreferences::load());
         QVERIFY(!stored.remember);
         QCOMPARE(stored.password, std::nullopt);
+    }
+
+    // The router replaces the login page the moment the session opens; the steps after the login
+    // (the tenant code, the remembered login, the offline prompt, the home page) still run.
+    void closingStepsRunAfterThePageIsReplaced() {
+        showPage();
+        QStringList steps;
+        m_page->controller().setPostLoginPrompt([this, &steps]() -> QCoro::Task<void> {
+            steps << QStringLiteral("prompt, gone %1").arg(m_nav->gone.size());
+            return test_login_screen_detail::nothingLeft();
+        });
+        QPointer<LoginScreenMobile> page(m_page.get());
+        connect(m_auth.get(), &AuthController::stateChanged, this, [this] {
+            if (m_auth->state().isAuthenticated() && m_page) m_page.release()->deleteLater();
+        });
+        type("loginUsername", QStringLiteral("joao"));
+        type("loginPassword", QStringLiteral("pw"));
+        clickRemember();
+        QTest::mouseClick(child<QPushButton>("loginSubmit"), Qt::LeftButton);
+        QTRY_VERIFY(!page);
+        QTRY_COMPARE(m_nav->gone, QStringList{HomeScreenPreferences::resolveRouteSync(m_auth->state().user)});
+        QCOMPARE(steps, QStringList{QStringLiteral("prompt, gone 0")});
+        const AuthStoredCredentials stored = vk::test::await(AuthPreferences::load());
+        QVERIFY(stored.remember);
+        QCOMPARE(stored.password, std::optional<QString>("pw"));
+        QCOMPARE(vk::test::await(AuthPreferences::getCodigoCliente()), std::optional<QString>("1012"));
+        QVERIFY(m_auth->state().isAuthenticated());
     }
 
     void secondDiagnosisFailingLogsOut() {

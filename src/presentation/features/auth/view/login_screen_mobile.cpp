@@ -5,6 +5,7 @@
 #include "presentation/features/offline/widgets/offline_post_login_prompt_dialogs.h"
 #include "presentation/widgets/connectivity_icon.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -42,9 +43,10 @@ LoginScreenMobile::LoginScreenMobile(AuthController& auth, LoginController::Pend
       m_controller(
           new LoginController(auth, std::move(pending), std::move(check), std::move(confirm), this)) {
     m_controller->setOfflineEntry(offlineEntryHookFor(this));
-    // Over the window, not the page: the router replaces the login page once the session opens.
+    // Over the window, not the page: the router replaces the login page once the session opens,
+    // so by the time the prompt runs the page may be gone and the window in front takes it.
     m_controller->setPostLoginPrompt([page = QPointer<QWidget>(this)]() -> QCoro::Task<void> {
-        return showOfflinePostLoginSyncPrompt(page ? page->window() : nullptr);
+        return showOfflinePostLoginSyncPrompt(page ? page->window() : QApplication::activeWindow());
     });
     setObjectName(QStringLiteral("loginPage"));
     setAttribute(Qt::WA_StyledBackground);
