@@ -9,13 +9,13 @@
 #include "presentation/features/offline/offline_theme.h"
 #include "presentation/features/offline/utils/offline_orders_view_data.h"
 #include "presentation/features/offline/view/offline_order_details_screen.h"
+#include "presentation/features/offline/widgets/offline_list_blocks.h"
 #include "presentation/widgets/app_icon.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QProgressBar>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -82,17 +82,8 @@ OfflineOrdersTab::OfflineOrdersTab(Services services, QWidget* parent)
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = makeOfflineListScroll(this, m_host, m_list, QMargins(16, 12, 16, 16), 8);
     scroll->setObjectName(QStringLiteral("offlineOrdersScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_host = new QWidget(scroll);
-    m_list = new QVBoxLayout(m_host);
-    m_list->setContentsMargins(16, 12, 16, 16);
-    m_list->setSpacing(8);
-    scroll->setWidget(m_host);
-    scroll->viewport()->setAutoFillBackground(false);
-    m_host->setAutoFillBackground(false);
     outer->addWidget(scroll);
     connect(m_controller, &OfflineOrdersTabController::stateChanged, this, &OfflineOrdersTab::rebuild);
     rebuild();
@@ -138,32 +129,15 @@ QCoro::Task<void> OfflineOrdersTab::showDetails(OfflineOrderRow row) {
 
 void OfflineOrdersTab::rebuild() {
     namespace d = oot_detail;
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearOfflineList(m_list);
     const OfflineOrdersTabState& s = m_controller->state();
     if (s.loading) {
-        auto* bar = new QProgressBar(m_host);
-        bar->setObjectName(QStringLiteral("offlineOrdersLoading"));
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
-        bar->setFixedWidth(220);
-        m_list->addStretch(1);
-        m_list->addWidget(bar, 0, Qt::AlignHCenter);
-        m_list->addStretch(1);
+        addOfflineLoadingBlock(m_list, m_host, QStringLiteral("offlineOrdersLoading"));
         return;
     }
     if (s.rows.isEmpty()) {
-        auto* empty = new QLabel(QStringLiteral("Nenhum pedido offline registrado."), m_host);
-        empty->setObjectName(QStringLiteral("offlineOrdersEmpty"));
-        empty->setAlignment(Qt::AlignCenter);
-        m_list->addStretch(1);
-        m_list->addWidget(empty);
-        m_list->addStretch(1);
+        addOfflineEmptyBlock(m_list, m_host, QStringLiteral("Nenhum pedido offline registrado."),
+                             QStringLiteral("offlineOrdersEmpty"));
         return;
     }
     const QList<OfflineOrderRow> waiting = s.waiting();

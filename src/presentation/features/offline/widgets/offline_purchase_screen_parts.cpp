@@ -1,6 +1,7 @@
 #include "presentation/features/offline/widgets/offline_purchase_screen_parts.h"
 
 #include "presentation/features/offline/offline_theme.h"
+#include "presentation/features/offline/widgets/offline_list_blocks.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/flow_layout.h"
 
@@ -217,17 +218,8 @@ OfflineLinesTable::OfflineLinesTable(QWidget* parent) : QFrame(parent) {
     m_empty->setObjectName(QStringLiteral("offlineLinesEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
     column->addWidget(m_empty, 1);
-    m_scroll = new QScrollArea(this);
+    m_scroll = makeOfflineListScroll(this, m_host, m_list);
     m_scroll->setObjectName(QStringLiteral("offlineLinesScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_host = new QWidget(m_scroll);
-    m_list = new QVBoxLayout(m_host);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(6);
-    m_scroll->setWidget(m_host);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_host->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
 }
 
@@ -238,14 +230,7 @@ void OfflineLinesTable::setRows(const QString& emptyText, QList<OfflineLineRowDa
     m_empty->setVisible(m_rows.isEmpty());
     m_scroll->setVisible(!m_rows.isEmpty());
     m_host->setUpdatesEnabled(false);
-    // Later, not now: the button that asked for this redraw may still be inside its click.
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearOfflineList(m_list);
     for (const OfflineLineRowData& row : m_rows) {
         auto* box = new QFrame(m_host);
         const QString name =
