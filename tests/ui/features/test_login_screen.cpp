@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <stdexcept>
+
 using namespace vk;
 
 namespace test_login_screen_detail {
@@ -39,6 +41,11 @@ bool shown(QWidget* w) {
 }
 
 QCoro::Task<void> nothingLeft() {
+    co_return;
+}
+
+QCoro::Task<void> countingFails() {
+    throw std::runtime_error("contagem");
     co_return;
 }
 
@@ -299,6 +306,19 @@ class LoginScreenTest : public QObject {
         QVERIFY(m_auth->state().isAuthenticated());
     }
 
+    // Counting what offline mode left behind fails: the login still ends on the home page.
+    void aFailingOfflinePromptNeverFailsTheLogin() {
+        showPage();
+        m_page->controller().setPostLoginPrompt([] { return test_login_screen_detail::countingFails(); });
+        type("loginUsername", QStringLiteral("joao"));
+        type("loginPassword", QStringLiteral("pw"));
+        QTest::mouseClick(child<QPushButton>("loginSubmit"), Qt::LeftButton);
+        QTRY_COMPARE(m_nav->gone, QStringList{HomeScreenPreferences::resolveRouteSync(m_auth->state().user)});
+        QTRY_VERIFY(!state().loading);
+        QCOMPARE(state().errorText, std::nullopt);
+        QVERIFY(m_auth->state().isAuthenticated());
+    }
+
     void secondDiagnosisFailingLogsOut() {
         m_failPingAfterLogin = true;
         showPage();
@@ -318,6 +338,8 @@ class LoginScreenTest : public QObject {
         QVERIFY(!test_login_screen_detail::shown(child<QPushButton>("loginSubmit")));
         QVERIFY(test_login_screen_detail::shown(child<QFrame>("loginConnectivityBanner")));
         QCOMPARE(child<QLabel>("loginBannerTitle")->text(), QStringLiteral("Servidor indisponivel"));
+        m_page->resize(1366, 768);
+        test::grabToPng(m_page.get(), QStringLiteral("login_screen_mobile_offline_entry"));
     }
 
     void firstDiagnosisFailingBlocksTheSubmit() {
@@ -349,6 +371,8 @@ class LoginScreenTest : public QObject {
         auto* offline = child<QPushButton>("loginBannerOffline");
         QVERIFY(test_login_screen_detail::shown(offline));
         QCOMPARE(offline->text(), QStringLiteral("Usar modo offline"));
+        m_page->resize(1366, 768);
+        test::grabToPng(m_page.get(), QStringLiteral("login_screen_mobile"));
         // Both ways in ask the offline password first; cancelled, nothing happens.
         QTest::mouseClick(offline, Qt::LeftButton);
         QVERIFY(vk::test::cancelOfflinePasswordDialog());

@@ -339,7 +339,7 @@ class OfflineBackOnlineTest : public QObject {
         services.deps.store = &f.store;
         services.deps.dataSource = f.fx.dataSource.get();
         OfflineModeSettingsScreen screen(services);
-        screen.resize(1000, 900);
+        screen.resize(1366, 768);
         screen.show();
         QVERIFY(test::waitFor([&] { return !screen.controller().state().loading; }));
         QVERIFY(test::findByText<QLabel>(&screen,

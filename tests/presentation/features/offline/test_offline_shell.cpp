@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -440,6 +442,33 @@ class OfflineShellTest : public QObject {
         // The restricted purchase shows no total; the two completed ones do.
         QCOMPARE(tab.findChildren<QLabel*>(QStringLiteral("offlineOrderTotal")).size(), 2);
         test::grabToPng(&tab, QStringLiteral("offline_orders_tab"));
+    }
+
+    // A long queue builds its cards a batch at a time, the next batch as the end scrolls into view.
+    void longQueueGrowsAsItScrolls() {
+        ShellFixture f;
+        for (int i = 0; i < 90; ++i) f.queue(OfflineOrderSyncStatus::pending);
+        OfflineOrdersTab tab(OfflineOrdersTab::Services{&f.store});
+        tab.resize(1366, 700);
+        tab.show();
+        QVERIFY(test::waitFor([&] { return visibleCards(&tab).size() == 40; }));
+        auto* bar = tab.findChild<QScrollArea*>(QStringLiteral("offlineOrdersScroll"))->verticalScrollBar();
+        // Scrolled to the end once the list has its new height.
+        const auto scrollToTheEnd = [&] {
+            return test::waitFor([&] {
+                if (bar->maximum() <= bar->value()) return false;
+                bar->setValue(bar->maximum());
+                return true;
+            });
+        };
+        QVERIFY(scrollToTheEnd());
+        QVERIFY(test::waitFor([&] { return visibleCards(&tab).size() == 80; }));
+        QVERIFY(scrollToTheEnd());
+        QVERIFY(test::waitFor([&] { return visibleCards(&tab).size() == 90; }));
+        // In store order, one heading above them.
+        QCOMPARE(tab.findChildren<QLabel*>(QStringLiteral("offlineOrdersHeading")).size(), 1);
+        QCOMPARE(visibleCards(&tab).first()->property("orderUuid").toString(),
+                 tab.controller().state().rows.first().uuid);
     }
 
     void restrictedDetailsWithoutPrices() {

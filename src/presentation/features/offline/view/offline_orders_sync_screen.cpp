@@ -76,6 +76,9 @@ OfflineOrdersSyncScreen::OfflineOrdersSyncScreen(Services services, QWidget* par
     outer->addWidget(m_progressBox);
 
     outer->addWidget(makeOfflineListScroll(this, m_listHost, m_list), 1);
+    // One sheet for every order's frame, not one on each.
+    m_listHost->setStyleSheet(
+        OfflineTheme::cardBorder().styleSheet(QStringLiteral("QFrame#offlineSyncOrder")));
     QVBoxLayout* resultsLayout = nullptr;
     auto* resultsScroll = makeOfflineListScroll(this, m_resultsHost, resultsLayout);
     m_results = resultsLayout;
@@ -175,12 +178,10 @@ void OfflineOrdersSyncScreen::rebuildList() {
                              QStringLiteral("offlineSyncEmpty"));
         return;
     }
-    const OfflineCardDecoration card = OfflineTheme::cardBorder();
     for (const OfflineOrderRow& order : s.orders) {
         auto* frame = new QFrame(m_listHost);
         frame->setObjectName(QStringLiteral("offlineSyncOrder"));
         frame->setProperty("orderUuid", order.uuid);
-        frame->setStyleSheet(card.styleSheet(QStringLiteral("QFrame#offlineSyncOrder")));
         auto* row = new QHBoxLayout(frame);
         row->setContentsMargins(10, 8, 10, 8);
         auto* tick = new QCheckBox(frame);
@@ -196,7 +197,7 @@ void OfflineOrdersSyncScreen::rebuildList() {
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto* title = new QLabel(OfflineOrdersSyncController::supplierLabel(order), frame);
-        title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        setOfflineTextStyle(title, true);
         texts->addWidget(title);
         QString subtitle = fmt::dateTime(order.createdAt);
         if (!order.isRestrictedPurchase()) subtitle += QStringLiteral(" · ") + fmt::money(order.total);

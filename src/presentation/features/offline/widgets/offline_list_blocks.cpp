@@ -52,6 +52,13 @@ QScrollArea* makeOfflineListScroll(QWidget* parent, QWidget*& host, QVBoxLayout*
     return scroll;
 }
 
+void setOfflineTextStyle(QWidget* widget, bool bold, bool italic) {
+    QFont font = widget->font();
+    font.setBold(bold);
+    font.setItalic(italic);
+    widget->setFont(font);
+}
+
 void clearOfflineList(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* w = item->widget()) {

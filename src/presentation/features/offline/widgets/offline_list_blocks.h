@@ -29,6 +29,10 @@ QLabel* addOfflineEmptyBlock(QVBoxLayout* layout, QWidget* parent, const QString
 QScrollArea* makeOfflineListScroll(QWidget* parent, QWidget*& host, QVBoxLayout*& layout,
                                    const QMargins& margins = {}, int spacing = 6);
 
+// Bold or italic through the widget's font. A list row's labels take it this way: a style sheet
+// of their own on each of them costs more than the rest of the row together.
+void setOfflineTextStyle(QWidget* widget, bool bold, bool italic = false);
+
 // Takes every row out of `layout`. Each is hidden at once and deleted later: the button being
 // clicked may be one of them, and a row left shown until then would still take the focus.
 void clearOfflineList(QLayout* layout);

@@ -220,6 +220,10 @@ OfflineLinesTable::OfflineLinesTable(QWidget* parent) : QFrame(parent) {
     column->addWidget(m_empty, 1);
     m_scroll = makeOfflineListScroll(this, m_host, m_list);
     m_scroll->setObjectName(QStringLiteral("offlineLinesScroll"));
+    // One sheet for every line's card (the edited one framed solid white), not one on each.
+    m_host->setStyleSheet(OfflineTheme::cardBorder().styleSheet(QStringLiteral("QFrame#offlineLine")) +
+                          OfflineTheme::cardBorder(QColor(Qt::white), 12.0, 2.0)
+                              .styleSheet(QStringLiteral("QFrame#offlineLineEditing")));
     column->addWidget(m_scroll, 1);
 }
 
@@ -233,16 +237,14 @@ void OfflineLinesTable::setRows(const QString& emptyText, QList<OfflineLineRowDa
     clearOfflineList(m_list);
     for (const OfflineLineRowData& row : m_rows) {
         auto* box = new QFrame(m_host);
-        const QString name =
-            row.isEditing ? QStringLiteral("offlineLineEditing") : QStringLiteral("offlineLine");
-        d::frameAsCard(box, name, row.isEditing ? std::optional<QColor>(QColor(Qt::white)) : std::nullopt,
-                       row.isEditing ? 2.0 : 1.35);
+        box->setObjectName(row.isEditing ? QStringLiteral("offlineLineEditing")
+                                         : QStringLiteral("offlineLine"));
         auto* v = new QVBoxLayout(box);
         v->setContentsMargins(10, 8, 10, 6);
         v->setSpacing(2);
         auto* title = new QLabel(QString::number(row.position) + QStringLiteral(". ") + row.material, box);
         title->setObjectName(QStringLiteral("offlineLineTitle"));
-        title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        setOfflineTextStyle(title, true);
         v->addWidget(title);
         auto* figures = new QHBoxLayout;
         figures->addWidget(new QLabel(QStringLiteral("Qtd: ") + row.quantityText, box));
