@@ -236,6 +236,8 @@ class LoginScreenTest : public QObject {
         ScannerEnterGuard::instance().resetForTests();
         QCOMPARE(child<QLineEdit>("loginPassword")->text(), QStringLiteral("Segredo2024x"));
         QTRY_VERIFY(m_auth->state().isAuthenticated());
+        // The login's closing steps write the remembered login: they end before the next test.
+        QTRY_VERIFY(!m_nav->gone.isEmpty());
         QCOMPARE(loginRequests(), 1);
         QVERIFY(server()
                     .requestsTo("POST", "/acesso_remoto_login")

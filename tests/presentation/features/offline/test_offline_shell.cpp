@@ -1,8 +1,10 @@
 #include "core/json/json_object.h"
+#include "core/ui/theme_apply.h"
 #include "offline/offline_access_launcher.h"
 #include "offline/storage/offline_database.h"
 #include "offline/storage/offline_restricted_settings_store.h"
 #include "platform/secure_storage.h"
+#include "presentation/features/offline/offline_theme.h"
 #include "presentation/features/offline/utils/offline_orders_view_data.h"
 #include "presentation/features/offline/view/offline_order_details_screen.h"
 #include "presentation/features/offline/view/offline_orders_tab.h"
@@ -435,6 +437,7 @@ class OfflineShellTest : public QObject {
         f.queue(OfflineOrderSyncStatus::synced);
         f.queue(OfflineOrderSyncStatus::pending, true);
         OfflineOrdersTab tab(OfflineOrdersTab::Services{&f.store});
+        applyThemeTo(tab, OfflineTheme::theme());  // as in the shell
         tab.resize(1366, 700);
         tab.show();
         QVERIFY(test::waitFor([&] { return visibleCards(&tab).size() == 3; }));

@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vk {
 
 namespace {
@@ -67,8 +69,13 @@ LoginScreenMobile::LoginScreenMobile(AuthController& auth, LoginController::Pend
     m_card = new QFrame(this);
     m_card->setObjectName(QStringLiteral("loginCard"));
     m_card->setMaximumWidth(480);
-    m_card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    outer->addWidget(m_card, 0, Qt::AlignHCenter);
+    // Centred by stretches, not by an alignment: an aligned card is laid out at its preferred
+    // size, and the wrapped banner text is then cut at the bottom. Its width follows the page.
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(m_card);
+    centred->addStretch(1);
+    outer->addLayout(centred);
     outer->addStretch();
 
     auto* card = new QVBoxLayout(m_card);
@@ -186,6 +193,7 @@ void LoginScreenMobile::showEvent(QShowEvent* event) {
 
 void LoginScreenMobile::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    m_card->setFixedWidth(std::clamp(width() - 32, 0, 480));
     placeCornerButton();
 }
 
