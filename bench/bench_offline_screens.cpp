@@ -1,6 +1,4 @@
-#include "bench_support.h"
-#include "core/json/json_object.h"
-#include "offline/storage/offline_database.h"
+#include "bench_offline_support.h"
 #include "presentation/features/offline/view/offline_orders_tab.h"
 #include "presentation/features/offline/widgets/offline_purchase_screen_parts.h"
 
@@ -41,17 +39,16 @@ vk::OfflineDatabase* queuedStore(int count) {
     static QTemporaryDir dir;
     static std::unique_ptr<vk::OfflineDatabase> db;
     if (db) return db.get();
-    db = std::make_unique<vk::OfflineDatabase>(dir.filePath(QStringLiteral("offline.db")));
-    const vk::JsonObject payload = vk::JsonObject::parse(
+    db = vk::bench::queuedOfflineStore(
+        dir, count,
         R"({"type": "purchase", "supplier": "Silva", "items": [)"
         R"({"material_id": 1, "material": "Cobre misto", "quantity": 12.5, "unitPrice": 30, "total": 375},)"
         R"({"material_id": 2, "material": "Alumínio", "quantity": 40, "unitPrice": 8, "total": 320},)"
-        R"({"material_id": 3, "material": "Ferro", "quantity": 300, "unitPrice": 0.8, "total": 240}]})");
-    for (int i = 0; i < count; ++i)
-        vk::bench::waitForTask(db->insertOrder(payload, 7, QStringLiteral("Silva"), 935));
+        R"({"material_id": 3, "material": "Ferro", "quantity": 300, "unitPrice": 0.8, "total": 240}]})",
+        935);
     const QList<vk::OfflineOrderRow> rows = vk::bench::waitForTask(db->listOrders());
-    for (int i = 3; i < rows.size(); i += 4)
-        vk::bench::waitForTask(markRecorded(db.get(), rows[i].uuid, 500 + i));
+    for (int k = 3; k < rows.size(); k += 4)
+        vk::bench::waitForTask(markRecorded(db.get(), rows[k].uuid, 500 + k));
     return db.get();
 }
 

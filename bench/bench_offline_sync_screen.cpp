@@ -1,6 +1,4 @@
-#include "bench_support.h"
-#include "core/json/json_object.h"
-#include "offline/storage/offline_database.h"
+#include "bench_offline_support.h"
 #include "presentation/features/offline/view/offline_orders_sync_screen.h"
 
 #include <QTemporaryDir>
@@ -16,15 +14,14 @@ namespace bench_offline_sync_screen_detail {
 vk::OfflineDatabase* awaitingStore() {
     static QTemporaryDir dir;
     static std::unique_ptr<vk::OfflineDatabase> db;
-    if (db) return db.get();
-    db = std::make_unique<vk::OfflineDatabase>(dir.filePath(QStringLiteral("offline.db")));
-    const vk::JsonObject payload = vk::JsonObject::parse(
-        R"({"type": "purchase", "supplier": "Silva", "supplierId": 7, "client_id": 7, "total": 695,)"
-        R"("timestamp": "2026-03-05T09:30:00.000", "items": [)"
-        R"({"material_id": 1, "material": "Cobre misto", "quantity": 12.5, "unitPrice": 30, "total": 375},)"
-        R"({"material_id": 2, "material": "Alumínio", "quantity": 40, "unitPrice": 8, "total": 320}]})");
-    for (int i = 0; i < 500; ++i)
-        vk::bench::waitForTask(db->insertOrder(payload, 7, QStringLiteral("Silva"), 695));
+    if (!db)
+        db = vk::bench::queuedOfflineStore(
+            dir, 500,
+            R"({"type": "purchase", "supplier": "Silva", "supplierId": 7, "client_id": 7, "total": 695,)"
+            R"("timestamp": "2026-03-05T09:30:00.000", "items": [)"
+            R"({"material_id": 1, "material": "Cobre misto", "quantity": 12.5, "unitPrice": 30, "total": 375},)"
+            R"({"material_id": 2, "material": "Alumínio", "quantity": 40, "unitPrice": 8, "total": 320}]})",
+            695);
     return db.get();
 }
 

@@ -47,16 +47,8 @@ OfflinePaymentCadastroScreen::OfflinePaymentCadastroScreen(
     bar->addWidget(m_syncButton);
     outer->addLayout(bar);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_listHost = new QWidget(scroll);
-    m_list = new QVBoxLayout(m_listHost);
-    scroll->setWidget(m_listHost);
     // The cards sit on the page's own dark surface, not on the scroll area's light default.
-    scroll->viewport()->setAutoFillBackground(false);
-    m_listHost->setAutoFillBackground(false);
-    outer->addWidget(scroll, 1);
+    outer->addWidget(makeOfflineListScroll(this, m_listHost, m_list, QMargins(9, 9, 9, 9)), 1);
 
     auto* bottom = new QHBoxLayout();
     bottom->addStretch(1);
