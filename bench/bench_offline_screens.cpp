@@ -1,7 +1,9 @@
-#include "bench_support.h"
+#include "bench_offline_support.h"
+#include "presentation/features/offline/view/offline_orders_tab.h"
 #include "presentation/features/offline/widgets/offline_purchase_screen_parts.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +27,31 @@ QList<vk::OfflineLineRowData> offlineRows(int n) {
     return out;
 }
 
+QCoro::Task<bool> markRecorded(vk::OfflineDatabase* db, QString uuid, qint64 serverNumber) {
+    co_await db->updateOrderStatus(std::move(uuid), vk::OfflineOrderSyncStatus::synced, std::nullopt,
+                                   serverNumber);
+    co_return true;
+}
+
+// A store with `count` queued purchases of three lines each, one in four already recorded
+// online; built once per process, it is only read afterwards.
+vk::OfflineDatabase* queuedStore(int count) {
+    static QTemporaryDir dir;
+    static std::unique_ptr<vk::OfflineDatabase> db;
+    if (db) return db.get();
+    db = vk::bench::queuedOfflineStore(
+        dir, count,
+        R"({"type": "purchase", "supplier": "Silva", "items": [)"
+        R"({"material_id": 1, "material": "Cobre misto", "quantity": 12.5, "unitPrice": 30, "total": 375},)"
+        R"({"material_id": 2, "material": "Alumínio", "quantity": 40, "unitPrice": 8, "total": 320},)"
+        R"({"material_id": 3, "material": "Ferro", "quantity": 300, "unitPrice": 0.8, "total": 240}]})",
+        935);
+    const QList<vk::OfflineOrderRow> rows = vk::bench::waitForTask(db->listOrders());
+    for (int k = 3; k < rows.size(); k += 4)
+        vk::bench::waitForTask(markRecorded(db.get(), rows[k].uuid, 500 + k));
+    return db.get();
+}
+
 }  // namespace bench_offline_screens_detail
 
 // The lines list of a 300-line offline purchase rebuilt and painted.
@@ -45,3 +72,24 @@ void offlineLinesTableRebuild300(benchmark::State& state) {
     }
 }
 BENCHMARK(offlineLinesTableRebuild300)->Unit(benchmark::kMillisecond);
+
+// The "Pedidos" tab over 2,000 queued purchases: read from the store and every card built.
+void offlineOrdersTab2000(benchmark::State& state) {
+    if (!vk::bench::ensureApplication()) {
+        state.SkipWithError("a QApplication is needed");
+        return;
+    }
+    vk::OfflineDatabase* store = bench_offline_screens_detail::queuedStore(2000);
+    for (auto _ : state) {
+        vk::OfflineOrdersTab::Services services;
+        services.store = store;
+        vk::OfflineOrdersTab tab(services);
+        tab.resize(1366, 700);
+        tab.show();
+        while (tab.controller().state().loading)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(tab.controller().state().rows.size());
+    }
+}
+BENCHMARK(offlineOrdersTab2000)->Unit(benchmark::kMillisecond);

@@ -1,3 +1,5 @@
+#include "core/theme/app_theme.h"
+#include "core/ui/theme_apply.h"
 #include "support/loopback_guard.h"
 #include "support/test_registry.h"
 
@@ -19,6 +21,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VarkendalTests"));
     QApplication::setApplicationName(QStringLiteral("varkendal-tests"));
+    // VK_TEST_LOOK=light or dark puts the program's own look on the whole run, so the pictures a
+    // run saves (VK_SCREENSHOT_DIR) show the screens as a user sees them in that look.
+    const QString look = qEnvironmentVariable("VK_TEST_LOOK").trimmed().toLower();
+    if (look == QLatin1String("light") || look == QLatin1String("dark"))
+        vk::applyAppTheme(app, vk::AppTheme::resolve(vk::ThemeSettings{}, look == QLatin1String("dark")
+                                                                              ? vk::ThemeBrightness::dark
+                                                                              : vk::ThemeBrightness::light));
     // Nothing a test does may leave the machine.
     vk::test::LoopbackGuard::install();
     const auto worldReached = [] {

@@ -21,9 +21,12 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <stdexcept>
 
 using namespace vk;
 
@@ -35,6 +38,15 @@ const QByteArray kLoginOk =
 
 bool shown(QWidget* w) {
     return w && w->isVisible();
+}
+
+QCoro::Task<void> nothingLeft() {
+    co_return;
+}
+
+QCoro::Task<void> countingFails() {
+    throw std::runtime_error("contagem");
+    co_return;
 }
 
 }  // namespace test_login_screen_detail
@@ -224,6 +236,8 @@ class LoginScreenTest : public QObject {
         ScannerEnterGuard::instance().resetForTests();
         QCOMPARE(child<QLineEdit>("loginPassword")->text(), QStringLiteral("Segredo2024x"));
         QTRY_VERIFY(m_auth->state().isAuthenticated());
+        // The login's closing steps write the remembered login: they end before the next test.
+        QTRY_VERIFY(!m_nav->gone.isEmpty());
         QCOMPARE(loginRequests(), 1);
         QVERIFY(server()
                     .requestsTo("POST", "/acesso_remoto_login")
@@ -267,6 +281,46 @@ class LoginScreenTest : public QObject {
         QCOMPARE(stored.password, std::nullopt);
     }
 
+    // The router replaces the login page the moment the session opens; the steps after the login
+    // (the tenant code, the remembered login, the offline prompt, the home page) still run.
+    void closingStepsRunAfterThePageIsReplaced() {
+        showPage();
+        QStringList steps;
+        m_page->controller().setPostLoginPrompt([this, &steps]() -> QCoro::Task<void> {
+            steps << QStringLiteral("prompt, gone %1").arg(m_nav->gone.size());
+            return test_login_screen_detail::nothingLeft();
+        });
+        QPointer<LoginScreenMobile> page(m_page.get());
+        connect(m_auth.get(), &AuthController::stateChanged, this, [this] {
+            if (m_auth->state().isAuthenticated() && m_page) m_page.release()->deleteLater();
+        });
+        type("loginUsername", QStringLiteral("joao"));
+        type("loginPassword", QStringLiteral("pw"));
+        clickRemember();
+        QTest::mouseClick(child<QPushButton>("loginSubmit"), Qt::LeftButton);
+        QTRY_VERIFY(!page);
+        QTRY_COMPARE(m_nav->gone, QStringList{HomeScreenPreferences::resolveRouteSync(m_auth->state().user)});
+        QCOMPARE(steps, QStringList{QStringLiteral("prompt, gone 0")});
+        const AuthStoredCredentials stored = vk::test::await(AuthPreferences::load());
+        QVERIFY(stored.remember);
+        QCOMPARE(stored.password, std::optional<QString>("pw"));
+        QCOMPARE(vk::test::await(AuthPreferences::getCodigoCliente()), std::optional<QString>("1012"));
+        QVERIFY(m_auth->state().isAuthenticated());
+    }
+
+    // Counting what offline mode left behind fails: the login still ends on the home page.
+    void aFailingOfflinePromptNeverFailsTheLogin() {
+        showPage();
+        m_page->controller().setPostLoginPrompt([] { return test_login_screen_detail::countingFails(); });
+        type("loginUsername", QStringLiteral("joao"));
+        type("loginPassword", QStringLiteral("pw"));
+        QTest::mouseClick(child<QPushButton>("loginSubmit"), Qt::LeftButton);
+        QTRY_COMPARE(m_nav->gone, QStringList{HomeScreenPreferences::resolveRouteSync(m_auth->state().user)});
+        QTRY_VERIFY(!state().loading);
+        QCOMPARE(state().errorText, std::nullopt);
+        QVERIFY(m_auth->state().isAuthenticated());
+    }
+
     void secondDiagnosisFailingLogsOut() {
         m_failPingAfterLogin = true;
         showPage();
@@ -286,6 +340,8 @@ class LoginScreenTest : public QObject {
         QVERIFY(!test_login_screen_detail::shown(child<QPushButton>("loginSubmit")));
         QVERIFY(test_login_screen_detail::shown(child<QFrame>("loginConnectivityBanner")));
         QCOMPARE(child<QLabel>("loginBannerTitle")->text(), QStringLiteral("Servidor indisponivel"));
+        m_page->resize(1366, 768);
+        test::grabToPng(m_page.get(), QStringLiteral("login_screen_mobile_offline_entry"));
     }
 
     void firstDiagnosisFailingBlocksTheSubmit() {
@@ -317,6 +373,8 @@ class LoginScreenTest : public QObject {
         auto* offline = child<QPushButton>("loginBannerOffline");
         QVERIFY(test_login_screen_detail::shown(offline));
         QCOMPARE(offline->text(), QStringLiteral("Usar modo offline"));
+        m_page->resize(1366, 768);
+        test::grabToPng(m_page.get(), QStringLiteral("login_screen_mobile"));
         // Both ways in ask the offline password first; cancelled, nothing happens.
         QTest::mouseClick(offline, Qt::LeftButton);
         QVERIFY(vk::test::cancelOfflinePasswordDialog());

@@ -1,3 +1,4 @@
+#include "core/formatting/br_format.h"
 #include "core/json/json.h"
 #include "core/json/json_object.h"
 #include "offline/storage/offline_database.h"
@@ -14,6 +15,7 @@
 #include "support/ui_driver.h"
 #include "utils/auth_preferences.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,12 +68,6 @@ QCoro::Task<int> boCountFails() {
 QCoro::Task<void> boNoted(QStringList* log, QString what) {
     *log << what;
     co_return;
-}
-
-// Stands in for a send screen that dropped the only queued order.
-QCoro::Task<void> boDismissFirst(OfflineDatabase* store) {
-    const QList<OfflineOrderRow> rows = co_await store->listOrders();
-    if (!rows.isEmpty()) co_await store->dismissOrder(rows.front().uuid);
 }
 
 struct BackOnlineFixture {
@@ -244,6 +240,54 @@ class OfflineBackOnlineTest : public QObject {
                  QStringLiteral("Fornecedor não informado · 05/03/2026 09:30 · R$ 50,00"));
     }
 
+    void syncScreenOnScreen() {
+        BackOnlineFixture f;
+        f.fx.server.onJson("POST", "/api/orders", 201, R"({"orderNumber": 31})");
+        OfflineOrdersSyncScreen::Services services;
+        services.dataSource = f.fx.dataSource.get();
+        services.store = &f.store;
+        OfflineOrdersSyncScreen empty(services);
+        empty.show();
+        QVERIFY(test::waitFor([&] { return !empty.controller().state().loading; }));
+        QVERIFY(test::findByText<QLabel>(&empty, QStringLiteral("Nenhum pedido aguardando envio.")));
+        QVERIFY(!empty.sendAllButton()->isEnabled());
+        QVERIFY(!empty.sendSelectedButton()->isEnabled());
+        empty.close();
+
+        f.queue(1);
+        f.queue(2);
+        OfflineOrdersSyncScreen screen(services);
+        screen.show();
+        QVERIFY(test::waitFor([&] { return screen.controller().state().orders.size() == 2; }));
+        // Every waiting order starts ticked; the boxes show once the layout has placed them.
+        QList<QCheckBox*> ticks;
+        QVERIFY(test::waitFor([&] {
+            ticks.clear();
+            for (QCheckBox* b : screen.findChildren<QCheckBox*>(QStringLiteral("offlineSyncTick")))
+                if (b->isVisible()) ticks << b;
+            return ticks.size() == 2;
+        }));
+        QVERIFY(ticks[0]->isChecked() && ticks[1]->isChecked());
+        QTest::mouseClick(ticks[0], Qt::LeftButton);
+        QCOMPARE(screen.controller().state().selectedUuids.size(), 1);
+        // Ticking with the keyboard keeps the box (and the focus) where it was.
+        ticks[1]->setFocus();
+        QTest::keyClick(ticks[1], Qt::Key_Space);
+        QCOMPARE(screen.controller().state().selectedUuids.size(), 0);
+        QVERIFY(!screen.sendSelectedButton()->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), ticks[1]);
+        QTest::keyClick(ticks[1], Qt::Key_Space);
+        QCOMPARE(screen.controller().state().selectedUuids.size(), 1);
+        test::grabToPng(&screen, QStringLiteral("offline_orders_sync"));
+        QTest::mouseClick(screen.sendSelectedButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] {
+            return !screen.controller().state().results.isEmpty() && !screen.controller().state().syncing;
+        }));
+        QVERIFY(test::findByText<QLabel>(&screen, QStringLiteral("Pedido 31 enviado")));
+        QCOMPARE(screen.controller().state().orders.size(), 1);
+        test::grabToPng(&screen, QStringLiteral("offline_orders_sync_done"));
+    }
+
     void promptMessage_data() {
         QTest::addColumn<int>("orders");
         QTest::addColumn<int>("payees");
@@ -289,6 +333,63 @@ class OfflineBackOnlineTest : public QObject {
                                  await(OfflinePostLoginSyncPrompt::showIfNeeded(std::move(ui))));
     }
 
+    void settingsPasswordAndRestrictedCards() {
+        BackOnlineFixture f;
+        OfflineModeSettingsScreen::Services services;
+        services.deps.store = &f.store;
+        services.deps.dataSource = f.fx.dataSource.get();
+        OfflineModeSettingsScreen screen(services);
+        screen.resize(1366, 768);
+        screen.show();
+        QVERIFY(test::waitFor([&] { return !screen.controller().state().loading; }));
+        QVERIFY(test::findByText<QLabel>(&screen,
+                                         QStringLiteral("Defina uma senha para entrar no modo offline.")));
+        const QDateTime refreshed = *await(f.store.catalogUpdatedAt());
+        QVERIFY(test::findByText<QLabel>(&screen,
+                                         QStringLiteral("Última atualização: ") + fmt::dateTime(refreshed)));
+        QVERIFY(test::findByText<QLabel>(&screen, QStringLiteral("Nenhum pedido pendente.")));
+        QLabel* message = screen.findChild<QLabel*>(QStringLiteral("offlineSettingsMessage"));
+
+        // Differ only by a trailing blank.
+        QTest::keyClicks(screen.field(QStringLiteral("offlineNewPassword")), QStringLiteral("1234"));
+        QTest::keyClicks(screen.field(QStringLiteral("offlineConfirmPassword")), QStringLiteral("1234 "));
+        QTest::mouseClick(screen.button(QStringLiteral("offlineSavePassword")), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return message->text() == QStringLiteral("As senhas não coincidem."); }));
+        // Three characters, twice: refused, and the fields keep their text.
+        test::replaceText(screen.field(QStringLiteral("offlineNewPassword")), QStringLiteral("123"));
+        test::replaceText(screen.field(QStringLiteral("offlineConfirmPassword")), QStringLiteral("123"));
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(screen.button(QStringLiteral("offlineSavePassword")), Qt::LeftButton);
+            QVERIFY(test::waitFor([&] {
+                return message->text() == QStringLiteral("A senha offline deve ter pelo menos 4 caracteres.");
+            }));
+        }
+        QCOMPARE(screen.field(QStringLiteral("offlineNewPassword"))->text(), QStringLiteral("123"));
+        test::replaceText(screen.field(QStringLiteral("offlineNewPassword")), QStringLiteral("4321"));
+        test::replaceText(screen.field(QStringLiteral("offlineConfirmPassword")), QStringLiteral("4321"));
+        QTest::mouseClick(screen.button(QStringLiteral("offlineSavePassword")), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return message->text() == QStringLiteral("Senha offline salva."); }));
+        QCOMPARE(screen.field(QStringLiteral("offlineNewPassword"))->text(), QString());
+        QVERIFY(await(OfflinePasswordStore::verify(QStringLiteral("4321"))));
+        QVERIFY(test::findByText<QLabel>(
+            &screen, QStringLiteral("Senha já definida. Informe uma nova para alterar.")));
+
+        // Restricted on without any reveal password: refused, the flag stays off.
+        // On its box: the switch spans the card, and only the box and its text take a click.
+        auto* restrictedSwitch = screen.findChild<QCheckBox*>(QStringLiteral("offlineRestrictedSwitch"));
+        QTest::mouseClick(restrictedSwitch, Qt::LeftButton, {}, QPoint(8, restrictedSwitch->height() / 2));
+        QCOMPARE(screen.findChild<QLabel*>(QStringLiteral("offlineRestrictedHint"))->text(),
+                 QStringLiteral("Obrigatorio: defina a senha para exibir o cupom na pagina."));
+        QTest::mouseClick(screen.button(QStringLiteral("offlineSaveRestricted")), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] {
+            return message->text() ==
+                   QStringLiteral(
+                       "Com o modo offline restrito ligado, defina a senha para exibir o cupom na pagina.");
+        }));
+        QVERIFY(!await(OfflineRestrictedSettingsStore::isRestricted()));
+        test::grabToPng(&screen, QStringLiteral("offline_mode_settings"));
+    }
+
     void settingsRefreshWhileUnreachable() {
         BackOnlineFixture f;
         const QDateTime before = *await(f.store.catalogUpdatedAt());
@@ -304,6 +405,33 @@ class OfflineBackOnlineTest : public QObject {
         QVERIFY(!c.state().refreshing);
         QCOMPARE(*await(f.store.catalogUpdatedAt()), before);
         QCOMPARE(c.state().catalogUpdatedAt, std::optional<QDateTime>(before));
+    }
+
+    void settingsLinkCardsCountAgainAfterASendScreen() {
+        BackOnlineFixture f;
+        f.queue(1);
+        OfflineModeSettingsScreen::Services services;
+        services.deps.store = &f.store;
+        services.openOrders = [&f](QWidget*) -> QCoro::Task<void> {
+            return [](OfflineDatabase* store) -> QCoro::Task<void> {
+                const QList<OfflineOrderRow> rows = co_await store->listOrders();
+                co_await store->dismissOrder(rows.front().uuid);
+            }(&f.store);
+        };
+        OfflineModeSettingsScreen screen(services);
+        screen.show();
+        QVERIFY(test::waitFor([&] { return !screen.controller().state().loading; }));
+        QLabel* badge = screen.findChild<QLabel*>(QStringLiteral("offlineOrdersLinkBadge"));
+        QVERIFY(badge->isVisible());
+        QCOMPARE(badge->text(), QStringLiteral("1"));
+        QVERIFY(test::findByText<QLabel>(&screen, QStringLiteral("1 pedido(s) aguardando envio.")));
+        QVERIFY(!screen.findChild<QLabel*>(QStringLiteral("offlinePayeesLinkBadge"))->isVisible());
+        QTest::mouseClick(screen.button(QStringLiteral("offlineOrdersLink")), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] {
+            return screen.controller().state().pendingOrders == 0 && !screen.controller().state().loading;
+        }));
+        QVERIFY(!badge->isVisible());
+        QVERIFY(test::findByText<QLabel>(&screen, QStringLiteral("Nenhum pedido pendente.")));
     }
 };
 

@@ -26,14 +26,14 @@ using vk::test::await;
 
 namespace offline_batch_test {
 
-OfflineMaterialRow batchMaterial(double price) {
+OfflineMaterialRow batchMaterial(double price, double sale) {
     OfflineMaterialRow m;
     m.materialId = 5;
     m.code = QStringLiteral("COB");
     m.name = QStringLiteral("Cobre misto");
     m.unit = QStringLiteral("kg");
     m.purchasePrice = price;
-    m.salePrice = 41;
+    m.salePrice = sale;
     return m;
 }
 
@@ -163,24 +163,35 @@ class OfflineBatchInsertTest : public QObject {
         QTest::addColumn<bool>("hasMaterial");
         QTest::addColumn<bool>("restricted");
         QTest::addColumn<double>("tablePrice");
+        QTest::addColumn<double>("salePrice");
         QTest::addColumn<double>("typedPrice");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("opened");
         QTest::addColumn<double>("openedPrice");
         QTest::newRow("no material")
-            << false << false << 30.0 << 0.0
+            << false << false << 30.0 << 41.0 << 0.0
             << "Selecione um material no formulário antes de usar inserir itens em lote." << false << 0.0;
+        // Without a purchase or a sale price the table gives 0: the dialog stays shut.
+        QTest::newRow("restricted, zero table price")
+            << true << true << 0.0 << 0.0 << 0.0
+            << "Preço da tabela indisponível para este material. Não é permitido inserir com preço 0 no modo "
+               "restrito."
+            << false << 0.0;
         QTest::newRow("empty form price takes the table's")
-            << true << false << 30.0 << 0.0 << "2 item(ns) inserido(s) em lote." << true << 30.0;
-        QTest::newRow("typed price") << true << false << 30.0 << 12.0 << "2 item(ns) inserido(s) em lote."
-                                     << true << 12.0;
+            << true << false << 30.0 << 41.0 << 0.0 << "2 item(ns) inserido(s) em lote." << true << 30.0;
+        QTest::newRow("typed price") << true << false << 30.0 << 41.0 << 12.0
+                                     << "2 item(ns) inserido(s) em lote." << true << 12.0;
         QTest::newRow("restricted keeps the table price")
-            << true << true << 30.0 << 0.0 << "2 item(ns) inserido(s) em lote." << true << 30.0;
+            << true << true << 30.0 << 41.0 << 0.0 << "2 item(ns) inserido(s) em lote." << true << 30.0;
+        // A material bought at no price of its own is priced at its sale price.
+        QTest::newRow("restricted, no purchase price takes the sale price")
+            << true << true << 0.0 << 41.0 << 0.0 << "2 item(ns) inserido(s) em lote." << true << 41.0;
     }
     void openingAndAppending() {
         QFETCH(bool, hasMaterial);
         QFETCH(bool, restricted);
         QFETCH(double, tablePrice);
+        QFETCH(double, salePrice);
         QFETCH(double, typedPrice);
         QFETCH(QString, message);
         QFETCH(bool, opened);
@@ -189,7 +200,7 @@ class OfflineBatchInsertTest : public QObject {
         InMemorySecureStorage secure;
         SecureStorage::setInstance(&secure);
         OfflineDatabase store(home.file(QStringLiteral("offline.db")));
-        await(store.replaceCatalog({batchMaterial(tablePrice)}, {}));
+        await(store.replaceCatalog({batchMaterial(tablePrice, salePrice)}, {}));
         BatchForm form;
         if (hasMaterial) form.material = await(store.listMaterials()).at(0);
         form.typedPrice = typedPrice;
@@ -226,14 +237,103 @@ class OfflineBatchInsertTest : public QObject {
                 QCOMPARE(lines[1].quantity, 3.0);
                 QCOMPARE(lines[0].unitPrice, restricted ? openedPrice : 99.0);
                 QCOMPARE(lines[0].materialId, std::optional<qint64>(5));
-                QCOMPARE(lines[0].saleUnitPrice, 41.0);
+                QCOMPARE(lines[0].saleUnitPrice, salePrice);
                 QVERIFY(lines[0].id != lines[1].id);
                 QVERIFY(!section.state().editingLineId);
             }
-            QCOMPARE(form.focused, 1);
+            // Back to the material field after the batch and after a missing material; the zero
+            // price refusal leaves the focus where it was.
+            QCOMPARE(form.focused, opened || !hasMaterial ? 1 : 0);
             (void)await(store.getMeta(QStringLiteral("x")));
         }
         SecureStorage::setInstance(nullptr);
+    }
+
+    void dialogWithTheKeyboard() {
+        QWidget host;
+        host.resize(1366, 768);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        OfflineBatchDialogRequest r;
+        r.materialName = QStringLiteral("Cobre misto");
+        r.materialUnit = QStringLiteral(" kg ");
+        r.unitPrice = 30;
+        std::optional<QList<OfflineBatchInsertLine>> result;
+        bool done = false;
+        auto run = [&]() -> QCoro::Task<void> {
+            result = co_await showOfflineBatchInsertDialog(&host, r);
+            done = true;
+        };
+        auto running = run();
+        OfflineBatchInsertDialog* d = nullptr;
+        QVERIFY(test::waitFor([&] { return (d = openDialog()) != nullptr; }));
+        QCOMPARE(d->windowTitle(), QStringLiteral("Inserir itens em lote"));
+        QVERIFY(test::findByText<QLabel>(d, QStringLiteral("Quantidade (KG)")));
+        QCOMPARE(d->unitPriceField()->text(), QStringLiteral("30,00"));
+        QVERIFY(test::waitFor([&] { return QApplication::focusWidget() == d->quantityField(); }));
+        QVERIFY(!d->finishButton()->isEnabled());
+
+        test::typeAtPace(d->quantityField(), QStringLiteral("1,5"), *m_clock);
+        test::enterAfterPause(d->quantityField(), *m_clock);
+        QCOMPARE(d->draft().entries().size(), 1);
+        QCOMPARE(d->quantityField()->text(), QString());
+        QVERIFY(d->finishButton()->isEnabled());
+        test::typeAtPace(d->quantityField(), QStringLiteral("abc0"), *m_clock);  // only digits pass
+        QCOMPARE(d->quantityField()->text(), QStringLiteral("0"));
+        test::enterAfterPause(d->quantityField(), *m_clock);
+        QCOMPARE(d->errorLabel()->text(), QStringLiteral("Informe uma quantidade maior que zero."));
+        QVERIFY(d->errorLabel()->isVisible());
+        test::typeAtPace(d->quantityField(), QStringLiteral("2"), *m_clock);
+        QVERIFY(!d->errorLabel()->isVisible());
+        test::replaceText(d->quantityField(), QStringLiteral("2"));
+        test::enterAfterPause(d->quantityField(), *m_clock);
+        // A scanner's burst and Enter add nothing.
+        test::typeAtPace(d->quantityField(), QStringLiteral("7891234567895"), *m_clock, 8);
+        QTest::keyClick(d->quantityField(), Qt::Key_Return);
+        QCOMPARE(d->draft().entries().size(), 2);
+        d->quantityField()->clear();
+
+        // Edit the first entry through its button: the button reads "Atualizar".
+        QList<QToolButton*> edits;
+        for (auto* b : d->findChildren<QToolButton*>(QStringLiteral("offlineBatchEntryEdit")))
+            if (b->isVisible()) edits << b;
+        QCOMPARE(edits.size(), 2);
+        QTest::mouseClick(edits.first(), Qt::LeftButton);
+        QCOMPARE(d->addButton()->text(), QStringLiteral("Atualizar"));
+        QCOMPARE(d->quantityField()->text(), QStringLiteral("1,50"));
+        test::replaceText(d->quantityField(), QStringLiteral("4"));
+        test::grabToPng(d, QStringLiteral("offline_batch_dialog"));
+        QTest::mouseClick(d->addButton(), Qt::LeftButton);
+        QCOMPARE(d->addButton()->text(), QStringLiteral("Adicionar"));
+        QCOMPARE(d->draft().entries().at(0).quantity, 4.0);
+
+        QTest::mouseClick(d->finishButton(), Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return done; }));
+        QCOMPARE(result->size(), 2);
+        QCOMPARE(result->at(0), (OfflineBatchInsertLine{4, 30}));
+        QCOMPARE(result->at(1), (OfflineBatchInsertLine{2, 30}));
+    }
+
+    void restrictedDialogLocksThePrice() {
+        QWidget host;
+        host.show();
+        OfflineBatchDialogRequest r;
+        r.restricted = true;
+        r.priceLocked = true;
+        r.materialName = QStringLiteral("Cobre");
+        r.unitPrice = 12.5;
+        OfflineBatchInsertDialog d(r, &host);
+        d.show();
+        QCOMPARE(d.windowTitle(), QStringLiteral("Inserir pesos em lote"));
+        QVERIFY(!d.unitPriceField()->isEnabled());
+        QVERIFY(test::findByText<QLabel>(&d, QStringLiteral("Travado pela tabela do fornecedor")));
+        QVERIFY(test::findByText<QLabel>(&d, QStringLiteral("Valor unitario (tabela)")));
+        test::grabToPng(&d, QStringLiteral("offline_batch_restricted"));
+        QTest::keyClicks(d.quantityField(), QStringLiteral("3"));
+        d.addOrUpdateDraft();
+        QCOMPARE(d.draft().entries().at(0), (OfflineBatchInsertLine{3, 12.5}));
+        // Prices show in restricted mode too.
+        QVERIFY(test::findByText<QLabel>(&d, QStringLiteral("3,00 KG x R$ 12,50")));
     }
 };
 

@@ -1,8 +1,10 @@
 #include "core/json/json_object.h"
+#include "core/ui/theme_apply.h"
 #include "offline/offline_access_launcher.h"
 #include "offline/storage/offline_database.h"
 #include "offline/storage/offline_restricted_settings_store.h"
 #include "platform/secure_storage.h"
+#include "presentation/features/offline/offline_theme.h"
 #include "presentation/features/offline/utils/offline_orders_view_data.h"
 #include "presentation/features/offline/view/offline_order_details_screen.h"
 #include "presentation/features/offline/view/offline_orders_tab.h"
@@ -23,6 +25,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -342,6 +346,34 @@ class OfflineShellTest : public QObject {
         QVERIFY(!table->isVisible());
     }
 
+    void valuesEyeAndFinalizeWhileSaving() {
+        ShellFixture f;
+        f.build();
+        OfflinePurchaseSection* section = f.section();
+        OfflinePurchaseSectionController& c = section->controller();
+        c.handleSubmit(c.state().materials.at(1), 10, 3, std::nullopt);
+        QLabel* total = section->summary()->findChild<QLabel*>(QStringLiteral("offlineSummaryTotal"));
+        QCOMPARE(total->text(), QStringLiteral("R$ 30,00"));
+        QTest::mouseClick(section->summary()->eyeButton(), Qt::LeftButton);
+        QCOMPARE(total->text(), QStringLiteral("....."));
+        QPushButton* finalize = section->toolbar()->button(QStringLiteral("Finalizar compra"));
+        QVERIFY(finalize->isEnabled());
+        c.setSaving(true);
+        QVERIFY(!finalize->isEnabled());
+        c.setSaving(false);
+        // The edited line gets the solid frame.
+        QVERIFY(!section->findChild<QFrame*>(QStringLiteral("offlineLineEditing")));
+        // The rebuilt rows show once the layout has placed them.
+        QToolButton* edit = nullptr;
+        QVERIFY(
+            test::waitFor([&] { return (edit = toolNamed(section->lines(), QStringLiteral("Editar"))); }));
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QVERIFY(test::waitFor([&] {
+            QFrame* edited = section->findChild<QFrame*>(QStringLiteral("offlineLineEditing"));
+            return edited && edited->isVisible();
+        }));
+    }
+
     void restrictedHidesEveryValue() {
         ShellFixture f;
         await(OfflineRestrictedSettingsStore::save(true, QStringLiteral("cupom123"),
@@ -393,6 +425,53 @@ class OfflineShellTest : public QObject {
         const bool failed = OfflineOrderSyncStatus(status) == OfflineOrderSyncStatus::failed;
         QCOMPARE(tab.findChild<QLabel*>(QStringLiteral("offlineOrderError")) != nullptr, failed);
         QVERIFY(test::findByText<QLabel>(&tab, offlineOrderStatusLabel(OfflineOrderSyncStatus(status))));
+    }
+
+    void completedBannerNumbers() {
+        QVERIFY(offlineCompletedBannerText(1).startsWith(
+            QStringLiteral("1 pedido concluido foi gravado no banco online. Pedidos concluidos")));
+        QVERIFY(
+            offlineCompletedBannerText(2).startsWith(QStringLiteral("2 pedidos concluidos foram gravados")));
+        ShellFixture f;
+        f.queue(OfflineOrderSyncStatus::synced);
+        f.queue(OfflineOrderSyncStatus::synced);
+        f.queue(OfflineOrderSyncStatus::pending, true);
+        OfflineOrdersTab tab(OfflineOrdersTab::Services{&f.store});
+        applyThemeTo(tab, OfflineTheme::theme());  // as in the shell
+        tab.resize(1366, 700);
+        tab.show();
+        QVERIFY(test::waitFor([&] { return visibleCards(&tab).size() == 3; }));
+        QVERIFY(test::findByText<QLabel>(&tab, offlineCompletedBannerText(2)));
+        // The restricted purchase shows no total; the two completed ones do.
+        QCOMPARE(tab.findChildren<QLabel*>(QStringLiteral("offlineOrderTotal")).size(), 2);
+        test::grabToPng(&tab, QStringLiteral("offline_orders_tab"));
+    }
+
+    // A long queue builds its cards a batch at a time, the next batch as the end scrolls into view.
+    void longQueueGrowsAsItScrolls() {
+        ShellFixture f;
+        for (int i = 0; i < 90; ++i) f.queue(OfflineOrderSyncStatus::pending);
+        OfflineOrdersTab tab(OfflineOrdersTab::Services{&f.store});
+        tab.resize(1366, 700);
+        tab.show();
+        QVERIFY(test::waitFor([&] { return visibleCards(&tab).size() == 40; }));
+        auto* bar = tab.findChild<QScrollArea*>(QStringLiteral("offlineOrdersScroll"))->verticalScrollBar();
+        // Scrolled to the end once the list has its new height.
+        const auto scrollToTheEnd = [&] {
+            return test::waitFor([&] {
+                if (bar->maximum() <= bar->value()) return false;
+                bar->setValue(bar->maximum());
+                return true;
+            });
+        };
+        QVERIFY(scrollToTheEnd());
+        QVERIFY(test::waitFor([&] { return visibleCards(&tab).size() == 80; }));
+        QVERIFY(scrollToTheEnd());
+        QVERIFY(test::waitFor([&] { return visibleCards(&tab).size() == 90; }));
+        // In store order, one heading above them.
+        QCOMPARE(tab.findChildren<QLabel*>(QStringLiteral("offlineOrdersHeading")).size(), 1);
+        QCOMPARE(visibleCards(&tab).first()->property("orderUuid").toString(),
+                 tab.controller().state().rows.first().uuid);
     }
 
     void restrictedDetailsWithoutPrices() {

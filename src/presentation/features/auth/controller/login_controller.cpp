@@ -254,8 +254,17 @@ QCoro::Task<void> LoginController::submit() {
             co_return;
         }
 
-        const ConnectivityDiagnosticResult after = co_await diagnose();
-        if (!self) co_return;
+        // From here on the session is open, and the router replaces the login page (this
+        // controller with it) as soon as it sees that. The closing steps must run all the same,
+        // so they work on copies and touch the controller only while it still exists.
+        const ConnectivityCheck check = m_check;
+        const PendingRoute pendingRoute = m_pending;
+        const PostLoginPrompt prompt = m_postLoginPrompt;
+        // The session controller lives with the program; without it there is nothing left to do.
+        const QPointer<AuthController> session(auth);
+
+        const ConnectivityDiagnosticResult after = co_await check();
+        if (!session) co_return;
         if (after.kind != ConnectivityKind::ok) {
             try {
                 co_await auth->logout();
@@ -272,11 +281,9 @@ QCoro::Task<void> LoginController::submit() {
             co_return;
         }
 
-        if (tenantCode && !tenantCode->isEmpty()) {
+        if (tenantCode && !tenantCode->isEmpty())
             co_await login_controller_detail::ignoringFailure(
                 AuthPreferences::saveCodigoCliente(*tenantCode));
-            if (!self) co_return;
-        }
 
         try {
             if (remember) {
@@ -289,28 +296,26 @@ QCoro::Task<void> LoginController::submit() {
         } catch (...) {
             qDebug().noquote() << "LoginController: remembering the login failed";
         }
-        if (!self) co_return;
+        if (!session) co_return;
 
         // What offline mode left to send is offered before the home page opens. A counting
         // failure never turns the finished login into a failed one.
-        if (m_postLoginPrompt) {
-            const PostLoginPrompt prompt = m_postLoginPrompt;
+        if (prompt) {
             try {
                 co_await prompt();
             } catch (...) {
                 qDebug().noquote() << "LoginController: offline pending check failed:"
                                    << describeError(std::current_exception());
             }
-            if (!self) co_return;
+            if (!session) co_return;
         }
 
-        const QString pending = m_pending.take().trimmed();
+        const QString pending = pendingRoute.take().trimmed();
         if (!pending.isEmpty()) {
             login_controller_detail::navigateTo(pending);
         } else {
             const std::optional<UserAccount> user = auth->state().user;
             const QString home = co_await HomeScreenPreferences::resolveRouteForUser(user);
-            if (!self) co_return;
             login_controller_detail::navigateTo(home);
         }
     } catch (...) {

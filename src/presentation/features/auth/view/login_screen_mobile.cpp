@@ -5,6 +5,7 @@
 #include "presentation/features/offline/widgets/offline_post_login_prompt_dialogs.h"
 #include "presentation/widgets/connectivity_icon.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -16,6 +17,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vk {
 
@@ -42,9 +45,10 @@ LoginScreenMobile::LoginScreenMobile(AuthController& auth, LoginController::Pend
       m_controller(
           new LoginController(auth, std::move(pending), std::move(check), std::move(confirm), this)) {
     m_controller->setOfflineEntry(offlineEntryHookFor(this));
-    // Over the window, not the page: the router replaces the login page once the session opens.
+    // Over the window, not the page: the router replaces the login page once the session opens,
+    // so by the time the prompt runs the page may be gone and the window in front takes it.
     m_controller->setPostLoginPrompt([page = QPointer<QWidget>(this)]() -> QCoro::Task<void> {
-        return showOfflinePostLoginSyncPrompt(page ? page->window() : nullptr);
+        return showOfflinePostLoginSyncPrompt(page ? page->window() : QApplication::activeWindow());
     });
     setObjectName(QStringLiteral("loginPage"));
     setAttribute(Qt::WA_StyledBackground);
@@ -65,8 +69,13 @@ LoginScreenMobile::LoginScreenMobile(AuthController& auth, LoginController::Pend
     m_card = new QFrame(this);
     m_card->setObjectName(QStringLiteral("loginCard"));
     m_card->setMaximumWidth(480);
-    m_card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    outer->addWidget(m_card, 0, Qt::AlignHCenter);
+    // Centred by stretches, not by an alignment: an aligned card is laid out at its preferred
+    // size, and the wrapped banner text is then cut at the bottom. Its width follows the page.
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(m_card);
+    centred->addStretch(1);
+    outer->addLayout(centred);
     outer->addStretch();
 
     auto* card = new QVBoxLayout(m_card);
@@ -184,6 +193,7 @@ void LoginScreenMobile::showEvent(QShowEvent* event) {
 
 void LoginScreenMobile::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    m_card->setFixedWidth(std::clamp(width() - 32, 0, 480));
     placeCornerButton();
 }
 

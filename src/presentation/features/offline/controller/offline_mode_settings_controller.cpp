@@ -112,8 +112,10 @@ QCoro::Task<void> OfflineModeSettingsController::refreshCatalog() {
     }
     try {
         OfflineCatalogSnapshotService service(*source, m_deps.store);
-        const OfflineCatalogSnapshotResult r =
-            co_await service.refreshCatalog(m_deps.currentUser ? m_deps.currentUser() : std::nullopt);
+        // Named first: a conditional's temporary inside co_await is destroyed twice by this compiler.
+        std::optional<UserAccount> user;
+        if (m_deps.currentUser) user = m_deps.currentUser();
+        const OfflineCatalogSnapshotResult r = co_await service.refreshCatalog(std::move(user));
         if (self)
             update([&](OfflineModeSettingsState& s) {
                 s.catalogUpdatedAt = r.updatedAt;

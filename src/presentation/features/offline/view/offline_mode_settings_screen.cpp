@@ -4,6 +4,7 @@
 #include "core/formatting/br_format.h"
 #include "presentation/features/offline/view/offline_orders_sync_screen.h"
 #include "presentation/features/offline/view/offline_pagamentos_sync_screen.h"
+#include "presentation/features/offline/widgets/offline_list_blocks.h"
 #include "presentation/features/settings/widgets/settings_app_bar.h"
 #include "presentation/widgets/app_icon.h"
 
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -114,16 +114,7 @@ OfflineModeSettingsScreen::OfflineModeSettingsScreen(Services services, QWidget*
     auto* host = new QWidget(this);
     m_pages = new QStackedLayout(host);
     column->addWidget(host, 1);
-    m_loading = new QWidget(host);
-    auto* loading = new QVBoxLayout(m_loading);
-    auto* bar = new QProgressBar(m_loading);
-    bar->setObjectName(QStringLiteral("offlineSettingsLoading"));
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(220);
-    loading->addStretch(1);
-    loading->addWidget(bar, 0, Qt::AlignHCenter);
-    loading->addStretch(1);
+    m_loading = makeOfflineLoadingPage(host, QStringLiteral("offlineSettingsLoading"));
     m_pages->addWidget(m_loading);
 
     auto* scroll = new QScrollArea(host);
@@ -240,10 +231,16 @@ QPushButton* OfflineModeSettingsScreen::button(const QString& name) const {
 
 QCoro::Task<void> OfflineModeSettingsScreen::openAndReload(bool payees) {
     QPointer<OfflineModeSettingsScreen> self(this);
-    if (payees)
-        co_await (m_services.openPayees ? m_services.openPayees(this) : openOfflinePagamentosSync(this));
+    // One co_await per branch: a conditional between two tasks inside co_await has its temporary
+    // destroyed twice by this compiler, which frees the send screen's coroutine while it ends.
+    if (payees && m_services.openPayees)
+        co_await m_services.openPayees(this);
+    else if (payees)
+        co_await openOfflinePagamentosSync(this);
+    else if (m_services.openOrders)
+        co_await m_services.openOrders(this);
     else
-        co_await (m_services.openOrders ? m_services.openOrders(this) : openOfflineOrdersSync(this));
+        co_await openOfflineOrdersSync(this);
     if (!self) co_return;
     co_await m_controller->loadMeta();
 }

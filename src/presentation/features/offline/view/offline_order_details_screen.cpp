@@ -8,12 +8,12 @@
 #include "presentation/features/offline/offline_theme.h"
 #include "presentation/features/offline/utils/offline_orders_view_data.h"
 #include "presentation/features/offline/utils/offline_quantity_format.h"
+#include "presentation/features/offline/widgets/offline_list_blocks.h"
 #include "presentation/widgets/app_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -94,16 +94,7 @@ OfflineOrderDetailsScreen::OfflineOrderDetailsScreen(OfflineOrderRow row, std::f
         action(AppIcon::deleteOutline, QStringLiteral("Excluir pedido"), "offlineDetailsDelete", &m_onDelete);
     outer->addWidget(bar);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_host = new QWidget(scroll);
-    m_body = new QVBoxLayout(m_host);
-    m_body->setContentsMargins(16, 12, 16, 16);
-    m_body->setSpacing(10);
-    scroll->setWidget(m_host);
-    scroll->viewport()->setAutoFillBackground(false);
-    m_host->setAutoFillBackground(false);
+    auto* scroll = makeOfflineListScroll(this, m_host, m_body, QMargins(16, 12, 16, 16), 10);
     outer->addWidget(scroll, 1);
     rebuild();
     spawn(this, loadMaterials());
@@ -125,18 +116,9 @@ QCoro::Task<void> OfflineOrderDetailsScreen::loadMaterials() {
 
 void OfflineOrderDetailsScreen::rebuild() {
     namespace d = ood_detail;
-    while (QLayoutItem* item = m_body->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearOfflineList(m_body);
     if (m_loading) {
-        auto* bar = new QProgressBar(m_host);
-        bar->setObjectName(QStringLiteral("offlineDetailsLoading"));
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
-        m_body->addStretch(1);
-        m_body->addWidget(bar);
-        m_body->addStretch(1);
+        addOfflineLoadingBlock(m_body, m_host, QStringLiteral("offlineDetailsLoading"));
         return;
     }
     const bool restricted = m_row.isRestrictedPurchase();

@@ -8,6 +8,7 @@
 #include "core/ui/varken_dialog.h"
 #include "offline/services/offline_pagamento_service.h"
 #include "presentation/features/offline/offline_theme.h"
+#include "presentation/features/offline/widgets/offline_list_blocks.h"
 #include "presentation/features/offline/widgets/offline_pagamento_send_flow.h"
 #include "presentation/features/offline/widgets/offline_sync_error_dialog.h"
 #include "presentation/widgets/app_icon.h"
@@ -19,40 +20,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vk {
-
-namespace offline_orders_sync_screen_detail {
-
-QScrollArea* darkScroll(QWidget* parent, QWidget*& host, QVBoxLayout*& layout) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    host = new QWidget(scroll);
-    layout = new QVBoxLayout(host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    scroll->setWidget(host);
-    scroll->viewport()->setAutoFillBackground(false);
-    host->setAutoFillBackground(false);
-    return scroll;
-}
-
-void clearLayout(QVBoxLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
-}  // namespace offline_orders_sync_screen_detail
-
-namespace oss_detail = offline_orders_sync_screen_detail;
 
 OfflineOrdersSyncScreen::OfflineOrdersSyncScreen(Services services, QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr) {
@@ -103,9 +75,12 @@ OfflineOrdersSyncScreen::OfflineOrdersSyncScreen(Services services, QWidget* par
     progress->addWidget(m_status);
     outer->addWidget(m_progressBox);
 
-    outer->addWidget(oss_detail::darkScroll(this, m_listHost, m_list), 1);
+    outer->addWidget(makeOfflineListScroll(this, m_listHost, m_list), 1);
+    // One sheet for every order's frame, not one on each.
+    m_listHost->setStyleSheet(
+        OfflineTheme::cardBorder().styleSheet(QStringLiteral("QFrame#offlineSyncOrder")));
     QVBoxLayout* resultsLayout = nullptr;
-    auto* resultsScroll = oss_detail::darkScroll(this, m_resultsHost, resultsLayout);
+    auto* resultsScroll = makeOfflineListScroll(this, m_resultsHost, resultsLayout);
     m_results = resultsLayout;
     resultsScroll->setMaximumHeight(160);
     m_resultsScroll = resultsScroll;
@@ -140,12 +115,27 @@ OfflineOrdersSyncScreen::~OfflineOrdersSyncScreen() {
 
 void OfflineOrdersSyncScreen::rebuild() {
     const OfflineOrdersSyncState& s = m_controller->state();
-    oss_detail::clearLayout(m_list);
-    oss_detail::clearLayout(m_results);
     m_progressBox->setVisible(s.statusText.has_value());
     m_status->setText(s.statusText.value_or(QString()));
     m_sendSelected->setEnabled(m_controller->canSendSelected());
     m_sendAll->setEnabled(m_controller->canSendAll());
+    if (m_shownResults != s.results.size()) rebuildResults();
+    if (!m_listBuilt || m_shownOrders != s.orders || m_shownLoading != s.loading ||
+        m_shownSyncing != s.syncing) {
+        rebuildList();
+        return;
+    }
+    for (auto it = m_ticks.cbegin(); it != m_ticks.cend(); ++it) {
+        if (!it.value()) continue;
+        const QSignalBlocker block(it.value().data());
+        it.value()->setChecked(s.selectedUuids.contains(it.key()));
+    }
+}
+
+void OfflineOrdersSyncScreen::rebuildResults() {
+    const OfflineOrdersSyncState& s = m_controller->state();
+    m_shownResults = s.results.size();
+    clearOfflineList(m_results);
     m_resultsScroll->setVisible(!s.results.isEmpty());
     for (const OfflineSyncProgress& r : s.results) {
         auto* line = new QWidget(m_resultsHost);
@@ -169,32 +159,29 @@ void OfflineOrdersSyncScreen::rebuild() {
         m_results->addWidget(line);
     }
     m_results->addStretch(1);
+}
+
+void OfflineOrdersSyncScreen::rebuildList() {
+    const OfflineOrdersSyncState& s = m_controller->state();
+    m_shownOrders = s.orders;
+    m_shownLoading = s.loading;
+    m_shownSyncing = s.syncing;
+    m_listBuilt = true;
+    m_ticks.clear();
+    clearOfflineList(m_list);
     if (s.loading) {
-        auto* bar = new QProgressBar(m_listHost);
-        bar->setObjectName(QStringLiteral("offlineSyncLoading"));
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
-        bar->setFixedWidth(220);
-        m_list->addStretch(1);
-        m_list->addWidget(bar, 0, Qt::AlignHCenter);
-        m_list->addStretch(1);
+        addOfflineLoadingBlock(m_list, m_listHost, QStringLiteral("offlineSyncLoading"));
         return;
     }
     if (s.orders.isEmpty()) {
-        auto* empty = new QLabel(QStringLiteral("Nenhum pedido aguardando envio."), m_listHost);
-        empty->setObjectName(QStringLiteral("offlineSyncEmpty"));
-        empty->setAlignment(Qt::AlignCenter);
-        m_list->addStretch(1);
-        m_list->addWidget(empty);
-        m_list->addStretch(1);
+        addOfflineEmptyBlock(m_list, m_listHost, QStringLiteral("Nenhum pedido aguardando envio."),
+                             QStringLiteral("offlineSyncEmpty"));
         return;
     }
-    const OfflineCardDecoration card = OfflineTheme::cardBorder();
     for (const OfflineOrderRow& order : s.orders) {
         auto* frame = new QFrame(m_listHost);
         frame->setObjectName(QStringLiteral("offlineSyncOrder"));
         frame->setProperty("orderUuid", order.uuid);
-        frame->setStyleSheet(card.styleSheet(QStringLiteral("QFrame#offlineSyncOrder")));
         auto* row = new QHBoxLayout(frame);
         row->setContentsMargins(10, 8, 10, 8);
         auto* tick = new QCheckBox(frame);
@@ -205,11 +192,12 @@ void OfflineOrdersSyncScreen::rebuild() {
         const QString uuid = order.uuid;
         connect(tick, &QCheckBox::toggled, this,
                 [this, uuid](bool on) { m_controller->setSelected(uuid, on); });
+        m_ticks.insert(uuid, tick);
         row->addWidget(tick, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto* title = new QLabel(OfflineOrdersSyncController::supplierLabel(order), frame);
-        title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        setOfflineTextStyle(title, true);
         texts->addWidget(title);
         QString subtitle = fmt::dateTime(order.createdAt);
         if (!order.isRestrictedPurchase()) subtitle += QStringLiteral(" · ") + fmt::money(order.total);

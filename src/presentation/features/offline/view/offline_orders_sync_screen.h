@@ -3,11 +3,14 @@
 #include "presentation/features/offline/controller/offline_orders_sync_controller.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QPointer>
 
 #include <functional>
 
 #include <qcoro/qcorotask.h>
 
+class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -38,6 +41,8 @@ class OfflineOrdersSyncScreen : public QDialog {
 
   private:
     void rebuild();
+    void rebuildResults();
+    void rebuildList();
 
     OfflineOrdersSyncController* m_controller = nullptr;
     bool m_closed = false;
@@ -50,6 +55,14 @@ class OfflineOrdersSyncScreen : public QDialog {
     QWidget* m_resultsScroll = nullptr;
     QPushButton* m_sendSelected = nullptr;
     QPushButton* m_sendAll = nullptr;
+    // What the list and the results show, so a tick only updates the boxes: rebuilding the list
+    // would take the focus away from the box just ticked with the keyboard.
+    QList<OfflineOrderRow> m_shownOrders;
+    bool m_shownLoading = false;
+    bool m_shownSyncing = false;
+    bool m_listBuilt = false;
+    qsizetype m_shownResults = -1;
+    QHash<QString, QPointer<QCheckBox>> m_ticks;
 };
 
 // Opens the page over the context's window and waits until it closes.

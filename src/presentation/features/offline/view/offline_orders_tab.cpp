@@ -9,14 +9,15 @@
 #include "presentation/features/offline/offline_theme.h"
 #include "presentation/features/offline/utils/offline_orders_view_data.h"
 #include "presentation/features/offline/view/offline_order_details_screen.h"
+#include "presentation/features/offline/widgets/offline_list_blocks.h"
 #include "presentation/widgets/app_icon.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QProgressBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -53,6 +54,9 @@ QLabel* heading(const QString& text, QWidget* parent) {
 
 }  // namespace offline_orders_tab_detail
 
+// How many order cards are built at a time.
+constexpr int kOfflineOrderCardBatch = 40;
+
 namespace oot_detail = offline_orders_tab_detail;
 
 OfflineOrdersTab::OfflineOrdersTab(Services services, QWidget* parent)
@@ -82,17 +86,15 @@ OfflineOrdersTab::OfflineOrdersTab(Services services, QWidget* parent)
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = makeOfflineListScroll(this, m_host, m_list, QMargins(16, 12, 16, 16), 8);
+    m_scroll = scroll;
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &OfflineOrdersTab::appendPendingIfNearTheEnd);
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            &OfflineOrdersTab::appendPendingIfNearTheEnd);
     scroll->setObjectName(QStringLiteral("offlineOrdersScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_host = new QWidget(scroll);
-    m_list = new QVBoxLayout(m_host);
-    m_list->setContentsMargins(16, 12, 16, 16);
-    m_list->setSpacing(8);
-    scroll->setWidget(m_host);
-    scroll->viewport()->setAutoFillBackground(false);
-    m_host->setAutoFillBackground(false);
+    // One sheet for every card, not one on each.
+    m_host->setStyleSheet(OfflineTheme::cardBorder().styleSheet(QStringLiteral("QFrame#offlineOrderCard")));
     outer->addWidget(scroll);
     connect(m_controller, &OfflineOrdersTabController::stateChanged, this, &OfflineOrdersTab::rebuild);
     rebuild();
@@ -137,33 +139,16 @@ QCoro::Task<void> OfflineOrdersTab::showDetails(OfflineOrderRow row) {
 }
 
 void OfflineOrdersTab::rebuild() {
-    namespace d = oot_detail;
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearOfflineList(m_list);
+    m_pending.clear();
     const OfflineOrdersTabState& s = m_controller->state();
     if (s.loading) {
-        auto* bar = new QProgressBar(m_host);
-        bar->setObjectName(QStringLiteral("offlineOrdersLoading"));
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
-        bar->setFixedWidth(220);
-        m_list->addStretch(1);
-        m_list->addWidget(bar, 0, Qt::AlignHCenter);
-        m_list->addStretch(1);
+        addOfflineLoadingBlock(m_list, m_host, QStringLiteral("offlineOrdersLoading"));
         return;
     }
     if (s.rows.isEmpty()) {
-        auto* empty = new QLabel(QStringLiteral("Nenhum pedido offline registrado."), m_host);
-        empty->setObjectName(QStringLiteral("offlineOrdersEmpty"));
-        empty->setAlignment(Qt::AlignCenter);
-        m_list->addStretch(1);
-        m_list->addWidget(empty);
-        m_list->addStretch(1);
+        addOfflineEmptyBlock(m_list, m_host, QStringLiteral("Nenhum pedido offline registrado."),
+                             QStringLiteral("offlineOrdersEmpty"));
         return;
     }
     const QList<OfflineOrderRow> waiting = s.waiting();
@@ -185,14 +170,33 @@ void OfflineOrdersTab::rebuild() {
         m_list->addWidget(banner);
     }
     if (!waiting.isEmpty()) {
-        m_list->addWidget(d::heading(QStringLiteral("Aguardando envio ou correcao"), m_host));
-        for (const OfflineOrderRow& r : waiting) m_list->addWidget(buildOrderCard(r, m_host));
+        m_pending.append({QStringLiteral("Aguardando envio ou correcao"), std::nullopt});
+        for (const OfflineOrderRow& r : waiting) m_pending.append({QString(), r});
     }
     if (!completed.isEmpty()) {
-        m_list->addWidget(d::heading(QStringLiteral("Concluidos (gravados online)"), m_host));
-        for (const OfflineOrderRow& r : completed) m_list->addWidget(buildOrderCard(r, m_host));
+        m_pending.append({QStringLiteral("Concluidos (gravados online)"), std::nullopt});
+        for (const OfflineOrderRow& r : completed) m_pending.append({QString(), r});
     }
     m_list->addStretch(1);
+    appendPending(kOfflineOrderCardBatch);
+}
+
+void OfflineOrdersTab::appendPending(int cards) {
+    // Before the closing stretch.
+    int built = 0;
+    while (!m_pending.isEmpty() && built < cards) {
+        const PendingEntry entry = m_pending.takeFirst();
+        QWidget* widget =
+            entry.order ? buildOrderCard(*entry.order, m_host) : oot_detail::heading(entry.heading, m_host);
+        m_list->insertWidget(m_list->count() - 1, widget);
+        if (entry.order) ++built;
+    }
+}
+
+void OfflineOrdersTab::appendPendingIfNearTheEnd() {
+    if (m_pending.isEmpty() || !m_scroll) return;
+    const QScrollBar* bar = m_scroll->verticalScrollBar();
+    if (bar->value() >= bar->maximum() - bar->pageStep()) appendPending(kOfflineOrderCardBatch);
 }
 
 QWidget* OfflineOrdersTab::buildOrderCard(const OfflineOrderRow& row, QWidget* parent) {
@@ -201,7 +205,6 @@ QWidget* OfflineOrdersTab::buildOrderCard(const OfflineOrderRow& row, QWidget* p
     auto* card = new QFrame(parent);
     card->setObjectName(QStringLiteral("offlineOrderCard"));
     card->setProperty("orderUuid", row.uuid);
-    card->setStyleSheet(OfflineTheme::cardBorder().styleSheet(QStringLiteral("QFrame#offlineOrderCard")));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(12, 10, 12, 8);
     column->setSpacing(4);
@@ -211,7 +214,7 @@ QWidget* OfflineOrdersTab::buildOrderCard(const OfflineOrderRow& row, QWidget* p
         icon->setPixmap(appIconPixmap(AppIcon::checkCircle, Qt::white, 18));
         done->addWidget(icon);
         auto* title = new QLabel(QStringLiteral("Concluido"), card);
-        title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        setOfflineTextStyle(title, true);
         done->addWidget(title);
         if (row.serverOrderNumber)
             done->addWidget(new QLabel(
@@ -236,29 +239,29 @@ QWidget* OfflineOrdersTab::buildOrderCard(const OfflineOrderRow& row, QWidget* p
     texts->setSpacing(2);
     auto* title = new QLabel(row.displayLabel() + QStringLiteral(" · ") + row.supplierName, body);
     title->setObjectName(QStringLiteral("offlineOrderTitle"));
-    title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    setOfflineTextStyle(title, true);
     texts->addWidget(title);
     texts->addWidget(new QLabel(row.createdAt.toString(m_services.dateFormat), body));
     auto* status = new QLabel(offlineOrderStatusLabel(row.status), body);
     status->setObjectName(QStringLiteral("offlineOrderStatus"));
-    if (completed) status->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    if (completed) setOfflineTextStyle(status, true);
     texts->addWidget(status);
     if (completed) {
         auto* note = new QLabel(QStringLiteral("Somente leitura. Edicao apenas na versao online."), body);
-        note->setStyleSheet(QStringLiteral("font-style: italic;"));
+        setOfflineTextStyle(note, false, true);
         texts->addWidget(note);
     } else if (row.lastError && !row.lastError->trimmed().isEmpty()) {
         auto* error = new QLabel(OfflineSyncErrorInfo::humanizeStored(row.lastError), body);
         error->setObjectName(QStringLiteral("offlineOrderError"));
         error->setWordWrap(true);
-        error->setStyleSheet(QStringLiteral("font-style: italic;"));
+        setOfflineTextStyle(error, false, true);
         texts->addWidget(error);
     }
     bodyRow->addLayout(texts, 1);
     if (!row.isRestrictedPurchase()) {
         auto* total = new QLabel(fmt::money(row.total), body);
         total->setObjectName(QStringLiteral("offlineOrderTotal"));
-        total->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        setOfflineTextStyle(total, true);
         bodyRow->addWidget(total, 0, Qt::AlignTop);
     }
     column->addWidget(body);

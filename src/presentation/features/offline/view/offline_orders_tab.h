@@ -2,11 +2,13 @@
 
 #include "presentation/features/offline/controller/offline_orders_tab_controller.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QScrollArea;
 class QStackedLayout;
@@ -44,12 +46,23 @@ class OfflineOrdersTab : public QWidget {
   private:
     void rebuild();
     QWidget* buildOrderCard(const OfflineOrderRow& row, QWidget* parent);
+    // Builds the next `cards` cards (and the headings between them) at the end of the list.
+    void appendPending(int cards);
+    void appendPendingIfNearTheEnd();
 
     Services m_services;
     OfflineOrdersTabController* m_controller = nullptr;
     QPointer<OfflineOrderDetailsScreen> m_details;
     QWidget* m_host = nullptr;
     QVBoxLayout* m_list = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    // A yard may have thousands of queued orders: the cards are built a batch at a time, the next
+    // batch once the end of the list comes into view. An entry is a heading or an order.
+    struct PendingEntry {
+        QString heading;
+        std::optional<OfflineOrderRow> order;
+    };
+    QList<PendingEntry> m_pending;
 };
 
 }  // namespace vk

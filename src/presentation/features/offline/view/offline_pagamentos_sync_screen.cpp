@@ -7,12 +7,12 @@
 #include "core/ui/varken_dialog.h"
 #include "offline/services/offline_pagamento_service.h"
 #include "presentation/features/offline/offline_theme.h"
+#include "presentation/features/offline/widgets/offline_list_blocks.h"
 #include "presentation/features/offline/widgets/offline_pagamento_send_flow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -32,16 +32,8 @@ OfflinePagamentosSyncScreen::OfflinePagamentosSyncScreen(SalesLocalDataSource* d
     f.setBold(true);
     title->setFont(f);
     outer->addWidget(title);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_listHost = new QWidget(scroll);
-    m_list = new QVBoxLayout(m_listHost);
-    scroll->setWidget(m_listHost);
     // The cards sit on the page's own dark surface, not on the scroll area's light default.
-    scroll->viewport()->setAutoFillBackground(false);
-    m_listHost->setAutoFillBackground(false);
-    outer->addWidget(scroll, 1);
+    outer->addWidget(makeOfflineListScroll(this, m_listHost, m_list, QMargins(9, 9, 9, 9)), 1);
     rebuild();
     spawn(reload());
 }
@@ -73,16 +65,9 @@ void OfflinePagamentosSyncScreen::setBusy(bool busy, std::optional<QString> stat
 }
 
 void OfflinePagamentosSyncScreen::rebuild() {
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearOfflineList(m_list);
     if (m_loading) {
-        auto* bar = new QProgressBar(m_listHost);
-        bar->setObjectName(QStringLiteral("loading"));
-        bar->setRange(0, 0);
-        m_list->addWidget(bar);
-        m_list->addStretch(1);
+        addOfflineLoadingBlock(m_list, m_listHost, QStringLiteral("loading"));
         return;
     }
     if (m_status) {
@@ -92,12 +77,9 @@ void OfflinePagamentosSyncScreen::rebuild() {
         m_list->addWidget(status);
     }
     if (m_pending.isEmpty()) {
-        auto* empty = new QLabel(QStringLiteral("Nenhum cadastro PIX/conta aguardando envio."), m_listHost);
-        empty->setObjectName(QStringLiteral("emptyText"));
-        empty->setAlignment(Qt::AlignCenter);
-        m_list->addStretch(1);
-        m_list->addWidget(empty);
-        m_list->addStretch(1);
+        addOfflineEmptyBlock(m_list, m_listHost,
+                             QStringLiteral("Nenhum cadastro PIX/conta aguardando envio."),
+                             QStringLiteral("emptyText"));
         return;
     }
     auto* lead = new QLabel(

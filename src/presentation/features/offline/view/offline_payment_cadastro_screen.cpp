@@ -6,6 +6,7 @@
 #include "core/ui/varken_dialog.h"
 #include "offline/services/offline_pagamento_service.h"
 #include "presentation/features/offline/offline_theme.h"
+#include "presentation/features/offline/widgets/offline_list_blocks.h"
 #include "presentation/features/offline/widgets/offline_payment_form_dialog.h"
 #include "presentation/widgets/app_icon.h"
 #include "utils/user_facing_error.h"
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -47,16 +47,8 @@ OfflinePaymentCadastroScreen::OfflinePaymentCadastroScreen(
     bar->addWidget(m_syncButton);
     outer->addLayout(bar);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_listHost = new QWidget(scroll);
-    m_list = new QVBoxLayout(m_listHost);
-    scroll->setWidget(m_listHost);
     // The cards sit on the page's own dark surface, not on the scroll area's light default.
-    scroll->viewport()->setAutoFillBackground(false);
-    m_listHost->setAutoFillBackground(false);
-    outer->addWidget(scroll, 1);
+    outer->addWidget(makeOfflineListScroll(this, m_listHost, m_list, QMargins(9, 9, 9, 9)), 1);
 
     auto* bottom = new QHBoxLayout();
     bottom->addStretch(1);
@@ -99,30 +91,18 @@ QCoro::Task<void> OfflinePaymentCadastroScreen::reload() {
 }
 
 void OfflinePaymentCadastroScreen::rebuild() {
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearOfflineList(m_list);
     m_syncButton->setEnabled(!m_loading);
     if (m_loading) {
-        auto* bar = new QProgressBar(m_listHost);
-        bar->setObjectName(QStringLiteral("loading"));
-        bar->setRange(0, 0);
-        m_list->addWidget(bar);
-        m_list->addStretch(1);
+        addOfflineLoadingBlock(m_list, m_listHost, QStringLiteral("loading"));
         return;
     }
     if (m_payees.isEmpty()) {
-        auto* empty =
-            new QLabel(QStringLiteral("Nenhum cadastro local.\nToque em \"Novo cadastro\" para criar PIX ou "
-                                      "conta bancaria."),
-                       m_listHost);
-        empty->setObjectName(QStringLiteral("emptyText"));
-        empty->setAlignment(Qt::AlignCenter);
-        empty->setWordWrap(true);
-        m_list->addStretch(1);
-        m_list->addWidget(empty);
-        m_list->addStretch(1);
+        addOfflineEmptyBlock(
+            m_list, m_listHost,
+            QStringLiteral("Nenhum cadastro local.\nToque em \"Novo cadastro\" para criar PIX "
+                           "ou conta bancaria."),
+            QStringLiteral("emptyText"));
         return;
     }
     const OfflineCardDecoration card = OfflineTheme::cardBorder();

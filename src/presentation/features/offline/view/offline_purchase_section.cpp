@@ -5,6 +5,7 @@
 #include "core/formatting/br_format.h"
 #include "presentation/features/offline/offline_theme.h"
 #include "presentation/features/offline/widgets/offline_batch_insert_dialog.h"
+#include "presentation/features/offline/widgets/offline_list_blocks.h"
 #include "presentation/features/offline/widgets/offline_purchase_form.h"
 #include "presentation/features/offline/widgets/offline_purchase_screen_parts.h"
 #include "presentation/features/offline/widgets/offline_purchase_section_dialogs.h"
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -51,16 +51,7 @@ OfflinePurchaseSection::OfflinePurchaseSection(Services services, QWidget* paren
     });
 
     m_pages = new QStackedLayout(this);
-    m_loadingPage = new QWidget(this);
-    auto* loading = new QVBoxLayout(m_loadingPage);
-    auto* bar = new QProgressBar(m_loadingPage);
-    bar->setObjectName(QStringLiteral("offlinePurchaseLoading"));
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(220);
-    loading->addStretch(1);
-    loading->addWidget(bar, 0, Qt::AlignHCenter);
-    loading->addStretch(1);
+    m_loadingPage = makeOfflineLoadingPage(this, QStringLiteral("offlinePurchaseLoading"));
     m_pages->addWidget(m_loadingPage);
 
     connect(m_controller, &OfflinePurchaseSectionController::stateChanged, this,

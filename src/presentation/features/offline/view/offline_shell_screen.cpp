@@ -8,6 +8,7 @@
 #include "presentation/features/offline/offline_theme.h"
 #include "presentation/features/offline/view/offline_orders_tab.h"
 #include "presentation/features/offline/view/offline_purchase_section.h"
+#include "presentation/features/offline/widgets/offline_list_blocks.h"
 #include "presentation/features/offline/widgets/offline_shell_header.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QTabBar>
@@ -84,16 +84,7 @@ OfflineShellScreen::OfflineShellScreen(Services services, QWidget* parent)
 
     auto* pagesHost = new QWidget(this);
     m_pages = new QStackedLayout(pagesHost);
-    m_loading = new QWidget(pagesHost);
-    auto* loading = new QVBoxLayout(m_loading);
-    auto* progress = new QProgressBar(m_loading);
-    progress->setObjectName(QStringLiteral("offlineShellLoading"));
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setFixedWidth(220);
-    loading->addStretch(1);
-    loading->addWidget(progress, 0, Qt::AlignHCenter);
-    loading->addStretch(1);
+    m_loading = makeOfflineLoadingPage(pagesHost, QStringLiteral("offlineShellLoading"));
     m_pages->addWidget(m_loading);
     m_bodyHost = new QWidget(pagesHost);
     auto* bodyLayout = new QVBoxLayout(m_bodyHost);

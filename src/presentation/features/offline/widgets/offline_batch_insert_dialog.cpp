@@ -5,6 +5,7 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/offline/offline_theme.h"
 #include "presentation/features/offline/utils/offline_quantity_format.h"
+#include "presentation/features/offline/widgets/offline_list_blocks.h"
 #include "presentation/widgets/app_icon.h"
 #include "utils/scanner_enter_guard.h"
 
@@ -152,18 +153,9 @@ OfflineBatchInsertDialog::OfflineBatchInsertDialog(OfflineBatchDialogRequest req
     m_empty = new QLabel(QStringLiteral("Nenhum item adicionado ainda."), content);
     m_empty->setObjectName(QStringLiteral("offlineBatchEmpty"));
     column->addWidget(m_empty);
-    m_scroll = new QScrollArea(content);
+    m_scroll = makeOfflineListScroll(content, m_listHost, m_list, QMargins(), 0);
     m_scroll->setObjectName(QStringLiteral("offlineBatchEntries"));
-    m_scroll->setWidgetResizable(true);
     m_scroll->setMaximumHeight(260);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_listHost = new QWidget(m_scroll);
-    m_list = new QVBoxLayout(m_listHost);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(0);
-    m_scroll->setWidget(m_listHost);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_listHost->setAutoFillBackground(false);
     column->addWidget(m_scroll);
     outer->addWidget(content);
 
@@ -250,10 +242,7 @@ void OfflineBatchInsertDialog::scrollDraftToEnd() {
 }
 
 void OfflineBatchInsertDialog::rebuildEntries() {
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
-        delete item;
-    }
+    clearOfflineList(m_list);
     const QList<OfflineBatchInsertLine>& entries = m_draft.entries();
     m_empty->setVisible(entries.isEmpty());
     m_scroll->setVisible(!entries.isEmpty());

@@ -1,6 +1,7 @@
 #include "presentation/features/offline/widgets/offline_purchase_screen_parts.h"
 
 #include "presentation/features/offline/offline_theme.h"
+#include "presentation/features/offline/widgets/offline_list_blocks.h"
 #include "presentation/widgets/app_icon.h"
 #include "presentation/widgets/flow_layout.h"
 
@@ -217,17 +218,12 @@ OfflineLinesTable::OfflineLinesTable(QWidget* parent) : QFrame(parent) {
     m_empty->setObjectName(QStringLiteral("offlineLinesEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
     column->addWidget(m_empty, 1);
-    m_scroll = new QScrollArea(this);
+    m_scroll = makeOfflineListScroll(this, m_host, m_list);
     m_scroll->setObjectName(QStringLiteral("offlineLinesScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_host = new QWidget(m_scroll);
-    m_list = new QVBoxLayout(m_host);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(6);
-    m_scroll->setWidget(m_host);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_host->setAutoFillBackground(false);
+    // One sheet for every line's card (the edited one framed solid white), not one on each.
+    m_host->setStyleSheet(OfflineTheme::cardBorder().styleSheet(QStringLiteral("QFrame#offlineLine")) +
+                          OfflineTheme::cardBorder(QColor(Qt::white), 12.0, 2.0)
+                              .styleSheet(QStringLiteral("QFrame#offlineLineEditing")));
     column->addWidget(m_scroll, 1);
 }
 
@@ -238,26 +234,17 @@ void OfflineLinesTable::setRows(const QString& emptyText, QList<OfflineLineRowDa
     m_empty->setVisible(m_rows.isEmpty());
     m_scroll->setVisible(!m_rows.isEmpty());
     m_host->setUpdatesEnabled(false);
-    // Later, not now: the button that asked for this redraw may still be inside its click.
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearOfflineList(m_list);
     for (const OfflineLineRowData& row : m_rows) {
         auto* box = new QFrame(m_host);
-        const QString name =
-            row.isEditing ? QStringLiteral("offlineLineEditing") : QStringLiteral("offlineLine");
-        d::frameAsCard(box, name, row.isEditing ? std::optional<QColor>(QColor(Qt::white)) : std::nullopt,
-                       row.isEditing ? 2.0 : 1.35);
+        box->setObjectName(row.isEditing ? QStringLiteral("offlineLineEditing")
+                                         : QStringLiteral("offlineLine"));
         auto* v = new QVBoxLayout(box);
         v->setContentsMargins(10, 8, 10, 6);
         v->setSpacing(2);
         auto* title = new QLabel(QString::number(row.position) + QStringLiteral(". ") + row.material, box);
         title->setObjectName(QStringLiteral("offlineLineTitle"));
-        title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        setOfflineTextStyle(title, true);
         v->addWidget(title);
         auto* figures = new QHBoxLayout;
         figures->addWidget(new QLabel(QStringLiteral("Qtd: ") + row.quantityText, box));

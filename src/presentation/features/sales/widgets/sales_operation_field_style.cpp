@@ -50,6 +50,11 @@ void OperationFieldDecoration::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) applyLook();
 }
 
+void OperationFieldDecoration::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    applyLook();
+}
+
 void OperationFieldDecoration::applyLook() {
     const ResolvedTheme theme = themeOf(this);
     const AppColorScheme& c = theme.colors;
@@ -57,6 +62,11 @@ void OperationFieldDecoration::applyLook() {
     const bool invalid = m_field->property("vkInvalid").toBool();
     const QColor rest = invalid ? c.error : c.outline;
     const QColor focus = invalid ? c.error : c.primary;
+    // Style sheets are costly to set again: only when the colours changed.
+    const QString look =
+        css(estiloTextoCampoOperacao(this)) + css(rest) + css(focus) + css(c.onSurfaceVariant) + css(c.error);
+    if (look == m_appliedLook) return;
+    m_appliedLook = look;
     // The disabled field keeps the enabled look.
     m_field->setStyleSheet(
         QStringLiteral("QLineEdit { background: transparent; color: %1; border: none;"

@@ -27,6 +27,9 @@ class OperationFieldDecoration : public QWidget {
 
   protected:
     void changeEvent(QEvent* event) override;
+    // The look is taken again once the field is on screen: made before it was placed, it has the
+    // program's look, not the one of the screen it ended up in (the offline screens' dark one).
+    void showEvent(QShowEvent* event) override;
 
   private:
     void applyLook();
@@ -34,6 +37,7 @@ class OperationFieldDecoration : public QWidget {
     QLineEdit* m_field;
     QLabel* m_label;
     QLabel* m_message;
+    QString m_appliedLook;
 };
 
 // The decoration of an operation field; the field moves into the returned widget.
