@@ -71,6 +71,12 @@ class PesagemVeicularScreenTest : public QObject {
         m_cameras.clear();
     }
     void cleanup() {
+        // A scale read left running by a failed check ends on the clock it sleeps on, so the
+        // scale's exclusive session is free for the next test.
+        for (int i = 0; i < 20; ++i) {
+            m_clock->advance(100);
+            QCoreApplication::processEvents();
+        }
         QTRY_COMPARE(PendingIo::count(), 0);
         PreferenceStore::waitForPendingWrites();
         m_clock.reset();
@@ -98,7 +104,10 @@ class PesagemVeicularScreenTest : public QObject {
         PesagemVeicularScreen screen(services());
         screen.resize(1366, 768);
         screen.show();
-        QCOMPARE(screen.statusLabel()->text(), QStringLiteral("Inicializando..."));
+        // The loads start with the screen: the open-ticket lookup is under way before the first
+        // paint, so "Inicializando..." (the state's first value) gives way at once.
+        QCOMPARE(PesagemVeicularState().statusText, QStringLiteral("Inicializando..."));
+        QCOMPARE(screen.statusLabel()->text(), PesagemVeicularController::kBuscando);
         QVERIFY(test::waitFor(
             [&] {
                 return screen.statusLabel()->text() == QStringLiteral("Ticket PV-0015 — Primeira pesagem");
