@@ -670,16 +670,8 @@ QCoro::Task<void> PesagemVeicularController::selecionarMotorista() {
         co_return co_await self->m_ui.cadastroMotorista(std::nullopt);
     };
     picker.actions = {
-        CargaPickerAction<MotoristaItem>{QStringLiteral("Editar"),
-                                         [self](MotoristaItem m) -> QCoro::Task<bool> {
-                                             if (!self) co_return false;
-                                             co_return co_await self->editarMotorista(std::move(m));
-                                         }},
-        CargaPickerAction<MotoristaItem>{QStringLiteral("Excluir"),
-                                         [self](MotoristaItem m) -> QCoro::Task<bool> {
-                                             if (!self) co_return false;
-                                             co_return co_await self->excluirMotorista(std::move(m));
-                                         }},
+        guardedPickerAction(QStringLiteral("Editar"), this, &PesagemVeicularController::editarMotorista),
+        guardedPickerAction(QStringLiteral("Excluir"), this, &PesagemVeicularController::excluirMotorista),
     };
     const std::optional<MotoristaItem> escolhido = co_await m_ui.pickMotorista(std::move(picker));
     if (!self || !escolhido) co_return;
@@ -713,11 +705,11 @@ QCoro::Task<bool> PesagemVeicularController::editarMotorista(MotoristaItem motor
 QCoro::Task<bool> PesagemVeicularController::excluirMotorista(MotoristaItem motorista) {
     QPointer<PesagemVeicularController> self(this);
     if (!m_ui.perguntar || !m_services.tickets) co_return false;
-    const bool sim = co_await m_ui.perguntar(
-        QStringLiteral("Excluir motorista"),
-        QStringLiteral("Excluir o motorista ") + motorista.nome +
-            QStringLiteral("?\nEle deixa de aparecer na lista (exclusão lógica)."),
-        QStringLiteral("Cancelar"), QStringLiteral("Excluir"));
+    const bool sim =
+        co_await m_ui.perguntar(QStringLiteral("Excluir motorista"),
+                                QStringLiteral("Excluir o motorista ") + motorista.nome +
+                                    QStringLiteral("?\nEle deixa de aparecer na lista (exclusão lógica)."),
+                                QStringLiteral("Cancelar"), QStringLiteral("Excluir"));
     if (!self || !sim) co_return false;
     std::exception_ptr erro;
     try {

@@ -2,13 +2,13 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
+#include "core/json/json_readers.h"
+#include "core/time/clock.h"
 #include "core/ui/confirm_action_dialog.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "domain/entities/pesagem_ticket_operacional.h"
-#include "core/json/json_readers.h"
-#include "core/time/clock.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/pesagem/widgets/balanca_cadastro_dialog.h"
@@ -22,13 +22,8 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
-#include <QDialog>
-#include <QMenu>
-#include <QMouseEvent>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
-#include <QToolButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDoubleValidator>
 #include <QFrame>
 #include <QGridLayout>
@@ -36,13 +31,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -70,6 +70,23 @@ QWidget* caixaAguardando(const QString& rotulo) {
     column->addWidget(label);
     column->addStretch(1);
     return box;
+}
+
+// Green while the scale answers, orange while it does not, in shades that read on either look.
+QString corBalanca(const QWidget* context, bool online) {
+    if (FinancePalette::isDark(themeOf(context)))
+        return online ? QStringLiteral("#81c784") : QStringLiteral("#ffb74d");
+    return online ? QStringLiteral("#2e7d32") : QStringLiteral("#bf360c");
+}
+
+// A button inside a field's end, named by its tooltip.
+QAction* acaoNoCampo(QLineEdit* field, AppIcon icon, const QString& texto, const QString& nome) {
+    QAction* action = field->addAction(appIcon(icon, field->palette().color(QPalette::Text), 18),
+                                       QLineEdit::TrailingPosition);
+    action->setText(texto);
+    action->setToolTip(texto);
+    action->setObjectName(nome);
+    return action;
 }
 
 QPushButton* botao(const QString& texto, const QString& nome, const char* estilo) {
@@ -164,11 +181,13 @@ PesagemVeicularScreen::PesagemVeicularScreen(Services services, QWidget* parent)
             if (!self) co_return std::nullopt;
             co_return co_await d::pedirMotivo(self.data());
         };
-    ui.pickCliente = [self](CargaPicker<ContactSummary> picker) -> QCoro::Task<std::optional<ContactSummary>> {
+    ui.pickCliente =
+        [self](CargaPicker<ContactSummary> picker) -> QCoro::Task<std::optional<ContactSummary>> {
         if (!self) co_return std::nullopt;
         co_return co_await showCargaPicker<ContactSummary>(self.data(), std::move(picker));
     };
-    ui.pickMotorista = [self](CargaPicker<MotoristaItem> picker) -> QCoro::Task<std::optional<MotoristaItem>> {
+    ui.pickMotorista =
+        [self](CargaPicker<MotoristaItem> picker) -> QCoro::Task<std::optional<MotoristaItem>> {
         if (!self) co_return std::nullopt;
         co_return co_await showCargaPicker<MotoristaItem>(self.data(), std::move(picker));
     };
@@ -180,10 +199,12 @@ PesagemVeicularScreen::PesagemVeicularScreen(Services services, QWidget* parent)
     // The moved-from services still hold the plain pointers.
     auto* dataSource = dynamic_cast<SalesLocalDataSource*>(services.controller.tickets);
     if (!ui.cadastroMotorista)
-        ui.cadastroMotorista = [self, dataSource](
-                                   std::optional<MotoristaItem> existente) -> QCoro::Task<std::optional<MotoristaItem>> {
+        ui.cadastroMotorista =
+            [self, dataSource](
+                std::optional<MotoristaItem> existente) -> QCoro::Task<std::optional<MotoristaItem>> {
             if (!self || !dataSource) co_return std::nullopt;
-            co_return co_await mostrarDialogoCadastroMotorista(self.data(), *dataSource, std::move(existente));
+            co_return co_await mostrarDialogoCadastroMotorista(self.data(), *dataSource,
+                                                               std::move(existente));
         };
     ui.cadastroBalanca = services.cadastroBalanca;
     if (!ui.cadastroBalanca)
@@ -217,8 +238,9 @@ PesagemVeicularScreen::PesagemVeicularScreen(Services services, QWidget* parent)
     auto* chipsHost = new QWidget;
     auto* chips = new FlowLayout(chipsHost, 8);
     for (const QString& caption :
-         {QStringLiteral("Ticket"), QStringLiteral("Status"), QStringLiteral("Placa"), QStringLiteral("Cliente"),
-          QStringLiteral("Motorista"), QStringLiteral("Peso balanca"), QStringLiteral("Data/hora")}) {
+         {QStringLiteral("Ticket"), QStringLiteral("Status"), QStringLiteral("Placa"),
+          QStringLiteral("Cliente"), QStringLiteral("Motorista"), QStringLiteral("Peso balanca"),
+          QStringLiteral("Data/hora")}) {
         auto* chip = new QFrame;
         chip->setObjectName(QStringLiteral("pesagemChip"));
         auto* chipColumn = new QVBoxLayout(chip);
@@ -271,7 +293,8 @@ PesagemVeicularScreen::PesagemVeicularScreen(Services services, QWidget* parent)
     vazioColumn->setContentsMargins(0, 0, 0, 0);
     m_vazioTitulo = d::titulo(QStringLiteral("Nenhum ticket aberto"));
     vazioColumn->addWidget(m_vazioTitulo);
-    auto* vazioLinha = new QLabel(QStringLiteral("Cadastre placa, motorista e cliente para iniciar a operacao."));
+    auto* vazioLinha =
+        new QLabel(QStringLiteral("Cadastre placa, motorista e cliente para iniciar a operacao."));
     vazioLinha->setWordWrap(true);
     vazioColumn->addWidget(vazioLinha);
     column->addWidget(vazio);
@@ -305,22 +328,14 @@ PesagemVeicularScreen::PesagemVeicularScreen(Services services, QWidget* parent)
     m_transportadora = campo(QStringLiteral("pesagemTransportadora"), QStringLiteral("Transportadora"));
     m_cliente = campo(QStringLiteral("pesagemCliente"), QStringLiteral("Cliente"));
     m_cliente->setReadOnly(true);
-    const QColor iconColor = palette().color(QPalette::Text);
     QAction* buscarMotorista =
-        m_motorista->addAction(appIcon(AppIcon::search, iconColor, 18), QLineEdit::TrailingPosition);
-    buscarMotorista->setText(QStringLiteral("Buscar motorista"));
-    buscarMotorista->setToolTip(QStringLiteral("Buscar motorista"));
-    buscarMotorista->setObjectName(QStringLiteral("pesagemBuscarMotorista"));
+        d::acaoNoCampo(m_motorista, AppIcon::search, QStringLiteral("Buscar motorista"),
+                       QStringLiteral("pesagemBuscarMotorista"));
     QAction* cadastrarMotorista =
-        m_motorista->addAction(appIcon(AppIcon::personAdd, iconColor, 18), QLineEdit::TrailingPosition);
-    cadastrarMotorista->setText(QStringLiteral("Cadastrar motorista"));
-    cadastrarMotorista->setToolTip(QStringLiteral("Cadastrar motorista"));
-    cadastrarMotorista->setObjectName(QStringLiteral("pesagemCadastrarMotorista"));
-    QAction* buscarCliente =
-        m_cliente->addAction(appIcon(AppIcon::search, iconColor, 18), QLineEdit::TrailingPosition);
-    buscarCliente->setText(QStringLiteral("Selecionar cliente"));
-    buscarCliente->setToolTip(QStringLiteral("Selecionar cliente"));
-    buscarCliente->setObjectName(QStringLiteral("pesagemBuscarCliente"));
+        d::acaoNoCampo(m_motorista, AppIcon::personAdd, QStringLiteral("Cadastrar motorista"),
+                       QStringLiteral("pesagemCadastrarMotorista"));
+    QAction* buscarCliente = d::acaoNoCampo(m_cliente, AppIcon::search, QStringLiteral("Selecionar cliente"),
+                                            QStringLiteral("pesagemBuscarCliente"));
     auto* identificacao = new QWidget;
     m_identificacao = new QGridLayout(identificacao);
     m_identificacao->setContentsMargins(0, 0, 0, 0);
@@ -336,7 +351,8 @@ PesagemVeicularScreen::PesagemVeicularScreen(Services services, QWidget* parent)
     descarga->addWidget(d::titulo(QStringLiteral("Confirmar descarga")));
     m_diferencaDescarga = new QLabel;
     descarga->addWidget(m_diferencaDescarga);
-    m_material = d::botao(QStringLiteral("Selecionar material"), QStringLiteral("pesagemMaterial"), "outlined");
+    m_material =
+        d::botao(QStringLiteral("Selecionar material"), QStringLiteral("pesagemMaterial"), "outlined");
     m_material->setMinimumHeight(40);
     descarga->addWidget(m_material);
     m_classificacao = campo(QStringLiteral("pesagemClassificacao"), QStringLiteral("Classificacao"));
@@ -348,8 +364,8 @@ PesagemVeicularScreen::PesagemVeicularScreen(Services services, QWidget* parent)
     for (QLineEdit* number : {m_valorKg, m_desconto}) {
         number->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         // Digits with one decimal comma or point, no sign.
-        number->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*([.,][0-9]*)?")), number));
+        number->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]*([.,][0-9]*)?")), number));
     }
     auto* valores = new QWidget;
     m_valores = new QGridLayout(valores);
@@ -405,7 +421,8 @@ PesagemVeicularScreen::PesagemVeicularScreen(Services services, QWidget* parent)
     auto* camerasColumn = new QVBoxLayout(camerasPanel);
     camerasColumn->setContentsMargins(0, 0, 0, 0);
     camerasColumn->addWidget(d::titulo(QStringLiteral("Cameras (2x2)")));
-    m_configurarDvr = d::botao(QStringLiteral("Configurar DVR"), QStringLiteral("pesagemConfigurarDvr"), "outlined");
+    m_configurarDvr =
+        d::botao(QStringLiteral("Configurar DVR"), QStringLiteral("pesagemConfigurarDvr"), "outlined");
     m_configurarDvr->setIcon(appIcon(AppIcon::add, palette().color(QPalette::ButtonText), 18));
     camerasColumn->addWidget(m_configurarDvr);
     m_gradeCameras = new QWidget;
@@ -526,8 +543,10 @@ PesagemVeicularScreen::PesagemVeicularScreen(Services services, QWidget* parent)
             [this] { spawn(this, m_controller->selecionarMotorista()); });
     connect(cadastrarMotorista, &QAction::triggered, this,
             [this] { spawn(this, m_controller->cadastrarMotorista()); });
-    connect(buscarCliente, &QAction::triggered, this, [this] { spawn(this, m_controller->selecionarCliente()); });
-    connect(balanca, &QAction::triggered, this, [this] { spawn(this, m_controller->abrirCadastroBalanca()); });
+    connect(buscarCliente, &QAction::triggered, this,
+            [this] { spawn(this, m_controller->selecionarCliente()); });
+    connect(balanca, &QAction::triggered, this,
+            [this] { spawn(this, m_controller->abrirCadastroBalanca()); });
     connect(dvr, &QAction::triggered, this, [this] { spawn(this, m_controller->abrirCadastroDvr()); });
     connect(m_configurarDvr, &QPushButton::clicked, this,
             [this] { spawn(this, m_controller->abrirCadastroDvr()); });
@@ -694,16 +713,16 @@ void PesagemVeicularScreen::render() {
     m_etapa->setText(PesagemVeicularController::etapaCamera(m_controller->cameraDestacada()));
     m_peso->setText(fmt::number(s.pesoAoVivo, 2) + QStringLiteral(" kg"));
     // Green while the scale answers, orange while it does not.
-    m_peso->setStyleSheet(QStringLiteral("color: %1;")
-                              .arg(s.balancaOnline ? QStringLiteral("#2e7d32") : QStringLiteral("#e65100")));
+    m_peso->setStyleSheet(
+        QStringLiteral("color: %1;").arg(pesagem_veicular_screen_detail::corBalanca(this, s.balancaOnline)));
     if (ticket) {
         auto kg = [](double value) {
             return value > 0 ? PesagemVeicularController::formatoKg(value) + QStringLiteral(" kg")
                              : QStringLiteral("—");
         };
         m_chipsPeso->setText(QStringLiteral("Peso anterior: ") + kg(s.ticket->pesoAnterior) +
-                         QStringLiteral("    Ultima pesagem: ") + kg(s.ticket->pesoUltimaCaptura()) +
-                         QStringLiteral("    Diferenca: ") + kg(s.ticket->ultimaDiferenca));
+                             QStringLiteral("    Ultima pesagem: ") + kg(s.ticket->pesoUltimaCaptura()) +
+                             QStringLiteral("    Diferenca: ") + kg(s.ticket->ultimaDiferenca));
         m_diferencaDescarga->setText(QStringLiteral("Peso descarregado (diferenca): ") +
                                      PesagemVeicularController::formatoKg(s.ticket->ultimaDiferenca) +
                                      QStringLiteral(" kg"));
@@ -724,7 +743,8 @@ void PesagemVeicularScreen::renderHeader() {
     const QString vazio = QStringLiteral("—");
     auto ou = [&vazio](const QString& text) { return text.trimmed().isEmpty() ? vazio : text.trimmed(); };
     m_chips.value(QStringLiteral("Ticket"))->setText(ticket ? ou(s.ticket->codigoTicket()) : vazio);
-    m_chips.value(QStringLiteral("Status"))->setText(ticket ? rotuloStatusPesagem(s.ticket->status()) : vazio);
+    m_chips.value(QStringLiteral("Status"))
+        ->setText(ticket ? rotuloStatusPesagem(s.ticket->status()) : vazio);
     m_chips.value(QStringLiteral("Status"))
         ->setStyleSheet(QStringLiteral("color: %1;").arg(themeOf(this).colors.primary.name()));
     QString placa = s.form.placaVeiculo.trimmed().toUpper();
@@ -735,7 +755,7 @@ void PesagemVeicularScreen::renderHeader() {
     if (motorista.isEmpty() && ticket) motorista = s.ticket->motoristaNome();
     m_chips.value(QStringLiteral("Motorista"))->setText(ou(motorista));
     // Green while the scale answers, orange while it does not.
-    const QString cor = s.balancaOnline ? QStringLiteral("#2e7d32") : QStringLiteral("#e65100");
+    const QString cor = pesagem_veicular_screen_detail::corBalanca(this, s.balancaOnline);
     QLabel* peso = m_chips.value(QStringLiteral("Peso balanca"));
     peso->setText(fmt::number(s.pesoAoVivo, 2) + QStringLiteral(" kg"));
     peso->setStyleSheet(QStringLiteral("color: %1;").arg(cor));
@@ -884,8 +904,9 @@ void PesagemVeicularScreen::expandirCamera(PesagemCameraOperacional camera) {
     fechar->setToolTip(QStringLiteral("Fechar"));
     fechar->setAccessibleName(QStringLiteral("Fechar"));
     fechar->setIcon(appIcon(AppIcon::close, Qt::white, 20));
-    fechar->setStyleSheet(QStringLiteral(
-        "QToolButton#pesagemCameraFechar { background: rgba(0, 0, 0, 160); border-radius: 16px; padding: 6px; }"));
+    fechar->setStyleSheet(
+        QStringLiteral("QToolButton#pesagemCameraFechar { background: rgba(0, 0, 0, 160); border-radius: "
+                       "16px; padding: 6px; }"));
     grid->addWidget(fechar, 0, 0, Qt::AlignTop | Qt::AlignRight);
     fechar->raise();
     // Its 8 from the top and right edges.
