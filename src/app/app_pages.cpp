@@ -177,6 +177,8 @@ void registerAppPages(AppContext& context) {
             SalesView::pesagemVeicular, [app, controller](const SalesViewContext&) -> QWidget* {
                 PesagemVeicularScreen::Services services;
                 services.controller.tickets = &app->salesLocalDataSource();
+                services.controller.clientes = &app->salesLocalDataSource();
+                services.controller.materiais = &app->salesLocalDataSource();
                 services.controller.currentUser = [controller] { return controller->state().user; };
                 return new PesagemVeicularScreen(std::move(services));
             });

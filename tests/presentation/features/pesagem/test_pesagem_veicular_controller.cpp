@@ -364,10 +364,20 @@ class PesagemVeicularTicketTest : public QObject {
     QStringList m_messages;
     QList<bool> m_answers;
     std::optional<QString> m_motivo;
+    std::optional<ContactSummary> m_cliente;
+    std::optional<BalancaConfig> m_balanca;
+    std::optional<DvrCadastroResultado> m_dvr;
+    QStringList m_pickerTitles;
 
-    void make(SalesVehicleTicketsOps* tickets = nullptr) {
+    void make(SalesVehicleTicketsOps* tickets = nullptr, bool leitorMudo = false) {
         PesagemVeicularController::Services s;
+        // A reader that answers nothing, for a scale with no port behind it.
+        if (leitorMudo)
+            s.lerBalanca = [](BalancaConfig, qint64, PesagemVeicularController::OnPeso,
+                              PesagemVeicularController::OnStatus) -> QCoro::Task<void> { co_return; };
         s.tickets = tickets ? tickets : m_fx->dataSource.get();
+        s.clientes = m_fx->dataSource.get();
+        s.materiais = m_fx->dataSource.get();
         s.currentUser = [] {
             return std::optional<UserAccount>(test_pesagem_veicular_controller_detail::operador(9));
         };
@@ -379,6 +389,16 @@ class PesagemVeicularTicketTest : public QObject {
             co_return m_answers.isEmpty() ? false : m_answers.takeFirst();
         };
         ui.motivoCancelamento = [this]() -> QCoro::Task<std::optional<QString>> { co_return m_motivo; };
+        ui.pickCliente =
+            [this](CargaPicker<ContactSummary> picker) -> QCoro::Task<std::optional<ContactSummary>> {
+            m_pickerTitles << picker.title;
+            co_return m_cliente;
+        };
+        ui.cadastroBalanca = [this]() -> QCoro::Task<std::optional<BalancaConfig>> { co_return m_balanca; };
+        ui.cadastroDvr = [this]() -> QCoro::Task<std::optional<DvrCadastroResultado>> {
+            std::optional<DvrCadastroResultado> copia = m_dvr;
+            co_return copia;
+        };
         m_controller->setUi(std::move(ui));
     }
     void showTicket(const char* status) {
@@ -400,6 +420,10 @@ class PesagemVeicularTicketTest : public QObject {
         m_messages.clear();
         m_answers.clear();
         m_motivo.reset();
+        m_cliente.reset();
+        m_balanca.reset();
+        m_dvr.reset();
+        m_pickerTitles.clear();
         make();
     }
     void cleanup() {
@@ -613,6 +637,79 @@ class PesagemVeicularTicketTest : public QObject {
         m_controller->setFormulario(form);
         m_controller->aplicarMotorista(motorista);
         QCOMPARE(m_controller->state().form.placaVeiculo, QStringLiteral("OUT0A00"));
+    }
+
+    // A chosen client shows its name and its id read as an integer (none when it does not
+    // read), and goes to the open ticket's header.
+    void choosingAClient_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<std::optional<qint64>>("esperado");
+        QTest::newRow("integer") << QStringLiteral("42") << std::optional<qint64>(42);
+        QTest::newRow("text") << QStringLiteral("c-42") << std::optional<qint64>();
+    }
+    void choosingAClient() {
+        QFETCH(QString, id);
+        QFETCH(std::optional<qint64>, esperado);
+        showTicket("PRIMEIRA_PESAGEM");
+        m_fx->server.on("PUT", "/api/pesagem/tickets/15", [](const RecordedRequest&) {
+            return FakeResponse::json(200,
+                                      test_pesagem_veicular_ticket_detail::ticketJson("PRIMEIRA_PESAGEM"));
+        });
+        await(m_controller->selecionarCliente());
+        QVERIFY(m_fx->server.requestsTo("PUT", "/api/pesagem/tickets/15").isEmpty());
+        ContactSummary cliente;
+        cliente.nome = QStringLiteral("Sucata Sul");
+        cliente.id = id;
+        m_cliente = cliente;
+        await(m_controller->selecionarCliente());
+        QCOMPARE(m_pickerTitles.last(), QStringLiteral("Selecionar cliente"));
+        QCOMPARE(m_controller->state().form.cliente, QStringLiteral("Sucata Sul"));
+        QCOMPARE(m_controller->state().clienteId, esperado);
+        QVERIFY(test::waitFor(
+            [&] { return !m_fx->server.requestsTo("PUT", "/api/pesagem/tickets/15").isEmpty(); },
+            m_clock.get()));
+        const Json body = bodyOf("PUT", "/api/pesagem/tickets/15");
+        QCOMPARE(body.contains("cliente_id"), esperado.has_value());
+        QVERIFY(test::waitFor([&] { return !m_controller->state().busy; }, m_clock.get()));
+    }
+
+    // A scale chosen in the menu is read from 0 kg and offline; each recorder configured there
+    // renews every view's identity and shows the views 280 ms later.
+    void configuringScaleAndRecorder() {
+        make(nullptr, true);
+        m_controller->registrarLeitura(1500);
+        await(m_controller->abrirCadastroBalanca());
+        QCOMPARE(m_controller->state().pesoAoVivo, 1500.0);
+        BalancaConfig balanca;
+        balanca.id = QStringLiteral("b1");
+        balanca.nome = QStringLiteral("Rodoviaria");
+        m_balanca = balanca;
+        await(m_controller->abrirCadastroBalanca());
+        QCOMPARE(m_controller->state().pesoAoVivo, 0.0);
+        QVERIFY(!m_controller->state().balancaOnline);
+        QCOMPARE(m_controller->state().balanca->id, QStringLiteral("b1"));
+        QVERIFY(m_controller->pollAtivo());
+        QCOMPARE(m_messages.last(), QStringLiteral("Balanca \"Rodoviaria\" ativa."));
+
+        DvrCadastroResultado dvr;
+        dvr.dvr.id = QStringLiteral("dvr-2");
+        dvr.dvr.nome = QStringLiteral("Patio");
+        dvr.senha = QStringLiteral("segredo");
+        m_dvr = dvr;
+        for (int vez = 1; vez <= 2; ++vez) {
+            await(m_controller->abrirCadastroDvr());
+            QCOMPARE(m_controller->state().geracaoStreams, vez);
+            QVERIFY(!m_controller->state().streamsAtivos);
+            QCOMPARE(m_messages.last(), QStringLiteral("DVR \"Patio\" configurado."));
+            QCoreApplication::processEvents();
+            m_clock->advance(279);
+            QVERIFY(!m_controller->state().streamsAtivos);
+            m_clock->advance(1);
+            QVERIFY(m_controller->state().streamsAtivos);
+        }
+        QCOMPARE(PesagemVeicularController::chaveCamera(PesagemCameraOperacional::lateralPatio,
+                                                        *m_controller->state().dvr, 2),
+                 QStringLiteral("dvr-2-3-lateral_patio-2"));
     }
 
     // A camera's media entry names the stage, the last weighing and the camera.

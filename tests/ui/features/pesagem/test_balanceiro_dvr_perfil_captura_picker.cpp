@@ -13,7 +13,9 @@
 #include "utils/preference_store.h"
 
 #include "core/io/pending_io.h"
+#include "core/theme/app_theme.h"
 #include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -157,7 +159,16 @@ class BalanceiroDvrPerfilCapturaPickerTest : public QObject {
         QCOMPARE(second->painel()->inputs().rotulo, std::optional<QString>(QStringLiteral("Painel")));
         QCOMPARE(second->plataforma()->inputs().rotulo, std::optional<QString>(QStringLiteral("Plataforma")));
         QVERIFY(picker->width() <= 760 + 48);
-        test::grabToPng(picker, QStringLiteral("balanceiro_captura_picker"));
+        QVERIFY(second->painel()->height() >= 140);
+        {
+            test::ScopedAppLook look;
+            for (const bool dark : {false, true}) {
+                applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark
+                                                                             : ThemeBrightness::light));
+                test::grabToPng(picker, dark ? QStringLiteral("balanceiro_captura_picker_dark")
+                                             : QStringLiteral("balanceiro_captura_picker_light"));
+            }
+        }
         // Without a chosen card nothing is taken.
         test::click(picker->adicionarButton());
         QVERIFY(test::waitFor([&] {

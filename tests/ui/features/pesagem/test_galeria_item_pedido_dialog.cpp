@@ -9,8 +9,10 @@
 #include "utils/decoded_image_size.h"
 
 #include "core/io/pending_io.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/theme_controller.h"
 #include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
 #include "support/async.h"
 
 #include <QApplication>
@@ -200,7 +202,8 @@ class GaleriaItemPedidoDialogTest : public QObject {
     // "Salvar" and "Compartilhar" with real clicks, in the dark look.
     void saveAndShareByClicks() {
         namespace d = test_galeria_dialog_detail;
-        test::await(ThemeController::instance().setThemeMode(AppThemeMode::dark));
+        test::ScopedAppLook look;
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::dark));
         test::FakeFilePicker picker;
         FilePicker::setInstance(&picker);
         test::ScriptedShareUi share;

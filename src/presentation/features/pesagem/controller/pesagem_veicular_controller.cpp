@@ -4,6 +4,8 @@
 #include "core/formatting/br_format.h"
 #include "core/json/json_readers.h"
 #include "domain/entities/pesagem_ticket_operacional.h"
+#include "infrastructure/sales/ops/clients_ops.h"
+#include "infrastructure/sales/ops/materials_ops.h"
 #include "infrastructure/sales/ops/vehicle_tickets_ops.h"
 #include "services/balanca/balanca_ativa_resolver.h"
 #include "services/balanca/balanca_com_sessao.h"
@@ -138,6 +140,46 @@ QCoro::Task<void> PesagemVeicularController::carregarBalanca() {
     update([&](PesagemVeicularState& s) { s.balanca = balanca; });
     m_poll.start(Clock::instance(), kPollMs, [this] { spawn(this, pollLeituraBalanca()); });
     spawn(this, pollLeituraBalanca());
+}
+
+void PesagemVeicularController::iniciarLeitorBalanca(BalancaConfig balanca) {
+    m_poll.stop();
+    update([&](PesagemVeicularState& s) {
+        s.balanca = std::move(balanca);
+        s.pesoAoVivo = 0.0;
+        s.ultimaLeituraMs.reset();
+        s.balancaOnline = false;
+    });
+    m_poll.start(Clock::instance(), kPollMs, [this] { spawn(this, pollLeituraBalanca()); });
+    spawn(this, pollLeituraBalanca());
+}
+
+QCoro::Task<void> PesagemVeicularController::abrirCadastroBalanca() {
+    QPointer<PesagemVeicularController> self(this);
+    if (!m_ui.cadastroBalanca) co_return;
+    const std::optional<BalancaConfig> balanca = co_await m_ui.cadastroBalanca();
+    if (!self || !balanca) co_return;
+    iniciarLeitorBalanca(*balanca);
+    mensagem(QStringLiteral("Balanca \"") + balanca->nome + QStringLiteral("\" ativa."));
+}
+
+QCoro::Task<void> PesagemVeicularController::abrirCadastroDvr() {
+    QPointer<PesagemVeicularController> self(this);
+    if (!m_ui.cadastroDvr) co_return;
+    const std::optional<DvrCadastroResultado> resultado = co_await m_ui.cadastroDvr();
+    if (!self || !resultado) co_return;
+    aplicarDvr(*resultado);
+}
+
+void PesagemVeicularController::aplicarDvr(const DvrCadastroResultado& resultado) {
+    update([&](PesagemVeicularState& s) {
+        s.dvr = resultado.dvr;
+        s.dvrSenha = resultado.senha.isEmpty() ? std::nullopt : std::optional<QString>(resultado.senha);
+        ++s.geracaoStreams;
+        s.streamsAtivos = false;
+    });
+    agendarStreams();
+    mensagem(QStringLiteral("DVR \"") + resultado.dvr.nome + QStringLiteral("\" configurado."));
 }
 
 double PesagemVeicularController::arredondarPeso(double kg) {
@@ -569,6 +611,151 @@ void PesagemVeicularController::aplicarMotorista(const MotoristaItem& motorista)
         const QString padrao = motorista.placaVeiculoPadrao.value_or(QString()).trimmed();
         if (s.form.placaVeiculo.trimmed().isEmpty() && !padrao.isEmpty())
             s.form.placaVeiculo = padrao.toUpper();
+    });
+}
+
+namespace pesagem_veicular_controller_detail {
+
+QCoro::Task<QList<MotoristaItem>> motoristasDe(SalesVehicleTicketsOps* ops) {
+    if (!ops) co_return {};
+    co_return co_await ops->fetchMotoristas(500);
+}
+
+// The id of a client as the server sent it, read as an integer; none when it does not read.
+std::optional<qint64> idInteiro(const QString& text) {
+    bool ok = false;
+    const qint64 id = text.trimmed().toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return id;
+}
+
+}  // namespace pesagem_veicular_controller_detail
+
+QCoro::Task<void> PesagemVeicularController::selecionarCliente() {
+    QPointer<PesagemVeicularController> self(this);
+    if (!m_ui.pickCliente || !m_services.clientes) co_return;
+    SalesClientsOps* ops = m_services.clientes;
+    CargaPicker<ContactSummary> picker;
+    picker.title = QStringLiteral("Selecionar cliente");
+    picker.first = [ops]() -> QCoro::Task<QList<ContactSummary>> {
+        co_return co_await ops->fetchClientSummaries(std::nullopt, 500);
+    };
+    picker.label = [](const ContactSummary& c) { return c.nome; };
+    const std::optional<ContactSummary> escolhido = co_await m_ui.pickCliente(std::move(picker));
+    if (!self || !escolhido) co_return;
+    const ContactSummary c = *escolhido;
+    update([&c](PesagemVeicularState& s) {
+        s.form.cliente = c.nome;
+        s.clienteId = pesagem_veicular_controller_detail::idInteiro(c.id.value_or(QString()));
+    });
+    sincronizarSeAberto();
+}
+
+QCoro::Task<void> PesagemVeicularController::selecionarMotorista() {
+    namespace d = pesagem_veicular_controller_detail;
+    QPointer<PesagemVeicularController> self(this);
+    if (!m_ui.pickMotorista) co_return;
+    SalesVehicleTicketsOps* ops = m_services.tickets;
+    CargaPicker<MotoristaItem> picker;
+    picker.title = QStringLiteral("Selecionar motorista");
+    picker.first = [ops] { return d::motoristasDe(ops); };
+    picker.reload = [ops] { return d::motoristasDe(ops); };
+    picker.label = [](const MotoristaItem& m) {
+        const QString cpf = m.cpf.value_or(QString()).trimmed();
+        return cpf.isEmpty() ? m.nome : m.nome + QStringLiteral(" — ") + cpf;
+    };
+    picker.createLabel = QStringLiteral("Novo motorista");
+    picker.create = [self]() -> QCoro::Task<std::optional<MotoristaItem>> {
+        if (!self || !self->m_ui.cadastroMotorista) co_return std::nullopt;
+        co_return co_await self->m_ui.cadastroMotorista(std::nullopt);
+    };
+    picker.actions = {
+        guardedPickerAction(QStringLiteral("Editar"), this, &PesagemVeicularController::editarMotorista),
+        guardedPickerAction(QStringLiteral("Excluir"), this, &PesagemVeicularController::excluirMotorista),
+    };
+    const std::optional<MotoristaItem> escolhido = co_await m_ui.pickMotorista(std::move(picker));
+    if (!self || !escolhido) co_return;
+    aplicarMotorista(*escolhido);
+    sincronizarSeAberto();
+}
+
+QCoro::Task<void> PesagemVeicularController::cadastrarMotorista() {
+    QPointer<PesagemVeicularController> self(this);
+    if (!m_ui.cadastroMotorista) co_return;
+    const std::optional<MotoristaItem> salvo = co_await m_ui.cadastroMotorista(std::nullopt);
+    if (!self || !salvo) co_return;
+    aplicarMotorista(*salvo);
+    mensagem(QStringLiteral("Motorista \"") + salvo->nome + QStringLiteral("\" cadastrado."));
+    sincronizarSeAberto();
+}
+
+QCoro::Task<bool> PesagemVeicularController::editarMotorista(MotoristaItem motorista) {
+    QPointer<PesagemVeicularController> self(this);
+    if (!m_ui.cadastroMotorista) co_return false;
+    const std::optional<MotoristaItem> salvo = co_await m_ui.cadastroMotorista(motorista);
+    if (!self || !salvo) co_return false;
+    if (state().motoristaId && *state().motoristaId == motorista.id) {
+        const QString nome = salvo->nome;
+        update([&nome](PesagemVeicularState& s) { s.form.motoristaNome = nome; });
+        sincronizarSeAberto();
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> PesagemVeicularController::excluirMotorista(MotoristaItem motorista) {
+    QPointer<PesagemVeicularController> self(this);
+    if (!m_ui.perguntar || !m_services.tickets) co_return false;
+    const bool sim =
+        co_await m_ui.perguntar(QStringLiteral("Excluir motorista"),
+                                QStringLiteral("Excluir o motorista ") + motorista.nome +
+                                    QStringLiteral("?\nEle deixa de aparecer na lista (exclusão lógica)."),
+                                QStringLiteral("Cancelar"), QStringLiteral("Excluir"));
+    if (!self || !sim) co_return false;
+    std::exception_ptr erro;
+    try {
+        co_await m_services.tickets->softDeleteMotorista(motorista.id);
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    if (!self) co_return false;
+    if (erro) {
+        mensagem(userFacingError(erro));
+        co_return false;
+    }
+    if (state().motoristaId && *state().motoristaId == motorista.id) {
+        update([](PesagemVeicularState& s) {
+            s.form.motoristaNome.clear();
+            s.motoristaId.reset();
+        });
+        sincronizarSeAberto();
+    }
+    co_return true;
+}
+
+QCoro::Task<void> PesagemVeicularController::selecionarMaterial() {
+    QPointer<PesagemVeicularController> self(this);
+    if (!m_ui.pickMaterial || !m_services.materiais) co_return;
+    SalesMaterialsOps* ops = m_services.materiais;
+    CargaPicker<MaterialItem> picker;
+    picker.title = QStringLiteral("Selecionar material");
+    picker.first = [ops]() -> QCoro::Task<QList<MaterialItem>> {
+        MaterialListQuery query;
+        query.limit = 2000;
+        query.onlyActive = true;
+        co_return co_await ops->fetchMaterials(query);
+    };
+    picker.label = [](const MaterialItem& m) { return m.name; };
+    const std::optional<MaterialItem> escolhido = co_await m_ui.pickMaterial(std::move(picker));
+    if (!self || !escolhido) co_return;
+    aplicarMaterial(*escolhido);
+}
+
+void PesagemVeicularController::aplicarMaterial(const MaterialItem& material) {
+    update([&material](PesagemVeicularState& s) {
+        s.materialNome = material.name;
+        s.materialId = pesagem_veicular_controller_detail::idInteiro(material.id);
+        if (s.form.valorKg.trimmed().isEmpty() && material.purchasePrice > 0)
+            s.form.valorKg = QString::number(material.purchasePrice, 'f', 2);
     });
 }
 

@@ -2,10 +2,14 @@
 
 #include "core/state/state_controller.h"
 #include "core/time/clock.h"
+#include "domain/entities/contact_summary.h"
+#include "domain/entities/dvr_config.h"
+#include "domain/entities/material_item.h"
 #include "domain/entities/motorista_item.h"
 #include "domain/entities/pesagem_camera_operacional.h"
 #include "domain/entities/user_account.h"
 #include "presentation/features/pesagem/state/pesagem_veicular_state.h"
+#include "presentation/features/sales/state/carga_picker.h"
 
 #include <QString>
 
@@ -17,6 +21,8 @@
 
 namespace vk {
 
+class SalesClientsOps;
+class SalesMaterialsOps;
 class SalesVehicleTicketsOps;
 struct PesagemTicketCabecalho;
 
@@ -58,6 +64,9 @@ class PesagemVeicularController : public StateController<PesagemVeicularState> {
 
     struct Services {
         SalesVehicleTicketsOps* tickets = nullptr;
+        // The client and material pickers' lists.
+        SalesClientsOps* clientes = nullptr;
+        SalesMaterialsOps* materiais = nullptr;
         std::function<std::optional<UserAccount>()> currentUser;
         // The active scale (BalancaAtivaResolver::resolver when empty).
         std::function<QCoro::Task<std::optional<BalancaConfig>>()> resolverBalanca;
@@ -72,6 +81,16 @@ class PesagemVeicularController : public StateController<PesagemVeicularState> {
         std::function<QCoro::Task<bool>(QString, QString, QString, QString)> perguntar;
         // "Cancelar operacao" with its reason: the reason typed, or none for "Voltar".
         std::function<QCoro::Task<std::optional<QString>>()> motivoCancelamento;
+        // The shared searchable picker over each kind of item; none when cancelled.
+        std::function<QCoro::Task<std::optional<ContactSummary>>(CargaPicker<ContactSummary>)> pickCliente;
+        std::function<QCoro::Task<std::optional<MotoristaItem>>(CargaPicker<MotoristaItem>)> pickMotorista;
+        std::function<QCoro::Task<std::optional<MaterialItem>>(CargaPicker<MaterialItem>)> pickMaterial;
+        // The driver register on that driver (none: a new one); the saved driver or none.
+        std::function<QCoro::Task<std::optional<MotoristaItem>>(std::optional<MotoristaItem>)>
+            cadastroMotorista;
+        // The scale and recorder registers; what was saved, or none.
+        std::function<QCoro::Task<std::optional<BalancaConfig>>()> cadastroBalanca;
+        std::function<QCoro::Task<std::optional<DvrCadastroResultado>>()> cadastroDvr;
     };
 
     explicit PesagemVeicularController(Services services, QObject* parent = nullptr);
@@ -116,6 +135,23 @@ class PesagemVeicularController : public StateController<PesagemVeicularState> {
     void aplicarMotorista(const MotoristaItem& motorista);
     // The header update, without waiting, when a ticket is on screen.
     void sincronizarSeAberto();
+    // The identification's pickers; a choice sends the header when a ticket is on screen.
+    QCoro::Task<void> selecionarCliente();
+    QCoro::Task<void> selecionarMotorista();
+    QCoro::Task<void> cadastrarMotorista();
+    // The picker's row actions; true when its list must be read again.
+    QCoro::Task<bool> editarMotorista(MotoristaItem motorista);
+    QCoro::Task<bool> excluirMotorista(MotoristaItem motorista);
+    // The unload's material: its name and id, and its purchase price as "Valor / kg" when that
+    // field is empty.
+    QCoro::Task<void> selecionarMaterial();
+    void aplicarMaterial(const MaterialItem& material);
+    // Reading starts over on that scale: 0 kg and offline until it answers.
+    void iniciarLeitorBalanca(BalancaConfig balanca);
+    // The menu's "Configurar balanca" and "Configurar DVR".
+    QCoro::Task<void> abrirCadastroBalanca();
+    QCoro::Task<void> abrirCadastroDvr();
+    void aplicarDvr(const DvrCadastroResultado& resultado);
     QCoro::Task<void> registrarMidiaManual(PesagemCameraOperacional camera);
     QCoro::Task<void> recarregarTicket();
     // The scale's last answer is under 8 s old.

@@ -4,15 +4,20 @@
 #include "presentation/features/pesagem/widgets/dvr_stream_view.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
+class QDialog;
 class QFrame;
 class QGridLayout;
+class QScrollArea;
+class QToolButton;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QBoxLayout;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -35,7 +40,15 @@ class PesagemVeicularScreen : public QWidget {
         // The screen's questions; the standard dialogs when empty.
         std::function<QCoro::Task<bool>(QString, QString, QString, QString)> perguntar;
         std::function<QCoro::Task<std::optional<QString>>()> motivoCancelamento;
+        // The registers the screen opens; the program's dialogs when empty.
+        std::function<QCoro::Task<std::optional<MotoristaItem>>(std::optional<MotoristaItem>)>
+            cadastroMotorista;
+        std::function<QCoro::Task<std::optional<BalancaConfig>>()> cadastroBalanca;
+        std::function<QCoro::Task<std::optional<DvrCadastroResultado>>()> cadastroDvr;
     };
+
+    // Under this width the two columns stack in one scrolling column.
+    static constexpr int kLarguraDuasColunas = 1100;
 
     explicit PesagemVeicularScreen(Services services, QWidget* parent = nullptr);
 
@@ -62,25 +75,63 @@ class PesagemVeicularScreen : public QWidget {
     QStringList chavesCameras() const { return m_cameraViews.keys(); }
     QWidget* cameraView(const QString& key) const { return m_cameraViews.value(key); }
     int cameraDestacadaIndice() const;
+    // The two columns side by side (wide) or stacked (narrow).
+    bool duasColunas() const { return m_duasColunas; }
+    QLabel* chipValor(const QString& caption) const { return m_chips.value(caption); }
+    QToolButton* menuButton() const { return m_menu; }
+    QPushButton* materialButton() const { return m_material; }
+    QPushButton* configurarDvrButton() const { return m_configurarDvr; }
+    QWidget* busyOverlay() const { return m_busy; }
+    QFrame* cameraFrame(int slot) const { return m_cameraFrames.value(slot); }
+    QToolButton* capturarFotoButton(int slot) const { return m_capturarFoto.value(slot); }
+    // The large view of one camera, while it is open.
+    QDialog* cameraAmpliada() const;
+    void expandirCamera(PesagemCameraOperacional camera);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void render();
     void renderCameras();
     void renderTimeline();
+    void renderHeader();
     void lerCampos();
-    QLineEdit* campo(const QString& nome, const QString& rotulo, QVBoxLayout* column);
+    void aplicarLargura();
+    void ajustarAlturaCameras();
+    QLineEdit* campo(const QString& nome, const QString& rotulo);
 
     PesagemVeicularController* m_controller = nullptr;
     CameraViewFactory m_cameraFactory;
     QStackedWidget* m_body = nullptr;
+    QStackedWidget* m_colunas = nullptr;
+    QScrollArea* m_leftScroll = nullptr;
+    QScrollArea* m_rightScroll = nullptr;
+    QScrollArea* m_unicaScroll = nullptr;
+    QWidget* m_left = nullptr;
+    QWidget* m_right = nullptr;
+    QVBoxLayout* m_unica = nullptr;
+    QGridLayout* m_identificacao = nullptr;
+    QGridLayout* m_valores = nullptr;
+    QBoxLayout* m_parBotoes = nullptr;
+    QHash<QLineEdit*, QWidget*> m_caixas;
+    QHash<QString, QLabel*> m_chips;
+    QLabel* m_pontoBalanca = nullptr;
+    QToolButton* m_menu = nullptr;
+    QPushButton* m_material = nullptr;
+    QPushButton* m_configurarDvr = nullptr;
+    QWidget* m_gradeCameras = nullptr;
+    QWidget* m_busy = nullptr;
+    QList<QToolButton*> m_capturarFoto;
+    QPointer<QDialog> m_ampliada;
+    bool m_duasColunas = true;
+    bool m_estreito = false;
     QLabel* m_status = nullptr;
     QLabel* m_etapa = nullptr;
     QLabel* m_peso = nullptr;
-    QLabel* m_chips = nullptr;
+    QLabel* m_chipsPeso = nullptr;
     QLabel* m_vazioTitulo = nullptr;
     QLabel* m_diferencaDescarga = nullptr;
     QLineEdit* m_placa = nullptr;

@@ -17,6 +17,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
+#include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -42,11 +45,37 @@ class PickerAspectFrame : public QWidget {
         QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
+        setMinimumHeight(kAlturaMinima);
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return width * 9 / 16; }
     QSize sizeHint() const override { return {320, 180}; }
+
+  protected:
+    // A scrolling list squeezes height-for-width rows to nothing; the height the width asks for
+    // is made the minimum, so the picture keeps its 16:9 inside the card.
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        const int wanted = std::max(kAlturaMinima, heightForWidth(width()));
+        if (minimumHeight() != wanted) setMinimumHeight(wanted);
+    }
+
+  private:
+    static constexpr int kAlturaMinima = 140;
 };
+
+// The empty radio mark of a card not chosen: a ring in the outline colour.
+QPixmap anelVazio(const QColor& color, int size, qreal dpr) {
+    QPixmap pixmap(QSize(size, size) * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QRectF(3, 3, size - 6, size - 6));
+    return pixmap;
+}
 
 QScreen* screenOf(const QWidget* widget) {
     if (widget && widget->screen()) return widget->screen();
@@ -124,9 +153,9 @@ void BalanceiroDvrPerfilCard::applyLook() {
                             .arg(tint.alpha())
                       : QStringLiteral("QFrame#balPickCard { border: 1px solid %1; border-radius: 12px; }")
                             .arg(theme.colors.outlineVariant.name()));
-    m_radio->setPixmap(appIconPixmap(m_selecionado ? AppIcon::checkCircle : AppIcon::removeCircle,
-                                     m_selecionado ? primary : theme.colors.outline, 22,
-                                     devicePixelRatioF()));
+    m_radio->setPixmap(m_selecionado ? appIconPixmap(AppIcon::checkCircle, primary, 22, devicePixelRatioF())
+                                     : balanceiro_dvr_perfil_captura_picker_detail::anelVazio(
+                                           theme.colors.outline, 22, devicePixelRatioF()));
     m_radio->setAccessibleName(m_selecionado ? QStringLiteral("Selecionado")
                                              : QStringLiteral("Não selecionado"));
 }
@@ -242,6 +271,8 @@ BalanceiroDvrPerfilCapturaPickerBody::BalanceiroDvrPerfilCapturaPickerBody(QList
     const int width = larguraConteudo(available.width());
     setFixedWidth(width + 48);
     setMaximumHeight(static_cast<int>(available.height() * 0.85));
+    // Room for two cards with their pictures where the screen allows it, one at the least.
+    scroll->setMinimumHeight(std::clamp(static_cast<int>(available.height() * 0.85) - 170, 260, 540));
 
     connect(m_fechar, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_cancelar, &QPushButton::clicked, this, &QDialog::reject);
