@@ -19,6 +19,7 @@
 #include "presentation/features/auth/view/login_screen_mobile.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
 #include "presentation/features/clients/view/clients_view_factory.h"
+#include "presentation/features/coletas/view/erp_coletas_screen.h"
 #include "presentation/features/dashboard/view/dashboard_screen.h"
 #include "presentation/features/finance/view/finance_resumo_screen.h"
 #include "presentation/features/finance/view/finance_tabs_screen.h"
@@ -237,6 +238,9 @@ void registerAppPages(AppContext& context) {
     // The desk's settings view: the settings hub and the pages its cards open.
     registerSettingsPages(context);
     registerFiscalNfePages(context);
+    // The ERP's entry into collections ("/coletas-erp").
+    RoutePages::setFactory(QStringLiteral("coletas-erp"),
+                           [](const RouteMatch&) -> QWidget* { return new ErpColetasScreen; });
     registerDvrSettingsSections();
     // The desk's "Compra" tab.
     SalesViewFactories::setSectionFactory(

@@ -41,7 +41,8 @@ QCoro::Task<void> ColetasNotesStore::remove(QString id) {
     co_await csd::notesTurns().take();
     const csd::Turns::Held held(csd::notesTurns());
     QList<JsonObject> notes = co_await csd::readList(kKey);
-    notes.removeIf([&](const JsonObject& n) { return csd::idOf(n) == id; });
+    // A note without an id is shown but never matched.
+    notes.removeIf([&](const JsonObject& n) { return n.contains("id") && csd::idOf(n) == id; });
     co_await csd::writeList(kKey, notes);
 }
 
