@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/caixa_payment_wiring.h"
 #include "app/client_score_wiring.h"
+#include "app/coletas_wiring.h"
 #include "app/dvr_settings_wiring.h"
 #include "app/fiscal_nfe_wiring.h"
 #include "app/load_dispatch_wiring.h"
@@ -19,7 +20,6 @@
 #include "presentation/features/auth/view/login_screen_mobile.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
 #include "presentation/features/clients/view/clients_view_factory.h"
-#include "presentation/features/coletas/view/erp_coletas_screen.h"
 #include "presentation/features/dashboard/view/dashboard_screen.h"
 #include "presentation/features/finance/view/finance_resumo_screen.h"
 #include "presentation/features/finance/view/finance_tabs_screen.h"
@@ -238,9 +238,7 @@ void registerAppPages(AppContext& context) {
     // The desk's settings view: the settings hub and the pages its cards open.
     registerSettingsPages(context);
     registerFiscalNfePages(context);
-    // The ERP's entry into collections ("/coletas-erp").
-    RoutePages::setFactory(QStringLiteral("coletas-erp"),
-                           [](const RouteMatch&) -> QWidget* { return new ErpColetasScreen; });
+    registerColetasPages();
     registerDvrSettingsSections();
     // The desk's "Compra" tab.
     SalesViewFactories::setSectionFactory(
