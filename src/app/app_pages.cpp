@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/caixa_payment_wiring.h"
 #include "app/client_score_wiring.h"
+#include "app/coletas_wiring.h"
 #include "app/dvr_settings_wiring.h"
 #include "app/fiscal_nfe_wiring.h"
 #include "app/load_dispatch_wiring.h"
@@ -239,6 +240,7 @@ void registerAppPages(AppContext& context) {
     // The desk's settings view: the settings hub and the pages its cards open.
     registerSettingsPages(context);
     registerFiscalNfePages(context);
+    registerColetasPages();
     registerDvrSettingsSections();
     // The desk's "Compra" tab.
     SalesViewFactories::setSectionFactory(

@@ -83,10 +83,14 @@ QString coveredByScrollBar(const QWidget* w) {
     return {};
 }
 
-// The part of a widget that holds its text (a check box's label, not its box).
+// The part of a widget that holds its text (a check box's label, not its box), as far as it is
+// in view: a parent (a scroll area's viewport above all) clips it. Empty when it is wholly
+// scrolled out of view; it is read once it is scrolled to.
 QRect textArea(const QWidget* root, const QWidget* w) {
     QRect r(w->mapTo(root, QPoint(0, 0)), w->size());
     if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) r.setLeft(r.left() + 24);
+    for (const QWidget* parent = w->parentWidget(); parent && parent != root; parent = parent->parentWidget())
+        r = r.intersected(QRect(parent->mapTo(root, QPoint(0, 0)), parent->size()));
     return r;
 }
 
@@ -126,8 +130,10 @@ QStringList lowContrastTexts(QWidget* root, double minimum) {
         if (!w->isVisibleTo(root) || !w->isEnabled() || w->width() < 4 || w->height() < 4) continue;
         const QString text = d::shownText(w);
         if (text.trimmed().isEmpty()) continue;
+        const QRect area = d::textArea(root, w);
+        if (area.width() < 4 || area.height() < 4) continue;
         QString detail;
-        const double ratio = textContrast(image, d::textArea(root, w), &detail);
+        const double ratio = textContrast(image, area, &detail);
         if (ratio < minimum)
             faults << d::describe(w, text) + QStringLiteral(": ") + detail + QStringLiteral(" reads at ") +
                           QString::number(ratio, 'f', 2) + QStringLiteral(":1");

@@ -128,6 +128,13 @@ QCoro::Task<std::optional<QByteArray>> bytes(http::HttpClient* client, const cha
     co_return out.response->body;
 }
 
+// The body of a write that sends one text: the order number, the correction, the justification.
+Json textBody(const char* key, const QString& value) {
+    Json body = Json::object();
+    body[key] = toStd(value);
+    return body;
+}
+
 Json bodyOf(const JsonObject& value) {
     return value.json().is_object() ? value.json() : Json::object();
 }
@@ -231,10 +238,9 @@ QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::prontidaoPedido(QStr
 }
 
 QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::emitirPedido(QString numeroPedido) {
-    Json body = Json::object();
-    body["numero_pedido"] = toStd(numeroPedido);
-    co_return co_await fnd::objectOrRefusal(
-        &client(), "emitirPedido", fnd::request("POST", QStringLiteral("/api/fiscal/nfe/emitir"), body));
+    co_return co_await fnd::objectOrRefusal(&client(), "emitirPedido",
+                                            fnd::request("POST", QStringLiteral("/api/fiscal/nfe/emitir"),
+                                                         fnd::textBody("numero_pedido", numeroPedido)));
 }
 
 QCoro::Task<QList<JsonObject>> FiscalNfeDataSource::listMockDocs() {
@@ -264,18 +270,16 @@ QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::getDocumento(qint64 
 }
 
 QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::registrarCce(qint64 id, QString correcao) {
-    Json body = Json::object();
-    body["correcao"] = toStd(correcao);
-    co_return co_await fnd::object(&client(), "registrarCce",
-                                   fnd::request("POST", fnd::documento(id, "/cce"), body));
+    co_return co_await fnd::object(
+        &client(), "registrarCce",
+        fnd::request("POST", fnd::documento(id, "/cce"), fnd::textBody("correcao", correcao)));
 }
 
 QCoro::Task<std::optional<JsonObject>> FiscalNfeDataSource::cancelarDocumento(qint64 id,
                                                                               QString justificativa) {
-    Json body = Json::object();
-    body["justificativa"] = toStd(justificativa);
-    co_return co_await fnd::object(&client(), "cancelarDocumento",
-                                   fnd::request("POST", fnd::documento(id, "/cancelar"), body));
+    co_return co_await fnd::object(
+        &client(), "cancelarDocumento",
+        fnd::request("POST", fnd::documento(id, "/cancelar"), fnd::textBody("justificativa", justificativa)));
 }
 
 QCoro::Task<std::optional<QByteArray>> FiscalNfeDataSource::downloadXmlBytes(qint64 id) {

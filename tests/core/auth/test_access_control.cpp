@@ -309,6 +309,8 @@ class AccessControlTest : public QObject {
                                  << "gerente" << false;
         QTest::newRow("no profile") << "<none>"
                                     << "master" << false;
+        QTest::newRow("motorista only counts as a role") << "motorista"
+                                                         << "user" << false;
     }
     void coletasUser() {
         QFETCH(QString, profile);

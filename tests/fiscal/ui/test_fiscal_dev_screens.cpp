@@ -77,6 +77,34 @@ VarkenDialog* openDialog(const QString& name) {
     return nullptr;
 }
 
+void applyLook(const QString& look) {
+    applyAppTheme(*qApp,
+                  AppTheme::resolve(ThemeSettings{}, look == QLatin1String("dark") ? ThemeBrightness::dark
+                                                                                   : ThemeBrightness::light));
+}
+
+// Grabs the screen under its name and look, and names every text that reads badly or is cut.
+void expectReadsWell(QWidget* screen, const QString& name, const QString& look) {
+    // A card shown by the last answer gets its height at the next layout pass.
+    test::waitFor([screen] { return test::cutLabels(screen).isEmpty(); });
+    test::grabToPng(screen, name + QLatin1Char('_') + look);
+    QStringList faults =
+        test::lowContrastTexts(screen) + test::cutLabels(screen) + test::unreachableButtons(screen);
+    faults.removeDuplicates();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// Lets the requests still on their way (a reload after the last step) be answered before the
+// screen's data source and the fake server go; declared after them, it ends first.
+struct DrainIo {
+    DrainIo() = default;
+    DrainIo(const DrainIo&) = delete;
+    DrainIo& operator=(const DrainIo&) = delete;
+    ~DrainIo() {
+        test::waitFor([] { return PendingIo::count() == 0; });
+    }
+};
+
 }  // namespace fiscal_dev_screens_test_detail
 
 namespace fdt = fiscal_dev_screens_test_detail;
@@ -86,6 +114,96 @@ class FiscalDevScreensTest : public QObject {
   private Q_SLOTS:
     void cleanup() {
         QVERIFY(test::waitFor([] { return PendingIo::count() == 0; }));
+    }
+
+    // Every screen of the module in both looks at 1366x768, filled from the fake service.
+    void screensReadWell_data() {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void screensReadWell() {
+        QFETCH(QString, look);
+        test::ScopedAppLook scoped;
+        fdt::applyLook(look);
+        test::DataSourceFixture fx;
+        fx.signIn();
+        FiscalNfeDataSource fiscal(fx.server.baseUrl());
+        fdt::DrainIo drain;
+        fx.server.onJson("GET", "/api/fiscal/status", 200, R"({"ok":true,"mock":true})");
+        fx.server.onJson("GET", "/api/fiscal/emitente", 503, "");
+        fx.server.onJson(
+            "GET", "/api/fiscal/ms/documentos", 200,
+            fdt::js("{'items':[{'id':42,'numero':15,'serie':1,'status':'autorizado','external_pedido_id':"
+                    "'900','chave_acesso':'41240312345678000199550010000000151000000150','mock':true},"
+                    "{'id':43,'numero':16,'serie':1,'status':'cancelado'},{'id':44,'status':'rejeitado'}]}"));
+        fx.server.onJson(
+            "GET", "/api/fiscal/ms/documentos/42", 200,
+            fdt::js("{'documento':{'status':'autorizado','chave_acesso':'4124','protocolo_sefaz':'141',"
+                    "'external_pedido_id':'900','x_motivo':'Autorizado o uso'},'eventos':[{'tipo_evento':"
+                    "'autorizacao','c_stat':'100','x_motivo':'ok','created_at':'2024-03-05'}]}"));
+        fx.server.onJson(
+            "GET", "/api/fiscal/nfe/mock", 200,
+            fdt::js("{'items':[{'status':'autorizado','numero_pedido':123,'chave_acesso':'4124'}]}"));
+        fx.server.onJson(
+            "POST", "/api/fiscal/nfe/mock/emitir", 200,
+            fdt::js("{'documento':{'status':'autorizado','chave_acesso':'4124','protocolo':'9'}}"));
+        fx.server.onJson("GET", "/api/fiscal/ms/health", 200, R"({"ok":true,"sefaz":false,"port":5052})");
+        fx.server.onJson("GET", "/api/fiscal/ms/numeracao", 200,
+                         R"({"items":[{"serie":1,"ultimo_numero":15,"ambiente":2}]})");
+        fx.server.onJson("GET", "/api/fiscal/ms/certificados", 200,
+                         R"({"items":[{"id":1,"subject_cn":"SUCATA BOA LTDA","ativo":true}]})");
+        fx.server.onJson("GET", "/api/fiscal/ms/requisicoes", 200,
+                         R"({"items":[{"id":77,"status":"concluido","documento_id":42}]})");
+
+        FiscalNfeHubScreen::Services services;
+        services.dataSource = &fiscal;
+        services.nfeModuleEnabled = [] { return true; };
+        services.currentUser = [] { return fdt::account(QStringLiteral("gerente")); };
+        FiscalNfeHubScreen hub(services);
+        hub.resize(1366, 768);
+        hub.show();
+        QVERIFY(test::waitFor([&] { return hub.statusLabel()->text().startsWith(u"API fiscal DEV"); }));
+        fdt::expectReadsWell(&hub, QStringLiteral("fiscal_hub"), look);
+        if (QTest::currentTestFailed()) return;
+        hub.hide();
+
+        FiscalDocumentosScreen docs(
+            fiscal, [] { return true; }, [] {});
+        docs.resize(1366, 768);
+        docs.show();
+        QVERIFY(test::waitFor([&] { return !docs.controller().state().carregando; }));
+        fdt::expectReadsWell(&docs, QStringLiteral("fiscal_documentos"), look);
+        if (QTest::currentTestFailed()) return;
+        docs.hide();
+
+        FiscalDocumentoDetailScreen detail(
+            fiscal, 42, [] { return true; }, [] {});
+        detail.resize(1366, 768);
+        detail.show();
+        QVERIFY(test::waitFor([&] { return !detail.controller().state().carregando; }));
+        fdt::expectReadsWell(&detail, QStringLiteral("fiscal_documento_detalhe"), look);
+        if (QTest::currentTestFailed()) return;
+        detail.hide();
+
+        FiscalMockEmissaoScreen mock(fiscal, [] {});
+        mock.resize(1366, 768);
+        mock.show();
+        test::typeText(mock.orderField(), QStringLiteral("123"));
+        test::click(mock.issueButton());
+        QVERIFY(test::waitFor(
+            [&] { return mock.resultCard()->isVisible() && !mock.controller().state().ocupado; }));
+        fdt::expectReadsWell(&mock, QStringLiteral("fiscal_mock"), look);
+        if (QTest::currentTestFailed()) return;
+        mock.hide();
+
+        test::FakeFilePicker picker;
+        FiscalMsDevScreen ms(fiscal, &picker, [] {});
+        ms.resize(1366, 768);
+        ms.show();
+        QVERIFY(test::waitFor([&] { return !ms.controller().state().carregando; }));
+        fdt::expectReadsWell(&ms, QStringLiteral("fiscal_ms_dev"), look);
+        if (QTest::currentTestFailed()) return;
     }
 
     void hubStatusLine_data() {
@@ -111,6 +229,7 @@ class FiscalDevScreensTest : public QObject {
         test::DataSourceFixture fx;
         fx.signIn();
         FiscalNfeDataSource fiscal(fx.server.baseUrl());
+        fdt::DrainIo drain;
         FiscalNfeHubScreen::Services services;
         services.dataSource = &fiscal;
         services.nfeModuleEnabled = [] { return false; };
@@ -137,6 +256,7 @@ class FiscalDevScreensTest : public QObject {
         test::DataSourceFixture fx;
         fx.signIn();
         FiscalNfeDataSource fiscal(fx.server.baseUrl());
+        fdt::DrainIo drain;
         fx.server.onJson("GET", "/api/fiscal/status", 500, "{}");
         fx.server.onJson("GET", "/api/fiscal/emitente", 503, "");
         fx.server.onJson("GET", "/api/fiscal/naturezas", 200, R"({"items":[]})");
@@ -162,17 +282,18 @@ class FiscalDevScreensTest : public QObject {
         if (may) {
             QVERIFY(test::waitFor(
                 [&] { return !fx.server.requestsTo("GET", "/api/fiscal/naturezas").isEmpty(); }));
+            // The page's list is answered before the page and the server go.
+            QVERIFY(test::waitFor([] { return PendingIo::count() == 0; }));
             hub.openPage()->reject();
         }
     }
 
     void documentStatusColoursAndButtons() {
-        const QPalette palette = qApp->palette();
-        QCOMPARE(fiscalStatusColor(QStringLiteral("autorizado"), palette), QColor(0x38, 0x8E, 0x3C));
-        QCOMPARE(fiscalStatusColor(QStringLiteral("cancelado"), palette), QColor(0xEF, 0x6C, 0x00));
-        QCOMPARE(fiscalStatusColor(QStringLiteral("rejeitado"), palette), VarkenDialog::errorColor());
-        QCOMPARE(fiscalStatusColor(QStringLiteral("Autorizado"), palette),
-                 palette.color(QPalette::WindowText));
+        const AppColorScheme colors = AppTheme::resolve(ThemeSettings{}, ThemeBrightness::dark).colors;
+        QCOMPARE(fiscalStatusColor(QStringLiteral("autorizado"), colors), QColor(0x38, 0x8E, 0x3C));
+        QCOMPARE(fiscalStatusColor(QStringLiteral("cancelado"), colors), QColor(0xEF, 0x6C, 0x00));
+        QCOMPARE(fiscalStatusColor(QStringLiteral("rejeitado"), colors), colors.error);
+        QCOMPARE(fiscalStatusColor(QStringLiteral("Autorizado"), colors), colors.onSurfaceVariant);
         const JsonObject autorizado = JsonObject::parse(R"({"status":"autorizado"})");
         QVERIFY(FiscalDocumentoDetailController::podeCorrigir(autorizado, true));
         QVERIFY(!FiscalDocumentoDetailController::podeCorrigir(autorizado, false));
@@ -197,6 +318,7 @@ class FiscalDevScreensTest : public QObject {
         test::DataSourceFixture fx;
         fx.signIn();
         FiscalNfeDataSource fiscal(fx.server.baseUrl());
+        fdt::DrainIo drain;
         fdt::SavingPicker picker;
         FilePicker::setInstance(&picker);
         fx.server.onJson(
@@ -293,6 +415,7 @@ class FiscalDevScreensTest : public QObject {
         test::DataSourceFixture fx;
         fx.signIn();
         FiscalNfeDataSource fiscal(fx.server.baseUrl());
+        fdt::DrainIo drain;
         fx.server.onJson("GET", "/api/fiscal/ms/documentos/5", 200,
                          R"({"documento":{"status":"autorizado"}})");
         FiscalDocumentoDetailScreen detail(
@@ -310,6 +433,7 @@ class FiscalDevScreensTest : public QObject {
         test::DataSourceFixture fx;
         fx.signIn();
         FiscalNfeDataSource fiscal(fx.server.baseUrl());
+        fdt::DrainIo drain;
         fx.server.onJson("POST", "/api/fiscal/nfe/mock/emitir", 200,
                          fdt::js("{'documento':{'status':'rejeitado','x_motivo':'Rejeicao simulada'}}"));
         fx.server.onJson(
@@ -349,6 +473,7 @@ class FiscalDevScreensTest : public QObject {
         test::DataSourceFixture fx;
         fx.signIn();
         FiscalNfeDataSource fiscal(fx.server.baseUrl());
+        fdt::DrainIo drain;
         fx.server.onJson("GET", "/api/fiscal/ms/health", 200,
                          R"({"ok":true,"sefaz":false,"mock":true,"port":5052})");
         fx.server.onJson("GET", "/api/fiscal/ms/*", 200, R"({"items":[]})");
@@ -413,6 +538,7 @@ class FiscalDevScreensTest : public QObject {
         test::DataSourceFixture fx;
         fx.signIn();
         FiscalNfeDataSource fiscal(fx.server.baseUrl());
+        fdt::DrainIo drain;
         fx.server.onJson("GET", "/api/fiscal/ms/health", 200, R"({"ok":true})");
         fx.server.onJson("GET", "/api/fiscal/ms/*", 200, R"({"items":[]})");
         fx.server.onJson("POST", "/api/fiscal/ms/requisicoes", 201,
@@ -446,6 +572,8 @@ class FiscalDevScreensTest : public QObject {
         test::DataSourceFixture fx;
         fx.signIn();
         FiscalNfeDataSource fiscal(fx.server.baseUrl());
+        fdt::DrainIo drain;
+        fx.server.onJson("GET", "/api/fiscal/ms/health", 503, QByteArray());
         fx.server.onJson("GET", "/api/fiscal/ms/*", 200, R"({"items":[]})");
         fx.server.onJson("POST", "/api/fiscal/ms/requisicoes", 500, R"({"message":"fila fora"})");
         test::FakeFilePicker picker;

@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -60,20 +62,36 @@ QStringList column(QTableView* view, int col) {
     return out;
 }
 
-// Opens the tool button's menu with a real click and picks the entry `steps` down with the keys.
-void pickFromMenu(QToolButton* button, int steps) {
-    QTimer::singleShot(0, [steps] {
-        QWidget* popup = QApplication::activePopupWidget();
-        if (!popup) return;
-        for (int i = 0; i < steps; ++i) QTest::keyClick(popup, Qt::Key_Down);
-        QTest::keyClick(popup, Qt::Key_Return);
+// Opens the tool button's menu with a real click and walks down it with the keys to the entry
+// named `entry`, then picks it with Return. The menu runs its own loop, so the keys are sent
+// from a timer once it is up.
+void pickFromMenu(QToolButton* button, const QString& entry) {
+    auto* timer = new QTimer(button);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, entry] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        for (int i = 0; i < menu->actions().size() + 1; ++i) {
+            if (menu->activeAction() && menu->activeAction()->text() == entry) break;
+            QTest::keyClick(menu, Qt::Key_Down);
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
     });
+    timer->start();
     test::click(button);
 }
 
+// Contrast and whole labels, read at the top of each form and again scrolled to its end.
 void expectLooksRight(QWidget* root) {
-    QCOMPARE(test::lowContrastTexts(root), QStringList());
-    QCOMPARE(test::cutLabels(root), QStringList());
+    QStringList faults = test::lowContrastTexts(root) + test::cutLabels(root);
+    const QList<QScrollArea*> areas = root->findChildren<QScrollArea*>();
+    for (QScrollArea* area : areas) area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    faults += test::lowContrastTexts(root);
+    for (QScrollArea* area : areas) area->verticalScrollBar()->setValue(0);
+    faults.removeDuplicates();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 }  // namespace fiscal_screens_test_detail
@@ -150,6 +168,7 @@ class FiscalScreensTest : public QObject {
         QCOMPARE(fx.server.requestsTo("PUT", "/api/fiscal/emitente").size(), 1);
         QVERIFY(screen.saveButton()->isEnabled());
         test::grabToPng(&screen, QStringLiteral("fiscal_emitente_falha_") + look);
+        fst::expectLooksRight(&screen);
     }
 
     void issuerWithoutTheMigrationSaysSo() {
@@ -245,6 +264,7 @@ class FiscalScreensTest : public QObject {
         QVERIFY(form->saveButton()->isEnabled());
         QCOMPARE(form->field(QStringLiteral("cfop"))->text(), QStringLiteral("5101"));
         test::grabToPng(screen.openForm(), QStringLiteral("fiscal_natureza_falha_") + look);
+        fst::expectLooksRight(form);
         fx.server.onJson("PUT", "/api/fiscal/naturezas/7", 200, R"({"item":{"id":7}})");
         test::click(form->saveButton());
         QVERIFY(test::waitFor([&] { return !screen.openForm() && !screen.controller().state().carregando; }));
@@ -300,7 +320,7 @@ class FiscalScreensTest : public QObject {
         test::grabToPng(&screen, QStringLiteral("fiscal_materiais_") + look);
         fst::expectLooksRight(&screen);
 
-        fst::pickFromMenu(screen.filterButton(), 1);
+        fst::pickFromMenu(screen.filterButton(), QStringLiteral("Pendentes"));
         QVERIFY(test::waitFor([&] { return screen.filterButton()->text() == QStringLiteral("Pendentes"); }));
         QCOMPARE(fst::column(screen.list(), 0),
                  QStringList({QStringLiteral("Cobre mel"), QStringLiteral("Latão")}));
@@ -313,6 +333,9 @@ class FiscalScreensTest : public QObject {
         QCOMPARE(screen.editDialog()->titleLabel()->text(), QStringLiteral("Cobre mel"));
         QCOMPARE(fields.perfil->currentText(), QStringLiteral("(nenhum)"));
         QCOMPARE(fields.perfil->count(), 2);  // the inactive profile is not offered
+        // The choice sits in the form, under the fields, not over them.
+        QVERIFY(fields.perfil->mapTo(screen.editDialog(), QPoint()).y() >
+                fields.unidadeFiscal->mapTo(screen.editDialog(), QPoint()).y());
         test::typeText(fields.ncm, QStringLiteral("74040000"));
         fields.perfil->setFocus();
         QTest::keyClick(fields.perfil, Qt::Key_Down);
@@ -340,11 +363,12 @@ class FiscalScreensTest : public QObject {
         QCOMPARE(screen.editFields().erro->text(),
                  QStringLiteral("Material sem identificador: não é possível salvar."));
         QVERIFY(screen.editFields().erro->isVisible());
+        fst::expectLooksRight(screen.editDialog());
         test::click(screen.editDialog()->actionButton(QStringLiteral("Cancelar")));
         QVERIFY(test::waitFor([&] { return !screen.editDialog(); }));
 
         // Ferro misto under "Configurados", its profile given as a digit string; a declined code.
-        fst::pickFromMenu(screen.filterButton(), 2);
+        fst::pickFromMenu(screen.filterButton(), QStringLiteral("Configurados"));
         QVERIFY(
             test::waitFor([&] { return screen.filterButton()->text() == QStringLiteral("Configurados"); }));
         QCOMPARE(fst::column(screen.list(), 0),

@@ -4,6 +4,7 @@
 #include "core/async/guarded_spawn.h"
 #include "core/auth/access_control.h"
 #include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "core/ui/varken_feedback.h"
 #include "platform/file_picker.h"
@@ -118,7 +119,8 @@ FiscalMockEmissaoScreen::FiscalMockEmissaoScreen(FiscalNfeDataSource& dataSource
     m_reject = new QCheckBox(QStringLiteral("Simular rejeicao"), body);
     m_reject->setObjectName(QStringLiteral("fiscalMockRejeicao"));
     m_reject->setProperty("vkSwitch", true);
-    column->addWidget(m_reject);
+    // As wide as its text: a click beside the words would otherwise land on a dead stretch.
+    column->addWidget(m_reject, 0, Qt::AlignLeft);
     m_issue = new QPushButton(QStringLiteral("Emitir mock"), body);
     m_issue->setObjectName(QStringLiteral("fiscalMockEmitir"));
     m_issue->setProperty("vkButton", QStringLiteral("filled"));
@@ -362,7 +364,7 @@ FiscalNfeHubScreen::FiscalNfeHubScreen(Services services, QWidget* parent)
     lines->addWidget(
         fdsc::textLine(QStringLiteral("Producao (:5050) nao expoe este modulo ate autorizacao explicita."),
                        card, "bodySmall"));
-    m_warning = form_parts::errorLine(QStringLiteral("fiscalHubAviso"), VarkenDialog::errorColor(), card);
+    m_warning = form_parts::errorLine(QStringLiteral("fiscalHubAviso"), themeOf(this).colors.error, card);
     m_warning->setWordWrap(true);
     lines->addWidget(m_warning);
     column->addWidget(card);

@@ -2,6 +2,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/models/record_list_model.h"
+#include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/fiscal/controller/fiscal_documentos_controller.h"
 #include "presentation/features/fiscal/data/fiscal_form_readers.h"
@@ -25,18 +26,18 @@
 
 namespace vk {
 
-QColor fiscalStatusColor(const QString& status, const QPalette& palette) {
+QColor fiscalStatusColor(const QString& status, const AppColorScheme& colors) {
     switch (FiscalDocumentosController::tom(status)) {
         case FiscalStatusTom::autorizado:
             return QColor(0x38, 0x8E, 0x3C);
         case FiscalStatusTom::cancelado:
             return QColor(0xEF, 0x6C, 0x00);
         case FiscalStatusTom::rejeitado:
-            return VarkenDialog::errorColor();
+            return colors.error;
         case FiscalStatusTom::outro:
             break;
     }
-    return palette.color(QPalette::WindowText);
+    return colors.onSurfaceVariant.isValid() ? colors.onSurfaceVariant : colors.onSurface;
 }
 
 namespace fiscal_documentos_screen_detail {
@@ -277,9 +278,9 @@ FiscalDocumentosScreen::FiscalDocumentosScreen(FiscalNfeDataSource& dataSource,
         return FiscalDocumentosController::subtitulo(d).replace(QLatin1Char('\n'), QStringLiteral(" · "));
     }));
     Column status = Column::text(QStringLiteral("Status"), &FiscalDocumentosController::status);
-    const QPalette palette = this->palette();
-    status.foreground = [palette](const JsonObject& d) {
-        return fiscalStatusColor(FiscalDocumentosController::status(d), palette);
+    const AppColorScheme colors = themeOf(this).colors;
+    status.foreground = [colors](const JsonObject& d) {
+        return fiscalStatusColor(FiscalDocumentosController::status(d), colors);
     };
     columns.push_back(std::move(status));
     columns.push_back(Column::text(QStringLiteral(""), [](const JsonObject& d) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/json_object.h"
+#include "core/theme/material_scheme.h"
 
 #include <QColor>
 #include <QPointer>
@@ -27,9 +28,9 @@ class FiscalNfeDataSource;
 template <class T>
 class RecordListModel;
 
-// The status colour: green for "autorizado", orange for "cancelado", the error colour for
-// "rejeitado", the muted text colour for anything else (the exact lower-case words only).
-QColor fiscalStatusColor(const QString& status, const QPalette& palette);
+// The status colour: green for "autorizado", orange for "cancelado", the look's error colour for
+// "rejeitado", its muted text colour for anything else (the exact lower-case words only).
+QColor fiscalStatusColor(const QString& status, const AppColorScheme& colors);
 
 // One issued document: status, key, protocol, order and reason, "DANFE PDF" and "XML", and
 // for an authorised document and a master or manager user "Cancelar" and "CC-e", then its

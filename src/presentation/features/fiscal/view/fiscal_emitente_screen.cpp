@@ -1,5 +1,6 @@
 #include "presentation/features/fiscal/view/fiscal_emitente_screen.h"
 
+#include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "core/ui/varken_feedback.h"
 #include "presentation/features/fiscal/controller/fiscal_emitente_controller.h"
@@ -70,7 +71,7 @@ FiscalEmitenteScreen::FiscalEmitenteScreen(FiscalNfeDataSource& dataSource, std:
     for (int c = 0; c < kColumns; ++c) grid->setColumnStretch(c, 1);
 
     m_message =
-        form_parts::errorLine(QStringLiteral("fiscalEmitenteMensagem"), VarkenDialog::errorColor(), body);
+        form_parts::errorLine(QStringLiteral("fiscalEmitenteMensagem"), themeOf(this).colors.error, body);
     m_message->setWordWrap(true);
     int row = 0;
     grid->addWidget(m_message, row++, 0, 1, kColumns);

@@ -4,6 +4,7 @@
 #include "core/models/record_filter_proxy.h"
 #include "core/models/record_list_model.h"
 #include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "core/ui/varken_feedback.h"
 #include "presentation/features/fiscal/controller/fiscal_materiais_controller.h"
@@ -180,8 +181,9 @@ QCoro::Task<void> FiscalMateriaisScreen::runEdit(FiscalMaterialLinha linha) {
         if (opcao.id && atual && *opcao.id == *atual)
             fields.perfil->setCurrentIndex(fields.perfil->count() - 1);
     }
+    column->addWidget(fields.perfil);
     fields.erro =
-        form_parts::errorLine(QStringLiteral("fiscalMaterialErro"), VarkenDialog::errorColor(), form);
+        form_parts::errorLine(QStringLiteral("fiscalMaterialErro"), themeOf(this).colors.error, form);
     fields.erro->setWordWrap(true);
     column->addWidget(fields.erro);
 

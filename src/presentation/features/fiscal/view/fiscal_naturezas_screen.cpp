@@ -1,6 +1,7 @@
 #include "presentation/features/fiscal/view/fiscal_naturezas_screen.h"
 
 #include "core/models/record_list_model.h"
+#include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "core/ui/varken_feedback.h"
 #include "presentation/features/fiscal/controller/fiscal_naturezas_controller.h"
@@ -46,7 +47,7 @@ NaturezaFormPage::NaturezaFormPage(FiscalNfeDataSource& dataSource, std::optiona
     column->setContentsMargins(24, 16, 24, 24);
     column->setSpacing(4);
 
-    m_error = form_parts::errorLine(QStringLiteral("naturezaFormErro"), VarkenDialog::errorColor(), body);
+    m_error = form_parts::errorLine(QStringLiteral("naturezaFormErro"), themeOf(this).colors.error, body);
     m_error->setWordWrap(true);
     column->addWidget(m_error);
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QWidget>
+
+namespace vk {
+
+class ErpColetasController;
+
+// The ERP's entry into collections ("/coletas-erp"): it loads the registered operations, yet
+// shows the under-development page "Coletas registradas" in this build.
+class ErpColetasScreen : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ErpColetasScreen(QWidget* parent = nullptr);
+    ErpColetasController& controller() const { return *m_controller; }
+
+  private:
+    ErpColetasController* m_controller = nullptr;
+};
+
+}  // namespace vk

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/config/device_registration.h"
+#include "core/config/local_app_config_store.h"
+#include "infrastructure/coletas/coletas_remote_data_source.h"
+#include "platform/secure_storage.h"
+#include "support/async.h"
+#include "support/fake_api_server.h"
+#include "support/temp_home.h"
+#include "utils/auth_preferences.h"
+#include "utils/preference_store.h"
+
+#include <QString>
+
+namespace vk::test {
+
+// The collections API on a fake server: a fresh HOME, an in-memory secure store, the stored
+// session as a login leaves it, and a machine id that tests can change.
+struct ColetasTestEnv {
+    ColetasTestEnv() {
+        SecureStorage::setInstance(&storage);
+        LocalAppConfigStore::resetForTests();
+        PreferenceStore::resetForTests();
+        AuthPreferences::resetForTests();
+        DeviceRegistrationStore::resetForTests();
+        ColetasRemoteDataSource::setBaseUrlForTests(server.baseUrl());
+        ColetasRemoteDataSource::setMachineIdSourceForTests([this]() -> QCoro::Task<QString> {
+            if (machineIdFails) throw std::runtime_error("sem registro");
+            co_return machineId;
+        });
+    }
+    ~ColetasTestEnv() {
+        ColetasRemoteDataSource::setBaseUrlForTests(QString());
+        ColetasRemoteDataSource::setMachineIdSourceForTests({});
+        AuthPreferences::resetForTests();
+        DeviceRegistrationStore::resetForTests();
+        PreferenceStore::resetForTests();
+        LocalAppConfigStore::resetForTests();
+        SecureStorage::setInstance(nullptr);
+    }
+    ColetasTestEnv(const ColetasTestEnv&) = delete;
+    ColetasTestEnv& operator=(const ColetasTestEnv&) = delete;
+
+    void signIn(const QString& token = QStringLiteral("tok-9"),
+                const QString& tenant = QStringLiteral("1012")) {
+        if (!token.isEmpty()) await(AuthPreferences::saveSessionToken(token));
+        if (!tenant.isEmpty()) await(AuthPreferences::saveCodigoCliente(tenant));
+    }
+
+    TempHome home;
+    InMemorySecureStorage storage;
+    FakeApiServer server;
+    QString machineId = QStringLiteral("maq-77");
+    bool machineIdFails = false;
+};
+
+}  // namespace vk::test
