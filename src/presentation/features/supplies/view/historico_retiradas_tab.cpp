@@ -111,12 +111,13 @@ QWidget* HistoricoRetiradasTab::buildListArea(QScrollArea** scroll, QLabel** emp
     (*scroll)->setFrameShape(QFrame::NoFrame);
     (*scroll)->viewport()->setAutoFillBackground(false);
     auto* host = new QWidget;
-    host->setAutoFillBackground(false);
     auto* rows = new QVBoxLayout(host);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(8);
     rows->addStretch(1);
     (*scroll)->setWidget(host);
+    // setWidget turns the fill on; the list shows the screen's own background.
+    host->setAutoFillBackground(false);
     grid->addWidget(*scroll, 0, 0);
     *empty = new QLabel(QStringLiteral("Nenhuma retirada encontrada"), area);
     (*empty)->setAlignment(Qt::AlignCenter);
@@ -328,6 +329,8 @@ void HistoricoRetiradasTab::layoutPanel() {
         m_column->setContentsMargins(16, 16, 16, 0);
         m_column->setSpacing(8);
         if (m_panelScroll->widget() != m_panel) m_panelScroll->setWidget(m_panel);
+        // setWidget turns the fill on; the filters show the screen's own background.
+        m_panel->setAutoFillBackground(false);
         m_panelScroll->show();
         m_column->addWidget(m_panelScroll, 1);
         m_column->addWidget(m_handle);
