@@ -229,6 +229,7 @@ void registerAppPages(AppContext& context) {
             services.historicoRetiradas = [app, controller]() -> QWidget* {
                 HistoricoRetiradasTab::Services historico;
                 historico.currentUser = [controller] { return controller->state().user; };
+                historico.imprimirRelatorioEpi = &HistoricoRetiradasTab::imprimirRelatorioEpiDaAba;
                 return new HistoricoRetiradasTab(app->suppliesController(), std::move(historico));
             };
             return new GestaoSuprimentosScreen(std::move(services));

@@ -13,7 +13,9 @@
 #include "presentation/widgets/bottom_sheet.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
+#include "support/fake_print_service.h"
 #include "support/fake_supplies_server.h"
+#include "support/pdf_reader.h"
 #include "support/screen_checks.h"
 #include "support/scripted_confirmation.h"
 #include "support/supplies_screen_fixture.h"
@@ -68,6 +70,7 @@ struct Harness : test::SuppliesScreenFixture {
         services.historicoRetiradas = [this]() -> QWidget* {
             HistoricoRetiradasTab::Services s;
             s.currentUser = usuario(QStringLiteral("gerente"));
+            s.imprimirRelatorioEpi = &HistoricoRetiradasTab::imprimirRelatorioEpiDaAba;
             return new HistoricoRetiradasTab(supplies, s);
         };
     }
@@ -268,6 +271,41 @@ class HistoricoRetiradasTabTest : public QObject {
         test::click(confirm->actionButton(QStringLiteral("Excluir")));
         QVERIFY(test::waitFor([&] { return d::idle(tab) && tab->sheetRows().size() == 4; }));
         QCOMPARE(tab->handle()->pillText(), QStringLiteral("4 retiradas"));
+    }
+
+    // The deliveries to employees shown go to the print dialog, one block per employee with its
+    // signing line; with none shown, a message and nothing printed.
+    void printsTheEpiDeliveriesShown() {
+        namespace d = historico_tab_screen_detail;
+        d::Harness h;
+        test::FakePrintService impressora;
+        GestaoSuprimentosScreen screen(h.services);
+        screen.resize(1366, 768);
+        screen.show();
+        HistoricoRetiradasTab* tab = d::openTab(screen);
+        QVERIFY(tab);
+        auto* botao = tab->findChild<QPushButton*>(QStringLiteral("retiradasImprimirEpi"));
+        QVERIFY(botao && botao->isVisible());
+        test::click(botao);
+        QVERIFY(test::waitFor([&] { return impressora.jobs.size() == 1; }));
+        QCOMPARE(impressora.jobs[0].jobName,
+                 QStringLiteral("relatorio_entrega_epi_10_02_2025_at_12_03_2025.pdf"));
+        const QString texto = test::pdfText(impressora.jobs[0].pdf);
+        QVERIFY2(texto.contains(QStringLiteral("Período: 10/02/2025 até 12/03/2025")), qPrintable(texto));
+        QVERIFY(texto.indexOf(QStringLiteral("João Araújo")) < texto.indexOf(QStringLiteral("Maria")));
+        QCOMPARE(texto.count(QStringLiteral("Luva de raspa")), 3);
+        QVERIFY(!texto.contains(QStringLiteral("Detergente")));
+        QCOMPARE(texto.count(QStringLiteral("Assinatura: ")), 2);
+
+        test::typeText(tab->searchField(), QStringLiteral("detergente"));
+        QVERIFY(
+            test::waitFor([&] { return tab->controller().state().filtradas.size() == 2; }, h.clock.get()));
+        test::click(botao);
+        QVERIFY(test::waitFor([&] {
+            SnackBar* bar = SnackBar::current(tab);
+            return bar && bar->text() == QStringLiteral("Nenhuma entrega de EPI no período/filtro atual");
+        }));
+        QCOMPARE(impressora.jobs.size(), 1);
     }
 
     void looks_data() {

@@ -10,6 +10,7 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/supplies/controller/supplies_controller.h"
+#include "presentation/features/supplies/utils/epi_entregas_report_pdf.h"
 #include "presentation/features/supplies/utils/supplies_helpers.h"
 #include "presentation/features/supplies/view/editar_retirada_dialog.h"
 #include "presentation/features/supplies/view/supplies_compact_card.h"
@@ -672,6 +673,28 @@ void HistoricoRetiradasTab::runPeriodAction(const QString& value) {
         spawn(this, m_controller->load());
     else if (value == QLatin1String("imprimir_epi") && m_services.imprimirRelatorioEpi)
         m_services.imprimirRelatorioEpi(this);
+}
+
+QCoro::Task<void> HistoricoRetiradasTab::imprimirRelatorioEpi() {
+    QPointer<HistoricoRetiradasTab> self(this);
+    const QList<EpiEntregaColaboradorSecao> secoes = coletarEntregasEpi(m_controller->state().filtradas);
+    if (secoes.isEmpty()) {
+        SnackBar::show(this, QStringLiteral("Nenhuma entrega de EPI no período/filtro atual"), 4000);
+        co_return;
+    }
+    const QString periodo = m_controller->periodoRetiradasLabel();
+    bool falhou = false;
+    try {
+        CompanyProfile empresa = co_await CompanyPreferences::getProfile();
+        co_await imprimirRelatorioEntregasEpi(secoes, std::move(empresa), periodo);
+    } catch (...) {
+        falhou = true;
+    }
+    if (falhou && self) SnackBar::show(self, QStringLiteral("Falha ao gerar relatório de EPI"), 4000);
+}
+
+void HistoricoRetiradasTab::imprimirRelatorioEpiDaAba(HistoricoRetiradasTab* tab) {
+    if (tab) spawn(tab, tab->imprimirRelatorioEpi());
 }
 
 }  // namespace vk
