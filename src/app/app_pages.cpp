@@ -10,6 +10,7 @@
 #include "app/produtos_recuperados_wiring.h"
 #include "app/settings_pages_wiring.h"
 #include "core/async/guarded_spawn.h"
+#include "core/auth/access_control.h"
 #include "core/feature_switch.h"
 #include "core/navigation/navigator.h"
 #include "core/routing/pending_order_route_store.h"
@@ -55,6 +56,8 @@
 #include "presentation/routing/route_pages.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/app_shell.h"
+#include "presentation/widgets/quick_epi_delivery_panel.h"
+#include "presentation/widgets/quick_notes_overlay.h"
 #include "services/dvr/balanca_dvr_operacao_sessao.h"
 #include "services/dvr/item_pedido_imagens_pendentes.h"
 
@@ -232,11 +235,21 @@ void registerAppPages(AppContext& context) {
             services.historicoRetiradas = [app, controller]() -> QWidget* {
                 HistoricoRetiradasTab::Services historico;
                 historico.currentUser = [controller] { return controller->state().user; };
+                historico.imprimirRelatorioEpi = &HistoricoRetiradasTab::imprimirRelatorioEpiDaAba;
                 return new HistoricoRetiradasTab(app->suppliesController(), std::move(historico));
             };
             return new GestaoSuprimentosScreen(std::move(services));
         });
     registerProdutosRecuperadosPage(context);
+    // The quick-notes overlay's "EPI" tab, for users who manage supplies.
+    QuickNotesOverlay::setEpiPanelFactory([app, controller](std::function<void()> onInteracao) -> QWidget* {
+        if (!AccessControl::canManageSupplies(controller->state().user)) return nullptr;
+        QuickEpiDeliveryController::Services services;
+        services.supplies = &app->suppliesController();
+        services.currentUser = [controller] { return controller->state().user; };
+        services.onInteracao = std::move(onInteracao);
+        return new QuickEpiDeliveryPanel(std::move(services));
+    });
     // The desk's settings view: the settings hub and the pages its cards open.
     registerSettingsPages(context);
     registerFiscalNfePages(context);

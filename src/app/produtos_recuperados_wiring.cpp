@@ -9,6 +9,7 @@
 #include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
 #include "presentation/features/produtos_recuperados/view/produtos_recuperados_screen.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_catalogo_tab.h"
+#include "presentation/features/produtos_recuperados/view/recuperados_movimentacoes_tab.h"
 #include "presentation/routing/route_pages.h"
 
 namespace vk {
@@ -43,6 +44,12 @@ void registerProdutosRecuperadosPage(AppContext& context) {
         services.catalogoTab = [catalogo](const RecuperadosTabRights& rights,
                                           std::function<void()> reload) -> QWidget* {
             return new CatalogoTab(catalogo, rights, std::move(reload));
+        };
+        MovimentacoesServices historico;
+        historico.produtos = services.produtos;
+        historico.cupom = services.cupom;
+        services.historicoTab = [historico](const RecuperadosTabRights& rights) -> QWidget* {
+            return new MovimentacoesTab(historico, rights);
         };
         return new ProdutosRecuperadosScreen(std::move(services));
     });

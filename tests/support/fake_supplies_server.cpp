@@ -56,6 +56,15 @@ FakeSuppliesServer::FakeSuppliesServer(FakeApiServer& s) : server(s) {
         body["saldo"] = saldos.value(key, 0.0);
         return d::jsonAnswer(200, body);
     });
+    server.on("POST", "/api/supplies/stock/saldos", [this](const RecordedRequest& r) {
+        Json answer = Json::object();
+        answer["saldos"] = Json::object();
+        for (const Json& id : parseJson(r.body).value("item_ids", Json::array())) {
+            const QString key = QString::number(id.get<qint64>());
+            answer["saldos"][key.toStdString()] = saldos.value(key, 0.0);
+        }
+        return d::jsonAnswer(200, answer);
+    });
     server.on("GET", "/api/supplies/stock/movements",
               [this](const RecordedRequest&) { return d::jsonAnswer(200, movimentos); });
     server.on("POST", "/api/supplies/stock/movements", [this](const RecordedRequest& r) {
@@ -66,6 +75,11 @@ FakeSuppliesServer::FakeSuppliesServer(FakeApiServer& s) : server(s) {
             for (const Json& i : itens)
                 if (i.value("id", Json()) == stored.value("item_id", Json()))
                     stored["item_nome"] = i.value("nome", "");
+            // The server joins the employee's name to a delivery, as it lists them.
+            for (const Json& f : funcionarios)
+                if (stored.contains("codigo_funcionario") &&
+                    f.value("codigo", Json()) == stored["codigo_funcionario"])
+                    stored["funcionario_nome"] = f.value("nome", "");
             movimentos.push_back(stored);
         }
         FakeResponse answer = FakeResponse::json(createStatus, "{}");

@@ -33,7 +33,16 @@ void reportFailure(std::exception_ptr error) {
     reportUnhandledError(error);
 }
 
+QuickNotesOverlay::EpiPanelFactory& epiPanelFactory() {
+    static QuickNotesOverlay::EpiPanelFactory factory;
+    return factory;
+}
+
 }  // namespace quick_notes_overlay_detail
+
+void QuickNotesOverlay::setEpiPanelFactory(EpiPanelFactory factory) {
+    quick_notes_overlay_detail::epiPanelFactory() = std::move(factory);
+}
 
 QuickNotesOverlay::QuickNotesOverlay(QWidget* child, QWidget* parent) : QWidget(parent), m_child(child) {
     setObjectName(QStringLiteral("quickNotesOverlay"));
@@ -128,10 +137,16 @@ QuickNotesOverlay::QuickNotesOverlay(QWidget* child, QWidget* parent) : QWidget(
     auto* epi = new QWidget;
     auto* epiColumn = new QVBoxLayout(epi);
     epiColumn->setContentsMargins(0, 0, 0, 0);
-    auto* epiBody = new QLabel(QStringLiteral("Entrega rápida de EPI indisponível nesta versão."));
-    epiBody->setObjectName(QStringLiteral("quickEpiPlaceholder"));
-    epiBody->setWordWrap(true);
-    epiBody->setAlignment(Qt::AlignCenter);
+    QWidget* epiBody = nullptr;
+    if (const QuickNotesOverlay::EpiPanelFactory& factory = quick_notes_overlay_detail::epiPanelFactory())
+        epiBody = factory([this] { m_controller->markInteraction(); });
+    if (!epiBody) {
+        auto* placeholder = new QLabel(QStringLiteral("Entrega rápida de EPI indisponível nesta versão."));
+        placeholder->setObjectName(QStringLiteral("quickEpiPlaceholder"));
+        placeholder->setWordWrap(true);
+        placeholder->setAlignment(Qt::AlignCenter);
+        epiBody = placeholder;
+    }
     epiColumn->addWidget(epiBody, 1);
     auto* closeEpi = new QPushButton(QStringLiteral("Fechar"));
     epiColumn->addWidget(closeEpi, 0, Qt::AlignRight);

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
@@ -21,6 +23,11 @@ class QuickNotesOverlay : public QWidget {
   public:
     explicit QuickNotesOverlay(QWidget* child, QWidget* parent = nullptr);
     ~QuickNotesOverlay() override;
+
+    // Makes the "EPI" tab's content, given what to call on each interaction in it; without a
+    // factory the tab says the quick delivery is not available.
+    using EpiPanelFactory = std::function<QWidget*(std::function<void()> onInteracao)>;
+    static void setEpiPanelFactory(EpiPanelFactory factory);
 
     QuickNotesController& controller() const { return *m_controller; }
     QWidget* child() const { return m_child; }

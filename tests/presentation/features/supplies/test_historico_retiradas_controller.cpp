@@ -249,7 +249,7 @@ class HistoricoRetiradasControllerTest : public QObject {
             << "Entregue a: João" << QStringList{"Crachá: 77", "Obs: troca"};
         QTest::newRow("no origin is consumption")
             << QByteArray(R"({"item_id":12,"usuario_login":"ana","quantidade":2.5})") << "Item #12"
-            << "Qtd 2.5"
+            << "Qtd 2,5"
             << "Consumo • ana"
             << "inventory_2"
             << "Recebido por: ana" << QStringList{};

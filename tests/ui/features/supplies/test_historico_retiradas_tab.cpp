@@ -13,9 +13,12 @@
 #include "presentation/widgets/bottom_sheet.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
+#include "support/fake_print_service.h"
 #include "support/fake_supplies_server.h"
+#include "support/pdf_reader.h"
 #include "support/screen_checks.h"
 #include "support/scripted_confirmation.h"
+#include "support/supplies_screen_fixture.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
@@ -49,15 +52,14 @@ Json withdrawal(qint64 id, qint64 item, const char* nome, const char* origem, co
     return m;
 }
 
-struct Harness {
-    explicit Harness(const QStringList& rights = {QStringLiteral("suprimentos.gerenciar")}) {
-        fx.signIn();
-        PermissionService::setFromLogin(false, rights, true, QStringLiteral("operador"));
-        fx.server.onJson("GET", "/api/supplies/expenses", 200, "[]");
+// Five withdrawals of March 2025 (two categories, two employees, one adjustment) on a clock
+// at 12/03/2025 15:00; the "Histórico de Retiradas" tab for the manager "gerente".
+struct Harness : test::SuppliesScreenFixture {
+    explicit Harness(const QStringList& rights = {QStringLiteral("suprimentos.gerenciar")})
+        : SuppliesScreenFixture(rights, QDateTime(QDate(2025, 3, 12), QTime(15, 0))) {
         srv.categorias = parseJson(R"([{"id":1,"nome":"EPIs"},{"id":2,"nome":"Limpeza"}])");
         srv.itens = Json::array({FakeSuppliesServer::item(7, "Luva de raspa", 1, "par"),
                                  FakeSuppliesServer::item(8, "Detergente", 2, "l")});
-        srv.funcionarios = parseJson(R"([{"codigo":31,"nome":"João Araújo"},{"codigo":33,"nome":"Maria"}])");
         srv.movimentos = Json::array({
             withdrawal(1, 7, "Luva de raspa", "EPI_FUNCIONARIO", "João Araújo", "2025-03-11T09:00:00", 2),
             withdrawal(2, 8, "Detergente", "CONSUMO", nullptr, "2025-03-12T08:00:00", 1.5),
@@ -65,36 +67,17 @@ struct Harness {
             withdrawal(4, 8, "Detergente", "AJUSTE", nullptr, "2025-03-01T10:00:00", 3),
             withdrawal(5, 7, "Luva de raspa", "EPI_FUNCIONARIO", "João Araújo", "2025-03-05T11:00:00", 1),
         });
-        services.supplies = &supplies;
         services.historicoRetiradas = [this]() -> QWidget* {
             HistoricoRetiradasTab::Services s;
-            s.currentUser = [] {
-                UserAccount user;
-                user.usuarioLogin = QStringLiteral("gerente");
-                user.privilegio = QStringLiteral("operador");
-                return std::optional<UserAccount>(user);
-            };
+            s.currentUser = usuario(QStringLiteral("gerente"));
+            s.imprimirRelatorioEpi = &HistoricoRetiradasTab::imprimirRelatorioEpiDaAba;
             return new HistoricoRetiradasTab(supplies, s);
         };
     }
-    ~Harness() { PermissionService::clear(); }
-    test::FakeClock clock{QDateTime(QDate(2025, 3, 12), QTime(15, 0))};
-    test::DataSourceFixture fx;
-    FakeSuppliesServer srv{fx.server};
-    SuppliesController supplies{*fx.dataSource};
-    GestaoSuprimentosScreen::Services services;
 };
 
 HistoricoRetiradasTab* openTab(GestaoSuprimentosScreen& screen) {
-    QTabBar* bar = screen.tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(2).center());
-    HistoricoRetiradasTab* tab = nullptr;
-    if (!test::waitFor([&] {
-            tab = qobject_cast<HistoricoRetiradasTab*>(screen.currentPage());
-            return tab && !tab->controller().state().loading;
-        }))
-        return nullptr;
-    return tab;
+    return test::SuppliesScreenFixture::openTab<HistoricoRetiradasTab>(screen, 2);
 }
 
 bool idle(HistoricoRetiradasTab* tab) {
@@ -151,7 +134,7 @@ class HistoricoRetiradasTabTest : public QObject {
         QVERIFY(tab);
         QCOMPARE(tab->periodLabel()->text(), QStringLiteral("Retiradas de 10/02/2025 até 12/03/2025"));
         QCOMPARE(d::titles(tab->rows()),
-                 (QStringList{"Detergente|Qtd 1.5", "Luva de raspa|Qtd 2", "Luva de raspa|Qtd 1",
+                 (QStringList{"Detergente|Qtd 1,5", "Luva de raspa|Qtd 2", "Luva de raspa|Qtd 1",
                               "Luva de raspa|Qtd 1", "Detergente|Qtd 3"}));
         QCOMPARE(d::counts(tab), (QStringList{"5", "1", "3"}));
         QCOMPARE(tab->rows()[1]->subtitleLabel()->toolTip(),
@@ -188,7 +171,8 @@ class HistoricoRetiradasTabTest : public QObject {
         QCOMPARE(edit->funcionarioCombo()->currentText(), QStringLiteral("João Araújo"));
         QCOMPARE(edit->quantidadeField()->text(), QStringLiteral("2"));
         QCOMPARE(test::cutLabels(edit), QStringList{});
-        test::grabToPng(edit, QStringLiteral("supplies_editar_retirada_light"));
+        QCOMPARE(test::fieldsOutside(edit), QStringList{});
+        test::grabToPng(edit, QStringLiteral("supplies_editar_retirada"));
         test::replaceText(edit->quantidadeField(), QStringLiteral("1,5"));
         test::click(edit->salvarButton());
         QVERIFY(test::waitFor([&] {
@@ -204,7 +188,7 @@ class HistoricoRetiradasTabTest : public QObject {
         QCOMPARE(granted.context->asked, 1);
         QCOMPARE(SnackBar::current(tab)->text(), QStringLiteral("Retirada atualizada"));
         // The filters stay across the reload.
-        QCOMPARE(d::titles(tab->rows()), (QStringList{"Luva de raspa|Qtd 1.5", "Luva de raspa|Qtd 1"}));
+        QCOMPARE(d::titles(tab->rows()), (QStringList{"Luva de raspa|Qtd 1,5", "Luva de raspa|Qtd 1"}));
 
         // Delete the other one.
         test::click(tab->rows()[1]->detailsButton());
@@ -289,6 +273,41 @@ class HistoricoRetiradasTabTest : public QObject {
         QCOMPARE(tab->handle()->pillText(), QStringLiteral("4 retiradas"));
     }
 
+    // The deliveries to employees shown go to the print dialog, one block per employee with its
+    // signing line; with none shown, a message and nothing printed.
+    void printsTheEpiDeliveriesShown() {
+        namespace d = historico_tab_screen_detail;
+        d::Harness h;
+        test::FakePrintService impressora;
+        GestaoSuprimentosScreen screen(h.services);
+        screen.resize(1366, 768);
+        screen.show();
+        HistoricoRetiradasTab* tab = d::openTab(screen);
+        QVERIFY(tab);
+        auto* botao = tab->findChild<QPushButton*>(QStringLiteral("retiradasImprimirEpi"));
+        QVERIFY(botao && botao->isVisible());
+        test::click(botao);
+        QVERIFY(test::waitFor([&] { return impressora.jobs.size() == 1; }));
+        QCOMPARE(impressora.jobs[0].jobName,
+                 QStringLiteral("relatorio_entrega_epi_10_02_2025_at_12_03_2025.pdf"));
+        const QString texto = test::pdfText(impressora.jobs[0].pdf);
+        QVERIFY2(texto.contains(QStringLiteral("Período: 10/02/2025 até 12/03/2025")), qPrintable(texto));
+        QVERIFY(texto.indexOf(QStringLiteral("João Araújo")) < texto.indexOf(QStringLiteral("Maria")));
+        QCOMPARE(texto.count(QStringLiteral("Luva de raspa")), 3);
+        QVERIFY(!texto.contains(QStringLiteral("Detergente")));
+        QCOMPARE(texto.count(QStringLiteral("Assinatura: ")), 2);
+
+        test::typeText(tab->searchField(), QStringLiteral("detergente"));
+        QVERIFY(
+            test::waitFor([&] { return tab->controller().state().filtradas.size() == 2; }, h.clock.get()));
+        test::click(botao);
+        QVERIFY(test::waitFor([&] {
+            SnackBar* bar = SnackBar::current(tab);
+            return bar && bar->text() == QStringLiteral("Nenhuma entrega de EPI no período/filtro atual");
+        }));
+        QCOMPARE(impressora.jobs.size(), 1);
+    }
+
     void looks_data() {
         QTest::addColumn<QString>("look");
         QTest::newRow("light") << "light";
@@ -298,6 +317,7 @@ class HistoricoRetiradasTabTest : public QObject {
         namespace d = historico_tab_screen_detail;
         QFETCH(QString, look);
         test::ScopedAppLook scoped;
+        test::ScopedConfirmation granted(true);
         applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, look == QLatin1String("dark")
                                                                     ? ThemeBrightness::dark
                                                                     : ThemeBrightness::light));
@@ -315,6 +335,17 @@ class HistoricoRetiradasTabTest : public QObject {
         test::grabToPng(details, QStringLiteral("supplies_retirada_detalhes_") + look);
         faint = test::lowContrastTexts(details);
         QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QLatin1Char('\n'))));
+        test::click(details->actionButton(QStringLiteral("Editar")));
+        EditarRetiradaDialog* edit = nullptr;
+        QVERIFY(test::waitFor([&] {
+            return (edit = qobject_cast<EditarRetiradaDialog*>(d::shownDialog("Editar retirada"))) != nullptr;
+        }));
+        test::grabToPng(edit, QStringLiteral("supplies_editar_retirada_") + look);
+        faint = test::lowContrastTexts(edit) + test::fieldsOutside(edit) + test::cutLabels(edit);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QLatin1Char('\n'))));
+        test::click(edit->actionButton(QStringLiteral("Cancelar")));
+        QVERIFY(test::waitFor([&] { return !d::shownDialog("Editar retirada") && d::idle(tab); }));
+        QVERIFY(h.fx.server.requestsTo("PUT", "/api/supplies/stock/movements/1").isEmpty());
     }
 
   private:

@@ -12,6 +12,7 @@
 #include "support/data_source_fixture.h"
 #include "support/fake_supplies_server.h"
 #include "support/screen_checks.h"
+#include "support/supplies_screen_fixture.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
@@ -29,49 +30,29 @@ using vk::test::FakeSuppliesServer;
 
 namespace itens_tab_screen_test_detail {
 
-struct Harness {
-    explicit Harness(const QStringList& rights = {QStringLiteral("suprimentos.gerenciar")}) {
-        fx.signIn();
-        PermissionService::setFromLogin(false, rights, true, QStringLiteral("operador"));
-        fx.server.onJson("GET", "/api/supplies/expenses", 200, "[]");
+// The register of these tests: gloves, a big bag of the packaging category and tape that is
+// never moved; the "Itens em estoque" tab for the operator "ana".
+struct Harness : test::SuppliesScreenFixture {
+    explicit Harness(const QStringList& rights = {QStringLiteral("suprimentos.gerenciar")})
+        : SuppliesScreenFixture(rights) {
         srv.categorias = parseJson(R"([{"id":1,"nome":"EPIs"},{"id":2,"nome":"Embalagens e Logística"}])");
         srv.itens = Json::array({FakeSuppliesServer::item(7, "Luva de raspa", 1, "par"),
                                  FakeSuppliesServer::item(8, "Big bag", 2, ""),
                                  FakeSuppliesServer::item(9, "Fita", 3, "m", true)});
-        srv.funcionarios = parseJson(R"([{"codigo":31,"nome":"João Araújo"},{"codigo":33,"nome":"Maria"}])");
         srv.movimentos = Json::array({FakeSuppliesServer::movimento(7, "ENTRADA", 10),
                                       FakeSuppliesServer::movimento(8, "ENTRADA", 6),
                                       FakeSuppliesServer::movimento(8, "SAIDA", 3.5)});
         srv.saldos[QStringLiteral("7")] = 10;
-        services.supplies = &supplies;
         services.itensEstoque = [this]() -> QWidget* {
             ItensTab::Services s;
-            s.currentUser = [] {
-                UserAccount user;
-                user.usuarioLogin = QStringLiteral("ana");
-                user.privilegio = QStringLiteral("operador");
-                return std::optional<UserAccount>(user);
-            };
+            s.currentUser = usuario(QStringLiteral("ana"));
             return new ItensTab(supplies, s);
         };
     }
-    ~Harness() { PermissionService::clear(); }
-    test::DataSourceFixture fx;
-    FakeSuppliesServer srv{fx.server};
-    SuppliesController supplies{*fx.dataSource};
-    GestaoSuprimentosScreen::Services services;
 };
 
 ItensTab* openTab(GestaoSuprimentosScreen& screen) {
-    QTabBar* bar = screen.tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
-    ItensTab* tab = nullptr;
-    if (!test::waitFor([&] {
-            tab = qobject_cast<ItensTab*>(screen.currentPage());
-            return tab && !tab->controller().state().loading;
-        }))
-        return nullptr;
-    return tab;
+    return test::SuppliesScreenFixture::openTab<ItensTab>(screen, 1);
 }
 
 template <class D>
@@ -146,7 +127,7 @@ class ItensTabScreenTest : public QObject {
         QVERIFY(test::waitFor(
             [&] { return (dialog = d::shown<RetirarItemDialog>("retirarItemDialog")) != nullptr; }));
         QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Retirar: Luva de raspa"));
-        QCOMPARE(dialog->saldoLabel()->text(), QStringLiteral("Saldo atual: 10.0"));
+        QCOMPARE(dialog->saldoLabel()->text(), QStringLiteral("Saldo atual: 10"));
         QVERIFY(!dialog->variacaoCombo());
         QCOMPARE(dialog->focusWidget(), static_cast<QWidget*>(dialog->quantidadeField()));
         QVERIFY(!dialog->funcionarioCombo()->isVisibleTo(dialog));
@@ -239,14 +220,14 @@ class ItensTabScreenTest : public QObject {
         RetirarItemDialog* dialog = nullptr;
         QVERIFY(test::waitFor(
             [&] { return (dialog = d::shown<RetirarItemDialog>("retirarItemDialog")) != nullptr; }));
-        QCOMPARE(dialog->saldoLabel()->text(), QStringLiteral("Saldo atual: 4.0"));
+        QCOMPARE(dialog->saldoLabel()->text(), QStringLiteral("Saldo atual: 4"));
         // Another variation: its own balance.
         d::pick(dialog->variacaoCombo(), 1);
-        QVERIFY(test::waitFor(
-            [&] { return dialog->saldoLabel()->text() == QStringLiteral("Saldo atual: 6.0"); }));
+        QVERIFY(
+            test::waitFor([&] { return dialog->saldoLabel()->text() == QStringLiteral("Saldo atual: 6"); }));
         d::pick(dialog->tipoCombo(), 1);
         test::grabToPng(dialog, QStringLiteral("supplies_retirar_dialog_") + look);
-        faint = test::lowContrastTexts(dialog);
+        faint = test::lowContrastTexts(dialog) + test::fieldsOutside(dialog);
         QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QLatin1Char('\n'))));
         QCOMPARE(test::cutLabels(dialog), QStringList{});
         test::click(dialog->actionButton(QStringLiteral("Cancelar")));

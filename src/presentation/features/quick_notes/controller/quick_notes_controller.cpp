@@ -97,6 +97,10 @@ void QuickNotesController::textChanged(const QString& text) {
     rearmAutoCollapse();
 }
 
+void QuickNotesController::markInteraction() {
+    stopAutoCollapse();
+}
+
 void QuickNotesController::focusChanged(bool focused) {
     if (focused)
         stopAutoCollapse();

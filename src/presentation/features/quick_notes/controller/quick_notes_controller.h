@@ -43,6 +43,8 @@ class QuickNotesController : public StateController<QuickNotesState> {
     void selectTab(int tab);
     void textChanged(const QString& text);
     void focusChanged(bool focused);
+    // The user is working in the panel (the EPI form): it must not collapse under them.
+    void markInteraction();
     // The application left the foreground (or the overlay is going): write at once.
     void flushNow();
 

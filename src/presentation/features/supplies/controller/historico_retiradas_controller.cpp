@@ -33,6 +33,19 @@ QList<JsonObject> comInteiro(const QList<JsonObject>& records, const char* key) 
     return out;
 }
 
+// The quantity as received, but a number with the decimal comma a Brazilian reads ("1,5", not
+// "1.5", which reads as fifteen hundred); "-" when it is missing.
+QString quantidadeLegivel(const JsonObject& m) {
+    namespace k = supply_movement;
+    if (!m.contains(k::kQuantidade)) return QStringLiteral("-");
+    const QString texto = suppliesTextOf(m, k::kQuantidade);
+    const Json& registro = m.json();
+    const auto valor = registro.find(k::kQuantidade);
+    if (valor != registro.end() && valor->is_number_float())
+        return QString(texto).replace(QLatin1Char('.'), QLatin1Char(','));
+    return texto;
+}
+
 }  // namespace historico_retiradas_detail
 
 // --- Pure rules ---------------------------------------------------------------------------
@@ -199,8 +212,7 @@ HistoricoRetiradasController::Card HistoricoRetiradasController::card(const Hist
     c.origem = historico_retiradas_detail::origemDe(m);
     c.titulo = m.contains(k::kItemNome) ? suppliesTextOf(m, k::kItemNome)
                                         : QStringLiteral("Item #") + suppliesTextOf(m, k::kItemId);
-    c.valor = QStringLiteral("Qtd ") +
-              (m.contains(k::kQuantidade) ? suppliesTextOf(m, k::kQuantidade) : QStringLiteral("-"));
+    c.valor = QStringLiteral("Qtd ") + historico_retiradas_detail::quantidadeLegivel(m);
     QStringList partes{getTipoLabel(c.origem)};
     const QString destinatario = destinatarioRetirada(m);
     if (!destinatario.isEmpty()) partes << destinatario;
@@ -223,8 +235,7 @@ HistoricoRetiradasController::Detalhes HistoricoRetiradasController::detalhes(
     const QString categoria = categoriaDe(s, m);
     if (!categoria.isEmpty()) d.linhas << QStringLiteral("Categoria: ") + categoria;
     d.linhas << QStringLiteral("Tipo: ") + getTipoLabel(origem);
-    d.linhas << QStringLiteral("Quantidade: ") +
-                    (m.contains(k::kQuantidade) ? suppliesTextOf(m, k::kQuantidade) : QStringLiteral("-"));
+    d.linhas << QStringLiteral("Quantidade: ") + historico_retiradas_detail::quantidadeLegivel(m);
     d.linhas << QStringLiteral("Data: ") + formatarData(m);
     if (m.contains(k::kVariacaoDescricao))
         d.linhas << QStringLiteral("Variação: ") + suppliesTextOf(m, k::kVariacaoDescricao);

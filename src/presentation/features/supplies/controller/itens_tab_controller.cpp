@@ -203,10 +203,9 @@ bool RetirarItemController::canManage() const {
     return itens_tab_detail::userCanManage(m_services.currentUser);
 }
 
+// Written as the list writes balances, with the decimal comma ("4", "2,50"), never "4.0".
 QString RetirarItemController::saldoAtualTexto(double saldo) {
-    QString text = QString::number(saldo, 'f', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.'))) text += QStringLiteral(".0");
-    return QStringLiteral("Saldo atual: ") + text;
+    return QStringLiteral("Saldo atual: ") + formatSuppliesQuantidade(saldo);
 }
 
 QCoro::Task<void> RetirarItemController::abrir() {
@@ -286,7 +285,7 @@ QCoro::Task<RetirarItemController::Resultado> RetirarItemController::confirmar()
         co_return Resultado::semFuncionario;
     }
     if (quantidade > s.saldo && s.tipo != TipoRetirada::ajuste) {
-        Q_EMIT aviso(QStringLiteral("Saldo insuficiente: ") + QString::number(s.saldo, 'f', 2));
+        Q_EMIT aviso(QStringLiteral("Saldo insuficiente: ") + formatSuppliesQuantidade(s.saldo));
         co_return Resultado::saldoInsuficiente;
     }
     SuppliesController* supplies = m_services.supplies;

@@ -67,7 +67,6 @@ QWidget* EditarRetiradaDialog::buildForm() {
     namespace d = editar_retirada_dialog_detail;
     const EditarRetiradaState& s = m_controller->state();
     auto* body = new QWidget;
-    body->setMinimumWidth(380);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);

@@ -10,6 +10,7 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/supplies/controller/supplies_controller.h"
+#include "presentation/features/supplies/utils/epi_entregas_report_pdf.h"
 #include "presentation/features/supplies/utils/supplies_helpers.h"
 #include "presentation/features/supplies/view/editar_retirada_dialog.h"
 #include "presentation/features/supplies/view/supplies_compact_card.h"
@@ -111,12 +112,13 @@ QWidget* HistoricoRetiradasTab::buildListArea(QScrollArea** scroll, QLabel** emp
     (*scroll)->setFrameShape(QFrame::NoFrame);
     (*scroll)->viewport()->setAutoFillBackground(false);
     auto* host = new QWidget;
-    host->setAutoFillBackground(false);
     auto* rows = new QVBoxLayout(host);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(8);
     rows->addStretch(1);
     (*scroll)->setWidget(host);
+    // setWidget turns the fill on; the list shows the screen's own background.
+    host->setAutoFillBackground(false);
     grid->addWidget(*scroll, 0, 0);
     *empty = new QLabel(QStringLiteral("Nenhuma retirada encontrada"), area);
     (*empty)->setAlignment(Qt::AlignCenter);
@@ -328,6 +330,8 @@ void HistoricoRetiradasTab::layoutPanel() {
         m_column->setContentsMargins(16, 16, 16, 0);
         m_column->setSpacing(8);
         if (m_panelScroll->widget() != m_panel) m_panelScroll->setWidget(m_panel);
+        // setWidget turns the fill on; the filters show the screen's own background.
+        m_panel->setAutoFillBackground(false);
         m_panelScroll->show();
         m_column->addWidget(m_panelScroll, 1);
         m_column->addWidget(m_handle);
@@ -669,6 +673,28 @@ void HistoricoRetiradasTab::runPeriodAction(const QString& value) {
         spawn(this, m_controller->load());
     else if (value == QLatin1String("imprimir_epi") && m_services.imprimirRelatorioEpi)
         m_services.imprimirRelatorioEpi(this);
+}
+
+QCoro::Task<void> HistoricoRetiradasTab::imprimirRelatorioEpi() {
+    QPointer<HistoricoRetiradasTab> self(this);
+    const QList<EpiEntregaColaboradorSecao> secoes = coletarEntregasEpi(m_controller->state().filtradas);
+    if (secoes.isEmpty()) {
+        SnackBar::show(this, QStringLiteral("Nenhuma entrega de EPI no período/filtro atual"), 4000);
+        co_return;
+    }
+    const QString periodo = m_controller->periodoRetiradasLabel();
+    bool falhou = false;
+    try {
+        CompanyProfile empresa = co_await CompanyPreferences::getProfile();
+        co_await imprimirRelatorioEntregasEpi(secoes, std::move(empresa), periodo);
+    } catch (...) {
+        falhou = true;
+    }
+    if (falhou && self) SnackBar::show(self, QStringLiteral("Falha ao gerar relatório de EPI"), 4000);
+}
+
+void HistoricoRetiradasTab::imprimirRelatorioEpiDaAba(HistoricoRetiradasTab* tab) {
+    if (tab) spawn(tab, tab->imprimirRelatorioEpi());
 }
 
 }  // namespace vk

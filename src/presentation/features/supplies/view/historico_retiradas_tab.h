@@ -57,6 +57,11 @@ class HistoricoRetiradasTab : public QWidget {
     // The "Selecionar Período" dialog.
     QCoro::Task<void> selecionarPeriodo();
     void runPeriodAction(const QString& value);
+    // "Imprimir entrega de EPI": the deliveries to employees among the withdrawals shown, one
+    // block per employee, to the print dialog; a snack bar when there are none or it fails.
+    QCoro::Task<void> imprimirRelatorioEpi();
+    // The button's action in the application: the report above, bound to the tab's life.
+    static void imprimirRelatorioEpiDaAba(HistoricoRetiradasTab* tab);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -38,12 +38,13 @@ ItensTab::ItensTab(SuppliesController& supplies, Services services, QWidget* par
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto* host = new QWidget;
-    host->setAutoFillBackground(false);
     auto* rows = new QVBoxLayout(host);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(8);
     rows->addStretch(1);
     m_scroll->setWidget(host);
+    // setWidget turns the fill on; the list shows the screen's own background.
+    host->setAutoFillBackground(false);
     area->addWidget(m_scroll, 0, 0);
     m_empty = new QLabel(QStringLiteral("Nenhum item com estoque"), this);
     m_empty->setObjectName(QStringLiteral("itensVazio"));

@@ -63,7 +63,6 @@ QWidget* RetirarItemDialog::buildForm() {
     namespace d = retirar_item_dialog_detail;
     const RetirarItemState& s = m_controller->state();
     auto* body = new QWidget;
-    body->setMinimumWidth(380);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
