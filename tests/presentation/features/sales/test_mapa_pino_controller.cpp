@@ -375,6 +375,23 @@ class MapaPinoControllerTest : public QObject {
         QCOMPARE(f.pedidos(QStringLiteral("/nom/reverse")), 1);
     }
 
+    void anAnswerArrivingAfterThePickerAndItsServicesAreGoneTouchesNothing() {
+        namespace d = mapa_pino_controller_test_detail;
+        d::GeoFake f;
+        f.segurarReverso = true;
+        f.busca.insert(QStringLiteral("Rua A"), "[]");
+        auto c = f.abrir({QStringLiteral("Rua A"), QString(), GeoPonto{-25.4, -49.2}});
+        c->runSearch();
+        c->confirmar();
+        QVERIFY(QTest::qWaitFor([&] { return f.server.heldCount() == 1; }));
+        // The picker and the last owners of its services go while the answers are on their way.
+        c.reset();
+        f.providers.reset();
+        f.geo.reset();
+        f.server.releaseHeld(0);
+        QVERIFY(QTest::qWaitFor([] { return PendingIo::count() == 0; }));
+    }
+
     void viewOnlyIgnoresTapsAndNeverConfirms() {
         namespace d = mapa_pino_controller_test_detail;
         d::GeoFake f;

@@ -7,11 +7,15 @@
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/controller/cacambas_controller.h"
 #include "presentation/features/sales/controller/cacambas_logistica_controller.h"
+#include "presentation/features/sales/utils/mapa_tiles.h"
 #include "presentation/features/sales/view/cacambas_logistica.h"
 #include "presentation/features/sales/view/cacambas_register_dialogs.h"
 #include "presentation/features/sales/view/cacambas_screen.h"
+#include "presentation/features/sales/view/mapa_pino_dialog.h"
 #include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/tile_map_view.h"
 #include "services/geo/public_geo_client.h"
+#include "services/geo/via_cep_lookup.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
@@ -21,11 +25,13 @@
 #include "utils/preference_store.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -161,6 +167,63 @@ D* openDialog(const QString& title = QString()) {
             d && d->isVisible() && (title.isEmpty() || d->windowTitle() == title))
             found = d;
     return found;
+}
+
+// The map's own services on the yard's fake server: street tiles (a plain square, every path
+// kept), the OpenStreetMap search answering one street and the reverse geocoder one address;
+// Photon and the third service find nothing.
+void serveMapServices(Harness& h, CacambasScreen& screen) {
+    h.pointGeo(screen);
+    PublicGeoClient& geo = CacambasLogistica::of(screen, *h.fx.dataSource).geo();
+    test::await(geo.photonBaseUrl().set(h.fx.server.baseUrl() + QStringLiteral("/ph")));
+    test::await(geo.terceiroGeocoderBaseUrl().set(h.fx.server.baseUrl() + QStringLiteral("/mc")));
+    endereco::resetGeocoderCacheForTests();
+    MapaTilesConfig tiles;
+    test::await(tiles.padraoHost().set(h.fx.server.baseUrl()));
+    QImage image(256, 256, QImage::Format_RGB32);
+    image.fill(QColor(0xe8e4d8));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    h.fx.server.on("GET", "/rastertiles/*", [png](const RecordedRequest&) {
+        return FakeResponse{200, png, "image/png"};
+    });
+    h.fx.server.on("GET", "/search", [](const RecordedRequest& r) {
+        const QString q = r.query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
+        if (!q.startsWith(QStringLiteral("Rua Comendador"))) return FakeResponse::json(200, "[]");
+        Json row = Json::object();
+        row["lat"] = "-25.4425";
+        row["lon"] = "-49.2901";
+        row["display_name"] = "Rua Comendador Araújo, Batel, Curitiba, Paraná";
+        row["address"] = Json::object({{"road", "Rua Comendador Araújo"}, {"suburb", "Batel"}});
+        return FakeResponse::json(200, QByteArray::fromStdString(Json::array({row}).dump()));
+    });
+    h.fx.server.on("GET", "/reverse", [](const RecordedRequest&) {
+        Json body = Json::object();
+        body["display_name"] = "Rua Bento Viana, Batel, Curitiba, Paraná, 80240-110";
+        body["address"] = Json::object({{"road", "Rua Bento Viana"},
+                                        {"suburb", "Batel"},
+                                        {"city", "Curitiba"},
+                                        {"state", "Paraná"},
+                                        {"postcode", "80240-110"}});
+        return FakeResponse::json(200, QByteArray::fromStdString(body.dump()));
+    });
+    h.fx.server.onJson("GET", "/ph/api/", 200, "{\"features\": []}");
+    h.fx.server.onJson("GET", "/mc/search", 200, "[]");
+}
+
+int requestsUnder(const test::FakeApiServer& server, const QString& prefix) {
+    int n = 0;
+    for (const RecordedRequest& r : server.requests) n += r.path.startsWith(prefix) ? 1 : 0;
+    return n;
+}
+
+int searchesFor(const test::FakeApiServer& server, const QString& q) {
+    int n = 0;
+    for (const RecordedRequest& r : server.requestsTo("GET", QStringLiteral("/search")))
+        n += r.query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded) == q ? 1 : 0;
+    return n;
 }
 
 bool idle(CacambasScreen& screen) {
@@ -358,6 +421,111 @@ class CacambasLogisticaScreenTest : public QObject {
         test::click(question->actionButton(QStringLiteral("Excluir")));
         QVERIFY(test::waitFor([&] { return tabs->tabText(1) == QStringLiteral("Finalizadas (0)"); }));
         QCOMPARE(h.fx.server.requestsTo("DELETE", "/api/cacambas/alocacoes/40").size(), 1);
+    }
+
+    void aPinFromTheMapFillsTheFormAndTheSavedAddressOpensReadOnly() {
+        namespace d = cacambas_logistica_screen_test_detail;
+        d::Harness h;
+        CacambasScreen screen(h.services);
+        screen.resize(1366, 768);
+        screen.show();
+        d::serveMapServices(h, screen);
+        QVERIFY(test::waitFor([&] { return d::idle(screen); }));
+        test::click(test::findByText<QPushButton>(&screen, QStringLiteral("Endereços")));
+        QDialog* list = nullptr;
+        QVERIFY(test::waitFor(
+            [&] { return (list = d::openDialog<QDialog>(QStringLiteral("Endereços cadastrados (0)"))); }));
+        test::click(test::findByName<QPushButton>(list, QStringLiteral("enderecosCadastrar")));
+        EnderecoFormDialog* form = nullptr;
+        QVERIFY(test::waitFor([&] { return (form = d::openDialog<EnderecoFormDialog>()) != nullptr; }));
+        form->cliente()->setFocus();
+        QTest::keyClick(form->cliente(), Qt::Key_Down);
+        test::typeText(form->nomeLocal(), QStringLiteral("Obra Batel"));
+        test::typeText(form->numero(), QStringLiteral("10"));
+
+        // "Pôr pino no mapa": nothing to locate the opening with, so the map opens on São Paulo,
+        // drawn from the fake tile server.
+        test::click(test::findByName<QPushButton>(form, QStringLiteral("enderecoPorPino")));
+        MapaPinoDialog* pino = nullptr;
+        QVERIFY(test::waitFor([&] { return (pino = d::openDialog<MapaPinoDialog>()) != nullptr; }));
+        QCOMPARE(pino->windowTitle(), QStringLiteral("Selecionar pino no mapa"));
+        QCOMPARE(pino->mapa()->zoom(), 5.0);
+        QVERIFY(test::waitFor([&] { return pino->mapa()->tilesLoaded() > 0; }));
+        QVERIFY(d::requestsUnder(h.fx.server, QStringLiteral("/rastertiles/voyager/5/")) > 0);
+        QVERIFY(test::waitFor([&] { return !pino->controller().state().ocupado(); }));
+
+        // Typing asks for suggestions once, after the pause; choosing one moves the pin there.
+        const QString rua = QStringLiteral("Rua Comendador");
+        test::replaceText(pino->endereco(), rua);
+        h.clock.advance(349);
+        QCOMPARE(d::searchesFor(h.fx.server, rua), 0);
+        h.clock.advance(1);
+        QVERIFY(test::waitFor([&] { return !pino->linhasSugestao().isEmpty(); }));
+        QCOMPARE(d::searchesFor(h.fx.server, rua), 1);
+        QCOMPARE(pino->linhasSugestao().first()->toolTip(),
+                 QStringLiteral("Rua Comendador Araújo, Batel, Curitiba, Paraná"));
+        test::click(pino->linhasSugestao().first());
+        QCOMPARE(pino->coordenadas()->text(), QStringLiteral("Latitude: -25.442500 · Longitude: -49.290100"));
+        QCOMPARE(pino->endereco()->text(), QStringLiteral("Rua Comendador Araújo, Batel, Curitiba, Paraná"));
+        QVERIFY(!pino->caixaSugestoes()->isVisible());
+        QCOMPARE(h.fx.server.requestsTo("GET", "/reverse").size(), 0);
+
+        // A tap moves the pin; after the pause its address is asked and labels it.
+        QTest::qWait(0);
+        const QPointF toque = QPointF(pino->mapa()->width() / 2.0 + 90, pino->mapa()->height() / 2.0 + 40);
+        const QPointF esperado = pino->mapa()->widgetToPoint(toque);
+        QTest::mouseClick(pino->mapa(), Qt::LeftButton, {}, toque.toPoint());
+        QVERIFY(std::abs(pino->controller().state().ponto.latitude - esperado.y()) < 1e-4);
+        QVERIFY(std::abs(pino->controller().state().ponto.longitude - esperado.x()) < 1e-4);
+        const QPointF pinoNaTela = pino->mapa()->pointToWidget(pino->mapa()->markers().first().latitude,
+                                                               pino->mapa()->markers().first().longitude);
+        QVERIFY(std::abs(pinoNaTela.x() - toque.toPoint().x()) < 1.5);
+        h.clock.advance(450);
+        QVERIFY(!pino->usar()->isEnabled());
+        QCOMPARE(pino->coordenadas()->text(), QStringLiteral("Buscando endereço do pino..."));
+        QVERIFY(test::waitFor([&] { return pino->usar()->isEnabled(); }));
+        QCOMPARE(h.fx.server.requestsTo("GET", "/reverse").size(), 1);
+        QCOMPARE(pino->endereco()->text(),
+                 QStringLiteral("Rua Bento Viana, Batel, Curitiba, Paraná, 80240-110"));
+        QVERIFY(pino->coordenadas()->text().startsWith(QStringLiteral("Latitude: -25.")));
+        test::grabToPng(pino, QStringLiteral("mapa_pino_selecao"));
+
+        // "Usar este pino": the form's coordinates and its empty address fields fill.
+        test::click(pino->usar());
+        QVERIFY(test::waitFor([&] { return !d::openDialog<MapaPinoDialog>(); }));
+        QCOMPARE(form->rua()->text(), QStringLiteral("Rua Bento Viana"));
+        QCOMPARE(form->bairro()->text(), QStringLiteral("Batel"));
+        QCOMPARE(form->cidade()->text(), QStringLiteral("Curitiba"));
+        QCOMPARE(form->numero()->text(), QStringLiteral("10"));
+        QVERIFY(form->coordenadas()->text() != QStringLiteral("Nenhuma coordenada selecionada."));
+        test::click(form->salvar());
+        QVERIFY(test::waitFor([&] { return !d::openDialog<EnderecoFormDialog>(); }));
+        const Json sent = parseJson(h.fx.server.requestsTo("POST", "/api/enderecos").first().body);
+        QVERIFY(sent.contains("latitude") && sent.contains("longitude"));
+
+        // "Mapa" on the saved address shows it read-only, without asking any geocoder.
+        QVERIFY(test::waitFor(
+            [&] { return list->windowTitle() == QStringLiteral("Endereços cadastrados (1)"); }));
+        const qsizetype geocodings = h.fx.server.requestsTo("GET", "/search").size();
+        const int reverses = static_cast<int>(h.fx.server.requestsTo("GET", "/reverse").size());
+        test::click(test::findByText<QPushButton>(list, QStringLiteral("Mapa")));
+        MapaPinoDialog* vista = nullptr;
+        QVERIFY(test::waitFor([&] { return (vista = d::openDialog<MapaPinoDialog>()) != nullptr; }));
+        QCOMPARE(vista->windowTitle(), QStringLiteral("Visualizar endereço no mapa"));
+        QVERIFY(!vista->usar());
+        QVERIFY(!vista->endereco());
+        QCOMPARE(vista->cancelar()->text(), QStringLiteral("Fechar"));
+        QCOMPARE(vista->mapa()->zoom(), 16.0);
+        QCOMPARE(vista->mapa()->markers().size(), 1);
+        QVERIFY(std::abs(vista->mapa()->markers().first().latitude - esperado.y()) < 1e-4);
+        QTest::mouseClick(vista->mapa(), Qt::LeftButton, {}, QPoint(40, 40));
+        h.clock.advance(1000);
+        QVERIFY(std::abs(vista->controller().state().ponto.latitude - esperado.y()) < 1e-4);
+        QCOMPARE(h.fx.server.requestsTo("GET", "/search").size(), geocodings);
+        QCOMPARE(static_cast<int>(h.fx.server.requestsTo("GET", "/reverse").size()), reverses);
+        test::click(vista->cancelar());
+        QVERIFY(test::waitFor([&] { return !d::openDialog<MapaPinoDialog>(); }));
+        list->close();
     }
 
     void narrowPanelListsTheAllocatedAndTheHistoryStartsEmpty() {

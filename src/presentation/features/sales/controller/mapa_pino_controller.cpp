@@ -58,6 +58,16 @@ QString textoErro(std::exception_ptr error) {
     return QStringLiteral("desconhecido");
 }
 
+// Requests are never cancelled, and the services' own coroutines hold them only by reference:
+// a request still on its way when the picker and its screen are gone keeps them alive with it.
+template <class T>
+QCoro::Task<T> mantendoServicos(std::shared_ptr<PublicGeoClient> geo,
+                                std::shared_ptr<AddressSearchProviders> providers, QCoro::Task<T> task) {
+    Q_UNUSED(geo);
+    Q_UNUSED(providers);
+    co_return co_await std::move(task);
+}
+
 GeoPonto noIntervalo(GeoPonto p) {
     // Only a longitude outside the world is wrapped, so a point in range comes back untouched.
     const bool fora = p.longitude < -180 || p.longitude >= 180;
@@ -158,7 +168,7 @@ void MapaPinoController::atualizarEnderecoDoPino(GeoPonto ponto) {
     const auto ticket = m_reverso.next();
     update([](MapaPinoState& s) { s.resolvendoPino = true; });
     spawn(
-        this, m_geo->reverterGeocodificar(ponto),
+        this, mpc::mantendoServicos(m_geo, m_providers, m_geo->reverterGeocodificar(ponto)),
         [this, ticket](std::optional<EnderecoGeocodificado> endereco) {
             if (!m_reverso.isLatest(ticket)) return;
             safeSetDialogState([&](MapaPinoState& s) {
@@ -205,7 +215,7 @@ void MapaPinoController::runSearch(bool silent) {
         return;
     }
     spawn(
-        this, m_geo->resolveAddressFromCep(cep),
+        this, mpc::mantendoServicos(m_geo, m_providers, m_geo->resolveAddressFromCep(cep)),
         [this, ticket, silent, cep, query](std::optional<QString> linha) {
             if (m_busca.isLatest(ticket) && canUpdateDialog())
                 continuarBusca(ticket, silent, cep, query, linha);
@@ -229,7 +239,7 @@ void MapaPinoController::continuarBusca(RequestTicket::Number ticket, bool silen
     const QStringList candidatos = address_search::candidatosBusca(principal, query, cep);
     const bool cepSemLinha = !cep.isEmpty() && linha.isEmpty();
     spawn(
-        this, mpc::percorrerCandidatos(m_providers, candidatos),
+        this, mpc::mantendoServicos(m_geo, m_providers, mpc::percorrerCandidatos(m_providers, candidatos)),
         [this, ticket, principal, cep, cepSemLinha](mpc::Percurso percurso) {
             if (!m_busca.isLatest(ticket) || !canUpdateDialog()) return;
             if (percurso.falhou) {
@@ -316,7 +326,7 @@ void MapaPinoController::runLiveSuggestions(const QString& text) {
         });
     };
     spawn(
-        this, m_providers->buscarSugestoes(texto),
+        this, mpc::mantendoServicos(m_geo, m_providers, m_providers->buscarSugestoes(texto)),
         [this, ticket, falha](RespostaProvedor resposta) {
             if (!m_sugestoes.isLatest(ticket)) return;
             if (resposta.falhou) {
@@ -361,7 +371,7 @@ void MapaPinoController::confirmar() {
         s.resolvendoPino = false;
     });
     spawn(
-        this, m_geo->reverterGeocodificar(ponto),
+        this, mpc::mantendoServicos(m_geo, m_providers, m_geo->reverterGeocodificar(ponto)),
         [this, ponto](std::optional<EnderecoGeocodificado> endereco) {
             if (canUpdateDialog()) Q_EMIT confirmado(MapaPinoResultado{ponto, endereco});
         },

@@ -8,6 +8,7 @@
 #include "presentation/features/sales/controller/cacambas_logistica_controller.h"
 #include "presentation/features/sales/view/cacambas_logistica.h"
 #include "presentation/features/sales/view/cacambas_register_dialogs.h"
+#include "presentation/features/sales/view/mapa_operacional_dialog.h"
 #include "presentation/widgets/app_icon.h"
 
 #include <QComboBox>
@@ -433,7 +434,12 @@ QWidget* CacambasLogistica::buildAbaCacambasAlocadas() {
                 const qint64 chave = ids.alocacaoId >= 1 ? ids.alocacaoId : -ids.cacambaId;
                 finalizar->setEnabled(!ls.finalizando.contains(chave));
                 connect(finalizar, &QPushButton::clicked, this, [this, row] { finalizarCacamba(row); });
-                card->addWidget(buildLinhaBotoesAcaoLista({finalizar}));
+                QPushButton* verNoMapa =
+                    botaoAcaoLista(host, QStringLiteral("map"), QStringLiteral("Ver no mapa"));
+                verNoMapa->setObjectName(QStringLiteral("cardAlocadaVerNoMapa"));
+                connect(verNoMapa, &QPushButton::clicked, this,
+                        [this, row] { abrirCacambaAlocadaNoMapa(m_screen, *this, m_dataSource, row); });
+                card->addWidget(buildLinhaBotoesAcaoLista({verNoMapa, finalizar}));
             }
             std::function<void()> tap;
             if (id >= 1) tap = [this, id] { m_controller->alternarExpansaoCardAlocada(id); };

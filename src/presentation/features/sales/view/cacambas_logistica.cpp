@@ -9,6 +9,7 @@
 #include "presentation/features/sales/controller/cacambas_controller.h"
 #include "presentation/features/sales/controller/cacambas_logistica_controller.h"
 #include "presentation/features/sales/controller/endereco_form_controller.h"
+#include "presentation/features/sales/view/mapa_operacional_dialog.h"
 #include "presentation/features/sales/view/mapa_pino_dialog.h"
 #include "presentation/widgets/app_icon.h"
 #include "services/geo/address_search_providers.h"
@@ -116,6 +117,7 @@ void CacambasLogistica::setMapViewer(MapViewer viewer) {
 CacambasLogistica::CacambasLogistica(CacambasScreen& screen, SalesLocalDataSource& dataSource)
     : QObject(&screen),
       m_screen(screen),
+      m_dataSource(dataSource),
       m_geo(std::make_shared<PublicGeoClient>()),
       m_busca(std::make_shared<AddressSearchProviders>(*m_geo)) {
     setObjectName(QStringLiteral("cacambasLogistica"));
@@ -132,6 +134,7 @@ void CacambasLogistica::instalar(CacambasScreen::Services& services) {
     SalesLocalDataSource* ds = services.dataSource;
     services.enderecos = [ds](CacambasScreen& s) { of(s, *ds).showEnderecosCadastradosDialog(); };
     services.alocar = [ds](CacambasScreen& s) { of(s, *ds).showAlocarDialog(); };
+    services.mapa = [ds](CacambasScreen& s) { showMapaAtivoDialog(s, of(s, *ds), *ds); };
     services.abaAlocadas = [ds](CacambasScreen& s) { return of(s, *ds).buildAbaCacambasAlocadas(); };
     services.abaFinalizadas = [ds](CacambasScreen& s) { return of(s, *ds).buildAbaCacambasFinalizadas(); };
 }

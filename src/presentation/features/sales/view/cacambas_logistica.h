@@ -53,6 +53,7 @@ class CacambasLogistica : public QObject {
     PublicGeoClient& geo() const { return *m_geo; }
     // Shared with the pin picker, which may outlive a request it started.
     std::shared_ptr<PublicGeoClient> geoCompartilhado() const { return m_geo; }
+    SalesLocalDataSource& dataSource() const { return m_dataSource; }
     std::shared_ptr<AddressSearchProviders> buscaEnderecos() const { return m_busca; }
 
     // Addresses.
@@ -76,6 +77,7 @@ class CacambasLogistica : public QObject {
     QWidget* buildCardEnderecoCadastrado(const JsonObject& row);
 
     CacambasScreen& m_screen;
+    SalesLocalDataSource& m_dataSource;
     CacambasLogisticaController* m_controller = nullptr;
     std::shared_ptr<PublicGeoClient> m_geo;
     std::shared_ptr<AddressSearchProviders> m_busca;

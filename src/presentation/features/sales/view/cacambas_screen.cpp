@@ -81,6 +81,8 @@ QProgressBar* barraProgresso(QWidget* parent) {
 
 void embrulharTemaDialogo(QWidget* context, QDialog* dialog) {
     const FinancePalette p = financePaletteOf(context ? context : dialog);
+    // The dialogs' dark red cannot be read on the dark look's panels: a light red there.
+    const QColor erro = p.panel.lightness() < 128 ? QColor(0xff8a80) : VarkenDialog::errorColor();
     dialog->setObjectName(QStringLiteral("cacambasDialogo"));
     dialog->setStyleSheet(
         QStringLiteral(
@@ -94,7 +96,7 @@ void embrulharTemaDialogo(QWidget* context, QDialog* dialog) {
             "QDialog#cacambasDialogo QLineEdit:focus, QDialog#cacambasDialogo QComboBox:focus {"
             " border: 2px solid %7; }")
             .arg(p.panel.name(), p.border.name(), p.text.name(), p.textSecondary.name(), p.raised.name(),
-                 VarkenDialog::errorColor().name(), p.accent.name()));
+                 erro.name(), p.accent.name()));
 }
 
 QPushButton* botaoPrimarioCacambas(const QString& text) {
