@@ -41,10 +41,17 @@ UserFormController::UserFormController(SalesLocalDataSource& dataSource, Service
 QCoro::Task<void> UserFormController::carregarPixCadastroPolicy() {
     QPointer<UserFormController> self = this;
     const std::optional<JsonObject> json = co_await m_dataSource.getPixCadastroPolicy();
-    if (!self || !shown()) co_return;
+    if (!self) co_return;
+    if (!shown()) {
+        update([](UserFormState& s) { s.policyCarregada = true; });
+        co_return;
+    }
     const PixCadastroPolicy policy = PixCadastroPolicy::fromJson(json);
     PixCadastroPolicyCache::store(policy);
-    update([&](UserFormState& s) { s.policy = policy; });
+    update([&](UserFormState& s) {
+        s.policy = policy;
+        s.policyCarregada = true;
+    });
 }
 
 void UserFormController::setTipoDocumento(const QString& tipo) {

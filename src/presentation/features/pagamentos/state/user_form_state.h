@@ -43,6 +43,7 @@ struct UserFormState {
     std::optional<QVariantMap> pendente;  // built by "Continuar"
     std::optional<QVariantMap> resposta;  // set once the form closes with an answer
     PixCadastroPolicy policy;
+    bool policyCarregada = false;  // the server answered (or failed) the policy fetch
 
     bool empresa() const { return tipoDocumento == QLatin1String("cnpj"); }
     // The main button is offered: the person flow, or the company flow at its contact step.

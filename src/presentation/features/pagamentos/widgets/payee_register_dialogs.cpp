@@ -209,15 +209,17 @@ QCoro::Task<std::optional<JsonObject>> PayeeRegisterDialogs::quickCreate(QWidget
     const std::optional<JsonObject> form = co_await showUserFormDialog(context, m_dataSource);
     if (!form || !host) co_return std::nullopt;
     const QString nome = form->text("nome_completo");
-    const bool confirmed =
-        co_await confirmarNomeTitularPixCountdown(host, PaymentBeneficiaryRules::formatNameDisplay(nome));
+    const QString nomeExibido = PaymentBeneficiaryRules::formatNameDisplay(nome);
+    const bool confirmed = co_await confirmarNomeTitularPixCountdown(host, nomeExibido);
     if (!confirmed || !host || !host->isVisible()) co_return std::nullopt;
-    const QString documento = form->text("cpf_cnpj");
-    const QString telefone = form->text("telefone");
-    std::optional<JsonObject> created = co_await salvarUsuarioPagamentoComDesafio(
-        host, documento.isEmpty() ? std::nullopt : std::optional<QString>(documento), m_dataSource, false,
-        PaymentBeneficiaryRules::normalizeNameForSave(nome),
-        telefone.isEmpty() ? std::nullopt : std::optional<QString>(telefone));
+    // Named, not temporaries of the awaited call: the compiler mishandles those in a co_await.
+    std::optional<QString> documento;
+    if (!form->text("cpf_cnpj").isEmpty()) documento = form->text("cpf_cnpj");
+    std::optional<QString> telefone;
+    if (!form->text("telefone").isEmpty()) telefone = form->text("telefone");
+    const QString nomeSalvo = PaymentBeneficiaryRules::normalizeNameForSave(nome);
+    std::optional<JsonObject> created =
+        co_await salvarUsuarioPagamentoComDesafio(host, documento, m_dataSource, false, nomeSalvo, telefone);
     if (!created) co_return std::nullopt;
     // The address is best effort once the payee exists: a failed save leaves it to be completed.
     const qint64 id = created->integer("id");
@@ -226,8 +228,8 @@ QCoro::Task<std::optional<JsonObject>> PayeeRegisterDialogs::quickCreate(QWidget
     for (auto it = endereco.cbegin(); it != endereco.cend(); ++it) anyValue = anyValue || !it.value().toString().trimmed().isEmpty();
     if (id > 0 && anyValue) {
         try {
-            const std::optional<JsonObject> saved =
-                co_await m_dataSource.saveUsuarioPagamentoEndereco(id, JsonObject::fromVariantMap(endereco));
+            const JsonObject body = JsonObject::fromVariantMap(endereco);
+            const std::optional<JsonObject> saved = co_await m_dataSource.saveUsuarioPagamentoEndereco(id, body);
             const QVariant savedAddress = saved ? saved->toVariantMap().value(QStringLiteral("endereco")) : QVariant();
             QVariantMap map = created->toVariantMap();
             if (savedAddress.typeId() == QMetaType::QVariantMap)

@@ -292,7 +292,9 @@ UserFormDialog::UserFormDialog(SalesLocalDataSource& dataSource, QWidget* parent
     connect(m_consultar, &QPushButton::clicked, this, [this] { spawn(this, m_controller->executarConsultaCnpj(true)); });
     connect(voltar, &QPushButton::clicked, c, &UserFormController::reiniciarFluxoCnpj);
     connect(confirmar, &QPushButton::clicked, c, &UserFormController::confirmarDadosCnpjConsultados);
-    auto syncEndereco = [this] { m_controller->setEndereco(m_endereco->campos()); };
+    auto syncEndereco = [this] {
+        if (!m_fillingEndereco) m_controller->setEndereco(m_endereco->campos());
+    };
     connect(m_endereco, &EnderecoFormFields::changed, this, syncEndereco);
     for (QLineEdit* field : {m_endereco->cep(), m_endereco->logradouro(), m_endereco->numero(), m_endereco->complemento(),
                              m_endereco->bairro(), m_endereco->cidade(), m_endereco->uf()})
@@ -314,7 +316,10 @@ UserFormDialog::UserFormDialog(SalesLocalDataSource& dataSource, QWidget* parent
 
 void UserFormDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    spawn(this, m_controller->carregarPixCadastroPolicy());
+    if (!m_policyRequested) {
+        m_policyRequested = true;
+        spawn(this, m_controller->carregarPixCadastroPolicy());
+    }
     (m_controller->state().empresa() ? m_cnpjField : m_nome)->setFocus(Qt::OtherFocusReason);
 }
 
@@ -371,8 +376,10 @@ void UserFormDialog::render() {
                                 ? QStringLiteral("Endereço obrigatório conforme a política de cadastro Conta/PIX da empresa.")
                                 : QStringLiteral("Endereço opcional. Você pode preencher agora ou completar depois no cadastro."));
     if (m_endereco->campos() != s.endereco) {
-        const QSignalBlocker blocker(m_endereco);
+        // The fields report each change; the whole address is taken once they are all set.
+        m_fillingEndereco = true;
         m_endereco->setCampos(s.endereco);
+        m_fillingEndereco = false;
     }
     d::showError(m_enderecoErro, s.enderecoErro);
 

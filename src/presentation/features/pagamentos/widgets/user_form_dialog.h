@@ -46,6 +46,8 @@ class UserFormDialog : public QDialog {
     UserFormController* m_controller = nullptr;
     std::optional<JsonObject> m_answer;
     bool m_closeQueued = false;
+    bool m_fillingEndereco = false;
+    bool m_policyRequested = false;
     QLabel* m_heading = nullptr;
     QWidget* m_selector = nullptr;
     QRadioButton* m_cpf = nullptr;

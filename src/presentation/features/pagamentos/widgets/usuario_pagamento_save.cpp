@@ -329,7 +329,8 @@ QCoro::Task<std::optional<JsonObject>> prepararDocumentoBeneficiarioAntesSalvar(
         co_await dataSource.verificarDocumentoUsuarioPagamento(documento, ignorarId);
     if (!host) co_return std::nullopt;
     if (check.duplicado) {
-        co_await exibirDialogoDocumentoDuplicadoPagamento(host, check.toException());
+        const UsuarioPagamentoDocumentoDuplicadoException duplicate = check.toException();
+        co_await exibirDialogoDocumentoDuplicadoPagamento(host, duplicate);
         co_return std::nullopt;
     }
     co_return result(true);
