@@ -10,12 +10,13 @@ namespace bench_payee_name_similarity_detail {
 
 // 5,000 payee names of two to four words, as the offline store holds them.
 QStringList payeeNames() {
-    const QStringList first{QStringLiteral("MARIA"), QStringLiteral("JOSÉ"), QStringLiteral("ANTÔNIO"),
+    const QStringList first{QStringLiteral("MARIA"),     QStringLiteral("JOSÉ"), QStringLiteral("ANTÔNIO"),
                             QStringLiteral("FRANCISCA"), QStringLiteral("JOÃO"), QStringLiteral("ANA")};
     const QStringList middle{QStringLiteral("DA"), QStringLiteral("DE SOUZA"), QStringLiteral("APARECIDA"),
                              QStringLiteral(""), QStringLiteral("DOS SANTOS")};
-    const QStringList last{QStringLiteral("SILVA"), QStringLiteral("OLIVEIRA"), QStringLiteral("CONCEIÇÃO"),
-                           QStringLiteral("PEREIRA"), QStringLiteral("RODRIGUES"), QStringLiteral("ALMEIDA"),
+    const QStringList last{QStringLiteral("SILVA"),     QStringLiteral("OLIVEIRA"),
+                           QStringLiteral("CONCEIÇÃO"), QStringLiteral("PEREIRA"),
+                           QStringLiteral("RODRIGUES"), QStringLiteral("ALMEIDA"),
                            QStringLiteral("NASCIMENTO")};
     QStringList names;
     for (int i = 0; names.size() < 5000; ++i)
@@ -40,4 +41,5 @@ void oneNameAgainstFiveThousandPayees(benchmark::State& state) {
 
 }  // namespace bench_payee_name_similarity_detail
 
-BENCHMARK(bench_payee_name_similarity_detail::oneNameAgainstFiveThousandPayees)->Unit(benchmark::kMillisecond);
+BENCHMARK(bench_payee_name_similarity_detail::oneNameAgainstFiveThousandPayees)
+    ->Unit(benchmark::kMillisecond);

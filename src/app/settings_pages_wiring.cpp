@@ -55,11 +55,13 @@ void registerSettingsPages(AppContext& context) {
                                       services.onBack = page.close;
                                       return new OfflineModeSettingsScreen(std::move(services));
                                   });
-    SettingsPages::setPageFactory(SettingsPage::pixCadastroPolicy, [dataSource, auth](const SettingsPageContext& page) {
-        auto* controller =
-            new PixCadastroPolicySettingsController(*dataSource, [auth] { return auth->state().user; });
-        return new PixCadastroPolicySettingsScreen(controller, page.makeBell ? page.makeBell() : nullptr, page.close);
-    });
+    SettingsPages::setPageFactory(
+        SettingsPage::pixCadastroPolicy, [dataSource, auth](const SettingsPageContext& page) {
+            auto* controller =
+                new PixCadastroPolicySettingsController(*dataSource, [auth] { return auth->state().user; });
+            return new PixCadastroPolicySettingsScreen(controller, page.makeBell ? page.makeBell() : nullptr,
+                                                       page.close);
+        });
     SettingsPages::setPageFactory(SettingsPage::themeCustomization, [auth](const SettingsPageContext& page) {
         auto* controller = new ThemeCustomizationController(ThemeController::instance(),
                                                             [auth] { return auth->state().user; });

@@ -18,24 +18,60 @@ class PaymentMasksTest : public QObject {
         QTest::addColumn<QString>("mask");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("cpf empty") << "cpf" << "" << "";
-        QTest::newRow("cpf 3") << "cpf" << "123" << "123";
-        QTest::newRow("cpf 4") << "cpf" << "1234" << "123.4";
-        QTest::newRow("cpf 7") << "cpf" << "1234567" << "123.456.7";
-        QTest::newRow("cpf 11") << "cpf" << "12345678909" << "123.456.789-09";
-        QTest::newRow("cpf 12 cut") << "cpf" << "123456789091" << "123.456.789-09";
-        QTest::newRow("cnpj letters") << "cnpj" << "12abc3" << "12.ABC.3";
-        QTest::newRow("cnpj 14") << "cnpj" << "11222333000181" << "11.222.333/0001-81";
-        QTest::newRow("document 11 digits is a CPF") << "document" << "11222333000" << "112.223.330-00";
-        QTest::newRow("document 12 digits is a CNPJ") << "document" << "112223330001" << "11.222.333/0001";
-        QTest::newRow("document with a letter") << "document" << "ab" << "AB";
-        QTest::newRow("phone 1") << "phone" << "4" << "(4";
-        QTest::newRow("phone 3") << "phone" << "419" << "(41) 9";
-        QTest::newRow("phone 7") << "phone" << "4199999" << "(41) 99999";
-        QTest::newRow("phone 8") << "phone" << "41999998" << "(41) 9999-98";
-        QTest::newRow("phone 10") << "phone" << "4133334444" << "(41) 3333-4444";
-        QTest::newRow("phone 11") << "phone" << "41999998888" << "(41) 99999-8888";
-        QTest::newRow("phone country code cut") << "phone" << "+55 41 99999-8888" << "(55) 41999-9988";
+        QTest::newRow("cpf empty") << "cpf"
+                                   << ""
+                                   << "";
+        QTest::newRow("cpf 3") << "cpf"
+                               << "123"
+                               << "123";
+        QTest::newRow("cpf 4") << "cpf"
+                               << "1234"
+                               << "123.4";
+        QTest::newRow("cpf 7") << "cpf"
+                               << "1234567"
+                               << "123.456.7";
+        QTest::newRow("cpf 11") << "cpf"
+                                << "12345678909"
+                                << "123.456.789-09";
+        QTest::newRow("cpf 12 cut") << "cpf"
+                                    << "123456789091"
+                                    << "123.456.789-09";
+        QTest::newRow("cnpj letters") << "cnpj"
+                                      << "12abc3"
+                                      << "12.ABC.3";
+        QTest::newRow("cnpj 14") << "cnpj"
+                                 << "11222333000181"
+                                 << "11.222.333/0001-81";
+        QTest::newRow("document 11 digits is a CPF") << "document"
+                                                     << "11222333000"
+                                                     << "112.223.330-00";
+        QTest::newRow("document 12 digits is a CNPJ") << "document"
+                                                      << "112223330001"
+                                                      << "11.222.333/0001";
+        QTest::newRow("document with a letter") << "document"
+                                                << "ab"
+                                                << "AB";
+        QTest::newRow("phone 1") << "phone"
+                                 << "4"
+                                 << "(4";
+        QTest::newRow("phone 3") << "phone"
+                                 << "419"
+                                 << "(41) 9";
+        QTest::newRow("phone 7") << "phone"
+                                 << "4199999"
+                                 << "(41) 99999";
+        QTest::newRow("phone 8") << "phone"
+                                 << "41999998"
+                                 << "(41) 9999-98";
+        QTest::newRow("phone 10") << "phone"
+                                  << "4133334444"
+                                  << "(41) 3333-4444";
+        QTest::newRow("phone 11") << "phone"
+                                  << "41999998888"
+                                  << "(41) 99999-8888";
+        QTest::newRow("phone country code cut") << "phone"
+                                                << "+55 41 99999-8888"
+                                                << "(55) 41999-9988";
     }
     void masks() {
         QFETCH(QString, mask);
@@ -52,11 +88,16 @@ class PaymentMasksTest : public QObject {
     void inferredType_data() {
         QTest::addColumn<QString>("document");
         QTest::addColumn<QString>("type");
-        QTest::newRow("empty") << "" << "cpf";
-        QTest::newRow("cpf") << "123.456.789-09" << "cpf";
-        QTest::newRow("cnpj") << "11.222.333/0001-81" << "cnpj";
-        QTest::newRow("alphanumeric cnpj") << "12ABC34501DE35" << "cnpj";
-        QTest::newRow("placeholder") << "NAO_INFORMADO" << "cpf";
+        QTest::newRow("empty") << ""
+                               << "cpf";
+        QTest::newRow("cpf") << "123.456.789-09"
+                             << "cpf";
+        QTest::newRow("cnpj") << "11.222.333/0001-81"
+                              << "cnpj";
+        QTest::newRow("alphanumeric cnpj") << "12ABC34501DE35"
+                                           << "cnpj";
+        QTest::newRow("placeholder") << "NAO_INFORMADO"
+                                     << "cpf";
     }
     void inferredType() {
         QFETCH(QString, document);
@@ -69,14 +110,25 @@ class PaymentMasksTest : public QObject {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QStringList>("growth");
-        QTest::newRow("cpf field") << "cpf" << "12345678909x1"
-                                   << QStringList{"1", "12", "123", "123.4", "123.45", "123.456", "123.456.7",
-                                                  "123.456.78", "123.456.789", "123.456.789-0", "123.456.789-09",
-                                                  "123.456.789-09", "123.456.789-09"};
-        QTest::newRow("document field keeps letters") << "document" << "ab"
-                                                      << QStringList{"A", "AB"};
-        QTest::newRow("phone field") << "phone" << "41999"
-                                     << QStringList{"(4", "(41", "(41) 9", "(41) 99", "(41) 999"};
+        QTest::newRow("cpf field") << "cpf"
+                                   << "12345678909x1"
+                                   << QStringList{"1",
+                                                  "12",
+                                                  "123",
+                                                  "123.4",
+                                                  "123.45",
+                                                  "123.456",
+                                                  "123.456.7",
+                                                  "123.456.78",
+                                                  "123.456.789",
+                                                  "123.456.789-0",
+                                                  "123.456.789-09",
+                                                  "123.456.789-09",
+                                                  "123.456.789-09"};
+        QTest::newRow("document field keeps letters") << "document"
+                                                      << "ab" << QStringList{"A", "AB"};
+        QTest::newRow("phone field") << "phone"
+                                     << "41999" << QStringList{"(4", "(41", "(41) 9", "(41) 99", "(41) 999"};
     }
     void typedKeyByKey() {
         QFETCH(QString, field);

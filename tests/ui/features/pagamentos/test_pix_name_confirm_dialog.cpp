@@ -35,10 +35,11 @@ class PixNameConfirmDialogTest : public QObject {
     }
 
     void confirmWakesAfterThreeSeconds() {
-        auto running =
-            test::startTask(confirmarNomeTitularPixCountdown(m_window.get(), QStringLiteral("  maria   da  conceição ")));
+        auto running = test::startTask(
+            confirmarNomeTitularPixCountdown(m_window.get(), QStringLiteral("  maria   da  conceição ")));
         PixNameConfirmDialog* dialog = nullptr;
-        QVERIFY(test::waitFor([&] { return (dialog = test::openDialog<PixNameConfirmDialog>()) != nullptr; }));
+        QVERIFY(
+            test::waitFor([&] { return (dialog = test::openDialog<PixNameConfirmDialog>()) != nullptr; }));
         QCOMPARE(dialog->nameLabel()->text(), QStringLiteral("MARIA DA CONCEIÇÃO"));
         QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Aguarde (3)"));
         QCOMPARE(dialog->statusLabel()->text(), QStringLiteral("Aguarde 3 s para habilitar a confirmação."));
@@ -53,7 +54,8 @@ class PixNameConfirmDialogTest : public QObject {
         QVERIFY(!dialog->confirmButton()->isEnabled());
         m_clock->advance(1000);
         QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Confirmo o nome"));
-        QCOMPARE(dialog->statusLabel()->text(), QStringLiteral("Confirme se o nome acima está correto antes de salvar."));
+        QCOMPARE(dialog->statusLabel()->text(),
+                 QStringLiteral("Confirme se o nome acima está correto antes de salvar."));
         QVERIFY(dialog->confirmButton()->isEnabled());
         QCOMPARE(m_clock->pendingTimers(), 0);
         test::grabToPng(dialog, QStringLiteral("payee_name_confirm_ready"));
@@ -63,9 +65,11 @@ class PixNameConfirmDialogTest : public QObject {
     }
 
     void cancelWorksAtOnce() {
-        auto running = test::startTask(confirmarNomeTitularPixCountdown(m_window.get(), QStringLiteral("Ana Lima")));
+        auto running =
+            test::startTask(confirmarNomeTitularPixCountdown(m_window.get(), QStringLiteral("Ana Lima")));
         PixNameConfirmDialog* dialog = nullptr;
-        QVERIFY(test::waitFor([&] { return (dialog = test::openDialog<PixNameConfirmDialog>()) != nullptr; }));
+        QVERIFY(
+            test::waitFor([&] { return (dialog = test::openDialog<PixNameConfirmDialog>()) != nullptr; }));
         test::click(dialog->cancelButton());
         QVERIFY(test::waitFor([&] { return running->done; }));
         QVERIFY(!*running->result);

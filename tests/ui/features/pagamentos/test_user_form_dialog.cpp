@@ -7,8 +7,8 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/pagamentos/controller/user_form_controller.h"
 #include "presentation/features/pagamentos/widgets/endereco_form_fields.h"
-#include "presentation/features/pagamentos/widgets/pix_name_confirm_dialog.h"
 #include "presentation/features/pagamentos/widgets/payee_register_dialogs.h"
+#include "presentation/features/pagamentos/widgets/pix_name_confirm_dialog.h"
 #include "presentation/features/pagamentos/widgets/user_form_dialog.h"
 #include "support/async.h"
 #include "support/data_source_fixture.h"
@@ -72,8 +72,8 @@ class UserFormDialogTest : public QObject {
         m_fx = std::make_unique<test::DataSourceFixture>();
         m_fx->signIn();
         m_registry = std::make_unique<test::FakeApiServer>();
-        (void)test::await(
-            LocalAppConfigStore::writeString(SalesPayeesOps::publicDataServiceConfigKey(), m_registry->baseUrl()));
+        (void)test::await(LocalAppConfigStore::writeString(SalesPayeesOps::publicDataServiceConfigKey(),
+                                                           m_registry->baseUrl()));
         m_window = std::make_unique<QWidget>();
         m_window->resize(1366, 768);
         m_window->show();
@@ -100,15 +100,35 @@ class UserFormDialogTest : public QObject {
         QTest::addColumn<QString>("nameError");
         QTest::addColumn<QString>("cpfError");
         QTest::addColumn<QString>("contactError");
-        QTest::newRow("all empty") << "" << "" << "" << "Informe nome e sobrenome" << "Campo obrigatorio"
+        QTest::newRow("all empty") << ""
+                                   << ""
+                                   << ""
+                                   << "Informe nome e sobrenome"
+                                   << "Campo obrigatorio"
                                    << "Campo obrigatorio";
-        QTest::newRow("one word") << "maria" << "" << "41999998888"
-                                  << "Informe nome e sobrenome (mínimo duas palavras)" << "" << "";
-        QTest::newRow("wrong cpf") << "ana lima" << "12345678900" << "" << ""
-                                   << "CPF inválido. Verifique os dígitos informados." << "";
-        QTest::newRow("short contact, no cpf") << "ana lima" << "" << "99998888" << "" << "Campo obrigatorio"
+        QTest::newRow("one word") << "maria"
+                                  << ""
+                                  << "41999998888"
+                                  << "Informe nome e sobrenome (mínimo duas palavras)"
+                                  << ""
+                                  << "";
+        QTest::newRow("wrong cpf") << "ana lima"
+                                   << "12345678900"
+                                   << ""
+                                   << ""
+                                   << "CPF inválido. Verifique os dígitos informados."
+                                   << "";
+        QTest::newRow("short contact, no cpf") << "ana lima"
+                                               << ""
+                                               << "99998888"
+                                               << ""
+                                               << "Campo obrigatorio"
                                                << "Campo obrigatorio";
-        QTest::newRow("short contact") << "ana lima" << "12345678909" << "99998888" << "" << ""
+        QTest::newRow("short contact") << "ana lima"
+                                       << "12345678909"
+                                       << "99998888"
+                                       << ""
+                                       << ""
                                        << "Informe um contato com DDD válido";
     }
     void personFlowChecksTheFields() {
@@ -122,7 +142,8 @@ class UserFormDialogTest : public QObject {
         std::unique_ptr<test::RunningTask<std::optional<JsonObject>>>* running = nullptr;
         UserFormDialog* dialog = openForm(running);
         QVERIFY(dialog);
-        QTRY_COMPARE(QApplication::focusWidget(), test::findByName<QWidget>(dialog, QStringLiteral("userFormNome")));
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     test::findByName<QWidget>(dialog, QStringLiteral("userFormNome")));
         test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormNome")), name);
         test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormCpf")), cpf);
         test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormContato")), contact);
@@ -130,7 +151,8 @@ class UserFormDialogTest : public QObject {
         QCOMPARE(d::shownError(dialog, QStringLiteral("userFormNomeErro")), nameError);
         QCOMPARE(d::shownError(dialog, QStringLiteral("userFormCpfErro")), cpfError);
         QCOMPARE(d::shownError(dialog, QStringLiteral("userFormContatoErro")), contactError);
-        if (QTest::currentDataTag() == QByteArray("all empty")) test::grabToPng(dialog, QStringLiteral("payee_form_errors"));
+        if (QTest::currentDataTag() == QByteArray("all empty"))
+            test::grabToPng(dialog, QStringLiteral("payee_form_errors"));
         QVERIFY(!dialog->controller()->state().etapaEndereco);
         QVERIFY(m_fx->server.requestsTo("GET", "/api/usuarios-pagamento/verificar-documento").isEmpty());
         test::click(test::findByName<QPushButton>(dialog, QStringLiteral("userFormCancelar")));
@@ -142,8 +164,10 @@ class UserFormDialogTest : public QObject {
         namespace d = user_form_dialog_test_detail;
         std::unique_ptr<test::RunningTask<std::optional<JsonObject>>>* running = nullptr;
         UserFormDialog* dialog = openForm(running);
-        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormNome")), QStringLiteral("josé  silva"));
-        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormContato")), QStringLiteral("41999998888"));
+        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormNome")),
+                       QStringLiteral("josé  silva"));
+        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormContato")),
+                       QStringLiteral("41999998888"));
         test::click(d::mainButton(dialog));
         QVERIFY(test::waitFor([&] { return dialog->controller()->state().etapaEndereco; }));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Endereço do beneficiário"));
@@ -166,23 +190,28 @@ class UserFormDialogTest : public QObject {
         namespace d = user_form_dialog_test_detail;
         m_fx->server.onJson("GET", "/api/pix-cadastro-policy", 200,
                             R"({"policy":{"endereco":{"aceitar_sem":false,"avisar":false}}})");
-        m_fx->server.onJson("GET", "/api/usuarios-pagamento/verificar-documento", 200, R"({"duplicado":false})");
+        m_fx->server.onJson("GET", "/api/usuarios-pagamento/verificar-documento", 200,
+                            R"({"duplicado":false})");
         std::unique_ptr<test::RunningTask<std::optional<JsonObject>>>* running = nullptr;
         UserFormDialog* dialog = openForm(running);
         QVERIFY(test::waitFor([&] { return dialog->controller()->state().enderecoObrigatorio(); }));
         QVERIFY(PixCadastroPolicyCache::loaded());
-        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormNome")), QStringLiteral("ana lima"));
-        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormCpf")), QStringLiteral("12345678909"));
+        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormNome")),
+                       QStringLiteral("ana lima"));
+        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormCpf")),
+                       QStringLiteral("12345678909"));
         test::click(d::mainButton(dialog));
         QVERIFY(test::waitFor([&] { return dialog->controller()->state().etapaEndereco; }));
-        QCOMPARE(test::findByName<QLabel>(dialog, QStringLiteral("userFormEnderecoNota"))->text(),
-                 QStringLiteral("Endereço obrigatório conforme a política de cadastro Conta/PIX da empresa."));
+        QCOMPARE(
+            test::findByName<QLabel>(dialog, QStringLiteral("userFormEnderecoNota"))->text(),
+            QStringLiteral("Endereço obrigatório conforme a política de cadastro Conta/PIX da empresa."));
         auto* fields = dialog->findChild<EnderecoFormFields*>();
         test::typeText(fields->numero(), QStringLiteral("12"));
         test::click(d::mainButton(dialog));
         QCOMPARE(d::shownError(dialog, QStringLiteral("userFormEnderecoErro")),
-                 QStringLiteral("Endereço obrigatório conforme a política de cadastro da empresa. Preencha ao menos "
-                                "CEP, logradouro ou cidade."));
+                 QStringLiteral(
+                     "Endereço obrigatório conforme a política de cadastro da empresa. Preencha ao menos "
+                     "CEP, logradouro ou cidade."));
         test::typeText(fields->cep(), QStringLiteral("80010000"));
         test::click(d::mainButton(dialog));
         QVERIFY(test::waitFor([&] { return (*running)->done; }));
@@ -194,7 +223,8 @@ class UserFormDialogTest : public QObject {
     void companyFlowThroughItsSteps() {
         namespace d = user_form_dialog_test_detail;
         m_registry->onJson("GET", "/api/cnpj/v1/11222333000181", 200, d::kRegistryAcme);
-        m_fx->server.onJson("GET", "/api/usuarios-pagamento/verificar-documento", 200, R"({"duplicado":false})");
+        m_fx->server.onJson("GET", "/api/usuarios-pagamento/verificar-documento", 200,
+                            R"({"duplicado":false})");
         std::unique_ptr<test::RunningTask<std::optional<JsonObject>>>* running = nullptr;
         UserFormDialog* dialog = openForm(running);
         test::click(test::findByName<QRadioButton>(dialog, QStringLiteral("userFormTipoCnpj")));
@@ -203,10 +233,12 @@ class UserFormDialogTest : public QObject {
         auto* cnpj = test::findByName<QLineEdit>(dialog, QStringLiteral("userFormCnpj"));
         test::typeText(cnpj, QStringLiteral("1122233300018"));
         test::click(test::findByName<QPushButton>(dialog, QStringLiteral("userFormConsultar")));
-        QCOMPARE(d::shownError(dialog, QStringLiteral("userFormCnpjErro")), QStringLiteral("Informe um CNPJ com 14 caracteres."));
+        QCOMPARE(d::shownError(dialog, QStringLiteral("userFormCnpjErro")),
+                 QStringLiteral("Informe um CNPJ com 14 caracteres."));
         // The key that completes a valid CNPJ looks it up at once.
         test::typeText(cnpj, QStringLiteral("1"));
-        QVERIFY(test::waitFor([&] { return dialog->controller()->state().etapa == CnpjCadastroEtapa::confirmacao; }));
+        QVERIFY(test::waitFor(
+            [&] { return dialog->controller()->state().etapa == CnpjCadastroEtapa::confirmacao; }));
         QCOMPARE(test::findByName<QLabel>(dialog, QStringLiteral("userFormConfRazao"))->text(),
                  QStringLiteral("ACME RECICLAGEM LTDA"));
         QCOMPARE(test::findByName<QLabel>(dialog, QStringLiteral("userFormConfCnpj"))->text(),
@@ -224,7 +256,8 @@ class UserFormDialogTest : public QObject {
         QVERIFY(test::waitFor([&] { return dialog->controller()->state().etapaEndereco; }));
         auto* fields = dialog->findChild<EnderecoFormFields*>();
         QCOMPARE(fields->cidade()->text(), QStringLiteral("Curitiba"));
-        QCOMPARE(fields->cep()->text().remove(QRegularExpression(QStringLiteral("\\D"))), QStringLiteral("80010000"));
+        QCOMPARE(fields->cep()->text().remove(QRegularExpression(QStringLiteral("\\D"))),
+                 QStringLiteral("80010000"));
         test::click(d::mainButton(dialog));
         QVERIFY(test::waitFor([&] { return (*running)->done; }));
         const QVariantMap answer = (*(*running)->result)->toVariantMap();
@@ -244,7 +277,8 @@ class UserFormDialogTest : public QObject {
     void staysWholeInBothLooks() {
         QFETCH(bool, dark);
         test::ScopedAppLook keep;
-        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
+        applyAppTheme(
+            *qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
         std::unique_ptr<test::RunningTask<std::optional<JsonObject>>>* running = nullptr;
         UserFormDialog* dialog = openForm(running);
         test::click(user_form_dialog_test_detail::mainButton(dialog));
@@ -258,24 +292,30 @@ class UserFormDialogTest : public QObject {
         std::unique_ptr<test::RunningTask<std::optional<JsonObject>>>* running = nullptr;
         UserFormDialog* dialog = openForm(running);
         test::click(test::findByName<QRadioButton>(dialog, QStringLiteral("userFormTipoCnpj")));
-        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormCnpj")), QStringLiteral("12ABC34501DE35"));
-        QVERIFY(test::waitFor([&] { return !m_registry->requests.isEmpty() && !dialog->controller()->state().consultando; }));
+        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormCnpj")),
+                       QStringLiteral("12ABC34501DE35"));
+        QVERIFY(test::waitFor(
+            [&] { return !m_registry->requests.isEmpty() && !dialog->controller()->state().consultando; }));
         QCOMPARE(dialog->controller()->state().etapa, CnpjCadastroEtapa::entrada);
         QCOMPARE(SnackBar::current(dialog)->text(),
-                 QStringLiteral("CNPJ valido, mas a razao social nao foi encontrada. Tente novamente mais tarde."));
+                 QStringLiteral(
+                     "CNPJ valido, mas a razao social nao foi encontrada. Tente novamente mais tarde."));
     }
 
     void aDroppedLinkLeavesTheFormUsable() {
         namespace d = user_form_dialog_test_detail;
-        m_fx->server.on("GET", "/api/usuarios-pagamento/verificar-documento", [](const test::RecordedRequest&) {
-            test::FakeResponse r;
-            r.dropConnection = true;
-            return r;
-        });
+        m_fx->server.on("GET", "/api/usuarios-pagamento/verificar-documento",
+                        [](const test::RecordedRequest&) {
+                            test::FakeResponse r;
+                            r.dropConnection = true;
+                            return r;
+                        });
         std::unique_ptr<test::RunningTask<std::optional<JsonObject>>>* running = nullptr;
         UserFormDialog* dialog = openForm(running);
-        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormNome")), QStringLiteral("ana lima"));
-        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormCpf")), QStringLiteral("12345678909"));
+        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormNome")),
+                       QStringLiteral("ana lima"));
+        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormCpf")),
+                       QStringLiteral("12345678909"));
         test::click(d::mainButton(dialog));
         QVERIFY(test::waitFor([&] { return SnackBar::current(dialog) != nullptr; }));
         QVERIFY(!dialog->controller()->state().saving);
@@ -288,12 +328,15 @@ class UserFormDialogTest : public QObject {
         namespace d = user_form_dialog_test_detail;
         test::FakeClock clock;
         m_registry->onJson("GET", "/api/cnpj/v1/11222333000181", 200, d::kRegistryAcme);
-        m_fx->server.onJson("GET", "/api/usuarios-pagamento/verificar-documento", 200, R"({"duplicado":false})");
+        m_fx->server.onJson("GET", "/api/usuarios-pagamento/verificar-documento", 200,
+                            R"({"duplicado":false})");
         int posts = 0;
         m_fx->server.on("POST", "/api/usuarios-pagamento", [&](const test::RecordedRequest& r) {
             ++posts;
-            if (QJsonDocument::fromJson(r.body).object().value("codigo_desafio").toString() == QLatin1String("4821"))
-                return test::FakeResponse::json(201, R"({"data":{"id":44,"nome_completo":"ACME RECICLAGEM LTDA"}})");
+            if (QJsonDocument::fromJson(r.body).object().value("codigo_desafio").toString() ==
+                QLatin1String("4821"))
+                return test::FakeResponse::json(
+                    201, R"({"data":{"id":44,"nome_completo":"ACME RECICLAGEM LTDA"}})");
             return test::FakeResponse::json(428, R"({"challenge_id":"c1","challenge_code":"4821"})");
         });
         QByteArray addressBody;
@@ -305,30 +348,40 @@ class UserFormDialogTest : public QObject {
         m_running = test::startTask(ui.quickCreate(m_window.get()));
         auto* running = &m_running;
         UserFormDialog* dialog = nullptr;
-        QVERIFY(test::waitPaced([&] { return (dialog = test::openDialog<UserFormDialog>()) != nullptr; }, clock));
+        QVERIFY(
+            test::waitPaced([&] { return (dialog = test::openDialog<UserFormDialog>()) != nullptr; }, clock));
         QVERIFY(test::waitPaced([&] { return dialog->controller()->state().policyCarregada; }, clock));
         test::click(test::findByName<QRadioButton>(dialog, QStringLiteral("userFormTipoCnpj")));
-        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormCnpj")), QStringLiteral("11222333000181"));
-        QVERIFY(test::waitPaced([&] { return dialog->controller()->state().etapa == CnpjCadastroEtapa::confirmacao; }, clock));
+        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormCnpj")),
+                       QStringLiteral("11222333000181"));
+        QVERIFY(test::waitPaced(
+            [&] { return dialog->controller()->state().etapa == CnpjCadastroEtapa::confirmacao; }, clock));
         test::click(test::findByName<QPushButton>(dialog, QStringLiteral("userFormConfirmarDados")));
         test::click(d::mainButton(dialog));
         QVERIFY(test::waitPaced([&] { return dialog->controller()->state().etapaEndereco; }, clock));
         test::click(d::mainButton(dialog));
         PixNameConfirmDialog* confirm = nullptr;
-        QVERIFY(test::waitPaced([&] { return (confirm = test::openDialog<PixNameConfirmDialog>()) != nullptr; }, clock));
+        QVERIFY(test::waitPaced(
+            [&] { return (confirm = test::openDialog<PixNameConfirmDialog>()) != nullptr; }, clock));
         clock.advance(3000);
         test::click(confirm->confirmButton());
         VarkenDialog* similar = nullptr;
-        QVERIFY(test::waitPaced([&] { return (similar = test::openVarkenDialog(QStringLiteral("Cadastro similar encontrado"))); }, clock));
+        QVERIFY(test::waitPaced(
+            [&] { return (similar = test::openVarkenDialog(QStringLiteral("Cadastro similar encontrado"))); },
+            clock));
         test::click(similar->actionButton(QStringLiteral("Prosseguir mesmo assim")));
         VarkenDialog* code = nullptr;
-        QVERIFY(test::waitPaced([&] { return (code = test::openVarkenDialog(QStringLiteral("Confirmação de segurança"))); }, clock));
-        test::typeText(test::findByName<QLineEdit>(code, QStringLiteral("desafioCodigo")), QStringLiteral("4821"));
+        QVERIFY(test::waitPaced(
+            [&] { return (code = test::openVarkenDialog(QStringLiteral("Confirmação de segurança"))); },
+            clock));
+        test::typeText(test::findByName<QLineEdit>(code, QStringLiteral("desafioCodigo")),
+                       QStringLiteral("4821"));
         test::pressKey(test::findByName<QLineEdit>(code, QStringLiteral("desafioCodigo")), Qt::Key_Return);
         QVERIFY(test::waitPaced([&] { return (*running)->done; }, clock));
         QCOMPARE((*(*running)->result)->integer("id"), 44);
         QCOMPARE(posts, 2);
-        QCOMPARE(QJsonDocument::fromJson(addressBody).object().value("cidade").toString(), QStringLiteral("Curitiba"));
+        QCOMPARE(QJsonDocument::fromJson(addressBody).object().value("cidade").toString(),
+                 QStringLiteral("Curitiba"));
         QCOMPARE((*(*running)->result)->toVariantMap().value("endereco").toMap().value("cidade").toString(),
                  QStringLiteral("Curitiba"));
     }

@@ -46,9 +46,9 @@ class UsuarioPagamentoSaveTest : public QObject {
     std::unique_ptr<QWidget> m_window;
 
     auto create() {
-        return test::startTask(salvarUsuarioPagamentoComDesafio(m_window.get(), QStringLiteral("123.456.789-09"),
-                                                                *m_fx->dataSource, false, QStringLiteral("ANA LIMA"),
-                                                                QStringLiteral("(41) 99999-8888")));
+        return test::startTask(salvarUsuarioPagamentoComDesafio(
+            m_window.get(), QStringLiteral("123.456.789-09"), *m_fx->dataSource, false,
+            QStringLiteral("ANA LIMA"), QStringLiteral("(41) 99999-8888")));
     }
 
   private Q_SLOTS:
@@ -67,7 +67,8 @@ class UsuarioPagamentoSaveTest : public QObject {
     }
 
     void createdAtOnce() {
-        m_fx->server.onJson("POST", "/api/usuarios-pagamento", 201, R"({"data":{"id":7,"nome_completo":"ANA LIMA"}})");
+        m_fx->server.onJson("POST", "/api/usuarios-pagamento", 201,
+                            R"({"data":{"id":7,"nome_completo":"ANA LIMA"}})");
         auto running = create();
         QVERIFY(test::waitFor([&] { return running->done; }));
         QCOMPARE((*running->result)->integer("id"), 7);
@@ -77,13 +78,16 @@ class UsuarioPagamentoSaveTest : public QObject {
     }
 
     void duplicateDocumentShowsTheExistingPayee() {
-        m_fx->server.onJson("POST", "/api/usuarios-pagamento", 409,
-                            R"({"error":"documento_duplicado","match":{"id":57,"nome_completo":"ANA LIMA"}})");
+        m_fx->server.onJson(
+            "POST", "/api/usuarios-pagamento", 409,
+            R"({"error":"documento_duplicado","match":{"id":57,"nome_completo":"ANA LIMA"}})");
         auto running = create();
-        VarkenDialog* dialog = usuario_pagamento_save_test_detail::waitDialog(QStringLiteral("Documento já cadastrado"));
+        VarkenDialog* dialog =
+            usuario_pagamento_save_test_detail::waitDialog(QStringLiteral("Documento já cadastrado"));
         QVERIFY(dialog);
-        QCOMPARE(dialog->options().message, QStringLiteral("Este CPF/CNPJ já está cadastrado em Conta/PIX.\n\nCadastro "
-                                                           "existente em Conta/PIX:\n• Id 57 — ANA LIMA"));
+        QCOMPARE(dialog->options().message,
+                 QStringLiteral("Este CPF/CNPJ já está cadastrado em Conta/PIX.\n\nCadastro "
+                                "existente em Conta/PIX:\n• Id 57 — ANA LIMA"));
         QVERIFY(test::findWidgetByText(dialog, QStringLiteral("Id: 57")));
         test::grabToPng(dialog, QStringLiteral("payee_duplicate_document"));
         test::click(dialog->actionButton(QStringLiteral("Revisar dados")));
@@ -108,7 +112,8 @@ class UsuarioPagamentoSaveTest : public QObject {
         VarkenDialog* similar = d::waitDialog(QStringLiteral("Cadastro similar encontrado"));
         QVERIFY(similar);
         QVERIFY(test::findWidgetByText(similar, QStringLiteral("ANA LIMA")));
-        QVERIFY(test::findWidgetByText(similar, QStringLiteral("CPF/CNPJ: 123.456.789-09 | Contato: 41999998888")));
+        QVERIFY(test::findWidgetByText(similar,
+                                       QStringLiteral("CPF/CNPJ: 123.456.789-09 | Contato: 41999998888")));
         test::grabToPng(similar, QStringLiteral("payee_similar_found"));
         test::click(similar->actionButton(QStringLiteral("Prosseguir mesmo assim")));
 
@@ -128,7 +133,8 @@ class UsuarioPagamentoSaveTest : public QObject {
         test::pressKey(field, Qt::Key_Return);
 
         // Wrong: only the code dialog again.
-        QVERIFY(test::waitFor([&] { return posts == 2 && d::waitDialog(QStringLiteral("Confirmação de segurança")); }));
+        QVERIFY(test::waitFor(
+            [&] { return posts == 2 && d::waitDialog(QStringLiteral("Confirmação de segurança")); }));
         QVERIFY(!test::openVarkenDialog(QStringLiteral("Cadastro similar encontrado")));
         code = d::waitDialog(QStringLiteral("Confirmação de segurança"));
         field = test::findByName<QLineEdit>(code, QStringLiteral("desafioCodigo"));
@@ -139,11 +145,13 @@ class UsuarioPagamentoSaveTest : public QObject {
         const QJsonObject last = d::bodyOf(m_fx->server.requests.last());
         QCOMPARE(last.value("challenge_id").toString(), QStringLiteral("ch-1"));
         QCOMPARE(last.value("codigo_desafio").toString(), QStringLiteral("4821"));
-        QCOMPARE(d::bodyOf(m_fx->server.requests.at(1)).value("codigo_desafio").toString(), QStringLiteral("123456"));
+        QCOMPARE(d::bodyOf(m_fx->server.requests.at(1)).value("codigo_desafio").toString(),
+                 QStringLiteral("123456"));
     }
 
     void cancellingTheSimilarRecordsSendsNothingMore() {
-        m_fx->server.onJson("POST", "/api/usuarios-pagamento", 428, usuario_pagamento_save_test_detail::kChallenge);
+        m_fx->server.onJson("POST", "/api/usuarios-pagamento", 428,
+                            usuario_pagamento_save_test_detail::kChallenge);
         auto running = create();
         VarkenDialog* similar =
             usuario_pagamento_save_test_detail::waitDialog(QStringLiteral("Cadastro similar encontrado"));
@@ -166,7 +174,8 @@ class UsuarioPagamentoSaveTest : public QObject {
         test::click(d::waitDialog(QStringLiteral("Cadastro similar encontrado"))
                         ->actionButton(QStringLiteral("Prosseguir mesmo assim")));
         VarkenDialog* code = d::waitDialog(QStringLiteral("Confirmação de segurança"));
-        test::typeText(test::findByName<QLineEdit>(code, QStringLiteral("desafioCodigo")), QStringLiteral("4821"));
+        test::typeText(test::findByName<QLineEdit>(code, QStringLiteral("desafioCodigo")),
+                       QStringLiteral("4821"));
         test::click(code->actionButton(QStringLiteral("Confirmar e salvar")));
         // The expired challenge: sent again without it, and the fresh one goes to the code.
         QVERIFY(test::waitFor([&] { return posts == 3; }));
@@ -184,21 +193,22 @@ class UsuarioPagamentoSaveTest : public QObject {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
-        QTest::newRow("create, invalid document") << false << 400 << QByteArray(R"({"error":"cpf_invalido"})")
-                                                  << "Documento inválido.";
-        QTest::newRow("edit, refused") << true << 400 << QByteArray(R"({"error":"x","message":"Nome inválido"})")
-                                       << "Erro: Nome inválido";
+        QTest::newRow("create, invalid document")
+            << false << 400 << QByteArray(R"({"error":"cpf_invalido"})") << "Documento inválido.";
+        QTest::newRow("edit, refused")
+            << true << 400 << QByteArray(R"({"error":"x","message":"Nome inválido"})")
+            << "Erro: Nome inválido";
     }
     void otherFailuresGoToTheMessageBar() {
         QFETCH(bool, edit);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
-        m_fx->server.onJson(edit ? "PUT" : "POST", edit ? "/api/usuarios-pagamento/4" : "/api/usuarios-pagamento",
-                            status, body);
-        auto running = test::startTask(salvarUsuarioPagamentoComDesafio(
-            m_window.get(), QStringLiteral("12345678909"), *m_fx->dataSource, edit, QStringLiteral("ANA LIMA"),
-            std::nullopt, edit ? 4 : 0));
+        m_fx->server.onJson(edit ? "PUT" : "POST",
+                            edit ? "/api/usuarios-pagamento/4" : "/api/usuarios-pagamento", status, body);
+        auto running = test::startTask(
+            salvarUsuarioPagamentoComDesafio(m_window.get(), QStringLiteral("12345678909"), *m_fx->dataSource,
+                                             edit, QStringLiteral("ANA LIMA"), std::nullopt, edit ? 4 : 0));
         QVERIFY(test::waitFor([&] { return running->done; }));
         QVERIFY(!*running->result);
         QCOMPARE(SnackBar::current(m_window.get())->text(), message);
@@ -221,7 +231,9 @@ class UsuarioPagamentoSaveTest : public QObject {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("registry");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("known") << 200 << QByteArray(R"({"razao_social":"acme  reciclagem ltda","ddd_telefone_1":"4133334444"})") << true;
+        QTest::newRow("known")
+            << 200 << QByteArray(R"({"razao_social":"acme  reciclagem ltda","ddd_telefone_1":"4133334444"})")
+            << true;
         QTest::newRow("unknown") << 404 << QByteArray(R"({})") << false;
     }
     void preparingACnpjTakesTheRegistryName() {
@@ -233,9 +245,11 @@ class UsuarioPagamentoSaveTest : public QObject {
         (void)test::await(LocalAppConfigStore::writeString(SalesPayeesOps::publicDataServiceConfigKey(),
                                                            registryServer.baseUrl()));
         registryServer.onJson("GET", "/api/cnpj/v1/11222333000181", status, registry);
-        m_fx->server.onJson("GET", "/api/usuarios-pagamento/verificar-documento", 200, R"({"duplicado":false})");
-        auto running = test::startTask(prepararDocumentoBeneficiarioAntesSalvar(
-            m_window.get(), QStringLiteral("11.222.333/0001-81"), *m_fx->dataSource, 0, QStringLiteral("x"), QString()));
+        m_fx->server.onJson("GET", "/api/usuarios-pagamento/verificar-documento", 200,
+                            R"({"duplicado":false})");
+        auto running = test::startTask(
+            prepararDocumentoBeneficiarioAntesSalvar(m_window.get(), QStringLiteral("11.222.333/0001-81"),
+                                                     *m_fx->dataSource, 0, QStringLiteral("x"), QString()));
         QVERIFY(test::waitFor([&] { return running->done; }));
         QCOMPARE(running->result->has_value(), ok);
         if (ok) {
@@ -243,15 +257,17 @@ class UsuarioPagamentoSaveTest : public QObject {
             QCOMPARE((*running->result)->text("telefone"), QStringLiteral("(41) 3333-4444"));
             QCOMPARE((*running->result)->text("cpf_cnpj"), QStringLiteral("11.222.333/0001-81"));
         } else {
-            QCOMPARE(SnackBar::current(m_window.get())->text(),
-                     QStringLiteral("Não foi possível consultar o CNPJ. Verifique o número e tente novamente."));
+            QCOMPARE(
+                SnackBar::current(m_window.get())->text(),
+                QStringLiteral("Não foi possível consultar o CNPJ. Verifique o número e tente novamente."));
             QVERIFY(m_fx->server.requestsTo("GET", "/api/usuarios-pagamento/verificar-documento").isEmpty());
         }
     }
 
     void preparingWithoutDocumentAsksNothing() {
         auto running = test::startTask(prepararDocumentoBeneficiarioAntesSalvar(
-            m_window.get(), QString(), *m_fx->dataSource, 0, QStringLiteral(" ana  lima "), QStringLiteral(" 41999998888 ")));
+            m_window.get(), QString(), *m_fx->dataSource, 0, QStringLiteral(" ana  lima "),
+            QStringLiteral(" 41999998888 ")));
         QVERIFY(test::waitFor([&] { return running->done; }));
         QCOMPARE((*running->result)->toVariantMap(),
                  (QVariantMap{{"nome_completo", "ANA LIMA"}, {"telefone", "41999998888"}}));

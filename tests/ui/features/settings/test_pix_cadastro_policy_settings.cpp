@@ -34,8 +34,10 @@ class PixCadastroPolicySettingsTest : public QObject {
         UserAccount user;
         user.usuarioLogin = QStringLiteral("ana");
         user.privilegio = privilege;
-        auto* controller = new PixCadastroPolicySettingsController(*m_fx->dataSource, [user] { return user; });
-        m_screen = new PixCadastroPolicySettingsScreen(controller, nullptr, [this] { ++m_closed; }, m_window.get());
+        auto* controller =
+            new PixCadastroPolicySettingsController(*m_fx->dataSource, [user] { return user; });
+        m_screen = new PixCadastroPolicySettingsScreen(
+            controller, nullptr, [this] { ++m_closed; }, m_window.get());
         m_screen->resize(m_window->size());
         m_screen->show();
     }
@@ -52,8 +54,9 @@ class PixCadastroPolicySettingsTest : public QObject {
         m_closed = 0;
         m_fx = std::make_unique<test::DataSourceFixture>();
         m_fx->signIn();
-        m_fx->server.onJson("GET", "/api/pix-cadastro-policy", 200,
-                            R"({"policy":{"endereco":{"aceitar_sem":true,"avisar":true},"foto":{"aceitar_sem":false},
+        m_fx->server.onJson(
+            "GET", "/api/pix-cadastro-policy", 200,
+            R"({"policy":{"endereco":{"aceitar_sem":true,"avisar":true},"foto":{"aceitar_sem":false},
                                 "documento":{"aceitar_sem":true,"avisar":false}}})");
         m_window = std::make_unique<QWidget>();
         m_window->resize(1366, 768);
@@ -94,7 +97,8 @@ class PixCadastroPolicySettingsTest : public QObject {
         QCOMPARE(body.value("aceitar_sem_endereco").toBool(true), false);
         QCOMPARE(body.value("avisar_endereco").toBool(false), true);
         QVERIFY(!PixCadastroPolicyCache::cached().endereco.aceitarSem);
-        QCOMPARE(SnackBar::current(m_window.get())->text(), QStringLiteral("Regras de cadastro Conta/PIX salvas."));
+        QCOMPARE(SnackBar::current(m_window.get())->text(),
+                 QStringLiteral("Regras de cadastro Conta/PIX salvas."));
     }
 
     void othersCannotSave() {
@@ -114,7 +118,8 @@ class PixCadastroPolicySettingsTest : public QObject {
         toggle(m_screen->avisar(2));
         test::click(m_screen->saveButton());
         QVERIFY(test::waitFor([&] { return m_screen->errorLabel()->isVisible(); }));
-        QCOMPARE(m_screen->errorLabel()->text(), QStringLiteral("Falha ao salvar. Verifique a conexão e tente de novo."));
+        QCOMPARE(m_screen->errorLabel()->text(),
+                 QStringLiteral("Falha ao salvar. Verifique a conexão e tente de novo."));
         QVERIFY(m_screen->avisar(2)->isChecked());
         QCOMPARE(m_closed, 0);
     }
@@ -127,7 +132,8 @@ class PixCadastroPolicySettingsTest : public QObject {
     void staysWholeInBothLooks() {
         QFETCH(bool, dark);
         test::ScopedAppLook keep;
-        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
+        applyAppTheme(
+            *qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
         openScreen(QStringLiteral("master"));
         QVERIFY(test::waitFor([&] { return !m_screen->isShowingLoading(); }));
         test::grabToPng(m_screen, QStringLiteral("pix_policy_settings_%1").arg(dark ? "dark" : "light"));

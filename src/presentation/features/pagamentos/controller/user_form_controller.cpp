@@ -106,8 +106,9 @@ QCoro::Task<void> UserFormController::executarConsultaCnpj(bool forcar) {
     const QString cnpj = normalizeCpfOrCnpj(state().documento);
     if (!isValidCnpj(cnpj)) {
         update([&](UserFormState& s) {
-            s.documentoErro = cnpj.size() == 14 ? QStringLiteral("CNPJ inválido. Verifique os caracteres informados.")
-                                                : QStringLiteral("Informe um CNPJ com 14 caracteres.");
+            s.documentoErro = cnpj.size() == 14
+                                  ? QStringLiteral("CNPJ inválido. Verifique os caracteres informados.")
+                                  : QStringLiteral("Informe um CNPJ com 14 caracteres.");
         });
         co_return;
     }
@@ -126,12 +127,15 @@ QCoro::Task<void> UserFormController::executarConsultaCnpj(bool forcar) {
     }
     std::optional<CnpjConsultado> consultado;
     if (!dados) {
-        Q_EMIT notice(QStringLiteral("Nao foi possivel consultar o CNPJ na Receita Federal. Verifique o numero."), true);
+        Q_EMIT notice(
+            QStringLiteral("Nao foi possivel consultar o CNPJ na Receita Federal. Verifique o numero."),
+            true);
     } else if (dados->nome.trimmed().isEmpty()) {
         // The registry knows the number's shape but not the company: the save would be refused
         // for want of a name, so the flow stays here instead of leading to a dead end.
-        Q_EMIT notice(QStringLiteral("CNPJ valido, mas a razao social nao foi encontrada. Tente novamente mais tarde."),
-                      true);
+        Q_EMIT notice(
+            QStringLiteral("CNPJ valido, mas a razao social nao foi encontrada. Tente novamente mais tarde."),
+            true);
     } else {
         consultado = user_form_controller_detail::consultadoFrom(*dados);
     }
@@ -147,7 +151,8 @@ void UserFormController::confirmarDadosCnpjConsultados() {
     update([](UserFormState& s) {
         const CnpjConsultado& c = *s.dadosCnpj;
         s.nome = c.nome;
-        if (s.telefone.trimmed().isEmpty() && !c.telefone.isEmpty()) s.telefone = applyPaymentPhoneMask(c.telefone);
+        if (s.telefone.trimmed().isEmpty() && !c.telefone.isEmpty())
+            s.telefone = applyPaymentPhoneMask(c.telefone);
         if (c.temEndereco) {
             EnderecoCamposTexto e = c.endereco;
             QString digits;
@@ -191,7 +196,8 @@ QCoro::Task<void> UserFormController::continuar() {
     QString nome = PaymentBeneficiaryRules::normalizeNameForSave(s0.nome);
     const auto documentoCheck = PaymentBeneficiaryRules::validateDocumentIfPresent(s0.documento);
     const auto contatoCheck = PaymentBeneficiaryRules::validateContactIfPresent(s0.telefone);
-    const auto umDosDois = PaymentBeneficiaryRules::validateAtLeastOneOfDocumentOrContact(s0.telefone, s0.documento);
+    const auto umDosDois =
+        PaymentBeneficiaryRules::validateAtLeastOneOfDocumentOrContact(s0.telefone, s0.documento);
     const auto nomeCheck = PaymentBeneficiaryRules::validateHolderNameForDocument(s0.documento, nome);
     update([&](UserFormState& s) {
         s.nomeErro = nomeCheck;
@@ -226,7 +232,8 @@ QCoro::Task<void> UserFormController::continuar() {
             update([](UserFormState& s) { s.saving = false; });
             co_return;
         }
-        if (preparado->contains("nome_completo")) nome = PaymentBeneficiaryRules::normalizeNameForSave(preparado->text("nome_completo"));
+        if (preparado->contains("nome_completo"))
+            nome = PaymentBeneficiaryRules::normalizeNameForSave(preparado->text("nome_completo"));
         const QString fone = preparado->text("telefone").trimmed();
         if (!fone.isEmpty()) contato = fone;
     }
@@ -276,13 +283,15 @@ QCoro::Task<void> UserFormController::finalizarComEndereco() {
     if (!presente && state().enderecoObrigatorio()) {
         update([](UserFormState& s) {
             s.enderecoErro = QStringLiteral(
-                "Endereço obrigatório conforme a política de cadastro da empresa. Preencha ao menos CEP, logradouro ou "
+                "Endereço obrigatório conforme a política de cadastro da empresa. Preencha ao menos CEP, "
+                "logradouro ou "
                 "cidade.");
         });
         co_return;
     }
     if (!presente && state().policy.endereco.avisar) {
-        const bool goOn = m_services.confirmMissingAddress ? co_await m_services.confirmMissingAddress() : true;
+        const bool goOn =
+            m_services.confirmMissingAddress ? co_await m_services.confirmMissingAddress() : true;
         if (!self || !goOn || !shown()) co_return;
     }
     QVariantMap resposta = state().pendente.value_or(QVariantMap());

@@ -16,7 +16,7 @@ enum class CnpjCadastroEtapa { entrada, confirmacao, contato };
 
 // What the company registry answered for the typed CNPJ.
 struct CnpjConsultado {
-    QString nome;  // saved name form; empty when the registry gave none
+    QString nome;      // saved name form; empty when the registry gave none
     QString telefone;  // digits
     EnderecoCamposTexto endereco;
     bool temEndereco = false;
@@ -47,7 +47,9 @@ struct UserFormState {
 
     bool empresa() const { return tipoDocumento == QLatin1String("cnpj"); }
     // The main button is offered: the person flow, or the company flow at its contact step.
-    bool mostraBotaoPrincipal() const { return !empresa() || etapa == CnpjCadastroEtapa::contato || etapaEndereco; }
+    bool mostraBotaoPrincipal() const {
+        return !empresa() || etapa == CnpjCadastroEtapa::contato || etapaEndereco;
+    }
     bool enderecoObrigatorio() const { return !policy.endereco.aceitarSem; }
 
     bool operator==(const UserFormState&) const = default;

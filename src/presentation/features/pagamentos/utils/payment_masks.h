@@ -35,9 +35,9 @@ class PaymentMaskFormatter : public QValidator {
     State validate(QString& input, int& pos) const override;
 
     // The configurations of the payee screens.
-    static PaymentMaskFormatter* cpfDocument(QObject* parent);   // 11 digits, document mask
-    static PaymentMaskFormatter* anyDocument(QObject* parent);   // 14, letters, document mask
-    static PaymentMaskFormatter* phone(QObject* parent);         // 11 digits, phone mask
+    static PaymentMaskFormatter* cpfDocument(QObject* parent);  // 11 digits, document mask
+    static PaymentMaskFormatter* anyDocument(QObject* parent);  // 14, letters, document mask
+    static PaymentMaskFormatter* phone(QObject* parent);        // 11 digits, phone mask
 
   private:
     Mask m_mask;

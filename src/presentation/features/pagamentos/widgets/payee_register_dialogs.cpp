@@ -225,12 +225,15 @@ QCoro::Task<std::optional<JsonObject>> PayeeRegisterDialogs::quickCreate(QWidget
     const qint64 id = created->integer("id");
     const QVariantMap endereco = form->toVariantMap().value(QStringLiteral("endereco")).toMap();
     bool anyValue = false;
-    for (auto it = endereco.cbegin(); it != endereco.cend(); ++it) anyValue = anyValue || !it.value().toString().trimmed().isEmpty();
+    for (auto it = endereco.cbegin(); it != endereco.cend(); ++it)
+        anyValue = anyValue || !it.value().toString().trimmed().isEmpty();
     if (id > 0 && anyValue) {
         try {
             const JsonObject body = JsonObject::fromVariantMap(endereco);
-            const std::optional<JsonObject> saved = co_await m_dataSource.saveUsuarioPagamentoEndereco(id, body);
-            const QVariant savedAddress = saved ? saved->toVariantMap().value(QStringLiteral("endereco")) : QVariant();
+            const std::optional<JsonObject> saved =
+                co_await m_dataSource.saveUsuarioPagamentoEndereco(id, body);
+            const QVariant savedAddress =
+                saved ? saved->toVariantMap().value(QStringLiteral("endereco")) : QVariant();
             QVariantMap map = created->toVariantMap();
             if (savedAddress.typeId() == QMetaType::QVariantMap)
                 map.insert(QStringLiteral("endereco"), savedAddress);

@@ -98,8 +98,7 @@ QPushButton* PixNameConfirmDialog::cancelButton() const {
 
 void PixNameConfirmDialog::showEvent(QShowEvent* event) {
     VarkenDialog::showEvent(event);
-    if (!m_ticker.isActive() && !ready())
-        m_ticker.start(Clock::instance(), 1000, [this] { tick(); });
+    if (!m_ticker.isActive() && !ready()) m_ticker.start(Clock::instance(), 1000, [this] { tick(); });
 }
 
 void PixNameConfirmDialog::tick() {
@@ -119,12 +118,13 @@ void PixNameConfirmDialog::tick() {
 
 void PixNameConfirmDialog::render() {
     const bool isReady = ready();
-    m_status->setText(isReady ? QStringLiteral("Confirme se o nome acima está correto antes de salvar.")
-                              : QStringLiteral("Aguarde %1 s para habilitar a confirmação.").arg(m_secondsLeft));
+    m_status->setText(isReady
+                          ? QStringLiteral("Confirme se o nome acima está correto antes de salvar.")
+                          : QStringLiteral("Aguarde %1 s para habilitar a confirmação.").arg(m_secondsLeft));
     // Faint tints that read over both looks.
-    m_strip->setStyleSheet(
-        QStringLiteral("#pixNameStatus { background: %1; border-radius: 8px; }")
-            .arg(isReady ? QStringLiteral("rgba(25, 118, 210, 0.14)") : QStringLiteral("rgba(245, 124, 0, 0.16)")));
+    m_strip->setStyleSheet(QStringLiteral("#pixNameStatus { background: %1; border-radius: 8px; }")
+                               .arg(isReady ? QStringLiteral("rgba(25, 118, 210, 0.14)")
+                                            : QStringLiteral("rgba(245, 124, 0, 0.16)")));
     if (QPushButton* confirm = confirmButton()) {
         confirm->setEnabled(isReady);
         confirm->setText(isReady ? QStringLiteral("Confirmo o nome")

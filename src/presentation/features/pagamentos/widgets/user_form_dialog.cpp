@@ -35,16 +35,18 @@ QLabel* errorLabel(QWidget* parent, const QString& name) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setWordWrap(true);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, VarkenDialog::errorColor());
-    label->setPalette(p);
+    // A style sheet colour, which the look's own sheet does not override as it does a palette.
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(VarkenDialog::errorColor().name()));
     label->hide();
     return label;
 }
 
+// The field's help line gives way to its error.
 void showError(QLabel* label, const std::optional<QString>& text) {
     label->setText(text.value_or(QString()));
     label->setVisible(text.has_value());
+    if (auto* hint = qobject_cast<QWidget*>(label->property("vkHelpLine").value<QObject*>()))
+        hint->setVisible(!text.has_value());
 }
 
 void syncText(QLineEdit* field, const QString& text) {
@@ -61,8 +63,8 @@ QLabel* smallTitle(const QString& text, QWidget* parent) {
 
 }  // namespace user_form_dialog_detail
 
-QLineEdit* UserFormDialog::addField(QWidget* page, const QString& label, const QString& help, const QString& name,
-                                    QLabel** error) {
+QLineEdit* UserFormDialog::addField(QWidget* page, const QString& label, const QString& help,
+                                    const QString& name, QLabel** error) {
     auto* layout = qobject_cast<QVBoxLayout*>(page->layout());
     auto* caption = new QLabel(label, page);
     layout->addWidget(caption);
@@ -78,11 +80,13 @@ QLineEdit* UserFormDialog::addField(QWidget* page, const QString& label, const Q
     hint->setPalette(p);
     layout->addWidget(hint);
     *error = user_form_dialog_detail::errorLabel(page, name + QStringLiteral("Erro"));
+    (*error)->setProperty("vkHelpLine", QVariant::fromValue<QObject*>(hint));
     layout->addWidget(*error);
     return field;
 }
 
-QWidget* UserFormDialog::readOnlyBox(QWidget* parent, const QString& label, const QString& name, QLabel** value) {
+QWidget* UserFormDialog::readOnlyBox(QWidget* parent, const QString& label, const QString& name,
+                                     QLabel** value) {
     auto* box = new QFrame(parent);
     box->setObjectName(QStringLiteral("readOnlyBox"));
     box->setStyleSheet(QStringLiteral("#readOnlyBox { border: 1px solid %1; border-radius: 8px; }")
@@ -106,7 +110,8 @@ QWidget* UserFormDialog::readOnlyBox(QWidget* parent, const QString& label, cons
     return box;
 }
 
-UserFormController::Services UserFormDialog::servicesFor(UserFormDialog* dialog, SalesLocalDataSource& dataSource) {
+UserFormController::Services UserFormDialog::servicesFor(UserFormDialog* dialog,
+                                                         SalesLocalDataSource& dataSource) {
     QPointer<UserFormDialog> guard = dialog;
     SalesLocalDataSource* source = &dataSource;
     UserFormController::Services services;
@@ -117,8 +122,9 @@ UserFormController::Services UserFormDialog::servicesFor(UserFormDialog* dialog,
     services.confirmMissingAddress = [guard] {
         return showConfirmActionDialog(
             guard, QStringLiteral("Cadastro sem endereço"),
-            QStringLiteral("Você não informou o endereço deste beneficiário. Ele poderá ser completado depois no "
-                           "cadastro."),
+            QStringLiteral(
+                "Você não informou o endereço deste beneficiário. Ele poderá ser completado depois no "
+                "cadastro."),
             QStringLiteral("Criar assim mesmo"), QStringLiteral("Voltar e preencher"));
     };
     return services;
@@ -175,13 +181,16 @@ UserFormDialog::UserFormDialog(SalesLocalDataSource& dataSource, QWidget* parent
 
     // Person flow.
     m_personPage = makePage();
-    m_nome = addField(m_personPage, QStringLiteral("Nome completo *"), QStringLiteral("Informe nome e sobrenome"),
-                      QStringLiteral("userFormNome"), &m_nomeErro);
-    m_cpfField = addField(m_personPage, QStringLiteral("CPF *"), QStringLiteral("Informe o CPF do titular do pagamento"),
+    m_nome =
+        addField(m_personPage, QStringLiteral("Nome completo *"), QStringLiteral("Informe nome e sobrenome"),
+                 QStringLiteral("userFormNome"), &m_nomeErro);
+    m_cpfField = addField(m_personPage, QStringLiteral("CPF *"),
+                          QStringLiteral("Informe o CPF do titular do pagamento"),
                           QStringLiteral("userFormCpf"), &m_cpfErro);
     m_cpfField->setValidator(PaymentMaskFormatter::cpfDocument(m_cpfField));
     m_cpfField->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_contato = addField(m_personPage, QStringLiteral("Contato *"), QStringLiteral("Informe telefone com DDD do titular"),
+    m_contato = addField(m_personPage, QStringLiteral("Contato *"),
+                         QStringLiteral("Informe telefone com DDD do titular"),
                          QStringLiteral("userFormContato"), &m_contatoErro);
     m_contato->setValidator(PaymentMaskFormatter::phone(m_contato));
     m_contato->setInputMethodHints(Qt::ImhDialableCharactersOnly);
@@ -197,23 +206,26 @@ UserFormDialog::UserFormDialog(SalesLocalDataSource& dataSource, QWidget* parent
     m_consultando->setTextVisible(false);
     m_consultando->setFixedSize(18, 18);
     m_consultando->hide();
-    m_consultar = new QPushButton(appIcon(AppIcon::search, Qt::white, 18), QStringLiteral("Consultar CNPJ"), m_entradaPage);
+    m_consultar = new QPushButton(appIcon(AppIcon::search, Qt::white, 18), QStringLiteral("Consultar CNPJ"),
+                                  m_entradaPage);
     m_consultar->setObjectName(QStringLiteral("userFormConsultar"));
     m_consultar->setProperty("vkRole", QStringLiteral("primary"));
     m_entradaPage->layout()->addWidget(m_consultar);
 
     // Company flow: the registry's data to confirm.
     m_confirmacaoPage = makePage();
-    m_confirmacaoPage->layout()->addWidget(d::smallTitle(QStringLiteral("Confirme os dados da empresa"), m_confirmacaoPage));
-    auto* note = new QLabel(QStringLiteral("Os dados abaixo foram obtidos na Receita Federal. O nome da empresa nao "
-                                           "podera ser alterado depois."),
-                            m_confirmacaoPage);
+    m_confirmacaoPage->layout()->addWidget(
+        d::smallTitle(QStringLiteral("Confirme os dados da empresa"), m_confirmacaoPage));
+    auto* note =
+        new QLabel(QStringLiteral("Os dados abaixo foram obtidos na Receita Federal. O nome da empresa nao "
+                                  "podera ser alterado depois."),
+                   m_confirmacaoPage);
     note->setWordWrap(true);
     m_confirmacaoPage->layout()->addWidget(note);
-    m_confirmacaoPage->layout()->addWidget(
-        readOnlyBox(m_confirmacaoPage, QStringLiteral("Razao social"), QStringLiteral("userFormConfRazao"), &m_confRazao));
-    m_confirmacaoPage->layout()->addWidget(
-        readOnlyBox(m_confirmacaoPage, QStringLiteral("CNPJ"), QStringLiteral("userFormConfCnpj"), &m_confCnpj));
+    m_confirmacaoPage->layout()->addWidget(readOnlyBox(m_confirmacaoPage, QStringLiteral("Razao social"),
+                                                       QStringLiteral("userFormConfRazao"), &m_confRazao));
+    m_confirmacaoPage->layout()->addWidget(readOnlyBox(m_confirmacaoPage, QStringLiteral("CNPJ"),
+                                                       QStringLiteral("userFormConfCnpj"), &m_confCnpj));
     m_confTelefoneBox = readOnlyBox(m_confirmacaoPage, QStringLiteral("Telefone (consulta)"),
                                     QStringLiteral("userFormConfTelefone"), &m_confTelefone);
     m_confirmacaoPage->layout()->addWidget(m_confTelefoneBox);
@@ -229,8 +241,8 @@ UserFormDialog::UserFormDialog(SalesLocalDataSource& dataSource, QWidget* parent
 
     // Company flow: the contact.
     m_contatoPage = makePage();
-    m_contatoPage->layout()->addWidget(
-        readOnlyBox(m_contatoPage, QStringLiteral("Razao social"), QStringLiteral("userFormContRazao"), &m_contRazao));
+    m_contatoPage->layout()->addWidget(readOnlyBox(m_contatoPage, QStringLiteral("Razao social"),
+                                                   QStringLiteral("userFormContRazao"), &m_contRazao));
     m_contatoPage->layout()->addWidget(
         readOnlyBox(m_contatoPage, QStringLiteral("CNPJ"), QStringLiteral("userFormContCnpj"), &m_contCnpj));
     m_contatoEmpresa = addField(m_contatoPage, QStringLiteral("Contato"),
@@ -289,15 +301,17 @@ UserFormDialog::UserFormDialog(SalesLocalDataSource& dataSource, QWidget* parent
     connect(m_cnpjField, &QLineEdit::textEdited, c, &UserFormController::setDocumento);
     connect(m_contato, &QLineEdit::textEdited, c, &UserFormController::setTelefone);
     connect(m_contatoEmpresa, &QLineEdit::textEdited, c, &UserFormController::setTelefone);
-    connect(m_consultar, &QPushButton::clicked, this, [this] { spawn(this, m_controller->executarConsultaCnpj(true)); });
+    connect(m_consultar, &QPushButton::clicked, this,
+            [this] { spawn(this, m_controller->executarConsultaCnpj(true)); });
     connect(voltar, &QPushButton::clicked, c, &UserFormController::reiniciarFluxoCnpj);
     connect(confirmar, &QPushButton::clicked, c, &UserFormController::confirmarDadosCnpjConsultados);
     auto syncEndereco = [this] {
         if (!m_fillingEndereco) m_controller->setEndereco(m_endereco->campos());
     };
     connect(m_endereco, &EnderecoFormFields::changed, this, syncEndereco);
-    for (QLineEdit* field : {m_endereco->cep(), m_endereco->logradouro(), m_endereco->numero(), m_endereco->complemento(),
-                             m_endereco->bairro(), m_endereco->cidade(), m_endereco->uf()})
+    for (QLineEdit* field :
+         {m_endereco->cep(), m_endereco->logradouro(), m_endereco->numero(), m_endereco->complemento(),
+          m_endereco->bairro(), m_endereco->cidade(), m_endereco->uf()})
         connect(field, &QLineEdit::textChanged, this, syncEndereco);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_back, &QPushButton::clicked, c, &UserFormController::voltarParaDados);
@@ -308,7 +322,8 @@ UserFormDialog::UserFormDialog(SalesLocalDataSource& dataSource, QWidget* parent
             spawn(this, m_controller->continuar());
     });
     connect(c, &UserFormController::notice, this, [this](const QString& text, bool failure) {
-        SnackBar::show(this, text, 4000, failure ? std::optional<QColor>(VarkenDialog::errorColor()) : std::nullopt);
+        SnackBar::show(this, text, 4000,
+                       failure ? std::optional<QColor>(VarkenDialog::errorColor()) : std::nullopt);
     });
     connect(c, &UserFormController::stateChanged, this, &UserFormDialog::render);
     render();
@@ -341,7 +356,8 @@ void UserFormDialog::render() {
     m_selector->setVisible(!endereco);
     m_personPage->setVisible(!endereco && !empresa);
     m_entradaPage->setVisible(!endereco && empresa && s.etapa == CnpjCadastroEtapa::entrada);
-    m_confirmacaoPage->setVisible(!endereco && empresa && s.etapa == CnpjCadastroEtapa::confirmacao && s.dadosCnpj);
+    m_confirmacaoPage->setVisible(!endereco && empresa && s.etapa == CnpjCadastroEtapa::confirmacao &&
+                                  s.dadosCnpj);
     m_contatoPage->setVisible(!endereco && empresa && s.etapa == CnpjCadastroEtapa::contato);
     m_enderecoPage->setVisible(endereco);
 
@@ -359,7 +375,8 @@ void UserFormDialog::render() {
     m_consultando->setVisible(s.consultando);
     m_consultando->move(m_cnpjField->width() - 26, (m_cnpjField->height() - 18) / 2);
     m_consultar->setEnabled(!s.consultando);
-    m_consultar->setText(s.consultando ? QStringLiteral("Consultando CNPJ...") : QStringLiteral("Consultar CNPJ"));
+    m_consultar->setText(s.consultando ? QStringLiteral("Consultando CNPJ...")
+                                       : QStringLiteral("Consultar CNPJ"));
 
     const QString dash = QStringLiteral("-");
     const QString cnpjShown = formatCpfOrCnpjDisplay(s.documento);
@@ -372,9 +389,11 @@ void UserFormDialog::render() {
     m_contRazao->setText(s.nome.isEmpty() ? dash : s.nome);
     m_contCnpj->setText(cnpjShown.isEmpty() ? dash : cnpjShown);
 
-    m_enderecoNota->setText(s.enderecoObrigatorio()
-                                ? QStringLiteral("Endereço obrigatório conforme a política de cadastro Conta/PIX da empresa.")
-                                : QStringLiteral("Endereço opcional. Você pode preencher agora ou completar depois no cadastro."));
+    m_enderecoNota->setText(
+        s.enderecoObrigatorio()
+            ? QStringLiteral("Endereço obrigatório conforme a política de cadastro Conta/PIX da empresa.")
+            : QStringLiteral(
+                  "Endereço opcional. Você pode preencher agora ou completar depois no cadastro."));
     if (m_endereco->campos() != s.endereco) {
         // The fields report each change; the whole address is taken once they are all set.
         m_fillingEndereco = true;
@@ -388,15 +407,19 @@ void UserFormDialog::render() {
     m_back->setEnabled(!s.saving);
     m_main->setVisible(s.mostraBotaoPrincipal());
     m_main->setEnabled(!s.saving);
-    m_main->setText(s.saving ? QStringLiteral("Aguarde...")
-                             : endereco ? QStringLiteral("Criar usuario")
-                                        : QStringLiteral("Continuar"));
+    m_main->setText(s.saving   ? QStringLiteral("Aguarde...")
+                    : endereco ? QStringLiteral("Criar usuario")
+                               : QStringLiteral("Continuar"));
 
-    if (m_contatoPage->isVisible() && !wasContato) m_contatoEmpresa->setFocus(Qt::OtherFocusReason);
+    if (m_contatoPage->isVisible() && !wasContato)
+        m_contatoEmpresa->setFocus(Qt::OtherFocusReason);
     else if (focusBefore && !focusBefore->isVisible() && isVisible()) {
-        if (endereco) m_endereco->cep()->setFocus(Qt::OtherFocusReason);
-        else if (m_entradaPage->isVisible()) m_cnpjField->setFocus(Qt::OtherFocusReason);
-        else if (m_personPage->isVisible()) m_nome->setFocus(Qt::OtherFocusReason);
+        if (endereco)
+            m_endereco->cep()->setFocus(Qt::OtherFocusReason);
+        else if (m_entradaPage->isVisible())
+            m_cnpjField->setFocus(Qt::OtherFocusReason);
+        else if (m_personPage->isVisible())
+            m_nome->setFocus(Qt::OtherFocusReason);
     }
 
     if (s.closing && s.resposta && !m_closeQueued) {
@@ -410,7 +433,8 @@ void UserFormDialog::render() {
     }
 }
 
-QCoro::Task<std::optional<JsonObject>> showUserFormDialog(QWidget* context, SalesLocalDataSource& dataSource) {
+QCoro::Task<std::optional<JsonObject>> showUserFormDialog(QWidget* context,
+                                                          SalesLocalDataSource& dataSource) {
     QPointer<UserFormDialog> dialog = new UserFormDialog(dataSource, context);
     dialog->open();
     const bool finished = co_await awaitDialogFinished(dialog.data());

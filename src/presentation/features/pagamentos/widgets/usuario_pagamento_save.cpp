@@ -19,8 +19,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <QVariantMap>
+#include <algorithm>
 
 namespace vk {
 
@@ -58,7 +58,8 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
 // The code typed back: digits only, six at most; an empty confirmation asks again.
 class DesafioCodigoDialog : public VarkenDialog {
   public:
-    DesafioCodigoDialog(VarkenDialogOptions options, QWidget* parent) : VarkenDialog(std::move(options), parent, DeferBuild{}) {}
+    DesafioCodigoDialog(VarkenDialogOptions options, QWidget* parent)
+        : VarkenDialog(std::move(options), parent, DeferBuild{}) {}
 
     void assemble(const UsuarioPagamentoSuspectDuplicateException& challenge) {
         auto* content = new QWidget(this);
@@ -69,8 +70,9 @@ class DesafioCodigoDialog : public VarkenDialog {
 
         auto* box = new QFrame(content);
         box->setObjectName(QStringLiteral("desafioCodigoBox"));
-        box->setStyleSheet(QStringLiteral("#desafioCodigoBox { background: rgba(25, 118, 210, 0.14); "
-                                          "border-radius: 10px; }"));
+        box->setStyleSheet(
+            QStringLiteral("#desafioCodigoBox { background: rgba(25, 118, 210, 0.14); "
+                           "border-radius: 10px; }"));
         auto* boxLayout = new QVBoxLayout(box);
         auto* code = new QLabel(challenge.challengeCode(), box);
         code->setObjectName(QStringLiteral("desafioCodigoExibido"));
@@ -92,8 +94,8 @@ class DesafioCodigoDialog : public VarkenDialog {
             heading->setFont(bold);
             column->addWidget(heading);
             for (const JsonObject& match : challenge.matches())
-                column->addWidget(
-                    plainLabel(matchName(match) + QStringLiteral(" | ") + matchDocumentAndContact(match), content));
+                column->addWidget(plainLabel(
+                    matchName(match) + QStringLiteral(" | ") + matchDocumentAndContact(match), content));
         }
 
         auto* caption = new QLabel(QStringLiteral("Digite o número exibido acima"), content);
@@ -101,16 +103,15 @@ class DesafioCodigoDialog : public VarkenDialog {
         m_field = new QLineEdit(content);
         m_field->setObjectName(QStringLiteral("desafioCodigo"));
         m_field->setMaxLength(6);
-        m_field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), m_field));
+        m_field->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), m_field));
         m_field->setInputMethodHints(Qt::ImhDigitsOnly);
         m_field->setMinimumHeight(34);
         caption->setBuddy(m_field);
         column->addWidget(m_field);
         m_error = new QLabel(content);
         m_error->setObjectName(QStringLiteral("desafioErro"));
-        QPalette p = m_error->palette();
-        p.setColor(QPalette::WindowText, VarkenDialog::errorColor());
-        m_error->setPalette(p);
+        m_error->setStyleSheet(QStringLiteral("color: %1;").arg(VarkenDialog::errorColor().name()));
         m_error->hide();
         column->addWidget(m_error);
 
@@ -173,7 +174,8 @@ QString mensagemErroCadastroPagamento(std::exception_ptr error) {
     return text;
 }
 
-QCoro::Task<bool> exibirCadastroSimilarEncontrado(QWidget* context, UsuarioPagamentoSuspectDuplicateException challenge) {
+QCoro::Task<bool> exibirCadastroSimilarEncontrado(QWidget* context,
+                                                  UsuarioPagamentoSuspectDuplicateException challenge) {
     namespace d = usuario_pagamento_save_detail;
     VarkenDialogOptions options;
     options.type = VarkenDialogType::warning;
@@ -253,8 +255,8 @@ QCoro::Task<std::optional<QString>> exibirFluxoSuspeitaCadastroPagamento(
     co_return co_await exibirDesafioCodigoCadastroPagamento(host, challenge);
 }
 
-QCoro::Task<void> exibirDialogoDocumentoDuplicadoPagamento(QWidget* context,
-                                                           UsuarioPagamentoDocumentoDuplicadoException error) {
+QCoro::Task<void> exibirDialogoDocumentoDuplicadoPagamento(
+    QWidget* context, UsuarioPagamentoDocumentoDuplicadoException error) {
     namespace d = usuario_pagamento_save_detail;
     VarkenDialogOptions options;
     options.type = VarkenDialogType::warning;
@@ -275,9 +277,10 @@ QCoro::Task<void> exibirDialogoDocumentoDuplicadoPagamento(QWidget* context,
         column->addWidget(d::plainLabel(QStringLiteral("Id: ") + QString::number(*id), card));
         const QString nome = error.matchNome().value_or(QString()).trimmed();
         if (!nome.isEmpty()) column->addWidget(d::plainLabel(QStringLiteral("Nome: ") + nome, card));
-        auto* hint = d::plainLabel(QStringLiteral("Isso não é o cadastro de Clientes — use a lista Conta/PIX e busque "
-                                                  "pelo CPF ou pelo nome acima."),
-                                   card);
+        auto* hint =
+            d::plainLabel(QStringLiteral("Isso não é o cadastro de Clientes — use a lista Conta/PIX e busque "
+                                         "pelo CPF ou pelo nome acima."),
+                          card);
         hint->setProperty("vkText", QStringLiteral("bodySmall"));
         QPalette p = hint->palette();
         p.setColor(QPalette::WindowText, quietTextColor(p));
@@ -299,8 +302,8 @@ QCoro::Task<void> exibirDialogoConflitoCadastroPagamento(QWidget* context, QStri
 }
 
 QCoro::Task<std::optional<JsonObject>> prepararDocumentoBeneficiarioAntesSalvar(
-    QWidget* context, QString cpfCnpj, SalesLocalDataSource& dataSource, qint64 ignorarId, QString nomeCompleto,
-    QString telefone) {
+    QWidget* context, QString cpfCnpj, SalesLocalDataSource& dataSource, qint64 ignorarId,
+    QString nomeCompleto, QString telefone) {
     QPointer<QWidget> host = context;
     QString nome = PaymentBeneficiaryRules::normalizeNameForSave(nomeCompleto);
     QString fone = telefone.trimmed();
@@ -308,7 +311,8 @@ QCoro::Task<std::optional<JsonObject>> prepararDocumentoBeneficiarioAntesSalvar(
     auto result = [&](bool withDocument) {
         QVariantMap map;
         map.insert(QStringLiteral("nome_completo"), nome);
-        if (withDocument && !cpfCnpj.trimmed().isEmpty()) map.insert(QStringLiteral("cpf_cnpj"), cpfCnpj.trimmed());
+        if (withDocument && !cpfCnpj.trimmed().isEmpty())
+            map.insert(QStringLiteral("cpf_cnpj"), cpfCnpj.trimmed());
         if (!fone.isEmpty()) map.insert(QStringLiteral("telefone"), fone);
         return JsonObject::fromVariantMap(map);
     };
@@ -317,8 +321,10 @@ QCoro::Task<std::optional<JsonObject>> prepararDocumentoBeneficiarioAntesSalvar(
         const std::optional<CnpjDadosBeneficiario> dados = co_await dataSource.consultarDadosCnpj(documento);
         if (!host) co_return std::nullopt;
         if (!dados || dados->nome.trimmed().isEmpty()) {
-            SnackBar::show(host, QStringLiteral("Não foi possível consultar o CNPJ. Verifique o número e tente novamente."),
-                           4000, VarkenDialog::errorColor());
+            SnackBar::show(
+                host,
+                QStringLiteral("Não foi possível consultar o CNPJ. Verifique o número e tente novamente."),
+                4000, VarkenDialog::errorColor());
             co_return std::nullopt;
         }
         nome = PaymentBeneficiaryRules::normalizeNameForSave(dados->nome);
@@ -373,7 +379,8 @@ QCoro::Task<std::optional<JsonObject>> salvarUsuarioPagamentoComDesafio(
         std::optional<UsuarioPagamentoSuspectDuplicateException> challenge;
         bool invalidChallenge = false;
         try {
-            co_return co_await dataSource.createUsuarioPagamento(nomeCompleto, documento, fone, challengeId, codigo);
+            co_return co_await dataSource.createUsuarioPagamento(nomeCompleto, documento, fone, challengeId,
+                                                                 codigo);
         } catch (const UsuarioPagamentoDocumentoDuplicadoException& e) {
             duplicate = e;
         } catch (const UsuarioPagamentoSuspectDuplicateException& e) {

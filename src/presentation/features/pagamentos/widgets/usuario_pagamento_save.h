@@ -31,14 +31,15 @@ QCoro::Task<std::optional<JsonObject>> salvarUsuarioPagamentoComDesafio(
 // document. The fields to save ("nome_completo", "cpf_cnpj", "telefone"), or none when the save
 // must not go on (already told). A network failure of the server's check is passed on.
 QCoro::Task<std::optional<JsonObject>> prepararDocumentoBeneficiarioAntesSalvar(
-    QWidget* context, QString cpfCnpj, SalesLocalDataSource& dataSource, qint64 ignorarId, QString nomeCompleto,
-    QString telefone);
+    QWidget* context, QString cpfCnpj, SalesLocalDataSource& dataSource, qint64 ignorarId,
+    QString nomeCompleto, QString telefone);
 
 // The similar records, then the code; the typed code or none.
 QCoro::Task<std::optional<QString>> exibirFluxoSuspeitaCadastroPagamento(
     QWidget* context, UsuarioPagamentoSuspectDuplicateException challenge);
 // "Cadastro similar encontrado": true to go on.
-QCoro::Task<bool> exibirCadastroSimilarEncontrado(QWidget* context, UsuarioPagamentoSuspectDuplicateException challenge);
+QCoro::Task<bool> exibirCadastroSimilarEncontrado(QWidget* context,
+                                                  UsuarioPagamentoSuspectDuplicateException challenge);
 // "Confirmação de segurança": the typed code, or none when cancelled.
 QCoro::Task<std::optional<QString>> exibirDesafioCodigoCadastroPagamento(
     QWidget* context, UsuarioPagamentoSuspectDuplicateException challenge);

@@ -24,7 +24,8 @@ PixCadastroFieldPolicy& itemOf(PixCadastroPolicy& policy, PixCadastroPolicySetti
 }  // namespace pix_cadastro_policy_settings_detail
 
 PixCadastroPolicySettingsController::PixCadastroPolicySettingsController(
-    SalesLocalDataSource& dataSource, std::function<std::optional<UserAccount>()> currentUser, QObject* parent)
+    SalesLocalDataSource& dataSource, std::function<std::optional<UserAccount>()> currentUser,
+    QObject* parent)
     : StateController(PixCadastroPolicySettingsState{}, parent),
       m_dataSource(dataSource),
       m_currentUser(std::move(currentUser)) {}
@@ -51,18 +52,24 @@ QCoro::Task<void> PixCadastroPolicySettingsController::load() {
 }
 
 void PixCadastroPolicySettingsController::setAceitarSem(Item item, bool on) {
-    update([&](PixCadastroPolicySettingsState& s) { pix_cadastro_policy_settings_detail::itemOf(s.policy, item).aceitarSem = on; });
+    update([&](PixCadastroPolicySettingsState& s) {
+        pix_cadastro_policy_settings_detail::itemOf(s.policy, item).aceitarSem = on;
+    });
 }
 
 void PixCadastroPolicySettingsController::setAvisar(Item item, bool on) {
-    update([&](PixCadastroPolicySettingsState& s) { pix_cadastro_policy_settings_detail::itemOf(s.policy, item).avisar = on; });
+    update([&](PixCadastroPolicySettingsState& s) {
+        pix_cadastro_policy_settings_detail::itemOf(s.policy, item).avisar = on;
+    });
 }
 
 QCoro::Task<void> PixCadastroPolicySettingsController::save() {
     QPointer<PixCadastroPolicySettingsController> self = this;
     if (state().loading || state().saving) co_return;
     if (!AccessControl::isMasterOrGerente(m_currentUser ? m_currentUser() : std::nullopt)) {
-        update([](PixCadastroPolicySettingsState& s) { s.error = QStringLiteral("Apenas Master ou Gerente podem alterar."); });
+        update([](PixCadastroPolicySettingsState& s) {
+            s.error = QStringLiteral("Apenas Master ou Gerente podem alterar.");
+        });
         co_return;
     }
     update([](PixCadastroPolicySettingsState& s) {

@@ -22,9 +22,9 @@
 
 namespace vk {
 
-PixCadastroPolicySettingsScreen::PixCadastroPolicySettingsScreen(PixCadastroPolicySettingsController* controller,
-                                                                 QWidget* bell, std::function<void()> close,
-                                                                 QWidget* parent)
+PixCadastroPolicySettingsScreen::PixCadastroPolicySettingsScreen(
+    PixCadastroPolicySettingsController* controller, QWidget* bell, std::function<void()> close,
+    QWidget* parent)
     : QWidget(parent), m_controller(controller), m_close(std::move(close)) {
     namespace parts = settings_card_parts;
     using Item = PixCadastroPolicySettingsController::Item;
@@ -60,13 +60,15 @@ PixCadastroPolicySettingsScreen::PixCadastroPolicySettingsScreen(PixCadastroPoli
     auto* list = new QVBoxLayout(content);
     list->setContentsMargins(16, 16, 16, 16);
     list->setSpacing(12);
-    auto* intro = new QLabel(QStringLiteral("Essas regras valem para toda a empresa. Qualquer app ou dispositivo logado "
-                                            "nesta conta recebe a mesma política."),
-                             content);
+    auto* intro = new QLabel(
+        QStringLiteral("Essas regras valem para toda a empresa. Qualquer app ou dispositivo logado "
+                       "nesta conta recebe a mesma política."),
+        content);
     intro->setWordWrap(true);
     list->addWidget(intro);
     auto* scope = new QLabel(
-        QStringLiteral("Aplica-se ao cadastro Conta/PIX na finalização da compra — não ao cadastro da tela Clientes."),
+        QStringLiteral(
+            "Aplica-se ao cadastro Conta/PIX na finalização da compra — não ao cadastro da tela Clientes."),
         content);
     scope->setWordWrap(true);
     scope->setProperty("vkText", QStringLiteral("bodySmall"));
@@ -74,9 +76,7 @@ PixCadastroPolicySettingsScreen::PixCadastroPolicySettingsScreen(PixCadastroPoli
     m_error = new QLabel(content);
     m_error->setObjectName(QStringLiteral("pixPolicyErro"));
     m_error->setWordWrap(true);
-    QPalette p = m_error->palette();
-    p.setColor(QPalette::WindowText, VarkenDialog::errorColor());
-    m_error->setPalette(p);
+    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(VarkenDialog::errorColor().name()));
     m_error->hide();
     list->addWidget(m_error);
 
@@ -87,7 +87,8 @@ PixCadastroPolicySettingsScreen::PixCadastroPolicySettingsScreen(PixCadastroPoli
     } blocks[] = {
         {Item::endereco, "Endereço", "Endereço principal do titular Conta/PIX."},
         {Item::foto, "Foto do titular", "Foto de identificação no cadastro Conta/PIX."},
-        {Item::documento, "Documento com foto", "PDF/foto de documento. Só Master/Gerente visualizam e enviam."},
+        {Item::documento, "Documento com foto",
+         "PDF/foto de documento. Só Master/Gerente visualizam e enviam."},
     };
     for (const auto& block : blocks) {
         const int index = static_cast<int>(block.item);
@@ -96,12 +97,14 @@ PixCadastroPolicySettingsScreen::PixCadastroPolicySettingsScreen(PixCadastroPoli
         card->setMaximumWidth(900);
         parts::addHeading(column, QString::fromUtf8(block.title));
         parts::addNote(column, QString::fromUtf8(block.description));
-        m_aceitar[index] = parts::addSwitch(column, QStringLiteral("Aceitar finalizar sem este dado"),
-                                            QStringLiteral("Desligado = obrigatório (bloqueia a compra se faltar)."));
+        m_aceitar[index] =
+            parts::addSwitch(column, QStringLiteral("Aceitar finalizar sem este dado"),
+                             QStringLiteral("Desligado = obrigatório (bloqueia a compra se faltar)."));
         m_aceitar[index]->setObjectName(QStringLiteral("pixPolicyAceitar%1").arg(index));
         parts::addDivider(column);
-        m_avisar[index] = parts::addSwitch(column, QStringLiteral("Exibir aviso se estiver faltando"),
-                                           QStringLiteral("Mesmo podendo seguir, avisa o operador na finalização."));
+        m_avisar[index] =
+            parts::addSwitch(column, QStringLiteral("Exibir aviso se estiver faltando"),
+                             QStringLiteral("Mesmo podendo seguir, avisa o operador na finalização."));
         m_avisar[index]->setObjectName(QStringLiteral("pixPolicyAvisar%1").arg(index));
         list->addWidget(card);
         PixCadastroPolicySettingsController* c = m_controller;
@@ -142,7 +145,8 @@ PixCadastroPolicySettingsScreen::PixCadastroPolicySettingsScreen(PixCadastroPoli
     connect(m_controller, &PixCadastroPolicySettingsController::stateChanged, this,
             &PixCadastroPolicySettingsScreen::render);
     render();
-    QMetaObject::invokeMethod(this, [this] { spawn(this, m_controller->load()); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { spawn(this, m_controller->load()); }, Qt::QueuedConnection);
 }
 
 bool PixCadastroPolicySettingsScreen::isShowingLoading() const {
