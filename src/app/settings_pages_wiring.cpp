@@ -9,10 +9,12 @@
 #include "presentation/features/sales/view/sales_view_factories.h"
 #include "presentation/features/settings/controller/caixa_settings_controller.h"
 #include "presentation/features/settings/controller/company_profile_settings_controller.h"
+#include "presentation/features/settings/controller/pix_cadastro_policy_settings_controller.h"
 #include "presentation/features/settings/controller/theme_customization_controller.h"
 #include "presentation/features/settings/view/balanca_settings_screen.h"
 #include "presentation/features/settings/view/caixa_settings_screen.h"
 #include "presentation/features/settings/view/company_profile_settings_screen.h"
+#include "presentation/features/settings/view/pix_cadastro_policy_settings_screen.h"
 #include "presentation/features/settings/view/ponto_dispositivos_settings_screen.h"
 #include "presentation/features/settings/view/settings_pages.h"
 #include "presentation/features/settings/view/settings_screen.h"
@@ -60,6 +62,13 @@ void registerSettingsPages(AppContext& context) {
                                       services.onBack = page.close;
                                       return new OfflineModeSettingsScreen(std::move(services));
                                   });
+    SettingsPages::setPageFactory(
+        SettingsPage::pixCadastroPolicy, [dataSource, auth](const SettingsPageContext& page) {
+            auto* controller =
+                new PixCadastroPolicySettingsController(*dataSource, [auth] { return auth->state().user; });
+            return new PixCadastroPolicySettingsScreen(controller, page.makeBell ? page.makeBell() : nullptr,
+                                                       page.close);
+        });
     SettingsPages::setPageFactory(SettingsPage::themeCustomization, [auth](const SettingsPageContext& page) {
         auto* controller = new ThemeCustomizationController(ThemeController::instance(),
                                                             [auth] { return auth->state().user; });

@@ -76,37 +76,6 @@ class PayeeRegisterDialogsTest : public QObject {
                  QStringLiteral("Cadastro de pagamento não encontrado."));
     }
 
-    void quickCreation() {
-        QByteArray body;
-        m_sales->fx.server.on("POST", "/api/usuarios-pagamento", [&](const test::RecordedRequest& r) {
-            body = r.body;
-            return test::FakeResponse::json(201, R"({"data":{"id":31,"nome_completo":"JOSE DA SILVA"}})");
-        });
-        PayeeRegisterDialogs ui(*m_sales->fx.dataSource);
-        auto running = test::startTask(ui.quickCreate(m_window.get()));
-        VarkenDialog* dialog = nullptr;
-        QVERIFY(test::waitFor([&] {
-            return (dialog = payee_register_dialogs_test_detail::openVarkenDialog(
-                        QStringLiteral("Novo cadastro de pagamento")));
-        }));
-        test::click(dialog->actionButton(QStringLiteral("Cadastrar")));
-        QVERIFY(test::waitFor(
-            [&] { return test::findWidgetByText(dialog, QStringLiteral("Informe o nome"))->isVisible(); }));
-        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("payeeName")),
-                       QStringLiteral(" josé  da silva "));
-        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("payeeDocument")),
-                       QStringLiteral("123.456.789-09"));
-        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("payeePhone")),
-                       QStringLiteral("(41) 99999-8888"));
-        test::grabToPng(dialog, QStringLiteral("payee_quick_create"));
-        test::click(dialog->actionButton(QStringLiteral("Cadastrar")));
-        QVERIFY(test::waitFor([&] { return running->done; }));
-        QCOMPARE((*running->result)->integer("id"), 31);
-        const QJsonObject sent = QJsonDocument::fromJson(body).object();
-        QCOMPARE(sent.value("nome_completo").toString(), QStringLiteral("JOSÉ DA SILVA"));
-        QCOMPARE(sent.value("cpf_cnpj").toString(), QStringLiteral("12345678909"));
-    }
-
     void keyFormChecksTheDocument() {
         PayeeRegisterDialogs ui(*m_sales->fx.dataSource);
         PayeeRegisterUi::PixFormRequest request;

@@ -4,6 +4,9 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/pagamentos/widgets/pix_name_confirm_dialog.h"
+#include "presentation/features/pagamentos/widgets/user_form_dialog.h"
+#include "presentation/features/pagamentos/widgets/usuario_pagamento_save.h"
 #include "presentation/features/sales/utils/purchase_pix_info.h"
 #include "utils/cnpj_utils.h"
 #include "utils/payment_beneficiary_rules.h"
@@ -202,40 +205,45 @@ QCoro::Task<std::optional<JsonObject>> PayeeRegisterDialogs::showContaForm(QWidg
 }
 
 QCoro::Task<std::optional<JsonObject>> PayeeRegisterDialogs::quickCreate(QWidget* context) {
-    namespace d = payee_register_dialogs_detail;
-    auto* form = new QWidget;
-    auto* layout = new QVBoxLayout(form);
-    layout->setContentsMargins(0, 0, 0, 0);
-    QLineEdit* name = d::addField(layout, form, QStringLiteral("Nome completo"), QStringLiteral("payeeName"));
-    QLineEdit* document =
-        d::addField(layout, form, QStringLiteral("CPF/CNPJ"), QStringLiteral("payeeDocument"));
-    QLineEdit* phone = d::addField(layout, form, QStringLiteral("Telefone"), QStringLiteral("payeePhone"));
-    QLabel* error = d::addError(layout, form);
-    for (QLineEdit* field : {name, document, phone})
-        QObject::connect(field, &QLineEdit::textEdited, error, [error] { error->hide(); });
-    QPointer<QLineEdit> nameGuard = name, documentGuard = document, phoneGuard = phone;
-    QPointer<QLabel> errorGuard = error;
-    SalesLocalDataSource* source = &m_dataSource;
-    auto submit = [=]() -> QCoro::Task<std::optional<JsonObject>> {
-        if (!nameGuard || !documentGuard || !phoneGuard) co_return std::nullopt;
-        const QString nome = PaymentBeneficiaryRules::normalizeNameForSave(nameGuard->text());
-        if (nome.isEmpty()) {
-            payee_register_dialogs_detail::showError(errorGuard, QStringLiteral("Informe o nome"));
-            co_return std::nullopt;
-        }
-        const QString cpfCnpj = normalizeCpfOrCnpj(documentGuard->text());
-        const QString telefone = normalizeSearchDigits(phoneGuard->text());
+    QPointer<QWidget> host = context;
+    const std::optional<JsonObject> form = co_await showUserFormDialog(context, m_dataSource);
+    if (!form || !host) co_return std::nullopt;
+    const QString nome = form->text("nome_completo");
+    const QString nomeExibido = PaymentBeneficiaryRules::formatNameDisplay(nome);
+    const bool confirmed = co_await confirmarNomeTitularPixCountdown(host, nomeExibido);
+    if (!confirmed || !host || !host->isVisible()) co_return std::nullopt;
+    // Named, not temporaries of the awaited call: the compiler mishandles those in a co_await.
+    std::optional<QString> documento;
+    if (!form->text("cpf_cnpj").isEmpty()) documento = form->text("cpf_cnpj");
+    std::optional<QString> telefone;
+    if (!form->text("telefone").isEmpty()) telefone = form->text("telefone");
+    const QString nomeSalvo = PaymentBeneficiaryRules::normalizeNameForSave(nome);
+    std::optional<JsonObject> created =
+        co_await salvarUsuarioPagamentoComDesafio(host, documento, m_dataSource, false, nomeSalvo, telefone);
+    if (!created) co_return std::nullopt;
+    // The address is best effort once the payee exists: a failed save leaves it to be completed.
+    const qint64 id = created->integer("id");
+    const QVariantMap endereco = form->toVariantMap().value(QStringLiteral("endereco")).toMap();
+    bool anyValue = false;
+    for (auto it = endereco.cbegin(); it != endereco.cend(); ++it)
+        anyValue = anyValue || !it.value().toString().trimmed().isEmpty();
+    if (id > 0 && anyValue) {
         try {
-            co_return co_await source->createUsuarioPagamento(nome, cpfCnpj, telefone);
+            const JsonObject body = JsonObject::fromVariantMap(endereco);
+            const std::optional<JsonObject> saved =
+                co_await m_dataSource.saveUsuarioPagamentoEndereco(id, body);
+            const QVariant savedAddress =
+                saved ? saved->toVariantMap().value(QStringLiteral("endereco")) : QVariant();
+            QVariantMap map = created->toVariantMap();
+            if (savedAddress.typeId() == QMetaType::QVariantMap)
+                map.insert(QStringLiteral("endereco"), savedAddress);
+            else if (saved && !saved->isEmpty())
+                map.insert(QStringLiteral("endereco"), saved->toVariantMap());
+            created = JsonObject::fromVariantMap(map);
         } catch (...) {
-            if (errorGuard)
-                payee_register_dialogs_detail::showError(errorGuard,
-                                                         userFacingError(std::current_exception()));
         }
-        co_return std::nullopt;
-    };
-    co_return co_await d::runForm(context, QStringLiteral("Novo cadastro de pagamento"), form,
-                                  QStringLiteral("Cadastrar"), submit);
+    }
+    co_return created;
 }
 
 QCoro::Task<std::optional<JsonObject>> PayeeRegisterDialogs::openManagementScreen(QWidget* context,

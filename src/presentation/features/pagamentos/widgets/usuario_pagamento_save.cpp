@@ -1,0 +1,422 @@
+#include "presentation/features/pagamentos/widgets/usuario_pagamento_save.h"
+
+#include "core/ui/quiet_text.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/varken_dialog.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/usuario_pagamento_types.h"
+#include "presentation/features/pagamentos/utils/payment_masks.h"
+#include "utils/cnpj_utils.h"
+#include "utils/payment_beneficiary_rules.h"
+#include "utils/user_facing_error.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <QVariantMap>
+#include <algorithm>
+
+namespace vk {
+
+namespace usuario_pagamento_save_detail {
+
+bool shown(const QPointer<QWidget>& context) {
+    return context && context->isVisible();
+}
+
+// 520 wide over a wide window, the window less 16 over a narrow one.
+int dialogWidth(QWidget* context) {
+    const int host = varkenHostWidth(context);
+    return host > 768 ? 520 : std::max(240, host - 16);
+}
+
+QString matchName(const JsonObject& match) {
+    const QString name = PaymentBeneficiaryRules::formatNameDisplay(match.text("nome_completo"));
+    return name.isEmpty() ? QStringLiteral("(Sem nome)") : name;
+}
+
+QString matchDocumentAndContact(const JsonObject& match) {
+    const QString document = formatCpfOrCnpjDisplay(match.text("cpf_cnpj"));
+    const QString phone = match.text("telefone").trimmed();
+    return QStringLiteral("CPF/CNPJ: ") + (document.isEmpty() ? QStringLiteral("Não informado") : document) +
+           QStringLiteral(" | Contato: ") + (phone.isEmpty() ? QStringLiteral("Não informado") : phone);
+}
+
+QLabel* plainLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+// The code typed back: digits only, six at most; an empty confirmation asks again.
+class DesafioCodigoDialog : public VarkenDialog {
+  public:
+    DesafioCodigoDialog(VarkenDialogOptions options, QWidget* parent)
+        : VarkenDialog(std::move(options), parent, DeferBuild{}) {}
+
+    void assemble(const UsuarioPagamentoSuspectDuplicateException& challenge) {
+        auto* content = new QWidget(this);
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(10);
+        column->addWidget(plainLabel(challenge.message(), content));
+
+        auto* box = new QFrame(content);
+        box->setObjectName(QStringLiteral("desafioCodigoBox"));
+        box->setStyleSheet(
+            QStringLiteral("#desafioCodigoBox { background: rgba(25, 118, 210, 0.14); "
+                           "border-radius: 10px; }"));
+        auto* boxLayout = new QVBoxLayout(box);
+        auto* code = new QLabel(challenge.challengeCode(), box);
+        code->setObjectName(QStringLiteral("desafioCodigoExibido"));
+        code->setTextFormat(Qt::PlainText);
+        code->setAlignment(Qt::AlignCenter);
+        code->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        QFont codeFont = code->font();
+        codeFont.setPixelSize(28);
+        codeFont.setWeight(QFont::Bold);
+        codeFont.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+        code->setFont(codeFont);
+        boxLayout->addWidget(code);
+        column->addWidget(box);
+
+        if (!challenge.matches().isEmpty()) {
+            auto* heading = plainLabel(QStringLiteral("Referência dos cadastros semelhantes:"), content);
+            QFont bold = heading->font();
+            bold.setWeight(QFont::Bold);
+            heading->setFont(bold);
+            column->addWidget(heading);
+            for (const JsonObject& match : challenge.matches())
+                column->addWidget(plainLabel(
+                    matchName(match) + QStringLiteral(" | ") + matchDocumentAndContact(match), content));
+        }
+
+        auto* caption = new QLabel(QStringLiteral("Digite o número exibido acima"), content);
+        column->addWidget(caption);
+        m_field = new QLineEdit(content);
+        m_field->setObjectName(QStringLiteral("desafioCodigo"));
+        m_field->setMaxLength(6);
+        m_field->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), m_field));
+        m_field->setInputMethodHints(Qt::ImhDigitsOnly);
+        m_field->setMinimumHeight(34);
+        caption->setBuddy(m_field);
+        column->addWidget(m_field);
+        m_error = new QLabel(content);
+        m_error->setObjectName(QStringLiteral("desafioErro"));
+        m_error->setStyleSheet(QStringLiteral("color: %1;").arg(VarkenDialog::errorColor().name()));
+        m_error->hide();
+        column->addWidget(m_error);
+
+        mutableOptions().details = content;
+        build();
+        setBarrierDismissible(false);
+        setActionHandler([this](const VarkenDialogAction& action) {
+            if (action.value.toBool()) {
+                submit();
+                return;
+            }
+            closeWith(action);
+        });
+        connect(m_field, &QLineEdit::returnPressed, this, [this] { submit(); });
+    }
+
+    QString typed() const { return m_typed; }
+    bool confirmed() const { return !m_typed.isEmpty(); }
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        VarkenDialog::showEvent(event);
+        m_field->setFocus(Qt::OtherFocusReason);
+    }
+
+  private:
+    void submit() {
+        const QString text = m_field->text().trimmed();
+        if (text.isEmpty()) {
+            m_error->setText(QStringLiteral("Informe o código para continuar."));
+            m_error->show();
+            return;
+        }
+        m_typed = text;
+        closeWith({QString(), QVariant(true)});
+    }
+
+    QLineEdit* m_field = nullptr;
+    QLabel* m_error = nullptr;
+    QString m_typed;
+};
+
+}  // namespace usuario_pagamento_save_detail
+
+void showPagamentoErrorSnack(QWidget* context, const QString& text) {
+    if (context) SnackBar::show(context, text, SnackBar::defaultDurationMs, VarkenDialog::errorColor());
+}
+
+QString mensagemErroCadastroPagamento(std::exception_ptr error) {
+    QString text;
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const ApiError& e) {
+        text = e.message();
+    } catch (const std::exception& e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    if (text.startsWith(QLatin1String("Exception: "))) text = text.mid(11).trimmed();
+    return text;
+}
+
+QCoro::Task<bool> exibirCadastroSimilarEncontrado(QWidget* context,
+                                                  UsuarioPagamentoSuspectDuplicateException challenge) {
+    namespace d = usuario_pagamento_save_detail;
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::warning;
+    options.title = QStringLiteral("Cadastro similar encontrado");
+    options.message = QStringLiteral(
+        "Identificamos dados semelhantes em nosso sistema. Verifique se não é o mesmo beneficiário antes de "
+        "continuar.");
+    options.actions = {{QStringLiteral("Cancelar cadastro"), false, false, false},
+                       {QStringLiteral("Prosseguir mesmo assim"), true, true, false}};
+    if (!challenge.matches().isEmpty()) {
+        auto* list = new QWidget;
+        auto* column = new QVBoxLayout(list);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(6);
+        bool first = true;
+        for (const JsonObject& match : challenge.matches()) {
+            if (!first) {
+                auto* line = new QFrame(list);
+                line->setFrameShape(QFrame::HLine);
+                line->setFrameShadow(QFrame::Plain);
+                column->addWidget(line);
+            }
+            first = false;
+            auto* name = d::plainLabel(d::matchName(match), list);
+            QFont bold = name->font();
+            bold.setWeight(QFont::DemiBold);
+            name->setFont(bold);
+            column->addWidget(name);
+            auto* detail = d::plainLabel(d::matchDocumentAndContact(match), list);
+            QPalette p = detail->palette();
+            p.setColor(QPalette::WindowText, quietTextColor(p));
+            detail->setPalette(p);
+            column->addWidget(detail);
+        }
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(list);
+        scroll->setMaximumHeight(280);
+        options.details = scroll;
+        options.detailsMaxHeight = 280;
+    }
+    QPointer<VarkenDialog> dialog = new VarkenDialog(std::move(options), context);
+    dialog->setBarrierDismissible(false);
+    dialog->setMinimumWidth(d::dialogWidth(context));
+    dialog->open();
+    const bool finished = co_await awaitDialogFinished(dialog.data());
+    const bool goOn = finished && dialog && dialog->closedByAction() && dialog->chosenValue().toBool();
+    if (dialog) dialog->deleteLater();
+    co_return goOn;
+}
+
+QCoro::Task<std::optional<QString>> exibirDesafioCodigoCadastroPagamento(
+    QWidget* context, UsuarioPagamentoSuspectDuplicateException challenge) {
+    namespace d = usuario_pagamento_save_detail;
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::warning;
+    options.title = QStringLiteral("Confirmação de segurança");
+    options.actions = {{QStringLiteral("Cancelar"), false, false, false},
+                       {QStringLiteral("Confirmar e salvar"), true, true, false}};
+    QPointer<d::DesafioCodigoDialog> dialog = new d::DesafioCodigoDialog(std::move(options), context);
+    dialog->assemble(challenge);
+    dialog->setMinimumWidth(d::dialogWidth(context));
+    dialog->open();
+    const bool finished = co_await awaitDialogFinished(dialog.data());
+    std::optional<QString> code;
+    if (finished && dialog && dialog->confirmed()) code = dialog->typed();
+    if (dialog) dialog->deleteLater();
+    co_return code;
+}
+
+QCoro::Task<std::optional<QString>> exibirFluxoSuspeitaCadastroPagamento(
+    QWidget* context, UsuarioPagamentoSuspectDuplicateException challenge) {
+    QPointer<QWidget> host = context;
+    const bool goOn = co_await exibirCadastroSimilarEncontrado(context, challenge);
+    if (!goOn || !usuario_pagamento_save_detail::shown(host)) co_return std::nullopt;
+    co_return co_await exibirDesafioCodigoCadastroPagamento(host, challenge);
+}
+
+QCoro::Task<void> exibirDialogoDocumentoDuplicadoPagamento(
+    QWidget* context, UsuarioPagamentoDocumentoDuplicadoException error) {
+    namespace d = usuario_pagamento_save_detail;
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::warning;
+    options.title = QStringLiteral("Documento já cadastrado");
+    options.message = error.message();
+    options.actions = {{QStringLiteral("Revisar dados"), true, true, false}};
+    const std::optional<qint64> id = error.matchId();
+    if (id && *id > 0) {
+        auto* card = new QWidget;
+        auto* column = new QVBoxLayout(card);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(4);
+        auto* where = d::plainLabel(QStringLiteral("Cadastro em ") + error.moduloLabel(), card);
+        QFont bold = where->font();
+        bold.setWeight(QFont::Bold);
+        where->setFont(bold);
+        column->addWidget(where);
+        column->addWidget(d::plainLabel(QStringLiteral("Id: ") + QString::number(*id), card));
+        const QString nome = error.matchNome().value_or(QString()).trimmed();
+        if (!nome.isEmpty()) column->addWidget(d::plainLabel(QStringLiteral("Nome: ") + nome, card));
+        auto* hint =
+            d::plainLabel(QStringLiteral("Isso não é o cadastro de Clientes — use a lista Conta/PIX e busque "
+                                         "pelo CPF ou pelo nome acima."),
+                          card);
+        hint->setProperty("vkText", QStringLiteral("bodySmall"));
+        QPalette p = hint->palette();
+        p.setColor(QPalette::WindowText, quietTextColor(p));
+        hint->setPalette(p);
+        column->addWidget(hint);
+        options.details = card;
+        options.detailsMaxHeight = 220;
+    }
+    co_await showVarkenDialog(context, std::move(options), VarkenDialogPriority::important, false);
+}
+
+QCoro::Task<void> exibirDialogoConflitoCadastroPagamento(QWidget* context, QString message) {
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::warning;
+    options.title = QStringLiteral("Dados já vinculados");
+    options.message = message;
+    options.actions = {{QStringLiteral("Entendi"), true, true, false}};
+    co_await showVarkenDialog(context, std::move(options), VarkenDialogPriority::important);
+}
+
+QCoro::Task<std::optional<JsonObject>> prepararDocumentoBeneficiarioAntesSalvar(
+    QWidget* context, QString cpfCnpj, SalesLocalDataSource& dataSource, qint64 ignorarId,
+    QString nomeCompleto, QString telefone) {
+    QPointer<QWidget> host = context;
+    QString nome = PaymentBeneficiaryRules::normalizeNameForSave(nomeCompleto);
+    QString fone = telefone.trimmed();
+    const QString documento = normalizeCpfOrCnpj(cpfCnpj);
+    auto result = [&](bool withDocument) {
+        QVariantMap map;
+        map.insert(QStringLiteral("nome_completo"), nome);
+        if (withDocument && !cpfCnpj.trimmed().isEmpty())
+            map.insert(QStringLiteral("cpf_cnpj"), cpfCnpj.trimmed());
+        if (!fone.isEmpty()) map.insert(QStringLiteral("telefone"), fone);
+        return JsonObject::fromVariantMap(map);
+    };
+    if (documento.isEmpty()) co_return result(false);
+    if (documento.size() == 14) {
+        const std::optional<CnpjDadosBeneficiario> dados = co_await dataSource.consultarDadosCnpj(documento);
+        if (!host) co_return std::nullopt;
+        if (!dados || dados->nome.trimmed().isEmpty()) {
+            SnackBar::show(
+                host,
+                QStringLiteral("Não foi possível consultar o CNPJ. Verifique o número e tente novamente."),
+                4000, VarkenDialog::errorColor());
+            co_return std::nullopt;
+        }
+        nome = PaymentBeneficiaryRules::normalizeNameForSave(dados->nome);
+        if (fone.isEmpty() && dados->telefone && !dados->telefone->isEmpty())
+            fone = applyPaymentPhoneMask(*dados->telefone);
+    }
+    const UsuarioPagamentoDocumentoCheck check =
+        co_await dataSource.verificarDocumentoUsuarioPagamento(documento, ignorarId);
+    if (!host) co_return std::nullopt;
+    if (check.duplicado) {
+        const UsuarioPagamentoDocumentoDuplicadoException duplicate = check.toException();
+        co_await exibirDialogoDocumentoDuplicadoPagamento(host, duplicate);
+        co_return std::nullopt;
+    }
+    co_return result(true);
+}
+
+QCoro::Task<std::optional<JsonObject>> salvarUsuarioPagamentoComDesafio(
+    QWidget* context, std::optional<QString> cpfCnpj, SalesLocalDataSource& dataSource, bool editMode,
+    QString nomeCompleto, std::optional<QString> telefone, qint64 usuarioId) {
+    namespace d = usuario_pagamento_save_detail;
+    QPointer<QWidget> host = context;
+    const QString documento = cpfCnpj.value_or(QString());
+    const QString fone = telefone.value_or(QString());
+
+    if (editMode) {
+        if (usuarioId < 1) co_return std::nullopt;
+        std::exception_ptr failure;
+        std::optional<UsuarioPagamentoDocumentoDuplicadoException> duplicate;
+        try {
+            co_return co_await dataSource.updateUsuarioPagamento(usuarioId, nomeCompleto, documento, fone);
+        } catch (const UsuarioPagamentoDocumentoDuplicadoException& e) {
+            duplicate = e;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!d::shown(host)) co_return std::nullopt;
+        if (duplicate) {
+            co_await exibirDialogoDocumentoDuplicadoPagamento(host, *duplicate);
+            co_return std::nullopt;
+        }
+        showPagamentoErrorSnack(host, QStringLiteral("Erro: ") + mensagemErroCadastroPagamento(failure));
+        co_return std::nullopt;
+    }
+
+    QString challengeId;
+    QString codigo;
+    bool challengeShown = false;
+    while (d::shown(host)) {
+        std::exception_ptr failure;
+        std::optional<UsuarioPagamentoDocumentoDuplicadoException> duplicate;
+        std::optional<UsuarioPagamentoSuspectDuplicateException> challenge;
+        bool invalidChallenge = false;
+        try {
+            co_return co_await dataSource.createUsuarioPagamento(nomeCompleto, documento, fone, challengeId,
+                                                                 codigo);
+        } catch (const UsuarioPagamentoDocumentoDuplicadoException& e) {
+            duplicate = e;
+        } catch (const UsuarioPagamentoSuspectDuplicateException& e) {
+            challenge = e;
+        } catch (const UsuarioPagamentoDesafioInvalidoException&) {
+            invalidChallenge = true;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!d::shown(host)) co_return std::nullopt;
+        if (duplicate) {
+            co_await exibirDialogoDocumentoDuplicadoPagamento(host, *duplicate);
+            co_return std::nullopt;
+        }
+        if (invalidChallenge) {
+            // Expired or never issued: send again without it, so the server issues a fresh one.
+            challengeId.clear();
+            codigo.clear();
+            continue;
+        }
+        if (challenge) {
+            std::optional<QString> typed;
+            if (challengeShown)
+                typed = co_await exibirDesafioCodigoCadastroPagamento(host, *challenge);
+            else
+                typed = co_await exibirFluxoSuspeitaCadastroPagamento(host, *challenge);
+            if (!typed || !d::shown(host)) co_return std::nullopt;
+            challengeId = challenge->challengeId();
+            codigo = *typed;
+            challengeShown = true;
+            continue;
+        }
+        showPagamentoErrorSnack(host, userFacingError(failure));
+        co_return std::nullopt;
+    }
+    co_return std::nullopt;
+}
+
+}  // namespace vk
