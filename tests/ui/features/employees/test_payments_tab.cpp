@@ -136,6 +136,22 @@ class PaymentsTabTest : public QObject {
     std::unique_ptr<EmployeesController> m_employees;
     std::unique_ptr<QWidget> m_host;
 
+    // Ana's page (active, monthly, R$ 2.200,00) once her two payments and the forecast are in.
+    PaymentsTab* abrirPaginaDaAna() {
+        PaymentsTabInput input;
+        input.codigo = 12;
+        input.nome = QStringLiteral("Ana Souza");
+        input.salarioBase = 2200;
+        input.periodicidade = QStringLiteral("mensal");
+        auto* page = new PaymentsTab(input, *m_fx->dataSource, *m_employees, {}, m_host.get());
+        page->resize(m_host->size());
+        page->show();
+        const bool pronta = test::waitFor([&] {
+            return page->lista()->rows().rowCount() == 2 && !page->controller()->state().loadingPrevisao;
+        });
+        return pronta ? page : nullptr;
+    }
+
   private Q_SLOTS:
     void init() {
         m_fx = std::make_unique<test::DataSourceFixture>();
@@ -267,17 +283,8 @@ class PaymentsTabTest : public QObject {
         registros.insert(QStringLiteral("items"), ptt_d::batidasDeJunho());
         m_fx->server.onJson("GET", "/api/ponto/registros", 200, ptt_d::json(registros));
 
-        PaymentsTabInput input;
-        input.codigo = 12;
-        input.nome = QStringLiteral("Ana Souza");
-        input.salarioBase = 2200;
-        input.periodicidade = QStringLiteral("mensal");
-        auto* page = new PaymentsTab(input, *m_fx->dataSource, *m_employees, {}, m_host.get());
-        page->resize(m_host->size());
-        page->show();
-        QVERIFY(test::waitFor([&] {
-            return page->lista()->rows().rowCount() == 2 && !page->controller()->state().loadingPrevisao;
-        }));
+        PaymentsTab* page = abrirPaginaDaAna();
+        QVERIFY(page);
         QVERIFY(test::findByName<QWidget>(page, QStringLiteral("previsaoCard"))->isVisibleTo(page));
         auto* banner = test::findByName<QWidget>(page, QStringLiteral("pagamentoBanner"));
         QVERIFY(banner->isVisibleTo(page));
@@ -350,17 +357,8 @@ class PaymentsTabTest : public QObject {
         m_clock.reset();
         m_clock = std::make_unique<test::FakeClock>(QDateTime(QDate(2024, 7, 1), QTime(9, 0)));
         ptt_d::servirPaginas(m_fx->server);
-        PaymentsTabInput input;
-        input.codigo = 12;
-        input.nome = QStringLiteral("Ana Souza");
-        input.salarioBase = 2200;
-        input.periodicidade = QStringLiteral("mensal");
-        auto* page = new PaymentsTab(input, *m_fx->dataSource, *m_employees, {}, m_host.get());
-        page->resize(m_host->size());
-        page->show();
-        QVERIFY(test::waitFor([&] {
-            return page->lista()->rows().rowCount() == 2 && !page->controller()->state().loadingPrevisao;
-        }));
+        PaymentsTab* page = abrirPaginaDaAna();
+        QVERIFY(page);
         QVERIFY(test::findByName<QWidget>(page, QStringLiteral("pagamentoBanner"))->isVisibleTo(page));
         test::grabToPng(page, QStringLiteral("pagamentos_pagina") + sufixo);
         QCOMPARE(test::cutLabels(page), QStringList());
