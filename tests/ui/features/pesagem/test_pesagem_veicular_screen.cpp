@@ -77,6 +77,16 @@ class PesagemVeicularScreenTest : public QObject {
         return s;
     }
 
+    // The active recorder "dvr-1" on channels 1 and 2, with its password.
+    static void storeRecorder() {
+        DvrConfig dvr;
+        dvr.id = QStringLiteral("dvr-1");
+        dvr.ip = QStringLiteral("127.0.0.9");
+        dvr.canalTara = 1;
+        dvr.canalBruto = 2;
+        await(DvrPreferences::upsert(dvr, QStringLiteral("segredo")));
+    }
+
   private Q_SLOTS:
     void init() {
         m_fx = std::make_unique<test::DataSourceFixture>();
@@ -105,12 +115,7 @@ class PesagemVeicularScreenTest : public QObject {
         test::PtyPair scale;
         QVERIFY(scale.isValid());
         await(BalancaPreferences::upsert(test::yardSerialScale(scale.linkPath())));
-        DvrConfig dvr;
-        dvr.id = QStringLiteral("dvr-1");
-        dvr.ip = QStringLiteral("127.0.0.9");
-        dvr.canalTara = 1;
-        dvr.canalBruto = 2;
-        await(DvrPreferences::upsert(dvr, QStringLiteral("segredo")));
+        storeRecorder();
         m_fx->server.on("GET", "/api/pesagem/tickets/aberto", [](const RecordedRequest&) {
             return FakeResponse::json(
                 200,
@@ -476,12 +481,7 @@ class PesagemVeicularScreenTest : public QObject {
                      R"("placa_veiculo":"ABC1D23"},"ultima_diferenca":4.5,)"
                      R"("descargas":[{"classificacao":"Mista","peso_liquido":"4,5","valor_total":9}]})");
         });
-        DvrConfig dvr;
-        dvr.id = QStringLiteral("dvr-1");
-        dvr.ip = QStringLiteral("127.0.0.9");
-        dvr.canalTara = 1;
-        dvr.canalBruto = 2;
-        await(DvrPreferences::upsert(dvr, QStringLiteral("segredo")));
+        storeRecorder();
         PesagemVeicularScreen screen(services());
         screen.resize(1366, 768);
         screen.show();

@@ -577,9 +577,16 @@ QCoro::Task<void> EntradaSaidaCargaTabController::selecionarMotorista() {
         return self->m_ui.cadastroMotorista(std::nullopt);
     };
     picker.actions = {
-        guardedPickerAction(QStringLiteral("Editar"), this, &EntradaSaidaCargaTabController::editarMotorista),
-        guardedPickerAction(QStringLiteral("Excluir"), this,
-                            &EntradaSaidaCargaTabController::excluirMotorista),
+        CargaPickerAction<MotoristaItem>{QStringLiteral("Editar"),
+                                         [self](MotoristaItem m) -> QCoro::Task<bool> {
+                                             if (!self) co_return false;
+                                             co_return co_await self->editarMotorista(std::move(m));
+                                         }},
+        CargaPickerAction<MotoristaItem>{QStringLiteral("Excluir"),
+                                         [self](MotoristaItem m) -> QCoro::Task<bool> {
+                                             if (!self) co_return false;
+                                             co_return co_await self->excluirMotorista(std::move(m));
+                                         }},
     };
     const std::optional<MotoristaItem> escolhido = co_await m_ui.pickMotorista(std::move(picker));
     if (!self || !escolhido) co_return;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -17,24 +16,6 @@ struct CargaPickerAction {
     QString label;
     std::function<QCoro::Task<bool>(T)> run;
 };
-
-namespace carga_picker_detail {
-template <class C, class T>
-QCoro::Task<bool> runGuarded(QPointer<C> self, QCoro::Task<bool> (C::*method)(T), T item) {
-    if (!self) co_return false;
-    co_return co_await (self.data()->*method)(std::move(item));
-}
-}  // namespace carga_picker_detail
-
-// A row action that runs one of the owner's own steps, and does nothing once the owner is gone.
-template <class C, class T>
-CargaPickerAction<T> guardedPickerAction(QString label, C* owner, QCoro::Task<bool> (C::*method)(T)) {
-    QPointer<C> self(owner);
-    return CargaPickerAction<T>{std::move(label), [self, method](T item) {
-                                    return carga_picker_detail::runGuarded<C, T>(self, method,
-                                                                                 std::move(item));
-                                }};
-}
 
 // What the load tab asks of the shared searchable picker: the first list (already read or
 // still arriving), a fresh read, the row label, an optional create button whose item is the
