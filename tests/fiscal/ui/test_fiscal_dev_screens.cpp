@@ -8,6 +8,7 @@
 #include "presentation/features/fiscal/controller/fiscal_documentos_controller.h"
 #include "presentation/features/fiscal/view/fiscal_dev_screens.h"
 #include "presentation/features/fiscal/view/fiscal_documentos_screen.h"
+#include "support/app_look.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
 #include "support/fake_file_picker.h"
@@ -77,12 +78,6 @@ VarkenDialog* openDialog(const QString& name) {
     return nullptr;
 }
 
-void applyLook(const QString& look) {
-    applyAppTheme(*qApp,
-                  AppTheme::resolve(ThemeSettings{}, look == QLatin1String("dark") ? ThemeBrightness::dark
-                                                                                   : ThemeBrightness::light));
-}
-
 // Grabs the screen under its name and look, and names every text that reads badly or is cut.
 void expectReadsWell(QWidget* screen, const QString& name, const QString& look) {
     // A card shown by the last answer gets its height at the next layout pass.
@@ -125,7 +120,7 @@ class FiscalDevScreensTest : public QObject {
     void screensReadWell() {
         QFETCH(QString, look);
         test::ScopedAppLook scoped;
-        fdt::applyLook(look);
+        test::applyLook(look);
         test::DataSourceFixture fx;
         fx.signIn();
         FiscalNfeDataSource fiscal(fx.server.baseUrl());

@@ -10,6 +10,7 @@
 #include "presentation/features/fiscal/view/fiscal_emitente_screen.h"
 #include "presentation/features/fiscal/view/fiscal_materiais_screen.h"
 #include "presentation/features/fiscal/view/fiscal_naturezas_screen.h"
+#include "support/app_look.h"
 #include "support/data_source_fixture.h"
 #include "support/screen_checks.h"
 #include "support/scripted_confirmation.h"
@@ -37,12 +38,6 @@ namespace fiscal_screens_test_detail {
 
 QByteArray js(const char* text) {
     return QByteArray(text).replace('\'', '"');
-}
-
-void applyLook(const QString& look) {
-    applyAppTheme(*qApp,
-                  AppTheme::resolve(ThemeSettings{}, look == QLatin1String("dark") ? ThemeBrightness::dark
-                                                                                   : ThemeBrightness::light));
 }
 
 QString snackText(QWidget* anchor) {
@@ -117,7 +112,7 @@ class FiscalScreensTest : public QObject {
     void issuerLoadsAndSaves() {
         QFETCH(QString, look);
         test::ScopedAppLook scoped;
-        fst::applyLook(look);
+        test::applyLook(look);
         test::DataSourceFixture fx;
         fx.signIn();
         FiscalNfeDataSource fiscal(fx.server.baseUrl());
@@ -192,7 +187,7 @@ class FiscalScreensTest : public QObject {
     void profilesAreCreatedAndEdited() {
         QFETCH(QString, look);
         test::ScopedAppLook scoped;
-        fst::applyLook(look);
+        test::applyLook(look);
         test::DataSourceFixture fx;
         fx.signIn();
         FiscalNfeDataSource fiscal(fx.server.baseUrl());
@@ -280,7 +275,7 @@ class FiscalScreensTest : public QObject {
     void materialIsLinkedToAProfile() {
         QFETCH(QString, look);
         test::ScopedAppLook scoped;
-        fst::applyLook(look);
+        test::applyLook(look);
         test::DataSourceFixture fx;
         fx.signIn();
         FiscalNfeDataSource fiscal(fx.server.baseUrl());

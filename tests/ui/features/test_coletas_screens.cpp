@@ -11,6 +11,7 @@
 #include "presentation/features/coletas/view/coletas_home_screen.h"
 #include "presentation/features/coletas/view/coletas_login_screen.h"
 #include "presentation/features/coletas/view/erp_coletas_screen.h"
+#include "support/app_look.h"
 #include "support/async.h"
 #include "support/closed_address.h"
 #include "support/screen_checks.h"
@@ -33,12 +34,6 @@ namespace coletas_screens_test_detail {
 
 QByteArray js(const char* text) {
     return QByteArray(text).replace('\'', '"');
-}
-
-void applyLook(const QString& look) {
-    applyAppTheme(*qApp,
-                  AppTheme::resolve(ThemeSettings{}, look == QLatin1String("dark") ? ThemeBrightness::dark
-                                                                                   : ThemeBrightness::light));
 }
 
 QStringList labelTexts(QWidget* root) {
@@ -103,7 +98,7 @@ class ColetasScreensTest : public QObject {
     void entriesLoadYetShowTheUnderDevelopmentPage() {
         QFETCH(QString, look);
         test::ScopedAppLook scoped;
-        cstd::applyLook(look);
+        test::applyLook(look);
         test::DataSourceFixture fx;
         fx.signIn();
         cstd::ColetasServer coletas(fx.server.baseUrl());
@@ -151,7 +146,7 @@ class ColetasScreensTest : public QObject {
     void theDetailShowsTheOperationsItems() {
         QFETCH(QString, look);
         test::ScopedAppLook scoped;
-        cstd::applyLook(look);
+        test::applyLook(look);
         test::DataSourceFixture fx;
         fx.signIn();
         cstd::ColetasServer coletas(fx.server.baseUrl());
@@ -210,7 +205,7 @@ class ColetasScreensTest : public QObject {
     void notesComeBackNewestFirst() {
         QFETCH(QString, look);
         test::ScopedAppLook scoped;
-        cstd::applyLook(look);
+        test::applyLook(look);
         test::DataSourceFixture fx;
         {
             ColetasNotasScreen page([] {});
@@ -263,7 +258,7 @@ class ColetasScreensTest : public QObject {
         QFETCH(QString, look);
         QFETCH(bool, remember);
         test::ScopedAppLook scoped;
-        cstd::applyLook(look);
+        test::applyLook(look);
         test::AuthHarness h(test::AuthHarness::Repository::real);
         test::await(DeviceRegistrationStore::save(DeviceRegistration{QString(), 25, {}, {}}));
         test::await(AuthPreferences::saveCredentials(QStringLiteral("rui"), QStringLiteral("velha")));
