@@ -3,6 +3,7 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/ui/confirm_action_dialog.h"
+#include "core/ui/snack_bar.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/finance/view/finance_kit.h"
 #include "presentation/features/sales/controller/cacambas_controller.h"
@@ -649,16 +650,23 @@ QDialog* showMapaAtivoDialog(CacambasScreen& screen, CacambasLogistica& logistic
         return nullptr;
     }
     QPointer<CacambasScreen> guard(&screen);
+    // The map covers the whole window: its messages and its question show over it while it is open.
+    auto sobre = std::make_shared<QPointer<QWidget>>();
     MapaOperacionalController::Servicos servicos;
     SalesLocalDataSource* ds = &dataSource;
     servicos.empresaLogada = [ds] { return ds->getEmpresaLogada(); };
     servicos.geo = logistica.geoCompartilhado();
-    servicos.mensagem = [guard](QString texto) {
-        if (guard) guard->mostrarMensagem(texto);
+    servicos.mensagem = [guard, sobre](QString texto) {
+        if (*sobre && (*sobre)->isVisible())
+            SnackBar::show(sobre->data(), texto);
+        else if (guard)
+            guard->mostrarMensagem(texto);
     };
-    servicos.confirmar = [guard](QString titulo, QString texto, QString confirmar) -> QCoro::Task<bool> {
-        if (!guard) co_return false;
-        const bool sim = co_await showConfirmActionDialog(guard.data(), titulo, texto, confirmar);
+    servicos.confirmar = [guard, sobre](QString titulo, QString texto,
+                                        QString confirmar) -> QCoro::Task<bool> {
+        QWidget* contexto = *sobre ? sobre->data() : guard.data();
+        if (!contexto) co_return false;
+        const bool sim = co_await showConfirmActionDialog(contexto, titulo, texto, confirmar);
         co_return sim;
     };
     auto tiles = std::make_shared<MapaTilesConfig>();
@@ -666,6 +674,7 @@ QDialog* showMapaAtivoDialog(CacambasScreen& screen, CacambasLogistica& logistic
     const bool desktop = CacambasScreen::ehLayoutDesktopCacambas(janela->width());
     auto* dialog = new MapaOperacionalDialog(screen, logistica, std::move(servicos), abertura.linhas,
                                              abertura.indice, tiles, desktop, &screen);
+    *sobre = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowFlag(Qt::FramelessWindowHint);
     dialog->setGeometry(QRect(janela->mapToGlobal(QPoint(0, 0)), janela->size()));
