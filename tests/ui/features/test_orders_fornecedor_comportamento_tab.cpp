@@ -205,7 +205,7 @@ class OrdersFornecedorComportamentoTabTest : public QObject {
             QCOMPARE(m_tab->cards()[0]->height(), 108);
             if (!singleRow) QCOMPARE(m_tab->cards()[0]->width(), 200);
         }
-        m_tab->grab().save(QStringLiteral("/tmp/h5/fornecedor_tab_%1.png").arg(width));
+        test::grabToPng(m_tab.get(), QStringLiteral("fornecedor_tab_%1").arg(width));
     }
 
     void theHandlePillCountsTheVisibleRows() {
@@ -236,7 +236,7 @@ class OrdersFornecedorComportamentoTabTest : public QObject {
         QTest::keyClicks(m_tab->sheetSearchField(), QStringLiteral("norte"));
         QCOMPARE(m_tab->sheetCards().size(), 1);
         QCOMPARE(m_tab->controller().state().search, QStringLiteral("norte"));
-        m_tab->grab().save(QStringLiteral("/tmp/h5/fornecedor_sheet.png"));
+        test::grabToPng(m_tab.get(), QStringLiteral("fornecedor_sheet"));
         QTest::mouseClick(m_tab->sheetCards().first(), Qt::LeftButton);
         QVERIFY(test::waitFor([this] { return m_tab->detailDialog() != nullptr; }));
     }
@@ -303,7 +303,7 @@ class OrdersFornecedorComportamentoTabTest : public QObject {
         QVERIFY(panel->warningLabel());
         QCOMPARE(panel->statusBand()->text(), QStringLiteral("Em risco"));
         QCOMPARE(m_tab->detailDialog()->windowTitle(), QStringLiteral("Sucata Detalhe"));
-        m_tab->detailDialog()->grab().save(QStringLiteral("/tmp/h5/fornecedor_dialog.png"));
+        test::grabToPng(m_tab->detailDialog(), QStringLiteral("fornecedor_dialog"));
     }
 
     void aFailedEvolutionReadIsSilent() {
@@ -359,7 +359,7 @@ class OrdersFornecedorComportamentoTabTest : public QObject {
         applyAppTheme(
             *qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
         open(1366, 768 - 56);
-        m_tab->grab().save(QStringLiteral("/tmp/h5/fornecedor_tab_%1.png").arg(dark ? "dark" : "light"));
+        test::grabToPng(m_tab.get(), QStringLiteral("fornecedor_tab_%1").arg(dark ? "dark" : "light"));
         const QStringList faults = test::cutLabels(m_tab.get()) + test::unreachableButtons(m_tab.get()) +
                                    test::emptyIcons(m_tab.get());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));

@@ -2,6 +2,7 @@
 #include "presentation/widgets/smooth_line_chart.h"
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -208,7 +209,7 @@ class SeriesLineChartTest : public QObject {
         QCOMPARE(chart->plot()->tooltipsEnabled(), !hint);
         QCOMPARE(chart->scrollArea()->horizontalScrollBarPolicy(),
                  hint ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
-        window.grab().save(QStringLiteral("/tmp/h5/series_chart_%1.png").arg(windowWidth));
+        test::grabToPng(&window, QStringLiteral("series_chart_%1").arg(windowWidth));
     }
 
     void hostFormatterWritesTheLabels() {

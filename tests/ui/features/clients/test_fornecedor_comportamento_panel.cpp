@@ -1,5 +1,6 @@
 #include "presentation/features/clients/widgets/fornecedor_comportamento_panel.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
 
 #include <QLabel>
 #include <QTest>
@@ -231,7 +232,7 @@ class FornecedorComportamentoPanelTest : public QObject {
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QTest::qWait(600);
-        panel.grab().save(QStringLiteral("/tmp/h5/fornecedor_panel.png"));
+        test::grabToPng(&panel, QStringLiteral("fornecedor_panel"));
     }
 };
 

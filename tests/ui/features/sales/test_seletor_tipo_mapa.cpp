@@ -4,6 +4,7 @@
 #include "presentation/widgets/tile_map_view.h"
 #include "support/screen_checks.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,9 +71,7 @@ class SeletorTipoMapaTest : public QObject {
         map.show();
         QVERIFY(QTest::qWaitForWindowExposed(&map));
         const QImage shot = map.grab().toImage();
-        QDir().mkpath(QStringLiteral("/tmp/h7"));
-        shot.save(QStringLiteral("/tmp/h7/mapa_%1.png")
-                      .arg(dark ? QStringLiteral("escuro") : QStringLiteral("claro")));
+        test::grabToPng(&map, QStringLiteral("mapa_%1").arg(dark ? QStringLiteral("escuro") : QStringLiteral("claro")));
         for (QToolButton* b :
              {seletor->botao(TipoVisualizacaoMapa::padrao), seletor->botao(TipoVisualizacaoMapa::satelite)}) {
             const QRect area(b->mapTo(&map, QPoint(0, 0)), b->size());
