@@ -11,6 +11,7 @@
 #include "presentation/features/pagamentos/widgets/usuario_pagamento_save.h"
 #include "presentation/widgets/app_icon.h"
 #include "utils/cnpj_utils.h"
+#include "utils/cupom_wedge_detector.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -132,7 +133,8 @@ UserFormController::Services UserFormDialog::servicesFor(UserFormDialog* dialog,
 
 UserFormDialog::UserFormDialog(SalesLocalDataSource& dataSource, QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr),
-      m_controller(new UserFormController(dataSource, servicesFor(this, dataSource), this)) {
+      m_controller(new UserFormController(dataSource, servicesFor(this, dataSource), this)),
+      m_scannerPause(std::make_unique<ScopedScannerPause>()) {
     namespace d = user_form_dialog_detail;
     setObjectName(QStringLiteral("userFormDialog"));
     setModal(true);
@@ -327,6 +329,14 @@ UserFormDialog::UserFormDialog(SalesLocalDataSource& dataSource, QWidget* parent
     });
     connect(c, &UserFormController::stateChanged, this, &UserFormDialog::render);
     render();
+}
+
+UserFormDialog::~UserFormDialog() = default;
+
+void UserFormDialog::done(int result) {
+    // Given back on closing, not when deleted later: the next dialog takes its own pause.
+    if (m_scannerPause) m_scannerPause->restore();
+    QDialog::done(result);
 }
 
 void UserFormDialog::showEvent(QShowEvent* event) {

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -22,12 +23,14 @@ class QWidget;
 namespace vk {
 
 class EnderecoFormFields;
+class ScopedScannerPause;
 class SalesLocalDataSource;
 
 class UserFormDialog : public QDialog {
     Q_OBJECT
   public:
     explicit UserFormDialog(SalesLocalDataSource& dataSource, QWidget* parent = nullptr);
+    ~UserFormDialog() override;
 
     UserFormController* controller() const { return m_controller; }
     // The answer ("nome_completo", "cpf_cnpj", "telefone", "endereco"); none when cancelled.
@@ -35,6 +38,7 @@ class UserFormDialog : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void done(int result) override;
 
   private:
     static UserFormController::Services servicesFor(UserFormDialog* dialog, SalesLocalDataSource& dataSource);
@@ -81,6 +85,8 @@ class UserFormDialog : public QDialog {
     QPushButton* m_cancel = nullptr;
     QPushButton* m_back = nullptr;
     QPushButton* m_main = nullptr;
+    // A reader's burst typed into the form is text, not a receipt code to pay.
+    std::unique_ptr<ScopedScannerPause> m_scannerPause;
 };
 
 // Shows the form over the context's window; the answer, or none when cancelled.

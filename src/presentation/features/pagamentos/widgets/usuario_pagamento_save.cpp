@@ -7,6 +7,7 @@
 #include "infrastructure/sales/usuario_pagamento_types.h"
 #include "presentation/features/pagamentos/utils/payment_masks.h"
 #include "utils/cnpj_utils.h"
+#include "utils/cupom_wedge_detector.h"
 #include "utils/payment_beneficiary_rules.h"
 #include "utils/user_facing_error.h"
 
@@ -21,6 +22,7 @@
 
 #include <QVariantMap>
 #include <algorithm>
+#include <memory>
 
 namespace vk {
 
@@ -136,6 +138,10 @@ class DesafioCodigoDialog : public VarkenDialog {
         VarkenDialog::showEvent(event);
         m_field->setFocus(Qt::OtherFocusReason);
     }
+    void done(int result) override {
+        m_scannerPause->restore();
+        VarkenDialog::done(result);
+    }
 
   private:
     void submit() {
@@ -152,6 +158,8 @@ class DesafioCodigoDialog : public VarkenDialog {
     QLineEdit* m_field = nullptr;
     QLabel* m_error = nullptr;
     QString m_typed;
+    // The code is typed here, not read as a receipt code to pay; given back on closing.
+    std::unique_ptr<ScopedScannerPause> m_scannerPause = std::make_unique<ScopedScannerPause>();
 };
 
 }  // namespace usuario_pagamento_save_detail
