@@ -6,8 +6,8 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
-#include <QImage>
 #include <QDir>
+#include <QImage>
 #include <QTest>
 
 using namespace vk;
@@ -209,7 +209,8 @@ class TermoDigitalPdfTest : public QObject {
         for (int i = 0; i < termPages; ++i) qrs << test::decodeAllQr(imgs[i]);
         QCOMPARE(qrs, QStringList{"https://valida.example.com.br/t/AB12CD"});
         // The pages to look at, when the run is asked for pictures.
-        if (const QString dir = qEnvironmentVariable("VK_SCREENSHOT_DIR"); !dir.isEmpty() && QDir().mkpath(dir)) {
+        if (const QString dir = qEnvironmentVariable("VK_SCREENSHOT_DIR");
+            !dir.isEmpty() && QDir().mkpath(dir)) {
             imgs[0].save(QDir(dir).filePath(QStringLiteral("termo_pagina1.png")));
             imgs[termPages - 1].save(QDir(dir).filePath(QStringLiteral("termo_pagina_final.png")));
             imgs[termPages].save(QDir(dir).filePath(QStringLiteral("termo_folha1.png")));

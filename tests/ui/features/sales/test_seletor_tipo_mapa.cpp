@@ -71,7 +71,8 @@ class SeletorTipoMapaTest : public QObject {
         map.show();
         QVERIFY(QTest::qWaitForWindowExposed(&map));
         const QImage shot = map.grab().toImage();
-        test::grabToPng(&map, QStringLiteral("mapa_%1").arg(dark ? QStringLiteral("escuro") : QStringLiteral("claro")));
+        test::grabToPng(
+            &map, QStringLiteral("mapa_%1").arg(dark ? QStringLiteral("escuro") : QStringLiteral("claro")));
         for (QToolButton* b :
              {seletor->botao(TipoVisualizacaoMapa::padrao), seletor->botao(TipoVisualizacaoMapa::satelite)}) {
             const QRect area(b->mapTo(&map, QPoint(0, 0)), b->size());
