@@ -4,7 +4,10 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
+#include <QProgressBar>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace vk::settings_card_parts {
@@ -74,6 +77,24 @@ QLabel* addNote(QVBoxLayout* column, const QString& text) {
     label->setWordWrap(true);
     column->addWidget(label);
     return label;
+}
+
+QScrollArea* addLoadingAndScrollPages(QStackedWidget* stack, const QString& spinnerName) {
+    auto* loadingHost = new QWidget(stack);
+    auto* loadingLayout = new QVBoxLayout(loadingHost);
+    auto* spinner = new QProgressBar(loadingHost);
+    if (!spinnerName.isEmpty()) spinner->setObjectName(spinnerName);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedWidth(160);
+    loadingLayout->addStretch(1);
+    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    loadingLayout->addStretch(1);
+    stack->addWidget(loadingHost);
+    auto* scroll = new QScrollArea(stack);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    return scroll;
 }
 
 }  // namespace vk::settings_card_parts

@@ -7,6 +7,8 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QRadioButton;
+class QScrollArea;
+class QStackedWidget;
 class QVBoxLayout;
 
 namespace vk::settings_card_parts {
@@ -23,5 +25,8 @@ void addDivider(QVBoxLayout* column);
 QLabel* addHeading(QVBoxLayout* column, const QString& text);
 // A wrapped note in small type.
 QLabel* addNote(QVBoxLayout* column, const QString& text);
+// A settings page's two bodies, put on its stack in this order: a running bar in the middle
+// while it loads (named spinnerName), then the frameless scrolling area its cards go in.
+QScrollArea* addLoadingAndScrollPages(QStackedWidget* stack, const QString& spinnerName = QString());
 
 }  // namespace vk::settings_card_parts

@@ -95,21 +95,8 @@ CompanyProfileSettingsScreen::CompanyProfileSettingsScreen(CompanyProfileSetting
     root->addWidget(makeSettingsAppBar(QStringLiteral("Dados da empresa"), bell, std::move(onBack)));
 
     m_stack = new QStackedWidget(this);
-    auto* loadingHost = new QWidget(m_stack);
-    auto* loadingLayout = new QVBoxLayout(loadingHost);
-    auto* spinner = new QProgressBar(loadingHost);
-    spinner->setObjectName(QStringLiteral("companyProfileLoading"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(160);
-    loadingLayout->addStretch(1);
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    loadingLayout->addStretch(1);
-    m_stack->addWidget(loadingHost);
-
-    auto* scroll = new QScrollArea(m_stack);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll =
+        settings_card_parts::addLoadingAndScrollPages(m_stack, QStringLiteral("companyProfileLoading"));
     auto* content = new QWidget;
     buildForm(content);
     scroll->setWidget(content);

@@ -42,20 +42,7 @@ PixCadastroPolicySettingsScreen::PixCadastroPolicySettingsScreen(
     root->addWidget(bar);
 
     m_stack = new QStackedWidget(this);
-    auto* loadingHost = new QWidget(m_stack);
-    auto* loadingLayout = new QVBoxLayout(loadingHost);
-    auto* spinner = new QProgressBar(loadingHost);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(160);
-    loadingLayout->addStretch(1);
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    loadingLayout->addStretch(1);
-    m_stack->addWidget(loadingHost);
-
-    auto* scroll = new QScrollArea(m_stack);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = settings_card_parts::addLoadingAndScrollPages(m_stack);
     auto* content = new QWidget;
     auto* list = new QVBoxLayout(content);
     list->setContentsMargins(16, 16, 16, 16);
