@@ -31,6 +31,17 @@ W* findByName(QWidget* root, const QString& objectName) {
     return root->findChild<W*>(objectName);
 }
 
+// Like findByName, but only a descendant shown within root: a screen that rebuilds a part hides
+// the old one and deletes it later, so until the event loop runs its deferred deletions the
+// hidden copy is still a child and may come first.
+template <class W = QWidget>
+W* findShownByName(QWidget* root, const QString& objectName) {
+    if (!root) return nullptr;
+    for (W* candidate : root->findChildren<W*>(objectName))
+        if (candidate->isVisibleTo(root)) return candidate;
+    return nullptr;
+}
+
 // A left click at the widget's centre (the window is shown first if it was not).
 void click(QWidget* widget);
 // Gives the widget the keyboard focus and types the text key by key.

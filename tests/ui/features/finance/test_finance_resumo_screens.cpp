@@ -199,8 +199,8 @@ class FinanceResumoScreensTest : public QObject {
         QTest::mouseClick(screen.monthSelector()->pickArea(), Qt::LeftButton);
         QCOMPARE(screen.controller().state().mesRef, QDate(2026, 2, 1));
         // Back to the current month.
-        auto* today = screen.findChild<QPushButton*>(QStringLiteral("financeResumoMesAtual"));
-        QVERIFY(today && today->isVisibleTo(&screen));
+        auto* today = test::findShownByName<QPushButton>(&screen, QStringLiteral("financeResumoMesAtual"));
+        QVERIFY(today);
         QTest::mouseClick(today, Qt::LeftButton);
         QVERIFY(test::waitFor([&] { return h.snapshots() == 5 && !screen.controller().state().carregando; }));
         QVERIFY(d::showsText(&screen, QStringLiteral("Março 2026")));
