@@ -79,6 +79,10 @@ FiscalNfeDataSource& AppContext::fiscalNfeDataSource() {
     return *m_fiscalNfeDataSource;
 }
 
+void AppContext::setFiscalNfeDataSource(std::unique_ptr<FiscalNfeDataSource> source) {
+    m_fiscalNfeDataSource = std::move(source);
+}
+
 OrdersController& AppContext::ordersController() {
     if (!m_ordersController) m_ordersController = std::make_unique<OrdersController>(salesLocalDataSource());
     return *m_ordersController;

@@ -55,6 +55,8 @@ class AppContext {
     SalesLocalDataSource& salesLocalDataSource();
     // The client of the fiscal endpoints, with the server data source's address and pipeline.
     FiscalNfeDataSource& fiscalNfeDataSource();
+    // Puts another fiscal client in its place (tests: one on their fake server).
+    void setFiscalNfeDataSource(std::unique_ptr<FiscalNfeDataSource> source);
     // The one order list of the run, on that data source; kept until the end, so its filters
     // and paid cache survive leaving the orders screen.
     OrdersController& ordersController();

@@ -7,7 +7,8 @@ namespace vk {
 
 namespace {
 AppMode g_mode = AppMode::principal;
-}
+std::optional<bool> g_nfeForced;
+}  // namespace
 
 AppMode currentAppMode() {
     return g_mode;
@@ -47,7 +48,12 @@ bool Environment::nfeModuleEnabledFor(const QString& switchText, const QString& 
 }
 
 bool Environment::nfeModuleEnabled() {
+    if (g_nfeForced) return *g_nfeForced;
     return nfeModuleEnabledFor(QString::fromUtf8(build::kNfeModuleText), computeApiBaseUrlFrom());
+}
+
+void Environment::setNfeModuleEnabledForTests(std::optional<bool> forced) {
+    g_nfeForced = forced;
 }
 
 }  // namespace vk

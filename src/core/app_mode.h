@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace vk {
 
 enum class AppMode { principal, point };
@@ -28,7 +30,10 @@ struct Environment {
     // "true"/"1"/"yes" on, "false"/"0"/"no" off (trimmed, any case); any other text: on only
     // when the server base address uses port 5443.
     static bool nfeModuleEnabledFor(const QString& switchText, const QString& apiBaseUrl);
+    // The build's switch, unless a test forced it.
     static bool nfeModuleEnabled();
+    // Forces the switch for a test; std::nullopt gives the build's switch back.
+    static void setNfeModuleEnabledForTests(std::optional<bool> forced);
 };
 
 }  // namespace vk
