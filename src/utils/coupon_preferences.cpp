@@ -176,8 +176,11 @@ QCoro::Task<bool> writeSwitch(Switch id, bool value) {
     if (spec.cached) st().switches[id] = value;
     const QString key = QString::fromLatin1(spec.key);
     switch (spec.write) {
-        case WriteMode::trueFalse:
-            co_return co_await writeKey(key, value ? QStringLiteral("true") : QStringLiteral("false"));
+        case WriteMode::trueFalse: {
+            // Named first: GCC 12 can destroy a conditional's temporary twice inside co_await.
+            const QString text = value ? QStringLiteral("true") : QStringLiteral("false");
+            co_return co_await writeKey(key, text);
+        }
         case WriteMode::trueOrRemove:
             if (value) co_return co_await writeKey(key, QStringLiteral("true"));
             co_return co_await removeKey(key);

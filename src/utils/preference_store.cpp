@@ -112,7 +112,9 @@ QCoro::Task<std::optional<QString>> PreferenceStore::getString(QString key) {
 }
 
 QCoro::Task<bool> PreferenceStore::setBool(QString key, bool value) {
-    co_return co_await setString(key, value ? QStringLiteral("true") : QStringLiteral("false"));
+    // Named first: GCC 12 can destroy a conditional's temporary twice inside co_await.
+    const QString text = value ? QStringLiteral("true") : QStringLiteral("false");
+    co_return co_await setString(key, text);
 }
 
 QCoro::Task<bool> PreferenceStore::setString(QString key, QString value) {
