@@ -82,7 +82,7 @@ class EmployeesControllerTest : public QObject {
         m_pages[0] = first;
         m_pages[50] = QJsonArray{person(51, "Zeca")};
         load();
-        const auto& req = m_fx->server.requestsTo("GET", "/api/employees").first();
+        const auto req = m_fx->server.requestsTo("GET", "/api/employees").first();
         QCOMPARE(req.query.queryItemValue("limit"), QStringLiteral("50"));
         QCOMPARE(req.query.queryItemValue("status"), QStringLiteral("ATIVO"));
         QCOMPARE(req.query.queryItemValue("offset"), QStringLiteral("0"));
