@@ -2,6 +2,7 @@
 
 #include "core/qr/qr_code.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -37,6 +38,19 @@ QFont monoFont(double sizePt, bool bold) {
 QFont sansFont(double sizePt, bool bold) {
     return coupon_pdf_painting_detail::faceOf(QStringLiteral("Liberation Sans"), QFont::SansSerif, sizePt,
                                               bold);
+}
+
+QFont reportFont(double sizePt, bool bold) {
+    static const bool openSans = QFontDatabase::hasFamily(QStringLiteral("Open Sans"));
+    if (!openSans) return sansFont(sizePt, bold);
+    QFont f(QStringLiteral("Open Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(sizePt);
+    f.setBold(bold);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    return f;
 }
 
 namespace coupon_pdf_painting_detail {

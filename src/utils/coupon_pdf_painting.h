@@ -20,6 +20,10 @@ namespace vk::coupon_pdf_painting {
 // Courier's and Helvetica's metric-compatible faces, so the layouts measure as those do.
 QFont monoFont(double sizePt, bool bold);
 QFont sansFont(double sizePt, bool bold);
+// The reports' face, Open Sans (Debian's fonts-open-sans), drawn without hinting, kerning or
+// shaping: without ligatures the text is searched and copied out of the document as written.
+// Where the font is missing, the sans face above.
+QFont reportFont(double sizePt, bool bold);
 
 // Measures of a text as the receipt PDFs draw it, in points. They are taken at a high
 // resolution and scaled: at 72 units an inch the font engine rounds advances to whole units,

@@ -3,8 +3,6 @@
 #include "core/formatting/br_format.h"
 #include "utils/coupon_pdf_painting.h"
 
-#include <QFontDatabase>
-
 #include <cmath>
 #include <vector>
 
@@ -24,20 +22,8 @@ constexpr double kContentW = kPageW - kLeft - kRight;
 const QColor kBand(235, 235, 235);
 const QColor kRule(200, 200, 200);
 
-// The statement's face, Open Sans (Debian's fonts-open-sans); without it the receipts' sans face.
 QFont font(double size, bool bold) {
-    static const bool openSans = QFontDatabase::hasFamily(QStringLiteral("Open Sans"));
-    if (!openSans) return pp::sansFont(size, bold);
-    QFont f(QStringLiteral("Open Sans"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(size);
-    f.setBold(bold);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    f.setKerning(false);
-    // Without shaping there are no "fi"/"fl" ligatures, so the text is searched and copied out
-    // of the document as written.
-    f.setStyleStrategy(QFont::PreferNoShaping);
-    return f;
+    return pp::reportFont(size, bold);
 }
 
 double lineH(double size, bool bold = false) {

@@ -10,7 +10,6 @@
 #include "presentation/features/supplies/utils/supplies_helpers.h"
 #include "utils/pdf_report_company_header.h"
 
-#include <QFontDatabase>
 #include <QMap>
 #include <QRegularExpression>
 
@@ -42,19 +41,8 @@ const QColor kBoxBorder(0x9C, 0xA3, 0xAF);
 const QColor kHeaderFill(0xE5, 0xE7, 0xEB);
 const QColor kFooterText(0x37, 0x41, 0x51);
 
-// Open Sans as the account statement embeds it (no hinting, kerning or shaping, so the text is
-// copied out as written); the receipts' sans face where the font is missing.
 QFont font(double size, bool bold) {
-    static const bool openSans = QFontDatabase::hasFamily(QStringLiteral("Open Sans"));
-    if (!openSans) return pp::sansFont(size, bold);
-    QFont f(QStringLiteral("Open Sans"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(size);
-    f.setBold(bold);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    f.setKerning(false);
-    f.setStyleStrategy(QFont::PreferNoShaping);
-    return f;
+    return pp::reportFont(size, bold);
 }
 
 double lineH(double size, bool bold) {
