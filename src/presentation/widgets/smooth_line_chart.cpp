@@ -7,11 +7,13 @@
 #include <QCursor>
 #include <QEasingCurve>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vk {
@@ -71,6 +73,8 @@ SmoothLineChart::SmoothLineChart(QWidget* parent) : QWidget(parent) {
         axis->setMinorGridLineVisible(false);
     }
     m_xAxis->setGridLineVisible(false);
+    // Hidden value labels leave the first point's label at the very edge.
+    connect(m_yAxis, &QAbstractAxis::labelsVisibleChanged, this, [this] { keepRoomForEdgeLabels(); });
     m_chart->addAxis(m_xAxis, Qt::AlignBottom);
     m_chart->addAxis(m_yAxis, Qt::AlignLeft);
     for (QAbstractSeries* s : QList<QAbstractSeries*>{m_area, m_line, m_dots}) {
@@ -175,6 +179,35 @@ void SmoothLineChart::setData(Data data) {
     };
     applyAxis(m_xAxis, m_data.x);
     applyAxis(m_yAxis, m_data.y);
+    keepRoomForEdgeLabels();
+}
+
+void SmoothLineChart::keepRoomForEdgeLabels() {
+    // A label is centred on its point, so the labels of the first and last points spill half
+    // their width past the plot; without room kept for them the chart cuts them ("2026-W").
+    // On the left the value labels usually give that room; when they are hidden, the chart does.
+    QMargins room;
+    if (qFuzzyIsNull(m_data.x.labelAngleDegrees)) {
+        QFont f = m_xAxis->labelsFont();
+        const QFontMetrics metrics(f);
+        const double span = m_data.x.max - m_data.x.min;
+        const double edge = std::abs(span) * 1e-6;
+        for (const auto& [value, text] : m_data.x.labels) {
+            const int half = (metrics.horizontalAdvance(text) + 1) / 2 + 2;
+            if (std::abs(value - m_data.x.max) <= edge) room.setRight(std::max(room.right(), half));
+            if (!m_yAxis->labelsVisible() && std::abs(value - m_data.x.min) <= edge)
+                room.setLeft(std::max(room.left(), half));
+        }
+    }
+    m_chart->setMargins(room);
+}
+
+QMargins SmoothLineChart::edgeLabelRoom() const {
+    return m_chart->margins();
+}
+
+QFont SmoothLineChart::xLabelFont() const {
+    return m_xAxis->labelsFont();
 }
 
 QStringList SmoothLineChart::xLabels() const {

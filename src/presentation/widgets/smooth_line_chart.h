@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QList>
+#include <QMargins>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -71,6 +73,9 @@ class SmoothLineChart : public QWidget {
     QScatterSeries* dots() const { return m_dots; }
     QCategoryAxis* xAxis() const { return m_xAxis; }
     QCategoryAxis* yAxis() const { return m_yAxis; }
+    // The room kept around the plot for the labels of the first and last points.
+    QMargins edgeLabelRoom() const;
+    QFont xLabelFont() const;
     // The axis labels as set, in order, and how many dots are drawn.
     QStringList xLabels() const;
     QStringList yLabels() const;
@@ -87,6 +92,7 @@ class SmoothLineChart : public QWidget {
 
   private:
     void restyle();
+    void keepRoomForEdgeLabels();
     void pointTouched(const QPointF& point);
 
     Data m_data;

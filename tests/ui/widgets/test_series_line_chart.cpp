@@ -4,6 +4,7 @@
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -179,6 +180,13 @@ class SeriesLineChartTest : public QObject {
         QCOMPARE(chart->plot()->touchedPoint(4.2), -1);
         QCOMPARE(chart->plot()->touchedPoint(2.6), 3);
         QVERIFY(!chart->showsHint());
+        // The last point's label is centred on the plot's edge: the chart keeps room for its half.
+        const QFontMetrics metrics(chart->plot()->xLabelFont());
+        QVERIFY(chart->plot()->edgeLabelRoom().right() >=
+                metrics.horizontalAdvance(QStringLiteral("P3")) / 2);
+        // The capture after the line's 350 ms entry.
+        QTest::qWait(400);
+        test::grabToPng(&window, QStringLiteral("series_chart_line"));
     }
 
     void scrollsWithPinnedLabelsAndANarrowHint_data() {
