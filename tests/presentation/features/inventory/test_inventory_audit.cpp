@@ -32,7 +32,8 @@ QStringList names(const QList<InventoryAuditItem>& items) {
     return out;
 }
 
-InventoryAuditMovement movement(const QString& origem, const QString& tipo, const QString& classificacao = {}) {
+InventoryAuditMovement movement(const QString& origem, const QString& tipo,
+                                const QString& classificacao = {}) {
     InventoryAuditMovement m;
     m.origem = origem;
     m.tipo = tipo;
@@ -101,7 +102,8 @@ class InventoryAuditRulesTest : public QObject {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("status");
         QTest::newRow("negative with blanks") << " estoque_negativo " << int(InventoryAuditStatus::negative);
-        QTest::newRow("related") << "POSSIVEL_MATERIAL_RELACIONADO" << int(InventoryAuditStatus::possibleRelated);
+        QTest::newRow("related") << "POSSIVEL_MATERIAL_RELACIONADO"
+                                 << int(InventoryAuditStatus::possibleRelated);
         QTest::newRow("surplus odd case") << "Sobra_Elevada" << int(InventoryAuditStatus::highSurplus);
         QTest::newRow("empty") << "" << int(InventoryAuditStatus::ok);
         QTest::newRow("unknown") << "DIVERGENTE" << int(InventoryAuditStatus::ok);
@@ -154,7 +156,8 @@ class InventoryAuditRulesTest : public QObject {
         QTest::addColumn<QStringList>("expected");
         const QList<InventoryAuditItem> stocks{d::item("b", -5), d::item("c", 0), d::item("A", -5)};
         QTest::newRow("negative first, equal stocks by name")
-            << stocks << QString() << int(InventoryAuditSortOrder::negativeStock) << QStringList{"A", "b", "c"};
+            << stocks << QString() << int(InventoryAuditSortOrder::negativeStock)
+            << QStringList{"A", "b", "c"};
         QTest::newRow("name order by code unit")
             << QList<InventoryAuditItem>{d::item("Ágata", 1), d::item("Zinco", 1), d::item("cobre", 1)}
             << QString() << int(InventoryAuditSortOrder::nameAsc) << QStringList{"cobre", "Zinco", "Ágata"};
@@ -179,7 +182,8 @@ class InventoryAuditRulesTest : public QObject {
         QCOMPARE(start, QDateTime(QDate(2025, 3, 3), QTime(0, 0, 0)));
         QCOMPARE(end, QDateTime(QDate(2025, 3, 7), QTime(23, 59, 59)));
         const QString whole = QStringLiteral("Todo o histórico");
-        QCOMPARE(inventory_audit::periodLabel(start, end, whole), QStringLiteral("03/03/2025 até 07/03/2025"));
+        QCOMPARE(inventory_audit::periodLabel(start, end, whole),
+                 QStringLiteral("03/03/2025 até 07/03/2025"));
         QCOMPARE(inventory_audit::periodLabel(start, std::nullopt, whole), whole);
         QCOMPARE(inventory_audit::periodLabel(std::nullopt, std::nullopt, whole), whole);
         const auto [first, last] = inventory_audit::pickerBounds(QDate(2026, 6, 10));
@@ -190,7 +194,8 @@ class InventoryAuditRulesTest : public QObject {
     void quantitiesAndNames() {
         QCOMPARE(inventory_audit::formatQuantity(1234.5), QStringLiteral("1.234,5"));
         QCOMPARE(inventory_audit::formatQuantity(-0.1236), QStringLiteral("-0,124"));
-        QCOMPARE(inventory_audit_test_detail::item("Cobre", 1, "A1").displayName(), QStringLiteral("Cobre (A1)"));
+        QCOMPARE(inventory_audit_test_detail::item("Cobre", 1, "A1").displayName(),
+                 QStringLiteral("Cobre (A1)"));
         QCOMPARE(inventory_audit_test_detail::item("Cobre", 1).displayName(), QStringLiteral("Cobre"));
         QVERIFY(!inventory_audit_test_detail::item("x", -0.00005).isNegative());
         QVERIFY(inventory_audit_test_detail::item("x", -0.0002).isNegative());
@@ -200,8 +205,8 @@ class InventoryAuditRulesTest : public QObject {
 
     // Bad entries are skipped, numbers in text read, names and statuses fall back.
     void readsTheAnswer() {
-        const InventoryAuditAnswer answer =
-            InventoryAuditAnswer::read(inventory_audit_test_detail::json(inventory_audit_test_detail::kAudit));
+        const InventoryAuditAnswer answer = InventoryAuditAnswer::read(
+            inventory_audit_test_detail::json(inventory_audit_test_detail::kAudit));
         QVERIFY(!answer.failed);
         QCOMPARE(answer.items.size(), 3);
         const InventoryAuditItem& cobre = answer.items[0];
@@ -221,12 +226,15 @@ class InventoryAuditRulesTest : public QObject {
         QTest::addColumn<QByteArray>("resumo");
         QTest::addColumn<QString>("negatives");
         QTest::addColumn<QString>("last");
-        QTest::newRow("fraction") << QByteArray(R"({"materiaisNegativos": 7.9})") << "7" << "Sem registro";
+        QTest::newRow("fraction") << QByteArray(R"({"materiaisNegativos": 7.9})") << "7"
+                                  << "Sem registro";
         QTest::newRow("not iso") << QByteArray(R"({"ultimoAjusteRealizadoEm": "04/03/2025"})") << "0"
                                  << "Sem registro";
         QTest::newRow("utc kept as written")
-            << QByteArray(R"({"ultimoAjusteRealizadoEm": "2025-03-04T23:30:00Z"})") << "0" << "04/03/2025";
-        QTest::newRow("missing") << QByteArray("{}") << "0" << "Sem registro";
+            << QByteArray(R"({"ultimoAjusteRealizadoEm": "2025-03-04T23:30:00Z"})") << "0"
+            << "04/03/2025";
+        QTest::newRow("missing") << QByteArray("{}") << "0"
+                                 << "Sem registro";
     }
     void summaryBadges() {
         QFETCH(QByteArray, resumo);
@@ -259,26 +267,54 @@ class InventoryAuditRulesTest : public QObject {
         QTest::addColumn<QString>("origem");
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<AuditMovementKind>("kind");
-        QTest::newRow("classification wins") << " AJUSTE_ENTRADA " << "venda" << "saida_venda"
-                                             << AuditMovementKind::ajusteEntrada;
-        QTest::newRow("unknown classification falls through")
-            << "estranho" << "venda" << "saida" << AuditMovementKind::venda;
-        QTest::newRow("adjustment out") << "" << "Inventário geral" << "saida" << AuditMovementKind::ajusteSaida;
-        QTest::newRow("initial balance is an adjustment in")
-            << "" << "inventario_inicial" << "entrada" << AuditMovementKind::ajusteEntrada;
-        QTest::newRow("adjustment by type") << "" << "" << "ajuste_saida" << AuditMovementKind::ajusteSaida;
-        QTest::newRow("plain ajuste type counts in") << "" << "ajuste" << "ajuste" << AuditMovementKind::ajusteEntrada;
-        QTest::newRow("manual exit with accent")
-            << "" << "ajuste_manual" << "saída_manual" << AuditMovementKind::ajusteSaida;
-        QTest::newRow("purchase") << "" << "pedido_compra" << "entrada" << AuditMovementKind::compra;
-        QTest::newRow("purchase by type") << "" << "" << "entrada_compra" << AuditMovementKind::compra;
-        QTest::newRow("purchase leaving is other") << "" << "pedido_compra" << "saida" << AuditMovementKind::outro;
-        QTest::newRow("sale entering is other") << "" << "venda" << "entrada" << AuditMovementKind::outro;
-        QTest::newRow("sale") << "" << "venda" << "saida_venda" << AuditMovementKind::venda;
-        QTest::newRow("sale without a type") << "" << "venda" << "" << AuditMovementKind::venda;
-        QTest::newRow("recovered sale") << "" << "venda_recuperado" << "saida" << AuditMovementKind::venda;
-        QTest::newRow("empty") << "" << "" << "" << AuditMovementKind::outro;
-        QTest::newRow("transfer") << "" << "transferencia" << "entrada" << AuditMovementKind::outro;
+        QTest::newRow("classification wins") << " AJUSTE_ENTRADA "
+                                             << "venda"
+                                             << "saida_venda" << AuditMovementKind::ajusteEntrada;
+        QTest::newRow("unknown classification falls through") << "estranho"
+                                                              << "venda"
+                                                              << "saida" << AuditMovementKind::venda;
+        QTest::newRow("adjustment out") << ""
+                                        << "Inventário geral"
+                                        << "saida" << AuditMovementKind::ajusteSaida;
+        QTest::newRow("initial balance is an adjustment in") << ""
+                                                             << "inventario_inicial"
+                                                             << "entrada" << AuditMovementKind::ajusteEntrada;
+        QTest::newRow("adjustment by type") << ""
+                                            << ""
+                                            << "ajuste_saida" << AuditMovementKind::ajusteSaida;
+        QTest::newRow("plain ajuste type counts in") << ""
+                                                     << "ajuste"
+                                                     << "ajuste" << AuditMovementKind::ajusteEntrada;
+        QTest::newRow("manual exit with accent") << ""
+                                                 << "ajuste_manual"
+                                                 << "saída_manual" << AuditMovementKind::ajusteSaida;
+        QTest::newRow("purchase") << ""
+                                  << "pedido_compra"
+                                  << "entrada" << AuditMovementKind::compra;
+        QTest::newRow("purchase by type") << ""
+                                          << ""
+                                          << "entrada_compra" << AuditMovementKind::compra;
+        QTest::newRow("purchase leaving is other") << ""
+                                                   << "pedido_compra"
+                                                   << "saida" << AuditMovementKind::outro;
+        QTest::newRow("sale entering is other") << ""
+                                                << "venda"
+                                                << "entrada" << AuditMovementKind::outro;
+        QTest::newRow("sale") << ""
+                              << "venda"
+                              << "saida_venda" << AuditMovementKind::venda;
+        QTest::newRow("sale without a type") << ""
+                                             << "venda"
+                                             << "" << AuditMovementKind::venda;
+        QTest::newRow("recovered sale") << ""
+                                        << "venda_recuperado"
+                                        << "saida" << AuditMovementKind::venda;
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "" << AuditMovementKind::outro;
+        QTest::newRow("transfer") << ""
+                                  << "transferencia"
+                                  << "entrada" << AuditMovementKind::outro;
     }
     void classification() {
         QFETCH(QString, classificacao);
@@ -291,16 +327,26 @@ class InventoryAuditRulesTest : public QObject {
     void origemLabel_data() {
         QTest::addColumn<QString>("origem");
         QTest::addColumn<QString>("label");
-        QTest::newRow("empty") << "  " << "Movimentação";
-        QTest::newRow("initial balance") << "INVENTARIO_INICIAL" << "Saldo inicial";
-        QTest::newRow("saldo inicial") << "saldo_inicial" << "Saldo inicial";
-        QTest::newRow("purchase") << "reconstrucao_compra" << "Compra";
-        QTest::newRow("sale") << "venda_sem_estoque" << "Venda";
-        QTest::newRow("adjustment") << "ajuste_manual" << "Ajuste";
-        QTest::newRow("weekly count") << "inventario_semanal" << "Ajuste";
-        QTest::newRow("accented count keeps its text") << " Inventário geral " << "Inventário geral";
-        QTest::newRow("transfer") << "transferência" << "Transferência";
-        QTest::newRow("anything else as sent") << " Produção " << "Produção";
+        QTest::newRow("empty") << "  "
+                               << "Movimentação";
+        QTest::newRow("initial balance") << "INVENTARIO_INICIAL"
+                                         << "Saldo inicial";
+        QTest::newRow("saldo inicial") << "saldo_inicial"
+                                       << "Saldo inicial";
+        QTest::newRow("purchase") << "reconstrucao_compra"
+                                  << "Compra";
+        QTest::newRow("sale") << "venda_sem_estoque"
+                              << "Venda";
+        QTest::newRow("adjustment") << "ajuste_manual"
+                                    << "Ajuste";
+        QTest::newRow("weekly count") << "inventario_semanal"
+                                      << "Ajuste";
+        QTest::newRow("accented count keeps its text") << " Inventário geral "
+                                                       << "Inventário geral";
+        QTest::newRow("transfer") << "transferência"
+                                  << "Transferência";
+        QTest::newRow("anything else as sent") << " Produção "
+                                               << "Produção";
     }
     void origemLabel() {
         QFETCH(QString, origem);
@@ -345,11 +391,13 @@ class InventoryAuditRulesTest : public QObject {
         QCOMPARE(inPeriod[0], last);
         QCOMPARE(inventory_audit::sumByKind(inPeriod, AuditMovementKind::compra), 2.0);
         // Without a period the undated movement comes back.
-        const auto everything = inventory_audit::filtered(all, AuditMovementKind::todos, std::nullopt, std::nullopt);
+        const auto everything =
+            inventory_audit::filtered(all, AuditMovementKind::todos, std::nullopt, std::nullopt);
         QCOMPARE(everything.size(), 3);
         QCOMPARE(inventory_audit::sumByKind(everything, AuditMovementKind::compra), 7.0);
         QCOMPARE(inventory_audit::sumByKind(everything, AuditMovementKind::venda), -1.0);
-        const auto compras = inventory_audit::filtered(all, AuditMovementKind::compra, std::nullopt, std::nullopt);
+        const auto compras =
+            inventory_audit::filtered(all, AuditMovementKind::compra, std::nullopt, std::nullopt);
         QCOMPARE(compras.size(), 2);
         QCOMPARE(inventory_audit::sumByKind(compras, AuditMovementKind::venda), 0.0);
     }
@@ -357,7 +405,8 @@ class InventoryAuditRulesTest : public QObject {
     void readsMovements() {
         const JsonObject body = inventory_audit_test_detail::json(inventory_audit_test_detail::kMovements);
         QList<InventoryAuditMovement> list;
-        for (const JsonObject& o : body.list("movimentacoes")) list.append(InventoryAuditMovement::fromMap(o));
+        for (const JsonObject& o : body.list("movimentacoes"))
+            list.append(InventoryAuditMovement::fromMap(o));
         QCOMPARE(list.size(), 2);
         QCOMPARE(list[0].quantidade, 10.5);
         QCOMPARE(list[0].kind(), AuditMovementKind::compra);
@@ -411,7 +460,8 @@ class InventoryAuditControllerTest : public QObject {
         QVERIFY(!controller.state().errorMessage);
         m_fx->server.onJson("GET", "/api/inventory/audit", 500, R"({"error":"x"})");
         test::await(controller.loadAudit());
-        QCOMPARE(controller.state().errorMessage, std::optional<QString>(QStringLiteral("Não foi possível carregar a auditoria.")));
+        QCOMPARE(controller.state().errorMessage,
+                 std::optional<QString>(QStringLiteral("Não foi possível carregar a auditoria.")));
         QCOMPARE(controller.state().items.size(), 3);
         QCOMPARE(controller.state().summary.materiaisNegativos, 7);
         QVERIFY(!controller.state().loading);

@@ -35,7 +35,8 @@ class ProductionHistoryRulesTest : public QObject {
 
   private Q_SLOTS:
     void readsARecord() {
-        const ProducaoResumo p = production_history_test_detail::read(production_history_test_detail::kPrensa);
+        const ProducaoResumo p =
+            production_history_test_detail::read(production_history_test_detail::kPrensa);
         QCOMPARE(p.id, qint64(42));
         QVERIFY(p.isPrensa());
         QCOMPARE(p.tipoLabel(), QStringLiteral("Prensa"));
@@ -67,36 +68,54 @@ class ProductionHistoryRulesTest : public QObject {
         QTest::addColumn<QByteArray>("record");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("id from id") << QByteArray(R"({"id": 7.9})") << "id" << "7";
-        QTest::newRow("id from processo_id") << QByteArray(R"({"processo_id": "12"})") << "id" << "12";
-        QTest::newRow("id unreadable") << QByteArray(R"({"id": "doze"})") << "id" << "0";
-        QTest::newRow("no type is a dismantling") << QByteArray("{}") << "tipo" << "Desmanche";
-        QTest::newRow("type from tipo, any case") << QByteArray(R"({"tipo": "Prensa"})") << "tipo" << "Prensa";
+        QTest::newRow("id from id") << QByteArray(R"({"id": 7.9})") << "id"
+                                    << "7";
+        QTest::newRow("id from processo_id") << QByteArray(R"({"processo_id": "12"})") << "id"
+                                             << "12";
+        QTest::newRow("id unreadable") << QByteArray(R"({"id": "doze"})") << "id"
+                                       << "0";
+        QTest::newRow("no type is a dismantling") << QByteArray("{}") << "tipo"
+                                                  << "Desmanche";
+        QTest::newRow("type from tipo, any case") << QByteArray(R"({"tipo": "Prensa"})") << "tipo"
+                                                  << "Prensa";
         QTest::newRow("operator null in capitals skipped")
-            << QByteArray(R"({"operador_nome": "NULL", "operadorNome": "null", "usuario": " joao "})") << "operador"
+            << QByteArray(R"({"operador_nome": "NULL", "operadorNome": "null", "usuario": " joao "})")
+            << "operador"
             << "joao";
         QTest::newRow("operator name without surname")
-            << QByteArray(R"({"nome": "Ana", "sobrenome": "  "})") << "operador" << "Ana";
-        QTest::newRow("operator last key") << QByteArray(R"({"username": "op1"})") << "operador" << "op1";
-        QTest::newRow("no operator") << QByteArray(R"({"user": ""})") << "operador" << "";
+            << QByteArray(R"({"nome": "Ana", "sobrenome": "  "})") << "operador"
+            << "Ana";
+        QTest::newRow("operator last key") << QByteArray(R"({"username": "op1"})") << "operador"
+                                           << "op1";
+        QTest::newRow("no operator") << QByteArray(R"({"user": ""})") << "operador"
+                                     << "";
         QTest::newRow("date from data_fim") << QByteArray(R"({"data_fim": "2025-01-02T08:00:00Z"})") << "data"
                                             << "02/01/2025 08:00";
         QTest::newRow("date unparsable kept") << QByteArray(R"({"data_inicio": "ontem à tarde"})") << "data"
                                               << "ontem à tarde";
-        QTest::newRow("no date") << QByteArray("{}") << "data" << "—";
-        QTest::newRow("source code only") << QByteArray(R"({"source": {"code": "C9"}})") << "origem" << "C9";
-        QTest::newRow("source not a map") << QByteArray(R"({"source": "x"})") << "origem" << "";
-        QTest::newRow("nothing to summarise") << QByteArray("{}") << "resumo" << "—";
-        QTest::newRow("source alone") << QByteArray(R"({"source": {"name": "Cobre"}})") << "resumo" << "Cobre";
+        QTest::newRow("no date") << QByteArray("{}") << "data"
+                                 << "—";
+        QTest::newRow("source code only") << QByteArray(R"({"source": {"code": "C9"}})") << "origem"
+                                          << "C9";
+        QTest::newRow("source not a map") << QByteArray(R"({"source": "x"})") << "origem"
+                                          << "";
+        QTest::newRow("nothing to summarise") << QByteArray("{}") << "resumo"
+                                              << "—";
+        QTest::newRow("source alone") << QByteArray(R"({"source": {"name": "Cobre"}})") << "resumo"
+                                      << "Cobre";
         QTest::newRow("unit cost from the source")
             << QByteArray(R"({"source": {"quantity": 100, "custo_unitario": 3}, "custo_total_insumos": 250})")
-            << "unitario" << "3";
+            << "unitario"
+            << "3";
         QTest::newRow("unit cost from the production total")
-            << QByteArray(R"({"source": {"quantity": 50, "custo_total_producao": "100"}})") << "unitario" << "2";
-        QTest::newRow("unit cost without quantity") << QByteArray(R"({"custo_total_insumos": 250})") << "unitario"
-                                                    << "0";
-        QTest::newRow("output code only") << QByteArray(R"({"targets": [{"code": "F2", "quantity": 0}]})")
-                                          << "saida" << "F2";
+            << QByteArray(R"({"source": {"quantity": 50, "custo_total_producao": "100"}})") << "unitario"
+            << "2";
+        QTest::newRow("unit cost without quantity")
+            << QByteArray(R"({"custo_total_insumos": 250})") << "unitario"
+            << "0";
+        QTest::newRow("output code only")
+            << QByteArray(R"({"targets": [{"code": "F2", "quantity": 0}]})") << "saida"
+            << "F2";
     }
     void fallbacks() {
         QFETCH(QByteArray, record);
@@ -111,7 +130,8 @@ class ProductionHistoryRulesTest : public QObject {
         if (field == QLatin1String("origem")) got = p.materialOrigem;
         if (field == QLatin1String("resumo")) got = p.materialResumo();
         if (field == QLatin1String("unitario")) got = QString::number(p.custoUnitario);
-        if (field == QLatin1String("saida")) got = p.saidas.value(0).rotulo + QLatin1Char('|') + p.saidas.value(0).nome;
+        if (field == QLatin1String("saida"))
+            got = p.saidas.value(0).rotulo + QLatin1Char('|') + p.saidas.value(0).nome;
         if (field == QLatin1String("saida")) expected = expected + QLatin1Char('|') + expected;
         QCOMPARE(got, expected);
     }

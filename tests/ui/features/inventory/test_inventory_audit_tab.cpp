@@ -116,8 +116,10 @@ class InventoryAuditTabTest : public QObject {
         QTabBar* tabs = m_screen->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
         (void)test::waitFor([this] {
-            auto* tab = test::findShownByName<InventoryAuditTab>(m_screen.get(), QStringLiteral("inventoryAuditTab"));
-            return tab && !tab->controller().state().loading && m_fx->server.requestsTo("GET", "/api/inventory/audit").size() > 0;
+            auto* tab =
+                test::findShownByName<InventoryAuditTab>(m_screen.get(), QStringLiteral("inventoryAuditTab"));
+            return tab && !tab->controller().state().loading &&
+                   m_fx->server.requestsTo("GET", "/api/inventory/audit").size() > 0;
         });
         inventory_audit_tab_test_detail::settle();
         return *test::findShownByName<InventoryAuditTab>(m_screen.get(), QStringLiteral("inventoryAuditTab"));
@@ -185,8 +187,10 @@ class InventoryAuditTabTest : public QObject {
         InventoryAuditTab& tab = openAudit();
         m_fx->server.clear();
         QTest::mouseClick(tab.periodButton(), Qt::LeftButton);
-        QVERIFY(test::waitFor([&] { return !m_fx->server.requestsTo("GET", "/api/inventory/audit").isEmpty() &&
-                                           !tab.controller().state().loading; }));
+        QVERIFY(test::waitFor([&] {
+            return !m_fx->server.requestsTo("GET", "/api/inventory/audit").isEmpty() &&
+                   !tab.controller().state().loading;
+        }));
         QCOMPARE(shownFirst, QDate(2020, 1, 1));
         QCOMPARE(shownLast, QDate(2026, 12, 31));
         const QUrlQuery q = m_fx->server.requestsTo("GET", "/api/inventory/audit").last().query;
@@ -198,8 +202,10 @@ class InventoryAuditTabTest : public QObject {
 
         m_fx->server.clear();
         QTest::mouseClick(tab.clearPeriodButton(), Qt::LeftButton);
-        QVERIFY(test::waitFor([&] { return !m_fx->server.requestsTo("GET", "/api/inventory/audit").isEmpty() &&
-                                           !tab.controller().state().loading; }));
+        QVERIFY(test::waitFor([&] {
+            return !m_fx->server.requestsTo("GET", "/api/inventory/audit").isEmpty() &&
+                   !tab.controller().state().loading;
+        }));
         QVERIFY(!m_fx->server.requestsTo("GET", "/api/inventory/audit").last().query.hasQueryItem("start"));
         QCOMPARE(tab.periodButton()->text(), QStringLiteral("Todo o histórico"));
     }

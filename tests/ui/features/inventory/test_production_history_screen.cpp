@@ -108,14 +108,21 @@ class ProductionHistoryScreenTest : public QObject {
         QVERIFY(page);
         QCOMPARE(page->cards().size(), 2);
         ProductionHistoryCard* first = page->cards().first();
-        QCOMPARE(first->findChild<QLabel*>(QStringLiteral("productionCardNumber"))->text(), QStringLiteral("Produção #42"));
-        QCOMPARE(first->findChild<QLabel*>(QStringLiteral("productionCardCost"))->text(), QStringLiteral("R$ 270,00"));
-        QCOMPARE(first->findChild<QLabel*>(QStringLiteral("productionTipoTag"))->text(), QStringLiteral("PRENSA"));
-        QCOMPARE(first->findChild<QLabel*>(QStringLiteral("productionCardOperator"))->text(), QStringLiteral("Op: Ana Souza"));
+        QCOMPARE(first->findChild<QLabel*>(QStringLiteral("productionCardNumber"))->text(),
+                 QStringLiteral("Produção #42"));
+        QCOMPARE(first->findChild<QLabel*>(QStringLiteral("productionCardCost"))->text(),
+                 QStringLiteral("R$ 270,00"));
+        QCOMPARE(first->findChild<QLabel*>(QStringLiteral("productionTipoTag"))->text(),
+                 QStringLiteral("PRENSA"));
+        QCOMPARE(first->findChild<QLabel*>(QStringLiteral("productionCardOperator"))->text(),
+                 QStringLiteral("Op: Ana Souza"));
         ProductionHistoryCard* second = page->cards().at(1);
-        QCOMPARE(second->findChild<QLabel*>(QStringLiteral("productionTipoTag"))->text(), QStringLiteral("DESMANCHE"));
-        QCOMPARE(second->findChild<QLabel*>(QStringLiteral("productionCardDate"))->text(), QStringLiteral("Data: ontem"));
-        QCOMPARE(second->findChild<QLabel*>(QStringLiteral("productionCardOperator"))->text(), QStringLiteral("Op: marcos"));
+        QCOMPARE(second->findChild<QLabel*>(QStringLiteral("productionTipoTag"))->text(),
+                 QStringLiteral("DESMANCHE"));
+        QCOMPARE(second->findChild<QLabel*>(QStringLiteral("productionCardDate"))->text(),
+                 QStringLiteral("Data: ontem"));
+        QCOMPARE(second->findChild<QLabel*>(QStringLiteral("productionCardOperator"))->text(),
+                 QStringLiteral("Op: marcos"));
         const QString size = QString::number(width);
         test::grabToPng(page, QStringLiteral("production_history_") + size);
 
@@ -130,9 +137,11 @@ class ProductionHistoryScreenTest : public QObject {
         QStringList sections;
         for (QLabel* title : details->findChildren<QLabel*>(QStringLiteral("productionSectionTitle")))
             if (title->isVisible()) sections << title->text();
-        QCOMPARE(sections, (QStringList{"Materiais", "Custo da produção", "Comparativo: vender origem × produzir"}));
+        QCOMPARE(sections,
+                 (QStringList{"Materiais", "Custo da produção", "Comparativo: vender origem × produzir"}));
         // 96 × 7 = 672 against 270; selling the source: 550 − 250 = 300; gain 672 − 270 − 300 = 102.
-        QCOMPARE(details->findChild<QLabel*>(QStringLiteral("productionGain"))->text(), QStringLiteral("+R$ 102,00"));
+        QCOMPARE(details->findChild<QLabel*>(QStringLiteral("productionGain"))->text(),
+                 QStringLiteral("+R$ 102,00"));
         QVERIFY(details->findChild<QWidget*>(QStringLiteral("productionLossLine")));
         test::grabToPng(details, QStringLiteral("production_history_details_") + size);
         QVERIFY2(test::cutLabels(details).isEmpty(), qPrintable(test::cutLabels(details).join(", ")));

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 namespace vk {
 
@@ -31,11 +33,6 @@ bool isNumber(const QVariant& value) {
         default:
             return false;
     }
-}
-
-bool nameBefore(const InventoryAuditItem& a, const InventoryAuditItem& b) {
-    // Code unit order of the lower-cased names: accented first letters come after "z".
-    return a.material.toLower() < b.material.toLower();
 }
 
 }  // namespace inventory_audit_detail
@@ -79,9 +76,9 @@ QColor AuditMovementKindUi::color(AuditMovementKind kind) {
 }
 
 const QList<AuditMovementKind>& AuditMovementKindUi::filterValues() {
-    static const QList<AuditMovementKind> kinds{AuditMovementKind::todos,         AuditMovementKind::compra,
-                                                AuditMovementKind::venda,         AuditMovementKind::ajusteEntrada,
-                                                AuditMovementKind::ajusteSaida, AuditMovementKind::outro};
+    static const QList<AuditMovementKind> kinds{
+        AuditMovementKind::todos,         AuditMovementKind::compra,      AuditMovementKind::venda,
+        AuditMovementKind::ajusteEntrada, AuditMovementKind::ajusteSaida, AuditMovementKind::outro};
     return kinds;
 }
 
@@ -139,8 +136,10 @@ bool InventoryAuditItem::hasKind(AuditMovementKind kind) const {
 
 InventoryAuditSummary InventoryAuditSummary::fromMap(const JsonObject& resumo) {
     InventoryAuditSummary summary;
-    summary.materiaisNegativos = static_cast<int>(inventory_audit::toInt(resumo.variant("materiaisNegativos")));
-    const QString last = inventory_audit_detail::textForm(resumo.variant("ultimoAjusteRealizadoEm")).trimmed();
+    summary.materiaisNegativos =
+        static_cast<int>(inventory_audit::toInt(resumo.variant("materiaisNegativos")));
+    const QString last =
+        inventory_audit_detail::textForm(resumo.variant("ultimoAjusteRealizadoEm")).trimmed();
     if (!last.isEmpty())
         if (const std::optional<QDateTime> at = parseIsoDateTime(last)) summary.ultimoAjuste = at->date();
     return summary;
@@ -152,7 +151,8 @@ QString InventoryAuditSummary::lastAdjustmentLabel() const {
 
 InventoryAuditAnswer InventoryAuditAnswer::read(const JsonObject& answer) {
     InventoryAuditAnswer out;
-    for (const JsonObject& entry : answer.list("materiais")) out.items.append(InventoryAuditItem::fromMap(entry));
+    for (const JsonObject& entry : answer.list("materiais"))
+        out.items.append(InventoryAuditItem::fromMap(entry));
     out.summary = InventoryAuditSummary::fromMap(answer.object("resumo"));
     // The data source's stand-in for a failed request is read-only and lists nothing.
     out.failed = answer.boolean("somenteLeitura") && out.items.isEmpty();
@@ -176,42 +176,61 @@ InventoryAuditMovement InventoryAuditMovement::fromMap(const JsonObject& map, Nu
     return m;
 }
 
+// The rules below run for every movement on every rebuild (a list and five sums over up to
+// 1,500 movements), so they compare without building lower-cased copies.
+namespace inventory_audit_detail {
+
+bool is(QStringView text, QLatin1StringView word) {
+    return text.compare(word, Qt::CaseInsensitive) == 0;
+}
+
+bool has(QStringView text, QStringView word) {
+    return text.contains(word, Qt::CaseInsensitive);
+}
+
+bool oneOf(QStringView text, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (is(text, QLatin1StringView(w))) return true;
+    return false;
+}
+
+}  // namespace inventory_audit_detail
+
 bool InventoryAuditMovement::isEntrada() const {
-    const QString type = tipo.trimmed().toLower();
-    return type.startsWith(QStringLiteral("entrada")) || type == QStringLiteral("ajuste_entrada");
+    const QStringView type = QStringView(tipo).trimmed();
+    return type.startsWith(QLatin1StringView("entrada"), Qt::CaseInsensitive) ||
+           inventory_audit_detail::is(type, QLatin1StringView("ajuste_entrada"));
 }
 
 bool InventoryAuditMovement::isSaida() const {
-    const QString type = tipo.trimmed().toLower();
-    return type.startsWith(QStringLiteral("saida")) || type.startsWith(QStringLiteral("saída")) ||
-           type == QStringLiteral("ajuste_saida");
+    const QStringView type = QStringView(tipo).trimmed();
+    return type.startsWith(QLatin1StringView("saida"), Qt::CaseInsensitive) ||
+           type.startsWith(u"saída", Qt::CaseInsensitive) ||
+           inventory_audit_detail::is(type, QLatin1StringView("ajuste_saida"));
 }
 
 AuditMovementKind InventoryAuditMovement::kind() const {
-    if (classificacao == QStringLiteral("compra")) return AuditMovementKind::compra;
-    if (classificacao == QStringLiteral("venda")) return AuditMovementKind::venda;
-    if (classificacao == QStringLiteral("ajuste_entrada")) return AuditMovementKind::ajusteEntrada;
-    if (classificacao == QStringLiteral("ajuste_saida")) return AuditMovementKind::ajusteSaida;
-    if (classificacao == QStringLiteral("outro")) return AuditMovementKind::outro;
-
-    const QString origin = origem.trimmed().toLower();
-    const QString type = tipo.trimmed().toLower();
-    if (origin.contains(QStringLiteral("ajuste")) || origin.contains(QStringLiteral("inventario")) ||
-        origin.contains(QStringLiteral("inventário")) || type == QStringLiteral("ajuste_entrada") ||
-        type == QStringLiteral("ajuste_saida"))
+    namespace d = inventory_audit_detail;
+    if (!classificacao.isEmpty()) {
+        if (classificacao == QLatin1StringView("compra")) return AuditMovementKind::compra;
+        if (classificacao == QLatin1StringView("venda")) return AuditMovementKind::venda;
+        if (classificacao == QLatin1StringView("ajuste_entrada")) return AuditMovementKind::ajusteEntrada;
+        if (classificacao == QLatin1StringView("ajuste_saida")) return AuditMovementKind::ajusteSaida;
+        if (classificacao == QLatin1StringView("outro")) return AuditMovementKind::outro;
+    }
+    const QStringView origin = QStringView(origem).trimmed();
+    const QStringView type = QStringView(tipo).trimmed();
+    if (d::has(origin, u"ajuste") || d::has(origin, u"inventario") || d::has(origin, u"inventário") ||
+        d::oneOf(type, {"ajuste_entrada", "ajuste_saida"}))
         return isSaida() ? AuditMovementKind::ajusteSaida : AuditMovementKind::ajusteEntrada;
-
-    static const QStringList purchases{QStringLiteral("compra"), QStringLiteral("pedido_compra"),
-                                       QStringLiteral("reconstrucao_compra")};
-    if ((purchases.contains(origin) || type == QStringLiteral("entrada_compra")) && !isSaida())
+    if ((d::oneOf(origin, {"compra", "pedido_compra", "reconstrucao_compra"}) ||
+         d::is(type, QLatin1StringView("entrada_compra"))) &&
+        !isSaida())
         return AuditMovementKind::compra;
-
-    static const QStringList sales{QStringLiteral("venda"), QStringLiteral("pedido_venda"),
-                                   QStringLiteral("venda_sem_estoque"), QStringLiteral("venda_recuperado"),
-                                   QStringLiteral("reconstrucao_venda")};
-    if (sales.contains(origin) || type == QStringLiteral("saida_venda"))
+    if (d::oneOf(origin,
+                 {"venda", "pedido_venda", "venda_sem_estoque", "venda_recuperado", "reconstrucao_venda"}) ||
+        d::is(type, QLatin1StringView("saida_venda")))
         return isEntrada() ? AuditMovementKind::outro : AuditMovementKind::venda;
-
     return AuditMovementKind::outro;
 }
 
@@ -279,7 +298,8 @@ bool auditoriaEhMobile(int width) {
 InventoryAuditStatus statusFromApi(const QString& text) {
     const QString status = text.trimmed().toUpper();
     if (status == QStringLiteral("ESTOQUE_NEGATIVO")) return InventoryAuditStatus::negative;
-    if (status == QStringLiteral("POSSIVEL_MATERIAL_RELACIONADO")) return InventoryAuditStatus::possibleRelated;
+    if (status == QStringLiteral("POSSIVEL_MATERIAL_RELACIONADO"))
+        return InventoryAuditStatus::possibleRelated;
     if (status == QStringLiteral("SOBRA_ELEVADA")) return InventoryAuditStatus::highSurplus;
     return InventoryAuditStatus::ok;
 }
@@ -312,22 +332,33 @@ QString sortOrderLabel(InventoryAuditSortOrder order) {
 QList<InventoryAuditItem> displayedItems(const QList<InventoryAuditItem>& items, const QString& search,
                                          AuditMovementKind kind, InventoryAuditSortOrder order) {
     const QString query = search.trimmed().toLower();
-    QList<InventoryAuditItem> out;
-    out.reserve(items.size());
+    // Each kept item with its lower-cased name, made once: the sort compares names n log n times.
+    struct Kept {
+        const InventoryAuditItem* item;
+        QString name;
+    };
+    std::vector<Kept> kept;
+    kept.reserve(static_cast<std::size_t>(items.size()));
     for (const InventoryAuditItem& item : items) {
-        if (!query.isEmpty() && !item.material.toLower().contains(query) && !item.codigo.toLower().contains(query))
-            continue;
         if (!item.hasKind(kind)) continue;
-        out.append(item);
+        QString name = item.material.toLower();
+        if (!query.isEmpty() && !name.contains(query) && !item.codigo.toLower().contains(query)) continue;
+        kept.push_back({&item, std::move(name)});
     }
+    // Code unit order of the lower-cased names: accented first letters come after "z".
     if (order == InventoryAuditSortOrder::nameAsc) {
-        std::stable_sort(out.begin(), out.end(), inventory_audit_detail::nameBefore);
+        std::stable_sort(kept.begin(), kept.end(),
+                         [](const Kept& a, const Kept& b) { return a.name < b.name; });
     } else {
-        std::stable_sort(out.begin(), out.end(), [](const InventoryAuditItem& a, const InventoryAuditItem& b) {
-            if (a.estoqueAtual != b.estoqueAtual) return a.estoqueAtual < b.estoqueAtual;
-            return inventory_audit_detail::nameBefore(a, b);
+        std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+            if (a.item->estoqueAtual != b.item->estoqueAtual)
+                return a.item->estoqueAtual < b.item->estoqueAtual;
+            return a.name < b.name;
         });
     }
+    QList<InventoryAuditItem> out;
+    out.reserve(static_cast<qsizetype>(kept.size()));
+    for (const Kept& k : kept) out.append(*k.item);
     return out;
 }
 

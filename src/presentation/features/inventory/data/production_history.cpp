@@ -66,7 +66,8 @@ QString ProducaoResumo::pickOperador(const JsonObject& record) {
         const QString value = production_history_detail::textOf(record.variant(key)).trimmed();
         if (value.isEmpty() || value.compare(QStringLiteral("null"), Qt::CaseInsensitive) == 0) continue;
         if (qstrcmp(key, "nome") == 0) {
-            const QString sobrenome = production_history_detail::textOf(record.variant("sobrenome")).trimmed();
+            const QString sobrenome =
+                production_history_detail::textOf(record.variant("sobrenome")).trimmed();
             if (!sobrenome.isEmpty()) return value + QLatin1Char(' ') + sobrenome;
         }
         return value;
@@ -108,7 +109,8 @@ ProducaoResumo ProducaoResumo::fromMap(const JsonObject& record) {
     p.qtdPerda = asDouble(record.variant("qtd_perda"));
     p.destinoPerda = d::textOf(record.variant("destino_perda"));
     for (const JsonObject& target : record.list("targets")) p.saidas.append(SaidaResumo::fromMap(target));
-    for (const JsonObject& cost : record.list("custos_adicionais")) p.custos.append(CustoResumo::fromMap(cost));
+    for (const JsonObject& cost : record.list("custos_adicionais"))
+        p.custos.append(CustoResumo::fromMap(cost));
     return p;
 }
 

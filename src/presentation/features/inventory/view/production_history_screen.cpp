@@ -7,6 +7,7 @@
 #include "core/ui/theme_apply.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/inventory/view/inventory_screen.h"
+#include "presentation/widgets/flow_layout.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -39,6 +40,8 @@ QLabel* label(const QString& text, QWidget* parent, bool bold = false, const QSt
         QFont f = l->font();
         f.setBold(true);
         l->setFont(f);
+        // A type-scale style sets its own weight; bold must win over it.
+        if (!style.isEmpty()) l->setStyleSheet(QStringLiteral("font-weight: bold;"));
     }
     return l;
 }
@@ -84,7 +87,8 @@ QFrame* appBar(const QString& title, QToolButton** back, QWidget* parent) {
 void fillWindow(QDialog* page, QWidget* parent) {
     page->setModal(true);
     page->resize(roomFor(parent));
-    if (const QWidget* host = parent ? parent->window() : nullptr) page->move(host->mapToGlobal(QPoint(0, 0)));
+    if (const QWidget* host = parent ? parent->window() : nullptr)
+        page->move(host->mapToGlobal(QPoint(0, 0)));
 }
 
 }  // namespace production_history_view_detail
@@ -97,8 +101,9 @@ TipoTag::TipoTag(const QString& text, const QColor& color, QWidget* parent) : QL
     f.setBold(true);
     f.setPixelSize(11);
     setFont(f);
-    setStyleSheet(QStringLiteral("QLabel { color: white; background-color: %1; border-radius: 6px; padding: 2px 8px; }")
-                      .arg(color.name()));
+    setStyleSheet(
+        QStringLiteral("QLabel { color: white; background-color: %1; border-radius: 6px; padding: 2px 8px; }")
+            .arg(color.name()));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -109,10 +114,11 @@ ProductionHistoryCard::ProductionHistoryCard(const JsonObject& record, QWidget* 
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     const ResolvedTheme theme = themeOf(this);
-    setStyleSheet(QStringLiteral("QFrame#productionHistoryCard { border: 1px solid %1; border-radius: 12px; "
-                                 "background-color: %2; } QFrame#productionHistoryCard:focus { border: 2px solid %3; }")
-                      .arg(theme.colors.outlineVariant.name(), theme.colors.surfaceContainerLow.name(),
-                           theme.colors.primary.name()));
+    setStyleSheet(
+        QStringLiteral("QFrame#productionHistoryCard { border: 1px solid %1; border-radius: 12px; "
+                       "background-color: %2; } QFrame#productionHistoryCard:focus { border: 2px solid %3; }")
+            .arg(theme.colors.outlineVariant.name(), theme.colors.surfaceContainerLow.name(),
+                 theme.colors.primary.name()));
     const ProducaoResumo p = ProducaoResumo::fromMap(record);
     setAccessibleName(QStringLiteral("Produção #") + QString::number(p.id));
     auto* row = new QHBoxLayout(this);
@@ -127,22 +133,24 @@ ProductionHistoryCard::ProductionHistoryCard(const JsonObject& record, QWidget* 
     first->addWidget(number, 1);
     QLabel* cost = d::label(d::money(p.custoProducaoLiquido), this, true);
     cost->setObjectName(QStringLiteral("productionCardCost"));
-    cost->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colors.primary.name()));
+    cost->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(theme.colors.primary.name()));
     first->addWidget(cost);
     first->addWidget(new TipoTag(p.tipoLabel(), production_history::tipoColor(p.isPrensa()), this));
     column->addLayout(first);
     QLabel* material = d::label(
-        QStringLiteral("Material: ") + (p.materialOrigem.isEmpty() ? QStringLiteral("—") : p.materialOrigem), this, true);
+        QStringLiteral("Material: ") + (p.materialOrigem.isEmpty() ? QStringLiteral("—") : p.materialOrigem),
+        this, true);
     material->setObjectName(QStringLiteral("productionCardMaterial"));
     material->setWordWrap(true);
     material->setMaximumHeight(2 * material->fontMetrics().height() + 4);
     column->addWidget(material);
     auto* last = new QHBoxLayout;
-    QLabel* date = d::label(QStringLiteral("Data: ") + p.dataTexto(), this, false, QStringLiteral("bodySmall"));
+    QLabel* date =
+        d::label(QStringLiteral("Data: ") + p.dataTexto(), this, false, QStringLiteral("bodySmall"));
     date->setObjectName(QStringLiteral("productionCardDate"));
     date->setMinimumWidth(10);
-    QLabel* op = d::label(QStringLiteral("Op: ") + (p.operador.isEmpty() ? QStringLiteral("—") : p.operador), this,
-                          false, QStringLiteral("bodySmall"));
+    QLabel* op = d::label(QStringLiteral("Op: ") + (p.operador.isEmpty() ? QStringLiteral("—") : p.operador),
+                          this, false, QStringLiteral("bodySmall"));
     op->setObjectName(QStringLiteral("productionCardOperator"));
     op->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     op->setMinimumWidth(10);
@@ -151,7 +159,8 @@ ProductionHistoryCard::ProductionHistoryCard(const JsonObject& record, QWidget* 
     column->addLayout(last);
     row->addLayout(column, 1);
     auto* chevron = new QLabel(this);
-    chevron->setPixmap(appIconPixmap(AppIcon::chevronRight, theme.colors.onSurfaceVariant, 22, devicePixelRatioF()));
+    chevron->setPixmap(
+        appIconPixmap(AppIcon::chevronRight, theme.colors.onSurfaceVariant, 22, devicePixelRatioF()));
     row->addWidget(chevron);
 }
 
@@ -191,8 +200,9 @@ SecaoCard::SecaoCard(const QString& title, const QString& subtitle, QWidget* par
     column->addLayout(m_content);
 }
 
-LinhaMaterial::LinhaMaterial(AppIcon icon, const QColor& iconColor, const QString& title, const QString& subtitle,
-                             const QString& value, const QColor& valueColor, QWidget* parent)
+LinhaMaterial::LinhaMaterial(AppIcon icon, const QColor& iconColor, const QString& title,
+                             const QString& subtitle, const QString& value, const QColor& valueColor,
+                             QWidget* parent)
     : QWidget(parent) {
     namespace d = production_history_view_detail;
     setObjectName(QStringLiteral("productionMaterialLine"));
@@ -307,8 +317,8 @@ QWidget* ProductionHistoryDetailsScreen::buildHeader(QWidget* parent) {
     auto* first = new QHBoxLayout;
     first->setSpacing(8);
     auto* glyph = new QLabel(card);
-    glyph->setPixmap(appIconPixmap(p.isPrensa() ? AppIcon::compress : AppIcon::build, d::readable(colour, card), 24,
-                                   card->devicePixelRatioF()));
+    glyph->setPixmap(appIconPixmap(p.isPrensa() ? AppIcon::compress : AppIcon::build,
+                                   d::readable(colour, card), 24, card->devicePixelRatioF()));
     first->addWidget(glyph);
     first->addWidget(d::label(p.tipoLabel(), card, true, QStringLiteral("titleMedium")));
     first->addWidget(new TipoTag(p.tipoLabel(), colour, card));
@@ -318,19 +328,19 @@ QWidget* ProductionHistoryDetailsScreen::buildHeader(QWidget* parent) {
     resumo->setObjectName(QStringLiteral("productionMaterialResumo"));
     resumo->setWordWrap(true);
     card->content()->addWidget(resumo);
-    auto* facts = new QHBoxLayout;
-    facts->setSpacing(18);
-    const QStringList texts{QStringLiteral("Data: ") + p.dataTexto(),
-                            QStringLiteral("Operador: ") + (p.operador.isEmpty() ? QStringLiteral("—") : p.operador),
-                            QStringLiteral("Custo: ") + d::money(p.custoProducaoLiquido)};
+    auto* factsBox = new QWidget(card);
+    auto* facts = new FlowLayout(factsBox, 18);
+    facts->setContentsMargins(0, 0, 0, 0);
+    const QStringList texts{
+        QStringLiteral("Data: ") + p.dataTexto(),
+        QStringLiteral("Operador: ") + (p.operador.isEmpty() ? QStringLiteral("—") : p.operador),
+        QStringLiteral("Custo: ") + d::money(p.custoProducaoLiquido)};
     for (const QString& text : texts) {
-        QLabel* fact = d::label(text, card);
+        QLabel* fact = d::label(text, factsBox);
         fact->setObjectName(QStringLiteral("productionFact"));
-        fact->setWordWrap(true);
         facts->addWidget(fact);
     }
-    facts->addStretch(1);
-    card->content()->addLayout(facts);
+    card->content()->addWidget(factsBox);
     if (!p.descricao.isEmpty()) {
         QLabel* description = d::label(p.descricao, card, false, QStringLiteral("bodySmall"));
         description->setObjectName(QStringLiteral("productionDescription"));
@@ -352,22 +362,23 @@ SecaoCard* ProductionHistoryDetailsScreen::buildMateriais(QWidget* parent) {
     if (p.quantidadeOrigem > 0)
         sourceSub = QStringLiteral("Custo ") + d::moneyKg(p.custoUnitario) + QStringLiteral("/kg · Venda ") +
                     d::money(p.precoVendaOrigem) + QStringLiteral("/kg");
-    card->content()->addWidget(new LinhaMaterial(AppIcon::outbox, red, QStringLiteral("Origem: ") + p.materialOrigem,
-                                                 sourceSub, QStringLiteral("-") + h::kg(p.quantidadeOrigem), red, card));
+    card->content()->addWidget(new LinhaMaterial(AppIcon::outbox, red,
+                                                 QStringLiteral("Origem: ") + p.materialOrigem, sourceSub,
+                                                 QStringLiteral("-") + h::kg(p.quantidadeOrigem), red, card));
     for (const SaidaResumo& s : p.saidas)
-        card->content()->addWidget(new LinhaMaterial(
-            AppIcon::moveToInbox, green, s.rotulo,
-            QStringLiteral("Custo OP ") + d::moneyKg(s.custoMedio) + QStringLiteral("/kg · Venda ") +
-                d::money(s.precoVenda) + QStringLiteral("/kg"),
-            QStringLiteral("+") + h::kg(s.quantidade), green, card));
+        card->content()->addWidget(new LinhaMaterial(AppIcon::moveToInbox, green, s.rotulo,
+                                                     QStringLiteral("Custo OP ") + d::moneyKg(s.custoMedio) +
+                                                         QStringLiteral("/kg · Venda ") +
+                                                         d::money(s.precoVenda) + QStringLiteral("/kg"),
+                                                     QStringLiteral("+") + h::kg(s.quantidade), green, card));
     if (p.qtdPerda > 0) {
         QString title = QStringLiteral("Perda: ") + h::kg(p.qtdPerda);
         if (!p.destinoPerda.isEmpty()) title += QStringLiteral(" (") + p.destinoPerda + QLatin1Char(')');
         const QString sub = p.valorRecuperadoPerda > 0
                                 ? QStringLiteral("Valor recuperado ") + d::money(p.valorRecuperadoPerda)
                                 : QString();
-        auto* loss = new LinhaMaterial(AppIcon::deleteOutline, themeOf(card).colors.onSurfaceVariant, title, sub,
-                                       QString(), QColor(), card);
+        auto* loss = new LinhaMaterial(AppIcon::deleteOutline, themeOf(card).colors.onSurfaceVariant, title,
+                                       sub, QString(), QColor(), card);
         loss->setObjectName(QStringLiteral("productionLossLine"));
         card->content()->addWidget(loss);
     }
@@ -381,10 +392,13 @@ SecaoCard* ProductionHistoryDetailsScreen::buildCusto(QWidget* parent) {
     card->setProperty("section", QStringLiteral("Custo da produção"));
     QVBoxLayout* c = card->content();
     c->addWidget(new InfoRow(QStringLiteral("Insumos (origem)"), d::money(p.custoInsumos), false, {}, card));
-    c->addWidget(new InfoRow(QStringLiteral("Custos adicionais"), d::money(p.custoAdicionais), false, {}, card));
-    c->addWidget(new InfoRow(QStringLiteral("Valor recuperado"), d::money(p.valorRecuperadoPerda), false, {}, card));
+    c->addWidget(
+        new InfoRow(QStringLiteral("Custos adicionais"), d::money(p.custoAdicionais), false, {}, card));
+    c->addWidget(
+        new InfoRow(QStringLiteral("Valor recuperado"), d::money(p.valorRecuperadoPerda), false, {}, card));
     c->addWidget(d::divider(card));
-    c->addWidget(new InfoRow(QStringLiteral("Custo total da produção"), d::money(p.custoProducaoLiquido), true, {}, card));
+    c->addWidget(new InfoRow(QStringLiteral("Custo total da produção"), d::money(p.custoProducaoLiquido),
+                             true, {}, card));
     if (!p.custos.isEmpty()) {
         c->addWidget(d::label(QStringLiteral("Detalhe dos adicionais"), card, true));
         for (const CustoResumo& cost : p.custos)
@@ -398,14 +412,15 @@ SecaoCard* ProductionHistoryDetailsScreen::buildComparativo(QWidget* parent) {
     namespace h = production_history;
     const ProducaoResumo& p = m_resumo;
     const QColor error = themeOf(parent).colors.error;
-    auto* card = new SecaoCard(QStringLiteral("Comparativo: vender origem × produzir"),
-                               QStringLiteral("Usa o preço de venda atual do catálogo para estimar receita e lucro."),
-                               parent);
+    auto* card = new SecaoCard(
+        QStringLiteral("Comparativo: vender origem × produzir"),
+        QStringLiteral("Usa o preço de venda atual do catálogo para estimar receita e lucro."), parent);
     card->setProperty("section", QStringLiteral("Comparativo"));
     QVBoxLayout* c = card->content();
     c->addWidget(d::label(QStringLiteral("1) Se vendesse a origem sem produzir"), card, true));
     c->addWidget(new InfoRow(QStringLiteral("Venda (") + QString::number(p.quantidadeOrigem, 'f', 2) +
-                                 QStringLiteral(" kg × ") + d::money(p.precoVendaOrigem) + QStringLiteral("/kg)"),
+                                 QStringLiteral(" kg × ") + d::money(p.precoVendaOrigem) +
+                                 QStringLiteral("/kg)"),
                              d::money(p.quantidadeOrigem * p.precoVendaOrigem), false, {}, card));
     c->addWidget(new InfoRow(QStringLiteral("Custo da origem"), d::money(p.custoInsumos), false, {}, card));
     const double semProduzir = p.lucroSemProduzir();
@@ -413,9 +428,10 @@ SecaoCard* ProductionHistoryDetailsScreen::buildComparativo(QWidget* parent) {
                              h::corLucro(semProduzir, error), card));
     c->addWidget(d::divider(card));
     c->addWidget(d::label(QStringLiteral("2) Com a produção realizada"), card, true));
-    c->addWidget(new InfoRow(QStringLiteral("Venda estimada das saídas"), d::money(p.receitaComProducao()), false, {},
-                             card));
-    c->addWidget(new InfoRow(QStringLiteral("Custo total da produção"), d::money(p.custoProducaoLiquido), false, {}, card));
+    c->addWidget(new InfoRow(QStringLiteral("Venda estimada das saídas"), d::money(p.receitaComProducao()),
+                             false, {}, card));
+    c->addWidget(new InfoRow(QStringLiteral("Custo total da produção"), d::money(p.custoProducaoLiquido),
+                             false, {}, card));
     const double comProducao = p.lucroComProducao();
     c->addWidget(new InfoRow(QStringLiteral("Lucro com a produção"), d::money(comProducao), true,
                              h::corLucro(comProducao, error), card));
@@ -426,7 +442,8 @@ SecaoCard* ProductionHistoryDetailsScreen::buildComparativo(QWidget* parent) {
     QLabel* gain = d::label((ganho >= 0 ? QStringLiteral("+") : QString()) + d::money(ganho), card, true,
                             QStringLiteral("titleMedium"));
     gain->setObjectName(QStringLiteral("productionGain"));
-    gain->setStyleSheet(QStringLiteral("color: %1;").arg(d::readable(h::corLucro(ganho, error), card).name()));
+    gain->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;")
+                            .arg(d::readable(h::corLucro(ganho, error), card).name()));
     gainRow->addWidget(gain);
     c->addLayout(gainRow);
     if (!p.saidas.isEmpty()) {
@@ -444,7 +461,8 @@ SecaoCard* ProductionHistoryDetailsScreen::buildComparativo(QWidget* parent) {
             c->addLayout(line);
         }
         c->addWidget(d::divider(card));
-        c->addWidget(new InfoRow(QStringLiteral("Total das saídas"), d::money(p.receitaComProducao()), true, {}, card));
+        c->addWidget(new InfoRow(QStringLiteral("Total das saídas"), d::money(p.receitaComProducao()), true,
+                                 {}, card));
     }
     return card;
 }
@@ -529,7 +547,8 @@ void ProductionHistoryScreen::showRecords() {
     column->setSpacing(narrow ? 8 : 10);
     for (const JsonObject& record : m_records) {
         auto* card = new ProductionHistoryCard(record, list);
-        connect(card, &ProductionHistoryCard::activated, this, [this, card] { abrirDetalhes(card->record()); });
+        connect(card, &ProductionHistoryCard::activated, this,
+                [this, card] { abrirDetalhes(card->record()); });
         column->addWidget(card);
         m_cards.append(card);
     }

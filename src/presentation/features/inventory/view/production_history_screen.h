@@ -69,8 +69,8 @@ class LinhaMaterial : public QWidget {
 class InfoRow : public QWidget {
     Q_OBJECT
   public:
-    InfoRow(const QString& label, const QString& value, bool emphasised = false, const QColor& valueColor = {},
-            QWidget* parent = nullptr);
+    InfoRow(const QString& label, const QString& value, bool emphasised = false,
+            const QColor& valueColor = {}, QWidget* parent = nullptr);
     QLabel* valueLabel() const { return m_value; }
 
   private:

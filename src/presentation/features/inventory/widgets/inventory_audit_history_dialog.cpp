@@ -68,8 +68,9 @@ InventoryAuditHistoryDialog::InventoryAuditHistoryDialog(InventoryAuditItem item
         auto* handle = new QFrame(this);
         handle->setObjectName(QStringLiteral("auditHistoryHandle"));
         handle->setFixedSize(44, 5);
-        handle->setStyleSheet(QStringLiteral("#auditHistoryHandle { background: %1; border-radius: 3px; }")
-                                  .arg(withOpacity(theme.colors.onSurfaceVariant, 0.4).name(QColor::HexArgb)));
+        handle->setStyleSheet(
+            QStringLiteral("#auditHistoryHandle { background: %1; border-radius: 3px; }")
+                .arg(withOpacity(theme.colors.onSurfaceVariant, 0.4).name(QColor::HexArgb)));
         root->addSpacing(8);
         root->addWidget(handle, 0, Qt::AlignHCenter);
     }
@@ -85,10 +86,7 @@ InventoryAuditHistoryDialog::InventoryAuditHistoryDialog(InventoryAuditItem item
     name->setObjectName(QStringLiteral("auditHistoryTitle"));
     name->setProperty("vkText", QStringLiteral("titleLarge"));
     name->setWordWrap(true);
-    name->setMaximumHeight(2 * name->fontMetrics().height() + 8);
-    QFont bold = name->font();
-    bold.setBold(true);
-    name->setFont(bold);
+    name->setStyleSheet(QStringLiteral("font-weight: bold;"));
     titles->addWidget(name);
     if (!m_item.codigo.isEmpty()) {
         QLabel* code = d::mutedSmall(QStringLiteral("Código: ") + m_item.codigo, this);
@@ -99,6 +97,7 @@ InventoryAuditHistoryDialog::InventoryAuditHistoryDialog(InventoryAuditItem item
     m_close = new QToolButton(this);
     m_close->setObjectName(QStringLiteral("auditHistoryClose"));
     setButtonAppIcon(m_close, AppIcon::close, QStringLiteral("Fechar"), 22);
+    m_close->setAutoRaise(true);
     m_close->setAccessibleName(QStringLiteral("Fechar"));
     connect(m_close, &QToolButton::clicked, this, &InventoryAuditHistoryDialog::closeRequested);
     header->addWidget(m_close, 0, Qt::AlignTop);
@@ -118,7 +117,9 @@ InventoryAuditHistoryDialog::InventoryAuditHistoryDialog(InventoryAuditItem item
     body->addWidget(buildSummary());
     body->addSpacing(6);
     body->addWidget(d::mutedSmall(
-        QStringLiteral("Compra e venda só contam pedido; ajuste inventário/manual em Ajuste (+) / Ajuste (-)."), this));
+        QStringLiteral(
+            "Compra e venda só contam pedido; ajuste inventário/manual em Ajuste (+) / Ajuste (-)."),
+        this));
     body->addSpacing(8);
 
     // One row that scrolls sideways: the chips, the period and "Limpar datas".
@@ -153,24 +154,23 @@ InventoryAuditHistoryDialog::InventoryAuditHistoryDialog(InventoryAuditItem item
     chips->addWidget(m_clearDates);
     chips->addStretch(1);
     strip->setWidget(stripBox);
-    strip->setFixedHeight(stripBox->sizeHint().height() + strip->horizontalScrollBar()->sizeHint().height() + 2);
+    strip->setFixedHeight(stripBox->sizeHint().height() + strip->horizontalScrollBar()->sizeHint().height() +
+                          2);
     body->addWidget(strip);
     body->addSpacing(8);
 
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("auditHistoryCount"));
     m_count->setProperty("vkText", QStringLiteral("titleSmall"));
-    QFont countFont = m_count->font();
-    countFont.setBold(true);
-    m_count->setFont(countFont);
+    m_count->setStyleSheet(QStringLiteral("font-weight: bold;"));
     body->addWidget(m_count);
     body->addSpacing(6);
 
     m_listPages = new QStackedWidget(this);
     m_model = new RecordListModel<InventoryAuditMovement>(
-        {RecordColumn<InventoryAuditMovement>::text(QStringLiteral("Movimentação"), [](const InventoryAuditMovement& m) {
-            return AuditMovementDelegate::title(m);
-        })},
+        {RecordColumn<InventoryAuditMovement>::text(
+            QStringLiteral("Movimentação"),
+            [](const InventoryAuditMovement& m) { return AuditMovementDelegate::title(m); })},
         this);
     m_list = new QListView(m_listPages);
     m_list->setObjectName(QStringLiteral("auditHistoryMovements"));
@@ -230,8 +230,9 @@ QWidget* InventoryAuditHistoryDialog::buildSummary() {
     const ResolvedTheme theme = themeOf(this);
     auto* box = new QFrame(this);
     box->setObjectName(QStringLiteral("auditHistorySummary"));
-    box->setStyleSheet(QStringLiteral("QFrame#auditHistorySummary { background-color: %1; border-radius: 10px; }")
-                           .arg(withOpacity(theme.colors.surfaceContainerHighest, 0.35).name(QColor::HexArgb)));
+    box->setStyleSheet(
+        QStringLiteral("QFrame#auditHistorySummary { background-color: %1; border-radius: 10px; }")
+            .arg(withOpacity(theme.colors.surfaceContainerHighest, 0.35).name(QColor::HexArgb)));
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(1);
@@ -247,10 +248,14 @@ QWidget* InventoryAuditHistoryDialog::buildSummary() {
     const QColor difference =
         inventory_audit::isNonZero(m_item.diferenca) ? QColor(0xFFD32F2Fu) : QColor(0xFF388E3Cu);
     const QList<Tile> tiles{
-        {QStringLiteral("Compras (pedido)"), AppIcon::shoppingCart, QColor(0xFF388E3Cu), QStringLiteral("tileCompras")},
-        {QStringLiteral("Vendas (pedido)"), AppIcon::pointOfSale, QColor(0xFFD32F2Fu), QStringLiteral("tileVendas")},
-        {QStringLiteral("Ajuste (+)"), AppIcon::trendingUp, QColor(0xFF00796Bu), QStringLiteral("tileAjusteEntrada")},
-        {QStringLiteral("Ajuste (-)"), AppIcon::trendingDown, QColor(0xFFEF6C00u), QStringLiteral("tileAjusteSaida")},
+        {QStringLiteral("Compras (pedido)"), AppIcon::shoppingCart, QColor(0xFF388E3Cu),
+         QStringLiteral("tileCompras")},
+        {QStringLiteral("Vendas (pedido)"), AppIcon::pointOfSale, QColor(0xFFD32F2Fu),
+         QStringLiteral("tileVendas")},
+        {QStringLiteral("Ajuste (+)"), AppIcon::trendingUp, QColor(0xFF00796Bu),
+         QStringLiteral("tileAjusteEntrada")},
+        {QStringLiteral("Ajuste (-)"), AppIcon::trendingDown, QColor(0xFFEF6C00u),
+         QStringLiteral("tileAjusteSaida")},
         {QStringLiteral("Outros"), AppIcon::swapHoriz, QColor(0xFF546E7Au), QStringLiteral("tileOutros")},
         {QStringLiteral("Estoque atual"), AppIcon::inventory, normal, QStringLiteral("tileEstoque")},
         {QStringLiteral("Saldo calculado"), AppIcon::tableChart, normal, QStringLiteral("tileSaldo")},
@@ -263,8 +268,10 @@ QWidget* InventoryAuditHistoryDialog::buildSummary() {
         grid->addWidget(tile, i / columns, i % columns);
     }
     for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
-    summaryValue(QStringLiteral("Estoque atual"))->setText(inventory_audit::formatQuantity(m_item.estoqueAtual));
-    summaryValue(QStringLiteral("Saldo calculado"))->setText(inventory_audit::formatQuantity(m_item.saldoCalculado));
+    summaryValue(QStringLiteral("Estoque atual"))
+        ->setText(inventory_audit::formatQuantity(m_item.estoqueAtual));
+    summaryValue(QStringLiteral("Saldo calculado"))
+        ->setText(inventory_audit::formatQuantity(m_item.saldoCalculado));
     summaryValue(QStringLiteral("Diferença"))->setText(inventory_audit::formatQuantity(m_item.diferenca));
     return box;
 }
@@ -336,8 +343,8 @@ void InventoryAuditHistoryDialog::refresh() {
 }
 
 QCoro::Task<void> showInventoryAuditHistory(QWidget* anchor, InventoryAuditItem item,
-                                            QList<InventoryAuditMovement> movements, std::optional<QDateTime> start,
-                                            std::optional<QDateTime> end) {
+                                            QList<InventoryAuditMovement> movements,
+                                            std::optional<QDateTime> start, std::optional<QDateTime> end) {
     QWidget* window = anchor->window();
     const bool wide = window->width() >= inventory_audit::kNarrowWidth;
     const QString material = item.material;

@@ -73,17 +73,18 @@ QFrame* buildAuditBadge(const QColor& color, AppIcon icon, const QString& label,
     fill.setAlphaF(0.12f);
     QColor edge = color;
     edge.setAlphaF(0.35f);
-    pill->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: rgba(%2, %3, %4, %5); border: 1px solid "
-                                       "rgba(%6, %7, %8, %9); border-radius: 14px; }")
-                            .arg(objectName)
-                            .arg(fill.red())
-                            .arg(fill.green())
-                            .arg(fill.blue())
-                            .arg(fill.alpha())
-                            .arg(edge.red())
-                            .arg(edge.green())
-                            .arg(edge.blue())
-                            .arg(edge.alpha()));
+    pill->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background-color: rgba(%2, %3, %4, %5); border: 1px solid "
+                       "rgba(%6, %7, %8, %9); border-radius: 14px; }")
+            .arg(objectName)
+            .arg(fill.red())
+            .arg(fill.green())
+            .arg(fill.blue())
+            .arg(fill.alpha())
+            .arg(edge.red())
+            .arg(edge.green())
+            .arg(edge.blue())
+            .arg(edge.alpha()));
     auto* row = new QHBoxLayout(pill);
     row->setContentsMargins(10, 4, 12, 4);
     row->setSpacing(6);
@@ -129,7 +130,8 @@ QSize AuditItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     return {option.rect.width(), std::max(46, 2 * line + 18) + audit_parts_detail::kRowGap};
 }
 
-void AuditItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void AuditItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
     namespace d = audit_parts_detail;
     const InventoryAuditItem* item = m_model->recordAtIndex(index);
     if (!item) return;
@@ -159,7 +161,8 @@ void AuditItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
     const int quantityWidth = QFontMetrics(quantityFont).horizontalAdvance(quantity) + 2;
     const QRect quantityRect(chevron.left() - 6 - quantityWidth, inner.top(), quantityWidth, inner.height());
     p->setFont(quantityFont);
-    p->setPen(item->isNegative() ? audit_parts::onSurface(QColor(0xFFD32F2Fu), widget) : d::normalText(widget));
+    p->setPen(item->isNegative() ? audit_parts::onSurface(QColor(0xFFD32F2Fu), widget)
+                                 : d::normalText(widget));
     p->drawText(quantityRect, Qt::AlignRight | Qt::AlignVCenter, quantity);
 
     QFont nameFont = option.font;
@@ -186,8 +189,10 @@ void AuditItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
     } else {
         const int h = fm.height();
         const int top = nameRect.center().y() - h;
-        p->drawText(QRect(nameRect.left(), top, nameRect.width(), h), Qt::AlignLeft | Qt::AlignVCenter, first);
-        p->drawText(QRect(nameRect.left(), top + h, nameRect.width(), h), Qt::AlignLeft | Qt::AlignVCenter, second);
+        p->drawText(QRect(nameRect.left(), top, nameRect.width(), h), Qt::AlignLeft | Qt::AlignVCenter,
+                    first);
+        p->drawText(QRect(nameRect.left(), top + h, nameRect.width(), h), Qt::AlignLeft | Qt::AlignVCenter,
+                    second);
     }
     p->restore();
 }
@@ -205,8 +210,8 @@ QString AuditMovementDelegate::title(const InventoryAuditMovement& m) {
 }
 
 QString AuditMovementDelegate::subtitle(const InventoryAuditMovement& m, bool compact) {
-    QString text = m.dateLabel() + QStringLiteral(" • Usuário: ") + m.userLabel() + QStringLiteral(" • Ref.: ") +
-                   m.referenceLabel();
+    QString text = m.dateLabel() + QStringLiteral(" • Usuário: ") + m.userLabel() +
+                   QStringLiteral(" • Ref.: ") + m.referenceLabel();
     if (compact)
         text += QStringLiteral("\nSaldo após movimentação: ") +
                 inventory_audit::formatQuantity(m.saldoAposMovimentacao);
@@ -250,11 +255,13 @@ void AuditMovementDelegate::paint(QPainter* p, const QStyleOptionViewItem& optio
     QFont bold = option.font;
     bold.setBold(true);
     if (!m_compact) {
-        const QString balance = QStringLiteral("Saldo: ") + inventory_audit::formatQuantity(m->saldoAposMovimentacao);
+        const QString balance =
+            QStringLiteral("Saldo: ") + inventory_audit::formatQuantity(m->saldoAposMovimentacao);
         const int w = QFontMetrics(bold).horizontalAdvance(balance) + 2;
         p->setFont(bold);
         p->setPen(d::normalText(widget));
-        p->drawText(QRect(right - w, inner.top(), w, inner.height()), Qt::AlignRight | Qt::AlignVCenter, balance);
+        p->drawText(QRect(right - w, inner.top(), w, inner.height()), Qt::AlignRight | Qt::AlignVCenter,
+                    balance);
         right -= w + 12;
     }
     const int left = circle.right() + 12;

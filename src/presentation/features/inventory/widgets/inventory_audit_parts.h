@@ -38,7 +38,8 @@ class AuditItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
   public:
     explicit AuditItemDelegate(RecordListModel<InventoryAuditItem>* model, QObject* parent = nullptr);
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
   private:
@@ -50,8 +51,10 @@ class AuditItemDelegate : public QStyledItemDelegate {
 class AuditMovementDelegate : public QStyledItemDelegate {
     Q_OBJECT
   public:
-    AuditMovementDelegate(RecordListModel<InventoryAuditMovement>* model, bool compact, QObject* parent = nullptr);
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    AuditMovementDelegate(RecordListModel<InventoryAuditMovement>* model, bool compact,
+                          QObject* parent = nullptr);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     static QString title(const InventoryAuditMovement& m);

@@ -211,7 +211,8 @@ QWidget* InventoryAuditTab::buildExplanationPanel(QWidget* parent) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(QStringLiteral("auditExplanation"));
     panel->setStyleSheet(
-        QStringLiteral("QFrame#auditExplanation { background-color: %1; border: 1px solid %2; border-radius: 10px; }")
+        QStringLiteral(
+            "QFrame#auditExplanation { background-color: %1; border: 1px solid %2; border-radius: 10px; }")
             .arg(withOpacity(theme.colors.primary, 0.05).name(QColor::HexArgb),
                  withOpacity(theme.colors.outlineVariant, 0.9).name(QColor::HexArgb)));
     auto* texts = new QVBoxLayout;
@@ -219,15 +220,14 @@ QWidget* InventoryAuditTab::buildExplanationPanel(QWidget* parent) {
     auto* title = new QLabel(QStringLiteral("Auditoria de Estoque"), panel);
     title->setObjectName(QStringLiteral("auditTitle"));
     title->setProperty("vkText", QStringLiteral("titleMedium"));
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
+    title->setStyleSheet(QStringLiteral("font-weight: bold;"));
     texts->addWidget(title);
     QLabel* help = d::muted(
-        m_narrow ? QStringLiteral("Compra e venda reais; ajustes (+ / -) separados. Toque no material.")
-                 : QStringLiteral("Compras e vendas reais (pedido). Ajustes de inventário e manuais ficam em "
-                                  "Ajuste (+) / Ajuste (-), não misturados com compra/venda — para achar o furo "
-                                  "no estoque."),
+        m_narrow
+            ? QStringLiteral("Compra e venda reais; ajustes (+ / -) separados. Toque no material.")
+            : QStringLiteral("Compras e vendas reais (pedido). Ajustes de inventário e manuais ficam em "
+                             "Ajuste (+) / Ajuste (-), não misturados com compra/venda — para achar o furo "
+                             "no estoque."),
         panel);
     help->setObjectName(QStringLiteral("auditExplanationText"));
     texts->addWidget(help);
@@ -235,12 +235,12 @@ QWidget* InventoryAuditTab::buildExplanationPanel(QWidget* parent) {
     auto* badgesBox = new QWidget(panel);
     auto* badges = new FlowLayout(badgesBox, 6);
     badges->setContentsMargins(0, 0, 0, 0);
-    QFrame* negatives = audit_parts::buildAuditBadge(QColor(0xFFD32F2Fu), AppIcon::errorOutline,
-                                                     QStringLiteral("Negativos"), QStringLiteral("0"),
-                                                     QStringLiteral("auditNegativesBadge"), badgesBox);
-    QFrame* last = audit_parts::buildAuditBadge(QColor(0xFF388E3Cu), AppIcon::event, QStringLiteral("Último ajuste"),
-                                                QStringLiteral("Sem registro"),
-                                                QStringLiteral("auditLastAdjustmentBadge"), badgesBox);
+    QFrame* negatives =
+        audit_parts::buildAuditBadge(QColor(0xFFD32F2Fu), AppIcon::errorOutline, QStringLiteral("Negativos"),
+                                     QStringLiteral("0"), QStringLiteral("auditNegativesBadge"), badgesBox);
+    QFrame* last = audit_parts::buildAuditBadge(
+        QColor(0xFF388E3Cu), AppIcon::event, QStringLiteral("Último ajuste"), QStringLiteral("Sem registro"),
+        QStringLiteral("auditLastAdjustmentBadge"), badgesBox);
     badges->addWidget(negatives);
     badges->addWidget(last);
     m_negatives = negatives->findChild<QLabel*>(QStringLiteral("auditNegativesBadgeValue"));
@@ -270,7 +270,8 @@ QComboBox* InventoryAuditTab::buildSortSelector(const QString& label, QWidget* p
     combo->setObjectName(QStringLiteral("auditSort"));
     combo->setAccessibleName(label);
     combo->setToolTip(label);
-    for (InventoryAuditSortOrder order : {InventoryAuditSortOrder::nameAsc, InventoryAuditSortOrder::negativeStock})
+    for (InventoryAuditSortOrder order :
+         {InventoryAuditSortOrder::nameAsc, InventoryAuditSortOrder::negativeStock})
         combo->addItem(inventory_audit::sortOrderLabel(order), static_cast<int>(order));
     connect(combo, &QComboBox::activated, this, [this, combo](int index) {
         if (index < 0) return;
@@ -327,11 +328,14 @@ QWidget* InventoryAuditTab::buildFilters(QWidget* parent) {
     m_search->setPlaceholderText(QStringLiteral("Buscar material"));
     m_search->setAccessibleName(QStringLiteral("Buscar material"));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(appIcon(AppIcon::search, theme.colors.onSurfaceVariant, 18), QLineEdit::LeadingPosition);
+    m_search->addAction(appIcon(AppIcon::search, theme.colors.onSurfaceVariant, 18),
+                        QLineEdit::LeadingPosition);
     m_search->setText(m_controller->state().search);
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_controller->setSearch(text); });
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_controller->setSearch(text); });
 
-    m_refresh = d::iconButton(AppIcon::refresh, m_narrow ? QStringLiteral("Atualizar") : QStringLiteral("Atualizar auditoria"),
+    m_refresh = d::iconButton(AppIcon::refresh,
+                              m_narrow ? QStringLiteral("Atualizar") : QStringLiteral("Atualizar auditoria"),
                               QStringLiteral("auditRefresh"), box);
     connect(m_refresh, &QToolButton::clicked, this, [this] { spawn(this, loadAudit()); });
 
@@ -345,7 +349,8 @@ QWidget* InventoryAuditTab::buildFilters(QWidget* parent) {
         auto* row = new QHBoxLayout;
         row->setSpacing(4);
         row->addWidget(m_search, 1);
-        m_periodIcon = d::iconButton(AppIcon::dateRange, QStringLiteral("Período"), QStringLiteral("auditPeriodIcon"), box);
+        m_periodIcon = d::iconButton(AppIcon::dateRange, QStringLiteral("Período"),
+                                     QStringLiteral("auditPeriodIcon"), box);
         connect(m_periodIcon, &QToolButton::clicked, this, [this] { spawn(this, pickPeriod()); });
         row->addWidget(m_periodIcon);
         row->addWidget(m_refresh);
@@ -354,6 +359,7 @@ QWidget* InventoryAuditTab::buildFilters(QWidget* parent) {
         column->addWidget(buildKindFilters(box));
         column->addSpacing(8);
         auto* sortRow = new QHBoxLayout;
+        sortRow->setSpacing(8);
         auto* caption = new QLabel(QStringLiteral("Ordenar por"), box);
         caption->setProperty("vkText", QStringLiteral("inputLabel"));
         m_sort = buildSortSelector(QStringLiteral("Ordenar por"), box);
