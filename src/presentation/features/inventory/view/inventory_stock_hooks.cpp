@@ -6,6 +6,8 @@
 #include "presentation/features/inventory/view/inventory_screen.h"
 #include "presentation/features/inventory/view/inventory_trace_dialog.h"
 #include "presentation/features/inventory/view/inventory_transfer_dialogs.h"
+#include "presentation/features/inventory/view/production_history_screen.h"
+#include "presentation/features/inventory/widgets/inventory_audit_tab.h"
 
 namespace vk {
 
@@ -33,6 +35,13 @@ void installInventoryPhysicalCount(InventoryScreenHooks& hooks) {
     hooks.runPhysicalCount = [](InventoryScreen& screen) {
         spawn(&screen, runPhysicalInventoryAudit(screen));
     };
+}
+
+void installInventoryAuditAndProductionHistory(InventoryScreenHooks& hooks) {
+    hooks.auditTab = [](InventoryScreen& screen) -> QWidget* {
+        return new InventoryAuditTab(*screen.dataSource());
+    };
+    hooks.openProductionHistory = [](InventoryScreen& screen) { openProductionHistory(screen); };
 }
 
 }  // namespace vk

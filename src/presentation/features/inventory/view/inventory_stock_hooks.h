@@ -11,4 +11,8 @@ void installInventoryCountHistory(InventoryScreenHooks& hooks);
 // "Inventario fisico": the count session of chosen materials, applied as stock adjustments.
 void installInventoryPhysicalCount(InventoryScreenHooks& hooks);
 
+// The "Auditoria" tab and "Histórico produção": the read-only views of stock movements and
+// recorded productions.
+void installInventoryAuditAndProductionHistory(InventoryScreenHooks& hooks);
+
 }  // namespace vk

@@ -29,6 +29,7 @@ void registerInventoryView(SalesLocalDataSource& dataSource, AuthController& aut
             installInventoryTransferAndTrace(services.hooks);
             installInventoryCountHistory(services.hooks);
             installInventoryPhysicalCount(services.hooks);
+            installInventoryAuditAndProductionHistory(services.hooks);
             return new InventoryScreen(std::move(services));
         });
 }
