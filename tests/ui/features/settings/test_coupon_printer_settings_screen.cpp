@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -551,6 +552,18 @@ class CouponPrinterSettingsScreenTest : public QObject {
         m_printService->list = {PrinterInfo{QStringLiteral("ipp://balcao"), QStringLiteral("Térmica Balcão")}};
         open();
         test::grabToPng(m_screen.get(), QStringLiteral("coupon_printer_top_") + look);
+        // The page as the hands see it further down, at 1366 x 768.
+        auto* scroll = m_screen->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        const std::pair<QWidget*, const char*> stops[] = {{m_screen->headerCard()->fieldBox(CompanyHeaderField::cnpj), "a"},
+                                                          {m_screen->headerCard()->pickLogoButton(), "b"},
+                                                          {m_screen->footerField(), "c"},
+                                                          {m_screen->previewTile(), "d"}};
+        for (const auto& [target, name] : stops) {
+            scroll->ensureWidgetVisible(target, 0, 300);
+            QTest::qWait(30);
+            test::grabToPng(m_screen.get(), QStringLiteral("coupon_printer_%1_").arg(QLatin1String(name)) + look);
+        }
         test::grabToPng(m_screen->headerCard(), QStringLiteral("coupon_printer_header_card_") + look);
         test::grabToPng(m_screen->headerCard()->preview(), QStringLiteral("coupon_printer_header_preview_") + look);
         const QStringList cut = test::cutLabels(m_screen.get());

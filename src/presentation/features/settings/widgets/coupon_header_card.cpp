@@ -88,9 +88,9 @@ QCoro::Task<void> storeShowLogo(QPointer<CouponPrinterSettingsController> contro
 
 CouponHeaderPreview::CouponHeaderPreview(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("couponHeaderPreview"));
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    // The height follows the width through a minimum set on every change: a scroll area lays a
+    // height-for-width child out too short, and the card would squeeze its other rows.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 void CouponHeaderPreview::setHeader(const QString& nameLine, const QStringList& detailLines,
@@ -102,7 +102,7 @@ void CouponHeaderPreview::setHeader(const QString& nameLine, const QStringList& 
     m_logo = QImage();
     if (m_hasLogoBytes) m_logo.loadFromData(*logoBytes);
     layoutParts(width());
-    updateGeometry();
+    setFixedHeight(neededHeight(std::max(width(), 200)));
     update();
 }
 
@@ -185,7 +185,7 @@ void CouponHeaderPreview::layoutParts(int width) {
     m_textRect = QRect(inner.left(), inner.top() + d::kLogoBox + 8, inner.width(), text.height());
 }
 
-int CouponHeaderPreview::heightForWidth(int width) const {
+int CouponHeaderPreview::neededHeight(int width) const {
     auto* self = const_cast<CouponHeaderPreview*>(this);
     const QRect logo = m_logoRect;
     const QRect text = m_textRect;
@@ -197,16 +197,18 @@ int CouponHeaderPreview::heightForWidth(int width) const {
 }
 
 QSize CouponHeaderPreview::sizeHint() const {
-    return {480, heightForWidth(480)};
+    return {480, neededHeight(std::max(480, width()))};
 }
 
 QSize CouponHeaderPreview::minimumSizeHint() const {
-    return {200, heightForWidth(std::max(200, width()))};
+    return {200, neededHeight(std::max(200, width()))};
 }
 
 void CouponHeaderPreview::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutParts(width());
+    const int needed = neededHeight(width());
+    if (needed != height()) setFixedHeight(needed);
 }
 
 void CouponHeaderPreview::paintEvent(QPaintEvent*) {
@@ -334,6 +336,9 @@ void CouponHeaderCard::build() {
         button->setIcon(appIcon(AppIcon::sort, ink, 18));
         button->setMinimumHeight(36);
         button->setMinimumWidth(120);
+        button->setStyleSheet(QStringLiteral(
+            "QToolButton { border: 1px solid palette(mid); padding: 6px 12px; } "
+            "QToolButton:checked { background: palette(highlight); color: palette(highlighted-text); }"));
         segmentGroup->addButton(button);
         segments->addWidget(button);
         m_alignment.insert(static_cast<int>(a.value), button);

@@ -47,8 +47,8 @@ class CouponHeaderPreview : public QWidget {
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
+    // The height the header needs at this width.
+    int neededHeight(int width) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
