@@ -163,14 +163,22 @@ CouponPrinterSettingsScreen::CouponPrinterSettingsScreen(
 void CouponPrinterSettingsScreen::buildCards(QWidget* content) {
     namespace parts = settings_card_parts;
     namespace d = coupon_printer_screen_detail;
-    auto* list = new QVBoxLayout(content);
-    list->setContentsMargins(16, 16, 16, 16);
+    // The cards stand in one column of at most 960 beside an empty stretch: a width limit on
+    // each card would have the scroll area reckon their heights at the page's full width, too
+    // short for the wrapped lines they really get.
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(16, 16, 16, 16);
+    auto* cardsColumn = new QWidget(content);
+    cardsColumn->setMaximumWidth(960);
+    row->addWidget(cardsColumn, 1);
+    row->addStretch(0);
+    auto* list = new QVBoxLayout(cardsColumn);
+    list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(16);
     const QColor ink = palette().color(QPalette::WindowText);
     const auto addCard = [list]() {
         QVBoxLayout* column = nullptr;
         QFrame* card = parts::makeCard(&column);
-        card->setMaximumWidth(960);
         list->addWidget(card);
         return column;
     };
@@ -260,7 +268,6 @@ void CouponPrinterSettingsScreen::buildCards(QWidget* content) {
 
     // 4. The company header.
     m_headerCard = new CouponHeaderCard(m_controller, [this] { spawn(this, openCompanyProfileAndReload()); });
-    m_headerCard->setMaximumWidth(960);
     list->addWidget(m_headerCard);
 
     // 5. Item display.

@@ -449,9 +449,13 @@ void CouponHeaderCard::build() {
 
     m_logoOptions = new QWidget;
     m_logoOptions->setObjectName(QStringLiteral("headerLogoOptions"));
+    // Its rows never give up room to the rest of the card.
+    m_logoOptions->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* logoColumn = new QVBoxLayout(m_logoOptions);
     logoColumn->setContentsMargins(0, 0, 0, 0);
-    parts::addHeading(logoColumn, QStringLiteral("Posicionamento da logo"));
+    // One line that never wraps: a height-for-width part here would let the scroll area lay the
+    // card out shorter than its rows need.
+    parts::addHeading(logoColumn, QStringLiteral("Posicionamento da logo"))->setWordWrap(false);
     m_placement = new QButtonGroup(this);
     const struct {
         CouponLogoPlacement value;
@@ -550,6 +554,8 @@ void CouponHeaderCard::render() {
     m_preview->setHeader(CouponPrinterSettingsController::headerNameLine(lines, s.profile),
                          CouponPrinterSettingsController::headerDetailLines(lines, style), style,
                          style.showLogo ? s.logoPreview : std::nullopt);
+    // A scroll area sizes its page by height-for-width, which reckons this card some rows short
+    // and squeezes the logo buttons under the preview: the card keeps its minimum instead.
 }
 
 }  // namespace vk
