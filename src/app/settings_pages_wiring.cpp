@@ -48,7 +48,8 @@ void registerSettingsPages(AppContext& context) {
     });
     SettingsPages::setPageFactory(SettingsPage::couponPrinter, [auth](const SettingsPageContext& page) {
         auto* controller = new CouponPrinterSettingsController([auth] { return auth->state().user; });
-        return new CouponPrinterSettingsScreen(controller, page.makeBell ? page.makeBell() : nullptr, page.close);
+        return new CouponPrinterSettingsScreen(controller, page.makeBell ? page.makeBell() : nullptr,
+                                               page.close);
     });
     SettingsPages::setPageFactory(SettingsPage::sigvel, [](const SettingsPageContext& page) {
         return new SigvelSettingsScreen(page.makeBell ? page.makeBell() : nullptr, page.close);

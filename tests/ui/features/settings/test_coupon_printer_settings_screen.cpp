@@ -1,6 +1,7 @@
 #include "core/config/local_app_config_store.h"
 #include "core/io/pending_io.h"
 #include "core/json/json.h"
+#include "core/ui/snack_bar.h"
 #include "platform/secure_storage.h"
 #include "presentation/features/settings/controller/coupon_printer_settings_controller.h"
 #include "presentation/features/settings/view/coupon_printer_settings_screen.h"
@@ -28,6 +29,8 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -240,14 +243,43 @@ class CouponPrinterSettingsScreenTest : public QObject {
         QVERIFY2(changed(state()), qPrintable(control));
     }
 
+    // A configuration file that cannot be written is never reported as saved.
+    void aRefusedWriteSaysSo() {
+        const QString folder = m_home->file(QStringLiteral(".varkendal"));
+        QDir(folder).removeRecursively();
+        {
+            // A file where the settings folder should be: no write can reach "config.json".
+            QFile blocker(folder);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        restart();
+        open();
+        coupon_printer_screen_test_detail::press(m_screen->switchNamed(QStringLiteral("taraSale")));
+        QTRY_COMPARE(snack(), QStringLiteral("Não foi possível salvar a configuração."));
+        SnackBar::current(m_screen.get())->dismiss();
+        QVERIFY(snack().isEmpty());
+        test::click(m_screen->saveEscPosButton());
+        QTRY_COMPARE(snack(), QStringLiteral("Não foi possível salvar a configuração."));
+        // Store first: the item list stays as it was.
+        coupon_printer_screen_test_detail::press(
+            m_screen->itemDisplayChoice(CouponItemDisplayMode::groupedByMaterial));
+        QTest::qWait(50);
+        QTRY_COMPARE(state().itemDisplayMode(), CouponItemDisplayMode::traditional);
+    }
+
     void theThermalPortFallsBackTo9100_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("letters") << "abc" << "9100";
-        QTest::newRow("zero") << "0" << "9100";
-        QTest::newRow("too high") << "70000" << "9100";
-        QTest::newRow("empty") << "" << "9100";
-        QTest::newRow("blanks around") << " 9101 " << "9101";
+        QTest::newRow("letters") << "abc"
+                                 << "9100";
+        QTest::newRow("zero") << "0"
+                              << "9100";
+        QTest::newRow("too high") << "70000"
+                                  << "9100";
+        QTest::newRow("empty") << ""
+                               << "9100";
+        QTest::newRow("blanks around") << " 9101 "
+                                       << "9101";
     }
     void theThermalPortFallsBackTo9100() {
         QFETCH(QString, typed);
@@ -278,9 +310,11 @@ class CouponPrinterSettingsScreenTest : public QObject {
     void theQrSwitchKeepsWhetherTheCodePrints_data() {
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");
-        QTest::newRow("off from qr and code") << int(CouponAuthDisplay::qrAndCode) << int(CouponAuthDisplay::codeOnly);
+        QTest::newRow("off from qr and code")
+            << int(CouponAuthDisplay::qrAndCode) << int(CouponAuthDisplay::codeOnly);
         QTest::newRow("off from qr only") << int(CouponAuthDisplay::qrOnly) << int(CouponAuthDisplay::none);
-        QTest::newRow("on from code only") << int(CouponAuthDisplay::codeOnly) << int(CouponAuthDisplay::qrAndCode);
+        QTest::newRow("on from code only")
+            << int(CouponAuthDisplay::codeOnly) << int(CouponAuthDisplay::qrAndCode);
         QTest::newRow("on from none") << int(CouponAuthDisplay::none) << int(CouponAuthDisplay::qrOnly);
     }
     void theQrSwitchKeepsWhetherTheCodePrints() {
@@ -301,7 +335,8 @@ class CouponPrinterSettingsScreenTest : public QObject {
         open();
         coupon_printer_screen_test_detail::press(m_screen->switchNamed(QStringLiteral("printTermo")));
         QTRY_VERIFY(m_screen->termOptions()->isVisible());
-        m_screen->termField()->setPlainText(QStringLiteral("  ") + CouponPrinterSettingsController::defaultTermText() +
+        m_screen->termField()->setPlainText(QStringLiteral("  ") +
+                                            CouponPrinterSettingsController::defaultTermText() +
                                             QStringLiteral("\n "));
         test::click(m_screen->saveTermButton());
         QTRY_COMPARE(snack(), QStringLiteral("Texto do termo de responsabilidade salvo."));
@@ -309,7 +344,8 @@ class CouponPrinterSettingsScreenTest : public QObject {
         // A text of its own is kept; "Restaurar padrao" alone stores nothing.
         m_screen->termField()->setPlainText(QStringLiteral("Declaro a origem lícita."));
         test::click(m_screen->saveTermButton());
-        QTRY_COMPARE(await(CouponPreferences::getTermoResponsabilidadeTexto()), QStringLiteral("Declaro a origem lícita."));
+        QTRY_COMPARE(await(CouponPreferences::getTermoResponsabilidadeTexto()),
+                     QStringLiteral("Declaro a origem lícita."));
         test::click(m_screen->restoreTermButton());
         QCOMPARE(m_screen->termField()->toPlainText(), CouponPrinterSettingsController::defaultTermText());
         reopen();
@@ -330,7 +366,8 @@ class CouponPrinterSettingsScreenTest : public QObject {
         QCOMPARE(box->itemText(2), QStringLiteral("ipp://escritorio"));
         box->setFocus();
         test::pressKey(box, Qt::Key_Down);
-        QTRY_COMPARE(await(CouponPreferences::getDefaultPrinterId()), std::optional<QString>(QStringLiteral("ipp://balcao")));
+        QTRY_COMPARE(await(CouponPreferences::getDefaultPrinterId()),
+                     std::optional<QString>(QStringLiteral("ipp://balcao")));
         test::pressKey(box, Qt::Key_Up);
         QTRY_VERIFY(!await(CouponPreferences::getDefaultPrinterId()));
     }
@@ -356,11 +393,12 @@ class CouponPrinterSettingsScreenTest : public QObject {
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("puts");
         QTest::newRow("both") << "Admin" << 200 << "Mensagem do cupom salva (neste aparelho e online)." << 1;
-        QTest::newRow("server refuses") << "Master" << 500
-                                        << "Mensagem salva neste aparelho. Nao foi possivel enviar online." << 1;
-        QTest::newRow("no right")
-            << "balanceiro" << 200
-            << "Mensagem salva neste aparelho. Apenas usuários Master/Admin podem alterar os dados da empresa." << 0;
+        QTest::newRow("server refuses")
+            << "Master" << 500 << "Mensagem salva neste aparelho. Nao foi possivel enviar online." << 1;
+        QTest::newRow("no right") << "balanceiro" << 200
+                                  << "Mensagem salva neste aparelho. Apenas usuários Master/Admin podem "
+                                     "alterar os dados da empresa."
+                                  << 0;
     }
     void theFooterMessageLocallyAndOnline() {
         QFETCH(QString, privilege);
@@ -368,7 +406,8 @@ class CouponPrinterSettingsScreenTest : public QObject {
         QFETCH(QString, message);
         QFETCH(int, puts);
         m_user = coupon_printer_screen_test_detail::account(privilege.toUtf8().constData());
-        m_server->onJson(QStringLiteral("PUT"), QStringLiteral("/company/coupon-footer-message"), status, "{}");
+        m_server->onJson(QStringLiteral("PUT"), QStringLiteral("/company/coupon-footer-message"), status,
+                         "{}");
         open();
         m_screen->footerField()->setPlainText(QStringLiteral("  Volte sempre!  "));
         test::click(m_screen->saveFooterButton());
@@ -389,7 +428,8 @@ class CouponPrinterSettingsScreenTest : public QObject {
         open();
         test::click(m_screen->footerTemplateButton(2));
         FooterTemplateInputDialog* dialog = nullptr;
-        QVERIFY(test::waitFor([&] { return (dialog = test::openDialog<FooterTemplateInputDialog>()) != nullptr; }));
+        QVERIFY(test::waitFor(
+            [&] { return (dialog = test::openDialog<FooterTemplateInputDialog>()) != nullptr; }));
         test::typeText(dialog->field(), QStringLiteral("@"));
         test::click(dialog->confirmButton());
         QCOMPARE(dialog->errorText(), QStringLiteral("Informe o usuario da pagina no Instagram."));
@@ -398,7 +438,8 @@ class CouponPrinterSettingsScreenTest : public QObject {
         test::pressKey(dialog->field(), Qt::Key_Return);
         QTRY_COMPARE(snack(), QStringLiteral("Mensagem do cupom salva (neste aparelho e online)."));
         QCOMPARE(m_screen->footerField()->toPlainText(), QStringLiteral("Siga-nos no Instagram @boavista"));
-        QCOMPARE(await(CouponPreferences::getCustomFooterMessage()), QStringLiteral("Siga-nos no Instagram @boavista"));
+        QCOMPARE(await(CouponPreferences::getCustomFooterMessage()),
+                 QStringLiteral("Siga-nos no Instagram @boavista"));
     }
 
     void theLogoIsFittedSentAndShown() {
@@ -433,7 +474,8 @@ class CouponPrinterSettingsScreenTest : public QObject {
                                         coupon_printer_screen_test_detail::png(50, 50, Qt::blue)};
         open();
         test::click(m_screen->headerCard()->pickLogoButton());
-        QTRY_COMPARE(snack(), QStringLiteral("Apenas usuários Master/Admin podem alterar os dados da empresa."));
+        QTRY_COMPARE(snack(),
+                     QStringLiteral("Apenas usuários Master/Admin podem alterar os dados da empresa."));
         test::click(m_screen->headerCard()->defaultLogoButton());
         QVERIFY(m_picker->askedExtensions.isEmpty());
         QVERIFY(requests("PUT", "/company/logo").isEmpty());
@@ -529,7 +571,8 @@ class CouponPrinterSettingsScreenTest : public QObject {
         }
         test::click(m_screen->previewTile());
         CouponReceiptPreviewScreen* preview = nullptr;
-        QVERIFY(test::waitFor([&] { return (preview = test::openDialog<CouponReceiptPreviewScreen>()) != nullptr; }));
+        QVERIFY(test::waitFor(
+            [&] { return (preview = test::openDialog<CouponReceiptPreviewScreen>()) != nullptr; }));
         QCOMPARE(int(preview->state().format), shown);
         QCOMPARE(preview->title(), QStringLiteral("Pré-visualização do cupom"));
         QVERIFY(preview->samplePixButton());
@@ -549,23 +592,27 @@ class CouponPrinterSettingsScreenTest : public QObject {
         QFETCH(QString, look);
         test::ScopedAppLook scoped;
         test::applyLook(look);
-        m_printService->list = {PrinterInfo{QStringLiteral("ipp://balcao"), QStringLiteral("Térmica Balcão")}};
+        m_printService->list = {
+            PrinterInfo{QStringLiteral("ipp://balcao"), QStringLiteral("Térmica Balcão")}};
         open();
         test::grabToPng(m_screen.get(), QStringLiteral("coupon_printer_top_") + look);
         // The page as the hands see it further down, at 1366 x 768.
         auto* scroll = m_screen->findChild<QScrollArea*>();
         QVERIFY(scroll);
-        const std::pair<QWidget*, const char*> stops[] = {{m_screen->headerCard()->fieldBox(CompanyHeaderField::cnpj), "a"},
-                                                          {m_screen->headerCard()->pickLogoButton(), "b"},
-                                                          {m_screen->footerField(), "c"},
-                                                          {m_screen->previewTile(), "d"}};
+        const std::pair<QWidget*, const char*> stops[] = {
+            {m_screen->headerCard()->fieldBox(CompanyHeaderField::cnpj), "a"},
+            {m_screen->headerCard()->pickLogoButton(), "b"},
+            {m_screen->footerField(), "c"},
+            {m_screen->previewTile(), "d"}};
         for (const auto& [target, name] : stops) {
             scroll->ensureWidgetVisible(target, 0, 300);
             QTest::qWait(30);
-            test::grabToPng(m_screen.get(), QStringLiteral("coupon_printer_%1_").arg(QLatin1String(name)) + look);
+            test::grabToPng(m_screen.get(),
+                            QStringLiteral("coupon_printer_%1_").arg(QLatin1String(name)) + look);
         }
         test::grabToPng(m_screen->headerCard(), QStringLiteral("coupon_printer_header_card_") + look);
-        test::grabToPng(m_screen->headerCard()->preview(), QStringLiteral("coupon_printer_header_preview_") + look);
+        test::grabToPng(m_screen->headerCard()->preview(),
+                        QStringLiteral("coupon_printer_header_preview_") + look);
         const QStringList cut = test::cutLabels(m_screen.get());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
         // Tall enough for the whole page, so every text is drawn when its contrast is read.

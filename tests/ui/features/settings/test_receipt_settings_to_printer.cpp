@@ -122,16 +122,19 @@ class ReceiptSettingsToPrinterTest : public QObject {
     // The company server keeps what it is sent and answers it back.
     void serveCompany() {
         m_serverProfile = receipt_settings_to_printer_detail::kFirstProfile;
-        server().on(QStringLiteral("GET"), QStringLiteral("/company/profile"), [this](const RecordedRequest&) {
-            return FakeResponse::guessed(200, "{\"found\": true, \"profile\": " + m_serverProfile + "}");
-        });
-        server().on(QStringLiteral("PUT"), QStringLiteral("/company/profile"), [this](const RecordedRequest& r) {
-            m_serverProfile = r.body;
-            return FakeResponse::guessed(200, "{}");
-        });
+        server().on(
+            QStringLiteral("GET"), QStringLiteral("/company/profile"), [this](const RecordedRequest&) {
+                return FakeResponse::guessed(200, "{\"found\": true, \"profile\": " + m_serverProfile + "}");
+            });
+        server().on(QStringLiteral("PUT"), QStringLiteral("/company/profile"),
+                    [this](const RecordedRequest& r) {
+                        m_serverProfile = r.body;
+                        return FakeResponse::guessed(200, "{}");
+                    });
         server().on(QStringLiteral("GET"), QStringLiteral("/company/logo"), [this](const RecordedRequest&) {
             if (m_serverLogoBase64.isEmpty()) return FakeResponse::guessed(200, R"({"found": false})");
-            return FakeResponse::guessed(200, "{\"found\": true, \"image_base64\": \"" + m_serverLogoBase64 + "\"}");
+            return FakeResponse::guessed(
+                200, "{\"found\": true, \"image_base64\": \"" + m_serverLogoBase64 + "\"}");
         });
         server().on(QStringLiteral("PUT"), QStringLiteral("/company/logo"), [this](const RecordedRequest& r) {
             const Json body = parseJson(r.body);
@@ -201,16 +204,19 @@ class ReceiptSettingsToPrinterTest : public QObject {
         // "Cupom e Impressora": the network printer, the logo, the centred header, 58 mm grouped.
         m_picker->answers << PickedFile{QStringLiteral("logo.png"), QString(), d::logoPicture()};
         {
-            CouponPrinterSettingsScreen page(new CouponPrinterSettingsController([admin] { return admin; }), nullptr,
-                                             [] {});
+            CouponPrinterSettingsScreen page(new CouponPrinterSettingsController([admin] { return admin; }),
+                                             nullptr, [] {});
             page.resize(1366, 768);
             page.show();
             QVERIFY(QTest::qWaitForWindowExposed(&page));
             QVERIFY(test::waitFor([&] { return !page.isShowingLoading(); }));
             const CouponPrinterSettingsState& s = page.controller().state();
             // The header card already shows the address the profile page saved.
-            QVERIFY(page.headerCard()->preview()->detailLines().join(QLatin1Char('\n')).contains(
-                QStringLiteral("Rua XV de Novembro")));
+            QVERIFY(page.headerCard()
+                        ->preview()
+                        ->detailLines()
+                        .join(QLatin1Char('\n'))
+                        .contains(QStringLiteral("Rua XV de Novembro")));
 
             test::replaceText(page.hostField(), QStringLiteral("127.0.0.1"));
             test::replaceText(page.portField(), QString::number(m_printer->port()));
@@ -279,7 +285,8 @@ class ReceiptSettingsToPrinterTest : public QObject {
         int copperLines = 0;
         for (const QString& line : texts) copperLines += line.startsWith(QStringLiteral("Cobre")) ? 1 : 0;
         QVERIFY2(copperLines == 1, qPrintable(all));
-        QVERIFY2(all.contains(QStringLiteral("10,00")) && all.contains(QStringLiteral("12,20")), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("10,00")) && all.contains(QStringLiteral("12,20")),
+                 qPrintable(all));
         QVERIFY(doc.cuts() >= 1);
     }
 };

@@ -28,7 +28,8 @@ const QString& refusedText() {
 }
 
 const QString& noRightText() {
-    static const QString text = QStringLiteral("Apenas usuários Master/Admin podem alterar os dados da empresa.");
+    static const QString text =
+        QStringLiteral("Apenas usuários Master/Admin podem alterar os dados da empresa.");
     return text;
 }
 
@@ -46,7 +47,8 @@ LogoFile readLogoFile(const QString& path) {
         out.tooLarge = true;
         return out;
     }
-    if (file.open(QIODevice::ReadOnly)) out.bytes = file.read(CouponPrinterSettingsController::kMaxLogoFileBytes + 1);
+    if (file.open(QIODevice::ReadOnly))
+        out.bytes = file.read(CouponPrinterSettingsController::kMaxLogoFileBytes + 1);
     if (out.bytes.size() > CouponPrinterSettingsController::kMaxLogoFileBytes) {
         out.bytes.clear();
         out.tooLarge = true;
@@ -217,8 +219,8 @@ QCoro::Task<void> CouponPrinterSettingsController::toggleShowQr(bool on) {
     co_await storeLayout(changed);
 }
 
-QCoro::Task<void> CouponPrinterSettingsController::storeSwitch(bool CouponPrinterSettingsState::*member, bool on,
-                                                               std::function<QCoro::Task<bool>(bool)> setter) {
+QCoro::Task<void> CouponPrinterSettingsController::storeSwitch(
+    bool CouponPrinterSettingsState::*member, bool on, std::function<QCoro::Task<bool>(bool)> setter) {
     const QPointer<CouponPrinterSettingsController> self(this);
     update([member, on](CouponPrinterSettingsState& s) { s.*member = on; });
     const bool stored = co_await setter(on);
@@ -226,7 +228,8 @@ QCoro::Task<void> CouponPrinterSettingsController::storeSwitch(bool CouponPrinte
 }
 
 QCoro::Task<void> CouponPrinterSettingsController::togglePixQrIncludeAmount(bool on) {
-    return storeSwitch(&CouponPrinterSettingsState::pixIncludeAmount, on, &CouponPreferences::setPixQrIncludeAmount);
+    return storeSwitch(&CouponPrinterSettingsState::pixIncludeAmount, on,
+                       &CouponPreferences::setPixQrIncludeAmount);
 }
 QCoro::Task<void> CouponPrinterSettingsController::togglePixQrIncludeOrderTxid(bool on) {
     return storeSwitch(&CouponPrinterSettingsState::pixIncludeOrderTxid, on,
@@ -241,14 +244,16 @@ QCoro::Task<void> CouponPrinterSettingsController::togglePrintTermoResponsabilid
                        &CouponPreferences::setPrintTermoResponsabilidade);
 }
 QCoro::Task<void> CouponPrinterSettingsController::toggleEscPosCutBeforeTermo(bool on) {
-    return storeSwitch(&CouponPrinterSettingsState::cutBeforeTermo, on, &CouponPreferences::setEscPosCutBeforeTermo);
+    return storeSwitch(&CouponPrinterSettingsState::cutBeforeTermo, on,
+                       &CouponPreferences::setEscPosCutBeforeTermo);
 }
 QCoro::Task<void> CouponPrinterSettingsController::toggleShowTaraImpurezaPurchase(bool on) {
     return storeSwitch(&CouponPrinterSettingsState::taraOnPurchase, on,
                        &CouponPreferences::setShowTaraImpurezaOnPurchase);
 }
 QCoro::Task<void> CouponPrinterSettingsController::toggleShowTaraImpurezaSale(bool on) {
-    return storeSwitch(&CouponPrinterSettingsState::taraOnSale, on, &CouponPreferences::setShowTaraImpurezaOnSale);
+    return storeSwitch(&CouponPrinterSettingsState::taraOnSale, on,
+                       &CouponPreferences::setShowTaraImpurezaOnSale);
 }
 QCoro::Task<void> CouponPrinterSettingsController::toggleShowSaldoDevedorAposAbatimento(bool on) {
     return storeSwitch(&CouponPrinterSettingsState::saldoDevedorAposAbatimento, on,
@@ -415,7 +420,8 @@ QCoro::Task<void> CouponPrinterSettingsController::removeLogo() {
         co_await refreshLogoPreview();
     } catch (const std::exception& e) {
         if (!self) co_return;
-        qDebug().noquote() << QStringLiteral("CouponSettings: erro ao remover logo: ") + QString::fromUtf8(e.what());
+        qDebug().noquote() << QStringLiteral("CouponSettings: erro ao remover logo: ") +
+                                  QString::fromUtf8(e.what());
     }
     if (self) update([](CouponPrinterSettingsState& s) { s.logoBusy = false; });
 }
@@ -457,7 +463,8 @@ QCoro::Task<CouponData> CouponPrinterSettingsController::prepareSamplePreview(QS
 
 // ---- Texts
 
-QString CouponPrinterSettingsController::headerNameLine(const QStringList& lines, const CompanyProfile& profile) {
+QString CouponPrinterSettingsController::headerNameLine(const QStringList& lines,
+                                                        const CompanyProfile& profile) {
     if (!lines.isEmpty()) return lines.first();
     if (!profile.corporateName.isEmpty()) return profile.corporateName;
     return QStringLiteral("Varkendal Desktop");
@@ -477,7 +484,8 @@ QString CouponPrinterSettingsController::defaultTermText() {
 }
 
 QString CouponPrinterSettingsController::plainFooterError(const QString& typed) {
-    return typed.trimmed().isEmpty() ? QStringLiteral("Informe a mensagem que deseja exibir no cupom.") : QString();
+    return typed.trimmed().isEmpty() ? QStringLiteral("Informe a mensagem que deseja exibir no cupom.")
+                                     : QString();
 }
 
 QString CouponPrinterSettingsController::instagramFooterError(const QString& typed) {

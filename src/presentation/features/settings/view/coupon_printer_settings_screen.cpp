@@ -89,8 +89,8 @@ QString templateSubtitle(CouponFormat f, CouponTemplateVariant v) {
 }
 
 constexpr CouponFormat kFormats[] = {CouponFormat::a4, CouponFormat::mm80, CouponFormat::mm58};
-constexpr CouponTemplateVariant kTemplates[] = {CouponTemplateVariant::standard, CouponTemplateVariant::tabular,
-                                                CouponTemplateVariant::compact};
+constexpr CouponTemplateVariant kTemplates[] = {
+    CouponTemplateVariant::standard, CouponTemplateVariant::tabular, CouponTemplateVariant::compact};
 
 QPushButton* filledButton(const QString& text, AppIcon icon) {
     auto* button = new QPushButton(appIcon(icon, Qt::white, 18), text);
@@ -129,14 +129,17 @@ CouponPrinterSettingsScreen::CouponPrinterSettingsScreen(
     setObjectName(QStringLiteral("couponPrinterSettingsScreen"));
     m_controller->setParent(this);
     if (!m_openCompanyProfile)
-        m_openCompanyProfile = [](QWidget* from) { return SettingsPages::open(from, SettingsPage::companyProfile); };
+        m_openCompanyProfile = [](QWidget* from) {
+            return SettingsPages::open(from, SettingsPage::companyProfile);
+        };
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     root->addWidget(makeSettingsAppBar(QStringLiteral("Cupom e Impressora"), bell, std::move(onBack)));
 
     m_stack = new QStackedWidget(this);
-    auto* scroll = settings_card_parts::addLoadingAndScrollPages(m_stack, QStringLiteral("couponPrinterLoading"));
+    auto* scroll =
+        settings_card_parts::addLoadingAndScrollPages(m_stack, QStringLiteral("couponPrinterLoading"));
     auto* content = new QWidget;
     buildCards(content);
     scroll->setWidget(content);
@@ -196,16 +199,19 @@ void CouponPrinterSettingsScreen::buildCards(QWidget* content) {
     // 2. Templates.
     QVBoxLayout* templateCard = addCard();
     parts::addHeading(templateCard, QStringLiteral("Modelos por formato"));
-    parts::addNote(templateCard, QStringLiteral("Cada tamanho possui três modelos disponíveis. Ajuste de acordo com a "
-                                                "impressora e o nível de detalhamento desejado."));
+    parts::addNote(templateCard,
+                   QStringLiteral("Cada tamanho possui três modelos disponíveis. Ajuste de acordo com a "
+                                  "impressora e o nível de detalhamento desejado."));
     for (CouponFormat f : d::kFormats) {
         auto* sub = new QLabel(d::formatLabel(f));
         sub->setStyleSheet(QStringLiteral("font-weight: 600;"));
         templateCard->addWidget(sub);
         auto* group = new QButtonGroup(this);
         for (CouponTemplateVariant v : d::kTemplates)
-            parts::addChoice(templateCard, group, static_cast<int>(v), d::templateLabel(v), d::templateSubtitle(f, v))
-                ->setObjectName(QStringLiteral("couponTemplate:") + enumName(f) + QLatin1Char(':') + enumName(v));
+            parts::addChoice(templateCard, group, static_cast<int>(v), d::templateLabel(v),
+                             d::templateSubtitle(f, v))
+                ->setObjectName(QStringLiteral("couponTemplate:") + enumName(f) + QLatin1Char(':') +
+                                enumName(v));
         m_templates.insert(static_cast<int>(f), group);
         connect(group, &QButtonGroup::idClicked, this, [this, f](int id) {
             spawn(this, m_controller->updateTemplate(f, static_cast<CouponTemplateVariant>(id)));
@@ -225,8 +231,10 @@ void CouponPrinterSettingsScreen::buildCards(QWidget* content) {
     setButtonAppIcon(m_refreshPrinters, AppIcon::refresh, QStringLiteral("Atualizar lista"));
     printerHead->addWidget(m_refreshPrinters);
     printerCard->addLayout(printerHead);
-    connect(m_refreshPrinters, &QToolButton::clicked, this, [this] { spawn(this, m_controller->loadPrinters()); });
-    m_noPrinters = new QLabel(QStringLiteral("Nenhuma impressora detectada. Verifique as conexões e tente novamente."));
+    connect(m_refreshPrinters, &QToolButton::clicked, this,
+            [this] { spawn(this, m_controller->loadPrinters()); });
+    m_noPrinters =
+        new QLabel(QStringLiteral("Nenhuma impressora detectada. Verifique as conexões e tente novamente."));
     m_noPrinters->setWordWrap(true);
     printerCard->addWidget(m_noPrinters);
     auto* printerLabel = new QLabel(QStringLiteral("Selecionar impressora"));
@@ -290,13 +298,15 @@ void CouponPrinterSettingsScreen::buildCards(QWidget* content) {
     // 6. Footer message.
     QVBoxLayout* footerCard = addCard();
     parts::addHeading(footerCard, QStringLiteral("Mensagem personalizada no cupom"));
-    parts::addNote(footerCard, QStringLiteral("Texto exibido no final do cupom, logo apos o slogan Varkendal (ex.: Volte "
-                                              "sempre, Siga-nos nas redes sociais)."));
+    parts::addNote(footerCard,
+                   QStringLiteral("Texto exibido no final do cupom, logo apos o slogan Varkendal (ex.: Volte "
+                                  "sempre, Siga-nos nas redes sociais)."));
     auto* ready = new QLabel(QStringLiteral("Mensagens prontas"));
     ready->setStyleSheet(QStringLiteral("font-weight: 600;"));
     footerCard->addWidget(ready);
-    parts::addNote(footerCard,
-                   QStringLiteral("Escolha um modelo ou escreva somente a mensagem. Salva para a sua empresa."));
+    parts::addNote(
+        footerCard,
+        QStringLiteral("Escolha um modelo ou escreva somente a mensagem. Salva para a sua empresa."));
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(12);
     const struct {
@@ -320,21 +330,25 @@ void CouponPrinterSettingsScreen::buildCards(QWidget* content) {
                 QPixmap composed(side + 20, side);
                 composed.fill(Qt::transparent);
                 QPainter p(&composed);
-                p.drawPixmap(0, (side - 16) / 2, appIconPixmap(AppIcon::favoriteBorder, QColor(0xF9A825), 16));
+                p.drawPixmap(0, (side - 16) / 2,
+                             appIconPixmap(AppIcon::favoriteBorder, QColor(0xF9A825), 16));
                 if (!picture.isNull())
-                    p.drawPixmap(20, 0, picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                    p.drawPixmap(20, 0,
+                                 picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
                 p.end();
                 tile->setIcon(QIcon(composed));
                 tile->setIconSize(composed.size());
             } else {
-                tile->setIcon(QIcon(picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+                tile->setIcon(
+                    QIcon(picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
                 tile->setIconSize(QSize(side, side));
             }
         } else {
             tile->setIcon(appIcon(AppIcon::notes, ink, 32));
             tile->setIconSize(QSize(32, 32));
         }
-        tile->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid palette(mid); border-radius: 12px; }"));
+        tile->setStyleSheet(
+            QStringLiteral("QToolButton { border: 1px solid palette(mid); border-radius: 12px; }"));
         tiles->addWidget(tile);
         m_footerTiles.insert(i + 1, tile);
         connect(tile, &QToolButton::clicked, this, [this, i] { spawn(this, applyFooterTemplate(i + 1)); });
@@ -358,9 +372,10 @@ void CouponPrinterSettingsScreen::buildCards(QWidget* content) {
     // 7. Authentication and options.
     QVBoxLayout* authCard = addCard();
     parts::addHeading(authCard, QStringLiteral("Autenticação no cupom"));
-    const auto addSwitch = [this](QVBoxLayout* column, const char* name, const QString& title,
-                                  const QString& subtitle,
-                                  std::function<QCoro::Task<void>(CouponPrinterSettingsController&, bool)> op) {
+    const auto addSwitch = [this](
+                               QVBoxLayout* column, const char* name, const QString& title,
+                               const QString& subtitle,
+                               std::function<QCoro::Task<void>(CouponPrinterSettingsController&, bool)> op) {
         QCheckBox* box = settings_card_parts::addSwitch(column, title, subtitle);
         box->setObjectName(QStringLiteral("couponSwitch:") + QString::fromLatin1(name));
         m_switches.insert(QString::fromLatin1(name), box);
@@ -371,33 +386,39 @@ void CouponPrinterSettingsScreen::buildCards(QWidget* content) {
     addSwitch(authCard, "showQr", QStringLiteral("Exibir QR code no cupom"),
               QStringLiteral("Quando desativado, apenas o número do pedido será exibido."), &C::toggleShowQr);
     addSwitch(authCard, "pixAmount", QStringLiteral("Incluir valor total no QR code PIX"),
-              QStringLiteral("Desativado: QR sem valor. Ativado: QR com total do cupom."), &C::togglePixQrIncludeAmount);
+              QStringLiteral("Desativado: QR sem valor. Ativado: QR com total do cupom."),
+              &C::togglePixQrIncludeAmount);
     addSwitch(authCard, "pixTxid", QStringLiteral("Incluir número do pedido no QR code PIX"),
-              QStringLiteral("Ativado: TXID com código da empresa e pedido (ex.: VK129P4000), útil para abrir o pedido "
-                             "no caixa ao escanear. Desativado: QR sem identificação do pedido."),
+              QStringLiteral(
+                  "Ativado: TXID com código da empresa e pedido (ex.: VK129P4000), útil para abrir o pedido "
+                  "no caixa ao escanear. Desativado: QR sem identificação do pedido."),
               &C::togglePixQrIncludeOrderTxid);
     addSwitch(authCard, "restricted", QStringLiteral("Modo restrito: cupom só com QR e essenciais"),
-              QStringLiteral("QR do pedido, número, data/hora e usuário. Sem logo, sem dados da empresa e sem lista de "
-                             "pesos. Só em compras no modo restrito."),
+              QStringLiteral(
+                  "QR do pedido, número, data/hora e usuário. Sem logo, sem dados da empresa e sem lista de "
+                  "pesos. Só em compras no modo restrito."),
               &C::toggleRestrictedPrintEssentials);
     addSwitch(authCard, "authQrOnly", QStringLiteral("Imprimir cupom somente com QR do pedido"),
-              QStringLiteral("Sem logo e sem dados da empresa: só número, data e QR do pedido. Em compra restrita com "
-                             "conta PIX, ainda imprime nome e CPF cifrado."),
+              QStringLiteral(
+                  "Sem logo e sem dados da empresa: só número, data e QR do pedido. Em compra restrita com "
+                  "conta PIX, ainda imprime nome e CPF cifrado."),
               &C::togglePrintAuthQrOnly);
     addSwitch(authCard, "pixAfterCut", QStringLiteral("Impressora termica: PIX apos o corte no fim do cupom"),
               QStringLiteral("Ativado: apos o site ") + product::webAddress() +
                   QStringLiteral(", faz corte e imprime bloco PIX separado."),
               &C::toggleEscPosPixAfterFooterCut);
     addSwitch(authCard, "printTermo", QStringLiteral("Imprimir termo de responsabilidade (compra)"),
-              QStringLiteral("Ao final do cupom (restrito ou normal): materiais/qtd sem preco, quem trouxe/recebeu e "
-                             "assinatura (Lei PR 21.154/2022)."),
+              QStringLiteral(
+                  "Ao final do cupom (restrito ou normal): materiais/qtd sem preco, quem trouxe/recebeu e "
+                  "assinatura (Lei PR 21.154/2022)."),
               &C::togglePrintTermoResponsabilidade);
     m_termOptions = new QWidget;
     m_termOptions->setObjectName(QStringLiteral("couponTermOptions"));
     auto* termColumn = new QVBoxLayout(m_termOptions);
     termColumn->setContentsMargins(0, 0, 0, 0);
     addSwitch(termColumn, "cutBeforeTermo", QStringLiteral("Impressora termica: cortar antes do termo"),
-              QStringLiteral("Gera um segundo cupom so com o termo de responsabilidade."), &C::toggleEscPosCutBeforeTermo);
+              QStringLiteral("Gera um segundo cupom so com o termo de responsabilidade."),
+              &C::toggleEscPosCutBeforeTermo);
     auto* termTitle = new QLabel(QStringLiteral("Texto do termo"));
     termTitle->setStyleSheet(QStringLiteral("font-weight: 600;"));
     termColumn->addWidget(termTitle);
@@ -422,17 +443,20 @@ void CouponPrinterSettingsScreen::buildCards(QWidget* content) {
     connect(m_saveTerm, &QPushButton::clicked, this,
             [this] { spawn(this, m_controller->saveTermoResponsabilidadeTexto(m_term->toPlainText())); });
     addSwitch(authCard, "taraPurchase", QStringLiteral("Exibir tara/impureza no cupom de compra"),
-              QStringLiteral("Só no cupom de compra. Controle independente da venda. Quando ativo, imprime o desconto "
-                             "de peso; os dados sempre são gravados no banco."),
+              QStringLiteral(
+                  "Só no cupom de compra. Controle independente da venda. Quando ativo, imprime o desconto "
+                  "de peso; os dados sempre são gravados no banco."),
               &C::toggleShowTaraImpurezaPurchase);
     addSwitch(authCard, "taraSale", QStringLiteral("Exibir tara/impureza no cupom de venda"),
-              QStringLiteral("Só no cupom de venda. Controle independente da compra. Quando ativo, imprime o desconto "
-                             "de peso; os dados sempre são gravados no banco."),
+              QStringLiteral(
+                  "Só no cupom de venda. Controle independente da compra. Quando ativo, imprime o desconto "
+                  "de peso; os dados sempre são gravados no banco."),
               &C::toggleShowTaraImpurezaSale);
     addSwitch(authCard, "saldoDevedor", QStringLiteral("Exibir saldo devedor após abatimento"),
-              QStringLiteral("No cupom após pagamento de compra: além do valor abatido da dívida "
-                             "(adiantamento/permuta/empréstimo), imprime o saldo remanescente. Ex.: abateu R$ 500 de "
-                             "R$ 2.000 → Saldo devedor: R$ 1.500."),
+              QStringLiteral(
+                  "No cupom após pagamento de compra: além do valor abatido da dívida "
+                  "(adiantamento/permuta/empréstimo), imprime o saldo remanescente. Ex.: abateu R$ 500 de "
+                  "R$ 2.000 → Saldo devedor: R$ 1.500."),
               &C::toggleShowSaldoDevedorAposAbatimento);
 
     // 8. Preview.
@@ -526,11 +550,12 @@ void CouponPrinterSettingsScreen::render() {
     }
     m_termOptions->setVisible(s.printTermo);
 
-    m_previewTile->setText(QStringLiteral("Pré-visualizar cupom de exemplo\nEspelha o cupom impresso: empresa, casas "
-                                          "decimais, rodapé e tara/impureza (") +
-                           (s.taraOnPurchase ? QStringLiteral("compra: ativo") : QStringLiteral("compra: off")) +
-                           QStringLiteral("). Formato: ") + d::formatLabel(s.format) + QStringLiteral(" · ") +
-                           d::templateLabel(s.templateFor(s.format)));
+    m_previewTile->setText(
+        QStringLiteral("Pré-visualizar cupom de exemplo\nEspelha o cupom impresso: empresa, casas "
+                       "decimais, rodapé e tara/impureza (") +
+        (s.taraOnPurchase ? QStringLiteral("compra: ativo") : QStringLiteral("compra: off")) +
+        QStringLiteral("). Formato: ") + d::formatLabel(s.format) + QStringLiteral(" · ") +
+        d::templateLabel(s.templateFor(s.format)));
     m_recommended->setText(
         s.format == CouponFormat::a4
             ? QStringLiteral("Utilize quando a impressora térmica não estiver disponível.")
@@ -615,7 +640,8 @@ QCoro::Task<void> CouponPrinterSettingsScreen::previewSample() {
     options.title = QStringLiteral("Pré-visualização do cupom");
     options.showPixTools = true;
     options.hideQrCodes = false;
-    QPointer<CouponReceiptPreviewScreen> screen = new CouponReceiptPreviewScreen(std::move(options), window());
+    QPointer<CouponReceiptPreviewScreen> screen =
+        new CouponReceiptPreviewScreen(std::move(options), window());
     screen->setObjectName(QStringLiteral("couponSamplePreview"));
     screen->setAttribute(Qt::WA_DeleteOnClose);
     screen->open();

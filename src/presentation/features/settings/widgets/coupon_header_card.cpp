@@ -94,7 +94,8 @@ CouponHeaderPreview::CouponHeaderPreview(QWidget* parent) : QWidget(parent) {
 }
 
 void CouponHeaderPreview::setHeader(const QString& nameLine, const QStringList& detailLines,
-                                    const CouponCompanyStyle& style, const std::optional<QByteArray>& logoBytes) {
+                                    const CouponCompanyStyle& style,
+                                    const std::optional<QByteArray>& logoBytes) {
     m_name = nameLine;
     m_details = detailLines;
     m_style = style;
@@ -254,7 +255,8 @@ void CouponHeaderPreview::paintEvent(QPaintEvent*) {
     p.setFont(detailFont());
     for (const QString& line : m_details) {
         y += 2;
-        const QRect bound = p.boundingRect(QRect(m_textRect.left(), y, m_textRect.width(), 100000), flags, line);
+        const QRect bound =
+            p.boundingRect(QRect(m_textRect.left(), y, m_textRect.width(), 100000), flags, line);
         p.drawText(QRect(m_textRect.left(), y, m_textRect.width(), bound.height()), flags, line);
         y += bound.height();
     }
@@ -295,8 +297,9 @@ void CouponHeaderCard::build() {
     heading->setStyleSheet(QStringLiteral("font-weight: 600;"));
     titleRow->addWidget(heading, 1);
     column->addLayout(titleRow);
-    parts::addNote(column, QStringLiteral("Escolha quais dados da empresa aparecem no topo do cupom e personalize o "
-                                          "estilo visual."));
+    parts::addNote(column,
+                   QStringLiteral("Escolha quais dados da empresa aparecem no topo do cupom e personalize o "
+                                  "estilo visual."));
 
     // The fifteen fields, three to a row.
     auto* grid = new QGridLayout;
@@ -380,7 +383,8 @@ void CouponHeaderCard::build() {
             else
                 spawn(this, m_controller->setCompanyStyle(next));
         });
-        connect(slider, &QSlider::sliderReleased, this, [this] { spawn(this, m_controller->persistCompanyStyle()); });
+        connect(slider, &QSlider::sliderReleased, this,
+                [this] { spawn(this, m_controller->persistCompanyStyle()); });
         return slider;
     };
     m_nameSize = sizeControl(QStringLiteral("Tamanho do nome"), 14, 30, &m_nameSizeValue, true);
@@ -417,9 +421,10 @@ void CouponHeaderCard::build() {
     weights->setColumnStretch(1, 1);
     column->addLayout(weights);
 
-    m_fullBold = parts::addSwitch(column, QStringLiteral("Aplicar negrito em todo o cupom"),
-                                  QStringLiteral("Quando ativado, todos os textos do comprovante serão renderizados em "
-                                                 "negrito."));
+    m_fullBold = parts::addSwitch(
+        column, QStringLiteral("Aplicar negrito em todo o cupom"),
+        QStringLiteral("Quando ativado, todos os textos do comprovante serão renderizados em "
+                       "negrito."));
     m_fullBold->setObjectName(QStringLiteral("headerFullBold"));
     connect(m_fullBold, &QCheckBox::toggled, this,
             [this](bool on) { changeStyle([on](CouponCompanyStyleChanges& c) { c.fullCouponBold = on; }); });
@@ -433,12 +438,14 @@ void CouponHeaderCard::build() {
     m_uppercase->setProperty("vkSwitch", true);
     m_uppercase->setObjectName(QStringLiteral("headerUppercase"));
     column->addWidget(m_uppercase);
-    connect(m_uppercase, &QCheckBox::toggled, this,
-            [this](bool on) { changeStyle([on](CouponCompanyStyleChanges& c) { c.detailsUppercase = on; }); });
+    connect(m_uppercase, &QCheckBox::toggled, this, [this](bool on) {
+        changeStyle([on](CouponCompanyStyleChanges& c) { c.detailsUppercase = on; });
+    });
 
     parts::addDivider(column);
-    m_showLogo = parts::addSwitch(column, QStringLiteral("Exibir logotipo no cupom"),
-                                  QStringLiteral("Será exibido no topo do cupom com a posição configurada abaixo."));
+    m_showLogo =
+        parts::addSwitch(column, QStringLiteral("Exibir logotipo no cupom"),
+                         QStringLiteral("Será exibido no topo do cupom com a posição configurada abaixo."));
     m_showLogo->setObjectName(QStringLiteral("headerShowLogo"));
     connect(m_showLogo, &QCheckBox::toggled, this, [this](bool on) {
         CouponCompanyStyleChanges c;
@@ -465,8 +472,8 @@ void CouponHeaderCard::build() {
                       {CouponLogoPlacement::inlineLeft, "Ao lado (logo à esquerda)"},
                       {CouponLogoPlacement::inlineRight, "Ao lado (logo à direita)"}};
     for (const auto& pl : placements) {
-        QRadioButton* radio =
-            parts::addChoice(logoColumn, m_placement, static_cast<int>(pl.value), QString::fromUtf8(pl.text), {});
+        QRadioButton* radio = parts::addChoice(logoColumn, m_placement, static_cast<int>(pl.value),
+                                               QString::fromUtf8(pl.text), {});
         radio->setObjectName(QStringLiteral("headerPlacement:") + enumName(pl.value));
     }
     connect(m_placement, &QButtonGroup::idClicked, this, [this](int id) {
@@ -482,7 +489,8 @@ void CouponHeaderCard::build() {
         QStringLiteral("QPushButton { background: #1976D2; color: white; border: none; border-radius: 8px; "
                        "padding: 6px 16px; font-weight: 600; } QPushButton:disabled { background: #90CAF9; "
                        "color: #0D47A1; }"));
-    m_defaultLogo = new QPushButton(appIcon(AppIcon::deleteOutline, ink, 18), QStringLiteral("Usar logo padrão"));
+    m_defaultLogo =
+        new QPushButton(appIcon(AppIcon::deleteOutline, ink, 18), QStringLiteral("Usar logo padrão"));
     m_defaultLogo->setObjectName(QStringLiteral("headerDefaultLogo"));
     m_defaultLogo->setFlat(true);
     m_defaultLogo->setMinimumHeight(36);
@@ -500,9 +508,10 @@ void CouponHeaderCard::build() {
     column->addWidget(m_preview);
 
     parts::addDivider(column);
-    m_editCompany = new QPushButton(appIcon(AppIcon::edit, ink, 20),
-                                    QStringLiteral("Editar dados da empresa\nAtualize endereço, contatos e razão "
-                                                   "social."));
+    m_editCompany =
+        new QPushButton(appIcon(AppIcon::edit, ink, 20),
+                        QStringLiteral("Editar dados da empresa\nAtualize endereço, contatos e razão "
+                                       "social."));
     m_editCompany->setObjectName(QStringLiteral("headerEditCompany"));
     m_editCompany->setFlat(true);
     m_editCompany->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px; }"));
@@ -539,13 +548,15 @@ void CouponHeaderCard::render() {
     m_detailSizeValue->setText(d::pointsText(detailSize));
     m_nameWeight->setCurrentIndex(m_nameWeight->findData(static_cast<int>(style.nameWeight)));
     m_detailWeight->setCurrentIndex(m_detailWeight->findData(static_cast<int>(style.detailsWeight)));
-    for (auto [box, on] : {std::pair{m_fullBold, style.fullCouponBold}, std::pair{m_italic, style.detailsItalic},
-                           std::pair{m_uppercase, style.detailsUppercase}, std::pair{m_showLogo, style.showLogo}}) {
+    for (auto [box, on] :
+         {std::pair{m_fullBold, style.fullCouponBold}, std::pair{m_italic, style.detailsItalic},
+          std::pair{m_uppercase, style.detailsUppercase}, std::pair{m_showLogo, style.showLogo}}) {
         const QSignalBlocker block(box);
         box->setChecked(on);
     }
     m_logoOptions->setVisible(style.showLogo);
-    if (QAbstractButton* placed = m_placement->button(static_cast<int>(style.logoPlacement))) placed->setChecked(true);
+    if (QAbstractButton* placed = m_placement->button(static_cast<int>(style.logoPlacement)))
+        placed->setChecked(true);
     m_pickLogo->setEnabled(!s.logoBusy);
     m_defaultLogo->setEnabled(!s.logoBusy);
     m_pickLogo->setText(s.logoBusy ? QStringLiteral("Enviando…") : QStringLiteral("Selecionar imagem"));

@@ -80,8 +80,12 @@ class CouponHeaderCard : public QFrame {
 
     void render();
 
-    QCheckBox* fieldBox(CompanyHeaderField field) const { return m_fieldBoxes.value(static_cast<int>(field)); }
-    QToolButton* alignmentSegment(CompanyHeaderAlignment a) const { return m_alignment.value(static_cast<int>(a)); }
+    QCheckBox* fieldBox(CompanyHeaderField field) const {
+        return m_fieldBoxes.value(static_cast<int>(field));
+    }
+    QToolButton* alignmentSegment(CompanyHeaderAlignment a) const {
+        return m_alignment.value(static_cast<int>(a));
+    }
     QSlider* nameSizeSlider() const { return m_nameSize; }
     QSlider* detailSizeSlider() const { return m_detailSize; }
     QLabel* nameSizeValue() const { return m_nameSizeValue; }
