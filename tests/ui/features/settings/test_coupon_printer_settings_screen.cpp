@@ -551,6 +551,59 @@ class CouponPrinterSettingsScreenTest : public QObject {
         QTRY_COMPARE(CompanyPreferences::cachedStyle().nameFontSize, 29.0);
     }
 
+    // Where the 72-point logo box stands against the lines for each placement.
+    void theLogoBoxFollowsItsPlacement_data() {
+        QTest::addColumn<int>("placement");
+        QTest::addColumn<int>("alignment");
+        QTest::newRow("top left") << int(CouponLogoPlacement::topLeft) << int(CompanyHeaderAlignment::center);
+        QTest::newRow("top right") << int(CouponLogoPlacement::topRight)
+                                   << int(CompanyHeaderAlignment::center);
+        QTest::newRow("inline left") << int(CouponLogoPlacement::inlineLeft)
+                                     << int(CompanyHeaderAlignment::left);
+        QTest::newRow("inline right")
+            << int(CouponLogoPlacement::inlineRight) << int(CompanyHeaderAlignment::right);
+    }
+    void theLogoBoxFollowsItsPlacement() {
+        QFETCH(int, placement);
+        QFETCH(int, alignment);
+        CouponCompanyStyle style;
+        style.logoPlacement = static_cast<CouponLogoPlacement>(placement);
+        style.alignment = static_cast<CompanyHeaderAlignment>(alignment);
+        CouponHeaderPreview preview;
+        preview.resize(600, 100);
+        preview.setHeader(QStringLiteral("Boa Vista"), {QStringLiteral("CNPJ: 12.345.678/0001-95")}, style,
+                          coupon_printer_screen_test_detail::png(40, 40, Qt::darkGreen));
+        QVERIFY(preview.showsLogoBox());
+        const QRect logo = preview.logoRect();
+        const QRect text = preview.textRect();
+        QCOMPARE(logo.size(), QSize(72, 72));
+        QVERIFY(preview.height() >= std::max(logo.bottom(), text.bottom()));
+        switch (style.logoPlacement) {
+            case CouponLogoPlacement::topLeft:
+                QCOMPARE(logo.left(), 16);
+                QCOMPARE(text.top(), logo.bottom() + 1 + 8);
+                break;
+            case CouponLogoPlacement::topRight:
+                QCOMPARE(logo.right(), 600 - 16 - 1);
+                QCOMPARE(text.top(), logo.bottom() + 1 + 8);
+                break;
+            case CouponLogoPlacement::inlineLeft:
+                QCOMPARE(logo.left(), 16);
+                QCOMPARE(text.left(), logo.right() + 1 + 12);
+                break;
+            case CouponLogoPlacement::inlineRight:
+                // The row sits right, the box after the lines.
+                QCOMPARE(logo.right(), 600 - 16 - 1);
+                QCOMPARE(logo.left(), text.right() + 1 + 12);
+                break;
+        }
+        // Without the logo the lines take the whole width.
+        style.showLogo = false;
+        preview.setHeader(QStringLiteral("Boa Vista"), {}, style, std::nullopt);
+        QVERIFY(!preview.showsLogoBox());
+        QCOMPARE(preview.textRect().width(), 600 - 32);
+    }
+
     void theSamplePreviewOpensInTheChosenFormat_data() {
         QTest::addColumn<int>("format");
         QTest::addColumn<int>("shown");
@@ -575,6 +628,8 @@ class CouponPrinterSettingsScreenTest : public QObject {
             [&] { return (preview = test::openDialog<CouponReceiptPreviewScreen>()) != nullptr; }));
         QCOMPARE(int(preview->state().format), shown);
         QCOMPARE(preview->title(), QStringLiteral("Pré-visualização do cupom"));
+        QTest::qWait(100);
+        test::grabToPng(preview, QStringLiteral("coupon_sample_preview_%1").arg(format));
         QVERIFY(preview->samplePixButton());
         const CouponData sample = m_screen->controller().buildSampleCoupon(QString());
         QCOMPARE(sample.lines.size(), grouped ? 9 : 5);
