@@ -9,11 +9,13 @@
 #include "presentation/features/sales/view/sales_view_factories.h"
 #include "presentation/features/settings/controller/caixa_settings_controller.h"
 #include "presentation/features/settings/controller/company_profile_settings_controller.h"
+#include "presentation/features/settings/controller/coupon_printer_settings_controller.h"
 #include "presentation/features/settings/controller/pix_cadastro_policy_settings_controller.h"
 #include "presentation/features/settings/controller/theme_customization_controller.h"
 #include "presentation/features/settings/view/balanca_settings_screen.h"
 #include "presentation/features/settings/view/caixa_settings_screen.h"
 #include "presentation/features/settings/view/company_profile_settings_screen.h"
+#include "presentation/features/settings/view/coupon_printer_settings_screen.h"
 #include "presentation/features/settings/view/pix_cadastro_policy_settings_screen.h"
 #include "presentation/features/settings/view/ponto_dispositivos_settings_screen.h"
 #include "presentation/features/settings/view/settings_pages.h"
@@ -43,6 +45,11 @@ void registerSettingsPages(AppContext& context) {
         auto* controller = new CompanyProfileSettingsController([auth] { return auth->state().user; });
         return new CompanyProfileSettingsScreen(controller, page.makeBell ? page.makeBell() : nullptr,
                                                 page.close);
+    });
+    SettingsPages::setPageFactory(SettingsPage::couponPrinter, [auth](const SettingsPageContext& page) {
+        auto* controller = new CouponPrinterSettingsController([auth] { return auth->state().user; });
+        return new CouponPrinterSettingsScreen(controller, page.makeBell ? page.makeBell() : nullptr,
+                                               page.close);
     });
     SettingsPages::setPageFactory(SettingsPage::sigvel, [](const SettingsPageContext& page) {
         return new SigvelSettingsScreen(page.makeBell ? page.makeBell() : nullptr, page.close);

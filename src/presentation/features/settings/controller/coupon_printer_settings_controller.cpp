@@ -1,0 +1,510 @@
+#include "presentation/features/settings/controller/coupon_printer_settings_controller.h"
+
+#include "core/time/clock.h"
+#include "platform/file_picker.h"
+#include "presentation/features/settings/utils/coupon_printer_settings_rules.h"
+#include "utils/coupon_footer_templates.h"
+#include "utils/coupon_preferences.h"
+#include "utils/sales_mobile_special_preferences.h"
+#include "utils/termo_responsabilidade_sucata.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrent>
+
+#include <exception>
+
+#include <qcoro/qcorofuture.h>
+
+namespace vk {
+
+namespace coupon_printer_settings_detail {
+
+const QString& refusedText() {
+    static const QString text = QStringLiteral("Não foi possível salvar a configuração.");
+    return text;
+}
+
+const QString& noRightText() {
+    static const QString text =
+        QStringLiteral("Apenas usuários Master/Admin podem alterar os dados da empresa.");
+    return text;
+}
+
+// The picked file's content, read off the UI thread; none when it cannot be read or is larger
+// than the logo limit (tooLarge then says which).
+struct LogoFile {
+    QByteArray bytes;
+    bool tooLarge = false;
+};
+
+LogoFile readLogoFile(const QString& path) {
+    LogoFile out;
+    QFile file(path);
+    if (QFileInfo(path).size() > CouponPrinterSettingsController::kMaxLogoFileBytes) {
+        out.tooLarge = true;
+        return out;
+    }
+    if (file.open(QIODevice::ReadOnly))
+        out.bytes = file.read(CouponPrinterSettingsController::kMaxLogoFileBytes + 1);
+    if (out.bytes.size() > CouponPrinterSettingsController::kMaxLogoFileBytes) {
+        out.bytes.clear();
+        out.tooLarge = true;
+    }
+    return out;
+}
+
+}  // namespace coupon_printer_settings_detail
+
+CouponPrinterSettingsController::CouponPrinterSettingsController(CurrentUser currentUser, QObject* parent)
+    : StateController<CouponPrinterSettingsState>(CouponPrinterSettingsState{}, parent),
+      m_currentUser(std::move(currentUser)) {
+    // What the stores already hold, until the load replaces it.
+    update([this](CouponPrinterSettingsState& s) {
+        s.format = CouponPreferences::cachedFormat();
+        s.selectedPrinter = CouponPreferences::cachedPrinterId();
+        for (CouponFormat f : {CouponFormat::a4, CouponFormat::mm80, CouponFormat::mm58})
+            s.templates.insert(f, CouponPreferences::cachedTemplateFor(f));
+        s.headerFields = CompanyPreferences::cachedHeaderFields();
+        s.profile = CompanyPreferences::cachedProfile();
+        s.style = CompanyPreferences::cachedStyle();
+        s.canEditCompany = canEditCompany();
+    });
+}
+
+bool CouponPrinterSettingsController::canEditCompany() const {
+    return AccessControl::canEditCompanyProfile(m_currentUser ? m_currentUser() : std::nullopt);
+}
+
+void CouponPrinterSettingsController::sayIfRefused(bool stored) {
+    if (!stored) Q_EMIT message(coupon_printer_settings_detail::refusedText());
+}
+
+QCoro::Task<void> CouponPrinterSettingsController::loadPreferences() {
+    const QPointer<CouponPrinterSettingsController> self(this);
+    update([](CouponPrinterSettingsState& s) { s.loading = true; });
+    CouponPrinterSettingsState next = state();
+    next.format = co_await CouponPreferences::getDefaultPrintFormat();
+    next.selectedPrinter = co_await CouponPreferences::getDefaultPrinterId();
+    for (CouponFormat f : {CouponFormat::a4, CouponFormat::mm80, CouponFormat::mm58}) {
+        const CouponTemplateVariant variant = co_await CouponPreferences::getTemplateForFormat(f);
+        next.templates.insert(f, variant);
+    }
+    for (CouponFormat f : {CouponFormat::a4, CouponFormat::mm80, CouponFormat::mm58}) {
+        const CouponLayoutSettings layout = co_await CouponPreferences::getLayoutSettings(f);
+        next.layouts.insert(f, layout);
+    }
+    next.profile = co_await CompanyPreferences::getProfile();
+    next.headerFields = co_await CompanyPreferences::getHeaderFields();
+    next.style = co_await CompanyPreferences::getCouponStyle();
+    next.logoPreview = co_await CompanyPreferences::getLogoBytes();
+    const QString host = co_await CouponPreferences::getEscPosHost();
+    const int port = co_await CouponPreferences::getEscPosPort();
+    next.pixIncludeAmount = co_await CouponPreferences::getPixQrIncludeAmount();
+    next.pixIncludeOrderTxid = co_await CouponPreferences::getPixQrIncludeOrderTxid();
+    next.pixAfterFooterCut = co_await CouponPreferences::getEscPosPixAfterFooterCut();
+    next.printTermo = co_await CouponPreferences::getPrintTermoResponsabilidade();
+    next.cutBeforeTermo = co_await CouponPreferences::getEscPosCutBeforeTermo();
+    const QString term = co_await CouponPreferences::getTermoResponsabilidadeTexto();
+    next.taraOnPurchase = co_await CouponPreferences::getShowTaraImpurezaOnPurchase();
+    next.taraOnSale = co_await CouponPreferences::getShowTaraImpurezaOnSale();
+    next.saldoDevedorAposAbatimento = co_await CouponPreferences::getShowSaldoDevedorAposAbatimento();
+    next.restrictedEssentials = co_await CouponPreferences::getRestrictedPrintEssentials();
+    next.authQrOnly = co_await CouponPreferences::getPrintAuthQrOnly();
+    const QString footer = co_await CouponPreferences::getCustomFooterMessage();
+    co_await SalesMobileSpecialPreferences::ensureLoaded();
+    if (!self) co_return;
+    co_await loadPrinters(false);
+    if (!self) co_return;
+    next.printers = state().printers;
+    next.printersLoading = state().printersLoading;
+    next.logoBusy = state().logoBusy;
+    next.canEditCompany = canEditCompany();
+    next.loading = false;
+    const QString termShown = term.trimmed().isEmpty() ? defaultTermText() : term;
+    Q_EMIT textsLoaded(host, QString::number(port), termShown, footer);
+    setState(std::move(next));
+}
+
+QCoro::Task<void> CouponPrinterSettingsController::loadPrinters(bool updateState) {
+    const QPointer<CouponPrinterSettingsController> self(this);
+    if (updateState) update([](CouponPrinterSettingsState& s) { s.printersLoading = true; });
+    try {
+        const QList<PrinterInfo> listed = co_await PrintService::instance().printers();
+        if (!self) co_return;
+        update([&listed](CouponPrinterSettingsState& s) { s.printers = listed; });
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        qDebug().noquote() << QStringLiteral("CouponSettings: erro ao listar impressoras: ") +
+                                  QString::fromUtf8(e.what());
+        Q_EMIT message(QStringLiteral("Não foi possível listar impressoras disponíveis."));
+    } catch (...) {
+        if (!self) co_return;
+        qDebug().noquote() << QStringLiteral("CouponSettings: erro ao listar impressoras: erro desconhecido");
+        Q_EMIT message(QStringLiteral("Não foi possível listar impressoras disponíveis."));
+    }
+    if (updateState && self) update([](CouponPrinterSettingsState& s) { s.printersLoading = false; });
+}
+
+QCoro::Task<void> CouponPrinterSettingsController::updateFormat(CouponFormat format) {
+    const QPointer<CouponPrinterSettingsController> self(this);
+    update([format](CouponPrinterSettingsState& s) { s.format = format; });
+    const bool stored = co_await CouponPreferences::setDefaultPrintFormat(format);
+    if (self) sayIfRefused(stored);
+}
+
+QCoro::Task<void> CouponPrinterSettingsController::updateTemplate(CouponFormat format,
+                                                                  CouponTemplateVariant variant) {
+    const QPointer<CouponPrinterSettingsController> self(this);
+    update([format, variant](CouponPrinterSettingsState& s) { s.templates.insert(format, variant); });
+    const bool stored = co_await CouponPreferences::setTemplateForFormat(format, variant);
+    if (self) sayIfRefused(stored);
+}
+
+QCoro::Task<void> CouponPrinterSettingsController::updatePrinter(std::optional<QString> printerId) {
+    const QPointer<CouponPrinterSettingsController> self(this);
+    update([&printerId](CouponPrinterSettingsState& s) { s.selectedPrinter = printerId; });
+    const bool stored = co_await CouponPreferences::setDefaultPrinterId(printerId);
+    if (self) sayIfRefused(stored);
+}
+
+QCoro::Task<void> CouponPrinterSettingsController::saveEscPosConfig(QString host, QString port) {
+    const QPointer<CouponPrinterSettingsController> self(this);
+    const QString trimmedHost = host.trimmed();
+    const int normalized = coupon_settings::normalizeEscPosPort(port);
+    const bool stored = co_await CouponPreferences::setEscPosConfig(trimmedHost, normalized);
+    if (!self) co_return;
+    Q_EMIT portStored(QString::number(normalized));
+    Q_EMIT message(stored ? QStringLiteral("Configuracao da impressora termica salva.")
+                          : coupon_printer_settings_detail::refusedText());
+}
+
+QCoro::Task<void> CouponPrinterSettingsController::storeLayout(CouponLayoutSettings layout) {
+    const QPointer<CouponPrinterSettingsController> self(this);
+    const CouponFormat format = state().format;
+    const bool stored = co_await CouponPreferences::setLayoutSettings(format, layout);
+    if (!self) co_return;
+    // Store first: the control follows only a write that went through.
+    if (!stored) {
+        sayIfRefused(false);
+        co_return;
+    }
+    update([format, &layout](CouponPrinterSettingsState& s) { s.layouts.insert(format, layout); });
+}
+
+QCoro::Task<void> CouponPrinterSettingsController::updateItemDisplayMode(CouponItemDisplayMode mode) {
+    const QPointer<CouponPrinterSettingsController> self(this);
+    std::optional<CouponLayoutSettings> layout = state().currentLayout();
+    if (!layout) {
+        const CouponFormat format = state().format;
+        layout = co_await CouponPreferences::getLayoutSettings(format);
+        if (!self) co_return;
+    }
+    const CouponLayoutSettings changed = layout->copyWith(std::nullopt, mode);
+    co_await storeLayout(changed);
+}
+
+QCoro::Task<void> CouponPrinterSettingsController::toggleShowQr(bool on) {
+    const QPointer<CouponPrinterSettingsController> self(this);
+    std::optional<CouponLayoutSettings> layout = state().currentLayout();
+    if (!layout) {
+        const CouponFormat format = state().format;
+        layout = co_await CouponPreferences::getLayoutSettings(format);
+        if (!self) co_return;
+    }
+    const CouponLayoutSettings changed =
+        layout->copyWith(coupon_settings::authDisplayForQrSwitch(on, layout->authDisplay));
+    co_await storeLayout(changed);
+}
+
+QCoro::Task<void> CouponPrinterSettingsController::storeSwitch(
+    bool CouponPrinterSettingsState::*member, bool on, std::function<QCoro::Task<bool>(bool)> setter) {
+    const QPointer<CouponPrinterSettingsController> self(this);
+    update([member, on](CouponPrinterSettingsState& s) { s.*member = on; });
+    const bool stored = co_await setter(on);
+    if (self) sayIfRefused(stored);
+}
+
+QCoro::Task<void> CouponPrinterSettingsController::togglePixQrIncludeAmount(bool on) {
+    return storeSwitch(&CouponPrinterSettingsState::pixIncludeAmount, on,
+                       &CouponPreferences::setPixQrIncludeAmount);
+}
+QCoro::Task<void> CouponPrinterSettingsController::togglePixQrIncludeOrderTxid(bool on) {
+    return storeSwitch(&CouponPrinterSettingsState::pixIncludeOrderTxid, on,
+                       &CouponPreferences::setPixQrIncludeOrderTxid);
+}
+QCoro::Task<void> CouponPrinterSettingsController::toggleEscPosPixAfterFooterCut(bool on) {
+    return storeSwitch(&CouponPrinterSettingsState::pixAfterFooterCut, on,
+                       &CouponPreferences::setEscPosPixAfterFooterCut);
+}
+QCoro::Task<void> CouponPrinterSettingsController::togglePrintTermoResponsabilidade(bool on) {
+    return storeSwitch(&CouponPrinterSettingsState::printTermo, on,
+                       &CouponPreferences::setPrintTermoResponsabilidade);
+}
+QCoro::Task<void> CouponPrinterSettingsController::toggleEscPosCutBeforeTermo(bool on) {
+    return storeSwitch(&CouponPrinterSettingsState::cutBeforeTermo, on,
+                       &CouponPreferences::setEscPosCutBeforeTermo);
+}
+QCoro::Task<void> CouponPrinterSettingsController::toggleShowTaraImpurezaPurchase(bool on) {
+    return storeSwitch(&CouponPrinterSettingsState::taraOnPurchase, on,
+                       &CouponPreferences::setShowTaraImpurezaOnPurchase);
+}
+QCoro::Task<void> CouponPrinterSettingsController::toggleShowTaraImpurezaSale(bool on) {
+    return storeSwitch(&CouponPrinterSettingsState::taraOnSale, on,
+                       &CouponPreferences::setShowTaraImpurezaOnSale);
+}
+QCoro::Task<void> CouponPrinterSettingsController::toggleShowSaldoDevedorAposAbatimento(bool on) {
+    return storeSwitch(&CouponPrinterSettingsState::saldoDevedorAposAbatimento, on,
+                       &CouponPreferences::setShowSaldoDevedorAposAbatimento);
+}
+
+QCoro::Task<void> CouponPrinterSettingsController::toggleRestrictedPrintEssentials(bool on) {
+    const QPointer<CouponPrinterSettingsController> self(this);
+    const bool stored = co_await CouponPreferences::setRestrictedPrintEssentials(on);
+    if (!self) co_return;
+    if (!stored) {
+        sayIfRefused(false);
+        co_return;
+    }
+    update([on](CouponPrinterSettingsState& s) { s.restrictedEssentials = on; });
+}
+
+QCoro::Task<void> CouponPrinterSettingsController::togglePrintAuthQrOnly(bool on) {
+    const QPointer<CouponPrinterSettingsController> self(this);
+    const bool stored = co_await CouponPreferences::setPrintAuthQrOnly(on);
+    if (!self) co_return;
+    if (!stored) {
+        sayIfRefused(false);
+        co_return;
+    }
+    update([on](CouponPrinterSettingsState& s) { s.authQrOnly = on; });
+}
+
+QCoro::Task<void> CouponPrinterSettingsController::saveTermoResponsabilidadeTexto(QString typed) {
+    const QPointer<CouponPrinterSettingsController> self(this);
+    const QString text = coupon_settings::termoTextToStore(typed, defaultTermText());
+    const bool stored = co_await CouponPreferences::setTermoResponsabilidadeTexto(text);
+    if (!self) co_return;
+    Q_EMIT message(stored ? QStringLiteral("Texto do termo de responsabilidade salvo.")
+                          : coupon_printer_settings_detail::refusedText());
+}
+
+QCoro::Task<void> CouponPrinterSettingsController::saveCustomFooterMessage(QString text) {
+    const QPointer<CouponPrinterSettingsController> self(this);
+    const bool local = co_await CouponPreferences::setCustomFooterMessage(text);
+    if (!self) co_return;
+    if (!local) {
+        Q_EMIT message(coupon_printer_settings_detail::refusedText());
+        co_return;
+    }
+    // Asked at the write itself: the page may have been opened before a logout.
+    if (!canEditCompany()) {
+        Q_EMIT message(QStringLiteral("Mensagem salva neste aparelho. ") +
+                       coupon_printer_settings_detail::noRightText());
+        co_return;
+    }
+    const bool online = co_await CompanyPreferences::putCouponFooterMessage(text);
+    if (!self) co_return;
+    Q_EMIT message(online ? QStringLiteral("Mensagem do cupom salva (neste aparelho e online).")
+                          : QStringLiteral("Mensagem salva neste aparelho. Nao foi possivel enviar online."));
+}
+
+// ---- "Cabeçalho do cupom"
+
+QCoro::Task<void> CouponPrinterSettingsController::toggleHeaderField(CompanyHeaderField field, bool ticked) {
+    CompanyHeaderFields fields = state().headerFields;
+    fields.removeAll(field);
+    if (ticked) fields.append(field);
+    update([&fields](CouponPrinterSettingsState& s) { s.headerFields = fields; });
+    co_await CompanyPreferences::saveHeaderFields(fields);
+}
+
+QCoro::Task<void> CouponPrinterSettingsController::setCompanyStyle(CouponCompanyStyle style) {
+    showCompanyStyle(style);
+    co_await CompanyPreferences::saveCouponStyle(style);
+}
+
+void CouponPrinterSettingsController::showCompanyStyle(const CouponCompanyStyle& style) {
+    update([&style](CouponPrinterSettingsState& s) { s.style = style; });
+}
+
+QCoro::Task<void> CouponPrinterSettingsController::persistCompanyStyle() {
+    const CouponCompanyStyle style = state().style;
+    co_await CompanyPreferences::saveCouponStyle(style);
+}
+
+QCoro::Task<void> CouponPrinterSettingsController::pickLogo(QObject* pickerContext) {
+    namespace d = coupon_printer_settings_detail;
+    if (state().logoBusy) co_return;
+    if (!canEditCompany()) {
+        Q_EMIT message(d::noRightText());
+        co_return;
+    }
+    const QPointer<CouponPrinterSettingsController> self(this);
+    const QPointer<QObject> context(pickerContext);
+    update([](CouponPrinterSettingsState& s) { s.logoBusy = true; });
+    try {
+        FilePicker* picker = FilePicker::instance();
+        std::optional<PickedFile> picked;
+        if (picker) {
+            const QString title = QStringLiteral("Selecionar imagem");
+            const QStringList extensions{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                         QStringLiteral("bmp"), QStringLiteral("webp")};
+            picked = co_await picker->pickOne(context.data(), title, extensions);
+        }
+        if (!self) co_return;
+        if (picked) {
+            QByteArray bytes = picked->bytes;
+            bool tooLarge = bytes.size() > kMaxLogoFileBytes;
+            if (bytes.isEmpty() && !picked->path.isEmpty()) {
+                const QString path = picked->path;
+                QFuture<d::LogoFile> reading = QtConcurrent::run([path] { return d::readLogoFile(path); });
+                const d::LogoFile read = co_await reading;
+                if (!self) co_return;
+                bytes = read.bytes;
+                tooLarge = read.tooLarge;
+            }
+            if (tooLarge) {
+                Q_EMIT message(QStringLiteral("A imagem selecionada é grande demais (máximo de 10 MB)."));
+            } else if (bytes.isEmpty()) {
+                Q_EMIT message(QStringLiteral("Não foi possível carregar a imagem selecionada."));
+            } else {
+                QFuture<QByteArray> fitting =
+                    QtConcurrent::run([bytes] { return coupon_settings::normalizeLogoForEscPosBox(bytes); });
+                const QByteArray normalized = co_await fitting;
+                if (!self) co_return;
+                const bool sent = co_await CompanyPreferences::saveCouponLogoBytes(normalized);
+                if (!self) co_return;
+                if (!sent) {
+                    Q_EMIT message(QStringLiteral("Nao foi possivel salvar a logo online."));
+                } else {
+                    update([&normalized](CouponPrinterSettingsState& s) { s.logoPreview = normalized; });
+                    CouponCompanyStyleChanges changes;
+                    changes.showLogo = true;
+                    changes.clearLogoPath = true;
+                    const CouponCompanyStyle style = state().style.copyWith(changes);
+                    co_await setCompanyStyle(style);
+                    if (!self) co_return;
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        qDebug().noquote() << QStringLiteral("CouponSettings: erro ao selecionar logo: ") +
+                                  QString::fromUtf8(e.what());
+        Q_EMIT message(QStringLiteral("Erro ao carregar a logo."));
+    }
+    if (self) update([](CouponPrinterSettingsState& s) { s.logoBusy = false; });
+}
+
+QCoro::Task<void> CouponPrinterSettingsController::removeLogo() {
+    if (state().logoBusy) co_return;
+    if (!canEditCompany()) {
+        Q_EMIT message(coupon_printer_settings_detail::noRightText());
+        co_return;
+    }
+    const QPointer<CouponPrinterSettingsController> self(this);
+    update([](CouponPrinterSettingsState& s) { s.logoBusy = true; });
+    try {
+        const bool cleared = co_await CompanyPreferences::clearCustomLogo();
+        if (!self) co_return;
+        if (!cleared) Q_EMIT message(QStringLiteral("Não foi possível remover a logo personalizada."));
+        CouponCompanyStyleChanges changes;
+        changes.showLogo = true;
+        changes.clearLogoPath = true;
+        const CouponCompanyStyle style = state().style.copyWith(changes);
+        co_await setCompanyStyle(style);
+        if (!self) co_return;
+        co_await refreshLogoPreview();
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        qDebug().noquote() << QStringLiteral("CouponSettings: erro ao remover logo: ") +
+                                  QString::fromUtf8(e.what());
+    }
+    if (self) update([](CouponPrinterSettingsState& s) { s.logoBusy = false; });
+}
+
+QCoro::Task<void> CouponPrinterSettingsController::refreshLogoPreview() {
+    const QPointer<CouponPrinterSettingsController> self(this);
+    const std::optional<QByteArray> bytes = co_await CompanyPreferences::getLogoBytes(true);
+    if (!self) co_return;
+    update([&bytes](CouponPrinterSettingsState& s) { s.logoPreview = bytes; });
+}
+
+// ---- Sample receipt
+
+CouponData CouponPrinterSettingsController::buildSampleCoupon(const QString& footerText) const {
+    const CouponPrinterSettingsState& s = state();
+    coupon_settings::SampleCouponInputs in;
+    in.profile = s.profile;
+    in.headerFields = s.headerFields;
+    in.style = s.style;
+    in.logoBytes = s.logoPreview;
+    in.footerText = footerText;
+    in.itemDisplayMode = s.itemDisplayMode();
+    in.showTaraOnPurchase = s.taraOnPurchase;
+    in.pixIncludeAmount = s.pixIncludeAmount;
+    in.pixIncludeOrderTxid = s.pixIncludeOrderTxid;
+    in.quantityDecimals = SalesMobileSpecialPreferences::quantityDecimalPlaces();
+    in.now = Clock::instance().now();
+    return coupon_settings::buildSampleCoupon(in);
+}
+
+QCoro::Task<CouponData> CouponPrinterSettingsController::prepareSamplePreview(QString footerText) {
+    co_await SalesMobileSpecialPreferences::ensureLoaded();
+    const CouponData data = buildSampleCoupon(footerText);
+    const CouponFormat format = state().format;
+    const CouponTemplateVariant variant = state().templateFor(format);
+    co_await CouponPreferences::setTemplateForFormat(format, variant);
+    co_return data;
+}
+
+// ---- Texts
+
+QString CouponPrinterSettingsController::headerNameLine(const QStringList& lines,
+                                                        const CompanyProfile& profile) {
+    if (!lines.isEmpty()) return lines.first();
+    if (!profile.corporateName.isEmpty()) return profile.corporateName;
+    return QStringLiteral("Varkendal Desktop");
+}
+
+QStringList CouponPrinterSettingsController::headerDetailLines(const QStringList& lines,
+                                                               const CouponCompanyStyle& style) {
+    if (lines.size() < 2) return {};
+    QStringList out = lines.mid(1);
+    if (style.detailsUppercase)
+        for (QString& line : out) line = line.toUpper();
+    return out;
+}
+
+QString CouponPrinterSettingsController::defaultTermText() {
+    return textoTermoResponsabilidadeEfetivo(std::nullopt);
+}
+
+QString CouponPrinterSettingsController::plainFooterError(const QString& typed) {
+    return typed.trimmed().isEmpty() ? QStringLiteral("Informe a mensagem que deseja exibir no cupom.")
+                                     : QString();
+}
+
+QString CouponPrinterSettingsController::instagramFooterError(const QString& typed) {
+    return CouponFooterTemplates::normalizeInstagramHandle(typed).isEmpty()
+               ? QStringLiteral("Informe o usuario da pagina no Instagram.")
+               : QString();
+}
+
+QString CouponPrinterSettingsController::googleMapsFooterError(const QString& typed) {
+    return typed.trimmed().isEmpty() ? QStringLiteral("Informe o nome do estabelecimento no Google Maps.")
+                                     : QString();
+}
+
+QString CouponPrinterSettingsController::instagramFooterMessage(const QString& typed) {
+    return CouponFooterTemplates::buildInstagramMessage(typed.trimmed());
+}
+
+QString CouponPrinterSettingsController::googleMapsFooterMessage(const QString& typed) {
+    return CouponFooterTemplates::buildGoogleMapsMessage(typed.trimmed());
+}
+
+}  // namespace vk

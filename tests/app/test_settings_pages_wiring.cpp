@@ -1,0 +1,38 @@
+#include "app/app_context.h"
+#include "app/settings_pages_wiring.h"
+#include "presentation/features/sales/view/sales_view_factories.h"
+#include "presentation/features/settings/view/company_profile_settings_screen.h"
+#include "presentation/features/settings/view/coupon_printer_settings_screen.h"
+#include "presentation/features/settings/view/settings_pages.h"
+#include "support/test_registry.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace vk;
+
+// The hub's receipt cards open the real pages, not their placeholders.
+class SettingsPagesWiringTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void cleanup() {
+        SettingsPages::resetForTests();
+        SalesViewFactories::resetForTests();
+    }
+
+    void theReceiptCardsOpenTheirPages() {
+        registerSettingsPages(AppContext::instance());
+        SettingsPageContext context;
+        context.page = SettingsPage::couponPrinter;
+        context.title = settingsShortcutFor(SettingsPage::couponPrinter).title;
+        std::unique_ptr<QWidget> coupon(SettingsPages::createPage(context));
+        QVERIFY(qobject_cast<CouponPrinterSettingsScreen*>(coupon.get()));
+        context.page = SettingsPage::companyProfile;
+        std::unique_ptr<QWidget> company(SettingsPages::createPage(context));
+        QVERIFY(qobject_cast<CompanyProfileSettingsScreen*>(company.get()));
+    }
+};
+
+VK_TEST_CLASS(SettingsPagesWiringTest)
+#include "test_settings_pages_wiring.moc"
