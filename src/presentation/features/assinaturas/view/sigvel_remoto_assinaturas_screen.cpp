@@ -1,0 +1,498 @@
+#include "presentation/features/assinaturas/view/sigvel_remoto_assinaturas_screen.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
+#include "core/ui/varken_dialog.h"
+#include "presentation/features/assinaturas/view/sigvel_remoto_novo_documento_dialog.h"
+#include "presentation/features/settings/widgets/settings_app_bar.h"
+#include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/bottom_sheet.h"
+#include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/pdf_preview_screen.h"
+
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vk {
+
+namespace sigvel_remoto_assinaturas_screen_detail {
+
+constexpr int kAvisoMs = 4000;
+
+// A document's card: a press or Enter/Space opens it.
+class Cartao : public QFrame {
+  public:
+    Cartao(QWidget* parent, std::function<void()> abrir) : QFrame(parent), m_abrir(std::move(abrir)) {
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_abrir) {
+            m_abrir();
+            return;
+        }
+        QFrame::mouseReleaseEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) &&
+            m_abrir) {
+            m_abrir();
+            return;
+        }
+        QFrame::keyPressEvent(event);
+    }
+
+  private:
+    std::function<void()> m_abrir;
+};
+
+QColor corStatus(const QString& status, const ResolvedTheme& theme) {
+    switch (SigvelRemotoAssinaturasController::tom(status)) {
+        case SigvelStatusTom::aberto:
+            return theme.colors.primary;
+        case SigvelStatusTom::assinado:
+            return QColor(0x38, 0x8E, 0x3C);
+        case SigvelStatusTom::encerrado:
+            return theme.colors.error;
+        case SigvelStatusTom::outro:
+            break;
+    }
+    return theme.colors.onSurfaceVariant.isValid() ? theme.colors.onSurfaceVariant : theme.colors.onSurface;
+}
+
+QLabel* rotulo(const QString& texto, QWidget* parent, const char* estilo = nullptr) {
+    auto* l = new QLabel(texto, parent);
+    l->setWordWrap(true);
+    if (estilo) l->setProperty("vkText", QString::fromLatin1(estilo));
+    return l;
+}
+
+QLabel* codigoGrande(const QString& codigo, int pixels, QWidget* parent) {
+    auto* l = new QLabel(codigo.isEmpty() ? QStringLiteral("—") : codigo, parent);
+    QFont f = l->font();
+    f.setPixelSize(pixels);
+    f.setWeight(QFont::ExtraBold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, pixels / 6.0);
+    l->setFont(f);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return l;
+}
+
+QPushButton* botao(const QString& texto, AppIcon icone, const char* tipo, const QColor& cor, QWidget* parent) {
+    auto* b = new QPushButton(texto, parent);
+    b->setProperty("vkButton", QString::fromLatin1(tipo));
+    b->setIcon(appIcon(icone, cor, 18));
+    b->setAutoDefault(false);
+    return b;
+}
+
+void copiar(const QString& codigo, QWidget* ondeAvisar) {
+    QGuiApplication::clipboard()->setText(codigo);
+    if (ondeAvisar && ondeAvisar->isVisible()) SnackBar::show(ondeAvisar, QStringLiteral("Codigo copiado."), kAvisoMs);
+}
+
+}  // namespace sigvel_remoto_assinaturas_screen_detail
+
+namespace sras = sigvel_remoto_assinaturas_screen_detail;
+
+SigvelCodigoGeradoDialog::SigvelCodigoGeradoDialog(const QString& titulo, const QString& codigo, QWidget* parent)
+    : QDialog(parent ? parent->window() : nullptr) {
+    setObjectName(QStringLiteral("sigvelCodigoGeradoDialog"));
+    setWindowTitle(QStringLiteral("Codigo gerado"));
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(28, 24, 28, 18);
+    layout->setSpacing(12);
+    auto* cabecalho = sras::rotulo(QStringLiteral("Codigo gerado"), this, "headlineSmall");
+    layout->addWidget(cabecalho);
+    if (!titulo.trimmed().isEmpty()) {
+        auto* t = sras::rotulo(titulo.trimmed(), this, "titleMedium");
+        t->setObjectName(QStringLiteral("sigvelCodigoTitulo"));
+        t->setAlignment(Qt::AlignCenter);
+        layout->addWidget(t);
+    }
+    m_codigo = sras::codigoGrande(codigo, 40, this);
+    m_codigo->setObjectName(QStringLiteral("sigvelCodigoGerado"));
+    m_codigo->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_codigo);
+    auto* dica = sras::rotulo(
+        QStringLiteral("Passe este codigo para o cliente abrir no Varkendal Sigvel (modo Cliente) e assinar."), this);
+    dica->setAlignment(Qt::AlignCenter);
+    layout->addWidget(dica);
+    auto* acoes = new QHBoxLayout;
+    acoes->addStretch(1);
+    const ResolvedTheme theme = themeOf(parentWidget() ? parentWidget() : this);
+    m_copiar = sras::botao(QStringLiteral("Copiar"), AppIcon::contentCopy, "text", theme.colors.primary, this);
+    m_copiar->setObjectName(QStringLiteral("sigvelCodigoCopiar"));
+    m_fechar = new QPushButton(QStringLiteral("Fechar"), this);
+    m_fechar->setObjectName(QStringLiteral("sigvelCodigoFechar"));
+    m_fechar->setProperty("vkButton", QStringLiteral("filled"));
+    m_fechar->setAutoDefault(false);
+    acoes->addWidget(m_copiar);
+    acoes->addWidget(m_fechar);
+    layout->addLayout(acoes);
+    connect(m_copiar, &QPushButton::clicked, this, [this, codigo] { sras::copiar(codigo, this); });
+    connect(m_fechar, &QPushButton::clicked, this, &QDialog::accept);
+    setMinimumWidth(460);
+    m_fechar->setFocus();
+}
+
+SigvelRemotoAssinaturasScreen::SigvelRemotoAssinaturasScreen(Services services, QWidget* parent)
+    : QWidget(parent), m_services(std::move(services)) {
+    setObjectName(QStringLiteral("sigvelRemotoAssinaturasScreen"));
+    m_controller = new SigvelRemotoAssinaturasController(m_services.controller, this);
+    const ResolvedTheme theme = themeOf(this);
+
+    auto* acoes = new QWidget;
+    auto* acoesLayout = new QHBoxLayout(acoes);
+    acoesLayout->setContentsMargins(0, 0, 0, 0);
+    m_atualizar = new QToolButton(acoes);
+    m_atualizar->setObjectName(QStringLiteral("sigvelRemotoAtualizar"));
+    m_atualizar->setAutoRaise(true);
+    setButtonAppIcon(m_atualizar, AppIcon::refresh, QStringLiteral("Atualizar"));
+    acoesLayout->addWidget(m_atualizar);
+    if (m_services.bell) acoesLayout->addWidget(m_services.bell);
+    m_services.bell = nullptr;
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(makeSettingsAppBar(QStringLiteral("Assinaturas remotas"), acoes, m_services.close));
+
+    auto* topo = new QWidget(this);
+    auto* topoLayout = new QVBoxLayout(topo);
+    topoLayout->setContentsMargins(24, 12, 24, 8);
+    topoLayout->setSpacing(10);
+    auto* descricao = sras::rotulo(
+        QStringLiteral(
+            "Crie um termo ou recibo e envie o codigo para o cliente assinar no Varkendal Sigvel (modo Cliente)."),
+        topo);
+    descricao->setObjectName(QStringLiteral("sigvelRemotoDescricao"));
+    descricao->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colors.onSurfaceVariant.name()));
+    topoLayout->addWidget(descricao);
+
+    auto* chipsArea = new QScrollArea(topo);
+    chipsArea->setFrameShape(QFrame::NoFrame);
+    chipsArea->setWidgetResizable(true);
+    chipsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_chips = new QWidget(chipsArea);
+    auto* chipsLayout = new QHBoxLayout(m_chips);
+    chipsLayout->setContentsMargins(0, 0, 0, 0);
+    chipsLayout->setSpacing(8);
+    auto* grupo = new QButtonGroup(this);
+    grupo->setExclusive(true);
+    for (const QString& filtro : SigvelRemotoAssinaturasController::filtros()) {
+        auto* chip = new QPushButton(SigvelRemotoAssinaturasController::rotuloFiltro(filtro), m_chips);
+        chip->setObjectName(QStringLiteral("sigvelFiltro_") + filtro);
+        chip->setProperty("vkChip", true);
+        chip->setProperty("filtro", filtro);
+        chip->setCheckable(true);
+        grupo->addButton(chip);
+        chipsLayout->addWidget(chip);
+        connect(chip, &QPushButton::clicked, m_controller, [c = m_controller, filtro] { c->setFiltro(filtro); });
+    }
+    chipsLayout->addStretch(1);
+    chipsArea->setWidget(m_chips);
+    chipsArea->setFixedHeight(m_chips->sizeHint().height() + 6);
+    topoLayout->addWidget(chipsArea);
+
+    m_erro = sras::rotulo(QString(), topo);
+    m_erro->setObjectName(QStringLiteral("sigvelRemotoErro"));
+    m_erro->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colors.error.name()));
+    m_erro->hide();
+    topoLayout->addWidget(m_erro);
+    layout->addWidget(topo);
+
+    m_pages = new QStackedWidget(this);
+    auto* carregando = new QWidget(m_pages);
+    auto* cl = new QVBoxLayout(carregando);
+    auto* progresso = new QProgressBar(carregando);
+    progresso->setObjectName(QStringLiteral("sigvelRemotoCarregando"));
+    progresso->setRange(0, 0);
+    progresso->setTextVisible(false);
+    progresso->setFixedWidth(160);
+    cl->addWidget(progresso, 0, Qt::AlignCenter);
+    m_pages->addWidget(carregando);
+    m_vazio = sras::rotulo(QStringLiteral("Nenhum documento neste filtro."), m_pages);
+    m_vazio->setObjectName(QStringLiteral("sigvelRemotoVazio"));
+    m_vazio->setAlignment(Qt::AlignCenter);
+    m_pages->addWidget(m_vazio);
+    m_area = new QScrollArea(m_pages);
+    m_area->setObjectName(QStringLiteral("sigvelRemotoLista"));
+    m_area->setWidgetResizable(true);
+    m_area->setFrameShape(QFrame::NoFrame);
+    m_pages->addWidget(m_area);
+    layout->addWidget(m_pages, 1);
+
+    m_novo = sras::botao(QStringLiteral("Novo documento"), AppIcon::add, "filled", theme.colors.onPrimary, this);
+    m_novo->setObjectName(QStringLiteral("sigvelRemotoNovo"));
+    m_novo->setMinimumHeight(48);
+
+    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    f5->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f5, &QShortcut::activated, m_controller, [c = m_controller] {
+        if (!c->state().carregando) c->carregar();
+    });
+    connect(m_atualizar, &QToolButton::clicked, m_controller, [c = m_controller] { c->carregar(); });
+    connect(m_novo, &QPushButton::clicked, this, &SigvelRemotoAssinaturasScreen::novoDocumento);
+    connect(m_controller, &StateControllerBase::stateChanged, this, &SigvelRemotoAssinaturasScreen::render);
+    connect(m_controller, &SigvelRemotoAssinaturasController::aviso, this,
+            [this](const QString& texto) { SnackBar::show(this, texto, sras::kAvisoMs); });
+    connect(m_controller, &SigvelRemotoAssinaturasController::detalhePronto, this,
+            &SigvelRemotoAssinaturasScreen::mostrarDetalhe);
+    connect(m_controller, &SigvelRemotoAssinaturasController::pdfPronto, this,
+            [this](const QString& titulo, const QByteArray& bytes) { spawn(this, showPdfPreview(this, bytes, titulo)); });
+    connect(m_controller, &SigvelRemotoAssinaturasController::criado, this,
+            &SigvelRemotoAssinaturasScreen::mostrarCodigoGerado);
+    render();
+    QTimer::singleShot(0, m_controller, [c = m_controller] { c->carregar(); });
+}
+
+SigvelRemotoAssinaturasScreen::~SigvelRemotoAssinaturasScreen() {
+    if (m_detalhe) m_detalhe->deleteLater();
+    if (m_codigoDialog) m_codigoDialog->deleteLater();
+}
+
+QPushButton* SigvelRemotoAssinaturasScreen::filtroChip(const QString& filtro) const {
+    return m_chips->findChild<QPushButton*>(QStringLiteral("sigvelFiltro_") + filtro);
+}
+
+QList<QWidget*> SigvelRemotoAssinaturasScreen::cards() const {
+    QList<QWidget*> out;
+    if (!m_lista || m_pages->currentWidget() != m_area) return out;
+    for (QFrame* f : m_lista->findChildren<QFrame*>(QStringLiteral("sigvelRemotoCard"), Qt::FindDirectChildrenOnly))
+        out << f;
+    return out;
+}
+
+void SigvelRemotoAssinaturasScreen::sessionChanged() {
+    render();
+}
+
+void SigvelRemotoAssinaturasScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    posicionarNovo();
+}
+
+void SigvelRemotoAssinaturasScreen::posicionarNovo() {
+    m_novo->adjustSize();
+    m_novo->move(width() - m_novo->width() - 24, height() - m_novo->height() - 24);
+    m_novo->raise();
+}
+
+void SigvelRemotoAssinaturasScreen::render() {
+    const SigvelRemotoAssinaturasState& s = m_controller->state();
+    const ResolvedTheme theme = themeOf(this);
+    m_atualizar->setEnabled(!s.carregando);
+    m_novo->setVisible(m_controller->podeCriar());
+    m_novo->setEnabled(!s.carregando && !s.criando);
+    posicionarNovo();
+    if (QPushButton* chip = filtroChip(s.filtro)) chip->setChecked(true);
+    m_erro->setVisible(s.erro.has_value());
+    m_erro->setText(s.erro.value_or(QString()));
+    if (s.carregando) {
+        m_pages->setCurrentIndex(0);
+        return;
+    }
+    const QList<JsonObject> docs = m_controller->filtrados();
+    if (docs.isEmpty()) {
+        m_pages->setCurrentWidget(m_vazio);
+        return;
+    }
+    // Each list gets a fresh body; the old one leaves at once and is deleted later (a press on
+    // one of its cards may be what led here).
+    const int rolagem = m_area->verticalScrollBar()->value();
+    if (QWidget* antigo = m_area->takeWidget()) {
+        antigo->hide();
+        antigo->deleteLater();
+    }
+    m_lista = new QWidget;
+    auto* coluna = new QVBoxLayout(m_lista);
+    coluna->setContentsMargins(24, 4, 24, 96);  // room under the last card for the floating button
+    coluna->setSpacing(8);
+    const qreal dpr = devicePixelRatioF();
+    for (int i = 0; i < docs.size(); ++i) {
+        const JsonObject& d = docs[i];
+        auto* card = new sras::Cartao(m_lista, [this, i] { abrirDetalhe(i); });
+        card->setObjectName(QStringLiteral("sigvelRemotoCard"));
+        card->setProperty("vkRole", QStringLiteral("card"));
+        card->setAttribute(Qt::WA_StyledBackground);
+        card->setAccessibleName(SigvelRemotoAssinaturasController::titulo(d));
+        auto* h = new QHBoxLayout(card);
+        h->setContentsMargins(16, 10, 12, 10);
+        h->setSpacing(12);
+        auto* textos = new QVBoxLayout;
+        textos->setSpacing(2);
+        auto* titulo = sras::rotulo(SigvelRemotoAssinaturasController::titulo(d), card, "titleMedium");
+        titulo->setObjectName(QStringLiteral("sigvelRemotoCardTitulo"));
+        textos->addWidget(titulo);
+        auto* sub = sras::rotulo(SigvelRemotoAssinaturasController::subtitulo(d), card, "bodyMedium");
+        sub->setObjectName(QStringLiteral("sigvelRemotoCardSubtitulo"));
+        sub->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colors.onSurfaceVariant.name()));
+        textos->addWidget(sub);
+        h->addLayout(textos, 1);
+        auto* chevron = new QLabel(card);
+        chevron->setObjectName(QStringLiteral("sigvelRemotoCardChevron"));
+        const QColor cor = sras::corStatus(SigvelRemotoAssinaturasController::status(d), theme);
+        chevron->setProperty("cor", cor.name());
+        chevron->setPixmap(appIconPixmap(AppIcon::chevronRight, cor, 24, dpr));
+        h->addWidget(chevron, 0, Qt::AlignVCenter);
+        coluna->addWidget(card);
+    }
+    coluna->addStretch(1);
+    m_area->setWidget(m_lista);
+    m_area->verticalScrollBar()->setValue(rolagem);
+    m_pages->setCurrentWidget(m_area);
+}
+
+void SigvelRemotoAssinaturasScreen::abrirDetalhe(int indiceFiltrado) {
+    const QList<JsonObject> docs = m_controller->filtrados();
+    if (indiceFiltrado < 0 || indiceFiltrado >= docs.size()) return;
+    m_controller->abrirDetalhe(docs[indiceFiltrado]);
+}
+
+void SigvelRemotoAssinaturasScreen::mostrarDetalhe(const JsonObject& d) {
+    if (m_detalhe) m_detalhe->dismiss();
+    const ResolvedTheme theme = themeOf(this);
+    using C = SigvelRemotoAssinaturasController;
+    const qint64 id = C::id(d);
+    const QString codigo = C::codigo(d);
+    auto* corpo = new QWidget;
+    corpo->setObjectName(QStringLiteral("sigvelRemotoDetalhe"));
+    auto* col = new QVBoxLayout(corpo);
+    col->setContentsMargins(8, 0, 8, 8);
+    col->setSpacing(8);
+    auto* status = sras::rotulo(C::rotuloStatus(C::status(d)), corpo, "titleSmall");
+    status->setObjectName(QStringLiteral("sigvelDetalheStatus"));
+    status->setStyleSheet(QStringLiteral("color: %1;").arg(sras::corStatus(C::status(d), theme).name()));
+    col->addWidget(status);
+    auto* legenda = sras::rotulo(QStringLiteral("Codigo de acesso"), corpo, "labelLarge");
+    legenda->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colors.onSurfaceVariant.name()));
+    col->addWidget(legenda);
+    auto* codigoLabel = sras::codigoGrande(codigo, 30, corpo);
+    codigoLabel->setObjectName(QStringLiteral("sigvelDetalheCodigo"));
+    col->addWidget(codigoLabel);
+    const QString assinante = d.text("assinanteNome");
+    if (!assinante.isEmpty()) col->addWidget(sras::rotulo(QStringLiteral("Assinante: ") + assinante, corpo));
+    const QString assinadoEm = d.text("assinadoEm");
+    if (!assinadoEm.isEmpty()) col->addWidget(sras::rotulo(QStringLiteral("Assinado em: ") + assinadoEm, corpo));
+
+    auto* botoes = new QWidget(corpo);
+    auto* flow = new FlowLayout(botoes, 8);
+    flow->setContentsMargins(0, 8, 0, 0);
+    auto* copiar = sras::botao(QStringLiteral("Copiar codigo"), AppIcon::contentCopy, "outlined", theme.colors.primary, botoes);
+    copiar->setObjectName(QStringLiteral("sigvelDetalheCopiar"));
+    copiar->setEnabled(!codigo.isEmpty());
+    flow->addWidget(copiar);
+    QPushButton* abrirPdf = nullptr;
+    QPushButton* baixar = nullptr;
+    if (C::temPdfAssinado(d)) {
+        abrirPdf = sras::botao(QStringLiteral("Abrir PDF"), AppIcon::pdf, "filled", theme.colors.onPrimary, botoes);
+        abrirPdf->setObjectName(QStringLiteral("sigvelDetalheAbrirPdf"));
+        flow->addWidget(abrirPdf);
+        baixar = sras::botao(QStringLiteral("Baixar / compartilhar"), AppIcon::share, "outlined", theme.colors.primary, botoes);
+        baixar->setObjectName(QStringLiteral("sigvelDetalheBaixar"));
+        flow->addWidget(baixar);
+    }
+    QPushButton* cancelar = nullptr;
+    if (C::podeCancelar(d)) {
+        cancelar = sras::botao(QStringLiteral("Cancelar"), AppIcon::cancel, "outlined", theme.colors.error, botoes);
+        cancelar->setObjectName(QStringLiteral("sigvelDetalheCancelar"));
+        flow->addWidget(cancelar);
+    }
+    col->addWidget(botoes);
+    col->addStretch(1);
+
+    BottomSheet* sheet = showBottomSheet(this, C::titulo(d), corpo, 0.62, 0.4);
+    m_detalhe = sheet;
+    if (!sheet) return;
+    if (auto* t = sheet->findChild<QLabel*>(QStringLiteral("bottomSheetTitle"))) {
+        QFont f = t->font();
+        f.setPixelSize(22);
+        t->setFont(f);
+        t->setWordWrap(true);
+    }
+    const QPointer<BottomSheet> guarda(sheet);
+    connect(copiar, &QPushButton::clicked, corpo, [guarda, codigo] { sras::copiar(codigo, guarda); });
+    if (abrirPdf)
+        connect(abrirPdf, &QPushButton::clicked, this, [this, guarda, d] {
+            if (guarda) guarda->dismiss();
+            m_controller->abrirPdf(d);
+        });
+    if (baixar) connect(baixar, &QPushButton::clicked, this, [this, d] { m_controller->baixarPdf(d); });
+    if (cancelar)
+        connect(cancelar, &QPushButton::clicked, this, [this, guarda, id] {
+            if (guarda) guarda->dismiss();
+            spawn(this, perguntarCancelamento(id));
+        });
+    copiar->setFocus();
+}
+
+QCoro::Task<void> SigvelRemotoAssinaturasScreen::perguntarCancelamento(qint64 id) {
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::danger;
+    options.title = QStringLiteral("Cancelar documento?");
+    options.message = QStringLiteral("O codigo deixara de funcionar no Sigvel do cliente.");
+    options.actions = {VarkenDialogAction{QStringLiteral("Voltar"), QVariant(), false, false},
+                       VarkenDialogAction{QStringLiteral("Cancelar documento"), QStringLiteral("sim"), true, true}};
+    const QPointer<SigvelRemotoAssinaturasScreen> self(this);
+    const QVariant resposta = co_await showVarkenDialog(this, std::move(options));
+    if (!self || resposta.toString() != u"sim") co_return;
+    self->m_controller->cancelar(id);
+}
+
+void SigvelRemotoAssinaturasScreen::novoDocumento() {
+    if (m_formulario || m_controller->state().criando) return;
+    // The right is asked again at the press: the session may have changed since the page opened.
+    if (!m_controller->podeCriar()) {
+        SnackBar::show(this, SigvelRemotoAssinaturasController::textoSemPermissao(), sras::kAvisoMs);
+        render();
+        return;
+    }
+    spawn(this, abrirFormulario());
+}
+
+QCoro::Task<void> SigvelRemotoAssinaturasScreen::abrirFormulario() {
+    auto* dialog = new SigvelRemotoNovoDocumentoDialog(this, m_services.picker);
+    m_formulario = dialog;
+    const QPointer<SigvelRemotoNovoDocumentoDialog> guarda(dialog);
+    const QPointer<SigvelRemotoAssinaturasScreen> self(this);
+    dialog->open();
+    co_await awaitDialogFinished(dialog);
+    if (!guarda) co_return;
+    const std::optional<JsonObject> resultado = guarda->result() == QDialog::Accepted ? guarda->resultado() : std::nullopt;
+    guarda->deleteLater();
+    if (!self || !resultado) co_return;
+    self->m_controller->criar(*resultado);
+}
+
+void SigvelRemotoAssinaturasScreen::mostrarCodigoGerado(const JsonObject& resposta) {
+    if (m_codigoDialog) m_codigoDialog->deleteLater();
+    auto* dialog = new SigvelCodigoGeradoDialog(resposta.text("titulo"),
+                                                SigvelRemotoAssinaturasController::codigo(resposta), this);
+    m_codigoDialog = dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+}  // namespace vk
