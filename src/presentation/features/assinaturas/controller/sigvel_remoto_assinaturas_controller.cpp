@@ -94,6 +94,7 @@ void SigvelRemotoAssinaturasController::carregar() {
                 s.carregando = false;
                 s.documentos = std::move(docs);
             });
+            anunciarCriado();
         },
         [this, ticket](std::exception_ptr e) {
             if (!m_ticket.isLatest(ticket)) return;
@@ -103,7 +104,15 @@ void SigvelRemotoAssinaturasController::carregar() {
                 s.carregando = false;
                 s.erro = texto;
             });
+            anunciarCriado();
         });
+}
+
+void SigvelRemotoAssinaturasController::anunciarCriado() {
+    if (!m_criado) return;
+    const JsonObject resposta = std::move(*m_criado);
+    m_criado.reset();
+    Q_EMIT criado(resposta);
 }
 
 void SigvelRemotoAssinaturasController::setFiltro(const QString& filtro) {
@@ -183,8 +192,9 @@ bool SigvelRemotoAssinaturasController::criar(const JsonObject& formulario) {
         this, srad::enviarDocumento(m_client, m_services.nomeEmpresa, std::move(doc)),
         [this](JsonObject resposta) {
             update([](SigvelRemotoAssinaturasState& s) { s.criando = false; });
+            // The new code shows once the list holds the new document.
+            m_criado = std::move(resposta);
             carregar();
-            Q_EMIT criado(resposta);
         },
         [this](std::exception_ptr e) {
             update([](SigvelRemotoAssinaturasState& s) { s.criando = false; });

@@ -92,7 +92,11 @@ class SigvelRemotoAssinaturasController : public StateController<SigvelRemotoAss
     void criado(const JsonObject& resposta);
 
   private:
+    void anunciarCriado();
+
     Services m_services;
+    // A created document whose code waits for the list to be read again.
+    std::optional<JsonObject> m_criado;
     // Shared with the requests under way, which may outlive the page.
     std::shared_ptr<SigvelRemoteClient> m_client;
     RequestTicket m_ticket;
