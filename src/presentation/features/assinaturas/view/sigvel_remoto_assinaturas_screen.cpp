@@ -14,6 +14,7 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QFrame>
+#include <QHash>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -280,8 +281,8 @@ QPushButton* SigvelRemotoAssinaturasScreen::filtroChip(const QString& filtro) co
 QList<QWidget*> SigvelRemotoAssinaturasScreen::cards() const {
     QList<QWidget*> out;
     if (!m_lista || m_pages->currentWidget() != m_area) return out;
-    for (QFrame* f : m_lista->findChildren<QFrame*>(QStringLiteral("sigvelRemotoCard"), Qt::FindDirectChildrenOnly))
-        out << f;
+    for (QWidget* card : m_cartoes)
+        if (card->isVisibleTo(m_lista)) out << card;
     return out;
 }
 
@@ -302,7 +303,6 @@ void SigvelRemotoAssinaturasScreen::posicionarNovo() {
 
 void SigvelRemotoAssinaturasScreen::render() {
     const SigvelRemotoAssinaturasState& s = m_controller->state();
-    const ResolvedTheme theme = themeOf(this);
     m_atualizar->setEnabled(!s.carregando);
     m_novo->setVisible(m_controller->podeCriar());
     m_novo->setEnabled(!s.carregando && !s.criando);
@@ -314,11 +314,22 @@ void SigvelRemotoAssinaturasScreen::render() {
         m_pages->setCurrentIndex(0);
         return;
     }
-    const QList<JsonObject> docs = m_controller->filtrados();
-    if (docs.isEmpty()) {
-        m_pages->setCurrentWidget(m_vazio);
-        return;
+    if (!m_lista || s.documentos != m_documentosMostrados) construirCartoes();
+    // A filter only shows and hides the cards of the list already built.
+    const QString filtro = s.filtro;
+    bool algum = false;
+    for (QWidget* card : m_cartoes) {
+        const QString status = card->property("status").toString().toLower();
+        const bool passa = filtro == QLatin1String(kSigvelFiltroTodos) || status == filtro;
+        card->setVisible(passa);
+        algum = algum || passa;
     }
+    m_pages->setCurrentWidget(algum ? static_cast<QWidget*>(m_area) : m_vazio);
+}
+
+void SigvelRemotoAssinaturasScreen::construirCartoes() {
+    const SigvelRemotoAssinaturasState& s = m_controller->state();
+    const ResolvedTheme theme = themeOf(this);
     // Each list gets a fresh body; the old one leaves at once and is deleted later (a press on
     // one of its cards may be what led here).
     const int rolagem = m_area->verticalScrollBar()->value();
@@ -326,16 +337,22 @@ void SigvelRemotoAssinaturasScreen::render() {
         antigo->hide();
         antigo->deleteLater();
     }
+    m_cartoes.clear();
+    m_documentosMostrados = s.documentos;
     m_lista = new QWidget;
+    m_lista->setObjectName(QStringLiteral("sigvelRemotoCartoes"));
+    m_lista->setStyleSheet(QStringLiteral("QLabel#sigvelRemotoCardSubtitulo { color: %1; }")
+                               .arg(theme.colors.onSurfaceVariant.name()));
     auto* coluna = new QVBoxLayout(m_lista);
     coluna->setContentsMargins(24, 4, 24, 96);  // room under the last card for the floating button
     coluna->setSpacing(8);
     const qreal dpr = devicePixelRatioF();
-    for (int i = 0; i < docs.size(); ++i) {
-        const JsonObject& d = docs[i];
-        auto* card = new sras::Cartao(m_lista, [this, i] { abrirDetalhe(i); });
+    QHash<QRgb, QPixmap> chevrons;
+    for (const JsonObject& d : s.documentos) {
+        auto* card = new sras::Cartao(m_lista, [this, d] { m_controller->abrirDetalhe(d); });
         card->setObjectName(QStringLiteral("sigvelRemotoCard"));
         card->setProperty("vkRole", QStringLiteral("card"));
+        card->setProperty("status", SigvelRemotoAssinaturasController::status(d));
         card->setAttribute(Qt::WA_StyledBackground);
         card->setAccessibleName(SigvelRemotoAssinaturasController::titulo(d));
         auto* h = new QHBoxLayout(card);
@@ -348,21 +365,22 @@ void SigvelRemotoAssinaturasScreen::render() {
         textos->addWidget(titulo);
         auto* sub = sras::rotulo(SigvelRemotoAssinaturasController::subtitulo(d), card, "bodyMedium");
         sub->setObjectName(QStringLiteral("sigvelRemotoCardSubtitulo"));
-        sub->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colors.onSurfaceVariant.name()));
         textos->addWidget(sub);
         h->addLayout(textos, 1);
         auto* chevron = new QLabel(card);
         chevron->setObjectName(QStringLiteral("sigvelRemotoCardChevron"));
         const QColor cor = sras::corStatus(SigvelRemotoAssinaturasController::status(d), theme);
         chevron->setProperty("cor", cor.name());
-        chevron->setPixmap(appIconPixmap(AppIcon::chevronRight, cor, 24, dpr));
+        auto it = chevrons.find(cor.rgba());
+        if (it == chevrons.end()) it = chevrons.insert(cor.rgba(), appIconPixmap(AppIcon::chevronRight, cor, 24, dpr));
+        chevron->setPixmap(*it);
         h->addWidget(chevron, 0, Qt::AlignVCenter);
         coluna->addWidget(card);
+        m_cartoes << card;
     }
     coluna->addStretch(1);
     m_area->setWidget(m_lista);
     m_area->verticalScrollBar()->setValue(rolagem);
-    m_pages->setCurrentWidget(m_area);
 }
 
 void SigvelRemotoAssinaturasScreen::abrirDetalhe(int indiceFiltrado) {

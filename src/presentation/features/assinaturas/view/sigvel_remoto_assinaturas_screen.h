@@ -82,6 +82,7 @@ class SigvelRemotoAssinaturasScreen : public QWidget {
 
   private:
     void render();
+    void construirCartoes();
     void mostrarDetalhe(const JsonObject& documento);
     void mostrarCodigoGerado(const JsonObject& resposta);
     QCoro::Task<void> perguntarCancelamento(qint64 id);
@@ -98,6 +99,9 @@ class SigvelRemotoAssinaturasScreen : public QWidget {
     QLabel* m_vazio = nullptr;
     QScrollArea* m_area = nullptr;
     QWidget* m_lista = nullptr;
+    // The cards of the list as last read, in its order; a filter shows and hides them.
+    QList<QWidget*> m_cartoes;
+    QList<JsonObject> m_documentosMostrados;
     QPointer<BottomSheet> m_detalhe;
     QPointer<QDialog> m_formulario;
     QPointer<SigvelCodigoGeradoDialog> m_codigoDialog;
