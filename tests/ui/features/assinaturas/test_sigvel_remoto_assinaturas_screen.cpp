@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -64,8 +65,7 @@ UserAccount usuario(const char* privilegio) {
 
 QStringList subtitulos(SigvelRemotoAssinaturasScreen* s) {
     QStringList out;
-    for (QWidget* card : s->cards())
-        out << card->findChild<QLabel*>(QStringLiteral("sigvelRemotoCardSubtitulo"))->text();
+    for (const JsonObject& d : s->cards()) out << SigvelRemotoAssinaturasController::subtitulo(d);
     return out;
 }
 
@@ -101,15 +101,20 @@ class SigvelRemotoAssinaturasScreenTest : public QObject {
         QVERIFY(test::waitFor([this] { return !m_screen->controller().state().carregando; }));
     }
     QString snack() { return test::snackText(m_screen.get()); }
-    QWidget* card(const QString& titulo) {
-        for (QWidget* c : m_screen->cards())
-            if (c->findChild<QLabel*>(QStringLiteral("sigvelRemotoCardTitulo"))->text() == titulo) return c;
-        return nullptr;
+    // The row of the card titled so, -1 when it is not shown.
+    int card(const QString& titulo) {
+        const QList<JsonObject> docs = m_screen->cards();
+        for (int i = 0; i < docs.size(); ++i)
+            if (SigvelRemotoAssinaturasController::titulo(docs[i]) == titulo) return i;
+        return -1;
+    }
+    void clicarCartao(int row) {
+        QTest::mouseClick(m_screen->lista()->viewport(), Qt::LeftButton, {}, m_screen->cardRect(row).center());
     }
     BottomSheet* abrir(const QString& titulo) {
-        QWidget* c = card(titulo);
-        if (!c) return nullptr;
-        test::click(c);
+        const int row = card(titulo);
+        if (row < 0) return nullptr;
+        clicarCartao(row);
         if (!test::waitFor([this] { return m_screen->detalhe() != nullptr; })) return nullptr;
         return m_screen->detalhe();
     }
@@ -162,7 +167,7 @@ class SigvelRemotoAssinaturasScreenTest : public QObject {
         QVERIFY(m_screen->filtroChip(filtro)->isChecked());
         QCOMPARE(srst_d::subtitulos(m_screen.get()), esperados);
         // The missing title reads "Documento".
-        if (filtro == u"todos") QVERIFY(card(QStringLiteral("Documento")));
+        if (filtro == u"todos") QVERIFY(card(QStringLiteral("Documento")) >= 0);
     }
 
     void anEmptyFilterSaysSo() {
@@ -227,7 +232,7 @@ class SigvelRemotoAssinaturasScreenTest : public QObject {
     void aDocumentWithoutNumberOpensNothing() {
         open();
         m_env->server.clear();
-        test::click(card(QStringLiteral("Sem numero")));
+        clicarCartao(card(QStringLiteral("Sem numero")));
         QTest::qWait(50);
         QVERIFY(!m_screen->detalhe());
         QVERIFY(m_env->server.requests.isEmpty());

@@ -1,6 +1,8 @@
 #include "presentation/features/assinaturas/view/sigvel_remoto_assinaturas_screen.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/models/record_filter_proxy.h"
+#include "core/models/record_list_model.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
@@ -15,6 +17,10 @@
 #include <QClipboard>
 #include <QFrame>
 #include <QHash>
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyledItemDelegate>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -37,35 +43,6 @@ namespace sigvel_remoto_assinaturas_screen_detail {
 
 constexpr int kAvisoMs = 4000;
 
-// A document's card: a press or Enter/Space opens it.
-class Cartao : public QFrame {
-  public:
-    Cartao(QWidget* parent, std::function<void()> abrir) : QFrame(parent), m_abrir(std::move(abrir)) {
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-  protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_abrir) {
-            m_abrir();
-            return;
-        }
-        QFrame::mouseReleaseEvent(event);
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) &&
-            m_abrir) {
-            m_abrir();
-            return;
-        }
-        QFrame::keyPressEvent(event);
-    }
-
-  private:
-    std::function<void()> m_abrir;
-};
-
 QColor corStatus(const QString& status, const ResolvedTheme& theme) {
     switch (SigvelRemotoAssinaturasController::tom(status)) {
         case SigvelStatusTom::aberto:
@@ -79,6 +56,69 @@ QColor corStatus(const QString& status, const ResolvedTheme& theme) {
     }
     return theme.colors.onSurfaceVariant.isValid() ? theme.colors.onSurfaceVariant : theme.colors.onSurface;
 }
+
+QColor corStatus(const QString& status, const ResolvedTheme& theme);
+
+// A document's card: the title, under it the subtitle in the muted colour, and a chevron in the
+// status colour. Painted, so a list of 50 filters and rebuilds at once.
+class CartaoDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return QSize(option.rect.width(), kAltura + kEspaco);
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const auto* view = qobject_cast<const QListView*>(option.widget);
+        const auto* proxy = view ? qobject_cast<const RecordFilterProxy*>(view->model()) : nullptr;
+        const auto* model = proxy ? static_cast<const RecordListModel<JsonObject>*>(proxy->sourceModel()) : nullptr;
+        if (!model) return;
+        const JsonObject& d = model->recordAt(proxy->sourceRow(index.row()));
+        const ResolvedTheme theme = themeOf(option.widget);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(option.rect.adjusted(24, 0, -24, -kEspaco));
+        QPainterPath caminho;
+        caminho.addRoundedRect(card, 12, 12);
+        p->fillPath(caminho, theme.components.card.isValid() ? theme.components.card : option.palette.base().color());
+        if ((option.state & QStyle::State_MouseOver) && theme.components.highlight.isValid())
+            p->fillPath(caminho, theme.components.highlight);
+        if (option.state & QStyle::State_HasFocus) {
+            p->setPen(QPen(theme.colors.primary, 2));
+            p->drawPath(caminho);
+        }
+        const QRect texto = card.toRect().adjusted(16, 10, -48, -10);
+        QFont titulo = option.font;
+        titulo.setPixelSize(16);
+        titulo.setWeight(QFont::Medium);
+        p->setFont(titulo);
+        p->setPen(theme.text.title.isValid() ? theme.text.title : theme.colors.onSurface);
+        const QFontMetrics ft(titulo);
+        p->drawText(QRect(texto.left(), texto.top(), texto.width(), ft.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    ft.elidedText(SigvelRemotoAssinaturasController::titulo(d), Qt::ElideRight, texto.width()));
+        QFont sub = option.font;
+        sub.setPixelSize(14);
+        p->setFont(sub);
+        p->setPen(theme.colors.onSurfaceVariant.isValid() ? theme.colors.onSurfaceVariant : theme.colors.onSurface);
+        const QFontMetrics fs(sub);
+        p->drawText(QRect(texto.left(), texto.top() + ft.height() + 2, texto.width(), fs.height()),
+                    Qt::AlignLeft | Qt::AlignVCenter,
+                    fs.elidedText(SigvelRemotoAssinaturasController::subtitulo(d), Qt::ElideRight, texto.width()));
+        const QColor cor = corStatus(SigvelRemotoAssinaturasController::status(d), theme);
+        const qreal dpr = option.widget ? option.widget->devicePixelRatioF() : 1.0;
+        auto it = m_chevrons.find(cor.rgba());
+        if (it == m_chevrons.end()) it = m_chevrons.insert(cor.rgba(), appIconPixmap(AppIcon::chevronRight, cor, 24, dpr));
+        p->drawPixmap(QPointF(card.right() - 36, card.center().y() - 12), *it);
+        p->restore();
+    }
+
+    static constexpr int kAltura = 62;
+    static constexpr int kEspaco = 8;
+
+  private:
+    mutable QHash<QRgb, QPixmap> m_chevrons;
+};
 
 QLabel* rotulo(const QString& texto, QWidget* parent, const char* estilo = nullptr) {
     auto* l = new QLabel(texto, parent);
@@ -238,11 +278,27 @@ SigvelRemotoAssinaturasScreen::SigvelRemotoAssinaturasScreen(Services services, 
     m_vazio->setObjectName(QStringLiteral("sigvelRemotoVazio"));
     m_vazio->setAlignment(Qt::AlignCenter);
     m_pages->addWidget(m_vazio);
-    m_area = new QScrollArea(m_pages);
-    m_area->setObjectName(QStringLiteral("sigvelRemotoLista"));
-    m_area->setWidgetResizable(true);
-    m_area->setFrameShape(QFrame::NoFrame);
-    m_pages->addWidget(m_area);
+    using Column = RecordColumn<JsonObject>;
+    std::vector<Column> colunas;
+    colunas.push_back(Column::text(QStringLiteral("Documento"), &SigvelRemotoAssinaturasController::titulo));
+    m_model = std::make_unique<RecordListModel<JsonObject>>(std::move(colunas));
+    m_proxy = new RecordFilterProxy(this);
+    m_proxy->setSourceModel(m_model.get());
+    m_lista = new QListView(m_pages);
+    m_lista->setObjectName(QStringLiteral("sigvelRemotoLista"));
+    m_lista->setFrameShape(QFrame::NoFrame);
+    m_lista->setUniformItemSizes(true);
+    m_lista->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_lista->setMouseTracking(true);
+    m_lista->setItemDelegate(new sras::CartaoDelegate(m_lista));
+    m_lista->setModel(m_proxy);
+    // Room under the last card for the floating button.
+    m_lista->setStyleSheet(QStringLiteral("QListView { background: transparent; padding-bottom: 88px; }"));
+    m_pages->addWidget(m_lista);
+    const auto abrirLinha = [this](const QModelIndex& index) { abrirDetalhe(index.row()); };
+    connect(m_lista, &QListView::clicked, this, abrirLinha);
+    connect(m_lista, &QListView::activated, this, abrirLinha);
     layout->addWidget(m_pages, 1);
 
     m_novo = sras::botao(QStringLiteral("Novo documento"), AppIcon::add, "filled", theme.colors.onPrimary, this);
@@ -278,12 +334,15 @@ QPushButton* SigvelRemotoAssinaturasScreen::filtroChip(const QString& filtro) co
     return m_chips->findChild<QPushButton*>(QStringLiteral("sigvelFiltro_") + filtro);
 }
 
-QList<QWidget*> SigvelRemotoAssinaturasScreen::cards() const {
-    QList<QWidget*> out;
-    if (!m_lista || m_pages->currentWidget() != m_area) return out;
-    for (QWidget* card : m_cartoes)
-        if (card->isVisibleTo(m_lista)) out << card;
+QList<JsonObject> SigvelRemotoAssinaturasScreen::cards() const {
+    QList<JsonObject> out;
+    if (m_pages->currentWidget() != m_lista) return out;
+    for (int row = 0; row < m_proxy->rowCount(); ++row) out << m_model->recordAt(m_proxy->sourceRow(row));
     return out;
+}
+
+QRect SigvelRemotoAssinaturasScreen::cardRect(int row) const {
+    return m_lista->visualRect(m_proxy->index(row, 0));
 }
 
 void SigvelRemotoAssinaturasScreen::sessionChanged() {
@@ -314,79 +373,25 @@ void SigvelRemotoAssinaturasScreen::render() {
         m_pages->setCurrentIndex(0);
         return;
     }
-    if (!m_lista || s.documentos != m_documentosMostrados) construirCartoes();
-    // A filter only shows and hides the cards of the list already built.
-    const QString filtro = s.filtro;
-    bool algum = false;
-    for (QWidget* card : m_cartoes) {
-        const QString status = card->property("status").toString().toLower();
-        const bool passa = filtro == QLatin1String(kSigvelFiltroTodos) || status == filtro;
-        card->setVisible(passa);
-        algum = algum || passa;
+    if (s.documentos != m_documentosMostrados) {
+        m_documentosMostrados = s.documentos;
+        m_model->setRecords(std::vector<JsonObject>(s.documentos.begin(), s.documentos.end()));
     }
-    m_pages->setCurrentWidget(algum ? static_cast<QWidget*>(m_area) : m_vazio);
-}
-
-void SigvelRemotoAssinaturasScreen::construirCartoes() {
-    const SigvelRemotoAssinaturasState& s = m_controller->state();
-    const ResolvedTheme theme = themeOf(this);
-    // Each list gets a fresh body; the old one leaves at once and is deleted later (a press on
-    // one of its cards may be what led here).
-    const int rolagem = m_area->verticalScrollBar()->value();
-    if (QWidget* antigo = m_area->takeWidget()) {
-        antigo->hide();
-        antigo->deleteLater();
+    if (s.filtro != m_filtroAplicado) {
+        m_filtroAplicado = s.filtro;
+        const QString filtro = s.filtro;
+        m_proxy->setRecordPredicate<JsonObject>([filtro](const JsonObject& d) {
+            return filtro == QLatin1String(kSigvelFiltroTodos) ||
+                   SigvelRemotoAssinaturasController::status(d).toLower() == filtro;
+        });
     }
-    m_cartoes.clear();
-    m_documentosMostrados = s.documentos;
-    m_lista = new QWidget;
-    m_lista->setObjectName(QStringLiteral("sigvelRemotoCartoes"));
-    m_lista->setStyleSheet(QStringLiteral("QLabel#sigvelRemotoCardSubtitulo { color: %1; }")
-                               .arg(theme.colors.onSurfaceVariant.name()));
-    auto* coluna = new QVBoxLayout(m_lista);
-    coluna->setContentsMargins(24, 4, 24, 96);  // room under the last card for the floating button
-    coluna->setSpacing(8);
-    const qreal dpr = devicePixelRatioF();
-    QHash<QRgb, QPixmap> chevrons;
-    for (const JsonObject& d : s.documentos) {
-        auto* card = new sras::Cartao(m_lista, [this, d] { m_controller->abrirDetalhe(d); });
-        card->setObjectName(QStringLiteral("sigvelRemotoCard"));
-        card->setProperty("vkRole", QStringLiteral("card"));
-        card->setProperty("status", SigvelRemotoAssinaturasController::status(d));
-        card->setAttribute(Qt::WA_StyledBackground);
-        card->setAccessibleName(SigvelRemotoAssinaturasController::titulo(d));
-        auto* h = new QHBoxLayout(card);
-        h->setContentsMargins(16, 10, 12, 10);
-        h->setSpacing(12);
-        auto* textos = new QVBoxLayout;
-        textos->setSpacing(2);
-        auto* titulo = sras::rotulo(SigvelRemotoAssinaturasController::titulo(d), card, "titleMedium");
-        titulo->setObjectName(QStringLiteral("sigvelRemotoCardTitulo"));
-        textos->addWidget(titulo);
-        auto* sub = sras::rotulo(SigvelRemotoAssinaturasController::subtitulo(d), card, "bodyMedium");
-        sub->setObjectName(QStringLiteral("sigvelRemotoCardSubtitulo"));
-        textos->addWidget(sub);
-        h->addLayout(textos, 1);
-        auto* chevron = new QLabel(card);
-        chevron->setObjectName(QStringLiteral("sigvelRemotoCardChevron"));
-        const QColor cor = sras::corStatus(SigvelRemotoAssinaturasController::status(d), theme);
-        chevron->setProperty("cor", cor.name());
-        auto it = chevrons.find(cor.rgba());
-        if (it == chevrons.end()) it = chevrons.insert(cor.rgba(), appIconPixmap(AppIcon::chevronRight, cor, 24, dpr));
-        chevron->setPixmap(*it);
-        h->addWidget(chevron, 0, Qt::AlignVCenter);
-        coluna->addWidget(card);
-        m_cartoes << card;
-    }
-    coluna->addStretch(1);
-    m_area->setWidget(m_lista);
-    m_area->verticalScrollBar()->setValue(rolagem);
+    m_pages->setCurrentWidget(m_proxy->rowCount() > 0 ? static_cast<QWidget*>(m_lista) : m_vazio);
 }
 
 void SigvelRemotoAssinaturasScreen::abrirDetalhe(int indiceFiltrado) {
-    const QList<JsonObject> docs = m_controller->filtrados();
-    if (indiceFiltrado < 0 || indiceFiltrado >= docs.size()) return;
-    m_controller->abrirDetalhe(docs[indiceFiltrado]);
+    const int origem = m_proxy->sourceRow(indiceFiltrado);
+    if (origem < 0) return;
+    m_controller->abrirDetalhe(m_model->recordAt(origem));
 }
 
 void SigvelRemotoAssinaturasScreen::mostrarDetalhe(const JsonObject& d) {

@@ -9,10 +9,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include <qcoro/qcorotask.h>
 
 class QLabel;
+class QListView;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -22,6 +24,9 @@ class QVBoxLayout;
 namespace vk {
 
 class FilePicker;
+class RecordFilterProxy;
+template <class T>
+class RecordListModel;
 
 // "Codigo gerado": the new document's title and access code, "Copiar" (the dialog stays) and
 // "Fechar".
@@ -63,8 +68,11 @@ class SigvelRemotoAssinaturasScreen : public QWidget {
     QToolButton* atualizarButton() const { return m_atualizar; }
     QPushButton* novoButton() const { return m_novo; }
     QPushButton* filtroChip(const QString& filtro) const;
-    // The cards shown now, in order.
-    QList<QWidget*> cards() const;
+    // The documents whose cards are shown now, in order, and where card `row` is on the list's
+    // viewport.
+    QList<JsonObject> cards() const;
+    QRect cardRect(int row) const;
+    QListView* lista() const { return m_lista; }
     QLabel* erroLabel() const { return m_erro; }
     QLabel* vazioLabel() const { return m_vazio; }
     // The open document sheet and the open form or code dialog, if any.
@@ -82,7 +90,6 @@ class SigvelRemotoAssinaturasScreen : public QWidget {
 
   private:
     void render();
-    void construirCartoes();
     void mostrarDetalhe(const JsonObject& documento);
     void mostrarCodigoGerado(const JsonObject& resposta);
     QCoro::Task<void> perguntarCancelamento(qint64 id);
@@ -97,11 +104,11 @@ class SigvelRemotoAssinaturasScreen : public QWidget {
     QLabel* m_erro = nullptr;
     QStackedWidget* m_pages = nullptr;
     QLabel* m_vazio = nullptr;
-    QScrollArea* m_area = nullptr;
-    QWidget* m_lista = nullptr;
-    // The cards of the list as last read, in its order; a filter shows and hides them.
-    QList<QWidget*> m_cartoes;
+    std::unique_ptr<RecordListModel<JsonObject>> m_model;
+    RecordFilterProxy* m_proxy = nullptr;
+    QListView* m_lista = nullptr;
     QList<JsonObject> m_documentosMostrados;
+    QString m_filtroAplicado;
     QPointer<BottomSheet> m_detalhe;
     QPointer<QDialog> m_formulario;
     QPointer<SigvelCodigoGeradoDialog> m_codigoDialog;
