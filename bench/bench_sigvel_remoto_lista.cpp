@@ -44,9 +44,10 @@ class ListaServer : public QTcpServer {
                 connect(s, &QTcpSocket::readyRead, s, [this, s] {
                     if (!s->readAll().contains("\r\n\r\n")) return;
                     const QByteArray& m_body = m_bodies[m_next++ % m_bodies.size()];
-                    s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
-                             "Content-Length: " +
-                             QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
+                    s->write(
+                        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
+                        "Content-Length: " +
+                        QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
                     s->disconnectFromHost();
                 });
                 connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
@@ -64,10 +65,12 @@ struct Pagina {
     std::unique_ptr<vk::SigvelRemotoAssinaturasScreen> screen;
 
     explicit Pagina(quint16 porta) {
-        vk::SigvelRemoteClient::setBaseUrlForTests(QStringLiteral("http://127.0.0.1:") + QString::number(porta));
+        vk::SigvelRemoteClient::setBaseUrlForTests(QStringLiteral("http://127.0.0.1:") +
+                                                   QString::number(porta));
         vk::SigvelRemoteClient::setMachineIdSourceForTests(
             []() -> QCoro::Task<QString> { co_return QStringLiteral("bench"); });
-        screen = std::make_unique<vk::SigvelRemotoAssinaturasScreen>(vk::SigvelRemotoAssinaturasScreen::Services{});
+        screen = std::make_unique<vk::SigvelRemotoAssinaturasScreen>(
+            vk::SigvelRemotoAssinaturasScreen::Services{});
         screen->resize(1366, 768);
         screen->show();
         esperarCarga();

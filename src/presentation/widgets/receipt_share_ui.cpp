@@ -106,7 +106,8 @@ QCoro::Task<void> salvarDocumentos(QObject* context, QList<CouponWhatsAppAttachm
         if (!destino || destino->trimmed().isEmpty()) continue;
         const QString caminho = *destino;
         const QByteArray bytes = doc.bytes;
-        QFuture<bool> gravado = QtConcurrent::run([caminho, bytes] { return gravarDocumento(caminho, bytes); });
+        QFuture<bool> gravado =
+            QtConcurrent::run([caminho, bytes] { return gravarDocumento(caminho, bytes); });
         if (!co_await gravado) throw std::runtime_error("não foi possível salvar o arquivo");
     }
 }

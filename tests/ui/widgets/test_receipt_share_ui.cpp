@@ -199,12 +199,13 @@ class ReceiptShareUiTest : public QObject {
         const QString destino = dir.filePath(QStringLiteral("copia.pdf"));
         if (escolhe) picker.saveAnswers << destino;
         const QByteArray pdf("%PDF-1.4\n%assinado\n");
-        QList<vk::CouponWhatsAppAttachment> files{
-            vk::CouponWhatsAppAttachment{QStringLiteral("sigvel_remoto_7_1.pdf"), pdf, QStringLiteral("application/pdf")}};
+        QList<vk::CouponWhatsAppAttachment> files{vk::CouponWhatsAppAttachment{
+            QStringLiteral("sigvel_remoto_7_1.pdf"), pdf, QStringLiteral("application/pdf")}};
         if (comFoto)
             files << vk::CouponWhatsAppAttachment{QStringLiteral("f.jpg"), QByteArray("\xff\xd8\xff", 3),
                                                   QStringLiteral("image/jpeg")};
-        vk::test::await(m_ui.shareWithAttachments(m_host.get(), QStringLiteral("Venda"), QStringLiteral("Venda"), files));
+        vk::test::await(
+            m_ui.shareWithAttachments(m_host.get(), QStringLiteral("Venda"), QStringLiteral("Venda"), files));
         vk::FilePicker::setInstance(nullptr);
         QCOMPARE(picker.savedTitles, QStringList{QStringLiteral("Salvar como")});
         QCOMPARE(picker.suggestedNames, QStringList{QStringLiteral("sigvel_remoto_7_1.pdf")});

@@ -17,7 +17,8 @@ using namespace vk;
 namespace sigvel_remoto_estrutura_test_detail {
 
 JsonObject material(const char* descricao, const char* quantidade, const char* unidade = "kg") {
-    return MaterialLinha{QString::fromUtf8(descricao), QString::fromUtf8(quantidade), QString::fromUtf8(unidade)}
+    return MaterialLinha{QString::fromUtf8(descricao), QString::fromUtf8(quantidade),
+                         QString::fromUtf8(unidade)}
         .toMap();
 }
 
@@ -112,7 +113,8 @@ class SigvelRemotoEstruturaBuilderTest : public QObject {
             c.motoristaNome = QString::fromUtf8(" José Pereira");
             c.motoristaCpf = QStringLiteral("12345678901");
             c.quantidadeModo = QStringLiteral("aproximada");
-            c.materiais = {sret_d::material(" Cobre misto ", "120,5"), sret_d::material("Sucata de ferro", "")};
+            c.materiais = {sret_d::material(" Cobre misto ", "120,5"),
+                           sret_d::material("Sucata de ferro", "")};
             c.valorTotal = 1234.5;
             c.observacoes = QString::fromUtf8("Carga conferida na balança 2.");
             fotos = 2;
@@ -153,11 +155,12 @@ class SigvelRemotoEstruturaBuilderTest : public QObject {
     void montarEstruturaKeepsTheKeysInOrderAndLeavesBlanksOut_data() {
         QTest::addColumn<bool>("completa");
         QTest::addColumn<QStringList>("chaves");
-        QTest::newRow("everything") << true
-                                    << QStringList{"versao", "tipo", "placa", "motoristaNome", "motoristaCpf",
-                                                   "quantidadeModo", "materiais", "valorTotal", "observacoes",
-                                                   "anexos"};
-        QTest::newRow("blank form") << false << QStringList{"versao", "tipo", "quantidadeModo", "materiais", "anexos"};
+        QTest::newRow("everything") << true << QStringList{"versao",        "tipo",         "placa",
+                                                           "motoristaNome", "motoristaCpf", "quantidadeModo",
+                                                           "materiais",     "valorTotal",   "observacoes",
+                                                           "anexos"};
+        QTest::newRow("blank form") << false
+                                    << QStringList{"versao", "tipo", "quantidadeModo", "materiais", "anexos"};
     }
     void montarEstruturaKeepsTheKeysInOrderAndLeavesBlanksOut() {
         QFETCH(bool, completa);
@@ -190,7 +193,8 @@ class SigvelRemotoEstruturaBuilderTest : public QObject {
     }
 
     void materialLinhaMap() {
-        const JsonObject m = MaterialLinha{QStringLiteral(" Cobre "), QStringLiteral(" 1,5 "), QStringLiteral(" ")}.toMap();
+        const JsonObject m =
+            MaterialLinha{QStringLiteral(" Cobre "), QStringLiteral(" 1,5 "), QStringLiteral(" ")}.toMap();
         QCOMPARE(m.text("descricao"), QStringLiteral("Cobre"));
         QVERIFY(m.json()["quantidade"] == Json("1,5"));
         QVERIFY(m.json()["unidade"] == Json("kg"));
@@ -229,12 +233,15 @@ class SigvelRemotoNovoDocumentoControllerTest : public QObject {
     std::unique_ptr<SigvelRemotoNovoDocumentoController> m_c;
     std::unique_ptr<QSignalSpy> m_avisos;
 
-    QString ultimoAviso() const { return m_avisos->isEmpty() ? QString() : m_avisos->last().first().toString(); }
+    QString ultimoAviso() const {
+        return m_avisos->isEmpty() ? QString() : m_avisos->last().first().toString();
+    }
     void vendaValida() {
         m_c->onTipoChanged(QStringLiteral("venda_materiais"));
         m_c->setPlaca(QStringLiteral("abc1d23"));
         m_c->setMotoristaNome(QStringLiteral("Ana Lima"));
-        m_c->setMaterial(0, MaterialLinha{QStringLiteral("Cobre"), QStringLiteral("10"), QStringLiteral("kg")});
+        m_c->setMaterial(0,
+                         MaterialLinha{QStringLiteral("Cobre"), QStringLiteral("10"), QStringLiteral("kg")});
     }
     bool anexar() {
         const int antes = int(m_c->state().fotos.size());
@@ -242,7 +249,10 @@ class SigvelRemotoNovoDocumentoControllerTest : public QObject {
         m_c->adicionarFoto();
         // The photo is read and shrunk off the interface thread: real work, paced time.
         return test::waitPaced(
-            [&] { return !m_c->state().ocupado && (m_c->state().fotos.size() > antes || m_avisos->size() > avisos); },
+            [&] {
+                return !m_c->state().ocupado &&
+                       (m_c->state().fotos.size() > antes || m_avisos->size() > avisos);
+            },
             *m_clock);
     }
 
@@ -264,15 +274,27 @@ class SigvelRemotoNovoDocumentoControllerTest : public QObject {
         QTest::addColumn<QString>("antes");
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<QString>("depois");
-        QTest::newRow("term fills a blank title") << "  " << "termo" << "Termo de responsabilidade";
-        QTest::newRow("term keeps a sale's title") << "Venda / carga de materiais" << "termo"
-                                                  << "Venda / carga de materiais";
-        QTest::newRow("receipt replaces a term's title") << "Termo de responsabilidade" << "recibo" << "Recibo";
-        QTest::newRow("receipt replaces a sale's title") << "Venda / carga de materiais" << "recibo" << "Recibo";
-        QTest::newRow("receipt keeps its own title") << "Frete de junho" << "recibo" << "Frete de junho";
-        QTest::newRow("receipt is case-sensitive") << "termo assinado" << "recibo" << "termo assinado";
-        QTest::newRow("sale always sets its title") << "Frete de junho" << "venda_materiais"
+        QTest::newRow("term fills a blank title") << "  "
+                                                  << "termo"
+                                                  << "Termo de responsabilidade";
+        QTest::newRow("term keeps a sale's title") << "Venda / carga de materiais"
+                                                   << "termo"
                                                    << "Venda / carga de materiais";
+        QTest::newRow("receipt replaces a term's title") << "Termo de responsabilidade"
+                                                         << "recibo"
+                                                         << "Recibo";
+        QTest::newRow("receipt replaces a sale's title") << "Venda / carga de materiais"
+                                                         << "recibo"
+                                                         << "Recibo";
+        QTest::newRow("receipt keeps its own title") << "Frete de junho"
+                                                     << "recibo"
+                                                     << "Frete de junho";
+        QTest::newRow("receipt is case-sensitive") << "termo assinado"
+                                                   << "recibo"
+                                                   << "termo assinado";
+        QTest::newRow("sale always sets its title") << "Frete de junho"
+                                                    << "venda_materiais"
+                                                    << "Venda / carga de materiais";
     }
     void typeSwitchSetsTheTitle() {
         QFETCH(QString, antes);
@@ -289,13 +311,20 @@ class SigvelRemotoNovoDocumentoControllerTest : public QObject {
     void refusals_data() {
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("short title, term") << "titulo-termo" << "Informe um titulo (min. 3 caracteres).";
-        QTest::newRow("short title, sale") << "titulo-venda" << "Informe um titulo (min. 3 caracteres).";
-        QTest::newRow("no plate") << "placa" << "Informe a placa do caminhao.";
-        QTest::newRow("short driver") << "motorista" << "Informe o nome do motorista.";
-        QTest::newRow("blank materials") << "materiais" << "Inclua ao menos um material.";
-        QTest::newRow("short text") << "texto" << "Informe o texto do documento (min. 10 caracteres).";
-        QTest::newRow("thousands point") << "valor" << "Valor total invalido.";
+        QTest::newRow("short title, term") << "titulo-termo"
+                                           << "Informe um titulo (min. 3 caracteres).";
+        QTest::newRow("short title, sale") << "titulo-venda"
+                                           << "Informe um titulo (min. 3 caracteres).";
+        QTest::newRow("no plate") << "placa"
+                                  << "Informe a placa do caminhao.";
+        QTest::newRow("short driver") << "motorista"
+                                      << "Informe o nome do motorista.";
+        QTest::newRow("blank materials") << "materiais"
+                                         << "Inclua ao menos um material.";
+        QTest::newRow("short text") << "texto"
+                                    << "Informe o texto do documento (min. 10 caracteres).";
+        QTest::newRow("thousands point") << "valor"
+                                         << "Valor total invalido.";
     }
     void refusals() {
         QFETCH(QString, caso);
@@ -315,7 +344,8 @@ class SigvelRemotoNovoDocumentoControllerTest : public QObject {
         } else if (caso == u"materiais") {
             vendaValida();
             m_c->adicionarMaterial();
-            m_c->setMaterial(0, MaterialLinha{QStringLiteral("  "), QStringLiteral("3"), QStringLiteral("kg")});
+            m_c->setMaterial(0,
+                             MaterialLinha{QStringLiteral("  "), QStringLiteral("3"), QStringLiteral("kg")});
         } else if (caso == u"texto") {
             m_c->setTexto(QStringLiteral(" 123456789 "));
         } else if (caso == u"valor") {
@@ -410,7 +440,8 @@ class SigvelRemotoNovoDocumentoControllerTest : public QObject {
         if (caso == u"vazio")
             m_picker->answers << PickedFile{QStringLiteral("a.jpg"), QString(), QByteArray()};
         else
-            m_picker->answers << test::FakeFilePicker::onDisk(QStringLiteral("b.jpg"), QStringLiteral("/nao/existe.jpg"));
+            m_picker->answers << test::FakeFilePicker::onDisk(QStringLiteral("b.jpg"),
+                                                              QStringLiteral("/nao/existe.jpg"));
         QVERIFY(anexar());
         QCOMPARE(ultimoAviso(), SigvelRemotoNovoDocumentoController::textoFalhaFoto());
         QVERIFY(m_c->state().fotos.isEmpty());

@@ -47,7 +47,8 @@ const QByteArray kDocumentos = R"({"items":[
   {"id":10,"titulo":"Desistiu","status":"cancelado","codigoAcesso":""},
   {"id":"abc","titulo":"Sem numero","status":"arquivado"}]})";
 
-const QByteArray kDetalhe7 = R"({"documento":{"id":7,"titulo":"Venda / carga de materiais","status":"assinado",
+const QByteArray kDetalhe7 =
+    R"({"documento":{"id":7,"titulo":"Venda / carga de materiais","status":"assinado",
   "codigoAcesso":"QW77ER","temPdf":true,"assinanteNome":"Carlos Souza","assinadoEm":"11/05/2024 09:12"}})";
 
 const QByteArray kCriado = R"({"id":12,"titulo":"Venda / carga de materiais","codigoAcesso":" K7Q2M9 "})";
@@ -92,7 +93,9 @@ class SigvelRemotoAssinaturasScreenTest : public QObject {
     void open() {
         SigvelRemotoAssinaturasScreen::Services services;
         services.controller.currentUser = [this] { return m_user; };
-        services.controller.nomeEmpresa = []() -> QCoro::Task<QString> { co_return QStringLiteral(" Ferro Velho Sul "); };
+        services.controller.nomeEmpresa = []() -> QCoro::Task<QString> {
+            co_return QStringLiteral(" Ferro Velho Sul ");
+        };
         services.picker = m_picker.get();
         m_screen = std::make_unique<SigvelRemotoAssinaturasScreen>(std::move(services));
         m_screen->resize(1366, 768);
@@ -109,7 +112,8 @@ class SigvelRemotoAssinaturasScreenTest : public QObject {
         return -1;
     }
     void clicarCartao(int row) {
-        QTest::mouseClick(m_screen->lista()->viewport(), Qt::LeftButton, {}, m_screen->cardRect(row).center());
+        QTest::mouseClick(m_screen->lista()->viewport(), Qt::LeftButton, {},
+                          m_screen->cardRect(row).center());
     }
     BottomSheet* abrir(const QString& titulo) {
         const int row = card(titulo);
@@ -147,9 +151,13 @@ class SigvelRemotoAssinaturasScreenTest : public QObject {
                                << QStringList{QString::fromUtf8("AB12CD · Aguardando · 10/05/2024 14:30"),
                                               QString::fromUtf8("ZX90 · Em uso"),
                                               QString::fromUtf8("QW77ER · Assinado · 11/05/2024 08:05"),
-                                              QString::fromUtf8("SEMPDF · Assinado"), QStringLiteral("Expirado"),
-                                              QStringLiteral("Cancelado"), QStringLiteral("arquivado")};
-        QTest::newRow("aguardando") << "aguardando" << QStringList{QString::fromUtf8("AB12CD · Aguardando · 10/05/2024 14:30")};
+                                              QString::fromUtf8("SEMPDF · Assinado"),
+                                              QStringLiteral("Expirado"),
+                                              QStringLiteral("Cancelado"),
+                                              QStringLiteral("arquivado")};
+        QTest::newRow("aguardando") << "aguardando"
+                                    << QStringList{
+                                           QString::fromUtf8("AB12CD · Aguardando · 10/05/2024 14:30")};
         QTest::newRow("em uso, any case") << "em_uso" << QStringList{QString::fromUtf8("ZX90 · Em uso")};
         QTest::newRow("assinado") << "assinado"
                                   << QStringList{QString::fromUtf8("QW77ER · Assinado · 11/05/2024 08:05"),
@@ -181,7 +189,8 @@ class SigvelRemotoAssinaturasScreenTest : public QObject {
     void aFailedListKeepsWhatWasShownAndSaysWhy() {
         open();
         QCOMPARE(m_screen->cards().size(), 7);
-        m_env->server.onJson("GET", srst_d::kLista, 500, R"({"message":"Servico de assinatura fora do ar."})");
+        m_env->server.onJson("GET", srst_d::kLista, 500,
+                             R"({"message":"Servico de assinatura fora do ar."})");
         test::click(m_screen->atualizarButton());
         QVERIFY(test::waitFor([this] { return !m_screen->controller().state().carregando; }));
         QVERIFY(m_screen->erroLabel()->isVisible());
@@ -193,11 +202,12 @@ class SigvelRemotoAssinaturasScreenTest : public QObject {
         QTest::addColumn<QString>("titulo");
         QTest::addColumn<QStringList>("botoes");
         QTest::addColumn<bool>("copiarAtivo");
-        QTest::newRow("waiting with a pdf flag") << "Termo de responsabilidade"
-                                                 << QStringList{"Copiar codigo", "Cancelar"} << true;
+        QTest::newRow("waiting with a pdf flag")
+            << "Termo de responsabilidade" << QStringList{"Copiar codigo", "Cancelar"} << true;
         QTest::newRow("in use") << "Recibo do frete" << QStringList{"Copiar codigo", "Cancelar"} << true;
-        QTest::newRow("signed with pdf") << "Venda / carga de materiais"
-                                         << QStringList{"Copiar codigo", "Abrir PDF", "Baixar / compartilhar"} << true;
+        QTest::newRow("signed with pdf")
+            << "Venda / carga de materiais"
+            << QStringList{"Copiar codigo", "Abrir PDF", "Baixar / compartilhar"} << true;
         QTest::newRow("signed, pdf flag not true") << "Documento" << QStringList{"Copiar codigo"} << true;
         QTest::newRow("cancelled without code") << "Desistiu" << QStringList{"Copiar codigo"} << false;
     }
@@ -219,8 +229,10 @@ class SigvelRemotoAssinaturasScreenTest : public QObject {
         open();
         BottomSheet* sheet = abrir(QStringLiteral("Venda / carga de materiais"));
         QVERIFY(sheet);
-        QCOMPARE(sheet->findChild<QLabel*>(QStringLiteral("sigvelDetalheCodigo"))->text(), QStringLiteral("QW77ER"));
-        QCOMPARE(sheet->findChild<QLabel*>(QStringLiteral("sigvelDetalheStatus"))->text(), QStringLiteral("Assinado"));
+        QCOMPARE(sheet->findChild<QLabel*>(QStringLiteral("sigvelDetalheCodigo"))->text(),
+                 QStringLiteral("QW77ER"));
+        QCOMPARE(sheet->findChild<QLabel*>(QStringLiteral("sigvelDetalheStatus"))->text(),
+                 QStringLiteral("Assinado"));
         QVERIFY(test::findWidgetByText(sheet, QStringLiteral("Assinante: Carlos Souza")));
         QVERIFY(test::findWidgetByText(sheet, QStringLiteral("Assinado em: 11/05/2024 09:12")));
         test::click(srst_d::botao(sheet, QStringLiteral("Copiar codigo")));
@@ -243,7 +255,8 @@ class SigvelRemotoAssinaturasScreenTest : public QObject {
         open();
         BottomSheet* sheet = abrir(QStringLiteral("Termo de responsabilidade"));
         QVERIFY(sheet);
-        QCOMPARE(sheet->findChild<QLabel*>(QStringLiteral("sigvelDetalheCodigo"))->text(), QStringLiteral("AB12CD"));
+        QCOMPARE(sheet->findChild<QLabel*>(QStringLiteral("sigvelDetalheCodigo"))->text(),
+                 QStringLiteral("AB12CD"));
         QVERIFY(snack().isEmpty());
     }
 
@@ -259,15 +272,18 @@ class SigvelRemotoAssinaturasScreenTest : public QObject {
         QFETCH(QString, mensagem);
         QFETCH(int, recargas);
         m_env->server.onJson("GET", "/api/sigvel/remoto/3", 404, "{}");
-        m_env->server.onJson("POST", "/api/sigvel/remoto/3/cancelar", status,
-                             status == 200 ? QByteArray("{}") : QByteArray(R"({"message":"Documento ja assinado."})"));
+        m_env->server.onJson(
+            "POST", "/api/sigvel/remoto/3/cancelar", status,
+            status == 200 ? QByteArray("{}") : QByteArray(R"({"message":"Documento ja assinado."})"));
         open();
         BottomSheet* sheet = abrir(QStringLiteral("Termo de responsabilidade"));
         QVERIFY(sheet);
         test::click(srst_d::botao(sheet, QStringLiteral("Cancelar")));
         VarkenDialog* pergunta = nullptr;
-        QVERIFY(test::waitFor([&] { return (pergunta = test::openVarkenDialog(QStringLiteral("Cancelar documento?"))); }));
-        QCOMPARE(pergunta->options().message, QStringLiteral("O codigo deixara de funcionar no Sigvel do cliente."));
+        QVERIFY(test::waitFor(
+            [&] { return (pergunta = test::openVarkenDialog(QStringLiteral("Cancelar documento?"))); }));
+        QCOMPARE(pergunta->options().message,
+                 QStringLiteral("O codigo deixara de funcionar no Sigvel do cliente."));
         test::click(srst_d::botao(pergunta, QStringLiteral("Cancelar documento")));
         QVERIFY(test::waitFor([&] { return snack() == mensagem; }));
         QVERIFY(test::waitFor([this] { return !m_screen->controller().state().carregando; }));
@@ -281,9 +297,11 @@ class SigvelRemotoAssinaturasScreenTest : public QObject {
         QVERIFY(sheet);
         test::click(srst_d::botao(sheet, QStringLiteral("Cancelar")));
         VarkenDialog* pergunta = nullptr;
-        QVERIFY(test::waitFor([&] { return (pergunta = test::openVarkenDialog(QStringLiteral("Cancelar documento?"))); }));
+        QVERIFY(test::waitFor(
+            [&] { return (pergunta = test::openVarkenDialog(QStringLiteral("Cancelar documento?"))); }));
         test::click(srst_d::botao(pergunta, QStringLiteral("Voltar")));
-        QVERIFY(test::waitFor([&] { return !test::openVarkenDialog(QStringLiteral("Cancelar documento?")); }));
+        QVERIFY(
+            test::waitFor([&] { return !test::openVarkenDialog(QStringLiteral("Cancelar documento?")); }));
         QTest::qWait(20);
         QVERIFY(m_env->server.requestsTo("POST", "/api/sigvel/remoto/4/cancelar").isEmpty());
     }
@@ -291,14 +309,17 @@ class SigvelRemotoAssinaturasScreenTest : public QObject {
     void anEmptyPdfIsReported_data() {
         QTest::addColumn<QString>("botao");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("share") << "Baixar / compartilhar" << "PDF indisponivel.";
-        QTest::newRow("open") << "Abrir PDF" << "PDF indisponivel.";
+        QTest::newRow("share") << "Baixar / compartilhar"
+                               << "PDF indisponivel.";
+        QTest::newRow("open") << "Abrir PDF"
+                              << "PDF indisponivel.";
     }
     void anEmptyPdfIsReported() {
         QFETCH(QString, botao);
         QFETCH(QString, mensagem);
-        m_env->server.on("GET", "/api/sigvel/remoto/7/pdf",
-                         [](const RecordedRequest&) { return FakeResponse{200, QByteArray(), "application/pdf"}; });
+        m_env->server.on("GET", "/api/sigvel/remoto/7/pdf", [](const RecordedRequest&) {
+            return FakeResponse{200, QByteArray(), "application/pdf"};
+        });
         open();
         BottomSheet* sheet = abrir(QStringLiteral("Venda / carga de materiais"));
         QVERIFY(sheet);
@@ -435,7 +456,8 @@ class SigvelRemotoAssinaturasScreenTest : public QObject {
             return r;
         });
         open();
-        JsonObject form = JsonObject::parse(R"({"titulo":"Recibo","texto":"Recebi o valor do frete.","tipo":"recibo","ttl":30,"estrutura":{}})");
+        JsonObject form = JsonObject::parse(
+            R"({"titulo":"Recibo","texto":"Recebi o valor do frete.","tipo":"recibo","ttl":30,"estrutura":{}})");
         QVERIFY(m_screen->controller().criar(form));
         QVERIFY(test::waitFor([this] { return m_env->server.heldCount() == 1; }));
         QVERIFY(!m_screen->novoButton()->isEnabled());
@@ -445,7 +467,8 @@ class SigvelRemotoAssinaturasScreenTest : public QObject {
         m_env->server.releaseHeld(0);
         QVERIFY(test::waitFor([this] { return m_screen->codigoDialog() != nullptr; }));
         QCOMPARE(m_env->server.requestsTo("POST", srst_d::kLista).size(), 1);
-        const JsonObject corpo = JsonObject::parse(m_env->server.requestsTo("POST", srst_d::kLista).first().body);
+        const JsonObject corpo =
+            JsonObject::parse(m_env->server.requestsTo("POST", srst_d::kLista).first().body);
         QCOMPARE(corpo.integer("ttlMinutos"), 30);
         QVERIFY(!corpo.contains("estrutura"));  // an empty structure is not sent
     }
@@ -453,10 +476,12 @@ class SigvelRemotoAssinaturasScreenTest : public QObject {
     void aReplyWithoutCodeShowsADash() {
         m_env->server.onJson("POST", srst_d::kLista, 200, R"({"id":13})");
         open();
-        QVERIFY(m_screen->controller().criar(JsonObject::parse(R"({"titulo":"Termo","texto":"Texto do termo aqui."})")));
+        QVERIFY(m_screen->controller().criar(
+            JsonObject::parse(R"({"titulo":"Termo","texto":"Texto do termo aqui."})")));
         QVERIFY(test::waitFor([this] { return m_screen->codigoDialog() != nullptr; }));
         QCOMPARE(m_screen->codigoDialog()->codigoLabel()->text(), QString::fromUtf8("—"));
-        const JsonObject corpo = JsonObject::parse(m_env->server.requestsTo("POST", srst_d::kLista).first().body);
+        const JsonObject corpo =
+            JsonObject::parse(m_env->server.requestsTo("POST", srst_d::kLista).first().body);
         QCOMPARE(corpo.text("tipo"), QStringLiteral("termo"));
         QCOMPARE(corpo.integer("ttlMinutos"), 60);
     }
@@ -464,7 +489,8 @@ class SigvelRemotoAssinaturasScreenTest : public QObject {
     void aFailedCreationIsReported() {
         m_env->server.onJson("POST", srst_d::kLista, 500, "{}");
         open();
-        QVERIFY(m_screen->controller().criar(JsonObject::parse(R"({"titulo":"Termo","texto":"Texto do termo aqui."})")));
+        QVERIFY(m_screen->controller().criar(
+            JsonObject::parse(R"({"titulo":"Termo","texto":"Texto do termo aqui."})")));
         QVERIFY(test::waitFor([this] { return !snack().isEmpty(); }));
         QVERIFY(!m_screen->controller().state().criando);
         QVERIFY(!m_screen->codigoDialog());
@@ -477,7 +503,8 @@ class SigvelRemotoAssinaturasScreenTest : public QObject {
         auto* form = qobject_cast<SigvelRemotoNovoDocumentoDialog*>(m_screen->formulario());
         QVERIFY(form);
         QVERIFY(test::waitFor([&] { return form->isVisible(); }));
-        QCOMPARE(form->dicaLabel()->text(), QStringLiteral("Titulo (min. 3) e texto (min. 10) obrigatorios."));
+        QCOMPARE(form->dicaLabel()->text(),
+                 QStringLiteral("Titulo (min. 3) e texto (min. 10) obrigatorios."));
         test::click(form->gerarButton());
         QCOMPARE(test::snackText(form), QStringLiteral("Informe o texto do documento (min. 10 caracteres)."));
         QVERIFY(form->isVisible());

@@ -49,9 +49,11 @@ QCoro::Task<void> compartilharPdf(std::shared_ptr<SigvelRemoteClient> client, QP
     arquivo.close();
     ReceiptShareUi* share = ReceiptShareUi::instance();
     if (!share || !contexto) throw std::runtime_error("compartilhamento indisponivel");
-    const QString assunto = titulo.trimmed().isEmpty() ? QStringLiteral("Assinatura remota") : titulo.trimmed();
+    const QString assunto =
+        titulo.trimmed().isEmpty() ? QStringLiteral("Assinatura remota") : titulo.trimmed();
     QList<CouponWhatsAppAttachment> anexos;
-    anexos << CouponWhatsAppAttachment{QFileInfo(caminho).fileName(), bytes, QStringLiteral("application/pdf")};
+    anexos << CouponWhatsAppAttachment{QFileInfo(caminho).fileName(), bytes,
+                                       QStringLiteral("application/pdf")};
     co_await share->shareWithAttachments(contexto, assunto, assunto, anexos);
 }
 
@@ -147,12 +149,15 @@ void SigvelRemotoAssinaturasController::cancelar(qint64 id) {
             carregar();
             Q_EMIT aviso(QStringLiteral("Documento cancelado."));
         },
-        [this](std::exception_ptr e) { Q_EMIT aviso(userFacingError(e, QStringLiteral("Falha ao cancelar."))); });
+        [this](std::exception_ptr e) {
+            Q_EMIT aviso(userFacingError(e, QStringLiteral("Falha ao cancelar.")));
+        });
 }
 
 void SigvelRemotoAssinaturasController::baixarPdf(const JsonObject& documento) {
     QObject* contexto = parent() ? parent() : this;
-    spawn(this, srad::compartilharPdf(m_client, QPointer<QObject>(contexto), id(documento), titulo(documento)), {},
+    spawn(this,
+          srad::compartilharPdf(m_client, QPointer<QObject>(contexto), id(documento), titulo(documento)), {},
           [this](std::exception_ptr e) {
               Q_EMIT aviso(userFacingError(e, QStringLiteral("Nao foi possivel baixar o PDF.")));
           });
@@ -204,8 +209,12 @@ bool SigvelRemotoAssinaturasController::criar(const JsonObject& formulario) {
 }
 
 QStringList SigvelRemotoAssinaturasController::filtros() {
-    return {QString::fromLatin1(kSigvelFiltroTodos), QStringLiteral("aguardando"), QStringLiteral("em_uso"),
-            QStringLiteral("assinado"),              QStringLiteral("expirado"),   QStringLiteral("cancelado")};
+    return {QString::fromLatin1(kSigvelFiltroTodos),
+            QStringLiteral("aguardando"),
+            QStringLiteral("em_uso"),
+            QStringLiteral("assinado"),
+            QStringLiteral("expirado"),
+            QStringLiteral("cancelado")};
 }
 
 QString SigvelRemotoAssinaturasController::rotuloFiltro(const QString& filtro) {
@@ -265,7 +274,8 @@ QString SigvelRemotoAssinaturasController::subtitulo(const JsonObject& d) {
 
 bool SigvelRemotoAssinaturasController::temPdfAssinado(const JsonObject& d) {
     const Json& o = d.json();
-    const bool temPdf = o.is_object() && o.contains("temPdf") && o["temPdf"].is_boolean() && o["temPdf"].get<bool>();
+    const bool temPdf =
+        o.is_object() && o.contains("temPdf") && o["temPdf"].is_boolean() && o["temPdf"].get<bool>();
     return temPdf && status(d).toLower() == u"assinado";
 }
 

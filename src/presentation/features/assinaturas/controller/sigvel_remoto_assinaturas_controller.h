@@ -82,7 +82,9 @@ class SigvelRemotoAssinaturasController : public StateController<SigvelRemotoAss
     // Where a downloaded PDF is written: the temporary folder, "sigvel_remoto_<id>_<ms>.pdf".
     static QString caminhoPdfTemporario(qint64 id, qint64 epochMs);
 
-    static QString textoSemPermissao() { return QStringLiteral("Sem permissao para criar termo/recibo remoto."); }
+    static QString textoSemPermissao() {
+        return QStringLiteral("Sem permissao para criar termo/recibo remoto.");
+    }
 
   Q_SIGNALS:
     // A short message for the snack bar.

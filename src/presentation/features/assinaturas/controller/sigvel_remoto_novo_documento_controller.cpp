@@ -19,7 +19,7 @@ namespace vk {
 namespace sigvel_remoto_novo_documento_detail {
 
 const QStringList& extensoesImagem() {
-    static const QStringList e{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+    static const QStringList e{QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
                                QStringLiteral("webp"), QStringLiteral("bmp"),  QStringLiteral("gif")};
     return e;
 }
@@ -124,8 +124,8 @@ void SigvelRemotoNovoDocumentoController::adicionarFoto() {
         Q_EMIT aviso(textoLimiteFotos());
         return;
     }
-    const QString nomePadrao = QStringLiteral("foto_") + QString::number(state().fotos.size() + 1) +
-                               QStringLiteral(".jpg");
+    const QString nomePadrao =
+        QStringLiteral("foto_") + QString::number(state().fotos.size() + 1) + QStringLiteral(".jpg");
     update([](SigvelRemotoNovoDocumentoState& s) { s.ocupado = true; });
     FilePicker* picker = m_picker ? m_picker : FilePicker::instance();
     QObject* contexto = parent() ? parent() : this;

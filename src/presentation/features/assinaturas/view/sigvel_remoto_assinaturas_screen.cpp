@@ -16,16 +16,15 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QFrame>
-#include <QHash>
-#include <QListView>
-#include <QPainter>
-#include <QPainterPath>
-#include <QStyledItemDelegate>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -33,6 +32,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -72,7 +72,8 @@ class CartaoDelegate : public QStyledItemDelegate {
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const auto* view = qobject_cast<const QListView*>(option.widget);
         const auto* proxy = view ? qobject_cast<const RecordFilterProxy*>(view->model()) : nullptr;
-        const auto* model = proxy ? static_cast<const RecordListModel<JsonObject>*>(proxy->sourceModel()) : nullptr;
+        const auto* model =
+            proxy ? static_cast<const RecordListModel<JsonObject>*>(proxy->sourceModel()) : nullptr;
         if (!model) return;
         const JsonObject& d = model->recordAt(proxy->sourceRow(index.row()));
         const ResolvedTheme theme = themeOf(option.widget);
@@ -81,7 +82,8 @@ class CartaoDelegate : public QStyledItemDelegate {
         const QRectF card = QRectF(option.rect.adjusted(24, 0, -24, -kEspaco));
         QPainterPath caminho;
         caminho.addRoundedRect(card, 12, 12);
-        p->fillPath(caminho, theme.components.card.isValid() ? theme.components.card : option.palette.base().color());
+        p->fillPath(caminho,
+                    theme.components.card.isValid() ? theme.components.card : option.palette.base().color());
         if ((option.state & QStyle::State_MouseOver) && theme.components.highlight.isValid())
             p->fillPath(caminho, theme.components.highlight);
         if (option.state & QStyle::State_HasFocus) {
@@ -95,20 +97,24 @@ class CartaoDelegate : public QStyledItemDelegate {
         p->setFont(titulo);
         p->setPen(theme.text.title.isValid() ? theme.text.title : theme.colors.onSurface);
         const QFontMetrics ft(titulo);
-        p->drawText(QRect(texto.left(), texto.top(), texto.width(), ft.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                    ft.elidedText(SigvelRemotoAssinaturasController::titulo(d), Qt::ElideRight, texto.width()));
+        p->drawText(
+            QRect(texto.left(), texto.top(), texto.width(), ft.height()), Qt::AlignLeft | Qt::AlignVCenter,
+            ft.elidedText(SigvelRemotoAssinaturasController::titulo(d), Qt::ElideRight, texto.width()));
         QFont sub = option.font;
         sub.setPixelSize(14);
         p->setFont(sub);
-        p->setPen(theme.colors.onSurfaceVariant.isValid() ? theme.colors.onSurfaceVariant : theme.colors.onSurface);
+        p->setPen(theme.colors.onSurfaceVariant.isValid() ? theme.colors.onSurfaceVariant
+                                                          : theme.colors.onSurface);
         const QFontMetrics fs(sub);
-        p->drawText(QRect(texto.left(), texto.top() + ft.height() + 2, texto.width(), fs.height()),
-                    Qt::AlignLeft | Qt::AlignVCenter,
-                    fs.elidedText(SigvelRemotoAssinaturasController::subtitulo(d), Qt::ElideRight, texto.width()));
+        p->drawText(
+            QRect(texto.left(), texto.top() + ft.height() + 2, texto.width(), fs.height()),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            fs.elidedText(SigvelRemotoAssinaturasController::subtitulo(d), Qt::ElideRight, texto.width()));
         const QColor cor = corStatus(SigvelRemotoAssinaturasController::status(d), theme);
         const qreal dpr = option.widget ? option.widget->devicePixelRatioF() : 1.0;
         auto it = m_chevrons.find(cor.rgba());
-        if (it == m_chevrons.end()) it = m_chevrons.insert(cor.rgba(), appIconPixmap(AppIcon::chevronRight, cor, 24, dpr));
+        if (it == m_chevrons.end())
+            it = m_chevrons.insert(cor.rgba(), appIconPixmap(AppIcon::chevronRight, cor, 24, dpr));
         p->drawPixmap(QPointF(card.right() - 36, card.center().y() - 12), *it);
         p->restore();
     }
@@ -138,7 +144,8 @@ QLabel* codigoGrande(const QString& codigo, int pixels, QWidget* parent) {
     return l;
 }
 
-QPushButton* botao(const QString& texto, AppIcon icone, const char* tipo, const QColor& cor, QWidget* parent) {
+QPushButton* botao(const QString& texto, AppIcon icone, const char* tipo, const QColor& cor,
+                   QWidget* parent) {
     auto* b = new QPushButton(texto, parent);
     b->setProperty("vkButton", QString::fromLatin1(tipo));
     b->setIcon(appIcon(icone, cor, 18));
@@ -148,14 +155,16 @@ QPushButton* botao(const QString& texto, AppIcon icone, const char* tipo, const 
 
 void copiar(const QString& codigo, QWidget* ondeAvisar) {
     QGuiApplication::clipboard()->setText(codigo);
-    if (ondeAvisar && ondeAvisar->isVisible()) SnackBar::show(ondeAvisar, QStringLiteral("Codigo copiado."), kAvisoMs);
+    if (ondeAvisar && ondeAvisar->isVisible())
+        SnackBar::show(ondeAvisar, QStringLiteral("Codigo copiado."), kAvisoMs);
 }
 
 }  // namespace sigvel_remoto_assinaturas_screen_detail
 
 namespace sras = sigvel_remoto_assinaturas_screen_detail;
 
-SigvelCodigoGeradoDialog::SigvelCodigoGeradoDialog(const QString& titulo, const QString& codigo, QWidget* parent)
+SigvelCodigoGeradoDialog::SigvelCodigoGeradoDialog(const QString& titulo, const QString& codigo,
+                                                   QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr) {
     setObjectName(QStringLiteral("sigvelCodigoGeradoDialog"));
     setWindowTitle(QStringLiteral("Codigo gerado"));
@@ -176,13 +185,16 @@ SigvelCodigoGeradoDialog::SigvelCodigoGeradoDialog(const QString& titulo, const 
     m_codigo->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_codigo);
     auto* dica = sras::rotulo(
-        QStringLiteral("Passe este codigo para o cliente abrir no Varkendal Sigvel (modo Cliente) e assinar."), this);
+        QStringLiteral(
+            "Passe este codigo para o cliente abrir no Varkendal Sigvel (modo Cliente) e assinar."),
+        this);
     dica->setAlignment(Qt::AlignCenter);
     layout->addWidget(dica);
     auto* acoes = new QHBoxLayout;
     acoes->addStretch(1);
     const ResolvedTheme theme = themeOf(parentWidget() ? parentWidget() : this);
-    m_copiar = sras::botao(QStringLiteral("Copiar"), AppIcon::contentCopy, "text", theme.colors.primary, this);
+    m_copiar =
+        sras::botao(QStringLiteral("Copiar"), AppIcon::contentCopy, "text", theme.colors.primary, this);
     m_copiar->setObjectName(QStringLiteral("sigvelCodigoCopiar"));
     m_fechar = new QPushButton(QStringLiteral("Fechar"), this);
     m_fechar->setObjectName(QStringLiteral("sigvelCodigoFechar"));
@@ -223,10 +235,9 @@ SigvelRemotoAssinaturasScreen::SigvelRemotoAssinaturasScreen(Services services, 
     auto* topoLayout = new QVBoxLayout(topo);
     topoLayout->setContentsMargins(24, 12, 24, 8);
     topoLayout->setSpacing(10);
-    auto* descricao = sras::rotulo(
-        QStringLiteral(
-            "Crie um termo ou recibo e envie o codigo para o cliente assinar no Varkendal Sigvel (modo Cliente)."),
-        topo);
+    auto* descricao = sras::rotulo(QStringLiteral("Crie um termo ou recibo e envie o codigo para o cliente "
+                                                  "assinar no Varkendal Sigvel (modo Cliente)."),
+                                   topo);
     descricao->setObjectName(QStringLiteral("sigvelRemotoDescricao"));
     descricao->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colors.onSurfaceVariant.name()));
     topoLayout->addWidget(descricao);
@@ -250,7 +261,8 @@ SigvelRemotoAssinaturasScreen::SigvelRemotoAssinaturasScreen(Services services, 
         chip->setCheckable(true);
         grupo->addButton(chip);
         chipsLayout->addWidget(chip);
-        connect(chip, &QPushButton::clicked, m_controller, [c = m_controller, filtro] { c->setFiltro(filtro); });
+        connect(chip, &QPushButton::clicked, m_controller,
+                [c = m_controller, filtro] { c->setFiltro(filtro); });
     }
     chipsLayout->addStretch(1);
     chipsArea->setWidget(m_chips);
@@ -301,7 +313,8 @@ SigvelRemotoAssinaturasScreen::SigvelRemotoAssinaturasScreen(Services services, 
     connect(m_lista, &QListView::activated, this, abrirLinha);
     layout->addWidget(m_pages, 1);
 
-    m_novo = sras::botao(QStringLiteral("Novo documento"), AppIcon::add, "filled", theme.colors.onPrimary, this);
+    m_novo =
+        sras::botao(QStringLiteral("Novo documento"), AppIcon::add, "filled", theme.colors.onPrimary, this);
     m_novo->setObjectName(QStringLiteral("sigvelRemotoNovo"));
     m_novo->setMinimumHeight(48);
 
@@ -318,7 +331,9 @@ SigvelRemotoAssinaturasScreen::SigvelRemotoAssinaturasScreen(Services services, 
     connect(m_controller, &SigvelRemotoAssinaturasController::detalhePronto, this,
             &SigvelRemotoAssinaturasScreen::mostrarDetalhe);
     connect(m_controller, &SigvelRemotoAssinaturasController::pdfPronto, this,
-            [this](const QString& titulo, const QByteArray& bytes) { spawn(this, showPdfPreview(this, bytes, titulo)); });
+            [this](const QString& titulo, const QByteArray& bytes) {
+                spawn(this, showPdfPreview(this, bytes, titulo));
+            });
     connect(m_controller, &SigvelRemotoAssinaturasController::criado, this,
             &SigvelRemotoAssinaturasScreen::mostrarCodigoGerado);
     render();
@@ -418,28 +433,33 @@ void SigvelRemotoAssinaturasScreen::mostrarDetalhe(const JsonObject& d) {
     const QString assinante = d.text("assinanteNome");
     if (!assinante.isEmpty()) col->addWidget(sras::rotulo(QStringLiteral("Assinante: ") + assinante, corpo));
     const QString assinadoEm = d.text("assinadoEm");
-    if (!assinadoEm.isEmpty()) col->addWidget(sras::rotulo(QStringLiteral("Assinado em: ") + assinadoEm, corpo));
+    if (!assinadoEm.isEmpty())
+        col->addWidget(sras::rotulo(QStringLiteral("Assinado em: ") + assinadoEm, corpo));
 
     auto* botoes = new QWidget(corpo);
     auto* flow = new FlowLayout(botoes, 8);
     flow->setContentsMargins(0, 8, 0, 0);
-    auto* copiar = sras::botao(QStringLiteral("Copiar codigo"), AppIcon::contentCopy, "outlined", theme.colors.primary, botoes);
+    auto* copiar = sras::botao(QStringLiteral("Copiar codigo"), AppIcon::contentCopy, "outlined",
+                               theme.colors.primary, botoes);
     copiar->setObjectName(QStringLiteral("sigvelDetalheCopiar"));
     copiar->setEnabled(!codigo.isEmpty());
     flow->addWidget(copiar);
     QPushButton* abrirPdf = nullptr;
     QPushButton* baixar = nullptr;
     if (C::temPdfAssinado(d)) {
-        abrirPdf = sras::botao(QStringLiteral("Abrir PDF"), AppIcon::pdf, "filled", theme.colors.onPrimary, botoes);
+        abrirPdf =
+            sras::botao(QStringLiteral("Abrir PDF"), AppIcon::pdf, "filled", theme.colors.onPrimary, botoes);
         abrirPdf->setObjectName(QStringLiteral("sigvelDetalheAbrirPdf"));
         flow->addWidget(abrirPdf);
-        baixar = sras::botao(QStringLiteral("Baixar / compartilhar"), AppIcon::share, "outlined", theme.colors.primary, botoes);
+        baixar = sras::botao(QStringLiteral("Baixar / compartilhar"), AppIcon::share, "outlined",
+                             theme.colors.primary, botoes);
         baixar->setObjectName(QStringLiteral("sigvelDetalheBaixar"));
         flow->addWidget(baixar);
     }
     QPushButton* cancelar = nullptr;
     if (C::podeCancelar(d)) {
-        cancelar = sras::botao(QStringLiteral("Cancelar"), AppIcon::cancel, "outlined", theme.colors.error, botoes);
+        cancelar =
+            sras::botao(QStringLiteral("Cancelar"), AppIcon::cancel, "outlined", theme.colors.error, botoes);
         cancelar->setObjectName(QStringLiteral("sigvelDetalheCancelar"));
         flow->addWidget(cancelar);
     }
@@ -476,8 +496,9 @@ QCoro::Task<void> SigvelRemotoAssinaturasScreen::perguntarCancelamento(qint64 id
     options.type = VarkenDialogType::danger;
     options.title = QStringLiteral("Cancelar documento?");
     options.message = QStringLiteral("O codigo deixara de funcionar no Sigvel do cliente.");
-    options.actions = {VarkenDialogAction{QStringLiteral("Voltar"), QVariant(), false, false},
-                       VarkenDialogAction{QStringLiteral("Cancelar documento"), QStringLiteral("sim"), true, true}};
+    options.actions = {
+        VarkenDialogAction{QStringLiteral("Voltar"), QVariant(), false, false},
+        VarkenDialogAction{QStringLiteral("Cancelar documento"), QStringLiteral("sim"), true, true}};
     const QPointer<SigvelRemotoAssinaturasScreen> self(this);
     const QVariant resposta = co_await showVarkenDialog(this, std::move(options));
     if (!self || resposta.toString() != u"sim") co_return;
@@ -503,7 +524,8 @@ QCoro::Task<void> SigvelRemotoAssinaturasScreen::abrirFormulario() {
     dialog->open();
     co_await awaitDialogFinished(dialog);
     if (!guarda) co_return;
-    const std::optional<JsonObject> resultado = guarda->result() == QDialog::Accepted ? guarda->resultado() : std::nullopt;
+    const std::optional<JsonObject> resultado =
+        guarda->result() == QDialog::Accepted ? guarda->resultado() : std::nullopt;
     guarda->deleteLater();
     if (!self || !resultado) co_return;
     self->m_controller->criar(*resultado);

@@ -20,8 +20,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -84,7 +84,8 @@ QPixmap miniatura(const QByteArray& bytes, qreal dpr) {
     if (imagem.isNull()) {
         p.fillRect(QRectF(0, 0, kMiniatura, kMiniatura), QColor(0x9E, 0x9E, 0x9E));
     } else {
-        const QSizeF alvo = QSizeF(imagem.size()).scaled(QSizeF(kMiniatura, kMiniatura), Qt::KeepAspectRatioByExpanding);
+        const QSizeF alvo =
+            QSizeF(imagem.size()).scaled(QSizeF(kMiniatura, kMiniatura), Qt::KeepAspectRatioByExpanding);
         const QRectF destino((kMiniatura - alvo.width()) / 2, (kMiniatura - alvo.height()) / 2, alvo.width(),
                              alvo.height());
         p.drawImage(destino, imagem);
@@ -141,8 +142,10 @@ SigvelRemotoNovoDocumentoDialog::SigvelRemotoNovoDocumentoDialog(QWidget* parent
     m_tipos->setExclusive(true);
     auto* tipos = new QHBoxLayout;
     tipos->setSpacing(8);
-    tipos->addWidget(srndd::chip(QStringLiteral("Termo"), QString::fromLatin1(sigvel_remoto_tipo::termo), m_tipos, content));
-    tipos->addWidget(srndd::chip(QStringLiteral("Recibo"), QString::fromLatin1(sigvel_remoto_tipo::recibo), m_tipos, content));
+    tipos->addWidget(srndd::chip(QStringLiteral("Termo"), QString::fromLatin1(sigvel_remoto_tipo::termo),
+                                 m_tipos, content));
+    tipos->addWidget(srndd::chip(QStringLiteral("Recibo"), QString::fromLatin1(sigvel_remoto_tipo::recibo),
+                                 m_tipos, content));
     tipos->addWidget(srndd::chip(QStringLiteral("Venda de materiais"),
                                  QString::fromLatin1(sigvel_remoto_tipo::vendaMateriais), m_tipos, content));
     tipos->addStretch(1);
@@ -177,7 +180,8 @@ SigvelRemotoNovoDocumentoDialog::SigvelRemotoNovoDocumentoDialog(QWidget* parent
     m_quantidade = new QButtonGroup(this);
     m_quantidade->setExclusive(true);
     qrow->addWidget(srndd::chip(QStringLiteral("Exata"), QStringLiteral("exata"), m_quantidade, quantidade));
-    qrow->addWidget(srndd::chip(QStringLiteral("Aproximada"), QStringLiteral("aproximada"), m_quantidade, quantidade));
+    qrow->addWidget(
+        srndd::chip(QStringLiteral("Aproximada"), QStringLiteral("aproximada"), m_quantidade, quantidade));
     qcol->addLayout(qrow);
     linhaPlaca->addWidget(quantidade, 0, Qt::AlignBottom);
     carga->addLayout(linhaPlaca);
@@ -190,7 +194,8 @@ SigvelRemotoNovoDocumentoDialog::SigvelRemotoNovoDocumentoDialog(QWidget* parent
     m_cpf->setObjectName(QStringLiteral("sigvelRemotoCpf"));
     m_cpf->setMaxLength(11);
     m_cpf->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_cpf->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,11}")), m_cpf));
+    m_cpf->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,11}")), m_cpf));
     linhaCpf->addWidget(srndd::campo(QStringLiteral("CPF do motorista"), m_cpf, m_carga), 1);
     m_valor = new QLineEdit(m_carga);
     m_valor->setObjectName(QStringLiteral("sigvelRemotoValor"));
@@ -340,7 +345,8 @@ QToolButton* SigvelRemotoNovoDocumentoDialog::removerMaterialButton(int linha) c
 QList<QToolButton*> SigvelRemotoNovoDocumentoDialog::removerFotoButtons() const {
     QList<QToolButton*> out;
     for (int i = 0;; ++i) {
-        auto* b = m_fotos->findChild<QToolButton*>(QStringLiteral("sigvelRemotoRemoverFoto_") + QString::number(i));
+        auto* b =
+            m_fotos->findChild<QToolButton*>(QStringLiteral("sigvelRemotoRemoverFoto_") + QString::number(i));
         if (!b) break;
         out << b;
     }
@@ -358,7 +364,8 @@ void SigvelRemotoNovoDocumentoDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
     const QWidget* host = parentWidget();
-    const QRect area = host ? host->geometry() : (screen() ? screen()->availableGeometry() : QRect(0, 0, 1366, 768));
+    const QRect area =
+        host ? host->geometry() : (screen() ? screen()->availableGeometry() : QRect(0, 0, 1366, 768));
     const int largura = std::min(kLarguraMaxima, area.width() - 48);
     const int altura = std::min(kAlturaMaxima, area.height() - 40);
     resize(largura, altura);
@@ -378,8 +385,9 @@ void SigvelRemotoNovoDocumentoDialog::render() {
     const int linha = m_texto->fontMetrics().lineSpacing();
     m_texto->setMinimumHeight(linha * (venda ? 3 : 6) + 14);
     m_texto->setMaximumHeight(linha * 10 + 14);
-    m_dica->setText(venda ? QStringLiteral("O documento sera formatado com placa, motorista, materiais, valor e fotos.")
-                          : QStringLiteral("Titulo (min. 3) e texto (min. 10) obrigatorios."));
+    m_dica->setText(
+        venda ? QStringLiteral("O documento sera formatado com placa, motorista, materiais, valor e fotos.")
+              : QStringLiteral("Titulo (min. 3) e texto (min. 10) obrigatorios."));
     m_anexar->setEnabled(!s.ocupado);
     m_anexando->setVisible(s.ocupado);
     m_gerar->setEnabled(!s.ocupado);
