@@ -1,6 +1,7 @@
 #include "app/app_pages.h"
 
 #include "app/app_context.h"
+#include "app/assinaturas_remotas_wiring.h"
 #include "app/caixa_payment_wiring.h"
 #include "app/client_score_wiring.h"
 #include "app/coletas_wiring.h"
@@ -253,6 +254,7 @@ void registerAppPages(AppContext& context) {
     // The desk's settings view: the settings hub and the pages its cards open.
     registerSettingsPages(context);
     registerFiscalNfePages(context);
+    registerAssinaturasRemotasPages(context);
     registerColetasPages();
     registerDvrSettingsSections();
     // The desk's "Compra" tab.

@@ -2,6 +2,7 @@
 
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
+#include "platform/file_picker.h"
 #include "platform/url_launcher.h"
 #include "presentation/widgets/app_icon.h"
 
@@ -81,6 +82,36 @@ bool gravarFotos(const QString& folder, const QList<CouponWhatsAppAttachment>& p
     return true;
 }
 
+bool gravarDocumento(const QString& caminho, const QByteArray& bytes) {
+    QSaveFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly)) return false;
+    if (arquivo.write(bytes) != bytes.size()) {
+        arquivo.cancelWriting();
+        return false;
+    }
+    return arquivo.commit();
+}
+
+// Without a share sheet, a document (a PDF) is offered as "Salvar como"; cancelling the chooser
+// is no failure.
+QCoro::Task<void> salvarDocumentos(QObject* context, QList<CouponWhatsAppAttachment> documentos) {
+    FilePicker* picker = FilePicker::instance();
+    if (!picker) throw std::runtime_error("não há como salvar o arquivo neste computador");
+    for (const CouponWhatsAppAttachment& doc : documentos) {
+        const QString sufixo = QFileInfo(doc.name).suffix().toLower();
+        QStringList extensoes;
+        if (!sufixo.isEmpty()) extensoes << sufixo;
+        const QString titulo = QStringLiteral("Salvar como");
+        const std::optional<QString> destino = co_await picker->saveOne(context, titulo, doc.name, extensoes);
+        if (!destino || destino->trimmed().isEmpty()) continue;
+        const QString caminho = *destino;
+        const QByteArray bytes = doc.bytes;
+        QFuture<bool> gravado =
+            QtConcurrent::run([caminho, bytes] { return gravarDocumento(caminho, bytes); });
+        if (!co_await gravado) throw std::runtime_error("não foi possível salvar o arquivo");
+    }
+}
+
 }  // namespace receipt_share_ui_detail
 
 VarkenDialog* QtReceiptShareUi::createShareFormatDialog(QWidget* context) {
@@ -146,11 +177,23 @@ QString QtReceiptShareUi::pastaFotosCompartilhadas() {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/compartilhar");
 }
 
-QCoro::Task<void> QtReceiptShareUi::shareWithAttachments(QObject*, QString text, QString,
+QCoro::Task<void> QtReceiptShareUi::shareWithAttachments(QObject* context, QString text, QString,
                                                          QList<CouponWhatsAppAttachment> attachments) {
     QList<CouponWhatsAppAttachment> photos;
-    for (const CouponWhatsAppAttachment& file : attachments)
-        if (file.mimeType.startsWith(QLatin1String("image/")) && !file.bytes.isEmpty()) photos.append(file);
+    QList<CouponWhatsAppAttachment> documents;
+    for (const CouponWhatsAppAttachment& file : attachments) {
+        if (file.bytes.isEmpty()) continue;
+        if (file.mimeType.startsWith(QLatin1String("image/")))
+            photos.append(file);
+        else
+            documents.append(file);
+    }
+    if (!documents.isEmpty()) {
+        const QPointer<QObject> guard(context);
+        co_await receipt_share_ui_detail::salvarDocumentos(context, documents);
+        // A document alone is shared by saving it; the send page could not carry it.
+        if (photos.isEmpty() || !guard) co_return;
+    }
     const QUrl page = whatsAppSendUrl(text);
     if (!page.isValid() || !UrlLauncher::instance().openUrl(page))
         throw std::runtime_error("o sistema não abriu a página de envio do WhatsApp");

@@ -20,7 +20,8 @@ class QtReceiptShareUi : public ReceiptShareUi {
     void setClipboardText(const QString& text) override;
     void showSnackBar(QObject* context, const QString& text, int durationMs) override;
     // Photos among the attachments are also saved in pastaFotosCompartilhadas(), which is
-    // opened for the operator to attach them by hand.
+    // opened for the operator to attach them by hand. Other files (a PDF) are offered as "Salvar
+    // como" through the file picker; with no photo beside them the send page is not opened.
     QCoro::Task<void> shareWithAttachments(QObject* context, QString text, QString subject,
                                            QList<CouponWhatsAppAttachment> attachments) override;
     static QString pastaFotosCompartilhadas();

@@ -4,6 +4,9 @@
 #include "core/ui/varken_dialog.h"
 #include "platform/url_launcher.h"
 #include "presentation/widgets/receipt_share_ui.h"
+#include "support/async.h"
+#include "support/fake_file_picker.h"
+#include "support/temp_home.h"
 #include "support/test_metatypes.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -13,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -173,6 +177,47 @@ class ReceiptShareUiTest : public QObject {
         QCOMPARE(launcher.opened.size(), 1);
         QCOMPARE(launcher.opened[0].host(), QStringLiteral("api.whatsapp.com"));
         vk::ReceiptShareUi::setInstance(nullptr);
+    }
+
+    // A PDF has no send page to travel through: it is offered as "Salvar como".
+    void aDocumentIsOfferedAsSaveAs_data() {
+        QTest::addColumn<bool>("escolhe");
+        QTest::addColumn<bool>("comFoto");
+        QTest::newRow("saved") << true << false;
+        QTest::newRow("chooser cancelled") << false << false;
+        QTest::newRow("saved, photo beside it") << true << true;
+    }
+    void aDocumentIsOfferedAsSaveAs() {
+        QFETCH(bool, escolhe);
+        QFETCH(bool, comFoto);
+        using namespace test_receipt_share_ui_detail;
+        vk::test::TempHome home;  // the photos' folder lives under it
+        RecordingLauncher launcher;
+        vk::test::FakeFilePicker picker;
+        vk::FilePicker::setInstance(&picker);
+        QTemporaryDir dir;
+        const QString destino = dir.filePath(QStringLiteral("copia.pdf"));
+        if (escolhe) picker.saveAnswers << destino;
+        const QByteArray pdf("%PDF-1.4\n%assinado\n");
+        QList<vk::CouponWhatsAppAttachment> files{vk::CouponWhatsAppAttachment{
+            QStringLiteral("sigvel_remoto_7_1.pdf"), pdf, QStringLiteral("application/pdf")}};
+        if (comFoto)
+            files << vk::CouponWhatsAppAttachment{QStringLiteral("f.jpg"), QByteArray("\xff\xd8\xff", 3),
+                                                  QStringLiteral("image/jpeg")};
+        vk::test::await(
+            m_ui.shareWithAttachments(m_host.get(), QStringLiteral("Venda"), QStringLiteral("Venda"), files));
+        vk::FilePicker::setInstance(nullptr);
+        QCOMPARE(picker.savedTitles, QStringList{QStringLiteral("Salvar como")});
+        QCOMPARE(picker.suggestedNames, QStringList{QStringLiteral("sigvel_remoto_7_1.pdf")});
+        QCOMPARE(picker.saveExtensions.first(), QStringList{QStringLiteral("pdf")});
+        QFile salvo(destino);
+        QCOMPARE(salvo.exists(), escolhe);
+        if (escolhe) {
+            QVERIFY(salvo.open(QIODevice::ReadOnly));
+            QCOMPARE(salvo.readAll(), pdf);
+        }
+        // Only photos go through the send page.
+        QCOMPARE(launcher.opened.isEmpty(), !comFoto);
     }
 };
 

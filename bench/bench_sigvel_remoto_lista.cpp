@@ -1,0 +1,142 @@
+#include "bench_support.h"
+#include "core/json/json.h"
+#include "presentation/features/assinaturas/view/sigvel_remoto_assinaturas_screen.h"
+#include "services/termo_digital/sigvel_remote_client.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+// Goal: the remote signatures page with the 50 documents the service lists at most filters them
+// and rebuilds its list in under 10 ms.
+namespace bench_sigvel_remoto_lista_detail {
+
+QByteArray lista(int quantos, int versao = 0) {
+    static const char* const status[] = {"aguardando", "em_uso", "assinado", "expirado", "cancelado"};
+    vk::Json items = vk::Json::array();
+    for (int i = 0; i < quantos; ++i) {
+        vk::Json d = vk::Json::object();
+        d["id"] = i + 1;
+        d["titulo"] = "Venda / carga de materiais " + std::to_string(i + 1) + (versao % 2 ? " (2)" : "");
+        d["status"] = status[i % 5];
+        d["codigoAcesso"] = "K" + std::to_string(100000 + i);
+        d["criadoEm"] = "2026-05-10T14:30:00";
+        d["temPdf"] = i % 5 == 2;
+        items.push_back(std::move(d));
+    }
+    vk::Json body = vk::Json::object();
+    body["items"] = std::move(items);
+    return vk::dumpJson(body);
+}
+
+// Answers every request on loopback with the list, once per connection; the bodies are taken
+// in turn.
+class ListaServer : public QTcpServer {
+  public:
+    explicit ListaServer(QList<QByteArray> bodies) : m_bodies(std::move(bodies)) {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    if (!s->readAll().contains("\r\n\r\n")) return;
+                    const QByteArray& m_body = m_bodies[m_next++ % m_bodies.size()];
+                    s->write(
+                        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
+                        "Content-Length: " +
+                        QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
+                    s->disconnectFromHost();
+                });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+
+  private:
+    QList<QByteArray> m_bodies;
+    int m_next = 0;
+};
+
+// The page over the server, loaded; none when it did not load.
+struct Pagina {
+    std::unique_ptr<vk::SigvelRemotoAssinaturasScreen> screen;
+
+    explicit Pagina(quint16 porta) {
+        vk::SigvelRemoteClient::setBaseUrlForTests(QStringLiteral("http://127.0.0.1:") +
+                                                   QString::number(porta));
+        vk::SigvelRemoteClient::setMachineIdSourceForTests(
+            []() -> QCoro::Task<QString> { co_return QStringLiteral("bench"); });
+        screen = std::make_unique<vk::SigvelRemotoAssinaturasScreen>(
+            vk::SigvelRemotoAssinaturasScreen::Services{});
+        screen->resize(1366, 768);
+        screen->show();
+        esperarCarga();
+    }
+    ~Pagina() {
+        screen.reset();
+        vk::SigvelRemoteClient::setBaseUrlForTests(QString());
+        vk::SigvelRemoteClient::setMachineIdSourceForTests({});
+    }
+    bool esperarCarga() {
+        QElapsedTimer espera;
+        espera.start();
+        QCoreApplication::processEvents();
+        while (screen->controller().state().carregando && espera.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return screen->controller().state().documentos.size() == 50;
+    }
+};
+
+}  // namespace bench_sigvel_remoto_lista_detail
+
+static void sigvelRemotoFilterSwitch(benchmark::State& state) {
+    namespace d = bench_sigvel_remoto_lista_detail;
+    if (!vk::bench::ensureApplication()) {
+        state.SkipWithError("a QApplication is needed");
+        return;
+    }
+    d::ListaServer server({d::lista(50)});
+    if (!server.listen(QHostAddress::LocalHost, 0)) {
+        state.SkipWithError("no loopback listener");
+        return;
+    }
+    d::Pagina pagina(server.serverPort());
+    if (pagina.screen->controller().state().documentos.size() != 50) {
+        state.SkipWithError("the list did not load");
+        return;
+    }
+    const QString filtros[] = {QStringLiteral("assinado"), QStringLiteral("todos")};
+    int next = 0;
+    for (auto _ : state) {
+        pagina.screen->controller().setFiltro(filtros[next++ % 2]);
+        benchmark::DoNotOptimize(pagina.screen->cards().size());
+    }
+}
+BENCHMARK(sigvelRemotoFilterSwitch)->Unit(benchmark::kMillisecond);
+
+// A reload that answers another list of 50: the request over loopback and every card rebuilt.
+static void sigvelRemotoReloadAndRebuild(benchmark::State& state) {
+    namespace d = bench_sigvel_remoto_lista_detail;
+    if (!vk::bench::ensureApplication()) {
+        state.SkipWithError("a QApplication is needed");
+        return;
+    }
+    d::ListaServer server({d::lista(50, 0), d::lista(50, 1)});
+    if (!server.listen(QHostAddress::LocalHost, 0)) {
+        state.SkipWithError("no loopback listener");
+        return;
+    }
+    d::Pagina pagina(server.serverPort());
+    for (auto _ : state) {
+        pagina.screen->controller().carregar();
+        if (!pagina.esperarCarga()) {
+            state.SkipWithError("the list did not load");
+            break;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+BENCHMARK(sigvelRemotoReloadAndRebuild)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,146 @@
+#include "bench_support.h"
+#include "core/config/local_app_config_store.h"
+#include "core/json/json.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "platform/secure_storage.h"
+#include "services/termo_digital/sigvel_remote_client.h"
+#include "services/termo_digital/termo_digital_launcher.h"
+#include "utils/auth_preferences.h"
+#include "utils/preference_store.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+// Goal: the photos of an order term of 20 lines, three 2 MB photos each, gathered from the
+// server in under 10 s, every photo under 200 KB in the term.
+namespace bench_termo_fotos_detail {
+
+// A photo of about 2 MB: noise keeps JPEG from shrinking it.
+QByteArray foto2Mb() {
+    QImage img(2000, 1500, QImage::Format_RGB32);
+    QRandomGenerator rng(7);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) line[x] = 0xFF000000u | (rng.generate() & 0xFFFFFFu);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "JPEG", 80);
+    return bytes;
+}
+
+// Answers every request with the photo, one per connection.
+class FotoServer : public QTcpServer {
+  public:
+    explicit FotoServer(QByteArray foto) : m_foto(std::move(foto)) {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = nextPendingConnection()) {
+                auto pedido = std::make_shared<QByteArray>();
+                connect(s, &QTcpSocket::readyRead, s, [this, s, pedido] {
+                    pedido->append(s->readAll());
+                    if (!pedido->contains("\r\n\r\n")) return;
+                    s->write(
+                        "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: "
+                        "close\r\nContent-Length: " +
+                        QByteArray::number(m_foto.size()) + "\r\n\r\n");
+                    s->write(m_foto);
+                    s->disconnectFromHost();
+                });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+
+  private:
+    QByteArray m_foto;
+};
+
+QList<vk::JsonObject> linhas() {
+    QList<vk::JsonObject> out;
+    for (int i = 0; i < 20; ++i) {
+        vk::Json linha = vk::Json::object();
+        linha["id"] = i + 1;
+        linha["material"] = "Cobre " + std::to_string(i + 1);
+        vk::Json imagens = vk::Json::array();
+        for (int j = 0; j < 3; ++j) {
+            vk::Json f = vk::Json::object();
+            f["content_url"] =
+                "/api/itens-pedido/" + std::to_string(i + 1) + "/imagens/" + std::to_string(j) + "/content";
+            f["tipo"] = j == 0 ? "painel_balanca" : "foto";
+            imagens.push_back(std::move(f));
+        }
+        linha["imagens"] = std::move(imagens);
+        out << vk::JsonObject(std::move(linha));
+    }
+    return out;
+}
+
+QCoro::Task<int> reunir(vk::SalesLocalDataSource& ds, QList<vk::JsonObject> linhas, int* acimaDoLimite) {
+    int total = 0;
+    for (const vk::JsonObject& linha : linhas) {
+        const QList<vk::TermoDigitalItemImagem> fotos = co_await vk::carregarImagensItemParaSigvel(ds, linha);
+        for (const vk::TermoDigitalItemImagem& f : fotos) {
+            const std::optional<QByteArray> bytes = vk::SigvelRemoteClient::decodeDataUrl(f.dataUrl);
+            if (!bytes || bytes->size() > 200 * 1024) ++*acimaDoLimite;
+            ++total;
+        }
+    }
+    co_return total;
+}
+
+}  // namespace bench_termo_fotos_detail
+
+static void termoPedidoFotosDoServidor(benchmark::State& state) {
+    namespace d = bench_termo_fotos_detail;
+    if (!vk::bench::ensureApplication()) {
+        state.SkipWithError("a QApplication is needed");
+        return;
+    }
+    d::FotoServer server(d::foto2Mb());
+    if (!server.listen(QHostAddress::LocalHost, 0)) {
+        state.SkipWithError("no loopback listener");
+        return;
+    }
+    // The data source's stores in a scratch home, the secrets in memory.
+    QTemporaryDir home;
+    const QByteArray homeAntes = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    vk::InMemorySecureStorage storage;
+    storage.values.insert(QStringLiteral("varkendal_persisted_device_uuid_v1"), QStringLiteral("bench-1"));
+    vk::SecureStorage::setInstance(&storage);
+    vk::LocalAppConfigStore::resetForTests();
+    vk::PreferenceStore::resetForTests();
+    vk::AuthPreferences::resetForTests();
+    vk::SalesLocalDataSource ds(QStringLiteral("http://127.0.0.1:") + QString::number(server.serverPort()));
+    const QList<vk::JsonObject> linhas = d::linhas();
+    // A signed-in desk: the photos are read with the session.
+    {
+        auto sessao = []() -> QCoro::Task<int> {
+            co_await vk::AuthPreferences::saveSessionToken(QStringLiteral("tok-bench"));
+            co_await vk::AuthPreferences::saveApiKey(QStringLiteral("key-bench"));
+            co_await vk::AuthPreferences::saveCodigoCliente(QStringLiteral("1012"));
+            co_return 0;
+        };
+        vk::bench::waitForTask(sessao());
+    }
+    for (auto _ : state) {
+        int acima = 0;
+        const int total = vk::bench::waitForTask(d::reunir(ds, linhas, &acima));
+        if (total != 60) state.SkipWithError("not every photo was gathered");
+        if (acima != 0) state.SkipWithError("a photo is above 200 KB");
+        benchmark::DoNotOptimize(total);
+    }
+    vk::AuthPreferences::resetForTests();
+    vk::PreferenceStore::resetForTests();
+    vk::LocalAppConfigStore::resetForTests();
+    vk::SecureStorage::setInstance(nullptr);
+    qputenv("HOME", homeAntes);
+}
+BENCHMARK(termoPedidoFotosDoServidor)->Unit(benchmark::kMillisecond)->Iterations(1);
