@@ -7,7 +7,11 @@
 #include "utils/item_pedido_imagens.h"
 #include "utils/termo_responsabilidade_sucata.h"
 
+#include <QFuture>
 #include <QMetaType>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 namespace vk {
 
@@ -157,7 +161,11 @@ QCoro::Task<QList<TermoDigitalItemImagem>> carregarImagensItemParaSigvel(SalesLo
             if (endereco.isEmpty()) continue;
             const std::optional<QByteArray> bytes = co_await ds.fetchItemPedidoImagemBytes(endereco);
             if (!bytes || bytes->isEmpty()) continue;
-            const QByteArray menor = comprimirParaSigvel(*bytes);
+            // Shrinking a camera photo takes a noticeable moment; off the UI thread, an order's
+            // sixty photos do not freeze the screen.
+            QFuture<QByteArray> shrinking =
+                QtConcurrent::run([original = *bytes] { return comprimirParaSigvel(original); });
+            const QByteArray menor = co_await shrinking;
             if (menor.isEmpty()) continue;
             const QString tipo = f.contains("tipo") ? f.text("tipo") : QStringLiteral("foto");
             out.append(TermoDigitalItemImagem{tipo, termoDataUrlJpeg(menor)});
