@@ -1,0 +1,242 @@
+#include "presentation/features/coletas/widgets/coletas_cards.h"
+
+#include "core/theme/resolved_theme.h"
+#include "core/ui/theme_apply.h"
+#include "presentation/features/coletas/controller/coletas_nova_controller.h"
+#include "presentation/widgets/app_icon.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vk {
+
+namespace coletas_cards_detail {
+
+QLabel* texto(const QString& t, const char* estilo, const QString& css, QWidget* parent) {
+    auto* l = new QLabel(t, parent);
+    l->setProperty("vkText", QString::fromLatin1(estilo));
+    if (!css.isEmpty()) l->setStyleSheet(css);
+    return l;
+}
+
+QString cor(const QColor& c) {
+    return QStringLiteral("color: %1;").arg(c.name());
+}
+
+bool escuro(const QWidget* w) {
+    return themeOf(w).brightness == ThemeBrightness::dark;
+}
+
+}  // namespace coletas_cards_detail
+
+namespace ccd = coletas_cards_detail;
+
+QColor coletasAccent() {
+    return QColor(0xBF, 0x00, 0xFF);
+}
+
+QColor coletasAccentText(const QWidget* context) {
+    return ccd::escuro(context) ? blend(coletasAccent(), Qt::white, 0.45) : blend(coletasAccent(), Qt::black, 0.25);
+}
+
+// --- Summary ------------------------------------------------------------------------------------
+
+ColetaResumoCard::ColetaResumoCard(QString codigo, QString clienteNome, double pesoTotalKg, int qtdItens,
+                                   QColor accent, bool compact, std::function<void()> onTapCliente, QWidget* parent)
+    : QFrame(parent), m_onTapCliente(std::move(onTapCliente)) {
+    setObjectName(compact ? QStringLiteral("coletaResumoCompacto") : QStringLiteral("coletaResumoCard"));
+    const ResolvedTheme theme = themeOf(parent ? parent : this);
+    const QColor texto = coletasAccentText(parent ? parent : this);
+    const QColor dica = theme.colors.onSurfaceVariant;
+    const QColor borda = theme.colors.outlineVariant;
+    setAttribute(Qt::WA_StyledBackground);
+    if (compact) {
+        setStyleSheet(QStringLiteral("#coletaResumoCompacto { background: %1; border-radius: 10px; }")
+                          .arg(withOpacity(accent, 0.10).name(QColor::HexArgb)));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 8, 12, 8);
+        row->setSpacing(10);
+        auto* nome = ccd::texto(clienteNome.isEmpty() ? QStringLiteral("Cliente") : clienteNome, "titleSmall",
+                                QStringLiteral("font-weight: 700;"), this);
+        nome->setObjectName(QStringLiteral("coletaResumoCliente"));
+        nome->setMinimumWidth(40);
+        nome->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        row->addWidget(nome, 1);
+        auto* peso = ccd::texto(pesoTotalKg > 0 ? ColetasNovaController::formatoPeso2(pesoTotalKg) + QStringLiteral(" kg")
+                                                : QStringLiteral("— kg"),
+                                "titleSmall", ccd::cor(texto) + QStringLiteral("font-weight: 800;"), this);
+        peso->setObjectName(QStringLiteral("coletaResumoPeso"));
+        row->addWidget(peso);
+        row->addWidget(ccd::texto(QString::number(qtdItens) + QStringLiteral(" it."), "bodySmall", {}, this));
+        if (m_onTapCliente) {
+            auto* edit = new QLabel(this);
+            edit->setPixmap(appIconPixmap(AppIcon::edit, dica, 16, devicePixelRatioF()));
+            row->addWidget(edit);
+            setCursor(Qt::PointingHandCursor);
+            setFocusPolicy(Qt::StrongFocus);
+            setToolTip(QStringLiteral("Trocar cliente"));
+        }
+        return;
+    }
+
+    setStyleSheet(QStringLiteral("#coletaResumoCard { border: 1px solid %1; border-radius: 12px; }").arg(borda.name()));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 10, 14, 10);
+    column->setSpacing(6);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+
+    auto* esquerda = new QVBoxLayout;
+    esquerda->setSpacing(0);
+    esquerda->addWidget(ccd::texto(QStringLiteral("Coleta"), "labelSmall", ccd::cor(dica), this));
+    auto* cod = ccd::texto(codigo, "titleLarge", QStringLiteral("font-weight: 800;"), this);
+    cod->setObjectName(QStringLiteral("coletaResumoCodigo"));
+    esquerda->addWidget(cod);
+    row->addLayout(esquerda, 1);
+
+    m_clienteBloco = new QWidget(this);
+    m_clienteBloco->setObjectName(QStringLiteral("coletaResumoClienteBloco"));
+    auto* meio = new QVBoxLayout(m_clienteBloco);
+    meio->setContentsMargins(0, 0, 0, 0);
+    meio->setSpacing(0);
+    auto* rotulo = new QHBoxLayout;
+    rotulo->setSpacing(4);
+    rotulo->addWidget(ccd::texto(QStringLiteral("Cliente"), "labelSmall", ccd::cor(dica), m_clienteBloco));
+    if (m_onTapCliente) {
+        auto* edit = new QLabel(m_clienteBloco);
+        edit->setPixmap(appIconPixmap(AppIcon::edit, dica, 14, devicePixelRatioF()));
+        rotulo->addWidget(edit);
+        m_clienteBloco->setCursor(Qt::PointingHandCursor);
+        m_clienteBloco->setToolTip(QStringLiteral("Trocar cliente"));
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    rotulo->addStretch(1);
+    meio->addLayout(rotulo);
+    auto* nome = ccd::texto(clienteNome.isEmpty() ? QStringLiteral("—") : clienteNome, "titleSmall",
+                            QStringLiteral("font-weight: 700;"), m_clienteBloco);
+    nome->setObjectName(QStringLiteral("coletaResumoCliente"));
+    nome->setWordWrap(true);
+    nome->setMaximumHeight(nome->fontMetrics().lineSpacing() * 2 + 6);
+    meio->addWidget(nome);
+    row->addWidget(m_clienteBloco, 1);
+
+    auto* direita = new QVBoxLayout;
+    direita->setSpacing(0);
+    auto* pesoRotulo = ccd::texto(QStringLiteral("Peso"), "labelSmall", ccd::cor(dica), this);
+    pesoRotulo->setAlignment(Qt::AlignRight);
+    direita->addWidget(pesoRotulo);
+    auto* peso = ccd::texto(pesoTotalKg > 0 ? ColetasNovaController::formatoPeso2(pesoTotalKg) + QStringLiteral(" KG")
+                                            : QStringLiteral("—"),
+                            "titleLarge", ccd::cor(texto) + QStringLiteral("font-weight: 800;"), this);
+    peso->setObjectName(QStringLiteral("coletaResumoPeso"));
+    peso->setAlignment(Qt::AlignRight);
+    direita->addWidget(peso);
+    row->addLayout(direita);
+    column->addLayout(row);
+    auto* itens = ccd::texto(QStringLiteral("Itens: ") + QString::number(qtdItens), "bodySmall", {}, this);
+    itens->setObjectName(QStringLiteral("coletaResumoItens"));
+    column->addWidget(itens);
+}
+
+void ColetaResumoCard::mouseReleaseEvent(QMouseEvent* event) {
+    QFrame::mouseReleaseEvent(event);
+    if (!m_onTapCliente || event->button() != Qt::LeftButton) return;
+    // The full card answers on its client block only; the compact strip everywhere.
+    if (m_clienteBloco && !m_clienteBloco->geometry().contains(event->position().toPoint())) return;
+    m_onTapCliente();
+}
+
+void ColetaResumoCard::keyPressEvent(QKeyEvent* event) {
+    if (m_onTapCliente && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                           event->key() == Qt::Key_Space)) {
+        m_onTapCliente();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+// --- Flash --------------------------------------------------------------------------------------
+
+ColetaFlashCard::ColetaFlashCard(QColor accent, QString titulo, QString detalhe, bool isEdit, QWidget* parent)
+    : QFrame(parent) {
+    setObjectName(QStringLiteral("coletaFlashCard"));
+    setAttribute(Qt::WA_StyledBackground);
+    const QWidget* ctx = parent ? parent : this;
+    const QColor texto = coletasAccentText(ctx);
+    const QColor fundo = blend(themeOf(ctx).colors.surface, accent, 0.10);
+    setStyleSheet(QStringLiteral("#coletaFlashCard { background: %1; border: 2px solid %2; border-radius: 14px; }")
+                      .arg(fundo.name(), accent.name()));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 10, 16, 10);
+    column->setSpacing(2);
+    column->addWidget(ccd::texto(isEdit ? QStringLiteral("Item atualizado") : QStringLiteral("Item adicionado"),
+                                 "labelMedium", ccd::cor(texto) + QStringLiteral("font-weight: 600;"), this));
+    const QColor forte = ccd::escuro(ctx) ? blend(accent, Qt::white, 0.6) : blend(accent, Qt::black, 0.45);
+    auto* t = ccd::texto(titulo.toUpper(), "headlineSmall", ccd::cor(forte) + QStringLiteral("font-weight: 900;"), this);
+    t->setObjectName(QStringLiteral("coletaFlashTitulo"));
+    t->setWordWrap(true);
+    column->addWidget(t);
+    auto* d = ccd::texto(detalhe, "bodyMedium", ccd::cor(texto) + QStringLiteral("font-weight: 600;"), this);
+    d->setObjectName(QStringLiteral("coletaFlashDetalhe"));
+    d->setWordWrap(true);
+    column->addWidget(d);
+}
+
+// --- Item ---------------------------------------------------------------------------------------
+
+ColetaItemCard::ColetaItemCard(QColor accent, QString titulo, QString subtitulo, QString qtdTexto,
+                               std::function<void()> onEditar, std::function<void()> onExcluir, QWidget* parent)
+    : QFrame(parent) {
+    setObjectName(QStringLiteral("coletaItemCard"));
+    setAttribute(Qt::WA_StyledBackground);
+    const QWidget* ctx = parent ? parent : this;
+    const ResolvedTheme theme = themeOf(ctx);
+    const QColor texto = coletasAccentText(ctx);
+    setStyleSheet(QStringLiteral("#coletaItemCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                      .arg(blend(theme.colors.surface, accent, 0.05).name(), withOpacity(accent, 0.55).name(QColor::HexArgb)));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 8, 6, 8);
+    row->setSpacing(4);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(2);
+    auto* t = ccd::texto(titulo, "titleSmall", QStringLiteral("font-weight: 800;"), this);
+    t->setObjectName(QStringLiteral("coletaItemTitulo"));
+    t->setWordWrap(true);
+    column->addWidget(t);
+    if (!subtitulo.isEmpty()) {
+        auto* s = ccd::texto(subtitulo, "bodySmall", ccd::cor(theme.colors.onSurfaceVariant), this);
+        s->setObjectName(QStringLiteral("coletaItemSubtitulo"));
+        s->setWordWrap(true);
+        column->addWidget(s);
+    }
+    auto* q = ccd::texto(QStringLiteral("Qtd: ") + qtdTexto, "labelLarge", ccd::cor(texto) + QStringLiteral("font-weight: 700;"), this);
+    q->setObjectName(QStringLiteral("coletaItemQtd"));
+    column->addWidget(q);
+    row->addLayout(column, 1);
+    m_editar = new QToolButton(this);
+    m_editar->setObjectName(QStringLiteral("coletaItemEditar"));
+    m_editar->setAutoRaise(true);
+    m_editar->setIcon(appIcon(AppIcon::edit, texto, 20));
+    m_editar->setToolTip(QStringLiteral("Editar"));
+    m_editar->setAccessibleName(QStringLiteral("Editar"));
+    row->addWidget(m_editar, 0, Qt::AlignTop);
+    m_excluir = new QToolButton(this);
+    m_excluir->setObjectName(QStringLiteral("coletaItemExcluir"));
+    m_excluir->setAutoRaise(true);
+    m_excluir->setIcon(appIcon(AppIcon::deleteOutline, theme.colors.error, 20));
+    m_excluir->setToolTip(QStringLiteral("Excluir"));
+    m_excluir->setAccessibleName(QStringLiteral("Excluir"));
+    row->addWidget(m_excluir, 0, Qt::AlignTop);
+    connect(m_editar, &QToolButton::clicked, this, [f = std::move(onEditar)] {
+        if (f) f();
+    });
+    connect(m_excluir, &QToolButton::clicked, this, [f = std::move(onExcluir)] {
+        if (f) f();
+    });
+}
+
+}  // namespace vk
