@@ -319,13 +319,13 @@ class ColetasNovaScreenTest : public QObject {
         t.ateMateriais();
         if (QTest::currentTestFailed()) return;
         t.screen->setBottomInset(300);
+        QVERIFY(test::waitFor([&] { return t.shown("coletaResumoCompacto"); }));
         QVERIFY(!t.shown("coletasHeadCliente"));
-        QVERIFY(t.shown("coletaResumoCompacto"));
         QVERIFY(t.shown("coletasRodapeCancelar"));
         QVERIFY(!t.shown("coletasFotosCarga"));
         t.shot(QStringLiteral("coletas_nova_teclado"));
         t.screen->setBottomInset(0);
-        QVERIFY(t.shown("coletaResumoCard"));
+        QVERIFY(test::waitFor([&] { return t.shown("coletaResumoCard"); }));
         QVERIFY(t.shown("coletasHeadCliente"));
         t.c().irParaFotos();
         test::click(t.shown<QPushButton>("coletasFinalizar"));

@@ -74,6 +74,9 @@ class ColetasNovaScreen : public QWidget {
     void setBottomInset(int px);
     bool tecladoAberto() const { return m_bottomInset > 80; }
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     void buildFrame();
     QWidget* buildStepVeiculo();

@@ -20,7 +20,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QStyle>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -102,6 +104,18 @@ void ColetasNovaScreen::setBottomInset(int px) {
     m_bottomInset = px;
     m_resumoChave.clear();
     render();
+}
+
+void ColetasNovaScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // A phone-wide window takes the title a size smaller, so "4/5 Materiais da carga" stays whole
+    // beside the two actions.
+    const QString estilo = width() < 480 ? QStringLiteral("titleMedium") : QStringLiteral("titleLarge");
+    if (m_titulo->property("vkText").toString() != estilo) {
+        m_titulo->setProperty("vkText", estilo);
+        m_titulo->style()->unpolish(m_titulo);
+        m_titulo->style()->polish(m_titulo);
+    }
 }
 
 // --- Frame --------------------------------------------------------------------------------------
@@ -352,7 +366,8 @@ QWidget* ColetasNovaScreen::buildStepChecklist() {
         box->setObjectName(QStringLiteral("coletasCheck_") + item.chave);
         box->setProperty("chave", item.chave);
         box->setMinimumHeight(34);
-        row->addWidget(box, 1);
+        row->addWidget(box);
+        row->addStretch(1);
         if (opcional) {
             auto* opc = cnv::label(QStringLiteral("opc."), "labelSmall", body);
             opc->setStyleSheet(dica);

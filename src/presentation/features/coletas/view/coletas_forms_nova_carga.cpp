@@ -526,6 +526,7 @@ void ColetasNovaScreen::openItensSheet() {
     options.objectName = QStringLiteral("coletasItensBottomSheet");
     m_sheet = BottomSheet::open(this, content, options);
     connect(m_sheet, &BottomSheet::dismissed, this, [this] {
+        m_sheet.clear();
         m_sheetLinhas = nullptr;
         m_sheetResumo = nullptr;
     });

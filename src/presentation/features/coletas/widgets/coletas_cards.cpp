@@ -5,6 +5,7 @@
 #include "presentation/features/coletas/controller/coletas_nova_controller.h"
 #include "presentation/widgets/app_icon.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,6 +44,51 @@ QColor coletasAccentText(const QWidget* context) {
     return ccd::escuro(context) ? blend(coletasAccent(), Qt::white, 0.45) : blend(coletasAccent(), Qt::black, 0.25);
 }
 
+// --- Clamped text ------------------------------------------------------------------------------
+
+ClampedLabel::ClampedLabel(const QString& text, int maxLines, QWidget* parent)
+    : QLabel(parent), m_maxLines(std::max(1, maxLines)) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setMinimumWidth(24);
+    setTextoCompleto(text);
+}
+
+void ClampedLabel::setTextoCompleto(const QString& text) {
+    m_texto = text;
+    setToolTip(text);
+    setAccessibleName(text);
+    refit();
+}
+
+void ClampedLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    refit();
+}
+
+void ClampedLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) refit();
+}
+
+void ClampedLabel::refit() {
+    const int w = std::max(1, contentsRect().width());
+    const QFontMetrics fm(font());
+    QStringList linhas;
+    QString resto = m_texto.simplified();
+    while (!resto.isEmpty() && linhas.size() < m_maxLines - 1 && fm.horizontalAdvance(resto) > w) {
+        // The longest run of whole words that fits; a single word too long is cut.
+        int corte = -1;
+        for (int i = 0; i < resto.size(); ++i)
+            if (resto.at(i) == QLatin1Char(' ') && fm.horizontalAdvance(resto.left(i)) <= w) corte = i;
+        if (corte <= 0) break;
+        linhas << resto.left(corte);
+        resto = resto.mid(corte + 1);
+    }
+    if (!resto.isEmpty()) linhas << fm.elidedText(resto, Qt::ElideRight, w);
+    const QString shown = linhas.join(QLatin1Char('\n'));
+    if (shown != text()) setText(shown);
+}
+
 // --- Summary ------------------------------------------------------------------------------------
 
 ColetaResumoCard::ColetaResumoCard(QString codigo, QString clienteNome, double pesoTotalKg, int qtdItens,
@@ -60,11 +106,10 @@ ColetaResumoCard::ColetaResumoCard(QString codigo, QString clienteNome, double p
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 8, 12, 8);
         row->setSpacing(10);
-        auto* nome = ccd::texto(clienteNome.isEmpty() ? QStringLiteral("Cliente") : clienteNome, "titleSmall",
-                                QStringLiteral("font-weight: 700;"), this);
+        auto* nome = new ClampedLabel(clienteNome.isEmpty() ? QStringLiteral("Cliente") : clienteNome, 1, this);
+        nome->setProperty("vkText", QStringLiteral("titleSmall"));
+        nome->setStyleSheet(QStringLiteral("font-weight: 700;"));
         nome->setObjectName(QStringLiteral("coletaResumoCliente"));
-        nome->setMinimumWidth(40);
-        nome->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(nome, 1);
         auto* peso = ccd::texto(pesoTotalKg > 0 ? ColetasNovaController::formatoPeso2(pesoTotalKg) + QStringLiteral(" kg")
                                                 : QStringLiteral("— kg"),
@@ -93,7 +138,9 @@ ColetaResumoCard::ColetaResumoCard(QString codigo, QString clienteNome, double p
     auto* esquerda = new QVBoxLayout;
     esquerda->setSpacing(0);
     esquerda->addWidget(ccd::texto(QStringLiteral("Coleta"), "labelSmall", ccd::cor(dica), this));
-    auto* cod = ccd::texto(codigo, "titleLarge", QStringLiteral("font-weight: 800;"), this);
+    auto* cod = new ClampedLabel(codigo, 1, this);
+    cod->setProperty("vkText", QStringLiteral("titleLarge"));
+    cod->setStyleSheet(QStringLiteral("font-weight: 800;"));
     cod->setObjectName(QStringLiteral("coletaResumoCodigo"));
     esquerda->addWidget(cod);
     row->addLayout(esquerda, 1);
@@ -116,11 +163,10 @@ ColetaResumoCard::ColetaResumoCard(QString codigo, QString clienteNome, double p
     }
     rotulo->addStretch(1);
     meio->addLayout(rotulo);
-    auto* nome = ccd::texto(clienteNome.isEmpty() ? QStringLiteral("—") : clienteNome, "titleSmall",
-                            QStringLiteral("font-weight: 700;"), m_clienteBloco);
+    auto* nome = new ClampedLabel(clienteNome.isEmpty() ? QStringLiteral("—") : clienteNome, 2, m_clienteBloco);
+    nome->setProperty("vkText", QStringLiteral("titleSmall"));
+    nome->setStyleSheet(QStringLiteral("font-weight: 700;"));
     nome->setObjectName(QStringLiteral("coletaResumoCliente"));
-    nome->setWordWrap(true);
-    nome->setMaximumHeight(nome->fontMetrics().lineSpacing() * 2 + 6);
     meio->addWidget(nome);
     row->addWidget(m_clienteBloco, 1);
 

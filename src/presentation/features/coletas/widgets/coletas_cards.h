@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QLabel>
 #include <QString>
 
 #include <functional>
@@ -15,6 +16,25 @@ namespace vk {
 QColor coletasAccent();
 // The accent as text over the window: a darker shade in the light look, a lighter one in the dark.
 QColor coletasAccentText(const QWidget* context);
+
+// A label that shows at most `maxLines` lines of its text at its width, the last one cut with an
+// ellipsis; the whole text stays in textoCompleto() and the tool tip.
+class ClampedLabel : public QLabel {
+    Q_OBJECT
+  public:
+    ClampedLabel(const QString& text, int maxLines, QWidget* parent = nullptr);
+    void setTextoCompleto(const QString& text);
+    QString textoCompleto() const { return m_texto; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void refit();
+    QString m_texto;
+    int m_maxLines;
+};
 
 // The collection at a glance: code, client (tappable to change it) and total weight. The
 // compact form is one strip, for when the on-screen keyboard takes the height.
