@@ -92,7 +92,8 @@ class ColetasRemoteDataSource {
     QCoro::Task<JsonObject> salvarChecklist(QList<QPair<QString, bool>> itens,
                                             std::optional<QString> observacoes = std::nullopt);
     // The same with a free-form map under "itens" (the wizard adds the truck to the marks).
-    QCoro::Task<JsonObject> salvarChecklist(JsonObject itens, std::optional<QString> observacoes = std::nullopt);
+    QCoro::Task<JsonObject> salvarChecklist(JsonObject itens,
+                                            std::optional<QString> observacoes = std::nullopt);
     QCoro::Task<JsonObject> registrarAbastecimento(Abastecimento abastecimento);
     QCoro::Task<QList<JsonObject>> listMateriaisCatalogo();
     QCoro::Task<QList<JsonObject>> listVeiculosEmpresa();

@@ -39,9 +39,11 @@ QByteArray js(const char* text) {
 }
 
 const char* const kVeiculos =
-    "{'items':[{'id':4,'rotulo':'Caminhão 4','placa':'ABC1D23'},{'id':7,'placa':'QWE4R56','modelo':'VW 24.280'}]}";
+    "{'items':[{'id':4,'rotulo':'Caminhão 4','placa':'ABC1D23'},{'id':7,'placa':'QWE4R56','modelo':'VW "
+    "24.280'}]}";
 const char* const kMateriais =
-    "{'items':[{'id':10,'nome':'Cobre misto'},{'id':11,'nome':'Alumínio panela'},{'id':12,'nome':'Cobre mel'}]}";
+    "{'items':[{'id':10,'nome':'Cobre misto'},{'id':11,'nome':'Alumínio panela'},{'id':12,'nome':'Cobre "
+    "mel'}]}";
 
 VarkenDialog* shownDialog() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -56,11 +58,13 @@ struct Tela {
         env.server.onJson("GET", "/api/coletas/veiculos", 200, js(kVeiculos));
         env.server.onJson("GET", "/api/coletas/materiais", 200, js(kMateriais));
         env.server.onJson("POST", "/api/coletas/checklist", 200, js("{'ok':true}"));
-        env.server.onJson("POST", "/api/coletas/operacoes", 200, js("{'operacao':{'id':55,'codigo_operacao':'COL-55'}}"));
+        env.server.onJson("POST", "/api/coletas/operacoes", 200,
+                          js("{'operacao':{'id':55,'codigo_operacao':'COL-55'}}"));
         env.server.onJson("PATCH", "/api/coletas/operacoes/55", 200, js("{'operacao':{'id':55}}"));
         env.server.onJson("POST", "/api/coletas/operacoes/55/cancelar", 200, js("{'operacao':{'id':55}}"));
         env.server.on("POST", "/api/coletas/operacoes/55/itens", [this](const test::RecordedRequest&) {
-            return test::FakeResponse::json(200, js("{'item':{'id':") + QByteArray::number(++proximoItem) + "}}");
+            return test::FakeResponse::json(200,
+                                            js("{'item':{'id':") + QByteArray::number(++proximoItem) + "}}");
         });
         env.server.onJson("PATCH", "/api/coletas/operacoes/55/itens/*", 200, js("{'item':{'id':901}}"));
         env.server.onJson("DELETE", "/api/coletas/operacoes/55/itens/*", 200, js("{'ok':true}"));
@@ -71,8 +75,9 @@ struct Tela {
         QImage img(320, 200, QImage::Format_RGB32);
         img.fill(QColor(0x55, 0x88, 0x33));
         img.save(foto);
-        screen = std::make_unique<ColetasNovaScreen>([this](bool r) { fechou = r ? 1 : 0; },
-                                                     [] { return std::optional<QString>(QStringLiteral("Rui")); });
+        screen =
+            std::make_unique<ColetasNovaScreen>([this](bool r) { fechou = r ? 1 : 0; },
+                                                [] { return std::optional<QString>(QStringLiteral("Rui")); });
         screen->resize(largura, altura);
         screen->show();
         QVERIFY(test::waitFor([this] { return !c().state().loading; }));
@@ -249,13 +254,16 @@ class ColetasNovaScreenTest : public QObject {
             QCOMPARE(t.pedidos("POST", "/api/coletas/operacoes/55/itens"), 2);
             QCOMPARE(t.pedidos("PATCH", "/api/coletas/operacoes/55/itens/901"), 1);
             QCOMPARE(t.pedidos("DELETE", "/api/coletas/operacoes/55/itens/902"), 1);
-            const QList<test::RecordedRequest> imagens = t.env.server.requestsTo("POST", "/api/coletas/operacoes/55/imagens");
+            const QList<test::RecordedRequest> imagens =
+                t.env.server.requestsTo("POST", "/api/coletas/operacoes/55/imagens");
             QCOMPARE(imagens.size(), 1);
             QCOMPARE(JsonObject::parse(imagens.first().body).text("caminho_arquivo"), t.foto);
-            QCOMPARE(JsonObject::parse(t.env.server.requestsTo("PATCH", "/api/coletas/operacoes/55").last().body)
-                         .text("status"),
-                     QStringLiteral("REGISTRADA"));
-            const QList<test::RecordedRequest> gps = t.env.server.requestsTo("POST", "/api/coletas/gps/batch");
+            QCOMPARE(
+                JsonObject::parse(t.env.server.requestsTo("PATCH", "/api/coletas/operacoes/55").last().body)
+                    .text("status"),
+                QStringLiteral("REGISTRADA"));
+            const QList<test::RecordedRequest> gps =
+                t.env.server.requestsTo("POST", "/api/coletas/gps/batch");
             QCOMPARE(gps.size(), 1);
             QCOMPARE(JsonObject::parse(gps.first().body).list("pontos").size(), 1);
             QCOMPARE(test::await(ColetasOfflineQueue::count()), 0);
@@ -291,7 +299,8 @@ class ColetasNovaScreenTest : public QObject {
         QVERIFY(test::waitFor([] { return cns::shownDialog(); }));
         VarkenDialog* d = cns::shownDialog();
         QCOMPARE(d->titleLabel()->text(), QStringLiteral("Cancelar coleta?"));
-        QCOMPARE(d->messageLabel()->text(), QStringLiteral("A coleta COL-55 será cancelada. Itens não entram em estoque."));
+        QCOMPARE(d->messageLabel()->text(),
+                 QStringLiteral("A coleta COL-55 será cancelada. Itens não entram em estoque."));
         test::click(d->actionButton(QStringLiteral("Cancelar coleta")));
         QVERIFY(test::waitFor([&] { return t.fechou == 1; }));
         QCOMPARE(t.pedidos("POST", "/api/coletas/operacoes/55/cancelar"), 1);
@@ -311,7 +320,10 @@ class ColetasNovaScreenTest : public QObject {
         QCOMPARE(JsonObject::parse(t.env.server.requestsTo("PATCH", "/api/coletas/operacoes/55").last().body)
                      .text("cliente_nome"),
                  QStringLiteral("Metais Sul"));
-        QCOMPARE(t.shown<QLabel>("coletaResumoCliente")->text(), QStringLiteral("Metais Sul"));
+        QVERIFY(test::waitFor([&] {
+            auto* nome = t.shown<QLabel>("coletaResumoCliente");
+            return nome && nome->text() == QStringLiteral("Metais Sul");
+        }));
     }
 
     void theKeyboardHeadAndTheFinishWithNothing() {
@@ -359,7 +371,8 @@ class ColetasNovaScreenTest : public QObject {
         cns::expectReadsWell(t.screen.get(), QStringLiteral("coletas_nova_1") + sufixo);
         t.c().selecionarVeiculo(t.c().state().veiculos.first());
         cns::expectReadsWell(t.screen.get(), QStringLiteral("coletas_nova_2") + sufixo);
-        for (const char* k : {"cnh", "pneus", "luz_freio", "luzes", "oleo", "extintor"}) t.c().setCheck(QString::fromLatin1(k), true);
+        for (const char* k : {"cnh", "pneus", "luz_freio", "luzes", "oleo", "extintor"})
+            t.c().setCheck(QString::fromLatin1(k), true);
         test::await(t.c().avancarChecklist());
         cns::expectReadsWell(t.screen.get(), QStringLiteral("coletas_nova_3") + sufixo);
         t.c().setClienteTexto(QStringLiteral("Ferro Velho Silva Comércio de Sucatas"));
@@ -373,7 +386,8 @@ class ColetasNovaScreenTest : public QObject {
         cns::expectReadsWell(t.screen.get(), QStringLiteral("coletas_nova_4flash") + sufixo);
         test::click(t.shown<QPushButton>("coletasItensBar"));
         QVERIFY(test::waitFor([&] { return t.sheetCards().size() == 1; }));
-        cns::expectReadsWell(BottomSheet::openOver(t.screen.get()), QStringLiteral("coletas_nova_4sheet") + sufixo);
+        cns::expectReadsWell(BottomSheet::openOver(t.screen.get()),
+                             QStringLiteral("coletas_nova_4sheet") + sufixo);
         BottomSheet::openOver(t.screen.get())->dismiss();
         t.c().irParaFotos();
         t.picker.answers << test::FakeFilePicker::onDisk(QStringLiteral("carga.png"), t.foto);

@@ -46,7 +46,8 @@ struct Wizard {
         env.server.onJson("PATCH", "/api/coletas/operacoes/55", 200, js("{'operacao':{'id':55}}"));
         env.server.onJson("POST", "/api/coletas/operacoes/55/cancelar", 200, js("{'operacao':{'id':55}}"));
         env.server.on("POST", "/api/coletas/operacoes/55/itens", [this](const test::RecordedRequest&) {
-            return test::FakeResponse::json(200, js("{'item':{'id':") + QByteArray::number(++proximoItem) + "}}");
+            return test::FakeResponse::json(200,
+                                            js("{'item':{'id':") + QByteArray::number(++proximoItem) + "}}");
         });
         env.server.onJson("PATCH", "/api/coletas/operacoes/55/itens/*", 200, js("{'item':{'id':'sem'}}"));
         env.server.onJson("DELETE", "/api/coletas/operacoes/55/itens/*", 200, js("{'ok':true}"));
@@ -54,7 +55,8 @@ struct Wizard {
         env.server.onJson("POST", "/api/coletas/gps/batch", 200, js("{'status':'ok'}"));
         FilePicker::setInstance(&picker);
         c = std::make_unique<ColetasNovaController>([this] { return motorista; });
-        QObject::connect(c.get(), &ColetasNovaController::mensagem, [this](const QString& t) { mensagens << t; });
+        QObject::connect(c.get(), &ColetasNovaController::mensagem,
+                         [this](const QString& t) { mensagens << t; });
         QObject::connect(c.get(), &ColetasNovaController::fechar, [this](bool r) { fechou = r ? 1 : 0; });
         test::await(c->loadBase());
     }
@@ -158,8 +160,8 @@ class ColetasNovaControllerTest : public QObject {
         QTest::newRow("truck closes") << 0 << "1/5 Caminhão" << false << 0 << "" << 0;
         QTest::newRow("checklist") << 1 << "2/5 Checklist" << false << 0 << "" << -1;
         QTest::newRow("client") << 2 << "3/5 Cliente da coleta" << false << 1 << "" << -1;
-        QTest::newRow("materials stay")
-            << 3 << "4/5 Materiais da carga" << true << 3 << "Coleta já criada. Finalize ou adicione itens/fotos." << -1;
+        QTest::newRow("materials stay") << 3 << "4/5 Materiais da carga" << true << 3
+                                        << "Coleta já criada. Finalize ou adicione itens/fotos." << -1;
         QTest::newRow("photos") << 4 << "5/5 Fotos e finalizar" << true << 3 << "" << -1;
     }
     void stepsAndBack() {
@@ -268,8 +270,9 @@ class ColetasNovaControllerTest : public QObject {
         QCOMPARE(w.c->state().step, 2);
         QVERIFY(w.mensagens.isEmpty());
         const JsonObject itens = w.corpo("POST", "/api/coletas/checklist").object("itens");
-        QCOMPARE(itens.keys(), (QStringList{"cnh", "pneus", "luz_freio", "luzes", "oleo", "extintor", "big_bags",
-                                            "paletes", "cintas", "lona", "veiculo_id", "placa", "obrigatorios_ok"}));
+        QCOMPARE(itens.keys(),
+                 (QStringList{"cnh", "pneus", "luz_freio", "luzes", "oleo", "extintor", "big_bags", "paletes",
+                              "cintas", "lona", "veiculo_id", "placa", "obrigatorios_ok"}));
         QCOMPARE(itens.boolean("paletes"), true);
         QCOMPARE(itens.boolean("lona", true), false);
         QCOMPARE(itens.integer("veiculo_id"), 4);
@@ -320,7 +323,8 @@ class ColetasNovaControllerTest : public QObject {
         QCOMPARE(s.clienteNome, QStringLiteral("Ferro Velho Silva"));
         QCOMPARE(s.step, 3);
         QVERIFY(!s.saving);
-        QCOMPARE(w.mensagens.takeLast(), QStringLiteral("Coleta COL-55 criada. Adicione materiais no local."));
+        QCOMPARE(w.mensagens.takeLast(),
+                 QStringLiteral("Coleta COL-55 criada. Adicione materiais no local."));
         QCOMPARE(test::await(ColetasOfflineQueue::count()), 0);
     }
 
@@ -337,7 +341,8 @@ class ColetasNovaControllerTest : public QObject {
         QCOMPARE(s.codigoOperacao, QStringLiteral("OFFLINE"));
         QCOMPARE(s.step, 3);
         QCOMPARE(w.mensagens.takeLast(),
-                 QStringLiteral("Sem conexão. A coleta pode ficar na fila offline. Continuando em modo local/offline."));
+                 QStringLiteral(
+                     "Sem conexão. A coleta pode ficar na fila offline. Continuando em modo local/offline."));
         const QList<JsonObject> fila = test::await(ColetasOfflineQueue::list());
         QCOMPARE(fila.size(), 1);
         const JsonObject p = fila.first().object("payload");
@@ -354,7 +359,8 @@ class ColetasNovaControllerTest : public QObject {
 
     void aCreationAnsweredWithoutAnIdCallsTheServerNoMore() {
         cnt::Wizard w;
-        w.env.server.onJson("POST", "/api/coletas/operacoes", 200, cnt::js("{'operacao':{'id':'abc','codigoOperacao':'C-9'}}"));
+        w.env.server.onJson("POST", "/api/coletas/operacoes", 200,
+                            cnt::js("{'operacao':{'id':'abc','codigoOperacao':'C-9'}}"));
         w.chegar(3);
         QCOMPARE(w.c->state().operacaoId, std::nullopt);
         QCOMPARE(w.c->state().codigoOperacao, QStringLiteral("C-9"));
@@ -385,7 +391,9 @@ class ColetasNovaControllerTest : public QObject {
         QCOMPARE(w.mensagens.takeLast(), QStringLiteral("Cliente atualizado: Metais Sul"));
         QCOMPARE(w.c->state().clienteNome, QStringLiteral("Metais Sul"));
         QCOMPARE(w.c->state().clienteTexto, QStringLiteral("Metais Sul"));
-        if (!local) QCOMPARE(w.corpo("PATCH", "/api/coletas/operacoes/55").text("cliente_nome"), QStringLiteral("Metais Sul"));
+        if (!local)
+            QCOMPARE(w.corpo("PATCH", "/api/coletas/operacoes/55").text("cliente_nome"),
+                     QStringLiteral("Metais Sul"));
 
         test::await(w.c->cancelarColeta());
         QCOMPARE(w.mensagens.takeLast(), QStringLiteral("Coleta cancelada."));
@@ -401,8 +409,10 @@ class ColetasNovaControllerTest : public QObject {
     void refusedClientChangeAndCancelKeepEverything() {
         cnt::Wizard w;
         w.chegar(3);
-        w.env.server.onJson("PATCH", "/api/coletas/operacoes/55", 400, cnt::js("{'message':'Coleta encerrada'}"));
-        w.env.server.onJson("POST", "/api/coletas/operacoes/55/cancelar", 400, cnt::js("{'error':'Já faturada'}"));
+        w.env.server.onJson("PATCH", "/api/coletas/operacoes/55", 400,
+                            cnt::js("{'message':'Coleta encerrada'}"));
+        w.env.server.onJson("POST", "/api/coletas/operacoes/55/cancelar", 400,
+                            cnt::js("{'error':'Já faturada'}"));
         test::await(w.c->trocarCliente(QStringLiteral("Metais Sul")));
         QCOMPARE(w.mensagens.takeLast(), QStringLiteral("Coleta encerrada"));
         QCOMPARE(w.c->state().clienteNome, QStringLiteral("Ferro Velho Silva"));
@@ -427,18 +437,40 @@ class ColetasNovaControllerTest : public QObject {
         for (bool local : {false, true}) {
             const QByteArray onde = local ? " (local)" : " (server)";
             QTest::newRow(QByteArray("catalogue, case and blanks" + onde).constData())
-                << local << false << "  cobre MISTO " << "12,5" << "" << "" << "Cobre misto" << qint64(10) << 12.5;
+                << local << false << "  cobre MISTO "
+                << "12,5"
+                << ""
+                << ""
+                << "Cobre misto" << qint64(10) << 12.5;
             QTest::newRow(QByteArray("catalogue, partial name" + onde).constData())
-                << local << false << "Cobre" << "1" << "" << "Selecione um material válido do catálogo." << ""
-                << qint64(0) << 0.0;
-            QTest::newRow(QByteArray("catalogue, empty" + onde).constData())
-                << local << false << "  " << "1" << "" << "Informe o material." << "" << qint64(0) << 0.0;
+                << local << false << "Cobre"
+                << "1"
+                << ""
+                << "Selecione um material válido do catálogo."
+                << "" << qint64(0) << 0.0;
+            QTest::newRow(QByteArray("catalogue, empty" + onde).constData()) << local << false << "  "
+                                                                             << "1"
+                                                                             << ""
+                                                                             << "Informe o material."
+                                                                             << "" << qint64(0) << 0.0;
             QTest::newRow(QByteArray("catalogue, id not an integer" + onde).constData())
-                << local << false << "bronze" << "1" << "" << "" << "" << qint64(0) << 0.0;
+                << local << false << "bronze"
+                << "1"
+                << ""
+                << ""
+                << "" << qint64(0) << 0.0;
             QTest::newRow(QByteArray("mixed batch without description" + onde).constData())
-                << local << true << "" << "3" << "  " << "Descreva o lote misto." << "" << qint64(0) << 0.0;
+                << local << true << ""
+                << "3"
+                << "  "
+                << "Descreva o lote misto."
+                << "" << qint64(0) << 0.0;
             QTest::newRow(QByteArray("mixed batch, thousands point gives no weight" + onde).constData())
-                << local << true << "" << "1.234,5" << " ferro e lata " << "" << "Lote misto" << qint64(0) << 0.0;
+                << local << true << ""
+                << "1.234,5"
+                << " ferro e lata "
+                << ""
+                << "Lote misto" << qint64(0) << 0.0;
         }
     }
     void itemForm() {
@@ -549,9 +581,12 @@ class ColetasNovaControllerTest : public QObject {
         QCOMPARE(cnt::nomes(w.c->state().itens), QStringList{"Cobre mel"});
 
         // Refused add, change and delete change nothing.
-        w.env.server.onJson("POST", "/api/coletas/operacoes/55/itens", 400, cnt::js("{'message':'Item recusado'}"));
-        w.env.server.onJson("PATCH", "/api/coletas/operacoes/55/itens/*", 400, cnt::js("{'message':'Edição recusada'}"));
-        w.env.server.onJson("DELETE", "/api/coletas/operacoes/55/itens/*", 400, cnt::js("{'message':'Exclusão recusada'}"));
+        w.env.server.onJson("POST", "/api/coletas/operacoes/55/itens", 400,
+                            cnt::js("{'message':'Item recusado'}"));
+        w.env.server.onJson("PATCH", "/api/coletas/operacoes/55/itens/*", 400,
+                            cnt::js("{'message':'Edição recusada'}"));
+        w.env.server.onJson("DELETE", "/api/coletas/operacoes/55/itens/*", 400,
+                            cnt::js("{'message':'Exclusão recusada'}"));
         w.adicionar(QStringLiteral("Cobre misto"), QStringLiteral("2"));
         QCOMPARE(w.mensagens.takeLast(), QStringLiteral("Item recusado"));
         QCOMPARE(w.c->state().materialTexto, QStringLiteral("Cobre misto"));
@@ -613,10 +648,18 @@ class ColetasNovaControllerTest : public QObject {
         QTest::addColumn<QString>("tres");
         QTest::addColumn<QString>("dois");
         QTest::addColumn<QString>("campo");
-        QTest::newRow("grouped") << 1234.5 << "1.234,5" << "1.234,5" << "1234,5";
-        QTest::newRow("whole") << 12.0 << "12" << "12" << "12";
-        QTest::newRow("rounded") << 1234.567 << "1.234,567" << "1.234,57" << "1234,567";
-        QTest::newRow("two decimals") << 12.25 << "12,25" << "12,25" << "12,25";
+        QTest::newRow("grouped") << 1234.5 << "1.234,5"
+                                 << "1.234,5"
+                                 << "1234,5";
+        QTest::newRow("whole") << 12.0 << "12"
+                               << "12"
+                               << "12";
+        QTest::newRow("rounded") << 1234.567 << "1.234,567"
+                                 << "1.234,57"
+                                 << "1234,567";
+        QTest::newRow("two decimals") << 12.25 << "12,25"
+                                      << "12,25"
+                                      << "12,25";
     }
     void weightFormats() {
         QFETCH(double, kg);
@@ -671,8 +714,10 @@ class ColetasNovaControllerTest : public QObject {
         test::await(w.c->pickFoto(ColetasNovaController::Origem::galeria));  // cancelled
         QVERIFY(w.mensagens.isEmpty());
         QVERIFY(w.picker.askedExtensions.last().contains(QStringLiteral("jpg")));
-        w.picker.answers << test::FakeFilePicker::onDisk(QStringLiteral("a.jpg"), QStringLiteral("/fotos/a.jpg"))
-                         << test::FakeFilePicker::onDisk(QStringLiteral("b.jpg"), QStringLiteral("/fotos/b.jpg"));
+        w.picker.answers << test::FakeFilePicker::onDisk(QStringLiteral("a.jpg"),
+                                                         QStringLiteral("/fotos/a.jpg"))
+                         << test::FakeFilePicker::onDisk(QStringLiteral("b.jpg"),
+                                                         QStringLiteral("/fotos/b.jpg"));
         test::await(w.c->pickFoto(ColetasNovaController::Origem::galeria));
         test::await(w.c->pickFoto(ColetasNovaController::Origem::galeria));
         QCOMPARE(w.c->state().fotos, (QStringList{"/fotos/a.jpg", "/fotos/b.jpg"}));
@@ -690,8 +735,10 @@ class ColetasNovaControllerTest : public QObject {
         cnt::Wizard w;
         w.chegar(4);
         if (!comPosicao) w.gps.permissao = LocationPermission::deniedForever;
-        w.picker.answers << test::FakeFilePicker::onDisk(QStringLiteral("a.jpg"), QStringLiteral("/fotos/a.jpg"))
-                         << test::FakeFilePicker::onDisk(QStringLiteral("b.jpg"), QStringLiteral("/fotos/b.jpg"));
+        w.picker.answers << test::FakeFilePicker::onDisk(QStringLiteral("a.jpg"),
+                                                         QStringLiteral("/fotos/a.jpg"))
+                         << test::FakeFilePicker::onDisk(QStringLiteral("b.jpg"),
+                                                         QStringLiteral("/fotos/b.jpg"));
         test::await(w.c->pickFoto(ColetasNovaController::Origem::galeria));
         test::await(w.c->pickFoto(ColetasNovaController::Origem::galeria));
         QVERIFY(!w.c->precisaConfirmarFinalizar());
@@ -720,11 +767,14 @@ class ColetasNovaControllerTest : public QObject {
     void aRetryAfterAFailedStatusSendsNoPhotoTwice() {
         cnt::Wizard w;
         w.chegar(4);
-        w.picker.answers << test::FakeFilePicker::onDisk(QStringLiteral("a.jpg"), QStringLiteral("/fotos/a.jpg"))
-                         << test::FakeFilePicker::onDisk(QStringLiteral("b.jpg"), QStringLiteral("/fotos/b.jpg"));
+        w.picker.answers << test::FakeFilePicker::onDisk(QStringLiteral("a.jpg"),
+                                                         QStringLiteral("/fotos/a.jpg"))
+                         << test::FakeFilePicker::onDisk(QStringLiteral("b.jpg"),
+                                                         QStringLiteral("/fotos/b.jpg"));
         test::await(w.c->pickFoto(ColetasNovaController::Origem::galeria));
         test::await(w.c->pickFoto(ColetasNovaController::Origem::galeria));
-        w.env.server.onJson("PATCH", "/api/coletas/operacoes/55", 503, cnt::js("{'message':'Servidor ocupado'}"));
+        w.env.server.onJson("PATCH", "/api/coletas/operacoes/55", 503,
+                            cnt::js("{'message':'Servidor ocupado'}"));
         test::await(w.c->finalizarCampo());
         QCOMPARE(w.mensagens.takeLast(), QStringLiteral("Servidor ocupado"));
         QCOMPARE(w.fechou, -1);
@@ -732,12 +782,14 @@ class ColetasNovaControllerTest : public QObject {
         QVERIFY(!w.c->state().saving);
         QCOMPARE(w.pedidos("POST", "/api/coletas/gps/batch"), 0);
         w.env.server.onJson("PATCH", "/api/coletas/operacoes/55", 200, cnt::js("{'operacao':{'id':55}}"));
-        w.picker.answers << test::FakeFilePicker::onDisk(QStringLiteral("c.jpg"), QStringLiteral("/fotos/c.jpg"));
+        w.picker.answers << test::FakeFilePicker::onDisk(QStringLiteral("c.jpg"),
+                                                         QStringLiteral("/fotos/c.jpg"));
         test::await(w.c->pickFoto(ColetasNovaController::Origem::galeria));
         test::await(w.c->finalizarCampo());
         QCOMPARE(w.fechou, 1);
         QStringList caminhos;
-        for (const test::RecordedRequest& r : w.env.server.requestsTo("POST", "/api/coletas/operacoes/55/imagens"))
+        for (const test::RecordedRequest& r :
+             w.env.server.requestsTo("POST", "/api/coletas/operacoes/55/imagens"))
             caminhos << JsonObject::parse(r.body).text("caminho_arquivo");
         QCOMPARE(caminhos, (QStringList{"/fotos/a.jpg", "/fotos/b.jpg", "/fotos/c.jpg"}));
     }
@@ -747,7 +799,8 @@ class ColetasNovaControllerTest : public QObject {
         w.chegar(3);
         w.c->irParaFotos();
         QVERIFY(w.c->precisaConfirmarFinalizar());
-        w.picker.answers << test::FakeFilePicker::onDisk(QStringLiteral("a.jpg"), QStringLiteral("/fotos/a.jpg"));
+        w.picker.answers << test::FakeFilePicker::onDisk(QStringLiteral("a.jpg"),
+                                                         QStringLiteral("/fotos/a.jpg"));
         test::await(w.c->pickFoto(ColetasNovaController::Origem::galeria));
         QVERIFY(!w.c->precisaConfirmarFinalizar());
     }
@@ -763,7 +816,8 @@ class ColetasNovaControllerTest : public QObject {
         w.adicionar(QStringLiteral("Cobre misto"), QStringLiteral("12,5"));
         w.adicionarLote(QStringLiteral("Latas"), QString());
         w.c->irParaFotos();
-        w.picker.answers << test::FakeFilePicker::onDisk(QStringLiteral("a.jpg"), QStringLiteral("/fotos/a.jpg"));
+        w.picker.answers << test::FakeFilePicker::onDisk(QStringLiteral("a.jpg"),
+                                                         QStringLiteral("/fotos/a.jpg"));
         test::await(w.c->pickFoto(ColetasNovaController::Origem::galeria));
         test::await(w.c->finalizarCampo());
         QCOMPARE(w.mensagens.takeLast(),
@@ -773,12 +827,13 @@ class ColetasNovaControllerTest : public QObject {
         QCOMPARE(fila.size(), 1);
         QCOMPARE(fila.first().text("id"), entrada);
         const JsonObject p = fila.first().object("payload");
-        QCOMPARE(p.keys(), (QStringList{"status", "tipo_registro", "cliente_nome", "placa", "caminhao_id", "itens",
-                                        "fotos_paths"}));
+        QCOMPARE(p.keys(), (QStringList{"status", "tipo_registro", "cliente_nome", "placa", "caminhao_id",
+                                        "itens", "fotos_paths"}));
         QCOMPARE(p.text("status"), QStringLiteral("REGISTRADA"));
         const QList<JsonObject> itens = p.list("itens");
         QCOMPARE(itens.size(), 2);
-        QCOMPARE(itens.at(0).keys(), (QStringList{"modo", "material_id", "material_nome", "peso_estimado_kg"}));
+        QCOMPARE(itens.at(0).keys(),
+                 (QStringList{"modo", "material_id", "material_nome", "peso_estimado_kg"}));
         QCOMPARE(itens.at(1).keys(), (QStringList{"modo", "material_nome", "descricao"}));
         QCOMPARE(p.variant("fotos_paths").toList(), QVariantList{QStringLiteral("/fotos/a.jpg")});
     }

@@ -134,10 +134,23 @@ QCoro::Task<void> ColetasNovaController::loadBase() {
         });
         co_return;
     }
+    aplicarBase(std::move(veiculos), std::move(materiais));
+}
+
+void ColetasNovaController::aplicarBase(QList<JsonObject> veiculos, QList<JsonObject> materiais) {
+    m_nomesBusca.clear();
+    m_nomesExatos.clear();
+    for (const JsonObject& m : materiais) {
+        // The name as stored (not trimmed) for the filter; trimmed for the exact match.
+        const QVariant nome = m.variant("nome");
+        m_nomesBusca << (nome.isValid() && !nome.isNull() ? nome.toString() : QString()).toLower();
+        m_nomesExatos << m.text("nome").toLower();
+    }
     update([&](ColetasNovaState& s) {
         s.veiculos = std::move(veiculos);
         s.materiais = std::move(materiais);
         s.loading = false;
+        s.erro.reset();
     });
 }
 
@@ -147,20 +160,33 @@ QString ColetasNovaController::tituloStep() const {
 
 QString ColetasNovaController::tituloStep(int step) {
     switch (step) {
-        case 0: return QStringLiteral("1/5 Caminhão");
-        case 1: return QStringLiteral("2/5 Checklist");
-        case 2: return QStringLiteral("3/5 Cliente da coleta");
-        case 3: return QStringLiteral("4/5 Materiais da carga");
-        default: return QStringLiteral("5/5 Fotos e finalizar");
+        case 0:
+            return QStringLiteral("1/5 Caminhão");
+        case 1:
+            return QStringLiteral("2/5 Checklist");
+        case 2:
+            return QStringLiteral("3/5 Cliente da coleta");
+        case 3:
+            return QStringLiteral("4/5 Materiais da carga");
+        default:
+            return QStringLiteral("5/5 Fotos e finalizar");
     }
 }
 
 void ColetasNovaController::voltar() {
     switch (state().step) {
-        case 0: Q_EMIT fechar(false); return;
-        case 3: Q_EMIT mensagem(QStringLiteral("Coleta já criada. Finalize ou adicione itens/fotos.")); return;
-        case 4: update([](ColetasNovaState& s) { s.step = 3; }); return;
-        default: update([](ColetasNovaState& s) { s.step -= 1; }); return;
+        case 0:
+            Q_EMIT fechar(false);
+            return;
+        case 3:
+            Q_EMIT mensagem(QStringLiteral("Coleta já criada. Finalize ou adicione itens/fotos."));
+            return;
+        case 4:
+            update([](ColetasNovaState& s) { s.step = 3; });
+            return;
+        default:
+            update([](ColetasNovaState& s) { s.step -= 1; });
+            return;
     }
 }
 
@@ -324,7 +350,8 @@ QCoro::Task<void> ColetasNovaController::criarComCliente() {
             s.step = 3;
             s.saving = false;
         });
-        Q_EMIT mensagem(QStringLiteral("Coleta ") + codigo + QStringLiteral(" criada. Adicione materiais no local."));
+        Q_EMIT mensagem(QStringLiteral("Coleta ") + codigo +
+                        QStringLiteral(" criada. Adicione materiais no local."));
         co_return;
     }
 
@@ -392,7 +419,8 @@ QCoro::Task<void> ColetasNovaController::trocarCliente(QString nome) {
 QString ColetasNovaController::textoCancelar() const {
     const std::optional<QString>& codigo = state().codigoOperacao;
     if (codigo && !codigo->isEmpty())
-        return QStringLiteral("A coleta ") + *codigo + QStringLiteral(" será cancelada. Itens não entram em estoque.");
+        return QStringLiteral("A coleta ") + *codigo +
+               QStringLiteral(" será cancelada. Itens não entram em estoque.");
     return QStringLiteral("Deseja abandonar esta coleta?");
 }
 
@@ -434,22 +462,20 @@ double ColetasNovaController::totalPeso() const {
 
 QList<JsonObject> ColetasNovaController::materiaisFiltrados(const QString& query) const {
     const QString q = query.trimmed().toLower();
-    if (q.isEmpty()) return state().materiais;
+    const QList<JsonObject>& materiais = state().materiais;
+    if (q.isEmpty()) return materiais;
     QList<JsonObject> out;
-    for (const JsonObject& m : state().materiais) {
-        // The name as stored, lower-cased but not trimmed.
-        const QVariant nome = m.variant("nome");
-        const QString texto = nome.isValid() && !nome.isNull() ? nome.toString() : QString();
-        if (texto.toLower().contains(q)) out << m;
-    }
+    for (int i = 0; i < materiais.size() && i < m_nomesBusca.size(); ++i)
+        if (m_nomesBusca.at(i).contains(q)) out << materiais.at(i);
     return out;
 }
 
 std::optional<JsonObject> ColetasNovaController::findMaterialByName(const QString& name) const {
     const QString q = name.trimmed().toLower();
     if (q.isEmpty()) return std::nullopt;
-    for (const JsonObject& m : state().materiais)
-        if (m.text("nome").toLower() == q) return m;
+    const QList<JsonObject>& materiais = state().materiais;
+    for (int i = 0; i < materiais.size() && i < m_nomesExatos.size(); ++i)
+        if (m_nomesExatos.at(i) == q) return materiais.at(i);
     return std::nullopt;
 }
 
@@ -499,17 +525,20 @@ QString ColetasNovaController::pesoParaCampo(double kg) {
 }
 
 QString ColetasNovaController::detalheFlash(const ItemLinha& l) {
-    if (l.pesoEstimadoKg) return QStringLiteral("Qtd: ") + formatoPeso3(*l.pesoEstimadoKg) + QStringLiteral(" kg");
+    if (l.pesoEstimadoKg)
+        return QStringLiteral("Qtd: ") + formatoPeso3(*l.pesoEstimadoKg) + QStringLiteral(" kg");
     if (l.descricao) return *l.descricao;
     return QStringLiteral("Sem peso informado");
 }
 
 QString ColetasNovaController::badgeItens(int quantidade) {
-    return QString::number(quantidade) + QStringLiteral(" iten") + (quantidade == 1 ? QString() : QStringLiteral("s"));
+    return QString::number(quantidade) + QStringLiteral(" iten") +
+           (quantidade == 1 ? QString() : QStringLiteral("s"));
 }
 
 QString ColetasNovaController::textoTotal(double kg) {
-    return QStringLiteral("Total: ") + (kg > 0 ? formatoPeso3(kg) + QStringLiteral(" kg") : QStringLiteral("—"));
+    return QStringLiteral("Total: ") +
+           (kg > 0 ? formatoPeso3(kg) + QStringLiteral(" kg") : QStringLiteral("—"));
 }
 
 QCoro::Task<void> ColetasNovaController::confirmarItemForm() {
@@ -668,7 +697,8 @@ QCoro::Task<void> ColetasNovaController::removerItem(int index) {
     }
     update([&](ColetasNovaState& s) {
         // Found again: the list may have changed while the server answered.
-        const int i = index < s.itens.size() && s.itens.at(index) == linha ? index : int(s.itens.indexOf(linha));
+        const int i =
+            index < s.itens.size() && s.itens.at(index) == linha ? index : int(s.itens.indexOf(linha));
         if (i < 0) return;
         if (s.editIndex == i) {
             s.materialTexto.clear();
@@ -802,7 +832,8 @@ QCoro::Task<void> ColetasNovaController::finalizarCampo() {
                 Json ponto = Json::object();
                 ponto["latitude"] = pos->latitude;
                 ponto["longitude"] = pos->longitude;
-                ponto["capturado_em"] = toStd(Clock::instance().now().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+                ponto["capturado_em"] =
+                    toStd(Clock::instance().now().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
                 QList<JsonObject> pontos{JsonObject(std::move(ponto))};
                 try {
                     co_await m_dataSource->postGpsBatch(op, std::move(pontos));

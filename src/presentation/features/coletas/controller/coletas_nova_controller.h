@@ -38,6 +38,8 @@ class ColetasNovaController : public StateController<ColetasNovaState> {
     ~ColetasNovaController() override;
 
     QCoro::Task<void> loadBase();
+    // The trucks and the catalogue as loaded; the wizard is ready to start.
+    void aplicarBase(QList<JsonObject> veiculos, QList<JsonObject> materiais);
 
     // "1/5 Caminhão" ... "5/5 Fotos e finalizar"; "Nova coleta" while loading.
     QString tituloStep() const;
@@ -104,8 +106,8 @@ class ColetasNovaController : public StateController<ColetasNovaState> {
 
     // Reading and writing weights.
     static std::optional<double> lerPeso(const QString& texto);
-    static QString formatoPeso3(double kg);  // "#,##0.###"
-    static QString formatoPeso2(double kg);  // "#,##0.##"
+    static QString formatoPeso3(double kg);   // "#,##0.###"
+    static QString formatoPeso2(double kg);   // "#,##0.##"
     static QString pesoParaCampo(double kg);  // "1234,5"
     static QString detalheFlash(const ItemLinha& linha);
     static QString badgeItens(int quantidade);
@@ -126,6 +128,10 @@ class ColetasNovaController : public StateController<ColetasNovaState> {
     void playItemFlash(const ItemLinha& linha, bool isEdit);
 
     MotoristaSource m_motorista;
+    // The catalogue names lower-cased as stored, and trimmed too, read once per load: the filter
+    // runs at every keystroke.
+    QStringList m_nomesBusca;
+    QStringList m_nomesExatos;
     std::unique_ptr<ColetasRemoteDataSource> m_dataSource;
     std::optional<QString> m_filaEntradaId;
     QSet<QString> m_fotosRegistradas;

@@ -156,6 +156,7 @@ class ColetasNovaScreen : public QWidget {
     QPointer<BottomSheet> m_sheet;
     QVBoxLayout* m_sheetLinhas = nullptr;
     QVBoxLayout* m_sheetResumo = nullptr;
+    QString m_sheetChave;
     // Step 5.
     QLabel* m_fotosCliente = nullptr;
     QLabel* m_fotosResumo = nullptr;

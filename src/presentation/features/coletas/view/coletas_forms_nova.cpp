@@ -22,8 +22,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QStyle>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -139,7 +139,8 @@ void ColetasNovaScreen::buildFrame() {
     m_voltar->setAccessibleName(QStringLiteral("Voltar"));
     m_voltar->setAutoRaise(true);
     bar->addWidget(m_voltar);
-    m_titulo = cnv::label(QStringLiteral("Nova coleta"), "titleLarge", appBar, QStringLiteral("coletasNovaTitulo"));
+    m_titulo =
+        cnv::label(QStringLiteral("Nova coleta"), "titleLarge", appBar, QStringLiteral("coletasNovaTitulo"));
     m_titulo->setWordWrap(false);
     m_titulo->setMinimumWidth(60);
     m_titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -200,9 +201,12 @@ void ColetasNovaScreen::render() {
     const int antes = m_pages->currentIndex();
     m_pages->setCurrentIndex(std::clamp(s.step, 0, 4));
     switch (s.step) {
-        case 0: renderVeiculos(); break;
+        case 0:
+            renderVeiculos();
+            break;
         case 1: {
-            m_checkTitulo->setText(s.veiculoRotulo.value_or(s.placa.value_or(QStringLiteral("Veículo selecionado"))));
+            m_checkTitulo->setText(
+                s.veiculoRotulo.value_or(s.placa.value_or(QStringLiteral("Veículo selecionado"))));
             const bool placaDifere = s.placa && s.veiculoRotulo && *s.placa != *s.veiculoRotulo;
             m_checkPlaca->setVisible(placaDifere);
             if (placaDifere) m_checkPlaca->setText(QStringLiteral("Placa: ") + *s.placa);
@@ -222,17 +226,31 @@ void ColetasNovaScreen::render() {
             m_criar->setText(s.saving ? QString() : QStringLiteral("Criar coleta e ir aos materiais"));
             m_criarSpinner->setVisible(s.saving);
             break;
-        case 3: renderMateriais(); break;
-        default: renderFotos(); break;
+        case 3:
+            renderMateriais();
+            break;
+        default:
+            renderFotos();
+            break;
     }
     if (antes != m_pages->currentIndex()) {
         // The hands go where the new step is typed into.
         switch (s.step) {
-            case 0: m_buscaVeiculo->setFocus(); break;
-            case 1: if (!m_checks.isEmpty()) m_checks.first()->setFocus(); break;
-            case 2: m_cliente->setFocus(); break;
-            case 3: (s.loteMisto ? static_cast<QWidget*>(m_descricao) : m_material)->setFocus(); break;
-            default: m_finalizar->setFocus(); break;
+            case 0:
+                m_buscaVeiculo->setFocus();
+                break;
+            case 1:
+                if (!m_checks.isEmpty()) m_checks.first()->setFocus();
+                break;
+            case 2:
+                m_cliente->setFocus();
+                break;
+            case 3:
+                (s.loteMisto ? static_cast<QWidget*>(m_descricao) : m_material)->setFocus();
+                break;
+            default:
+                m_finalizar->setFocus();
+                break;
         }
     }
     if (m_sheet) renderSheet();
@@ -251,19 +269,22 @@ QWidget* ColetasNovaScreen::buildStepVeiculo() {
     auto* heading = cnv::label(QStringLiteral("Selecione o caminhão da empresa"), "titleMedium", body);
     heading->setStyleSheet(QStringLiteral("font-weight: 700;"));
     column->addWidget(heading);
-    column->addWidget(cnv::label(QStringLiteral("Toque em um veículo para seguir ao checklist."), "bodyMedium", body));
+    column->addWidget(
+        cnv::label(QStringLiteral("Toque em um veículo para seguir ao checklist."), "bodyMedium", body));
     m_buscaVeiculo = new QLineEdit(body);
     m_buscaVeiculo->setObjectName(QStringLiteral("coletasBuscaVeiculo"));
     m_buscaVeiculo->setPlaceholderText(QStringLiteral("Buscar placa ou veículo"));
     m_buscaVeiculo->setAccessibleName(QStringLiteral("Buscar placa ou veículo"));
-    m_buscaVeiculo->addAction(appIcon(AppIcon::search, theme.colors.onSurfaceVariant, 18), QLineEdit::LeadingPosition);
+    m_buscaVeiculo->addAction(appIcon(AppIcon::search, theme.colors.onSurfaceVariant, 18),
+                              QLineEdit::LeadingPosition);
     m_buscaVeiculo->setClearButtonEnabled(true);
     column->addWidget(m_buscaVeiculo);
     m_veiculos = new QVBoxLayout;
     m_veiculos->setSpacing(6);
     column->addLayout(m_veiculos);
     column->addStretch(1);
-    connect(m_buscaVeiculo, &QLineEdit::textEdited, this, [this](const QString& t) { m_controller->setBuscaVeiculo(t); });
+    connect(m_buscaVeiculo, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_controller->setBuscaVeiculo(t); });
     // Enter takes the first truck listed, so a typed plate and Enter are enough.
     connect(m_buscaVeiculo, &QLineEdit::returnPressed, this, [this] {
         for (const JsonObject& v : m_controller->veiculosFiltrados())
@@ -278,7 +299,8 @@ void ColetasNovaScreen::renderVeiculos() {
     m_erro->setText(s.erro.value_or(QString()));
     syncText(m_buscaVeiculo, s.buscaVeiculo);
     const QList<JsonObject> lista = m_controller->veiculosFiltrados();
-    QString chave = QString::number(s.veiculoId.value_or(-1)) + QLatin1Char('|') + QString::number(s.veiculos.size());
+    QString chave =
+        QString::number(s.veiculoId.value_or(-1)) + QLatin1Char('|') + QString::number(s.veiculos.size());
     for (const JsonObject& v : lista) chave += QLatin1Char('|') + v.text("id") + v.text("placa");
     if (chave == m_veiculosChave) return;
     m_veiculosChave = chave;
@@ -294,7 +316,8 @@ void ColetasNovaScreen::renderVeiculos() {
         return;
     }
     const ResolvedTheme theme = themeOf(this);
-    const QColor container = theme.colors.primaryContainer.isValid() ? theme.colors.primaryContainer : theme.colors.primary;
+    const QColor container =
+        theme.colors.primaryContainer.isValid() ? theme.colors.primaryContainer : theme.colors.primary;
     for (const JsonObject& v : lista) {
         const std::optional<qint64> id = ColetasNovaController::idVeiculo(v);
         const bool escolhido = id && s.veiculoId == id;
@@ -302,19 +325,21 @@ void ColetasNovaScreen::renderVeiculos() {
         card->setObjectName(QStringLiteral("coletasVeiculo"));
         card->setProperty("escolhido", escolhido);
         card->setAttribute(Qt::WA_StyledBackground);
-        card->setStyleSheet(QStringLiteral("QPushButton#coletasVeiculo { text-align: left; border: 1px solid %1; "
-                                           "border-radius: 12px; background: %2; padding: 0; }"
-                                           "QPushButton#coletasVeiculo:focus { border: 2px solid %3; }")
-                                .arg(escolhido ? theme.colors.primary.name() : theme.colors.outlineVariant.name(),
-                                     escolhido ? withOpacity(container, 0.55).name(QColor::HexArgb)
-                                               : theme.colors.surfaceContainerLow.name(),
-                                     theme.colors.primary.name()));
+        card->setStyleSheet(
+            QStringLiteral("QPushButton#coletasVeiculo { text-align: left; border: 1px solid %1; "
+                           "border-radius: 12px; background: %2; padding: 0; }"
+                           "QPushButton#coletasVeiculo:focus { border: 2px solid %3; }")
+                .arg(escolhido ? theme.colors.primary.name() : theme.colors.outlineVariant.name(),
+                     escolhido ? withOpacity(container, 0.55).name(QColor::HexArgb)
+                               : theme.colors.surfaceContainerLow.name(),
+                     theme.colors.primary.name()));
         auto* row = new QHBoxLayout(card);
         row->setContentsMargins(14, 10, 12, 10);
         row->setSpacing(12);
         auto* icon = new QLabel(card);
-        icon->setPixmap(appIconPixmap(AppIcon::truck, escolhido ? theme.colors.primary : theme.colors.onSurfaceVariant,
-                                      26, devicePixelRatioF()));
+        icon->setPixmap(appIconPixmap(AppIcon::truck,
+                                      escolhido ? theme.colors.primary : theme.colors.onSurfaceVariant, 26,
+                                      devicePixelRatioF()));
         row->addWidget(icon);
         auto* textos = new QVBoxLayout;
         textos->setSpacing(0);
@@ -327,7 +352,8 @@ void ColetasNovaScreen::renderVeiculos() {
             textos->addWidget(cnv::label(QStringLiteral("Placa: ") + placa, "bodySmall", card));
         row->addLayout(textos, 1);
         auto* chevron = new QLabel(card);
-        chevron->setPixmap(appIconPixmap(AppIcon::chevronRight, theme.colors.onSurfaceVariant, 20, devicePixelRatioF()));
+        chevron->setPixmap(
+            appIconPixmap(AppIcon::chevronRight, theme.colors.onSurfaceVariant, 20, devicePixelRatioF()));
         row->addWidget(chevron);
         for (QLabel* l : card->findChildren<QLabel*>()) l->setAttribute(Qt::WA_TransparentForMouseEvents);
         card->setMinimumHeight(row->sizeHint().height());
@@ -376,7 +402,8 @@ QWidget* ColetasNovaScreen::buildStepChecklist() {
         }
         column->addLayout(row);
         m_checks << box;
-        connect(box, &QCheckBox::toggled, this, [this, chave = item.chave](bool on) { m_controller->setCheck(chave, on); });
+        connect(box, &QCheckBox::toggled, this,
+                [this, chave = item.chave](bool on) { m_controller->setCheck(chave, on); });
     };
     secao(QStringLiteral("Obrigatórios (funcionamento e CNH)"),
           QStringLiteral("É preciso marcar todos abaixo para continuar."));
@@ -388,10 +415,12 @@ QWidget* ColetasNovaScreen::buildStepChecklist() {
     m_continuar = cnv::button(QStringLiteral("Continuar para o cliente"), "filled",
                               QStringLiteral("coletasContinuarCliente"), body);
     column->addWidget(m_continuar);
-    auto* trocar = cnv::button(QStringLiteral("Trocar caminhão"), "text", QStringLiteral("coletasTrocarCaminhao"), body);
+    auto* trocar =
+        cnv::button(QStringLiteral("Trocar caminhão"), "text", QStringLiteral("coletasTrocarCaminhao"), body);
     column->addWidget(trocar);
     column->addStretch(1);
-    connect(m_continuar, &QPushButton::clicked, this, [this] { spawn(this, m_controller->avancarChecklist()); });
+    connect(m_continuar, &QPushButton::clicked, this,
+            [this] { spawn(this, m_controller->avancarChecklist()); });
     connect(trocar, &QPushButton::clicked, this, [this] { m_controller->trocarCaminhao(); });
     return page;
 }
@@ -405,14 +434,15 @@ QWidget* ColetasNovaScreen::buildStepCliente() {
     m_clienteResumo = cnv::label(QString(), "bodyMedium", body, QStringLiteral("coletasClienteResumo"));
     column->addWidget(m_clienteResumo);
     column->addWidget(cnv::label(
-        QStringLiteral("Informe qual cliente/fornecedor será a coleta. Ao confirmar, a coleta é criada."), "bodyMedium",
-        body));
+        QStringLiteral("Informe qual cliente/fornecedor será a coleta. Ao confirmar, a coleta é criada."),
+        "bodyMedium", body));
     column->addWidget(form_parts::caption(QStringLiteral("Cliente da coleta *"), body));
     m_cliente = new QLineEdit(body);
     m_cliente->setObjectName(QStringLiteral("coletasCliente"));
     m_cliente->setAccessibleName(QStringLiteral("Cliente da coleta *"));
     column->addWidget(m_cliente);
-    m_criar = cnv::button(QStringLiteral("Criar coleta e ir aos materiais"), "filled", QStringLiteral("coletasCriar"), body);
+    m_criar = cnv::button(QStringLiteral("Criar coleta e ir aos materiais"), "filled",
+                          QStringLiteral("coletasCriar"), body);
     auto* inner = new QHBoxLayout(m_criar);
     inner->setContentsMargins(0, 0, 0, 0);
     auto* spinner = new QProgressBar(m_criar);
@@ -424,7 +454,8 @@ QWidget* ColetasNovaScreen::buildStepCliente() {
     spinner->hide();
     column->addWidget(m_criar);
     column->addStretch(1);
-    connect(m_cliente, &QLineEdit::textEdited, this, [this](const QString& t) { m_controller->setClienteTexto(t); });
+    connect(m_cliente, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_controller->setClienteTexto(t); });
     connect(m_cliente, &QLineEdit::returnPressed, this, [this] {
         if (!m_controller->state().saving) spawn(this, m_controller->criarComCliente());
     });
@@ -452,7 +483,8 @@ QCoro::Task<void> ColetasNovaScreen::trocarCliente() {
                        {QStringLiteral("Salvar"), QStringLiteral("salvar"), true, false}};
     QPointer<VarkenDialog> dialog = new VarkenDialog(std::move(options), this);
     dialog->setObjectName(QStringLiteral("coletasTrocarClienteDialog"));
-    connect(field, &QLineEdit::returnPressed, dialog, [d = dialog.data()] { d->closeWith(d->options().actions.at(1)); });
+    connect(field, &QLineEdit::returnPressed, dialog,
+            [d = dialog.data()] { d->closeWith(d->options().actions.at(1)); });
     dialog->open();
     field->setFocus();
     field->selectAll();

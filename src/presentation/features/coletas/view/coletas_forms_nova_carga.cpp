@@ -48,24 +48,29 @@ QPushButton* button(const QString& text, const char* kind, const QString& name, 
 }
 
 void styleAccent(QAbstractButton* b) {
-    b->setStyleSheet(QStringLiteral("QAbstractButton { background: %1; color: white; border: none; border-radius: 20px; "
-                                    "padding: 0 18px; font-weight: 600; } QAbstractButton:disabled { background: %2; }"
-                                    "QAbstractButton:focus { border: 2px solid %3; }")
-                         .arg(coletasAccent().name(), withOpacity(coletasAccent(), 0.45).name(QColor::HexArgb),
-                              blend(coletasAccent(), Qt::black, 0.5).name()));
+    b->setStyleSheet(
+        QStringLiteral("QAbstractButton { background: %1; color: white; border: none; border-radius: 20px; "
+                       "padding: 0 18px; font-weight: 600; } QAbstractButton:disabled { background: %2; }"
+                       "QAbstractButton:focus { border: 2px solid %3; }")
+            .arg(coletasAccent().name(), withOpacity(coletasAccent(), 0.45).name(QColor::HexArgb),
+                 blend(coletasAccent(), Qt::black, 0.5).name()));
 }
 
 void styleChip(QPushButton* chip, const QWidget* ctx) {
     const ResolvedTheme theme = themeOf(ctx);
     chip->setCheckable(true);
     chip->setMinimumHeight(34);
-    chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 10px; padding: 0 14px; "
-                                       "background: transparent; color: %2; }"
-                                       "QPushButton:checked { background: %3; border-color: %4; color: %5; "
-                                       "font-weight: 600; }")
-                            .arg(theme.colors.outline.name(), theme.colors.onSurface.name(),
-                                 withOpacity(coletasAccent(), 0.16).name(QColor::HexArgb), coletasAccent().name(),
-                                 coletasAccentText(ctx).name()));
+    QFont bold = chip->font();
+    bold.setWeight(QFont::DemiBold);
+    chip->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(chip->text()) + 40);
+    chip->setStyleSheet(
+        QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 10px; padding: 0 14px; "
+                       "background: transparent; color: %2; }"
+                       "QPushButton:checked { background: %3; border-color: %4; color: %5; "
+                       "font-weight: 600; }")
+            .arg(theme.colors.outline.name(), theme.colors.onSurface.name(),
+                 withOpacity(coletasAccent(), 0.16).name(QColor::HexArgb), coletasAccent().name(),
+                 coletasAccentText(ctx).name()));
 }
 
 void clearLayout(QLayout* layout) {
@@ -164,7 +169,8 @@ QWidget* ColetasNovaScreen::buildStepMateriais() {
     auto* head = new QHBoxLayout(m_headRow);
     head->setContentsMargins(0, 0, 0, 0);
     head->setSpacing(6);
-    m_headCliente = ccv::button(QStringLiteral("Cliente"), "outlined", QStringLiteral("coletasHeadCliente"), m_headRow);
+    m_headCliente =
+        ccv::button(QStringLiteral("Cliente"), "outlined", QStringLiteral("coletasHeadCliente"), m_headRow);
     m_headCliente->setIcon(appIcon(AppIcon::personSearch, theme.colors.primary, 18));
     m_headCliente->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     head->addWidget(m_headCliente, 1);
@@ -178,7 +184,12 @@ QWidget* ColetasNovaScreen::buildStepMateriais() {
     m_headConfirmar = new QToolButton(m_headRow);
     m_headConfirmar->setObjectName(QStringLiteral("coletasHeadConfirmar"));
     m_headConfirmar->setFixedSize(40, 40);
-    ccv::styleAccent(m_headConfirmar);
+    m_headConfirmar->setIconSize(QSize(22, 22));
+    m_headConfirmar->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; border: none; border-radius: 20px; padding: 0; }"
+                       "QToolButton:disabled { background: %2; } QToolButton:focus { border: 2px solid %3; }")
+            .arg(coletasAccent().name(), withOpacity(coletasAccent(), 0.45).name(QColor::HexArgb),
+                 blend(coletasAccent(), Qt::black, 0.5).name()));
     head->addWidget(m_headConfirmar);
     m_headFotos = new QToolButton(m_headRow);
     m_headFotos->setObjectName(QStringLiteral("coletasHeadFotos"));
@@ -186,10 +197,11 @@ QWidget* ColetasNovaScreen::buildStepMateriais() {
     m_headFotos->setToolTip(QStringLiteral("Fotos e finalizar"));
     m_headFotos->setAccessibleName(QStringLiteral("Fotos e finalizar"));
     m_headFotos->setFixedSize(40, 40);
-    m_headFotos->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 20px; border: none; }"
-                                              "QToolButton:disabled { background: %2; }")
-                                   .arg(theme.colors.secondaryContainer.name(),
-                                        withOpacity(theme.colors.onSurface, 0.12).name(QColor::HexArgb)));
+    m_headFotos->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; border-radius: 20px; border: none; }"
+                       "QToolButton:disabled { background: %2; }")
+            .arg(theme.colors.secondaryContainer.name(),
+                 withOpacity(theme.colors.onSurface, 0.12).name(QColor::HexArgb)));
     head->addWidget(m_headFotos);
     column->addWidget(m_headRow);
 
@@ -201,23 +213,25 @@ QWidget* ColetasNovaScreen::buildStepMateriais() {
     m_itensBar->setObjectName(QStringLiteral("coletasItensBar"));
     m_itensBar->setAccessibleName(QStringLiteral("Ver itens"));
     m_itensBar->setMinimumHeight(40);
-    m_itensBar->setStyleSheet(QStringLiteral("QPushButton#coletasItensBar { border: 1px solid %1; border-radius: 10px; "
-                                             "background: %2; } QPushButton#coletasItensBar:focus { border: 2px solid %3; }")
-                                  .arg(theme.colors.outlineVariant.name(), theme.colors.surfaceContainerLow.name(),
-                                       coletasAccent().name()));
+    m_itensBar->setStyleSheet(
+        QStringLiteral("QPushButton#coletasItensBar { border: 1px solid %1; border-radius: 10px; "
+                       "background: %2; } QPushButton#coletasItensBar:focus { border: 2px solid %3; }")
+            .arg(theme.colors.outlineVariant.name(), theme.colors.surfaceContainerLow.name(),
+                 coletasAccent().name()));
     auto* bar = new QHBoxLayout(m_itensBar);
     bar->setContentsMargins(12, 4, 12, 4);
     bar->setSpacing(8);
     bar->addStretch(1);
     m_itensBadge = ccv::label(QString(), "labelMedium", m_itensBar, QStringLiteral("coletasItensBadge"));
     m_itensBadge->setWordWrap(false);
-    m_itensBadge->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; background: %2; border-radius: 8px; "
-                                               "padding: 2px 8px;")
-                                    .arg(coletasAccentText(this).name(),
-                                         withOpacity(coletasAccent(), 0.16).name(QColor::HexArgb)));
+    m_itensBadge->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: 700; background: %2; border-radius: 8px; "
+                       "padding: 2px 8px;")
+            .arg(coletasAccentText(this).name(), withOpacity(coletasAccent(), 0.16).name(QColor::HexArgb)));
     bar->addWidget(m_itensBadge);
     auto* seta = new QLabel(m_itensBar);
-    seta->setPixmap(appIconPixmap(AppIcon::arrowDown, theme.colors.onSurfaceVariant, 18, devicePixelRatioF()));
+    seta->setPixmap(
+        appIconPixmap(AppIcon::arrowDown, theme.colors.onSurfaceVariant, 18, devicePixelRatioF()));
     bar->addWidget(seta);
     auto* ver = ccv::label(QStringLiteral("Ver itens"), "labelLarge", m_itensBar);
     ver->setWordWrap(false);
@@ -235,7 +249,7 @@ QWidget* ColetasNovaScreen::buildStepMateriais() {
     card->setStyleSheet(QStringLiteral("#coletasFormCard { border: 1px solid %1; border-radius: 14px; }")
                             .arg(theme.colors.outlineVariant.name()));
     auto* cardLayout = new QVBoxLayout(card);
-    cardLayout->setContentsMargins(0, 0, 0, 0);
+    cardLayout->setContentsMargins(1, 1, 1, 1);
     auto* area = new QScrollArea(card);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
@@ -246,7 +260,8 @@ QWidget* ColetasNovaScreen::buildStepMateriais() {
     area->setWidget(form);
     cardLayout->addWidget(area);
 
-    m_editando = ccv::button(QStringLiteral("Editando item  ✕"), "tonal", QStringLiteral("coletasEditando"), form);
+    m_editando =
+        ccv::button(QStringLiteral("Editando item  ✕"), "tonal", QStringLiteral("coletasEditando"), form);
     m_editando->setIcon(appIcon(AppIcon::edit, theme.colors.onSecondaryContainer, 16));
     m_editando->setToolTip(QStringLiteral("Sair da edição"));
     m_editando->setMinimumHeight(32);
@@ -281,8 +296,9 @@ QWidget* ColetasNovaScreen::buildStepMateriais() {
     m_sugestoesBox = new QFrame(form);
     m_sugestoesBox->setObjectName(QStringLiteral("coletasSugestoes"));
     m_sugestoesBox->setAttribute(Qt::WA_StyledBackground);
-    m_sugestoesBox->setStyleSheet(QStringLiteral("#coletasSugestoes { border: 1px solid %1; border-radius: 8px; }")
-                                      .arg(theme.colors.outlineVariant.name()));
+    m_sugestoesBox->setStyleSheet(
+        QStringLiteral("#coletasSugestoes { border: 1px solid %1; border-radius: 8px; }")
+            .arg(theme.colors.outlineVariant.name()));
     m_sugestoes = new QVBoxLayout(m_sugestoesBox);
     m_sugestoes->setContentsMargins(2, 2, 2, 2);
     m_sugestoes->setSpacing(0);
@@ -305,7 +321,8 @@ QWidget* ColetasNovaScreen::buildStepMateriais() {
     m_peso->setObjectName(QStringLiteral("coletasPeso"));
     m_peso->setPlaceholderText(QStringLiteral("Opcional se não souber"));
     m_peso->setAccessibleName(QStringLiteral("Quantidade (kg)"));
-    m_peso->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), m_peso));
+    m_peso->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), m_peso));
     f->addWidget(m_peso);
 
     m_confirmar = ccv::button(QString(), "filled", QStringLiteral("coletasConfirmarItem"), form);
@@ -315,15 +332,17 @@ QWidget* ColetasNovaScreen::buildStepMateriais() {
     m_rodapeTeclado = new QWidget(form);
     auto* rt = new QHBoxLayout(m_rodapeTeclado);
     rt->setContentsMargins(0, 0, 0, 0);
-    m_rodapeTrocar = ccv::button(QStringLiteral("Trocar cliente"), "outlined", QStringLiteral("coletasRodapeTrocar"),
-                                 m_rodapeTeclado);
-    m_rodapeCancelar = ccv::button(QStringLiteral("Cancelar coleta"), "outlined", QStringLiteral("coletasRodapeCancelar"),
-                                   m_rodapeTeclado);
-    m_rodapeCancelar->setStyleSheet(QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(theme.colors.error.name()));
+    m_rodapeTrocar = ccv::button(QStringLiteral("Trocar cliente"), "outlined",
+                                 QStringLiteral("coletasRodapeTrocar"), m_rodapeTeclado);
+    m_rodapeCancelar = ccv::button(QStringLiteral("Cancelar coleta"), "outlined",
+                                   QStringLiteral("coletasRodapeCancelar"), m_rodapeTeclado);
+    m_rodapeCancelar->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(theme.colors.error.name()));
     rt->addWidget(m_rodapeTrocar);
     rt->addWidget(m_rodapeCancelar);
     f->addWidget(m_rodapeTeclado);
-    m_fotosCarga = ccv::button(QStringLiteral("Fotos e finalizar carga"), "outlined", QStringLiteral("coletasFotosCarga"), form);
+    m_fotosCarga = ccv::button(QStringLiteral("Fotos e finalizar carga"), "outlined",
+                               QStringLiteral("coletasFotosCarga"), form);
     m_fotosCarga->setIcon(appIcon(AppIcon::photoCamera, theme.colors.primary, 18));
     f->addWidget(m_fotosCarga);
     f->addStretch(1);
@@ -354,7 +373,8 @@ QWidget* ColetasNovaScreen::buildStepMateriais() {
         m_controller->setLoteMisto(true);
         m_descricao->setFocus();
     });
-    connect(m_material, &QLineEdit::textEdited, this, [this](const QString& t) { m_controller->setMaterialTexto(t); });
+    connect(m_material, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_controller->setMaterialTexto(t); });
     // Enter on a partial name takes the first suggestion, then goes on to the quantity.
     connect(m_material, &QLineEdit::returnPressed, this, [this] {
         const QString texto = m_material->text();
@@ -364,7 +384,8 @@ QWidget* ColetasNovaScreen::buildStepMateriais() {
         }
         m_peso->setFocus();
     });
-    connect(m_peso, &QLineEdit::textEdited, this, [this](const QString& t) { m_controller->setPesoTexto(t); });
+    connect(m_peso, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_controller->setPesoTexto(t); });
     connect(m_descricao, &QPlainTextEdit::textChanged, this, [this] {
         if (m_descricao->toPlainText() != m_controller->state().descricaoTexto)
             m_controller->setDescricaoTexto(m_descricao->toPlainText());
@@ -376,9 +397,10 @@ QWidget* ColetasNovaScreen::resumoCard(bool compact, bool comAcao) {
     const ColetasNovaState& s = m_controller->state();
     std::function<void()> acao;
     if (comAcao) acao = [this] { spawn(this, trocarCliente()); };
-    return new ColetaResumoCard(s.codigoOperacao && !s.codigoOperacao->isEmpty() ? *s.codigoOperacao : QStringLiteral("—"),
-                                s.clienteNome, m_controller->totalPeso(), int(s.itens.size()), coletasAccent(), compact,
-                                std::move(acao), this);
+    return new ColetaResumoCard(
+        s.codigoOperacao && !s.codigoOperacao->isEmpty() ? *s.codigoOperacao : QStringLiteral("—"),
+        s.clienteNome, m_controller->totalPeso(), int(s.itens.size()), coletasAccent(), compact,
+        std::move(acao), this);
 }
 
 void ColetasNovaScreen::renderMateriais() {
@@ -398,19 +420,22 @@ void ColetasNovaScreen::renderMateriais() {
     m_headFotos->setEnabled(temItens && !s.saving);
 
     // The summary and the flash are rebuilt only when what they show changes.
-    QString chave = QString::number(teclado) + s.codigoOperacao.value_or(QString()) + QLatin1Char('|') + s.clienteNome +
-                    QLatin1Char('|') + QString::number(m_controller->totalPeso(), 'g', 12) + QLatin1Char('|') +
-                    QString::number(s.itens.size()) + QLatin1Char('|') + QString::number(s.flashItem.has_value());
-    if (s.flashItem) chave += s.flashItem->materialNome + ColetasNovaController::detalheFlash(*s.flashItem) +
-                              QString::number(s.flashIsEdit) + QString::number(m_controller->state().itens.size());
+    QString chave = QString::number(teclado) + s.codigoOperacao.value_or(QString()) + QLatin1Char('|') +
+                    s.clienteNome + QLatin1Char('|') + QString::number(m_controller->totalPeso(), 'g', 12) +
+                    QLatin1Char('|') + QString::number(s.itens.size()) + QLatin1Char('|') +
+                    QString::number(s.flashItem.has_value());
+    if (s.flashItem)
+        chave += s.flashItem->materialNome + ColetasNovaController::detalheFlash(*s.flashItem) +
+                 QString::number(s.flashIsEdit) + QString::number(m_controller->state().itens.size());
     if (chave != m_resumoChave) {
         m_resumoChave = chave;
         ccv::clearLayout(m_resumoSlot);
         m_flash = nullptr;
         m_resumoSlot->addWidget(resumoCard(teclado, true));
         if (!teclado && s.flashItem) {
-            m_flash = new ColetaFlashCard(coletasAccent(), s.flashItem->materialNome,
-                                          ColetasNovaController::detalheFlash(*s.flashItem), s.flashIsEdit, this);
+            m_flash =
+                new ColetaFlashCard(coletasAccent(), s.flashItem->materialNome,
+                                    ColetasNovaController::detalheFlash(*s.flashItem), s.flashIsEdit, this);
             auto* effect = new QGraphicsOpacityEffect(m_flash);
             effect->setOpacity(m_controller->flashOpacity());
             m_flash->setGraphicsEffect(effect);
@@ -456,11 +481,13 @@ void ColetasNovaScreen::renderMateriais() {
 void ColetasNovaScreen::renderSugestoes() {
     const ColetasNovaState& s = m_controller->state();
     QList<JsonObject> lista;
-    if (!s.loteMisto && !s.materialTexto.trimmed().isEmpty()) lista = m_controller->materiaisFiltrados(s.materialTexto);
+    if (!s.loteMisto && !s.materialTexto.trimmed().isEmpty())
+        lista = m_controller->materiaisFiltrados(s.materialTexto);
     // A name already whole needs no list under it.
     if (lista.size() == 1 && lista.first().text("nome") == s.materialTexto) lista.clear();
     QString chave;
-    for (int i = 0; i < lista.size() && i < ColetasNovaController::kMaxSugestoes; ++i) chave += lista.at(i).text("nome") + QLatin1Char('\n');
+    for (int i = 0; i < lista.size() && i < ColetasNovaController::kMaxSugestoes; ++i)
+        chave += lista.at(i).text("nome") + QLatin1Char('\n');
     m_sugestoesBox->setVisible(!lista.isEmpty());
     if (chave == m_sugestoesChave) return;
     m_sugestoesChave = chave;
@@ -473,9 +500,11 @@ void ColetasNovaScreen::renderSugestoes() {
         entry->setAccessibleName(nome);
         entry->setFlat(true);
         entry->setMinimumHeight(32);
-        entry->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 10px; border: none; color: %1; }"
-                                            "QPushButton:hover, QPushButton:focus { background: %2; }")
-                                 .arg(theme.colors.onSurface.name(), withOpacity(coletasAccent(), 0.12).name(QColor::HexArgb)));
+        entry->setStyleSheet(
+            QStringLiteral("QPushButton { text-align: left; padding: 0 10px; border: none; color: %1; }"
+                           "QPushButton:hover, QPushButton:focus { background: %2; }")
+                .arg(theme.colors.onSurface.name(),
+                     withOpacity(coletasAccent(), 0.12).name(QColor::HexArgb)));
         entry->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         const int largura = std::max(80, m_material->width() - 24);
         entry->setText(entry->fontMetrics().elidedText(nome, Qt::ElideRight, largura));
@@ -515,7 +544,8 @@ void ColetasNovaScreen::openItensSheet() {
     m_sheetLinhas->setSpacing(8);
     area->setWidget(lines);
     column->addWidget(area, 1);
-    auto* fotos = ccv::button(QStringLiteral("Fotos e finalizar carga"), "filled", QStringLiteral("coletasSheetFotos"), content);
+    auto* fotos = ccv::button(QStringLiteral("Fotos e finalizar carga"), "filled",
+                              QStringLiteral("coletasSheetFotos"), content);
     fotos->setIcon(appIcon(AppIcon::photoCamera, Qt::white, 18));
     ccv::styleAccent(fotos);
     column->addWidget(fotos);
@@ -525,6 +555,7 @@ void ColetasNovaScreen::openItensSheet() {
     options.minFraction = 0.45;
     options.objectName = QStringLiteral("coletasItensBottomSheet");
     m_sheet = BottomSheet::open(this, content, options);
+    m_sheetChave.clear();
     connect(m_sheet, &BottomSheet::dismissed, this, [this] {
         m_sheet.clear();
         m_sheetLinhas = nullptr;
@@ -539,6 +570,14 @@ void ColetasNovaScreen::openItensSheet() {
 
 void ColetasNovaScreen::renderSheet() {
     if (!m_sheet || !m_sheetLinhas || !m_sheetResumo) return;
+    const ColetasNovaState& st = m_controller->state();
+    // Redrawn only when the lines or the summary change, not at each keystroke of the form.
+    QString chave = st.codigoOperacao.value_or(QString()) + QLatin1Char('|') + st.clienteNome;
+    for (const ItemLinha& l : st.itens)
+        chave += QLatin1Char('|') + l.materialNome + l.descricao.value_or(QString()) +
+                 QString::number(l.pesoEstimadoKg.value_or(-1), 'g', 12);
+    if (chave == m_sheetChave) return;
+    m_sheetChave = chave;
     ccv::clearLayout(m_sheetResumo);
     m_sheetResumo->addWidget(resumoCard(false, false));
     ccv::clearLayout(m_sheetLinhas);
@@ -563,8 +602,9 @@ void ColetasNovaScreen::renderSheet() {
                 if (m_sheet && m_controller->state().itens.isEmpty()) m_sheet->dismiss();
             });
         };
-        m_sheetLinhas->addWidget(new ColetaItemCard(coletasAccent(), l.materialNome.toUpper(), ccv::subtitulo(l),
-                                                    ccv::qtdTexto(l), editar, excluir, host));
+        m_sheetLinhas->addWidget(new ColetaItemCard(coletasAccent(), l.materialNome.toUpper(),
+                                                    ccv::subtitulo(l), ccv::qtdTexto(l), editar, excluir,
+                                                    host));
     }
     m_sheetLinhas->addStretch(1);
 }
@@ -587,13 +627,15 @@ QWidget* ColetasNovaScreen::buildStepFotos() {
     column->addWidget(m_fotosCliente);
     m_fotosResumo = ccv::label(QString(), "bodyMedium", body, QStringLiteral("coletasFotosResumo"));
     column->addWidget(m_fotosResumo);
-    column->addWidget(ccv::label(QStringLiteral("Fotos opcionais da carga (câmera ou galeria)."), "bodyMedium", body));
+    column->addWidget(
+        ccv::label(QStringLiteral("Fotos opcionais da carga (câmera ou galeria)."), "bodyMedium", body));
     auto* botoes = new QWidget(body);
     auto* flow = new FlowLayout(botoes, 8);
     flow->setContentsMargins(0, 0, 0, 0);
     auto* camera = ccv::button(QStringLiteral("Câmera"), "outlined", QStringLiteral("coletasCamera"), botoes);
     camera->setIcon(appIcon(AppIcon::photoCamera, theme.colors.primary, 18));
-    auto* galeria = ccv::button(QStringLiteral("Galeria"), "outlined", QStringLiteral("coletasGaleria"), botoes);
+    auto* galeria =
+        ccv::button(QStringLiteral("Galeria"), "outlined", QStringLiteral("coletasGaleria"), botoes);
     galeria->setIcon(appIcon(AppIcon::photoLibrary, theme.colors.primary, 18));
     flow->addWidget(camera);
     flow->addWidget(galeria);
@@ -614,7 +656,8 @@ QWidget* ColetasNovaScreen::buildStepFotos() {
                               QStringLiteral("coletasFinalizar"), body);
     m_finalizar->setIcon(appIcon(AppIcon::checkCircle, theme.colors.onPrimary, 18));
     column->addWidget(m_finalizar);
-    m_voltarMateriais = ccv::button(QStringLiteral("Voltar aos materiais"), "text", QStringLiteral("coletasVoltarMateriais"), body);
+    m_voltarMateriais = ccv::button(QStringLiteral("Voltar aos materiais"), "text",
+                                    QStringLiteral("coletasVoltarMateriais"), body);
     column->addWidget(m_voltarMateriais);
     column->addStretch(1);
     connect(camera, &QPushButton::clicked, this,
@@ -631,11 +674,13 @@ void ColetasNovaScreen::renderFotos() {
     const ResolvedTheme theme = themeOf(this);
     m_fotosCliente->setText(QStringLiteral("Cliente: ") + s.clienteNome);
     const double total = m_controller->totalPeso();
-    m_fotosResumo->setText(QStringLiteral("Itens: ") + QString::number(s.itens.size()) + QStringLiteral(" · Peso total: ") +
+    m_fotosResumo->setText(QStringLiteral("Itens: ") + QString::number(s.itens.size()) +
+                           QStringLiteral(" · Peso total: ") +
                            (total > 0 ? ColetasNovaController::formatoPeso3(total) : QStringLiteral("—")) +
                            QStringLiteral(" kg"));
     m_finalizar->setEnabled(!s.saving);
-    m_finalizar->setText(s.saving ? QStringLiteral("Finalizando…") : QStringLiteral("Finalizar coleta (tudo carregado)"));
+    m_finalizar->setText(s.saving ? QStringLiteral("Finalizando…")
+                                  : QStringLiteral("Finalizar coleta (tudo carregado)"));
     m_voltarMateriais->setEnabled(!s.saving);
     m_thumbs->setVisible(!s.fotos.isEmpty());
     if (s.fotos == m_thumbsShown) return;
@@ -646,7 +691,8 @@ void ColetasNovaScreen::renderFotos() {
         auto* tile = new QLabel(strip);
         tile->setObjectName(QStringLiteral("coletasFotoMiniatura"));
         tile->setFixedSize(104, 104);
-        tile->setPixmap(ccv::thumbnail(s.fotos.at(i), 104, theme.colors.surfaceContainerHigh, devicePixelRatioF()));
+        tile->setPixmap(
+            ccv::thumbnail(s.fotos.at(i), 104, theme.colors.surfaceContainerHigh, devicePixelRatioF()));
         tile->setToolTip(s.fotos.at(i));
         auto* fechar = new QToolButton(tile);
         fechar->setObjectName(QStringLiteral("coletasFotoRemover"));
@@ -654,7 +700,8 @@ void ColetasNovaScreen::renderFotos() {
         fechar->setToolTip(QStringLiteral("Remover foto"));
         fechar->setAccessibleName(QStringLiteral("Remover foto"));
         fechar->setFixedSize(24, 24);
-        fechar->setStyleSheet(QStringLiteral("QToolButton { background: rgba(0,0,0,150); border-radius: 12px; border: none; }"));
+        fechar->setStyleSheet(QStringLiteral(
+            "QToolButton { background: rgba(0,0,0,150); border-radius: 12px; border: none; }"));
         fechar->move(104 - 26, 2);
         connect(fechar, &QToolButton::clicked, this, [this, i] { m_controller->removerFoto(i); });
         m_thumbRow->addWidget(tile);

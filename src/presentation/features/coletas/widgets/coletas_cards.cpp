@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -41,7 +42,8 @@ QColor coletasAccent() {
 }
 
 QColor coletasAccentText(const QWidget* context) {
-    return ccd::escuro(context) ? blend(coletasAccent(), Qt::white, 0.45) : blend(coletasAccent(), Qt::black, 0.25);
+    return ccd::escuro(context) ? blend(coletasAccent(), Qt::white, 0.45)
+                                : blend(coletasAccent(), Qt::black, 0.25);
 }
 
 // --- Clamped text ------------------------------------------------------------------------------
@@ -92,7 +94,8 @@ void ClampedLabel::refit() {
 // --- Summary ------------------------------------------------------------------------------------
 
 ColetaResumoCard::ColetaResumoCard(QString codigo, QString clienteNome, double pesoTotalKg, int qtdItens,
-                                   QColor accent, bool compact, std::function<void()> onTapCliente, QWidget* parent)
+                                   QColor accent, bool compact, std::function<void()> onTapCliente,
+                                   QWidget* parent)
     : QFrame(parent), m_onTapCliente(std::move(onTapCliente)) {
     setObjectName(compact ? QStringLiteral("coletaResumoCompacto") : QStringLiteral("coletaResumoCard"));
     const ResolvedTheme theme = themeOf(parent ? parent : this);
@@ -106,13 +109,15 @@ ColetaResumoCard::ColetaResumoCard(QString codigo, QString clienteNome, double p
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 8, 12, 8);
         row->setSpacing(10);
-        auto* nome = new ClampedLabel(clienteNome.isEmpty() ? QStringLiteral("Cliente") : clienteNome, 1, this);
+        auto* nome =
+            new ClampedLabel(clienteNome.isEmpty() ? QStringLiteral("Cliente") : clienteNome, 1, this);
         nome->setProperty("vkText", QStringLiteral("titleSmall"));
         nome->setStyleSheet(QStringLiteral("font-weight: 700;"));
         nome->setObjectName(QStringLiteral("coletaResumoCliente"));
         row->addWidget(nome, 1);
-        auto* peso = ccd::texto(pesoTotalKg > 0 ? ColetasNovaController::formatoPeso2(pesoTotalKg) + QStringLiteral(" kg")
-                                                : QStringLiteral("— kg"),
+        auto* peso = ccd::texto(pesoTotalKg > 0
+                                    ? ColetasNovaController::formatoPeso2(pesoTotalKg) + QStringLiteral(" kg")
+                                    : QStringLiteral("— kg"),
                                 "titleSmall", ccd::cor(texto) + QStringLiteral("font-weight: 800;"), this);
         peso->setObjectName(QStringLiteral("coletaResumoPeso"));
         row->addWidget(peso);
@@ -128,7 +133,11 @@ ColetaResumoCard::ColetaResumoCard(QString codigo, QString clienteNome, double p
         return;
     }
 
-    setStyleSheet(QStringLiteral("#coletaResumoCard { border: 1px solid %1; border-radius: 12px; }").arg(borda.name()));
+    // On a phone-wide window the code and the weight take a size smaller, so the client keeps room.
+    const bool estreito = parent && parent->window()->width() < 480;
+    const char* grande = estreito ? "titleMedium" : "titleLarge";
+    setStyleSheet(
+        QStringLiteral("#coletaResumoCard { border: 1px solid %1; border-radius: 12px; }").arg(borda.name()));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 10, 14, 10);
     column->setSpacing(6);
@@ -139,7 +148,8 @@ ColetaResumoCard::ColetaResumoCard(QString codigo, QString clienteNome, double p
     esquerda->setSpacing(0);
     esquerda->addWidget(ccd::texto(QStringLiteral("Coleta"), "labelSmall", ccd::cor(dica), this));
     auto* cod = new ClampedLabel(codigo, 1, this);
-    cod->setProperty("vkText", QStringLiteral("titleLarge"));
+    cod->setMinimumWidth(std::min(120, cod->fontMetrics().horizontalAdvance(codigo) + 4));
+    cod->setProperty("vkText", QString::fromLatin1(grande));
     cod->setStyleSheet(QStringLiteral("font-weight: 800;"));
     cod->setObjectName(QStringLiteral("coletaResumoCodigo"));
     esquerda->addWidget(cod);
@@ -163,7 +173,8 @@ ColetaResumoCard::ColetaResumoCard(QString codigo, QString clienteNome, double p
     }
     rotulo->addStretch(1);
     meio->addLayout(rotulo);
-    auto* nome = new ClampedLabel(clienteNome.isEmpty() ? QStringLiteral("—") : clienteNome, 2, m_clienteBloco);
+    auto* nome =
+        new ClampedLabel(clienteNome.isEmpty() ? QStringLiteral("—") : clienteNome, 2, m_clienteBloco);
     nome->setProperty("vkText", QStringLiteral("titleSmall"));
     nome->setStyleSheet(QStringLiteral("font-weight: 700;"));
     nome->setObjectName(QStringLiteral("coletaResumoCliente"));
@@ -175,9 +186,10 @@ ColetaResumoCard::ColetaResumoCard(QString codigo, QString clienteNome, double p
     auto* pesoRotulo = ccd::texto(QStringLiteral("Peso"), "labelSmall", ccd::cor(dica), this);
     pesoRotulo->setAlignment(Qt::AlignRight);
     direita->addWidget(pesoRotulo);
-    auto* peso = ccd::texto(pesoTotalKg > 0 ? ColetasNovaController::formatoPeso2(pesoTotalKg) + QStringLiteral(" KG")
-                                            : QStringLiteral("—"),
-                            "titleLarge", ccd::cor(texto) + QStringLiteral("font-weight: 800;"), this);
+    auto* peso =
+        ccd::texto(pesoTotalKg > 0 ? ColetasNovaController::formatoPeso2(pesoTotalKg) + QStringLiteral(" KG")
+                                   : QStringLiteral("—"),
+                   grande, ccd::cor(texto) + QStringLiteral("font-weight: 800;"), this);
     peso->setObjectName(QStringLiteral("coletaResumoPeso"));
     peso->setAlignment(Qt::AlignRight);
     direita->addWidget(peso);
@@ -197,8 +209,8 @@ void ColetaResumoCard::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ColetaResumoCard::keyPressEvent(QKeyEvent* event) {
-    if (m_onTapCliente && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-                           event->key() == Qt::Key_Space)) {
+    if (m_onTapCliente &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
         m_onTapCliente();
         return;
     }
@@ -214,15 +226,18 @@ ColetaFlashCard::ColetaFlashCard(QColor accent, QString titulo, QString detalhe,
     const QWidget* ctx = parent ? parent : this;
     const QColor texto = coletasAccentText(ctx);
     const QColor fundo = blend(themeOf(ctx).colors.surface, accent, 0.10);
-    setStyleSheet(QStringLiteral("#coletaFlashCard { background: %1; border: 2px solid %2; border-radius: 14px; }")
-                      .arg(fundo.name(), accent.name()));
+    setStyleSheet(
+        QStringLiteral("#coletaFlashCard { background: %1; border: 2px solid %2; border-radius: 14px; }")
+            .arg(fundo.name(), accent.name()));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 10, 16, 10);
     column->setSpacing(2);
-    column->addWidget(ccd::texto(isEdit ? QStringLiteral("Item atualizado") : QStringLiteral("Item adicionado"),
-                                 "labelMedium", ccd::cor(texto) + QStringLiteral("font-weight: 600;"), this));
+    column->addWidget(
+        ccd::texto(isEdit ? QStringLiteral("Item atualizado") : QStringLiteral("Item adicionado"),
+                   "labelMedium", ccd::cor(texto) + QStringLiteral("font-weight: 600;"), this));
     const QColor forte = ccd::escuro(ctx) ? blend(accent, Qt::white, 0.6) : blend(accent, Qt::black, 0.45);
-    auto* t = ccd::texto(titulo.toUpper(), "headlineSmall", ccd::cor(forte) + QStringLiteral("font-weight: 900;"), this);
+    auto* t = ccd::texto(titulo.toUpper(), "headlineSmall",
+                         ccd::cor(forte) + QStringLiteral("font-weight: 900;"), this);
     t->setObjectName(QStringLiteral("coletaFlashTitulo"));
     t->setWordWrap(true);
     column->addWidget(t);
@@ -234,32 +249,51 @@ ColetaFlashCard::ColetaFlashCard(QColor accent, QString titulo, QString detalhe,
 
 // --- Item ---------------------------------------------------------------------------------------
 
+namespace coletas_cards_detail {
+
+// Coloured without a style sheet of its own: a sheet holds hundreds of these cards.
+QLabel* textoLeve(const QString& t, const char* estilo, const QColor& cor, int peso, QWidget* parent) {
+    auto* l = new QLabel(t, parent);
+    l->setProperty("vkText", QString::fromLatin1(estilo));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, cor);
+    l->setPalette(p);
+    if (peso > 0) {
+        QFont f = l->font();
+        f.setWeight(QFont::Weight(peso));
+        l->setFont(f);
+    }
+    return l;
+}
+
+}  // namespace coletas_cards_detail
+
 ColetaItemCard::ColetaItemCard(QColor accent, QString titulo, QString subtitulo, QString qtdTexto,
-                               std::function<void()> onEditar, std::function<void()> onExcluir, QWidget* parent)
+                               std::function<void()> onEditar, std::function<void()> onExcluir,
+                               QWidget* parent)
     : QFrame(parent) {
     setObjectName(QStringLiteral("coletaItemCard"));
-    setAttribute(Qt::WA_StyledBackground);
     const QWidget* ctx = parent ? parent : this;
     const ResolvedTheme theme = themeOf(ctx);
     const QColor texto = coletasAccentText(ctx);
-    setStyleSheet(QStringLiteral("#coletaItemCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                      .arg(blend(theme.colors.surface, accent, 0.05).name(), withOpacity(accent, 0.55).name(QColor::HexArgb)));
+    m_fundo = blend(theme.colors.surface, accent, 0.05);
+    m_borda = withOpacity(accent, 0.55);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 6, 8);
     row->setSpacing(4);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
-    auto* t = ccd::texto(titulo, "titleSmall", QStringLiteral("font-weight: 800;"), this);
+    auto* t = ccd::textoLeve(titulo, "titleSmall", theme.colors.onSurface, 800, this);
     t->setObjectName(QStringLiteral("coletaItemTitulo"));
     t->setWordWrap(true);
     column->addWidget(t);
     if (!subtitulo.isEmpty()) {
-        auto* s = ccd::texto(subtitulo, "bodySmall", ccd::cor(theme.colors.onSurfaceVariant), this);
+        auto* s = ccd::textoLeve(subtitulo, "bodySmall", theme.colors.onSurfaceVariant, 0, this);
         s->setObjectName(QStringLiteral("coletaItemSubtitulo"));
         s->setWordWrap(true);
         column->addWidget(s);
     }
-    auto* q = ccd::texto(QStringLiteral("Qtd: ") + qtdTexto, "labelLarge", ccd::cor(texto) + QStringLiteral("font-weight: 700;"), this);
+    auto* q = ccd::textoLeve(QStringLiteral("Qtd: ") + qtdTexto, "labelLarge", texto, 700, this);
     q->setObjectName(QStringLiteral("coletaItemQtd"));
     column->addWidget(q);
     row->addLayout(column, 1);
@@ -283,6 +317,15 @@ ColetaItemCard::ColetaItemCard(QColor accent, QString titulo, QString subtitulo,
     connect(m_excluir, &QToolButton::clicked, this, [f = std::move(onExcluir)] {
         if (f) f();
     });
+}
+
+void ColetaItemCard::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(m_borda, 1));
+    p.setBrush(m_fundo);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    QFrame::paintEvent(event);
 }
 
 }  // namespace vk

@@ -65,12 +65,18 @@ class ColetaFlashCard : public QFrame {
 class ColetaItemCard : public QFrame {
     Q_OBJECT
   public:
-    ColetaItemCard(QColor accent, QString titulo, QString subtitulo, QString qtdTexto, std::function<void()> onEditar,
-                   std::function<void()> onExcluir, QWidget* parent = nullptr);
+    ColetaItemCard(QColor accent, QString titulo, QString subtitulo, QString qtdTexto,
+                   std::function<void()> onEditar, std::function<void()> onExcluir,
+                   QWidget* parent = nullptr);
     QToolButton* editar() const { return m_editar; }
     QToolButton* excluir() const { return m_excluir; }
 
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
   private:
+    QColor m_fundo;
+    QColor m_borda;
     QToolButton* m_editar = nullptr;
     QToolButton* m_excluir = nullptr;
 };
