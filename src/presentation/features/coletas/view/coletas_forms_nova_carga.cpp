@@ -539,6 +539,8 @@ void ColetasNovaScreen::openItensSheet() {
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     auto* lines = new QWidget(area);
+    lines->setObjectName(QStringLiteral("coletasSheetLinhas"));
+    lines->setStyleSheet(ColetaItemCard::folhaDeEstilo(this));
     m_sheetLinhas = new QVBoxLayout(lines);
     m_sheetLinhas->setContentsMargins(0, 0, 0, 0);
     m_sheetLinhas->setSpacing(8);

@@ -249,24 +249,14 @@ ColetaFlashCard::ColetaFlashCard(QColor accent, QString titulo, QString detalhe,
 
 // --- Item ---------------------------------------------------------------------------------------
 
-namespace coletas_cards_detail {
-
-// Coloured without a style sheet of its own: a sheet holds hundreds of these cards.
-QLabel* textoLeve(const QString& t, const char* estilo, const QColor& cor, int peso, QWidget* parent) {
-    auto* l = new QLabel(t, parent);
-    l->setProperty("vkText", QString::fromLatin1(estilo));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, cor);
-    l->setPalette(p);
-    if (peso > 0) {
-        QFont f = l->font();
-        f.setWeight(QFont::Weight(peso));
-        l->setFont(f);
-    }
-    return l;
+QString ColetaItemCard::folhaDeEstilo(const QWidget* context) {
+    const ResolvedTheme theme = themeOf(context);
+    return QStringLiteral(
+               "QLabel#coletaItemTitulo { font-weight: 800; }"
+               "QLabel#coletaItemSubtitulo { color: %1; }"
+               "QLabel#coletaItemQtd { color: %2; font-weight: 700; }")
+        .arg(theme.colors.onSurfaceVariant.name(), coletasAccentText(context).name());
 }
-
-}  // namespace coletas_cards_detail
 
 ColetaItemCard::ColetaItemCard(QColor accent, QString titulo, QString subtitulo, QString qtdTexto,
                                std::function<void()> onEditar, std::function<void()> onExcluir,
@@ -283,17 +273,17 @@ ColetaItemCard::ColetaItemCard(QColor accent, QString titulo, QString subtitulo,
     row->setSpacing(4);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
-    auto* t = ccd::textoLeve(titulo, "titleSmall", theme.colors.onSurface, 800, this);
+    auto* t = ccd::texto(titulo, "titleSmall", {}, this);
     t->setObjectName(QStringLiteral("coletaItemTitulo"));
     t->setWordWrap(true);
     column->addWidget(t);
     if (!subtitulo.isEmpty()) {
-        auto* s = ccd::textoLeve(subtitulo, "bodySmall", theme.colors.onSurfaceVariant, 0, this);
+        auto* s = ccd::texto(subtitulo, "bodySmall", {}, this);
         s->setObjectName(QStringLiteral("coletaItemSubtitulo"));
         s->setWordWrap(true);
         column->addWidget(s);
     }
-    auto* q = ccd::textoLeve(QStringLiteral("Qtd: ") + qtdTexto, "labelLarge", texto, 700, this);
+    auto* q = ccd::texto(QStringLiteral("Qtd: ") + qtdTexto, "labelLarge", {}, this);
     q->setObjectName(QStringLiteral("coletaItemQtd"));
     column->addWidget(q);
     row->addLayout(column, 1);

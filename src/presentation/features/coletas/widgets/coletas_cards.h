@@ -61,7 +61,8 @@ class ColetaFlashCard : public QFrame {
     ColetaFlashCard(QColor accent, QString titulo, QString detalhe, bool isEdit, QWidget* parent = nullptr);
 };
 
-// One line in the items sheet, with its edit and delete buttons.
+// One line in the items sheet, with its edit and delete buttons. Its texts take their colours
+// from folhaDeEstilo, set once on the list that holds the cards (a sheet holds hundreds).
 class ColetaItemCard : public QFrame {
     Q_OBJECT
   public:
@@ -70,6 +71,7 @@ class ColetaItemCard : public QFrame {
                    QWidget* parent = nullptr);
     QToolButton* editar() const { return m_editar; }
     QToolButton* excluir() const { return m_excluir; }
+    static QString folhaDeEstilo(const QWidget* context);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
