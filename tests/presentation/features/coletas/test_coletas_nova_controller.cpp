@@ -280,6 +280,25 @@ class ColetasNovaControllerTest : public QObject {
         QCOMPARE(itens.boolean("obrigatorios_ok"), true);
     }
 
+    void aSecondChecklistPressWhileSendingIsIgnored() {
+        cnt::Wizard w;
+        w.env.server.on("POST", "/api/coletas/checklist", [](const test::RecordedRequest&) {
+            test::FakeResponse r = test::FakeResponse::json(200, cnt::js("{'ok':true}"));
+            r.held = true;
+            return r;
+        });
+        w.chegar(1);
+        w.marcarObrigatorios();
+        bool primeiro = false;
+        spawn(w.c.get(), w.c->avancarChecklist(), [&] { primeiro = true; });
+        test::await(w.c->avancarChecklist());
+        QVERIFY(test::waitFor([&] { return w.env.server.heldCount() == 1; }));
+        w.env.server.releaseHeld(0);
+        QVERIFY(test::waitFor([&] { return primeiro; }));
+        QCOMPARE(w.pedidos("POST", "/api/coletas/checklist"), 1);
+        QCOMPARE(w.c->state().step, 2);
+    }
+
     void creationOnline_data() {
         QTest::addColumn<int>("caso");  // 0 position, 1 refused, 2 no answer within the limit
         QTest::addColumn<bool>("comPosicao");
