@@ -307,8 +307,15 @@ QCoro::Task<JsonObject> ColetasRemoteDataSource::salvarChecklist(QList<QPair<QSt
                                                                  std::optional<QString> observacoes) {
     Json marks = Json::object();
     for (const auto& [key, marked] : itens) marks[toStd(key)] = marked;
+    JsonObject mapa(std::move(marks));
+    JsonObject resposta = co_await salvarChecklist(std::move(mapa), std::move(observacoes));
+    co_return resposta;
+}
+
+QCoro::Task<JsonObject> ColetasRemoteDataSource::salvarChecklist(JsonObject itens,
+                                                                 std::optional<QString> observacoes) {
     Json body = Json::object();
-    body["itens"] = std::move(marks);
+    body["itens"] = itens.isObject() ? itens.json() : Json::object();
     if (observacoes) body["observacoes"] = toStd(*observacoes);
     body = co_await m_sessao->withBodyAuth(std::move(body));
     const http::HttpResponse r = co_await m_client->post(QStringLiteral("/api/coletas/checklist"),

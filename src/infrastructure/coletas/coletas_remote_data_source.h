@@ -91,6 +91,9 @@ class ColetasRemoteDataSource {
     QCoro::Task<JsonObject> postGpsBatch(std::optional<qint64> operacaoId, QList<JsonObject> pontos);
     QCoro::Task<JsonObject> salvarChecklist(QList<QPair<QString, bool>> itens,
                                             std::optional<QString> observacoes = std::nullopt);
+    // The same with a free-form map under "itens" (the wizard adds the truck to the marks).
+    QCoro::Task<JsonObject> salvarChecklist(JsonObject itens,
+                                            std::optional<QString> observacoes = std::nullopt);
     QCoro::Task<JsonObject> registrarAbastecimento(Abastecimento abastecimento);
     QCoro::Task<QList<JsonObject>> listMateriaisCatalogo();
     QCoro::Task<QList<JsonObject>> listVeiculosEmpresa();
