@@ -26,6 +26,8 @@ namespace recuperado_imagem_picker_detail {
 constexpr int kLadoTile = 172;
 constexpr int kLarguraConteudo = 560;
 constexpr int kAlturaConteudo = 480;
+constexpr int kLarguraOrigem = 480;
+constexpr int kMargemDialogo = 28;  // the dialog's side margins
 
 QString textoDe(const JsonObject& o, const char* chave) {
     const QVariant v = o.variant(chave);
@@ -109,6 +111,9 @@ QCoro::Task<std::optional<RecuperadoImagemOrigem>> mostrarOrigemSheet(QWidget* c
     options.actions = {VarkenDialogAction{QStringLiteral("Cancelar"), QVariant()}};
     QPointer<VarkenDialog> dialog = new VarkenDialog(std::move(options), context);
     dialog->setObjectName(QStringLiteral("origemImagemDialog"));
+    // Wide enough for the longest subtitle on one line.
+    dialog->setFixedWidth(
+        std::max(200, std::min(kLarguraOrigem, varkenHostWidth(context) - 2 * kMargemDialogo)));
     for (const auto& [botao, origem] : botoes) {
         const int valor = static_cast<int>(origem);
         QObject::connect(botao, &QPushButton::clicked, dialog, [d = dialog.data(), valor] {
@@ -141,6 +146,9 @@ QCoro::Task<std::optional<RecuperadoImagemSelecao>> mostrarBusca(QWidget* contex
     QPointer<VarkenDialog> dialog = new VarkenDialog(std::move(options), context);
     dialog->setObjectName(ehWikimedia(origem) ? QStringLiteral("wikimediaRecuperadoDialog")
                                               : QStringLiteral("openverseRecuperadoDialog"));
+    // The results' content area is 560 px wide where the window allows it.
+    dialog->setFixedWidth(std::max(
+        200, std::min(kLarguraConteudo + 2 * kMargemDialogo, varkenHostWidth(context) - 2 * kMargemDialogo)));
     // Enter belongs to the search field; no button of the dialog takes it.
     for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
         b->setAutoDefault(false);
@@ -171,7 +179,7 @@ RecuperadoImagemBusca::RecuperadoImagemBusca(RecuperadoImagemOrigem origem,
                                              RecuperadoImagemServices::Busca busca,
                                              const QString& consultaInicial, QWidget* parent)
     : QWidget(parent), m_origem(origem), m_busca(std::move(busca)) {
-    setMinimumSize(ripd::kLarguraConteudo, ripd::kAlturaConteudo);
+    setMinimumHeight(ripd::kAlturaConteudo);
     auto* coluna = new QVBoxLayout(this);
     coluna->setContentsMargins(0, 0, 0, 0);
     coluna->setSpacing(8);
