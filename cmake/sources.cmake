@@ -20,6 +20,10 @@ function(varkendal_collect_sources out_core out_ui)
     if(_rel MATCHES "^platform/qt_speech/")
       continue()
     endif()
+    # The desktop position service links Qt Positioning in its own library (top CMakeLists).
+    if(_rel MATCHES "^platform/qt_positioning/")
+      continue()
+    endif()
     if(_rel MATCHES "(^|/)(view|widgets)/" OR _rel MATCHES "^core/ui/"
        OR _rel MATCHES "^presentation/(shell|routing)/" OR _rel MATCHES "^platform/qt_widgets/")
       list(APPEND _ui ${_f})

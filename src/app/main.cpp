@@ -1,4 +1,5 @@
 #include "app/bootstrap.h"
+#include "app/device_position_wiring.h"
 #include "app/setting_write_notice.h"
 #include "core/async/spawn.h"
 #include "core/config/local_app_config_store.h"
@@ -61,13 +62,16 @@ int main(int argc, char** argv) {
 #endif
 
     vk::StartedApp started;
+    std::unique_ptr<vk::DevicePosition> devicePosition;
     auto start = [&]() -> QCoro::Task<void> {
+        devicePosition = co_await vk::installDesktopDevicePosition();
         started = co_await vk::bootstrapPoint();
         // A declined second instance has handed focus to the first one: nothing more to do.
         if (!started.window) QCoreApplication::quit();
     };
     QTimer::singleShot(0, &app, [&] { vk::spawn(start()); });
     const int code = app.exec();
+    vk::DevicePosition::setInstance(nullptr);
     vk::LocalAppConfigStore::waitForPendingWrites();
     return code;
 }

@@ -8,6 +8,7 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
 #include "presentation/features/produtos_recuperados/view/produtos_recuperados_screen.h"
+#include "presentation/features/produtos_recuperados/view/recuperado_imagem_picker.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_catalogo_tab.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_movimentacoes_tab.h"
 #include "presentation/routing/route_pages.h"
@@ -38,8 +39,19 @@ void registerProdutosRecuperadosPage(AppContext& context) {
             query.search = texto;
             return store->fetchMaterials(query);
         };
-        catalogo.escolherImagem = [](QWidget* context, QString) {
+        ProdutosRecuperadosController* produtos = services.produtos;
+        RecuperadoImagemServices imagens;
+        imagens.searchOpenverse = [produtos](QString texto) {
+            return produtos->searchOpenverse(std::move(texto));
+        };
+        imagens.searchWikimedia = [produtos](QString texto) {
+            return produtos->searchWikimedia(std::move(texto));
+        };
+        imagens.arquivoLocal = [](QWidget* context) {
             return recuperado_imagem::selecionarArquivoLocal(context, FilePicker::instance());
+        };
+        catalogo.escolherImagem = [imagens](QWidget* context, QString query) {
+            return showRecuperadoImagemOrigemSheet(context, std::move(query), imagens);
         };
         services.catalogoTab = [catalogo](const RecuperadosTabRights& rights,
                                           std::function<void()> reload) -> QWidget* {

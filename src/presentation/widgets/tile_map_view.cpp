@@ -1,5 +1,6 @@
 #include "presentation/widgets/tile_map_view.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
@@ -22,6 +23,12 @@ constexpr double kTapSlop = 6;
 constexpr int kKeyPanStep = 100;
 // Tiles a failed or undecodable answer leaves behind.
 const QColor kFailedTile(0xbdbdbd);
+// The pin picture: 32 × 40 with its tip at (16, 37).
+constexpr int kPinHalfWidth = 16;
+constexpr int kPinHeight = 40;
+const QPointF kPinTip(16, 37);
+// Labels kept at most; past it they are drawn again.
+constexpr int kMaxSprites = 4096;
 
 }  // namespace tile_map_view_detail
 
@@ -69,6 +76,71 @@ void TileMapView::moveTo(double latitude, double longitude, double zoom) {
 void TileMapView::setMarkers(const QList<Marker>& markers) {
     m_markers = markers;
     update();
+}
+
+void TileMapView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) {
+        m_pinSprites.clear();
+        m_labelSprites.clear();
+    }
+    QWidget::changeEvent(event);
+}
+
+void TileMapView::useSpriteRatio(qreal ratio) {
+    if (ratio == m_spriteRatio) return;
+    m_spriteRatio = ratio;
+    m_pinSprites.clear();
+    m_labelSprites.clear();
+}
+
+const QPixmap& TileMapView::pinSprite(const QColor& color) {
+    const QRgb key = color.rgba();
+    auto found = m_pinSprites.constFind(key);
+    if (found != m_pinSprites.constEnd()) return *found;
+    if (m_pinSprites.size() >= tmv::kMaxSprites) m_pinSprites.clear();
+    const qreal ratio = m_spriteRatio;
+    QPixmap sprite(QSize(2 * tmv::kPinHalfWidth, tmv::kPinHeight) * ratio);
+    sprite.setDevicePixelRatio(ratio);
+    sprite.fill(Qt::transparent);
+    QPainter painter(&sprite);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF at = tmv::kPinTip;
+    QPainterPath pin;
+    pin.moveTo(at);
+    pin.cubicTo(at + QPointF(-14, -16), at + QPointF(-12, -34), at + QPointF(0, -34));
+    pin.cubicTo(at + QPointF(12, -34), at + QPointF(14, -16), at);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.setBrush(color);
+    painter.drawPath(pin);
+    painter.setBrush(Qt::white);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(at + QPointF(0, -23), 4.5, 4.5);
+    painter.end();
+    return *m_pinSprites.insert(key, sprite);
+}
+
+const QPixmap& TileMapView::labelSprite(const QString& label, const QColor& color) {
+    const std::pair<QRgb, QString> key(color.rgba(), label);
+    auto found = m_labelSprites.constFind(key);
+    if (found != m_labelSprites.constEnd()) return *found;
+    if (m_labelSprites.size() >= tmv::kMaxSprites) m_labelSprites.clear();
+    const qreal ratio = m_spriteRatio;
+    const QFontMetrics fm(font());
+    // The box and a pixel around it for its antialiased border.
+    const QRectF box(1, 1, fm.horizontalAdvance(label) + 12, fm.height() + 6);
+    QPixmap sprite((box.size() + QSizeF(2, 2)).toSize() * ratio);
+    sprite.setDevicePixelRatio(ratio);
+    sprite.fill(Qt::transparent);
+    QPainter painter(&sprite);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(font());
+    painter.setBrush(palette().color(QPalette::Base));
+    painter.setPen(QPen(color, 1.5));
+    painter.drawRoundedRect(box, 6, 6);
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(box, Qt::AlignCenter, label);
+    painter.end();
+    return *m_labelSprites.insert(key, sprite);
 }
 
 void TileMapView::setPolyline(const QList<QPointF>& latLonPoints, const QColor& color) {
@@ -173,30 +245,21 @@ void TileMapView::paintEvent(QPaintEvent*) {
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(path);
     }
+    useSpriteRatio(painter.device()->devicePixelRatioF());
+    // Where a point may lie and still show its pin or its label (up to 80 px above the tip).
+    const QRectF reach = QRectF(rect()).adjusted(-200, -4, 200, 120);
     for (const Marker& marker : m_markers) {
         const QPointF at = pointToWidget(marker.latitude, marker.longitude);
+        if (!reach.contains(at)) continue;
         const QColor color = marker.color.isValid() ? marker.color : QColor(0xd32f2f);
-        // A pin whose tip sits on the point.
-        QPainterPath pin;
-        pin.moveTo(at);
-        pin.cubicTo(at + QPointF(-14, -16), at + QPointF(-12, -34), at + QPointF(0, -34));
-        pin.cubicTo(at + QPointF(12, -34), at + QPointF(14, -16), at);
-        painter.setPen(QPen(Qt::white, 2));
-        painter.setBrush(color);
-        painter.drawPath(pin);
-        painter.setBrush(Qt::white);
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(at + QPointF(0, -23), 4.5, 4.5);
+        // The pin's tip sits on the point.
+        const QPointF tip(std::round(at.x()), std::round(at.y()));
+        painter.drawPixmap(tip - tmv::kPinTip, pinSprite(color));
         if (!marker.label.isEmpty()) {
-            const QFontMetrics fm(font());
-            const QRectF box = QRectF(0, 0, fm.horizontalAdvance(marker.label) + 12, fm.height() + 6)
-                                   .translated(at.x(), at.y() - 40 - fm.height() - 6);
-            const QRectF centred = box.translated(-box.width() / 2, 0);
-            painter.setBrush(palette().color(QPalette::Base));
-            painter.setPen(QPen(color, 1.5));
-            painter.drawRoundedRect(centred, 6, 6);
-            painter.setPen(palette().color(QPalette::Text));
-            painter.drawText(centred, Qt::AlignCenter, marker.label);
+            const QPixmap& label = labelSprite(marker.label, color);
+            const QSizeF size = label.deviceIndependentSize();
+            painter.drawPixmap(
+                QPointF(std::round(tip.x() - size.width() / 2), tip.y() - 40 - size.height() + 1), label);
         }
     }
 

@@ -12,6 +12,7 @@
 
 #include <QCache>
 #include <QColor>
+#include <QHash>
 #include <QPixmap>
 #include <QPointF>
 #include <QSet>
@@ -84,6 +85,7 @@ class TileMapView : public QWidget {
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     int tileZoom() const;
@@ -94,6 +96,10 @@ class TileMapView : public QWidget {
     void panBy(const QPointF& widgetDelta);
     void requestTile(const QString& url);
     void tileFinished(QNetworkReply* reply);
+    // A pin and a label are drawn once per look and kept: hundreds of them repaint as pictures.
+    void useSpriteRatio(qreal ratio);
+    const QPixmap& pinSprite(const QColor& color);
+    const QPixmap& labelSprite(const QString& label, const QColor& color);
 
     QNetworkAccessManager* m_network = nullptr;
     TileLayer m_layer;
@@ -105,6 +111,10 @@ class TileMapView : public QWidget {
     double m_longitude = 0;
     double m_zoom = 2;
     QList<Marker> m_markers;
+    // The pictures of pins by colour and of labels by colour and text, at m_spriteRatio.
+    QHash<QRgb, QPixmap> m_pinSprites;
+    QHash<std::pair<QRgb, QString>, QPixmap> m_labelSprites;
+    qreal m_spriteRatio = 0;
     QList<QPointF> m_polyline;
     QColor m_polylineColor;
     bool m_interactive = true;

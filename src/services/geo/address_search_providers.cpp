@@ -1,5 +1,6 @@
 #include "services/geo/address_search_providers.h"
 
+#include "core/http/address_text.h"
 #include "core/json/json.h"
 #include "services/geo/address_search_ranking.h"
 
@@ -10,9 +11,7 @@ namespace vk {
 namespace address_search_providers_detail {
 
 QString base(Setting<QString>& setting) {
-    QString url = setting.value().trimmed();
-    while (url.endsWith(QLatin1Char('/'))) url.chop(1);
-    return url;
+    return semBarraFinal(setting.value());
 }
 
 QList<JsonObject> lerNominatim(const JsonObject& body) {

@@ -1,5 +1,6 @@
 #include "services/geo/road_routes.h"
 
+#include "core/http/address_text.h"
 #include "core/http/http_client.h"
 #include "core/json/json.h"
 
@@ -21,12 +22,6 @@ std::optional<double> numeroJson(const Json& value) {
         if (ok && std::isfinite(v)) return v;
     }
     return std::nullopt;
-}
-
-QString semBarraFinal(QString base) {
-    base = base.trimmed();
-    while (base.endsWith(QLatin1Char('/'))) base.chop(1);
-    return base;
 }
 
 }  // namespace road_routes_detail
@@ -77,7 +72,7 @@ std::optional<RotaMapaResultado> lerRotaOsrm(const QByteArray& body) {
 
 QCoro::Task<std::optional<RotaMapaResultado>> tracarRota(QString baseUrl, GeoPonto origem, GeoPonto destino) {
     http::ClientOptions options;
-    options.baseUrl = rrd::semBarraFinal(baseUrl);
+    options.baseUrl = semBarraFinal(baseUrl);
     options.sendTimeoutMs = kSendTimeoutMs;
     options.receiveTimeoutMs = kReceiveTimeoutMs;
     auto client = std::make_unique<http::HttpClient>(std::move(options));

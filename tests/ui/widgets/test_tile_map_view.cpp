@@ -1,6 +1,7 @@
 #include "core/io/pending_io.h"
 #include "presentation/widgets/tile_map_view.h"
 #include "support/fake_api_server.h"
+#include "support/png_tile.h"
 #include "support/test_registry.h"
 
 #include <QBuffer>
@@ -16,16 +17,6 @@ using vk::test::RecordedRequest;
 
 namespace tile_map_view_test_detail {
 
-QByteArray pngTile(const QColor& color) {
-    QImage image(256, 256, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // A tile server on loopback: every tile is a green square, except the paths listed as missing
 // (404) or broken (bytes that are no image).
 struct TileServer {
@@ -33,7 +24,7 @@ struct TileServer {
         server.on("GET", "/t/*", [this](const RecordedRequest& r) {
             if (missing.contains(r.path)) return FakeResponse{404, "nao ha", "text/plain"};
             if (broken.contains(r.path)) return FakeResponse{200, "isto nao e um png", "image/png"};
-            return FakeResponse{200, pngTile(QColor(0x2e7d32)), "image/png"};
+            return FakeResponse{200, test::pngTile(QColor(0x2e7d32)), "image/png"};
         });
     }
     TileLayer layer() const {

@@ -19,6 +19,7 @@
 #include "support/async.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
+#include "support/png_tile.h"
 #include "support/screen_checks.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
@@ -180,12 +181,7 @@ void serveMapServices(Harness& h, CacambasScreen& screen) {
     endereco::resetGeocoderCacheForTests();
     MapaTilesConfig tiles;
     test::await(tiles.padraoHost().set(h.fx.server.baseUrl()));
-    QImage image(256, 256, QImage::Format_RGB32);
-    image.fill(QColor(0xe8e4d8));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray png = test::pngTile(QColor(0xe8e4d8));
     h.fx.server.on("GET", "/rastertiles/*", [png](const RecordedRequest&) {
         return FakeResponse{200, png, "image/png"};
     });

@@ -14,6 +14,7 @@
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
 #include "support/fake_device_position.h"
+#include "support/png_tile.h"
 #include "support/recording_url_launcher.h"
 #include "support/screen_checks.h"
 #include "support/test_registry.h"
@@ -76,12 +77,7 @@ struct Patio {
             "GET", "/osrm/route/v1/driving/*", 200,
             "{\"routes\": [{\"distance\": 12345, \"duration\": 1530, \"geometry\": {\"coordinates\":"
             " [[-49.29, -25.45], [-49.27, -25.42], [-49.25, -25.40]]}}]}");
-        QImage image(256, 256, QImage::Format_RGB32);
-        image.fill(QColor(0xe6e1d4));
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
+        const QByteArray png = test::pngTile(QColor(0xe6e1d4));
         fx.server.on("GET", "/rastertiles/*", [png](const RecordedRequest&) {
             return FakeResponse{200, png, "image/png"};
         });

@@ -7,6 +7,7 @@
 #include "presentation/widgets/tile_map_view.h"
 #include "services/geo/address_search_providers.h"
 #include "support/fake_clock.h"
+#include "support/png_tile.h"
 #include "support/public_geo_fixture.h"
 #include "support/screen_checks.h"
 #include "support/test_registry.h"
@@ -32,17 +33,8 @@ namespace mapa_pino_dialog_test_detail {
 struct PinoFixture {
     PinoFixture() {
         geo->setLimites({3000, 3000, 0});
-        const auto tile = [](const QColor& color) {
-            QImage image(256, 256, QImage::Format_RGB32);
-            image.fill(color);
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
-            return png;
-        };
-        const QByteArray rua = tile(QColor(0xede8dc));
-        const QByteArray satelite = tile(QColor(0x35513a));
+        const QByteArray rua = test::pngTile(QColor(0xede8dc));
+        const QByteArray satelite = test::pngTile(QColor(0x35513a));
         services.server.on("GET", "/rastertiles/*", [rua](const RecordedRequest&) {
             return FakeResponse{200, rua, "image/png"};
         });

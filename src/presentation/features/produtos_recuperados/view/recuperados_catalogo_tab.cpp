@@ -8,6 +8,7 @@
 #include "presentation/features/produtos_recuperados/controller/produtos_recuperados_controller.h"
 #include "presentation/features/produtos_recuperados/view/recuperados_cart_parts.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/decoded_image_widgets.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
@@ -437,6 +438,25 @@ void RecuperadoProdutoFormDialog::renderPreview() {
         if (address.startsWith(QLatin1String("data:image"))) {
             const qsizetype comma = address.indexOf(QLatin1Char(','));
             if (comma > 0) bytes = QByteArray::fromBase64(address.mid(comma + 1).toLatin1());
+        } else if (m_selecao) {
+            // A search result's thumbnail, from the address the server gave (the loader adds the
+            // session only for the server's own addresses).
+            m_preview->show();
+            m_preview->setPixmap(appIconPixmap(AppIcon::image, palette().color(QPalette::PlaceholderText), 48,
+                                               devicePixelRatioF()));
+            QPointer<QLabel> preview(m_preview);
+            spawn(this, NetworkImageLoader::fetch(address), [this, preview](std::optional<QByteArray> bytes) {
+                if (!preview) return;
+                const QImage image = bytes ? catalogo_tab_detail::decodePreview(*bytes) : QImage();
+                if (image.isNull()) {
+                    preview->setPixmap(appIconPixmap(
+                        AppIcon::recycling, palette().color(QPalette::WindowText), 64, devicePixelRatioF()));
+                    return;
+                }
+                preview->setPixmap(QPixmap::fromImage(
+                    image.scaled(440, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+            });
+            return;
         } else {
             // A stored address: the thumbnail fetches it with the session's credentials.
             m_preview->hide();

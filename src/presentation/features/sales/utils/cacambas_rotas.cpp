@@ -1,6 +1,7 @@
 #include "presentation/features/sales/utils/cacambas_rotas.h"
 
 #include "core/config/local_app_config_store.h"
+#include "core/http/address_text.h"
 #include "presentation/features/sales/utils/cacambas_rows.h"
 
 #include <QUrlQuery>
@@ -9,18 +10,6 @@
 #include <numbers>
 
 namespace vk {
-
-namespace cacambas_rotas_detail {
-
-QString semBarraFinal(QString base) {
-    base = base.trimmed();
-    while (base.endsWith(QLatin1Char('/'))) base.chop(1);
-    return base;
-}
-
-}  // namespace cacambas_rotas_detail
-
-namespace crd = cacambas_rotas_detail;
 
 MapaRotasConfig::MapaRotasConfig()
     : m_osrm(localAppConfigBackend(), osrmBaseUrlKey(),
@@ -87,7 +76,7 @@ QString pontoParaLink(const GeoPonto& p) {
 }
 
 QUrl googleMapsRouteUri(const QString& base, const GeoPonto& destino, const GeoPonto& origem) {
-    QUrl url(crd::semBarraFinal(base) + QStringLiteral("/maps/dir/"));
+    QUrl url(semBarraFinal(base) + QStringLiteral("/maps/dir/"));
     url.setQuery(QStringLiteral("api=1&origin=") + pontoParaLink(origem) + QStringLiteral("&destination=") +
                      pontoParaLink(destino),
                  QUrl::StrictMode);
@@ -95,7 +84,7 @@ QUrl googleMapsRouteUri(const QString& base, const GeoPonto& destino, const GeoP
 }
 
 QUrl googleMapsDestinationUri(const QString& base, const GeoPonto& destino) {
-    QUrl url(crd::semBarraFinal(base) + QStringLiteral("/maps/dir/"));
+    QUrl url(semBarraFinal(base) + QStringLiteral("/maps/dir/"));
     url.setQuery(QStringLiteral("api=1&destination=") + pontoParaLink(destino), QUrl::StrictMode);
     return url;
 }

@@ -1,14 +1,10 @@
 #include "presentation/features/sales/utils/mapa_tiles.h"
 
+#include "core/http/address_text.h"
+
 namespace vk {
 
 namespace mapa_tiles_detail {
-
-QString semBarraFinal(QString host) {
-    host = host.trimmed();
-    while (host.endsWith(QLatin1Char('/'))) host.chop(1);
-    return host;
-}
 
 QString defaultPadraoHost() {
     return QStringLiteral("https:") + QStringLiteral("/") + QStringLiteral("/{s}.basemaps.cartocdn.com");
@@ -30,13 +26,12 @@ TileLayer camadaTilesMapa(TipoVisualizacaoMapa tipo, const QString& padraoHost, 
     TileLayer layer;
     layer.maxNativeZoom = 19;
     if (tipo == TipoVisualizacaoMapa::satelite) {
-        layer.urlTemplate = mapa_tiles_detail::semBarraFinal(sateliteHost) +
+        layer.urlTemplate = semBarraFinal(sateliteHost) +
                             QStringLiteral("/ArcGIS/rest/services/World_Imagery/MapServer/tile/{z}/{y}/{x}");
         layer.attribution = QStringLiteral("Imagens © Esri, Maxar, Earthstar Geographics");
         return layer;
     }
-    layer.urlTemplate = mapa_tiles_detail::semBarraFinal(padraoHost) +
-                        QStringLiteral("/rastertiles/voyager/{z}/{x}/{y}{r}.png");
+    layer.urlTemplate = semBarraFinal(padraoHost) + QStringLiteral("/rastertiles/voyager/{z}/{x}/{y}{r}.png");
     layer.subdomains = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
     layer.attribution = QStringLiteral("© OpenStreetMap contributors © CARTO");
     return layer;

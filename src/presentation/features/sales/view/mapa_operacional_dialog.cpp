@@ -239,6 +239,45 @@ MapaOperacionalDialog::MapaOperacionalDialog(CacambasScreen& screen, CacambasLog
 
 MapaOperacionalDialog::~MapaOperacionalDialog() = default;
 
+const QList<TileMapView::Marker>& PinosMapaOperacional::para(const MapaOperacionalState& s,
+                                                             const CacambasState& tela) {
+    // The rows' own pins are read once per list and colours; a focus change only reorders them.
+    if (s.linhas.constData() != m_linhas.constData() || s.linhas.size() != m_linhas.size() ||
+        tela.coresMarcadores != m_cores) {
+        m_linhas = s.linhas;
+        m_cores = tela.coresMarcadores;
+        m_base.clear();
+        m_base.reserve(s.linhas.size());
+        for (int i = 0; i < s.linhas.size(); ++i) {
+            const JsonObject& row = s.linhas.at(i);
+            const auto ponto = cacambas::pontoDaLinha(row);
+            if (!ponto) continue;
+            const QString codigo = cacambas::codigoDaLinha(row);
+            m_base.append({i,
+                           {ponto->latitude, ponto->longitude, QColor::fromRgba(tela.corMarcadorDaLinha(row)),
+                            codigo.isEmpty() ? QStringLiteral("Sem código") : codigo}});
+        }
+    }
+    m_pinos.clear();
+    m_pinos.reserve(m_base.size() + 1);
+    const Base* selecionado = nullptr;
+    for (const Base& b : m_base) {
+        if (b.linha == s.indice) {
+            selecionado = &b;
+            continue;
+        }
+        TileMapView::Marker pino = b.pino;
+        pino.color = QColor(0x212121);
+        m_pinos.append(std::move(pino));
+    }
+    // The selected pin is drawn last, over the others.
+    if (selecionado) m_pinos.append(selecionado->pino);
+    if (s.pontoEmpresa)
+        m_pinos.append({s.pontoEmpresa->latitude, s.pontoEmpresa->longitude,
+                        mapa_operacional_dialog_detail::kCorEmpresa, QStringLiteral("Empresa")});
+    return m_pinos;
+}
+
 QPushButton* MapaOperacionalDialog::botao(const QString& label) const {
     for (QPushButton* b : findChildren<QPushButton*>())
         if (b->text() == label) return b;
@@ -257,22 +296,7 @@ void MapaOperacionalDialog::sync() {
         m_cameraVista = s.camera.vez;
         m_mapa->moveTo(s.camera.centro.latitude, s.camera.centro.longitude, s.camera.zoom);
     }
-    QList<TileMapView::Marker> pinos;
-    for (int i = 0; i < s.linhas.size(); ++i) {
-        const JsonObject& row = s.linhas.at(i);
-        const auto ponto = cacambas::pontoDaLinha(row);
-        if (!ponto) continue;
-        const QString codigo = cacambas::codigoDaLinha(row);
-        const QColor cor = QColor::fromRgba(m_screen.state().corMarcadorDaLinha(row));
-        pinos.append({ponto->latitude, ponto->longitude, i == s.indice ? cor : QColor(0x212121),
-                      codigo.isEmpty() ? QStringLiteral("Sem código") : codigo});
-    }
-    // The selected pin is drawn last, over the others.
-    if (s.indice < pinos.size()) pinos.move(s.indice, pinos.size() - 1);
-    if (s.pontoEmpresa)
-        pinos.append({s.pontoEmpresa->latitude, s.pontoEmpresa->longitude, mod_view::kCorEmpresa,
-                      QStringLiteral("Empresa")});
-    m_mapa->setMarkers(pinos);
+    m_mapa->setMarkers(m_pinos.para(s, m_screen.state()));
     QList<QPointF> linha;
     for (const GeoPonto& p : s.rotaPontos) linha.append(QPointF(p.latitude, p.longitude));
     m_mapa->setPolyline(linha);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "presentation/features/sales/controller/mapa_operacional_controller.h"
+#include "presentation/widgets/tile_map_view.h"
 
 #include <QDialog>
+#include <QMap>
 
 #include <memory>
 
@@ -14,6 +16,7 @@ namespace vk {
 
 class CacambasLogistica;
 class CacambasScreen;
+struct CacambasState;
 class MapaTilesConfig;
 class SalesLocalDataSource;
 class SeletorTipoMapa;
@@ -22,6 +25,23 @@ class TileMapView;
 // The operational skips map: the placed skips as coloured pins, the selected one's side panel
 // (wide windows) or bottom panel (narrow), and its five actions. A full-window dialog that a
 // click outside never closes; it only wires, what happens is the controller's.
+// The map's pins: the kept rows in dark grey, the selected one in its colour and drawn last (over
+// the others), then the company's when a route to it is shown.
+class PinosMapaOperacional {
+  public:
+    const QList<TileMapView::Marker>& para(const MapaOperacionalState& s, const CacambasState& tela);
+
+  private:
+    struct Base {
+        int linha = 0;
+        TileMapView::Marker pino;
+    };
+    QList<JsonObject> m_linhas;
+    QMap<qint64, quint32> m_cores;
+    QList<Base> m_base;
+    QList<TileMapView::Marker> m_pinos;
+};
+
 class MapaOperacionalDialog : public QDialog {
     Q_OBJECT
   public:
@@ -72,6 +92,7 @@ class MapaOperacionalDialog : public QDialog {
     QWidget* m_painel = nullptr;
     QVBoxLayout* m_painelHost = nullptr;
     QPushButton* m_fechar = nullptr;
+    PinosMapaOperacional m_pinos;
 };
 
 // Opens the map over the given rows (the screen's whole map list when none) at indiceInicial;
