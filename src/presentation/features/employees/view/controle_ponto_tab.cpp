@@ -333,6 +333,7 @@ void ControlePontoTab::renderDispositivos() {
         l->addWidget(chip);
     }
     m_barraDispositivos->addWidget(m_dispositivos);
+    m_dispositivos->show();
 }
 
 void ControlePontoTab::renderPainelRh() {
@@ -356,6 +357,7 @@ void ControlePontoTab::renderPainelRh() {
         },
         this);
     m_painelRhHost->addWidget(m_painelRh);
+    m_painelRh->show();
 }
 
 void ControlePontoTab::renderLista() {
