@@ -87,6 +87,19 @@ void clicarAcao(PontoRegistrosList* lista, qint64 id, pl::AcaoRegistro acao) {
     QTest::mouseClick(lista->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
 }
 
+// An active punch, an invalidated one pending HR, a manual one with its line.
+QList<JsonObject> cartoes() {
+    return {JsonObject::fromVariantMap({{"id", 1}, {"data_hora", "2026-01-15 08:00:00"}, {"cpf_ponto", kAna},
+                                        {"nome_funcionario", "Ana Souza"}, {"status", "ATIVO"}}),
+            JsonObject::fromVariantMap({{"id", 2}, {"data_hora", "2026-01-15 12:00:00"}, {"cpf_ponto", kAna},
+                                        {"nome_funcionario", "Ana Souza"}, {"status", "INVALIDADO"},
+                                        {"categoria_invalidacao", "TESTE"}, {"motivo_invalidacao", "teste do relogio"},
+                                        {"usuario_invalidacao_login", "marta"}}),
+            JsonObject::fromVariantMap({{"id", 3}, {"data_hora", "2026-01-15 17:00:00"}, {"cpf_ponto", kAna},
+                                        {"nome_funcionario", "Ana Souza"}, {"status", "ATIVO"}, {"origem", "MANUAL"},
+                                        {"usuario_inclusao_login", "marta"}, {"motivo_manual", "Esqueceu"}})};
+}
+
 void digitar(QPlainTextEdit* campo, const QString& texto) {
     campo->setFocus(Qt::OtherFocusReason);
     QTest::keyClicks(campo, texto);
@@ -280,6 +293,48 @@ class ControlePontoTabTest : public QObject {
         QCOMPARE(lista->linhas().recordAt(cptt_d::linhaDoId(lista, 502)).linhaManual,
                  QStringLiteral("Incluido por marta · Esqueceu de bater"));
         test::grabToPng(m_host.get(), dark ? QStringLiteral("controle_ponto_manual_dark") : QStringLiteral("controle_ponto_manual_light"));
+    }
+
+    // One row from 520 px; below it the identity column, taller, with the buttons at the end.
+    void cardFormsAt519And520_data() {
+        QTest::addColumn<int>("largura");
+        QTest::addColumn<bool>("detalhe");
+        QTest::addColumn<bool>("compacta");
+        QTest::newRow("520") << 520 << false << true;
+        QTest::newRow("519") << 519 << false << false;
+        QTest::newRow("detail at 1366") << 1366 << true << false;
+    }
+    void cardFormsAt519And520() {
+        QFETCH(int, largura);
+        QFETCH(bool, detalhe);
+        QFETCH(bool, compacta);
+        m_host->resize(largura, 600);
+        auto* lay = new QVBoxLayout(m_host.get());
+        auto* lista = new PontoRegistrosList(m_host.get());
+        lay->addWidget(lista);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        const QList<JsonObject> registros = cptt_d::cartoes();
+        const pl::AnaliseRegistros a = pl::analisar(registros, PontoJornadaConfig::padraoSemanal(), std::nullopt);
+        lista->setDetalheColaborador(detalhe);
+        lista->setLinhas(pl::montarLinhas(registros, a, {}, true));
+        QCoreApplication::processEvents();
+        QCOMPARE(lista->linhaCompacta(), compacta);
+        const QRect historico = lista->acaoRect(1, pl::AcaoRegistro::historico);
+        const QRect reativar = lista->acaoRect(1, pl::AcaoRegistro::reativar);
+        QVERIFY(!historico.isEmpty() && !reativar.isEmpty());
+        QVERIFY(lista->viewport()->rect().contains(reativar));
+        QVERIFY(historico.right() < reativar.left());
+        const int altura = lista->visualRect(lista->model()->index(0, 0)).height();
+        QVERIFY2(compacta ? altura < 70 : altura > 70, qPrintable(QString::number(altura)));
+        test::grabToPng(m_host.get(), QStringLiteral("controle_ponto_cartoes_") + QString::number(largura) +
+                                          (detalhe ? QStringLiteral("_detalhe") : QString()));
+        // A click on a painted button asks for its action.
+        std::optional<pl::AcaoRegistro> pedida;
+        connect(lista, &PontoRegistrosList::acaoPedida, this,
+                [&](const pl::LinhaRegistro&, pl::AcaoRegistro acao) { pedida = acao; });
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, Qt::NoModifier, reativar.center());
+        QCOMPARE(pedida, std::optional<pl::AcaoRegistro>(pl::AcaoRegistro::reativar));
     }
 };
 

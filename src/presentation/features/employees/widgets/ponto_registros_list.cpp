@@ -224,7 +224,8 @@ class PontoRegistroDelegate : public QStyledItemDelegate {
 
 namespace prlw_d = ponto_registros_list_detail;
 
-PontoRegistrosList::PontoRegistrosList(QWidget* parent) : QListView(parent) {
+PontoRegistrosList::PontoRegistrosList(QWidget* parent)
+    : QListView(parent), m_metricasBadge(prlw_d::fonteBadge(font())) {
     setObjectName(QStringLiteral("pontoRegistrosLista"));
     m_model = new RecordListModel<ponto_lista::LinhaRegistro>(
         {RecordColumn<ponto_lista::LinhaRegistro>::text(
@@ -261,7 +262,7 @@ PontoRegistrosList::Layout PontoRegistrosList::layoutDe(const ponto_lista::Linha
                                                        const QRect& rect) const {
     using namespace prlw_d;
     Layout lay;
-    const QFontMetrics fb(fonteBadge(font()));
+    const QFontMetrics& fb = m_metricasBadge;
     const int esquerda = rect.left() + kMargemCartao + kPadding;
     const int direita = rect.right() - kMargemCartao - kPadding;
     const int topo = rect.top() + kMargemCartao / 2 + kPadding;
@@ -272,28 +273,64 @@ PontoRegistrosList::Layout PontoRegistrosList::layoutDe(const ponto_lista::Linha
             int badge;  // -1 for a button
             ponto_lista::AcaoRegistro acao;
         };
-        QList<Item> itens;
+        QList<Item> antes;   // status badges and buttons
+        QList<Item> depois;  // analysis badges
         const int n = static_cast<int>(l.badges.size());
         for (int i = 0; i < l.badgesAntesDosBotoes && i < n; ++i)
-            itens.append({larguraBadge(fb, l.badges.at(i)), i, {}});
-        for (ponto_lista::AcaoRegistro a : l.acoes) itens.append({kBotao, -1, a});
+            antes.append({larguraBadge(fb, l.badges.at(i)), i, {}});
+        for (ponto_lista::AcaoRegistro a : l.acoes) antes.append({kBotao, -1, a});
         for (int i = l.badgesAntesDosBotoes + (l.omitirManualNaLinha ? 1 : 0); i < n; ++i)
-            itens.append({larguraBadge(fb, l.badges.at(i)), i, {}});
-        int total = 0;
-        for (const Item& it : itens) total += it.largura + kGap;
-        const int alturaTexto = l.linhaManual.isEmpty() ? kLinha + 2 : 2 * kLinha + 4;
-        const int alturaConteudo = qMax(alturaTexto, kBotao);
-        lay.altura = alturaConteudo + 2 * kPadding + kMargemCartao;
-        int x = qMax(esquerda + 140, direita - total + kGap);
-        lay.texto = QRect(esquerda, topo + (alturaConteudo - alturaTexto) / 2, x - esquerda - 8, alturaTexto);
-        const int meio = topo + alturaConteudo / 2;
-        for (const Item& it : itens) {
-            if (it.badge < 0)
-                lay.acoes.append({QRect(x, meio - kBotao / 2, kBotao, kBotao), it.acao});
-            else
-                lay.badges.append({QRect(x, meio - kBadgeAltura / 2, it.largura, kBadgeAltura), it.badge});
-            x += it.largura + kGap;
+            depois.append({larguraBadge(fb, l.badges.at(i)), i, {}});
+        const auto largura = [](const QList<Item>& itens) {
+            int total = 0;
+            for (const Item& it : itens) total += it.largura + kGap;
+            return total;
+        };
+        constexpr int kTextoMinimo = 140;
+        // When everything does not fit beside the text, the analysis badges go to a second
+        // line under the buttons, so nothing is cut at the card's edge.
+        const int livre = direita - esquerda - kTextoMinimo;
+        QList<Item> primeira = antes;
+        QList<Item> segunda;
+        if (largura(antes) + largura(depois) > livre) {
+            segunda = depois;
+            if (largura(antes) > livre) {
+                // Even the status badges do not fit beside the buttons: they lead the second line.
+                primeira.clear();
+                segunda.clear();
+                for (const Item& it : antes) (it.badge < 0 ? primeira : segunda).append(it);
+                segunda += depois;
+            }
+        } else {
+            primeira += depois;
         }
+        const bool duasLinhas = !segunda.isEmpty();
+        const int alturaTexto = l.linhaManual.isEmpty() ? kLinha + 2 : 2 * kLinha + 4;
+        const int alturaItens = duasLinhas ? kBotao + 4 + kBadgeAltura : kBotao;
+        const int alturaConteudo = qMax(alturaTexto, alturaItens);
+        lay.altura = alturaConteudo + 2 * kPadding + kMargemCartao;
+        const int inicio = qMax(esquerda + kTextoMinimo, direita - largura(primeira) + kGap);
+        const int inicioSegunda = qMax(esquerda, direita - largura(segunda) + kGap);
+        if (duasLinhas) {
+            // The name line beside the buttons; a second text line stops before the badges.
+            const int fim = l.linhaManual.isEmpty() ? inicio : qMin(inicio, inicioSegunda);
+            lay.texto = QRect(esquerda, topo + (kBotao - kLinha - 2) / 2, qMax(40, fim - esquerda - 8), alturaTexto);
+        } else {
+            lay.texto = QRect(esquerda, topo + (alturaConteudo - alturaTexto) / 2, inicio - esquerda - 8, alturaTexto);
+        }
+        const auto colocar = [&](const QList<Item>& itens, int x, int meio) {
+            for (const Item& it : itens) {
+                if (it.badge < 0)
+                    lay.acoes.append({QRect(x, meio - kBotao / 2, kBotao, kBotao), it.acao});
+                else
+                    lay.badges.append({QRect(x, meio - kBadgeAltura / 2, it.largura, kBadgeAltura), it.badge});
+                x += it.largura + kGap;
+            }
+        };
+        const int meio = duasLinhas ? topo + kBotao / 2 : topo + alturaConteudo / 2;
+        colocar(primeira, inicio, meio);
+        if (duasLinhas)
+            colocar(segunda, inicioSegunda, topo + kBotao + 4 + kBadgeAltura / 2);
         return lay;
     }
 
@@ -419,6 +456,14 @@ bool PontoRegistrosList::viewportEvent(QEvent* event) {
         return true;
     }
     return QListView::viewportEvent(event);
+}
+
+void PontoRegistrosList::changeEvent(QEvent* event) {
+    QListView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        m_metricasBadge = QFontMetrics(prlw_d::fonteBadge(font()));
+        scheduleDelayedItemsLayout();
+    }
 }
 
 void PontoRegistrosList::resizeEvent(QResizeEvent* event) {

@@ -3,6 +3,7 @@
 #include "core/models/record_list_model.h"
 #include "presentation/features/employees/utils/ponto_registro_lista.h"
 
+#include <QFontMetrics>
 #include <QList>
 #include <QListView>
 #include <QRect>
@@ -48,12 +49,15 @@ class PontoRegistrosList : public QListView {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
     RecordListModel<ponto_lista::LinhaRegistro>* m_model = nullptr;
     bool m_detalhe = false;
     bool m_compactaAntes = true;
+    // The badges' font, measured once per font rather than once per card.
+    QFontMetrics m_metricasBadge;
 };
 
 }  // namespace vk
