@@ -22,8 +22,8 @@ QList<vk::JsonObject> mesDePonto(int total) {
         QVariantMap m{{"id", 1000 + i},
                       {"cpf_ponto", QStringLiteral("%1").arg(10000000000LL + pessoa * 7919LL)},
                       {"nome_funcionario", QStringLiteral("Colaborador %1 da Silva").arg(pessoa)},
-                      {"data_hora", QDateTime(QDate(2026, 1, dia), horas[(i / 15) % 4]).toString(
-                                        QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                      {"data_hora", QDateTime(QDate(2026, 1, dia), horas[(i / 15) % 4])
+                                        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
                       {"status", i % 37 == 0 ? "INVALIDADO" : "ATIVO"},
                       {"tipo_registro", "3"}};
         if (i % 37 == 0) m.insert("categoria_invalidacao", "DUPLICATA");
@@ -81,7 +81,8 @@ void punchRows600(benchmark::State& state) {
     const QList<vk::JsonObject> registros = mesDePonto(600);
     const vk::PontoJornadaConfig jornada = vk::PontoJornadaConfig::padraoSemanal();
     for (auto _ : state) {
-        const vk::ponto_lista::AnaliseRegistros a = vk::ponto_lista::analisar(registros, jornada, std::nullopt);
+        const vk::ponto_lista::AnaliseRegistros a =
+            vk::ponto_lista::analisar(registros, jornada, std::nullopt);
         benchmark::DoNotOptimize(vk::ponto_lista::montarLinhas(registros, a, {}, true).size());
     }
 }

@@ -24,7 +24,8 @@ FakeResponse items(const QJsonArray& a) {
 
 namespace fps_d = fake_ponto_server_detail;
 
-QJsonObject FakePontoServer::batida(int id, const QString& dataHora, const QString& cpf, const QString& nome) {
+QJsonObject FakePontoServer::batida(int id, const QString& dataHora, const QString& cpf,
+                                    const QString& nome) {
     QJsonObject o;
     o.insert(QStringLiteral("id"), id);
     o.insert(QStringLiteral("data_hora"), dataHora);
@@ -51,7 +52,8 @@ void FakePontoServer::instalar(FakeApiServer& server) {
         return qsizetype(-1);
     };
 
-    server.on("GET", "/api/ponto/dispositivos", [this](const RecordedRequest&) { return fps_d::items(dispositivos); });
+    server.on("GET", "/api/ponto/dispositivos",
+              [this](const RecordedRequest&) { return fps_d::items(dispositivos); });
     server.on("POST", "/api/ponto/dispositivos", [this](const RecordedRequest& r) {
         QJsonObject item = QJsonDocument::fromJson(r.body).object();
         const QString local = item.value(QStringLiteral("local_id")).toString();
@@ -149,22 +151,28 @@ void FakePontoServer::instalar(FakeApiServer& server) {
             const QString status = enviado.value(QStringLiteral("status")).toString();
             registro.insert(QStringLiteral("status"), status);
             if (status == QLatin1String("INVALIDADO")) {
-                registro.insert(QStringLiteral("categoria_invalidacao"), enviado.value(QStringLiteral("categoria")));
-                registro.insert(QStringLiteral("motivo_invalidacao"), enviado.value(QStringLiteral("motivo")));
+                registro.insert(QStringLiteral("categoria_invalidacao"),
+                                enviado.value(QStringLiteral("categoria")));
+                registro.insert(QStringLiteral("motivo_invalidacao"),
+                                enviado.value(QStringLiteral("motivo")));
                 registro.insert(QStringLiteral("usuario_invalidacao_login"), QStringLiteral("marta"));
                 registro.insert(QStringLiteral("justificativa_confirmada"), false);
-                evento(id, QStringLiteral("ponto_registro_invalidado"), enviado.value(QStringLiteral("motivo")).toString());
+                evento(id, QStringLiteral("ponto_registro_invalidado"),
+                       enviado.value(QStringLiteral("motivo")).toString());
             } else {
-                for (const char* k : {"categoria_invalidacao", "motivo_invalidacao", "usuario_invalidacao_login",
-                                      "justificativa_confirmada", "usuario_confirmacao_login"})
+                for (const char* k :
+                     {"categoria_invalidacao", "motivo_invalidacao", "usuario_invalidacao_login",
+                      "justificativa_confirmada", "usuario_confirmacao_login"})
                     registro.remove(QLatin1String(k));
-                evento(id, QStringLiteral("ponto_registro_reativado"), enviado.value(QStringLiteral("motivo")).toString());
+                evento(id, QStringLiteral("ponto_registro_reativado"),
+                       enviado.value(QStringLiteral("motivo")).toString());
             }
         } else if (acao == QLatin1String("confirmar")) {
             if (falharConfirmar) return FakeResponse{500, "{}"};
             registro.insert(QStringLiteral("justificativa_confirmada"), true);
             registro.insert(QStringLiteral("usuario_confirmacao_login"), QStringLiteral("rh.chefe"));
-            evento(id, QStringLiteral("ponto_registro_confirmado"), enviado.value(QStringLiteral("observacao")).toString());
+            evento(id, QStringLiteral("ponto_registro_confirmado"),
+                   enviado.value(QStringLiteral("observacao")).toString());
         } else {
             return FakeResponse{404, "{}"};
         }

@@ -147,10 +147,10 @@ class ControlePontoControllerTest : public QObject {
     // register; the summary follows for HR.
     void loadsInOrderAndEnrichesNames() {
         m_ponto->funcionarios.append(cpct_d::funcionario(12, QStringLiteral("Ana Souza"), cpct_d::kAna));
-        m_ponto->registros.append(
-            FakePontoServer::batida(1, QStringLiteral("2026-01-15 08:00:00"), cpct_d::kAna, QStringLiteral("Ana S.")));
-        m_ponto->registros.append(FakePontoServer::batida(2, QStringLiteral("2026-01-15 08:03:00"), cpct_d::kVisitante,
-                                                          QStringLiteral("Visitante")));
+        m_ponto->registros.append(FakePontoServer::batida(1, QStringLiteral("2026-01-15 08:00:00"),
+                                                          cpct_d::kAna, QStringLiteral("Ana S.")));
+        m_ponto->registros.append(FakePontoServer::batida(2, QStringLiteral("2026-01-15 08:03:00"),
+                                                          cpct_d::kVisitante, QStringLiteral("Visitante")));
         criar();
         test::await(m_c->carregar());
         QCOMPARE(cpct_d::caminhos(m_fx->server),
@@ -158,8 +158,10 @@ class ControlePontoControllerTest : public QObject {
                               "GET /api/ponto/jornada", "GET /api/ponto/registros/resumo-invalidacoes"}));
         const test::RecordedRequest pedido = m_fx->server.requestsTo("GET", "/api/ponto/registros").first();
         QCOMPARE(pedido.query.queryItemValue("limit"), QStringLiteral("200"));
-        QCOMPARE(pedido.query.queryItemValue("data_inicio", QUrl::FullyDecoded), QStringLiteral("2026-01-15 00:00:00"));
-        QCOMPARE(pedido.query.queryItemValue("data_fim", QUrl::FullyDecoded), QStringLiteral("2026-01-15 23:59:59"));
+        QCOMPARE(pedido.query.queryItemValue("data_inicio", QUrl::FullyDecoded),
+                 QStringLiteral("2026-01-15 00:00:00"));
+        QCOMPARE(pedido.query.queryItemValue("data_fim", QUrl::FullyDecoded),
+                 QStringLiteral("2026-01-15 23:59:59"));
         QVERIFY(!pedido.query.hasQueryItem("codigo_funcionario"));
         const ControlePontoTabState& s = m_c->state();
         QVERIFY(!s.carregando);
@@ -179,12 +181,14 @@ class ControlePontoControllerTest : public QObject {
     }
 
     void summaryOnlyForHr() {
-        PermissionService::setFromLogin(false, {QStringLiteral("funcionarios.ver")}, true, QStringLiteral("USER"));
+        PermissionService::setFromLogin(false, {QStringLiteral("funcionarios.ver")}, true,
+                                        QStringLiteral("USER"));
         criar();
         test::await(m_c->carregar());
         QVERIFY(m_fx->server.requestsTo("GET", "/api/ponto/registros/resumo-invalidacoes").isEmpty());
         QVERIFY(!ControlePontoController::gestorRhPonto());
-        PermissionService::setFromLogin(false, {QStringLiteral("funcionarios.gerenciar")}, true, QStringLiteral("USER"));
+        PermissionService::setFromLogin(false, {QStringLiteral("funcionarios.gerenciar")}, true,
+                                        QStringLiteral("USER"));
         QVERIFY(ControlePontoController::gestorRhPonto());
     }
 
@@ -206,9 +210,10 @@ class ControlePontoControllerTest : public QObject {
         QCOMPARE(m_fx->server.requestsTo("GET", "/api/ponto/registros").last().query.queryItemValue("limit"),
                  QString::number(limite));
         QCOMPARE(m_c->avisoLimite(),
-                 limite == 200 ? QStringLiteral("Mostrando as primeiras 200 batidas do periodo. Escolha um periodo "
-                                                "menor ou um colaborador.")
-                               : QString());
+                 limite == 200
+                     ? QStringLiteral("Mostrando as primeiras 200 batidas do periodo. Escolha um periodo "
+                                      "menor ou um colaborador.")
+                     : QString());
     }
 
     // Cancelling the range keeps the preset; a chosen range is the period asked for.
@@ -219,9 +224,8 @@ class ControlePontoControllerTest : public QObject {
         p.periodo = [&](QDate, QDate, QDate a, QDate b) {
             primeiro = a;
             ultimo = b;
-            return [](std::optional<std::pair<QDate, QDate>> r) -> QCoro::Task<std::optional<std::pair<QDate, QDate>>> {
-                co_return r;
-            }(resposta);
+            return [](std::optional<std::pair<QDate, QDate>> r)
+                       -> QCoro::Task<std::optional<std::pair<QDate, QDate>>> { co_return r; }(resposta);
         };
         m_c = std::make_unique<ControlePontoController>(*m_fx->dataSource, std::move(p));
         test::await(m_c->aplicarPeriodo(PontoPeriodoPreset::semana));
@@ -233,8 +237,10 @@ class ControlePontoControllerTest : public QObject {
         test::await(m_c->escolherPeriodoPersonalizado());
         QCOMPARE(m_c->state().periodoPreset, PontoPeriodoPreset(PontoPeriodoPreset::personalizado));
         const test::RecordedRequest pedido = m_fx->server.requestsTo("GET", "/api/ponto/registros").last();
-        QCOMPARE(pedido.query.queryItemValue("data_inicio", QUrl::FullyDecoded), QStringLiteral("2026-01-02 00:00:00"));
-        QCOMPARE(pedido.query.queryItemValue("data_fim", QUrl::FullyDecoded), QStringLiteral("2026-01-09 23:59:59"));
+        QCOMPARE(pedido.query.queryItemValue("data_inicio", QUrl::FullyDecoded),
+                 QStringLiteral("2026-01-02 00:00:00"));
+        QCOMPARE(pedido.query.queryItemValue("data_fim", QUrl::FullyDecoded),
+                 QStringLiteral("2026-01-09 23:59:59"));
     }
 
     // The silent import skips a clock never imported by hand; by hand the first day is asked,
@@ -243,19 +249,22 @@ class ControlePontoControllerTest : public QObject {
         test::FakeEvoClock web;
         test::FakeHenryClock henry;
         web.aceitarLogin();
-        web.servirAfd(cpct_d::afd({QStringLiteral("2026-01-14T23:59:00+0000"), QStringLiteral("2026-01-15T00:00:00+0000"),
+        web.servirAfd(cpct_d::afd({QStringLiteral("2026-01-14T23:59:00+0000"),
+                                   QStringLiteral("2026-01-15T00:00:00+0000"),
                                    QStringLiteral("2026-01-15T08:00:00+0000")}));
-        m_ponto->dispositivos.append(cpct_d::dispositivoServidor(41, QStringLiteral("d-1"), henry.host(), henry.port()));
+        m_ponto->dispositivos.append(
+            cpct_d::dispositivoServidor(41, QStringLiteral("d-1"), henry.host(), henry.port()));
         criar();
         test::await(m_c->carregar());
         const PontoDispositivoConfig device = *m_c->dispositivoPadrao();
         // The load's status test stored the clock's serial once.
         const qsizetype salvosAntes = m_fx->server.requestsTo("POST", "/api/ponto/dispositivos").size();
 
-        auto silencioso = test::startTask([](ControlePontoController* c, PontoDispositivoConfig d) -> QCoro::Task<bool> {
-            co_await c->importarRegistros(d, true);
-            co_return true;
-        }(m_c.get(), device));
+        auto silencioso =
+            test::startTask([](ControlePontoController* c, PontoDispositivoConfig d) -> QCoro::Task<bool> {
+                co_await c->importarRegistros(d, true);
+                co_return true;
+            }(m_c.get(), device));
         QVERIFY(test::waitPaced([&] { return silencioso->done; }, *m_clock));
         QVERIFY(m_perguntasDia.isEmpty());
         QVERIFY(web.server.requestsTo("POST", "/api/login").isEmpty());
@@ -263,34 +272,38 @@ class ControlePontoControllerTest : public QObject {
         QVERIFY(avisos().isEmpty());
 
         // Cancelled: nothing saved, nothing read.
-        auto cancelado = test::startTask([](ControlePontoController* c, PontoDispositivoConfig d) -> QCoro::Task<bool> {
-            co_await c->importarRegistros(d, false);
-            co_return true;
-        }(m_c.get(), device));
+        auto cancelado =
+            test::startTask([](ControlePontoController* c, PontoDispositivoConfig d) -> QCoro::Task<bool> {
+                co_await c->importarRegistros(d, false);
+                co_return true;
+            }(m_c.get(), device));
         QVERIFY(test::waitPaced([&] { return cancelado->done; }, *m_clock));
         QCOMPARE(m_perguntasDia, QStringList{QStringLiteral("Portaria")});
         QCOMPARE(m_fx->server.requestsTo("POST", "/api/ponto/dispositivos").size(), salvosAntes);
         QVERIFY(!m_c->state().importando);
 
         m_dia = QDateTime(QDate(2026, 1, 15), QTime(13, 30));
-        auto importado = test::startTask([](ControlePontoController* c, PontoDispositivoConfig d) -> QCoro::Task<bool> {
-            co_await c->importarRegistros(d, false);
-            co_return true;
-        }(m_c.get(), device));
+        auto importado =
+            test::startTask([](ControlePontoController* c, PontoDispositivoConfig d) -> QCoro::Task<bool> {
+                co_await c->importarRegistros(d, false);
+                co_return true;
+            }(m_c.get(), device));
         QVERIFY(test::waitPaced([&] { return importado->done; }, *m_clock));
         const JsonObject salvo =
             JsonObject::parse(m_fx->server.requestsTo("POST", "/api/ponto/dispositivos").last().body);
         QVERIFY2(salvo.text("importar_registros_desde").startsWith(QLatin1String("2026-01-15")),
                  qPrintable(salvo.text("importar_registros_desde")));
-        QCOMPARE(m_c->state().dispositivos.first().importarRegistrosDesde, std::optional<QDate>(QDate(2026, 1, 15)));
+        QCOMPARE(m_c->state().dispositivos.first().importarRegistrosDesde,
+                 std::optional<QDate>(QDate(2026, 1, 15)));
         const JsonObject enviado =
             JsonObject::parse(m_fx->server.requestsTo("POST", "/api/ponto/registros").first().body);
         const QList<JsonObject> batidas = enviado.list("registros");
         QCOMPARE(batidas.size(), 2);
         QCOMPARE(batidas.at(0).text("data_hora"), QStringLiteral("2026-01-15 00:00:00"));
         QCOMPARE(batidas.at(0).integer("ponto_dispositivo_id"), 41);
-        QCOMPARE(avisos(), QStringList{QStringLiteral("3 registro(s) coletado(s) via HTTP (AFD). Salvos no servidor: "
-                                                      "2. Ignorados antes de 15/01/2026: 1.")});
+        QCOMPARE(avisos(),
+                 QStringList{QStringLiteral("3 registro(s) coletado(s) via HTTP (AFD). Salvos no servidor: "
+                                            "2. Ignorados antes de 15/01/2026: 1.")});
         QCOMPARE(m_c->state().registros.size(), 2);
         QVERIFY(!m_c->state().importando);
 
@@ -303,8 +316,9 @@ class ControlePontoControllerTest : public QObject {
         }(m_c.get()));
         QVERIFY(test::waitPaced([&] { return falhou->done; }, *m_clock));
         QCOMPARE(m_perguntasDia.size(), 2);
-        QCOMPARE(avisos(), QStringList{QStringLiteral("3 registro(s) coletado(s) via HTTP (AFD). Falha ao enviar as "
-                                                      "batidas ao servidor; nada foi gravado. Tente de novo.")});
+        QCOMPARE(avisos(),
+                 QStringList{QStringLiteral("3 registro(s) coletado(s) via HTTP (AFD). Falha ao enviar as "
+                                            "batidas ao servidor; nada foi gravado. Tente de novo.")});
     }
 
     // A clock known only here is matched on the server by host and port, else registered there
@@ -321,15 +335,19 @@ class ControlePontoControllerTest : public QObject {
         local.host = henry.host();
         local.porta = henry.port();
         local.importarRegistrosDesde = QDate(2026, 1, 12);
-        auto task = test::startTask([](ControlePontoController* c, PontoDispositivoConfig d) -> QCoro::Task<bool> {
-            co_await c->importarRegistros(d, false);
-            co_return true;
-        }(m_c.get(), local));
+        auto task =
+            test::startTask([](ControlePontoController* c, PontoDispositivoConfig d) -> QCoro::Task<bool> {
+                co_await c->importarRegistros(d, false);
+                co_return true;
+            }(m_c.get(), local));
         QVERIFY(test::waitPaced([&] { return task->done; }, *m_clock));
         const QStringList ordem = cpct_d::caminhos(m_fx->server);
-        QCOMPARE(ordem.mid(0, 2), (QStringList{"GET /api/ponto/dispositivos", "POST /api/ponto/dispositivos"}));
+        QCOMPARE(ordem.mid(0, 2),
+                 (QStringList{"GET /api/ponto/dispositivos", "POST /api/ponto/dispositivos"}));
         QVERIFY(m_fx->server.requestsTo("POST", "/api/ponto/registros").isEmpty());
-        QCOMPARE(avisos(), QStringList{QStringLiteral("Sincronizacao concluida. Nenhum registro novo no equipamento.")});
+        QCOMPARE(
+            avisos(),
+            QStringList{QStringLiteral("Sincronizacao concluida. Nenhum registro novo no equipamento.")});
     }
 
     // One clock after the other; an online answer's serial is stored once.
@@ -337,8 +355,10 @@ class ControlePontoControllerTest : public QObject {
         test::FakeHenryClock henry;
         test::FakeHenryClock desligado;
         desligado.comportamento = test::FakeHenryClock::Comportamento::DesligarAoConectar;
-        m_ponto->dispositivos.append(cpct_d::dispositivoServidor(41, QStringLiteral("d-1"), henry.host(), henry.port()));
-        QJsonObject outro = cpct_d::dispositivoServidor(42, QStringLiteral("d-2"), desligado.host(), desligado.port());
+        m_ponto->dispositivos.append(
+            cpct_d::dispositivoServidor(41, QStringLiteral("d-1"), henry.host(), henry.port()));
+        QJsonObject outro =
+            cpct_d::dispositivoServidor(42, QStringLiteral("d-2"), desligado.host(), desligado.port());
         outro.insert(QStringLiteral("padrao"), false);
         m_ponto->dispositivos.append(outro);
         criar();
@@ -356,7 +376,8 @@ class ControlePontoControllerTest : public QObject {
     // The 30-second tick tests silently and stops with the controller.
     void theTickStopsWithTheTab() {
         test::FakeHenryClock henry;
-        m_ponto->dispositivos.append(cpct_d::dispositivoServidor(41, QStringLiteral("d-1"), henry.host(), henry.port()));
+        m_ponto->dispositivos.append(
+            cpct_d::dispositivoServidor(41, QStringLiteral("d-1"), henry.host(), henry.port()));
         criar();
         m_c->iniciar();
         QVERIFY(test::waitPaced([&] { return !m_c->state().carregando && henry.conexoes() == 1; }, *m_clock));
@@ -371,8 +392,10 @@ class ControlePontoControllerTest : public QObject {
 
     // The warning from the list when it has one, else the server's; failures keep the list.
     void invalidationFlows() {
-        m_ponto->registros.append(FakePontoServer::batida(1, QStringLiteral("2026-01-15 08:00:00"), cpct_d::kAna));
-        m_ponto->registros.append(FakePontoServer::batida(2, QStringLiteral("2026-01-15 12:00:00"), cpct_d::kAna));
+        m_ponto->registros.append(
+            FakePontoServer::batida(1, QStringLiteral("2026-01-15 08:00:00"), cpct_d::kAna));
+        m_ponto->registros.append(
+            FakePontoServer::batida(2, QStringLiteral("2026-01-15 12:00:00"), cpct_d::kAna));
         m_ponto->avisoServidor = QStringLiteral("Aviso do servidor.");
         criar();
         test::await(m_c->carregar());
@@ -384,7 +407,8 @@ class ControlePontoControllerTest : public QObject {
         QVERIFY(m_fx->server.requestsTo("POST", "/api/ponto/registros/2/consistencia").isEmpty());
         QVERIFY(m_fx->server.requestsTo("PATCH", "/api/ponto/registros/2/status").isEmpty());
 
-        m_invalidar = ponto_acoes::PontoInvalidarResultado{PontoCategoriaInvalidacao::teste, QStringLiteral("teste"), true};
+        m_invalidar = ponto_acoes::PontoInvalidarResultado{PontoCategoriaInvalidacao::teste,
+                                                           QStringLiteral("teste"), true};
         m_ponto->falharStatus = true;
         const QList<JsonObject> antes = m_c->state().registros;
         test::await(m_c->invalidarPontoRegistro(2, PontoCategoriaInvalidacao::batidaIncorreta));
@@ -411,7 +435,8 @@ class ControlePontoControllerTest : public QObject {
     }
 
     void reactivationAndHrConfirmation() {
-        QJsonObject invalidada = FakePontoServer::batida(3, QStringLiteral("2026-01-15 08:00:00"), cpct_d::kAna);
+        QJsonObject invalidada =
+            FakePontoServer::batida(3, QStringLiteral("2026-01-15 08:00:00"), cpct_d::kAna);
         invalidada.insert(QStringLiteral("status"), QStringLiteral("INVALIDADO"));
         m_ponto->registros.append(invalidada);
         criar();
@@ -423,13 +448,15 @@ class ControlePontoControllerTest : public QObject {
         m_ponto->falharConfirmar = false;
         m_observacao = QStringLiteral("ok pelo RH");
         test::await(m_c->confirmarInvalidacaoRh(3));
-        QCOMPARE(JsonObject::parse(m_fx->server.requestsTo("PATCH", "/api/ponto/registros/3/confirmar").last().body)
+        QCOMPARE(JsonObject::parse(
+                     m_fx->server.requestsTo("PATCH", "/api/ponto/registros/3/confirmar").last().body)
                      .text("observacao"),
                  QStringLiteral("ok pelo RH"));
         QCOMPARE(avisos().last(), QStringLiteral("Invalidacao confirmada pelo RH."));
         QVERIFY(PontoRegistroStatusHelper::justificativaConfirmada(m_c->state().registros.first()));
 
-        m_invalidar = ponto_acoes::PontoInvalidarResultado{PontoCategoriaInvalidacao::outro, QStringLiteral("engano"), true};
+        m_invalidar = ponto_acoes::PontoInvalidarResultado{PontoCategoriaInvalidacao::outro,
+                                                           QStringLiteral("engano"), true};
         test::await(m_c->reativarPontoRegistro(3));
         const JsonObject corpo =
             JsonObject::parse(m_fx->server.requestsTo("PATCH", "/api/ponto/registros/3/status").last().body);
@@ -443,7 +470,8 @@ class ControlePontoControllerTest : public QObject {
     // A late answer of an older request never replaces a newer list.
     void aNewerListWins() {
         criar();
-        m_ponto->registros.append(FakePontoServer::batida(1, QStringLiteral("2026-01-15 08:00:00"), cpct_d::kAna));
+        m_ponto->registros.append(
+            FakePontoServer::batida(1, QStringLiteral("2026-01-15 08:00:00"), cpct_d::kAna));
         int chamadas = 0;
         m_fx->server.on("GET", "/api/ponto/registros", [&](const test::RecordedRequest&) {
             ++chamadas;

@@ -54,7 +54,8 @@ class PontoRegistroListaTest : public QObject {
                                    {"data_hora", "2026-01-15 08:00:00"},
                                    {"status", " invalidado "},
                                    {"categoria_invalidacao", "DUPLICATA"}};
-        QTest::newRow("pending, HR") << pendente << true << QList<A>{A::historico, A::confirmarRh, A::reativar}
+        QTest::newRow("pending, HR") << pendente << true
+                                     << QList<A>{A::historico, A::confirmarRh, A::reativar}
                                      << QStringList{"INVALIDADA", "Duplicata", "PENDENTE RH"};
         QTest::newRow("pending, clerk") << pendente << false << QList<A>{A::historico, A::reativar}
                                         << QStringList{"INVALIDADA", "Duplicata", "PENDENTE RH"};
@@ -65,11 +66,16 @@ class PontoRegistroListaTest : public QObject {
         QTest::newRow("id not a number")
             << QVariantMap{{"id", "12a"}, {"data_hora", "2026-01-15 08:00:00"}, {"origem", "MANUAL"}} << true
             << QList<A>{} << QStringList{};
-        QTest::newRow("manual") << QVariantMap{{"id", 3}, {"data_hora", "2026-01-15 08:00:00"}, {"origem", "MANUAL"}}
+        QTest::newRow("manual") << QVariantMap{{"id", 3},
+                                               {"data_hora", "2026-01-15 08:00:00"},
+                                               {"origem", "MANUAL"}}
                                 << false << QList<A>{A::historico, A::invalidar}
                                 << QStringList{"Manual", "Entrada"};
-        QTest::newRow("odd status") << QVariantMap{{"id", 4}, {"data_hora", "2026-01-15 08:00:00"}, {"status", 5}}
-                                    << false << QList<A>{A::historico, A::invalidar} << QStringList{"Entrada"};
+        QTest::newRow("odd status") << QVariantMap{{"id", 4},
+                                                   {"data_hora", "2026-01-15 08:00:00"},
+                                                   {"status", 5}}
+                                    << false << QList<A>{A::historico, A::invalidar}
+                                    << QStringList{"Entrada"};
     }
     void buttonsByStatusAndRights() {
         QFETCH(QVariantMap, campos);
@@ -82,14 +88,17 @@ class PontoRegistroListaTest : public QObject {
     }
 
     void manualTooltipAndLine() {
-        const pl::LinhaRegistro l = prlt_d::uma(
-            {prlt_d::batida({{"id", 3}, {"data_hora", "2026-01-15 08:00:00"}, {"origem", "MANUAL"},
-                             {"usuario_inclusao_login", "marta"}, {"motivo_manual", " esqueceu "}})},
-            0);
-        QCOMPARE(l.badges.first().tooltip, QStringLiteral("Registro incluido manualmente · por marta · Motivo: esqueceu"));
+        const pl::LinhaRegistro l = prlt_d::uma({prlt_d::batida({{"id", 3},
+                                                                 {"data_hora", "2026-01-15 08:00:00"},
+                                                                 {"origem", "MANUAL"},
+                                                                 {"usuario_inclusao_login", "marta"},
+                                                                 {"motivo_manual", " esqueceu "}})},
+                                                0);
+        QCOMPARE(l.badges.first().tooltip,
+                 QStringLiteral("Registro incluido manualmente · por marta · Motivo: esqueceu"));
         QCOMPARE(l.linhaManual, QStringLiteral("Incluido por marta · esqueceu"));
-        const pl::LinhaRegistro semNada =
-            prlt_d::uma({prlt_d::batida({{"id", 3}, {"data_hora", "2026-01-15 08:00:00"}, {"origem", "MANUAL"}})}, 0);
+        const pl::LinhaRegistro semNada = prlt_d::uma(
+            {prlt_d::batida({{"id", 3}, {"data_hora", "2026-01-15 08:00:00"}, {"origem", "MANUAL"}})}, 0);
         QCOMPARE(semNada.badges.first().tooltip, QStringLiteral("Registro incluido manualmente"));
         QVERIFY(semNada.linhaManual.isEmpty());
     }
@@ -103,8 +112,10 @@ class PontoRegistroListaTest : public QObject {
         QVERIFY(l.duplicata);
         QCOMPARE(prlt_d::textos(l).first(), QStringLiteral("Duplicada"));
         QVERIFY(!prlt_d::textos(l).contains(QStringLiteral("Interv.")));
-        QCOMPARE(l.badges.first().tooltip, QStringLiteral("Registro repetido proximo da batida base (08:00)"));
-        QCOMPARE(pl::rotuloAcao(pl::AcaoRegistro::invalidar, l.duplicata), QStringLiteral("Invalidar duplicata"));
+        QCOMPARE(l.badges.first().tooltip,
+                 QStringLiteral("Registro repetido proximo da batida base (08:00)"));
+        QCOMPARE(pl::rotuloAcao(pl::AcaoRegistro::invalidar, l.duplicata),
+                 QStringLiteral("Invalidar duplicata"));
         QCOMPARE(pl::rotuloAcao(pl::AcaoRegistro::invalidar, false), QStringLiteral("Invalidar batida"));
     }
 
@@ -134,10 +145,10 @@ class PontoRegistroListaTest : public QObject {
 
     void invalidationLine() {
         const pl::LinhaRegistro l = prlt_d::uma({prlt_d::batida({{"id", 2},
-                                                                  {"data_hora", "2026-01-15 08:00:00"},
-                                                                  {"status", "INVALIDADO"},
-                                                                  {"motivo_invalidacao", "teste do relogio"},
-                                                                  {"usuario_invalidacao_login", "marta"}})},
+                                                                 {"data_hora", "2026-01-15 08:00:00"},
+                                                                 {"status", "INVALIDADO"},
+                                                                 {"motivo_invalidacao", "teste do relogio"},
+                                                                 {"usuario_invalidacao_login", "marta"}})},
                                                 0);
         QCOMPARE(l.linhaInvalidacao,
                  QStringLiteral("Invalidado por marta · teste do relogio · Aguardando confirmacao do RH"));

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QJsonArray>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -66,6 +67,18 @@ QJsonObject portaria(const QString& host, int porta) {
     return o;
 }
 
+QJsonObject resumoPendente() {
+    QJsonObject categoria;
+    categoria.insert(QStringLiteral("categoria"), QStringLiteral("BATIDA_INCORRETA"));
+    categoria.insert(QStringLiteral("total"), 1);
+    categoria.insert(QStringLiteral("pendentes"), 1);
+    QJsonObject o;
+    o.insert(QStringLiteral("total"), 1);
+    o.insert(QStringLiteral("pendentes"), 1);
+    o.insert(QStringLiteral("por_categoria"), QJsonArray{categoria});
+    return o;
+}
+
 QPushButton* chipDispositivo(QWidget* root) {
     return test::findShownByName<QPushButton>(root, QStringLiteral("pontoDispositivo"));
 }
@@ -89,15 +102,27 @@ void clicarAcao(PontoRegistrosList* lista, qint64 id, pl::AcaoRegistro acao) {
 
 // An active punch, an invalidated one pending HR, a manual one with its line.
 QList<JsonObject> cartoes() {
-    return {JsonObject::fromVariantMap({{"id", 1}, {"data_hora", "2026-01-15 08:00:00"}, {"cpf_ponto", kAna},
-                                        {"nome_funcionario", "Ana Souza"}, {"status", "ATIVO"}}),
-            JsonObject::fromVariantMap({{"id", 2}, {"data_hora", "2026-01-15 12:00:00"}, {"cpf_ponto", kAna},
-                                        {"nome_funcionario", "Ana Souza"}, {"status", "INVALIDADO"},
-                                        {"categoria_invalidacao", "TESTE"}, {"motivo_invalidacao", "teste do relogio"},
+    return {JsonObject::fromVariantMap({{"id", 1},
+                                        {"data_hora", "2026-01-15 08:00:00"},
+                                        {"cpf_ponto", kAna},
+                                        {"nome_funcionario", "Ana Souza"},
+                                        {"status", "ATIVO"}}),
+            JsonObject::fromVariantMap({{"id", 2},
+                                        {"data_hora", "2026-01-15 12:00:00"},
+                                        {"cpf_ponto", kAna},
+                                        {"nome_funcionario", "Ana Souza"},
+                                        {"status", "INVALIDADO"},
+                                        {"categoria_invalidacao", "TESTE"},
+                                        {"motivo_invalidacao", "teste do relogio"},
                                         {"usuario_invalidacao_login", "marta"}}),
-            JsonObject::fromVariantMap({{"id", 3}, {"data_hora", "2026-01-15 17:00:00"}, {"cpf_ponto", kAna},
-                                        {"nome_funcionario", "Ana Souza"}, {"status", "ATIVO"}, {"origem", "MANUAL"},
-                                        {"usuario_inclusao_login", "marta"}, {"motivo_manual", "Esqueceu"}})};
+            JsonObject::fromVariantMap({{"id", 3},
+                                        {"data_hora", "2026-01-15 17:00:00"},
+                                        {"cpf_ponto", kAna},
+                                        {"nome_funcionario", "Ana Souza"},
+                                        {"status", "ATIVO"},
+                                        {"origem", "MANUAL"},
+                                        {"usuario_inclusao_login", "marta"},
+                                        {"motivo_manual", "Esqueceu"}})};
 }
 
 void digitar(QPlainTextEdit* campo, const QString& texto) {
@@ -165,8 +190,8 @@ class ControlePontoTabTest : public QObject {
     void aDayAtTheTimeClock() {
         QFETCH(bool, dark);
         test::ScopedAppLook look;
-        applyAppTheme(*qApp,
-                      AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
+        applyAppTheme(
+            *qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
         m_web->aceitarLogin();
         m_web->servirAfd(cptt_d::afd());
         m_henry->comportamento = test::FakeHenryClock::Comportamento::DesligarAoConectar;
@@ -187,22 +212,28 @@ class ControlePontoTabTest : public QObject {
         QCOMPARE(chip->toolTip(), m_henry->host() + QLatin1Char(':') + QString::number(m_henry->port()) +
                                       QStringLiteral(" | Primeira importacao"));
         QVERIFY(test::findShownByName<QLabel>(m_tab, QStringLiteral("pontoListaVazia")));
+        // Nothing invalidated yet: HR's panel draws nothing.
+        QVERIFY(!test::findShownByName<QWidget>(m_tab, QStringLiteral("pontoRhInvalidacaoPanel")));
 
         // First import: the day is asked; the punch before it is counted and left out.
         test::click(chip);
         VarkenDialog* dialog = nullptr;
-        QVERIFY(esperar([&] { return (dialog = test::openVarkenDialog(QStringLiteral("Importar registros do ponto"))); }));
+        QVERIFY(esperar([&] {
+            return (dialog = test::openVarkenDialog(QStringLiteral("Importar registros do ponto")));
+        }));
         test::click(dialog->actionButton(QStringLiteral("Importar")));
         QVERIFY(esperar([&] {
             return test::snackText(m_tab) ==
-                   QLatin1String("3 registro(s) coletado(s) via HTTP (AFD). Salvos no servidor: 2. Ignorados antes "
-                                 "de 15/01/2026: 1.");
+                   QLatin1String(
+                       "3 registro(s) coletado(s) via HTTP (AFD). Salvos no servidor: 2. Ignorados antes "
+                       "de 15/01/2026: 1.");
         }));
         PontoRegistrosList* lista = m_tab->lista();
         QVERIFY(esperar([&] { return lista->linhas().rowCount() == 2 && lista->isVisible(); }));
         QCOMPARE(test::findShownByName<QLabel>(m_tab, QStringLiteral("pontoContagem"))->text(),
                  QStringLiteral("2 registro(s)"));
-        QCOMPARE(cptt_d::chipDispositivo(m_tab)->toolTip().endsWith(QLatin1String(" | Sincronizar novos")), true);
+        QCOMPARE(cptt_d::chipDispositivo(m_tab)->toolTip().endsWith(QLatin1String(" | Sincronizar novos")),
+                 true);
 
         // The clock comes up: green on the next tick.
         m_henry->comportamento = test::FakeHenryClock::Comportamento::Normal;
@@ -212,12 +243,15 @@ class ControlePontoTabTest : public QObject {
             return b && b->property("online").toBool();
         }));
         QCOMPARE(cptt_d::badges(lista, 500), (QStringList{"Entrada"}));
-        test::grabToPng(m_host.get(), dark ? QStringLiteral("controle_ponto_dark") : QStringLiteral("controle_ponto_light"));
+        test::grabToPng(m_host.get(), dark ? QStringLiteral("controle_ponto_dark")
+                                           : QStringLiteral("controle_ponto_light"));
         QCOMPARE(test::unreachableButtons(m_tab), QStringList());
 
         // Invalidate the 12:02 punch: the day would be left odd, so the box must be ticked.
+        m_ponto->resumo = cptt_d::resumoPendente();
         cptt_d::clicarAcao(lista, 501, pl::AcaoRegistro::invalidar);
-        QVERIFY(esperar([&] { return (dialog = test::openVarkenDialog(QStringLiteral("Invalidar batida?"))); }));
+        QVERIFY(
+            esperar([&] { return (dialog = test::openVarkenDialog(QStringLiteral("Invalidar batida?"))); }));
         QPushButton* invalidar = dialog->actionButton(QStringLiteral("Invalidar"));
         QVERIFY(!invalidar->isEnabled());
         auto* ciente = test::findByName<QCheckBox>(dialog, QStringLiteral("invalidarCiente"));
@@ -227,28 +261,31 @@ class ControlePontoTabTest : public QObject {
         test::click(invalidar);
         QVERIFY(esperar([&] { return test::snackText(m_tab) == QLatin1String("Batida invalidada."); }));
         QVERIFY(esperar([&] { return cptt_d::badges(lista, 501).contains(QStringLiteral("PENDENTE RH")); }));
-        QCOMPARE(cptt_d::badges(lista, 501),
-                 (QStringList{"INVALIDADA", "Batida incorreta", "PENDENTE RH"}));
-        const JsonObject corpo =
-            JsonObject::parse(m_fx->server.requestsTo("PATCH", "/api/ponto/registros/501/status").first().body);
+        QCOMPARE(cptt_d::badges(lista, 501), (QStringList{"INVALIDADA", "Batida incorreta", "PENDENTE RH"}));
+        const JsonObject corpo = JsonObject::parse(
+            m_fx->server.requestsTo("PATCH", "/api/ponto/registros/501/status").first().body);
         QVERIFY(corpo.boolean("confirmar_inconsistencia"));
         QCOMPARE(corpo.text("categoria"), QStringLiteral("BATIDA_INCORRETA"));
 
         // HR confirms it.
         cptt_d::clicarAcao(lista, 501, pl::AcaoRegistro::confirmarRh);
-        QVERIFY(esperar([&] { return (dialog = test::openVarkenDialog(QStringLiteral("Confirmar invalidacao?"))); }));
+        QVERIFY(esperar(
+            [&] { return (dialog = test::openVarkenDialog(QStringLiteral("Confirmar invalidacao?"))); }));
         cptt_d::digitar(test::findByName<QPlainTextEdit>(dialog, QStringLiteral("confirmarRhObservacao")),
                         QStringLiteral("conferido"));
         test::click(dialog->actionButton(QStringLiteral("Confirmar")));
-        QVERIFY(esperar([&] { return test::snackText(m_tab) == QLatin1String("Invalidacao confirmada pelo RH."); }));
-        QVERIFY(esperar([&] { return cptt_d::badges(lista, 501).contains(QStringLiteral("CONFIRMADA RH")); }));
+        QVERIFY(esperar(
+            [&] { return test::snackText(m_tab) == QLatin1String("Invalidacao confirmada pelo RH."); }));
+        QVERIFY(
+            esperar([&] { return cptt_d::badges(lista, 501).contains(QStringLiteral("CONFIRMADA RH")); }));
         QVERIFY(lista->acaoRect(cptt_d::linhaDoId(lista, 501), pl::AcaoRegistro::confirmarRh).isEmpty());
-        test::grabToPng(m_host.get(),
-                        dark ? QStringLiteral("controle_ponto_confirmada_dark") : QStringLiteral("controle_ponto_confirmada_light"));
+        test::grabToPng(m_host.get(), dark ? QStringLiteral("controle_ponto_confirmada_dark")
+                                           : QStringLiteral("controle_ponto_confirmada_light"));
 
         // Reactivated.
         cptt_d::clicarAcao(lista, 501, pl::AcaoRegistro::reativar);
-        QVERIFY(esperar([&] { return (dialog = test::openVarkenDialog(QStringLiteral("Reativar batida?"))); }));
+        QVERIFY(
+            esperar([&] { return (dialog = test::openVarkenDialog(QStringLiteral("Reativar batida?"))); }));
         cptt_d::digitar(test::findByName<QPlainTextEdit>(dialog, QStringLiteral("invalidarMotivo")),
                         QStringLiteral("engano"));
         test::click(dialog->actionButton(QStringLiteral("Reativar")));
@@ -261,18 +298,24 @@ class ControlePontoTabTest : public QObject {
             return m_host->findChildren<QLabel*>(QStringLiteral("historicoEventoTitulo")).size() == 4;
         }));
         QStringList titulos;
-        for (QLabel* l : m_host->findChildren<QLabel*>(QStringLiteral("historicoEventoTitulo"))) titulos << l->text();
-        QCOMPARE(titulos, (QStringList{"Registro criado", "Batida invalidada", "Confirmacao RH", "Batida reativada"}));
-        QCOMPARE(test::findByName<QLabel>(m_host.get(), QStringLiteral("historicoSubtitulo"))->text().contains(
-                     QLatin1String("15/01/2026 12:02")),
+        for (QLabel* l : m_host->findChildren<QLabel*>(QStringLiteral("historicoEventoTitulo")))
+            titulos << l->text();
+        QCOMPARE(titulos,
+                 (QStringList{"Registro criado", "Batida invalidada", "Confirmacao RH", "Batida reativada"}));
+        QCOMPARE(test::findByName<QLabel>(m_host.get(), QStringLiteral("historicoSubtitulo"))
+                     ->text()
+                     .contains(QLatin1String("15/01/2026 12:02")),
                  true);
         test::click(test::findByName<QToolButton>(m_host.get(), QStringLiteral("historicoFechar")));
-        QVERIFY(esperar([&] { return !test::findShownByName<QToolButton>(m_host.get(), QStringLiteral("historicoFechar")); }));
+        QVERIFY(esperar([&] {
+            return !test::findShownByName<QToolButton>(m_host.get(), QStringLiteral("historicoFechar"));
+        }));
 
         // A manual punch for Ana.
         setTimePickerAnswerForTests([](QTime) -> std::optional<QTime> { return QTime(17, 5); });
         test::click(test::findShownByName<QPushButton>(m_tab, QStringLiteral("pontoManual")));
-        QVERIFY(esperar([&] { return (dialog = test::openVarkenDialog(QStringLiteral("Incluir ponto manual"))); }));
+        QVERIFY(esperar(
+            [&] { return (dialog = test::openVarkenDialog(QStringLiteral("Incluir ponto manual"))); }));
         auto* quem = test::findByName<QComboBox>(dialog, QStringLiteral("pontoManualColaborador"));
         QVERIFY(quem);
         QVERIFY(!dialog->actionButton(QStringLiteral("Salvar"))->isEnabled());
@@ -287,12 +330,14 @@ class ControlePontoTabTest : public QObject {
         cptt_d::digitar(test::findByName<QPlainTextEdit>(dialog, QStringLiteral("pontoManualMotivo")),
                         QStringLiteral("Esqueceu de bater"));
         test::click(dialog->actionButton(QStringLiteral("Salvar")));
-        QVERIFY(esperar([&] { return test::snackText(m_tab) == QLatin1String("Ponto manual registrado com sucesso."); }));
+        QVERIFY(esperar(
+            [&] { return test::snackText(m_tab) == QLatin1String("Ponto manual registrado com sucesso."); }));
         QVERIFY(esperar([&] { return lista->linhas().rowCount() == 3; }));
         QVERIFY(cptt_d::badges(lista, 502).contains(QStringLiteral("Manual")));
         QCOMPARE(lista->linhas().recordAt(cptt_d::linhaDoId(lista, 502)).linhaManual,
                  QStringLiteral("Incluido por marta · Esqueceu de bater"));
-        test::grabToPng(m_host.get(), dark ? QStringLiteral("controle_ponto_manual_dark") : QStringLiteral("controle_ponto_manual_light"));
+        test::grabToPng(m_host.get(), dark ? QStringLiteral("controle_ponto_manual_dark")
+                                           : QStringLiteral("controle_ponto_manual_light"));
     }
 
     // One row from 520 px; below it the identity column, taller, with the buttons at the end.
@@ -315,7 +360,8 @@ class ControlePontoTabTest : public QObject {
         m_host->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
         const QList<JsonObject> registros = cptt_d::cartoes();
-        const pl::AnaliseRegistros a = pl::analisar(registros, PontoJornadaConfig::padraoSemanal(), std::nullopt);
+        const pl::AnaliseRegistros a =
+            pl::analisar(registros, PontoJornadaConfig::padraoSemanal(), std::nullopt);
         lista->setDetalheColaborador(detalhe);
         lista->setLinhas(pl::montarLinhas(registros, a, {}, true));
         QCoreApplication::processEvents();

@@ -31,8 +31,8 @@ EmployeeListFilter ativos() {
 
 namespace cpc_d = controle_ponto_controller_detail;
 
-ControlePontoController::ControlePontoController(SalesLocalDataSource& dataSource, ControlePontoPerguntas perguntas,
-                                                 QObject* parent)
+ControlePontoController::ControlePontoController(SalesLocalDataSource& dataSource,
+                                                 ControlePontoPerguntas perguntas, QObject* parent)
     : StateController(ControlePontoTabState{}, parent),
       m_dataSource(dataSource),
       m_dispositivoService(dataSource),
@@ -84,7 +84,8 @@ QList<JsonObject> ControlePontoController::registrosFiltrados() const {
     if (!state().colaboradorChave) return state().registros;
     QList<JsonObject> out;
     for (const JsonObject& r : state().registros)
-        if (registroPertenceChaveSeletor(r, *state().colaboradorChave, state().opcoesColaboradores)) out.append(r);
+        if (registroPertenceChaveSeletor(r, *state().colaboradorChave, state().opcoesColaboradores))
+            out.append(r);
     return out;
 }
 
@@ -107,7 +108,8 @@ std::pair<QList<JsonObject>, int> ControlePontoController::filtrarDesde(const QL
     QList<JsonObject> mantidos;
     int ignorados = 0;
     for (const JsonObject& r : registros) {
-        const std::optional<QDateTime> quando = PontoDataHora::parseRegistro(r.text({"data_hora", "dataHora"}));
+        const std::optional<QDateTime> quando =
+            PontoDataHora::parseRegistro(r.text({"data_hora", "dataHora"}));
         if (quando && *quando < corte) {
             ++ignorados;
             continue;
@@ -201,7 +203,8 @@ QCoro::Task<void> ControlePontoController::recarregarRegistros() {
 
 QCoro::Task<void> ControlePontoController::carregarResumoInvalidacoes() {
     if (!gestorRhPonto()) {
-        if (state().resumoInvalidacoes) update([](ControlePontoTabState& s) { s.resumoInvalidacoes.reset(); });
+        if (state().resumoInvalidacoes)
+            update([](ControlePontoTabState& s) { s.resumoInvalidacoes.reset(); });
         co_return;
     }
     const QPointer<ControlePontoController> self(this);
@@ -210,14 +213,16 @@ QCoro::Task<void> ControlePontoController::carregarResumoInvalidacoes() {
     const PontoPeriodoRange range = periodo();
     const QDateTime inicio = range.inicio;
     const QDateTime fim = range.fim;
-    const std::optional<JsonObject> resumo = co_await m_dataSource.fetchResumoInvalidacoesPonto(codigo, inicio, fim);
+    const std::optional<JsonObject> resumo =
+        co_await m_dataSource.fetchResumoInvalidacoesPonto(codigo, inicio, fim);
     if (!self) co_return;
     update([&](ControlePontoTabState& s) { s.resumoInvalidacoes = resumo; });
 }
 
 // ---- import ----
 
-QCoro::Task<void> ControlePontoController::importarRegistros(PontoDispositivoConfig dispositivo, bool silencioso) {
+QCoro::Task<void> ControlePontoController::importarRegistros(PontoDispositivoConfig dispositivo,
+                                                             bool silencioso) {
     // A second manual import while one runs does nothing; the silent one on entering the tab
     // does not look.
     if (!silencioso && state().importando) co_return;
@@ -440,11 +445,12 @@ QCoro::Task<void> ControlePontoController::aposJornadaSalva() {
 
 // ---- actions on one punch ----
 
-QCoro::Task<void> ControlePontoController::invalidarPontoRegistro(qint64 registroId,
-                                                                  PontoCategoriaInvalidacao categoriaInicial) {
+QCoro::Task<void> ControlePontoController::invalidarPontoRegistro(
+    qint64 registroId, PontoCategoriaInvalidacao categoriaInicial) {
     if (!m_perguntas.invalidar) co_return;
     const QPointer<ControlePontoController> self(this);
-    std::optional<QString> aviso = PontoRegistroStatusHelper::avisoConsistenciaDia(registroId, registrosFiltrados());
+    std::optional<QString> aviso =
+        PontoRegistroStatusHelper::avisoConsistenciaDia(registroId, registrosFiltrados());
     if (!aviso) {
         aviso = co_await m_dataSource.consultarConsistenciaInvalidacao(registroId);
         if (!self) co_return;
@@ -453,7 +459,8 @@ QCoro::Task<void> ControlePontoController::invalidarPontoRegistro(qint64 registr
     const std::optional<ponto_acoes::PontoInvalidarResultado> r = co_await std::move(pergunta);
     if (!self || !r) co_return;
     const QString status = PontoRegistroStatus(PontoRegistroStatus::invalidado).id();
-    const std::optional<QString> motivo = r->motivo.isEmpty() ? std::nullopt : std::optional<QString>(r->motivo);
+    const std::optional<QString> motivo =
+        r->motivo.isEmpty() ? std::nullopt : std::optional<QString>(r->motivo);
     const std::optional<QString> categoria = r->categoria.id();
     const bool ciente = r->confirmarInconsistencia;
     const std::optional<JsonObject> resposta =
@@ -475,7 +482,8 @@ QCoro::Task<void> ControlePontoController::reativarPontoRegistro(qint64 registro
     const std::optional<ponto_acoes::PontoInvalidarResultado> r = co_await std::move(pergunta);
     if (!self || !r) co_return;
     const QString status = PontoRegistroStatus(PontoRegistroStatus::ativo).id();
-    const std::optional<QString> motivo = r->motivo.isEmpty() ? std::nullopt : std::optional<QString>(r->motivo);
+    const std::optional<QString> motivo =
+        r->motivo.isEmpty() ? std::nullopt : std::optional<QString>(r->motivo);
     const std::optional<JsonObject> resposta =
         co_await m_dataSource.alterarStatusPontoRegistro(registroId, status, motivo, true);
     if (!self) co_return;
@@ -496,7 +504,8 @@ QCoro::Task<void> ControlePontoController::confirmarInvalidacaoRh(qint64 registr
     if (!self || !observacao) co_return;
     const std::optional<QString> nota =
         observacao->isEmpty() ? std::nullopt : std::optional<QString>(*observacao);
-    const std::optional<JsonObject> resposta = co_await m_dataSource.confirmarInvalidacaoPontoRegistro(registroId, nota);
+    const std::optional<JsonObject> resposta =
+        co_await m_dataSource.confirmarInvalidacaoPontoRegistro(registroId, nota);
     if (!self) co_return;
     if (!resposta) {
         avisar(QStringLiteral("Falha ao confirmar invalidacao."));

@@ -95,7 +95,8 @@ class ControlePontoController : public StateController<ControlePontoTabState> {
     // back to everybody.
     static void atualizarOpcoesColaboradores(ControlePontoTabState& s, const QList<JsonObject>& registros);
     // The punches kept by an import from `desde` on (unreadable times kept) and the count dropped.
-    static std::pair<QList<JsonObject>, int> filtrarDesde(const QList<JsonObject>& registros, const QDate& desde);
+    static std::pair<QList<JsonObject>, int> filtrarDesde(const QList<JsonObject>& registros,
+                                                          const QDate& desde);
 
   Q_SIGNALS:
     void aviso(const QString& texto, int duracaoMs);

@@ -77,7 +77,7 @@ std::vector<LinhaRegistro> montarLinhas(const QList<JsonObject>& registros, cons
         l.nomeExibicao = l.temNomeResolvido      ? nome
                          : !referencia.isEmpty() ? l.documento
                                                  : QStringLiteral("Registro");
-        l.dataHoraTexto = quando ? quando->toString(QStringLiteral("dd/MM/yyyy HH:mm"))
+        l.dataHoraTexto = quando            ? quando->toString(QStringLiteral("dd/MM/yyyy HH:mm"))
                           : bruto.isEmpty() ? QStringLiteral("-")
                                             : bruto;
         l.rotuloHistorico = quando ? l.dataHoraTexto
@@ -107,7 +107,8 @@ std::vector<LinhaRegistro> montarLinhas(const QList<JsonObject>& registros, cons
 
         if (l.invalidado) {
             QStringList partes;
-            if (const auto quem = H::usuarioInvalidacaoLogin(r)) partes << QStringLiteral("Invalidado por ") + *quem;
+            if (const auto quem = H::usuarioInvalidacaoLogin(r))
+                partes << QStringLiteral("Invalidado por ") + *quem;
             if (const auto motivo = H::motivoInvalidacao(r)) partes << *motivo;
             if (confirmado && confirmador) partes << QStringLiteral("Confirmado por ") + *confirmador;
             if (pendente) partes << QStringLiteral("Aguardando confirmacao do RH");
@@ -147,14 +148,15 @@ std::vector<LinhaRegistro> montarLinhas(const QList<JsonObject>& registros, cons
             if (l.duplicata)
                 l.badges << Badge{QStringLiteral("Duplicada"), CorBadge::vermelho,
                                   QStringLiteral("Registro repetido proximo da batida base (") +
-                                      meta->duplicataBaseFmt().value_or(QStringLiteral("-")) + QLatin1Char(')')};
+                                      meta->duplicataBaseFmt().value_or(QStringLiteral("-")) +
+                                      QLatin1Char(')')};
             else
                 l.badges << prl_d::badgeTipo(classe->tipo);
         }
         if (desvio && desvio->status != DesvioTolerancia::ok && desvio->minutosAcimaTolerancia > 0)
-            l.badges << Badge{desvio->rotuloCurto() + QLatin1Char(' ') + desvio->detalheCurto(), CorBadge::ambar,
-                              desvio->tooltip(quando ? quando->toString(QStringLiteral("HH:mm"))
-                                                     : QStringLiteral("-"))};
+            l.badges << Badge{
+                desvio->rotuloCurto() + QLatin1Char(' ') + desvio->detalheCurto(), CorBadge::ambar,
+                desvio->tooltip(quando ? quando->toString(QStringLiteral("HH:mm")) : QStringLiteral("-"))};
 
         if (l.id) {
             l.acoes << AcaoRegistro::historico;

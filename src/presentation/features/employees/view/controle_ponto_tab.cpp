@@ -79,7 +79,8 @@ ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, QWidget* pa
         textos.confirmText = QStringLiteral("Aplicar");
         return pickDateRange(this, inicio, fim, primeiro, ultimo, textos);
     };
-    perguntas.invalidar = [this](bool reativar, std::optional<QString> aviso, PontoCategoriaInvalidacao categoria) {
+    perguntas.invalidar = [this](bool reativar, std::optional<QString> aviso,
+                                 PontoCategoriaInvalidacao categoria) {
         return mostrarDialogoInvalidarPontoRegistro(this, reativar, std::move(aviso), categoria);
     };
     perguntas.confirmarRh = [this] { return mostrarDialogoConfirmarInvalidacaoRh(this); };
@@ -119,9 +120,8 @@ ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, QWidget* pa
     connect(m_atualizarStatus, &QToolButton::clicked, this,
             [this] { vk::spawn(m_controller->atualizarStatus(false)); });
     cabecalho->addWidget(m_atualizarStatus);
-    auto* dispositivos =
-        cpt_d::botao(QStringLiteral("pontoDispositivos"), QStringLiteral("Dispositivos"), AppIcon::settings,
-                     QStringLiteral("tonal"), corpo);
+    auto* dispositivos = cpt_d::botao(QStringLiteral("pontoDispositivos"), QStringLiteral("Dispositivos"),
+                                      AppIcon::settings, QStringLiteral("tonal"), corpo);
     connect(dispositivos, &QPushButton::clicked, this, &ControlePontoTab::abrirConfiguracoes);
     cabecalho->addWidget(dispositivos);
     col->addLayout(cabecalho);
@@ -167,20 +167,21 @@ ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, QWidget* pa
     m_colaborador->setMaximumWidth(260);
     connect(m_colaborador, &QPushButton::clicked, this, &ControlePontoTab::abrirMenuColaborador);
     bl->addWidget(m_colaborador);
-    auto* manual = cpt_d::botao(QStringLiteral("pontoManual"), QStringLiteral("Ponto manual"), AppIcon::editNote,
-                                QStringLiteral("outlined"), barraBotoes);
+    auto* manual = cpt_d::botao(QStringLiteral("pontoManual"), QStringLiteral("Ponto manual"),
+                                AppIcon::editNote, QStringLiteral("outlined"), barraBotoes);
     connect(manual, &QPushButton::clicked, this, &ControlePontoTab::incluirPontoManual);
     bl->addWidget(manual);
-    auto* colaborador = cpt_d::botao(QStringLiteral("pontoCadastrarColaborador"), QStringLiteral("Colaborador"),
-                                     AppIcon::personAdd, QStringLiteral("outlined"), barraBotoes);
+    auto* colaborador =
+        cpt_d::botao(QStringLiteral("pontoCadastrarColaborador"), QStringLiteral("Colaborador"),
+                     AppIcon::personAdd, QStringLiteral("outlined"), barraBotoes);
     connect(colaborador, &QPushButton::clicked, this, &ControlePontoTab::cadastrarColaborador);
     bl->addWidget(colaborador);
     m_escala = cpt_d::botao(QStringLiteral("pontoEscala"), QStringLiteral("Escala"), AppIcon::event,
                             QStringLiteral("outlined"), barraBotoes);
     connect(m_escala, &QPushButton::clicked, this, &ControlePontoTab::configurarEscala);
     bl->addWidget(m_escala);
-    m_empresaRep = cpt_d::botao(QStringLiteral("pontoEmpresaRep"), QStringLiteral("Empresa REP"), AppIcon::badge,
-                                QStringLiteral("outlined"), barraBotoes);
+    m_empresaRep = cpt_d::botao(QStringLiteral("pontoEmpresaRep"), QStringLiteral("Empresa REP"),
+                                AppIcon::badge, QStringLiteral("outlined"), barraBotoes);
     connect(m_empresaRep, &QPushButton::clicked, this, &ControlePontoTab::cadastrarEmpresa);
     bl->addWidget(m_empresaRep);
     auto* jornada = cpt_d::botao(QStringLiteral("pontoHorarioEmpresa"), QStringLiteral("Horario empresa"),
@@ -240,7 +241,8 @@ void ControlePontoTab::render() {
     m_pilha->setCurrentIndex(s.carregando ? 0 : 1);
     m_atualizarStatus->setEnabled(!s.testandoStatus);
     for (QPushButton* chip : m_chipsPeriodo)
-        chip->setChecked(chip->objectName() == QStringLiteral("pontoPeriodo_") + QString::number(int(s.periodoPreset.value)));
+        chip->setChecked(chip->objectName() ==
+                         QStringLiteral("pontoPeriodo_") + QString::number(int(s.periodoPreset.value)));
     m_chipDatas->setText(s.periodoPreset == PontoPeriodoPreset::personalizado
                              ? m_controller->periodo().rotuloCurto(QStringLiteral("dd/MM/yyyy"))
                              : QStringLiteral("Escolher datas"));
@@ -274,10 +276,12 @@ void ControlePontoTab::abrirMenuColaborador() {
             f.setWeight(QFont::DemiBold);
             a->setFont(f);
         }
-        connect(a, &QAction::triggered, this, [this, chave] { vk::spawn(m_controller->selecionarColaboradorTab(chave)); });
+        connect(a, &QAction::triggered, this,
+                [this, chave] { vk::spawn(m_controller->selecionarColaboradorTab(chave)); });
     };
     entrada(QStringLiteral("Todos"), std::nullopt);
-    for (const PontoColaboradorOpcao& o : s.opcoesColaboradores) entrada(cpt_d::rotuloOpcao(o), o.chaveSeletor());
+    for (const PontoColaboradorOpcao& o : s.opcoesColaboradores)
+        entrada(cpt_d::rotuloOpcao(o), o.chaveSeletor());
     menu->popup(m_colaborador->mapToGlobal(QPoint(0, m_colaborador->height())));
 }
 
@@ -295,8 +299,9 @@ void ControlePontoTab::renderDispositivos() {
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(8);
     if (s.dispositivos.isEmpty()) {
-        auto* cadastrar = cpt_d::botao(QStringLiteral("pontoCadastrarDispositivo"), QStringLiteral("Cadastrar dispositivo"),
-                                       AppIcon::add, QStringLiteral("text"), m_dispositivos);
+        auto* cadastrar =
+            cpt_d::botao(QStringLiteral("pontoCadastrarDispositivo"), QStringLiteral("Cadastrar dispositivo"),
+                         AppIcon::add, QStringLiteral("text"), m_dispositivos);
         connect(cadastrar, &QPushButton::clicked, this, &ControlePontoTab::abrirConfiguracoes);
         l->addWidget(cadastrar);
     }
@@ -318,7 +323,8 @@ void ControlePontoTab::renderDispositivos() {
         principal->setIcon(QIcon(cpt_d::ponto(online ? verde : cores.error, devicePixelRatioF())));
         QString dica = d.rotuloConexao();
         if (!d.numeroSerie.isEmpty()) dica += QStringLiteral(" | Serie ") + d.numeroSerie;
-        dica += d.importarRegistrosDesde ? QStringLiteral(" | Sincronizar novos") : QStringLiteral(" | Primeira importacao");
+        dica += d.importarRegistrosDesde ? QStringLiteral(" | Sincronizar novos")
+                                         : QStringLiteral(" | Primeira importacao");
         principal->setToolTip(dica);
         auto* baixar = new QToolButton(chip);
         baixar->setObjectName(QStringLiteral("pontoDispositivoImportar"));
@@ -337,34 +343,44 @@ void ControlePontoTab::renderDispositivos() {
 }
 
 void ControlePontoTab::renderPainelRh() {
-    const std::optional<JsonObject>& resumo = m_controller->state().resumoInvalidacoes;
+    const std::optional<JsonObject> resumo = m_controller->state().resumoInvalidacoes;
     const bool gestor = ControlePontoController::gestorRhPonto();
     const std::optional<JsonObject> chave = gestor ? resumo : std::nullopt;
-    if (m_chaveRh && *m_chaveRh == chave && (m_painelRh != nullptr) == gestor) return;
-    m_chaveRh = chave;
-    if (m_painelRh) {
-        m_painelRh->hide();
-        m_painelRh->deleteLater();
-        m_painelRh = nullptr;
+    // The panel draws nothing when there is nothing to count, and only HR sees it.
+    const bool visivel =
+        gestor && resumo && ponto_acoes::PontoResumoInvalidacoes::fromJson(*resumo).visivel();
+    if (!m_painelRh || !m_chaveRh || *m_chaveRh != chave) {
+        m_chaveRh = chave;
+        if (m_painelRh) {
+            m_painelRh->hide();
+            m_painelRh->deleteLater();
+        }
+        const QPointer<ControlePontoTab> self(this);
+        m_painelRh = new PontoRhInvalidacaoPanel(
+            resumo,
+            [self] {
+                if (self)
+                    SnackBar::show(
+                        self, QStringLiteral(
+                                  "Confirme as batidas invalidadas com badge \"PENDENTE RH\" na lista."));
+            },
+            this);
+        m_painelRhHost->addWidget(m_painelRh);
     }
-    if (!gestor) return;
-    const QPointer<ControlePontoTab> self(this);
-    m_painelRh = new PontoRhInvalidacaoPanel(
-        resumo,
-        [self] {
-            if (self)
-                SnackBar::show(self, QStringLiteral("Confirme as batidas invalidadas com badge \"PENDENTE RH\" na lista."));
-        },
-        this);
-    m_painelRhHost->addWidget(m_painelRh);
-    m_painelRh->show();
+    m_painelRh->setVisible(visivel);
 }
 
 void ControlePontoTab::renderLista() {
     const ControlePontoTabState& s = m_controller->state();
     const bool detalhe = s.colaboradorChave.has_value() && width() >= kLarguraAmpla;
-    ChaveLista chave{s.registros, s.colaboradorChave, s.opcoesColaboradores, s.nomesPorRef, s.jornada,
-                     s.escalaColaborador, ControlePontoController::gestorRhPonto(), detalhe};
+    ChaveLista chave{s.registros,
+                     s.colaboradorChave,
+                     s.opcoesColaboradores,
+                     s.nomesPorRef,
+                     s.jornada,
+                     s.escalaColaborador,
+                     ControlePontoController::gestorRhPonto(),
+                     detalhe};
     if (m_chaveLista == chave) return;
     m_chaveLista = chave;
     const QList<JsonObject> filtrados = m_controller->registrosFiltrados();
@@ -429,7 +445,8 @@ void ControlePontoTab::configurarEscala() {
     const std::optional<PontoColaboradorOpcao> opcao = m_controller->colaboradorSelecionado();
     if (!opcao || !opcao->codigoFuncionario) return;
     const QPointer<ControlePontoTab> self(this);
-    vk::spawn([](QPointer<ControlePontoTab> tab, PontoColaboradorOpcao o, PontoJornadaConfig j) -> QCoro::Task<void> {
+    vk::spawn([](QPointer<ControlePontoTab> tab, PontoColaboradorOpcao o,
+                 PontoJornadaConfig j) -> QCoro::Task<void> {
         const qint64 codigo = *o.codigoFuncionario;
         const std::optional<bool> salvo =
             co_await mostrarDialogoEscalaColaborador(tab, codigo, tab->m_dataSource, j, o.nome);

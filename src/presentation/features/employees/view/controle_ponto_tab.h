@@ -85,7 +85,8 @@ class ControlePontoTab : public QWidget {
     };
     std::optional<ChaveLista> m_chaveLista;
     // Same for the device chips and the HR panel.
-    std::optional<std::tuple<QList<PontoDispositivoConfig>, QHash<QString, PontoStatusConexao>, bool>> m_chaveDisp;
+    std::optional<std::tuple<QList<PontoDispositivoConfig>, QHash<QString, PontoStatusConexao>, bool>>
+        m_chaveDisp;
     std::optional<std::optional<JsonObject>> m_chaveRh;
 };
 

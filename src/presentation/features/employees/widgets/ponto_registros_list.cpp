@@ -124,8 +124,8 @@ class PontoRegistroDelegate : public QStyledItemDelegate {
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         if (l->invalidado) p->setOpacity(0.55);
-        const QRect cartao = option.rect.adjusted(kMargemCartao, kMargemCartao / 2, -kMargemCartao,
-                                                  -kMargemCartao / 2);
+        const QRect cartao =
+            option.rect.adjusted(kMargemCartao, kMargemCartao / 2, -kMargemCartao, -kMargemCartao / 2);
         QPainterPath fundo;
         fundo.addRoundedRect(QRectF(cartao).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
         p->fillPath(fundo, c.surfaceContainerLow);
@@ -183,12 +183,14 @@ class PontoRegistroDelegate : public QStyledItemDelegate {
             const QFontMetrics fp(pequena);
             if (!l->linhaManual.isEmpty()) {
                 yb -= kLinha;
-                p->drawText(QRect(cartao.left() + kPadding, yb, larguraTotal, kLinha), Qt::AlignLeft | Qt::AlignVCenter,
+                p->drawText(QRect(cartao.left() + kPadding, yb, larguraTotal, kLinha),
+                            Qt::AlignLeft | Qt::AlignVCenter,
                             fp.elidedText(l->linhaManual, Qt::ElideRight, larguraTotal));
             }
             if (!l->linhaInvalidacao.isEmpty()) {
                 yb -= kLinha;
-                p->drawText(QRect(cartao.left() + kPadding, yb, larguraTotal, kLinha), Qt::AlignLeft | Qt::AlignVCenter,
+                p->drawText(QRect(cartao.left() + kPadding, yb, larguraTotal, kLinha),
+                            Qt::AlignLeft | Qt::AlignVCenter,
                             fp.elidedText(l->linhaInvalidacao, Qt::ElideRight, larguraTotal));
             }
         }
@@ -259,7 +261,7 @@ bool PontoRegistrosList::linhaCompacta() const {
 }
 
 PontoRegistrosList::Layout PontoRegistrosList::layoutDe(const ponto_lista::LinhaRegistro& l,
-                                                       const QRect& rect) const {
+                                                        const QRect& rect) const {
     using namespace prlw_d;
     Layout lay;
     const QFontMetrics& fb = m_metricasBadge;
@@ -314,31 +316,34 @@ PontoRegistrosList::Layout PontoRegistrosList::layoutDe(const ponto_lista::Linha
         if (duasLinhas) {
             // The name line beside the buttons; a second text line stops before the badges.
             const int fim = l.linhaManual.isEmpty() ? inicio : qMin(inicio, inicioSegunda);
-            lay.texto = QRect(esquerda, topo + (kBotao - kLinha - 2) / 2, qMax(40, fim - esquerda - 8), alturaTexto);
+            lay.texto =
+                QRect(esquerda, topo + (kBotao - kLinha - 2) / 2, qMax(40, fim - esquerda - 8), alturaTexto);
         } else {
-            lay.texto = QRect(esquerda, topo + (alturaConteudo - alturaTexto) / 2, inicio - esquerda - 8, alturaTexto);
+            lay.texto = QRect(esquerda, topo + (alturaConteudo - alturaTexto) / 2, inicio - esquerda - 8,
+                              alturaTexto);
         }
         const auto colocar = [&](const QList<Item>& itens, int x, int meio) {
             for (const Item& it : itens) {
                 if (it.badge < 0)
                     lay.acoes.append({QRect(x, meio - kBotao / 2, kBotao, kBotao), it.acao});
                 else
-                    lay.badges.append({QRect(x, meio - kBadgeAltura / 2, it.largura, kBadgeAltura), it.badge});
+                    lay.badges.append(
+                        {QRect(x, meio - kBadgeAltura / 2, it.largura, kBadgeAltura), it.badge});
                 x += it.largura + kGap;
             }
         };
         const int meio = duasLinhas ? topo + kBotao / 2 : topo + alturaConteudo / 2;
         colocar(primeira, inicio, meio);
-        if (duasLinhas)
-            colocar(segunda, inicioSegunda, topo + kBotao + 4 + kBadgeAltura / 2);
+        if (duasLinhas) colocar(segunda, inicioSegunda, topo + kBotao + 4 + kBadgeAltura / 2);
         return lay;
     }
 
     // Column forms: the main column, and at the end edge the buttons, then the badges (one
     // under the other; wrapped in the detail form).
     const int alturaPrincipal =
-        m_detalhe ? kLinha + 2
-                  : (kLinha + 2) * 2 + ((l.temNomeResolvido && l.documento != QLatin1String("-")) ? kLinha : 0);
+        m_detalhe
+            ? kLinha + 2
+            : (kLinha + 2) * 2 + ((l.temNomeResolvido && l.documento != QLatin1String("-")) ? kLinha : 0);
     int larguraBotoes = 0;
     for (int i = 0; i < l.acoes.size(); ++i) larguraBotoes += kBotao + (i ? 2 : 0);
     int y = topo;
@@ -442,7 +447,8 @@ bool PontoRegistrosList::viewportEvent(QEvent* event) {
             const Layout lay = layoutDe(l, visualRect(i));
             for (const auto& [rect, a] : lay.acoes)
                 if (rect.contains(help->pos())) {
-                    QToolTip::showText(help->globalPos(), ponto_lista::rotuloAcao(a, l.duplicata), viewport(), rect);
+                    QToolTip::showText(help->globalPos(), ponto_lista::rotuloAcao(a, l.duplicata), viewport(),
+                                       rect);
                     return true;
                 }
             for (const auto& [rect, b] : lay.badges)
