@@ -1,0 +1,519 @@
+#include "presentation/features/employees/controller/controle_ponto_controller.h"
+
+#include "core/auth/permission_service.h"
+#include "core/json/json.h"
+#include "domain/entities/ponto_registro_status.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "services/ponto/ponto_data_hora.h"
+#include "services/ponto/ponto_sync_service.h"
+#include "services/ponto/ponto_tcp_service.h"
+
+#include <QPointer>
+
+namespace vk {
+
+namespace controle_ponto_controller_detail {
+
+const QString kFalhaUpload =
+    QStringLiteral(" Falha ao enviar as batidas ao servidor; nada foi gravado. Tente de novo.");
+
+QString nomeDoRegistro(const JsonObject& r) {
+    return r.text({"nome_funcionario", "nomeFuncionario"}).trimmed();
+}
+
+EmployeeListFilter ativos() {
+    EmployeeListFilter f;
+    f.status = QStringLiteral("ativo");
+    return f;
+}
+
+}  // namespace controle_ponto_controller_detail
+
+namespace cpc_d = controle_ponto_controller_detail;
+
+ControlePontoController::ControlePontoController(SalesLocalDataSource& dataSource,
+                                                 ControlePontoPerguntas perguntas, QObject* parent)
+    : StateController(ControlePontoTabState{}, parent),
+      m_dataSource(dataSource),
+      m_dispositivoService(dataSource),
+      m_perguntas(std::move(perguntas)) {}
+
+void ControlePontoController::iniciar() {
+    const QPointer<ControlePontoController> self(this);
+    Clock::instance().schedule(0, this, [self] {
+        if (self) vk::spawn(self->carregar());
+    });
+    m_statusTimer.start(Clock::instance(), kIntervaloStatusMs, [self] {
+        // A tick that finds the previous test still going lets it finish: the clocks are tested
+        // one after the other, never twice at once.
+        if (self && !self->m_testeSilenciosoRodando) vk::spawn(self->atualizarStatus(true));
+    });
+}
+
+// ---- derived values ----
+
+std::optional<PontoColaboradorOpcao> ControlePontoController::colaboradorSelecionado() const {
+    return opcaoColaboradorPorChave(state().opcoesColaboradores, state().colaboradorChave);
+}
+
+bool ControlePontoController::gestorRhPonto() {
+    return PermissionService::isMaster() || PermissionService::has(QStringLiteral("funcionarios.gerenciar"));
+}
+
+std::optional<PontoDispositivoConfig> ControlePontoController::dispositivoPadrao() const {
+    const auto& lista = state().dispositivos;
+    for (const PontoDispositivoConfig& d : lista)
+        if (d.padrao) return d;
+    if (lista.isEmpty()) return std::nullopt;
+    return lista.first();
+}
+
+PontoPeriodoRange ControlePontoController::periodo() const {
+    std::optional<PontoDatasPersonalizadas> personalizado;
+    if (state().periodoPersonalizado)
+        personalizado = PontoDatasPersonalizadas{state().periodoPersonalizado->first,
+                                                 state().periodoPersonalizado->second};
+    return resolverPeriodo(state().periodoPreset, personalizado, Clock::instance().now());
+}
+
+int ControlePontoController::limiteRegistros() const {
+    return state().periodoPreset == PontoPeriodoPreset::hoje ? 200 : 500;
+}
+
+QList<JsonObject> ControlePontoController::registrosFiltrados() const {
+    if (!state().colaboradorChave) return state().registros;
+    QList<JsonObject> out;
+    for (const JsonObject& r : state().registros)
+        if (registroPertenceChaveSeletor(r, *state().colaboradorChave, state().opcoesColaboradores))
+            out.append(r);
+    return out;
+}
+
+QString ControlePontoController::avisoLimite() const {
+    if (!state().registrosNoLimite) return {};
+    return QStringLiteral("Mostrando as primeiras ") + QString::number(state().registros.size()) +
+           QStringLiteral(" batidas do periodo. Escolha um periodo menor ou um colaborador.");
+}
+
+void ControlePontoController::atualizarOpcoesColaboradores(ControlePontoTabState& s,
+                                                           const QList<JsonObject>& registros) {
+    s.opcoesColaboradores = montarOpcoesColaboradores(s.funcionarios, s.nomesPorRef, registros);
+    if (s.colaboradorChave && !opcaoColaboradorPorChave(s.opcoesColaboradores, s.colaboradorChave))
+        s.colaboradorChave.reset();
+}
+
+std::pair<QList<JsonObject>, int> ControlePontoController::filtrarDesde(const QList<JsonObject>& registros,
+                                                                        const QDate& desde) {
+    const QDateTime corte(desde, QTime(0, 0));
+    QList<JsonObject> mantidos;
+    int ignorados = 0;
+    for (const JsonObject& r : registros) {
+        const std::optional<QDateTime> quando =
+            PontoDataHora::parseRegistro(r.text({"data_hora", "dataHora"}));
+        if (quando && *quando < corte) {
+            ++ignorados;
+            continue;
+        }
+        mantidos.append(r);
+    }
+    return {mantidos, ignorados};
+}
+
+void ControlePontoController::substituirDispositivo(const PontoDispositivoConfig& salvo) {
+    update([&](ControlePontoTabState& s) {
+        for (PontoDispositivoConfig& d : s.dispositivos)
+            if (d.id == salvo.id) d = salvo;
+    });
+}
+
+// ---- loading ----
+
+QCoro::Task<void> ControlePontoController::atualizarAoEntrar() {
+    const QPointer<ControlePontoController> self(this);
+    co_await carregar();
+    if (!self) co_return;
+    const std::optional<PontoDispositivoConfig> padrao = dispositivoPadrao();
+    if (!padrao) co_return;
+    co_await importarRegistros(*padrao, true);
+}
+
+QCoro::Task<void> ControlePontoController::carregar() {
+    const QPointer<ControlePontoController> self(this);
+    const QList<PontoDispositivoConfig> dispositivos = co_await m_dispositivoService.carregarLista();
+    if (!self) co_return;
+    const EmployeeListFilter filtro = cpc_d::ativos();
+    const QList<JsonObject> funcionarios = co_await m_dataSource.fetchEmployees(500, filtro);
+    if (!self) co_return;
+    PontoMapaNomes nomes = montarMapaNomesFuncionarios(funcionarios);
+    const std::optional<QList<JsonObject>> registros = co_await buscarRegistros();
+    if (!self) co_return;
+    const std::optional<JsonObject> jornada = co_await m_dataSource.fetchPontoJornada();
+    if (!self) co_return;
+    const QList<JsonObject> punches = registros.value_or(state().registros);
+    for (const JsonObject& r : punches) {
+        const QString nome = cpc_d::nomeDoRegistro(r);
+        const QString ref = refRegistro(r);
+        if (nome.isEmpty() || ref.isEmpty()) continue;
+        for (const QString& v : variantesRefPonto(ref)) nomes.insert(v, nome);
+    }
+    const int limite = limiteRegistros();
+    update([&](ControlePontoTabState& s) {
+        s.dispositivos = dispositivos;
+        s.funcionarios = funcionarios;
+        s.nomesPorRef = nomes;
+        if (registros) {
+            s.registros = *registros;
+            s.registrosNoLimite = registros->size() >= limite;
+        }
+        s.jornada = jornada ? PontoJornadaConfig::fromJson(*jornada) : PontoJornadaConfig::padraoSemanal();
+        atualizarOpcoesColaboradores(s, punches);
+        s.carregando = false;
+    });
+    co_await atualizarStatus(false);
+    if (!self) co_return;
+    co_await carregarResumoInvalidacoes();
+}
+
+QCoro::Task<std::optional<QList<JsonObject>>> ControlePontoController::buscarRegistros() {
+    const QPointer<ControlePontoController> self(this);
+    const RequestTicket::Number ticket = m_registrosTicket.next();
+    const PontoPeriodoRange range = periodo();
+    const QString inicio = range.dataInicioApi();
+    const QString fim = range.dataFimApi();
+    const int limite = limiteRegistros();
+    QList<JsonObject> lista = co_await m_dataSource.fetchPontoRegistros(inicio, fim, limite);
+    if (!self || !m_registrosTicket.isLatest(ticket)) co_return std::nullopt;
+    co_return std::optional<QList<JsonObject>>(std::move(lista));
+}
+
+QCoro::Task<void> ControlePontoController::recarregarRegistros() {
+    const QPointer<ControlePontoController> self(this);
+    const int limite = limiteRegistros();
+    const std::optional<QList<JsonObject>> registros = co_await buscarRegistros();
+    if (!self) co_return;
+    if (registros) {
+        update([&](ControlePontoTabState& s) {
+            s.registros = *registros;
+            s.registrosNoLimite = registros->size() >= limite;
+            atualizarOpcoesColaboradores(s, *registros);
+        });
+    }
+    co_await carregarResumoInvalidacoes();
+}
+
+QCoro::Task<void> ControlePontoController::carregarResumoInvalidacoes() {
+    if (!gestorRhPonto()) {
+        if (state().resumoInvalidacoes)
+            update([](ControlePontoTabState& s) { s.resumoInvalidacoes.reset(); });
+        co_return;
+    }
+    const QPointer<ControlePontoController> self(this);
+    const std::optional<PontoColaboradorOpcao> opcao = colaboradorSelecionado();
+    const std::optional<qint64> codigo = opcao ? opcao->codigoFuncionario : std::nullopt;
+    const PontoPeriodoRange range = periodo();
+    const QDateTime inicio = range.inicio;
+    const QDateTime fim = range.fim;
+    const std::optional<JsonObject> resumo =
+        co_await m_dataSource.fetchResumoInvalidacoesPonto(codigo, inicio, fim);
+    if (!self) co_return;
+    update([&](ControlePontoTabState& s) { s.resumoInvalidacoes = resumo; });
+}
+
+// ---- import ----
+
+QCoro::Task<void> ControlePontoController::importarRegistros(PontoDispositivoConfig dispositivo,
+                                                             bool silencioso) {
+    // A second manual import while one runs does nothing; the silent one on entering the tab
+    // does not look.
+    if (!silencioso && state().importando) co_return;
+    const QPointer<ControlePontoController> self(this);
+    update([](ControlePontoTabState& s) { s.importando = true; });
+    const auto parar = [this] { update([](ControlePontoTabState& s) { s.importando = false; }); };
+
+    // The server must know the clock before its punches can name it.
+    PontoDispositivoConfig device = dispositivo;
+    if (!device.dispositivoApiId()) {
+        const QList<PontoDispositivoConfig> lista = co_await m_dispositivoService.carregarLista();
+        if (!self) co_return;
+        for (const PontoDispositivoConfig& d : lista)
+            if (d.host == device.host && d.porta == device.porta) {
+                device = d;
+                break;
+            }
+        if (!device.dispositivoApiId()) {
+            device = co_await m_dispositivoService.salvar(device, false);
+            if (!self) co_return;
+        }
+    }
+
+    std::optional<QDate> desde = device.importarRegistrosDesde;
+    if (!desde) {
+        if (silencioso || !m_perguntas.importarDesde) {
+            parar();
+            co_return;
+        }
+        const QDateTime agora = Clock::instance().now();
+        auto pergunta = m_perguntas.importarDesde(agora, device.nome);
+        const std::optional<QDateTime> escolhido = co_await std::move(pergunta);
+        if (!self) co_return;
+        if (!escolhido) {
+            parar();
+            co_return;
+        }
+        PontoDispositivoConfig::Changes mudancas;
+        mudancas.importarRegistrosDesde = escolhido->date();
+        const PontoDispositivoConfig comData = device.copyWith(mudancas);
+        device = co_await m_dispositivoService.salvar(comData, false);
+        if (!self) co_return;
+        substituirDispositivo(device);
+        desde = device.importarRegistrosDesde.value_or(escolhido->date());
+    }
+
+    const PontoImportResultado lido = co_await PontoSyncService::importarRegistros(device);
+    if (!self) co_return;
+    std::pair<QList<JsonObject>, int> filtrado = filtrarDesde(lido.registros, *desde);
+    QList<JsonObject> mantidos = std::move(filtrado.first);
+    const int ignorados = filtrado.second;
+    std::optional<qint64> inseridos = 0;
+    if (!mantidos.isEmpty()) {
+        if (const std::optional<qint64> apiId = device.dispositivoApiId())
+            for (JsonObject& r : mantidos) r.json()["ponto_dispositivo_id"] = *apiId;
+        inseridos = co_await m_dataSource.importPontoRegistros(mantidos);
+        if (!self) co_return;
+    }
+    const int limite = limiteRegistros();
+    const std::optional<QList<JsonObject>> registros = co_await buscarRegistros();
+    if (!self) co_return;
+    update([&](ControlePontoTabState& s) {
+        s.importando = false;
+        if (registros) {
+            s.registros = *registros;
+            s.registrosNoLimite = registros->size() >= limite;
+            atualizarOpcoesColaboradores(s, *registros);
+        }
+    });
+
+    const qint64 n = inseridos.value_or(0);
+    const QString salvos = QStringLiteral(" Salvos no servidor: ") + QString::number(n) + QLatin1Char('.');
+    if (silencioso) {
+        if (n >= 1) avisar(lido.mensagem + salvos);
+        co_return;
+    }
+    if (!lido.ok) {
+        avisar(lido.mensagem);
+        co_return;
+    }
+    if (!inseridos) {
+        avisar(lido.mensagem + cpc_d::kFalhaUpload);
+        co_return;
+    }
+    if (n == 0) {
+        avisar(QStringLiteral("Sincronizacao concluida. Nenhum registro novo no equipamento."));
+        co_return;
+    }
+    QString texto = lido.mensagem + salvos;
+    if (ignorados > 0)
+        texto += QStringLiteral(" Ignorados antes de ") + desde->toString(QStringLiteral("dd/MM/yyyy")) +
+                 QStringLiteral(": ") + QString::number(ignorados) + QLatin1Char('.');
+    avisar(texto);
+}
+
+// ---- device status ----
+
+QCoro::Task<void> ControlePontoController::atualizarStatus(bool silencioso) {
+    if (state().dispositivos.isEmpty()) co_return;
+    const QPointer<ControlePontoController> self(this);
+    if (silencioso) m_testeSilenciosoRodando = true;
+    if (!silencioso) update([](ControlePontoTabState& s) { s.testandoStatus = true; });
+    const QList<PontoDispositivoConfig> copia = state().dispositivos;
+    for (const PontoDispositivoConfig& original : copia) {
+        const PontoStatusConexao status = co_await PontoTcpService::testarConexao(original);
+        if (!self) co_return;
+        update([&](ControlePontoTabState& s) { s.statusPorDispositivo.insert(original.id, status); });
+        // Compare with the record as it now stands, so a serial stored once is not saved again.
+        PontoDispositivoConfig atual = original;
+        for (const PontoDispositivoConfig& d : state().dispositivos)
+            if (d.id == original.id) atual = d;
+        if (status.online && !status.info.isEmpty() && status.info != atual.numeroSerie) {
+            PontoDispositivoConfig::Changes mudancas;
+            mudancas.numeroSerie = status.info;
+            const PontoDispositivoConfig comSerie = atual.copyWith(mudancas);
+            const PontoDispositivoConfig salvo = co_await m_dispositivoService.salvar(comSerie, false);
+            if (!self) co_return;
+            substituirDispositivo(salvo);
+        }
+    }
+    if (silencioso)
+        m_testeSilenciosoRodando = false;
+    else
+        update([](ControlePontoTabState& s) { s.testandoStatus = false; });
+}
+
+// ---- period and employee ----
+
+QCoro::Task<void> ControlePontoController::selecionarColaboradorTab(std::optional<QString> chave) {
+    update([&](ControlePontoTabState& s) {
+        s.colaboradorChave = chave;
+        s.duplicatasIgnoradas.clear();
+    });
+    const std::optional<PontoColaboradorOpcao> opcao = colaboradorSelecionado();
+    const std::optional<qint64> codigo = opcao ? opcao->codigoFuncionario : std::nullopt;
+    co_await carregarEscalaColaborador(codigo);
+}
+
+QCoro::Task<void> ControlePontoController::carregarEscalaColaborador(std::optional<qint64> codigo) {
+    if (!codigo) {
+        update([](ControlePontoTabState& s) { s.escalaColaborador.reset(); });
+        co_return;
+    }
+    const QPointer<ControlePontoController> self(this);
+    const qint64 c = *codigo;
+    const std::optional<JsonObject> escala = co_await m_dataSource.fetchPontoEscala(c);
+    if (!self) co_return;
+    const PontoEscalaConfig config =
+        escala ? PontoEscalaConfig::fromJson(*escala) : PontoEscalaConfig::padraoSemanal(c, state().jornada);
+    update([&](ControlePontoTabState& s) { s.escalaColaborador = config; });
+}
+
+QCoro::Task<void> ControlePontoController::aplicarPeriodo(PontoPeriodoPreset preset) {
+    if (preset == PontoPeriodoPreset::personalizado) {
+        co_await escolherPeriodoPersonalizado();
+        co_return;
+    }
+    update([&](ControlePontoTabState& s) {
+        s.periodoPreset = preset;
+        s.duplicatasIgnoradas.clear();
+    });
+    co_await recarregarRegistros();
+}
+
+QCoro::Task<void> ControlePontoController::escolherPeriodoPersonalizado() {
+    if (!m_perguntas.periodo) co_return;
+    const QPointer<ControlePontoController> self(this);
+    const QDateTime agora = Clock::instance().now();
+    const QDate hoje = agora.date();
+    const QDate inicio = state().periodoPersonalizado ? state().periodoPersonalizado->first : hoje;
+    const QDate fim = state().periodoPersonalizado ? state().periodoPersonalizado->second : hoje;
+    const QDate primeiro(2020, 1, 1);
+    const QDate ultimo = agora.addSecs(86400).date();
+    auto pergunta = m_perguntas.periodo(inicio, fim, primeiro, ultimo);
+    const std::optional<std::pair<QDate, QDate>> escolhido = co_await std::move(pergunta);
+    if (!self || !escolhido) co_return;
+    update([&](ControlePontoTabState& s) {
+        s.periodoPreset = PontoPeriodoPreset::personalizado;
+        s.periodoPersonalizado = escolhido;
+        s.duplicatasIgnoradas.clear();
+    });
+    co_await recarregarRegistros();
+}
+
+// ---- after the dialogs ----
+
+QCoro::Task<void> ControlePontoController::aposPontoManual() {
+    const QPointer<ControlePontoController> self(this);
+    const int limite = limiteRegistros();
+    const std::optional<QList<JsonObject>> registros = co_await buscarRegistros();
+    if (!self) co_return;
+    if (registros)
+        update([&](ControlePontoTabState& s) {
+            s.registros = *registros;
+            s.registrosNoLimite = registros->size() >= limite;
+            atualizarOpcoesColaboradores(s, *registros);
+        });
+    avisar(QStringLiteral("Ponto manual registrado com sucesso."));
+}
+
+QCoro::Task<void> ControlePontoController::aposCadastroColaborador() {
+    const QPointer<ControlePontoController> self(this);
+    const EmployeeListFilter filtro = cpc_d::ativos();
+    const QList<JsonObject> funcionarios = co_await m_dataSource.fetchEmployees(500, filtro);
+    if (!self) co_return;
+    update([&](ControlePontoTabState& s) {
+        s.funcionarios = funcionarios;
+        s.nomesPorRef = montarMapaNomesFuncionarios(funcionarios);
+    });
+    co_await recarregarRegistros();
+}
+
+QCoro::Task<void> ControlePontoController::aposJornadaSalva() {
+    const QPointer<ControlePontoController> self(this);
+    const std::optional<JsonObject> jornada = co_await m_dataSource.fetchPontoJornada();
+    if (!self || !jornada) co_return;
+    const PontoJornadaConfig config = PontoJornadaConfig::fromJson(*jornada);
+    update([&](ControlePontoTabState& s) { s.jornada = config; });
+}
+
+// ---- actions on one punch ----
+
+QCoro::Task<void> ControlePontoController::invalidarPontoRegistro(
+    qint64 registroId, PontoCategoriaInvalidacao categoriaInicial) {
+    if (!m_perguntas.invalidar) co_return;
+    const QPointer<ControlePontoController> self(this);
+    std::optional<QString> aviso =
+        PontoRegistroStatusHelper::avisoConsistenciaDia(registroId, registrosFiltrados());
+    if (!aviso) {
+        aviso = co_await m_dataSource.consultarConsistenciaInvalidacao(registroId);
+        if (!self) co_return;
+    }
+    auto pergunta = m_perguntas.invalidar(false, aviso, categoriaInicial);
+    const std::optional<ponto_acoes::PontoInvalidarResultado> r = co_await std::move(pergunta);
+    if (!self || !r) co_return;
+    const QString status = PontoRegistroStatus(PontoRegistroStatus::invalidado).id();
+    const std::optional<QString> motivo =
+        r->motivo.isEmpty() ? std::nullopt : std::optional<QString>(r->motivo);
+    const std::optional<QString> categoria = r->categoria.id();
+    const bool ciente = r->confirmarInconsistencia;
+    const std::optional<JsonObject> resposta =
+        co_await m_dataSource.alterarStatusPontoRegistro(registroId, status, motivo, ciente, categoria);
+    if (!self) co_return;
+    if (!resposta) {
+        avisar(QStringLiteral("Falha ao invalidar batida."));
+        co_return;
+    }
+    co_await recarregarRegistros();
+    if (!self) co_return;
+    avisar(QStringLiteral("Batida invalidada."));
+}
+
+QCoro::Task<void> ControlePontoController::reativarPontoRegistro(qint64 registroId) {
+    if (!m_perguntas.invalidar) co_return;
+    const QPointer<ControlePontoController> self(this);
+    auto pergunta = m_perguntas.invalidar(true, std::nullopt, PontoCategoriaInvalidacao::duplicata);
+    const std::optional<ponto_acoes::PontoInvalidarResultado> r = co_await std::move(pergunta);
+    if (!self || !r) co_return;
+    const QString status = PontoRegistroStatus(PontoRegistroStatus::ativo).id();
+    const std::optional<QString> motivo =
+        r->motivo.isEmpty() ? std::nullopt : std::optional<QString>(r->motivo);
+    const std::optional<JsonObject> resposta =
+        co_await m_dataSource.alterarStatusPontoRegistro(registroId, status, motivo, true);
+    if (!self) co_return;
+    if (!resposta) {
+        avisar(QStringLiteral("Falha ao reativar batida."));
+        co_return;
+    }
+    co_await recarregarRegistros();
+    if (!self) co_return;
+    avisar(QStringLiteral("Batida reativada."));
+}
+
+QCoro::Task<void> ControlePontoController::confirmarInvalidacaoRh(qint64 registroId) {
+    if (!m_perguntas.confirmarRh) co_return;
+    const QPointer<ControlePontoController> self(this);
+    auto pergunta = m_perguntas.confirmarRh();
+    const std::optional<QString> observacao = co_await std::move(pergunta);
+    if (!self || !observacao) co_return;
+    const std::optional<QString> nota =
+        observacao->isEmpty() ? std::nullopt : std::optional<QString>(*observacao);
+    const std::optional<JsonObject> resposta =
+        co_await m_dataSource.confirmarInvalidacaoPontoRegistro(registroId, nota);
+    if (!self) co_return;
+    if (!resposta) {
+        avisar(QStringLiteral("Falha ao confirmar invalidacao."));
+        co_return;
+    }
+    co_await recarregarRegistros();
+    if (!self) co_return;
+    avisar(QStringLiteral("Invalidacao confirmada pelo RH."));
+}
+
+}  // namespace vk

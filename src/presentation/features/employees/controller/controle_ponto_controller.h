@@ -1,0 +1,116 @@
+#pragma once
+
+#include "core/async/guarded_spawn.h"
+#include "core/state/state_controller.h"
+#include "core/time/clock.h"
+#include "data/repositories/ponto_dispositivo_service.h"
+#include "presentation/features/employees/state/controle_ponto_tab_state.h"
+#include "presentation/features/employees/utils/ponto_registro_acoes_rules.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include <qcoro/qcorotask.h>
+
+namespace vk {
+
+class SalesLocalDataSource;
+
+// What the tab asks the user; the view answers with its dialogs, tests with their own answers.
+// A hook left empty answers "cancelled".
+struct ControlePontoPerguntas {
+    // The first day a clock's punches enter the system, asked before its first manual import.
+    std::function<QCoro::Task<std::optional<QDateTime>>(QDateTime inicial, QString nomeDispositivo)>
+        importarDesde;
+    // A range of days (initial range, first and last allowed day).
+    std::function<QCoro::Task<std::optional<std::pair<QDate, QDate>>>(QDate inicio, QDate fim, QDate primeiro,
+                                                                      QDate ultimo)>
+        periodo;
+    std::function<QCoro::Task<std::optional<ponto_acoes::PontoInvalidarResultado>>(
+        bool reativar, std::optional<QString> aviso, PontoCategoriaInvalidacao categoria)>
+        invalidar;
+    // HR's observation (may be empty); none when cancelled.
+    std::function<QCoro::Task<std::optional<QString>>()> confirmarRh;
+};
+
+// The rules of the time-control tab: the period's punches, the clocks' import and status, the
+// employee choice and the actions on one punch. Every flow checks after each wait that the
+// controller still exists; feedback goes out through aviso().
+class ControlePontoController : public StateController<ControlePontoTabState> {
+    Q_OBJECT
+  public:
+    static constexpr qint64 kIntervaloStatusMs = 30'000;
+    static constexpr int kDuracaoAvisoMs = 4000;
+
+    ControlePontoController(SalesLocalDataSource& dataSource, ControlePontoPerguntas perguntas,
+                            QObject* parent = nullptr);
+
+    // The first load, scheduled to run once the constructor has returned, and the 30-second
+    // silent clock test. Call once.
+    void iniciar();
+
+    // Entering the tab again: a full load, then the silent import from the default clock.
+    QCoro::Task<void> atualizarAoEntrar();
+    QCoro::Task<void> carregar();
+    // The period's punches of everybody, limited to 200 for today and 500 otherwise; none when a
+    // later request started meanwhile (its answer wins).
+    QCoro::Task<std::optional<QList<JsonObject>>> buscarRegistros();
+    QCoro::Task<void> recarregarRegistros();
+    QCoro::Task<void> importarRegistros(PontoDispositivoConfig dispositivo, bool silencioso = false);
+    QCoro::Task<void> atualizarStatus(bool silencioso = false);
+    QCoro::Task<void> carregarResumoInvalidacoes();
+    QCoro::Task<void> selecionarColaboradorTab(std::optional<QString> chave);
+    QCoro::Task<void> carregarEscalaColaborador(std::optional<qint64> codigo);
+    QCoro::Task<void> aplicarPeriodo(PontoPeriodoPreset preset);
+    QCoro::Task<void> escolherPeriodoPersonalizado();
+    // After the manual punch dialog saved: the punches again, then its confirmation.
+    QCoro::Task<void> aposPontoManual();
+    // After the employer or employee dialogs saved something.
+    QCoro::Task<void> aposCadastroColaborador();
+    QCoro::Task<void> aposJornadaSalva();
+
+    QCoro::Task<void> invalidarPontoRegistro(qint64 registroId, PontoCategoriaInvalidacao categoriaInicial);
+    QCoro::Task<void> reativarPontoRegistro(qint64 registroId);
+    QCoro::Task<void> confirmarInvalidacaoRh(qint64 registroId);
+
+    // Derived values.
+    std::optional<PontoColaboradorOpcao> colaboradorSelecionado() const;
+    static bool gestorRhPonto();
+    std::optional<PontoDispositivoConfig> dispositivoPadrao() const;
+    PontoPeriodoRange periodo() const;
+    int limiteRegistros() const;
+    QList<JsonObject> registrosFiltrados() const;
+    // The line under a list the server cut at its limit; empty otherwise.
+    QString avisoLimite() const;
+
+    SalesLocalDataSource& dataSource() const { return m_dataSource; }
+
+    // The options rebuilt from the employees, names and punches; a choice that vanished falls
+    // back to everybody.
+    static void atualizarOpcoesColaboradores(ControlePontoTabState& s, const QList<JsonObject>& registros);
+    // The punches kept by an import from `desde` on (unreadable times kept) and the count dropped.
+    static std::pair<QList<JsonObject>, int> filtrarDesde(const QList<JsonObject>& registros,
+                                                          const QDate& desde);
+
+  Q_SIGNALS:
+    void aviso(const QString& texto, int duracaoMs);
+
+  private:
+    void avisar(const QString& texto) { Q_EMIT aviso(texto, kDuracaoAvisoMs); }
+    void substituirDispositivo(const PontoDispositivoConfig& salvo);
+
+    SalesLocalDataSource& m_dataSource;
+    PontoDispositivoService m_dispositivoService;
+    ControlePontoPerguntas m_perguntas;
+    ClockTicker m_statusTimer;
+    RequestTicket m_registrosTicket;
+    bool m_testeSilenciosoRodando = false;
+};
+
+}  // namespace vk

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/json/json_object.h"
+#include "domain/entities/ponto_dispositivo_config.h"
+#include "domain/entities/ponto_escala_config.h"
+#include "domain/entities/ponto_jornada_config.h"
+#include "services/ponto/ponto_colaborador_resolver.h"
+#include "services/ponto/ponto_periodo_resolver.h"
+#include "services/ponto/ponto_tcp_service.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+namespace vk {
+
+// The "Controle de Ponto" tab: a period's punches of every employee (filtered on screen), the
+// registered clocks with their last test, the employee choice and the journey in force.
+struct ControlePontoTabState {
+    // The first load has not finished; later loads keep the previous data on screen.
+    bool carregando = true;
+    bool testandoStatus = false;
+    bool importando = false;
+    QList<PontoDispositivoConfig> dispositivos;
+    // Device local id -> last test.
+    QHash<QString, PontoStatusConexao> statusPorDispositivo;
+    QList<JsonObject> registros;
+    // The server answered as many punches as were asked for: the period may hold more.
+    bool registrosNoLimite = false;
+    QList<JsonObject> funcionarios;
+    PontoMapaNomes nomesPorRef;
+    QList<PontoColaboradorOpcao> opcoesColaboradores;
+    // "cod:" / "ref:" key of the chosen employee; none for everybody.
+    std::optional<QString> colaboradorChave;
+    PontoPeriodoPreset periodoPreset = PontoPeriodoPreset::hoje;
+    std::optional<std::pair<QDate, QDate>> periodoPersonalizado;
+    PontoJornadaConfig jornada = PontoJornadaConfig::padraoSemanal();
+    std::optional<PontoEscalaConfig> escalaColaborador;
+    QSet<qint64> duplicatasIgnoradas;
+    std::optional<JsonObject> resumoInvalidacoes;
+
+    bool operator==(const ControlePontoTabState&) const = default;
+};
+
+}  // namespace vk

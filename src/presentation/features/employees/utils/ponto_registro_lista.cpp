@@ -1,0 +1,175 @@
+#include "presentation/features/employees/utils/ponto_registro_lista.h"
+
+#include "domain/entities/ponto_modo_identificacao.h"
+#include "services/ponto/ponto_data_hora.h"
+
+#include <QStringList>
+
+namespace vk::ponto_lista {
+
+namespace ponto_registro_lista_detail {
+
+const QString kSeparador = QStringLiteral(" · ");
+
+Badge badgeTipo(TipoBatidaPonto tipo) {
+    switch (tipo.value) {
+        case TipoBatidaPonto::entrada:
+            return {QStringLiteral("Entrada"), CorBadge::verde, tipo.rotulo()};
+        case TipoBatidaPonto::saidaIntervalo:
+            return {QStringLiteral("Interv."), CorBadge::laranja, tipo.rotulo()};
+        case TipoBatidaPonto::voltaIntervalo:
+            return {QStringLiteral("Volta"), CorBadge::laranja, tipo.rotulo()};
+        case TipoBatidaPonto::saida:
+            return {QStringLiteral("Saida"), CorBadge::azul, tipo.rotulo()};
+        case TipoBatidaPonto::extra:
+            break;
+    }
+    return {QStringLiteral("Batida extra"), CorBadge::secundario,
+            QStringLiteral("Batida alem da sequencia esperada (entrada/intervalo/saida). Nao e hora extra.")};
+}
+
+}  // namespace ponto_registro_lista_detail
+
+namespace prl_d = ponto_registro_lista_detail;
+
+AnaliseRegistros analisar(const QList<JsonObject>& registros, const PontoJornadaConfig& jornada,
+                          const std::optional<PontoEscalaConfig>& escala) {
+    QList<JsonObject> ativos;
+    ativos.reserve(registros.size());
+    for (const JsonObject& r : registros)
+        if (PontoRegistroStatusHelper::isAtivo(r)) ativos.append(r);
+    AnaliseRegistros a;
+    a.classificacao = PontoBatidaClassifier::mapaPorRegistroId(ativos, jornada);
+    a.desvios = PontoToleranciaService::mapaPorRegistroId(a.classificacao, escala, jornada, ativos);
+    a.metadados = PontoRegistroMetadadosService::mapaPorRegistroId(ativos);
+    return a;
+}
+
+QString rotuloAcao(AcaoRegistro acao, bool duplicata) {
+    switch (acao) {
+        case AcaoRegistro::historico:
+            return QStringLiteral("Historico da batida");
+        case AcaoRegistro::confirmarRh:
+            return QStringLiteral("Confirmar invalidacao");
+        case AcaoRegistro::reativar:
+            return QStringLiteral("Reativar batida");
+        case AcaoRegistro::invalidar:
+            break;
+    }
+    return duplicata ? QStringLiteral("Invalidar duplicata") : QStringLiteral("Invalidar batida");
+}
+
+std::vector<LinhaRegistro> montarLinhas(const QList<JsonObject>& registros, const AnaliseRegistros& analise,
+                                        const PontoMapaNomes& nomes, bool gestorRh) {
+    using H = PontoRegistroStatusHelper;
+    std::vector<LinhaRegistro> linhas;
+    linhas.reserve(static_cast<std::size_t>(registros.size()));
+    for (const JsonObject& r : registros) {
+        LinhaRegistro l;
+        l.registro = r;
+        l.id = H::registroId(r);
+        const QString bruto = r.text({"data_hora", "dataHora"}).trimmed();
+        const std::optional<QDateTime> quando = PontoDataHora::parseRegistro(bruto);
+        const QString referencia = refRegistro(r);
+        l.documento = referencia.isEmpty() ? QStringLiteral("-") : formatarCpfPonto(referencia);
+        const QString nome = resolverNomeRegistro(r, nomes).value_or(QString()).trimmed();
+        l.temNomeResolvido = !nome.isEmpty();
+        l.nomeExibicao = l.temNomeResolvido      ? nome
+                         : !referencia.isEmpty() ? l.documento
+                                                 : QStringLiteral("Registro");
+        l.dataHoraTexto = quando            ? quando->toString(QStringLiteral("dd/MM/yyyy HH:mm"))
+                          : bruto.isEmpty() ? QStringLiteral("-")
+                                            : bruto;
+        l.rotuloHistorico = quando ? l.dataHoraTexto
+                            : !bruto.isEmpty()
+                                ? bruto
+                                : QStringLiteral("#") + (l.id ? QString::number(*l.id) : QString());
+
+        l.invalidado = H::isInvalidado(r);
+        const bool pendente = H::pendenteConfirmacaoRh(r);
+        const bool confirmado = l.invalidado && H::justificativaConfirmada(r);
+        const std::optional<QString> categoria = H::categoriaInvalidacaoRotulo(r);
+        const std::optional<QString> confirmador = H::usuarioConfirmacaoLogin(r);
+
+        const PontoRegistroMetadados* meta = nullptr;
+        const BatidaClassificada* classe = nullptr;
+        const DesvioBatida* desvio = nullptr;
+        if (l.id) {
+            if (auto it = analise.metadados.constFind(*l.id); it != analise.metadados.constEnd()) meta = &*it;
+            if (auto it = analise.classificacao.constFind(*l.id); it != analise.classificacao.constEnd())
+                classe = &*it;
+            if (auto it = analise.desvios.constFind(*l.id); it != analise.desvios.constEnd()) desvio = &*it;
+        }
+        l.manual = meta && meta->modo && meta->modo->value == PontoModoIdentificacao::manual;
+        l.duplicata = meta && meta->duplicata;
+        const std::optional<QString> incluidoPor = PontoModoIdentificacao::usuarioInclusaoLogin(r);
+        const std::optional<QString> motivoManual = PontoModoIdentificacao::motivoManual(r);
+
+        if (l.invalidado) {
+            QStringList partes;
+            if (const auto quem = H::usuarioInvalidacaoLogin(r))
+                partes << QStringLiteral("Invalidado por ") + *quem;
+            if (const auto motivo = H::motivoInvalidacao(r)) partes << *motivo;
+            if (confirmado && confirmador) partes << QStringLiteral("Confirmado por ") + *confirmador;
+            if (pendente) partes << QStringLiteral("Aguardando confirmacao do RH");
+            l.linhaInvalidacao = partes.join(prl_d::kSeparador);
+        }
+        if (l.manual && (incluidoPor || motivoManual)) {
+            QStringList partes;
+            if (incluidoPor) partes << QStringLiteral("Incluido por ") + *incluidoPor;
+            if (motivoManual) partes << *motivoManual;
+            l.linhaManual = partes.join(prl_d::kSeparador);
+        }
+
+        // Badges in the column forms' order.
+        if (l.invalidado) {
+            l.badges << Badge{QStringLiteral("INVALIDADA"), CorBadge::cinza300,
+                              categoria.value_or(QStringLiteral("Batida invalidada"))};
+            if (categoria) l.badges << Badge{*categoria, CorBadge::cinza200, {}};
+            if (pendente)
+                l.badges << Badge{QStringLiteral("PENDENTE RH"), CorBadge::terciario, {}};
+            else if (confirmado)
+                l.badges << Badge{QStringLiteral("CONFIRMADA RH"), CorBadge::verde,
+                                  confirmador ? QStringLiteral("Confirmado por ") + *confirmador
+                                              : QStringLiteral("Confirmado pelo RH")};
+        }
+        const int badgesInvalidacao = static_cast<int>(l.badges.size());
+        if (l.manual) {
+            QStringList dica{QStringLiteral("Registro incluido manualmente")};
+            if (incluidoPor) dica << QStringLiteral("por ") + *incluidoPor;
+            if (motivoManual) dica << QStringLiteral("Motivo: ") + *motivoManual;
+            l.badges << Badge{QStringLiteral("Manual"), CorBadge::laranja, dica.join(prl_d::kSeparador)};
+        }
+        l.badgesAntesDosBotoes = l.invalidado ? badgesInvalidacao : (l.manual ? 1 : 0);
+        l.omitirManualNaLinha = l.invalidado && l.manual;
+        if (meta && meta->modo && !l.manual && !l.invalidado)
+            l.badges << Badge{meta->modo->rotulo(), CorBadge::superficie, {}};
+        if (classe && !l.invalidado) {
+            if (l.duplicata)
+                l.badges << Badge{QStringLiteral("Duplicada"), CorBadge::vermelho,
+                                  QStringLiteral("Registro repetido proximo da batida base (") +
+                                      meta->duplicataBaseFmt().value_or(QStringLiteral("-")) +
+                                      QLatin1Char(')')};
+            else
+                l.badges << prl_d::badgeTipo(classe->tipo);
+        }
+        if (desvio && desvio->status != DesvioTolerancia::ok && desvio->minutosAcimaTolerancia > 0)
+            l.badges << Badge{
+                desvio->rotuloCurto() + QLatin1Char(' ') + desvio->detalheCurto(), CorBadge::ambar,
+                desvio->tooltip(quando ? quando->toString(QStringLiteral("HH:mm")) : QStringLiteral("-"))};
+
+        if (l.id) {
+            l.acoes << AcaoRegistro::historico;
+            if (l.invalidado) {
+                if (pendente && gestorRh) l.acoes << AcaoRegistro::confirmarRh;
+                l.acoes << AcaoRegistro::reativar;
+            } else {
+                l.acoes << AcaoRegistro::invalidar;
+            }
+        }
+        linhas.push_back(std::move(l));
+    }
+    return linhas;
+}
+
+}  // namespace vk::ponto_lista

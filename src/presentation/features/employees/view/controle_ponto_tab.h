@@ -1,0 +1,93 @@
+#pragma once
+
+#include "presentation/features/employees/controller/controle_ponto_controller.h"
+#include "presentation/features/employees/utils/ponto_registro_lista.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QHBoxLayout;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+namespace vk {
+
+class PontoRegistrosList;
+class SalesLocalDataSource;
+
+// "Controle de Ponto": the period chips, the employee choice, the clocks with their status dot
+// (a press imports from the clock), the actions that open the time-control dialogs, HR's
+// invalidation panel and the period's punches with their buttons. This is the wide arrangement.
+class ControlePontoTab : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr int kLarguraAmpla = 960;
+
+    explicit ControlePontoTab(SalesLocalDataSource& dataSource, QWidget* parent = nullptr);
+
+    ControlePontoController* controller() const { return m_controller; }
+    PontoRegistrosList* lista() const { return m_lista; }
+
+    // Called whenever the tab is selected again.
+    void atualizarAoEntrar();
+
+    // The openers of the buttons.
+    void abrirConfiguracoes();
+    void configurarJornada();
+    void configurarEscala();
+    void cadastrarEmpresa();
+    void cadastrarColaborador();
+    void incluirPontoManual();
+    void importar(const PontoDispositivoConfig& dispositivo);
+
+  private:
+    void render();
+    void renderDispositivos();
+    void renderColaborador();
+    void renderLista();
+    void renderPainelRh();
+    void onAcao(const ponto_lista::LinhaRegistro& linha, ponto_lista::AcaoRegistro acao);
+    void abrirMenuColaborador();
+
+    SalesLocalDataSource& m_dataSource;
+    ControlePontoController* m_controller = nullptr;
+    QStackedWidget* m_pilha = nullptr;
+    QToolButton* m_atualizarStatus = nullptr;
+    QList<QPushButton*> m_chipsPeriodo;
+    QPushButton* m_chipDatas = nullptr;
+    QPushButton* m_colaborador = nullptr;
+    QPushButton* m_escala = nullptr;
+    QPushButton* m_empresaRep = nullptr;
+    QHBoxLayout* m_barraDispositivos = nullptr;
+    QWidget* m_dispositivos = nullptr;
+    QLabel* m_contagem = nullptr;
+    QLabel* m_avisoLimite = nullptr;
+    QVBoxLayout* m_painelRhHost = nullptr;
+    QWidget* m_painelRh = nullptr;
+    QLabel* m_vazio = nullptr;
+    PontoRegistrosList* m_lista = nullptr;
+
+    // What the punch cards were last built from, so a status dot does not rebuild them.
+    struct ChaveLista {
+        QList<JsonObject> registros;
+        std::optional<QString> colaborador;
+        QList<PontoColaboradorOpcao> opcoes;
+        PontoMapaNomes nomes;
+        PontoJornadaConfig jornada;
+        std::optional<PontoEscalaConfig> escala;
+        bool gestor = false;
+        bool detalhe = false;
+        bool operator==(const ChaveLista&) const = default;
+    };
+    std::optional<ChaveLista> m_chaveLista;
+    // Same for the device chips and the HR panel.
+    std::optional<std::tuple<QList<PontoDispositivoConfig>, QHash<QString, PontoStatusConexao>, bool>>
+        m_chaveDisp;
+    std::optional<std::optional<JsonObject>> m_chaveRh;
+};
+
+}  // namespace vk

@@ -1,0 +1,161 @@
+#include "core/json/json_object.h"
+#include "presentation/features/employees/utils/ponto_registro_lista.h"
+#include "support/test_registry.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace vk;
+namespace pl = vk::ponto_lista;
+
+namespace ponto_registro_lista_test_detail {
+
+JsonObject batida(const QVariantMap& campos) {
+    QVariantMap m{{"cpf_ponto", "12345678901"}, {"status", "ATIVO"}};
+    for (auto it = campos.begin(); it != campos.end(); ++it) m.insert(it.key(), it.value());
+    return JsonObject::fromVariantMap(m);
+}
+
+pl::LinhaRegistro uma(const QList<JsonObject>& registros, int indice, bool gestor = true,
+                      const PontoMapaNomes& nomes = {}) {
+    const pl::AnaliseRegistros a = pl::analisar(registros, PontoJornadaConfig::padraoSemanal(), std::nullopt);
+    return pl::montarLinhas(registros, a, nomes, gestor).at(static_cast<std::size_t>(indice));
+}
+
+QStringList textos(const pl::LinhaRegistro& l) {
+    QStringList out;
+    for (const pl::Badge& b : l.badges) out << b.texto;
+    return out;
+}
+
+}  // namespace ponto_registro_lista_test_detail
+
+namespace prlt_d = ponto_registro_lista_test_detail;
+
+Q_DECLARE_METATYPE(QList<vk::ponto_lista::AcaoRegistro>)
+
+class PontoRegistroListaTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    // Buttons by status and rights: history first, then HR's confirmation (pending only, HR
+    // only) and reactivation, or the invalidation of an active punch.
+    void buttonsByStatusAndRights_data() {
+        using A = pl::AcaoRegistro;
+        QTest::addColumn<QVariantMap>("campos");
+        QTest::addColumn<bool>("gestor");
+        QTest::addColumn<QList<A>>("acoes");
+        QTest::addColumn<QStringList>("badges");
+        QTest::newRow("active") << QVariantMap{{"id", 1}, {"data_hora", "2026-01-15 08:00:00"}} << false
+                                << QList<A>{A::historico, A::invalidar} << QStringList{"Entrada"};
+        QTest::newRow("id as text") << QVariantMap{{"id", "7"}, {"data_hora", "2026-01-15 08:00:00"}} << false
+                                    << QList<A>{A::historico, A::invalidar} << QStringList{"Entrada"};
+        const QVariantMap pendente{{"id", 2},
+                                   {"data_hora", "2026-01-15 08:00:00"},
+                                   {"status", " invalidado "},
+                                   {"categoria_invalidacao", "DUPLICATA"}};
+        QTest::newRow("pending, HR") << pendente << true
+                                     << QList<A>{A::historico, A::confirmarRh, A::reativar}
+                                     << QStringList{"INVALIDADA", "Duplicata", "PENDENTE RH"};
+        QTest::newRow("pending, clerk") << pendente << false << QList<A>{A::historico, A::reativar}
+                                        << QStringList{"INVALIDADA", "Duplicata", "PENDENTE RH"};
+        QVariantMap confirmada = pendente;
+        confirmada.insert("justificativa_confirmada", "true");
+        QTest::newRow("confirmed") << confirmada << true << QList<A>{A::historico, A::reativar}
+                                   << QStringList{"INVALIDADA", "Duplicata", "CONFIRMADA RH"};
+        QTest::newRow("id not a number")
+            << QVariantMap{{"id", "12a"}, {"data_hora", "2026-01-15 08:00:00"}, {"origem", "MANUAL"}} << true
+            << QList<A>{} << QStringList{};
+        QTest::newRow("manual") << QVariantMap{{"id", 3},
+                                               {"data_hora", "2026-01-15 08:00:00"},
+                                               {"origem", "MANUAL"}}
+                                << false << QList<A>{A::historico, A::invalidar}
+                                << QStringList{"Manual", "Entrada"};
+        QTest::newRow("odd status") << QVariantMap{{"id", 4},
+                                                   {"data_hora", "2026-01-15 08:00:00"},
+                                                   {"status", 5}}
+                                    << false << QList<A>{A::historico, A::invalidar}
+                                    << QStringList{"Entrada"};
+    }
+    void buttonsByStatusAndRights() {
+        QFETCH(QVariantMap, campos);
+        QFETCH(bool, gestor);
+        QFETCH(QList<pl::AcaoRegistro>, acoes);
+        QFETCH(QStringList, badges);
+        const pl::LinhaRegistro l = prlt_d::uma({prlt_d::batida(campos)}, 0, gestor);
+        QCOMPARE(l.acoes, acoes);
+        QCOMPARE(prlt_d::textos(l), badges);
+    }
+
+    void manualTooltipAndLine() {
+        const pl::LinhaRegistro l = prlt_d::uma({prlt_d::batida({{"id", 3},
+                                                                 {"data_hora", "2026-01-15 08:00:00"},
+                                                                 {"origem", "MANUAL"},
+                                                                 {"usuario_inclusao_login", "marta"},
+                                                                 {"motivo_manual", " esqueceu "}})},
+                                                0);
+        QCOMPARE(l.badges.first().tooltip,
+                 QStringLiteral("Registro incluido manualmente · por marta · Motivo: esqueceu"));
+        QCOMPARE(l.linhaManual, QStringLiteral("Incluido por marta · esqueceu"));
+        const pl::LinhaRegistro semNada = prlt_d::uma(
+            {prlt_d::batida({{"id", 3}, {"data_hora", "2026-01-15 08:00:00"}, {"origem", "MANUAL"}})}, 0);
+        QCOMPARE(semNada.badges.first().tooltip, QStringLiteral("Registro incluido manualmente"));
+        QVERIFY(semNada.linhaManual.isEmpty());
+    }
+
+    // A repeat within two minutes reads "Duplicada" in place of its kind and is invalidated as
+    // a duplicate.
+    void duplicate() {
+        const QList<JsonObject> r{prlt_d::batida({{"id", 1}, {"data_hora", "2026-01-15 08:00:00"}}),
+                                  prlt_d::batida({{"id", 2}, {"data_hora", "2026-01-15 08:01:00"}})};
+        const pl::LinhaRegistro l = prlt_d::uma(r, 1);
+        QVERIFY(l.duplicata);
+        QCOMPARE(prlt_d::textos(l).first(), QStringLiteral("Duplicada"));
+        QVERIFY(!prlt_d::textos(l).contains(QStringLiteral("Interv.")));
+        QCOMPARE(l.badges.first().tooltip,
+                 QStringLiteral("Registro repetido proximo da batida base (08:00)"));
+        QCOMPARE(pl::rotuloAcao(pl::AcaoRegistro::invalidar, l.duplicata),
+                 QStringLiteral("Invalidar duplicata"));
+        QCOMPARE(pl::rotuloAcao(pl::AcaoRegistro::invalidar, false), QStringLiteral("Invalidar batida"));
+    }
+
+    void namesAndTimes() {
+        const QList<JsonObject> r{
+            JsonObject::fromVariantMap({{"id", 5}, {"data_hora", "ontem cedo"}}),
+            JsonObject::fromVariantMap({{"id", 6}}),
+            prlt_d::batida({{"id", 7}, {"data_hora", "2026-01-15 08:00:00"}}),
+            prlt_d::batida({{"id", 8}, {"data_hora", "2026-01-15 08:00:00"}, {"cpf_ponto", "98765432100"}})};
+        PontoMapaNomes nomes;
+        nomes.insert(QStringLiteral("98765432100"), QStringLiteral("Bruno"));
+        const pl::AnaliseRegistros a = pl::analisar(r, PontoJornadaConfig::padraoSemanal(), std::nullopt);
+        const std::vector<pl::LinhaRegistro> l = pl::montarLinhas(r, a, nomes, false);
+        QCOMPARE(l[0].nomeExibicao, QStringLiteral("Registro"));
+        QCOMPARE(l[0].documento, QStringLiteral("-"));
+        QCOMPARE(l[0].dataHoraTexto, QStringLiteral("ontem cedo"));
+        QCOMPARE(l[0].rotuloHistorico, QStringLiteral("ontem cedo"));
+        QVERIFY(l[0].badges.isEmpty());
+        QCOMPARE(l[1].dataHoraTexto, QStringLiteral("-"));
+        QCOMPARE(l[1].rotuloHistorico, QStringLiteral("#6"));
+        QCOMPARE(l[2].nomeExibicao, QStringLiteral("123.456.789-01"));
+        QVERIFY(!l[2].temNomeResolvido);
+        QCOMPARE(l[3].nomeExibicao, QStringLiteral("Bruno"));
+        QCOMPARE(l[3].documento, QStringLiteral("987.654.321-00"));
+        QCOMPARE(l[3].dataHoraTexto, QStringLiteral("15/01/2026 08:00"));
+    }
+
+    void invalidationLine() {
+        const pl::LinhaRegistro l = prlt_d::uma({prlt_d::batida({{"id", 2},
+                                                                 {"data_hora", "2026-01-15 08:00:00"},
+                                                                 {"status", "INVALIDADO"},
+                                                                 {"motivo_invalidacao", "teste do relogio"},
+                                                                 {"usuario_invalidacao_login", "marta"}})},
+                                                0);
+        QCOMPARE(l.linhaInvalidacao,
+                 QStringLiteral("Invalidado por marta · teste do relogio · Aguardando confirmacao do RH"));
+        QCOMPARE(l.badges.first().tooltip, QStringLiteral("Batida invalidada"));
+        QCOMPARE(l.badgesAntesDosBotoes, 2);
+    }
+};
+
+VK_TEST_CLASS(PontoRegistroListaTest)
+#include "test_ponto_registro_lista.moc"

@@ -1,0 +1,388 @@
+#include "core/auth/permission_service.h"
+#include "core/io/pending_io.h"
+#include "core/theme/app_theme.h"
+#include "core/ui/date_picker.h"
+#include "core/ui/theme_apply.h"
+#include "presentation/features/employees/view/controle_ponto_tab.h"
+#include "presentation/features/employees/widgets/ponto_registros_list.h"
+#include "support/close_dialogs.h"
+#include "support/data_source_fixture.h"
+#include "support/fake_clock.h"
+#include "support/fake_evo_clock.h"
+#include "support/fake_henry_clock.h"
+#include "support/fake_ponto_server.h"
+#include "support/screen_checks.h"
+#include "support/test_registry.h"
+#include "support/ui_driver.h"
+#include "ui/core/ui/dialog_test_helpers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace vk;
+namespace pl = vk::ponto_lista;
+using vk::test::FakePontoServer;
+
+namespace controle_ponto_tab_test_detail {
+
+const QString kAna = QStringLiteral("12345678901");
+
+QByteArray afd() {
+    const QStringList lines{
+        test::FakeEvoClock::linhaEmpregado(1, QStringLiteral("2026-01-01T07:00:00+0000"), kAna,
+                                           QStringLiteral("Ana Souza")),
+        test::FakeEvoClock::linhaBatida(2, QStringLiteral("2026-01-14T17:00:00+0000"), kAna),
+        test::FakeEvoClock::linhaBatida(3, QStringLiteral("2026-01-15T08:00:00+0000"), kAna),
+        test::FakeEvoClock::linhaBatida(4, QStringLiteral("2026-01-15T12:02:00+0000"), kAna)};
+    return lines.join(QStringLiteral("\r\n")).toUtf8();
+}
+
+QJsonObject ana() {
+    QJsonObject o;
+    o.insert(QStringLiteral("codigo"), 12);
+    o.insert(QStringLiteral("nome"), QStringLiteral("Ana Souza"));
+    o.insert(QStringLiteral("cpf_cnpj"), kAna);
+    o.insert(QStringLiteral("status"), QStringLiteral("ATIVO"));
+    return o;
+}
+
+QJsonObject portaria(const QString& host, int porta) {
+    QJsonObject o;
+    o.insert(QStringLiteral("id"), 41);
+    o.insert(QStringLiteral("local_id"), QStringLiteral("d-1"));
+    o.insert(QStringLiteral("nome"), QStringLiteral("Portaria"));
+    o.insert(QStringLiteral("host"), host);
+    o.insert(QStringLiteral("porta"), porta);
+    o.insert(QStringLiteral("padrao"), true);
+    return o;
+}
+
+QJsonObject resumoPendente() {
+    QJsonObject categoria;
+    categoria.insert(QStringLiteral("categoria"), QStringLiteral("BATIDA_INCORRETA"));
+    categoria.insert(QStringLiteral("total"), 1);
+    categoria.insert(QStringLiteral("pendentes"), 1);
+    QJsonObject o;
+    o.insert(QStringLiteral("total"), 1);
+    o.insert(QStringLiteral("pendentes"), 1);
+    o.insert(QStringLiteral("por_categoria"), QJsonArray{categoria});
+    return o;
+}
+
+QPushButton* chipDispositivo(QWidget* root) {
+    return test::findShownByName<QPushButton>(root, QStringLiteral("pontoDispositivo"));
+}
+
+int linhaDoId(PontoRegistrosList* lista, qint64 id) {
+    return lista->linhas().findRow([id](const pl::LinhaRegistro& l) { return l.id == id; });
+}
+
+QStringList badges(PontoRegistrosList* lista, qint64 id) {
+    QStringList out;
+    const int row = linhaDoId(lista, id);
+    if (row < 0) return out;
+    for (const pl::Badge& b : lista->linhas().recordAt(row).badges) out << b.texto;
+    return out;
+}
+
+void clicarAcao(PontoRegistrosList* lista, qint64 id, pl::AcaoRegistro acao) {
+    const QRect r = lista->acaoRect(linhaDoId(lista, id), acao);
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+}
+
+// An active punch, an invalidated one pending HR, a manual one with its line.
+QList<JsonObject> cartoes() {
+    return {JsonObject::fromVariantMap({{"id", 1},
+                                        {"data_hora", "2026-01-15 08:00:00"},
+                                        {"cpf_ponto", kAna},
+                                        {"nome_funcionario", "Ana Souza"},
+                                        {"status", "ATIVO"}}),
+            JsonObject::fromVariantMap({{"id", 2},
+                                        {"data_hora", "2026-01-15 12:00:00"},
+                                        {"cpf_ponto", kAna},
+                                        {"nome_funcionario", "Ana Souza"},
+                                        {"status", "INVALIDADO"},
+                                        {"categoria_invalidacao", "TESTE"},
+                                        {"motivo_invalidacao", "teste do relogio"},
+                                        {"usuario_invalidacao_login", "marta"}}),
+            JsonObject::fromVariantMap({{"id", 3},
+                                        {"data_hora", "2026-01-15 17:00:00"},
+                                        {"cpf_ponto", kAna},
+                                        {"nome_funcionario", "Ana Souza"},
+                                        {"status", "ATIVO"},
+                                        {"origem", "MANUAL"},
+                                        {"usuario_inclusao_login", "marta"},
+                                        {"motivo_manual", "Esqueceu"}})};
+}
+
+void digitar(QPlainTextEdit* campo, const QString& texto) {
+    campo->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(campo, texto);
+}
+
+}  // namespace controle_ponto_tab_test_detail
+
+namespace cptt_d = controle_ponto_tab_test_detail;
+
+class ControlePontoTabTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakePontoServer> m_ponto;
+    std::unique_ptr<test::FakeClock> m_clock;
+    std::unique_ptr<test::FakeEvoClock> m_web;
+    std::unique_ptr<test::FakeHenryClock> m_henry;
+    std::unique_ptr<test::DataSourceFixture> m_fx;
+    std::unique_ptr<QWidget> m_host;
+    ControlePontoTab* m_tab = nullptr;
+
+    bool esperar(const std::function<bool()>& cond) { return test::waitPaced(cond, *m_clock); }
+
+  private Q_SLOTS:
+    void init() {
+        m_ponto = std::make_unique<FakePontoServer>();
+        m_clock = std::make_unique<test::FakeClock>(QDateTime(QDate(2026, 1, 15), QTime(13, 0)));
+        m_web = std::make_unique<test::FakeEvoClock>();
+        m_henry = std::make_unique<test::FakeHenryClock>();
+        m_fx = std::make_unique<test::DataSourceFixture>();
+        m_fx->signIn();
+        m_ponto->instalar(m_fx->server);
+        QJsonObject resumo;
+        resumo.insert(QStringLiteral("total"), 0);
+        m_ponto->resumo = resumo;
+        PermissionService::setFromLogin(true, {}, true, QStringLiteral("ADMIN"));
+        m_host = std::make_unique<QWidget>();
+        m_host->resize(1366, 768);
+    }
+    void cleanup() {
+        setDatePickerAnswerForTests({});
+        setTimePickerAnswerForTests({});
+        test::closeVisibleDialogs();
+        m_host.reset();
+        m_tab = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_COMPARE_WITH_TIMEOUT(PendingIo::count(), 0, 15000);
+        m_fx.reset();
+        m_henry.reset();
+        m_web.reset();
+        m_clock.reset();
+        m_ponto.reset();
+        PermissionService::resetForTests();
+    }
+
+    void aDayAtTheTimeClock_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    // The first import asks for the day and counts what came before it; the dot turns green on
+    // the 30-second tick; a punch is invalidated past the odd-day warning, confirmed by HR,
+    // reactivated and its history read; a manual punch shows its badge.
+    void aDayAtTheTimeClock() {
+        QFETCH(bool, dark);
+        test::ScopedAppLook look;
+        applyAppTheme(
+            *qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
+        m_web->aceitarLogin();
+        m_web->servirAfd(cptt_d::afd());
+        m_henry->comportamento = test::FakeHenryClock::Comportamento::DesligarAoConectar;
+        m_ponto->dispositivos.append(cptt_d::portaria(m_henry->host(), m_henry->port()));
+        m_ponto->funcionarios.append(cptt_d::ana());
+
+        m_tab = new ControlePontoTab(*m_fx->dataSource, m_host.get());
+        auto* lay = new QVBoxLayout(m_host.get());
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(m_tab);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        ControlePontoController* c = m_tab->controller();
+        QVERIFY(esperar([&] { return !c->state().carregando && !c->state().testandoStatus; }));
+        QPushButton* chip = cptt_d::chipDispositivo(m_tab);
+        QVERIFY(chip);
+        QVERIFY(!chip->property("online").toBool());
+        QCOMPARE(chip->toolTip(), m_henry->host() + QLatin1Char(':') + QString::number(m_henry->port()) +
+                                      QStringLiteral(" | Primeira importacao"));
+        QVERIFY(test::findShownByName<QLabel>(m_tab, QStringLiteral("pontoListaVazia")));
+        // Nothing invalidated yet: HR's panel draws nothing.
+        QVERIFY(!test::findShownByName<QWidget>(m_tab, QStringLiteral("pontoRhInvalidacaoPanel")));
+
+        // First import: the day is asked; the punch before it is counted and left out.
+        test::click(chip);
+        VarkenDialog* dialog = nullptr;
+        QVERIFY(esperar([&] {
+            return (dialog = test::openVarkenDialog(QStringLiteral("Importar registros do ponto")));
+        }));
+        test::click(dialog->actionButton(QStringLiteral("Importar")));
+        QVERIFY(esperar([&] {
+            return test::snackText(m_tab) ==
+                   QLatin1String(
+                       "3 registro(s) coletado(s) via HTTP (AFD). Salvos no servidor: 2. Ignorados antes "
+                       "de 15/01/2026: 1.");
+        }));
+        PontoRegistrosList* lista = m_tab->lista();
+        QVERIFY(esperar([&] { return lista->linhas().rowCount() == 2 && lista->isVisible(); }));
+        QCOMPARE(test::findShownByName<QLabel>(m_tab, QStringLiteral("pontoContagem"))->text(),
+                 QStringLiteral("2 registro(s)"));
+        QCOMPARE(cptt_d::chipDispositivo(m_tab)->toolTip().endsWith(QLatin1String(" | Sincronizar novos")),
+                 true);
+
+        // The clock comes up: green on the next tick.
+        m_henry->comportamento = test::FakeHenryClock::Comportamento::Normal;
+        m_clock->advance(ControlePontoController::kIntervaloStatusMs);
+        QVERIFY(esperar([&] {
+            QPushButton* b = cptt_d::chipDispositivo(m_tab);
+            return b && b->property("online").toBool();
+        }));
+        QCOMPARE(cptt_d::badges(lista, 500), (QStringList{"Entrada"}));
+        test::grabToPng(m_host.get(), dark ? QStringLiteral("controle_ponto_dark")
+                                           : QStringLiteral("controle_ponto_light"));
+        QCOMPARE(test::unreachableButtons(m_tab), QStringList());
+
+        // Invalidate the 12:02 punch: the day would be left odd, so the box must be ticked.
+        m_ponto->resumo = cptt_d::resumoPendente();
+        cptt_d::clicarAcao(lista, 501, pl::AcaoRegistro::invalidar);
+        QVERIFY(
+            esperar([&] { return (dialog = test::openVarkenDialog(QStringLiteral("Invalidar batida?"))); }));
+        QPushButton* invalidar = dialog->actionButton(QStringLiteral("Invalidar"));
+        QVERIFY(!invalidar->isEnabled());
+        auto* ciente = test::findByName<QCheckBox>(dialog, QStringLiteral("invalidarCiente"));
+        QVERIFY(ciente);
+        test::click(ciente);
+        QVERIFY(invalidar->isEnabled());
+        test::click(invalidar);
+        QVERIFY(esperar([&] { return test::snackText(m_tab) == QLatin1String("Batida invalidada."); }));
+        QVERIFY(esperar([&] { return cptt_d::badges(lista, 501).contains(QStringLiteral("PENDENTE RH")); }));
+        QCOMPARE(cptt_d::badges(lista, 501), (QStringList{"INVALIDADA", "Batida incorreta", "PENDENTE RH"}));
+        const JsonObject corpo = JsonObject::parse(
+            m_fx->server.requestsTo("PATCH", "/api/ponto/registros/501/status").first().body);
+        QVERIFY(corpo.boolean("confirmar_inconsistencia"));
+        QCOMPARE(corpo.text("categoria"), QStringLiteral("BATIDA_INCORRETA"));
+
+        // HR confirms it.
+        cptt_d::clicarAcao(lista, 501, pl::AcaoRegistro::confirmarRh);
+        QVERIFY(esperar(
+            [&] { return (dialog = test::openVarkenDialog(QStringLiteral("Confirmar invalidacao?"))); }));
+        cptt_d::digitar(test::findByName<QPlainTextEdit>(dialog, QStringLiteral("confirmarRhObservacao")),
+                        QStringLiteral("conferido"));
+        test::click(dialog->actionButton(QStringLiteral("Confirmar")));
+        QVERIFY(esperar(
+            [&] { return test::snackText(m_tab) == QLatin1String("Invalidacao confirmada pelo RH."); }));
+        QVERIFY(
+            esperar([&] { return cptt_d::badges(lista, 501).contains(QStringLiteral("CONFIRMADA RH")); }));
+        QVERIFY(lista->acaoRect(cptt_d::linhaDoId(lista, 501), pl::AcaoRegistro::confirmarRh).isEmpty());
+        test::grabToPng(m_host.get(), dark ? QStringLiteral("controle_ponto_confirmada_dark")
+                                           : QStringLiteral("controle_ponto_confirmada_light"));
+
+        // Reactivated.
+        cptt_d::clicarAcao(lista, 501, pl::AcaoRegistro::reativar);
+        QVERIFY(
+            esperar([&] { return (dialog = test::openVarkenDialog(QStringLiteral("Reativar batida?"))); }));
+        cptt_d::digitar(test::findByName<QPlainTextEdit>(dialog, QStringLiteral("invalidarMotivo")),
+                        QStringLiteral("engano"));
+        test::click(dialog->actionButton(QStringLiteral("Reativar")));
+        QVERIFY(esperar([&] { return test::snackText(m_tab) == QLatin1String("Batida reativada."); }));
+        QVERIFY(esperar([&] { return !cptt_d::badges(lista, 501).contains(QStringLiteral("INVALIDADA")); }));
+
+        // Its history.
+        cptt_d::clicarAcao(lista, 501, pl::AcaoRegistro::historico);
+        QVERIFY(esperar([&] {
+            return m_host->findChildren<QLabel*>(QStringLiteral("historicoEventoTitulo")).size() == 4;
+        }));
+        QStringList titulos;
+        for (QLabel* l : m_host->findChildren<QLabel*>(QStringLiteral("historicoEventoTitulo")))
+            titulos << l->text();
+        QCOMPARE(titulos,
+                 (QStringList{"Registro criado", "Batida invalidada", "Confirmacao RH", "Batida reativada"}));
+        QCOMPARE(test::findByName<QLabel>(m_host.get(), QStringLiteral("historicoSubtitulo"))
+                     ->text()
+                     .contains(QLatin1String("15/01/2026 12:02")),
+                 true);
+        test::click(test::findByName<QToolButton>(m_host.get(), QStringLiteral("historicoFechar")));
+        QVERIFY(esperar([&] {
+            return !test::findShownByName<QToolButton>(m_host.get(), QStringLiteral("historicoFechar"));
+        }));
+
+        // A manual punch for Ana.
+        setTimePickerAnswerForTests([](QTime) -> std::optional<QTime> { return QTime(17, 5); });
+        test::click(test::findShownByName<QPushButton>(m_tab, QStringLiteral("pontoManual")));
+        QVERIFY(esperar(
+            [&] { return (dialog = test::openVarkenDialog(QStringLiteral("Incluir ponto manual"))); }));
+        auto* quem = test::findByName<QComboBox>(dialog, QStringLiteral("pontoManualColaborador"));
+        QVERIFY(quem);
+        QVERIFY(!dialog->actionButton(QStringLiteral("Salvar"))->isEnabled());
+        quem->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(quem, Qt::Key_Down);
+        QCOMPARE(quem->currentData().toLongLong(), 12);
+        test::click(test::findByName<QPushButton>(dialog, QStringLiteral("pontoManualHora")));
+        QVERIFY(esperar([&] {
+            return test::findByName<QLabel>(dialog, QStringLiteral("pontoManualBatida"))->text() ==
+                   QLatin1String("Batida: 15/01/2026 17:05");
+        }));
+        cptt_d::digitar(test::findByName<QPlainTextEdit>(dialog, QStringLiteral("pontoManualMotivo")),
+                        QStringLiteral("Esqueceu de bater"));
+        test::click(dialog->actionButton(QStringLiteral("Salvar")));
+        QVERIFY(esperar(
+            [&] { return test::snackText(m_tab) == QLatin1String("Ponto manual registrado com sucesso."); }));
+        QVERIFY(esperar([&] { return lista->linhas().rowCount() == 3; }));
+        QVERIFY(cptt_d::badges(lista, 502).contains(QStringLiteral("Manual")));
+        QCOMPARE(lista->linhas().recordAt(cptt_d::linhaDoId(lista, 502)).linhaManual,
+                 QStringLiteral("Incluido por marta · Esqueceu de bater"));
+        test::grabToPng(m_host.get(), dark ? QStringLiteral("controle_ponto_manual_dark")
+                                           : QStringLiteral("controle_ponto_manual_light"));
+    }
+
+    // One row from 520 px; below it the identity column, taller, with the buttons at the end.
+    void cardFormsAt519And520_data() {
+        QTest::addColumn<int>("largura");
+        QTest::addColumn<bool>("detalhe");
+        QTest::addColumn<bool>("compacta");
+        QTest::newRow("520") << 520 << false << true;
+        QTest::newRow("519") << 519 << false << false;
+        QTest::newRow("detail at 1366") << 1366 << true << false;
+    }
+    void cardFormsAt519And520() {
+        QFETCH(int, largura);
+        QFETCH(bool, detalhe);
+        QFETCH(bool, compacta);
+        m_host->resize(largura, 600);
+        auto* lay = new QVBoxLayout(m_host.get());
+        auto* lista = new PontoRegistrosList(m_host.get());
+        lay->addWidget(lista);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        const QList<JsonObject> registros = cptt_d::cartoes();
+        const pl::AnaliseRegistros a =
+            pl::analisar(registros, PontoJornadaConfig::padraoSemanal(), std::nullopt);
+        lista->setDetalheColaborador(detalhe);
+        lista->setLinhas(pl::montarLinhas(registros, a, {}, true));
+        QCoreApplication::processEvents();
+        QCOMPARE(lista->linhaCompacta(), compacta);
+        const QRect historico = lista->acaoRect(1, pl::AcaoRegistro::historico);
+        const QRect reativar = lista->acaoRect(1, pl::AcaoRegistro::reativar);
+        QVERIFY(!historico.isEmpty() && !reativar.isEmpty());
+        QVERIFY(lista->viewport()->rect().contains(reativar));
+        QVERIFY(historico.right() < reativar.left());
+        const int altura = lista->visualRect(lista->model()->index(0, 0)).height();
+        QVERIFY2(compacta ? altura < 70 : altura > 70, qPrintable(QString::number(altura)));
+        test::grabToPng(m_host.get(), QStringLiteral("controle_ponto_cartoes_") + QString::number(largura) +
+                                          (detalhe ? QStringLiteral("_detalhe") : QString()));
+        // A click on a painted button asks for its action.
+        std::optional<pl::AcaoRegistro> pedida;
+        connect(lista, &PontoRegistrosList::acaoPedida, this,
+                [&](const pl::LinhaRegistro&, pl::AcaoRegistro acao) { pedida = acao; });
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, Qt::NoModifier, reativar.center());
+        QCOMPARE(pedida, std::optional<pl::AcaoRegistro>(pl::AcaoRegistro::reativar));
+    }
+};
+
+VK_TEST_CLASS(ControlePontoTabTest)
+#include "test_controle_ponto_tab.moc"
