@@ -375,8 +375,8 @@ void PaymentUserManagementScreen::showEvent(QShowEvent* event) {
 
 QList<QWidget*> PaymentUserManagementScreen::rows() const {
     QList<QWidget*> out;
-    for (int i = 0; i < m_listColumn->count(); ++i)
-        if (QWidget* w = m_listColumn->itemAt(i)->widget(); w && !w->isHidden()) out << w;
+    for (const QPointer<QWidget>& w : m_rowWidgets)
+        if (w) out << w.data();
     return out;
 }
 
@@ -409,7 +409,12 @@ void PaymentUserManagementScreen::renderRows() {
         }
         delete item;
     }
-    for (int i = 0; i < m_shownRows.size(); ++i) m_listColumn->insertWidget(i, buildRow(m_shownRows[i], i));
+    m_rowWidgets.clear();
+    for (int i = 0; i < m_shownRows.size(); ++i) {
+        QWidget* row = buildRow(m_shownRows[i], i);
+        m_listColumn->insertWidget(i, row);
+        m_rowWidgets << row;
+    }
 }
 
 QWidget* PaymentUserManagementScreen::buildRow(const JsonObject& row, int index) {

@@ -5,6 +5,7 @@
 // "Conta e PIX" tab.
 #include "presentation/features/pagamentos/controller/payment_user_management_controller.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -53,6 +54,7 @@ class PaymentUserManagementScreen : public QWidget, public PaymentUserManagement
     QLabel* errorLabel() const { return m_error; }
     QPushButton* retryButton() const { return m_retry; }
     QLabel* emptyLabel() const { return m_empty; }
+    // The rows of the last answer, in order.
     QList<QWidget*> rows() const;
     // The sheet open now, if any.
     UserDetailSheet* openSheet() const;
@@ -92,6 +94,7 @@ class PaymentUserManagementScreen : public QWidget, public PaymentUserManagement
     bool m_compact = false;
     std::optional<JsonObject> m_result;
     QList<JsonObject> m_shownRows;
+    QList<QPointer<QWidget>> m_rowWidgets;
     QStackedWidget* m_pages = nullptr;
     QGridLayout* m_header = nullptr;
     QLineEdit* m_search = nullptr;

@@ -408,6 +408,13 @@ void UserDetailSheet::renderIdentity() {
     const QString phone = s.user.text("telefone");
     m_cancelEdit->parentWidget()->setVisible(s.editing);
     m_identity->setCurrentIndex(s.editing ? 1 : 0);
+    // The stack takes the height of the page shown, not of the tallest one.
+    for (int i = 0; i < m_identity->count(); ++i) {
+        const QSizePolicy::Policy policy = i == m_identity->currentIndex() ? QSizePolicy::Preferred
+                                                                            : QSizePolicy::Ignored;
+        m_identity->widget(i)->setSizePolicy(QSizePolicy::Preferred, policy);
+    }
+    m_identity->updateGeometry();
     m_infoNome->setText(name);
     m_infoCpf->setText(document.isEmpty() ? QStringLiteral("—") : document);
     m_infoTelefone->setText(phone.isEmpty() ? QStringLiteral("—") : phone);

@@ -108,11 +108,6 @@ UsuarioPagamentoAvatar::UsuarioPagamentoAvatar(qint64 id, QString name, bool has
     m_loader = new UsuarioPagamentoFotoLoader(usuarioPagamentoFotoFetch(), this);
     m_loader->setRef(UsuarioPagamentoFotoRef::fromValues(id, hasPhoto, photoUrl));
     setFixedSize(sizeHint());
-    m_hideTimer.setSingleShot(true);
-    m_hideTimer.setInterval(kHideDelayMs);
-    connect(&m_hideTimer, &QTimer::timeout, this, [this] {
-        if (!m_hovering) hidePreview();
-    });
     connect(m_loader, &UsuarioPagamentoFotoLoader::loadingStarted, this, [this] {
         if (m_preview) m_preview->update();
         if (!m_hoverPreview) update();
@@ -126,7 +121,7 @@ UsuarioPagamentoAvatar::UsuarioPagamentoAvatar(qint64 id, QString name, bool has
 }
 
 UsuarioPagamentoAvatar::~UsuarioPagamentoAvatar() {
-    m_hideTimer.stop();
+    cancelHide();
     if (m_preview) delete m_preview.data();
 }
 
@@ -246,11 +241,22 @@ void UsuarioPagamentoAvatar::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
     m_hovering = false;
     if (m_hoverCallback) m_hoverCallback(false);
-    if (previewAllowed()) m_hideTimer.start();
+    if (!previewAllowed()) return;
+    cancelHide();
+    m_hideTimer = Clock::instance().schedule(kHideDelayMs, this, [this] {
+        m_hideTimer = 0;
+        if (!m_hovering) hidePreview();
+    });
+}
+
+void UsuarioPagamentoAvatar::cancelHide() {
+    if (m_hideTimer == 0) return;
+    Clock::instance().cancel(m_hideTimer);
+    m_hideTimer = 0;
 }
 
 void UsuarioPagamentoAvatar::showPreview() {
-    m_hideTimer.stop();
+    cancelHide();
     QWidget* top = window();
     if (!top || top == this) return;
     if (!m_preview) {
@@ -268,7 +274,7 @@ void UsuarioPagamentoAvatar::showPreview() {
 }
 
 void UsuarioPagamentoAvatar::hidePreview() {
-    m_hideTimer.stop();
+    cancelHide();
     if (m_preview) {
         m_preview->hide();
         m_preview->deleteLater();

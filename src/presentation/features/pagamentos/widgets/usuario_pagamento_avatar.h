@@ -5,8 +5,9 @@
 // picture. Each fetches its own bytes through the authenticated image fetch.
 #include "presentation/features/pagamentos/controller/usuario_pagamento_foto.h"
 
+#include "core/time/clock.h"
+
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -66,7 +67,9 @@ class UsuarioPagamentoAvatar : public QWidget {
     bool m_hovering = false;
     bool m_lazy = false;
     bool m_painted = false;
-    QTimer m_hideTimer;
+    void cancelHide();
+
+    Clock::TimerId m_hideTimer = 0;
     QPointer<UsuarioPagamentoAvatarPreview> m_preview;
 };
 
