@@ -547,6 +547,10 @@ void PaymentUserManagementScreen::closeWith(std::optional<JsonObject> result) {
     m_closed = true;
     m_result = std::move(result);
     if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) focused->clearFocus();
+    // A message of the page's last moment ("not found") stays readable under it.
+    QWidget* under = !m_options.embedded && window() ? window()->parentWidget() : nullptr;
+    if (SnackBar* bar = SnackBar::current(this); bar && !bar->isDismissed() && under)
+        SnackBar::show(under, bar->text(), SnackBar::defaultDurationMs, bar->background());
     Q_EMIT closedWith();
     QPointer<PaymentUserManagementScreen> self(this);
     QTimer::singleShot(0, this, [self] {
