@@ -93,17 +93,21 @@ QCoro::Task<void> PaymentUserManagementController::load(QString query) {
     try {
         UsuariosPagamentoListResult result = co_await m_dataSource.listUsuariosPagamentoComTotais(query);
         if (!self || !m_prompts.isShown()) co_return;
-        update([&result](PaymentUserManagementState& s) {
-            s.rows = std::move(result.items);
-            s.totalCadastros = result.totalCadastros;
-            s.totalFiltrados = result.totalFiltrados;
-        });
+        applyList(result);
     } catch (...) {
         if (!self || !m_prompts.isShown()) co_return;
         const QString text = userFacingError(std::current_exception(), QStringLiteral("Nao foi possivel carregar."));
         update([&text](PaymentUserManagementState& s) { s.errorText = text; });
     }
     setBusy(false);
+}
+
+void PaymentUserManagementController::applyList(const UsuariosPagamentoListResult& result) {
+    update([&result](PaymentUserManagementState& s) {
+        s.rows = result.items;
+        s.totalCadastros = result.totalCadastros;
+        s.totalFiltrados = result.totalFiltrados;
+    });
 }
 
 QCoro::Task<std::optional<JsonObject>> PaymentUserManagementController::createUser(bool openDetailAfterCreate,

@@ -15,6 +15,7 @@
 namespace vk {
 
 class SalesLocalDataSource;
+struct UsuariosPagamentoListResult;
 
 class PaymentUserManagementController : public StateController<PaymentUserManagementState> {
     Q_OBJECT
@@ -61,6 +62,8 @@ class PaymentUserManagementController : public StateController<PaymentUserManage
     // The first showing of the screen: the automatic creation, or the list and the initial payee.
     QCoro::Task<void> start();
     QCoro::Task<void> load(QString query = {});
+    // The rows and counters of one list answer.
+    void applyList(const UsuariosPagamentoListResult& result);
     QCoro::Task<std::optional<JsonObject>> createUser(bool openDetailAfterCreate = true,
                                                       bool refreshListAfterCreate = true,
                                                       bool showSuccessFeedback = true);

@@ -21,11 +21,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -50,8 +52,34 @@ class PayeeRow : public QFrame {
         setAttribute(Qt::WA_Hover, true);
     }
     std::function<void()> activated;
+    void setColors(const QColor& divider, const QColor& hover) {
+        m_divider = divider;
+        m_hover = hover;
+    }
 
   protected:
+    // Painted, not styled: a style sheet per row costs more than the whole list.
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        if (underMouse() || hasFocus()) p.fillRect(rect(), m_hover);
+        p.fillRect(QRect(0, height() - 1, width(), 1), m_divider);
+    }
+    void enterEvent(QEnterEvent* event) override {
+        QFrame::enterEvent(event);
+        update();
+    }
+    void leaveEvent(QEvent* event) override {
+        QFrame::leaveEvent(event);
+        update();
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QFrame::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QFrame::focusOutEvent(event);
+        update();
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && activated)
             activated();
@@ -65,6 +93,10 @@ class PayeeRow : public QFrame {
         }
         QFrame::keyPressEvent(event);
     }
+
+  private:
+    QColor m_divider;
+    QColor m_hover;
 };
 
 // Resumes once the sheet is dismissed or destroyed (through the event loop, never inside
@@ -300,6 +332,8 @@ PaymentUserManagementScreen::PaymentUserManagementScreen(SalesLocalDataSource& d
     m_listColumn->addStretch(1);
     m_scroll->setWidget(m_list);
     m_body->addWidget(m_scroll);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { maybeAppendRows(); });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { maybeAppendRows(); });
     m_empty = new QLabel(QStringLiteral("Nenhum usuário encontrado."), m_body);
     m_empty->setObjectName(QStringLiteral("paymentUsersEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
@@ -401,6 +435,13 @@ void PaymentUserManagementScreen::render() {
 }
 
 void PaymentUserManagementScreen::renderRows() {
+    if (m_deleteIcon.isNull()) {
+        // Drawn once for all rows: an icon is a small picture rendered from its drawing.
+        const ResolvedTheme theme = themeOf(this);
+        m_warnPixmap = appIconPixmap(AppIcon::errorOutline, QColor(0xE0, 0x8E, 0x00), 18, devicePixelRatioF());
+        m_deleteIcon = appIcon(AppIcon::deleteOutline, theme.colors.error, 22);
+        m_chevronPixmap = appIconPixmap(AppIcon::chevronRight, theme.colors.onSurfaceVariant, 22, devicePixelRatioF());
+    }
     while (m_listColumn->count() > 1) {
         QLayoutItem* item = m_listColumn->takeAt(0);
         if (QWidget* w = item->widget()) {
@@ -410,11 +451,23 @@ void PaymentUserManagementScreen::renderRows() {
         delete item;
     }
     m_rowWidgets.clear();
-    for (int i = 0; i < m_shownRows.size(); ++i) {
+    appendRows();
+}
+
+void PaymentUserManagementScreen::appendRows() {
+    // Rows are made as the list scrolls towards them: one answer may hold a thousand payees.
+    const int end = std::min<int>(m_shownRows.size(), m_rowWidgets.size() + kRowBatch);
+    for (int i = m_rowWidgets.size(); i < end; ++i) {
         QWidget* row = buildRow(m_shownRows[i], i);
         m_listColumn->insertWidget(i, row);
         m_rowWidgets << row;
     }
+}
+
+void PaymentUserManagementScreen::maybeAppendRows() {
+    if (m_rowWidgets.size() >= m_shownRows.size()) return;
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    if (bar->value() >= bar->maximum() - kLoadMoreMarginPx) appendRows();
 }
 
 QWidget* PaymentUserManagementScreen::buildRow(const JsonObject& row, int index) {
@@ -425,9 +478,7 @@ QWidget* PaymentUserManagementScreen::buildRow(const JsonObject& row, int index)
     frame->setObjectName(QStringLiteral("paymentUserRow"));
     frame->setProperty("rowIndex", index);
     frame->setAccessibleName(C::rowDisplayName(row));
-    frame->setStyleSheet(QStringLiteral("#paymentUserRow { border-bottom: 1px solid %1; }"
-                                        "#paymentUserRow:hover, #paymentUserRow:focus { background: %2; }")
-                             .arg(theme.colors.outlineVariant.name(), theme.colors.surfaceContainerHigh.name()));
+    frame->setColors(theme.colors.outlineVariant, theme.colors.surfaceContainerHigh);
     auto* line = new QHBoxLayout(frame);
     line->setContentsMargins(12, 8, 8, 8);
     line->setSpacing(12);
@@ -448,7 +499,7 @@ QWidget* PaymentUserManagementScreen::buildRow(const JsonObject& row, int index)
     if (document.isEmpty()) {
         auto* warn = new QLabel(frame);
         warn->setObjectName(QStringLiteral("paymentUserNoDocument"));
-        warn->setPixmap(appIconPixmap(AppIcon::errorOutline, QColor(0xE0, 0x8E, 0x00), 18, devicePixelRatioF()));
+        warn->setPixmap(m_warnPixmap);
         warn->setToolTip(QStringLiteral("CPF/CNPJ não informado – cadastro incompleto"));
         titleRow->addWidget(warn);
     }
@@ -475,12 +526,12 @@ QWidget* PaymentUserManagementScreen::buildRow(const JsonObject& row, int index)
     remove->setObjectName(QStringLiteral("paymentUserDelete"));
     remove->setToolTip(QStringLiteral("Excluir cadastro"));
     remove->setAccessibleName(QStringLiteral("Excluir cadastro"));
-    remove->setIcon(appIcon(AppIcon::deleteOutline, theme.colors.error, 22));
+    remove->setIcon(m_deleteIcon);
     remove->setIconSize(QSize(22, 22));
     remove->setAutoRaise(true);
     line->addWidget(remove, 0, Qt::AlignVCenter);
     auto* chevron = new QLabel(frame);
-    chevron->setPixmap(appIconPixmap(AppIcon::chevronRight, theme.colors.onSurfaceVariant, 22, devicePixelRatioF()));
+    chevron->setPixmap(m_chevronPixmap);
     line->addWidget(chevron, 0, Qt::AlignVCenter);
     const JsonObject copy = row;
     connect(remove, &QToolButton::clicked, this, [this, copy] { spawn(m_controller, m_controller->deleteUser(copy)); });

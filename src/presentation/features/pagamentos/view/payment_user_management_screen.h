@@ -5,6 +5,8 @@
 // "Conta e PIX" tab.
 #include "presentation/features/pagamentos/controller/payment_user_management_controller.h"
 
+#include <QIcon>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -29,6 +31,8 @@ class PaymentUserManagementScreen : public QWidget, public PaymentUserManagement
     Q_OBJECT
   public:
     static constexpr int kCompactWidth = 768;
+    static constexpr int kRowBatch = 40;
+    static constexpr int kLoadMoreMarginPx = 240;
 
     struct Options {
         PaymentUserManagementController::Options controller;
@@ -54,7 +58,7 @@ class PaymentUserManagementScreen : public QWidget, public PaymentUserManagement
     QLabel* errorLabel() const { return m_error; }
     QPushButton* retryButton() const { return m_retry; }
     QLabel* emptyLabel() const { return m_empty; }
-    // The rows of the last answer, in order.
+    // The rows made so far of the last answer, in order (more are made as the list scrolls).
     QList<QWidget*> rows() const;
     // The sheet open now, if any.
     UserDetailSheet* openSheet() const;
@@ -83,6 +87,8 @@ class PaymentUserManagementScreen : public QWidget, public PaymentUserManagement
   private:
     void render();
     void renderRows();
+    void appendRows();
+    void maybeAppendRows();
     void layoutHeader();
     QWidget* buildRow(const JsonObject& row, int index);
 
@@ -95,6 +101,9 @@ class PaymentUserManagementScreen : public QWidget, public PaymentUserManagement
     std::optional<JsonObject> m_result;
     QList<JsonObject> m_shownRows;
     QList<QPointer<QWidget>> m_rowWidgets;
+    QPixmap m_warnPixmap;
+    QIcon m_deleteIcon;
+    QPixmap m_chevronPixmap;
     QStackedWidget* m_pages = nullptr;
     QGridLayout* m_header = nullptr;
     QLineEdit* m_search = nullptr;
