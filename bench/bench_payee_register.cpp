@@ -17,7 +17,8 @@ vk::UsuariosPagamentoListResult answer() {
         row["id"] = i + 1;
         row["nome_completo"] = "Fornecedor de sucata numero " + std::to_string(i);
         if (i % 9 != 0) row["cpf_cnpj"] = "123456789" + std::to_string(10 + i % 90).substr(0, 2);
-        row["chaves_pix"] = i % 4 == 0 ? "" : "fornecedor" + std::to_string(i) + "@exemplo.com.br, (41) 99999-0000";
+        row["chaves_pix"] =
+            i % 4 == 0 ? "" : "fornecedor" + std::to_string(i) + "@exemplo.com.br, (41) 99999-0000";
         row["bancos"] = i % 3 == 0 ? "" : "Banco do Brasil ag 1234 cc 98765-4";
         row["tem_foto"] = i % 3 == 0;
         out.items.append(vk::JsonObject(std::move(row)));

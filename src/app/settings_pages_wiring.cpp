@@ -74,18 +74,20 @@ void registerSettingsPages(AppContext& context) {
             return new PixCadastroPolicySettingsScreen(controller, page.makeBell ? page.makeBell() : nullptr,
                                                        page.close);
         });
-    const auto canViewDocuments = [auth] { return AccessControl::canViewPagamentoDocumentos(auth->state().user); };
-    SettingsPages::setPageFactory(SettingsPage::paymentUsers, [dataSource, canViewDocuments](
-                                                                  const SettingsPageContext& page) {
-        PaymentUserManagementScreen::Options options;
-        options.title = QStringLiteral("Usuários de Pagamento");
-        options.canViewDocuments = canViewDocuments;
-        const std::function<void()> close = page.close;
-        options.close = [close](std::optional<JsonObject>) {
-            if (close) close();
-        };
-        return new PaymentUserManagementScreen(*dataSource, std::move(options));
-    });
+    const auto canViewDocuments = [auth] {
+        return AccessControl::canViewPagamentoDocumentos(auth->state().user);
+    };
+    SettingsPages::setPageFactory(SettingsPage::paymentUsers,
+                                  [dataSource, canViewDocuments](const SettingsPageContext& page) {
+                                      PaymentUserManagementScreen::Options options;
+                                      options.title = QStringLiteral("Usuários de Pagamento");
+                                      options.canViewDocuments = canViewDocuments;
+                                      const std::function<void()> close = page.close;
+                                      options.close = [close](std::optional<JsonObject>) {
+                                          if (close) close();
+                                      };
+                                      return new PaymentUserManagementScreen(*dataSource, std::move(options));
+                                  });
     // The register as the purchase and the desk open it.
     static std::unique_ptr<PayeeRegisterDialogs> payeeRegister;
     payeeRegister = std::make_unique<PayeeRegisterDialogs>(*dataSource, canViewDocuments);

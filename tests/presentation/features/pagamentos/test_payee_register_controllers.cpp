@@ -143,9 +143,9 @@ class PayeeRegisterControllersTest : public QObject {
 
     std::unique_ptr<test::DataSourceFixture> m_fx;
 
-    std::unique_ptr<UserDetailSheetController> sheet(payee_register_controllers_test_detail::ScriptedSheet& prompts,
-                                                     const JsonObject& user, bool canView = true,
-                                                     int* changes = nullptr) {
+    std::unique_ptr<UserDetailSheetController> sheet(
+        payee_register_controllers_test_detail::ScriptedSheet& prompts, const JsonObject& user,
+        bool canView = true, int* changes = nullptr) {
         UserDetailSheetController::Services services;
         services.dataSource = m_fx->dataSource.get();
         services.prompts = &prompts;
@@ -170,12 +170,16 @@ class PayeeRegisterControllersTest : public QObject {
         QTest::addColumn<bool>("flag");
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("path");
-        QTest::newRow("flag, standard path") << qint64(7) << true << "" << "/api/usuarios-pagamento/7/foto";
-        QTest::newRow("address trimmed") << qint64(7) << false << "  /files/ana.jpg " << "/files/ana.jpg";
+        QTest::newRow("flag, standard path") << qint64(7) << true << ""
+                                             << "/api/usuarios-pagamento/7/foto";
+        QTest::newRow("address trimmed") << qint64(7) << false << "  /files/ana.jpg "
+                                         << "/files/ana.jpg";
         QTest::newRow("absolute") << qint64(7) << false << "https://cdn.example/ana.jpg"
                                   << "https://cdn.example/ana.jpg";
-        QTest::newRow("no photo") << qint64(7) << false << "  " << "";
-        QTest::newRow("id 0") << qint64(0) << true << "/x.jpg" << "";
+        QTest::newRow("no photo") << qint64(7) << false << "  "
+                                  << "";
+        QTest::newRow("id 0") << qint64(0) << true << "/x.jpg"
+                              << "";
     }
     void photoPath() {
         QFETCH(qint64, id);
@@ -188,10 +192,11 @@ class PayeeRegisterControllersTest : public QObject {
 
     void photoLoadsOnceAndAgainOnlyOnAChange() {
         QStringList asked;
-        UsuarioPagamentoFotoLoader loader([&asked](QString address) -> QCoro::Task<std::optional<QByteArray>> {
-            asked << address;
-            co_return QByteArray("img");
-        });
+        UsuarioPagamentoFotoLoader loader(
+            [&asked](QString address) -> QCoro::Task<std::optional<QByteArray>> {
+                asked << address;
+                co_return QByteArray("img");
+            });
         loader.setRef(UsuarioPagamentoFotoRef::fromValues(0, true, QString()));
         loader.loadIfNeeded();
         loader.setRef(UsuarioPagamentoFotoRef::fromValues(5, false, QString()));
@@ -226,7 +231,8 @@ class PayeeRegisterControllersTest : public QObject {
         QCOMPARE(PaymentUserManagementController::deleteCodeMessage(QString()),
                  QStringLiteral("Para excluir o cadastro selecionado, digite o código abaixo:"));
         QVERIFY(!PaymentUserManagementController::deleteCodeMatches(QString(), QStringLiteral("1234")));
-        QVERIFY(PaymentUserManagementController::deleteCodeMatches(QStringLiteral(" 1234 "), QStringLiteral("1234")));
+        QVERIFY(PaymentUserManagementController::deleteCodeMatches(QStringLiteral(" 1234 "),
+                                                                   QStringLiteral("1234")));
     }
 
     void searchSendsOneRequestAfterThePause() {
@@ -298,12 +304,14 @@ class PayeeRegisterControllersTest : public QObject {
     void creationConfirmsAndSavesTheAddress() {
         namespace d = payee_register_controllers_test_detail;
         m_fx->server.onJson("GET", "/api/usuarios-pagamento", 200, d::kList);
-        m_fx->server.onJson("PUT", "/api/usuarios-pagamento/7/endereco", 200, R"({"data":{"cep":"80010000"}})");
+        m_fx->server.onJson("PUT", "/api/usuarios-pagamento/7/endereco", 200,
+                            R"({"data":{"cep":"80010000"}})");
         m_fx->server.onJson("GET", "/api/usuarios-pagamento/7", 200, d::kAna);
         d::ScriptedRegister prompts;
-        prompts.form = JsonObject::fromVariantMap({{"nome_completo", "ana   lima"},
-                                                   {"cpf_cnpj", "123.456.789-09"},
-                                                   {"endereco", QVariantMap{{"cep", "80010000"}, {"numero", " "}}}});
+        prompts.form =
+            JsonObject::fromVariantMap({{"nome_completo", "ana   lima"},
+                                        {"cpf_cnpj", "123.456.789-09"},
+                                        {"endereco", QVariantMap{{"cep", "80010000"}, {"numero", " "}}}});
         prompts.saved = d::record(d::kAna);
         PaymentUserManagementController controller(*m_fx->dataSource, prompts, {});
         const std::optional<JsonObject> created = test::await(controller.createUser());
@@ -317,8 +325,8 @@ class PayeeRegisterControllersTest : public QObject {
         QCOMPARE(prompts.sheets.size(), 1);
         // Blank address values only: nothing is sent.
         m_fx->server.clear();
-        prompts.form = JsonObject::fromVariantMap({{"nome_completo", "ana lima"},
-                                                   {"endereco", QVariantMap{{"cep", " "}, {"numero", ""}}}});
+        prompts.form = JsonObject::fromVariantMap(
+            {{"nome_completo", "ana lima"}, {"endereco", QVariantMap{{"cep", " "}, {"numero", ""}}}});
         test::await(controller.createUser(false, false, false));
         QVERIFY(m_fx->server.requestsTo("PUT", "/api/usuarios-pagamento/7/endereco").isEmpty());
         // A name not confirmed stores nothing.
@@ -392,8 +400,9 @@ class PayeeRegisterControllersTest : public QObject {
         QCOMPARE(c->state().endereco.campos.uf, QStringLiteral("pr"));
         QCOMPARE(c->state().endereco.campos.numero, QStringLiteral("120"));
         QCOMPARE(c->state().identity.cpfCnpj, QStringLiteral("12345678909"));
-        QCOMPARE(UserDetailSheetController::enderecoBody(c->state().endereco.campos, QString()).text("estado"),
-                 QStringLiteral("PR"));
+        QCOMPARE(
+            UserDetailSheetController::enderecoBody(c->state().endereco.campos, QString()).text("estado"),
+            QStringLiteral("PR"));
         auto empty = sheet(prompts, JsonObject::fromVariantMap({{"id", 3}, {"endereco", "texto"}}));
         QCOMPARE(empty->state().endereco.campos, EnderecoCamposTexto{});
         QCOMPARE(empty->title(), QStringLiteral("Usuário de Pagamento"));
@@ -407,13 +416,21 @@ class PayeeRegisterControllersTest : public QObject {
         QTest::addColumn<bool>("missingContact");
         QTest::addColumn<bool>("missingDocument");
         QTest::addColumn<bool>("sent");
-        QTest::newRow("complete") << "ANA LIMA" << "123.456.789-09" << "(41) 99999-8888" << false << false << false
-                                  << true;
-        QTest::newRow("no document") << "ANA LIMA" << "" << "(41) 99999-8888" << true << false << true << true;
-        QTest::newRow("cpf, no contact") << "ANA LIMA" << "12345678909" << "" << true << true << false << true;
-        QTest::newRow("nine digits") << "ANA LIMA" << "12345678909" << "999998888" << false << false << false
-                                     << false;
-        QTest::newRow("neither") << "ANA LIMA" << "" << "" << false << false << false << false;
+        QTest::newRow("complete") << "ANA LIMA"
+                                  << "123.456.789-09"
+                                  << "(41) 99999-8888" << false << false << false << true;
+        QTest::newRow("no document") << "ANA LIMA"
+                                     << ""
+                                     << "(41) 99999-8888" << true << false << true << true;
+        QTest::newRow("cpf, no contact") << "ANA LIMA"
+                                         << "12345678909"
+                                         << "" << true << true << false << true;
+        QTest::newRow("nine digits") << "ANA LIMA"
+                                     << "12345678909"
+                                     << "999998888" << false << false << false << false;
+        QTest::newRow("neither") << "ANA LIMA"
+                                 << ""
+                                 << "" << false << false << false << false;
     }
     void saveChecks() {
         namespace d = payee_register_controllers_test_detail;
@@ -451,10 +468,11 @@ class PayeeRegisterControllersTest : public QObject {
         test::await(c->saveUser(QStringLiteral("ANA LIMA"), QString(), QStringLiteral("41999998888")));
         QVERIFY(prompts.saves.isEmpty());
         QVERIFY(c->state().editing);
-        QCOMPARE(UserDetailSheetController::incompleteWarningMessage(true, true),
-                 QStringLiteral("Você informou apenas parte dos dados. Falta: CPF/CNPJ e contato.\n\nNa próxima "
-                                "vez que este beneficiário for receber um pagamento, será obrigatório informar "
-                                "CPF/CNPJ e contato completos."));
+        QCOMPARE(
+            UserDetailSheetController::incompleteWarningMessage(true, true),
+            QStringLiteral("Você informou apenas parte dos dados. Falta: CPF/CNPJ e contato.\n\nNa próxima "
+                           "vez que este beneficiário for receber um pagamento, será obrigatório informar "
+                           "CPF/CNPJ e contato completos."));
     }
 
     void changedNameAsksTheConfirmation() {
@@ -479,12 +497,14 @@ class PayeeRegisterControllersTest : public QObject {
         namespace d = payee_register_controllers_test_detail;
         d::ScriptedSheet prompts;
         prompts.saveAnswer = d::record(d::kEmpresa);
-        prompts.prepared = JsonObject::fromVariantMap(
-            {{"nome_completo", "SUCATA BOA RECICLAGEM LTDA"}, {"cpf_cnpj", "11222333000181"}, {"telefone", "4133334444"}});
+        prompts.prepared = JsonObject::fromVariantMap({{"nome_completo", "SUCATA BOA RECICLAGEM LTDA"},
+                                                       {"cpf_cnpj", "11222333000181"},
+                                                       {"telefone", "4133334444"}});
         auto c = sheet(prompts, d::record(d::kEmpresa));
         QVERIFY(c->isCnpjRecord());
         // The typed name is ignored for a CNPJ; no contact is no warning for a CNPJ.
-        test::await(c->saveUser(QStringLiteral("OUTRO NOME"), QStringLiteral("11.222.333/0001-81"), QString()));
+        test::await(
+            c->saveUser(QStringLiteral("OUTRO NOME"), QStringLiteral("11.222.333/0001-81"), QString()));
         QVERIFY(prompts.incompleteAsked.isEmpty());
         QVERIFY(prompts.preparedCalled);
         QCOMPARE(prompts.namesConfirmed, QStringList{"SUCATA BOA RECICLAGEM LTDA"});
@@ -511,10 +531,14 @@ class PayeeRegisterControllersTest : public QObject {
     void documentContentTypes_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("type");
-        QTest::newRow("pdf") << "SCAN.PDF" << "application/pdf";
-        QTest::newRow("png") << "foto.PNG" << "image/png";
-        QTest::newRow("jpeg") << "foto.jpeg" << "image/jpeg";
-        QTest::newRow("none") << "arquivo" << "image/jpeg";
+        QTest::newRow("pdf") << "SCAN.PDF"
+                             << "application/pdf";
+        QTest::newRow("png") << "foto.PNG"
+                             << "image/png";
+        QTest::newRow("jpeg") << "foto.jpeg"
+                              << "image/jpeg";
+        QTest::newRow("none") << "arquivo"
+                              << "image/jpeg";
     }
     void documentContentTypes() {
         QFETCH(QString, name);
@@ -542,8 +566,9 @@ class PayeeRegisterControllersTest : public QObject {
         test::await(c->pickAndUploadDocumento());
         test::await(c->pickAndUploadDocumento());
         QCOMPARE(prompts.messages, QStringList{"Documento enviado (criptografado)."});
-        QCOMPARE(prompts.errors, (QStringList{"Sem permissao para documentos.", "Nao foi possivel ler o arquivo.",
-                                              "Arquivo muito grande (máximo de 20 MB)."}));
+        QCOMPARE(prompts.errors,
+                 (QStringList{"Sem permissao para documentos.", "Nao foi possivel ler o arquivo.",
+                              "Arquivo muito grande (máximo de 20 MB)."}));
         QCOMPARE(posts, 2);
         const auto parts = test::multipartParts(m_fx->server.requests.first());
         QCOMPARE(parts.size(), 2);
@@ -566,20 +591,23 @@ class PayeeRegisterControllersTest : public QObject {
         QFETCH(int, status);
         QFETCH(QString, message);
         QFETCH(bool, shown);
-        m_fx->server.on("GET", "/api/usuarios-pagamento/documentos/31/conteudo", [status](const test::RecordedRequest&) {
-            test::FakeResponse r = test::FakeResponse::json(status, "{}");
-            if (status == 200) {
-                r.body = QByteArray("%PDF-1.4 x");
-                r.contentType = "application/pdf";
-            }
-            return r;
-        });
+        m_fx->server.on("GET", "/api/usuarios-pagamento/documentos/31/conteudo",
+                        [status](const test::RecordedRequest&) {
+                            test::FakeResponse r = test::FakeResponse::json(status, "{}");
+                            if (status == 200) {
+                                r.body = QByteArray("%PDF-1.4 x");
+                                r.contentType = "application/pdf";
+                            }
+                            return r;
+                        });
         d::ScriptedSheet prompts;
         auto c = sheet(prompts, d::record(d::kAna));
         test::await(c->abrirDocumento(JsonObject::fromVariantMap(
             {{"id", "31"}, {"nome_original", "rg.pdf"}, {"content_type", "Application/PDF"}})));
         QCOMPARE(prompts.documentsShown.size(), shown ? 1 : 0);
-        if (shown) QCOMPARE(prompts.documentsShown.first(), qMakePair(QStringLiteral("rg.pdf"), QStringLiteral("application/pdf")));
+        if (shown)
+            QCOMPARE(prompts.documentsShown.first(),
+                     qMakePair(QStringLiteral("rg.pdf"), QStringLiteral("application/pdf")));
         const QStringList& where = shown ? prompts.messages : prompts.errors;
         QCOMPARE(where, QStringList{message});
         QVERIFY(!c->state().busy);

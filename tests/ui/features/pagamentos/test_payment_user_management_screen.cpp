@@ -71,7 +71,8 @@ QJsonObject ana() {
 }
 
 QJsonObject bruno() {
-    return QJsonObject{{"id", 8}, {"nome_completo", "bruno souza"}, {"cpf_cnpj", QJsonValue()}, {"chaves_pix", ""}};
+    return QJsonObject{
+        {"id", 8}, {"nome_completo", "bruno souza"}, {"cpf_cnpj", QJsonValue()}, {"chaves_pix", ""}};
 }
 
 QByteArray wrap(const QJsonValue& data, qint64 total = -1, qint64 filtered = -1) {
@@ -97,9 +98,8 @@ struct PayeeServer {
         server.on("GET", "/api/usuarios-pagamento/7", [this](const test::RecordedRequest&) {
             return test::FakeResponse::json(200, wrap(record));
         });
-        server.on("GET", "/api/usuarios-pagamento/8", [](const test::RecordedRequest&) {
-            return test::FakeResponse::json(200, wrap(bruno()));
-        });
+        server.on("GET", "/api/usuarios-pagamento/8",
+                  [](const test::RecordedRequest&) { return test::FakeResponse::json(200, wrap(bruno())); });
         server.onJson("GET", "/api/usuarios-pagamento/verificar-documento", 200, R"({"duplicado":false})");
         server.on("PUT", "/api/usuarios-pagamento/7", [this](const test::RecordedRequest& r) {
             const QJsonObject body = QJsonDocument::fromJson(r.body).object();
@@ -219,9 +219,11 @@ class PaymentUserManagementScreenTest : public QObject {
         m_page = test::startTask(openPaymentUserManagementPage(m_window.get(), *m_fx->dataSource, options));
         auto& page = m_page;
         QPointer<PaymentUserManagementScreen> screen;
-        QVERIFY(test::waitPaced([&] { return (screen = pageScreen()) && screen->rows().size() == 2; }, clock));
+        QVERIFY(
+            test::waitPaced([&] { return (screen = pageScreen()) && screen->rows().size() == 2; }, clock));
         QCOMPARE(screen->countersLabel()->text(), QStringLiteral("Filtrados: 2 | Total de cadastros: 12"));
-        QVERIFY(d::rowNamed(screen, "BRUNO SOUZA")->findChild<QLabel*>(QStringLiteral("paymentUserNoDocument")));
+        QVERIFY(
+            d::rowNamed(screen, "BRUNO SOUZA")->findChild<QLabel*>(QStringLiteral("paymentUserNoDocument")));
         QVERIFY(!d::rowNamed(screen, "BRUNO SOUZA")->findChild<QLabel*>(QStringLiteral("paymentUserPix")));
         test::grabToPng(screen->window(), QStringLiteral("payee_register_list"));
 
@@ -236,7 +238,9 @@ class PaymentUserManagementScreenTest : public QObject {
         QCOMPARE(screen->countersLabel()->text(), QStringLiteral("Filtrados: 1 | Total de cadastros: 12"));
 
         // Open it and correct the contact.
-        QVERIFY(test::waitPaced([&] { return d::rowNamed(screen, "ANA LIMA") && d::rowNamed(screen, "ANA LIMA")->isVisible(); }, clock));
+        QVERIFY(test::waitPaced(
+            [&] { return d::rowNamed(screen, "ANA LIMA") && d::rowNamed(screen, "ANA LIMA")->isVisible(); },
+            clock));
         test::click(d::rowNamed(screen, "ANA LIMA"));
         UserDetailSheet* sheet = nullptr;
         QVERIFY(test::waitPaced([&] { return (sheet = screen->openSheet()) && sheet->isVisible(); }, clock));
@@ -262,21 +266,26 @@ class PaymentUserManagementScreenTest : public QObject {
         // Open it again: the address by CEP.
         QVERIFY(test::waitPaced([&] { return !screen->controller().state().busy; }, clock));
         m_fx->server.clear();
-        QVERIFY(test::waitPaced([&] { return d::rowNamed(screen, "ANA LIMA") && d::rowNamed(screen, "ANA LIMA")->isVisible(); }, clock));
+        QVERIFY(test::waitPaced(
+            [&] { return d::rowNamed(screen, "ANA LIMA") && d::rowNamed(screen, "ANA LIMA")->isVisible(); },
+            clock));
         test::click(d::rowNamed(screen, "ANA LIMA"));
         QVERIFY(test::waitPaced([&] { return (sheet = screen->openSheet()) && sheet->isVisible(); }, clock));
-        QVERIFY(test::waitPaced([&] { return sheet->findChild<QLabel*>("infoTelefone")->text() == "41988887777"; },
-                                clock));
+        QVERIFY(test::waitPaced(
+            [&] { return sheet->findChild<QLabel*>("infoTelefone")->text() == "41988887777"; }, clock));
         EnderecoFormFields* endereco = sheet->enderecoFields();
         test::replaceText(endereco->cep(), QStringLiteral("80010000"));
         test::click(endereco->buscarCep());
-        QVERIFY(test::waitPaced([&] { return endereco->logradouro()->text() == "Rua XV de Novembro"; }, clock));
+        QVERIFY(
+            test::waitPaced([&] { return endereco->logradouro()->text() == "Rua XV de Novembro"; }, clock));
         test::replaceText(endereco->numero(), QStringLiteral("120"));
         test::click(sheet->saveEnderecoButton());
         QVERIFY(test::waitPaced(
-            [&] { return !m_fx->server.requestsTo("PUT", "/api/usuarios-pagamento/7/endereco").isEmpty(); }, clock));
+            [&] { return !m_fx->server.requestsTo("PUT", "/api/usuarios-pagamento/7/endereco").isEmpty(); },
+            clock));
         const QJsonObject address =
-            QJsonDocument::fromJson(m_fx->server.requestsTo("PUT", "/api/usuarios-pagamento/7/endereco").first().body)
+            QJsonDocument::fromJson(
+                m_fx->server.requestsTo("PUT", "/api/usuarios-pagamento/7/endereco").first().body)
                 .object();
         QCOMPARE(address.value("logradouro").toString(), QStringLiteral("Rua XV de Novembro"));
         QCOMPARE(address.value("estado").toString(), QStringLiteral("PR"));
@@ -289,8 +298,8 @@ class PaymentUserManagementScreenTest : public QObject {
         m_picker.answers = {test::FakeFilePicker::pdf(QStringLiteral("rg_ana.pdf"))};
         test::click(sheet->uploadDocumentButton());
         QToolButton* view = nullptr;
-        QVERIFY(test::waitPaced([&] { return (view = test::findShownByName<QToolButton>(sheet, "detailDocumentoVer")); },
-                                clock));
+        QVERIFY(test::waitPaced(
+            [&] { return (view = test::findShownByName<QToolButton>(sheet, "detailDocumentoVer")); }, clock));
         QCOMPARE(m_picker.askedExtensions.last(), (QStringList{"jpg", "jpeg", "png", "pdf"}));
         QCOMPARE(d::snackText(sheet), QStringLiteral("Documento enviado (criptografado)."));
         test::grabToPng(sheet->window(), QStringLiteral("payee_sheet_documents"));
@@ -301,7 +310,8 @@ class PaymentUserManagementScreenTest : public QObject {
         QCOMPARE(preview->title(), QStringLiteral("rg_ana.pdf"));
         test::grabToPng(preview, QStringLiteral("payee_document_preview"));
         test::click(preview->closeButton());
-        QVERIFY(test::waitPaced([&] { return d::snackText(sheet) == "Visualizacao registrada na auditoria."; }, clock));
+        QVERIFY(test::waitPaced(
+            [&] { return d::snackText(sheet) == "Visualizacao registrada na auditoria."; }, clock));
 
         test::click(sheet->closeButton());
         QVERIFY(test::waitPaced([&] { return !screen->openSheet(); }, clock));
@@ -357,9 +367,11 @@ class PaymentUserManagementScreenTest : public QObject {
         QVERIFY(m_fx->server.requestsTo("DELETE", "/api/usuarios-pagamento/8").isEmpty());
         test::replaceText(field, code);
         test::click(dialog->actionButton(QStringLiteral("Excluir cadastro")));
-        QVERIFY(test::waitPaced([&] { return !m_fx->server.requestsTo("DELETE", "/api/usuarios-pagamento/8").isEmpty(); },
-                                clock));
-        QVERIFY(test::waitPaced([&] { return d::snackText(screen) == "Cadastro excluído com sucesso."; }, clock));
+        QVERIFY(test::waitPaced(
+            [&] { return !m_fx->server.requestsTo("DELETE", "/api/usuarios-pagamento/8").isEmpty(); },
+            clock));
+        QVERIFY(
+            test::waitPaced([&] { return d::snackText(screen) == "Cadastro excluído com sucesso."; }, clock));
     }
 
     void avatarPreviewFollowsTheMouse() {
@@ -371,7 +383,8 @@ class PaymentUserManagementScreenTest : public QObject {
             r.contentType = "image/png";
             return r;
         });
-        auto* avatar = new UsuarioPagamentoAvatar(7, QStringLiteral("ANA LIMA"), true, QString(), 28, m_window.get());
+        auto* avatar =
+            new UsuarioPagamentoAvatar(7, QStringLiteral("ANA LIMA"), true, QString(), 28, m_window.get());
         avatar->setHoverPreview(true);
         bool hovered = false;
         avatar->setHoverCallback([&hovered](bool in) { hovered = in; });
@@ -415,7 +428,8 @@ class PaymentUserManagementScreenTest : public QObject {
         QString other = m_fx->server.baseUrl() + QStringLiteral("/cdn/ana.png");
         other.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
         avatar->setPayee(7, QStringLiteral("ANA"), true, other);
-        QVERIFY(test::waitPaced([&] { return !m_fx->server.requestsTo("GET", "/cdn/ana.png").isEmpty(); }, clock));
+        QVERIFY(test::waitPaced([&] { return !m_fx->server.requestsTo("GET", "/cdn/ana.png").isEmpty(); },
+                                clock));
         QVERIFY(!m_fx->server.requestsTo("GET", "/cdn/ana.png").first().hasHeader("Authorization"));
         QVERIFY(test::waitPaced([&] { return !avatar->loader().loading(); }, clock));
         // Undecodable bytes: the initial.
@@ -423,10 +437,12 @@ class PaymentUserManagementScreenTest : public QObject {
 
         // No photo, no id: nothing asked; the framed preview says so.
         m_fx->server.clear();
-        auto* framed = new UsuarioPagamentoFotoPreview(0, QStringLiteral("BRUNO"), true, QString(), m_window.get());
+        auto* framed =
+            new UsuarioPagamentoFotoPreview(0, QStringLiteral("BRUNO"), true, QString(), m_window.get());
         framed->setGeometry(200, 40, 220, 220);
         framed->show();
-        auto* plain = new UsuarioPagamentoAvatar(8, QStringLiteral("bruno"), false, QString(), 22, m_window.get());
+        auto* plain =
+            new UsuarioPagamentoAvatar(8, QStringLiteral("bruno"), false, QString(), 22, m_window.get());
         plain->show();
         QTest::qWait(20);
         QVERIFY(m_fx->server.requests.isEmpty());

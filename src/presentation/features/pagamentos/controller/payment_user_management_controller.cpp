@@ -96,7 +96,8 @@ QCoro::Task<void> PaymentUserManagementController::load(QString query) {
         applyList(result);
     } catch (...) {
         if (!self || !m_prompts.isShown()) co_return;
-        const QString text = userFacingError(std::current_exception(), QStringLiteral("Nao foi possivel carregar."));
+        const QString text =
+            userFacingError(std::current_exception(), QStringLiteral("Nao foi possivel carregar."));
         update([&text](PaymentUserManagementState& s) { s.errorText = text; });
     }
     setBusy(false);
@@ -110,9 +111,8 @@ void PaymentUserManagementController::applyList(const UsuariosPagamentoListResul
     });
 }
 
-QCoro::Task<std::optional<JsonObject>> PaymentUserManagementController::createUser(bool openDetailAfterCreate,
-                                                                                    bool refreshListAfterCreate,
-                                                                                    bool showSuccessFeedback) {
+QCoro::Task<std::optional<JsonObject>> PaymentUserManagementController::createUser(
+    bool openDetailAfterCreate, bool refreshListAfterCreate, bool showSuccessFeedback) {
     namespace d = payment_user_management_detail;
     d::Self self(this);
     std::optional<JsonObject> answer = co_await m_prompts.showUserForm();
@@ -125,7 +125,8 @@ QCoro::Task<std::optional<JsonObject>> PaymentUserManagementController::createUs
         result = co_await createUserSteps(openDetailAfterCreate, refreshListAfterCreate, showSuccessFeedback,
                                           std::move(form));
     } catch (...) {
-        if (self && m_prompts.isShown()) m_prompts.showMessage(userFacingError(std::current_exception()), true);
+        if (self && m_prompts.isShown())
+            m_prompts.showMessage(userFacingError(std::current_exception()), true);
         result.reset();
     }
     if (self && anyFlag) setBusy(false);
@@ -155,7 +156,8 @@ QCoro::Task<std::optional<JsonObject>> PaymentUserManagementController::createUs
         // Best effort: the payee exists already, its address can be completed in the sheet.
         try {
             const JsonObject body = JsonObject::fromVariantMap(endereco);
-            const std::optional<JsonObject> saved = co_await m_dataSource.saveUsuarioPagamentoEndereco(id, body);
+            const std::optional<JsonObject> saved =
+                co_await m_dataSource.saveUsuarioPagamentoEndereco(id, body);
             if (!self) co_return std::nullopt;
             if (saved) {
                 QVariantMap map = created->toVariantMap();
@@ -212,8 +214,9 @@ QCoro::Task<std::optional<JsonObject>> PaymentUserManagementController::openDeta
     } catch (...) {
         if (!self) co_return std::nullopt;
         if (m_prompts.isShown())
-            m_prompts.showMessage(
-                userFacingError(std::current_exception(), QStringLiteral("Nao foi possivel abrir o usuario.")), true);
+            m_prompts.showMessage(userFacingError(std::current_exception(),
+                                                  QStringLiteral("Nao foi possivel abrir o usuario.")),
+                                  true);
         setBusy(false);
     }
     co_return std::nullopt;
@@ -233,7 +236,8 @@ QCoro::Task<void> PaymentUserManagementController::deleteUser(JsonObject row) {
         const bool deleted = co_await m_dataSource.deleteUsuarioPagamento(id);
         if (!self) co_return;
         if (deleted) {
-            if (m_prompts.isShown()) m_prompts.showMessage(QStringLiteral("Cadastro excluído com sucesso."), false);
+            if (m_prompts.isShown())
+                m_prompts.showMessage(QStringLiteral("Cadastro excluído com sucesso."), false);
             const QString query = m_search.trimmed();
             co_await load(query);
             if (!self) co_return;
@@ -243,9 +247,9 @@ QCoro::Task<void> PaymentUserManagementController::deleteUser(JsonObject row) {
     } catch (...) {
         if (!self) co_return;
         if (m_prompts.isShown())
-            m_prompts.showMessage(
-                userFacingError(std::current_exception(), QStringLiteral("Nao foi possivel excluir o cadastro.")),
-                true);
+            m_prompts.showMessage(userFacingError(std::current_exception(),
+                                                  QStringLiteral("Nao foi possivel excluir o cadastro.")),
+                                  true);
     }
     setBusy(false);
 }

@@ -95,7 +95,8 @@ class PaymentUserManagementController : public StateController<PaymentUserManage
     static qint64 rowId(const JsonObject& row);
 
   private:
-    QCoro::Task<std::optional<JsonObject>> createUserSteps(bool openDetailAfterCreate, bool refreshListAfterCreate,
+    QCoro::Task<std::optional<JsonObject>> createUserSteps(bool openDetailAfterCreate,
+                                                           bool refreshListAfterCreate,
                                                            bool showSuccessFeedback, JsonObject answer);
     void setBusy(bool busy);
 

@@ -108,8 +108,9 @@ void UserDetailSheetController::applyEnderecoFromUser(UserDetailSheetState& s) c
     s.endereco.campos.complemento = d::variantText(e.value(QStringLiteral("complemento")));
     s.endereco.campos.bairro = d::variantText(e.value(QStringLiteral("bairro")));
     s.endereco.campos.cidade = d::variantText(e.value(QStringLiteral("cidade")));
-    s.endereco.campos.uf = e.contains(QStringLiteral("estado")) ? d::variantText(e.value(QStringLiteral("estado")))
-                                                                : d::variantText(e.value(QStringLiteral("uf")));
+    s.endereco.campos.uf = e.contains(QStringLiteral("estado"))
+                               ? d::variantText(e.value(QStringLiteral("estado")))
+                               : d::variantText(e.value(QStringLiteral("uf")));
     s.endereco.referencia = d::variantText(e.value(QStringLiteral("referencia")));
     ++s.endereco.revision;
     const QVariant docs = user.value(QStringLiteral("documentos"));
@@ -142,7 +143,8 @@ QCoro::Task<void> UserDetailSheetController::refreshUser() {
     }
 }
 
-QCoro::Task<void> UserDetailSheetController::saveUser(QString nomeCampo, QString cpfCnpj, QString telefoneCampo) {
+QCoro::Task<void> UserDetailSheetController::saveUser(QString nomeCampo, QString cpfCnpj,
+                                                      QString telefoneCampo) {
     namespace d = user_detail_sheet_detail;
     using R = PaymentBeneficiaryRules;
     d::Self self(this);
@@ -176,7 +178,8 @@ QCoro::Task<void> UserDetailSheetController::saveUser(QString nomeCampo, QString
             co_return;
         }
         if (!self || !alive() || !prepared) co_return;
-        if (prepared->contains("nome_completo")) nome = R::normalizeNameForSave(prepared->text("nome_completo"));
+        if (prepared->contains("nome_completo"))
+            nome = R::normalizeNameForSave(prepared->text("nome_completo"));
         const QString preparedPhone = prepared->text("telefone");
         if (!preparedPhone.isEmpty()) telefone = preparedPhone;
         update([&](UserDetailSheetState& s) {
@@ -232,7 +235,8 @@ QCoro::Task<void> UserDetailSheetController::saveEndereco(EnderecoCamposTexto ca
     update([](UserDetailSheetState& s) { s.addressSaving = true; });
     const JsonObject body = enderecoBody(campos, referencia);
     try {
-        std::optional<JsonObject> saved = co_await m_services.dataSource->saveUsuarioPagamentoEndereco(id, body);
+        std::optional<JsonObject> saved =
+            co_await m_services.dataSource->saveUsuarioPagamentoEndereco(id, body);
         if (!self || !alive()) co_return;
         if (!saved) {
             prompts.showMessage(QStringLiteral("Falha ao salvar endereco."), true);
@@ -267,7 +271,8 @@ QCoro::Task<void> UserDetailSheetController::pickAndUploadFoto() {
     if (id <= 0) co_return;
     Prompts& prompts = *m_services.prompts;
     const QStringList extensions{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")};
-    std::optional<PickedFile> file = co_await prompts.pickFile(QStringLiteral("Foto de identificacao"), extensions);
+    std::optional<PickedFile> file =
+        co_await prompts.pickFile(QStringLiteral("Foto de identificacao"), extensions);
     if (!self || !alive() || !file) co_return;
     setBusy(true);
     try {
@@ -297,8 +302,9 @@ QCoro::Task<void> UserDetailSheetController::removeFoto() {
     const qint64 id = userId();
     if (id <= 0) co_return;
     Prompts& prompts = *m_services.prompts;
-    const bool ok = co_await prompts.confirm(QStringLiteral("Remover foto"),
-                                             QStringLiteral("Remover a foto do cadastro?"), QStringLiteral("Remover"));
+    const bool ok =
+        co_await prompts.confirm(QStringLiteral("Remover foto"),
+                                 QStringLiteral("Remover a foto do cadastro?"), QStringLiteral("Remover"));
     if (!ok || !self || !alive()) co_return;
     bool removed = false;
     try {
@@ -331,7 +337,8 @@ QCoro::Task<void> UserDetailSheetController::pickAndUploadDocumento() {
     Prompts& prompts = *m_services.prompts;
     const QStringList extensions{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
                                  QStringLiteral("pdf")};
-    std::optional<PickedFile> file = co_await prompts.pickFile(QStringLiteral("Documento de identidade"), extensions);
+    std::optional<PickedFile> file =
+        co_await prompts.pickFile(QStringLiteral("Documento de identidade"), extensions);
     if (!self || !alive() || !file) co_return;
     const std::optional<QByteArray> bytes = readPickedFileBytes(file->bytes, file->path);
     if (!bytes || bytes->isEmpty()) {
@@ -345,8 +352,8 @@ QCoro::Task<void> UserDetailSheetController::pickAndUploadDocumento() {
     const QString contentType = documentContentType(file->name);
     setBusy(true);
     try {
-        std::optional<JsonObject> sent =
-            co_await m_services.dataSource->uploadUsuarioPagamentoDocumento(id, *bytes, file->name, contentType);
+        std::optional<JsonObject> sent = co_await m_services.dataSource->uploadUsuarioPagamentoDocumento(
+            id, *bytes, file->name, contentType);
         if (!self || !alive()) co_return;
         if (!sent) {
             prompts.showMessage(QStringLiteral("Falha ao enviar documento."), true);
@@ -379,7 +386,8 @@ QCoro::Task<void> UserDetailSheetController::abrirDocumento(JsonObject documento
     Prompts& prompts = *m_services.prompts;
     setBusy(true);
     try {
-        std::optional<QByteArray> bytes = co_await m_services.dataSource->fetchUsuarioPagamentoDocumentoBytes(id);
+        std::optional<QByteArray> bytes =
+            co_await m_services.dataSource->fetchUsuarioPagamentoDocumentoBytes(id);
         if (!self || !alive()) co_return;
         if (!bytes || bytes->isEmpty()) {
             prompts.showMessage(QStringLiteral("Nao foi possivel abrir o documento."), true);
@@ -396,8 +404,9 @@ QCoro::Task<void> UserDetailSheetController::abrirDocumento(JsonObject documento
     } catch (...) {
         if (!self || !alive()) co_return;
         const int status = d::statusOf(std::current_exception());
-        prompts.showMessage(status == 403 ? QStringLiteral("Somente Gerente/Master podem visualizar documentos.")
-                                          : QStringLiteral("Falha ao abrir documento."),
+        prompts.showMessage(status == 403
+                                ? QStringLiteral("Somente Gerente/Master podem visualizar documentos.")
+                                : QStringLiteral("Falha ao abrir documento."),
                             true);
     }
     setBusy(false);
@@ -409,8 +418,9 @@ QCoro::Task<void> UserDetailSheetController::deleteDocumento(JsonObject document
     const qint64 id = documentId(documento);
     if (id <= 0) co_return;
     Prompts& prompts = *m_services.prompts;
-    const bool ok = co_await prompts.confirm(QStringLiteral("Excluir documento"),
-                                             QStringLiteral("Excluir este documento?"), QStringLiteral("Excluir"));
+    const bool ok =
+        co_await prompts.confirm(QStringLiteral("Excluir documento"),
+                                 QStringLiteral("Excluir este documento?"), QStringLiteral("Excluir"));
     if (!ok || !self || !alive()) co_return;
     bool deleted = false;
     try {
@@ -432,9 +442,11 @@ QString UserDetailSheetController::incompleteWarningMessage(bool missingContact,
     QStringList missing;
     if (missingDocument) missing << QStringLiteral("CPF/CNPJ");
     if (missingContact) missing << QStringLiteral("contato");
-    return QStringLiteral("Você informou apenas parte dos dados. Falta: ") + missing.join(QStringLiteral(" e ")) +
-           QStringLiteral(".\n\nNa próxima vez que este beneficiário for receber um pagamento, será obrigatório "
-                          "informar CPF/CNPJ e contato completos.");
+    return QStringLiteral("Você informou apenas parte dos dados. Falta: ") +
+           missing.join(QStringLiteral(" e ")) +
+           QStringLiteral(
+               ".\n\nNa próxima vez que este beneficiário for receber um pagamento, será obrigatório "
+               "informar CPF/CNPJ e contato completos.");
 }
 
 }  // namespace vk

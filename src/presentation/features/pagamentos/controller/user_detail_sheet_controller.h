@@ -32,7 +32,8 @@ class UserDetailSheetController : public StateController<UserDetailSheetState> {
                                                                        QString nome, QString telefone) = 0;
         virtual QCoro::Task<bool> confirmHolderName(QString nome) = 0;
         virtual QCoro::Task<std::optional<JsonObject>> saveExistingPayee(QString cpfCnpj, QString nome,
-                                                                         QString telefone, qint64 usuarioId) = 0;
+                                                                         QString telefone,
+                                                                         qint64 usuarioId) = 0;
         // A yes/no question; true for the confirm label.
         virtual QCoro::Task<bool> confirm(QString title, QString message, QString confirmLabel) = 0;
         // Images only ("jpg", "jpeg", "png") / documents ("jpg", "jpeg", "png", "pdf").
@@ -53,8 +54,8 @@ class UserDetailSheetController : public StateController<UserDetailSheetState> {
         std::function<bool()> canViewDocuments;
     };
 
-    UserDetailSheetController(Services services, JsonObject user, bool openInEditMode, bool closeAfterAddressSave,
-                              QObject* parent = nullptr);
+    UserDetailSheetController(Services services, JsonObject user, bool openInEditMode,
+                              bool closeAfterAddressSave, QObject* parent = nullptr);
 
     qint64 userId() const;
     QString displayName() const;

@@ -86,7 +86,8 @@ class PayeeRow : public QFrame {
         QFrame::mouseReleaseEvent(event);
     }
     void keyPressEvent(QKeyEvent* event) override {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) &&
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+             event->key() == Qt::Key_Space) &&
             activated) {
             activated();
             return;
@@ -176,7 +177,8 @@ QCoro::Task<bool> confirmDeleteWithRandomCode(QWidget* context, QString displayN
     auto* field = new QLineEdit(details);
     field->setObjectName(QStringLiteral("deleteCodeField"));
     field->setAccessibleName(QStringLiteral("Digite o código de 4 números"));
-    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), field));
+    field->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), field));
     field->setMaxLength(4);
     field->setInputMethodHints(Qt::ImhDigitsOnly);
     field->setMinimumHeight(36);
@@ -307,7 +309,8 @@ PaymentUserManagementScreen::PaymentUserManagementScreen(SalesLocalDataSource& d
     auto* errorLine = new QHBoxLayout(m_errorRow);
     errorLine->setContentsMargins(0, 0, 0, 0);
     auto* errorIcon = new QLabel(m_errorRow);
-    errorIcon->setPixmap(appIconPixmap(AppIcon::errorOutline, VarkenDialog::errorColor(), 20, devicePixelRatioF()));
+    errorIcon->setPixmap(
+        appIconPixmap(AppIcon::errorOutline, VarkenDialog::errorColor(), 20, devicePixelRatioF()));
     errorLine->addWidget(errorIcon);
     m_error = new QLabel(m_errorRow);
     m_error->setObjectName(QStringLiteral("paymentUsersError"));
@@ -356,9 +359,13 @@ PaymentUserManagementScreen::PaymentUserManagementScreen(SalesLocalDataSource& d
     pendingColumn->addStretch();
     m_pages->addWidget(pending);
 
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_controller->onSearchChanged(text); });
-    connect(m_new, &QPushButton::clicked, this, [this] { spawn(m_controller, m_controller->createUser(true, true, true), [](std::optional<JsonObject>) {}); });
-    connect(m_retry, &QPushButton::clicked, this, [this] { spawn(m_controller, m_controller->load(QString())); });
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_controller->onSearchChanged(text); });
+    connect(m_new, &QPushButton::clicked, this, [this] {
+        spawn(m_controller, m_controller->createUser(true, true, true), [](std::optional<JsonObject>) {});
+    });
+    connect(m_retry, &QPushButton::clicked, this,
+            [this] { spawn(m_controller, m_controller->load(QString())); });
     connect(m_controller, &PaymentUserManagementController::stateChanged, this, [this] { render(); });
     m_compact = false;
     layoutHeader();
@@ -438,9 +445,11 @@ void PaymentUserManagementScreen::renderRows() {
     if (m_deleteIcon.isNull()) {
         // Drawn once for all rows: an icon is a small picture rendered from its drawing.
         const ResolvedTheme theme = themeOf(this);
-        m_warnPixmap = appIconPixmap(AppIcon::errorOutline, QColor(0xE0, 0x8E, 0x00), 18, devicePixelRatioF());
+        m_warnPixmap =
+            appIconPixmap(AppIcon::errorOutline, QColor(0xE0, 0x8E, 0x00), 18, devicePixelRatioF());
         m_deleteIcon = appIcon(AppIcon::deleteOutline, theme.colors.error, 22);
-        m_chevronPixmap = appIconPixmap(AppIcon::chevronRight, theme.colors.onSurfaceVariant, 22, devicePixelRatioF());
+        m_chevronPixmap =
+            appIconPixmap(AppIcon::chevronRight, theme.colors.onSurfaceVariant, 22, devicePixelRatioF());
     }
     while (m_listColumn->count() > 1) {
         QLayoutItem* item = m_listColumn->takeAt(0);
@@ -483,7 +492,8 @@ QWidget* PaymentUserManagementScreen::buildRow(const JsonObject& row, int index)
     line->setContentsMargins(12, 8, 8, 8);
     line->setSpacing(12);
     const QString name = C::rowDisplayName(row);
-    auto* avatar = new UsuarioPagamentoAvatar(C::rowId(row), name, C::rowHasPhoto(row), C::rowPhotoUrl(row), 22, frame);
+    auto* avatar =
+        new UsuarioPagamentoAvatar(C::rowId(row), name, C::rowHasPhoto(row), C::rowPhotoUrl(row), 22, frame);
     avatar->setLoadWhenPainted(true);
     line->addWidget(avatar, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
@@ -506,7 +516,8 @@ QWidget* PaymentUserManagementScreen::buildRow(const JsonObject& row, int index)
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
     if (!document.isEmpty())
-        texts->addWidget(d::subtitle(QStringLiteral("CPF/CNPJ: ") + document, QStringLiteral("paymentUserDocument"), frame));
+        texts->addWidget(d::subtitle(QStringLiteral("CPF/CNPJ: ") + document,
+                                     QStringLiteral("paymentUserDocument"), frame));
     const QString pix = row.text("chaves_pix");
     if (!pix.isEmpty()) {
         auto* label = new d::ElidedLabel(QStringLiteral("PIX: ") + pix, frame);
@@ -534,8 +545,11 @@ QWidget* PaymentUserManagementScreen::buildRow(const JsonObject& row, int index)
     chevron->setPixmap(m_chevronPixmap);
     line->addWidget(chevron, 0, Qt::AlignVCenter);
     const JsonObject copy = row;
-    connect(remove, &QToolButton::clicked, this, [this, copy] { spawn(m_controller, m_controller->deleteUser(copy)); });
-    frame->activated = [this, copy] { spawn(m_controller, m_controller->openDetail(copy), [](std::optional<JsonObject>) {}); };
+    connect(remove, &QToolButton::clicked, this,
+            [this, copy] { spawn(m_controller, m_controller->deleteUser(copy)); });
+    frame->activated = [this, copy] {
+        spawn(m_controller, m_controller->openDetail(copy), [](std::optional<JsonObject>) {});
+    };
     return frame;
 }
 
@@ -549,9 +563,8 @@ QCoro::Task<bool> PaymentUserManagementScreen::confirmHolderName(QString display
     co_return co_await confirmarNomeTitularPixCountdown(this, displayName);
 }
 
-QCoro::Task<std::optional<JsonObject>> PaymentUserManagementScreen::saveNewPayee(std::optional<QString> cpfCnpj,
-                                                                                 QString nome,
-                                                                                 std::optional<QString> telefone) {
+QCoro::Task<std::optional<JsonObject>> PaymentUserManagementScreen::saveNewPayee(
+    std::optional<QString> cpfCnpj, QString nome, std::optional<QString> telefone) {
     co_return co_await salvarUsuarioPagamentoComDesafio(this, cpfCnpj, m_dataSource, false, nome, telefone);
 }
 
@@ -559,7 +572,8 @@ QCoro::Task<void> PaymentUserManagementScreen::showDetailSheet(JsonObject user, 
                                                                bool closeAfterAddressSave,
                                                                std::function<void()> onChanged) {
     namespace d = payment_user_management_screen_detail;
-    std::function<bool()> canView = m_options.canViewDocuments ? m_options.canViewDocuments : [] { return false; };
+    std::function<bool()> canView =
+        m_options.canViewDocuments ? m_options.canViewDocuments : [] { return false; };
     auto* content = new UserDetailSheet(m_dataSource, std::move(user), editMode, closeAfterAddressSave,
                                         std::move(onChanged), std::move(canView));
     BottomSheet::Options options;
@@ -597,7 +611,8 @@ void PaymentUserManagementScreen::closeWith(std::optional<JsonObject> result) {
     if (m_closed) return;
     m_closed = true;
     m_result = std::move(result);
-    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) focused->clearFocus();
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
     // A message of the page's last moment ("not found") stays readable under it.
     QWidget* under = !m_options.embedded && window() ? window()->parentWidget() : nullptr;
     if (SnackBar* bar = SnackBar::current(this); bar && !bar->isDismissed() && under)
@@ -613,8 +628,8 @@ bool PaymentUserManagementScreen::isShown() const {
     return !m_closed;
 }
 
-QCoro::Task<std::optional<JsonObject>> openPaymentUserManagementPage(QWidget* from, SalesLocalDataSource& dataSource,
-                                                                     PaymentUserManagementScreen::Options options) {
+QCoro::Task<std::optional<JsonObject>> openPaymentUserManagementPage(
+    QWidget* from, SalesLocalDataSource& dataSource, PaymentUserManagementScreen::Options options) {
     QWidget* window = from ? from->window() : nullptr;
     QPointer<QDialog> host = new QDialog(window);
     host->setObjectName(QStringLiteral("paymentUsersPage"));

@@ -71,13 +71,15 @@ QLineEdit* field(QVBoxLayout* column, QWidget* parent, const QString& label, con
     return edit;
 }
 
-QFrame* readOnlyBox(QWidget* parent, const QString& label, AppIcon icon, const QString& name, QLabel** value) {
+QFrame* readOnlyBox(QWidget* parent, const QString& label, AppIcon icon, const QString& name,
+                    QLabel** value) {
     auto* box = new QFrame(parent);
     box->setProperty("vkRole", QStringLiteral("card"));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 8, 12, 8);
     auto* glyph = new QLabel(box);
-    glyph->setPixmap(appIconPixmap(icon, themeOf(parent).colors.onSurfaceVariant, 20, parent->devicePixelRatioF()));
+    glyph->setPixmap(
+        appIconPixmap(icon, themeOf(parent).colors.onSurfaceVariant, 20, parent->devicePixelRatioF()));
     row->addWidget(glyph);
     auto* texts = new QVBoxLayout;
     auto* caption = new QLabel(label, box);
@@ -113,9 +115,10 @@ QLabel* smallText(const QString& text, const QString& name, QWidget* parent) {
 
 QCoro::Task<bool> confirmarAvisoDadosIncompletosProximoPagamento(QWidget* context, bool missingContact,
                                                                  bool missingDocument) {
-    const QString message = UserDetailSheetController::incompleteWarningMessage(missingContact, missingDocument);
-    co_return co_await showConfirmActionDialog(context, QStringLiteral("Cadastro com dados incompletos"), message,
-                                               QStringLiteral("Salvar assim mesmo"),
+    const QString message =
+        UserDetailSheetController::incompleteWarningMessage(missingContact, missingDocument);
+    co_return co_await showConfirmActionDialog(context, QStringLiteral("Cadastro com dados incompletos"),
+                                               message, QStringLiteral("Salvar assim mesmo"),
                                                QStringLiteral("Voltar e completar"), false);
 }
 
@@ -225,8 +228,9 @@ void UserDetailSheet::build() {
     auto* card = new QFrame(body);
     card->setObjectName(QStringLiteral("missingDocumentCard"));
     card->setAttribute(Qt::WA_StyledBackground, true);
-    card->setStyleSheet(QStringLiteral("#missingDocumentCard { background: #B26A00; border-radius: 12px; }"
-                                       "#missingDocumentCard QLabel { color: white; }"));
+    card->setStyleSheet(
+        QStringLiteral("#missingDocumentCard { background: #B26A00; border-radius: 12px; }"
+                       "#missingDocumentCard QLabel { color: white; }"));
     auto* cardRow = new QHBoxLayout(card);
     cardRow->setContentsMargins(12, 10, 12, 10);
     auto* warn = new QLabel(card);
@@ -270,7 +274,8 @@ void UserDetailSheet::build() {
     infoColumn->setSpacing(0);
     m_infoNome = d::infoRow(infoColumn, infoPage, QStringLiteral("Nome"), QStringLiteral("infoNome"));
     m_infoCpf = d::infoRow(infoColumn, infoPage, QStringLiteral("CPF/CNPJ"), QStringLiteral("infoCpfCnpj"));
-    m_infoTelefone = d::infoRow(infoColumn, infoPage, QStringLiteral("Telefone"), QStringLiteral("infoTelefone"));
+    m_infoTelefone =
+        d::infoRow(infoColumn, infoPage, QStringLiteral("Telefone"), QStringLiteral("infoTelefone"));
     infoColumn->addStretch();
     m_identity->addWidget(infoPage);
     auto* editPage = new QWidget(m_identity);
@@ -282,16 +287,18 @@ void UserDetailSheet::build() {
     boxes->setContentsMargins(0, 0, 0, 0);
     boxes->addWidget(d::readOnlyBox(m_cnpjBoxes, QStringLiteral("Razao social"), AppIcon::work,
                                     QStringLiteral("detailRazao"), &m_razao));
-    boxes->addWidget(d::readOnlyBox(m_cnpjBoxes, QStringLiteral("CNPJ"), AppIcon::badge, QStringLiteral("detailCnpj"),
-                                    &m_cnpj));
+    boxes->addWidget(d::readOnlyBox(m_cnpjBoxes, QStringLiteral("CNPJ"), AppIcon::badge,
+                                    QStringLiteral("detailCnpj"), &m_cnpj));
     editColumn->addWidget(m_cnpjBoxes);
     m_personFields = new QWidget(editPage);
     auto* personColumn = new QVBoxLayout(m_personFields);
     personColumn->setContentsMargins(0, 0, 0, 0);
     personColumn->setSpacing(4);
-    m_nome = d::field(personColumn, m_personFields, QStringLiteral("Nome completo *"), QStringLiteral("detailNome"));
+    m_nome = d::field(personColumn, m_personFields, QStringLiteral("Nome completo *"),
+                      QStringLiteral("detailNome"));
     m_nome->setValidator(new UpperCaseTextFormatter(m_nome));
-    m_cpf = d::field(personColumn, m_personFields, QStringLiteral("CPF/CNPJ *"), QStringLiteral("detailCpfCnpj"));
+    m_cpf =
+        d::field(personColumn, m_personFields, QStringLiteral("CPF/CNPJ *"), QStringLiteral("detailCpfCnpj"));
     m_cpf->setValidator(PaymentMaskFormatter::anyDocument(m_cpf));
     editColumn->addWidget(m_personFields);
     m_telefone = d::field(editColumn, editPage, QStringLiteral("Contato *"), QStringLiteral("detailTelefone"),
@@ -325,8 +332,10 @@ void UserDetailSheet::build() {
     photoRow->addWidget(m_removeFoto);
     photoRow->addStretch(1);
     column->addLayout(photoRow);
-    connect(m_foto, &QPushButton::clicked, this, [this] { spawn(m_controller, m_controller->pickAndUploadFoto()); });
-    connect(m_removeFoto, &QPushButton::clicked, this, [this] { spawn(m_controller, m_controller->removeFoto()); });
+    connect(m_foto, &QPushButton::clicked, this,
+            [this] { spawn(m_controller, m_controller->pickAndUploadFoto()); });
+    connect(m_removeFoto, &QPushButton::clicked, this,
+            [this] { spawn(m_controller, m_controller->removeFoto()); });
 
     // Address.
     column->addWidget(d::divider(body));
@@ -348,7 +357,8 @@ void UserDetailSheet::build() {
     m_uploadDoc = new QToolButton(body);
     m_uploadDoc->setObjectName(QStringLiteral("detailUploadDocumento"));
     setButtonAppIcon(m_uploadDoc, AppIcon::outbox, QStringLiteral("Enviar PDF/JPG"));
-    column->addWidget(sectionHeader(QStringLiteral("Documentos (criptografados)"), AppIcon::shield, m_uploadDoc));
+    column->addWidget(
+        sectionHeader(QStringLiteral("Documentos (criptografados)"), AppIcon::shield, m_uploadDoc));
     connect(m_uploadDoc, &QToolButton::clicked, this,
             [this] { spawn(m_controller, m_controller->pickAndUploadDocumento()); });
     m_docsNote = d::smallText(QString(), QStringLiteral("detailDocsNote"), body);
@@ -389,7 +399,8 @@ void UserDetailSheet::render() {
     renderIdentity();
     const qint64 id = m_controller->userId();
     const QString fotoUrl = s.user.text("foto_url");
-    m_avatar->setPayee(id, m_controller->displayName(), m_controller->hasPhotoFlag() || !fotoUrl.isEmpty(), fotoUrl);
+    m_avatar->setPayee(id, m_controller->displayName(), m_controller->hasPhotoFlag() || !fotoUrl.isEmpty(),
+                       fotoUrl);
     m_removeFoto->setVisible(m_controller->hasPhotoFlag());
     if (s.endereco.revision != m_enderecoRevision) {
         m_enderecoRevision = s.endereco.revision;
@@ -410,8 +421,8 @@ void UserDetailSheet::renderIdentity() {
     m_identity->setCurrentIndex(s.editing ? 1 : 0);
     // The stack takes the height of the page shown, not of the tallest one.
     for (int i = 0; i < m_identity->count(); ++i) {
-        const QSizePolicy::Policy policy = i == m_identity->currentIndex() ? QSizePolicy::Preferred
-                                                                            : QSizePolicy::Ignored;
+        const QSizePolicy::Policy policy =
+            i == m_identity->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
         m_identity->widget(i)->setSizePolicy(QSizePolicy::Preferred, policy);
     }
     m_identity->updateGeometry();
@@ -437,10 +448,11 @@ void UserDetailSheet::renderDocuments() {
     namespace d = user_detail_sheet_detail;
     const bool canView = m_controller->canViewDocuments();
     m_uploadDoc->setVisible(canView);
-    m_docsNote->setText(canView ? QStringLiteral("Somente Gerente/Master visualizam. Cada abertura e registrada na "
-                                                 "auditoria.")
-                                : QStringLiteral("Voce pode enviar documentos; a visualizacao e restrita a "
-                                                 "Gerente/Master."));
+    m_docsNote->setText(
+        canView ? QStringLiteral("Somente Gerente/Master visualizam. Cada abertura e registrada na "
+                                 "auditoria.")
+                : QStringLiteral("Voce pode enviar documentos; a visualizacao e restrita a "
+                                 "Gerente/Master."));
     auto* column = static_cast<QVBoxLayout*>(m_docsBlock->layout());
     while (QLayoutItem* item = column->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -453,8 +465,9 @@ void UserDetailSheet::renderDocuments() {
     if (!canView) {
         const int count = m_controller->storedDocumentCount();
         if (count > 0)
-            column->addWidget(d::smallText(QString::number(count) + QStringLiteral(" documento(s) cadastrado(s)."),
-                                           QStringLiteral("detailDocsCount"), m_docsBlock));
+            column->addWidget(
+                d::smallText(QString::number(count) + QStringLiteral(" documento(s) cadastrado(s)."),
+                             QStringLiteral("detailDocsCount"), m_docsBlock));
         auto* send = new QPushButton(QStringLiteral("Enviar documento"), m_docsBlock);
         send->setObjectName(QStringLiteral("detailEnviarDocumento"));
         send->setProperty("vkButton", QStringLiteral("tonal"));
@@ -482,8 +495,8 @@ void UserDetailSheet::renderDocuments() {
         line->addWidget(glyph);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
-        auto* name = new QLabel(doc.contains("nome_original") ? doc.text("nome_original") : QStringLiteral("documento"),
-                                row);
+        auto* name = new QLabel(
+            doc.contains("nome_original") ? doc.text("nome_original") : QStringLiteral("documento"), row);
         const QString tipo = doc.text("tipo");
         auto* kind = new QLabel(tipo.isEmpty() ? QStringLiteral("Documento") : tipo, row);
         kind->setProperty("vkText", QStringLiteral("bodySmall"));
@@ -503,7 +516,8 @@ void UserDetailSheet::renderDocuments() {
         remove->setAutoRaise(true);
         line->addWidget(remove);
         column->addWidget(row);
-        connect(view, &QToolButton::clicked, this, [this, doc] { spawn(m_controller, m_controller->abrirDocumento(doc)); });
+        connect(view, &QToolButton::clicked, this,
+                [this, doc] { spawn(m_controller, m_controller->abrirDocumento(doc)); });
         connect(remove, &QToolButton::clicked, this,
                 [this, doc] { spawn(m_controller, m_controller->deleteDocumento(doc)); });
     }
@@ -526,7 +540,8 @@ QCoro::Task<bool> UserDetailSheet::confirmHolderName(QString nome) {
 }
 
 QCoro::Task<std::optional<JsonObject>> UserDetailSheet::saveExistingPayee(QString cpfCnpj, QString nome,
-                                                                          QString telefone, qint64 usuarioId) {
+                                                                          QString telefone,
+                                                                          qint64 usuarioId) {
     std::optional<QString> documento;
     if (!cpfCnpj.isEmpty()) documento = cpfCnpj;
     std::optional<QString> contato;
@@ -536,7 +551,8 @@ QCoro::Task<std::optional<JsonObject>> UserDetailSheet::saveExistingPayee(QStrin
 }
 
 QCoro::Task<bool> UserDetailSheet::confirm(QString title, QString message, QString confirmLabel) {
-    co_return co_await showConfirmActionDialog(this, title, message, confirmLabel, QStringLiteral("Cancelar"), true);
+    co_return co_await showConfirmActionDialog(this, title, message, confirmLabel, QStringLiteral("Cancelar"),
+                                               true);
 }
 
 QCoro::Task<std::optional<PickedFile>> UserDetailSheet::pickFile(QString title, QStringList extensions) {

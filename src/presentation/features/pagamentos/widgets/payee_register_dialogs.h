@@ -14,7 +14,8 @@ class SalesLocalDataSource;
 class PayeeRegisterDialogs final : public PayeeRegisterUi {
   public:
     // canViewDocuments: whether the signed-in user may view payee documents (none: nobody).
-    explicit PayeeRegisterDialogs(SalesLocalDataSource& dataSource, std::function<bool()> canViewDocuments = {})
+    explicit PayeeRegisterDialogs(SalesLocalDataSource& dataSource,
+                                  std::function<bool()> canViewDocuments = {})
         : m_dataSource(dataSource), m_canViewDocuments(std::move(canViewDocuments)) {}
 
     QCoro::Task<std::optional<JsonObject>> openManagementScreen(QWidget* context,

@@ -60,8 +60,8 @@ UsuarioPagamentoFotoLoader::Fetch usuarioPagamentoFotoFetch() {
     return [](QString address) { return NetworkImageLoader::fetch(std::move(address)); };
 }
 
-void paintUsuarioPagamentoFoto(QPainter& p, const QRectF& box, const QByteArray& bytes, bool loading, int iconSize,
-                               const QString& caption, const QWidget* themed) {
+void paintUsuarioPagamentoFoto(QPainter& p, const QRectF& box, const QByteArray& bytes, bool loading,
+                               int iconSize, const QString& caption, const QWidget* themed) {
     const ResolvedTheme theme = themeOf(themed);
     p.save();
     QPainterPath clip;
@@ -284,8 +284,8 @@ void UsuarioPagamentoAvatar::hidePreview() {
 
 // --- Framed preview -----------------------------------------------------------------------
 
-UsuarioPagamentoFotoPreview::UsuarioPagamentoFotoPreview(qint64 id, QString name, bool hasPhoto, QString photoUrl,
-                                                         QWidget* parent)
+UsuarioPagamentoFotoPreview::UsuarioPagamentoFotoPreview(qint64 id, QString name, bool hasPhoto,
+                                                         QString photoUrl, QWidget* parent)
     : QWidget(parent), m_name(std::move(name)) {
     setObjectName(QStringLiteral("usuarioPagamentoFotoPreview"));
     m_loader = new UsuarioPagamentoFotoLoader(usuarioPagamentoFotoFetch(), this);
