@@ -1,10 +1,13 @@
 #include "app/settings_pages_wiring.h"
 
 #include "app/app_context.h"
+#include "core/auth/access_control.h"
 #include "core/theme/theme_controller.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/offline/view/offline_mode_settings_screen.h"
+#include "presentation/features/pagamentos/view/payment_user_management_screen.h"
+#include "presentation/features/pagamentos/widgets/payee_register_dialogs.h"
 #include "presentation/features/sales/view/sales_special_functions_settings_screen.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
 #include "presentation/features/settings/controller/caixa_settings_controller.h"
@@ -23,6 +26,8 @@
 #include "presentation/features/settings/view/sigvel_settings_screen.h"
 #include "presentation/features/settings/view/theme_customization_settings_screen.h"
 #include "utils/windows_background_scanner.h"
+
+#include <memory>
 
 namespace vk {
 
@@ -76,6 +81,24 @@ void registerSettingsPages(AppContext& context) {
             return new PixCadastroPolicySettingsScreen(controller, page.makeBell ? page.makeBell() : nullptr,
                                                        page.close);
         });
+    const auto canViewDocuments = [auth] {
+        return AccessControl::canViewPagamentoDocumentos(auth->state().user);
+    };
+    SettingsPages::setPageFactory(SettingsPage::paymentUsers,
+                                  [dataSource, canViewDocuments](const SettingsPageContext& page) {
+                                      PaymentUserManagementScreen::Options options;
+                                      options.title = QStringLiteral("Usuários de Pagamento");
+                                      options.canViewDocuments = canViewDocuments;
+                                      const std::function<void()> close = page.close;
+                                      options.close = [close](std::optional<JsonObject>) {
+                                          if (close) close();
+                                      };
+                                      return new PaymentUserManagementScreen(*dataSource, std::move(options));
+                                  });
+    // The register as the purchase and the desk open it.
+    static std::unique_ptr<PayeeRegisterDialogs> payeeRegister;
+    payeeRegister = std::make_unique<PayeeRegisterDialogs>(*dataSource, canViewDocuments);
+    PayeeRegisterUi::setInstance(payeeRegister.get());
     SettingsPages::setPageFactory(SettingsPage::themeCustomization, [auth](const SettingsPageContext& page) {
         auto* controller = new ThemeCustomizationController(ThemeController::instance(),
                                                             [auth] { return auth->state().user; });

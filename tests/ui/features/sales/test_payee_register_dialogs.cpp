@@ -64,14 +64,18 @@ class PayeeRegisterDialogsTest : public QObject {
         QCOMPARE(PayeeRegisterDialogs::offeredApiKeyTypes(document, edit), types);
     }
 
+    // The register page opens on the payee; one the server does not know closes it empty.
     void payeeNotFound() {
         m_sales->fx.server.onJson("GET", "/api/usuarios-pagamento/8", 404, R"({"message":"não encontrado"})");
+        m_sales->fx.server.onJson("GET", "/api/usuarios-pagamento", 200, R"({"data":[]})");
         PayeeRegisterDialogs ui(*m_sales->fx.dataSource);
         PayeeRegisterUi::ManagementOptions options;
         options.initialOpenUserId = 8;
+        options.closeAfterInitialOpen = true;
         auto running = test::startTask(ui.openManagementScreen(m_window.get(), options));
         QVERIFY(test::waitFor([&] { return running->done; }));
         QVERIFY(!*running->result);
+        QCOMPARE(m_sales->fx.server.requestsTo("GET", "/api/usuarios-pagamento/8").size(), 1);
         QCOMPARE(SnackBar::current(m_window.get())->text(),
                  QStringLiteral("Cadastro de pagamento não encontrado."));
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/async/guarded_spawn.h"
+#include "core/auth/access_control.h"
 #include "core/formatting/br_format.h"
 #include "core/theme/contrast.h"
 #include "core/ui/confirm_action_dialog.h"
@@ -19,6 +20,7 @@
 #include "presentation/features/clients/widgets/client_form_dialog.h"
 #include "presentation/features/clients/widgets/client_row.h"
 #include "presentation/features/clients/widgets/pagamento_picker_dialog.h"
+#include "presentation/features/pagamentos/view/payment_user_management_screen.h"
 #include "presentation/routing/placeholder_page.h"
 #include "presentation/widgets/compact_usage_chip.h"
 #include "presentation/widgets/form_parts.h"
@@ -122,11 +124,14 @@ ClientsScreen::ClientsScreen(SalesLocalDataSource& dataSource, Services services
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("clientsTabs"));
     m_tabs->addTab(buildClientsTab(), QStringLiteral("Clientes"));
-    RouteMatch match;
-    match.name = QStringLiteral("sales_clients");
-    match.path = QStringLiteral("/sales/clients");
-    m_tabs->addTab(new PlaceholderPage(QStringLiteral("Conta e PIX"), match, m_tabs),
-                   QStringLiteral("Conta e PIX"));
+    PaymentUserManagementScreen::Options payees;
+    payees.embedded = true;
+    const auto currentUser = m_services.currentUser;
+    payees.canViewDocuments = [currentUser] {
+        return AccessControl::canViewPagamentoDocumentos(currentUser ? currentUser() : std::nullopt);
+    };
+    m_payees = new PaymentUserManagementScreen(dataSource, std::move(payees), m_tabs);
+    m_tabs->addTab(m_payees, QStringLiteral("Conta e PIX"));
     root->addWidget(m_tabs, 1);
 
     m_debounce.setSingleShot(true);

@@ -28,6 +28,7 @@ class QGridLayout;
 namespace vk {
 
 class ClientRow;
+class PaymentUserManagementScreen;
 class ClientsScreenController;
 class SalesController;
 class SalesLocalDataSource;
@@ -59,6 +60,8 @@ class ClientsScreen : public QWidget, public ClientsScreenPrompts {
     bool isCompact() const;
 
     QTabWidget* tabs() const { return m_tabs; }
+    // The "Conta e PIX" tab: the payee register.
+    PaymentUserManagementScreen* payeesTab() const { return m_payees; }
     QLineEdit* searchField() const { return m_search; }
     QToolButton* refreshButton() const { return m_refresh; }
     QPushButton* createButton() const { return m_create; }
@@ -123,6 +126,7 @@ class ClientsScreen : public QWidget, public ClientsScreenPrompts {
 
     QToolButton* m_closeButton = nullptr;
     QTabWidget* m_tabs = nullptr;
+    PaymentUserManagementScreen* m_payees = nullptr;
     QGridLayout* m_header = nullptr;
     QLineEdit* m_search = nullptr;
     QToolButton* m_refresh = nullptr;

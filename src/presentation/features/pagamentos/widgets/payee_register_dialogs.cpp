@@ -4,6 +4,7 @@
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/pagamentos/view/payment_user_management_screen.h"
 #include "presentation/features/pagamentos/widgets/pix_name_confirm_dialog.h"
 #include "presentation/features/pagamentos/widgets/user_form_dialog.h"
 #include "presentation/features/pagamentos/widgets/usuario_pagamento_save.h"
@@ -248,50 +249,14 @@ QCoro::Task<std::optional<JsonObject>> PayeeRegisterDialogs::quickCreate(QWidget
 
 QCoro::Task<std::optional<JsonObject>> PayeeRegisterDialogs::openManagementScreen(QWidget* context,
                                                                                   ManagementOptions options) {
-    namespace d = payee_register_dialogs_detail;
-    QPointer<QWidget> host = context;
-    if (options.autoStartCreate) co_return co_await quickCreate(context);
-    const qint64 id = options.initialOpenUserId.value_or(0);
-    if (id <= 0) {
-        // Without a payee to open, the register offers the creation of one.
-        co_return co_await quickCreate(context);
-    }
-    const std::optional<JsonObject> usuario = co_await m_dataSource.getUsuarioPagamento(id);
-    if (!host) co_return std::nullopt;
-    if (!usuario || usuario->isEmpty()) {
-        SnackBar::show(host, QStringLiteral("Cadastro de pagamento não encontrado."));
-        co_return std::nullopt;
-    }
-    auto* form = new QWidget;
-    auto* layout = new QVBoxLayout(form);
-    layout->setContentsMargins(0, 0, 0, 0);
-    QLineEdit* name = d::addField(layout, form, QStringLiteral("Nome completo"), QStringLiteral("payeeName"),
-                                  usuario->text("nome_completo"));
-    QLineEdit* phone = d::addField(layout, form, QStringLiteral("Telefone"), QStringLiteral("payeePhone"),
-                                   usuario->text("telefone"));
-    QLabel* error = d::addError(layout, form);
-    QPointer<QLineEdit> nameGuard = name, phoneGuard = phone;
-    QPointer<QLabel> errorGuard = error;
-    SalesLocalDataSource* source = &m_dataSource;
-    const QString cpfCnpj = usuario->text("cpf_cnpj");
-    auto submit = [=]() -> QCoro::Task<std::optional<JsonObject>> {
-        if (!nameGuard || !phoneGuard) co_return std::nullopt;
-        const QString nome = PaymentBeneficiaryRules::normalizeNameForSave(nameGuard->text());
-        const QString telefone = normalizeSearchDigits(phoneGuard->text());
-        try {
-            const std::optional<JsonObject> saved =
-                co_await source->updateUsuarioPagamento(id, nome, cpfCnpj, telefone);
-            if (saved) co_return saved;
-        } catch (...) {
-            if (errorGuard)
-                payee_register_dialogs_detail::showError(errorGuard,
-                                                         userFacingError(std::current_exception()));
-            co_return std::nullopt;
-        }
-        co_return co_await source->getUsuarioPagamento(id);
-    };
-    co_return co_await d::runForm(context, QStringLiteral("Usuários de Pagamento"), form,
-                                  QStringLiteral("Salvar"), submit);
+    PaymentUserManagementScreen::Options page;
+    page.controller.autoStartCreate = options.autoStartCreate;
+    page.controller.closeAfterAutoCreate = options.closeAfterAutoCreate;
+    page.controller.initialOpenUserId = options.initialOpenUserId;
+    page.controller.initialOpenUserEditMode = options.initialOpenUserEditMode;
+    page.controller.closeAfterInitialOpen = options.closeAfterInitialOpen;
+    page.canViewDocuments = m_canViewDocuments;
+    co_return co_await openPaymentUserManagementPage(context, m_dataSource, std::move(page));
 }
 
 }  // namespace vk

@@ -1,9 +1,11 @@
 #pragma once
 
-// The payee register as the purchase operation needs it until the register's own screens
-// exist: a payee opened by id to correct its name and phone, the PIX key form, the
-// bank-account form and the quick creation of a payee.
+// The payee register as the purchase operation reaches it: the register page (also opened on
+// one payee to complete), the PIX key form, the bank-account form and the quick creation of a
+// payee.
 #include "presentation/features/pagamentos/controller/payee_register_ui.h"
+
+#include <functional>
 
 namespace vk {
 
@@ -11,7 +13,10 @@ class SalesLocalDataSource;
 
 class PayeeRegisterDialogs final : public PayeeRegisterUi {
   public:
-    explicit PayeeRegisterDialogs(SalesLocalDataSource& dataSource) : m_dataSource(dataSource) {}
+    // canViewDocuments: whether the signed-in user may view payee documents (none: nobody).
+    explicit PayeeRegisterDialogs(SalesLocalDataSource& dataSource,
+                                  std::function<bool()> canViewDocuments = {})
+        : m_dataSource(dataSource), m_canViewDocuments(std::move(canViewDocuments)) {}
 
     QCoro::Task<std::optional<JsonObject>> openManagementScreen(QWidget* context,
                                                                 ManagementOptions options) override;
@@ -27,6 +32,7 @@ class PayeeRegisterDialogs final : public PayeeRegisterUi {
 
   private:
     SalesLocalDataSource& m_dataSource;
+    std::function<bool()> m_canViewDocuments;
 };
 
 }  // namespace vk

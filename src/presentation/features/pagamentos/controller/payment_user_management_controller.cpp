@@ -1,0 +1,344 @@
+#include "presentation/features/pagamentos/controller/payment_user_management_controller.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/crypto/crypto.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "infrastructure/sales/usuario_pagamento_types.h"
+#include "utils/cnpj_utils.h"
+#include "utils/payment_beneficiary_rules.h"
+#include "utils/user_facing_error.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+namespace vk {
+
+namespace payment_user_management_detail {
+
+using Self = QPointer<PaymentUserManagementController>;
+
+bool anyAddressValue(const QVariantMap& endereco) {
+    for (auto it = endereco.cbegin(); it != endereco.cend(); ++it)
+        if (!it.value().toString().trimmed().isEmpty()) return true;
+    return false;
+}
+
+std::optional<QString> optionalText(const JsonObject& map, const char* key) {
+    const QString value = map.text(key);
+    if (value.isEmpty()) return std::nullopt;
+    return value;
+}
+
+}  // namespace payment_user_management_detail
+
+PaymentUserManagementController::PaymentUserManagementController(SalesLocalDataSource& dataSource,
+                                                                 Prompts& prompts, Options options,
+                                                                 QObject* parent)
+    : StateController(PaymentUserManagementState{}, parent),
+      m_dataSource(dataSource),
+      m_prompts(prompts),
+      m_options(std::move(options)),
+      m_debouncer(kSearchDebounceMs, this) {
+    update([this](PaymentUserManagementState& s) { s.creationPending = m_options.autoStartCreate; });
+}
+
+PaymentUserManagementController::~PaymentUserManagementController() {
+    m_debouncer.dispose();
+}
+
+void PaymentUserManagementController::setBusy(bool busy) {
+    update([busy](PaymentUserManagementState& s) { s.busy = busy; });
+}
+
+QString PaymentUserManagementController::countersText() const {
+    return QStringLiteral("Filtrados: ") + QString::number(state().totalFiltrados) +
+           QStringLiteral(" | Total de cadastros: ") + QString::number(state().totalCadastros);
+}
+
+void PaymentUserManagementController::onSearchChanged(const QString& text) {
+    m_search = text;
+    m_debouncer.run([this, text] { spawn(this, load(text)); });
+}
+
+QCoro::Task<void> PaymentUserManagementController::start() {
+    namespace d = payment_user_management_detail;
+    d::Self self(this);
+    if (m_options.autoStartCreate) {
+        if (!m_prompts.isShown() || m_autoCreationStarted) co_return;
+        m_autoCreationStarted = true;
+        const bool others = !m_options.closeAfterAutoCreate;
+        std::optional<JsonObject> created = co_await createUser(true, others, others);
+        if (!self || !m_prompts.isShown()) co_return;
+        if (m_options.closeAfterAutoCreate) {
+            m_prompts.closeWith(std::move(created));
+            co_return;
+        }
+        update([](PaymentUserManagementState& s) { s.creationPending = false; });
+        const QString query = m_search.trimmed();
+        co_await load(query);
+        co_return;
+    }
+    co_await load(QString());
+    if (!self) co_return;
+    co_await maybeOpenInitialUser();
+}
+
+QCoro::Task<void> PaymentUserManagementController::load(QString query) {
+    namespace d = payment_user_management_detail;
+    d::Self self(this);
+    update([](PaymentUserManagementState& s) {
+        s.busy = true;
+        s.errorText.reset();
+    });
+    try {
+        UsuariosPagamentoListResult result = co_await m_dataSource.listUsuariosPagamentoComTotais(query);
+        if (!self || !m_prompts.isShown()) co_return;
+        applyList(result);
+    } catch (...) {
+        if (!self || !m_prompts.isShown()) co_return;
+        const QString text =
+            userFacingError(std::current_exception(), QStringLiteral("Nao foi possivel carregar."));
+        update([&text](PaymentUserManagementState& s) { s.errorText = text; });
+    }
+    setBusy(false);
+}
+
+void PaymentUserManagementController::applyList(const UsuariosPagamentoListResult& result) {
+    update([&result](PaymentUserManagementState& s) {
+        s.rows = result.items;
+        s.totalCadastros = result.totalCadastros;
+        s.totalFiltrados = result.totalFiltrados;
+    });
+}
+
+QCoro::Task<std::optional<JsonObject>> PaymentUserManagementController::createUser(
+    bool openDetailAfterCreate, bool refreshListAfterCreate, bool showSuccessFeedback) {
+    namespace d = payment_user_management_detail;
+    d::Self self(this);
+    std::optional<JsonObject> answer = co_await m_prompts.showUserForm();
+    if (!answer || !self || !m_prompts.isShown()) co_return std::nullopt;
+    const bool anyFlag = openDetailAfterCreate || refreshListAfterCreate || showSuccessFeedback;
+    if (anyFlag) setBusy(true);
+    std::optional<JsonObject> result;
+    try {
+        JsonObject form = *answer;
+        result = co_await createUserSteps(openDetailAfterCreate, refreshListAfterCreate, showSuccessFeedback,
+                                          std::move(form));
+    } catch (...) {
+        if (self && m_prompts.isShown())
+            m_prompts.showMessage(userFacingError(std::current_exception()), true);
+        result.reset();
+    }
+    if (self && anyFlag) setBusy(false);
+    co_return result;
+}
+
+QCoro::Task<std::optional<JsonObject>> PaymentUserManagementController::createUserSteps(
+    bool openDetailAfterCreate, bool refreshListAfterCreate, bool showSuccessFeedback, JsonObject answer) {
+    namespace d = payment_user_management_detail;
+    d::Self self(this);
+    const QString nome = answer.text("nome_completo");
+    const QString nomeExibido = PaymentBeneficiaryRules::formatNameDisplay(nome);
+    const bool confirmed = co_await m_prompts.confirmHolderName(nomeExibido);
+    if (!confirmed || !self || !m_prompts.isShown()) co_return std::nullopt;
+    const std::optional<QString> documento = d::optionalText(answer, "cpf_cnpj");
+    const std::optional<QString> telefone = d::optionalText(answer, "telefone");
+    const QString nomeSalvo = PaymentBeneficiaryRules::normalizeNameForSave(nome);
+    std::optional<JsonObject> created = co_await m_prompts.saveNewPayee(documento, nomeSalvo, telefone);
+    if (!self || !m_prompts.isShown()) co_return std::nullopt;
+    if (!created) {
+        m_prompts.showMessage(QStringLiteral("Erro ao criar usuário."), true);
+        co_return std::nullopt;
+    }
+    const QVariantMap endereco = answer.toVariantMap().value(QStringLiteral("endereco")).toMap();
+    const qint64 id = created->integer("id");
+    if (id > 0 && d::anyAddressValue(endereco)) {
+        // Best effort: the payee exists already, its address can be completed in the sheet.
+        try {
+            const JsonObject body = JsonObject::fromVariantMap(endereco);
+            const std::optional<JsonObject> saved =
+                co_await m_dataSource.saveUsuarioPagamentoEndereco(id, body);
+            if (!self) co_return std::nullopt;
+            if (saved) {
+                QVariantMap map = created->toVariantMap();
+                map.insert(QStringLiteral("endereco"), saved->toVariantMap());
+                created = JsonObject::fromVariantMap(map);
+            }
+        } catch (...) {
+        }
+        if (!self || !m_prompts.isShown()) co_return std::nullopt;
+    }
+    if (showSuccessFeedback) m_prompts.showMessage(QStringLiteral("Usuário criado com sucesso!"), false);
+    if (refreshListAfterCreate) {
+        const QString query = m_search.trimmed();
+        co_await load(query);
+        if (!self || !m_prompts.isShown()) co_return std::nullopt;
+    }
+    if (openDetailAfterCreate) {
+        JsonObject row = *created;
+        std::optional<JsonObject> opened = co_await openDetail(std::move(row));
+        if (opened) co_return opened;
+    }
+    co_return created;
+}
+
+QCoro::Task<std::optional<JsonObject>> PaymentUserManagementController::openDetail(JsonObject row) {
+    namespace d = payment_user_management_detail;
+    d::Self self(this);
+    setBusy(true);
+    try {
+        const qint64 id = row.integer("id");
+        std::optional<JsonObject> user = co_await m_dataSource.getUsuarioPagamento(id);
+        if (!self || !m_prompts.isShown()) co_return std::nullopt;
+        if (!user) {
+            setBusy(false);
+            co_return std::nullopt;
+        }
+        update([&user](PaymentUserManagementState& s) { s.selected = *user; });
+        auto reload = [self] {
+            if (!self) return;
+            const QString query = self->m_search.trimmed();
+            spawn(self.data(), self->load(query));
+        };
+        JsonObject record = *user;
+        co_await m_prompts.showDetailSheet(std::move(record), false, false, reload);
+        if (!self || !m_prompts.isShown()) co_return std::nullopt;
+        const QString query = m_search.trimmed();
+        co_await load(query);
+        if (!self) co_return std::nullopt;
+        std::optional<JsonObject> again = co_await m_dataSource.getUsuarioPagamento(id);
+        if (!self) co_return std::nullopt;
+        setBusy(false);
+        if (again) co_return again;
+        co_return state().selected;
+    } catch (...) {
+        if (!self) co_return std::nullopt;
+        if (m_prompts.isShown())
+            m_prompts.showMessage(userFacingError(std::current_exception(),
+                                                  QStringLiteral("Nao foi possivel abrir o usuario.")),
+                                  true);
+        setBusy(false);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> PaymentUserManagementController::deleteUser(JsonObject row) {
+    namespace d = payment_user_management_detail;
+    d::Self self(this);
+    const qint64 id = rowId(row);
+    if (id <= 0) co_return;
+    const QString name = rowDisplayName(row);
+    const QString code = drawDeleteCode();
+    const bool confirmed = co_await m_prompts.confirmDeleteWithCode(name, code);
+    if (!confirmed || !self || !m_prompts.isShown()) co_return;
+    setBusy(true);
+    try {
+        const bool deleted = co_await m_dataSource.deleteUsuarioPagamento(id);
+        if (!self) co_return;
+        if (deleted) {
+            if (m_prompts.isShown())
+                m_prompts.showMessage(QStringLiteral("Cadastro excluído com sucesso."), false);
+            const QString query = m_search.trimmed();
+            co_await load(query);
+            if (!self) co_return;
+        } else if (m_prompts.isShown()) {
+            m_prompts.showMessage(QStringLiteral("Não foi possível excluir o cadastro."), true);
+        }
+    } catch (...) {
+        if (!self) co_return;
+        if (m_prompts.isShown())
+            m_prompts.showMessage(userFacingError(std::current_exception(),
+                                                  QStringLiteral("Nao foi possivel excluir o cadastro.")),
+                                  true);
+    }
+    setBusy(false);
+}
+
+QCoro::Task<void> PaymentUserManagementController::maybeOpenInitialUser() {
+    namespace d = payment_user_management_detail;
+    d::Self self(this);
+    const qint64 id = m_options.initialOpenUserId.value_or(0);
+    if (id < 1 || m_initialOpenDone || !m_prompts.isShown()) co_return;
+    m_initialOpenDone = true;
+    std::optional<JsonObject> user = co_await m_dataSource.getUsuarioPagamento(id);
+    if (!self || !m_prompts.isShown()) co_return;
+    if (!user) {
+        m_prompts.showMessage(QStringLiteral("Cadastro de pagamento não encontrado."), true);
+        if (m_options.closeAfterInitialOpen) m_prompts.closeWith(std::nullopt);
+        co_return;
+    }
+    update([&user](PaymentUserManagementState& s) { s.selected = *user; });
+    auto reload = [self] {
+        if (!self) return;
+        const QString query = self->m_search.trimmed();
+        spawn(self.data(), self->load(query));
+    };
+    JsonObject record = *user;
+    const bool editMode = m_options.initialOpenUserEditMode;
+    const bool closeAfter = m_options.closeAfterInitialOpen;
+    co_await m_prompts.showDetailSheet(std::move(record), editMode, closeAfter, reload);
+    if (!self || !m_prompts.isShown()) co_return;
+    const QString query = m_search.trimmed();
+    co_await load(query);
+    if (!self) co_return;
+    std::optional<JsonObject> again = co_await m_dataSource.getUsuarioPagamento(id);
+    if (!self || !m_prompts.isShown()) co_return;
+    if (!again) again = state().selected;
+    if (m_options.closeAfterInitialOpen) m_prompts.closeWith(std::move(again));
+}
+
+QString PaymentUserManagementController::drawDeleteCode() {
+    // Rejection sampling keeps the 9000 values equally likely.
+    constexpr quint32 span = 9000;
+    constexpr quint32 limit = (0xFFFFFFFFu / span) * span;
+    for (;;) {
+        const QByteArray bytes = crypto::randomBytes(4);
+        if (bytes.size() != 4) continue;
+        quint32 value = 0;
+        for (char c : bytes) value = (value << 8) | static_cast<quint8>(c);
+        if (value >= limit) continue;
+        return QString::number(1000 + value % span);
+    }
+}
+
+QString PaymentUserManagementController::deleteCodeMessage(const QString& displayName) {
+    QString text = QStringLiteral("Para excluir ");
+    if (!displayName.isEmpty())
+        text += QStringLiteral("o cadastro de \"") + displayName + QStringLiteral("\"");
+    else
+        text += QStringLiteral("o cadastro selecionado");
+    return text + QStringLiteral(", digite o código abaixo:");
+}
+
+bool PaymentUserManagementController::deleteCodeMatches(const QString& typed, const QString& code) {
+    return typed.trimmed() == code;
+}
+
+QString PaymentUserManagementController::wrongDeleteCodeMessage(const QString& code) {
+    return QStringLiteral("Código incorreto. Digite exatamente ") + code + QStringLiteral(".");
+}
+
+QString PaymentUserManagementController::rowDisplayName(const JsonObject& row) {
+    const QString name = row.text("nome_completo");
+    return PaymentBeneficiaryRules::formatNameDisplay(name);
+}
+
+QString PaymentUserManagementController::rowDocument(const JsonObject& row) {
+    return formatCpfOrCnpjDisplay(row.text("cpf_cnpj"));
+}
+
+bool PaymentUserManagementController::rowHasPhoto(const JsonObject& row) {
+    return row.boolean("tem_foto") || !row.text("foto_url").isEmpty();
+}
+
+QString PaymentUserManagementController::rowPhotoUrl(const JsonObject& row) {
+    return row.text("foto_url");
+}
+
+qint64 PaymentUserManagementController::rowId(const JsonObject& row) {
+    bool ok = false;
+    const qint64 id = row.text("id").toLongLong(&ok);
+    return ok ? id : 0;
+}
+
+}  // namespace vk

@@ -1,0 +1,131 @@
+#pragma once
+
+// "Usuários de Pagamento": the register of the people and companies the yard pays by PIX or
+// bank transfer. A full page with its own app bar, or embedded as the clients screen's
+// "Conta e PIX" tab.
+#include "presentation/features/pagamentos/controller/payment_user_management_controller.h"
+
+#include <QIcon>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+class QGridLayout;
+
+namespace vk {
+
+class UserDetailSheet;
+
+class PaymentUserManagementScreen : public QWidget, public PaymentUserManagementController::Prompts {
+    Q_OBJECT
+  public:
+    static constexpr int kCompactWidth = 768;
+    static constexpr int kRowBatch = 40;
+    static constexpr int kLoadMoreMarginPx = 240;
+
+    struct Options {
+        PaymentUserManagementController::Options controller;
+        bool embedded = false;
+        QString title = QStringLiteral("Usuários de Pagamento");
+        // The host's close, handed the record when the screen closes by itself; the app bar's
+        // back arrow calls it with nothing.
+        std::function<void(std::optional<JsonObject>)> close;
+        // Whether the signed-in user may view payee documents.
+        std::function<bool()> canViewDocuments;
+    };
+
+    PaymentUserManagementScreen(SalesLocalDataSource& dataSource, Options options, QWidget* parent = nullptr);
+    ~PaymentUserManagementScreen() override;
+
+    PaymentUserManagementController& controller() const { return *m_controller; }
+    const Options& options() const { return m_options; }
+
+    QLineEdit* searchField() const { return m_search; }
+    QPushButton* newButton() const { return m_new; }
+    QLabel* countersLabel() const { return m_counters; }
+    QProgressBar* busyBar() const { return m_busy; }
+    QLabel* errorLabel() const { return m_error; }
+    QPushButton* retryButton() const { return m_retry; }
+    QLabel* emptyLabel() const { return m_empty; }
+    // The rows made so far of the last answer, in order (more are made as the list scrolls).
+    QList<QWidget*> rows() const;
+    // The sheet open now, if any.
+    UserDetailSheet* openSheet() const;
+    std::optional<JsonObject> result() const { return m_result; }
+    bool closed() const { return m_closed; }
+
+    // Prompts
+    QCoro::Task<std::optional<JsonObject>> showUserForm() override;
+    QCoro::Task<bool> confirmHolderName(QString displayName) override;
+    QCoro::Task<std::optional<JsonObject>> saveNewPayee(std::optional<QString> cpfCnpj, QString nome,
+                                                        std::optional<QString> telefone) override;
+    QCoro::Task<void> showDetailSheet(JsonObject user, bool editMode, bool closeAfterAddressSave,
+                                      std::function<void()> onChanged) override;
+    QCoro::Task<bool> confirmDeleteWithCode(QString displayName, QString code) override;
+    void showMessage(const QString& text, bool isError) override;
+    void closeWith(std::optional<JsonObject> result) override;
+    bool isShown() const override;
+
+  Q_SIGNALS:
+    void closedWith();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void render();
+    void renderRows();
+    void appendRows();
+    void maybeAppendRows();
+    void layoutHeader();
+    QWidget* buildRow(const JsonObject& row, int index);
+
+    SalesLocalDataSource& m_dataSource;
+    Options m_options;
+    PaymentUserManagementController* m_controller = nullptr;
+    bool m_started = false;
+    bool m_closed = false;
+    bool m_compact = false;
+    std::optional<JsonObject> m_result;
+    QList<JsonObject> m_shownRows;
+    QList<QPointer<QWidget>> m_rowWidgets;
+    QPixmap m_warnPixmap;
+    QIcon m_deleteIcon;
+    QPixmap m_chevronPixmap;
+    QStackedWidget* m_pages = nullptr;
+    QGridLayout* m_header = nullptr;
+    QLineEdit* m_search = nullptr;
+    QPushButton* m_new = nullptr;
+    QLabel* m_counters = nullptr;
+    QProgressBar* m_busy = nullptr;
+    QWidget* m_errorRow = nullptr;
+    QLabel* m_error = nullptr;
+    QPushButton* m_retry = nullptr;
+    QStackedWidget* m_body = nullptr;
+    QLabel* m_empty = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_list = nullptr;
+    QVBoxLayout* m_listColumn = nullptr;
+};
+
+// The register as a page over the whole window of `from` (its own app bar), deleted when it
+// closes; the record it handed back, or nothing.
+QCoro::Task<std::optional<JsonObject>> openPaymentUserManagementPage(
+    QWidget* from, SalesLocalDataSource& dataSource, PaymentUserManagementScreen::Options options);
+
+// "Excluir cadastro": the code shown, typed back; true only when typed right and confirmed.
+QCoro::Task<bool> confirmDeleteWithRandomCode(QWidget* context, QString displayName, QString code);
+
+}  // namespace vk
