@@ -1,5 +1,6 @@
 #include "app/app_context.h"
 #include "app/settings_pages_wiring.h"
+#include "presentation/features/pagamentos/view/payment_user_management_screen.h"
 #include "presentation/features/sales/view/sales_view_factories.h"
 #include "presentation/features/settings/view/company_profile_settings_screen.h"
 #include "presentation/features/settings/view/coupon_printer_settings_screen.h"
@@ -12,7 +13,7 @@
 
 using namespace vk;
 
-// The hub's receipt cards open the real pages, not their placeholders.
+// The hub's cards open the real pages, not their placeholders.
 class SettingsPagesWiringTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
@@ -31,6 +32,16 @@ class SettingsPagesWiringTest : public QObject {
         context.page = SettingsPage::companyProfile;
         std::unique_ptr<QWidget> company(SettingsPages::createPage(context));
         QVERIFY(qobject_cast<CompanyProfileSettingsScreen*>(company.get()));
+    }
+
+    void thePayeesCardOpensTheRegister() {
+        registerSettingsPages(AppContext::instance());
+        SettingsPageContext context;
+        context.page = SettingsPage::paymentUsers;
+        context.title = settingsShortcutFor(SettingsPage::paymentUsers).title;
+        QCOMPARE(context.title, QStringLiteral("Usuários de pagamento"));
+        std::unique_ptr<QWidget> payees(SettingsPages::createPage(context));
+        QVERIFY(qobject_cast<PaymentUserManagementScreen*>(payees.get()));
     }
 };
 
