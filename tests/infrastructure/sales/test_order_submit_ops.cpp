@@ -705,8 +705,9 @@ class OrderSubmitOpsTest : public QObject {
         toPix.clearOtherKind = true;
         QTest::newRow("switch to pix clears the account")
             << toPix
-            << QByteArray(R"({"chave_pix":"ana@x.com","tipo_pagamento":"pix","banco_nome":"","banco_codigo":"",)"
-                          R"("agencia":"","conta":"","tipo_conta":""})");
+            << QByteArray(
+                   R"({"chave_pix":"ana@x.com","tipo_pagamento":"pix","banco_nome":"","banco_codigo":"",)"
+                   R"("agencia":"","conta":"","tipo_conta":""})");
     }
     void paymentDataBody() {
         QFETCH(OrderPaymentDataChange, change);

@@ -76,7 +76,8 @@ CashPaymentLookup purchase() {
     return p;
 }
 
-QCoro::Task<void> openInto(QWidget* host, CashPaymentLookup payment, CaixaFinancialDialogArgs args, bool* done) {
+QCoro::Task<void> openInto(QWidget* host, CashPaymentLookup payment, CaixaFinancialDialogArgs args,
+                           bool* done) {
     co_await showCaixaFinancialConfirmationDialog(host, std::move(payment), std::move(args));
     *done = true;
 }
@@ -107,9 +108,15 @@ class CaixaPayeePaymentTest : public QObject {
     QJsonObject m_order;
 
     void installServer() {
-        m_order = QJsonObject{{"orderNumber", "501"},   {"type", "compra"},        {"clientName", "Ferro Velho São João"},
-                              {"total", 150.0},         {"nome_pix", kAnaName},    {"chave_pix", kAnaKey},
-                              {"tipo_chave_pix", "email"}, {"tipo_pagamento", "pix"}, {"timestamp", "2026-03-10T09:00:00"}};
+        m_order = QJsonObject{{"orderNumber", "501"},
+                              {"type", "compra"},
+                              {"clientName", "Ferro Velho São João"},
+                              {"total", 150.0},
+                              {"nome_pix", kAnaName},
+                              {"chave_pix", kAnaKey},
+                              {"tipo_chave_pix", "email"},
+                              {"tipo_pagamento", "pix"},
+                              {"timestamp", "2026-03-10T09:00:00"}};
         m_fx->server.on("GET", "/api/orders/501", [this](const test::RecordedRequest&) {
             return test::FakeResponse::json(200, QJsonDocument(m_order).toJson(QJsonDocument::Compact));
         });
@@ -133,7 +140,8 @@ class CaixaPayeePaymentTest : public QObject {
         m_done = false;
         m_running.emplace(openInto(m_host.get(), purchase(), std::move(args), &m_done));
         CaixaFinancialConfirmationDialog* dialog = nullptr;
-        test::waitFor([&] { return (dialog = test::openDialog<CaixaFinancialConfirmationDialog>()) != nullptr; });
+        test::waitFor(
+            [&] { return (dialog = test::openDialog<CaixaFinancialConfirmationDialog>()) != nullptr; });
         if (dialog) (void)QTest::qWaitForWindowExposed(dialog);
         return dialog;
     }
@@ -148,7 +156,8 @@ class CaixaPayeePaymentTest : public QObject {
         m_screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_screen.get()));
         QVERIFY(test::waitFor([this] {
-            return !m_screen->controller().state().loading && m_screen->controller().state().header.has_value();
+            return !m_screen->controller().state().loading &&
+                   m_screen->controller().state().header.has_value();
         }));
         QCoreApplication::processEvents();
     }
@@ -199,19 +208,22 @@ class CaixaPayeePaymentTest : public QObject {
     void cashierPaysThenMovesThePayeeToABankAccount() {
         CaixaFinancialConfirmationDialog* dialog = openCaixaDialog();
         QVERIFY(dialog);
-        QPushButton* unfold = test::findShownByName<QPushButton>(dialog, QStringLiteral("caixaPaymentUnfold"));
+        QPushButton* unfold =
+            test::findShownByName<QPushButton>(dialog, QStringLiteral("caixaPaymentUnfold"));
         QVERIFY(unfold);
         QCOMPARE(unfold->text(), QStringLiteral("Exibir dados de pagamento"));
         shot(dialog, "caixa_folded");
         test::click(unfold);
         QLabel* qr = nullptr;
-        QVERIFY(test::waitFor(
-            [&] { return (qr = test::findShownByName<QLabel>(dialog, QStringLiteral("caixaPixQr"))) != nullptr; }));
+        QVERIFY(test::waitFor([&] {
+            return (qr = test::findShownByName<QLabel>(dialog, QStringLiteral("caixaPixQr"))) != nullptr;
+        }));
         const std::optional<QString> decoded = test::decodeQr(labelImage(qr));
         QVERIFY(decoded.has_value());
         QCOMPARE(*decoded, buildPixEmvPayload(kAnaKey, kAnaName, 1000.0, QStringLiteral("mail"),
                                               QStringLiteral("VK12P501")));
-        QCOMPARE(emvFindValue(*decoded, QStringLiteral("54")), std::optional<QString>(QStringLiteral("1000.00")));
+        QCOMPARE(emvFindValue(*decoded, QStringLiteral("54")),
+                 std::optional<QString>(QStringLiteral("1000.00")));
         QCOMPARE(extractPixEmvTxid(*decoded), std::optional<QString>(QStringLiteral("VK12P501")));
         QVERIFY(test::showsLabel(dialog, QStringLiteral("Valor: R$ 1.000,00")));
         shot(dialog, "caixa_pix");
@@ -221,18 +233,22 @@ class CaixaPayeePaymentTest : public QObject {
 
         test::click(test::findShownByName<QPushButton>(dialog, QStringLiteral("caixaTrocarRecebedor")));
         PayeePayoutPickerDialog* picker = nullptr;
-        QVERIFY(test::waitFor([&] { return (picker = test::openDialog<PayeePayoutPickerDialog>()) != nullptr; }));
+        QVERIFY(
+            test::waitFor([&] { return (picker = test::openDialog<PayeePayoutPickerDialog>()) != nullptr; }));
         QCOMPARE(picker->windowTitle(), QStringLiteral("Quem receberá o pagamento"));
         QVERIFY(test::waitFor([&] { return !picker->controller().state().loading; }));
         auto* counts = test::findByName<QLabel>(picker, QStringLiteral("payeePickerCounts"));
         QCOMPARE(counts->text(), QStringLiteral("Exibindo 2 de 2 (total: 57)"));
         const auto listed = m_fx->server.requestsTo("GET", "/api/usuarios-pagamento");
         QCOMPARE(listed.first().query.queryItemValue("limit"), QStringLiteral("300"));
-        QCOMPARE(test::findByName<QLineEdit>(picker, QStringLiteral("payeePickerSearch")), picker->focusWidget());
+        QCOMPARE(test::findByName<QLineEdit>(picker, QStringLiteral("payeePickerSearch")),
+                 picker->focusWidget());
         shot(picker, "caixa_picker");
         // Typing filters at once and asks the server again.
-        test::typeText(test::findByName<QLineEdit>(picker, QStringLiteral("payeePickerSearch")), QStringLiteral("beto"));
-        QVERIFY(test::waitFor([&] { return m_fx->server.requestsTo("GET", "/api/usuarios-pagamento").size() >= 5; }));
+        test::typeText(test::findByName<QLineEdit>(picker, QStringLiteral("payeePickerSearch")),
+                       QStringLiteral("beto"));
+        QVERIFY(test::waitFor(
+            [&] { return m_fx->server.requestsTo("GET", "/api/usuarios-pagamento").size() >= 5; }));
         QVERIFY(test::waitFor([&] { return !picker->controller().state().loading; }));
         QCOMPARE(picker->controller().visibleRows().size(), 1);
 
@@ -247,7 +263,8 @@ class CaixaPayeePaymentTest : public QObject {
         shot(options, "caixa_options");
         test::click(account);
 
-        QVERIFY(test::waitFor([&] { return !m_fx->server.requestsTo("POST", "/api/orders/501/payment").isEmpty(); }));
+        QVERIFY(test::waitFor(
+            [&] { return !m_fx->server.requestsTo("POST", "/api/orders/501/payment").isEmpty(); }));
         QVERIFY(test::waitFor([&] { return !dialog->controller().state().changingPayee; }));
         QVERIFY(!test::openDialog<PayeePayoutPickerDialog>());
         QVERIFY(test::showsLabel(dialog, QStringLiteral("Conta: 98705")));
@@ -267,15 +284,19 @@ class CaixaPayeePaymentTest : public QObject {
         QVERIFY(test::waitFor([this] { return m_done; }));
 
         openDetails(1366);
-        QPushButton* bank = test::findShownByName<QPushButton>(m_screen.get(), QStringLiteral("ordersDetailsBank"));
+        QPushButton* bank =
+            test::findShownByName<QPushButton>(m_screen.get(), QStringLiteral("ordersDetailsBank"));
         QVERIFY(bank);
         QVERIFY(!test::findShownByName<QPushButton>(m_screen.get(), QStringLiteral("ordersDetailsPix")));
-        QCOMPARE(test::findShownByName<QPushButton>(m_screen.get(), QStringLiteral("ordersDetailsBeneficiario"))->text(),
-                 QStringLiteral("Trocar beneficiário"));
+        QCOMPARE(
+            test::findShownByName<QPushButton>(m_screen.get(), QStringLiteral("ordersDetailsBeneficiario"))
+                ->text(),
+            QStringLiteral("Trocar beneficiário"));
         shot(m_screen.get(), "details_bank_button");
         test::click(bank);
         OrderBankPaymentDialog* bankDialog = nullptr;
-        QVERIFY(test::waitFor([&] { return (bankDialog = test::openDialog<OrderBankPaymentDialog>()) != nullptr; }));
+        QVERIFY(test::waitFor(
+            [&] { return (bankDialog = test::openDialog<OrderBankPaymentDialog>()) != nullptr; }));
         QVERIFY(test::showsLabel(bankDialog, QStringLiteral("Beneficiário: Beto Metais")));
         QVERIFY(test::showsLabel(bankDialog, QStringLiteral("Agência: 4072-1")));
         QVERIFY(test::showsLabel(bankDialog, QStringLiteral("Conta: 9870-5")));
@@ -300,12 +321,14 @@ class CaixaPayeePaymentTest : public QObject {
             PermissionService::setFromLogin(false, {QStringLiteral("operacoes.compra.modo_restrito")}, true,
                                             QStringLiteral("operador"));
         openDetails(width);
-        QPushButton* pix = test::findShownByName<QPushButton>(m_screen.get(), QStringLiteral("ordersDetailsPix"));
+        QPushButton* pix =
+            test::findShownByName<QPushButton>(m_screen.get(), QStringLiteral("ordersDetailsPix"));
         QVERIFY(pix);
         if (!restricted) shot(m_screen.get(), QStringLiteral("details_pix_button_") + QString::number(width));
         test::click(pix);
         OrderPixPaymentDialog* dialog = nullptr;
-        QVERIFY(test::waitFor([&] { return (dialog = test::openDialog<OrderPixPaymentDialog>()) != nullptr; }));
+        QVERIFY(
+            test::waitFor([&] { return (dialog = test::openDialog<OrderPixPaymentDialog>()) != nullptr; }));
         (void)QTest::qWaitForWindowExposed(dialog);
         auto* qr = test::findByName<QLabel>(dialog, QStringLiteral("orderPixQr"));
         QCOMPARE(qr->width(), width <= 768 ? 220 : 170);
@@ -325,7 +348,8 @@ class CaixaPayeePaymentTest : public QObject {
         }
         QVERIFY(toggle);
         QCOMPARE(toggle->text(), QStringLiteral("Preço no QR: ligado"));
-        QCOMPARE(emvFindValue(*first, QStringLiteral("54")), std::optional<QString>(QStringLiteral("150.00")));
+        QCOMPARE(emvFindValue(*first, QStringLiteral("54")),
+                 std::optional<QString>(QStringLiteral("150.00")));
         test::click(toggle);
         QCOMPARE(toggle->text(), QStringLiteral("Preço no QR: desligado"));
         const std::optional<QString> without = test::decodeQr(labelImage(qr));
@@ -345,11 +369,13 @@ class CaixaPayeePaymentTest : public QObject {
         openDetails(1366);
         test::click(test::findShownByName<QPushButton>(m_screen.get(), QStringLiteral("ordersDetailsPix")));
         OrderPixPaymentDialog* dialog = nullptr;
-        QVERIFY(test::waitFor([&] { return (dialog = test::openDialog<OrderPixPaymentDialog>()) != nullptr; }));
+        QVERIFY(
+            test::waitFor([&] { return (dialog = test::openDialog<OrderPixPaymentDialog>()) != nullptr; }));
         const int readsBefore = m_fx->server.requestsTo("GET", "/api/orders/501").size();
         test::click(test::findByName<QPushButton>(dialog, QStringLiteral("orderPixTrocar")));
         PayeePayoutPickerDialog* picker = nullptr;
-        QVERIFY(test::waitFor([&] { return (picker = test::openDialog<PayeePayoutPickerDialog>()) != nullptr; }));
+        QVERIFY(
+            test::waitFor([&] { return (picker = test::openDialog<PayeePayoutPickerDialog>()) != nullptr; }));
         QVERIFY(!test::openDialog<OrderPixPaymentDialog>());
         QCOMPARE(picker->windowTitle(), QStringLiteral("Selecionar beneficiário"));
         QVERIFY(test::waitFor([&] { return !picker->controller().state().loading; }));
@@ -366,12 +392,15 @@ class CaixaPayeePaymentTest : public QObject {
                  QStringLiteral("PIX: 987.654.321-00"));
         QVERIFY(!test::findByName<QPushButton>(options, QStringLiteral("payeeOptionAdd")));
         test::click(test::findByName<QPushButton>(options, QStringLiteral("payeeOption_1")));
-        QVERIFY(test::waitFor([&] { return m_fx->server.requestsTo("GET", "/api/orders/501").size() > readsBefore; }));
+        QVERIFY(test::waitFor(
+            [&] { return m_fx->server.requestsTo("GET", "/api/orders/501").size() > readsBefore; }));
         QVERIFY(test::waitFor([&] {
-            return test::findShownByName<QPushButton>(m_screen.get(), QStringLiteral("ordersDetailsBank")) != nullptr;
+            return test::findShownByName<QPushButton>(m_screen.get(), QStringLiteral("ordersDetailsBank")) !=
+                   nullptr;
         }));
         const QJsonObject body =
-            QJsonDocument::fromJson(m_fx->server.requestsTo("POST", "/api/orders/501/payment").first().body).object();
+            QJsonDocument::fromJson(m_fx->server.requestsTo("POST", "/api/orders/501/payment").first().body)
+                .object();
         QCOMPARE(body.value("chave_pix").toString(QStringLiteral("<absent>")), QString());
         QCOMPARE(body.value("agencia").toString(), QStringLiteral("40721"));
         QCOMPARE(body.value("pagamento_id").toInt(), 20);
@@ -388,16 +417,19 @@ class CaixaPayeePaymentTest : public QObject {
         QVERIFY(!test::findShownByName<QPushButton>(m_screen.get(), QStringLiteral("ordersDetailsBank")));
         test::click(select);
         PayeePayoutPickerDialog* picker = nullptr;
-        QVERIFY(test::waitFor([&] { return (picker = test::openDialog<PayeePayoutPickerDialog>()) != nullptr; }));
+        QVERIFY(
+            test::waitFor([&] { return (picker = test::openDialog<PayeePayoutPickerDialog>()) != nullptr; }));
         QVERIFY(test::waitFor([&] { return !picker->controller().state().loading; }));
         // Ana has one key: applied without the choice.
         clickListRow(test::findByName<QListView>(picker, QStringLiteral("payeePickerList")), 0);
         QVERIFY(test::waitFor([&] {
-            return test::findShownByName<QPushButton>(m_screen.get(), QStringLiteral("ordersDetailsPix")) != nullptr;
+            return test::findShownByName<QPushButton>(m_screen.get(), QStringLiteral("ordersDetailsPix")) !=
+                   nullptr;
         }));
         QVERIFY(!test::openDialog<PayeeOptionDialog>());
         const QJsonObject body =
-            QJsonDocument::fromJson(m_fx->server.requestsTo("POST", "/api/orders/501/payment").first().body).object();
+            QJsonDocument::fromJson(m_fx->server.requestsTo("POST", "/api/orders/501/payment").first().body)
+                .object();
         QVERIFY(!body.contains("agencia"));
         QCOMPARE(body.value("chave_pix").toString(), kAnaKey);
     }

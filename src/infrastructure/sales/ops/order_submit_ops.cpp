@@ -511,7 +511,8 @@ QCoro::Task<bool> SalesOrderSubmitOps::updateOrderPaymentData(QString orderNumbe
     if (change.clearOtherKind && change.paymentType) {
         const QString kind = change.paymentType->trimmed().toLower();
         static const char* const pixKeys[] = {"chave_pix", "tipo_chave_pix"};
-        static const char* const bankKeys[] = {"banco_nome", "banco_codigo", "agencia", "conta", "tipo_conta"};
+        static const char* const bankKeys[] = {"banco_nome", "banco_codigo", "agencia", "conta",
+                                               "tipo_conta"};
         if (kind == QLatin1String("banco"))
             for (const char* key : pixKeys) body[key] = "";
         else if (kind == QLatin1String("pix"))

@@ -45,7 +45,7 @@ struct PayeePrompts : CaixaFinancialConfirmationPrompts {
         co_return pickedPayee;
     }
     QCoro::Task<PayeeOptionAnswer> askPaymentOption(QString title, QList<QVariantMap> options,
-                                                   bool canAdd) override {
+                                                    bool canAdd) override {
         optionTitles << title;
         optionLists << options;
         optionCanAdd << canAdd;
@@ -71,27 +71,39 @@ CashPaymentLookup purchase(double value, const QVariantMap& info) {
 }
 
 QVariantMap pixInfo() {
-    return {{"pagamento_id", 12},       {"nome_pix", "Ana Conceição"}, {"chave_pix", "ana@reciclagem.com.br"},
-            {"tipo_chave_pix", "email"}, {"tipo_pagamento", "pix"},     {"cpf_cnpj", "12345678901"}};
+    return {
+        {"pagamento_id", 12},        {"nome_pix", "Ana Conceição"}, {"chave_pix", "ana@reciclagem.com.br"},
+        {"tipo_chave_pix", "email"}, {"tipo_pagamento", "pix"},     {"cpf_cnpj", "12345678901"}};
 }
 
 QVariantMap bankInfo() {
-    return {{"pagamento_id", 12},      {"nome_pix", "Ana Conceição"}, {"banco_nome", "Banco do Brasil"},
-            {"agencia", "0001"},       {"conta", "12345-6"},          {"tipo_conta", "corrente"},
+    return {{"pagamento_id", 12},       {"nome_pix", "Ana Conceição"}, {"banco_nome", "Banco do Brasil"},
+            {"agencia", "0001"},        {"conta", "12345-6"},          {"tipo_conta", "corrente"},
             {"tipo_pagamento", "banco"}};
 }
 
 QVariantMap bankRow() {
-    return {{"id", 20},           {"nome_completo", "Beto Metais"}, {"cpf_cnpj", "98765432100"},
-            {"telefone", "11912345678"}, {"banco_nome", "Itaú"},     {"banco_codigo", "341"},
-            {"agencia", "4072"},  {"conta", "98705"},               {"tipo_conta", "poupança"},
+    return {{"id", 20},
+            {"nome_completo", "Beto Metais"},
+            {"cpf_cnpj", "98765432100"},
+            {"telefone", "11912345678"},
+            {"banco_nome", "Itaú"},
+            {"banco_codigo", "341"},
+            {"agencia", "4072"},
+            {"conta", "98705"},
+            {"tipo_conta", "poupança"},
             {"tipo_pagamento", "banco"}};
 }
 
 QVariantMap pixRow() {
-    return {{"id", 21},          {"pix_id", 5},          {"nome_completo", "Carla Sucatas"},
-            {"cpf_cnpj", ""},    {"telefone", "11955554444"}, {"chave_pix", "11955554444"},
-            {"tipo_chave_pix", "telefone"}, {"tipo_pagamento", "pix"}};
+    return {{"id", 21},
+            {"pix_id", 5},
+            {"nome_completo", "Carla Sucatas"},
+            {"cpf_cnpj", ""},
+            {"telefone", "11955554444"},
+            {"chave_pix", "11955554444"},
+            {"tipo_chave_pix", "telefone"},
+            {"tipo_pagamento", "pix"}};
 }
 
 QJsonObject bodyOf(const test::RecordedRequest& request) {
@@ -114,8 +126,9 @@ class CaixaPayeeChangeTest : public QObject {
     std::unique_ptr<test::DataSourceFixture> m_fx;
     std::unique_ptr<test::FakeClock> m_clock;
 
-    std::unique_ptr<CaixaFinancialConfirmationController> make(CashPaymentLookup payment, PayeePrompts& prompts,
-                                                                 bool includeTxid = true) {
+    std::unique_ptr<CaixaFinancialConfirmationController> make(CashPaymentLookup payment,
+                                                               PayeePrompts& prompts,
+                                                               bool includeTxid = true) {
         CaixaFinancialConfirmationController::Services services;
         services.payeeOps = m_fx->dataSource.get();
         services.orderOps = m_fx->dataSource.get();
@@ -152,7 +165,8 @@ class CaixaPayeeChangeTest : public QObject {
         QTest::newRow("pix to bank") << pixInfo() << bankRow() << QStringList{"chave_pix", "tipo_chave_pix"}
                                      << QStringList{};
         QTest::newRow("bank to pix") << bankInfo() << pixRow()
-                                     << QStringList{"banco_nome", "banco_codigo", "agencia", "conta", "tipo_conta"}
+                                     << QStringList{"banco_nome", "banco_codigo", "agencia", "conta",
+                                                    "tipo_conta"}
                                      << QStringList{};
         QTest::newRow("pix to pix keeps today's body")
             << pixInfo() << pixRow() << QStringList{}
@@ -179,7 +193,8 @@ class CaixaPayeeChangeTest : public QObject {
         const bool bank = row.value("tipo_pagamento") == "banco";
         QCOMPARE(info.value("pagamento_id").toLongLong(), row.value("id").toLongLong());
         QCOMPARE(info.value("nomePix").toString(), row.value("nome_completo").toString());
-        QCOMPARE(info.value("tipo_pagamento").toString(), bank ? QStringLiteral("banco") : QStringLiteral("pix"));
+        QCOMPARE(info.value("tipo_pagamento").toString(),
+                 bank ? QStringLiteral("banco") : QStringLiteral("pix"));
         QCOMPARE(info.value("contato_pix").toString(), row.value("telefone").toString());
         if (bank) {
             QCOMPARE(info.value("chave_pix").toString(), QString());
@@ -195,7 +210,8 @@ class CaixaPayeeChangeTest : public QObject {
         const auto sent = m_fx->server.requestsTo("POST", "/api/orders/501/payment");
         QCOMPARE(sent.size(), 1);
         const QJsonObject body = bodyOf(sent.first());
-        QCOMPARE(body.value("tipo_pagamento").toString(), bank ? QStringLiteral("banco") : QStringLiteral("pix"));
+        QCOMPARE(body.value("tipo_pagamento").toString(),
+                 bank ? QStringLiteral("banco") : QStringLiteral("pix"));
         QCOMPARE(body.value("pagamento_id").toInteger(), row.value("id").toLongLong());
         QCOMPARE(body.value("nome_pix").toString(), row.value("nome_completo").toString());
         for (const QString& key : clearedKeys) {
@@ -212,7 +228,8 @@ class CaixaPayeeChangeTest : public QObject {
         prompts.pickedPayee = bankRow();
         auto controller = make(purchase(1000, pixInfo()), prompts);
         test::await(controller->trocarRecebedor());
-        QCOMPARE(controller->state().orderPaymentInfo->value("banco_nome").toString(), QStringLiteral("Itaú"));
+        QCOMPARE(controller->state().orderPaymentInfo->value("banco_nome").toString(),
+                 QStringLiteral("Itaú"));
         QCOMPARE(prompts.snacks,
                  QStringList{QStringLiteral("Não foi possível gravar o recebedor (mudança só nesta tela).")});
         QVERIFY(!controller->state().changingPayee);
@@ -251,8 +268,9 @@ class CaixaPayeeChangeTest : public QObject {
     void keyChangeOffersTheRecordsKeysAndAccounts() {
         m_fx->server.onJson(
             "GET", "/api/usuarios-pagamento/12", 200,
-            payeeRecordJson(R"([{"id":3,"chave_pix":"ana@reciclagem.com.br","tipo_chave_pix":"email"}],)"
-                            R"("contas":[{"banco_nome":"Caixa","agencia":"0001","conta":"55-1","tipo_conta":"corrente"}])"));
+            payeeRecordJson(
+                R"([{"id":3,"chave_pix":"ana@reciclagem.com.br","tipo_chave_pix":"email"}],)"
+                R"("contas":[{"banco_nome":"Caixa","agencia":"0001","conta":"55-1","tipo_conta":"corrente"}])"));
         m_fx->server.onJson("POST", "/api/orders/501/payment", 200, "{}");
         PayeePrompts prompts;
         prompts.optionAnswers = {PayeeOptionAnswer::chose(1)};
@@ -280,7 +298,8 @@ class CaixaPayeeChangeTest : public QObject {
         QTest::newRow("one account: no dialog")
             << QByteArray(R"([],"contas":{"banco_nome":"Caixa","agencia":"1","conta":"2"})") << false << "";
         QTest::newRow("one e-mail key: the dialog, to edit it")
-            << QByteArray(R"({"id":3,"chave_pix":"ana@x.com","tipo_chave_pix":"email"})") << true << "ana@x.com";
+            << QByteArray(R"({"id":3,"chave_pix":"ana@x.com","tipo_chave_pix":"email"})") << true
+            << "ana@x.com";
     }
     void optionChoice() {
         QFETCH(QByteArray, pix);
@@ -290,8 +309,8 @@ class CaixaPayeeChangeTest : public QObject {
         prompts.optionAnswers = {PayeeOptionAnswer::chose(0)};
         PayeeOptionChooser chooser(m_fx->dataSource.get(), prompts, this);
         const QVariantMap record = JsonObject::parse(payeeRecordJson(pix)).object("data").toVariantMap();
-        const std::optional<QVariantMap> row =
-            test::await(chooser.pickPaymentOptionFromUsuario(record, PayeeOptionChooser::defaultTitlePrefix()));
+        const std::optional<QVariantMap> row = test::await(
+            chooser.pickPaymentOptionFromUsuario(record, PayeeOptionChooser::defaultTitlePrefix()));
         QVERIFY(row.has_value());
         QCOMPARE(!prompts.optionTitles.isEmpty(), dialogAsked);
         if (dialogAsked) QCOMPARE(prompts.optionCanAdd.first(), true);
@@ -300,14 +319,15 @@ class CaixaPayeeChangeTest : public QObject {
     }
 
     void noOptionOpensTheKeyFormAndAddsTheKey() {
-        m_fx->server.onJson("POST", "/api/usuarios-pagamento/12/pix", 201,
-                            payeeRecordJson(R"([{"id":9,"chave_pix":"Ana@Novo.com","tipo_chave_pix":"email"}])"));
+        m_fx->server.onJson(
+            "POST", "/api/usuarios-pagamento/12/pix", 201,
+            payeeRecordJson(R"([{"id":9,"chave_pix":"Ana@Novo.com","tipo_chave_pix":"email"}])"));
         PayeePrompts prompts;
         prompts.forms = {QVariantMap{{"chave_pix", "ana@novo.com "}, {"tipo_chave_pix", "email"}}};
         PayeeOptionChooser chooser(m_fx->dataSource.get(), prompts, this);
         const QVariantMap record = JsonObject::parse(payeeRecordJson("[]")).object("data").toVariantMap();
-        const std::optional<QVariantMap> row =
-            test::await(chooser.pickPaymentOptionFromUsuario(record, PayeeOptionChooser::defaultTitlePrefix()));
+        const std::optional<QVariantMap> row = test::await(
+            chooser.pickPaymentOptionFromUsuario(record, PayeeOptionChooser::defaultTitlePrefix()));
         QCOMPARE(prompts.formRequests.size(), 1);
         QCOMPARE(prompts.formRequests.first().usuarioId, 12);
         QCOMPARE(prompts.formRequests.first().cpfCnpj, QStringLiteral("12345678901"));
@@ -326,31 +346,34 @@ class CaixaPayeeChangeTest : public QObject {
         prompts.optionAnswers = {PayeeOptionAnswer::addKey(), PayeeOptionAnswer{}};
         prompts.forms = {QVariantMap{{"chave_pix", "11999998888"}, {"tipo_chave_pix", "telefone"}}};
         PayeeOptionChooser chooser(m_fx->dataSource.get(), prompts, this);
-        const QVariantMap record = JsonObject::parse(payeeRecordJson(
-                                                         R"({"id":3,"chave_pix":"ana@x.com","tipo_chave_pix":"email"})"))
-                                       .object("data")
-                                       .toVariantMap();
-        const std::optional<QVariantMap> row =
-            test::await(chooser.pickPaymentOptionFromUsuario(record, PayeeOptionChooser::defaultTitlePrefix()));
+        const QVariantMap record =
+            JsonObject::parse(payeeRecordJson(R"({"id":3,"chave_pix":"ana@x.com","tipo_chave_pix":"email"})"))
+                .object("data")
+                .toVariantMap();
+        const std::optional<QVariantMap> row = test::await(
+            chooser.pickPaymentOptionFromUsuario(record, PayeeOptionChooser::defaultTitlePrefix()));
         QVERIFY(!row.has_value());
         QCOMPARE(prompts.optionTitles.size(), 2);
         QCOMPARE(prompts.snacks.size(), 1);
-        QVERIFY2(prompts.snacks.first().contains(QStringLiteral("já cadastrada")), qPrintable(prompts.snacks.first()));
+        QVERIFY2(prompts.snacks.first().contains(QStringLiteral("já cadastrada")),
+                 qPrintable(prompts.snacks.first()));
     }
 
     void editsAKeyOnTheServer() {
-        m_fx->server.onJson("PATCH", "/api/usuarios-pagamento/pix/3", 200,
-                            payeeRecordJson(R"([{"id":3,"chave_pix":"ana@nova.com","tipo_chave_pix":"email"}])"));
+        m_fx->server.onJson(
+            "PATCH", "/api/usuarios-pagamento/pix/3", 200,
+            payeeRecordJson(R"([{"id":3,"chave_pix":"ana@nova.com","tipo_chave_pix":"email"}])"));
         PayeePrompts prompts;
         prompts.optionAnswers = {PayeeOptionAnswer::editKey(0)};
         prompts.forms = {QVariantMap{{"chave_pix", "ana@nova.com"}, {"tipo_chave_pix", "email"}}};
         PayeeOptionChooser chooser(m_fx->dataSource.get(), prompts, this);
-        const QVariantMap record = JsonObject::parse(payeeRecordJson(
-                                                         R"([{"id":3,"chave_pix":"ana@x.com","tipo_chave_pix":"email"}])"))
-                                       .object("data")
-                                       .toVariantMap();
-        const std::optional<QVariantMap> row =
-            test::await(chooser.pickPaymentOptionFromUsuario(record, PayeeOptionChooser::defaultTitlePrefix()));
+        const QVariantMap record =
+            JsonObject::parse(
+                payeeRecordJson(R"([{"id":3,"chave_pix":"ana@x.com","tipo_chave_pix":"email"}])"))
+                .object("data")
+                .toVariantMap();
+        const std::optional<QVariantMap> row = test::await(
+            chooser.pickPaymentOptionFromUsuario(record, PayeeOptionChooser::defaultTitlePrefix()));
         QVERIFY(row.has_value());
         QCOMPARE(row->value("chave_pix").toString(), QStringLiteral("ana@nova.com"));
         QCOMPARE(prompts.formRequests.first().editMode, true);
@@ -366,8 +389,9 @@ class CaixaPayeeChangeTest : public QObject {
         QTest::addColumn<std::optional<QString>>("txid");
         QTest::newRow("final value with txid") << 1000.0 << "" << true << std::optional<double>(1000.0)
                                                << std::optional<QString>(QStringLiteral("VK12P501"));
-        QTest::newRow("discount lowers the amount") << 1000.0 << "150,50" << true << std::optional<double>(849.5)
-                                                    << std::optional<QString>(QStringLiteral("VK12P501"));
+        QTest::newRow("discount lowers the amount")
+            << 1000.0 << "150,50" << true << std::optional<double>(849.5)
+            << std::optional<QString>(QStringLiteral("VK12P501"));
         QTest::newRow("setting off") << 1000.0 << "" << false << std::optional<double>(1000.0)
                                      << std::optional<QString>();
         QTest::newRow("zero: no amount") << 0.0 << "" << true << std::optional<double>()
@@ -384,8 +408,9 @@ class CaixaPayeeChangeTest : public QObject {
         if (!desconto.isEmpty()) controller->setDescontoText(desconto);
         const std::optional<QString> payload = caixa_order_payment::buildPixQrPayload(controller->state());
         QVERIFY(payload.has_value());
-        QCOMPARE(*payload, buildPixEmvPayload(QStringLiteral("ana@reciclagem.com.br"), QStringLiteral("Ana Conceição"),
-                                              amount, QStringLiteral("mail"), txid));
+        QCOMPARE(*payload,
+                 buildPixEmvPayload(QStringLiteral("ana@reciclagem.com.br"), QStringLiteral("Ana Conceição"),
+                                    amount, QStringLiteral("mail"), txid));
     }
 };
 

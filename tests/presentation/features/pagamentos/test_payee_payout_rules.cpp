@@ -17,7 +17,9 @@ QVariantMap conta(const QString& banco, const QString& agencia, const QString& n
 }
 
 QVariantMap payee(QVariantMap extra) {
-    QVariantMap record{{"id", 12}, {"nome_completo", "Ana Conceição"}, {"cpf_cnpj", "12345678901"},
+    QVariantMap record{{"id", 12},
+                       {"nome_completo", "Ana Conceição"},
+                       {"cpf_cnpj", "12345678901"},
                        {"telefone", "11987654321"}};
     for (auto it = extra.cbegin(); it != extra.cend(); ++it) record.insert(it.key(), it.value());
     return record;
@@ -26,9 +28,9 @@ QVariantMap payee(QVariantMap extra) {
 QStringList labels(const QList<QVariantMap>& rows) {
     QStringList out;
     for (const QVariantMap& row : rows)
-        out << (isBankRow(row) ? QStringLiteral("conta:") + row.value("agencia").toString() + "|" +
-                                     row.value("conta").toString()
-                               : QStringLiteral("pix:") + row.value("chave_pix").toString());
+        out << (isBankRow(row) ? QString(QStringLiteral("conta:") + row.value("agencia").toString() + "|" +
+                                         row.value("conta").toString())
+                               : QString(QStringLiteral("pix:") + row.value("chave_pix").toString()));
     return out;
 }
 
@@ -42,8 +44,8 @@ class PayeePayoutRulesTest : public QObject {
     void collectsOptions_data() {
         QTest::addColumn<QVariantMap>("record");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("pix as one map") << payee({{"pix", pix(3, " ana@x.com ", "email")}})
-                                        << QStringList{"pix:ana@x.com"};
+        QTest::newRow("pix as one map")
+            << payee({{"pix", pix(3, " ana@x.com ", "email")}}) << QStringList{"pix:ana@x.com"};
         QTest::newRow("same key twice, different case, first kept")
             << payee({{"pix", QVariantList{pix(3, "Ana@X.com", "email")}},
                       {"pix_principal", pix(4, " ana@x.COM", "email")}})
@@ -57,7 +59,8 @@ class PayeePayoutRulesTest : public QObject {
         QTest::newRow("only a bank name gives an account")
             << payee({{"contas", QVariantMap{{"banco_nome", "Caixa"}}}}) << QStringList{"conta:|"};
         QTest::newRow("blank key and a text in the list are skipped")
-            << payee({{"pix", QVariantList{QStringLiteral("x"), pix(1, "   ", "email"), pix(2, "k1", "aleatoria")}}})
+            << payee({{"pix",
+                       QVariantList{QStringLiteral("x"), pix(1, "   ", "email"), pix(2, "k1", "aleatoria")}}})
             << QStringList{"pix:k1"};
         QTest::newRow("keys first, then accounts")
             << payee({{"contas", QVariantList{conta("Itaú", "1", "2")}},
@@ -72,8 +75,8 @@ class PayeePayoutRulesTest : public QObject {
     }
 
     void rowsCarryThePayee() {
-        const QVariantMap record = payee({{"pix", pix("7", "a@b.c", "email")}, {"temFoto", true},
-                                          {"contas", conta("Itaú", "1", "2")}});
+        const QVariantMap record = payee(
+            {{"pix", pix("7", "a@b.c", "email")}, {"temFoto", true}, {"contas", conta("Itaú", "1", "2")}});
         const QList<QVariantMap> rows = collectPaymentOptions(record);
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0].value("pix_id").toLongLong(), 7);
@@ -89,24 +92,60 @@ class PayeePayoutRulesTest : public QObject {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("cpf type") << "CPF" << "x" << "cpf";
-        QTest::newRow("cnpj type") << " cnpj " << "x" << "cnpj";
-        QTest::newRow("e-mail type") << "E-mail" << "x" << "mail";
-        QTest::newRow("telefone type") << "telefone" << "x" << "celular";
-        QTest::newRow("celular type") << "Celular" << "x" << "celular";
-        QTest::newRow("random type") << "aleatoria" << "x" << "aleatoria";
-        QTest::newRow("account type with e-mail key") << "Conta" << "ana@x.com" << "mail";
-        QTest::newRow("account type with 11 digits") << "Conta" << "12345678901" << "cpf";
-        QTest::newRow("empty key") << "" << "  " << "";
-        QTest::newRow("@") << "" << "ana@x.com" << "mail";
-        QTest::newRow("14 digits") << "" << "12.345.678/0001-90" << "cnpj";
-        QTest::newRow("13 digits with 55") << "" << "5511987654321" << "celular";
-        QTest::newRow("11 digits with parentheses") << "" << "(11)987654321" << "celular";
-        QTest::newRow("formatted CPF has a hyphen") << "" << "123.456.789-01" << "celular";
-        QTest::newRow("leading plus") << "" << "+11987654321" << "celular";
-        QTest::newRow("11 bare digits") << "" << "12345678901" << "cpf";
-        QTest::newRow("uuid") << "" << "123e4567-e89b-12d3-a456-426614174000" << "aleatoria";
-        QTest::newRow("three letters") << "" << "abc" << "";
+        QTest::newRow("cpf type") << "CPF"
+                                  << "x"
+                                  << "cpf";
+        QTest::newRow("cnpj type") << " cnpj "
+                                   << "x"
+                                   << "cnpj";
+        QTest::newRow("e-mail type") << "E-mail"
+                                     << "x"
+                                     << "mail";
+        QTest::newRow("telefone type") << "telefone"
+                                       << "x"
+                                       << "celular";
+        QTest::newRow("celular type") << "Celular"
+                                      << "x"
+                                      << "celular";
+        QTest::newRow("random type") << "aleatoria"
+                                     << "x"
+                                     << "aleatoria";
+        QTest::newRow("account type with e-mail key") << "Conta"
+                                                      << "ana@x.com"
+                                                      << "mail";
+        QTest::newRow("account type with 11 digits") << "Conta"
+                                                     << "12345678901"
+                                                     << "cpf";
+        QTest::newRow("empty key") << ""
+                                   << "  "
+                                   << "";
+        QTest::newRow("@") << ""
+                           << "ana@x.com"
+                           << "mail";
+        QTest::newRow("14 digits") << ""
+                                   << "12.345.678/0001-90"
+                                   << "cnpj";
+        QTest::newRow("13 digits with 55") << ""
+                                           << "5511987654321"
+                                           << "celular";
+        QTest::newRow("11 digits with parentheses") << ""
+                                                    << "(11)987654321"
+                                                    << "celular";
+        QTest::newRow("formatted CPF has a hyphen") << ""
+                                                    << "123.456.789-01"
+                                                    << "celular";
+        QTest::newRow("leading plus") << ""
+                                      << "+11987654321"
+                                      << "celular";
+        QTest::newRow("11 bare digits") << ""
+                                        << "12345678901"
+                                        << "cpf";
+        QTest::newRow("uuid") << ""
+                              << "123e4567-e89b-12d3-a456-426614174000"
+                              << "aleatoria";
+        QTest::newRow("three letters") << ""
+                                       << "abc"
+                                       << "";
     }
     void payloadKeyType() {
         QFETCH(QString, type);
@@ -119,18 +158,22 @@ class PayeePayoutRulesTest : public QObject {
         QTest::addColumn<QVariantMap>("info");
         QTest::addColumn<bool>("bank");
         QTest::addColumn<bool>("qr");
-        QTest::newRow("PIX type with bank fields")
-            << QVariantMap{{"tipo_pagamento", "PIX"}, {"agencia", "1"}, {"chave_pix", "k"}, {"nome_pix", "Ana"}}
-            << false << true;
+        QTest::newRow("PIX type with bank fields") << QVariantMap{{"tipo_pagamento", "PIX"},
+                                                                  {"agencia", "1"},
+                                                                  {"chave_pix", "k"},
+                                                                  {"nome_pix", "Ana"}}
+                                                   << false << true;
         QTest::newRow("only the branch") << QVariantMap{{"agencia", "0001"}} << true << false;
-        QTest::newRow("pix type, key type bank account")
-            << QVariantMap{{"tipoPagamento", "pix"}, {"tipo_chave_pix", "Conta bancária"}, {"chave_pix", "k"},
-                           {"nome_pix", "Ana"}}
-            << false << false;
-        QTest::newRow("type says banco") << QVariantMap{{"tipo_pagamento", "Banco"}, {"chave_pix", "k"}} << true
-                                         << false;
+        QTest::newRow("pix type, key type bank account") << QVariantMap{{"tipoPagamento", "pix"},
+                                                                        {"tipo_chave_pix", "Conta bancária"},
+                                                                        {"chave_pix", "k"},
+                                                                        {"nome_pix", "Ana"}}
+                                                         << false << false;
+        QTest::newRow("type says banco")
+            << QVariantMap{{"tipo_pagamento", "Banco"}, {"chave_pix", "k"}} << true << false;
         QTest::newRow("banc alone with a key")
-            << QVariantMap{{"tipo_pagamento", "bancario"}, {"chave_pix", "k"}, {"nome_pix", "Ana"}} << false << true;
+            << QVariantMap{{"tipo_pagamento", "bancario"}, {"chave_pix", "k"}, {"nome_pix", "Ana"}} << false
+            << true;
         QTest::newRow("name only") << QVariantMap{{"nomePix", "Ana"}} << false << false;
     }
     void bankOrPix() {
@@ -147,25 +190,82 @@ class PayeePayoutRulesTest : public QObject {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("cpf") << "doc" << "12345678901" << "" << "123.456.789-01";
-        QTest::newRow("cnpj") << "doc" << "12345678000190" << "" << "12.345.678/0001-90";
-        QTest::newRow("other doc") << "doc" << " 123 " << "" << "123";
-        QTest::newRow("mobile") << "tel" << "11987654321" << "" << "(11) 98765-4321";
-        QTest::newRow("landline") << "tel" << "1133334444" << "" << "(11) 3333-4444";
-        QTest::newRow("agency 5 digits") << "ag" << "40721" << "" << "4072-1";
-        QTest::newRow("agency 4 digits") << "ag" << "0001" << "" << "0001";
-        QTest::newRow("agency typed with hyphen") << "ag" << "4072-1" << "" << "4072-1";
-        QTest::newRow("account") << "conta" << "98705" << "" << "9870-5";
-        QTest::newRow("account one digit") << "conta" << "7" << "" << "7";
-        QTest::newRow("phone key") << "key" << "11987654321" << "telefone" << "(11) 98765-4321";
-        QTest::newRow("13 digits shown as stored") << "key" << " 5511987654321 " << "" << "5511987654321";
-        QTest::newRow("cpf key") << "key" << "12345678901" << "cpf" << "123.456.789-01";
-        QTest::newRow("label cpf") << "label" << "12345678901" << "" << "CPF";
-        QTest::newRow("label formatted cpf") << "label" << "123.456.789-01" << "" << "Celular";
-        QTest::newRow("label account") << "label" << "x" << "conta corrente" << "Conta bancária";
-        QTest::newRow("label random") << "label" << "x" << "aleatória" << "Chave aleatória";
-        QTest::newRow("label unknown") << "label" << "abc" << "" << "Não informado";
-        QTest::newRow("label kept") << "label" << "abc" << " outra " << "outra";
+        QTest::newRow("cpf") << "doc"
+                             << "12345678901"
+                             << ""
+                             << "123.456.789-01";
+        QTest::newRow("cnpj") << "doc"
+                              << "12345678000190"
+                              << ""
+                              << "12.345.678/0001-90";
+        QTest::newRow("other doc") << "doc"
+                                   << " 123 "
+                                   << ""
+                                   << "123";
+        QTest::newRow("mobile") << "tel"
+                                << "11987654321"
+                                << ""
+                                << "(11) 98765-4321";
+        QTest::newRow("landline") << "tel"
+                                  << "1133334444"
+                                  << ""
+                                  << "(11) 3333-4444";
+        QTest::newRow("agency 5 digits") << "ag"
+                                         << "40721"
+                                         << ""
+                                         << "4072-1";
+        QTest::newRow("agency 4 digits") << "ag"
+                                         << "0001"
+                                         << ""
+                                         << "0001";
+        QTest::newRow("agency typed with hyphen") << "ag"
+                                                  << "4072-1"
+                                                  << ""
+                                                  << "4072-1";
+        QTest::newRow("account") << "conta"
+                                 << "98705"
+                                 << ""
+                                 << "9870-5";
+        QTest::newRow("account one digit") << "conta"
+                                           << "7"
+                                           << ""
+                                           << "7";
+        QTest::newRow("phone key") << "key"
+                                   << "11987654321"
+                                   << "telefone"
+                                   << "(11) 98765-4321";
+        QTest::newRow("13 digits shown as stored") << "key"
+                                                   << " 5511987654321 "
+                                                   << ""
+                                                   << "5511987654321";
+        QTest::newRow("cpf key") << "key"
+                                 << "12345678901"
+                                 << "cpf"
+                                 << "123.456.789-01";
+        QTest::newRow("label cpf") << "label"
+                                   << "12345678901"
+                                   << ""
+                                   << "CPF";
+        QTest::newRow("label formatted cpf") << "label"
+                                             << "123.456.789-01"
+                                             << ""
+                                             << "Celular";
+        QTest::newRow("label account") << "label"
+                                       << "x"
+                                       << "conta corrente"
+                                       << "Conta bancária";
+        QTest::newRow("label random") << "label"
+                                      << "x"
+                                      << "aleatória"
+                                      << "Chave aleatória";
+        QTest::newRow("label unknown") << "label"
+                                       << "abc"
+                                       << ""
+                                       << "Não informado";
+        QTest::newRow("label kept") << "label"
+                                    << "abc"
+                                    << " outra "
+                                    << "outra";
     }
     void formatters() {
         QFETCH(QString, kind);

@@ -2,11 +2,11 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/time/clock.h"
-#include "presentation/features/clients/utils/credito_concessao_flow.h"
 #include "infrastructure/sales/ops/order_submit_ops.h"
 #include "infrastructure/sales/ops/payees_ops.h"
 #include "infrastructure/sales/usuario_pagamento_types.h"
 #include "presentation/features/caixa/utils/caixa_order_payment_section.h"
+#include "presentation/features/clients/utils/credito_concessao_flow.h"
 #include "presentation/features/pagamentos/utils/payee_payout_rules.h"
 #include "utils/coupon_preferences.h"
 
@@ -291,7 +291,8 @@ QCoro::Task<void> CaixaFinancialConfirmationController::runPayeeChange(std::opti
             }
             if (!gone()) {
                 if (!record) {
-                    self->m_prompts.showSnack(QStringLiteral("Cadastro do recebedor não encontrado."), kSnackMs);
+                    self->m_prompts.showSnack(QStringLiteral("Cadastro do recebedor não encontrado."),
+                                              kSnackMs);
                 } else {
                     PayeeOptionChooser chooser(self->m_services.payeeOps, self->m_prompts, self.data());
                     const QVariantMap map = record->toVariantMap();
@@ -320,7 +321,8 @@ void CaixaFinancialConfirmationController::applyRecebedorLocal(const QVariantMap
     });
 }
 
-QCoro::Task<void> CaixaFinancialConfirmationController::persistBeneficiaryRow(QVariantMap row, bool kindSwitched) {
+QCoro::Task<void> CaixaFinancialConfirmationController::persistBeneficiaryRow(QVariantMap row,
+                                                                              bool kindSwitched) {
     const QString number = state().orderNumberHint.trimmed();
     if (number.isEmpty()) co_return;
     QPointer<CaixaFinancialConfirmationController> self(this);
@@ -330,9 +332,10 @@ QCoro::Task<void> CaixaFinancialConfirmationController::persistBeneficiaryRow(QV
         saved = co_await m_services.orderOps->updateOrderPaymentData(number, change);
     }
     if (!self || self->m_closed) co_return;
-    self->m_prompts.showSnack(saved ? QStringLiteral("Recebedor atualizado no pedido.")
-                                    : QStringLiteral("Não foi possível gravar o recebedor (mudança só nesta tela)."),
-                              kSnackMs);
+    self->m_prompts.showSnack(
+        saved ? QStringLiteral("Recebedor atualizado no pedido.")
+              : QStringLiteral("Não foi possível gravar o recebedor (mudança só nesta tela)."),
+        kSnackMs);
 }
 
 void CaixaFinancialConfirmationController::copyText(const QString& text, const QString& message) {

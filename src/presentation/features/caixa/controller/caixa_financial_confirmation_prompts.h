@@ -45,7 +45,7 @@ class CaixaFinancialConfirmationPrompts : public PayeeOptionPrompts {
         co_return std::nullopt;
     }
     QCoro::Task<PayeeOptionAnswer> askPaymentOption(QString title, QList<QVariantMap> options,
-                                                   bool canAdd) override {
+                                                    bool canAdd) override {
         Q_UNUSED(title);
         Q_UNUSED(options);
         Q_UNUSED(canAdd);

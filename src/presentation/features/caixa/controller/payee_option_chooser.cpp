@@ -19,8 +19,8 @@ PayeeOptionChooser::PayeeOptionChooser(SalesPayeesOps* ops, PayeeOptionPrompts& 
 
 QString PayeeOptionChooser::optionLabel(const QVariantMap& row) {
     if (payee_payout::isBankRow(row))
-        return QStringLiteral("Conta: ") + partyField(row, {QStringLiteral("banco_nome")}) + QLatin1Char(' ') +
-               partyField(row, {QStringLiteral("conta")});
+        return QStringLiteral("Conta: ") + partyField(row, {QStringLiteral("banco_nome")}) +
+               QLatin1Char(' ') + partyField(row, {QStringLiteral("conta")});
     return QStringLiteral("PIX: ") + partyField(row, {QStringLiteral("chave_pix")}) + QStringLiteral(" (") +
            partyField(row, {QStringLiteral("tipo_chave_pix")}) + QLatin1Char(')');
 }
@@ -38,8 +38,8 @@ std::optional<QVariantMap> PayeeOptionChooser::optionWithKey(const QString& key)
     return std::nullopt;
 }
 
-QCoro::Task<std::optional<QVariantMap>> PayeeOptionChooser::pickPaymentOptionFromUsuario(QVariantMap record,
-                                                                                         QString titlePrefix) {
+QCoro::Task<std::optional<QVariantMap>> PayeeOptionChooser::pickPaymentOptionFromUsuario(
+    QVariantMap record, QString titlePrefix) {
     QPointer<QObject> guard(m_guard);
     m_record = std::move(record);
     QList<QVariantMap> options = collectPaymentOptions(m_record);
@@ -137,8 +137,7 @@ QCoro::Task<std::optional<QVariantMap>> PayeeOptionChooser::abrirAddPix() {
 
 QCoro::Task<std::optional<QVariantMap>> PayeeOptionChooser::abrirEditPix(QVariantMap row) {
     QPointer<QObject> guard(m_guard);
-    const qint64 pixId =
-        payee_payout::parseInteger(partyField(row, {QStringLiteral("pix_id")})).value_or(0);
+    const qint64 pixId = payee_payout::parseInteger(partyField(row, {QStringLiteral("pix_id")})).value_or(0);
     const QString type = partyField(row, {QStringLiteral("tipo_chave_pix")}).toLower();
     if (pixId < 1 || !payee_payout::pixTipoEditavel(type)) co_return std::nullopt;
     PayeeRegisterUi::PixFormRequest request;

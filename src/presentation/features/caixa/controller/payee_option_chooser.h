@@ -35,7 +35,7 @@ class PayeeOptionPrompts {
     // The option dialog: the title, the options in order and, for a payee with an id, the
     // "Adicionar chave PIX" entry.
     virtual QCoro::Task<PayeeOptionAnswer> askPaymentOption(QString title, QList<QVariantMap> options,
-                                                           bool canAdd) = 0;
+                                                            bool canAdd) = 0;
     // The PIX key form: "chave_pix" and "tipo_chave_pix", or "saved" with "usuario"; none
     // when closed.
     virtual QCoro::Task<std::optional<QVariantMap>> showPixForm(PayeeRegisterUi::PixFormRequest request) = 0;

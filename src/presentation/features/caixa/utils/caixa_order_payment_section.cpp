@@ -36,10 +36,12 @@ CaixaOrderPaymentSection section(const CaixaFinancialConfirmationState& s) {
     out.changeEnabled = !s.changingPayee;
     const QString valor = CaixaFinancialModel::money(CaixaFinancialModel::valorFinal(s));
     if (bank) {
-        const std::pair<const char*, const QString*> lines[] = {
-            {"Beneficiário: ", &info.nomePix}, {"Banco: ", &info.bancoNome},
-            {"Código do banco: ", &info.bancoCodigo}, {"Agência: ", &info.agencia},
-            {"Conta: ", &info.conta}, {"Tipo de conta: ", &info.tipoConta}};
+        const std::pair<const char*, const QString*> lines[] = {{"Beneficiário: ", &info.nomePix},
+                                                                {"Banco: ", &info.bancoNome},
+                                                                {"Código do banco: ", &info.bancoCodigo},
+                                                                {"Agência: ", &info.agencia},
+                                                                {"Conta: ", &info.conta},
+                                                                {"Tipo de conta: ", &info.tipoConta}};
         for (const auto& [label, value] : lines)
             if (!value->isEmpty()) out.bankLines.append(QString::fromUtf8(label) + *value);
         out.valorLine = QStringLiteral("Valor a pagar: ") + valor;
@@ -78,7 +80,7 @@ QVariantMap applyRecebedorLocal(const std::optional<QVariantMap>& current, const
         info.insert(QLatin1String(key), bank ? partyField(row, {QLatin1String(key)}) : QString());
     if (row.contains(QStringLiteral("tem_foto")) || row.contains(QStringLiteral("temFoto"))) {
         const QVariant foto = row.contains(QStringLiteral("tem_foto")) ? row.value(QStringLiteral("tem_foto"))
-                                                                        : row.value(QStringLiteral("temFoto"));
+                                                                       : row.value(QStringLiteral("temFoto"));
         const bool tem = foto.typeId() == QMetaType::Bool && foto.toBool();
         info.insert(QStringLiteral("tem_foto"), tem);
         info.insert(QStringLiteral("temFoto"), tem);

@@ -3,17 +3,17 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/formatting/br_format.h"
+#include "core/qr/qr_code.h"
 #include "core/theme/contrast.h"
 #include "core/theme/resolved_theme.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
-#include "core/qr/qr_code.h"
 #include "platform/file_picker.h"
 #include "presentation/features/caixa/widgets/payee_option_dialog.h"
-#include "presentation/features/pagamentos/widgets/payee_payout_picker_dialog.h"
 #include "presentation/features/clients/widgets/credito_concessao_decisao_dialog.h"
+#include "presentation/features/pagamentos/widgets/payee_payout_picker_dialog.h"
 #include "utils/user_facing_error.h"
 
 #include <QApplication>
@@ -573,55 +573,66 @@ void CaixaFinancialConfirmationDialog::renderPaymentSection() {
     const CaixaOrderPaymentSection section = caixa_order_payment::section(m_controller->state());
     if (m_shownPaymentSection == section) return;
     m_shownPaymentSection = section;
-    clearLayout(m_paymentSectionLayout);
+    // The pressed button may be the one being replaced: the old body goes later, not now.
+    if (m_paymentBody) {
+        m_paymentBody->hide();
+        m_paymentBody->deleteLater();
+        m_paymentBody = nullptr;
+    }
     m_paymentSection->setVisible(section.kind != CaixaOrderPaymentSection::Kind::none);
     if (section.kind == CaixaOrderPaymentSection::Kind::none) return;
+    m_paymentBody = new QWidget(m_paymentSection);
+    m_paymentSectionLayout->addWidget(m_paymentBody);
+    auto* bodyLayout = new QVBoxLayout(m_paymentBody);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->setSpacing(6);
     const bool bank = section.kind == CaixaOrderPaymentSection::Kind::bank;
     const QColor primary = themeOf(this).colors.primary.isValid() ? themeOf(this).colors.primary
                                                                   : palette().color(QPalette::Highlight);
     const QColor pixColor = kPixColor;
     if (!section.unfolded) {
-        auto* unfold = new QPushButton(bank ? QStringLiteral("Exibir dados bancários")
-                                            : QStringLiteral("Exibir dados de pagamento"),
-                                       m_paymentSection);
+        auto* unfold = new QPushButton(
+            bank ? QStringLiteral("Exibir dados bancários") : QStringLiteral("Exibir dados de pagamento"),
+            m_paymentBody);
         unfold->setObjectName(QStringLiteral("caixaPaymentUnfold"));
         unfold->setProperty("caixaOutlined", true);
         const QColor color = bank ? primary : pixColor;
         unfold->setIcon(appIcon(bank ? AppIcon::wallet : AppIcon::qrCodeScanner, color, 20));
-        unfold->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 8px;"
-                                             " padding: 8px 12px; background: transparent; font-weight: 600; }")
-                                  .arg(color.name()));
+        unfold->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 8px;"
+                           " padding: 8px 12px; background: transparent; font-weight: 600; }")
+                .arg(color.name()));
         connect(unfold, &QPushButton::clicked, this, [this] { m_controller->setShowPaymentData(true); });
-        m_paymentSectionLayout->addWidget(unfold);
-        unfold->show();
+        bodyLayout->addWidget(unfold);
+        m_paymentBody->show();
         return;
     }
     auto* heading = new QHBoxLayout;
-    auto* title = sectionTitle(bank ? QStringLiteral("Dados para pagamento") : QStringLiteral("Pagamento PIX"),
-                               m_paymentSection);
+    auto* title = sectionTitle(
+        bank ? QStringLiteral("Dados para pagamento") : QStringLiteral("Pagamento PIX"), m_paymentBody);
     title->setObjectName(QStringLiteral("caixaPaymentHeading"));
     if (!bank) {
-        auto* mark = new QLabel(m_paymentSection);
+        auto* mark = new QLabel(m_paymentBody);
         mark->setPixmap(appIconPixmap(AppIcon::qrCodeScanner, pixColor, 22, devicePixelRatioF()));
         heading->addWidget(mark);
         title->setStyleSheet(QStringLiteral("color: %1;").arg(pixColor.name()));
     }
     heading->addWidget(title, 1);
-    auto* hide = new QPushButton(QStringLiteral("Ocultar"), m_paymentSection);
+    auto* hide = new QPushButton(QStringLiteral("Ocultar"), m_paymentBody);
     hide->setObjectName(QStringLiteral("caixaPaymentHide"));
     hide->setFlat(true);
     connect(hide, &QPushButton::clicked, this, [this] { m_controller->setShowPaymentData(false); });
     heading->addWidget(hide);
-    m_paymentSectionLayout->addLayout(heading);
+    bodyLayout->addLayout(heading);
     QWidget* panel = buildPaymentPanel(section);
-    m_paymentSectionLayout->addWidget(panel);
-    for (QWidget* child : m_paymentSection->findChildren<QWidget*>()) child->show();
+    bodyLayout->addWidget(panel);
+    m_paymentBody->show();
 }
 
 QWidget* CaixaFinancialConfirmationDialog::buildPaymentPanel(const CaixaOrderPaymentSection& section) {
     using namespace caixa_financial_confirmation_dialog_detail;
     const bool bank = section.kind == CaixaOrderPaymentSection::Kind::bank;
-    auto* panel = new QFrame(m_paymentSection);
+    auto* panel = new QFrame(m_paymentBody);
     panel->setObjectName(QStringLiteral("caixaPaymentPanel"));
     const QColor pixColor = kPixColor;
     const QString border = bank ? QStringLiteral("rgba(128,128,128,0.45)")
@@ -691,9 +702,10 @@ QWidget* CaixaFinancialConfirmationDialog::buildPaymentPanel(const CaixaOrderPay
             key->setFlat(true);
             key->setCursor(Qt::PointingHandCursor);
             key->setToolTip(QStringLiteral("Copiar chave PIX"));
-            key->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-decoration: underline; border: none;"
-                                              " padding: 2px; }")
-                                   .arg(pixColor.name()));
+            key->setStyleSheet(
+                QStringLiteral("QPushButton { color: %1; text-decoration: underline; border: none;"
+                               " padding: 2px; }")
+                    .arg(pixColor.name()));
             connect(key, &QPushButton::clicked, this, [this] { m_controller->copyPixKey(); });
             layout->addWidget(key, 0, Qt::AlignHCenter);
         }
@@ -729,7 +741,7 @@ void CaixaFinancialConfirmationDialog::startPayeeChange(bool keyOrAccount) {
 }
 
 QCoro::Task<std::optional<QVariantMap>> CaixaFinancialConfirmationDialog::pickPayee(bool optionMode,
-                                                                                     QString title) {
+                                                                                    QString title) {
     PayeePayoutPickerConfig config;
     config.title = std::move(title);
     config.limit = 300;
@@ -745,8 +757,8 @@ QCoro::Task<std::optional<QVariantMap>> CaixaFinancialConfirmationDialog::pickPa
 }
 
 QCoro::Task<PayeeOptionAnswer> CaixaFinancialConfirmationDialog::askPaymentOption(QString title,
-                                                                                 QList<QVariantMap> options,
-                                                                                 bool canAdd) {
+                                                                                  QList<QVariantMap> options,
+                                                                                  bool canAdd) {
     WidgetPayeeOptionPrompts prompts(this);
     co_return co_await prompts.askPaymentOption(std::move(title), std::move(options), canAdd);
 }

@@ -80,7 +80,7 @@ class CaixaFinancialConfirmationDialog : public QDialog, public CaixaFinancialCo
     void showSnack(const QString& message, int durationMs) override;
     QCoro::Task<std::optional<QVariantMap>> pickPayee(bool optionMode, QString title) override;
     QCoro::Task<PayeeOptionAnswer> askPaymentOption(QString title, QList<QVariantMap> options,
-                                                   bool canAdd) override;
+                                                    bool canAdd) override;
     QCoro::Task<std::optional<QVariantMap>> showPixForm(PayeeRegisterUi::PixFormRequest request) override;
 
   protected:
@@ -143,6 +143,7 @@ class CaixaFinancialConfirmationDialog : public QDialog, public CaixaFinancialCo
     QLabel* m_pendingEventsLabel = nullptr;
     QWidget* m_paymentSection = nullptr;
     QVBoxLayout* m_paymentSectionLayout = nullptr;
+    QWidget* m_paymentBody = nullptr;
     std::optional<CaixaOrderPaymentSection> m_shownPaymentSection;
 };
 

@@ -94,8 +94,8 @@ QList<PayeeOptionEntry> payeeOptionEntries(const QList<QVariantMap>& options) {
 }
 
 QCoro::Task<PayeeOptionAnswer> WidgetPayeeOptionPrompts::askPaymentOption(QString title,
-                                                                         QList<QVariantMap> options,
-                                                                         bool canAdd) {
+                                                                          QList<QVariantMap> options,
+                                                                          bool canAdd) {
     if (!m_over) co_return PayeeOptionAnswer{};
     QWidget* over = m_over.data();
     const QList<PayeeOptionEntry> entries = payeeOptionEntries(options);

@@ -43,7 +43,7 @@ class WidgetPayeeOptionPrompts : public PayeeOptionPrompts {
   public:
     explicit WidgetPayeeOptionPrompts(QWidget* over) : m_over(over) {}
     QCoro::Task<PayeeOptionAnswer> askPaymentOption(QString title, QList<QVariantMap> options,
-                                                   bool canAdd) override;
+                                                    bool canAdd) override;
     QCoro::Task<std::optional<QVariantMap>> showPixForm(PayeeRegisterUi::PixFormRequest request) override;
     void showSnack(const QString& message, int durationMs) override;
 

@@ -65,8 +65,9 @@ QCoro::Task<void> OrderPayeeFlow::selectAndApplyBeneficiary(QString orderNumber)
     if (failure) std::rethrow_exception(failure);
 }
 
-std::optional<QString> OrderPayeeFlow::buildPixPayload(const OrderPayoutData& data, std::optional<double> amount,
-                                                       bool includeOrderTxid, const QString& orderNumberParam) {
+std::optional<QString> OrderPayeeFlow::buildPixPayload(const OrderPayoutData& data,
+                                                       std::optional<double> amount, bool includeOrderTxid,
+                                                       const QString& orderNumberParam) {
     const QString name = data.nome.trimmed();
     const QString key = data.chave.trimmed();
     if (name.isEmpty() || key.isEmpty()) return std::nullopt;
@@ -82,10 +83,11 @@ std::optional<QString> OrderPayeeFlow::buildPixPayload(const OrderPayoutData& da
 QString OrderPayeeFlow::beneficiaryOptionLabel(const QVariantMap& row) {
     using payee_payout::partyField;
     if (payee_payout::isBankRow(row))
-        return QStringLiteral("Conta: ") + partyField(row, {QStringLiteral("banco_nome")}) + QLatin1Char(' ') +
-               partyField(row, {QStringLiteral("conta")});
-    return QStringLiteral("PIX: ") + payee_payout::formatPixKeyByType(partyField(row, {QStringLiteral("chave_pix")}),
-                                                                     partyField(row, {QStringLiteral("tipo_chave_pix")}));
+        return QStringLiteral("Conta: ") + partyField(row, {QStringLiteral("banco_nome")}) +
+               QLatin1Char(' ') + partyField(row, {QStringLiteral("conta")});
+    return QStringLiteral("PIX: ") +
+           payee_payout::formatPixKeyByType(partyField(row, {QStringLiteral("chave_pix")}),
+                                            partyField(row, {QStringLiteral("tipo_chave_pix")}));
 }
 
 }  // namespace vk

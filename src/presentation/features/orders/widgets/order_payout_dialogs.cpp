@@ -112,7 +112,8 @@ QCoro::Task<std::optional<QVariantMap>> pickBeneficiaryRowFromUsuario(QWidget* o
     if (rows.isEmpty()) co_return std::nullopt;
     if (rows.size() == 1) co_return rows.first();
     QList<PayeeOptionEntry> entries;
-    for (const QVariantMap& row : rows) entries.append(PayeeOptionEntry{OrderPayeeFlow::beneficiaryOptionLabel(row)});
+    for (const QVariantMap& row : rows)
+        entries.append(PayeeOptionEntry{OrderPayeeFlow::beneficiaryOptionLabel(row)});
     const QString title = QStringLiteral("Selecionar PIX ou conta de ") +
                           payee_payout::partyField(record, {QStringLiteral("nome_completo")});
     const PayeeOptionAnswer answer = co_await showPayeeOptionDialog(over, title, entries, false);
@@ -167,10 +168,12 @@ OrderPixPaymentDialog::OrderPixPaymentDialog(OrderPayoutData data, double amount
                                   payee_payout::formatPixKeyByType(m_data.chave, m_data.tipoChave), this));
     frame.content->addWidget(
         line(QStringLiteral("Documento: "), payee_payout::formatCpfCnpj(m_data.documento), this));
-    frame.content->addWidget(line(QStringLiteral("Contato: "), payee_payout::formatTelefone(m_data.contato), this));
+    frame.content->addWidget(
+        line(QStringLiteral("Contato: "), payee_payout::formatTelefone(m_data.contato), this));
     frame.content->addStretch(1);
 
-    QPushButton* change = action(QStringLiteral("Trocar beneficiário"), QStringLiteral("orderPixTrocar"), this);
+    QPushButton* change =
+        action(QStringLiteral("Trocar beneficiário"), QStringLiteral("orderPixTrocar"), this);
     connect(change, &QPushButton::clicked, this, [this] {
         m_changeRequested = true;
         accept();
@@ -222,14 +225,17 @@ OrderBankPaymentDialog::OrderBankPaymentDialog(OrderPayoutData data, bool narrow
     frame.content->addWidget(line(QStringLiteral("Beneficiário: "), data.nome, this));
     frame.content->addWidget(
         line(QStringLiteral("Documento: "), payee_payout::formatCpfCnpj(data.documento), this));
-    frame.content->addWidget(line(QStringLiteral("Contato: "), payee_payout::formatTelefone(data.contato), this));
+    frame.content->addWidget(
+        line(QStringLiteral("Contato: "), payee_payout::formatTelefone(data.contato), this));
     frame.content->addWidget(line(QStringLiteral("Banco: "), data.bancoNome, this));
     frame.content->addWidget(line(QStringLiteral("Código do banco: "), data.bancoCodigo, this));
-    frame.content->addWidget(line(QStringLiteral("Agência: "), payee_payout::formatAgencia(data.agencia), this));
+    frame.content->addWidget(
+        line(QStringLiteral("Agência: "), payee_payout::formatAgencia(data.agencia), this));
     frame.content->addWidget(line(QStringLiteral("Conta: "), payee_payout::formatConta(data.conta), this));
     frame.content->addWidget(line(QStringLiteral("Tipo de conta: "), data.tipoConta, this));
     frame.content->addStretch(1);
-    QPushButton* change = action(QStringLiteral("Trocar beneficiário"), QStringLiteral("orderBankTrocar"), this);
+    QPushButton* change =
+        action(QStringLiteral("Trocar beneficiário"), QStringLiteral("orderBankTrocar"), this);
     connect(change, &QPushButton::clicked, this, [this] {
         m_changeRequested = true;
         accept();
@@ -248,8 +254,8 @@ QCoro::Task<void> showPixPaymentDialog(QWidget* over, OrderPayoutData data, doub
     if (!where) co_return;
     const bool narrow = order_payout_dialogs_detail::isNarrow(where.data());
     QPointer<OrderPixPaymentDialog> dialog =
-        new OrderPixPaymentDialog(std::move(data), amount, restricted, includeTxid, std::move(orderNumberParam),
-                                  narrow, where->window());
+        new OrderPixPaymentDialog(std::move(data), amount, restricted, includeTxid,
+                                  std::move(orderNumberParam), narrow, where->window());
     dialog->open();
     co_await awaitDialogFinished(dialog.data());
     const bool change = dialog && dialog->changeRequested();
@@ -285,7 +291,8 @@ QCoro::Task<std::optional<QVariantMap>> showBeneficiaryPickerFromApi(QWidget* ov
 
 QList<QWidget*> orderPayoutActions(OrdersDetailsScreen& page, const OrdersDetailsView& view) {
     OrdersDetailsController& details = page.controller();
-    auto* flow = page.findChild<OrderPayeeFlow*>(QStringLiteral("orderPayeeFlow"), Qt::FindDirectChildrenOnly);
+    auto* flow =
+        page.findChild<OrderPayeeFlow*>(QStringLiteral("orderPayeeFlow"), Qt::FindDirectChildrenOnly);
     if (!flow) {
         QPointer<OrdersDetailsScreen> where(&page);
         SalesPayeesOps* ops = &details.dataSource();
@@ -298,16 +305,14 @@ QList<QWidget*> orderPayoutActions(OrdersDetailsScreen& page, const OrdersDetail
             },
             &page);
         flow->setObjectName(QStringLiteral("orderPayeeFlow"));
-        QObject::connect(flow, &OrderPayeeFlow::message, &page,
-                         [where](const QString& text) {
-                             if (where) SnackBar::show(where.data(), text, order_payout_dialogs_detail::kSnackMs);
-                         });
+        QObject::connect(flow, &OrderPayeeFlow::message, &page, [where](const QString& text) {
+            if (where) SnackBar::show(where.data(), text, order_payout_dialogs_detail::kSnackMs);
+        });
     }
     const QString number = details.orderNumberParam();
     const auto change = [flow, number] {
-        spawn(flow, flow->selectAndApplyBeneficiary(number), {}, [flow](std::exception_ptr error) {
-            Q_EMIT flow->message(userFacingError(error));
-        });
+        spawn(flow, flow->selectAndApplyBeneficiary(number), {},
+              [flow](std::exception_ptr error) { Q_EMIT flow->message(userFacingError(error)); });
     };
     QList<QWidget*> buttons;
     const OrderPayoutData data = OrderPayoutData::fromHeader(details.state().header.value_or(QVariantMap()));
@@ -318,10 +323,12 @@ QList<QWidget*> orderPayoutActions(OrdersDetailsScreen& page, const OrdersDetail
         pix->setIcon(appIcon(AppIcon::qrCodeScanner, QColor(0x32, 0xBC, 0xAD), 18));
         const double amount = view.total;
         const bool restricted = view.restricted;
-        QObject::connect(pix, &QPushButton::clicked, &page, [where, data, amount, restricted, number, change] {
-            if (!where) return;
-            spawn(where.data(), showPixPaymentDialog(where.data(), data, amount, restricted, number, change));
-        });
+        QObject::connect(
+            pix, &QPushButton::clicked, &page, [where, data, amount, restricted, number, change] {
+                if (!where) return;
+                spawn(where.data(),
+                      showPixPaymentDialog(where.data(), data, amount, restricted, number, change));
+            });
         buttons.append(pix);
     } else if (view.payoutForm == OrderPayoutForm::bank) {
         auto* bank = new QPushButton(QStringLiteral("Conta Bancária"));
@@ -333,8 +340,9 @@ QList<QWidget*> orderPayoutActions(OrdersDetailsScreen& page, const OrdersDetail
         });
         buttons.append(bank);
     }
-    auto* select = new QPushButton(view.payoutForm == OrderPayoutForm::none ? QStringLiteral("Selecionar beneficiário")
-                                                                            : QStringLiteral("Trocar beneficiário"));
+    auto* select =
+        new QPushButton(view.payoutForm == OrderPayoutForm::none ? QStringLiteral("Selecionar beneficiário")
+                                                                 : QStringLiteral("Trocar beneficiário"));
     select->setObjectName(QStringLiteral("ordersDetailsBeneficiario"));
     select->setIcon(appIcon(AppIcon::personSearch, page.palette().color(QPalette::ButtonText), 18));
     QObject::connect(select, &QPushButton::clicked, &page, change);

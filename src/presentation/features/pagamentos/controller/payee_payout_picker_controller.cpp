@@ -31,7 +31,8 @@ void PayeePayoutPickerController::search(const QString& text) {
     const RequestTicket::Number ticket = m_ticket.next();
     spawn(
         this,
-        payee_payout_picker_controller_detail::fetch(m_ops, query, m_config.limit, m_config.includeAllPayments),
+        payee_payout_picker_controller_detail::fetch(m_ops, query, m_config.limit,
+                                                     m_config.includeAllPayments),
         [this, ticket](UsuariosPagamentoListResult result) {
             if (!m_ticket.isLatest(ticket)) return;
             QList<QVariantMap> rows;

@@ -18,7 +18,6 @@ namespace vk {
 
 class SalesPayeesOps;
 
-
 // What one screen's payee picker says and asks: the cash desk and the order details word it
 // apart and ask the server for different amounts.
 struct PayeePayoutPickerConfig {
@@ -39,7 +38,8 @@ struct PayeePayoutPickerConfig {
 class PayeePayoutPickerController : public StateController<PayeePayoutPickerState> {
     Q_OBJECT
   public:
-    PayeePayoutPickerController(SalesPayeesOps* ops, PayeePayoutPickerConfig config, QObject* parent = nullptr);
+    PayeePayoutPickerController(SalesPayeesOps* ops, PayeePayoutPickerConfig config,
+                                QObject* parent = nullptr);
 
     const PayeePayoutPickerConfig& config() const { return m_config; }
     void search(const QString& text);

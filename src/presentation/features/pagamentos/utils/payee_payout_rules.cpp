@@ -22,8 +22,8 @@ bool containsAny(const QString& text, std::initializer_list<const char*> parts) 
 }
 
 bool isUuid(const QString& key) {
-    static const QRegularExpression uuid(QStringLiteral(
-        "^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
+    static const QRegularExpression uuid(
+        QStringLiteral("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
     return uuid.match(key).hasMatch();
 }
 
@@ -56,7 +56,8 @@ QString valueText(const QVariant& value) {
         case QMetaType::Double:
         case QMetaType::Float: {
             const double d = value.toDouble();
-            if (d == static_cast<double>(static_cast<qint64>(d))) return QString::number(static_cast<qint64>(d));
+            if (d == static_cast<double>(static_cast<qint64>(d)))
+                return QString::number(static_cast<qint64>(d));
             return QString::number(d, 'g', 15);
         }
         default:
@@ -209,20 +210,22 @@ QString formatPixKeyByType(const QString& key, const QString& type) {
 QString formatCpfCnpj(const QString& text) {
     const QString d = payee_payout_rules_detail::digitsOf(text);
     if (d.size() == 11)
-        return d.mid(0, 3) + QLatin1Char('.') + d.mid(3, 3) + QLatin1Char('.') + d.mid(6, 3) + QLatin1Char('-') +
-               d.mid(9, 2);
+        return d.mid(0, 3) + QLatin1Char('.') + d.mid(3, 3) + QLatin1Char('.') + d.mid(6, 3) +
+               QLatin1Char('-') + d.mid(9, 2);
     if (d.size() == 14)
-        return d.mid(0, 2) + QLatin1Char('.') + d.mid(2, 3) + QLatin1Char('.') + d.mid(5, 3) + QLatin1Char('/') +
-               d.mid(8, 4) + QLatin1Char('-') + d.mid(12, 2);
+        return d.mid(0, 2) + QLatin1Char('.') + d.mid(2, 3) + QLatin1Char('.') + d.mid(5, 3) +
+               QLatin1Char('/') + d.mid(8, 4) + QLatin1Char('-') + d.mid(12, 2);
     return text.trimmed();
 }
 
 QString formatTelefone(const QString& text) {
     const QString d = payee_payout_rules_detail::digitsOf(text);
     if (d.size() == 11)
-        return QLatin1Char('(') + d.mid(0, 2) + QStringLiteral(") ") + d.mid(2, 5) + QLatin1Char('-') + d.mid(7, 4);
+        return QLatin1Char('(') + d.mid(0, 2) + QStringLiteral(") ") + d.mid(2, 5) + QLatin1Char('-') +
+               d.mid(7, 4);
     if (d.size() == 10)
-        return QLatin1Char('(') + d.mid(0, 2) + QStringLiteral(") ") + d.mid(2, 4) + QLatin1Char('-') + d.mid(6, 4);
+        return QLatin1Char('(') + d.mid(0, 2) + QStringLiteral(") ") + d.mid(2, 4) + QLatin1Char('-') +
+               d.mid(6, 4);
     return text.trimmed();
 }
 

@@ -45,7 +45,8 @@ PayeePayoutPickerDialog::PayeePayoutPickerDialog(SalesPayeesOps* ops, PayeePayou
     m_search = new QLineEdit(content);
     m_search->setObjectName(QStringLiteral("payeePickerSearch"));
     m_search->setPlaceholderText(QStringLiteral("Buscar por nome, documento, telefone, PIX ou banco"));
-    m_search->addAction(appIcon(AppIcon::search, palette().color(QPalette::Text), 18), QLineEdit::LeadingPosition);
+    m_search->addAction(appIcon(AppIcon::search, palette().color(QPalette::Text), 18),
+                        QLineEdit::LeadingPosition);
     m_search->setClearButtonEnabled(true);
     column->addWidget(m_search);
     m_counts = new QLabel(content);
@@ -76,8 +77,9 @@ PayeePayoutPickerDialog::PayeePayoutPickerDialog(SalesPayeesOps* ops, PayeePayou
     m_list->setUniformItemSizes(false);
     m_list->setWordWrap(true);
     m_list->setSpacing(2);
-    m_list->setStyleSheet(QStringLiteral("QListView::item { padding: 6px 4px;"
-                                         " border-bottom: 1px solid rgba(128,128,128,0.35); }"));
+    m_list->setStyleSheet(
+        QStringLiteral("QListView::item { padding: 6px 4px;"
+                       " border-bottom: 1px solid rgba(128,128,128,0.35); }"));
     m_model = new RecordListModel<QVariantMap>(
         {RecordColumn<QVariantMap>::text(QString(),
                                          [controller](const QVariantMap& row) {
@@ -144,7 +146,7 @@ void PayeePayoutPickerDialog::pressRow(int row) {
 }
 
 QCoro::Task<std::optional<QVariantMap>> showPayeePayoutPicker(QWidget* context, SalesPayeesOps* ops,
-                                                               PayeePayoutPickerConfig config) {
+                                                              PayeePayoutPickerConfig config) {
     QPointer<PayeePayoutPickerDialog> dialog =
         new PayeePayoutPickerDialog(ops, std::move(config), context ? context->window() : nullptr);
     dialog->open();

@@ -50,6 +50,6 @@ class PayeePayoutPickerDialog : public QDialog {
 };
 
 QCoro::Task<std::optional<QVariantMap>> showPayeePayoutPicker(QWidget* context, SalesPayeesOps* ops,
-                                                               PayeePayoutPickerConfig config);
+                                                              PayeePayoutPickerConfig config);
 
 }  // namespace vk
