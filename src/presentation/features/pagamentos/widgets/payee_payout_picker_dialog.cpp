@@ -82,7 +82,7 @@ PayeePayoutPickerDialog::PayeePayoutPickerDialog(SalesPayeesOps* ops, PayeePayou
                        " border-bottom: 1px solid rgba(128,128,128,0.35); }"));
     m_model = new RecordListModel<QVariantMap>(
         {RecordColumn<QVariantMap>::text(QString(),
-                                         [controller](const QVariantMap& row) {
+                                         [controller](const QVariantMap& row) -> QString {
                                              return controller->rowTitle(row) + QLatin1Char('\n') +
                                                     PayeePayoutPickerController::rowSubtitle(row);
                                          })},
