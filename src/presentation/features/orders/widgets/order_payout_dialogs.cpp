@@ -91,6 +91,8 @@ Frame buildFrame(QDialog* dialog, const QString& title, bool narrow, int wideWid
     } else {
         body->setFixedWidth(wideWidth);
         scroll->setMinimumWidth(wideWidth + 8);
+        // Tall enough for the QR and every data line without scrolling at 1366x768.
+        scroll->setMinimumHeight(std::min(body->sizeHint().height() + 200, 520));
     }
     return Frame{content, actions};
 }
