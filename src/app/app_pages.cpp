@@ -38,6 +38,7 @@
 #include "presentation/features/orders/view/orders_details_screen.h"
 #include "presentation/features/orders/view/orders_view_factory.h"
 #include "presentation/features/orders/widgets/item_pedido_galeria.h"
+#include "presentation/features/orders/widgets/order_payout_dialogs.h"
 #include "presentation/features/pesagem/view/pesagem_veicular_screen.h"
 #include "presentation/features/sales/view/balanceiro_section.h"
 #include "presentation/features/sales/view/cacambas_logistica.h"
@@ -127,6 +128,9 @@ void registerAppPages(AppContext& context) {
             services.makeBell = [app]() -> QWidget* { return makeNotificationBell(*app); };
             services.extensions.topBarActions = [](OrdersDetailsScreen& page) {
                 return orderReceiptTopBarActions(page);
+            };
+            services.extensions.payoutActions = [](OrdersDetailsScreen& page, const OrdersDetailsView& view) {
+                return orderPayoutActions(page, view);
             };
             auto* screen = new OrdersDetailsScreen(app->salesLocalDataSource(), number, std::move(services));
             QObject::connect(controller, &AuthController::stateChanged, screen,

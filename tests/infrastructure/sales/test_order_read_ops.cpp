@@ -29,14 +29,16 @@ const QByteArray kOrder = R"({"numero_pedido":"123","nome_cliente":" Joao ","cli
 "codigo":"C-1","authCode":"AUTH9","user":"op1","name":"Operador","last_name":"Um","display_name":"Op Um",
 "pix":"pix@x","pixType":"email","isPermuta":"TRUE","items":[{"id":1},"x",{"id":2}]})";
 
-// The 27-key header that kOrder gives before any payment data is merged.
+// The 34-key header that kOrder gives before any payment data is merged.
 const QString kOrderHeader = QStringLiteral(
     R"({"orderNumber":"123","clientName":"Joao","clienteId":55,"supplier":"F","partner":"P","total":1234.5,)"
     R"("timestamp":"2024-05-10T14:30:00.000","type":"purchase","pagamento_id":9,"pagamentoId":9,)"
     R"("responsavel_trouxe_pagamento_id":null,"responsavel_trouxe_nome":"Ana","responsavel_trouxe_cpf_cnpj":"",)"
     R"("status":"aberto","alreadyPaid":true,"financeiro_imutavel":true,"financeiroImutavel":true,)"
     R"("authenticationCode":"AUTH9","usuario":"op1","nome":"Operador","sobrenome":"Um","nome_completo":"Op Um",)"
-    R"("nome_pix":"","chave_pix":"pix@x","pixKeyType":"email","contato_pix":"","is_permuta":true})");
+    R"("nome_pix":"","chave_pix":"pix@x","pixKeyType":"email","contato_pix":"","cpf_cnpj":"",)"
+    R"("tipo_pagamento":"","banco_nome":"","banco_codigo":"","agencia":"","conta":"","tipo_conta":"",)"
+    R"("is_permuta":true})");
 
 }  // namespace
 

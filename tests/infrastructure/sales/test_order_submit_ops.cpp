@@ -689,6 +689,25 @@ class OrderSubmitOpsTest : public QObject {
         negative.responsavelTrouxePagamentoId = -5;
         QTest::newRow("negative sends 0")
             << negative << QByteArray(R"({"responsavel_trouxe_pagamento_id":0})");
+        OrderPaymentDataChange toBank;
+        toBank.pixName = QStringLiteral("Ana");
+        toBank.bankAgency = QStringLiteral("0001");
+        toBank.bankAccount = QStringLiteral("123-4");
+        toBank.paymentType = QStringLiteral("banco");
+        toBank.clearOtherKind = true;
+        QTest::newRow("switch to bank clears the key")
+            << toBank
+            << QByteArray(R"({"nome_pix":"Ana","agencia":"0001","conta":"123-4","tipo_pagamento":"banco",)"
+                          R"("chave_pix":"","tipo_chave_pix":""})");
+        OrderPaymentDataChange toPix;
+        toPix.pixKey = QStringLiteral("ana@x.com");
+        toPix.paymentType = QStringLiteral("pix");
+        toPix.clearOtherKind = true;
+        QTest::newRow("switch to pix clears the account")
+            << toPix
+            << QByteArray(
+                   R"({"chave_pix":"ana@x.com","tipo_pagamento":"pix","banco_nome":"","banco_codigo":"",)"
+                   R"("agencia":"","conta":"","tipo_conta":""})");
     }
     void paymentDataBody() {
         QFETCH(OrderPaymentDataChange, change);

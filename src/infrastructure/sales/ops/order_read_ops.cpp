@@ -85,6 +85,14 @@ Json fullHeaderFrom(const Json& o) {
     h["chave_pix"] = text(o, {"chave_pix", "pix", "pixKey", "chavePix"});
     h["pixKeyType"] = text(o, {"pix_key_type", "pixKeyType", "tipo_chave_pix", "chave_pix_tipo", "pixType"});
     h["contato_pix"] = text(o, {"contato_pix", "pix_contato", "pixContact"});
+    // The payout form and the payout dialogs of a purchase read these too.
+    h["cpf_cnpj"] = text(o, {"cpf_cnpj", "pix_cpf_cnpj"});
+    h["tipo_pagamento"] = text(o, {"tipo_pagamento", "payment_type"});
+    h["banco_nome"] = text(o, {"banco_nome", "bank_name"});
+    h["banco_codigo"] = text(o, {"banco_codigo", "bank_code"});
+    h["agencia"] = text(o, {"agencia", "bank_agency"});
+    h["conta"] = text(o, {"conta", "bank_account"});
+    h["tipo_conta"] = text(o, {"tipo_conta", "bank_account_type"});
     h["is_permuta"] = isPermuta(o);
     return h;
 }

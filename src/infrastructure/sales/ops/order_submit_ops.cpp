@@ -508,6 +508,16 @@ QCoro::Task<bool> SalesOrderSubmitOps::updateOrderPaymentData(QString orderNumbe
     };
     for (const auto& [key, value] : fields)
         if (const auto text = order_submit_detail::nonBlank(*value)) body[key] = json::fromQString(*text);
+    if (change.clearOtherKind && change.paymentType) {
+        const QString kind = change.paymentType->trimmed().toLower();
+        static const char* const pixKeys[] = {"chave_pix", "tipo_chave_pix"};
+        static const char* const bankKeys[] = {"banco_nome", "banco_codigo", "agencia", "conta",
+                                               "tipo_conta"};
+        if (kind == QLatin1String("banco"))
+            for (const char* key : pixKeys) body[key] = "";
+        else if (kind == QLatin1String("pix"))
+            for (const char* key : bankKeys) body[key] = "";
+    }
     if (change.clearResponsavelTrouxe)
         body["responsavel_trouxe_pagamento_id"] = 0;
     else if (change.responsavelTrouxePagamentoId)

@@ -59,6 +59,9 @@ struct OrderPaymentDataChange {
     std::optional<QString> bankAccount;
     std::optional<QString> bankAccountType;
     std::optional<QString> paymentType;  // "pix" or "banco"
+    // A switch of payout kind: the other kind's fields go as empty texts, so that the order
+    // does not keep an old PIX key beside a new account (or the reverse).
+    bool clearOtherKind = false;
     std::optional<qint64> responsavelTrouxePagamentoId;
     bool clearResponsavelTrouxe = false;
 };

@@ -2,8 +2,16 @@
 
 #include "core/async/guarded_spawn.h"
 #include "core/time/clock.h"
+#include "infrastructure/sales/ops/order_submit_ops.h"
+#include "infrastructure/sales/ops/payees_ops.h"
+#include "infrastructure/sales/usuario_pagamento_types.h"
+#include "presentation/features/caixa/utils/caixa_order_payment_section.h"
 #include "presentation/features/clients/utils/credito_concessao_flow.h"
+#include "presentation/features/pagamentos/utils/payee_payout_rules.h"
 #include "utils/coupon_preferences.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <QPointer>
 
@@ -240,6 +248,110 @@ QCoro::Task<void> CaixaFinancialConfirmationController::runConfirm() {
     payload.comprovantesPendentes = pending;
     payload.creditoSolicitacaoId = creditRequestId;
     Q_EMIT self->confirmed(payload);
+}
+
+void CaixaFinancialConfirmationController::setShowPaymentData(bool shown) {
+    update([shown](CaixaFinancialConfirmationState& s) { s.showPaymentData = shown; });
+}
+
+QCoro::Task<void> CaixaFinancialConfirmationController::trocarRecebedor() {
+    const std::optional<qint64> anyPayee;
+    co_await runPayeeChange(anyPayee);
+}
+
+QCoro::Task<void> CaixaFinancialConfirmationController::trocarChaveOuContaRecebedor() {
+    if (state().changingPayee || m_closed) co_return;
+    const QVariantMap info = state().orderPaymentInfo.value_or(QVariantMap());
+    QVariant raw = info.value(QStringLiteral("pagamento_id"));
+    if (!raw.isValid() || raw.isNull()) raw = info.value(QStringLiteral("pagamentoId"));
+    const std::optional<qint64> id = payee_payout::parseInteger(raw);
+    if (!id || *id < 1) {
+        co_await trocarRecebedor();
+        co_return;
+    }
+    co_await runPayeeChange(id);
+}
+
+QCoro::Task<void> CaixaFinancialConfirmationController::runPayeeChange(std::optional<qint64> keepPayeeId) {
+    if (state().changingPayee || m_closed) co_return;
+    QPointer<CaixaFinancialConfirmationController> self(this);
+    const auto gone = [&self] { return !self || self->m_closed; };
+    update([](CaixaFinancialConfirmationState& s) { s.changingPayee = true; });
+    std::exception_ptr failure;
+    try {
+        std::optional<QVariantMap> row;
+        if (!keepPayeeId) {
+            const QString title = QStringLiteral("Quem receberá o pagamento");
+            row = co_await m_prompts.pickPayee(true, title);
+        } else {
+            std::optional<JsonObject> record;
+            if (m_services.payeeOps) {
+                const qint64 id = *keepPayeeId;
+                record = co_await m_services.payeeOps->getUsuarioPagamento(id);
+            }
+            if (!gone()) {
+                if (!record) {
+                    self->m_prompts.showSnack(QStringLiteral("Cadastro do recebedor não encontrado."),
+                                              kSnackMs);
+                } else {
+                    PayeeOptionChooser chooser(self->m_services.payeeOps, self->m_prompts, self.data());
+                    const QVariantMap map = record->toVariantMap();
+                    const QString prefix = QStringLiteral("Selecionar chave PIX ou conta");
+                    row = co_await chooser.pickPaymentOptionFromUsuario(map, prefix);
+                }
+            }
+        }
+        if (row && !gone()) {
+            const bool switched = caixa_order_payment::switchesKind(self->state().orderPaymentInfo, *row);
+            self->applyRecebedorLocal(*row);
+            const QVariantMap chosen = *row;
+            co_await self->persistBeneficiaryRow(chosen, switched);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!gone()) self->update([](CaixaFinancialConfirmationState& s) { s.changingPayee = false; });
+    if (failure) std::rethrow_exception(failure);
+}
+
+void CaixaFinancialConfirmationController::applyRecebedorLocal(const QVariantMap& row) {
+    update([&row](CaixaFinancialConfirmationState& s) {
+        s.orderPaymentInfo = caixa_order_payment::applyRecebedorLocal(s.orderPaymentInfo, row);
+        s.showPaymentData = true;
+    });
+}
+
+QCoro::Task<void> CaixaFinancialConfirmationController::persistBeneficiaryRow(QVariantMap row,
+                                                                              bool kindSwitched) {
+    const QString number = state().orderNumberHint.trimmed();
+    if (number.isEmpty()) co_return;
+    QPointer<CaixaFinancialConfirmationController> self(this);
+    bool saved = false;
+    if (m_services.orderOps) {
+        const OrderPaymentDataChange change = caixa_order_payment::beneficiaryChange(row, kindSwitched);
+        saved = co_await m_services.orderOps->updateOrderPaymentData(number, change);
+    }
+    if (!self || self->m_closed) co_return;
+    self->m_prompts.showSnack(
+        saved ? QStringLiteral("Recebedor atualizado no pedido.")
+              : QStringLiteral("Não foi possível gravar o recebedor (mudança só nesta tela)."),
+        kSnackMs);
+}
+
+void CaixaFinancialConfirmationController::copyText(const QString& text, const QString& message) {
+    if (text.trimmed().isEmpty()) return;
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+    m_prompts.showSnack(message, kSnackMs);
+}
+
+void CaixaFinancialConfirmationController::copyPixPayload() {
+    const std::optional<QString> payload = caixa_order_payment::buildPixQrPayload(state());
+    copyText(payload.value_or(QString()), QStringLiteral("Código copia e cola PIX copiado!"));
+}
+
+void CaixaFinancialConfirmationController::copyPixKey() {
+    const QVariantMap info = state().orderPaymentInfo.value_or(QVariantMap());
+    copyText(payee_payout::OrderPayoutInfo::fromMap(info).chavePix, QStringLiteral("Chave PIX copiada!"));
 }
 
 void CaixaFinancialConfirmationController::markClosed() {

@@ -16,6 +16,8 @@
 namespace vk {
 
 class SalesCurrentAccountOps;
+class SalesOrderSubmitOps;
+class SalesPayeesOps;
 
 // The financial confirmation of one order's payment: holds what the cashier entered, keeps
 // the payment parts in line with the amounts, and runs "Confirmar" (validation, the credit
@@ -29,6 +31,10 @@ class CaixaFinancialConfirmationController : public StateController<CaixaFinanci
         SalesCurrentAccountOps* creditOps = nullptr;
         // CouponPreferences::getPixQrIncludeOrderTxid unless given.
         std::function<QCoro::Task<bool>()> loadPixQrIncludeOrderTxid;
+        // The payee register and the order's payment data; without them a payee change stays
+        // in the dialog.
+        SalesPayeesOps* payeeOps = nullptr;
+        SalesOrderSubmitOps* orderOps = nullptr;
     };
 
     static constexpr int kSnackMs = 4000;
@@ -62,6 +68,18 @@ class CaixaFinancialConfirmationController : public StateController<CaixaFinanci
     QCoro::Task<void> confirm();
     bool confirmRunning() const { return m_confirmRunning; }
 
+    // ---- The purchase's payee (payment section) ----
+    // "Exibir dados..." and "Ocultar".
+    void setShowPaymentData(bool shown);
+    // "Trocar recebedor": another payee and one of its keys or accounts, written to the order.
+    QCoro::Task<void> trocarRecebedor();
+    // "Trocar chave ou conta": another key or account of the current payee.
+    QCoro::Task<void> trocarChaveOuContaRecebedor();
+    // The PIX "copia e cola" and the key, to the clipboard with their messages.
+    void copyPixPayload();
+    void copyPixKey();
+    void copyText(const QString& text, const QString& message);
+
     // The dialog was closed without a result: later steps of a running confirmation stop.
     void markClosed();
     bool isClosed() const { return m_closed; }
@@ -71,6 +89,9 @@ class CaixaFinancialConfirmationController : public StateController<CaixaFinanci
 
   private:
     QCoro::Task<void> runConfirm();
+    QCoro::Task<void> runPayeeChange(std::optional<qint64> keepPayeeId);
+    void applyRecebedorLocal(const QVariantMap& row);
+    QCoro::Task<void> persistBeneficiaryRow(QVariantMap row, bool kindSwitched);
 
     CashPaymentLookup m_payment;
     CaixaFinancialConfirmationPrompts& m_prompts;

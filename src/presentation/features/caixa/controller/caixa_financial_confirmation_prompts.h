@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/credit_records.h"
+#include "presentation/features/caixa/controller/payee_option_chooser.h"
 #include "presentation/features/caixa/utils/caixa_financial_model.h"
 #include "utils/order_comprovante_picker.h"
 
@@ -8,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QTime>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -17,7 +19,7 @@ namespace vk {
 
 // The questions the financial confirmation dialog asks the cashier. The dialog answers them
 // with the standard dialogs; tests answer them directly.
-class CaixaFinancialConfirmationPrompts {
+class CaixaFinancialConfirmationPrompts : public PayeeOptionPrompts {
   public:
     virtual ~CaixaFinancialConfirmationPrompts() = default;
 
@@ -33,7 +35,26 @@ class CaixaFinancialConfirmationPrompts {
     virtual QCoro::Task<std::optional<QDate>> pickDate(QDate initial, QDate first, QDate last) = 0;
     virtual QCoro::Task<std::optional<QTime>> pickTime(QTime initial) = 0;
     // A snack message of that many milliseconds.
-    virtual void showSnack(const QString& message, int durationMs) = 0;
+    void showSnack(const QString& message, int durationMs) override = 0;
+
+    // The payee picker titled so; in option mode it gives one of the chosen payee's keys or
+    // accounts as an option row, else the payee alone. None when cancelled.
+    virtual QCoro::Task<std::optional<QVariantMap>> pickPayee(bool optionMode, QString title) {
+        Q_UNUSED(optionMode);
+        Q_UNUSED(title);
+        co_return std::nullopt;
+    }
+    QCoro::Task<PayeeOptionAnswer> askPaymentOption(QString title, QList<QVariantMap> options,
+                                                    bool canAdd) override {
+        Q_UNUSED(title);
+        Q_UNUSED(options);
+        Q_UNUSED(canAdd);
+        co_return PayeeOptionAnswer{};
+    }
+    QCoro::Task<std::optional<QVariantMap>> showPixForm(PayeeRegisterUi::PixFormRequest request) override {
+        Q_UNUSED(request);
+        co_return std::nullopt;
+    }
 };
 
 }  // namespace vk

@@ -4,6 +4,7 @@
 #include "presentation/features/caixa/controller/caixa_financial_confirmation_controller.h"
 #include "presentation/features/caixa/controller/caixa_financial_confirmation_prompts.h"
 #include "presentation/features/caixa/state/caixa_financial_confirm_payload.h"
+#include "presentation/features/caixa/utils/caixa_order_payment_section.h"
 
 #include <QDialog>
 #include <QList>
@@ -47,6 +48,9 @@ struct CaixaFinancialDialogArgs {
     CaixaFinancialLookupExtras extras;
     // The credit-grant check of a barter or advance; none skips it.
     SalesCurrentAccountOps* creditOps = nullptr;
+    // The payee register and the order's payment data, for a purchase's change of payee.
+    SalesPayeesOps* payeeOps = nullptr;
+    SalesOrderSubmitOps* orderOps = nullptr;
     // FilePicker::instance() unless given.
     FilePicker* filePicker = nullptr;
 };
@@ -74,6 +78,10 @@ class CaixaFinancialConfirmationDialog : public QDialog, public CaixaFinancialCo
     QCoro::Task<std::optional<QDate>> pickDate(QDate initial, QDate first, QDate last) override;
     QCoro::Task<std::optional<QTime>> pickTime(QTime initial) override;
     void showSnack(const QString& message, int durationMs) override;
+    QCoro::Task<std::optional<QVariantMap>> pickPayee(bool optionMode, QString title) override;
+    QCoro::Task<PayeeOptionAnswer> askPaymentOption(QString title, QList<QVariantMap> options,
+                                                    bool canAdd) override;
+    QCoro::Task<std::optional<QVariantMap>> showPixForm(PayeeRegisterUi::PixFormRequest request) override;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -100,6 +108,9 @@ class CaixaFinancialConfirmationDialog : public QDialog, public CaixaFinancialCo
     void render();
     void renderSummary(QVBoxLayout* box, const QList<CaixaTextLine>& lines);
     void renderEvents();
+    void renderPaymentSection();
+    QWidget* buildPaymentPanel(const CaixaOrderPaymentSection& section);
+    void startPayeeChange(bool keyOrAccount);
     void applyStyle();
     void startConfirm();
     void startPickDateTime();
@@ -130,6 +141,10 @@ class CaixaFinancialConfirmationDialog : public QDialog, public CaixaFinancialCo
     QPushButton* m_confirm = nullptr;
     QProgressBar* m_confirmRing = nullptr;
     QLabel* m_pendingEventsLabel = nullptr;
+    QWidget* m_paymentSection = nullptr;
+    QVBoxLayout* m_paymentSectionLayout = nullptr;
+    QWidget* m_paymentBody = nullptr;
+    std::optional<CaixaOrderPaymentSection> m_shownPaymentSection;
 };
 
 // Shows the dialog over the context's window and completes with the payload, or nothing when

@@ -384,6 +384,8 @@ QCoro::Task<CaixaPaymentByCodeResult> openCaixaPaymentByCode(QWidget* contextWid
             if (isCurrent()) activeDialog() = dialog;
         };
         args.creditOps = dataSource;
+        args.payeeOps = dataSource;
+        args.orderOps = dataSource;
         auto showDialog = services.showFinancialDialog;
         const std::optional<CaixaFinancialConfirmPayload> payload =
             co_await showDialog(context.data(), lookup, std::move(args));

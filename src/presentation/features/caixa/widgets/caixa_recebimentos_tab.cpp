@@ -88,6 +88,8 @@ CaixaRecebimentosController::Services buildServices(QWidget* tab, SalesLocalData
         args.canReviewRestrictedPurchase = request.canReviewRestrictedPurchase;
         args.onReviewPurchase = request.onReviewPurchase;
         args.creditOps = dataSource;
+        args.payeeOps = dataSource;
+        args.orderOps = dataSource;
         if (!request.orderNumber.isEmpty() && images) {
             const QPointer<QWidget> where(tab);
             const QString number = request.orderNumber;

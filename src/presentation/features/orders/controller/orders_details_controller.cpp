@@ -313,6 +313,7 @@ OrdersDetailsView OrdersDetailsController::view() const {
     } else {
         for (const QVariantMap& item : s.items) total += shownNumber(item.value(QStringLiteral("total")));
     }
+    v.total = total;
     const QString totalText = fmt::money(total);
     if (v.restricted)
         v.totalLine = QStringLiteral("Total: ") + kMasked;

@@ -54,6 +54,7 @@ struct OrdersDetailsView {
     bool profitNegative = false;
     QString counterpartyLine;  // "Cliente: Maria"
     QString totalLine;         // "Total: R$ 50,00", "Total: ••••••" or empty (hidden)
+    double total = 0.0;        // the order total behind totalLine, unmasked
     QString itemsLine;         // "Itens: 2 | Peso total: 12.50 kg"
     QString dateLine;
     QString payoutLine;

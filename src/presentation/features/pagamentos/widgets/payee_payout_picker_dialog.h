@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/models/record_list_model.h"
+#include "presentation/features/pagamentos/controller/payee_payout_picker_controller.h"
+
+#include <QDialog>
+#include <QVariantMap>
+
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QProgressBar;
+class QStackedWidget;
+
+namespace vk {
+
+// The search over the payee register: the text field (focused), the counts line, then a
+// spinner, "nothing found" or the payees with their PIX keys and banks in short. Pressing a
+// payee hands it to the configuration's resolveRow; only "Cancelar" or a choice closes it.
+class PayeePayoutPickerDialog : public QDialog {
+    Q_OBJECT
+  public:
+    PayeePayoutPickerDialog(SalesPayeesOps* ops, PayeePayoutPickerConfig config, QWidget* parent = nullptr);
+
+    PayeePayoutPickerController& controller() { return *m_controller; }
+    const std::optional<QVariantMap>& result() const { return m_result; }
+    // Presses the shown row (what a click on it does).
+    void pressRow(int row);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void render();
+
+    PayeePayoutPickerController* m_controller = nullptr;
+    RecordListModel<QVariantMap>* m_model = nullptr;
+    QLineEdit* m_search = nullptr;
+    QLabel* m_counts = nullptr;
+    QStackedWidget* m_body = nullptr;
+    QLabel* m_empty = nullptr;
+    QListView* m_list = nullptr;
+    std::optional<QVariantMap> m_result;
+    bool m_firstSearchDone = false;
+    bool m_choosing = false;
+};
+
+QCoro::Task<std::optional<QVariantMap>> showPayeePayoutPicker(QWidget* context, SalesPayeesOps* ops,
+                                                              PayeePayoutPickerConfig config);
+
+}  // namespace vk
