@@ -151,6 +151,9 @@ struct Tela {
 };
 
 void expectReadsWell(QWidget* screen, const QString& name) {
+    // A step's new texts are laid out on the next turns of the event loop, later under load;
+    // a label cut for good still fails below.
+    test::waitFor([screen] { return test::cutLabels(screen).isEmpty(); });
     test::grabToPng(screen, name);
     QStringList faults = test::lowContrastTexts(screen) + test::cutLabels(screen);
     faults.removeDuplicates();

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace vk;
 using vk::test::DataSourceFixture;
 using vk::test::FakeResponse;
@@ -383,7 +385,9 @@ class OrdersControllerTest : public QObject {
         QTRY_COMPARE(h.fx.server.heldCount(), 3);
         h.fx.server.releaseHeld(1);
         h.fx.server.releaseHeld(2);
-        QTRY_VERIFY(answers[3].has_value());
+        // The released answers arrive in any order.
+        QTRY_VERIFY(
+            std::all_of(answers.cbegin(), answers.cend(), [](const auto& a) { return a.has_value(); }));
         for (const auto& answer : answers) QCOMPARE(answer, std::optional<bool>(false));
         QCOMPARE(h.fx.server.requestsTo("POST", "/api/orders/finance-batch").size(), 3);
         QCOMPARE(h.controller.activePaidLookups(), 0);
