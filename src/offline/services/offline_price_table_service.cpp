@@ -128,14 +128,19 @@ OrderedMap<QString> OfflinePriceTableService::normalizeAssignments(const Ordered
 }
 
 QCoro::Task<void> OfflinePriceTableService::refreshFromServer() {
+    const std::weak_ptr<const bool> alive = m_alive;
     co_await loadFromServer();
+    if (alive.expired()) co_return;
     co_await storeServerCopy();
 }
 
 QCoro::Task<void> OfflinePriceTableService::loadFromServer() {
+    const std::weak_ptr<const bool> alive = m_alive;
     SalesLocalDataSource& ds = dataSource();
     const PriceTablesLoadResult loaded = co_await ds.loadPriceTables();
+    if (alive.expired()) co_return;
     const OrderedMap<QString> raw = co_await ds.loadCounterpartyPriceTableAssignments();
+    if (alive.expired()) co_return;
     m_fromServer = loaded.serverAnswered;
     if (!loaded.serverAnswered) {
         // The loader's fallback is only the empty default table: during an outage the copy
@@ -154,8 +159,10 @@ QCoro::Task<void> OfflinePriceTableService::loadFromServer() {
 
 QCoro::Task<void> OfflinePriceTableService::storeServerCopy() {
     if (!m_fromServer) co_return;
+    const std::weak_ptr<const bool> alive = m_alive;
     co_await store().setMeta(QString::fromLatin1(OfflineMetaKeys::priceTables),
                              offline_price_table_detail::tablesJson(m_tables));
+    if (alive.expired()) co_return;
     co_await store().setMeta(QString::fromLatin1(OfflineMetaKeys::priceAssignments),
                              offline_price_table_detail::assignmentsJson(m_assignments));
 }
@@ -164,21 +171,26 @@ QCoro::Task<void> OfflinePriceTableService::ensureLoaded() {
     if (m_loaded) co_return;
     // First, so a failed read is not repeated by this object.
     m_loaded = true;
+    const std::weak_ptr<const bool> alive = m_alive;
     co_await readStored();
+    if (alive.expired()) co_return;
     ensureDefaultTable();
 }
 
 QCoro::Task<void> OfflinePriceTableService::readStored() {
     std::optional<QString> tablesText;
     std::optional<QString> assignmentsText;
+    const std::weak_ptr<const bool> alive = m_alive;
     try {
         tablesText = co_await store().getMeta(QString::fromLatin1(OfflineMetaKeys::priceTables));
     } catch (...) {
     }
+    if (alive.expired()) co_return;
     try {
         assignmentsText = co_await store().getMeta(QString::fromLatin1(OfflineMetaKeys::priceAssignments));
     } catch (...) {
     }
+    if (alive.expired()) co_return;
     invalidateNameMatch();
     if (auto tables = offline_price_table_detail::decodeTables(tablesText)) m_tables = std::move(*tables);
     if (auto assignments = offline_price_table_detail::decodeAssignments(assignmentsText))

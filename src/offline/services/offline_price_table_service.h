@@ -87,6 +87,9 @@ class OfflinePriceTableService {
     bool m_loaded = false;
     bool m_fromServer = false;
     mutable std::optional<QList<NameMatchPair>> m_nameMatch;
+    // The screen that owns this object can close while one of its reads waits on the store or
+    // the server: each coroutine holds a weak copy and stops before touching a member again.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 }  // namespace vk

@@ -215,6 +215,20 @@ class OfflinePriceTableServiceTest : public QObject {
         await(after.ensureLoaded());
         QVERIFY(after.tables().contains(QStringLiteral("Sucata A")));
     }
+
+    // The purchase screen closed while its tables are still being read from the store: the
+    // read finishes on a dead object and must not touch it (ASan reports it otherwise).
+    void closedWhileItsStoredCopyIsRead() {
+        test::TempHome home;
+        OfflineDatabase store;
+        await(store.setMeta(QStringLiteral("offline_price_tables_v1"), kTables));
+        auto service = std::make_unique<OfflinePriceTableService>(nullptr, &store);
+        QCoro::Task<void> pending = service->ensureLoaded();
+        service.reset();
+        // The store answers in order, so once this read is back the first one has resumed.
+        QVERIFY(await(store.getMeta(QStringLiteral("offline_price_tables_v1"))).has_value());
+        await(std::move(pending));
+    }
 };
 
 VK_TEST_CLASS(OfflinePriceTableServiceTest)
