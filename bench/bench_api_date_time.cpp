@@ -1,3 +1,4 @@
+#include "bench_support.h"
 #include "core/time/api_date_time.h"
 #include "platform/local_time_zone.h"
 
@@ -32,9 +33,11 @@ BENCHMARK(parseEpochNumbers);
 }  // namespace
 
 // The program pins its time zone at start-up (see pinLocalTimeZone); the figures are taken the
-// same way.
+// same way. The widget benchmarks need a QApplication and Qt allows one kind per process: it is
+// made here, before any benchmark, so that one which only needs fonts cannot take its place.
 int main(int argc, char** argv) {
     vk::pinLocalTimeZone();
+    vk::bench::ensureApplication();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

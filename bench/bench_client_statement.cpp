@@ -1,10 +1,9 @@
+#include "bench_support.h"
 #include "domain/usecases/client_credit_cycles.h"
 #include "presentation/features/clients/utils/client_account_statement_pdf.h"
 #include "presentation/features/clients/utils/client_statement_rules.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QGuiApplication>
 
 namespace bench_client_statement_detail {
 
@@ -59,14 +58,8 @@ static void BM_ClientCreditCycles(benchmark::State& state) {
 BENCHMARK(BM_ClientCreditCycles)->Unit(benchmark::kMillisecond);
 
 static void BM_ClientStatementPdf(benchmark::State& state) {
-    // Fonts need a GUI application; the benchmark runner has none of its own.
-    static int argc = 1;
-    static char name[] = "varkendal_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-        new QGuiApplication(argc, argv);
-    }
+    // Fonts need a GUI application: the runner's one.
+    vk::bench::ensureApplication();
     vk::ClientAccountStatementPdfInput in;
     in.clientName = QStringLiteral("Cliente de muitos anos");
     in.filterDescription = QStringLiteral("periodo: todos");

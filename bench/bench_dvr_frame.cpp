@@ -1,10 +1,10 @@
+#include "bench_support.h"
 #include "services/dvr/dvr_stream_frame_normalizer.h"
 #include "services/dvr/item_pedido_imagem_captura_service.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -40,14 +40,9 @@ void normaliseFrame(benchmark::State& state) {
 }
 BENCHMARK(normaliseFrame)->Unit(benchmark::kMillisecond);
 
-// Text drawing needs the fonts of a GUI application; an offscreen one does without a display.
+// Text drawing needs the fonts of a GUI application: the runner's offscreen one.
 void ensureGuiApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "bench_dvr_frame";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
+    vk::bench::ensureApplication();
 }
 
 // Normalising and drawing the manual-quantity banner: the goal is under 80 ms a frame.

@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -29,6 +31,15 @@ std::vector<vk::RecordColumn<Row>> columns() {
             C::weightKg(QStringLiteral("Peso"), [](const Row& r) { return r.peso; })};
 }
 
+// What a view asks after a change: how many rows, and the first screenful of them. The proxy
+// filters and sorts only when asked, so a benchmark that does not read its rows measures nothing.
+int recordListReadVisibleRows(const vk::RecordFilterProxy& proxy) {
+    const int n = proxy.rowCount();
+    for (int r = 0; r < std::min(n, 40); ++r)
+        benchmark::DoNotOptimize(proxy.index(r, 0).data(Qt::DisplayRole));
+    return n;
+}
+
 void recordListSet10k(benchmark::State& state) {
     const std::vector<Row> data = rows(10000);
     vk::RecordListModel<Row> model(columns());
@@ -42,7 +53,10 @@ void recordListSortByMoney10k(benchmark::State& state) {
     vk::RecordFilterProxy proxy;
     proxy.setSourceModel(&model);
     int order = 0;
-    for (auto _ : state) proxy.sort(1, (order++ % 2) ? Qt::AscendingOrder : Qt::DescendingOrder);
+    for (auto _ : state) {
+        proxy.sort(1, (order++ % 2) ? Qt::AscendingOrder : Qt::DescendingOrder);
+        benchmark::DoNotOptimize(recordListReadVisibleRows(proxy));
+    }
 }
 BENCHMARK(recordListSortByMoney10k)->Unit(benchmark::kMillisecond);
 
@@ -52,7 +66,10 @@ void recordListSortByText10k(benchmark::State& state) {
     vk::RecordFilterProxy proxy;
     proxy.setSourceModel(&model);
     int order = 0;
-    for (auto _ : state) proxy.sort(0, (order++ % 2) ? Qt::AscendingOrder : Qt::DescendingOrder);
+    for (auto _ : state) {
+        proxy.sort(0, (order++ % 2) ? Qt::AscendingOrder : Qt::DescendingOrder);
+        benchmark::DoNotOptimize(recordListReadVisibleRows(proxy));
+    }
 }
 BENCHMARK(recordListSortByText10k)->Unit(benchmark::kMillisecond);
 
@@ -62,9 +79,28 @@ void recordListFilter10k(benchmark::State& state) {
     vk::RecordFilterProxy proxy;
     proxy.setSourceModel(&model);
     int i = 0;
-    for (auto _ : state)
+    int kept = 0;
+    for (auto _ : state) {
         proxy.setFilterText((i++ % 2) ? QStringLiteral("conceicao 12") : QStringLiteral("cliente 9"));
+        kept = recordListReadVisibleRows(proxy);
+    }
+    state.counters["rows_kept"] = kept;
 }
 BENCHMARK(recordListFilter10k)->Unit(benchmark::kMillisecond);
+
+// A list sorted by its text column receiving a new load: the rows replaced and sorted again
+// before the view shows them. Goal: 25 ms.
+void recordListSetThenSortByText10k(benchmark::State& state) {
+    const std::vector<Row> data = rows(10000);
+    vk::RecordListModel<Row> model(columns());
+    vk::RecordFilterProxy proxy;
+    proxy.setSourceModel(&model);
+    proxy.sort(0, Qt::AscendingOrder);
+    for (auto _ : state) {
+        model.setRecords(data);
+        benchmark::DoNotOptimize(recordListReadVisibleRows(proxy));
+    }
+}
+BENCHMARK(recordListSetThenSortByText10k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
