@@ -54,24 +54,52 @@ vk::OfflineDatabase* queuedStore(int count) {
 
 }  // namespace bench_offline_screens_detail
 
-// The lines list of a 300-line offline purchase rebuilt and painted.
+// The lines list of a 300-line offline purchase rebuilt and painted, as after each line added,
+// edited or removed: the line being edited moves and the count changes between 299 and 300.
 void offlineLinesTableRebuild300(benchmark::State& state) {
     if (!vk::bench::ensureApplication()) {
         state.SkipWithError("a QApplication is needed");
         return;
     }
-    const auto data = bench_offline_screens_detail::offlineRows(300);
+    QList<QList<vk::OfflineLineRowData>> variants;
+    for (int k = 0; k < 8; ++k) {
+        QList<vk::OfflineLineRowData> rows = bench_offline_screens_detail::offlineRows(300 - k % 2);
+        for (vk::OfflineLineRowData& r : rows) r.isEditing = r.position == 1 + k * 37;
+        rows.last().quantityText = QStringLiteral("%1,00 KG").arg(10 + k);
+        variants.append(std::move(rows));
+    }
     vk::OfflineLinesTable table;
     table.resize(700, 600);
     table.show();
+    table.setRows(QStringLiteral("Nenhum item de compra cadastrado."), variants.last());
+    QCoreApplication::processEvents();
+    int k = 0;
     for (auto _ : state) {
-        table.setRows(QStringLiteral("Nenhum item de compra cadastrado."), data);
+        table.setRows(QStringLiteral("Nenhum item de compra cadastrado."), variants[k++ % variants.size()]);
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         (void)table.grab();
     }
 }
 BENCHMARK(offlineLinesTableRebuild300)->Unit(benchmark::kMillisecond);
+
+// The same list filled once in a new table: a 300-line order taken back for correction.
+void offlineLinesTableFirstFill300(benchmark::State& state) {
+    if (!vk::bench::ensureApplication()) {
+        state.SkipWithError("a QApplication is needed");
+        return;
+    }
+    const auto data = bench_offline_screens_detail::offlineRows(300);
+    for (auto _ : state) {
+        vk::OfflineLinesTable table;
+        table.resize(700, 600);
+        table.show();
+        table.setRows(QStringLiteral("Nenhum item de compra cadastrado."), data);
+        QCoreApplication::processEvents();
+        (void)table.grab();
+    }
+}
+BENCHMARK(offlineLinesTableFirstFill300)->Unit(benchmark::kMillisecond);
 
 // The "Pedidos" tab over 2,000 queued purchases: read from the store and every card built.
 void offlineOrdersTab2000(benchmark::State& state) {

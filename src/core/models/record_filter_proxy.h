@@ -3,10 +3,14 @@
 #include "core/models/record_list_model.h"
 
 #include <QCollator>
+#include <QList>
+#include <QMetaObject>
 #include <QSortFilterProxyModel>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace vk {
 
@@ -40,15 +44,35 @@ class RecordFilterProxy : public QSortFilterProxyModel {
     // The source row behind a row of this proxy (-1 when out of range).
     int sourceRow(int proxyRow) const;
 
+    void setSourceModel(QAbstractItemModel* model) override;
+
   protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
   private:
+    // A source row's sort value as a sort compares it: a text as its collation key (comparing
+    // two keys costs a fraction of collating the two texts), anything else as the value.
+    struct SortValue {
+        bool ready = false;
+        std::optional<QCollatorSortKey> textKey;
+        QVariant value;
+    };
+    const SortValue& sortValueOf(const QModelIndex& index) const;
+    bool lessThanValues(const QVariant& l, const QVariant& r, const QModelIndex& left,
+                        const QModelIndex& right) const;
+    void dropSortValues() const;
+
     QString m_text;
     QStringList m_words;
     std::function<bool(int)> m_predicate;
     QCollator m_collator;
+    // Built during a sort, one per source row of m_sortValuesColumn; dropped whenever the
+    // source's rows or values change, before the proxy's own handling of the change sorts.
+    mutable std::vector<SortValue> m_sortValues;
+    mutable int m_sortValuesColumn = -1;
+    mutable int m_sortValuesRole = -1;
+    QList<QMetaObject::Connection> m_sourceConnections;
 };
 
 }  // namespace vk

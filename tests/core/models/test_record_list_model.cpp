@@ -79,6 +79,44 @@ class RecordListModelTest : public QObject {
                                                 QStringLiteral("Oficina"), QStringLiteral("Ótica")}));
     }
 
+    // A sorted list keeps its order through every change of the rows, whether the sort goes by
+    // text or by number (the values compared are kept between sorts and must follow the rows).
+    void sortedListFollowsEveryChange_data() {
+        QTest::addColumn<int>("sortColumn");
+        QTest::newRow("by text") << 0;
+        QTest::newRow("by number") << 1;
+    }
+    void sortedListFollowsEveryChange() {
+        QFETCH(int, sortColumn);
+        RecordListModel<Row> model(columns());
+        model.setRecords(
+            {{QStringLiteral("Carla"), 3}, {QStringLiteral("Ana"), 1}, {QStringLiteral("Bruno"), 2}});
+        RecordFilterProxy proxy;
+        proxy.setSourceModel(&model);
+        proxy.sort(sortColumn, Qt::AscendingOrder);
+        QCOMPARE(column(proxy, 0), (QStringList{"Ana", "Bruno", "Carla"}));
+        model.updateRecord(1, {QStringLiteral("Davi"), 4});  // "Ana" becomes the last
+        QCOMPARE(column(proxy, 0), (QStringList{"Bruno", "Carla", "Davi"}));
+        model.appendRecord({QStringLiteral("Álvaro"), 0.5});
+        QCOMPARE(column(proxy, 0), (QStringList{QStringLiteral("Álvaro"), "Bruno", "Carla", "Davi"}));
+        model.removeRecord(0);  // "Carla"
+        QCOMPARE(column(proxy, 0), (QStringList{QStringLiteral("Álvaro"), "Bruno", "Davi"}));
+        model.updateRecord(0, {QStringLiteral("Eva"), 9});  // the row after the removed one
+        QCOMPARE(column(proxy, 0), (QStringList{QStringLiteral("Álvaro"), "Bruno", "Eva"}));
+        // Texts and numbers disagree from here on.
+        const QStringList byText{QStringLiteral("Íris"), QStringLiteral("Zé")};
+        const QStringList byNumber{QStringLiteral("Zé"), QStringLiteral("Íris")};
+        model.setRecords({{QStringLiteral("Zé"), 7}, {QStringLiteral("Íris"), 8}});
+        QCOMPARE(column(proxy, 0), sortColumn == 0 ? byText : byNumber);
+        proxy.sort(sortColumn, Qt::DescendingOrder);
+        QCOMPARE(column(proxy, 0), sortColumn == 0 ? byNumber : byText);
+        // The other column, then back: each sorts by its own values.
+        proxy.sort(1 - sortColumn, Qt::AscendingOrder);
+        QCOMPARE(column(proxy, 0), sortColumn == 0 ? byNumber : byText);
+        proxy.sort(sortColumn, Qt::AscendingOrder);
+        QCOMPARE(column(proxy, 0), sortColumn == 0 ? byText : byNumber);
+    }
+
     void filtersIgnoringAccentsAndCase_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("shown");

@@ -1,6 +1,8 @@
 #include "core/formatting/br_format.h"
 #include "core/json/json.h"
 #include "core/json/json_object.h"
+#include "offline/offline_pending_counts.h"
+#include "offline/services/offline_pagamento_service.h"
 #include "offline/storage/offline_database.h"
 #include "offline/storage/offline_password_store.h"
 #include "offline/storage/offline_restricted_settings_store.h"
@@ -20,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -165,6 +169,79 @@ class OfflineBackOnlineTest : public QObject {
         QVERIFY(!s.state().statusText);
     }
 
+    // Back online after a login: the prompt counts what the store holds, the payee goes first,
+    // then "Enviar todos" sends each purchase once; the one the server refuses as a duplicate is
+    // left out with "Não enviar este pedido", and the store and the bell's counts agree.
+    void promptSendsThePayeeThenEveryOrder() {
+        BackOnlineFixture f;
+        OfflinePendingCounts::setCounters([&f] { return f.store.countPendingSync(); },
+                                          [&f] { return f.store.countPendingPagamentoSync(); });
+        const QString first = f.queue(1);
+        const QString second = f.queue(2);
+        OfflinePagamentoService payees(f.fx.dataSource.get(), &f.store);
+        OfflinePagamentoInput in;
+        in.nomeCompleto = QStringLiteral("Ana Souza");
+        in.cpfCnpj = QStringLiteral("52998224725");
+        in.paymentKind = OfflinePaymentKind::pix;
+        in.chavePix = QStringLiteral("ana@exemplo.com");
+        in.tipoChavePix = QStringLiteral("E-mail");
+        const OfflinePagamentoRecord local = await(payees.createLocal(in));
+        f.fx.server.onJson("POST", "/api/usuarios-pagamento", 201, R"({"data": {"id": 610}})");
+        f.fx.server.onJson("POST", "/api/usuarios-pagamento/610/pix", 201, R"({"data": {"id": 610}})");
+        f.fx.server.on("POST", "/api/orders", [&second](const RecordedRequest& r) {
+            return r.header("Idempotency-Key") == second.toUtf8()
+                       ? FakeResponse::json(409, R"({"message": "Pedido duplicado"})")
+                       : FakeResponse::json(201, R"({"orderNumber": 801})");
+        });
+        f.choices = {OfflineSyncResolution::skip};
+
+        QStringList log;
+        OfflinePostLoginSyncPrompt::Ui ui;
+        ui.confirm = [&log](QString title, QString message, QString confirm, QString) {
+            log << title + QLatin1Char('|') + message + QLatin1Char('|') + confirm;
+            return boSaid(true);
+        };
+        ui.openPayees = [&]() -> QCoro::Task<void> {
+            log << QStringLiteral("cadastros");
+            return [](OfflinePagamentoService* service) -> QCoro::Task<void> {
+                for (const OfflinePagamentoRecord& p : co_await service->listPendingForSync())
+                    co_await service->pushPendingToServer(p);
+            }(&payees);
+        };
+        OfflineOrdersSyncController& sync = f.build();
+        ui.openOrders = [&]() -> QCoro::Task<void> {
+            log << QStringLiteral("pedidos");
+            return [](OfflineOrdersSyncController* screen) -> QCoro::Task<void> {
+                co_await screen->reload();
+                co_await screen->syncSelected(true);  // "Enviar todos"
+            }(&sync);
+        };
+        await(OfflinePostLoginSyncPrompt::showIfNeeded(std::move(ui)));
+
+        QCOMPARE(log, (QStringList{QStringLiteral("Dados offline para enviar|Você tem 2 pedidos offline e "
+                                                  "1 cadastro PIX/conta aguardando envio online.\n\n"
+                                                  "Deseja enviar agora?|Enviar agora"),
+                                   QStringLiteral("cadastros"), QStringLiteral("pedidos")}));
+        QCOMPARE(f.fx.server.requestsTo("POST", "/api/usuarios-pagamento").size(), 1);
+        const auto posts = f.fx.server.requestsTo("POST", "/api/orders");
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(posts[0].header("Idempotency-Key"), second.toUtf8());  // newest first
+        QCOMPARE(posts[1].header("Idempotency-Key"), first.toUtf8());
+        QCOMPARE(f.dialogs.size(), 1);
+        QVERIFY(f.dialogs[0].startsWith(QStringLiteral("Silva · ")));
+        QCOMPARE(f.resultLines(), (QStringList{QStringLiteral("falha Pedido descartado (nao enviado)."),
+                                               QStringLiteral("ok 801")}));
+        QCOMPARE(int(await(f.store.getOrder(first))->status), int(OfflineOrderSyncStatus::synced));
+        QCOMPARE(int(await(f.store.getOrder(second))->status), int(OfflineOrderSyncStatus::dismissed));
+        QVERIFY(sync.state().orders.isEmpty());
+        QVERIFY(!await(f.store.getPagamento(local.id)));
+        const auto sent = await(f.store.getPagamento(610));
+        QVERIFY(sent && !sent->pendingSync);
+        QCOMPARE(await(OfflinePendingCounts::countPendingSync()), 0);
+        QCOMPARE(await(OfflinePendingCounts::countPendingPagamentoSync()), 0);
+        OfflinePendingCounts::resetForTests();
+    }
+
     void eachChoiceOfTheErrorDialog_data() {
         QTest::addColumn<int>("choice");
         QTest::addColumn<QString>("result");
@@ -286,6 +363,39 @@ class OfflineBackOnlineTest : public QObject {
         QVERIFY(test::findByText<QLabel>(&screen, QStringLiteral("Pedido 31 enviado")));
         QCOMPARE(screen.controller().state().orders.size(), 1);
         test::grabToPng(&screen, QStringLiteral("offline_orders_sync_done"));
+    }
+
+    // A long queue gets its rows a batch at a time as the list is scrolled; "Enviar todos"
+    // still sends every listed order.
+    void longQueueGrowsAsItScrolls() {
+        BackOnlineFixture f;
+        for (int i = 0; i < 45; ++i) f.queue(1 + i);
+        OfflineOrdersSyncScreen::Services services;
+        services.dataSource = f.fx.dataSource.get();
+        services.store = &f.store;
+        OfflineOrdersSyncScreen screen(services);
+        screen.resize(900, 700);
+        screen.show();
+        const auto visibleTicks = [&] {
+            int n = 0;
+            for (QCheckBox* b : screen.findChildren<QCheckBox*>(QStringLiteral("offlineSyncTick")))
+                if (b->isVisible()) ++n;
+            return n;
+        };
+        QVERIFY(test::waitFor([&] { return visibleTicks() == 40; }));
+        QCOMPARE(screen.controller().state().orders.size(), 45);
+        QCOMPARE(screen.controller().state().selectedUuids.size(), 45);
+        auto* bar = screen.findChild<QScrollArea*>(QStringLiteral("offlineSyncScroll"))->verticalScrollBar();
+        QVERIFY(test::waitFor([&] {
+            if (bar->maximum() <= bar->value()) return false;
+            bar->setValue(bar->maximum());
+            return true;
+        }));
+        QVERIFY(test::waitFor([&] { return visibleTicks() == 45; }));
+        // In list order: the last row built is the last order listed.
+        const QList<QFrame*> rows = screen.findChildren<QFrame*>(QStringLiteral("offlineSyncOrder"));
+        QCOMPARE(rows.last()->property("orderUuid").toString(),
+                 screen.controller().state().orders.last().uuid);
     }
 
     void promptMessage_data() {

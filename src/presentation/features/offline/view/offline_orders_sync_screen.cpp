@@ -20,11 +20,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vk {
+
+// How many order rows are built at a time.
+constexpr int kOfflineSyncRowBatch = 40;
 
 OfflineOrdersSyncScreen::OfflineOrdersSyncScreen(Services services, QWidget* parent)
     : QDialog(parent ? parent->window() : nullptr) {
@@ -75,7 +79,13 @@ OfflineOrdersSyncScreen::OfflineOrdersSyncScreen(Services services, QWidget* par
     progress->addWidget(m_status);
     outer->addWidget(m_progressBox);
 
-    outer->addWidget(makeOfflineListScroll(this, m_listHost, m_list), 1);
+    m_listScroll = makeOfflineListScroll(this, m_listHost, m_list);
+    m_listScroll->setObjectName(QStringLiteral("offlineSyncScroll"));
+    connect(m_listScroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &OfflineOrdersSyncScreen::appendUnbuiltIfNearTheEnd);
+    connect(m_listScroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            &OfflineOrdersSyncScreen::appendUnbuiltIfNearTheEnd);
+    outer->addWidget(m_listScroll, 1);
     // One sheet for every order's frame, not one on each.
     m_listHost->setStyleSheet(
         OfflineTheme::cardBorder().styleSheet(QStringLiteral("QFrame#offlineSyncOrder")));
@@ -168,6 +178,7 @@ void OfflineOrdersSyncScreen::rebuildList() {
     m_shownSyncing = s.syncing;
     m_listBuilt = true;
     m_ticks.clear();
+    m_unbuilt.clear();
     clearOfflineList(m_list);
     if (s.loading) {
         addOfflineLoadingBlock(m_list, m_listHost, QStringLiteral("offlineSyncLoading"));
@@ -178,59 +189,74 @@ void OfflineOrdersSyncScreen::rebuildList() {
                              QStringLiteral("offlineSyncEmpty"));
         return;
     }
-    for (const OfflineOrderRow& order : s.orders) {
-        auto* frame = new QFrame(m_listHost);
-        frame->setObjectName(QStringLiteral("offlineSyncOrder"));
-        frame->setProperty("orderUuid", order.uuid);
-        auto* row = new QHBoxLayout(frame);
-        row->setContentsMargins(10, 8, 10, 8);
-        auto* tick = new QCheckBox(frame);
-        tick->setObjectName(QStringLiteral("offlineSyncTick"));
-        tick->setChecked(s.selectedUuids.contains(order.uuid));
-        tick->setEnabled(!s.syncing);
-        tick->setAccessibleName(OfflineOrdersSyncController::supplierLabel(order));
-        const QString uuid = order.uuid;
-        connect(tick, &QCheckBox::toggled, this,
-                [this, uuid](bool on) { m_controller->setSelected(uuid, on); });
-        m_ticks.insert(uuid, tick);
-        row->addWidget(tick, 0, Qt::AlignTop);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        auto* title = new QLabel(OfflineOrdersSyncController::supplierLabel(order), frame);
-        setOfflineTextStyle(title, true);
-        texts->addWidget(title);
-        QString subtitle = fmt::dateTime(order.createdAt);
-        if (!order.isRestrictedPurchase()) subtitle += QStringLiteral(" · ") + fmt::money(order.total);
-        const OfflineOrderValidation validation = OfflineOrdersSyncService::validateOrder(order);
-        if (!validation.warnings.isEmpty()) subtitle += QStringLiteral("\n⚠ ") + validation.warnings.first();
-        const QString lastError = OfflineSyncErrorInfo::humanizeStored(order.lastError);
-        if (order.lastError && !order.lastError->trimmed().isEmpty() && !lastError.isEmpty())
-            subtitle += QStringLiteral("\nÚltimo erro: ") + lastError;
-        auto* sub = new QLabel(subtitle, frame);
-        sub->setObjectName(QStringLiteral("offlineSyncSubtitle"));
-        sub->setWordWrap(true);
-        texts->addWidget(sub);
-        row->addLayout(texts, 1);
-        if (!s.syncing) {
-            auto* drop = new QToolButton(frame);
-            drop->setObjectName(QStringLiteral("offlineSyncDismiss"));
-            drop->setToolTip(QStringLiteral("Nao enviar este pedido"));
-            drop->setAccessibleName(drop->toolTip());
-            drop->setIcon(appIcon(AppIcon::deleteOutline, Qt::white, 20));
-            drop->setAutoRaise(true);
-            connect(drop, &QToolButton::clicked, this,
-                    [this, order] { spawn(this, m_controller->dismissOrder(order)); });
-            row->addWidget(drop, 0, Qt::AlignTop);
-        }
-        if (!validation.isValid() || (order.lastError && !order.lastError->trimmed().isEmpty())) {
-            auto* status = new QLabel(frame);
-            status->setPixmap(
-                appIconPixmap(!validation.isValid() ? AppIcon::errorOutline : AppIcon::info, Qt::white, 20));
-            row->addWidget(status, 0, Qt::AlignTop);
-        }
-        m_list->addWidget(frame);
-    }
+    m_unbuilt = s.orders;
     m_list->addStretch(1);
+    appendUnbuilt(kOfflineSyncRowBatch);
+}
+
+void OfflineOrdersSyncScreen::appendUnbuilt(int count) {
+    for (int built = 0; built < count && !m_unbuilt.isEmpty(); ++built)
+        m_list->insertWidget(m_list->count() - 1,
+                             buildOrderRow(m_unbuilt.takeFirst()));  // before the stretch
+}
+
+void OfflineOrdersSyncScreen::appendUnbuiltIfNearTheEnd() {
+    if (m_unbuilt.isEmpty()) return;
+    const QScrollBar* bar = m_listScroll->verticalScrollBar();
+    if (bar->value() >= bar->maximum() - bar->pageStep()) appendUnbuilt(kOfflineSyncRowBatch);
+}
+
+QWidget* OfflineOrdersSyncScreen::buildOrderRow(const OfflineOrderRow& order) {
+    const OfflineOrdersSyncState& s = m_controller->state();
+    auto* frame = new QFrame(m_listHost);
+    frame->setObjectName(QStringLiteral("offlineSyncOrder"));
+    frame->setProperty("orderUuid", order.uuid);
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(10, 8, 10, 8);
+    auto* tick = new QCheckBox(frame);
+    tick->setObjectName(QStringLiteral("offlineSyncTick"));
+    tick->setChecked(s.selectedUuids.contains(order.uuid));
+    tick->setEnabled(!s.syncing);
+    tick->setAccessibleName(OfflineOrdersSyncController::supplierLabel(order));
+    const QString uuid = order.uuid;
+    connect(tick, &QCheckBox::toggled, this, [this, uuid](bool on) { m_controller->setSelected(uuid, on); });
+    m_ticks.insert(uuid, tick);
+    row->addWidget(tick, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* title = new QLabel(OfflineOrdersSyncController::supplierLabel(order), frame);
+    setOfflineTextStyle(title, true);
+    texts->addWidget(title);
+    QString subtitle = fmt::dateTime(order.createdAt);
+    if (!order.isRestrictedPurchase()) subtitle += QStringLiteral(" · ") + fmt::money(order.total);
+    const OfflineOrderValidation validation = OfflineOrdersSyncService::validateOrder(order);
+    if (!validation.warnings.isEmpty()) subtitle += QStringLiteral("\n⚠ ") + validation.warnings.first();
+    const QString lastError = OfflineSyncErrorInfo::humanizeStored(order.lastError);
+    if (order.lastError && !order.lastError->trimmed().isEmpty() && !lastError.isEmpty())
+        subtitle += QStringLiteral("\nÚltimo erro: ") + lastError;
+    auto* sub = new QLabel(subtitle, frame);
+    sub->setObjectName(QStringLiteral("offlineSyncSubtitle"));
+    sub->setWordWrap(true);
+    texts->addWidget(sub);
+    row->addLayout(texts, 1);
+    if (!s.syncing) {
+        auto* drop = new QToolButton(frame);
+        drop->setObjectName(QStringLiteral("offlineSyncDismiss"));
+        drop->setToolTip(QStringLiteral("Nao enviar este pedido"));
+        drop->setAccessibleName(drop->toolTip());
+        drop->setIcon(appIcon(AppIcon::deleteOutline, Qt::white, 20));
+        drop->setAutoRaise(true);
+        connect(drop, &QToolButton::clicked, this,
+                [this, order] { spawn(this, m_controller->dismissOrder(order)); });
+        row->addWidget(drop, 0, Qt::AlignTop);
+    }
+    if (!validation.isValid() || (order.lastError && !order.lastError->trimmed().isEmpty())) {
+        auto* status = new QLabel(frame);
+        status->setPixmap(
+            appIconPixmap(!validation.isValid() ? AppIcon::errorOutline : AppIcon::info, Qt::white, 20));
+        row->addWidget(status, 0, Qt::AlignTop);
+    }
+    return frame;
 }
 
 QCoro::Task<void> openOfflineOrdersSync(QWidget* context) {

@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QLabel;
+class QScrollArea;
 class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
@@ -43,11 +44,19 @@ class OfflineOrdersSyncScreen : public QDialog {
     void rebuild();
     void rebuildResults();
     void rebuildList();
+    // Builds up to `count` more of the orders not yet on screen, in list order.
+    void appendUnbuilt(int count);
+    void appendUnbuiltIfNearTheEnd();
+    QWidget* buildOrderRow(const OfflineOrderRow& order);
 
     OfflineOrdersSyncController* m_controller = nullptr;
     bool m_closed = false;
     QWidget* m_listHost = nullptr;
     QVBoxLayout* m_list = nullptr;
+    QScrollArea* m_listScroll = nullptr;
+    // The listed orders whose rows are not built yet: a long queue gets its rows a batch at a
+    // time, as the list is scrolled towards its end.
+    QList<OfflineOrderRow> m_unbuilt;
     QWidget* m_progressBox = nullptr;
     QLabel* m_status = nullptr;
     QWidget* m_resultsHost = nullptr;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -220,6 +221,7 @@ OfflineLinesTable::OfflineLinesTable(QWidget* parent) : QFrame(parent) {
     column->addWidget(m_empty, 1);
     m_scroll = makeOfflineListScroll(this, m_host, m_list);
     m_scroll->setObjectName(QStringLiteral("offlineLinesScroll"));
+    m_list->addStretch(1);
     // One sheet for every line's card (the edited one framed solid white), not one on each.
     m_host->setStyleSheet(OfflineTheme::cardBorder().styleSheet(QStringLiteral("QFrame#offlineLine")) +
                           OfflineTheme::cardBorder(QColor(Qt::white), 12.0, 2.0)
@@ -228,58 +230,103 @@ OfflineLinesTable::OfflineLinesTable(QWidget* parent) : QFrame(parent) {
 }
 
 void OfflineLinesTable::setRows(const QString& emptyText, QList<OfflineLineRowData> rows) {
-    namespace d = osp_detail;
     m_rows = std::move(rows);
     m_empty->setText(emptyText);
     m_empty->setVisible(m_rows.isEmpty());
     m_scroll->setVisible(!m_rows.isEmpty());
     m_host->setUpdatesEnabled(false);
-    clearOfflineList(m_list);
-    for (const OfflineLineRowData& row : m_rows) {
-        auto* box = new QFrame(m_host);
-        box->setObjectName(row.isEditing ? QStringLiteral("offlineLineEditing")
-                                         : QStringLiteral("offlineLine"));
-        auto* v = new QVBoxLayout(box);
-        v->setContentsMargins(10, 8, 10, 6);
-        v->setSpacing(2);
-        auto* title = new QLabel(QString::number(row.position) + QStringLiteral(". ") + row.material, box);
-        title->setObjectName(QStringLiteral("offlineLineTitle"));
-        setOfflineTextStyle(title, true);
-        v->addWidget(title);
-        auto* figures = new QHBoxLayout;
-        figures->addWidget(new QLabel(QStringLiteral("Qtd: ") + row.quantityText, box));
-        if (!row.restricted) {
-            figures->addSpacing(12);
-            figures->addWidget(new QLabel(QStringLiteral("Unit.: ") + row.unitPriceText, box));
-            figures->addStretch(1);
-            auto* total = new QLabel(QStringLiteral("Total: ") + row.totalText, box);
-            total->setObjectName(QStringLiteral("offlineLineTotal"));
-            figures->addWidget(total);
-        } else {
-            figures->addStretch(1);
-        }
-        v->addLayout(figures);
-        auto* actions = new QHBoxLayout;
-        actions->addStretch(1);
-        const auto action = [&](AppIcon icon, const QString& tip, const std::function<void()>& run) {
-            auto* b = new QToolButton(box);
-            b->setIcon(appIcon(icon, Qt::white, 18));
-            b->setToolTip(tip);
-            b->setAccessibleName(tip);
-            b->setAutoRaise(true);
-            b->setFocusPolicy(Qt::TabFocus);
-            connect(b, &QToolButton::clicked, box, [run] {
-                if (run) run();
-            });
-            actions->addWidget(b);
-        };
-        action(AppIcon::edit, QStringLiteral("Editar"), row.onEdit);
-        action(AppIcon::deleteOutline, QStringLiteral("Excluir"), row.onRemove);
-        v->addLayout(actions);
-        m_list->addWidget(box);
+    // Boxes beyond the new count go (hidden at once, deleted later: the button being clicked
+    // may be on one of them).
+    while (m_cards.size() > m_rows.size()) {
+        QFrame* box = m_cards.takeLast().box;
+        m_list->removeWidget(box);
+        box->hide();
+        box->deleteLater();
     }
-    m_list->addStretch(1);
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        const bool restricted = m_rows[i].restricted;
+        if (i < m_cards.size() && m_cards[i].restricted != restricted) {
+            QFrame* old = m_cards[i].box;
+            m_cards[i] = makeCard(static_cast<int>(i), restricted);
+            m_list->replaceWidget(old, m_cards[i].box);
+            old->hide();
+            old->deleteLater();
+        } else if (i == m_cards.size()) {
+            m_cards.append(makeCard(static_cast<int>(i), restricted));
+            // Before the closing stretch.
+            m_list->insertWidget(m_list->count() - 1, m_cards[i].box);
+        }
+        fillCard(m_cards[i], m_rows[i]);
+    }
     m_host->setUpdatesEnabled(true);
+}
+
+OfflineLinesTable::LineCard OfflineLinesTable::makeCard(int index, bool restricted) {
+    LineCard card;
+    card.restricted = restricted;
+    card.box = new QFrame(m_host);
+    card.box->setObjectName(QStringLiteral("offlineLine"));
+    auto* v = new QVBoxLayout(card.box);
+    v->setContentsMargins(10, 8, 10, 6);
+    v->setSpacing(2);
+    card.title = new QLabel(card.box);
+    card.title->setObjectName(QStringLiteral("offlineLineTitle"));
+    setOfflineTextStyle(card.title, true);
+    v->addWidget(card.title);
+    auto* figures = new QHBoxLayout;
+    card.quantity = new QLabel(card.box);
+    figures->addWidget(card.quantity);
+    if (!restricted) {
+        figures->addSpacing(12);
+        card.unitPrice = new QLabel(card.box);
+        figures->addWidget(card.unitPrice);
+        figures->addStretch(1);
+        card.total = new QLabel(card.box);
+        card.total->setObjectName(QStringLiteral("offlineLineTotal"));
+        figures->addWidget(card.total);
+    } else {
+        figures->addStretch(1);
+    }
+    v->addLayout(figures);
+    auto* actions = new QHBoxLayout;
+    actions->addStretch(1);
+    const auto action = [&](AppIcon icon, const QString& tip, bool edit) {
+        auto* b = new QToolButton(card.box);
+        b->setIcon(appIcon(icon, Qt::white, 18));
+        b->setToolTip(tip);
+        b->setAccessibleName(tip);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::TabFocus);
+        // By place: the box serves whichever line is at its place after each rebuild.
+        connect(b, &QToolButton::clicked, this, [this, index, edit] { runAction(index, edit); });
+        actions->addWidget(b);
+    };
+    action(AppIcon::edit, QStringLiteral("Editar"), true);
+    action(AppIcon::deleteOutline, QStringLiteral("Excluir"), false);
+    v->addLayout(actions);
+    return card;
+}
+
+void OfflineLinesTable::fillCard(LineCard& card, const OfflineLineRowData& row) {
+    const QString name = row.isEditing ? QStringLiteral("offlineLineEditing") : QStringLiteral("offlineLine");
+    if (card.box->objectName() != name) {
+        card.box->setObjectName(name);
+        // The host's sheet picks the frame by name: the box takes it again.
+        card.box->style()->unpolish(card.box);
+        card.box->style()->polish(card.box);
+        card.box->update();
+    }
+    card.title->setText(QString::number(row.position) + QStringLiteral(". ") + row.material);
+    card.quantity->setText(QStringLiteral("Qtd: ") + row.quantityText);
+    if (card.unitPrice) card.unitPrice->setText(QStringLiteral("Unit.: ") + row.unitPriceText);
+    if (card.total) card.total->setText(QStringLiteral("Total: ") + row.totalText);
+}
+
+void OfflineLinesTable::runAction(int index, bool edit) {
+    if (index < 0 || index >= m_rows.size()) return;
+    // A copy: the action may rebuild the rows while it runs.
+    const std::function<void()> run = edit ? m_rows[index].onEdit : m_rows[index].onRemove;
+    if (run) run();
 }
 
 }  // namespace vk

@@ -98,7 +98,22 @@ class OfflineLinesTable : public QFrame {
     QScrollArea* scrollArea() const { return m_scroll; }
 
   private:
+    // One line's box, kept from one rebuild to the next: a rebuild after a line is added or
+    // edited only changes the texts that differ, instead of making every box again.
+    struct LineCard {
+        QFrame* box = nullptr;
+        QLabel* title = nullptr;
+        QLabel* quantity = nullptr;
+        QLabel* unitPrice = nullptr;  // none in restricted mode
+        QLabel* total = nullptr;      // likewise
+        bool restricted = false;
+    };
+    LineCard makeCard(int index, bool restricted);
+    void fillCard(LineCard& card, const OfflineLineRowData& row);
+    void runAction(int index, bool edit);
+
     QList<OfflineLineRowData> m_rows;
+    QList<LineCard> m_cards;
     QLabel* m_empty = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_host = nullptr;
