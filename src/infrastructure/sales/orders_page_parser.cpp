@@ -357,11 +357,13 @@ struct ScannedPage {
     }
 };
 
-// The bit of a key, as UTF-8 bytes, in a scanned row's key bits.
+// The bit of a key, as UTF-8 bytes, in a scanned row's key bits: from its length and three of
+// its bytes, so that neither the scan nor a look-up reads the whole key for it.
 quint8 scannedKeyBit(QByteArrayView key) {
-    quint32 hash = 2166136261u;
-    for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return quint8((hash ^ (hash >> 17)) & 63u);
+    const qsizetype n = key.size();
+    if (n == 0) return 0;
+    const auto byte = [&](qsizetype i) { return unsigned(static_cast<unsigned char>(key[i])); };
+    return quint8((unsigned(n) * 7u + byte(0) * 3u + byte(n / 2) * 5u + byte(n - 1)) & 63u);
 }
 
 // A member's value in the page's bytes; undefined (no such member) without a page. It answers
