@@ -14,6 +14,7 @@
 #include "presentation/features/caixa/widgets/payee_option_dialog.h"
 #include "presentation/features/clients/widgets/credito_concessao_decisao_dialog.h"
 #include "presentation/features/pagamentos/widgets/payee_payout_picker_dialog.h"
+#include "presentation/features/pagamentos/widgets/usuario_pagamento_avatar.h"
 #include "utils/user_facing_error.h"
 
 #include <QApplication>
@@ -668,6 +669,16 @@ QWidget* CaixaFinancialConfirmationDialog::buildPaymentPanel(const CaixaOrderPay
         valor->setObjectName(QStringLiteral("caixaPaymentValor"));
         layout->addWidget(valor);
     } else {
+        if (section.photoPayeeId) {
+            auto* avatar = new UsuarioPagamentoAvatar(*section.photoPayeeId, section.photoName, true,
+                                                      section.photoUrl, 48, panel);
+            avatar->setObjectName(QStringLiteral("caixaPixFoto"));
+            avatar->setHoverPreview(true);
+            layout->addWidget(avatar, 0, Qt::AlignHCenter);
+            auto* fotoCaption = caption(QStringLiteral("Foto do cadastro PIX"), panel);
+            fotoCaption->setObjectName(QStringLiteral("caixaPixFotoCaption"));
+            layout->addWidget(fotoCaption, 0, Qt::AlignHCenter);
+        }
         if (section.payload) {
             auto* qr = new QLabel(panel);
             qr->setObjectName(QStringLiteral("caixaPixQr"));
