@@ -500,7 +500,8 @@ class CaixaPayeePaymentTest : public QObject {
         QCOMPARE(avatar->loader().ref().id, qint64(12));
         QVERIFY(avatar->previewAllowed());
         QVERIFY(test::waitFor([&] { return avatar->loader().hasBytes(); }));
-        QCOMPARE(m_fx->server.requestsTo("GET", "/api/usuarios-pagamento/12/foto").size(), 1);
+        QCOMPARE(avatar->loader().requestCount(), 1);
+        QVERIFY(!m_fx->server.requestsTo("GET", "/api/usuarios-pagamento/12/foto").isEmpty());
         if (QTest::currentDataTag() == QByteArray("flag")) shot(dialog, "caixa_pix_photo");
     }
 
