@@ -2,6 +2,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/caixa/view/caixa_financial_confirmation_dialog.h"
 #include "presentation/features/caixa/widgets/caixa_materiais_sheet.h"
+#include "presentation/widgets/finalize_checklist_dialog.h"
 #include "support/async.h"
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"
@@ -294,6 +295,37 @@ class CaixaReviewFlowTest : public QObject {
                                     QStringLiteral("Não é possível excluir o único material do pedido."));
         }));
         QVERIFY(!test::openVarkenDialog(QStringLiteral("Excluir material")));
+    }
+
+    // "Conferir pedido" runs the conference checklist of the items; "Consultar itens" lists them.
+    void checklistAndConsultOfTheItems() {
+        CaixaFinancialConfirmationDialog* dialog = open(restrictedPurchase());
+        QVERIFY(dialog);
+        test::click(test::findShownByName<QPushButton>(dialog, QStringLiteral("caixaConferirPedido")));
+        FinalizeChecklistDialog* checklist = nullptr;
+        QVERIFY(test::waitFor(
+            [&] { return (checklist = test::openDialog<FinalizeChecklistDialog>()) != nullptr; }));
+        QCOMPARE(test::findByName<QPushButton>(checklist, QStringLiteral("checklistConfirm"))->text(),
+                 QStringLiteral("Conferência concluída"));
+        QCOMPARE(checklist->model().count(), 2);
+        QCOMPARE(checklist->model().entries().first().title, QStringLiteral("1. Cobre"));
+        QCOMPARE(checklist->model().entries().first().subtitle,
+                 QStringLiteral("Quantidade: 10 kg · Valor unitário: R$ 5,00"));
+        QCOMPARE(checklist->model().checkedCount(), 0);
+        test::click(checklist->cancelButton());
+        QVERIFY(test::waitFor(
+            [&] { return test::snackText(dialog) == QStringLiteral("Conferência cancelada."); }));
+
+        test::click(test::findShownByName<QPushButton>(dialog, QStringLiteral("caixaConsultarItens")));
+        VarkenDialog* consult = nullptr;
+        QVERIFY(test::waitFor([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<VarkenDialog*>(w); d && d->isVisible()) consult = d;
+            return consult != nullptr;
+        }));
+        QVERIFY(test::showsLabel(consult, QStringLiteral("2. Latão")));
+        shot(consult, "consult");
+        test::closeVisibleDialogs();
     }
 
     void partlyReceivedSaleShowsItsLastReceipt() {
