@@ -479,6 +479,7 @@ class CaixaPurchaseReviewTest : public QObject {
         QCOMPARE(s.dividaPendente, CaixaAmount::fromReais(20));
         QCOMPARE(s.slots[0].value, QStringLiteral("55.00"));
         QVERIFY(prompts.snacks.contains(QStringLiteral("Revisão da compra aplicada com sucesso.")));
+        QVERIFY(!s.errorMessage);
 
         // Now the payment goes on, on the reviewed value.
         controller.setUsarAbatimento(true);

@@ -314,6 +314,8 @@ void CaixaPurchaseReview::applyReviewedPayment(CaixaFinancialConfirmationState& 
     s.editingItemIndex.reset();
     s.reviewReason.clear();
     s.reviewError.reset();
+    // The refusal that sent the cashier to the sheet no longer holds.
+    if (s.errorMessage == unappliedEditsMessage()) s.errorMessage.reset();
     CaixaFinancialModel::syncPaymentPartsAfterFinalValueChange(s);
 }
 
