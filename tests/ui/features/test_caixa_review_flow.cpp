@@ -2,6 +2,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/caixa/view/caixa_financial_confirmation_dialog.h"
 #include "presentation/features/caixa/widgets/caixa_materiais_sheet.h"
+#include "presentation/features/pagamentos/widgets/payee_payout_picker_dialog.h"
 #include "presentation/widgets/finalize_checklist_dialog.h"
 #include "support/async.h"
 #include "support/close_dialogs.h"
@@ -20,6 +21,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -326,6 +328,48 @@ class CaixaReviewFlowTest : public QObject {
         QVERIFY(test::showsLabel(consult, QStringLiteral("2. Latão")));
         shot(consult, "consult");
         test::closeVisibleDialogs();
+    }
+
+    // "Trocar" under "Quem trouxe (termo)": the picker of payees alone, then the order holds the
+    // new person at once.
+    void broughtByChangeFromTheCard() {
+        m_fx->server.onJson("GET", "/api/usuarios-pagamento", 200,
+                            R"({"data":[{"id":30,"nome_completo":"João Silva","cpf_cnpj":"98765432100",
+                                          "telefone":"11912345678","chaves_pix":"","bancos":""}],
+                                "total_cadastros":1,"total_filtrados":1})");
+        m_fx->server.onJson("POST", "/api/orders/501/payment", 200, "{}");
+        CaixaFinancialConfirmationDialog* dialog = open(restrictedPurchase());
+        QVERIFY(dialog);
+        test::click(test::findShownByName<QPushButton>(dialog, QStringLiteral("caixaPartyTrouxeTrocar")));
+        PayeePayoutPickerDialog* picker = nullptr;
+        QVERIFY(
+            test::waitFor([&] { return (picker = test::openDialog<PayeePayoutPickerDialog>()) != nullptr; }));
+        QCOMPARE(picker->windowTitle(), QStringLiteral("Quem trouxe (termo)"));
+        QVERIFY(!test::findShownByName<QPushButton>(dialog, QStringLiteral("caixaPartyRecebedorTrocar"))
+                     ->isEnabled());
+        QVERIFY(test::waitFor([&] { return !picker->controller().state().loading; }));
+        auto* list = test::findByName<QListView>(picker, QStringLiteral("payeePickerList"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
+        QVERIFY(test::waitFor(
+            [&] { return !m_fx->server.requestsTo("POST", "/api/orders/501/payment").isEmpty(); }));
+        QVERIFY(test::waitFor([&] { return !dialog->controller().state().changingPayee; }));
+        const QJsonObject body =
+            QJsonDocument::fromJson(m_fx->server.requestsTo("POST", "/api/orders/501/payment").first().body)
+                .object();
+        QCOMPARE(body.value("responsavel_trouxe_pagamento_id").toInt(), 30);
+        QVERIFY(!body.contains("chave_pix"));
+        QVERIFY(test::waitFor([&] {
+            auto* name = test::findShownByName<QLabel>(dialog, QStringLiteral("caixaPartyTrouxeName"));
+            return name && name->text() == QStringLiteral("João Silva");
+        }));
+        QCOMPARE(test::findShownByName<QLabel>(dialog, QStringLiteral("caixaPartyRecebedorName"))->text(),
+                 QStringLiteral("Ana Conceição"));
+        QVERIFY(test::findShownByName<QPushButton>(dialog, QStringLiteral("caixaPartyRecebedorTrocar"))
+                    ->isEnabled());
+        QVERIFY(test::waitFor(
+            [&] { return test::snackText(dialog) == QStringLiteral("Quem trouxe atualizado no pedido."); }));
+        shot(dialog, "brought_by");
     }
 
     void partlyReceivedSaleShowsItsLastReceipt() {
