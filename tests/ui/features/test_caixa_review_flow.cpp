@@ -398,6 +398,8 @@ class CaixaReviewFlowTest : public QObject {
         test::click(usar);
         QCOMPARE(test::findShownByName<QLineEdit>(dialog, QStringLiteral("caixaCreditoValor"))->text(),
                  QStringLiteral("40.00"));
+        QCOMPARE(test::findShownByName<QLineEdit>(dialog, QStringLiteral("caixa_pay_value_0"))->text(),
+                 QStringLiteral("160.00"));
         QVERIFY(!test::findShownByName<QCheckBox>(dialog, QStringLiteral("caixaUsarAbatimento")));
         shot(dialog, "sale");
     }

@@ -179,6 +179,9 @@ void setUsarCredito(CaixaFinancialConfirmationState& s, bool on) {
     } else if (!on) {
         s.creditoText.clear();
     }
+    // The parts follow the new pending balance at once, as when the amount is typed; left
+    // alone, a part would keep offering more than the sale still owes.
+    CaixaFinancialModel::onFinalValueDriversChanged(s);
 }
 
 CaixaPartiesSection partiesSection(const CaixaFinancialConfirmationState& s) {
