@@ -69,6 +69,7 @@ struct CashPaymentLookup {
     QList<CashPaymentPart> paymentParts;
     QString status;
     QString dueDate;
+    QString lastPaymentDate;  // a sale's last receipt, as the server writes it
     // Also true for a blocked payment: the cashier shows blockedMessage and the orders list
     // counts the order as paid.
     bool alreadyPaid = false;

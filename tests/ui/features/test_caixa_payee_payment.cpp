@@ -1,11 +1,14 @@
 #include "core/auth/permission_service.h"
 #include "core/config/ui_visibility_preferences.h"
 #include "core/ui/snack_bar.h"
+#include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/caixa/view/caixa_financial_confirmation_dialog.h"
 #include "presentation/features/caixa/widgets/payee_option_dialog.h"
 #include "presentation/features/orders/view/orders_details_screen.h"
 #include "presentation/features/orders/widgets/order_payout_dialogs.h"
 #include "presentation/features/pagamentos/widgets/payee_payout_picker_dialog.h"
+#include "presentation/features/pagamentos/widgets/usuario_pagamento_avatar.h"
+#include "presentation/widgets/decoded_image_widgets.h"
 #include "support/async.h"
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"
@@ -23,6 +26,7 @@
 #include "utils/scanner_pause_bridge.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,6 +35,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -57,6 +62,15 @@ const QByteArray kBeto =
                 "pix":[{"id":8,"chave_pix":"98765432100","tipo_chave_pix":"cpf"}],
                 "contas":[{"id":4,"banco_nome":"Itaú","banco_codigo":"341","agencia":"40721","conta":"98705",
                            "tipo_conta":"poupança"}]}})";
+
+QByteArray photoPng() {
+    QImage image(48, 48, QImage::Format_RGB32);
+    image.fill(QColor(0x2E, 0x7D, 0x32));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+}
 
 CashPaymentLookup purchase() {
     CashPaymentLookup p;
@@ -132,13 +146,14 @@ class CaixaPayeePaymentTest : public QObject {
         m_fx->server.onJson("GET", "/api/usuarios-pagamento/20", 200, kBeto);
     }
 
-    CaixaFinancialConfirmationDialog* openCaixaDialog() {
+    CaixaFinancialConfirmationDialog* openCaixaDialog(
+        std::optional<CashPaymentLookup> payment = std::nullopt) {
         CaixaFinancialDialogArgs args;
         args.creditOps = m_fx->dataSource.get();
         args.payeeOps = m_fx->dataSource.get();
         args.orderOps = m_fx->dataSource.get();
         m_done = false;
-        m_running.emplace(openInto(m_host.get(), purchase(), std::move(args), &m_done));
+        m_running.emplace(openInto(m_host.get(), payment.value_or(purchase()), std::move(args), &m_done));
         CaixaFinancialConfirmationDialog* dialog = nullptr;
         test::waitFor(
             [&] { return (dialog = test::openDialog<CaixaFinancialConfirmationDialog>()) != nullptr; });
@@ -183,6 +198,8 @@ class CaixaPayeePaymentTest : public QObject {
         CompanyPreferences::setBaseUrlForTests(m_fx->server.baseUrl());
         CupomWedgeDetector::resetForTests();
         ScannerPauseBridge::resetForTests();
+        SalesLocalDataSource* ds = m_fx->dataSource.get();
+        NetworkImageLoader::set([ds](QString address) { return ds->fetchAuthenticatedImageBytes(address); });
         m_host = std::make_unique<QWidget>();
         m_host->resize(1366, 768);
         m_host->show();
@@ -199,6 +216,7 @@ class CaixaPayeePaymentTest : public QObject {
         CompanyPreferences::resetForTests();
         CupomWedgeDetector::resetForTests();
         ScannerPauseBridge::resetForTests();
+        NetworkImageLoader::set({});
         m_fx.reset();
     }
 
@@ -432,6 +450,146 @@ class CaixaPayeePaymentTest : public QObject {
                 .object();
         QVERIFY(!body.contains("agencia"));
         QCOMPARE(body.value("chave_pix").toString(), kAnaKey);
+    }
+
+    // The PIX panel shows the payee's registration photo when the order names a payee and
+    // announces a photo; a payee id of 0 shows none, whatever the flag says.
+    void pixPanelShowsTheRegistrationPhoto_data() {
+        QTest::addColumn<QVariant>("payeeId");
+        QTest::addColumn<QVariant>("temFoto");
+        QTest::addColumn<QString>("fotoUrl");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("flag") << QVariant(12) << QVariant(true) << QString() << true;
+        QTest::newRow("address only") << QVariant(QStringLiteral("12")) << QVariant()
+                                      << QStringLiteral("/api/usuarios-pagamento/12/foto") << true;
+        QTest::newRow("flag as text")
+            << QVariant(12) << QVariant(QStringLiteral("true")) << QString() << false;
+        QTest::newRow("id 0") << QVariant(0) << QVariant(true) << QString() << false;
+        QTest::newRow("no id") << QVariant() << QVariant(true) << QString() << false;
+    }
+    void pixPanelShowsTheRegistrationPhoto() {
+        QFETCH(QVariant, payeeId);
+        QFETCH(QVariant, temFoto);
+        QFETCH(QString, fotoUrl);
+        QFETCH(bool, shown);
+        m_fx->server.on("GET", "/api/usuarios-pagamento/12/foto", [](const test::RecordedRequest&) {
+            test::FakeResponse r;
+            r.body = photoPng();
+            r.contentType = "image/png";
+            return r;
+        });
+        CashPaymentLookup payment = purchase();
+        QVariantMap info = payment.orderPaymentInfo->toVariantMap();
+        info.insert("pagamento_id", payeeId);
+        if (temFoto.isValid()) info.insert("tem_foto", temFoto);
+        if (!fotoUrl.isEmpty()) info.insert("foto_url", fotoUrl);
+        payment.orderPaymentInfo = JsonObject::fromVariantMap(info);
+        CaixaFinancialConfirmationDialog* dialog = openCaixaDialog(payment);
+        QVERIFY(dialog);
+        test::click(test::findShownByName<QPushButton>(dialog, QStringLiteral("caixaPaymentUnfold")));
+        QVERIFY(test::waitFor(
+            [&] { return test::findShownByName<QLabel>(dialog, QStringLiteral("caixaPixQr")) != nullptr; }));
+        auto* avatar = test::findShownByName<UsuarioPagamentoAvatar>(dialog, QStringLiteral("caixaPixFoto"));
+        if (!shown) {
+            QVERIFY(!avatar);
+            QVERIFY(!test::showsLabel(dialog, QStringLiteral("Foto do cadastro PIX")));
+            return;
+        }
+        QVERIFY(avatar);
+        QVERIFY(test::showsLabel(dialog, QStringLiteral("Foto do cadastro PIX")));
+        QCOMPARE(avatar->loader().ref().id, qint64(12));
+        QVERIFY(avatar->previewAllowed());
+        QVERIFY(test::waitFor([&] { return avatar->loader().hasBytes(); }));
+        QCOMPARE(avatar->loader().requestCount(), 1);
+        QVERIFY(!m_fx->server.requestsTo("GET", "/api/usuarios-pagamento/12/foto").isEmpty());
+        if (QTest::currentDataTag() == QByteArray("flag")) shot(dialog, "caixa_pix_photo");
+    }
+
+    // Closing the cash desk's picker while its first search is unanswered: the change ends,
+    // the late answer changes nothing and nothing is written.
+    void closingTheCashPickerWhileSearching() {
+        m_fx->server.on("GET", "/api/usuarios-pagamento", [](const test::RecordedRequest&) {
+            test::FakeResponse r = test::FakeResponse::json(200, kPayeeList);
+            r.held = true;
+            return r;
+        });
+        CaixaFinancialConfirmationDialog* dialog = openCaixaDialog();
+        QVERIFY(dialog);
+        const QVariantMap before = *dialog->controller().state().orderPaymentInfo;
+        test::click(test::findShownByName<QPushButton>(dialog, QStringLiteral("caixaPaymentUnfold")));
+        QPushButton* trocar = nullptr;
+        QVERIFY(test::waitFor([&] {
+            return (trocar = test::findShownByName<QPushButton>(
+                        dialog, QStringLiteral("caixaTrocarRecebedor"))) != nullptr;
+        }));
+        test::click(trocar);
+        PayeePayoutPickerDialog* picker = nullptr;
+        QVERIFY(
+            test::waitFor([&] { return (picker = test::openDialog<PayeePayoutPickerDialog>()) != nullptr; }));
+        QVERIFY(test::waitFor([&] { return m_fx->server.heldCount() == 1; }));
+        QVERIFY(picker->controller().state().loading);
+        QVERIFY(dialog->controller().state().changingPayee);
+        QVERIFY(
+            !test::findShownByName<QPushButton>(dialog, QStringLiteral("caixaTrocarRecebedor"))->isEnabled());
+        test::click(test::findByName<QPushButton>(picker, QStringLiteral("payeePickerCancel")));
+        QVERIFY(test::waitFor([&] { return !dialog->controller().state().changingPayee; }));
+        m_fx->server.releaseHeld(0);
+        QVERIFY(test::waitFor([&] { return !test::openDialog<PayeePayoutPickerDialog>(); }));
+        QTest::qWait(50);
+        QCOMPARE(*dialog->controller().state().orderPaymentInfo, before);
+        QVERIFY(m_fx->server.requestsTo("POST", "/api/orders/501/payment").isEmpty());
+        QVERIFY(
+            test::findShownByName<QPushButton>(dialog, QStringLiteral("caixaTrocarRecebedor"))->isEnabled());
+    }
+
+    // In a narrow window the details' picker fills the window with a close button in front of
+    // its title; closing it while the search is unanswered sends nothing and reloads nothing.
+    void narrowDetailsPickerFillsTheWindowAndClosesWhileSearching() {
+        m_fx->server.on("GET", "/api/usuarios-pagamento", [](const test::RecordedRequest&) {
+            test::FakeResponse r = test::FakeResponse::json(200, kPayeeList);
+            r.held = true;
+            return r;
+        });
+        openDetails(700);
+        const int readsBefore = m_fx->server.requestsTo("GET", "/api/orders/501").size();
+        test::click(
+            test::findShownByName<QPushButton>(m_screen.get(), QStringLiteral("ordersDetailsBeneficiario")));
+        PayeePayoutPickerDialog* picker = nullptr;
+        QVERIFY(
+            test::waitFor([&] { return (picker = test::openDialog<PayeePayoutPickerDialog>()) != nullptr; }));
+        (void)QTest::qWaitForWindowExposed(picker);
+        QVERIFY(picker->fullScreen());
+        QCOMPARE(picker->size(), m_screen->window()->size());
+        QVERIFY(!test::findByName<QPushButton>(picker, QStringLiteral("payeePickerCancel")));
+        auto* close = test::findShownByName<QToolButton>(picker, QStringLiteral("payeePickerClose"));
+        QVERIFY(close);
+        QCOMPARE(test::findByName<QLabel>(picker, QStringLiteral("payeePickerTitle"))->text(),
+                 QStringLiteral("Selecionar beneficiário"));
+        QVERIFY(close->x() < test::findByName<QLabel>(picker, QStringLiteral("payeePickerTitle"))->x());
+        QCOMPARE(test::findByName<QLabel>(picker, QStringLiteral("payeePickerCounts"))->text(),
+                 QStringLiteral("Exibindo 0 de 0 (total cadastros: 0)"));
+        QVERIFY(test::waitFor([&] { return m_fx->server.heldCount() == 1; }));
+        shot(picker, "details_picker_narrow");
+        test::click(close);
+        QVERIFY(test::waitFor([&] { return !test::openDialog<PayeePayoutPickerDialog>(); }));
+        m_fx->server.releaseHeld(0);
+        QTest::qWait(50);
+        auto* flow = m_screen->findChild<OrderPayeeFlow*>(QStringLiteral("orderPayeeFlow"));
+        QVERIFY(flow);
+        QVERIFY(test::waitFor([&] { return !flow->running(); }));
+        QVERIFY(m_fx->server.requestsTo("POST", "/api/orders/501/payment").isEmpty());
+        QCOMPARE(m_fx->server.requestsTo("GET", "/api/orders/501").size(), readsBefore);
+        // The wide window keeps the framed picker with "Cancelar".
+        m_screen->window()->resize(1366, 768);
+        m_fx->server.onJson("GET", "/api/usuarios-pagamento", 200, kPayeeList);
+        test::click(
+            test::findShownByName<QPushButton>(m_screen.get(), QStringLiteral("ordersDetailsBeneficiario")));
+        QVERIFY(
+            test::waitFor([&] { return (picker = test::openDialog<PayeePayoutPickerDialog>()) != nullptr; }));
+        QVERIFY(!picker->fullScreen());
+        QVERIFY(test::findByName<QPushButton>(picker, QStringLiteral("payeePickerCancel")));
+        QVERIFY(!test::findByName<QToolButton>(picker, QStringLiteral("payeePickerClose")));
+        test::click(test::findByName<QPushButton>(picker, QStringLiteral("payeePickerCancel")));
     }
 };
 

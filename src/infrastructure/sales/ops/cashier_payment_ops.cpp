@@ -223,6 +223,7 @@ CashPaymentLookup paymentLookupFrom(const Json& body) {
     r.paymentMethod = stringOf(body, {"paymentMethod"});
     r.status = stringOf(body, {"status"});
     r.dueDate = stringOf(body, {"dueDate"});
+    r.lastPaymentDate = stringOf(body, {"lastPaymentDate"});
     r.blocked = keyTrue(body, "blocked");
     r.alreadyPaid = keyTrue(body, "alreadyPaid") || r.blocked;
     r.blockedMessage = stringOf(body, {"blockedMessage"});

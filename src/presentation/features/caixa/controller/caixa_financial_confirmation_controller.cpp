@@ -5,10 +5,13 @@
 #include "infrastructure/sales/ops/order_submit_ops.h"
 #include "infrastructure/sales/ops/payees_ops.h"
 #include "infrastructure/sales/usuario_pagamento_types.h"
+#include "presentation/features/caixa/utils/caixa_account_parties.h"
 #include "presentation/features/caixa/utils/caixa_order_payment_section.h"
+#include "presentation/features/caixa/utils/caixa_purchase_review.h"
 #include "presentation/features/clients/utils/credito_concessao_flow.h"
 #include "presentation/features/pagamentos/utils/payee_payout_rules.h"
 #include "utils/coupon_preferences.h"
+#include "utils/user_facing_error.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -34,7 +37,10 @@ CaixaFinancialConfirmationController::CaixaFinancialConfirmationController(
                       parent),
       m_payment(std::move(payment)),
       m_prompts(prompts),
-      m_services(std::move(services)) {}
+      m_services(std::move(services)) {
+    const bool canEdit = state().isCompra && m_services.canReviewRestrictedPurchase;
+    update([canEdit](CaixaFinancialConfirmationState& s) { s.canEditMateriais = canEdit; });
+}
 
 CaixaFinancialConfirmationController::~CaixaFinancialConfirmationController() = default;
 
@@ -80,17 +86,11 @@ void CaixaFinancialConfirmationController::setCreditoText(const QString& text) {
 }
 
 void CaixaFinancialConfirmationController::setUsarAbatimento(bool on) {
-    update([&](CaixaFinancialConfirmationState& s) {
-        s.usarAbatimento = on;
-        CaixaFinancialModel::onFinalValueDriversChanged(s);
-    });
+    update([&](CaixaFinancialConfirmationState& s) { caixa_account::setUsarAbatimento(s, on); });
 }
 
 void CaixaFinancialConfirmationController::setUsarCredito(bool on) {
-    update([&](CaixaFinancialConfirmationState& s) {
-        s.usarCredito = on;
-        CaixaFinancialModel::onFinalValueDriversChanged(s);
-    });
+    update([&](CaixaFinancialConfirmationState& s) { caixa_account::setUsarCredito(s, on); });
 }
 
 void CaixaFinancialConfirmationController::setPartValue(int index, const QString& text) {
@@ -152,6 +152,14 @@ QCoro::Task<void> CaixaFinancialConfirmationController::runConfirm() {
     QPointer<CaixaFinancialConfirmationController> self(this);
     const auto gone = [&self] { return !self || self->m_closed; };
 
+    // No payment for amounts the order does not hold: item edits go to the server first.
+    if (state().isCompra && state().itemsDirty) {
+        update([](CaixaFinancialConfirmationState& s) {
+            s.errorMessage = CaixaPurchaseReview::unappliedEditsMessage();
+        });
+        Q_EMIT materialsSheetRequested();
+        co_return;
+    }
     CaixaFinancialConfirmationState checked = state();
     CaixaFinancialModel::prepareForConfirmation(checked);
     const bool valid = CaixaFinancialModel::validate(checked);
@@ -352,6 +360,161 @@ void CaixaFinancialConfirmationController::copyPixPayload() {
 void CaixaFinancialConfirmationController::copyPixKey() {
     const QVariantMap info = state().orderPaymentInfo.value_or(QVariantMap());
     copyText(payee_payout::OrderPayoutInfo::fromMap(info).chavePix, QStringLiteral("Chave PIX copiada!"));
+}
+
+QCoro::Task<void> CaixaFinancialConfirmationController::trocarTrouxe() {
+    if (state().changingPayee || m_closed) co_return;
+    QPointer<CaixaFinancialConfirmationController> self(this);
+    const auto gone = [&self] { return !self || self->m_closed; };
+    update([](CaixaFinancialConfirmationState& s) { s.changingPayee = true; });
+    std::exception_ptr failure;
+    try {
+        const QString title = QStringLiteral("Quem trouxe (termo)");
+        const std::optional<QVariantMap> row = co_await m_prompts.pickPayee(false, title);
+        if (row && !gone()) {
+            self->update([&row](CaixaFinancialConfirmationState& s) {
+                s.orderPaymentInfo = caixa_account::applyTrouxeLocal(s.orderPaymentInfo, *row);
+            });
+            const std::optional<qint64> id =
+                payee_payout::parseInteger(payee_payout::partyField(*row, {QStringLiteral("id")}));
+            co_await self->persistTrouxeId(id);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!gone()) self->update([](CaixaFinancialConfirmationState& s) { s.changingPayee = false; });
+    if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> CaixaFinancialConfirmationController::persistTrouxeId(std::optional<qint64> id) {
+    const QString number = state().orderNumberHint.trimmed();
+    if (number.isEmpty()) co_return;
+    QPointer<CaixaFinancialConfirmationController> self(this);
+    bool saved = false;
+    if (m_services.orderOps) {
+        OrderPaymentDataChange change;
+        change.responsavelTrouxePagamentoId = id;
+        change.clearResponsavelTrouxe = !id || *id < 1;
+        saved = co_await m_services.orderOps->updateOrderPaymentData(number, change);
+    }
+    if (!self || self->m_closed) co_return;
+    self->m_prompts.showSnack(saved ? QStringLiteral("Quem trouxe atualizado no pedido.")
+                                    : QStringLiteral("Não foi possível gravar quem trouxe."),
+                              kSnackMs);
+}
+
+void CaixaFinancialConfirmationController::setItemQtyText(int index, const QString& text) {
+    update([&](CaixaFinancialConfirmationState& s) { CaixaPurchaseReview::setItemQtyText(s, index, text); });
+}
+
+void CaixaFinancialConfirmationController::setItemPriceText(int index, const QString& text) {
+    update(
+        [&](CaixaFinancialConfirmationState& s) { CaixaPurchaseReview::setItemPriceText(s, index, text); });
+}
+
+void CaixaFinancialConfirmationController::toggleEditItem(int index) {
+    update([&](CaixaFinancialConfirmationState& s) { CaixaPurchaseReview::toggleEditing(s, index); });
+}
+
+void CaixaFinancialConfirmationController::clearEditingItem() {
+    update([](CaixaFinancialConfirmationState& s) { s.editingItemIndex.reset(); });
+}
+
+void CaixaFinancialConfirmationController::setReviewReason(const QString& text) {
+    update([&](CaixaFinancialConfirmationState& s) { s.reviewReason = text; });
+}
+
+QCoro::Task<void> CaixaFinancialConfirmationController::removeMaterial(int index) {
+    if (m_closed) co_return;
+    CaixaFinancialConfirmationState checked = state();
+    const bool ask = CaixaPurchaseReview::prepareRemoval(checked, index);
+    setState(checked);
+    if (!ask) co_return;
+    QPointer<CaixaFinancialConfirmationController> self(this);
+    const QString message = CaixaPurchaseReview::removalMessage(checked, index);
+    const qint64 id = CaixaPurchaseReview::itemIdOf(checked.items.at(index));
+    const bool yes = co_await m_prompts.askRemoveMaterial(message);
+    if (!self || self->m_closed || !yes) co_return;
+    // The list may have moved while the question was open: remove the same item.
+    const CaixaFinancialConfirmationState& now = self->state();
+    int at = index;
+    if (at >= now.items.size() || CaixaPurchaseReview::itemIdOf(now.items.at(at)) != id) {
+        at = -1;
+        for (int i = 0; i < now.items.size(); ++i)
+            if (CaixaPurchaseReview::itemIdOf(now.items.at(i)) == id) at = i;
+    }
+    if (at < 0 || now.applyingReview) co_return;
+    self->update([at](CaixaFinancialConfirmationState& s) { CaixaPurchaseReview::removeItem(s, at); });
+}
+
+QCoro::Task<void> CaixaFinancialConfirmationController::applyReview() {
+    if (m_closed || state().applyingReview) co_return;
+    CaixaFinancialConfirmationState checked = state();
+    const bool ready = CaixaPurchaseReview::checkBeforeReview(checked);
+    setState(checked);
+    if (!ready) co_return;
+    QPointer<CaixaFinancialConfirmationController> self(this);
+    const auto gone = [&self] { return !self || self->m_closed; };
+    const std::optional<bool> yes =
+        co_await m_prompts.askReviewConfirmation(CaixaPurchaseReview::reviewSummary(checked));
+    if (gone() || !yes || !*yes || self->state().applyingReview) co_return;
+    self->update([](CaixaFinancialConfirmationState& s) { s.applyingReview = true; });
+    const CaixaFinancialConfirmationState& sending = self->state();
+    QList<CashPurchaseItem> items = CaixaPurchaseReview::buildReviewItemsPayload(sending);
+    const QString reason = sending.reviewReason.trimmed();
+    const double expected = CaixaPurchaseReview::expectedTotal(sending);
+    std::optional<CashPurchaseReviewResult> result;
+    std::exception_ptr failure;
+    try {
+        if (!m_services.reviewPurchase) throw std::runtime_error("sem revisão");
+        auto review = m_services.reviewPurchase;
+        result = co_await review(std::move(items), reason, expected);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (gone()) co_return;
+    if (failure) {
+        const QString message =
+            userFacingError(failure, QStringLiteral("Nao foi possivel aplicar a revisao."));
+        self->update([&message](CaixaFinancialConfirmationState& s) {
+            s.reviewError = message;
+            s.applyingReview = false;
+        });
+        co_return;
+    }
+    self->update([&result](CaixaFinancialConfirmationState& s) {
+        if (result && result->payment) CaixaPurchaseReview::applyReviewedPayment(s, *result->payment);
+        s.applyingReview = false;
+    });
+    self->m_prompts.showSnack(QStringLiteral("Revisão da compra aplicada com sucesso."), kSnackMs);
+}
+
+QCoro::Task<void> CaixaFinancialConfirmationController::conferirPedido() {
+    if (m_closed) co_return;
+    if (state().items.isEmpty()) {
+        m_prompts.showSnack(QStringLiteral("Nenhum material para conferir neste pedido."), kSnackMs);
+        co_return;
+    }
+    QPointer<CaixaFinancialConfirmationController> self(this);
+    const QString number = m_payment.number.trimmed();
+    const bool done =
+        co_await m_prompts.runConferenceChecklist(CaixaPurchaseReview::checklistEntries(state()));
+    if (!self || self->m_closed) co_return;
+    const QString message = !done              ? QStringLiteral("Conferência cancelada.")
+                            : number.isEmpty() ? QStringLiteral("Conferência do pedido concluída.")
+                                               : QStringLiteral("Conferência do pedido ") + number +
+                                                     QStringLiteral(" concluída.");
+    self->m_prompts.showSnack(message, kSnackMs);
+}
+
+QCoro::Task<void> CaixaFinancialConfirmationController::consultarItens() {
+    const CaixaFinancialConfirmationState& s = state();
+    if (m_closed || s.items.isEmpty()) co_return;
+    const QString chip = s.orderNumberHint.isEmpty() ? QStringLiteral("Pedido")
+                                                     : QStringLiteral("Pedido ") + s.orderNumberHint;
+    const QString total =
+        CaixaFinancialModel::money(CaixaAmount::fromReais(CaixaPurchaseReview::itemsTotalSum(s)));
+    co_await m_prompts.showItemsConsult(CaixaPurchaseReview::checklistEntries(s), chip, total);
 }
 
 void CaixaFinancialConfirmationController::markClosed() {

@@ -35,6 +35,11 @@ class CaixaFinancialConfirmationController : public StateController<CaixaFinanci
         // in the dialog.
         SalesPayeesOps* payeeOps = nullptr;
         SalesOrderSubmitOps* orderOps = nullptr;
+        // The user may correct a purchase's materials; the review is sent through reviewPurchase
+        // (items, reason, expected total).
+        bool canReviewRestrictedPurchase = false;
+        std::function<QCoro::Task<CashPurchaseReviewResult>(QList<CashPurchaseItem>, QString, double)>
+            reviewPurchase;
     };
 
     static constexpr int kSnackMs = 4000;
@@ -80,18 +85,40 @@ class CaixaFinancialConfirmationController : public StateController<CaixaFinanci
     void copyPixKey();
     void copyText(const QString& text, const QString& message);
 
+    // ---- Who brought the material (parties section) ----
+    // "Trocar" on "Quem trouxe (termo)": another payee, written to the order at once.
+    QCoro::Task<void> trocarTrouxe();
+
+    // ---- The purchase's materials (review) ----
+    void setItemQtyText(int index, const QString& text);
+    void setItemPriceText(int index, const QString& text);
+    void toggleEditItem(int index);
+    // The sheet closed: no tile stays in edit mode.
+    void clearEditingItem();
+    void setReviewReason(const QString& text);
+    // The trash of a tile: asks, then takes the material out of the review.
+    QCoro::Task<void> removeMaterial(int index);
+    // "Aplicar revisão": checks, asks, sends, and rebuilds the model from the answer.
+    QCoro::Task<void> applyReview();
+    // "Conferir pedido" and "Consultar itens".
+    QCoro::Task<void> conferirPedido();
+    QCoro::Task<void> consultarItens();
+
     // The dialog was closed without a result: later steps of a running confirmation stop.
     void markClosed();
     bool isClosed() const { return m_closed; }
 
   Q_SIGNALS:
     void confirmed(const vk::CaixaFinancialConfirmPayload& payload);
+    // "Confirmar" found unapplied item edits: the materials sheet is offered.
+    void materialsSheetRequested();
 
   private:
     QCoro::Task<void> runConfirm();
     QCoro::Task<void> runPayeeChange(std::optional<qint64> keepPayeeId);
     void applyRecebedorLocal(const QVariantMap& row);
     QCoro::Task<void> persistBeneficiaryRow(QVariantMap row, bool kindSwitched);
+    QCoro::Task<void> persistTrouxeId(std::optional<qint64> id);
 
     CashPaymentLookup m_payment;
     CaixaFinancialConfirmationPrompts& m_prompts;

@@ -3,6 +3,7 @@
 #include "domain/entities/credit_records.h"
 #include "presentation/features/caixa/controller/payee_option_chooser.h"
 #include "presentation/features/caixa/utils/caixa_financial_model.h"
+#include "presentation/features/caixa/utils/caixa_purchase_review.h"
 #include "utils/order_comprovante_picker.h"
 
 #include <QDate>
@@ -43,6 +44,29 @@ class CaixaFinancialConfirmationPrompts : public PayeeOptionPrompts {
         Q_UNUSED(optionMode);
         Q_UNUSED(title);
         co_return std::nullopt;
+    }
+    // "Excluir material" with that message; true only for "Excluir material".
+    virtual QCoro::Task<bool> askRemoveMaterial(QString message) {
+        Q_UNUSED(message);
+        co_return false;
+    }
+    // "Confirmar revisão": true for "Confirmar", false for "Cancelar", none when dismissed.
+    virtual QCoro::Task<std::optional<bool>> askReviewConfirmation(CaixaReviewSummary summary) {
+        Q_UNUSED(summary);
+        co_return std::nullopt;
+    }
+    // The conference checklist of the order's items; true when it was concluded.
+    virtual QCoro::Task<bool> runConferenceChecklist(QList<CaixaItemEntry> entries) {
+        Q_UNUSED(entries);
+        co_return false;
+    }
+    // The read-only consult of the items.
+    virtual QCoro::Task<void> showItemsConsult(QList<CaixaItemEntry> entries, QString contextChip,
+                                               QString totalText) {
+        Q_UNUSED(entries);
+        Q_UNUSED(contextChip);
+        Q_UNUSED(totalText);
+        co_return;
     }
     QCoro::Task<PayeeOptionAnswer> askPaymentOption(QString title, QList<QVariantMap> options,
                                                     bool canAdd) override {

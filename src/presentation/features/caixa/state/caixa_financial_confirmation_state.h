@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <optional>
@@ -58,6 +59,25 @@ struct CaixaFinancialConfirmationState {
 
     bool modoRestrito = false;
     QList<CashPurchaseItem> items;
+    // The client's name as the lookup gives it; stands in for a payee without a name.
+    QString clientName;
+    // The order's prices differ from the current table (the lookup's flag or a flagged item).
+    bool precosDivergemTabela = false;
+    QString lastPaymentDate;
+
+    // The purchase review of the materials: the weight and unit-price fields as typed, one
+    // per item, the one tile being edited, and the baseline of the last applied review.
+    QStringList itemQtyTexts;
+    QStringList itemPriceTexts;
+    std::optional<int> editingItemIndex;
+    bool itemsDirty = false;
+    CaixaAmount itemsTotal;
+    CaixaAmount itemsTotalApplied;
+    QList<CashPurchaseItem> itemsSnapshot;
+    QString reviewReason;
+    std::optional<QString> reviewError;
+    bool applyingReview = false;
+    bool canEditMateriais = false;
 
     QString abatimentoText;
     QString creditoText;

@@ -1,5 +1,7 @@
 #include "presentation/features/caixa/utils/caixa_financial_model.h"
 
+#include "presentation/features/caixa/utils/caixa_purchase_review.h"
+
 #include "core/formatting/br_format.h"
 
 #include <QMetaType>
@@ -164,6 +166,10 @@ CaixaFinancialConfirmationState CaixaFinancialModel::start(const CashPaymentLook
 
     s.modoRestrito = payment.modoRestrito;
     s.items = payment.items;
+    s.precosDivergemTabela = payment.precosDivergemTabela;
+    s.lastPaymentDate = payment.lastPaymentDate;
+    s.clientName = payment.cliente.value_or(payment.clientName.value_or(QString())).trimmed();
+    CaixaPurchaseReview::initialize(s);
     s.maxPaymentParts = maxPaymentParts(s.isCompra, extras.maxPaymentParts);
     s.paymentEvents = s.isCompra ? QList<CaixaPaymentEvent>() : paymentEvents(extras);
     return s;

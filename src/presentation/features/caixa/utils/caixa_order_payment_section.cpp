@@ -51,6 +51,11 @@ CaixaOrderPaymentSection section(const CaixaFinancialConfirmationState& s) {
     if (out.payload) out.valorLine = QStringLiteral("Valor: ") + valor;
     out.beneficiario = info.nomePix;
     out.chavePix = info.chavePix;
+    if (info.pagamentoId && *info.pagamentoId > 0 && (info.temFoto || !info.fotoUrl.isEmpty())) {
+        out.photoPayeeId = info.pagamentoId;
+        out.photoName = info.nomePix.isEmpty() ? QStringLiteral("PIX") : info.nomePix;
+        out.photoUrl = info.fotoUrl;
+    }
     return out;
 }
 

@@ -24,6 +24,11 @@ struct CaixaOrderPaymentSection {
     std::optional<QString> payload;
     QString beneficiario;
     QString chavePix;
+    // PIX panel: the payee's registration photo, for a payee id above 0 whose info announces a
+    // photo (the flag or an address); labelled with the name, "PIX" when it has none.
+    std::optional<qint64> photoPayeeId;
+    QString photoName;
+    QString photoUrl;
     bool changeEnabled = true;
 
     bool operator==(const CaixaOrderPaymentSection&) const = default;

@@ -11,9 +11,14 @@
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "platform/file_picker.h"
+#include "presentation/features/caixa/utils/caixa_purchase_review.h"
+#include "presentation/features/caixa/widgets/caixa_confirmation_sections.h"
+#include "presentation/features/caixa/widgets/caixa_materiais_sheet.h"
 #include "presentation/features/caixa/widgets/payee_option_dialog.h"
 #include "presentation/features/clients/widgets/credito_concessao_decisao_dialog.h"
 #include "presentation/features/pagamentos/widgets/payee_payout_picker_dialog.h"
+#include "presentation/features/pagamentos/widgets/usuario_pagamento_avatar.h"
+#include "presentation/widgets/finalize_checklist_dialog.h"
 #include "utils/user_facing_error.h"
 
 #include <QApplication>
@@ -114,11 +119,15 @@ CaixaFinancialConfirmationDialog::CaixaFinancialConfirmationDialog(CashPaymentLo
     services.creditOps = m_args.creditOps;
     services.payeeOps = m_args.payeeOps;
     services.orderOps = m_args.orderOps;
+    services.canReviewRestrictedPurchase = m_args.canReviewRestrictedPurchase;
+    services.reviewPurchase = m_args.onReviewPurchase;
     const bool caixaAberto = m_args.caixaAberto;
     m_controller = std::make_unique<CaixaFinancialConfirmationController>(std::move(payment), caixaAberto,
                                                                           m_args.extras, *this, services);
     build();
     connect(m_controller.get(), &StateControllerBase::stateChanged, this, [this] { render(); });
+    connect(m_controller.get(), &CaixaFinancialConfirmationController::materialsSheetRequested, this,
+            [this] { openMateriaisSheet(); });
     connect(m_controller.get(), &CaixaFinancialConfirmationController::confirmed, this,
             [this](const CaixaFinancialConfirmPayload& payload) {
                 m_payload = payload;
@@ -227,24 +236,93 @@ QWidget* CaixaFinancialConfirmationDialog::buildLeftColumn() {
     const auto dash = [](const QString& text) {
         return text.trimmed().isEmpty() ? QStringLiteral("—") : text;
     };
-    const QList<std::pair<QString, QString>> rows{
+    QList<std::pair<QString, QString>> rows{
         {s.isCompra ? QStringLiteral("Número da compra") : QStringLiteral("Número da venda"),
          dash(s.orderNumberHint)},
         {s.isCompra ? QStringLiteral("Fornecedor") : QStringLiteral("Cliente"), dash(s.partyName)},
-        {QStringLiteral("Valor original"), CaixaFinancialModel::money(s.valorOriginal)},
-        {QStringLiteral("Status atual"), dash(s.status)}};
+        {QStringLiteral("Valor original"), CaixaFinancialModel::money(s.valorOriginal)}};
+    const QString vencimento = caixa_account::formatDueDate(s.dueDate);
+    if (s.isCompra || vencimento != QStringLiteral("—"))
+        rows.append({QStringLiteral("Vencimento"), vencimento});
+    if (s.status.trimmed().toLower() == QLatin1String("parcial") && !s.lastPaymentDate.trimmed().isEmpty())
+        rows.append({QStringLiteral("Último recebimento"),
+                     CaixaFinancialModel::formatLastPaymentDateTime(s.lastPaymentDate)});
+    rows.append({QStringLiteral("Status atual"), dash(s.status)});
     int row = 0;
     for (const auto& [label, value] : rows) {
-        grid->addWidget(new QLabel(label, column), row, 0);
+        auto* caption = new QLabel(label, column);
+        QFont semibold = caption->font();
+        semibold.setWeight(QFont::DemiBold);
+        caption->setFont(semibold);
+        caption->setMinimumWidth(150);
+        grid->addWidget(caption, row, 0, Qt::AlignTop);
         auto* shown = new QLabel(value, column);
-        QFont font = shown->font();
-        font.setWeight(QFont::DemiBold);
-        shown->setFont(font);
+        shown->setWordWrap(true);
         shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (label == QLatin1String("Valor original")) {
+            shown->setObjectName(QStringLiteral("caixaInfoValorOriginal"));
+            m_valorOriginal = shown;
+        }
         grid->addWidget(shown, row++, 1);
     }
+    grid->setVerticalSpacing(6);
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
+    if (m_args.onShowOrderImages && !s.orderNumberHint.isEmpty()) {
+        layout->addSpacing(8);
+        auto* images = new QPushButton(QStringLiteral("Ver imagens do pedido"), column);
+        images->setObjectName(QStringLiteral("caixaVerImagens"));
+        images->setProperty("caixaOutlined", true);
+        images->setIcon(appIcon(AppIcon::photoLibrary, palette().color(QPalette::ButtonText), 18));
+        connect(images, &QPushButton::clicked, this, [this] { spawn(this, m_args.onShowOrderImages()); });
+        auto* imagesRow = new QHBoxLayout;
+        imagesRow->addWidget(images);
+        imagesRow->addStretch(1);
+        layout->addLayout(imagesRow);
+    }
+    m_materiaisRow = new QWidget(column);
+    m_materiaisRow->setObjectName(QStringLiteral("caixaMateriaisRow"));
+    auto* materiais = new QVBoxLayout(m_materiaisRow);
+    materiais->setContentsMargins(0, 8, 0, 0);
+    materiais->setSpacing(8);
+    auto* first = new QHBoxLayout;
+    m_verMateriais = new QPushButton(m_materiaisRow);
+    m_verMateriais->setObjectName(QStringLiteral("caixaVerMateriais"));
+    m_verMateriais->setProperty("caixaOutlined", true);
+    m_verMateriais->setIcon(appIcon(AppIcon::inventory, palette().color(QPalette::ButtonText), 18));
+    connect(m_verMateriais, &QPushButton::clicked, this, [this] { openMateriaisSheet(); });
+    first->addWidget(m_verMateriais);
+    m_divergem = new QLabel(QStringLiteral("Preços divergem do vigente"), m_materiaisRow);
+    m_divergem->setObjectName(QStringLiteral("caixaPrecosDivergem"));
+    m_divergem->setWordWrap(true);
+    first->addWidget(m_divergem, 1);
+    materiais->addLayout(first);
+    auto* second = new QHBoxLayout;
+    second->setSpacing(8);
+    m_conferir = new QPushButton(QStringLiteral("Conferir pedido"), m_materiaisRow);
+    m_conferir->setObjectName(QStringLiteral("caixaConferirPedido"));
+    m_conferir->setProperty("caixaOutlined", true);
+    m_conferir->setIcon(appIcon(AppIcon::checklist, palette().color(QPalette::ButtonText), 18));
+    connect(m_conferir, &QPushButton::clicked, this, [this] { spawn(this, m_controller->conferirPedido()); });
+    m_consultar = new QPushButton(QStringLiteral("Consultar itens"), m_materiaisRow);
+    m_consultar->setObjectName(QStringLiteral("caixaConsultarItens"));
+    m_consultar->setProperty("caixaOutlined", true);
+    m_consultar->setIcon(appIcon(AppIcon::visibility, palette().color(QPalette::ButtonText), 18));
+    connect(m_consultar, &QPushButton::clicked, this,
+            [this] { spawn(this, m_controller->consultarItens()); });
+    second->addWidget(m_conferir);
+    second->addWidget(m_consultar);
+    second->addStretch(1);
+    materiais->addLayout(second);
+    layout->addWidget(m_materiaisRow);
+
+    m_account = new CaixaAccountSectionWidget(*m_controller, column);
+    layout->addWidget(m_account);
+    m_partiesHolder = new QWidget(column);
+    m_partiesHolder->setObjectName(QStringLiteral("caixaPartiesSection"));
+    m_partiesLayout = new QVBoxLayout(m_partiesHolder);
+    m_partiesLayout->setContentsMargins(0, 12, 0, 0);
+    layout->addWidget(m_partiesHolder);
     m_paymentSection = new QWidget(column);
     m_paymentSection->setObjectName(QStringLiteral("caixaOrderPaymentSection"));
     m_paymentSectionLayout = new QVBoxLayout(m_paymentSection);
@@ -560,12 +638,185 @@ void CaixaFinancialConfirmationDialog::render() {
     m_error->setVisible(s.errorMessage.has_value());
     m_error->setText(s.errorMessage.value_or(QString()));
 
+    renderOrderInfo();
+    m_account->render();
+    renderParties();
     renderPaymentSection();
 
     m_confirm->setEnabled(!s.submitting);
     m_confirm->setText(s.submitting ? QString() : QStringLiteral("Confirmar"));
     m_confirmRing->setVisible(s.submitting);
     if (m_termo) m_termo->setEnabled(!s.submitting);
+}
+
+void CaixaFinancialConfirmationDialog::renderOrderInfo() {
+    const CaixaFinancialConfirmationState& s = m_controller->state();
+    if (m_valorOriginal) m_valorOriginal->setText(CaixaFinancialModel::money(s.valorOriginal));
+    const bool shown = CaixaPurchaseReview::showMateriaisButton(s);
+    m_materiaisRow->setVisible(shown);
+    if (!shown) return;
+    m_verMateriais->setText(s.items.isEmpty() ? QStringLiteral("Ver materiais")
+                                              : QStringLiteral("Ver materiais (") +
+                                                    QString::number(s.items.size()) + QLatin1Char(')'));
+    const bool divergem = CaixaPurchaseReview::precosDivergem(s);
+    m_divergem->setVisible(divergem);
+    const bool dark = isDarkPalette(palette());
+    m_divergem->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 13px;")
+                                  .arg(dark ? QStringLiteral("#EF9A9A") : QStringLiteral("#C62828")));
+    m_conferir->setEnabled(!s.items.isEmpty());
+    m_consultar->setEnabled(!s.items.isEmpty());
+}
+
+void CaixaFinancialConfirmationDialog::renderParties() {
+    const CaixaPartiesSection section = caixa_account::partiesSection(m_controller->state());
+    if (m_shownParties == section) return;
+    m_shownParties = section;
+    if (m_partiesCard) {
+        m_partiesCard->hide();
+        m_partiesCard->deleteLater();
+        m_partiesCard = nullptr;
+    }
+    m_partiesHolder->setVisible(section.shown);
+    if (!section.shown) return;
+    m_partiesCard = buildCaixaPartiesCard(
+        section,
+        [this] {
+            spawn(this, m_controller->trocarTrouxe(), {}, [this](std::exception_ptr error) {
+                showSnack(userFacingError(error), SnackBar::defaultDurationMs);
+            });
+        },
+        [this] { startPayeeChange(false); }, m_partiesHolder);
+    m_partiesLayout->addWidget(m_partiesCard);
+    m_partiesCard->show();
+}
+
+void CaixaFinancialConfirmationDialog::openMateriaisSheet() {
+    if (m_sheet) {
+        m_sheet->raise();
+        return;
+    }
+    auto* sheet = new CaixaMateriaisSheet(*m_controller, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet = sheet;
+    sheet->open();
+}
+
+QDialog* CaixaFinancialConfirmationDialog::materiaisSheet() const {
+    return m_sheet.data();
+}
+
+QWidget* CaixaFinancialConfirmationDialog::messageAnchor() {
+    if (m_sheet && m_sheet->isVisible()) return m_sheet.data();
+    return this;
+}
+
+QCoro::Task<bool> CaixaFinancialConfirmationDialog::askRemoveMaterial(QString message) {
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::danger;
+    options.title = QStringLiteral("Excluir material");
+    options.message = std::move(message);
+    options.actions = {VarkenDialogAction{QStringLiteral("Manter material"), false},
+                       VarkenDialogAction{QStringLiteral("Excluir material"), true, true, true}};
+    QWidget* over = messageAnchor();
+    const QVariant answer = co_await showVarkenDialog(over, options, VarkenDialogPriority::critical);
+    co_return !answer.isNull() && answer.toBool();
+}
+
+QCoro::Task<std::optional<bool>> CaixaFinancialConfirmationDialog::askReviewConfirmation(
+    CaixaReviewSummary summary) {
+    using caixa_financial_confirmation_dialog_detail::kBlue;
+    const bool dark = isDarkPalette(palette());
+    const QColor errorColor = dark ? QColor(0xEF, 0x9A, 0x9A) : QColor(0xC6, 0x28, 0x28);
+    const QColor primary = themeOf(this).colors.primary.isValid() ? themeOf(this).colors.primary : kBlue;
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("caixaReviewDetails"));
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    const auto card = [&layout](const QColor& color, const QStringList& lines, bool boldFirst) {
+        auto* inner = new QWidget;
+        auto* column = new QVBoxLayout(inner);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(2);
+        for (int i = 0; i < lines.size(); ++i) {
+            auto* label = new QLabel(lines[i], inner);
+            label->setWordWrap(true);
+            if (i == 0 && boldFirst) {
+                QFont font = label->font();
+                font.setBold(true);
+                label->setFont(font);
+            }
+            column->addWidget(label);
+        }
+        layout->addWidget(new VarkenDialogDetailCard(color, inner));
+    };
+    if (!summary.removed.isEmpty()) {
+        QStringList lines{QStringLiteral("Materiais excluídos (estoque recalculado)")};
+        for (const QString& name : summary.removed) lines.append(QStringLiteral("• ") + name);
+        card(errorColor, lines, true);
+    }
+    for (const CaixaReviewChangeLine& change : summary.changes) {
+        QStringList lines{change.material};
+        if (change.qtyChanged)
+            lines.append(QStringLiteral("Peso: ") + CaixaPurchaseReview::formatQty(change.qtyBefore) +
+                         QStringLiteral(" → ") + CaixaPurchaseReview::formatQty(change.qtyAfter) +
+                         QStringLiteral(" kg"));
+        if (change.priceChanged)
+            lines.append(QStringLiteral("Preço: ") +
+                         CaixaFinancialModel::money(CaixaAmount::fromReais(change.priceBefore)) +
+                         QStringLiteral(" → ") +
+                         CaixaFinancialModel::money(CaixaAmount::fromReais(change.priceAfter)));
+        card(kBlue, lines, true);
+    }
+    if (summary.removed.isEmpty() && summary.changes.isEmpty())
+        layout->addWidget(
+            new QLabel(QStringLiteral("Nenhuma diferença de quantidade/preço detectada."), content));
+    card(primary,
+         {QStringLiteral("Total: ") + CaixaFinancialModel::money(summary.totalBefore) +
+          QStringLiteral(" → ") + CaixaFinancialModel::money(summary.totalAfter)},
+         true);
+    auto* reason = new QLabel(QStringLiteral("Motivo: ") + summary.reason, content);
+    reason->setWordWrap(true);
+    reason->setStyleSheet(
+        QStringLiteral("color: %1;").arg(dark ? QStringLiteral("#B0B6BE") : QStringLiteral("#5F6368")));
+    layout->addWidget(reason);
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::confirm;
+    options.title = QStringLiteral("Confirmar revisão");
+    options.message = QStringLiteral("Confira o que muda antes de gravar no pedido.");
+    options.details = content;
+    options.detailsMaxHeight = 320;
+    options.icon = appIcon(AppIcon::editNote, kBlue, 28);
+    options.accentColor = kBlue;
+    options.actions = {VarkenDialogAction{QStringLiteral("Cancelar"), false},
+                       VarkenDialogAction{QStringLiteral("Confirmar"), true, true}};
+    QWidget* over = messageAnchor();
+    const std::optional<bool> dismissible = true;
+    const QVariant answer =
+        co_await showVarkenDialog(over, options, VarkenDialogPriority::important, dismissible);
+    if (answer.isNull()) co_return std::nullopt;
+    co_return answer.toBool();
+}
+
+QCoro::Task<bool> CaixaFinancialConfirmationDialog::runConferenceChecklist(QList<CaixaItemEntry> entries) {
+    QList<FinalizeChecklistEntry> rows;
+    for (const CaixaItemEntry& entry : entries)
+        rows.append(FinalizeChecklistEntry{entry.title, entry.subtitle, entry.id, std::nullopt});
+    QWidget* over = messageAnchor();
+    co_return co_await showFinalizeChecklistDialog(
+        over, QStringLiteral("Conferência concluída"),
+        QStringLiteral("Conferência adicional do caixa: marque cada item antes de pagar/receber.\n"
+                       "Cada item libera a marcação após 2 segundos."),
+        rows, QStringLiteral("Pedido (compra)"));
+}
+
+QCoro::Task<void> CaixaFinancialConfirmationDialog::showItemsConsult(QList<CaixaItemEntry> entries,
+                                                                     QString contextChip, QString totalText) {
+    QList<FinalizeChecklistEntry> rows;
+    for (const CaixaItemEntry& entry : entries)
+        rows.append(FinalizeChecklistEntry{entry.title, entry.subtitle, entry.id, std::nullopt});
+    QWidget* over = messageAnchor();
+    co_await showOrderItemsConsultDialog(over, rows, std::move(contextChip), std::move(totalText));
 }
 
 void CaixaFinancialConfirmationDialog::renderPaymentSection() {
@@ -668,6 +919,16 @@ QWidget* CaixaFinancialConfirmationDialog::buildPaymentPanel(const CaixaOrderPay
         valor->setObjectName(QStringLiteral("caixaPaymentValor"));
         layout->addWidget(valor);
     } else {
+        if (section.photoPayeeId) {
+            auto* avatar = new UsuarioPagamentoAvatar(*section.photoPayeeId, section.photoName, true,
+                                                      section.photoUrl, 48, panel);
+            avatar->setObjectName(QStringLiteral("caixaPixFoto"));
+            avatar->setHoverPreview(true);
+            layout->addWidget(avatar, 0, Qt::AlignHCenter);
+            auto* fotoCaption = caption(QStringLiteral("Foto do cadastro PIX"), panel);
+            fotoCaption->setObjectName(QStringLiteral("caixaPixFotoCaption"));
+            layout->addWidget(fotoCaption, 0, Qt::AlignHCenter);
+        }
         if (section.payload) {
             auto* qr = new QLabel(panel);
             qr->setObjectName(QStringLiteral("caixaPixQr"));
@@ -845,7 +1106,7 @@ QCoro::Task<std::optional<QTime>> CaixaFinancialConfirmationDialog::pickTime(QTi
 }
 
 void CaixaFinancialConfirmationDialog::showSnack(const QString& message, int durationMs) {
-    SnackBar::show(this, message, durationMs);
+    SnackBar::show(messageAnchor(), message, durationMs);
 }
 
 QCoro::Task<std::optional<CaixaFinancialConfirmPayload>> showCaixaFinancialConfirmationDialog(

@@ -4,10 +4,12 @@
 #include "presentation/features/caixa/controller/caixa_financial_confirmation_controller.h"
 #include "presentation/features/caixa/controller/caixa_financial_confirmation_prompts.h"
 #include "presentation/features/caixa/state/caixa_financial_confirm_payload.h"
+#include "presentation/features/caixa/utils/caixa_account_parties.h"
 #include "presentation/features/caixa/utils/caixa_order_payment_section.h"
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QSize>
 
 #include <functional>
@@ -29,6 +31,7 @@ class QWidget;
 
 namespace vk {
 
+class CaixaAccountSectionWidget;
 class FilePicker;
 
 // What the caller hands to the financial confirmation dialog besides the payment.
@@ -82,6 +85,15 @@ class CaixaFinancialConfirmationDialog : public QDialog, public CaixaFinancialCo
     QCoro::Task<PayeeOptionAnswer> askPaymentOption(QString title, QList<QVariantMap> options,
                                                     bool canAdd) override;
     QCoro::Task<std::optional<QVariantMap>> showPixForm(PayeeRegisterUi::PixFormRequest request) override;
+    QCoro::Task<bool> askRemoveMaterial(QString message) override;
+    QCoro::Task<std::optional<bool>> askReviewConfirmation(CaixaReviewSummary summary) override;
+    QCoro::Task<bool> runConferenceChecklist(QList<CaixaItemEntry> entries) override;
+    QCoro::Task<void> showItemsConsult(QList<CaixaItemEntry> entries, QString contextChip,
+                                       QString totalText) override;
+
+    // "Ver materiais": the purchase's materials sheet over the dialog (one at a time).
+    void openMateriaisSheet();
+    QDialog* materiaisSheet() const;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -111,6 +123,10 @@ class CaixaFinancialConfirmationDialog : public QDialog, public CaixaFinancialCo
     void renderPaymentSection();
     QWidget* buildPaymentPanel(const CaixaOrderPaymentSection& section);
     void startPayeeChange(bool keyOrAccount);
+    void renderOrderInfo();
+    void renderParties();
+    // Where a message shows: the sheet while it is open, else the dialog.
+    QWidget* messageAnchor();
     void applyStyle();
     void startConfirm();
     void startPickDateTime();
@@ -141,6 +157,18 @@ class CaixaFinancialConfirmationDialog : public QDialog, public CaixaFinancialCo
     QPushButton* m_confirm = nullptr;
     QProgressBar* m_confirmRing = nullptr;
     QLabel* m_pendingEventsLabel = nullptr;
+    QLabel* m_valorOriginal = nullptr;
+    QWidget* m_materiaisRow = nullptr;
+    QPushButton* m_verMateriais = nullptr;
+    QLabel* m_divergem = nullptr;
+    QPushButton* m_conferir = nullptr;
+    QPushButton* m_consultar = nullptr;
+    CaixaAccountSectionWidget* m_account = nullptr;
+    QWidget* m_partiesHolder = nullptr;
+    QVBoxLayout* m_partiesLayout = nullptr;
+    QWidget* m_partiesCard = nullptr;
+    std::optional<CaixaPartiesSection> m_shownParties;
+    QPointer<QDialog> m_sheet;
     QWidget* m_paymentSection = nullptr;
     QVBoxLayout* m_paymentSectionLayout = nullptr;
     QWidget* m_paymentBody = nullptr;

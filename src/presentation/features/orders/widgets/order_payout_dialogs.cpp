@@ -285,6 +285,7 @@ QCoro::Task<std::optional<QVariantMap>> showBeneficiaryPickerFromApi(QWidget* ov
     config.emptyText = QStringLiteral("Nenhum beneficiário encontrado.");
     config.noNameText = QStringLiteral("Beneficiário sem nome");
     config.totalLabel = QStringLiteral(" (total cadastros: ");
+    config.fullScreenWhenNarrow = true;
     config.resolveRow = [](QWidget* picker, QVariantMap row) {
         return order_payout_dialogs_detail::pickBeneficiaryRowFromUsuario(picker, std::move(row));
     };

@@ -27,6 +27,9 @@ struct PayeePayoutPickerConfig {
     QString emptyText = QStringLiteral("Nenhum cadastro encontrado.");
     QString noNameText = QStringLiteral("Cadastro sem nome");
     QString totalLabel = QStringLiteral(" (total: ");
+    // In a window at most 768 wide the picker fills it, with a close button in front of the
+    // title instead of "Cancelar".
+    bool fullScreenWhenNarrow = false;
     // Turns the pressed payee into the result (one of its keys or accounts); none keeps the
     // picker open with "Cadastro sem PIX ou conta bancária.". Unset: the payee alone.
     // over: the picker, for the questions asked on the way.

@@ -5,6 +5,7 @@
 #include "presentation/widgets/app_icon.h"
 
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vk {
@@ -26,19 +28,32 @@ PayeePayoutPickerDialog::PayeePayoutPickerDialog(SalesPayeesOps* ops, PayeePayou
     m_controller = new PayeePayoutPickerController(ops, std::move(config), this);
     const PayeePayoutPickerController* controller = m_controller;
 
+    QWidget* window = parent ? parent->window() : nullptr;
+    m_fullScreen = m_controller->config().fullScreenWhenNarrow && window && window->width() <= kNarrowWidth;
+
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(20, 16, 20, 12);
     root->setSpacing(8);
+    auto* top = new QHBoxLayout;
+    if (m_fullScreen) {
+        auto* close = new QToolButton(this);
+        close->setObjectName(QStringLiteral("payeePickerClose"));
+        setButtonAppIcon(close, AppIcon::close, QStringLiteral("Fechar"));
+        close->setAutoRaise(true);
+        connect(close, &QToolButton::clicked, this, &QDialog::reject);
+        top->addWidget(close);
+    }
     auto* title = new QLabel(m_controller->config().title, this);
     title->setObjectName(QStringLiteral("payeePickerTitle"));
     QFont font = title->font();
     font.setWeight(QFont::DemiBold);
     font.setPointSizeF(font.pointSizeF() * 1.2);
     title->setFont(font);
-    root->addWidget(title);
+    top->addWidget(title, 1);
+    root->addLayout(top);
 
     auto* content = new QWidget(this);
-    content->setFixedSize(620, 420);
+    if (!m_fullScreen) content->setFixedSize(620, 420);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
@@ -90,14 +105,18 @@ PayeePayoutPickerDialog::PayeePayoutPickerDialog(SalesPayeesOps* ops, PayeePayou
     m_list->setModel(m_model);
     m_body->addWidget(m_list);
     column->addWidget(m_body, 1);
-    root->addWidget(content);
+    root->addWidget(content, 1);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("payeePickerCancel"));
-    cancel->setAutoDefault(false);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    root->addWidget(buttons);
+    if (m_fullScreen) {
+        resize(window->size());
+    } else {
+        auto* buttons = new QDialogButtonBox(this);
+        QPushButton* cancel = buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+        cancel->setObjectName(QStringLiteral("payeePickerCancel"));
+        cancel->setAutoDefault(false);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        root->addWidget(buttons);
+    }
 
     connect(m_search, &QLineEdit::textEdited, m_controller, &PayeePayoutPickerController::search);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { pressRow(index.row()); });

@@ -30,6 +30,9 @@ class PayeePayoutPickerDialog : public QDialog {
     const std::optional<QVariantMap>& result() const { return m_result; }
     // Presses the shown row (what a click on it does).
     void pressRow(int row);
+    // Filling a narrow window (close button in front, no "Cancelar").
+    bool fullScreen() const { return m_fullScreen; }
+    static constexpr int kNarrowWidth = 768;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -47,6 +50,7 @@ class PayeePayoutPickerDialog : public QDialog {
     std::optional<QVariantMap> m_result;
     bool m_firstSearchDone = false;
     bool m_choosing = false;
+    bool m_fullScreen = false;
 };
 
 QCoro::Task<std::optional<QVariantMap>> showPayeePayoutPicker(QWidget* context, SalesPayeesOps* ops,
