@@ -48,8 +48,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyle>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QToolButton>
@@ -129,10 +129,12 @@ class OrderRowDelegate : public QStyledItemDelegate {
         QRectF content = card.adjusted(14, 8, -14, -8);
         if (r.markingMode) {
             const QRectF box(content.left(), content.top() + 2, 16, 16);
-            p->setPen(QPen(pal.color(QPalette::Text), 1.4));
+            p->setPen(QPen(r.marked ? pal.color(QPalette::Highlight) : pal.color(QPalette::Text), 1.4));
+            p->setBrush(r.marked ? pal.color(QPalette::Highlight) : QColor(Qt::transparent));
             p->drawRoundedRect(box, 3, 3);
+            p->setBrush(Qt::NoBrush);
             if (r.marked) {
-                p->setPen(QPen(pal.color(QPalette::Highlight), 2.2));
+                p->setPen(QPen(pal.color(QPalette::HighlightedText), 2.2));
                 p->drawLine(box.left() + 3, box.center().y(), box.center().x() - 1, box.bottom() - 4);
                 p->drawLine(box.center().x() - 1, box.bottom() - 4, box.right() - 3, box.top() + 4);
             }
@@ -428,7 +430,8 @@ QWidget* OrdersScreen::buildOrdersTab() {
     layout->setSpacing(8);
 
     auto* banner = new QLabel(
-        QStringLiteral("\u261D  Modo marcacao ativo — clique em cada pedido para marcar ou desmarcar."), page);
+        QStringLiteral("\u261D  Modo marcacao ativo — clique em cada pedido para marcar ou desmarcar."),
+        page);
     banner->setObjectName(QStringLiteral("ordersMarkingBanner"));
     banner->setWordWrap(true);
     layout->addWidget(banner);
@@ -541,6 +544,8 @@ QWidget* OrdersScreen::buildOrdersTab() {
     connect(m_exportFiscalButton, &QPushButton::clicked, this,
             [this] { spawn(this, exportFiscalTermosCompra()); });
     row->addWidget(m_exportFiscalButton);
+    // The toolbar wraps its groups; it must not hold the window above the narrow breakpoint.
+    toolbar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(toolbar);
     m_desktopToolbar = toolbar;
 
@@ -665,8 +670,8 @@ void OrdersScreen::rebuild() {
     // show a spinner.
     const bool counting = state.loading && !m_narrow && state.filter == OrdersFilter::all;
     m_emptyLabel->setVisible(state.loading || m_visible.isEmpty());
-    m_emptyLabel->setText(counting        ? QStringLiteral("Carregando pedidos... ") + QString::number(state.loadProgress) +
-                                                 QStringLiteral("%")
+    m_emptyLabel->setText(counting ? QStringLiteral("Carregando pedidos... ") +
+                                         QString::number(state.loadProgress) + QStringLiteral("%")
                           : state.loading ? QStringLiteral("Aguarde, carregando...")
                                           : QStringLiteral("Nenhum pedido encontrado."));
     m_loadingBar->setVisible(state.loading);
@@ -748,12 +753,14 @@ void OrdersScreen::openDetails(const QString& orderNumber) {
         navigator->push(OrdersDetailsController::locationFor(orderNumber));
 }
 
-
 void OrdersScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutMarkingBar();
     const bool narrow = width() < kNarrowWidth;
-    if (narrow == m_narrow) return;
+    if (narrow == m_narrow) {
+        if (!narrow) applyLayoutMode();
+        return;
+    }
     m_narrow = narrow;
     namespace d = orders_screen_detail;
     for (int i = 0; i < m_tabBar->count(); ++i)
@@ -897,7 +904,8 @@ void OrdersScreen::showRowMenu(int row, const QPoint& globalPos) {
         rights.editOrder = AccessControl::canEditOrder();
         rights.deleteOrder = AccessControl::canDeleteOrder();
         const auto entries = orders_list::rowMenuEntries(
-            order, self->m_marked.contains(orders_export::normalizeMarkedOrderNumber(order.orderNumber)), paid, rights, false);
+            order, self->m_marked.contains(orders_export::normalizeMarkedOrderNumber(order.orderNumber)),
+            paid, rights, false);
         auto* menu = new QMenu(self);
         menu->setObjectName(QStringLiteral("ordersRowMenu"));
         menu->setAttribute(Qt::WA_DeleteOnClose);

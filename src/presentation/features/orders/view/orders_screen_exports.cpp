@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -91,7 +92,8 @@ class ExportProgressDialog : public QDialog {
     QLabel* m_text = nullptr;
 };
 
-QToolButton* iconButton(QWidget* parent, const QString& name, const QString& tip, QStyle::StandardPixmap icon) {
+QToolButton* iconButton(QWidget* parent, const QString& name, const QString& tip,
+                        QStyle::StandardPixmap icon) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setToolTip(tip);
@@ -134,8 +136,8 @@ QWidget* OrdersScreen::buildMobileHeader(QWidget* page) {
     m_mobileSearchRow->setContentsMargins(0, 0, 0, 0);
     m_mobileSearchRow->setSpacing(2);
     column->addLayout(m_mobileSearchRow);
-    m_mobileMarkButton = d::iconButton(header, QStringLiteral("ordersMobileMark"), QStringLiteral("Marcar pedidos"),
-                                       QStyle::SP_DialogApplyButton);
+    m_mobileMarkButton = d::iconButton(header, QStringLiteral("ordersMobileMark"),
+                                       QStringLiteral("Marcar pedidos"), QStyle::SP_DialogApplyButton);
     connect(m_mobileMarkButton, &QToolButton::clicked, this, [this] { toggleMarkingMode(); });
     m_mobileSearchRow->addWidget(m_mobileMarkButton);
     m_mobileExportPdf = d::iconButton(header, QStringLiteral("ordersMobileExportPdf"),
@@ -144,10 +146,11 @@ QWidget* OrdersScreen::buildMobileHeader(QWidget* page) {
     m_mobileSearchRow->addWidget(m_mobileExportPdf);
     m_mobileExportFiscal = d::iconButton(header, QStringLiteral("ordersMobileExportFiscal"),
                                          QStringLiteral("Export fiscal (termos)"), QStyle::SP_DirIcon);
-    connect(m_mobileExportFiscal, &QToolButton::clicked, this, [this] { spawn(this, exportFiscalTermosCompra()); });
+    connect(m_mobileExportFiscal, &QToolButton::clicked, this,
+            [this] { spawn(this, exportFiscalTermosCompra()); });
     m_mobileSearchRow->addWidget(m_mobileExportFiscal);
-    auto* filters = d::iconButton(header, QStringLiteral("ordersMobileFiltersButton"), QStringLiteral("Filtros"),
-                                  QStyle::SP_FileDialogDetailedView);
+    auto* filters = d::iconButton(header, QStringLiteral("ordersMobileFiltersButton"),
+                                  QStringLiteral("Filtros"), QStyle::SP_FileDialogDetailedView);
     connect(filters, &QToolButton::clicked, this, [this] { openMobileFilters(); });
     m_mobileSearchRow->addWidget(filters);
     return header;
@@ -165,7 +168,11 @@ void OrdersScreen::applyLayoutMode() {
     } else {
         m_desktopSearchRow->insertWidget(0, m_search, 1);
         m_desktopSearchRow->insertWidget(1, m_countBar);
-        m_search->setMinimumWidth(m_search->fontMetrics().horizontalAdvance(m_search->placeholderText()) + 48);
+        // The whole hint where the window has room; on a window just above the breakpoint the
+        // field gives way, so the search group never runs past the edge.
+        const int room = width() - 24 - m_countBar->sizeHint().width() - 12;
+        const int wanted = m_search->fontMetrics().horizontalAdvance(m_search->placeholderText()) + 48;
+        m_search->setMinimumWidth(std::clamp(room, 160, wanted));
     }
     m_search->show();
     m_countBar->show();
@@ -214,19 +221,23 @@ void OrdersScreen::openMobileFilters() {
         if (filter == OrdersFilter::customRange && state.startDateRange && state.endDateRange)
             text = state.startDateRange->toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
                    state.endDateRange->toString(QStringLiteral("dd/MM/yyyy"));
-        auto* b = d::chip(body, text, QStringLiteral("mobilePeriod_") + toString(filter), state.filter == filter);
+        auto* b =
+            d::chip(body, text, QStringLiteral("mobilePeriod_") + toString(filter), state.filter == filter);
         periods->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, filter = filter, closeSheet] {
-            spawn(this, [](OrdersScreen* self, OrdersFilter f) -> QCoro::Task<void> {
-                if (f == OrdersFilter::customRange) {
-                    const QPointer<OrdersScreen> guard(self);
-                    co_await self->pickDateRange();
-                    if (!guard) co_return;
-                } else {
-                    self->m_orders.setFilter(f);
-                }
-                co_await self->m_orders.load();
-            }(this, filter), closeSheet);
+            spawn(
+                this,
+                [](OrdersScreen* self, OrdersFilter f) -> QCoro::Task<void> {
+                    if (f == OrdersFilter::customRange) {
+                        const QPointer<OrdersScreen> guard(self);
+                        co_await self->pickDateRange();
+                        if (!guard) co_return;
+                    } else {
+                        self->m_orders.setFilter(f);
+                    }
+                    co_await self->m_orders.load();
+                }(this, filter),
+                closeSheet);
         });
     }
     periods->addStretch();
@@ -262,10 +273,11 @@ void OrdersScreen::openMobileFilters() {
     refresh->setObjectName(QStringLiteral("mobileFiltersRefresh"));
     connect(refresh, &QPushButton::clicked, this, [this] { spawn(this, m_orders.load()); });
     actions->addWidget(refresh);
-    sheet->setStyleSheet(QStringLiteral("QPushButton:checkable{padding:5px 12px;border-radius:12px;"
-                                        "border:1px solid palette(mid);}"
-                                        "QPushButton:checked{background:palette(highlight);"
-                                        "color:palette(highlighted-text);border-color:palette(highlight);}"));
+    sheet->setStyleSheet(
+        QStringLiteral("QPushButton:checkable{padding:5px 12px;border-radius:12px;"
+                       "border:1px solid palette(mid);}"
+                       "QPushButton:checked{background:palette(highlight);"
+                       "color:palette(highlighted-text);border-color:palette(highlight);}"));
     // A sheet across the bottom of the window.
     const QWidget* host = window();
     sheet->adjustSize();
@@ -316,6 +328,7 @@ void OrdersScreen::updateMarkingUi() {
         row->setContentsMargins(16, 8, 10, 8);
         m_markingText = new QLabel(bar);
         m_markingText->setObjectName(QStringLiteral("ordersMarkingText"));
+        m_markingText->setWordWrap(true);
         row->addWidget(m_markingText, 1);
         m_markingExit = new QPushButton(QStringLiteral("Sair"), bar);
         m_markingExit->setObjectName(QStringLiteral("ordersMarkingExit"));
@@ -325,13 +338,15 @@ void OrdersScreen::updateMarkingUi() {
         clear->setObjectName(QStringLiteral("ordersMarkingClear"));
         connect(clear, &QPushButton::clicked, this, [this] { exitMarkingMode(true); });
         row->addWidget(clear);
-        m_markingPdf = new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("PDF"), bar);
+        m_markingPdf =
+            new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("PDF"), bar);
         m_markingPdf->setObjectName(QStringLiteral("ordersMarkingPdf"));
         connect(m_markingPdf, &QPushButton::clicked, this, [this] { spawn(this, exportMarkedOrdersPdf()); });
         row->addWidget(m_markingPdf);
-        bar->setStyleSheet(QStringLiteral("#ordersMarkingBar{background:palette(window);border:1px solid "
-                                          "palette(highlight);border-radius:14px;}"
-                                          "#ordersMarkingText{font-weight:600;}"));
+        bar->setStyleSheet(
+            QStringLiteral("#ordersMarkingBar{background:palette(window);border:1px solid "
+                           "palette(highlight);border-radius:14px;}"
+                           "#ordersMarkingText{font-weight:600;}"));
         m_markingBar = bar;
     }
     const bool isRestricted = restricted();
@@ -345,15 +360,17 @@ void OrdersScreen::updateMarkingUi() {
     layoutMarkingBar();
     if (m_markButton) {
         m_markButton->setText(m_markingMode ? QStringLiteral("Marcando") : QStringLiteral("Marcar"));
-        m_markButton->setIcon(style()->standardIcon(m_markingMode ? QStyle::SP_DialogApplyButton
-                                                                  : QStyle::SP_DialogNoButton));
+        m_markButton->setIcon(
+            style()->standardIcon(m_markingMode ? QStyle::SP_DialogApplyButton : QStyle::SP_DialogNoButton));
         m_markButton->setProperty("active", m_markingMode);
-        m_markButton->setStyleSheet(m_markingMode ? QStringLiteral("QPushButton{background:palette(highlight);"
-                                                                   "color:palette(highlighted-text);}")
-                                                  : QString());
+        m_markButton->setStyleSheet(m_markingMode
+                                        ? QStringLiteral("QPushButton{background:palette(highlight);"
+                                                         "color:palette(highlighted-text);}")
+                                        : QString());
     }
     if (m_mobileMarkButton) {
-        const QString tip = m_markingMode ? QStringLiteral("Sair do modo marcação") : QStringLiteral("Marcar pedidos");
+        const QString tip =
+            m_markingMode ? QStringLiteral("Sair do modo marcação") : QStringLiteral("Marcar pedidos");
         m_mobileMarkButton->setToolTip(tip);
         m_mobileMarkButton->setAccessibleName(tip);
         m_mobileMarkButton->setCheckable(true);
@@ -369,8 +386,13 @@ void OrdersScreen::updateMarkingUi() {
 
 void OrdersScreen::layoutMarkingBar() {
     if (!m_markingBar) return;
-    const int height = std::max(48, m_markingBar->sizeHint().height());
-    m_markingBar->setGeometry(12, this->height() - 12 - height, std::max(0, width() - 24), height);
+    // The text wraps on a narrow window; the bar grows to hold it.
+    const int barWidth = std::max(0, width() - 24);
+    const int wrapped = m_markingBar->layout()->hasHeightForWidth()
+                            ? m_markingBar->layout()->heightForWidth(barWidth)
+                            : m_markingBar->sizeHint().height();
+    const int height = std::max(48, wrapped);
+    m_markingBar->setGeometry(12, this->height() - 12 - height, barWidth, height);
     m_markingBar->raise();
 }
 
@@ -412,8 +434,9 @@ QCoro::Task<QList<MarkedOrderPdfEntry>> OrdersScreen::buildPdfEntries(QList<Orde
 QCoro::Task<void> OrdersScreen::sharePdf(QByteArray bytes, QString fileName, QString title) {
     const QPointer<OrdersScreen> self(this);
     if (FilePicker* picker = FilePicker::instance()) {
+        const QStringList extensions{QStringLiteral("pdf")};
         const std::optional<QString> path =
-            co_await picker->saveOne(this, QStringLiteral("Salvar PDF"), fileName, {QStringLiteral("pdf")});
+            co_await picker->saveOne(this, QStringLiteral("Salvar PDF"), fileName, extensions);
         if (!self) co_return;
         if (path && !path->isEmpty()) {
             QSaveFile file(*path);
@@ -428,7 +451,8 @@ QCoro::Task<void> OrdersScreen::sharePdf(QByteArray bytes, QString fileName, QSt
 QCoro::Task<void> OrdersScreen::exportMarkedOrdersPdf() {
     namespace d = orders_screen_exports_detail;
     if (restricted()) {
-        SnackBar::show(this, QStringLiteral("Exportacao de PDF indisponivel no modo restrito de compra."), 4000);
+        SnackBar::show(this, QStringLiteral("Exportacao de PDF indisponivel no modo restrito de compra."),
+                       4000);
         co_return;
     }
     if (m_exportRunning) co_return;
@@ -442,15 +466,17 @@ QCoro::Task<void> OrdersScreen::exportMarkedOrdersPdf() {
     if (!self) co_return;
     if (orders.isEmpty()) {
         finish();
-        SnackBar::show(this, unreadable > 0 ? orders_export::unreadableOrdersMessage(unreadable)
-                                            : QStringLiteral("Nenhum pedido marcado."),
+        SnackBar::show(this,
+                       unreadable > 0 ? orders_export::unreadableOrdersMessage(unreadable)
+                                      : QStringLiteral("Nenhum pedido marcado."),
                        4000);
         co_return;
     }
     if (orders.size() > orders_export::kMarkedQuestionAbove) {
-        const bool go = co_await showConfirmActionDialog(this, QStringLiteral("Muitos pedidos marcados"),
-                                                         orders_export::markedExportQuestion(int(orders.size())),
-                                                         QStringLiteral("Continuar"), QStringLiteral("Cancelar"));
+        const bool go =
+            co_await showConfirmActionDialog(this, QStringLiteral("Muitos pedidos marcados"),
+                                             orders_export::markedExportQuestion(int(orders.size())),
+                                             QStringLiteral("Continuar"), QStringLiteral("Cancelar"));
         if (!self) co_return;
         if (!go) {
             finish();
@@ -489,7 +515,8 @@ QCoro::Task<void> OrdersScreen::exportMarkedOrdersPdf() {
 QCoro::Task<void> OrdersScreen::exportFilteredOrdersPdf() {
     namespace d = orders_screen_exports_detail;
     if (restricted()) {
-        SnackBar::show(this, QStringLiteral("Exportacao de PDF indisponivel no modo restrito de compra."), 4000);
+        SnackBar::show(this, QStringLiteral("Exportacao de PDF indisponivel no modo restrito de compra."),
+                       4000);
         co_return;
     }
     if (m_exportRunning) co_return;
@@ -497,9 +524,9 @@ QCoro::Task<void> OrdersScreen::exportFilteredOrdersPdf() {
     const OrdersState state = m_orders.state();
     const qint64 expected = orders_export::expectedFilteredCount(state.totalCount, m_visible.size());
     if (expected > orders_export::kFilteredQuestionAbove) {
-        const bool go = co_await showConfirmActionDialog(this, QStringLiteral("Exportar PDF"),
-                                                         orders_export::filteredExportQuestion(expected),
-                                                         QStringLiteral("Continuar"), QStringLiteral("Cancelar"));
+        const bool go = co_await showConfirmActionDialog(
+            this, QStringLiteral("Exportar PDF"), orders_export::filteredExportQuestion(expected),
+            QStringLiteral("Continuar"), QStringLiteral("Cancelar"));
         if (!self || !go) co_return;
     }
     if (m_exportRunning) co_return;
@@ -511,7 +538,8 @@ QCoro::Task<void> OrdersScreen::exportFilteredOrdersPdf() {
         SnackBar::show(this, QStringLiteral("Nenhum pedido filtrado para exportar."), 4000);
         co_return;
     }
-    const auto [start, end] = orders_list::resolveRangeFromOrdersState(m_orders.state(), Clock::instance().now());
+    const auto [start, end] =
+        orders_list::resolveRangeFromOrdersState(m_orders.state(), Clock::instance().now());
     orders_export::FilteredSummary summary;
     summary.orders = int(orders.size());
     summary.totalWeight = AccessControl::onlyOwnOrders(user()) ? 0.0 : m_orders.state().totalQuantity;
@@ -549,7 +577,8 @@ QCoro::Task<void> OrdersScreen::exportFilteredOrdersPdf() {
 
 QCoro::Task<void> OrdersScreen::handleOrdersPdfExport() {
     if (restricted()) {
-        SnackBar::show(this, QStringLiteral("Exportacao de PDF indisponivel no modo restrito de compra."), 4000);
+        SnackBar::show(this, QStringLiteral("Exportacao de PDF indisponivel no modo restrito de compra."),
+                       4000);
         co_return;
     }
     if (!m_markingMode && m_markedOrder.isEmpty()) {
@@ -574,8 +603,8 @@ QCoro::Task<void> OrdersScreen::exportFiscalTermosCompra() {
     if (m_exportRunning) co_return;
     const QPointer<OrdersScreen> self(this);
     const bool go = co_await showConfirmActionDialog(this, QStringLiteral("Export fiscal — termos"),
-                                                     orders_export::fiscalExportQuestion(), QStringLiteral("Exportar"),
-                                                     QStringLiteral("Cancelar"));
+                                                     orders_export::fiscalExportQuestion(),
+                                                     QStringLiteral("Exportar"), QStringLiteral("Cancelar"));
     if (!self || !go || m_exportRunning) co_return;
     m_exportRunning = true;
     const QList<OrderSummary> all = co_await resolveAllFilteredOrders();
@@ -585,7 +614,8 @@ QCoro::Task<void> OrdersScreen::exportFiscalTermosCompra() {
         if (orders_list::isPurchase(o.transactionType)) purchases.append(o);
     if (purchases.isEmpty()) {
         m_exportRunning = false;
-        SnackBar::show(this, QStringLiteral("Nenhum pedido de compra no período filtrado para exportar."), 4000);
+        SnackBar::show(this, QStringLiteral("Nenhum pedido de compra no período filtrado para exportar."),
+                       4000);
         co_return;
     }
     if (purchases.size() > orders_export::kFiscalQuestionAbove) {
@@ -599,8 +629,8 @@ QCoro::Task<void> OrdersScreen::exportFiscalTermosCompra() {
             co_return;
         }
     }
-    const QPointer<d::ExportProgressDialog> progress =
-        new d::ExportProgressDialog(window(), QStringLiteral("Export fiscal"), QStringLiteral("Iniciando..."), true);
+    const QPointer<d::ExportProgressDialog> progress = new d::ExportProgressDialog(
+        window(), QStringLiteral("Export fiscal"), QStringLiteral("Iniciando..."), true);
     progress->setAttribute(Qt::WA_DeleteOnClose);
     progress->setProgress(QStringLiteral("Iniciando..."), 0.0);
     progress->open();
@@ -633,7 +663,8 @@ QCoro::Task<void> OrdersScreen::exportFiscalTermosCompra() {
     options.type = VarkenDialogType::success;
     options.title = QStringLiteral("Export fiscal concluído");
     options.message = orders_export::fiscalResultText(*result);
-    if (result->caminhoZip) options.actions.append(VarkenDialogAction{QStringLiteral("Abrir ZIP"), QStringLiteral("zip")});
+    if (result->caminhoZip)
+        options.actions.append(VarkenDialogAction{QStringLiteral("Abrir ZIP"), QStringLiteral("zip")});
     options.actions.append(VarkenDialogAction{QStringLiteral("Abrir pasta"), QStringLiteral("folder")});
     options.actions.append(VarkenDialogAction{QStringLiteral("OK"), QStringLiteral("ok"), true});
     auto* dialog = new VarkenDialog(options, this);
