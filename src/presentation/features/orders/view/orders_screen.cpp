@@ -2,6 +2,7 @@
 
 #include "presentation/features/orders/view/orders_client_fidelizacao_tab.h"
 #include "presentation/features/orders/view/orders_client_gains_tab.h"
+#include "presentation/features/orders/view/orders_flow_dashboard_tab.h"
 #include "presentation/features/orders/view/orders_fornecedor_comportamento_tab.h"
 #include "presentation/features/orders/view/termo_launcher_ui.h"
 
@@ -327,6 +328,11 @@ OrdersScreen::OrdersScreen(Services services, QWidget* parent)
         }
         if (title == QLatin1String("Fidelizacao")) {
             tabs.append([this] { return buildClientFidelizacaoTab(); });
+            continue;
+        }
+        if (title == QLatin1String("Fluxo de Pedidos")) {
+            tabs.append(
+                [this] { return new OrdersFlowDashboardTab(m_orders, [this] { return m_visible; }); });
             continue;
         }
         if (title == QLatin1String("Comportamento")) {
