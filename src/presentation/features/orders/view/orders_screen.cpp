@@ -1,5 +1,6 @@
 #include "presentation/features/orders/view/orders_screen.h"
 
+#include "presentation/features/orders/view/orders_client_analysis_tab.h"
 #include "presentation/features/orders/view/orders_client_fidelizacao_tab.h"
 #include "presentation/features/orders/view/orders_client_gains_tab.h"
 #include "presentation/features/orders/view/orders_flow_dashboard_tab.h"
@@ -333,6 +334,13 @@ OrdersScreen::OrdersScreen(Services services, QWidget* parent)
         if (title == QLatin1String("Fluxo de Pedidos")) {
             tabs.append(
                 [this] { return new OrdersFlowDashboardTab(m_orders, [this] { return m_visible; }); });
+            continue;
+        }
+        if (title == u"Análise de clientes") {
+            tabs.append([this]() -> QWidget* {
+                if (!m_services.dataSource) return buildPlaceholderTab(QStringLiteral("Análise de clientes"));
+                return new OrdersClientAnalysisTab(*m_services.dataSource, m_orders, m_services.currentUser);
+            });
             continue;
         }
         if (title == QLatin1String("Comportamento")) {
