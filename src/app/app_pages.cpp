@@ -36,6 +36,7 @@
 #include "presentation/features/offline/view/offline_shell_screen.h"
 #include "presentation/features/orders/view/order_receipt_top_bar.h"
 #include "presentation/features/orders/view/orders_details_screen.h"
+#include "presentation/features/orders/view/orders_nfe_dev_action.h"
 #include "presentation/features/orders/view/orders_view_factory.h"
 #include "presentation/features/orders/widgets/item_pedido_galeria.h"
 #include "presentation/features/orders/widgets/order_payout_dialogs.h"
@@ -126,8 +127,9 @@ void registerAppPages(AppContext& context) {
             OrdersDetailsScreen::Services services;
             services.controller.currentUser = [controller] { return controller->state().user; };
             services.makeBell = [app]() -> QWidget* { return makeNotificationBell(*app); };
-            services.extensions.topBarActions = [](OrdersDetailsScreen& page) {
-                return orderReceiptTopBarActions(page);
+            services.extensions.topBarActions = [app](OrdersDetailsScreen& page) {
+                return orderNfeDevTopBarActions(page, app->fiscalNfeDataSource()) +
+                       orderReceiptTopBarActions(page);
             };
             services.extensions.payoutActions = [](OrdersDetailsScreen& page, const OrdersDetailsView& view) {
                 return orderPayoutActions(page, view);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/json_object.h"
+#include "utils/pdf_report_company_header.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -10,6 +11,8 @@
 
 #include <optional>
 
+#include <qcoro/qcorotask.h>
+
 namespace vk {
 
 // One order handed to the detailed orders PDF.
@@ -17,9 +20,25 @@ struct MarkedOrderPdfEntry {
     QString orderNumber;
     QString counterpartName;
     double total = 0.0;
-    QString typeLabel;  // "Compra" or "Venda"
+    QString typeLabel;  // "Compra", "Venda", or "-" when the kind is not known
     std::optional<QDateTime> timestamp;
     QList<JsonObject> items;
+};
+
+// One row of a material summary: the summed quantity and line value of one material name.
+struct MaterialAggregate {
+    QString name;
+    double quantity = 0.0;
+    double total = 0.0;
+
+    bool operator==(const MaterialAggregate&) const = default;
+};
+
+struct MaterialSummaryTotals {
+    double totalQuantity = 0.0;
+    double totalValue = 0.0;
+
+    bool operator==(const MaterialSummaryTotals&) const = default;
 };
 
 // An item's number as the marked-orders readers take it: a number directly, a text with every
@@ -37,17 +56,36 @@ double resolveMarkedPdfLineTotal(const JsonObject& item);
 // "material_nome", trimmed; empty when none.
 QString resolveMarkedPdfMaterialName(const JsonObject& item);
 
+// Every item of the entries, entry by entry.
+QList<JsonObject> itemsFromMarkedOrders(const QList<MarkedOrderPdfEntry>& entries);
+// Quantity and value per exact material name; items without a name or without a positive
+// quantity stay out. Sorted by the name in lower case.
+QList<MaterialAggregate> aggregateMaterialsByName(const QList<JsonObject>& items);
+MaterialSummaryTotals materialSummaryTotals(const QList<MaterialAggregate>& rows);
+
 struct OrdersDetailedPdfOptions {
     bool groupByTransactionType = false;
     std::optional<QString> periodLabel;
     QStringList summaryLines;
+    // The company block on top; empty leaves it out.
+    QList<PdfCompanyHeaderLine> companyHeader;
+    QString dateTimeFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
 };
 
-// An A4 document with 24-pt margins: the title, "Período: " + the period label when given,
-// "Quantidade de pedidos: " + count, the summary lines, the per-material summary of purchases
-// (and of sales, when there are any), then "DETALHAMENTO POR PEDIDO" with one section per order
-// and its lines. Throws when the writer fails.
+// An A4 document with 24-pt margins: the company block, the title, "Período: " + the period
+// label when given, "Quantidade de pedidos: " + count, for a set of purchases and sales their
+// counts and a notice, the summary lines, the per-material summary (one per kind when both are
+// present), then "DETALHAMENTO POR PEDIDO" with one section per order and its lines. Grouped,
+// a mixed set lists "COMPRAS", then "VENDAS", then "OUTROS" for orders of no known kind, so
+// none is left out. Pure: safe off the UI thread. Throws when the writer fails.
 QByteArray buildOrdersDetailedPdfDocument(const QList<MarkedOrderPdfEntry>& entries, const QString& title,
                                           const OrdersDetailedPdfOptions& options = {});
+// The marked orders: "Pedidos selecionados - detalhado", grouped by kind.
+QByteArray buildMarkedOrdersPdfDocument(const QList<MarkedOrderPdfEntry>& entries,
+                                        const QList<PdfCompanyHeaderLine>& companyHeader = {});
+
+// The document drawn off the UI thread, with the company block when the setting shows it.
+QCoro::Task<QByteArray> buildOrdersDetailedPdfInBackground(QList<MarkedOrderPdfEntry> entries, QString title,
+                                                           OrdersDetailedPdfOptions options);
 
 }  // namespace vk

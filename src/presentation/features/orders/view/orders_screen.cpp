@@ -1,7 +1,9 @@
 #include "presentation/features/orders/view/orders_screen.h"
 
+#include "presentation/features/orders/view/orders_client_analysis_tab.h"
 #include "presentation/features/orders/view/orders_client_fidelizacao_tab.h"
 #include "presentation/features/orders/view/orders_client_gains_tab.h"
+#include "presentation/features/orders/view/orders_flow_dashboard_tab.h"
 #include "presentation/features/orders/view/orders_fornecedor_comportamento_tab.h"
 #include "presentation/features/orders/view/termo_launcher_ui.h"
 
@@ -19,6 +21,7 @@
 #include "presentation/features/caixa/view/caixa_payment_by_code.h"
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/controller/orders_details_controller.h"
+#include "presentation/features/orders/utils/orders_export_rules.h"
 #include "presentation/features/orders/utils/orders_list_rules.h"
 #include "presentation/features/orders/view/order_attachments_sheet.h"
 #include "presentation/features/orders/widgets/order_kind_colors.h"
@@ -45,8 +48,10 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QToolButton>
@@ -126,10 +131,12 @@ class OrderRowDelegate : public QStyledItemDelegate {
         QRectF content = card.adjusted(14, 8, -14, -8);
         if (r.markingMode) {
             const QRectF box(content.left(), content.top() + 2, 16, 16);
-            p->setPen(QPen(pal.color(QPalette::Text), 1.4));
+            p->setPen(QPen(r.marked ? pal.color(QPalette::Highlight) : pal.color(QPalette::Text), 1.4));
+            p->setBrush(r.marked ? pal.color(QPalette::Highlight) : QColor(Qt::transparent));
             p->drawRoundedRect(box, 3, 3);
+            p->setBrush(Qt::NoBrush);
             if (r.marked) {
-                p->setPen(QPen(pal.color(QPalette::Highlight), 2.2));
+                p->setPen(QPen(pal.color(QPalette::HighlightedText), 2.2));
                 p->drawLine(box.left() + 3, box.center().y(), box.center().x() - 1, box.bottom() - 4);
                 p->drawLine(box.center().x() - 1, box.bottom() - 4, box.right() - 3, box.top() + 4);
             }
@@ -324,6 +331,18 @@ OrdersScreen::OrdersScreen(Services services, QWidget* parent)
             tabs.append([this] { return buildClientFidelizacaoTab(); });
             continue;
         }
+        if (title == QLatin1String("Fluxo de Pedidos")) {
+            tabs.append(
+                [this] { return new OrdersFlowDashboardTab(m_orders, [this] { return m_visible; }); });
+            continue;
+        }
+        if (title == u"Análise de clientes") {
+            tabs.append([this]() -> QWidget* {
+                if (!m_services.dataSource) return buildPlaceholderTab(QStringLiteral("Análise de clientes"));
+                return new OrdersClientAnalysisTab(*m_services.dataSource, m_orders, m_services.currentUser);
+            });
+            continue;
+        }
         if (title == QLatin1String("Comportamento")) {
             tabs.append([this] { return buildFornecedorComportamentoTab(); });
             continue;
@@ -424,6 +443,22 @@ QWidget* OrdersScreen::buildOrdersTab() {
     layout->setContentsMargins(12, 10, 12, 8);
     layout->setSpacing(8);
 
+    auto* banner = new QLabel(
+        QStringLiteral("\u261D  Modo marcacao ativo — clique em cada pedido para marcar ou desmarcar."),
+        page);
+    banner->setObjectName(QStringLiteral("ordersMarkingBanner"));
+    banner->setWordWrap(true);
+    layout->addWidget(banner);
+    m_desktopBanner = banner;
+    m_mobileHeader = buildMobileHeader(page);
+    layout->addWidget(m_mobileHeader);
+    auto* mobileBanner =
+        new QLabel(QStringLiteral("\u261D  Toque nos pedidos para marcar ou desmarcar."), page);
+    mobileBanner->setObjectName(QStringLiteral("ordersMobileMarkingBanner"));
+    mobileBanner->setWordWrap(true);
+    layout->addWidget(mobileBanner);
+    m_mobileBanner = mobileBanner;
+
     // The period, the search and the kind filters each stay together; where they do not fit on
     // one row (a 1024 px screen) the next group goes to the row below, so every control stays in
     // view and whole.
@@ -464,6 +499,7 @@ QWidget* OrdersScreen::buildOrdersTab() {
         });
     }
     row = group();
+    m_desktopSearchRow = row;
     m_search = new QLineEdit(toolbar);
     m_search->setObjectName(QStringLiteral("ordersSearch"));
     m_search->setPlaceholderText(QStringLiteral("Pesquisar por cliente ou número"));
@@ -507,7 +543,25 @@ QWidget* OrdersScreen::buildOrdersTab() {
     refresh->setObjectName(QStringLiteral("ordersRefresh"));
     connect(refresh, &QPushButton::clicked, this, [this] { spawn(this, m_orders.load()); });
     row->addWidget(refresh);
+    m_markButton = new QPushButton(QStringLiteral("Marcar"), toolbar);
+    m_markButton->setObjectName(QStringLiteral("ordersMarkButton"));
+    connect(m_markButton, &QPushButton::clicked, this, [this] { toggleMarkingMode(); });
+    row->addWidget(m_markButton);
+    m_exportPdfButton = new QPushButton(QStringLiteral("Exportar PDF"), toolbar);
+    m_exportPdfButton->setObjectName(QStringLiteral("ordersExportPdf"));
+    m_exportPdfButton->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    connect(m_exportPdfButton, &QPushButton::clicked, this, [this] { spawn(this, handleOrdersPdfExport()); });
+    row->addWidget(m_exportPdfButton);
+    m_exportFiscalButton = new QPushButton(QStringLiteral("Export fiscal"), toolbar);
+    m_exportFiscalButton->setObjectName(QStringLiteral("ordersExportFiscal"));
+    m_exportFiscalButton->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
+    connect(m_exportFiscalButton, &QPushButton::clicked, this,
+            [this] { spawn(this, exportFiscalTermosCompra()); });
+    row->addWidget(m_exportFiscalButton);
+    // The toolbar wraps its groups; it must not hold the window above the narrow breakpoint.
+    toolbar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(toolbar);
+    m_desktopToolbar = toolbar;
 
     m_model = new RecordListModel<OrderSummary>(
         {RecordColumn<OrderSummary>::text(QStringLiteral("Pedido"),
@@ -542,7 +596,8 @@ QWidget* OrdersScreen::buildOrdersTab() {
             look.sale = orders_list::isSale(o.transactionType);
             look.purchase = !look.sale && orders_list::isPurchase(o.transactionType);
             look.editing = m_orders.state().editingOrders.contains(o.orderNumber);
-            look.marked = m_marked.contains(o.orderNumber.trimmed());
+            look.marked = m_marked.contains(orders_export::normalizeMarkedOrderNumber(o.orderNumber));
+            look.markingMode = m_markingMode;
             if (const auto it = m_badgePaid.constFind(o.orderNumber); it != m_badgePaid.constEnd())
                 look.paid = *it;
             return look;
@@ -553,6 +608,10 @@ QWidget* OrdersScreen::buildOrdersTab() {
         const QRect rect = m_list->visualRect(index);
         if (d::OrderRowDelegate::menuButtonRect(rect).contains(m_lastPress)) {
             showRowMenu(index.row(), m_list->viewport()->mapToGlobal(rect.bottomLeft()));
+            return;
+        }
+        if (m_markingMode) {
+            toggleOrderMark(m_visible.at(index.row()).orderNumber);
             return;
         }
         openDetails(m_visible.at(index.row()).orderNumber);
@@ -569,7 +628,20 @@ QWidget* OrdersScreen::buildOrdersTab() {
     m_emptyLabel->setObjectName(QStringLiteral("ordersEmpty"));
     m_emptyLabel->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_emptyLabel);
+    m_loadingBar = new QProgressBar(page);
+    m_loadingBar->setObjectName(QStringLiteral("ordersLoadingBar"));
+    m_loadingBar->setTextVisible(false);
+    m_loadingBar->setMaximumHeight(6);
+    layout->addWidget(m_loadingBar);
+    m_pageSpinner = new QProgressBar(page);
+    m_pageSpinner->setObjectName(QStringLiteral("ordersPageSpinner"));
+    m_pageSpinner->setRange(0, 0);
+    m_pageSpinner->setTextVisible(false);
+    m_pageSpinner->setMaximumSize(120, 6);
+    layout->addWidget(m_pageSpinner, 0, Qt::AlignHCenter);
+    layout->addSpacing(4);
     m_ordersTab = page;
+    applyLayoutMode();
     rebuild();
     return page;
 }
@@ -608,8 +680,25 @@ void OrdersScreen::rebuild() {
     const int scroll = m_list->verticalScrollBar()->value();
     m_model->setRecords(std::move(rows));
     m_list->verticalScrollBar()->setValue(scroll);
-    m_emptyLabel->setVisible(m_visible.isEmpty() && !state.loading);
-    m_emptyLabel->setText(state.loading ? QString() : QStringLiteral("Nenhum pedido encontrado."));
+    // The desktop's first load of every order counts up; other loads, and the narrow layout,
+    // show a spinner.
+    const bool counting = state.loading && !m_narrow && state.filter == OrdersFilter::all;
+    m_emptyLabel->setVisible(state.loading || m_visible.isEmpty());
+    m_emptyLabel->setText(counting ? QStringLiteral("Carregando pedidos... ") +
+                                         QString::number(state.loadProgress) + QStringLiteral("%")
+                          : state.loading ? QStringLiteral("Aguarde, carregando...")
+                                          : QStringLiteral("Nenhum pedido encontrado."));
+    m_loadingBar->setVisible(state.loading);
+    if (counting)
+        m_loadingBar->setRange(0, 100);
+    else
+        m_loadingBar->setRange(0, 0);
+    m_loadingBar->setValue(state.loadProgress);
+    m_pageSpinner->setVisible(m_narrow && state.isLoadingPage);
+    for (QWidget* b : {static_cast<QWidget*>(m_exportPdfButton), static_cast<QWidget*>(m_exportFiscalButton),
+                       static_cast<QWidget*>(m_mobileExportPdf), static_cast<QWidget*>(m_mobileExportFiscal)})
+        if (b) b->setEnabled(!state.loading);
+    updateMarkingUi();
     refreshBadges();
 }
 
@@ -678,23 +767,20 @@ void OrdersScreen::openDetails(const QString& orderNumber) {
         navigator->push(OrdersDetailsController::locationFor(orderNumber));
 }
 
-void OrdersScreen::toggleMark(const QString& orderNumber) {
-    const QString key = orderNumber.trimmed();
-    if (m_marked.contains(key))
-        m_marked.remove(key);
-    else
-        m_marked.insert(key);
-    if (m_list) m_list->viewport()->update();
-}
-
 void OrdersScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    layoutMarkingBar();
     const bool narrow = width() < kNarrowWidth;
-    if (narrow == m_narrow) return;
+    if (narrow == m_narrow) {
+        if (!narrow) applyLayoutMode();
+        return;
+    }
     m_narrow = narrow;
     namespace d = orders_screen_detail;
     for (int i = 0; i < m_tabBar->count(); ++i)
         m_tabBar->setTabText(i, QString::fromUtf8(narrow ? d::kNarrowTabs[i] : d::kWideTabs[i]));
+    applyLayoutMode();
+    rebuild();
 }
 
 bool OrdersScreen::eventFilter(QObject* watched, QEvent* event) {
@@ -832,7 +918,8 @@ void OrdersScreen::showRowMenu(int row, const QPoint& globalPos) {
         rights.editOrder = AccessControl::canEditOrder();
         rights.deleteOrder = AccessControl::canDeleteOrder();
         const auto entries = orders_list::rowMenuEntries(
-            order, self->m_marked.contains(order.orderNumber.trimmed()), paid, rights, false);
+            order, self->m_marked.contains(orders_export::normalizeMarkedOrderNumber(order.orderNumber)),
+            paid, rights, false);
         auto* menu = new QMenu(self);
         menu->setObjectName(QStringLiteral("ordersRowMenu"));
         menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -856,7 +943,7 @@ QCoro::Task<void> OrdersScreen::handleRowMenuChoice(OrderSummary order, QString 
     orders_list::RowMenuRights rights;
     rights.confirmPayment = AccessControl::canConfirmOrderPayment(account);
     if (value == u"mark") {
-        toggleMark(order.orderNumber);
+        toggleOrderMark(order.orderNumber);
     } else if (value == u"print") {
         co_await printOrderCoupon(order);
     } else if (value == u"attachments") {

@@ -6,6 +6,8 @@
 #include "domain/entities/order_summary.h"
 #include "domain/entities/user_account.h"
 #include "presentation/features/orders/state/orders_state.h"
+#include "services/fiscal_export/fiscal_termos_export_service.h"
+#include "services/fiscal_export/marked_orders_pdf.h"
 
 #include <QHash>
 #include <QList>
@@ -21,9 +23,13 @@
 class QAbstractButton;
 class QButtonGroup;
 class QLabel;
+class QBoxLayout;
 class QLineEdit;
 class QListView;
+class QProgressBar;
+class QPushButton;
 class QTabBar;
+class QToolButton;
 
 namespace vk {
 
@@ -62,6 +68,11 @@ class OrdersScreen : public QWidget {
         std::function<QCoro::Task<void>(CupomRequest)> printReceipt;
         // Opens the payment at the cashier for a code; none uses the cashier's own flow.
         std::function<QCoro::Task<void>(QWidget*, QString, std::function<void()>)> payByCode;
+        // Writes the fiscal package of the purchases; none uses the fiscal export service over
+        // the data source.
+        std::function<QCoro::Task<FiscalTermosExportResult>(FiscalTermosExportService::Progress,
+                                                            QList<OrderSummary>)>
+            fiscalExport;
     };
 
     static constexpr int kNarrowWidth = 720;
@@ -76,6 +87,12 @@ class OrdersScreen : public QWidget {
     qint64 shownCount() const;
     QString periodLabel() const;
     QSet<QString> markedOrders() const { return m_marked; }
+    // The marks in the order they were made.
+    QStringList markedOrderList() const { return m_markedOrder; }
+    bool markingMode() const { return m_markingMode; }
+    bool isNarrowLayout() const { return m_narrow; }
+    // The bar over every tab while marking or while marks remain; null before the first build.
+    QWidget* markingBar() const { return m_markingBar; }
     // The row's badge: paid, pending, or none while it is not known.
     std::optional<bool> badgePaid(const QString& orderNumber) const {
         const auto it = m_badgePaid.constFind(orderNumber);
@@ -93,6 +110,19 @@ class OrdersScreen : public QWidget {
     // Every order of the present filter, for the exports: the visible list when it already
     // holds the server's total, else one range load narrowed here; the visible list on failure.
     QCoro::Task<QList<OrderSummary>> resolveAllFilteredOrders();
+
+    // Marking orders for the detailed PDF.
+    void toggleMarkingMode();
+    void toggleOrderMark(const QString& orderNumber);
+    void exitMarkingMode(bool clearMarks = false);
+    // "Exportar PDF": the marked orders, else the whole filter.
+    QCoro::Task<void> handleOrdersPdfExport();
+    QCoro::Task<void> exportMarkedOrdersPdf();
+    QCoro::Task<void> exportFilteredOrdersPdf();
+    // "Export fiscal": the filter's purchases with their signed terms, a folder per day.
+    QCoro::Task<void> exportFiscalTermosCompra();
+    // Opens an export's folder or zip in the desktop's file manager.
+    void openExportPath(const QString& path);
 
     // The custom period question; true when the range was set.
     QCoro::Task<bool> pickDateRange();
@@ -117,7 +147,15 @@ class OrdersScreen : public QWidget {
     void onScroll(int value);
     void openInitialOrderIfNeeded();
     void openDetails(const QString& orderNumber);
-    void toggleMark(const QString& orderNumber);
+    void applyLayoutMode();
+    void updateMarkingUi();
+    void layoutMarkingBar();
+    QWidget* buildMobileHeader(QWidget* page);
+    void openMobileFilters();
+    QCoro::Task<QList<OrderSummary>> resolveMarkedOrdersForPdf(int* unreadable);
+    QCoro::Task<QList<MarkedOrderPdfEntry>> buildPdfEntries(QList<OrderSummary> orders);
+    QCoro::Task<void> sharePdf(QByteArray bytes, QString fileName, QString title);
+    bool restricted() const;
     void reloadAfter(std::function<void()> change);
     void refreshBadges();
     std::optional<UserAccount> user() const;
@@ -149,6 +187,28 @@ class OrdersScreen : public QWidget {
     RecordListModel<OrderSummary>* m_model = nullptr;
     QList<OrderSummary> m_visible;
     QSet<QString> m_marked;
+    QStringList m_markedOrder;
+    bool m_markingMode = false;
+    bool m_exportRunning = false;
+    QWidget* m_desktopToolbar = nullptr;
+    QWidget* m_desktopBanner = nullptr;
+    QWidget* m_mobileHeader = nullptr;
+    QWidget* m_mobileBanner = nullptr;
+    QBoxLayout* m_desktopSearchRow = nullptr;
+    QBoxLayout* m_mobileSearchRow = nullptr;
+    QBoxLayout* m_mobileCountRow = nullptr;
+    QPushButton* m_markButton = nullptr;
+    QPushButton* m_exportPdfButton = nullptr;
+    QPushButton* m_exportFiscalButton = nullptr;
+    QToolButton* m_mobileMarkButton = nullptr;
+    QToolButton* m_mobileExportPdf = nullptr;
+    QToolButton* m_mobileExportFiscal = nullptr;
+    QProgressBar* m_loadingBar = nullptr;
+    QProgressBar* m_pageSpinner = nullptr;
+    QWidget* m_markingBar = nullptr;
+    QLabel* m_markingText = nullptr;
+    QPushButton* m_markingExit = nullptr;
+    QPushButton* m_markingPdf = nullptr;
     // The paid badge of each order as last known: true/false, absent while unknown.
     QHash<QString, bool> m_badgePaid;
     QSet<QString> m_badgeLoading;
