@@ -8,6 +8,7 @@
 #include "support/fake_clock.h"
 #include "support/running_task.h"
 #include "support/test_registry.h"
+#include "support/ui_driver.h"
 #include "utils/preference_store.h"
 
 #include <QBuffer>
@@ -54,13 +55,11 @@ QByteArray jpeg(int w, int h) {
     return out;
 }
 
-// Runs a started task to its end, moving the fake clock so its waits pass.
+// Runs a started task to its end, the fake clock moving at the pace of real time while the
+// server answers, so its waits pass and no time-out overtakes an answer.
 template <typename T>
 void finish(test::RunningTask<T>& run, test::FakeClock& clock) {
-    for (int i = 0; i < 400 && !run.done; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (clock.pendingTimers() > 0) clock.advance(100);
-    }
+    (void)test::waitPaced([&run] { return run.done; }, clock);
 }
 
 }  // namespace test_balanceiro_import_flow_detail
