@@ -49,8 +49,19 @@ BalanceiroItem BalanceiroItem::fromJson(const JsonObject& item) {
     out.materialId = item.text("material_id");
     out.materialNome = item.text("material_nome");
     out.peso = item.number("peso");
-    out.imagens = static_cast<int>(item.list("imagens").size());
+    out.fotos = imagensDoItemBalanceiro(item);
+    out.imagens = static_cast<int>(out.fotos.size());
     out.createdAt = item.text("created_at");
+    return out;
+}
+
+QList<JsonObject> imagensDoItemBalanceiro(const JsonObject& item) {
+    const qint64 id = balanceiroToInt(item.variant("id"));
+    QList<JsonObject> out;
+    for (const JsonObject& foto : item.list("imagens")) {
+        const QVariant dono = foto.variant("balanceiro_item_id");
+        if (!dono.isValid() || dono.isNull() || balanceiroToInt(dono) == id) out.append(foto);
+    }
     return out;
 }
 

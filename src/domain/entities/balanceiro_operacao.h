@@ -18,18 +18,23 @@ namespace vk {
 
 // One weighed item of an operation.
 struct BalanceiroItem {
-    qint64 id = 0;         // 1 or more for a valid item
-    QString materialId;    // as the server sent it, trimmed (matched against catalogue ids)
-    QString materialNome;  // the server's stored name
-    double peso = 0.0;     // kg
-    int imagens = 0;       // photos of the item
-    QString createdAt;     // as sent
+    qint64 id = 0;            // 1 or more for a valid item
+    QString materialId;       // as the server sent it, trimmed (matched against catalogue ids)
+    QString materialNome;     // the server's stored name
+    double peso = 0.0;        // kg
+    int imagens = 0;          // photos of the item's own (see imagensDoItemBalanceiro)
+    QList<JsonObject> fotos;  // those photo records
+    QString createdAt;        // as sent
 
     static BalanceiroItem fromJson(const JsonObject& item);
     bool hasPhotos() const { return imagens > 0; }
 
     bool operator==(const BalanceiroItem&) const = default;
 };
+
+// The item's own photo records: the objects of its `imagens` whose `balanceiro_item_id` is
+// absent or the item's `id`.
+QList<JsonObject> imagensDoItemBalanceiro(const JsonObject& item);
 
 // One operation as the server answered it.
 struct BalanceiroOperacao {

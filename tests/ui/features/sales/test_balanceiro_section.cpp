@@ -194,6 +194,8 @@ class BalanceiroSectionTest : public QObject {
         BalanceiroSection::resetFactoriesForTests();
         ScannerEnterGuard::instance().resetForTests();
         m_clock = std::make_unique<test::FakeClock>();
+        // The station here marks without cameras; the photo step has its own tests.
+        await(BalanceiroPrinterPreferences::setUseDvr(false));
         await(m_h->controller->loadInitialData());
     }
     void cleanup() {

@@ -5,12 +5,17 @@
 #include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/sales/utils/sales_number_entry.h"
+#include "services/dvr/balanca_dvr_operacao_sessao.h"
 #include "utils/balanceiro_item_print.h"
 #include "utils/counterparty_usage_preferences.h"
 #include "utils/user_facing_error.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 #include <exception>
@@ -624,11 +629,18 @@ QCoro::Task<void> BalanceiroSectionController::salvarNovoItem(qint64 materialId,
     namespace d = balanceiro_section_detail;
     QPointer<BalanceiroSectionController> self(this);
     // The photo step comes first, before the form locks, so the weigher can still change it.
+    std::optional<BalanceiroDvrPerfilCapturaResult> fotos;
     if (m_services.itemTakesPhotos) {
-        const bool photos = co_await m_services.itemTakesPhotos();
+        const bool takesPhotos = co_await m_services.itemTakesPhotos();
         if (!self) co_return;
-        (void)photos;  // no camera step yet: an item goes without photos
+        if (takesPhotos && m_services.capturePhotos) {
+            fotos = co_await m_services.capturePhotos();
+            if (!self || !fotos) co_return;
+            selecionarPerfilDvrBalanceiro(fotos->perfil);
+        }
     }
+    const bool temFotos =
+        fotos && QFile::exists(fotos->arquivoPainel) && QFile::exists(fotos->arquivoPlataforma);
     setBusy(true);
     SalesLocalDataSource* ds = m_services.dataSource;
     const std::optional<qint64> clienteId = state().clienteId;
@@ -645,20 +657,156 @@ QCoro::Task<void> BalanceiroSectionController::salvarNovoItem(qint64 materialId,
         if (!self) co_return;
         co_await aplicarRespostaOuAtualizar(answer);
         if (!self) co_return;
+        bool enviadas = true;
+        if (temFotos) {
+            enviadas = co_await enviarImagensBalanceiroEmSegundoPlano(codigo, newId, fotos->arquivoPainel,
+                                                                      fotos->arquivoPlataforma);
+            if (!self) co_return;
+        }
         const int numero = numeroItemBalanceiro(newId);
         setBusy(false);
+        // The form is cleared even when the photos failed: the item exists on the server, and a
+        // second "Adicionar" would weigh it twice.
         limparCamposItemAtual();
         focus(Focus::material);
         vk::spawn(d::ignoringFailure(
             imprimirItemBalanceiroTicket(false, Clock::instance().now(), nome, numero, peso),
             "cupom do item"));
-        message(QStringLiteral("Item salvo no balanceiro."));
+        if (!temFotos)
+            message(QStringLiteral("Item salvo no balanceiro."));
+        else if (enviadas)
+            message(QStringLiteral("Item salvo e fotos enviadas ao VPS."));
+        else
+            message(QStringLiteral("Item salvo, mas as fotos nao foram enviadas. Tente capturar novamente."));
     } catch (...) {
         error = std::current_exception();
     }
     if (!error || !self) co_return;
     setBusy(false);
+    if (temFotos) {
+        QFile::remove(fotos->arquivoPainel);
+        QFile::remove(fotos->arquivoPlataforma);
+    }
     message(userFacingError(error, QStringLiteral("Nao foi possivel adicionar o item.")));
+}
+
+// --- Item photos ---------------------------------------------------------------------------------
+
+QByteArray BalanceiroSectionController::compressBalanceiroImage(const QString& arquivo,
+                                                                const ImageUploadCompressor& compressor) {
+    QFile file(arquivo);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() <= kFotoSemCompressaoBytes) return bytes;
+    const QByteArray out = compressImageForUpload(bytes, compressor);
+    return out.isEmpty() ? bytes : out;
+}
+
+void BalanceiroSectionController::selecionarPerfilDvrBalanceiro(const BalancaDvrPerfil& perfil) {
+    BalancaDvrOperacaoSessao::selecionarPerfil(perfil.id);
+    Q_EMIT stateChanged();
+}
+
+QCoro::Task<std::optional<JsonObject>> BalanceiroSectionController::enviarFoto(std::function<bool()> valido,
+                                                                               QString codigo, qint64 itemId,
+                                                                               QString tipo, QByteArray bytes,
+                                                                               QString filename) {
+    SalesLocalDataSource* ds = m_services.dataSource;
+    for (int tentativa = 1; tentativa <= 3; ++tentativa) {
+        if (!valido() || !ds) co_return std::nullopt;
+        std::optional<JsonObject> answer;
+        try {
+            answer = co_await ds->uploadBalanceiroImagem(codigo, itemId, tipo, bytes, filename);
+        } catch (...) {
+            answer.reset();
+        }
+        if (answer) co_return answer;
+        if (tentativa == 1) co_await Clock::instance().sleep(600);
+        if (tentativa == 2) co_await Clock::instance().sleep(1200);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> BalanceiroSectionController::enviarImagensBalanceiroEmSegundoPlano(
+    QString codigo, qint64 itemId, QString arquivoPainel, QString arquivoPlataforma) {
+    QPointer<BalanceiroSectionController> self(this);
+    const int geracao = state().uploadGeneration;
+    const QString code = codigo.trimmed().toUpper();
+    const std::function<bool()> uploadAindaValido = [self, geracao, code] {
+        return self && self->state().uploadGeneration == geracao && self->state().codigoAtual() == code;
+    };
+    if (!uploadAindaValido()) co_return false;
+    const QString ms = QString::number(Clock::instance().now().toMSecsSinceEpoch());
+    const QString sufixo = QStringLiteral("_") + code + QStringLiteral("_") + QString::number(itemId) +
+                           QStringLiteral("_") + ms + QStringLiteral(".jpg");
+    const ImageUploadCompressor compressor = m_services.compressor;
+    QString falha;
+    try {
+        QFuture<QByteArray> painelFuture = QtConcurrent::run(
+            [arquivoPainel, compressor] { return compressBalanceiroImage(arquivoPainel, compressor); });
+        QFuture<QByteArray> plataformaFuture = QtConcurrent::run([arquivoPlataforma, compressor] {
+            return compressBalanceiroImage(arquivoPlataforma, compressor);
+        });
+        const QByteArray painel = co_await painelFuture;
+        const QByteArray plataforma = co_await plataformaFuture;
+        if (!uploadAindaValido()) co_return false;
+        QCoro::Task<std::optional<JsonObject>> envioPainel =
+            enviarFoto(uploadAindaValido, code, itemId, QStringLiteral("material"), painel,
+                       QStringLiteral("material") + sufixo);
+        QCoro::Task<std::optional<JsonObject>> envioPlataforma =
+            enviarFoto(uploadAindaValido, code, itemId, QStringLiteral("balanca"), plataforma,
+                       QStringLiteral("balanca") + sufixo);
+        const std::optional<JsonObject> painelAnswer = co_await envioPainel;
+        const std::optional<JsonObject> plataformaAnswer = co_await envioPlataforma;
+        if (!uploadAindaValido()) co_return false;
+        if (!painelAnswer || !plataformaAnswer)
+            throw std::runtime_error("Uma ou mais fotos nao foram enviadas.");
+        co_await atualizarOperacaoPorCodigo();
+        if (!self) co_return false;
+        if (QFile::exists(arquivoPainel)) QFile::remove(arquivoPainel);
+        if (QFile::exists(arquivoPlataforma)) QFile::remove(arquivoPlataforma);
+        co_return true;
+    } catch (const std::exception& e) {
+        falha = QString::fromUtf8(e.what());
+    } catch (...) {
+        falha = QStringLiteral("erro desconhecido");
+    }
+    if (self)
+        message(QStringLiteral("Item ") + QString::number(itemId) +
+                QStringLiteral(" salvo, mas falha ao enviar fotos em segundo plano: ") + falha);
+    co_return false;
+}
+
+QCoro::Task<void> BalanceiroSectionController::mostrarImagensItemBalanceiro(BalanceiroItem item,
+                                                                            QString label) {
+    if (item.fotos.isEmpty()) {
+        message(QStringLiteral("Este item não possui imagens."));
+        co_return;
+    }
+    QPointer<BalanceiroSectionController> self(this);
+    SalesLocalDataSource* ds = m_services.dataSource;
+    std::optional<QByteArray> painel;
+    std::optional<QByteArray> plataforma;
+    for (const JsonObject& foto : item.fotos) {
+        const QString tipo = foto.text("tipo").trimmed().toLower();
+        const QVariant content = foto.variant("content_url");
+        const QString endereco =
+            (content.isValid() && !content.isNull() ? foto.text("content_url") : foto.text("gdrive_file_id"))
+                .trimmed();
+        if (endereco.isEmpty() || !ds) continue;
+        std::optional<QByteArray> bytes = co_await ds->fetchBalanceiroImagemBytes(endereco);
+        if (!self) co_return;
+        if (!bytes || bytes->isEmpty()) continue;
+        if (tipo == QLatin1String("material"))
+            painel = std::move(bytes);
+        else if (tipo == QLatin1String("balanca"))
+            plataforma = std::move(bytes);
+    }
+    if (!painel && !plataforma) {
+        message(QStringLiteral("Não foi possível carregar as imagens."));
+        co_return;
+    }
+    if (m_ui.showItemImages) m_ui.showItemImages(label, painel, plataforma);
 }
 
 QCoro::Task<void> BalanceiroSectionController::salvarCorrecao(qint64 itemId, qint64 materialId, double peso,

@@ -2,12 +2,16 @@
 
 #include "core/json/json_object.h"
 #include "core/state/state_controller.h"
+#include "domain/entities/balanca_dvr_perfil.h"
 #include "domain/entities/balanceiro_operacao.h"
 #include "domain/entities/material_item.h"
 #include "presentation/features/sales/state/balanceiro_section_state.h"
 #include "presentation/features/sales/state/line_row_data.h"
 #include "presentation/features/sales/utils/material_live_search.h"
+#include "services/dvr/balanceiro_dvr_captura.h"
+#include "utils/image_upload_compress.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -44,9 +48,13 @@ class BalanceiroSectionController : public StateController<BalanceiroSectionStat
         std::function<QCoro::Task<QStringList>()> fetchClients;
         // The server search of the material field; the data source's active materials when empty.
         MaterialFetch fetchMaterialsLive;
-        // The item photos step: whether a new item takes photos (the DVR flag of the weigher
-        // preferences asks for them). Until the photo step exists the station takes none.
+        // Whether a new item takes photos (the DVR flag of the weigher preferences).
         std::function<QCoro::Task<bool>()> itemTakesPhotos;
+        // The capture picker: the chosen camera profile and its panel and platform JPEG files,
+        // or none when no profile exists or the weigher left it (the item is then not saved).
+        std::function<QCoro::Task<std::optional<BalanceiroDvrPerfilCapturaResult>>()> capturePhotos;
+        // Re-encodes a photo for the upload; the QImage JPEG encoder when empty.
+        ImageUploadCompressor compressor;
     };
 
     struct Ui {
@@ -59,6 +67,8 @@ class BalanceiroSectionController : public StateController<BalanceiroSectionStat
         std::function<QCoro::Task<void>(QString, QString, JsonObject)> showFinalizedDialog;
         // Moves the focus after the current frame, when the field does not already have it.
         std::function<void(Focus)> requestFocus;
+        // "Imagens — " and the label: the panel and platform photos that could be loaded.
+        std::function<void(QString, std::optional<QByteArray>, std::optional<QByteArray>)> showItemImages;
     };
 
     // Row actions of the lines table, by item.
@@ -118,6 +128,20 @@ class BalanceiroSectionController : public StateController<BalanceiroSectionStat
     static QCoro::Task<void> imprimirCupomItemBalanceiro(int numero, QString nome, double pesoKg,
                                                          bool correcao = false);
     std::vector<LineRowData> buildBalanceiroLineRows(const RowActions& actions) const;
+
+    // --- Item photos --------------------------------------------------------------------------
+    static constexpr qint64 kFotoSemCompressaoBytes = 409600;
+    // Compresses and sends both photos of a new item (three attempts each), then refreshes the
+    // operation and deletes the files; false once the operation was deleted or replaced
+    // meanwhile (the files then stay) or when a photo could not be sent.
+    QCoro::Task<bool> enviarImagensBalanceiroEmSegundoPlano(QString codigo, qint64 itemId,
+                                                            QString arquivoPainel, QString arquivoPlataforma);
+    // The file's bytes, re-encoded as JPEG above 400 KiB (its own bytes when that fails).
+    static QByteArray compressBalanceiroImage(const QString& arquivo,
+                                              const ImageUploadCompressor& compressor = {});
+    void selecionarPerfilDvrBalanceiro(const BalancaDvrPerfil& perfil);
+    // The row's "Ver imagens do item": loads the item's panel and platform photos and shows them.
+    QCoro::Task<void> mostrarImagensItemBalanceiro(BalanceiroItem item, QString label);
     void carregarItemParaEdicao(const BalanceiroItem& item);
     QCoro::Task<void> excluirItemBalanceiro(qint64 itemId);
 
@@ -137,6 +161,10 @@ class BalanceiroSectionController : public StateController<BalanceiroSectionStat
     QCoro::Task<void> salvarNovoItem(qint64 materialId, double peso, QString nome, QString codigo);
     QCoro::Task<void> salvarCorrecao(qint64 itemId, qint64 materialId, double peso, QString nome,
                                      QString codigo);
+
+    QCoro::Task<std::optional<JsonObject>> enviarFoto(std::function<bool()> valido, QString codigo,
+                                                      qint64 itemId, QString tipo, QByteArray bytes,
+                                                      QString filename);
 
     Services m_services;
     Ui m_ui;

@@ -167,6 +167,8 @@ class SalesController : public StateController<SalesState> {
     QCoro::Task<void> capturarImagensLinha(QString lineId, bool quantidadeManualSemBalanca);
     // Discards the line's pending photos, then raises the tick (before a line is edited again).
     QCoro::Task<void> prepararEdicaoLinhaComImagens(QString lineId);
+    // Redraws the lines' photo marks after photos were queued for lines from outside.
+    void raiseOfflineImagensTick() { raiseImagensTick(); }
 
     // --- Clearing ----------------------------------------------------------------------------
     // Empties the sale lines (their pending photos discarded) and clears the sale draft; the

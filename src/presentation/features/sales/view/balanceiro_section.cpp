@@ -6,9 +6,11 @@
 #include "core/ui/varken_dialog.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/pesagem/widgets/balanceiro_dvr_perfil_captura_picker.h"
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/state/sales_state.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
+#include "presentation/features/sales/widgets/balanceiro_item_imagens_dialog.h"
 #include "presentation/features/sales/widgets/balanceiro_marcacao_tab.h"
 #include "presentation/widgets/selection_dialog.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
@@ -84,6 +86,20 @@ BalanceiroSection::BalanceiroSection(Services services, QWidget* parent)
         if (!sales) return balanceiro_section_view_detail::readyList({});
         return sales->fetchClients();
     };
+    QPointer<BalanceiroSection> host(this);
+    cs.itemTakesPhotos = []() -> QCoro::Task<bool> {
+        co_await BalanceiroPrinterPreferences::ensureLoaded();
+        co_return BalanceiroPrinterPreferences::useDvr();
+    };
+    cs.capturePhotos = [host]() -> QCoro::Task<std::optional<BalanceiroDvrPerfilCapturaResult>> {
+        if (!host || !host->isVisible()) co_return std::nullopt;
+        std::optional<BalanceiroDvrPerfilCapturaResult> result =
+            co_await showBalanceiroDvrPerfilCapturaPicker(host.data());
+        // The station left meanwhile: nothing is sent.
+        if (!host || !host->isVisible()) co_return std::nullopt;
+        co_return result;
+    };
+    if (m_services.capturePhotos) cs.capturePhotos = m_services.capturePhotos;
     m_controller = new BalanceiroSectionController(std::move(cs), this);
 
     BalanceiroSectionController::Ui ui;
@@ -104,6 +120,11 @@ BalanceiroSection::BalanceiroSection(Services services, QWidget* parent)
                                     JsonObject operacao) -> QCoro::Task<void> {
         if (!self) return []() -> QCoro::Task<void> { co_return; }();
         return self->showFinalizedDialog(std::move(codigo), std::move(cliente), std::move(operacao));
+    };
+    ui.showItemImages = [self](QString label, std::optional<QByteArray> painel,
+                               std::optional<QByteArray> plataforma) {
+        if (self && self->isVisible())
+            showBalanceiroItemImagensDialog(self.data(), label, painel, plataforma);
     };
     ui.requestFocus = [self](BalanceiroSectionController::Focus target) {
         if (self && self->m_marcacao) self->m_marcacao->agendarFoco(target);

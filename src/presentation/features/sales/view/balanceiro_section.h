@@ -32,6 +32,8 @@ class BalanceiroSection : public QWidget {
         SalesController* sales = nullptr;            // the catalogue and the client names
         SalesLocalDataSource* dataSource = nullptr;  // the trading controller's when null
         std::function<qint64()> currentUserId;       // 0 without a logged-in user
+        // The photos of a new item; the weigher's capture picker when empty.
+        std::function<QCoro::Task<std::optional<BalanceiroDvrPerfilCapturaResult>>()> capturePhotos;
     };
 
     // The load arrival and exit tab; it calls back after registering a load.

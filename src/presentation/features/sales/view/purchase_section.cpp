@@ -12,10 +12,12 @@
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/controller/sales_shell_material_hooks.h"
 #include "presentation/features/sales/state/sales_state.h"
+#include "presentation/features/sales/utils/balanceiro_pedido_import_flow.h"
 #include "presentation/features/sales/utils/material_live_search.h"
 #include "presentation/features/sales/utils/purchase_pricing.h"
 #include "presentation/features/sales/view/purchase_form_mobile.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
+#include "presentation/features/sales/widgets/balanceiro_vinculo_dialogs.h"
 #include "presentation/features/sales/widgets/batch_insert_dialog.h"
 #include "presentation/features/sales/widgets/desktop_action_buttons_row.h"
 #include "presentation/features/sales/widgets/lines_table.h"
@@ -147,6 +149,8 @@ PurchaseSection::PurchaseSection(Services services, QWidget* parent)
     m_payeeRow = new QHBoxLayout;
     m_payeeRow->setContentsMargins(0, 0, 0, 0);
     m_payeeRow->setSpacing(8);
+    m_balanceiro = new BalanceiroVinculoButton(QColor(0x1B, 0x5E, 0x20), summarySide);
+    m_payeeRow->addWidget(m_balanceiro);
     summaryColumn->addLayout(m_payeeRow);
     m_bannerSlot = new QVBoxLayout;
     m_bannerSlot->setContentsMargins(0, 0, 0, 0);
@@ -161,6 +165,9 @@ PurchaseSection::PurchaseSection(Services services, QWidget* parent)
     summaryColumn->addWidget(linesCard, 1);
     row->addWidget(summarySide, 3);
 
+    connect(m_balanceiro, &QPushButton::clicked, this, [self] {
+        if (self) spawn(self.data(), self->showBalanceiroCodeDialog());
+    });
     connect(m_services.sales, &StateControllerBase::stateChanged, this, &PurchaseSection::render);
     connect(m_controller, &StateControllerBase::stateChanged, this, &PurchaseSection::render);
     auto sync = [self] {
@@ -187,6 +194,7 @@ void PurchaseSection::showEvent(QShowEvent* event) {
         if (self) self->syncDrawerPreferences();
     });
     spawn(this, carregarPreferenciaValoresMonetarios());
+    spawn(this, restaurarCodigoBalanceiroPersistido());
     if (m_services.shell)
         m_services.shell->materialHooks().registerMaterialFocusCallback([self] {
             if (self) self->focusMaterialEntryField();
@@ -270,6 +278,7 @@ void PurchaseSection::render() {
     const bool finalizeEnabled = canFinalize();
     if (!m_buttonsFinalize || *m_buttonsFinalize != finalizeEnabled) rebuildButtons(finalizeEnabled);
 
+    m_balanceiro->setCodigo(tab.linkedWeigherCode);
     const PurchaseSummary summary =
         PurchaseSectionController::buildSummary(sales, tab, m_restricted, m_services.moneyFormat);
     SummaryInfoPanel::Fields fields;
@@ -565,6 +574,68 @@ void PurchaseSection::syncDrawerPreferences() {
 void PurchaseSection::limparCodigoBalanceiroVinculado() {
     if (!isShown()) return;
     m_controller->setLinkedWeigherCode(std::nullopt);
+}
+
+QCoro::Task<void> PurchaseSection::showBalanceiroCodeDialog() {
+    if (QWidget* focused = window() ? window()->focusWidget() : nullptr) focused->clearFocus();
+    QPointer<PurchaseSection> self(this);
+    std::optional<QString> answer =
+        co_await showBalanceiroCodigoVinculoDialog(m_controller->state().linkedWeigherCode, this);
+    if (!self) co_return;
+    QPointer<SalesController> sales(m_services.sales);
+    BalanceiroImportUi ui = balanceiroImportUiFor(this, [self](const QString& text) {
+        if (self) self->showMessage(text);
+    });
+    ui.validatePurchasePricing = [self](const MaterialItem& material, double price) {
+        if (!self) return false;
+        return PurchasePriceDialogs::validatePurchaseLinePricing(self.data(), material, price,
+                                                                 self->m_services.moneyFormat);
+    };
+    BalanceiroVinculoTab tab;
+    tab.tipo = BalanceiroPedidoTipo::compra;
+    tab.setCodigo = [self](std::optional<QString> code) {
+        if (self) self->m_controller->setLinkedWeigherCode(code);
+    };
+    tab.shown = [self] { return self && self->isShown(); };
+    tab.focusMaterial = [self] {
+        if (self) self->focusMaterialEntryField();
+    };
+    tab.fetchNomes = [sales]() -> QCoro::Task<QStringList> {
+        if (!sales) co_return QStringList{};
+        co_return co_await sales->fetchSuppliers();
+    };
+    tab.selecionar = [sales](std::optional<QString> name) {
+        if (sales) sales->selectSupplier(name);
+    };
+    BalanceiroTableNameResolver tableName = PurchasePricing::resolveCounterpartyPriceTableName;
+    BalanceiroTablePriceResolver tablePrice = balanceiroPrecoTabelaCompra();
+    co_await vincularCodigoBalanceiro(std::move(answer), *m_services.sales, m_services.sales->dataSource(),
+                                      std::move(tableName), std::move(tablePrice), std::move(ui),
+                                      std::move(tab));
+}
+
+QCoro::Task<void> PurchaseSection::restaurarCodigoBalanceiroPersistido() {
+    QPointer<PurchaseSection> self(this);
+    QPointer<SalesController> sales(m_services.sales);
+    // Named here, not built inside the awaited call: temporaries there do not live right.
+    BalanceiroNomesFetch fetchNomes = [sales]() -> QCoro::Task<QStringList> {
+        if (!sales) co_return QStringList{};
+        co_return co_await sales->fetchSuppliers();
+    };
+    std::function<void(std::optional<QString>)> setCodigo = [self](std::optional<QString> code) {
+        if (self && self->isShown()) self->m_controller->setLinkedWeigherCode(code);
+    };
+    BalanceiroSelecao selecionar = [sales](std::optional<QString> name) {
+        if (sales) sales->selectSupplier(name);
+    };
+    const QString chave = PurchaseSectionController::kWeigherCodeKey;
+    try {
+        co_await vk::restaurarCodigoBalanceiroPersistido(m_services.sales->dataSource(),
+                                                         std::move(fetchNomes), std::move(setCodigo), chave,
+                                                         std::move(selecionar));
+    } catch (...) {
+        // A failed restore leaves the tab without a link.
+    }
 }
 
 void PurchaseSection::requestFinalize() {

@@ -23,6 +23,7 @@ class QVBoxLayout;
 namespace vk {
 
 class BalancaPesoAoVivoHub;
+class BalanceiroVinculoButton;
 class LinesTable;
 class PurchaseFormMobile;
 class SalesController;
@@ -84,6 +85,10 @@ class PurchaseSection : public QWidget {
     QCoro::Task<void> carregarPreferenciaValoresMonetarios();
     void syncDrawerPreferences();
     void limparCodigoBalanceiroVinculado();
+    // "Vincular Balanceiro": a weigher operation's items become purchase lines under its code.
+    QCoro::Task<void> showBalanceiroCodeDialog();
+    // At the tab's start: the code linked in an earlier run comes back with its supplier.
+    QCoro::Task<void> restaurarCodigoBalanceiroPersistido();
     // Asks for the finalize flow (when "Compra" is enabled).
     void requestFinalize();
 
@@ -107,6 +112,7 @@ class PurchaseSection : public QWidget {
     // The row under the summary (the weigher link and payee buttons go here) and the place of
     // the selected-payee banner; both empty until their parts fill them.
     QHBoxLayout* payeeRow() const { return m_payeeRow; }
+    BalanceiroVinculoButton* balanceiroButton() const { return m_balanceiro; }
     QVBoxLayout* payeeBannerSlot() const { return m_bannerSlot; }
 
   Q_SIGNALS:
@@ -134,6 +140,7 @@ class PurchaseSection : public QWidget {
     QVBoxLayout* m_buttonsHost = nullptr;
     QPointer<DesktopActionButtonsRow> m_buttons;
     QHBoxLayout* m_payeeRow = nullptr;
+    BalanceiroVinculoButton* m_balanceiro = nullptr;
     QVBoxLayout* m_bannerSlot = nullptr;
 };
 

@@ -15,6 +15,7 @@
 #include "presentation/features/sales/controller/sales_controller.h"
 #include "presentation/features/sales/controller/sales_shell_material_hooks.h"
 #include "presentation/features/sales/controller/sales_submission_exception.h"
+#include "presentation/features/sales/utils/balanceiro_pedido_import_flow.h"
 #include "presentation/features/sales/utils/material_live_search.h"
 #include "presentation/features/sales/utils/operation_receipt.h"
 #include "presentation/features/sales/utils/sale_finalize_rules.h"
@@ -22,6 +23,7 @@
 #include "presentation/features/sales/utils/sales_number_entry.h"
 #include "presentation/features/sales/view/sale_form_mobile.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
+#include "presentation/features/sales/widgets/balanceiro_vinculo_dialogs.h"
 #include "presentation/features/sales/widgets/batch_insert_dialog.h"
 #include "presentation/features/sales/widgets/desktop_action_buttons_row.h"
 #include "presentation/features/sales/widgets/lines_table.h"
@@ -176,7 +178,11 @@ SaleSection::SaleSection(Services services, QWidget* parent)
     m_summary = new SummaryInfoPanel;
     right->addWidget(m_summary);
     auto* pixRow = new QHBoxLayout;
-    pixRow->addStretch(1);
+    m_balanceiro = new BalanceiroVinculoButton(kSaleAccent);
+    connect(m_balanceiro, &QPushButton::clicked, this, [self] {
+        if (self) spawn(self.data(), self->showBalanceiroCodeDialog());
+    });
+    pixRow->addWidget(m_balanceiro, 1);
     m_pix = new QPushButton(QStringLiteral("PIX/Contas"));
     m_pix->setObjectName(QStringLiteral("pixContasButton"));
     m_pix->setFlat(false);
@@ -209,6 +215,7 @@ SaleSection::SaleSection(Services services, QWidget* parent)
         m_preferenceListeners.append(
             connect(notifier, &ValueNotifierBase::changed, this, &SaleSection::syncDrawerPreferences));
     spawn(this, carregarPreferenciaValoresMonetarios());
+    spawn(this, restaurarCodigoBalanceiroPersistido());
     if (m_services.shell) {
         m_services.shell->materialHooks().registerMaterialFocusCallback([self] {
             if (self) self->focusMaterialEntryField();
@@ -258,6 +265,7 @@ void SaleSection::render() {
     }
     if (QPushButton* finalize = m_operationRow->operationRow()->finalizeButton())
         finalize->setEnabled(canFinalize());
+    m_balanceiro->setCodigo(t.codigoBalanceiroVinculado);
 
     SummaryInfoPanel::Fields summary;
     summary.orderCaption = QStringLiteral("Pedido");
@@ -550,6 +558,75 @@ QCoro::Task<void> SaleSection::persistirCodigoBalanceiro() {
 void SaleSection::limparCodigoBalanceiroVinculado() {
     m_state->update([](SaleSectionState& s) { s.codigoBalanceiroVinculado.reset(); });
     spawn(this, persistirCodigoBalanceiro());
+}
+
+QCoro::Task<void> SaleSection::showBalanceiroCodeDialog() {
+    if (QWidget* focused = window() ? window()->focusWidget() : nullptr) focused->clearFocus();
+    const QPointer<SaleSection> self(this);
+    std::optional<QString> answer =
+        co_await showBalanceiroCodigoVinculoDialog(m_state->state().codigoBalanceiroVinculado, this);
+    if (!self || !m_services.sales) co_return;
+    QPointer<SalesController> sales(m_services.sales);
+    BalanceiroImportUi ui = balanceiroImportUiFor(this, [self](const QString& text) {
+        if (self) self->showMessage(text);
+    });
+    ui.confirmSaleBelowCost = [self](MaterialItem material, double price) -> QCoro::Task<bool> {
+        if (!self) co_return false;
+        co_return co_await confirmSaleBelowCostIfNeeded(self.data(), std::move(material), price);
+    };
+    BalanceiroVinculoTab tab;
+    tab.tipo = BalanceiroPedidoTipo::venda;
+    tab.setCodigo = [self](std::optional<QString> code) {
+        if (!self) return;
+        if (!code) {
+            self->limparCodigoBalanceiroVinculado();
+            return;
+        }
+        self->m_state->update([&code](SaleSectionState& s) { s.codigoBalanceiroVinculado = code; });
+        spawn(self.data(), self->persistirCodigoBalanceiro());
+    };
+    tab.shown = [self] { return self && self->isVisible(); };
+    tab.focusMaterial = [self] {
+        if (self) self->focusMaterialEntryField();
+    };
+    tab.fetchNomes = [sales]() -> QCoro::Task<QStringList> {
+        if (!sales) co_return QStringList{};
+        co_return co_await sales->fetchClients();
+    };
+    tab.selecionar = [sales](std::optional<QString> name) {
+        if (sales) sales->selectClient(name);
+    };
+    BalanceiroTableNameResolver tableName = SalePricing::resolveCounterpartyPriceTableName;
+    BalanceiroTablePriceResolver tablePrice = balanceiroPrecoTabelaVenda(m_services.sales->dataSource());
+    co_await vincularCodigoBalanceiro(std::move(answer), *m_services.sales, m_services.sales->dataSource(),
+                                      std::move(tableName), std::move(tablePrice), std::move(ui),
+                                      std::move(tab));
+}
+
+QCoro::Task<void> SaleSection::restaurarCodigoBalanceiroPersistido() {
+    if (!m_services.sales) co_return;
+    const QPointer<SaleSection> self(this);
+    QPointer<SalesController> sales(m_services.sales);
+    // Named here, not built inside the awaited call: temporaries there do not live right.
+    BalanceiroNomesFetch fetchNomes = [sales]() -> QCoro::Task<QStringList> {
+        if (!sales) co_return QStringList{};
+        co_return co_await sales->fetchClients();
+    };
+    std::function<void(std::optional<QString>)> setCodigo = [self](std::optional<QString> code) {
+        if (self && self->isVisible())
+            self->m_state->update([&code](SaleSectionState& s) { s.codigoBalanceiroVinculado = code; });
+    };
+    BalanceiroSelecao selecionar = [sales](std::optional<QString> name) {
+        if (sales) sales->selectClient(name);
+    };
+    const QString chave = QStringLiteral("sale_balanceiro_codigo");
+    try {
+        co_await vk::restaurarCodigoBalanceiroPersistido(m_services.sales->dataSource(),
+                                                         std::move(fetchNomes), std::move(setCodigo), chave,
+                                                         std::move(selecionar));
+    } catch (...) {
+        // A failed restore leaves the tab without a link.
+    }
 }
 
 // --- Finalize --------------------------------------------------------------------------------------

@@ -24,6 +24,7 @@ class QPushButton;
 namespace vk {
 
 class BalancaPesoAoVivoHub;
+class BalanceiroVinculoButton;
 class DesktopActionButtonsRow;
 class LinesTable;
 class SaleFormMobile;
@@ -74,6 +75,10 @@ class SaleSection : public QWidget {
     void syncDrawerPreferences();
     QCoro::Task<void> persistirCodigoBalanceiro();
     void limparCodigoBalanceiroVinculado();
+    // "Vincular Balanceiro": a weigher operation's items become sale lines under its code.
+    QCoro::Task<void> showBalanceiroCodeDialog();
+    // At the tab's start: the code linked in an earlier run comes back with its client.
+    QCoro::Task<void> restaurarCodigoBalanceiroPersistido();
     QCoro::Task<void> cancelSale();
     void clearClient();
 
@@ -95,6 +100,7 @@ class SaleSection : public QWidget {
     DesktopActionButtonsRow* counterpartyButtons() const { return m_counterpartyRow; }
     DesktopActionButtonsRow* operationButtons() const { return m_operationRow; }
     QPushButton* pixButton() const { return m_pix; }
+    BalanceiroVinculoButton* balanceiroButton() const { return m_balanceiro; }
     bool canFinalize() const;
 
     static const QColor kSaleAccent;
@@ -124,6 +130,7 @@ class SaleSection : public QWidget {
     SummaryInfoPanel* m_summary = nullptr;
     LinesTable* m_lines = nullptr;
     QPushButton* m_pix = nullptr;
+    BalanceiroVinculoButton* m_balanceiro = nullptr;
     QList<QMetaObject::Connection> m_preferenceListeners;
 };
 

@@ -258,6 +258,10 @@ void BalanceiroMarcacaoTab::render() {
         actions.remove = [controller](const BalanceiroItem& item) {
             spawn(controller, controller->excluirItemBalanceiro(item.id));
         };
+        actions.viewPhotos = [controller](const BalanceiroItem& item) {
+            spawn(controller, controller->mostrarImagensItemBalanceiro(
+                                  item, rotuloMaterialBalanceiro(item, controller->materials())));
+        };
         m_table->setRows(m_controller.buildBalanceiroLineRows(actions));
     }
 }
