@@ -56,7 +56,7 @@ std::function<void()> fecharCom(std::function<Router*()> router) {
 
 }  // namespace coletas_router_detail
 
-namespace crd = coletas_router_detail;
+namespace colrd = coletas_router_detail;
 
 ColetasRouterRefresh::ColetasRouterRefresh(AuthController& auth, QObject* parent) : QObject(parent) {
     connect(&auth, &AuthController::stateChanged, this, &ColetasRouterRefresh::changed);
@@ -64,7 +64,7 @@ ColetasRouterRefresh::ColetasRouterRefresh(AuthController& auth, QObject* parent
 
 std::optional<QString> coletasRedirect(AuthStatus status, const std::optional<UserAccount>& user,
                                        const QString& location) {
-    const QString path = crd::caminhoDe(location);
+    const QString path = colrd::caminhoDe(location);
     const QString login = QStringLiteral("/coletas/login");
     QString destino;
     switch (status) {
@@ -95,13 +95,13 @@ RouteMatch coletasMatchLocation(const QString& location) {
     RouteMatch match;
     match.location = RouteLocation(location);
     const QString path = RouteTable::normalizedPath(match.location.path());
-    for (const crd::ColetasRoute& route : crd::kColetasRoutes) {
+    for (const colrd::ColetasRoute& route : colrd::kColetasRoutes) {
         const QString pattern = QString::fromLatin1(route.path);
         const bool detalhe = pattern.endsWith(QLatin1String("/:id"));
-        const bool casa =
-            detalhe ? (path.startsWith(crd::kDetalhePrefixo) && path.size() > crd::kDetalhePrefixo.size() &&
-                       !path.mid(crd::kDetalhePrefixo.size()).contains(QLatin1Char('/')))
-                    : path == pattern;
+        const bool casa = detalhe ? (path.startsWith(colrd::kDetalhePrefixo) &&
+                                     path.size() > colrd::kDetalhePrefixo.size() &&
+                                     !path.mid(colrd::kDetalhePrefixo.size()).contains(QLatin1Char('/')))
+                                  : path == pattern;
         if (!casa) continue;
         match.path = pattern;
         match.name = QString::fromLatin1(route.name);
@@ -114,9 +114,9 @@ RouteMatch coletasMatchLocation(const QString& location) {
 
 qint64 coletasDetalheId(const RouteMatch& match) {
     const QString path = RouteTable::normalizedPath(match.location.path());
-    if (!path.startsWith(crd::kDetalhePrefixo)) return 0;
+    if (!path.startsWith(colrd::kDetalhePrefixo)) return 0;
     bool ok = false;
-    const qint64 id = path.mid(crd::kDetalhePrefixo.size()).toLongLong(&ok);
+    const qint64 id = path.mid(colrd::kDetalhePrefixo.size()).toLongLong(&ok);
     return ok ? id : 0;
 }
 
@@ -138,7 +138,7 @@ RouterProduct coletasRouterProduct(AuthController& auth, ColetasRouterServices s
     };
     product.createPage = [session, router, services](const RouteMatch& match) -> QWidget* {
         const QString& name = match.name;
-        const auto fechar = crd::fecharCom(router);
+        const auto fechar = colrd::fecharCom(router);
         if (name == QLatin1String("coletas-login")) {
             auto navigate = [router](const QString& to) {
                 if (Router* r = router ? router() : nullptr) r->go(to);

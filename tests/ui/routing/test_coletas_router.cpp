@@ -78,7 +78,7 @@ bool mostra(Router& router) {
 
 }  // namespace coletas_router_test_detail
 
-namespace crt = coletas_router_test_detail;
+namespace colrt = coletas_router_test_detail;
 
 class ColetasRouterTest : public QObject {
     Q_OBJECT
@@ -180,7 +180,7 @@ class ColetasRouterTest : public QObject {
         QFETCH(QString, target);
         QFETCH(QString, result);
         const std::optional<QString> got =
-            coletasRedirect(static_cast<AuthStatus>(status), crt::usuario(user), target);
+            coletasRedirect(static_cast<AuthStatus>(status), colrt::usuario(user), target);
         QCOMPARE(got.value_or(QString()), result);
     }
 
@@ -234,8 +234,9 @@ class ColetasRouterTest : public QObject {
     void everyRouteBuildsItsPage() {
         AuthHarness h;
         test::DataSourceFixture fx;
-        crt::RouterColetasServer coletas(fx.server.baseUrl());
-        RouterProduct product = coletasRouterProduct(*h.controller, crt::servicos(), [] { return nullptr; });
+        colrt::RouterColetasServer coletas(fx.server.baseUrl());
+        RouterProduct product =
+            coletasRouterProduct(*h.controller, colrt::servicos(), [] { return nullptr; });
         std::vector<std::unique_ptr<QWidget>> pages;
         const auto build = [&](const char* location) {
             pages.emplace_back(product.createPage(product.match(QString::fromLatin1(location))));
@@ -254,65 +255,65 @@ class ColetasRouterTest : public QObject {
         QVERIFY(page);
         QVERIFY(test::waitFor([&] { return !page->controller().state().carregando; }));
         QVERIFY(!fx.server.requestsTo("GET", "/api/coletas/operacoes/0").isEmpty());
-        crt::assentar();
+        colrt::assentar();
     }
 
     // A driver logging in and out against the fake login moves the shown page as the rules say.
     void loggingADriverInAndOutMovesThePage() {
         AuthHarness h(AuthHarness::Repository::real);
-        crt::RouterColetasServer coletas(h.fx.server.baseUrl());
+        colrt::RouterColetasServer coletas(h.fx.server.baseUrl());
         h.fx.server.onJson("GET", "/api/coletas/operacoes", 200, R"({"items":[]})");
-        std::unique_ptr<Router> router = createColetasRouter(*h.controller, crt::servicos());
+        std::unique_ptr<Router> router = createColetasRouter(*h.controller, colrt::servicos());
         Navigator::setInstance(router.get());
         QCOMPARE(router->currentLocation(), QStringLiteral("/"));
-        QVERIFY(crt::mostra<SplashScreen>(*router));
+        QVERIFY(colrt::mostra<SplashScreen>(*router));
 
         // Before the session is known everything waits on the splash.
         router->go(QStringLiteral("/coletas/checklist"));
-        crt::assentar();
+        colrt::assentar();
         QCOMPARE(router->currentLocation(), QStringLiteral("/"));
 
         test::await(h.controller->bootstrap());
 
-        crt::assentar();
+        colrt::assentar();
         QCOMPARE(h.state().status, AuthStatus::unauthenticated);
         QCOMPARE(router->currentLocation(), QStringLiteral("/"));
         router->go(QStringLiteral("/coletas/detalhe/5"));
-        crt::assentar();
+        colrt::assentar();
         QCOMPARE(router->currentLocation(), QStringLiteral("/coletas/login"));
-        QVERIFY(crt::mostra<ColetasLoginScreen>(*router));
+        QVERIFY(colrt::mostra<ColetasLoginScreen>(*router));
         QCOMPARE(AppErrorReporter::currentScreen(), QStringLiteral("coletas-login"));
         router->go(QStringLiteral("/login"));
-        crt::assentar();
+        colrt::assentar();
         QCOMPARE(router->currentLocation(), QStringLiteral("/coletas/login"));
 
-        h.fx.server.onJson("POST", "/acesso_remoto_login", 200, crt::loginReply("motorista"));
+        h.fx.server.onJson("POST", "/acesso_remoto_login", 200, colrt::loginReply("motorista"));
         test::await(h.startLogin(false));
-        crt::assentar();
+        colrt::assentar();
         QVERIFY(h.state().isAuthenticated());
         QCOMPARE(router->currentLocation(), QStringLiteral("/coletas"));
-        QVERIFY(crt::mostra<ColetasHomeScreen>(*router));
+        QVERIFY(colrt::mostra<ColetasHomeScreen>(*router));
         router->go(QStringLiteral("/coletas/nova"));
-        crt::assentar();
+        colrt::assentar();
         QCOMPARE(router->currentLocation(), QStringLiteral("/coletas"));
         router->go(QStringLiteral("/coletas/detalhe/9"));
-        crt::assentar();
+        colrt::assentar();
         QCOMPARE(router->currentLocation(), QStringLiteral("/coletas"));
 
         test::await(h.controller->logout());
 
-        crt::assentar();
+        colrt::assentar();
         QCOMPARE(router->currentLocation(), QStringLiteral("/coletas/login"));
-        QVERIFY(crt::mostra<ColetasLoginScreen>(*router));
+        QVERIFY(colrt::mostra<ColetasLoginScreen>(*router));
 
         // A user of the ERP is held on the login page.
-        h.fx.server.onJson("POST", "/acesso_remoto_login", 200, crt::loginReply("gerente"));
+        h.fx.server.onJson("POST", "/acesso_remoto_login", 200, colrt::loginReply("gerente"));
         test::await(h.startLogin(false));
-        crt::assentar();
+        colrt::assentar();
         QVERIFY(h.state().isAuthenticated());
         QCOMPARE(router->currentLocation(), QStringLiteral("/coletas/login"));
         router->go(QStringLiteral("/coletas"));
-        crt::assentar();
+        colrt::assentar();
         QCOMPARE(router->currentLocation(), QStringLiteral("/coletas/login"));
         Navigator::setInstance(nullptr);
     }
@@ -338,7 +339,7 @@ class ColetasRouterTest : public QObject {
         AuthHarness h;
         test::await(h.controller->bootstrap());
         Router erp(*h.controller);
-        std::unique_ptr<Router> coletas = createColetasRouter(*h.controller, crt::servicos());
+        std::unique_ptr<Router> coletas = createColetasRouter(*h.controller, colrt::servicos());
         erp.go(QStringLiteral("/coletas/login"));
         coletas->go(QStringLiteral("/coletas/login"));
         QCOMPARE(erp.currentLocation(), QStringLiteral("/login"));
