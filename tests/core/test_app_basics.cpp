@@ -70,6 +70,20 @@ class AppBasicsTest : public QObject {
             QVERIFY(!FeatureSwitch::isUnderDevelopment(f));
     }
 
+    // A test may turn a switch; the build's set is back once it lets go.
+    void aTestTurnsASwitch() {
+        FeatureSwitch::setUnderDevelopmentForTests(AppFeature::socio, false);
+        FeatureSwitch::setUnderDevelopmentForTests(AppFeature::cacamba, true);
+        QVERIFY(!FeatureSwitch::isUnderDevelopment(AppFeature::socio));
+        QVERIFY(FeatureSwitch::isUnderDevelopment(AppFeature::cacamba));
+        QVERIFY(FeatureSwitch::isUnderDevelopment(AppFeature::nfe));
+        QVERIFY(FeatureSwitch::isUnderDevelopmentInBuild(AppFeature::socio));
+        FeatureSwitch::setUnderDevelopmentForTests(AppFeature::cacamba, std::nullopt);
+        QVERIFY(!FeatureSwitch::isUnderDevelopment(AppFeature::cacamba));
+        FeatureSwitch::resetForTests();
+        QVERIFY(FeatureSwitch::isUnderDevelopment(AppFeature::socio));
+    }
+
     void userDisplayName() {
         UserAccount a;
         a.usuarioLogin = QStringLiteral("joao");

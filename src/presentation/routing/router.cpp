@@ -11,11 +11,30 @@
 
 namespace vk {
 
-Router::Router(AuthController& auth, QObject* parent)
-    : QObject(parent), m_auth(auth), m_host(new QStackedWidget) {
+Router::Router(AuthController& auth, QObject* parent) : Router(erpProduct(auth), parent) {
+    connect(&auth, &AuthController::stateChanged, this, &Router::refresh);
+}
+
+Router::Router(RouterProduct product, QObject* parent)
+    : QObject(parent), m_product(std::move(product)), m_host(new QStackedWidget) {
     m_host->setObjectName(QStringLiteral("routerHost"));
-    connect(&m_auth, &AuthController::stateChanged, this, &Router::refresh);
     go(QStringLiteral("/"));
+}
+
+RouterProduct Router::erpProduct(AuthController& auth) {
+    RouterProduct product;
+    product.match = &Router::matchLocation;
+    AuthController* session = &auth;
+    product.resolve = [session](const QString& location) {
+        return RouteRedirect::resolve(location, RedirectContext::from(session->state()));
+    };
+    product.createPage = &RoutePages::create;
+    product.pageKey = [](const RouteMatch& match) {
+        if (match.name == QLatin1String("caixa"))
+            return CaixaRouteParams::fromLocation(match.location).identityKey();
+        return QString(match.name + QLatin1Char('|') + match.location.text());
+    };
+    return product;
 }
 
 Router::~Router() {
@@ -40,9 +59,8 @@ RouteMatch Router::matchLocation(const QString& location) {
     return match;
 }
 
-QString Router::pageKeyOf(const RouteMatch& match) {
-    if (match.name == QLatin1String("caixa"))
-        return CaixaRouteParams::fromLocation(match.location).identityKey();
+QString Router::pageKeyOf(const RouteMatch& match) const {
+    if (m_product.pageKey) return m_product.pageKey(match);
     return QString(match.name + QLatin1Char('|') + match.location.text());
 }
 
@@ -50,12 +68,8 @@ QString Router::routeGroupOf(const RouteMatch& match) {
     return match.salesView.isEmpty() ? QString() : QStringLiteral("sales");
 }
 
-RedirectContext Router::redirectContext() const {
-    return RedirectContext::from(m_auth.state());
-}
-
 QString Router::resolve(const QString& location) const {
-    return RouteRedirect::resolve(location, redirectContext());
+    return m_product.resolve ? m_product.resolve(location) : location;
 }
 
 QString Router::currentLocation() const {
@@ -104,10 +118,10 @@ void Router::push(const QString& location) {
     }
     const QString resolved = resolve(location);
     Entry entry;
-    entry.match = matchLocation(resolved);
+    entry.match = m_product.match(resolved);
     entry.pageKey = pageKeyOf(entry.match);
     m_navigating = true;
-    QWidget* page = RoutePages::create(entry.match);
+    QWidget* page = m_product.createPage(entry.match);
     m_navigating = false;
     ++m_pagesBuilt;
     entry.widget = page;
@@ -164,7 +178,7 @@ void Router::discard(QWidget* widget) {
 void Router::showBase(const QString& location) {
     dropPushedPages();
     Entry entry;
-    entry.match = matchLocation(location);
+    entry.match = m_product.match(location);
     entry.pageKey = pageKeyOf(entry.match);
 
     const auto followsIntoGroup = [this, &entry] {
@@ -184,7 +198,7 @@ void Router::showBase(const QString& location) {
     }
 
     QWidget* previous = m_stack.empty() ? nullptr : m_stack.back().widget.data();
-    QWidget* page = RoutePages::create(entry.match);
+    QWidget* page = m_product.createPage(entry.match);
     ++m_pagesBuilt;
 
     if (entry.match.inShell) {

@@ -8,12 +8,25 @@
 #include <QPointer>
 #include <QStackedWidget>
 
+#include <functional>
 #include <vector>
 
 namespace vk {
 
 class AuthController;
 class ShellHost;
+
+// What makes a product's router: how a location finds its route, where the redirect sends a
+// location (followed until it is stable), and how a route's page is built. Both products share
+// the Router below; each hands over its own table and rules.
+struct RouterProduct {
+    std::function<RouteMatch(const QString& location)> match;
+    std::function<QString(const QString& location)> resolve;
+    std::function<QWidget*(const RouteMatch&)> createPage;
+    // Which pages are one and the same (a repeated navigation keeps it); the route name and the
+    // location when not given.
+    std::function<QString(const RouteMatch&)> pageKey;
+};
 
 // Owns every location of the desktop product: matches a location to its route, runs the
 // redirect rules at every navigation and at every change of the session, and shows the page
@@ -23,8 +36,12 @@ class ShellHost;
 class Router : public QObject, public Navigator {
     Q_OBJECT
   public:
-    // The initial location is "/".
+    // The desktop ERP's router; it runs the redirect again at every change of the session. The
+    // initial location is "/".
     explicit Router(AuthController& auth, QObject* parent = nullptr);
+    // A product's router; whoever builds it calls refresh() when the session changes. The
+    // initial location is "/".
+    explicit Router(RouterProduct product, QObject* parent = nullptr);
     ~Router() override;
 
     void go(const QString& location) override;
@@ -51,8 +68,10 @@ class Router : public QObject, public Navigator {
     // Runs the redirect again for the current location (the session changed).
     void refresh();
 
-    // The route a location shows: its own, or the splash page when none matches.
+    // The route a location shows in the ERP: its own, or the splash page when none matches.
     static RouteMatch matchLocation(const QString& location);
+    // The ERP's routes and rules over that session.
+    static RouterProduct erpProduct(AuthController& auth);
 
   Q_SIGNALS:
     void locationChanged(const QString& location);
@@ -64,16 +83,15 @@ class Router : public QObject, public Navigator {
         QPointer<QWidget> widget;  // the page, or the shell around it
     };
 
-    RedirectContext redirectContext() const;
     QString resolve(const QString& location) const;
     void showBase(const QString& location);
     void dropPushedPages();
     void discard(QWidget* widget);
     void announce();
     void runPendingRefresh();
-    static QString pageKeyOf(const RouteMatch& match);
+    QString pageKeyOf(const RouteMatch& match) const;
 
-    AuthController& m_auth;
+    RouterProduct m_product;
     QPointer<QStackedWidget> m_host;
     QPointer<ShellHost> m_shell;
     std::vector<Entry> m_stack;

@@ -14,6 +14,7 @@
 #include "core/window/app_exit_guard.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/caixa/utils/global_scan_hooks.h"
+#include "presentation/routing/coletas_router.h"
 #include "presentation/routing/router.h"
 #include "services/ponto/ponto_auto_import_service.h"
 #include "services/update/update_hooks.h"
@@ -65,7 +66,9 @@ RootView::RootView(AuthController& auth, QWidget* parent) : QMainWindow(parent),
     setWindowTitle(AppProductConfig::materialAppTitle());
     resize(kDesignWidth, kDesignHeight);
 
-    m_router = std::make_unique<Router>(m_auth);
+    // The product is fixed when the application is built; the collections app has routes and
+    // rules of its own.
+    m_router = AppProductConfig::isColetas() ? createColetasRouter(m_auth) : std::make_unique<Router>(m_auth);
     setCentralWidget(m_router->host());
     Navigator::setInstance(m_router.get());
 

@@ -338,46 +338,66 @@ class SalesSubmissionsTest : public QObject {
                     h.fx.server.requestsTo("PUT", "/api/orders/X-9").last())["is_permuta"] == Json(true));
     }
 
-    void partnerEditDeletesThenStoresAgain() {
+    // An edited partner operation is stored first; the old order goes only after that.
+    void partnerEditStoresThenDeletesTheOldOrder_data() {
+        QTest::addColumn<int>("postStatus");
+        QTest::addColumn<int>("deleteStatus");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("stored and deleted") << 201 << 200 << QString() << QString();
+        QTest::newRow("the store fails: nothing deleted")
+            << 500 << 200
+            << QStringLiteral(
+                   "Falha ao registrar a operação com sócio. Verifique os dados e tente novamente.")
+            << QString();
+        QTest::newRow("the deletion fails: both stay")
+            << 201 << 500 << QString()
+            << QStringLiteral("Operação gravada, mas o pedido anterior 55 não pôde ser excluído.");
+    }
+    void partnerEditStoresThenDeletesTheOldOrder() {
+        QFETCH(int, postStatus);
+        QFETCH(int, deleteStatus);
+        QFETCH(QString, failure);
+        QFETCH(QString, warning);
         SalesHarness h;
         h.serveDesk();
-        int deleteStatus = 500;
-        h.fx.server.on("DELETE", "/api/orders/55",
-                       [&](const RecordedRequest&) { return FakeResponse::json(deleteStatus, "{}"); });
-        int postStatus = 500;
-        h.fx.server.on("POST", "/api/partner-transactions", [&](const RecordedRequest&) {
-            return FakeResponse::json(postStatus, R"({"orderNumber":55})");
-        });
+        h.fx.server.onJson("DELETE", "/api/orders/55", deleteStatus, "{}");
+        h.fx.server.onJson("POST", "/api/partner-transactions", postStatus, R"({"orderNumber":61})");
         const JsonObject order(Json::parse(
             R"({"header":{"orderNumber":"55","socio":"Zé","timestamp":"2024-05-01 10:00:00"},"items":[{"material":"Cobre","quantity":3,"price":4}]})"));
         QVERIFY(await(h.controller->loadOrderForEditing(QStringLiteral("55"), order)));
         const QList<JsonObject> noExpenses;
-        QCOMPARE(
-            test_sales_submissions_detail::failureOf(
-                h.controller->finalizePartnerTransaction(noExpenses, JsonObject())),
-            QStringLiteral("Falha ao registrar a operação com sócio. Verifique os dados e tente novamente."));
-        QCOMPARE(h.requests("POST", "/api/partner-transactions"), 0);  // no duplicate
-
-        deleteStatus = 200;
-        QCOMPARE(test_sales_submissions_detail::failureOf(
-                     h.controller->finalizePartnerTransaction(noExpenses, JsonObject())),
-                 QStringLiteral(
-                     "O pedido anterior foi excluído, mas o novo não foi gravado. Os itens continuam na "
-                     "tela: grave de novo."));
-        QCOMPARE(h.state().partnerLines.size(), 1);
-        QVERIFY(h.controller->isEditingPartner());
-        const Json deletion =
-            test_sales_submissions_detail::bodyOf(h.fx.server.requestsTo("DELETE", "/api/orders/55").last());
+        if (!failure.isEmpty()) {
+            QCOMPARE(test_sales_submissions_detail::failureOf(
+                         h.controller->finalizePartnerTransaction(noExpenses, JsonObject())),
+                     failure);
+            QCOMPARE(h.requests("DELETE", "/api/orders/55"), 0);
+            QCOMPARE(h.state().partnerLines.size(), 1);
+            QVERIFY(h.controller->isEditingPartner());
+            QVERIFY(!h.controller->partnerEditWarning());
+            return;
+        }
+        const OrderSubmissionResult r =
+            await(h.controller->finalizePartnerTransaction(noExpenses, JsonObject()));
+        QCOMPARE(r.orderNumber, 61);
+        int postAt = -1;
+        int deleteAt = -1;
+        for (int i = 0; i < h.fx.server.requests.size(); ++i) {
+            const RecordedRequest& req = h.fx.server.requests.at(i);
+            if (req.method == QLatin1String("POST") && req.path == QLatin1String("/api/partner-transactions"))
+                postAt = i;
+            if (req.method == QLatin1String("DELETE") && req.path == QLatin1String("/api/orders/55"))
+                deleteAt = i;
+        }
+        QVERIFY(postAt >= 0);
+        QVERIFY(deleteAt > postAt);
+        const Json sent = test_sales_submissions_detail::bodyOf(h.fx.server.requests.at(postAt));
+        QVERIFY(!sent.contains("orderNumber"));  // a new order; the old one still exists then
+        QVERIFY(sent.contains("timestamp"));
+        const Json deletion = test_sales_submissions_detail::bodyOf(h.fx.server.requests.at(deleteAt));
         QVERIFY(deletion["motivo"] == Json("regravar pedido em edição"));
         QVERIFY(deletion["confirmation"] == Json("55"));
-
-        postStatus = 201;
-        await(h.controller->finalizePartnerTransaction(noExpenses, JsonObject()));
-        QCOMPARE(h.requests("DELETE", "/api/orders/55"), 2);  // not deleted again
-        const Json sent = test_sales_submissions_detail::bodyOf(
-            h.fx.server.requestsTo("POST", "/api/partner-transactions").last());
-        QVERIFY(sent["orderNumber"] == Json(55));
-        QVERIFY(sent.contains("timestamp"));
+        QCOMPARE(h.controller->partnerEditWarning().value_or(QString()), warning);
         QVERIFY(h.state().partnerLines.isEmpty());
         QCOMPARE(h.state().partnerShare, 0.5);
         QVERIFY(!h.controller->isEditingPartner());

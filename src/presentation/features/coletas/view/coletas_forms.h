@@ -12,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -26,6 +27,8 @@ namespace vk {
 
 class ColetasNotasController;
 class ColetasNovaController;
+class ColetasChecklistController;
+class ColetasAbastecimentoController;
 class ClockTicker;
 class BottomSheet;
 
@@ -165,6 +168,61 @@ class ColetasNovaScreen : public QWidget {
     QStringList m_thumbsShown;
     QPushButton* m_finalizar = nullptr;
     QPushButton* m_voltarMateriais = nullptr;
+};
+
+// The driver's stand-alone pre-trip checklist ("/coletas/checklist"): the six mandatory marks,
+// the four optional ones, notes and "Confirmar checklist". It chooses no truck. `fechar` closes
+// the page after a save.
+class ColetasChecklistScreen : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ColetasChecklistScreen(std::function<void()> fechar = {}, QWidget* parent = nullptr);
+    ColetasChecklistController& controller() const { return *m_controller; }
+    // The check boxes, catalogue order (mandatory first).
+    const QList<QCheckBox*>& checks() const { return m_checks; }
+    QLineEdit* observacoes() const { return m_obs; }
+    QPushButton* confirmar() const { return m_confirmar; }
+
+  private:
+    void render();
+
+    ColetasChecklistController* m_controller = nullptr;
+    std::function<void()> m_fechar;
+    QList<QCheckBox*> m_checks;
+    QLineEdit* m_obs = nullptr;
+    QPushButton* m_confirmar = nullptr;
+};
+
+// The fuel log ("/coletas/abastecimento"): the truck, price per litre, litres, total (two give
+// the third as the driver types), station, notes and "Salvar". `fechar` closes the page after a
+// save.
+class ColetasAbastecimentoScreen : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ColetasAbastecimentoScreen(std::function<void()> fechar = {}, QWidget* parent = nullptr);
+    ColetasAbastecimentoController& controller() const { return *m_controller; }
+    QComboBox* veiculo() const { return m_veiculo; }
+    QLineEdit* valorLitro() const { return m_valorLitro; }
+    QLineEdit* litros() const { return m_litros; }
+    QLineEdit* total() const { return m_total; }
+    QLineEdit* posto() const { return m_posto; }
+    QLineEdit* observacoes() const { return m_obs; }
+    QPushButton* salvar() const { return m_salvar; }
+
+  private:
+    void render();
+
+    ColetasAbastecimentoController* m_controller = nullptr;
+    std::function<void()> m_fechar;
+    QWidget* m_veiculoBox = nullptr;
+    QComboBox* m_veiculo = nullptr;
+    QLineEdit* m_valorLitro = nullptr;
+    QLineEdit* m_litros = nullptr;
+    QLineEdit* m_total = nullptr;
+    QLineEdit* m_posto = nullptr;
+    QLineEdit* m_obs = nullptr;
+    QPushButton* m_salvar = nullptr;
+    QString m_opcoesChave;
 };
 
 }  // namespace vk

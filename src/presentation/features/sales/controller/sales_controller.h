@@ -222,9 +222,14 @@ class SalesController : public StateController<SalesState> {
                                                                  std::optional<QDateTime> dueDate,
                                                                  bool isPermuta,
                                                                  std::optional<int> prazoDias);
-    // Stores the partner operation; an edited one is deleted first and stored again.
+    // Stores the partner operation. An edited one is stored as a new order first and the old
+    // order deleted after that, under the operator's login; a deletion that fails leaves both
+    // and says so in partnerEditWarning. A failed submission deletes nothing.
     QCoro::Task<OrderSubmissionResult> finalizePartnerTransaction(QList<JsonObject> expenses,
                                                                   JsonObject simulation);
+    // "Operação gravada, mas o pedido anterior N não pôde ser excluído." after the last
+    // finalizePartnerTransaction of an edit whose old order stayed; none otherwise.
+    const std::optional<QString>& partnerEditWarning() const { return m_partnerEditWarning; }
     // The register id of the client or supplier of that name (trimmed, case ignored), or none.
     // With allowCreateUnknown an unknown name (a blank one as "Não identificado") is registered
     // with unknownType. Never fails.
@@ -296,7 +301,7 @@ class SalesController : public StateController<SalesState> {
     std::optional<QString> m_saleSubmissionKey;
     // The edited partner order already deleted by a submission whose new order then failed:
     // a retry stores it again without deleting anything.
-    std::optional<QString> m_deletedPartnerOrder;
+    std::optional<QString> m_partnerEditWarning;
 };
 
 }  // namespace vk

@@ -24,8 +24,6 @@ const QString kSaleUpdateFailure =
     QStringLiteral("Falha ao atualizar a venda. Verifique os dados e tente novamente.");
 const QString kPartnerFailure =
     QStringLiteral("Falha ao registrar a operação com sócio. Verifique os dados e tente novamente.");
-const QString kPartnerRecreationFailure = QStringLiteral(
-    "O pedido anterior foi excluído, mas o novo não foi gravado. Os itens continuam na tela: grave de novo.");
 
 void logFailure(const QString& what, std::exception_ptr error) {
     qWarning().noquote() << QStringLiteral("SalesController: ") + what + QStringLiteral(": ") +
@@ -213,60 +211,61 @@ QCoro::Task<OrderSubmissionResult> SalesController::performSaleSubmission(
 
 QCoro::Task<OrderSubmissionResult> SalesController::finalizePartnerTransaction(QList<JsonObject> expenses,
                                                                                JsonObject simulation) {
+    m_partnerEditWarning.reset();
     if (state().partnerLines.isEmpty())
         throw SalesSubmissionException(
             QStringLiteral("Adicione ao menos um item de sociedade antes de finalizar."));
     const QString partner = state().selectedPartner.value_or(QString()).trimmed();
     if (partner.isEmpty()) throw SalesSubmissionException(QStringLiteral("Selecione um sócio."));
 
+    const bool editing = isEditingPartner();
+    const QString previous = editing ? *state().editingOrderNumber : QString();
     std::exception_ptr error;
-    bool previousDeleted = false;
+    OrderSubmissionResult result;
     try {
-        const bool editing = isEditingPartner();
-        const QString number = editing ? *state().editingOrderNumber : QString();
-        if (editing && m_deletedPartnerOrder != number) {
-            const QString login = co_await sales_controller_sale_submit_detail::operatorLogin();
-            const OrderDeletionResult deletion = co_await m_dataSource.deleteOrderCascade(
-                number, number, QStringLiteral("regravar pedido em edição"), login);
-            if (!deletion.ok) {
-                qWarning().noquote() << QStringLiteral(
-                                            "SalesController: falha ao excluir pedido em edicao: ") +
-                                            deletion.message.value_or(QString());
-                // Storing it again now would leave two orders for one operation.
-                throw SalesSubmissionException(sales_controller_sale_submit_detail::kPartnerFailure);
-            }
-            m_deletedPartnerOrder = number;
-        }
-        previousDeleted = editing;
-
-        std::optional<qint64> orderNumber;
-        if (editing) {
-            bool ok = false;
-            const qint64 n = number.trimmed().toLongLong(&ok, 10);
-            if (ok) orderNumber = n;
-        }
+        // An edited operation is stored as a new order first; the old one goes only once the
+        // new one is safe, so a failure never leaves the operation without an order.
         const std::optional<QDateTime> timestamp = editing ? state().editingTimestamp : std::nullopt;
-        OrderSubmissionResult result = co_await m_dataSource.submitPartnerTransaction(
-            partner, state().partnerShare, state().partnerLines, expenses, simulation, orderNumber,
-            timestamp);
-        m_deletedPartnerOrder.reset();
-        update([](SalesState& s) {
-            s.partnerLines.clear();
-            s.selectedPartner.reset();
-            s.partnerShare = 0.5;
-            sales_controller_sale_submit_detail::clearEditingIf(s, SaleFlowType::partner);
-        });
-        co_await reloadAfterSubmission();
-        co_return result;
+        result = co_await m_dataSource.submitPartnerTransaction(partner, state().partnerShare,
+                                                                state().partnerLines, expenses, simulation,
+                                                                std::nullopt, timestamp);
     } catch (...) {
         error = std::current_exception();
     }
-    sales_controller_sale_submit_detail::logFailure(QStringLiteral("erro ao finalizar transação com sócio"),
-                                                    error);
-    // The old order is gone but the new one was not stored: the lines stay for another try.
-    if (previousDeleted)
-        throw SalesSubmissionException(sales_controller_sale_submit_detail::kPartnerRecreationFailure);
-    throw SalesSubmissionException(sales_controller_sale_submit_detail::kPartnerFailure);
+    if (error) {
+        sales_controller_sale_submit_detail::logFailure(
+            QStringLiteral("erro ao finalizar transação com sócio"), error);
+        throw SalesSubmissionException(sales_controller_sale_submit_detail::kPartnerFailure);
+    }
+
+    if (editing) {
+        bool deleted = false;
+        try {
+            const QString login = co_await sales_controller_sale_submit_detail::operatorLogin();
+            const OrderDeletionResult deletion = co_await m_dataSource.deleteOrderCascade(
+                previous, previous, QStringLiteral("regravar pedido em edição"), login);
+            deleted = deletion.ok;
+            if (!deleted)
+                qWarning().noquote() << QStringLiteral(
+                                            "SalesController: falha ao excluir pedido em edicao: ") +
+                                            deletion.message.value_or(QString());
+        } catch (...) {
+            sales_controller_sale_submit_detail::logFailure(
+                QStringLiteral("falha ao excluir pedido em edicao"), std::current_exception());
+        }
+        // Both orders stay for the operator to sort out.
+        if (!deleted)
+            m_partnerEditWarning = QStringLiteral("Operação gravada, mas o pedido anterior ") + previous +
+                                   QStringLiteral(" não pôde ser excluído.");
+    }
+    update([](SalesState& s) {
+        s.partnerLines.clear();
+        s.selectedPartner.reset();
+        s.partnerShare = 0.5;
+        sales_controller_sale_submit_detail::clearEditingIf(s, SaleFlowType::partner);
+    });
+    co_await reloadAfterSubmission();
+    co_return result;
 }
 
 }  // namespace vk

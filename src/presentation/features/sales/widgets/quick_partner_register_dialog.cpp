@@ -1,0 +1,120 @@
+#include "presentation/features/sales/widgets/quick_partner_register_dialog.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/theme_apply.h"
+#include "core/ui/varken_dialog.h"
+#include "presentation/features/sales/controller/quick_partner_register_controller.h"
+#include "presentation/widgets/form_parts.h"
+#include "presentation/widgets/rounded_dialog_card.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vk {
+
+QuickPartnerRegisterDialog::QuickPartnerRegisterDialog(SalesOrderSubmitOps& dataSource, QWidget* parent)
+    : QDialog(parent ? parent->window() : nullptr) {
+    setObjectName(QStringLiteral("quickPartnerRegisterDialog"));
+    setWindowTitle(QStringLiteral("Cadastrar sócio"));
+    setModal(true);
+    m_controller = new QuickPartnerRegisterController(dataSource, this);
+
+    QFrame* card = makeRoundedDialogCard(this);
+    auto* outer = new QVBoxLayout(card);
+    outer->setContentsMargins(24, 20, 24, 16);
+    outer->setSpacing(16);
+    auto* title = new QLabel(QStringLiteral("Cadastrar sócio"), this);
+    title->setProperty("vkText", QStringLiteral("headlineSmall"));
+    outer->addWidget(title);
+
+    auto* form = new QWidget(this);
+    form->setFixedWidth(420);
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(form_parts::caption(QStringLiteral("Nome do sócio*"), form));
+    m_name = new QLineEdit(form);
+    m_name->setObjectName(QStringLiteral("quickPartnerName"));
+    m_name->setAccessibleName(QStringLiteral("Nome do sócio*"));
+    column->addWidget(m_name);
+    m_nameError =
+        form_parts::errorLine(QStringLiteral("quickPartnerNameError"), themeOf(parent).colors.error, form);
+    column->addWidget(m_nameError);
+    outer->addWidget(form);
+
+    auto* actions = new QHBoxLayout;
+    actions->addStretch();
+    m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    m_cancel->setObjectName(QStringLiteral("quickPartnerCancel"));
+    m_cancel->setProperty("vkButton", QStringLiteral("text"));
+    m_cancel->setAutoDefault(false);
+    actions->addWidget(m_cancel);
+    m_save = new QPushButton(QStringLiteral("Cadastrar"), this);
+    m_save->setObjectName(QStringLiteral("quickPartnerSave"));
+    m_save->setProperty("vkButton", QStringLiteral("filled"));
+    m_save->setAutoDefault(false);
+    m_save->setMinimumWidth(120);
+    auto* saveInner = new QHBoxLayout(m_save);
+    saveInner->setContentsMargins(0, 0, 0, 0);
+    m_saveSpinner = form_parts::smallSpinner(QStringLiteral("quickPartnerSaveSpinner"), m_save);
+    saveInner->addWidget(m_saveSpinner, 0, Qt::AlignCenter);
+    actions->addWidget(m_save);
+    outer->addLayout(actions);
+
+    connect(m_cancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_name, &QLineEdit::returnPressed, this, [this] { save(); });
+    connect(m_controller, &QuickPartnerRegisterController::registered, this, [this](const QString& name) {
+        m_registered = name;
+        accept();
+    });
+    connect(m_controller, &QuickPartnerRegisterController::failed, this,
+            [this](const QString& message) { SnackBar::show(this, message, SnackBar::defaultDurationMs); });
+    connect(m_controller, &StateControllerBase::stateChanged, this, [this] { render(); });
+    render();
+    QTimer::singleShot(0, m_name, [field = QPointer<QLineEdit>(m_name)] {
+        if (field) field->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+QuickPartnerRegisterDialog::~QuickPartnerRegisterDialog() = default;
+
+void QuickPartnerRegisterDialog::reject() {}
+
+void QuickPartnerRegisterDialog::save() {
+    spawn(this, m_controller->save(m_name->text()));
+}
+
+void QuickPartnerRegisterDialog::render() {
+    const QuickPartnerRegisterState& s = m_controller->state();
+    m_nameError->setText(s.nameError.value_or(QString()));
+    m_nameError->setVisible(s.nameError.has_value());
+    m_cancel->setEnabled(!s.saving);
+    m_save->setEnabled(!s.saving);
+    m_save->setText(s.saving ? QString() : QStringLiteral("Cadastrar"));
+    m_saveSpinner->setVisible(s.saving);
+    adjustSize();
+}
+
+QCoro::Task<std::optional<QString>> openPartnerRegistrationModal(QWidget* context,
+                                                                 SalesOrderSubmitOps& dataSource) {
+    QPointer<QuickPartnerRegisterDialog> dialog = new QuickPartnerRegisterDialog(dataSource, context);
+    dialog->open();
+    QuickPartnerRegisterDialog* raw = dialog.data();
+    co_await awaitDialogFinished(raw);
+    std::optional<QString> name;
+    if (dialog) {
+        name = dialog->registeredName();
+        dialog->deleteLater();
+    }
+    co_return name;
+}
+
+}  // namespace vk
