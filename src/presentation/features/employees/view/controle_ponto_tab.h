@@ -3,6 +3,8 @@
 #include "presentation/features/employees/controller/controle_ponto_controller.h"
 #include "presentation/features/employees/utils/ponto_registro_lista.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -43,6 +45,8 @@ class ControlePontoTab : public QWidget {
     void cadastrarColaborador();
     void incluirPontoManual();
     void importar(const PontoDispositivoConfig& dispositivo);
+    // "Relatorio PDF do periodo": the chosen employees' report in the preview.
+    void imprimirRelatorioPonto();
 
   private:
     void render();
@@ -50,6 +54,9 @@ class ControlePontoTab : public QWidget {
     void renderColaborador();
     void renderLista();
     void renderPainelRh();
+    void renderResumo();
+    void renderDuplicatas();
+    void mostrarProgresso(bool visivel);
     void onAcao(const ponto_lista::LinhaRegistro& linha, ponto_lista::AcaoRegistro acao);
     void abrirMenuColaborador();
 
@@ -69,6 +76,11 @@ class ControlePontoTab : public QWidget {
     QVBoxLayout* m_painelRhHost = nullptr;
     QWidget* m_painelRh = nullptr;
     QLabel* m_vazio = nullptr;
+    QLabel* m_avisoImpar = nullptr;
+    QHBoxLayout* m_cards = nullptr;
+    QVBoxLayout* m_duplicatasHost = nullptr;
+    QWidget* m_duplicatas = nullptr;
+    QPointer<QDialog> m_progresso;
     PontoRegistrosList* m_lista = nullptr;
 
     // What the punch cards were last built from, so a status dot does not rebuild them.
