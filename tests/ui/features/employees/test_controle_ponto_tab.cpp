@@ -6,6 +6,7 @@
 #include "presentation/features/employees/view/controle_ponto_tab.h"
 #include "presentation/features/employees/widgets/ponto_registros_list.h"
 #include "presentation/features/employees/widgets/ponto_resumo_cards.h"
+#include "presentation/widgets/mobile_fan_fab_menu.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 #include "support/async.h"
 #include "support/close_dialogs.h"
@@ -32,6 +33,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace vk;
@@ -157,11 +159,18 @@ QJsonObject beto() {
     return o;
 }
 
-// The summary cards in the order they stand: title and value.
+// The summary cards in the order they stand (line by line, left to right): title and value.
 QStringList cardsDe(QWidget* root) {
-    QStringList out;
+    QList<ResumoHorasCard*> cards;
     for (ResumoHorasCard* c : root->findChildren<ResumoHorasCard*>())
-        if (c->isVisible()) out << c->titulo() + QStringLiteral(": ") + c->valor();
+        if (c->isVisible()) cards << c;
+    std::stable_sort(cards.begin(), cards.end(), [root](ResumoHorasCard* a, ResumoHorasCard* b) {
+        const QPoint pa = a->mapTo(root, QPoint(0, 0));
+        const QPoint pb = b->mapTo(root, QPoint(0, 0));
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    QStringList out;
+    for (ResumoHorasCard* c : cards) out << c->titulo() + QStringLiteral(": ") + c->valor();
     return out;
 }
 
@@ -521,6 +530,66 @@ class ControlePontoTabTest : public QObject {
         QVERIFY(texto.contains(QLatin1String("Colaborador 2 de 2")));
         preview->accept();
         QVERIFY(esperar([&] { return !cptt_d::previewAberto(); }));
+    }
+
+    // Six cards in a row from 960 px; below, seven two by two with the journey line; below 900
+    // the floating "Acoes" menu replaces the button bar.
+    void layoutAcrossWidths_data() {
+        QTest::addColumn<int>("largura");
+        QTest::addColumn<QStringList>("titulos");
+        QTest::addColumn<bool>("jornada");
+        QTest::addColumn<bool>("menu");
+        const QStringList seis{"Batidas",         "Dias c/ batida", "Horas trabalhadas",
+                               "Horas esperadas", "Saldo do dia",   "Faltas/atrasos"};
+        const QStringList sete{"Horas trabalhadas", "Batidas",        "Dias c/ batida",  "Horas esperadas",
+                               "Saldo do dia",      "Faltas (horas)", "Acima tolerancia"};
+        QTest::newRow("1366") << 1366 << seis << false << false;
+        QTest::newRow("960") << 960 << seis << false << false;
+        QTest::newRow("959") << 959 << sete << true << false;
+        QTest::newRow("900") << 900 << sete << true << false;
+        QTest::newRow("899") << 899 << sete << true << true;
+        QTest::newRow("800") << 800 << sete << true << true;
+    }
+    void layoutAcrossWidths() {
+        QFETCH(int, largura);
+        QFETCH(QStringList, titulos);
+        QFETCH(bool, jornada);
+        QFETCH(bool, menu);
+        test::ScopedAppLook look;
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::light));
+        m_host->resize(largura, 768);
+        m_tab = new ControlePontoTab(*m_fx->dataSource, m_host.get());
+        auto* lay = new QVBoxLayout(m_host.get());
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(m_tab);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        QVERIFY(esperar([&] { return !m_tab->controller()->state().carregando; }));
+        QVERIFY(esperar([&] { return m_tab->width() == largura; }));
+        QCoreApplication::processEvents();
+        QStringList vistos;
+        for (const QString& c : cptt_d::cardsDe(m_tab)) vistos << c.section(QStringLiteral(": "), 0, 0);
+        QCOMPARE(vistos, titulos);
+        QLabel* linha = test::findShownByName<QLabel>(m_tab, QStringLiteral("pontoJornada"));
+        QCOMPARE(linha != nullptr, jornada);
+        if (linha) QVERIFY(linha->text().startsWith(QLatin1String("Jornada: ")));
+        QCOMPARE(test::findShownByName<QWidget>(m_tab, QStringLiteral("pontoBarraBotoes")) == nullptr, menu);
+        MobileFanFabMenu* fab = m_tab->menuAcoes();
+        QVERIFY(fab);
+        QCOMPARE(fab->isVisible(), menu);
+        if (menu) {
+            QCOMPARE(fab->mainButton()->text(), QStringLiteral("Acoes"));
+            test::click(fab->mainButton());
+            // The fan shows the first action just above the main button, the last on top.
+            QStringList acoes;
+            for (QPushButton* b : fab->actionButtons())
+                acoes.prepend(b->text() + (b->isEnabled() ? "" : " (off)"));
+            QCOMPARE(acoes, (QStringList{"Relatorio PDF", "Ponto manual", "Colaborador", "Escala (off)",
+                                         "Empresa REP (off)", "Horario empresa", "Dispositivo"}));
+            QCoreApplication::processEvents();
+            test::grabToPng(m_host.get(),
+                            QStringLiteral("controle_ponto_estreita_") + QString::number(largura));
+        }
     }
 
     // Every punch of the period invalidated: nothing to print.

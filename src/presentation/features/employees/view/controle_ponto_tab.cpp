@@ -18,9 +18,11 @@
 #include "presentation/features/employees/widgets/ponto_resumo_cards.h"
 #include "presentation/features/settings/view/settings_pages.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/mobile_fan_fab_menu.h"
 #include "presentation/widgets/pdf_preview_screen.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -28,6 +30,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -213,6 +216,11 @@ ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, QWidget* pa
     barraScroll->setWidget(barraBotoes);
     barraScroll->setFixedHeight(barraBotoes->sizeHint().height() + 14);
     col->addWidget(barraScroll);
+    m_barra = barraScroll;
+    m_jornada = new QLabel(corpo);
+    m_jornada->setObjectName(QStringLiteral("pontoJornada"));
+    m_jornada->setProperty("vkText", QStringLiteral("bodySmall"));
+    col->addWidget(m_jornada);
 
     m_avisoImpar = new QLabel(
         QStringLiteral("Atencao: numero impar de batidas no periodo (ultima saida pendente)."), corpo);
@@ -220,7 +228,7 @@ ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, QWidget* pa
     m_avisoImpar->setProperty("vkText", QStringLiteral("bodySmall"));
     m_avisoImpar->setWordWrap(true);
     col->addWidget(m_avisoImpar);
-    m_cards = new QHBoxLayout();
+    m_cards = new QGridLayout();
     m_cards->setSpacing(8);
     col->addLayout(m_cards);
 
@@ -287,6 +295,78 @@ void ControlePontoTab::render() {
     renderResumo();
     renderDuplicatas();
     renderLista();
+    renderLargura();
+}
+
+bool ControlePontoTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_fab && event->type() == QEvent::Resize) {
+        const QSize s = m_fab->size();
+        m_fab->move(width() - s.width() - 16, height() - s.height() - 16);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ControlePontoTab::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const auto forma = [](int w) { return w >= kLarguraAmpla ? 2 : w >= kLarguraEstreita ? 1 : 0; };
+    if (forma(event->size().width()) != forma(event->oldSize().width()))
+        render();
+    else
+        renderLargura();
+}
+
+// The medium and narrow forms: the journey line; below 900 px the floating "Acoes" menu takes
+// the place of the button bar.
+void ControlePontoTab::renderLargura() {
+    const ControlePontoTabState& s = m_controller->state();
+    const bool ampla = width() >= kLarguraAmpla;
+    const bool estreita = width() < kLarguraEstreita;
+    const int tolerancia = s.escalaColaborador ? s.escalaColaborador->toleranciaMinutos.value_or(15)
+                                               : s.jornada.toleranciaMinutos;
+    const QString jornada = QStringLiteral("Jornada: ") + s.jornada.rotuloResumo() +
+                            QStringLiteral(" | Tolerancia: ") + QString::number(tolerancia) +
+                            QStringLiteral(" min");
+    m_jornada->setText(
+        m_jornada->fontMetrics().elidedText(jornada, Qt::ElideRight, std::max(100, width() - 32)));
+    m_jornada->setToolTip(jornada);
+    m_jornada->setVisible(!ampla);
+    m_barra->setVisible(!estreita);
+    const std::optional<PontoColaboradorOpcao> escolhido = m_controller->colaboradorSelecionado();
+    const bool escala = escolhido && escolhido->codigoFuncionario;
+    const bool comDispositivo = !s.dispositivos.isEmpty();
+    const auto chave = std::make_tuple(escala, comDispositivo, estreita);
+    if (!m_fab || m_chaveFab != chave) {
+        m_chaveFab = chave;
+        if (m_fab) m_fab->deleteLater();
+        const QColor cor = palette().color(QPalette::ButtonText);
+        QList<MobileFanFabAction> acoes{{QStringLiteral("Relatorio PDF"), appIcon(AppIcon::pdf, cor, 20),
+                                         [this] { imprimirRelatorioPonto(); }, true},
+                                        {QStringLiteral("Ponto manual"), appIcon(AppIcon::editNote, cor, 20),
+                                         [this] { incluirPontoManual(); }, true},
+                                        {QStringLiteral("Colaborador"), appIcon(AppIcon::personAdd, cor, 20),
+                                         [this] { cadastrarColaborador(); }, true},
+                                        {QStringLiteral("Escala"), appIcon(AppIcon::event, cor, 20),
+                                         [this] { configurarEscala(); }, escala},
+                                        {QStringLiteral("Empresa REP"), appIcon(AppIcon::badge, cor, 20),
+                                         [this] { cadastrarEmpresa(); }, comDispositivo},
+                                        {QStringLiteral("Horario empresa"), appIcon(AppIcon::today, cor, 20),
+                                         [this] { configurarJornada(); }, true}};
+        if (!comDispositivo)
+            acoes.append({QStringLiteral("Dispositivo"), appIcon(AppIcon::settings, cor, 20),
+                          [this] { abrirConfiguracoes(); }, true});
+        m_fab = new MobileFanFabMenu(acoes, QStringLiteral("ponto_controle"), QStringLiteral("Acoes"),
+                                     QStringLiteral("Fechar"), this);
+        m_fab->setObjectName(QStringLiteral("pontoMenuAcoes"));
+        // The fan grows upwards from the corner when it opens.
+        m_fab->installEventFilter(this);
+    }
+    m_fab->setVisible(estreita && !s.carregando);
+    if (estreita) {
+        const QSize hint = m_fab->sizeHint();
+        m_fab->setGeometry(width() - hint.width() - 16, height() - hint.height() - 16, hint.width(),
+                           hint.height());
+        m_fab->raise();
+    }
 }
 
 // The cards and the odd-punch line are recomputed at every build, from the chosen employee's
@@ -335,9 +415,34 @@ void ControlePontoTab::renderResumo() {
                             corSaldo, pai),
         new AcimaToleranciaResumoCard(apuracao, QStringLiteral("dd/MM/yyyy"), false,
                                       QStringLiteral("Faltas/atrasos"), pai)};
-    for (QWidget* c : cards) {
-        m_cards->addWidget(c, 1);
-        c->show();
+    if (width() >= kLarguraAmpla) {
+        for (int i = 0; i < cards.size(); ++i) {
+            m_cards->addWidget(cards[i], 0, i);
+            m_cards->setColumnStretch(i, 1);
+            cards[i]->show();
+        }
+        return;
+    }
+    // Medium and narrow: seven cards two by two, the hours first and the missing time added.
+    cards[5]->deleteLater();
+    const bool semApuracao = !apuracao;
+    QString faltas = nada;
+    if (apuracao) faltas = diaria ? apuracao->descontoHorasFmt() : apuracao->minutosFaltaFmt();
+    const QList<QWidget*> ordem{
+        cards[2],
+        cards[0],
+        cards[1],
+        cards[3],
+        cards[4],
+        new ResumoHorasCard(AppIcon::remove,
+                            diaria ? QStringLiteral("Desconto (horas)") : QStringLiteral("Faltas (horas)"),
+                            semApuracao ? nada : faltas, std::nullopt, std::nullopt, std::nullopt, pai),
+        new AcimaToleranciaResumoCard(apuracao, QStringLiteral("dd/MM/yyyy"), width() < kLarguraEstreita,
+                                      std::nullopt, pai)};
+    for (int i = 0; i < 6; ++i) m_cards->setColumnStretch(i, i < 2 ? 1 : 0);
+    for (int i = 0; i < ordem.size(); ++i) {
+        m_cards->addWidget(ordem[i], i / 2, i % 2);
+        ordem[i]->show();
     }
 }
 
@@ -348,7 +453,8 @@ void ControlePontoTab::renderDuplicatas() {
         m_duplicatas->deleteLater();
         m_duplicatas = nullptr;
     }
-    if (sugestoes.isEmpty()) return;
+    // Only the wide form shows the banner above its list.
+    if (sugestoes.isEmpty() || width() < kLarguraAmpla) return;
     const QPointer<ControlePontoController> c(m_controller);
     const PontoDuplicataSugestao primeira = sugestoes.first();
     m_duplicatas = new PontoDuplicataAlertaBanner(

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QGridLayout;
 class QLabel;
 class QHBoxLayout;
 class QPushButton;
@@ -18,6 +19,7 @@ class QVBoxLayout;
 
 namespace vk {
 
+class MobileFanFabMenu;
 class PontoRegistrosList;
 class SalesLocalDataSource;
 
@@ -28,11 +30,14 @@ class ControlePontoTab : public QWidget {
     Q_OBJECT
   public:
     static constexpr int kLarguraAmpla = 960;
+    static constexpr int kLarguraEstreita = 900;
 
     explicit ControlePontoTab(SalesLocalDataSource& dataSource, QWidget* parent = nullptr);
 
     ControlePontoController* controller() const { return m_controller; }
     PontoRegistrosList* lista() const { return m_lista; }
+    // The narrow layout's floating "Acoes" menu.
+    MobileFanFabMenu* menuAcoes() const { return m_fab; }
 
     // Called whenever the tab is selected again.
     void atualizarAoEntrar();
@@ -48,8 +53,13 @@ class ControlePontoTab : public QWidget {
     // "Relatorio PDF do periodo": the chosen employees' report in the preview.
     void imprimirRelatorioPonto();
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void render();
+    void renderLargura();
     void renderDispositivos();
     void renderColaborador();
     void renderLista();
@@ -77,7 +87,11 @@ class ControlePontoTab : public QWidget {
     QWidget* m_painelRh = nullptr;
     QLabel* m_vazio = nullptr;
     QLabel* m_avisoImpar = nullptr;
-    QHBoxLayout* m_cards = nullptr;
+    QGridLayout* m_cards = nullptr;
+    QWidget* m_barra = nullptr;
+    QLabel* m_jornada = nullptr;
+    MobileFanFabMenu* m_fab = nullptr;
+    std::optional<std::tuple<bool, bool, bool>> m_chaveFab;
     QVBoxLayout* m_duplicatasHost = nullptr;
     QWidget* m_duplicatas = nullptr;
     QPointer<QDialog> m_progresso;
