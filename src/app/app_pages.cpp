@@ -23,6 +23,7 @@
 #include "presentation/features/caixa/view/caixa_screen.h"
 #include "presentation/features/clients/view/clients_view_factory.h"
 #include "presentation/features/dashboard/view/dashboard_screen.h"
+#include "presentation/features/employees/view/employees_view_factory.h"
 #include "presentation/features/finance/view/finance_resumo_screen.h"
 #include "presentation/features/finance/view/finance_tabs_screen.h"
 #include "presentation/features/finance/view/performance_screen.h"
@@ -144,6 +145,15 @@ void registerAppPages(AppContext& context) {
     registerClientsView(
         app->salesLocalDataSource(), [controller] { return controller->state().user; },
         &app->salesController());
+    // The RH screen inside the desk ("/sales/employees"): register, payments and time control.
+    {
+        EmployeesScreenServices rh;
+        rh.usuarioLogin = [controller]() -> std::optional<QString> {
+            if (!controller->state().user) return std::nullopt;
+            return controller->state().user->usuarioLogin;
+        };
+        registerEmployeesView(app->salesLocalDataSource(), std::move(rh));
+    }
     // The material catalogue and its price tables inside the desk ("/sales/materials"), with
     // the material form, the pictures and each material's actions.
     installMaterialScreenHooks(MaterialsScreenHooks::current());

@@ -136,10 +136,9 @@ void PtPainter::setPen(const QPen& pen) {
 }
 
 void PtPainter::drawPath(const QPainterPath& pathInPoints) {
-    m_p.save();
-    m_p.scale(m_s, m_s);
-    m_p.drawPath(pathInPoints);
-    m_p.restore();
+    // The path is scaled, not the painter: the pen's width is already in device units
+    // (setPen), and a scaled painter would widen the outline once more.
+    m_p.drawPath(QTransform::fromScale(m_s, m_s).map(pathInPoints));
 }
 
 void drawImageFitted(PtPainter& painter, const QRectF& box, const QImage& image) {

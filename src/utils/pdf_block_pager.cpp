@@ -30,7 +30,7 @@ Layout layOutFor(const PageSetup& setup, const PageBlocks& header, const PageBlo
         const PdfBlock& block = body[i];
         double need = block.height;
         if (block.keepWithNext && i + 1 < body.size()) need += body[i + 1].height;
-        if (!pageEmpty && y + need > limit) {
+        if (!pageEmpty && (block.pageBreakBefore || y + need > limit)) {
             ++page;
             y = top(page);
             limit = bottom(page);

@@ -30,6 +30,8 @@ struct PdfBlock {
     bool keepWithNext = false;
     // Drawn first when this block opens a page (a table's header row).
     std::shared_ptr<PdfBlock> repeatOnBreak;
+    // Starts a new page unless the page is still empty (a report's next section).
+    bool pageBreakBefore = false;
 };
 
 struct PageSetup {

@@ -5,6 +5,10 @@
 #include "core/ui/theme_apply.h"
 #include "presentation/features/employees/view/controle_ponto_tab.h"
 #include "presentation/features/employees/widgets/ponto_registros_list.h"
+#include "presentation/features/employees/widgets/ponto_resumo_cards.h"
+#include "presentation/widgets/mobile_fan_fab_menu.h"
+#include "presentation/widgets/pdf_preview_screen.h"
+#include "support/async.h"
 #include "support/close_dialogs.h"
 #include "support/data_source_fixture.h"
 #include "support/fake_clock.h"
@@ -21,12 +25,15 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace vk;
@@ -67,16 +74,34 @@ QJsonObject portaria(const QString& host, int porta) {
     return o;
 }
 
-QJsonObject resumoPendente() {
-    QJsonObject categoria;
-    categoria.insert(QStringLiteral("categoria"), QStringLiteral("BATIDA_INCORRETA"));
-    categoria.insert(QStringLiteral("total"), 1);
-    categoria.insert(QStringLiteral("pendentes"), 1);
+// The period's invalidations as the server counts them.
+QJsonObject resumo(int total, int pendentes) {
     QJsonObject o;
-    o.insert(QStringLiteral("total"), 1);
-    o.insert(QStringLiteral("pendentes"), 1);
-    o.insert(QStringLiteral("por_categoria"), QJsonArray{categoria});
+    o.insert(QStringLiteral("total_invalidacoes"), total);
+    o.insert(QStringLiteral("pendentes_confirmacao"), pendentes);
+    if (total > 0) {
+        QJsonObject categoria;
+        categoria.insert(QStringLiteral("categoria"), QStringLiteral("BATIDA_INCORRETA"));
+        categoria.insert(QStringLiteral("total"), total);
+        categoria.insert(QStringLiteral("pendentes"), pendentes);
+        o.insert(QStringLiteral("por_categoria"), QJsonArray{categoria});
+    }
     return o;
+}
+
+QWidget* painelRh(QWidget* root) {
+    return test::findShownByName<QWidget>(root, QStringLiteral("pontoRhInvalidacaoPanel"));
+}
+
+// The texts of HR's panel in reading order: title, pending chip, category chips, review button.
+QStringList textosPainelRh(QWidget* painel) {
+    QStringList out;
+    for (QWidget* w : painel->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(painel)) continue;
+        if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty()) out << l->text();
+        if (auto* b = qobject_cast<QPushButton*>(w)) out << b->text();
+    }
+    return out;
 }
 
 QPushButton* chipDispositivo(QWidget* root) {
@@ -125,6 +150,43 @@ QList<JsonObject> cartoes() {
                                         {"motivo_manual", "Esqueceu"}})};
 }
 
+QJsonObject beto() {
+    QJsonObject o;
+    o.insert(QStringLiteral("codigo"), 13);
+    o.insert(QStringLiteral("nome"), QStringLiteral("Beto Lima"));
+    o.insert(QStringLiteral("cpf_cnpj"), QStringLiteral("98765432100"));
+    o.insert(QStringLiteral("status"), QStringLiteral("ATIVO"));
+    return o;
+}
+
+// The summary cards in the order they stand (line by line, left to right): title and value.
+QStringList cardsDe(QWidget* root) {
+    QList<ResumoHorasCard*> cards;
+    for (ResumoHorasCard* c : root->findChildren<ResumoHorasCard*>())
+        if (c->isVisible()) cards << c;
+    std::stable_sort(cards.begin(), cards.end(), [root](ResumoHorasCard* a, ResumoHorasCard* b) {
+        const QPoint pa = a->mapTo(root, QPoint(0, 0));
+        const QPoint pb = b->mapTo(root, QPoint(0, 0));
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    QStringList out;
+    for (ResumoHorasCard* c : cards) out << c->titulo() + QStringLiteral(": ") + c->valor();
+    return out;
+}
+
+PdfPreviewScreen* previewAberto() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<PdfPreviewScreen*>(w); p && p->isVisible()) return p;
+    return nullptr;
+}
+
+QString textoPreview(PdfPreviewScreen* preview) {
+    QStringList out;
+    for (int i = 0; i < preview->document()->pageCount(); ++i)
+        out << preview->document()->getAllText(i).text();
+    return out.join(QLatin1Char('\f'));
+}
+
 void digitar(QPlainTextEdit* campo, const QString& texto) {
     campo->setFocus(Qt::OtherFocusReason);
     QTest::keyClicks(campo, texto);
@@ -156,9 +218,7 @@ class ControlePontoTabTest : public QObject {
         m_fx = std::make_unique<test::DataSourceFixture>();
         m_fx->signIn();
         m_ponto->instalar(m_fx->server);
-        QJsonObject resumo;
-        resumo.insert(QStringLiteral("total"), 0);
-        m_ponto->resumo = resumo;
+        m_ponto->resumo = controle_ponto_tab_test_detail::resumo(0, 0);
         PermissionService::setFromLogin(true, {}, true, QStringLiteral("ADMIN"));
         m_host = std::make_unique<QWidget>();
         m_host->resize(1366, 768);
@@ -213,7 +273,7 @@ class ControlePontoTabTest : public QObject {
                                       QStringLiteral(" | Primeira importacao"));
         QVERIFY(test::findShownByName<QLabel>(m_tab, QStringLiteral("pontoListaVazia")));
         // Nothing invalidated yet: HR's panel draws nothing.
-        QVERIFY(!test::findShownByName<QWidget>(m_tab, QStringLiteral("pontoRhInvalidacaoPanel")));
+        QVERIFY(!cptt_d::painelRh(m_tab));
 
         // First import: the day is asked; the punch before it is counted and left out.
         test::click(chip);
@@ -248,7 +308,7 @@ class ControlePontoTabTest : public QObject {
         QCOMPARE(test::unreachableButtons(m_tab), QStringList());
 
         // Invalidate the 12:02 punch: the day would be left odd, so the box must be ticked.
-        m_ponto->resumo = cptt_d::resumoPendente();
+        m_ponto->resumo = cptt_d::resumo(1, 1);
         cptt_d::clicarAcao(lista, 501, pl::AcaoRegistro::invalidar);
         QVERIFY(
             esperar([&] { return (dialog = test::openVarkenDialog(QStringLiteral("Invalidar batida?"))); }));
@@ -266,8 +326,20 @@ class ControlePontoTabTest : public QObject {
             m_fx->server.requestsTo("PATCH", "/api/ponto/registros/501/status").first().body);
         QVERIFY(corpo.boolean("confirmar_inconsistencia"));
         QCOMPARE(corpo.text("categoria"), QStringLiteral("BATIDA_INCORRETA"));
+        // The reload after the invalidation brings HR the period's count, pending confirmation.
+        QWidget* painel = cptt_d::painelRh(m_tab);
+        QVERIFY(painel);
+        QCOMPARE(cptt_d::textosPainelRh(painel),
+                 (QStringList{"Invalidacoes no periodo", "1 pendente(s)", "Batida incorreta: 1 (1 pend.)",
+                              "Revisar pendentes na lista"}));
+        test::click(test::findShownByName<QPushButton>(painel, QStringLiteral("invalidacoesRevisar")));
+        QVERIFY(esperar([&] {
+            return test::snackText(m_tab) ==
+                   QLatin1String("Confirme as batidas invalidadas com badge \"PENDENTE RH\" na lista.");
+        }));
 
-        // HR confirms it.
+        // HR confirms it: the count stays, nothing is pending any more.
+        m_ponto->resumo = cptt_d::resumo(1, 0);
         cptt_d::clicarAcao(lista, 501, pl::AcaoRegistro::confirmarRh);
         QVERIFY(esperar(
             [&] { return (dialog = test::openVarkenDialog(QStringLiteral("Confirmar invalidacao?"))); }));
@@ -279,10 +351,16 @@ class ControlePontoTabTest : public QObject {
         QVERIFY(
             esperar([&] { return cptt_d::badges(lista, 501).contains(QStringLiteral("CONFIRMADA RH")); }));
         QVERIFY(lista->acaoRect(cptt_d::linhaDoId(lista, 501), pl::AcaoRegistro::confirmarRh).isEmpty());
+        QVERIFY(esperar([&] {
+            QWidget* p = cptt_d::painelRh(m_tab);
+            return p &&
+                   cptt_d::textosPainelRh(p) == QStringList{"Invalidacoes no periodo", "Batida incorreta: 1"};
+        }));
         test::grabToPng(m_host.get(), dark ? QStringLiteral("controle_ponto_confirmada_dark")
                                            : QStringLiteral("controle_ponto_confirmada_light"));
 
-        // Reactivated.
+        // Reactivated: no invalidation left in the period, so the panel goes.
+        m_ponto->resumo = cptt_d::resumo(0, 0);
         cptt_d::clicarAcao(lista, 501, pl::AcaoRegistro::reativar);
         QVERIFY(
             esperar([&] { return (dialog = test::openVarkenDialog(QStringLiteral("Reativar batida?"))); }));
@@ -291,6 +369,7 @@ class ControlePontoTabTest : public QObject {
         test::click(dialog->actionButton(QStringLiteral("Reativar")));
         QVERIFY(esperar([&] { return test::snackText(m_tab) == QLatin1String("Batida reativada."); }));
         QVERIFY(esperar([&] { return !cptt_d::badges(lista, 501).contains(QStringLiteral("INVALIDADA")); }));
+        QVERIFY(esperar([&] { return !cptt_d::painelRh(m_tab); }));
 
         // Its history.
         cptt_d::clicarAcao(lista, 501, pl::AcaoRegistro::historico);
@@ -338,6 +417,200 @@ class ControlePontoTabTest : public QObject {
                  QStringLiteral("Incluido por marta · Esqueceu de bater"));
         test::grabToPng(m_host.get(), dark ? QStringLiteral("controle_ponto_manual_dark")
                                            : QStringLiteral("controle_ponto_manual_light"));
+    }
+
+    // One employee's month at 1366 px: the six cards, the odd-day line, the duplicate banner
+    // ("Ignorar" until the period is applied again, then the one-step invalidation), and the
+    // report of one employee, then of both through the choice.
+    void oneEmployeesMonth_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void oneEmployeesMonth() {
+        QFETCH(bool, dark);
+        test::ScopedAppLook look;
+        applyAppTheme(
+            *qApp, AppTheme::resolve(ThemeSettings{}, dark ? ThemeBrightness::dark : ThemeBrightness::light));
+        m_ponto->funcionarios.append(cptt_d::ana());
+        m_ponto->funcionarios.append(cptt_d::beto());
+        const QStringList horas{"2026-01-12 08:00:00", "2026-01-12 12:00:00", "2026-01-12 13:00:00",
+                                "2026-01-12 17:00:00", "2026-01-13 08:00:00", "2026-01-13 08:01:00",
+                                "2026-01-13 12:00:00"};
+        int id = 1;
+        for (const QString& h : horas)
+            m_ponto->registros.append(FakePontoServer::batida(id++, h, cptt_d::kAna));
+        m_ponto->registros.append(FakePontoServer::batida(id++, QStringLiteral("2026-01-13 09:00:00"),
+                                                          QStringLiteral("98765432100")));
+        m_tab = new ControlePontoTab(*m_fx->dataSource, m_host.get());
+        auto* lay = new QVBoxLayout(m_host.get());
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(m_tab);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        ControlePontoController* c = m_tab->controller();
+        QVERIFY(esperar([&] { return !c->state().carregando && !c->state().testandoStatus; }));
+        // Everybody: every card is "-", no banner, no odd-day line.
+        QCOMPARE(cptt_d::cardsDe(m_tab),
+                 (QStringList{"Batidas: -", "Dias c/ batida: -", "Horas trabalhadas: -", "Horas esperadas: -",
+                              "Saldo do dia: -", "Faltas/atrasos: -"}));
+        QVERIFY(!test::findShownByName<QWidget>(m_tab, QStringLiteral("pontoDuplicataAlerta")));
+        QVERIFY(!test::findShownByName<QLabel>(m_tab, QStringLiteral("pontoAvisoImpar")));
+
+        test::click(test::findShownByName<QPushButton>(
+            m_tab, QStringLiteral("pontoPeriodo_") + QString::number(int(PontoPeriodoPreset::mes))));
+        QVERIFY(esperar([&] { return c->state().periodoPreset == PontoPeriodoPreset::mes; }));
+        test::await(c->selecionarColaboradorTab(QStringLiteral("cod:12")));
+        QVERIFY(esperar([&] { return cptt_d::cardsDe(m_tab).value(0) == QLatin1String("Batidas: 7"); }));
+        const QStringList cards = cptt_d::cardsDe(m_tab);
+        QCOMPARE(cards.size(), 6);
+        QCOMPARE(cards.value(1), QStringLiteral("Dias c/ batida: 2"));
+        const std::optional<PontoApuracaoPeriodo> a = c->apuracaoColaborador();
+        QVERIFY(a);
+        QCOMPARE(cards.value(2), QStringLiteral("Horas trabalhadas: ") + a->horasTrabalhadasFmtCompacto());
+        QCOMPARE(cards.value(4), QStringLiteral("Saldo do dia: ") + a->saldoLiquidoFmt());
+        QVERIFY(test::findShownByName<QLabel>(m_tab, QStringLiteral("pontoAvisoImpar")));
+        QWidget* banner = test::findShownByName<QWidget>(m_tab, QStringLiteral("pontoDuplicataAlerta"));
+        QVERIFY(banner);
+        QCOMPARE(test::findByName<QLabel>(banner, QStringLiteral("pontoDuplicataTexto"))->text(),
+                 QStringLiteral("Duplicata detectada (08:01 · base 08:00)"));
+        test::grabToPng(m_host.get(), dark ? QStringLiteral("controle_ponto_mes_colaborador_dark")
+                                           : QStringLiteral("controle_ponto_mes_colaborador_light"));
+
+        test::click(test::findByName<QPushButton>(banner, QStringLiteral("duplicataIgnorar")));
+        QVERIFY(esperar(
+            [&] { return !test::findShownByName<QWidget>(m_tab, QStringLiteral("pontoDuplicataAlerta")); }));
+        test::click(test::findShownByName<QPushButton>(
+            m_tab, QStringLiteral("pontoPeriodo_") + QString::number(int(PontoPeriodoPreset::mes))));
+        QVERIFY(esperar([&] {
+            return (banner = test::findShownByName<QWidget>(m_tab, QStringLiteral("pontoDuplicataAlerta")));
+        }));
+
+        test::click(test::findByName<QPushButton>(banner, QStringLiteral("duplicataInvalidar")));
+        VarkenDialog* dialog = nullptr;
+        QVERIFY(esperar(
+            [&] { return (dialog = test::openVarkenDialog(QStringLiteral("Invalidar duplicata?"))); }));
+        test::click(dialog->actionButton(QStringLiteral("Invalidar")));
+        QVERIFY(esperar([&] { return test::snackText(m_tab) == QLatin1String("Duplicata invalidada."); }));
+        QVERIFY(!test::findShownByName<QWidget>(m_tab, QStringLiteral("pontoDuplicataAlerta")));
+        const JsonObject corpo =
+            JsonObject::parse(m_fx->server.requestsTo("PATCH", "/api/ponto/registros/6/status").first().body);
+        QCOMPARE(corpo.text("origem_invalidacao"), QStringLiteral("AUTOMATICA"));
+        QVERIFY(esperar([&] { return cptt_d::cardsDe(m_tab).value(0) == QLatin1String("Batidas: 6"); }));
+
+        // Ana chosen: her report opens at once.
+        test::click(test::findShownByName<QToolButton>(m_tab, QStringLiteral("pontoRelatorioPdf")));
+        PdfPreviewScreen* preview = nullptr;
+        QVERIFY(esperar([&] { return (preview = cptt_d::previewAberto()); }));
+        QCOMPARE(preview->title(), QStringLiteral("Relatorio de Ponto"));
+        QVERIFY(cptt_d::textoPreview(preview).contains(QLatin1String("Ana Souza")));
+        QVERIFY(!cptt_d::textoPreview(preview).contains(QLatin1String("Beto Lima")));
+        preview->accept();
+        QVERIFY(esperar([&] { return !cptt_d::previewAberto(); }));
+
+        // Everybody: the choice, both ticked, then both sections numbered over the document.
+        test::await(c->selecionarColaboradorTab(std::nullopt));
+        test::click(test::findShownByName<QToolButton>(m_tab, QStringLiteral("pontoRelatorioPdf")));
+        QVERIFY(esperar(
+            [&] { return (dialog = test::openVarkenDialog(QStringLiteral("Colaboradores no relatorio"))); }));
+        QCOMPARE(dialog->findChildren<QCheckBox*>(QStringLiteral("relatorioColaborador")).size(), 2);
+        auto* alternar = test::findByName<QPushButton>(dialog, QStringLiteral("relatorioAlternarTodos"));
+        QCOMPARE(alternar->text(), QStringLiteral("Desmarcar todos"));
+        test::click(alternar);
+        QVERIFY(!dialog->actionButton(QStringLiteral("Gerar PDF"))->isEnabled());
+        QCOMPARE(alternar->text(), QStringLiteral("Marcar todos"));
+        test::click(alternar);
+        test::click(dialog->actionButton(QStringLiteral("Gerar PDF")));
+        QVERIFY(esperar([&] { return (preview = cptt_d::previewAberto()); }));
+        const QString texto = cptt_d::textoPreview(preview);
+        QVERIFY(texto.contains(QLatin1String("Ana Souza")) && texto.contains(QLatin1String("Beto Lima")));
+        const int paginas = preview->pageCount();
+        QVERIFY(paginas >= 2);
+        QVERIFY(texto.contains(QStringLiteral("Página %1 de %1").arg(paginas)));
+        QVERIFY(texto.contains(QLatin1String("Colaborador 2 de 2")));
+        preview->accept();
+        QVERIFY(esperar([&] { return !cptt_d::previewAberto(); }));
+    }
+
+    // Six cards in a row from 960 px; below, seven two by two with the journey line; below 900
+    // the floating "Acoes" menu replaces the button bar.
+    void layoutAcrossWidths_data() {
+        QTest::addColumn<int>("largura");
+        QTest::addColumn<QStringList>("titulos");
+        QTest::addColumn<bool>("jornada");
+        QTest::addColumn<bool>("menu");
+        const QStringList seis{"Batidas",         "Dias c/ batida", "Horas trabalhadas",
+                               "Horas esperadas", "Saldo do dia",   "Faltas/atrasos"};
+        const QStringList sete{"Horas trabalhadas", "Batidas",        "Dias c/ batida",  "Horas esperadas",
+                               "Saldo do dia",      "Faltas (horas)", "Acima tolerancia"};
+        QTest::newRow("1366") << 1366 << seis << false << false;
+        QTest::newRow("960") << 960 << seis << false << false;
+        QTest::newRow("959") << 959 << sete << true << false;
+        QTest::newRow("900") << 900 << sete << true << false;
+        QTest::newRow("899") << 899 << sete << true << true;
+        QTest::newRow("800") << 800 << sete << true << true;
+    }
+    void layoutAcrossWidths() {
+        QFETCH(int, largura);
+        QFETCH(QStringList, titulos);
+        QFETCH(bool, jornada);
+        QFETCH(bool, menu);
+        test::ScopedAppLook look;
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::light));
+        m_host->resize(largura, 768);
+        m_tab = new ControlePontoTab(*m_fx->dataSource, m_host.get());
+        auto* lay = new QVBoxLayout(m_host.get());
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(m_tab);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        QVERIFY(esperar([&] { return !m_tab->controller()->state().carregando; }));
+        QVERIFY(esperar([&] { return m_tab->width() == largura; }));
+        QCoreApplication::processEvents();
+        QStringList vistos;
+        for (const QString& c : cptt_d::cardsDe(m_tab)) vistos << c.section(QStringLiteral(": "), 0, 0);
+        QCOMPARE(vistos, titulos);
+        QLabel* linha = test::findShownByName<QLabel>(m_tab, QStringLiteral("pontoJornada"));
+        QCOMPARE(linha != nullptr, jornada);
+        if (linha) QVERIFY(linha->text().startsWith(QLatin1String("Jornada: ")));
+        QCOMPARE(test::findShownByName<QWidget>(m_tab, QStringLiteral("pontoBarraBotoes")) == nullptr, menu);
+        MobileFanFabMenu* fab = m_tab->menuAcoes();
+        QVERIFY(fab);
+        QCOMPARE(fab->isVisible(), menu);
+        if (menu) {
+            QCOMPARE(fab->mainButton()->text(), QStringLiteral("Acoes"));
+            test::click(fab->mainButton());
+            // The fan shows the first action just above the main button, the last on top.
+            QStringList acoes;
+            for (QPushButton* b : fab->actionButtons())
+                acoes.prepend(b->text() + (b->isEnabled() ? "" : " (off)"));
+            QCOMPARE(acoes, (QStringList{"Relatorio PDF", "Ponto manual", "Colaborador", "Escala (off)",
+                                         "Empresa REP (off)", "Horario empresa", "Dispositivo"}));
+            QCoreApplication::processEvents();
+            test::grabToPng(m_host.get(),
+                            QStringLiteral("controle_ponto_estreita_") + QString::number(largura));
+        }
+    }
+
+    // Every punch of the period invalidated: nothing to print.
+    void reportWithoutActivePunches() {
+        QJsonObject r = FakePontoServer::batida(1, QStringLiteral("2026-01-15 08:00:00"), cptt_d::kAna);
+        r.insert(QStringLiteral("status"), QStringLiteral("INVALIDADO"));
+        m_ponto->registros.append(r);
+        m_ponto->funcionarios.append(cptt_d::ana());
+        m_tab = new ControlePontoTab(*m_fx->dataSource, m_host.get());
+        auto* lay = new QVBoxLayout(m_host.get());
+        lay->addWidget(m_tab);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        QVERIFY(esperar([&] { return !m_tab->controller()->state().carregando; }));
+        test::click(test::findShownByName<QToolButton>(m_tab, QStringLiteral("pontoRelatorioPdf")));
+        QVERIFY(esperar([&] {
+            return test::snackText(m_tab) ==
+                   QLatin1String("Nenhuma batida ativa no periodo para gerar relatorio.");
+        }));
+        QVERIFY(!test::openVarkenDialog(QStringLiteral("Colaboradores no relatorio")));
+        QVERIFY(!cptt_d::previewAberto());
     }
 
     // One row from 520 px; below it the identity column, taller, with the buttons at the end.

@@ -263,7 +263,7 @@ class PontoRegistroAcoesTest : public QObject {
         semPendentes->show();
         QVERIFY(!semPendentes->isHidden());
         QVERIFY(test::findByName<QLabel>(semPendentes, QStringLiteral("invalidacoesTitulo")));
-        QCOMPARE(prat_d::textosChips(semPendentes).size(), 1);
+        QCOMPARE(prat_d::textosChips(semPendentes), QStringList{QStringLiteral("Teste: 3")});
         QVERIFY(!semPendentes->findChild<QLabel*>(QStringLiteral("invalidacoesPendentes")));
         QVERIFY(!semPendentes->findChild<QPushButton*>(QStringLiteral("invalidacoesRevisar")));
 
@@ -277,8 +277,7 @@ class PontoRegistroAcoesTest : public QObject {
         pendentes->show();
         QCOMPARE(test::findByName<QLabel>(pendentes, QStringLiteral("invalidacoesPendentes"))->text(),
                  QStringLiteral("2 pendente(s)"));
-        QCOMPARE(prat_d::textosChips(pendentes).size(), 2);
-        QVERIFY(prat_d::textosChips(pendentes).contains(QStringLiteral("X Y: 1")));
+        QCOMPARE(prat_d::textosChips(pendentes), (QStringList{"Duplicata: 3 (2 pend.)", "X Y: 1"}));
         test::grabToPng(pendentes, QStringLiteral("ponto_rh_invalidacoes"));
         test::click(test::findByName<QPushButton>(pendentes, QStringLiteral("invalidacoesRevisar")));
         QCOMPARE(revisados, 1);

@@ -516,4 +516,118 @@ QCoro::Task<void> ControlePontoController::confirmarInvalidacaoRh(qint64 registr
     avisar(QStringLiteral("Invalidacao confirmada pelo RH."));
 }
 
+// ---- duplicate suggestions and the chosen employee's period ----
+
+QList<PontoDuplicataSugestao> ControlePontoController::sugestoesDuplicata() const {
+    if (!state().colaboradorChave) return {};
+    QList<JsonObject> ativos;
+    for (const JsonObject& r : registrosFiltrados())
+        if (PontoRegistroStatusHelper::isAtivo(r)) ativos.append(r);
+    return PontoDuplicataDetector::listar(state().duplicatasIgnoradas,
+                                          PontoRegistroMetadadosService::mapaPorRegistroId(ativos), ativos);
+}
+
+void ControlePontoController::ignorarDuplicatasSugeridas(const QList<PontoDuplicataSugestao>& sugestoes) {
+    update([&](ControlePontoTabState& s) {
+        for (const PontoDuplicataSugestao& d : sugestoes) s.duplicatasIgnoradas.insert(d.registroId);
+    });
+}
+
+QCoro::Task<void> ControlePontoController::invalidarDuplicataSugerida(PontoDuplicataSugestao sugestao,
+                                                                      bool umPasso) {
+    if (!umPasso) {
+        co_await invalidarPontoRegistro(sugestao.registroId, PontoCategoriaInvalidacao::duplicata);
+        co_return;
+    }
+    if (!m_perguntas.confirmarDuplicata) co_return;
+    const QPointer<ControlePontoController> self(this);
+    const QString texto =
+        QStringLiteral("A batida ") + sugestao.rotuloHora(QStringLiteral("HH:mm")) +
+        QStringLiteral(" sera marcada como invalida (categoria Duplicata).\n\nBase proxima: ") +
+        sugestao.baseHora;
+    auto pergunta = m_perguntas.confirmarDuplicata(texto);
+    const bool sim = co_await std::move(pergunta);
+    if (!self || !sim) co_return;
+    // The warning is not shown here: it only says whether the odd day is acknowledged.
+    const bool ciente =
+        PontoRegistroStatusHelper::avisoConsistenciaDia(sugestao.registroId, registrosFiltrados())
+            .has_value();
+    const std::optional<JsonObject> resposta = co_await m_dataSource.alterarStatusPontoRegistro(
+        sugestao.registroId, PontoRegistroStatus(PontoRegistroStatus::invalidado).id(),
+        QStringLiteral("Duplicata detectada automaticamente"), ciente,
+        PontoCategoriaInvalidacao(PontoCategoriaInvalidacao::duplicata).id(), QStringLiteral("AUTOMATICA"));
+    if (!self) co_return;
+    if (!resposta) {
+        avisar(QStringLiteral("Falha ao invalidar duplicata."));
+        co_return;
+    }
+    co_await recarregarRegistros();
+    if (!self) co_return;
+    avisar(QStringLiteral("Duplicata invalidada."));
+}
+
+std::optional<PontoApuracaoPeriodo> ControlePontoController::apuracaoColaborador() const {
+    if (!state().colaboradorChave) return std::nullopt;
+    const std::optional<PontoColaboradorOpcao> opcao = colaboradorSelecionado();
+    return ponto_resumo::apuracaoColaborador(registrosFiltrados(), periodo(), state().escalaColaborador,
+                                             state().jornada,
+                                             opcao ? opcao->periodicidadePagamento : std::nullopt);
+}
+
+std::optional<PontoHorasResumo> ControlePontoController::resumoHorasColaborador() const {
+    return ponto_resumo::resumoHorasColaborador(apuracaoColaborador(), registrosFiltrados());
+}
+
+QList<PontoColaboradorOpcao> ControlePontoController::colaboradoresComRegistrosAtivos() const {
+    return ponto_resumo::colaboradoresComRegistrosAtivos(state().registros, state().opcoesColaboradores);
+}
+
+QCoro::Task<std::optional<PontoRelatorioPedido>> ControlePontoController::prepararRelatorioPonto() {
+    const QPointer<ControlePontoController> self(this);
+    const PontoPeriodoRange range = periodo();
+    const QString rotulo = range.rotuloCurto(QStringLiteral("dd/MM/yyyy"));
+    const QList<PontoColaboradorOpcao> candidatos = colaboradoresComRegistrosAtivos();
+    if (candidatos.isEmpty()) {
+        avisar(QStringLiteral("Nenhuma batida ativa no periodo para gerar relatorio."));
+        co_return std::nullopt;
+    }
+    QList<PontoColaboradorOpcao> escolhidos;
+    if (const std::optional<PontoColaboradorOpcao> selecionado = colaboradorSelecionado()) {
+        escolhidos = {*selecionado};
+    } else {
+        if (!m_perguntas.colaboradoresRelatorio) co_return std::nullopt;
+        auto pergunta = m_perguntas.colaboradoresRelatorio(candidatos);
+        const std::optional<QList<PontoColaboradorOpcao>> r = co_await std::move(pergunta);
+        if (!self || !r || r->isEmpty()) co_return std::nullopt;
+        escolhidos = *r;
+    }
+    if (m_perguntas.progresso) m_perguntas.progresso(true);
+    const auto fechar = [this, self] {
+        if (self && m_perguntas.progresso) m_perguntas.progresso(false);
+    };
+    PontoRelatorioPedido pedido;
+    pedido.periodoRotulo = rotulo;
+    pedido.empresa = co_await CompanyPreferences::getProfile();
+    if (!self) co_return std::nullopt;
+    // Read once: the choice may take a while and the list may be reloaded meanwhile.
+    const QList<JsonObject> registros = state().registros;
+    const QList<PontoColaboradorOpcao> opcoes = state().opcoesColaboradores;
+    const PontoJornadaConfig jornada = state().jornada;
+    for (const PontoColaboradorOpcao& o : escolhidos) {
+        std::optional<JsonObject> escala;
+        if (o.codigoFuncionario) {
+            escala = co_await m_dataSource.fetchPontoEscala(*o.codigoFuncionario);
+            if (!self) co_return std::nullopt;
+        }
+        const PontoEscalaConfig config =
+            escala ? PontoEscalaConfig::fromJson(*escala)
+                   : PontoEscalaConfig::padraoSemanal(o.codigoFuncionario.value_or(0), jornada);
+        pedido.secoes.append(PontoRelatorioService::montarSecao(
+            o, range.inicio.date(), range.fim.date(), config, jornada,
+            PontoRelatorioService::filtrarRegistrosAtivosColaborador(registros, o, opcoes)));
+    }
+    fechar();
+    co_return pedido;
+}
+
 }  // namespace vk

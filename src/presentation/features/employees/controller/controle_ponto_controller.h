@@ -6,6 +6,9 @@
 #include "data/repositories/ponto_dispositivo_service.h"
 #include "presentation/features/employees/state/controle_ponto_tab_state.h"
 #include "presentation/features/employees/utils/ponto_registro_acoes_rules.h"
+#include "presentation/features/employees/utils/ponto_resumo_periodo.h"
+#include "services/ponto/ponto_relatorio_service.h"
+#include "utils/company_preferences.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -37,6 +40,20 @@ struct ControlePontoPerguntas {
         invalidar;
     // HR's observation (may be empty); none when cancelled.
     std::function<QCoro::Task<std::optional<QString>>()> confirmarRh;
+    // "Invalidar duplicata?" with its text; true only for "Invalidar".
+    std::function<QCoro::Task<bool>(QString texto)> confirmarDuplicata;
+    // The employees to print among the candidates; none when cancelled.
+    std::function<QCoro::Task<std::optional<QList<PontoColaboradorOpcao>>>(QList<PontoColaboradorOpcao>)>
+        colaboradoresRelatorio;
+    // A progress the user cannot dismiss, shown (true) and closed (false) around the report's reads.
+    std::function<void(bool)> progresso;
+};
+
+// What the attendance report prints: one section per chosen employee.
+struct PontoRelatorioPedido {
+    QList<PontoRelatorioColaboradorSecao> secoes;
+    CompanyProfile empresa;
+    QString periodoRotulo;
 };
 
 // The rules of the time-control tab: the period's punches, the clocks' import and status, the
@@ -78,6 +95,21 @@ class ControlePontoController : public StateController<ControlePontoTabState> {
     QCoro::Task<void> invalidarPontoRegistro(qint64 registroId, PontoCategoriaInvalidacao categoriaInicial);
     QCoro::Task<void> reativarPontoRegistro(qint64 registroId);
     QCoro::Task<void> confirmarInvalidacaoRh(qint64 registroId);
+
+    // The chosen employee's duplicate suggestions (none for everybody); the ignored ones stay
+    // hidden until the period or the employee changes.
+    QList<PontoDuplicataSugestao> sugestoesDuplicata() const;
+    void ignorarDuplicatasSugeridas(const QList<PontoDuplicataSugestao>& sugestoes);
+    // One step: a yes/no question, then the automatic invalidation; otherwise the ordinary
+    // invalidation dialog on the duplicate category.
+    QCoro::Task<void> invalidarDuplicataSugerida(PontoDuplicataSugestao sugestao, bool umPasso);
+    // The chosen employee's period and its summary; none for everybody or without a schedule.
+    std::optional<PontoApuracaoPeriodo> apuracaoColaborador() const;
+    std::optional<PontoHorasResumo> resumoHorasColaborador() const;
+    QList<PontoColaboradorOpcao> colaboradoresComRegistrosAtivos() const;
+    // The report's sections: the chosen employee alone, else those picked among the candidates;
+    // none (with its message when there is nobody to print) when there is nothing to print.
+    QCoro::Task<std::optional<PontoRelatorioPedido>> prepararRelatorioPonto();
 
     // Derived values.
     std::optional<PontoColaboradorOpcao> colaboradorSelecionado() const;

@@ -4,6 +4,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QtDebug>
 
 #include <algorithm>
@@ -89,8 +90,10 @@ QCoro::Task<void> EmployeesController::loadEmployees(std::optional<QString> q, b
     filter.status = QStringLiteral("ATIVO");
     filter.offset = offset;
     filter.includeNextPayment = true;
+    // The screen may close while the page is on its way: nothing is written then.
+    const QPointer<EmployeesController> self(this);
     const QList<JsonObject> answer = co_await m_dataSource.fetchEmployees(pageSize, filter);
-    if (!m_ticket.isLatest(ticket)) co_return;
+    if (!self || !m_ticket.isLatest(ticket)) co_return;
     try {
         QList<Employee> page;
         page.reserve(answer.size());
@@ -124,8 +127,9 @@ QCoro::Task<void> EmployeesController::loadMoreEmployees(std::optional<QString> 
 }
 
 QCoro::Task<bool> EmployeesController::upsertEmployee(std::optional<qint64> codigo, QVariantMap payload) {
+    const QPointer<EmployeesController> self(this);
     const bool saved = co_await m_dataSource.upsertEmployee(codigo, std::move(payload));
-    if (saved) co_await loadEmployees();
+    if (saved && self) co_await loadEmployees();
     co_return saved;
 }
 
@@ -137,10 +141,11 @@ QCoro::Task<bool> EmployeesController::addPayment(qint64 codigo, QDateTime date,
     const auto listed =
         std::find_if(list.begin(), list.end(), [codigo](const Employee& e) { return e.codigo == codigo; });
     if (listed != list.end() && listed->statusOrActive() != QLatin1String("ATIVO")) co_return false;
+    const QPointer<EmployeesController> self(this);
     const bool paid = co_await m_dataSource.addEmployeePayment(codigo, date, lembreteId, observacao, tipo,
                                                                valor, usuarioLogin);
     if (paid && lembreteId) co_await m_dataSource.markReminderPaid(*lembreteId);
-    if (paid) co_await loadEmployees();
+    if (paid && self) co_await loadEmployees();
     co_return paid;
 }
 

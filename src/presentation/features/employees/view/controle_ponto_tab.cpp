@@ -1,10 +1,12 @@
 #include "presentation/features/employees/view/controle_ponto_tab.h"
 
 #include "core/async/spawn.h"
+#include "core/ui/confirm_action_dialog.h"
 #include "core/ui/date_picker.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/theme_apply.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/employees/utils/ponto_relatorio_pdf.h"
 #include "presentation/features/employees/view/ponto_time_control_dialogs.h"
 #include "presentation/features/employees/widgets/ponto_empresa_rep_dialog.h"
 #include "presentation/features/employees/widgets/ponto_horario_dialogs.h"
@@ -12,10 +14,15 @@
 #include "presentation/features/employees/widgets/ponto_manual_dialog.h"
 #include "presentation/features/employees/widgets/ponto_registro_historico_sheet.h"
 #include "presentation/features/employees/widgets/ponto_registros_list.h"
+#include "presentation/features/employees/widgets/ponto_relatorio_colaboradores_dialog.h"
+#include "presentation/features/employees/widgets/ponto_resumo_cards.h"
 #include "presentation/features/settings/view/settings_pages.h"
 #include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/mobile_fan_fab_menu.h"
+#include "presentation/widgets/pdf_preview_screen.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -23,6 +30,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -84,6 +92,14 @@ ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, QWidget* pa
         return mostrarDialogoInvalidarPontoRegistro(this, reativar, std::move(aviso), categoria);
     };
     perguntas.confirmarRh = [this] { return mostrarDialogoConfirmarInvalidacaoRh(this); };
+    perguntas.confirmarDuplicata = [this](QString texto) {
+        return showConfirmActionDialog(this, QStringLiteral("Invalidar duplicata?"), std::move(texto),
+                                       QStringLiteral("Invalidar"));
+    };
+    perguntas.colaboradoresRelatorio = [this](QList<PontoColaboradorOpcao> opcoes) {
+        return mostrarDialogoColaboradoresRelatorioPonto(this, std::move(opcoes));
+    };
+    perguntas.progresso = [this](bool visivel) { mostrarProgresso(visivel); };
     m_controller = new ControlePontoController(dataSource, std::move(perguntas), this);
 
     auto* raiz = new QVBoxLayout(this);
@@ -114,6 +130,11 @@ ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, QWidget* pa
     auto* titulo = new QLabel(QStringLiteral("Controle de Ponto"), corpo);
     titulo->setProperty("vkText", QStringLiteral("titleLarge"));
     cabecalho->addWidget(titulo, 1);
+    auto* relatorio = new QToolButton(corpo);
+    relatorio->setObjectName(QStringLiteral("pontoRelatorioPdf"));
+    setButtonAppIcon(relatorio, AppIcon::pdf, QStringLiteral("Relatorio PDF do periodo"));
+    connect(relatorio, &QToolButton::clicked, this, &ControlePontoTab::imprimirRelatorioPonto);
+    cabecalho->addWidget(relatorio);
     m_atualizarStatus = new QToolButton(corpo);
     m_atualizarStatus->setObjectName(QStringLiteral("pontoAtualizarStatus"));
     setButtonAppIcon(m_atualizarStatus, AppIcon::refresh, QStringLiteral("Atualizar status"));
@@ -195,6 +216,21 @@ ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, QWidget* pa
     barraScroll->setWidget(barraBotoes);
     barraScroll->setFixedHeight(barraBotoes->sizeHint().height() + 14);
     col->addWidget(barraScroll);
+    m_barra = barraScroll;
+    m_jornada = new QLabel(corpo);
+    m_jornada->setObjectName(QStringLiteral("pontoJornada"));
+    m_jornada->setProperty("vkText", QStringLiteral("bodySmall"));
+    col->addWidget(m_jornada);
+
+    m_avisoImpar = new QLabel(
+        QStringLiteral("Atencao: numero impar de batidas no periodo (ultima saida pendente)."), corpo);
+    m_avisoImpar->setObjectName(QStringLiteral("pontoAvisoImpar"));
+    m_avisoImpar->setProperty("vkText", QStringLiteral("bodySmall"));
+    m_avisoImpar->setWordWrap(true);
+    col->addWidget(m_avisoImpar);
+    m_cards = new QGridLayout();
+    m_cards->setSpacing(8);
+    col->addLayout(m_cards);
 
     auto* divisor = new QFrame(corpo);
     divisor->setProperty("vkRole", QStringLiteral("divider"));
@@ -216,6 +252,10 @@ ControlePontoTab::ControlePontoTab(SalesLocalDataSource& dataSource, QWidget* pa
     m_painelRhHost = new QVBoxLayout();
     m_painelRhHost->setContentsMargins(0, 0, 0, 0);
     col->addLayout(m_painelRhHost);
+
+    m_duplicatasHost = new QVBoxLayout();
+    m_duplicatasHost->setContentsMargins(0, 0, 0, 0);
+    col->addLayout(m_duplicatasHost);
 
     m_vazio = new QLabel(QStringLiteral("Nenhum registro no periodo selecionado."), corpo);
     m_vazio->setObjectName(QStringLiteral("pontoListaVazia"));
@@ -252,7 +292,232 @@ void ControlePontoTab::render() {
     renderColaborador();
     renderDispositivos();
     renderPainelRh();
+    renderResumo();
+    renderDuplicatas();
     renderLista();
+    renderLargura();
+}
+
+bool ControlePontoTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_fab && event->type() == QEvent::Resize) {
+        const QSize s = m_fab->size();
+        m_fab->move(width() - s.width() - 16, height() - s.height() - 16);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ControlePontoTab::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const auto forma = [](int w) { return w >= kLarguraAmpla ? 2 : w >= kLarguraEstreita ? 1 : 0; };
+    if (forma(event->size().width()) != forma(event->oldSize().width()))
+        render();
+    else
+        renderLargura();
+}
+
+// The medium and narrow forms: the journey line; below 900 px the floating "Acoes" menu takes
+// the place of the button bar.
+void ControlePontoTab::renderLargura() {
+    const ControlePontoTabState& s = m_controller->state();
+    const bool ampla = width() >= kLarguraAmpla;
+    const bool estreita = width() < kLarguraEstreita;
+    const int tolerancia = s.escalaColaborador ? s.escalaColaborador->toleranciaMinutos.value_or(15)
+                                               : s.jornada.toleranciaMinutos;
+    const QString jornada = QStringLiteral("Jornada: ") + s.jornada.rotuloResumo() +
+                            QStringLiteral(" | Tolerancia: ") + QString::number(tolerancia) +
+                            QStringLiteral(" min");
+    m_jornada->setText(
+        m_jornada->fontMetrics().elidedText(jornada, Qt::ElideRight, std::max(100, width() - 32)));
+    m_jornada->setToolTip(jornada);
+    m_jornada->setVisible(!ampla);
+    m_barra->setVisible(!estreita);
+    const std::optional<PontoColaboradorOpcao> escolhido = m_controller->colaboradorSelecionado();
+    const bool escala = escolhido && escolhido->codigoFuncionario;
+    const bool comDispositivo = !s.dispositivos.isEmpty();
+    const auto chave = std::make_tuple(escala, comDispositivo, estreita);
+    if (!m_fab || m_chaveFab != chave) {
+        m_chaveFab = chave;
+        if (m_fab) m_fab->deleteLater();
+        const QColor cor = palette().color(QPalette::ButtonText);
+        QList<MobileFanFabAction> acoes{{QStringLiteral("Relatorio PDF"), appIcon(AppIcon::pdf, cor, 20),
+                                         [this] { imprimirRelatorioPonto(); }, true},
+                                        {QStringLiteral("Ponto manual"), appIcon(AppIcon::editNote, cor, 20),
+                                         [this] { incluirPontoManual(); }, true},
+                                        {QStringLiteral("Colaborador"), appIcon(AppIcon::personAdd, cor, 20),
+                                         [this] { cadastrarColaborador(); }, true},
+                                        {QStringLiteral("Escala"), appIcon(AppIcon::event, cor, 20),
+                                         [this] { configurarEscala(); }, escala},
+                                        {QStringLiteral("Empresa REP"), appIcon(AppIcon::badge, cor, 20),
+                                         [this] { cadastrarEmpresa(); }, comDispositivo},
+                                        {QStringLiteral("Horario empresa"), appIcon(AppIcon::today, cor, 20),
+                                         [this] { configurarJornada(); }, true}};
+        if (!comDispositivo)
+            acoes.append({QStringLiteral("Dispositivo"), appIcon(AppIcon::settings, cor, 20),
+                          [this] { abrirConfiguracoes(); }, true});
+        m_fab = new MobileFanFabMenu(acoes, QStringLiteral("ponto_controle"), QStringLiteral("Acoes"),
+                                     QStringLiteral("Fechar"), this);
+        m_fab->setObjectName(QStringLiteral("pontoMenuAcoes"));
+        // The fan grows upwards from the corner when it opens.
+        m_fab->installEventFilter(this);
+    }
+    m_fab->setVisible(estreita && !s.carregando);
+    if (estreita) {
+        const QSize hint = m_fab->sizeHint();
+        m_fab->setGeometry(width() - hint.width() - 16, height() - hint.height() - 16, hint.width(),
+                           hint.height());
+        m_fab->raise();
+    }
+}
+
+// The cards and the odd-punch line are recomputed at every build, from the chosen employee's
+// punches and schedule.
+void ControlePontoTab::renderResumo() {
+    const std::optional<PontoApuracaoPeriodo> apuracao = m_controller->apuracaoColaborador();
+    const std::optional<PontoHorasResumo> resumo =
+        ponto_resumo::resumoHorasColaborador(apuracao, m_controller->registrosFiltrados());
+    const bool escolhido = m_controller->state().colaboradorChave.has_value();
+    m_avisoImpar->setVisible(escolhido && resumo && resumo->incompleto);
+    const AppColorScheme& cores = themeOf(this).colors;
+    m_avisoImpar->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; padding: 4px 8px; border-radius: 6px;")
+            .arg(cores.onTertiaryContainer.name(), cores.tertiaryContainer.name()));
+    while (QLayoutItem* item = m_cards->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const QString nada = QStringLiteral("-");
+    QWidget* pai = m_avisoImpar->parentWidget();
+    const bool diaria = apuracao && apuracao->usaPagamentoDiaria();
+    std::optional<QString> percentual;
+    if (apuracao)
+        if (const std::optional<int> p = apuracao->percentualJornadaConcluida())
+            percentual = QString::number(*p) + QLatin1Char('%');
+    const std::optional<QColor> corSaldo =
+        apuracao ? ponto_resumo::corSaldoDiaApuracao(*apuracao) : std::optional<QColor>();
+    const QList<QWidget*> cards{
+        new ResumoHorasCard(AppIcon::checkCircle, QStringLiteral("Batidas"),
+                            resumo ? QString::number(resumo->quantidadeBatidas) : nada, std::nullopt,
+                            std::nullopt, std::nullopt, pai),
+        new ResumoHorasCard(AppIcon::event, QStringLiteral("Dias c/ batida"),
+                            resumo ? QString::number(resumo->quantidadeDias) : nada, std::nullopt,
+                            std::nullopt, std::nullopt, pai),
+        new ResumoHorasCard(AppIcon::history, QStringLiteral("Horas trabalhadas"),
+                            apuracao ? apuracao->horasTrabalhadasFmtCompacto() : nada, std::nullopt,
+                            std::nullopt, std::nullopt, pai),
+        new ResumoHorasCard(
+            AppIcon::today, diaria ? QStringLiteral("Dias esperados") : QStringLiteral("Horas esperadas"),
+            apuracao ? apuracao->horasEsperadasFmt() : nada, percentual, std::nullopt, std::nullopt, pai),
+        new ResumoHorasCard(AppIcon::swapHoriz, QStringLiteral("Saldo do dia"),
+                            apuracao ? apuracao->saldoLiquidoFmt() : nada, std::nullopt, std::nullopt,
+                            corSaldo, pai),
+        new AcimaToleranciaResumoCard(apuracao, QStringLiteral("dd/MM/yyyy"), false,
+                                      QStringLiteral("Faltas/atrasos"), pai)};
+    if (width() >= kLarguraAmpla) {
+        for (int i = 0; i < cards.size(); ++i) {
+            m_cards->addWidget(cards[i], 0, i);
+            m_cards->setColumnStretch(i, 1);
+            cards[i]->show();
+        }
+        return;
+    }
+    // Medium and narrow: seven cards two by two, the hours first and the missing time added.
+    cards[5]->deleteLater();
+    const bool semApuracao = !apuracao;
+    QString faltas = nada;
+    if (apuracao) faltas = diaria ? apuracao->descontoHorasFmt() : apuracao->minutosFaltaFmt();
+    const QList<QWidget*> ordem{
+        cards[2],
+        cards[0],
+        cards[1],
+        cards[3],
+        cards[4],
+        new ResumoHorasCard(AppIcon::remove,
+                            diaria ? QStringLiteral("Desconto (horas)") : QStringLiteral("Faltas (horas)"),
+                            semApuracao ? nada : faltas, std::nullopt, std::nullopt, std::nullopt, pai),
+        new AcimaToleranciaResumoCard(apuracao, QStringLiteral("dd/MM/yyyy"), width() < kLarguraEstreita,
+                                      std::nullopt, pai)};
+    for (int i = 0; i < 6; ++i) m_cards->setColumnStretch(i, i < 2 ? 1 : 0);
+    for (int i = 0; i < ordem.size(); ++i) {
+        m_cards->addWidget(ordem[i], i / 2, i % 2);
+        ordem[i]->show();
+    }
+}
+
+void ControlePontoTab::renderDuplicatas() {
+    const QList<PontoDuplicataSugestao> sugestoes = m_controller->sugestoesDuplicata();
+    if (m_duplicatas) {
+        m_duplicatas->hide();
+        m_duplicatas->deleteLater();
+        m_duplicatas = nullptr;
+    }
+    // Only the wide form shows the banner above its list.
+    if (sugestoes.isEmpty() || width() < kLarguraAmpla) return;
+    const QPointer<ControlePontoController> c(m_controller);
+    const PontoDuplicataSugestao primeira = sugestoes.first();
+    m_duplicatas = new PontoDuplicataAlertaBanner(
+        sugestoes, QStringLiteral("HH:mm"),
+        [c, primeira] {
+            if (c) vk::spawn(c->invalidarDuplicataSugerida(primeira, true));
+        },
+        [c, primeira] {
+            if (c) vk::spawn(c->invalidarDuplicataSugerida(primeira, false));
+        },
+        [c, sugestoes] {
+            if (c) c->ignorarDuplicatasSugeridas(sugestoes);
+        },
+        m_avisoImpar->parentWidget());
+    m_duplicatasHost->addWidget(m_duplicatas);
+    m_duplicatas->show();
+}
+
+void ControlePontoTab::mostrarProgresso(bool visivel) {
+    if (!visivel) {
+        if (m_progresso) m_progresso->deleteLater();
+        m_progresso = nullptr;
+        return;
+    }
+    if (m_progresso) return;
+    auto* d = new QDialog(this, Qt::Dialog | Qt::FramelessWindowHint);
+    d->setObjectName(QStringLiteral("pontoRelatorioProgresso"));
+    d->setModal(true);
+    auto* l = new QVBoxLayout(d);
+    auto* barra = new QProgressBar(d);
+    barra->setRange(0, 0);
+    barra->setTextVisible(false);
+    barra->setFixedWidth(160);
+    l->addWidget(barra);
+    // Nothing closes it but the end of the work.
+    connect(d, &QDialog::rejected, d, [d] { d->show(); });
+    m_progresso = d;
+    d->show();
+}
+
+void ControlePontoTab::imprimirRelatorioPonto() {
+    vk::spawn([](QPointer<ControlePontoTab> tab) -> QCoro::Task<void> {
+        const std::optional<PontoRelatorioPedido> pedido =
+            co_await tab->m_controller->prepararRelatorioPonto();
+        if (!tab || !pedido) co_return;
+        QByteArray pdf;
+        QString erro;
+        try {
+            PdfPageFormat a4;
+            a4.width = 595.28;
+            a4.height = 841.89;
+            pdf =
+                co_await pontoRelatorioPdfLayout(pedido->secoes, pedido->empresa, pedido->periodoRotulo)(a4);
+        } catch (const std::exception& e) {
+            erro = QString::fromUtf8(e.what());
+        }
+        if (!tab) co_return;
+        if (!erro.isEmpty() || pdf.isEmpty()) {
+            SnackBar::show(tab, QStringLiteral("Falha ao gerar relatorio: ") + erro);
+            co_return;
+        }
+        co_await showPdfPreview(tab, pdf, QStringLiteral("Relatorio de Ponto"));
+    }(QPointer<ControlePontoTab>(this)));
 }
 
 void ControlePontoTab::renderColaborador() {

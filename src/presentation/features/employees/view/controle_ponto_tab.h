@@ -3,10 +3,13 @@
 #include "presentation/features/employees/controller/controle_ponto_controller.h"
 #include "presentation/features/employees/utils/ponto_registro_lista.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
+class QGridLayout;
 class QLabel;
 class QHBoxLayout;
 class QPushButton;
@@ -16,6 +19,7 @@ class QVBoxLayout;
 
 namespace vk {
 
+class MobileFanFabMenu;
 class PontoRegistrosList;
 class SalesLocalDataSource;
 
@@ -26,11 +30,14 @@ class ControlePontoTab : public QWidget {
     Q_OBJECT
   public:
     static constexpr int kLarguraAmpla = 960;
+    static constexpr int kLarguraEstreita = 900;
 
     explicit ControlePontoTab(SalesLocalDataSource& dataSource, QWidget* parent = nullptr);
 
     ControlePontoController* controller() const { return m_controller; }
     PontoRegistrosList* lista() const { return m_lista; }
+    // The narrow layout's floating "Acoes" menu.
+    MobileFanFabMenu* menuAcoes() const { return m_fab; }
 
     // Called whenever the tab is selected again.
     void atualizarAoEntrar();
@@ -43,13 +50,23 @@ class ControlePontoTab : public QWidget {
     void cadastrarColaborador();
     void incluirPontoManual();
     void importar(const PontoDispositivoConfig& dispositivo);
+    // "Relatorio PDF do periodo": the chosen employees' report in the preview.
+    void imprimirRelatorioPonto();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void render();
+    void renderLargura();
     void renderDispositivos();
     void renderColaborador();
     void renderLista();
     void renderPainelRh();
+    void renderResumo();
+    void renderDuplicatas();
+    void mostrarProgresso(bool visivel);
     void onAcao(const ponto_lista::LinhaRegistro& linha, ponto_lista::AcaoRegistro acao);
     void abrirMenuColaborador();
 
@@ -69,6 +86,15 @@ class ControlePontoTab : public QWidget {
     QVBoxLayout* m_painelRhHost = nullptr;
     QWidget* m_painelRh = nullptr;
     QLabel* m_vazio = nullptr;
+    QLabel* m_avisoImpar = nullptr;
+    QGridLayout* m_cards = nullptr;
+    QWidget* m_barra = nullptr;
+    QLabel* m_jornada = nullptr;
+    MobileFanFabMenu* m_fab = nullptr;
+    std::optional<std::tuple<bool, bool, bool>> m_chaveFab;
+    QVBoxLayout* m_duplicatasHost = nullptr;
+    QWidget* m_duplicatas = nullptr;
+    QPointer<QDialog> m_progresso;
     PontoRegistrosList* m_lista = nullptr;
 
     // What the punch cards were last built from, so a status dot does not rebuild them.

@@ -1,0 +1,83 @@
+#include "core/json/json_object.h"
+#include "domain/entities/ponto_escala_config.h"
+#include "domain/entities/ponto_jornada_config.h"
+#include "domain/entities/ponto_registro_status.h"
+#include "presentation/features/employees/utils/ponto_registro_lista.h"
+#include "presentation/features/employees/utils/ponto_resumo_periodo.h"
+#include "services/ponto/ponto_colaborador_resolver.h"
+#include "services/ponto/ponto_periodo_resolver.h"
+#include "services/ponto/ponto_registro_metadados_service.h"
+
+#include <QVariantMap>
+
+#include <benchmark/benchmark.h>
+
+namespace bench_ponto_rebuild_detail {
+
+// 500 punches of 50 employees over ten working days, some repeated a minute later.
+QList<vk::JsonObject> periodoDe50() {
+    QList<vk::JsonObject> out;
+    const QTime horas[4] = {QTime(7, 58), QTime(12, 1), QTime(13, 2), QTime(17, 4)};
+    for (int i = 0; i < 500; ++i) {
+        const int pessoa = i % 50;
+        const int dia = 5 + (i / 50) % 10;
+        QTime hora = horas[(i / 50) % 4];
+        if (i % 41 == 0) hora = hora.addSecs(60);
+        out.append(vk::JsonObject::fromVariantMap(
+            {{"id", 2000 + i},
+             {"cpf_ponto", QStringLiteral("%1").arg(10000000000LL + pessoa * 7919LL)},
+             {"data_hora",
+              QDateTime(QDate(2026, 1, dia), hora).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+             {"status", i % 37 == 0 ? "INVALIDADO" : "ATIVO"}}));
+    }
+    return out;
+}
+
+QList<vk::JsonObject> funcionarios() {
+    QList<vk::JsonObject> out;
+    for (int pessoa = 0; pessoa < 50; ++pessoa)
+        out.append(vk::JsonObject::fromVariantMap(
+            {{"codigo", 100 + pessoa},
+             {"nome", QStringLiteral("Colaborador %1").arg(pessoa)},
+             {"cpf_cnpj", QStringLiteral("%1").arg(10000000000LL + pessoa * 7919LL)},
+             {"status", "ATIVO"}}));
+    return out;
+}
+
+// What the time-control tab derives at every build with one employee chosen: the filtered
+// punches, their analysis (kinds, metadata, deviations), the period computation, the summary and
+// the duplicate suggestions.
+void pontoRebuild(benchmark::State& state) {
+    const QList<vk::JsonObject> registros = periodoDe50();
+    const QList<vk::JsonObject> pessoas = funcionarios();
+    const vk::PontoMapaNomes nomes = vk::montarMapaNomesFuncionarios(pessoas);
+    const QList<vk::PontoColaboradorOpcao> opcoes = vk::montarOpcoesColaboradores(pessoas, nomes, registros);
+    const QString chave = opcoes.at(7).chaveSeletor();
+    const vk::PontoJornadaConfig jornada = vk::PontoJornadaConfig::padraoSemanal();
+    const vk::PontoEscalaConfig escala =
+        vk::PontoEscalaConfig::padraoSemanal(opcoes.at(7).codigoFuncionario, jornada);
+    const vk::PontoPeriodoRange periodo = vk::resolverPeriodo(vk::PontoPeriodoPreset::mes, std::nullopt,
+                                                              QDateTime(QDate(2026, 1, 15), QTime(10, 0)));
+    for (auto _ : state) {
+        QList<vk::JsonObject> filtrados;
+        for (const vk::JsonObject& r : registros)
+            if (vk::registroPertenceChaveSeletor(r, chave, opcoes)) filtrados.append(r);
+        const vk::ponto_lista::AnaliseRegistros analise =
+            vk::ponto_lista::analisar(filtrados, jornada, escala);
+        const std::optional<vk::PontoApuracaoPeriodo> apuracao =
+            vk::ponto_resumo::apuracaoColaborador(filtrados, periodo, escala, jornada, std::nullopt);
+        const std::optional<vk::PontoHorasResumo> resumo =
+            vk::ponto_resumo::resumoHorasColaborador(apuracao, filtrados);
+        QList<vk::JsonObject> ativos;
+        for (const vk::JsonObject& r : filtrados)
+            if (vk::PontoRegistroStatusHelper::isAtivo(r)) ativos.append(r);
+        const QList<vk::PontoDuplicataSugestao> sugestoes = vk::PontoDuplicataDetector::listar(
+            {}, vk::PontoRegistroMetadadosService::mapaPorRegistroId(ativos), ativos);
+        benchmark::DoNotOptimize(analise.classificacao.size());
+        benchmark::DoNotOptimize(resumo);
+        benchmark::DoNotOptimize(sugestoes.size());
+    }
+}
+BENCHMARK(pontoRebuild)->Unit(benchmark::kMillisecond);
+
+}  // namespace bench_ponto_rebuild_detail

@@ -1,0 +1,312 @@
+#include "presentation/features/employees/view/employees_screen.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/formatting/br_format.h"
+#include "core/navigation/navigator.h"
+#include "core/time/clock.h"
+#include "core/ui/theme_apply.h"
+#include "data/repositories/ponto_dispositivo_service.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/employees/controller/employees_controller.h"
+#include "presentation/features/employees/view/controle_ponto_tab.h"
+#include "presentation/features/employees/view/employee_colaborador_form_dialog.h"
+#include "presentation/features/employees/view/payments_history_tab.h"
+#include "presentation/widgets/app_icon.h"
+#include "presentation/widgets/tab_reset_on_activate.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace vk {
+
+namespace employees_screen_detail {
+
+// One employee row: the avatar's letter, the name over the document and place, the next payment
+// at the end, a thin divider under it.
+class EmployeeRowDelegate : public QStyledItemDelegate {
+  public:
+    EmployeeRowDelegate(RecordListModel<Employee>& rows, QObject* parent)
+        : QStyledItemDelegate(parent), m_rows(rows) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return QSize(option.rect.width(), 60);
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const Employee* e = m_rows.recordAtIndex(index);
+        if (!e) return;
+        const AppColorScheme& cores = themeOf(option.widget).colors;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRect r = option.rect;
+        if (option.state & QStyle::State_MouseOver) p->fillRect(r, cores.surfaceContainerHighest);
+        const QRect circulo(r.left() + 16, r.top() + 10, 40, 40);
+        p->setPen(Qt::NoPen);
+        p->setBrush(cores.primaryContainer);
+        p->drawEllipse(circulo);
+        QFont f = option.font;
+        f.setBold(true);
+        p->setFont(f);
+        p->setPen(cores.onPrimaryContainer);
+        p->drawText(circulo, Qt::AlignCenter, employees_screen::avatar(*e));
+        QString valor;
+        if (e->nextPaymentAmount) valor = fmt::money(*e->nextPaymentAmount);
+        const int valorW = valor.isEmpty() ? 0 : QFontMetrics(option.font).horizontalAdvance(valor) + 16;
+        const QRect texto(circulo.right() + 16, r.top() + 8, r.width() - circulo.right() - 32 - valorW,
+                          r.height() - 16);
+        const QString sub = employees_screen::subtitulo(*e);
+        p->setPen(cores.onSurface);
+        p->setFont(f);
+        const QFontMetrics fm(f);
+        p->drawText(sub.isEmpty() ? texto : texto.adjusted(0, 0, 0, -texto.height() / 2),
+                    Qt::AlignLeft | (sub.isEmpty() ? Qt::AlignVCenter : Qt::AlignBottom),
+                    fm.elidedText(e->nome, Qt::ElideRight, texto.width()));
+        if (!sub.isEmpty()) {
+            p->setFont(option.font);
+            p->setPen(cores.onSurfaceVariant);
+            p->drawText(texto.adjusted(0, texto.height() / 2 + 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                        QFontMetrics(option.font).elidedText(sub, Qt::ElideRight, texto.width()));
+        }
+        if (!valor.isEmpty()) {
+            p->setFont(option.font);
+            p->setPen(cores.onSurface);
+            p->drawText(QRect(r.right() - valorW - 8, r.top(), valorW, r.height()),
+                        Qt::AlignRight | Qt::AlignVCenter, valor);
+        }
+        p->setPen(cores.outlineVariant);
+        p->drawLine(QPoint(r.left() + 16, r.bottom()), QPoint(r.right() - 16, r.bottom()));
+        p->restore();
+    }
+
+  private:
+    RecordListModel<Employee>& m_rows;
+};
+
+QCoro::Task<bool> salvarFuncionario(QPointer<EmployeesController> c, QVariantMap payload,
+                                    std::optional<qint64> codigo) {
+    if (!c) co_return false;
+    co_return co_await c->upsertEmployee(codigo, std::move(payload));
+}
+
+QCoro::Task<void> abrirFormulario(QPointer<EmployeesScreen> screen, SalesLocalDataSource& dataSource,
+                                  QPointer<EmployeesController> c, std::optional<Employee> existing) {
+    // Any failure reading the clocks opens the form without them.
+    PontoDispositivoService devices(dataSource);
+    const QList<PontoDispositivoConfig> lista = co_await devices.carregarLista();
+    if (!screen || !c) co_return;
+    const EmployeeSaveAction salvar = [c](QVariantMap payload, std::optional<qint64> codigo) {
+        return salvarFuncionario(c, std::move(payload), codigo);
+    };
+    const bool salvo = co_await showEmployeeColaboradorFormDialog(screen, lista, salvar, std::move(existing),
+                                                                  c->state().employees);
+    if (salvo && screen) screen->reload();
+}
+
+}  // namespace employees_screen_detail
+
+namespace es_d = employees_screen_detail;
+
+EmployeesScreen::EmployeesScreen(SalesLocalDataSource& dataSource, EmployeesScreenServices services,
+                                 QWidget* parent)
+    : QWidget(parent),
+      m_dataSource(dataSource),
+      m_services(std::move(services)),
+      m_debounce(employees_screen::kSearchDebounceMs, this) {
+    setObjectName(QStringLiteral("employeesScreen"));
+    m_controller = new EmployeesController(dataSource, this);
+    m_rows = new RecordListModel<Employee>(
+        {RecordColumn<Employee>::text(QStringLiteral("Nome"), [](const Employee& e) { return e.nome; })},
+        this);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+    if (!m_services.embedded) {
+        auto* titulo = new QLabel(QStringLiteral("RH"), this);
+        titulo->setObjectName(QStringLiteral("employeesTitulo"));
+        titulo->setProperty("vkText", QStringLiteral("titleLarge"));
+        titulo->setContentsMargins(16, 12, 16, 4);
+        raiz->addWidget(titulo);
+    }
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(QStringLiteral("employeesTabs"));
+    m_tabs->addTab(QStringLiteral("Colaboradores"));
+    m_tabs->addTab(QStringLiteral("Pagamentos"));
+    m_tabs->addTab(QStringLiteral("Controle de Ponto"));
+    m_tabs->setExpanding(false);
+    m_tabs->setUsesScrollButtons(true);
+    m_tabs->setDrawBase(true);
+    raiz->addWidget(m_tabs);
+    SalesLocalDataSource* ds = &m_dataSource;
+    UsuarioLoginFn login = m_services.usuarioLogin;
+    m_corpo = new DefaultTabIndexedStackWithReset(
+        {[this]() -> QWidget* { return buildRegisterTab(); },
+         [ds, login]() -> QWidget* { return new PaymentsHistoryTab(*ds, login); },
+         [ds]() -> QWidget* { return new ControlePontoTab(*ds); }},
+        this);
+    raiz->addWidget(m_corpo, 1);
+    connect(m_tabs, &QTabBar::tabBarClicked, this, &EmployeesScreen::onTabTapped);
+    connect(m_controller, &EmployeesController::stateChanged, this, &EmployeesScreen::render);
+    // After the set-up: the first page, then a reminder link.
+    QMetaObject::invokeMethod(
+        this, [this] { vk::spawn(this, abrir()); }, Qt::QueuedConnection);
+}
+
+EmployeesScreen::~EmployeesScreen() {
+    m_debounce.dispose();
+}
+
+QWidget* EmployeesScreen::buildRegisterTab() {
+    auto* tab = new QWidget;
+    tab->setObjectName(QStringLiteral("employeesRegisterTab"));
+    auto* l = new QVBoxLayout(tab);
+    l->setContentsMargins(16, 16, 16, 16);
+    auto* linha = new QHBoxLayout;
+    m_busca = new QLineEdit(tab);
+    m_busca->setObjectName(QStringLiteral("employeesBusca"));
+    m_busca->setPlaceholderText(QStringLiteral("Pesquisar por nome, CPF, cidade"));
+    m_busca->addAction(QIcon(appIconPixmap(AppIcon::search, themeOf(this).colors.onSurfaceVariant, 18)),
+                       QLineEdit::LeadingPosition);
+    linha->addWidget(m_busca, 1);
+    auto* novo = new QPushButton(QStringLiteral("Novo Funcionário"), tab);
+    novo->setObjectName(QStringLiteral("employeesNovo"));
+    novo->setAutoDefault(false);
+    setButtonAppIcon(novo, AppIcon::add, QString(), 18);
+    novo->setText(QStringLiteral("Novo Funcionário"));
+    linha->addWidget(novo);
+    l->addLayout(linha);
+    m_estados = new QStackedWidget(tab);
+    m_lista = new QListView(m_estados);
+    m_lista->setObjectName(QStringLiteral("employeesLista"));
+    m_lista->setModel(m_rows);
+    m_lista->setItemDelegate(new es_d::EmployeeRowDelegate(*m_rows, m_lista));
+    m_lista->setMouseTracking(true);
+    m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_estados->addWidget(m_lista);
+    m_mensagem = new QLabel(m_estados);
+    m_mensagem->setObjectName(QStringLiteral("employeesMensagem"));
+    m_mensagem->setAlignment(Qt::AlignCenter);
+    m_mensagem->setWordWrap(true);
+    m_estados->addWidget(m_mensagem);
+    auto* carregando = new QWidget(m_estados);
+    auto* cl = new QVBoxLayout(carregando);
+    auto* barra = new QProgressBar(carregando);
+    barra->setObjectName(QStringLiteral("employeesCarregando"));
+    barra->setRange(0, 0);
+    barra->setTextVisible(false);
+    barra->setMaximumWidth(240);
+    cl->addWidget(barra, 0, Qt::AlignCenter);
+    m_estados->addWidget(carregando);
+    l->addWidget(m_estados, 1);
+
+    connect(m_busca, &QLineEdit::textChanged, this, [this](const QString&) {
+        m_debounce.run([this] {
+            if (m_busca) vk::spawn(this, m_controller->loadEmployees(m_busca->text(), true));
+        });
+    });
+    connect(novo, &QPushButton::clicked, this, [this] { openEmployeeForm(); });
+    connect(m_lista->verticalScrollBar(), &QScrollBar::valueChanged, this, &EmployeesScreen::maybeLoadMore);
+    connect(m_lista, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (const Employee* e = m_rows->recordAtIndex(index); e && m_services.openDetails)
+            m_services.openDetails(*this, *e);
+    });
+    connect(m_lista, &QListView::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (!m_lista) return;
+        if (const Employee* e = m_rows->recordAtIndex(m_lista->indexAt(at)); e && m_services.showEmployeeMenu)
+            m_services.showEmployeeMenu(*this, *e);
+    });
+    render();
+    return tab;
+}
+
+void EmployeesScreen::render() {
+    const EmployeesState& s = m_controller->state();
+    std::vector<Employee> lista(s.employees.begin(), s.employees.end());
+    m_rows->setRecords(std::move(lista));
+    if (!m_estados) return;
+    if (s.error) {
+        m_mensagem->setText(*s.error);
+        m_estados->setCurrentIndex(1);
+    } else if (s.employees.isEmpty() && s.isLoading) {
+        m_estados->setCurrentIndex(2);
+    } else if (s.employees.isEmpty()) {
+        m_mensagem->setText(QStringLiteral("Nenhum funcionário encontrado."));
+        m_estados->setCurrentIndex(1);
+    } else {
+        m_estados->setCurrentIndex(0);
+    }
+}
+
+void EmployeesScreen::maybeLoadMore() {
+    if (!m_lista || !m_busca) return;
+    QScrollBar* barra = m_lista->verticalScrollBar();
+    if (barra->maximum() - barra->value() > employees_screen::kPagingDistancePx) return;
+    vk::spawn(this, m_controller->loadMoreEmployees(m_busca->text().trimmed()));
+}
+
+void EmployeesScreen::reload() {
+    vk::spawn(this, m_controller->loadEmployees());
+}
+
+void EmployeesScreen::onTabTapped(int index) {
+    switch (index) {
+        case 0:
+            reload();
+            return;
+        case 1:
+            if (PaymentsHistoryTab* t = pagamentosTab()) t->load();
+            return;
+        case 2:
+            if (ControlePontoTab* t = controlePontoTab()) t->atualizarAoEntrar();
+            return;
+        default:
+            return;
+    }
+}
+
+QLineEdit* EmployeesScreen::searchBox() const {
+    return m_busca;
+}
+
+QListView* EmployeesScreen::list() const {
+    return m_lista;
+}
+
+PaymentsHistoryTab* EmployeesScreen::pagamentosTab() const {
+    return qobject_cast<PaymentsHistoryTab*>(m_corpo->body()->builtTab(1));
+}
+
+ControlePontoTab* EmployeesScreen::controlePontoTab() const {
+    return qobject_cast<ControlePontoTab*>(m_corpo->body()->builtTab(2));
+}
+
+QCoro::Task<void> EmployeesScreen::abrir() {
+    const QPointer<EmployeesScreen> self(this);
+    co_await m_controller->loadEmployees();
+    if (!self) co_return;
+    const std::optional<LembretePagamentoLink> link =
+        employees_screen::lerLembretePagamento(m_services.location);
+    if (!link) co_return;
+    // The link fires once: the route loses its parameters at once.
+    if (Navigator* nav = Navigator::instance()) nav->go(QStringLiteral("/sales/employees"));
+    co_await Clock::instance().sleep(employees_screen::kReminderDelayMs);
+    if (self && m_services.openPaymentDialogFromReminder)
+        m_services.openPaymentDialogFromReminder(*this, *link);
+}
+
+void EmployeesScreen::openEmployeeForm(std::optional<Employee> existing) {
+    vk::spawn(es_d::abrirFormulario(QPointer<EmployeesScreen>(this), m_dataSource,
+                                    QPointer<EmployeesController>(m_controller), std::move(existing)));
+}
+
+}  // namespace vk

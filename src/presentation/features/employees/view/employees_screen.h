@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/models/record_list_model.h"
+#include "core/routing/route_location.h"
+#include "core/time/search_debouncer.h"
+#include "domain/entities/employee.h"
+#include "presentation/features/employees/controller/payments_tab_controller.h"
+#include "presentation/features/employees/utils/employees_screen_rules.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QStackedWidget;
+class QTabBar;
+
+namespace vk {
+
+class ControlePontoTab;
+class DefaultTabIndexedStackWithReset;
+class EmployeesController;
+class EmployeesScreen;
+class PaymentsHistoryTab;
+class SalesLocalDataSource;
+
+struct EmployeesScreenServices {
+    UsuarioLoginFn usuarioLogin;
+    // Inside the desk its own bar carries the title.
+    bool embedded = false;
+    // The location that opened the screen (a reminder link rides on it).
+    RouteLocation location;
+    // What a row's tap and long press open, and a reminder link's payment.
+    std::function<void(EmployeesScreen&, const Employee&)> openDetails;
+    std::function<void(EmployeesScreen&, const Employee&)> showEmployeeMenu;
+    std::function<void(EmployeesScreen&, const LembretePagamentoLink&)> openPaymentDialogFromReminder;
+};
+
+// "RH": the register ("Colaboradores": searched, paged by scrolling), every payment
+// ("Pagamentos") and the time control ("Controle de Ponto"). A tap on a tab refreshes it.
+class EmployeesScreen : public QWidget {
+    Q_OBJECT
+  public:
+    EmployeesScreen(SalesLocalDataSource& dataSource, EmployeesScreenServices services,
+                    QWidget* parent = nullptr);
+    ~EmployeesScreen() override;
+
+    EmployeesController& controller() const { return *m_controller; }
+    QTabBar* tabs() const { return m_tabs; }
+    QLineEdit* searchBox() const;
+    QListView* list() const;
+    RecordListModel<Employee>& rows() const { return *m_rows; }
+    // The tabs once built (none before their first showing).
+    PaymentsHistoryTab* pagamentosTab() const;
+    ControlePontoTab* controlePontoTab() const;
+
+    // The employee form: a new one, or the one given; the first page again after a save.
+    void openEmployeeForm(std::optional<Employee> existing = std::nullopt);
+    void reload();
+
+  private:
+    QWidget* buildRegisterTab();
+    void render();
+    void onTabTapped(int index);
+    void maybeLoadMore();
+    QCoro::Task<void> abrir();
+
+    SalesLocalDataSource& m_dataSource;
+    EmployeesScreenServices m_services;
+    EmployeesController* m_controller = nullptr;
+    RecordListModel<Employee>* m_rows = nullptr;
+    SearchDebouncer m_debounce;
+    QTabBar* m_tabs = nullptr;
+    DefaultTabIndexedStackWithReset* m_corpo = nullptr;
+    QPointer<QLineEdit> m_busca;
+    QPointer<QListView> m_lista;
+    QPointer<QStackedWidget> m_estados;
+    QPointer<QLabel> m_mensagem;
+};
+
+}  // namespace vk

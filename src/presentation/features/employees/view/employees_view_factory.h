@@ -1,0 +1,13 @@
+#pragma once
+
+#include "presentation/features/employees/view/employees_screen.h"
+
+namespace vk {
+
+class SalesLocalDataSource;
+
+// Puts the RH screen into the trading desk as its employees view ("/sales/employees"). The
+// details, the menu and the reminder's payment dialog come from `seams` (empty ones do nothing).
+void registerEmployeesView(SalesLocalDataSource& dataSource, EmployeesScreenServices seams);
+
+}  // namespace vk

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "services/ponto/ponto_colaborador_resolver.h"
+
+#include <QList>
+
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace vk {
+
+// "Colaboradores no relatorio": every option ticked at first; the ticked ones in the given order,
+// or none when the list is empty (no dialog) or the dialog is cancelled.
+QCoro::Task<std::optional<QList<PontoColaboradorOpcao>>> mostrarDialogoColaboradoresRelatorioPonto(
+    QWidget* context, QList<PontoColaboradorOpcao> opcoes);
+
+}  // namespace vk
