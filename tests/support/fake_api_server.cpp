@@ -1,6 +1,7 @@
 #include "support/fake_api_server.h"
 
 #include <QHttpServerResponder>
+#include <QJsonDocument>
 #include <QMetaEnum>
 #include <QPointer>
 #include <QTcpServer>
@@ -42,6 +43,10 @@ bool RecordedRequest::hasHeader(const QByteArray& name) const {
     for (const auto& [k, v] : headers)
         if (k.compare(name, Qt::CaseInsensitive) == 0) return true;
     return false;
+}
+
+QJsonObject bodyOf(const RecordedRequest& request) {
+    return QJsonDocument::fromJson(request.body).object();
 }
 
 FakeApiServer::FakeApiServer() {

@@ -2,6 +2,7 @@
 
 #include <QAbstractHttpServer>
 #include <QHttpServerRequest>
+#include <QJsonObject>
 #include <QList>
 #include <QUrlQuery>
 
@@ -23,6 +24,9 @@ struct RecordedRequest {
     QByteArray header(const QByteArray& name) const;
     bool hasHeader(const QByteArray& name) const;
 };
+
+// The request's JSON body as an object (empty when it is not one).
+QJsonObject bodyOf(const RecordedRequest& request);
 
 struct FakeResponse {
     int status = 200;

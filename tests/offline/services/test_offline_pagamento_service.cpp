@@ -44,7 +44,7 @@ QByteArray list(const QByteArray& rows) {
     return "{\"data\":[" + rows + "]}";
 }
 
-JsonObject bodyOf(const RecordedRequest& r) {
+JsonObject sentObject(const RecordedRequest& r) {
     return JsonObject::parse(r.body);
 }
 
@@ -186,11 +186,11 @@ class OfflinePagamentoServiceTest : public QObject {
                            R"({"data": {"id": 501}, "pix_id": 3})");
 
         QCOMPARE(await(f.service.pushPendingToServer(record)), std::optional<qint64>(501));
-        const JsonObject created = bodyOf(f.fx.server.requestsTo("POST", "/api/usuarios-pagamento").front());
+        const JsonObject created = sentObject(f.fx.server.requestsTo("POST", "/api/usuarios-pagamento").front());
         QCOMPARE(created.text("nome_completo"), QStringLiteral("ANA SOUZA"));
         QCOMPARE(created.text("cpf_cnpj"), kCpf);
         const JsonObject pix =
-            bodyOf(f.fx.server.requestsTo("POST", "/api/usuarios-pagamento/501/pix").front());
+            sentObject(f.fx.server.requestsTo("POST", "/api/usuarios-pagamento/501/pix").front());
         QCOMPARE(pix.text("chave_pix"), kCpf);
         QCOMPARE(pix.text("tipo_chave_pix"), QStringLiteral("cpf"));
         const auto synced = await(f.store.getPagamento(501));

@@ -106,10 +106,6 @@ QVariantMap pixRow() {
             {"tipo_pagamento", "pix"}};
 }
 
-QJsonObject bodyOf(const test::RecordedRequest& request) {
-    return QJsonDocument::fromJson(request.body).object();
-}
-
 QByteArray payeeRecordJson(const QByteArray& pix) {
     return QByteArray(R"({"data":{"id":12,"nome_completo":"Ana Conceição","cpf_cnpj":"12345678901",)"
                       R"("telefone":"11987654321","pix":)") +

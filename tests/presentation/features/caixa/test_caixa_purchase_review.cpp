@@ -90,10 +90,6 @@ struct ScriptedPrompts : CaixaFinancialConfirmationPrompts {
     }
 };
 
-QJsonObject bodyOf(const test::RecordedRequest& request) {
-    return QJsonDocument::fromJson(request.body).object();
-}
-
 }  // namespace test_caixa_purchase_review_detail
 
 using namespace test_caixa_purchase_review_detail;

@@ -273,7 +273,7 @@ class PayeePayoutRulesTest : public QObject {
         QFETCH(QString, type);
         QFETCH(QString, expected);
         QString got;
-        if (kind == "doc") got = formatCpfCnpj(input);
+        if (kind == "doc") got = payee_payout::formatCpfCnpj(input);
         if (kind == "tel") got = formatTelefone(input);
         if (kind == "ag") got = formatAgencia(input);
         if (kind == "conta") got = formatConta(input);

@@ -132,10 +132,6 @@ struct ScriptedSheet : UserDetailSheetController::Prompts {
     bool isShown() const override { return shown; }
 };
 
-QJsonObject bodyOf(const test::RecordedRequest& r) {
-    return QJsonDocument::fromJson(r.body).object();
-}
-
 }  // namespace payee_register_controllers_test_detail
 
 class PayeeRegisterControllersTest : public QObject {
@@ -318,7 +314,7 @@ class PayeeRegisterControllersTest : public QObject {
         QVERIFY(created);
         QCOMPARE(prompts.savedNames, QStringList{"ANA LIMA"});
         QCOMPARE(prompts.messages, QStringList{"Usuário criado com sucesso!"});
-        QCOMPARE(d::bodyOf(m_fx->server.requestsTo("PUT", "/api/usuarios-pagamento/7/endereco").first())
+        QCOMPARE(test::bodyOf(m_fx->server.requestsTo("PUT", "/api/usuarios-pagamento/7/endereco").first())
                      .value("cep")
                      .toString(),
                  QStringLiteral("80010000"));
@@ -519,7 +515,7 @@ class PayeeRegisterControllersTest : public QObject {
         int changes = 0;
         auto c = sheet(prompts, d::record(d::kAna), true, &changes);
         test::await(c->saveEndereco(EnderecoCamposTexto{}, QString()));
-        const QJsonObject sent = d::bodyOf(m_fx->server.requests.first());
+        const QJsonObject sent = test::bodyOf(m_fx->server.requests.first());
         QCOMPARE(sent.keys().size(), 8);
         for (const QString& key : sent.keys()) QCOMPARE(sent.value(key).toString(), QString());
         QCOMPARE(prompts.successes, QStringList{"Endereço salvo com sucesso."});

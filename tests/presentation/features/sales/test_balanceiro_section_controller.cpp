@@ -41,10 +41,6 @@ const QByteArray kMaterials =
     R"([{"id":10,"code":"COB","name":"Cobre","status":"ativo"},{"id":11,"code":"ALU","name":"Alumínio"},)"
     R"({"id":12,"code":"FER","name":"Ferro"}])";
 
-QJsonObject bodyOf(const test::RecordedRequest& r) {
-    return QJsonDocument::fromJson(r.body).object();
-}
-
 QCoro::Task<QStringList> clientNames() {
     co_return QStringList{QStringLiteral("Metais Sul"), QStringLiteral("Usuário não identificado"),
                           QStringLiteral("Ana")};
@@ -282,7 +278,7 @@ class BalanceiroSectionControllerTest : public QObject {
         QCOMPARE(s().codigoAtual(), QStringLiteral("BAL001"));
         const auto post = m_yard->to("POST", "/api/balanceiro/operacao/open");
         QCOMPARE(post.size(), 1);
-        QCOMPARE(test_balanceiro_section_controller_detail::bodyOf(post[0]),
+        QCOMPARE(test::bodyOf(post[0]),
                  (QJsonObject{{"responsavel_user_id", 7}, {"cliente_nome", ""}}));
     }
 
@@ -316,7 +312,7 @@ class BalanceiroSectionControllerTest : public QObject {
         auto adds = m_yard->to("POST", "/api/balanceiro/item");
         QCOMPARE(adds.size(), 1);
         QCOMPARE(
-            test_balanceiro_section_controller_detail::bodyOf(adds[0]),
+            test::bodyOf(adds[0]),
             (QJsonObject{
                 {"codigo_operacao", code}, {"material_id", 10}, {"peso", 2310.5}, {"cliente_nome", ""}}));
         QCOMPARE(s().itens.size(), 1);
@@ -350,7 +346,7 @@ class BalanceiroSectionControllerTest : public QObject {
         const auto puts = m_yard->to("PUT", "/api/balanceiro/item/");
         QCOMPARE(puts.size(), 1);
         QCOMPARE(puts[0].path, QStringLiteral("/api/balanceiro/item/") + QString::number(s().itens[1].id));
-        QCOMPARE(test_balanceiro_section_controller_detail::bodyOf(puts[0]),
+        QCOMPARE(test::bodyOf(puts[0]),
                  (QJsonObject{{"codigo_operacao", code}, {"material_id", 11}, {"peso", 8.25}}));
         QCOMPARE(m_yard->count("POST", "/api/balanceiro/item"), 2);
         QVERIFY(!s().editedItemId);
@@ -363,7 +359,7 @@ class BalanceiroSectionControllerTest : public QObject {
         QCOMPARE(s().itens.size(), 1);
         QVERIFY(!s().editedItemId);
         const auto dels = m_yard->to("DELETE", "/api/balanceiro/item/");
-        QCOMPARE(test_balanceiro_section_controller_detail::bodyOf(dels[0]),
+        QCOMPARE(test::bodyOf(dels[0]),
                  (QJsonObject{{"codigo_operacao", code}}));
     }
 
@@ -537,7 +533,7 @@ class BalanceiroSectionControllerTest : public QObject {
         QCOMPARE(s().clienteNome, QStringLiteral("Metais Sul"));
         QVERIFY(!s().clienteId);
         QVERIFY(QTest::qWaitFor([this] { return m_c->pendingTasks() == 0; }));
-        QCOMPARE(test_balanceiro_section_controller_detail::bodyOf(
+        QCOMPARE(test::bodyOf(
                      m_yard->to("PATCH", "/api/balanceiro/operacao/")[0]),
                  (QJsonObject{{"cliente_nome", "Metais Sul"}}));
 
@@ -553,7 +549,7 @@ class BalanceiroSectionControllerTest : public QObject {
         QVERIFY(!s().clienteSet());
         QVERIFY(QTest::qWaitFor([this] { return m_c->pendingTasks() == 0; }));
         QCOMPARE(m_yard->count("PATCH", "/api/balanceiro/operacao/"), 3);
-        QCOMPARE(test_balanceiro_section_controller_detail::bodyOf(
+        QCOMPARE(test::bodyOf(
                      m_yard->to("PATCH", "/api/balanceiro/operacao/")[2]),
                  (QJsonObject{{"clear_cliente", true}}));
         QVERIFY(QTest::qWaitFor([this] { return m_yard->ops.first().cliente.isEmpty(); }));
@@ -591,7 +587,7 @@ class BalanceiroSectionControllerTest : public QObject {
         await(m_c->finalizarPesagem());
         const auto fin = m_yard->to("POST", "/api/balanceiro/operacao/finalizar");
         QCOMPARE(fin.size(), 1);
-        QCOMPARE(test_balanceiro_section_controller_detail::bodyOf(fin[0]),
+        QCOMPARE(test::bodyOf(fin[0]),
                  (QJsonObject{{"codigo_operacao", "BAL001"}, {"cliente_nome", "Ana"}}));
         QCOMPARE(m_dialogs, QStringList{QStringLiteral("BAL001|Ana")});
         // The lists were read again, recent first, then the finalized ones.

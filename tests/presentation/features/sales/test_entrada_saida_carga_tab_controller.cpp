@@ -27,10 +27,6 @@ QCoro::Task<QString> machine() {
     co_return QStringLiteral("pc-1");
 }
 
-QJsonObject bodyOf(const test::RecordedRequest& r) {
-    return QJsonDocument::fromJson(r.body).object();
-}
-
 MaterialItem material(const QString& id, const QString& code, const QString& name,
                       const QString& status = {}) {
     MaterialItem m;

@@ -51,10 +51,6 @@ bool pressCreditPrimary() {
     return true;
 }
 
-QJsonObject bodyOf(const test::RecordedRequest& r) {
-    return QJsonDocument::fromJson(r.body).object();
-}
-
 ContactSummary ana(std::optional<double> saldo = std::nullopt) {
     ContactSummary c;
     c.id = QStringLiteral("7");
@@ -204,7 +200,7 @@ class ClientAccountEntryDialogTest : public QObject {
         QCOMPARE(run->answer, std::optional<double>(-120.5));
         const auto posts = server().requestsTo("POST", "/api/clients/7/account-current/entries");
         QCOMPARE(posts.size(), 1);
-        const QJsonObject body = d::bodyOf(posts.first());
+        const QJsonObject body = test::bodyOf(posts.first());
         QCOMPARE(body.value("tipo_movimento").toString(), "PAGAMENTO_CLIENTE");
         QCOMPARE(body.value("valor").toDouble(), sent);
         QCOMPARE(body.value("observacao").toString(), "acerto de março");
@@ -224,7 +220,7 @@ class ClientAccountEntryDialogTest : public QObject {
         QCOMPARE(run->answer, std::optional<double>(-120.5));
         const auto posts = server().requestsTo("POST", "/api/clients/7/account-current/entries");
         QCOMPARE(posts.size(), 1);
-        const QJsonObject body = d::bodyOf(posts.first());
+        const QJsonObject body = test::bodyOf(posts.first());
         QCOMPARE(body.value("tipo_movimento").toString(), "ADIANTAMENTO");
         QCOMPARE(body.value("prazo_dias").toInt(), 15);
         QCOMPARE(body.value("valor").toDouble(), 200.0);
@@ -263,7 +259,7 @@ class ClientAccountEntryDialogTest : public QObject {
         QCOMPARE(run->answer, std::optional<double>(-120.5));
         const auto links = server().requestsTo("POST", "/api/clients/7/credito/solicitacoes/9/vincular");
         QCOMPARE(links.size(), 1);
-        QCOMPARE(d::bodyOf(links.first()).value("movimentoId").toInt(), 55);
+        QCOMPARE(test::bodyOf(links.first()).value("movimentoId").toInt(), 55);
     }
 
     void creditFlowCancelledKeepsTheForm() {

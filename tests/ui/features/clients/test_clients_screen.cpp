@@ -62,10 +62,6 @@ void settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
-QJsonObject bodyOf(const test::RecordedRequest& r) {
-    return QJsonDocument::fromJson(r.body).object();
-}
-
 bool answer(const QString& label) {
     if (!test::waitFor([&] {
             auto* d = openDialog<VarkenDialog>();
@@ -163,7 +159,7 @@ class ClientsScreenTest : public QObject {
             return test::FakeResponse::json(404, R"({"message":"não encontrado"})");
         });
         s.on("POST", "/api/clients/upsert", [this](const test::RecordedRequest& r) {
-            const QJsonObject body = clients_screen_test_detail::bodyOf(r);
+            const QJsonObject body = test::bodyOf(r);
             if (m_upsertStatus == 200 && !body.contains("id"))
                 m_clients.append(
                     QJsonObject{{"id", 77}, {"nome", body.value("nome")}, {"codigo", body.value("codigo")}});
@@ -176,7 +172,7 @@ class ClientsScreenTest : public QObject {
             return test::FakeResponse::json(200, R"({"ok":true})");
         });
         s.on("POST", "/api/price-tables/assign", [this](const test::RecordedRequest& r) {
-            const QJsonObject body = clients_screen_test_detail::bodyOf(r);
+            const QJsonObject body = test::bodyOf(r);
             if (m_assignStatus == 200)
                 m_assigned.insert(body.value("counterparty_id").toVariant().toString(),
                                   body.value("tabela_precos").toString());
@@ -645,7 +641,7 @@ class ClientsScreenTest : public QObject {
         QVERIFY(test::waitFor(
             [] { return clients_screen_test_detail::openDialog<ClientFormDialog>() == nullptr; }));
         const QJsonObject edited =
-            clients_screen_test_detail::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last());
+            test::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last());
         QCOMPARE(edited.value("id").toVariant().toString(), QStringLiteral("17"));
         const QString document = edited.contains("cpf_cnpj") ? edited.value("cpf_cnpj").toString()
                                                              : edited.value("documento").toString();
@@ -711,7 +707,7 @@ class ClientsScreenTest : public QObject {
         QTest::mouseClick(form->saveButton(), Qt::LeftButton);
         QVERIFY(test::waitFor(
             [&] { return d::snack(&screen) == QLatin1String("Cadastro criado com sucesso."); }));
-        const QJsonObject sent = d::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last());
+        const QJsonObject sent = test::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last());
         QVERIFY(!sent.contains("id"));
         // The register's keys in their order on the wire.
         const QByteArray raw = server().requestsTo("POST", "/api/clients/upsert").last().body;
@@ -731,7 +727,7 @@ class ClientsScreenTest : public QObject {
         // The table goes to the id the server gave the new client, not to the code 31.
         QVERIFY(test::waitFor(
             [&] { return !server().requestsTo("POST", "/api/price-tables/assign").isEmpty(); }));
-        const QJsonObject assign = d::bodyOf(server().requestsTo("POST", "/api/price-tables/assign").last());
+        const QJsonObject assign = test::bodyOf(server().requestsTo("POST", "/api/price-tables/assign").last());
         QCOMPARE(assign.value("counterparty_id").toVariant().toString(), QStringLiteral("77"));
         QCOMPARE(assign.value("tabela_precos").toString(), QStringLiteral("Ouro"));
         QVERIFY(test::waitFor([&] { return rowOf("Reciclagem Nova") != nullptr; }));
@@ -767,7 +763,7 @@ class ClientsScreenTest : public QObject {
         test::replaceText(form->nameField(), QStringLiteral("Ana Souza Ltda"));
         QTest::mouseClick(form->saveButton(), Qt::LeftButton);
         QVERIFY(test::waitFor([&] { return d::snack(&screen) == QLatin1String("Cadastro atualizado."); }));
-        const QJsonObject edited = d::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last());
+        const QJsonObject edited = test::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last());
         QCOMPARE(edited.value("id").toVariant().toString(), QStringLiteral("17"));
         QCOMPARE(edited.value("nome").toString(), QStringLiteral("Ana Souza Ltda"));
         QCOMPARE(edited.value("email").toString(), QStringLiteral("ana@exemplo.com"));
@@ -829,12 +825,12 @@ class ClientsScreenTest : public QObject {
         QVERIFY(idle());
         const auto posts = server().requestsTo("POST", "/api/price-tables/assign");
         QCOMPARE(posts.size(), 1);
-        QCOMPARE(d::bodyOf(posts[0]).value("counterparty_id").toVariant().toString(), QStringLiteral("17"));
+        QCOMPARE(test::bodyOf(posts[0]).value("counterparty_id").toVariant().toString(), QStringLiteral("17"));
         QVERIFY(server().requestsTo("GET", "/api/clients/17").isEmpty());
         // "Remover atribuição" is offered now and sends "Padrão".
         QVERIFY(choose("Ana Souza", "Remover atribuição"));
         QVERIFY(idle());
-        QCOMPARE(d::bodyOf(server().requestsTo("POST", "/api/price-tables/assign").last())
+        QCOMPARE(test::bodyOf(server().requestsTo("POST", "/api/price-tables/assign").last())
                      .value("tabela_precos")
                      .toString(),
                  QStringLiteral("Padrão"));
@@ -870,7 +866,7 @@ class ClientsScreenTest : public QObject {
         QTest::mousePress(picker->optionsView()->viewport(), Qt::LeftButton, {}, first.center());
         QVERIFY(test::waitFor(
             [&] { return d::snack(&screen) == QStringLiteral("Pagamento #5 atribuído a Ana Souza."); }));
-        QJsonObject sent = d::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last());
+        QJsonObject sent = test::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last());
         QCOMPARE(sent.value("pagamento_id").toString(), QStringLiteral("5"));
         QCOMPARE(sent.value("email").toString(), QStringLiteral("ana@exemplo.com"));
         QCOMPARE(sent.value("cidade").toString(), QStringLiteral("Campinas"));
@@ -882,7 +878,7 @@ class ClientsScreenTest : public QObject {
         QTest::mouseClick(d::openDialog<PagamentoPickerDialog>()->noneButton(), Qt::LeftButton);
         QVERIFY(test::waitFor(
             [&] { return d::snack(&screen) == QLatin1String("Pagamento removido de Ana Souza."); }));
-        sent = d::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last());
+        sent = test::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last());
         QCOMPARE(sent.value("pagamento_id").toString(), QString());
         QCOMPARE(sent.value("endereco").toString(), QStringLiteral("Rua A, 1"));
         (void)idle();

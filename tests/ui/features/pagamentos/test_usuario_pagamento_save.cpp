@@ -29,10 +29,6 @@ VarkenDialog* waitDialog(const QString& title) {
     return dialog;
 }
 
-QJsonObject bodyOf(const test::RecordedRequest& r) {
-    return QJsonDocument::fromJson(r.body).object();
-}
-
 const QByteArray kChallenge =
     R"({"challenge_id":"ch-1","challenge_code":"4821","message":"Digite o número para seguir.",
         "matches":[{"nome_completo":"ana  lima","cpf_cnpj":"12345678909","telefone":" 41999998888 "}]})";
@@ -72,7 +68,7 @@ class UsuarioPagamentoSaveTest : public QObject {
         auto running = create();
         QVERIFY(test::waitFor([&] { return running->done; }));
         QCOMPARE((*running->result)->integer("id"), 7);
-        const QJsonObject sent = usuario_pagamento_save_test_detail::bodyOf(m_fx->server.requests.first());
+        const QJsonObject sent = test::bodyOf(m_fx->server.requests.first());
         QCOMPARE(sent.value("cpf_cnpj").toString(), QStringLiteral("12345678909"));
         QVERIFY(!sent.contains("challenge_id"));
     }
@@ -101,7 +97,7 @@ class UsuarioPagamentoSaveTest : public QObject {
         int posts = 0;
         m_fx->server.on("POST", "/api/usuarios-pagamento", [&](const test::RecordedRequest& r) {
             ++posts;
-            const QJsonObject body = d::bodyOf(r);
+            const QJsonObject body = test::bodyOf(r);
             if (posts == 1) return test::FakeResponse::json(428, d::kChallenge);
             // A wrong code is answered with a fresh challenge.
             if (body.value("codigo_desafio").toString() != QLatin1String("4821"))
@@ -142,10 +138,10 @@ class UsuarioPagamentoSaveTest : public QObject {
         test::click(code->actionButton(QStringLiteral("Confirmar e salvar")));
         QVERIFY(test::waitFor([&] { return running->done; }));
         QCOMPARE((*running->result)->integer("id"), 9);
-        const QJsonObject last = d::bodyOf(m_fx->server.requests.last());
+        const QJsonObject last = test::bodyOf(m_fx->server.requests.last());
         QCOMPARE(last.value("challenge_id").toString(), QStringLiteral("ch-1"));
         QCOMPARE(last.value("codigo_desafio").toString(), QStringLiteral("4821"));
-        QCOMPARE(d::bodyOf(m_fx->server.requests.at(1)).value("codigo_desafio").toString(),
+        QCOMPARE(test::bodyOf(m_fx->server.requests.at(1)).value("codigo_desafio").toString(),
                  QStringLiteral("123456"));
     }
 
@@ -182,7 +178,7 @@ class UsuarioPagamentoSaveTest : public QObject {
         code = d::waitDialog(QStringLiteral("Confirmação de segurança"));
         QVERIFY(code);
         QVERIFY(!test::openVarkenDialog(QStringLiteral("Cadastro similar encontrado")));
-        QVERIFY(!d::bodyOf(m_fx->server.requests.at(2)).contains("challenge_id"));
+        QVERIFY(!test::bodyOf(m_fx->server.requests.at(2)).contains("challenge_id"));
         test::click(code->actionButton(QStringLiteral("Cancelar")));
         QVERIFY(test::waitFor([&] { return running->done; }));
         QVERIFY(!*running->result);

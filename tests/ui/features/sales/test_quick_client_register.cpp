@@ -40,10 +40,6 @@ void settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
-QJsonObject bodyOf(const test::RecordedRequest& r) {
-    return QJsonDocument::fromJson(r.body).object();
-}
-
 bool answer(const QString& label) {
     VarkenDialog* dialog = openDialog<VarkenDialog>();
     if (!dialog || !dialog->actionButton(label)) return false;
@@ -209,7 +205,7 @@ class QuickClientRegisterTest : public QObject {
             QVERIFY2(at > last, qPrintable(key));
             last = at;
         }
-        const QJsonObject body = d::bodyOf(upserts[0]);
+        const QJsonObject body = test::bodyOf(upserts[0]);
         QVERIFY(!body.contains(QStringLiteral("id")));
         QCOMPARE(body.value("nome").toString(), QStringLiteral("Reciclagem Nova"));
         QCOMPARE(body.value("codigo").toString(), QStringLiteral("1"));
@@ -227,7 +223,7 @@ class QuickClientRegisterTest : public QObject {
                  QStringLiteral("Ouro"));
         QVERIFY(test::waitFor(
             [&] { return server().requestsTo("POST", "/api/price-tables/assign").size() == 1; }));
-        const QJsonObject assign = d::bodyOf(server().requestsTo("POST", "/api/price-tables/assign")[0]);
+        const QJsonObject assign = test::bodyOf(server().requestsTo("POST", "/api/price-tables/assign")[0]);
         QCOMPARE(assign.value("counterparty_id").toString(), QStringLiteral("77"));
         QCOMPARE(assign.value("tabela_precos").toString(), QStringLiteral("Ouro"));
         QCOMPARE(assign.value("tableId").toInt(), 3);
@@ -386,7 +382,7 @@ class QuickClientRegisterTest : public QObject {
         QCOMPARE(m_sales->state().activePurchasePriceTable, QStringLiteral("Ouro"));
         QVERIFY(test::waitFor(
             [&] { return server().requestsTo("POST", "/api/price-tables/assign").size() == 1; }));
-        QCOMPARE(d::bodyOf(server().requestsTo("POST", "/api/price-tables/assign")[0])
+        QCOMPARE(test::bodyOf(server().requestsTo("POST", "/api/price-tables/assign")[0])
                      .value("counterparty_id")
                      .toString(),
                  QStringLiteral("77"));
