@@ -99,6 +99,9 @@ QByteArray catalogo(int total) {
 
 }  // namespace bench_recuperado_imagem_detail
 
+// "Catálogo" rebuilt over a catalogue of 1,000 products: the list fetched from a loopback server
+// and read, the old cards dropped and the first batch of cards built (a screenful and more of an
+// 1366-wide tab; the rest is built as the grid is scrolled). Goal: under 100 ms.
 static void recuperadosCatalogoGrid1000(benchmark::State& state) {
     namespace d = bench_recuperado_imagem_detail;
     if (!vk::bench::ensureApplication()) {
@@ -137,7 +140,8 @@ static void recuperadosCatalogoGrid1000(benchmark::State& state) {
     for (auto _ : state) {
         const int tiles = vk::bench::waitForTask(recarregar());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (tiles != 1000) state.SkipWithError("the grid does not hold every product");
+        if (tiles != vk::CatalogoTab::kCardsPorLote || tab.produtos().size() != 1000)
+            state.SkipWithError("the grid does not show the first batch of the catalogue");
         benchmark::DoNotOptimize(tiles);
     }
 }
