@@ -1,3 +1,4 @@
+#include "bench_http_server.h"
 #include "bench_support.h"
 #include "core/json/json.h"
 #include "presentation/features/assinaturas/view/sigvel_remoto_assinaturas_screen.h"
@@ -5,8 +6,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 #include <benchmark/benchmark.h>
 
@@ -34,30 +33,15 @@ QByteArray lista(int quantos, int versao = 0) {
     return vk::dumpJson(body);
 }
 
-// Answers every request on loopback with the list, once per connection; the bodies are taken
-// in turn.
-class ListaServer : public QTcpServer {
-  public:
-    explicit ListaServer(QList<QByteArray> bodies) : m_bodies(std::move(bodies)) {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    if (!s->readAll().contains("\r\n\r\n")) return;
-                    const QByteArray& m_body = m_bodies[m_next++ % m_bodies.size()];
-                    s->write(
-                        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
-                        "Content-Length: " +
-                        QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
-                    s->disconnectFromHost();
-                });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-    }
-
-  private:
-    QList<QByteArray> m_bodies;
-    int m_next = 0;
+// Answers every request on loopback with the list; the bodies are taken in turn.
+struct ListaServer {
+    explicit ListaServer(QList<QByteArray> bodies)
+        : server([bodies = std::move(bodies), next = 0](const vk::bench::HttpRequest&) mutable {
+              return vk::bench::HttpReply{200, "application/json", bodies[next++ % bodies.size()]};
+          }) {}
+    bool listen() { return server.start(); }
+    quint16 serverPort() const { return server.serverPort(); }
+    vk::bench::LoopbackHttpServer server;
 };
 
 // The page over the server, loaded; none when it did not load.
@@ -99,7 +83,7 @@ static void sigvelRemotoFilterSwitch(benchmark::State& state) {
         return;
     }
     d::ListaServer server({d::lista(50)});
-    if (!server.listen(QHostAddress::LocalHost, 0)) {
+    if (!server.listen()) {
         state.SkipWithError("no loopback listener");
         return;
     }
@@ -125,7 +109,7 @@ static void sigvelRemotoReloadAndRebuild(benchmark::State& state) {
         return;
     }
     d::ListaServer server({d::lista(50, 0), d::lista(50, 1)});
-    if (!server.listen(QHostAddress::LocalHost, 0)) {
+    if (!server.listen()) {
         state.SkipWithError("no loopback listener");
         return;
     }

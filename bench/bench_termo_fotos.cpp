@@ -1,19 +1,13 @@
+#include "bench_http_server.h"
 #include "bench_support.h"
-#include "core/config/local_app_config_store.h"
 #include "core/json/json.h"
 #include "infrastructure/sales/sales_local_data_source.h"
-#include "platform/secure_storage.h"
 #include "services/termo_digital/sigvel_remote_client.h"
 #include "services/termo_digital/termo_digital_launcher.h"
-#include "utils/auth_preferences.h"
-#include "utils/preference_store.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QRandomGenerator>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -35,32 +29,6 @@ QByteArray foto2Mb() {
     img.save(&buffer, "JPEG", 80);
     return bytes;
 }
-
-// Answers every request with the photo, one per connection.
-class FotoServer : public QTcpServer {
-  public:
-    explicit FotoServer(QByteArray foto) : m_foto(std::move(foto)) {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = nextPendingConnection()) {
-                auto pedido = std::make_shared<QByteArray>();
-                connect(s, &QTcpSocket::readyRead, s, [this, s, pedido] {
-                    pedido->append(s->readAll());
-                    if (!pedido->contains("\r\n\r\n")) return;
-                    s->write(
-                        "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: "
-                        "close\r\nContent-Length: " +
-                        QByteArray::number(m_foto.size()) + "\r\n\r\n");
-                    s->write(m_foto);
-                    s->disconnectFromHost();
-                });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-    }
-
-  private:
-    QByteArray m_foto;
-};
 
 QList<vk::JsonObject> linhas() {
     QList<vk::JsonObject> out;
@@ -103,33 +71,18 @@ static void termoPedidoFotosDoServidor(benchmark::State& state) {
         state.SkipWithError("a QApplication is needed");
         return;
     }
-    d::FotoServer server(d::foto2Mb());
-    if (!server.listen(QHostAddress::LocalHost, 0)) {
+    const QByteArray foto = d::foto2Mb();
+    vk::bench::LoopbackHttpServer server([&foto](const vk::bench::HttpRequest&) {
+        return vk::bench::HttpReply{200, "image/jpeg", foto};
+    });
+    if (!server.start()) {
         state.SkipWithError("no loopback listener");
         return;
     }
-    // The data source's stores in a scratch home, the secrets in memory.
-    QTemporaryDir home;
-    const QByteArray homeAntes = qgetenv("HOME");
-    qputenv("HOME", home.path().toLocal8Bit());
-    vk::InMemorySecureStorage storage;
-    storage.values.insert(QStringLiteral("varkendal_persisted_device_uuid_v1"), QStringLiteral("bench-1"));
-    vk::SecureStorage::setInstance(&storage);
-    vk::LocalAppConfigStore::resetForTests();
-    vk::PreferenceStore::resetForTests();
-    vk::AuthPreferences::resetForTests();
-    vk::SalesLocalDataSource ds(QStringLiteral("http://127.0.0.1:") + QString::number(server.serverPort()));
-    const QList<vk::JsonObject> linhas = d::linhas();
     // A signed-in desk: the photos are read with the session.
-    {
-        auto sessao = []() -> QCoro::Task<int> {
-            co_await vk::AuthPreferences::saveSessionToken(QStringLiteral("tok-bench"));
-            co_await vk::AuthPreferences::saveApiKey(QStringLiteral("key-bench"));
-            co_await vk::AuthPreferences::saveCodigoCliente(QStringLiteral("1012"));
-            co_return 0;
-        };
-        vk::bench::waitForTask(sessao());
-    }
+    vk::bench::SignedInDesk desk;
+    vk::SalesLocalDataSource ds(server.baseUrl());
+    const QList<vk::JsonObject> linhas = d::linhas();
     for (auto _ : state) {
         int acima = 0;
         const int total = vk::bench::waitForTask(d::reunir(ds, linhas, &acima));
@@ -137,10 +90,5 @@ static void termoPedidoFotosDoServidor(benchmark::State& state) {
         if (acima != 0) state.SkipWithError("a photo is above 200 KB");
         benchmark::DoNotOptimize(total);
     }
-    vk::AuthPreferences::resetForTests();
-    vk::PreferenceStore::resetForTests();
-    vk::LocalAppConfigStore::resetForTests();
-    vk::SecureStorage::setInstance(nullptr);
-    qputenv("HOME", homeAntes);
 }
 BENCHMARK(termoPedidoFotosDoServidor)->Unit(benchmark::kMillisecond)->Iterations(1);

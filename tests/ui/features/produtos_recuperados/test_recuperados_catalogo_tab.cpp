@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace vk;
@@ -52,17 +54,30 @@ QString snackText(QWidget* anchor) {
     return bar ? bar->text() : QString();
 }
 
+// A long catalogue: "Produto 1" .. "Produto n", resale products with a price.
+QByteArray catalogoLongo(int n) {
+    QByteArray lista = "[";
+    for (int i = 1; i <= n; ++i) {
+        if (i > 1) lista += ',';
+        lista += js("{'id':%1,'codigo':'%1','nome':'Produto %1','tipo_estoque':'REVENDA','estoque_proprio':1,"
+                    "'preco_sugerido':10,'preco_compra':4}")
+                     .replace("%1", QByteArray::number(i));
+    }
+    return lista + "]";
+}
+
 // The catalogue on the fake server: a recyclable product sold by kg without a price and a
-// resale product with stock.
+// resale product with stock; or, given a count, a long catalogue.
 struct Catalogo {
-    Catalogo() {
+    explicit Catalogo(int longo = 0) {
         fx.signIn();
         fx.server.onJson(
             "GET", "/api/produtos-recuperados", 200,
-            js("[{'id':1,'codigo':'007','nome':'Motor de geladeira','unidade_medida':'KG',"
-               "'material_origem_id':3,'material_origem_nome':'Motores'},"
-               "{'id':2,'codigo':'A12','nome':'Big bag','tipo_estoque':'REVENDA','estoque_proprio':5,"
-               "'preco_sugerido':100,'preco_compra':40,'ativo':false}]"));
+            longo > 0 ? catalogoLongo(longo)
+                      : js("[{'id':1,'codigo':'007','nome':'Motor de geladeira','unidade_medida':'KG',"
+                           "'material_origem_id':3,'material_origem_nome':'Motores'},"
+                           "{'id':2,'codigo':'A12','nome':'Big bag','tipo_estoque':'REVENDA',"
+                           "'estoque_proprio':5,'preco_sugerido':100,'preco_compra':40,'ativo':false}]"));
         fx.server.onJson("POST", "/api/produtos-recuperados/upsert", 200, js("{'id':42}"));
         fx.server.onJson("POST", "/api/produtos-recuperados/imagem", 200, js("{'ok':true}"));
         fx.server.onJson("POST", "/api/produtos-recuperados/estoque/entrada", 200,
@@ -289,6 +304,57 @@ class TestRecuperadosCatalogoTab : public QObject {
         QVERIFY(entradas[0].body.contains("\"produto_recuperado_id\":2"));
         QVERIFY(c.fx.server.requestsTo("POST", "/api/produtos-recuperados/upsert").isEmpty());
         QVERIFY(test::waitFor([&] { return c.reloads == 1; }));
+    }
+
+    void catalogoLongoCresceAoRolar() {
+        namespace d = test_recuperados_catalogo_tab_detail;
+        d::Catalogo c(200);
+        CatalogoTab tab(c.services(), d::Catalogo::todos(), {});
+        tab.resize(1366, 768);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        QVERIFY(test::waitFor([&] { return !tab.loading(); }));
+        QCOMPARE(tab.produtos().size(), 200);
+        QScrollBar* bar = tab.scrollArea()->verticalScrollBar();
+        QVERIFY(test::waitFor([&] { return bar->maximum() > 0; }));
+        QTest::qWait(0);
+        // A screenful and more, not the whole catalogue.
+        QCOMPARE(tab.tiles().size(), CatalogoTab::kCardsPorLote);
+        QVERIFY(bar->maximum() > CatalogoTab::kMargemNovoLotePx);
+        test::grabToPng(&tab, QStringLiteral("recuperados_catalogo_longo"));
+
+        // Tab walks the cards in order, the view following the focus, and reaches the cards
+        // built once the view neared the end.
+        tab.activateWindow();
+        tab.tiles()[0]->setFocus();
+        for (int i = 1; i <= CatalogoTab::kCardsPorLote; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            QVERIFY(i < tab.tiles().size());
+            QCOMPARE(QApplication::focusWidget(), tab.tiles()[i]);
+        }
+
+        int antes = int(tab.tiles().size());
+        while (tab.tiles().size() < 200) {
+            // The user keeps dragging to the end while the grid lays out what came.
+            QVERIFY(test::waitFor([&] {
+                bar->triggerAction(QAbstractSlider::SliderToMaximum);
+                return tab.tiles().size() > antes;
+            }));
+            QVERIFY(tab.tiles().size() - antes <= CatalogoTab::kCardsPorLote);
+            antes = int(tab.tiles().size());
+        }
+        QCOMPARE(tab.tiles().size(), 200);
+        for (int i = 0; i < 200; ++i)
+            QCOMPARE(tab.tiles()[i]->accessibleName(), QStringLiteral("Produto %1").arg(i + 1));
+        // The last card answers a click as the first did.
+        QTest::qWait(0);
+        tab.tiles().last()->setFocus();
+        QTest::keyClick(tab.tiles().last(), Qt::Key_Return);
+        RecuperadoProdutoFormDialog* form = d::waitForm();
+        QVERIFY(form);
+        QCOMPARE(form->nomeField()->text(), QStringLiteral("Produto 200"));
+        form->reject();
     }
 
     void looks_data() {

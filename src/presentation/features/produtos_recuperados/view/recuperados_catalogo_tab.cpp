@@ -27,7 +27,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vk {
 
@@ -532,11 +535,19 @@ CatalogoTab::CatalogoTab(RecuperadosCatalogoServices services, RecuperadosTabRig
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll = scroll;
     m_gridHost = new QWidget(scroll);
     m_grid = new QGridLayout(m_gridHost);
     m_grid->setSpacing(8);
     scroll->setWidget(m_gridHost);
     column->addWidget(scroll, 1);
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &CatalogoTab::appendTilesIfNearTheEnd);
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            &CatalogoTab::appendTilesIfNearTheEnd);
+    // A grid that does not fill a tall view changes no range: the view's new layout and size are
+    // looked at too.
+    scroll->viewport()->installEventFilter(this);
     connect(this, &CatalogoTab::loaded, scroll,
             [scroll, this] { scroll->setVisible(!m_loading && !m_produtos.isEmpty()); });
     render();
@@ -559,22 +570,47 @@ QCoro::Task<void> CatalogoTab::reload() {
 }
 
 void CatalogoTab::render() {
+    // A reload (after an edit, say) builds again as many cards as were shown, so the grid stays
+    // where the user left it.
+    const int mostrados = int(m_tiles.size());
     for (CatalogoGridTile* tile : m_tiles) tile->deleteLater();
     m_tiles.clear();
     m_progress->setVisible(m_loading);
     m_vazio->setVisible(!m_loading && m_produtos.isEmpty());
     if (!m_loading) {
-        for (int i = 0; i < m_produtos.size(); ++i) {
-            const ProdutoRecuperado produto = m_produtos[i];
-            std::function<void()> onTap;
-            if (m_rights.catalogoEditar) onTap = [this, produto] { abrirFormulario(produto); };
-            auto* tile = new CatalogoGridTile(produto, m_services.imageFetch, std::move(onTap), m_gridHost);
-            m_grid->addWidget(tile, i / kColunas, i % kColunas, Qt::AlignTop);
-            m_tiles.append(tile);
-        }
         for (int c = 0; c < kColunas; ++c) m_grid->setColumnStretch(c, 1);
+        appendTiles(std::max(kCardsPorLote, (mostrados + kColunas - 1) / kColunas * kColunas));
     }
     Q_EMIT loaded();
+}
+
+void CatalogoTab::appendTiles(int count) {
+    const int fim = std::min(int(m_produtos.size()), int(m_tiles.size()) + count);
+    for (int i = int(m_tiles.size()); i < fim; ++i) {
+        const ProdutoRecuperado produto = m_produtos[i];
+        std::function<void()> onTap;
+        if (m_rights.catalogoEditar) onTap = [this, produto] { abrirFormulario(produto); };
+        auto* tile = new CatalogoGridTile(produto, m_services.imageFetch, std::move(onTap), m_gridHost);
+        m_grid->addWidget(tile, i / kColunas, i % kColunas, Qt::AlignTop);
+        // Cards built later still follow the one before in the focus order.
+        if (m_rights.catalogoEditar && !m_tiles.isEmpty()) QWidget::setTabOrder(m_tiles.last(), tile);
+        m_tiles.append(tile);
+    }
+}
+
+void CatalogoTab::appendTilesIfNearTheEnd() {
+    if (m_loading || m_tiles.size() >= m_produtos.size() || !m_scroll->isVisible()) return;
+    // More cards once about a row of cards is left below what is shown.
+    const QScrollBar* bar = m_scroll->verticalScrollBar();
+    if (bar->value() >= bar->maximum() - kMargemNovoLotePx) appendTiles(kCardsPorLote);
+}
+
+bool CatalogoTab::eventFilter(QObject* watched, QEvent* event) {
+    const bool relayout = event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize;
+    // Once the scroll area has settled its range.
+    if (watched == m_scroll->viewport() && relayout)
+        QMetaObject::invokeMethod(this, &CatalogoTab::appendTilesIfNearTheEnd, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 QString CatalogoTab::previewProximoCodigo() const {

@@ -25,6 +25,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace vk {
@@ -142,10 +143,16 @@ class RecuperadoProdutoFormDialog : public QDialog {
 
 // "Catálogo": every product (active and inactive) as a grid of 8 columns, "Novo Produto
 // Recuperado" for those who may register, a card's click opening the form for those who may edit.
+// A catalogue may hold a thousand products and a card costs about a millisecond to build: the
+// cards are built a few rows at a time (more than a screenful), the next rows once the end of
+// the grid comes into view.
 class CatalogoTab : public QWidget {
     Q_OBJECT
   public:
     static constexpr int kColunas = 8;
+    static constexpr int kLinhasPorLote = 5;
+    static constexpr int kCardsPorLote = kColunas * kLinhasPorLote;
+    static constexpr int kMargemNovoLotePx = 240;
     CatalogoTab(RecuperadosCatalogoServices services, RecuperadosTabRights rights,
                 std::function<void()> reloadProdutos, QWidget* parent = nullptr);
 
@@ -165,13 +172,18 @@ class CatalogoTab : public QWidget {
     const RecuperadosCatalogoServices& services() const { return m_services; }
     QPushButton* novoButton() const { return m_novo; }
     QLabel* vazioLabel() const { return m_vazio; }
+    // The cards built so far, in the products' order.
     QList<CatalogoGridTile*> tiles() const { return m_tiles; }
+    QScrollArea* scrollArea() const { return m_scroll; }
 
   Q_SIGNALS:
     void loaded();
 
   private:
     void render();
+    void appendTiles(int count);
+    void appendTilesIfNearTheEnd();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void snack(const QString& text);
 
     RecuperadosCatalogoServices m_services;
@@ -185,6 +197,7 @@ class CatalogoTab : public QWidget {
     QLabel* m_vazio = nullptr;
     QWidget* m_gridHost = nullptr;
     QGridLayout* m_grid = nullptr;
+    QScrollArea* m_scroll = nullptr;
     QList<CatalogoGridTile*> m_tiles;
 };
 
