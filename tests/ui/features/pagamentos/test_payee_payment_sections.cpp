@@ -5,6 +5,7 @@
 #include "presentation/features/pagamentos/view/user_detail_sheet.h"
 #include "presentation/features/pagamentos/widgets/conta_form_dialog.h"
 #include "presentation/features/pagamentos/widgets/pix_form_dialog.h"
+#include "support/app_look.h"
 #include "support/async.h"
 #include "support/closed_address.h"
 #include "support/data_source_fixture.h"
@@ -21,6 +22,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -147,7 +150,12 @@ class PayeePaymentSectionsTest : public QObject {
         QVERIFY(!bare->findChild<QLabel*>("contaBadge"));
         QCOMPARE(bare->findChild<QToolButton*>("contaStar")->toolTip(),
                  QStringLiteral("Marcar como principal"));
+        auto* scroll = m_sheet->findChild<QScrollArea*>(QStringLiteral("detailScroll"));
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         test::grabToPng(m_sheet, QStringLiteral("payee_sheet_payment_sections"));
+        test::ScopedAppLook look;
+        test::applyLook(QStringLiteral("dark"));
+        test::grabToPng(m_sheet, QStringLiteral("payee_sheet_payment_sections_dark"));
     }
 
     // Making the CPF key principal: the answer's record replaces the sheet's.
