@@ -1,5 +1,6 @@
 #include "infrastructure/auth/perfis_data_source.h"
 #include "presentation/features/user_management/controller/perfis_permissoes_controller.h"
+#include "presentation/features/user_management/view/perfil_editor_dialog.h"
 #include "presentation/features/user_management/view/perfis_permissoes_screen.h"
 #include "support/app_look.h"
 #include "support/data_source_fixture.h"
@@ -7,11 +8,15 @@
 #include "support/ui_driver.h"
 
 #include <QAbstractItemModel>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 using namespace vk;
 using vk::test::DataSourceFixture;
@@ -82,6 +87,77 @@ class PerfisPermissoesScreenTest : public QObject {
         QTest::mouseClick(screen.retryButton(), Qt::LeftButton);
         QVERIFY(vk::test::waitFor([&] { return perfisScreenShowsList(screen); }));
         QCOMPARE(fx.server.requestsTo("GET", "/perfis").size(), 2);
+    }
+
+    void createsAProfileFromTheEditor() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/perfis", 200, kPerfisScreenList);
+        fx.server.onJson("POST", "/perfis", 201, R"({"id":12})");
+        PerfisPermissoesScreen screen(std::make_shared<PerfisDataSource>(fx.server.baseUrl()));
+        screen.resize(1366, 768);
+        screen.show();
+        QVERIFY(vk::test::waitFor([&] { return perfisScreenShowsList(screen); }));
+        QTest::mouseClick(screen.newButton(), Qt::LeftButton);
+        QVERIFY(vk::test::waitFor([&] { return screen.editor() != nullptr; }));
+        PerfilEditorDialog* editor = screen.editor();
+        QCOMPARE(editor->windowTitle(), QStringLiteral("Novo perfil"));
+        PerfilEditorForm* form = editor->form();
+        QTest::keyClicks(form->codeField(), QStringLiteral("Vendedor "));
+        QTest::keyClicks(form->nameField(), QStringLiteral("Vendas"));
+
+        // The cash card, opened and ticked by its menu, brings the basic cash access along.
+        QTest::mouseClick(form->groupHeader(QStringLiteral("caixa")), Qt::LeftButton);
+        QCheckBox* menu = form->checkbox(QStringLiteral("caixa"), QStringLiteral("nav.caixa"));
+        if (!menu) {
+            QTest::mouseClick(form->groupHeader(QStringLiteral("menu")), Qt::LeftButton);
+            menu = form->checkbox(QStringLiteral("menu"), QStringLiteral("nav.caixa"));
+        }
+        QVERIFY(menu);
+        QVERIFY(menu->isVisible());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(8, menu->height() / 2));
+        QVERIFY(menu->isChecked());
+        QVERIFY(form->checkbox(QStringLiteral("caixa"), QStringLiteral("caixa.acessar"))->isChecked());
+        vk::test::grabToPng(editor, QStringLiteral("perfis_permissoes_editor_new"));
+
+        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+        QVERIFY(vk::test::waitFor([&] { return screen.editor() == nullptr; }));
+        const QList<RecordedRequest> posts = fx.server.requestsTo("POST", "/perfis");
+        QCOMPARE(posts.size(), 1);
+        QVERIFY(posts.first().body.contains(R"("codigo":"vendedor","nome":"Vendas")"));
+        QVERIFY(posts.first().body.contains(R"("nav.caixa")"));
+        QVERIFY(posts.first().body.contains(R"("caixa.acessar")"));
+        QCOMPARE(fx.server.requestsTo("GET", "/perfis").size(), 2);
+    }
+
+    void collectionsProfileOpensReadOnly() {
+        DataSourceFixture fx;
+        fx.signIn();
+        fx.server.onJson("GET", "/perfis", 200, kPerfisScreenList);
+        fx.server.onJson(
+            "GET", "/perfis/9", 200,
+            R"({"perfil":{"id":9,"codigo":"coletas","nome":"Coletas","is_sistema":true,"permissoes":[]}})");
+        PerfisPermissoesScreen screen(std::make_shared<PerfisDataSource>(fx.server.baseUrl()));
+        screen.resize(1366, 768);
+        screen.show();
+        QVERIFY(vk::test::waitFor([&] { return perfisScreenShowsList(screen); }));
+        perfisScreenSelectRow(screen, 1);
+        QTest::keyClick(screen.list(), Qt::Key_Return);
+        QVERIFY(vk::test::waitFor([&] { return screen.editor() != nullptr; }));
+        PerfilEditorDialog* editor = screen.editor();
+        QCOMPARE(editor->windowTitle(), QStringLiteral("Perfil Coletas (somente leitura)"));
+        QCOMPARE(editor->saveButton(), nullptr);
+        QCOMPARE(editor->closeButton()->text(), QStringLiteral("Fechar"));
+        QVERIFY(!editor->form()->nameField()->isEnabled());
+        QVERIFY(!editor->form()->descriptionField()->isEnabled());
+        QVERIFY(!editor->form()->checkbox(QStringLiteral("menu"), QStringLiteral("nav.caixa"))->isEnabled());
+        QCOMPARE(editor->form()->selectAllButton(QStringLiteral("caixa")), nullptr);
+        vk::test::ScopedAppLook look;
+        vk::test::applyLook(QStringLiteral("dark"));
+        vk::test::grabToPng(editor, QStringLiteral("perfis_permissoes_editor_coletas_dark"));
+        QTest::mouseClick(editor->closeButton(), Qt::LeftButton);
+        QVERIFY(vk::test::waitFor([&] { return screen.editor() == nullptr; }));
+        QVERIFY(fx.server.requestsTo("PUT", "/perfis/9").isEmpty());
     }
 };
 

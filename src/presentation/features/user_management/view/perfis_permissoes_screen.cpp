@@ -7,6 +7,7 @@
 #include "infrastructure/auth/perfis_data_source.h"
 #include "presentation/features/user_management/controller/perfis_permissoes_controller.h"
 #include "presentation/features/user_management/utils/perfil_editor_rules.h"
+#include "presentation/features/user_management/view/perfil_editor_dialog.h"
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>
@@ -83,6 +84,10 @@ PerfisPermissoesScreen::PerfisPermissoesScreen(std::shared_ptr<PerfisDataSource>
     m_delete->setProperty("vkButton", QStringLiteral("outlined"));
     m_delete->setEnabled(false);
     header->addWidget(m_delete);
+    m_new = new QPushButton(QStringLiteral("Novo perfil"), m_listPage);
+    m_new->setObjectName(QStringLiteral("perfisNovo"));
+    m_new->setProperty("vkButton", QStringLiteral("filled"));
+    header->addWidget(m_new);
     listLayout->addLayout(header);
 
     using Column = RecordColumn<PerfilResumo>;
@@ -105,6 +110,13 @@ PerfisPermissoesScreen::PerfisPermissoesScreen(std::shared_ptr<PerfisDataSource>
 
     connect(m_retry, &QPushButton::clicked, this, [this] { load(); });
     connect(m_delete, &QPushButton::clicked, this, [this] { deleteSelected(); });
+    connect(m_new, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
+    connect(m_list, &QTableView::activated, this, [this](const QModelIndex& index) {
+        if (const PerfilResumo* perfil = m_model->recordAtIndex(index)) openEditor(*perfil);
+    });
+    connect(m_list, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (const PerfilResumo* perfil = m_model->recordAtIndex(index)) openEditor(*perfil);
+    });
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         // System profiles are never deleted: the button stays off for them.
         const PerfilResumo* perfil = selected();
@@ -148,6 +160,24 @@ void PerfisPermissoesScreen::deleteSelected() {
                                   [this](std::optional<QString> failure) {
                                       if (failure) SnackBar::show(this, *failure, kPerfisNoticeMs);
                                   });
+}
+
+void PerfisPermissoesScreen::openEditor(std::optional<PerfilResumo> perfil) {
+    if (m_editor) return;
+    spawn<std::variant<PerfilEditorDraft, QString>>(
+        this, m_controller->openEditor(std::move(perfil)),
+        [this](std::variant<PerfilEditorDraft, QString> opened) {
+            if (const QString* failure = std::get_if<QString>(&opened)) {
+                SnackBar::show(this, *failure, kPerfisNoticeMs);
+                return;
+            }
+            if (m_editor) return;
+            m_editor =
+                new PerfilEditorDialog(*m_controller, std::get<PerfilEditorDraft>(std::move(opened)), this);
+            m_editor->setAttribute(Qt::WA_DeleteOnClose);
+            m_editor->setModal(true);
+            m_editor->show();
+        });
 }
 
 void PerfisPermissoesScreen::render() {

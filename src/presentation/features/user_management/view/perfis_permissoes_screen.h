@@ -1,8 +1,12 @@
 #pragma once
 
+#include "infrastructure/auth/perfis_data_source.h"
+
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -11,9 +15,9 @@ class QTableView;
 
 namespace vk {
 
+class PerfilEditorDialog;
 class PerfisDataSource;
 class PerfisPermissoesController;
-struct PerfilResumo;
 template <class T>
 class RecordListModel;
 
@@ -31,10 +35,15 @@ class PerfisPermissoesScreen : public QWidget {
     QLabel* errorLabel() const { return m_error; }
     QPushButton* retryButton() const { return m_retry; }
     QPushButton* deleteButton() const { return m_delete; }
+    QPushButton* newButton() const { return m_new; }
+    // The editor while it is open.
+    PerfilEditorDialog* editor() const { return m_editor.data(); }
 
     void load();
     // Asks before deleting the chosen profile; system profiles are refused without asking.
     void deleteSelected();
+    // Reads the profile's codes first (none: a new profile), then opens the editor.
+    void openEditor(std::optional<PerfilResumo> perfil);
 
   private:
     void render();
@@ -50,6 +59,8 @@ class PerfisPermissoesScreen : public QWidget {
     QPushButton* m_retry = nullptr;
     QTableView* m_list = nullptr;
     QPushButton* m_delete = nullptr;
+    QPushButton* m_new = nullptr;
+    QPointer<PerfilEditorDialog> m_editor;
 };
 
 }  // namespace vk
