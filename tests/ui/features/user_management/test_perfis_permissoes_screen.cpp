@@ -4,10 +4,14 @@
 #include "presentation/features/user_management/view/perfis_permissoes_screen.h"
 #include "support/app_look.h"
 #include "support/data_source_fixture.h"
+#include "support/scripted_confirmation.h"
 #include "support/test_registry.h"
 #include "support/ui_driver.h"
 
+#include "core/ui/varken_dialog.h"
+
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +34,12 @@ const QByteArray kPerfisScreenList =
 
 bool perfisScreenShowsList(PerfisPermissoesScreen& screen) {
     return screen.pages()->currentIndex() == 2 && screen.list()->model()->rowCount() > 0;
+}
+
+VarkenDialog* perfisScreenQuestion() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<VarkenDialog*>(w); d && d->isVisible()) return d;
+    return nullptr;
 }
 
 void perfisScreenSelectRow(PerfisPermissoesScreen& screen, int row) {
@@ -87,6 +97,37 @@ class PerfisPermissoesScreenTest : public QObject {
         QTest::mouseClick(screen.retryButton(), Qt::LeftButton);
         QVERIFY(vk::test::waitFor([&] { return perfisScreenShowsList(screen); }));
         QCOMPARE(fx.server.requestsTo("GET", "/perfis").size(), 2);
+    }
+
+    void deletesAfterTheQuestionAndTheTypedCode_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("deletes");
+        QTest::newRow("confirmed") << "Excluir" << 1;
+        QTest::newRow("cancelled") << "Cancelar" << 0;
+    }
+    void deletesAfterTheQuestionAndTheTypedCode() {
+        QFETCH(QString, answer);
+        QFETCH(int, deletes);
+        DataSourceFixture fx;
+        fx.signIn();
+        vk::test::ScopedConfirmation typedCode(true);
+        fx.server.onJson("GET", "/perfis", 200, kPerfisScreenList);
+        fx.server.onJson("DELETE", "/perfis/4", 200, R"({"status":"ok"})");
+        PerfisPermissoesScreen screen(std::make_shared<PerfisDataSource>(fx.server.baseUrl()));
+        screen.resize(1366, 768);
+        screen.show();
+        QVERIFY(vk::test::waitFor([&] { return perfisScreenShowsList(screen); }));
+        perfisScreenSelectRow(screen, 0);
+        QTest::mouseClick(screen.deleteButton(), Qt::LeftButton);
+        VarkenDialog* question = nullptr;
+        QVERIFY(vk::test::waitFor([&] { return (question = perfisScreenQuestion()) != nullptr; }));
+        QCOMPARE(question->messageLabel()->text(), QStringLiteral("Excluir o perfil \"Caixa\"?"));
+        QTest::mouseClick(question->actionButton(answer), Qt::LeftButton);
+        QVERIFY(vk::test::waitFor([&] { return perfisScreenQuestion() == nullptr; }));
+        if (deletes)
+            QVERIFY(vk::test::waitFor([&] { return fx.server.requestsTo("GET", "/perfis").size() == 2; }));
+        QCOMPARE(fx.server.requestsTo("DELETE", "/perfis/4").size(), deletes);
+        QCOMPARE(typedCode.context->asked, deletes);
     }
 
     void createsAProfileFromTheEditor() {
