@@ -148,6 +148,45 @@ class UserManagementSettingsScreenTest : public QObject {
         QCOMPARE(fx.server.requestsTo("DELETE", "/user_management/users/2").first().body,
                  QByteArray(R"({"senha":"senha1"})"));
     }
+
+    void resetsAPasswordAfterItsChecks() {
+        DataSourceFixture fx;
+        fx.signIn();
+        vk::test::ScopedConfirmation typedCode(true);
+        fx.server.onJson("GET", "/user_management/users", 200, kUsersScreenList);
+        fx.server.onJson("POST", "/user_management/users/2/reset_password", 200, R"({"status":"ok"})");
+        UserManagementSettingsScreen screen(std::make_shared<UserManagementDataSource>(fx.server.baseUrl()),
+                                            UserListRights{true, true, true, true, QStringLiteral("master")});
+        screen.resize(1366, 768);
+        screen.show();
+        QVERIFY(vk::test::waitFor([&] { return usersScreenListed(screen); }));
+        usersScreenSelectRow(screen, 1);
+        screen.resetSelectedPassword();
+        VarkenDialog* dialog = nullptr;
+        QVERIFY(vk::test::waitFor(
+            [&] { return (dialog = usersScreenDialog(QStringLiteral("Redefinir senha"))); }));
+        auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("usuarioNovaSenha"));
+        auto* confirmation = dialog->findChild<QLineEdit*>(QStringLiteral("usuarioConfirmarSenha"));
+        auto* error = dialog->findChild<QLabel*>(QStringLiteral("usuarioSenhaErro"));
+        QTest::keyClicks(password, QStringLiteral("abc"));
+        QTest::keyClicks(confirmation, QStringLiteral("abc"));
+        QTest::mouseClick(dialog->actionButton(QStringLiteral("Atualizar")), Qt::LeftButton);
+        QCOMPARE(error->text(), QStringLiteral("Informe ao menos 4 caracteres"));
+        QTest::keyClicks(password, QStringLiteral("D"));
+        QTest::keyClicks(confirmation, QStringLiteral("d"));
+        QTest::mouseClick(dialog->actionButton(QStringLiteral("Atualizar")), Qt::LeftButton);
+        QCOMPARE(error->text(), QStringLiteral("As senhas não conferem"));
+        QVERIFY(fx.server.requestsTo("POST", "/user_management/users/2/reset_password").isEmpty());
+        confirmation->clear();
+        QTest::keyClicks(confirmation, QStringLiteral("abcD"));
+        QTest::mouseClick(dialog->actionButton(QStringLiteral("Atualizar")), Qt::LeftButton);
+        QVERIFY(vk::test::waitFor(
+            [&] { return usersScreenDialog(QStringLiteral("Redefinir senha")) == nullptr; }));
+        const QList<RecordedRequest> resets =
+            fx.server.requestsTo("POST", "/user_management/users/2/reset_password");
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(resets.first().body, QByteArray(R"({"senha":"abcD"})"));
+    }
 };
 
 VK_TEST_CLASS(UserManagementSettingsScreenTest)

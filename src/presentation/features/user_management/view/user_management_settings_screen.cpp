@@ -75,6 +75,68 @@ QCoro::Task<std::optional<QString>> usersPromptDeletionPassword(QWidget* context
     co_return typed;
 }
 
+// The reset dialog: both fields checked as typed; it stays open on a failure, with its text.
+QCoro::Task<bool> usersShowPasswordDialog(QWidget* context, QPointer<UserManagementController> controller,
+                                          int userId) {
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* password = new QLineEdit(box);
+    password->setObjectName(QStringLiteral("usuarioNovaSenha"));
+    password->setEchoMode(QLineEdit::Password);
+    password->setPlaceholderText(QStringLiteral("Nova senha"));
+    auto* confirmation = new QLineEdit(box);
+    confirmation->setObjectName(QStringLiteral("usuarioConfirmarSenha"));
+    confirmation->setEchoMode(QLineEdit::Password);
+    confirmation->setPlaceholderText(QStringLiteral("Confirmar senha"));
+    auto* error = new QLabel(box);
+    error->setObjectName(QStringLiteral("usuarioSenhaErro"));
+    error->setVisible(false);
+    layout->addWidget(password);
+    layout->addWidget(confirmation);
+    layout->addWidget(error);
+
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::confirm;
+    options.title = QStringLiteral("Redefinir senha");
+    options.details = box;
+    options.actions = {{QStringLiteral("Cancelar"), QVariant(), false, false},
+                       {QStringLiteral("Atualizar"), QStringLiteral("ok"), true, false}};
+    QPointer<VarkenDialog> dialog = new VarkenDialog(options, context);
+    dialog->setObjectName(QStringLiteral("usuarioRedefinirSenha"));
+    dialog->setBarrierDismissible(false);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    bool updated = false;
+    dialog->setActionHandler([d = dialog, controller, userId, password, confirmation, error,
+                              &updated](const VarkenDialogAction& action) {
+        if (action.value.isNull()) {
+            d->closeWith(action);
+            return;
+        }
+        std::optional<QString> refusal = newPasswordError(password->text());
+        if (!refusal) refusal = passwordConfirmationError(password->text(), confirmation->text());
+        if (refusal || !controller) {
+            error->setText(refusal.value_or(QString()));
+            error->setVisible(refusal.has_value());
+            return;
+        }
+        error->setVisible(false);
+        spawn<std::optional<QString>>(d.data(), controller->resetPassword(userId, password->text()),
+                                      [d, action, error, &updated](std::optional<QString> failure) {
+                                          if (failure) {
+                                              SnackBar::show(d.data(), *failure, kUsersNoticeMs);
+                                              return;
+                                          }
+                                          updated = true;
+                                          d->closeWith(action);
+                                      });
+    });
+    dialog->open();
+    password->setFocus();
+    co_await awaitDialogFinished(dialog.data());
+    co_return updated;
+}
+
 }  // namespace
 
 UserManagementSettingsScreen::UserManagementSettingsScreen(
@@ -216,6 +278,17 @@ void UserManagementSettingsScreen::removeSelected() {
         this, flow(QPointer<QWidget>(this), QPointer<UserManagementController>(m_controller.get()), user),
         [this](std::optional<QString> notice) {
             if (notice) SnackBar::show(this, *notice, kUsersNoticeMs);
+        });
+}
+
+void UserManagementSettingsScreen::resetSelectedPassword() {
+    const UserAccount* chosen = selected();
+    if (!chosen) return;
+    spawn<bool>(
+        this,
+        usersShowPasswordDialog(this, QPointer<UserManagementController>(m_controller.get()), chosen->id),
+        [this](bool updated) {
+            if (updated) SnackBar::show(this, QStringLiteral("Senha atualizada."), kUsersNoticeMs);
         });
 }
 

@@ -39,6 +39,7 @@ class UserManagementSettingsScreen : public QWidget {
     std::unique_ptr<QMenu> actionsMenu();
 
     void removeSelected();
+    void resetSelectedPassword();
 
   private:
     void render();
