@@ -8,6 +8,7 @@
 #include "presentation/features/pagamentos/controller/user_form_controller.h"
 #include "presentation/features/pagamentos/widgets/endereco_form_fields.h"
 #include "presentation/features/pagamentos/widgets/payee_register_dialogs.h"
+#include "presentation/features/pagamentos/widgets/pix_form_dialog.h"
 #include "presentation/features/pagamentos/widgets/pix_name_confirm_dialog.h"
 #include "presentation/features/pagamentos/widgets/user_form_dialog.h"
 #include "support/async.h"
@@ -377,13 +378,118 @@ class UserFormDialogTest : public QObject {
         test::typeText(test::findByName<QLineEdit>(code, QStringLiteral("desafioCodigo")),
                        QStringLiteral("4821"));
         test::pressKey(test::findByName<QLineEdit>(code, QStringLiteral("desafioCodigo")), Qt::Key_Return);
+        // The key dialog for the new company, closed without a key: the reload finds nothing, so
+        // the created record (with its address) comes back.
+        PixFormDialog* key = nullptr;
+        QVERIFY(test::waitPaced([&] { return (key = test::openDialog<PixFormDialog>()) != nullptr; }, clock));
+        QCOMPARE(key->options().title, QStringLiteral("Adicionar chave PIX"));
+        test::click(key->actionButton(QStringLiteral("Cancelar")));
         QVERIFY(test::waitPaced([&] { return (*running)->done; }, clock));
+        QCOMPARE(m_fx->server.requestsTo("GET", "/api/usuarios-pagamento/44").size(), 1);
         QCOMPARE((*(*running)->result)->integer("id"), 44);
         QCOMPARE(posts, 2);
         QCOMPARE(QJsonDocument::fromJson(addressBody).object().value("cidade").toString(),
                  QStringLiteral("Curitiba"));
         QCOMPARE((*(*running)->result)->toVariantMap().value("endereco").toMap().value("cidade").toString(),
                  QStringLiteral("Curitiba"));
+    }
+
+    // Giving up at the form or at the name confirmation creates nothing.
+    void quickCreationCancelledCreatesNothing_data() {
+        QTest::addColumn<bool>("atForm");
+        QTest::newRow("form closed") << true;
+        QTest::newRow("name not confirmed") << false;
+    }
+    void quickCreationCancelledCreatesNothing() {
+        namespace d = user_form_dialog_test_detail;
+        QFETCH(bool, atForm);
+        test::FakeClock clock;
+        PayeeRegisterDialogs ui(*m_fx->dataSource);
+        m_running = test::startTask(ui.quickCreate(m_window.get()));
+        auto* running = &m_running;
+        UserFormDialog* dialog = nullptr;
+        QVERIFY(
+            test::waitPaced([&] { return (dialog = test::openDialog<UserFormDialog>()) != nullptr; }, clock));
+        QVERIFY(test::waitPaced([&] { return dialog->controller()->state().policyCarregada; }, clock));
+        if (atForm) {
+            test::click(test::findByName<QPushButton>(dialog, QStringLiteral("userFormCancelar")));
+        } else {
+            test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormNome")),
+                           QStringLiteral("jose silva"));
+            test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormContato")),
+                           QStringLiteral("41999998888"));
+            test::click(d::mainButton(dialog));
+            QVERIFY(test::waitPaced([&] { return dialog->controller()->state().etapaEndereco; }, clock));
+            test::click(d::mainButton(dialog));
+            PixNameConfirmDialog* confirm = nullptr;
+            QVERIFY(test::waitPaced(
+                [&] { return (confirm = test::openDialog<PixNameConfirmDialog>()) != nullptr; }, clock));
+            test::click(confirm->cancelButton());
+        }
+        QVERIFY(test::waitPaced([&] { return (*running)->done; }, clock));
+        QVERIFY(!*(*running)->result);
+        QVERIFY(m_fx->server.requestsTo("POST", "/api/usuarios-pagamento").isEmpty());
+    }
+
+    // A person created with her e-mail key refused as already linked: the conflict, then the
+    // message bar, and the payee still comes back, as the server has it.
+    void quickCreationKeepsThePayeeWhenTheKeyIsRefused() {
+        namespace d = user_form_dialog_test_detail;
+        test::FakeClock clock;
+        m_fx->server.onJson("GET", "/api/usuarios-pagamento/verificar-documento", 200,
+                            R"({"duplicado":false})");
+        m_fx->server.onJson("POST", "/api/usuarios-pagamento", 201,
+                            R"({"data":{"id":45,"nome_completo":"JOSE SILVA","cpf_cnpj":"12345678909"}})");
+        m_fx->server.onJson("POST", "/api/usuarios-pagamento/45/pix", 409,
+                            R"({"message":"Chave PIX já vinculada a outro cadastro."})");
+        m_fx->server.onJson(
+            "GET", "/api/usuarios-pagamento/45", 200,
+            R"({"data":{"id":45,"nome_completo":"JOSE SILVA","cpf_cnpj":"12345678909","pix":[]}})");
+        PayeeRegisterDialogs ui(*m_fx->dataSource);
+        m_running = test::startTask(ui.quickCreate(m_window.get()));
+        auto* running = &m_running;
+        UserFormDialog* dialog = nullptr;
+        QVERIFY(
+            test::waitPaced([&] { return (dialog = test::openDialog<UserFormDialog>()) != nullptr; }, clock));
+        QVERIFY(test::waitPaced([&] { return dialog->controller()->state().policyCarregada; }, clock));
+        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormNome")),
+                       QStringLiteral("jose silva"));
+        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormCpf")),
+                       QStringLiteral("12345678909"));
+        test::typeText(test::findByName<QLineEdit>(dialog, QStringLiteral("userFormContato")),
+                       QStringLiteral("41999998888"));
+        test::click(d::mainButton(dialog));
+        QVERIFY(test::waitPaced([&] { return dialog->controller()->state().etapaEndereco; }, clock));
+        test::click(d::mainButton(dialog));
+        PixNameConfirmDialog* confirm = nullptr;
+        QVERIFY(test::waitPaced(
+            [&] { return (confirm = test::openDialog<PixNameConfirmDialog>()) != nullptr; }, clock));
+        clock.advance(3000);
+        test::click(confirm->confirmButton());
+        PixFormDialog* key = nullptr;
+        QVERIFY(test::waitPaced([&] { return (key = test::openDialog<PixFormDialog>()) != nullptr; }, clock));
+        QCOMPARE(key->keyField()->text(), QStringLiteral("123.456.789-09"));
+        const int email = key->typeBox()->findData(QStringLiteral("email"));
+        key->typeBox()->setCurrentIndex(email);
+        Q_EMIT key->typeBox()->activated(email);
+        test::typeText(key->keyField(), QStringLiteral("jose@exemplo.com"));
+        test::click(key->confirmButton());
+        VarkenDialog* conflict = nullptr;
+        QVERIFY(test::waitPaced(
+            [&] { return (conflict = test::openVarkenDialog(QStringLiteral("Dados já vinculados"))); },
+            clock));
+        QCOMPARE(conflict->messageLabel()->text(),
+                 QStringLiteral("Chave PIX já vinculada a outro cadastro."));
+        test::click(conflict->actionButton(QStringLiteral("Entendi")));
+        QVERIFY(test::waitPaced([&] { return (*running)->done; }, clock));
+        QCOMPARE(test::snackText(m_window.get()), QStringLiteral("Chave PIX já vinculada a outro cadastro."));
+        QCOMPARE((*(*running)->result)->integer("id"), 45);
+        QVERIFY((*(*running)->result)->contains("pix"));
+        const QJsonObject sent =
+            QJsonDocument::fromJson(
+                m_fx->server.requestsTo("POST", "/api/usuarios-pagamento/45/pix").first().body)
+                .object();
+        QCOMPARE(sent.value("tipo_chave_pix").toString(), QStringLiteral("email"));
     }
 };
 

@@ -80,6 +80,7 @@ class PayeeRegisterDialogsTest : public QObject {
                  QStringLiteral("Cadastro de pagamento não encontrado."));
     }
 
+    // The key form opens on the payee's own CPF, read-only, and answers it as shown.
     void keyFormChecksTheDocument() {
         PayeeRegisterDialogs ui(*m_sales->fx.dataSource);
         PayeeRegisterUi::PixFormRequest request;
@@ -89,15 +90,14 @@ class PayeeRegisterDialogsTest : public QObject {
         VarkenDialog* dialog = nullptr;
         QVERIFY(test::waitFor([&] {
             return (dialog = payee_register_dialogs_test_detail::openVarkenDialog(
-                        QStringLiteral("Nova chave PIX")));
+                        QStringLiteral("Adicionar chave PIX")));
         }));
-        auto* type = test::findByName<QComboBox>(dialog, QStringLiteral("apiKeyType"));
-        const int cpf = type->findData(QStringLiteral("cpf"));
-        type->setCurrentIndex(cpf);
-        Q_EMIT type->activated(cpf);
-        QCOMPARE(test::findByName<QLineEdit>(dialog, QStringLiteral("pixKey"))->text(),
-                 QStringLiteral("123.456.789-09"));
-        test::click(dialog->actionButton(QStringLiteral("Salvar")));
+        auto* type = test::findByName<QComboBox>(dialog, QStringLiteral("pixFormType"));
+        QCOMPARE(type->currentData().toString(), QStringLiteral("cpf"));
+        auto* key = test::findByName<QLineEdit>(dialog, QStringLiteral("pixFormKey"));
+        QCOMPARE(key->text(), QStringLiteral("123.456.789-09"));
+        QVERIFY(key->isReadOnly());
+        test::click(dialog->actionButton(QStringLiteral("Adicionar")));
         QVERIFY(test::waitFor([&] { return running->done; }));
         QCOMPARE((*running->result)->text("tipo_chave_pix"), QStringLiteral("cpf"));
         QCOMPARE((*running->result)->text("chave_pix"), QStringLiteral("123.456.789-09"));

@@ -5,8 +5,12 @@
 // the server answers. The sheet answers the questions through Prompts.
 #include "core/state/state_controller.h"
 #include "platform/file_picker.h"
+#include "presentation/features/pagamentos/controller/payee_register_ui.h"
 #include "presentation/features/pagamentos/state/payee_register_state.h"
 
+#include <QStringList>
+
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -40,6 +44,17 @@ class UserDetailSheetController : public StateController<UserDetailSheetState> {
         virtual QCoro::Task<std::optional<PickedFile>> pickFile(QString title, QStringList extensions) = 0;
         // The document opened: a PDF in the preview, a picture in the viewer; until closed.
         virtual QCoro::Task<void> showDocument(QString title, QString contentType, QByteArray bytes) = 0;
+        // The bank-account and PIX key dialogs: their answer maps, none when cancelled.
+        virtual QCoro::Task<std::optional<JsonObject>> showContaForm() { co_return std::nullopt; }
+        virtual QCoro::Task<std::optional<JsonObject>> showPixForm(PayeeRegisterUi::PixFormRequest request) {
+            (void)request;
+            co_return std::nullopt;
+        }
+        // "Dados já vinculados" with the text of a refused account or key.
+        virtual QCoro::Task<void> showConflict(std::exception_ptr error) {
+            (void)error;
+            co_return;
+        }
         virtual void showMessage(const QString& text, bool isError) = 0;
         virtual void showSaveSuccess(const QString& text) = 0;
         virtual void closeSheet() = 0;
@@ -80,6 +95,27 @@ class UserDetailSheetController : public StateController<UserDetailSheetState> {
     QCoro::Task<void> abrirDocumento(JsonObject documento);
     QCoro::Task<void> deleteDocumento(JsonObject documento);
 
+    // Bank accounts and PIX keys: each answer of the server is the whole payee, which replaces
+    // the sheet's copy.
+    QCoro::Task<void> addConta();
+    QCoro::Task<void> deleteConta(qint64 contaId);
+    QCoro::Task<void> setContaPrincipal(qint64 contaId);
+    QCoro::Task<void> addPix();
+    QCoro::Task<void> editPix(JsonObject entry);
+    QCoro::Task<void> deletePix(qint64 pixId);
+    QCoro::Task<void> setPixPrincipal(qint64 pixId);
+
+    QList<JsonObject> pixEntries() const { return state().user.list("pix"); }
+    QList<JsonObject> contaEntries() const { return state().user.list("contas"); }
+    // Only the value true marks the principal entry.
+    static bool isPrincipal(const JsonObject& entry);
+    // The options of a key's menu, in order: "principal", "editar", "remover".
+    static QStringList pixMenuActions(const JsonObject& entry);
+    static bool isDocumentPixType(const QString& tipo);
+    static QString contaTitle(const JsonObject& conta);
+    // "Ag: 0001 • Conta: 12345-6 • Corrente"
+    static QString contaSubtitle(const JsonObject& conta);
+
     // "Você informou apenas parte dos dados. Falta: CPF/CNPJ e contato. ..."
     static QString incompleteWarningMessage(bool missingContact, bool missingDocument);
     // The media type a picked document is sent with, from its name.
@@ -93,6 +129,11 @@ class UserDetailSheetController : public StateController<UserDetailSheetState> {
     void resetIdentity(UserDetailSheetState& s) const;
     void setBusy(bool busy);
     bool alive() const;
+    enum class OnThrow { conflict, snack };
+    // The end of an account or key write: the answer's record, or the failure's message.
+    QCoro::Task<void> finishPaymentWrite(std::optional<JsonObject> user, std::exception_ptr error,
+                                         QString failureText, QString successText, OnThrow onThrow);
+    void replaceUser(JsonObject user);
 
     Services m_services;
     bool m_closeAfterAddressSave = false;

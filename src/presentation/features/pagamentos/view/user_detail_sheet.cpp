@@ -9,7 +9,9 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "platform/file_picker.h"
 #include "presentation/features/pagamentos/utils/payment_masks.h"
+#include "presentation/features/pagamentos/widgets/conta_form_dialog.h"
 #include "presentation/features/pagamentos/widgets/endereco_form_fields.h"
+#include "presentation/features/pagamentos/widgets/pix_form_dialog.h"
 #include "presentation/features/pagamentos/widgets/pix_name_confirm_dialog.h"
 #include "presentation/features/pagamentos/widgets/usuario_pagamento_avatar.h"
 #include "presentation/features/pagamentos/widgets/usuario_pagamento_save.h"
@@ -410,6 +412,7 @@ void UserDetailSheet::render() {
     m_saveEndereco->setText(s.addressSaving ? QStringLiteral("Salvando...") : QStringLiteral("Salvar"));
     m_saveEndereco->setEnabled(!s.addressSaving);
     renderDocuments();
+    renderPaymentSections();
 }
 
 void UserDetailSheet::renderIdentity() {
@@ -587,6 +590,18 @@ QCoro::Task<void> UserDetailSheet::showDocument(QString title, QString contentTy
     options.details = content;
     options.actions = {{QStringLiteral("Fechar"), QVariant(true), true, false}};
     co_await showVarkenDialog(this, std::move(options));
+}
+
+QCoro::Task<std::optional<JsonObject>> UserDetailSheet::showContaForm() {
+    co_return co_await showContaFormDialog(this, m_dataSource);
+}
+
+QCoro::Task<std::optional<JsonObject>> UserDetailSheet::showPixForm(PayeeRegisterUi::PixFormRequest request) {
+    co_return co_await showPixFormDialog(this, m_dataSource, std::move(request));
+}
+
+QCoro::Task<void> UserDetailSheet::showConflict(std::exception_ptr error) {
+    co_await exibirDialogoConflitoCadastroPagamento(this, mensagemErroCadastroPagamento(error));
 }
 
 void UserDetailSheet::showMessage(const QString& text, bool isError) {

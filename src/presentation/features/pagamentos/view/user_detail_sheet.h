@@ -65,6 +65,9 @@ class UserDetailSheet : public QWidget, public UserDetailSheetController::Prompt
     QCoro::Task<bool> confirm(QString title, QString message, QString confirmLabel) override;
     QCoro::Task<std::optional<PickedFile>> pickFile(QString title, QStringList extensions) override;
     QCoro::Task<void> showDocument(QString title, QString contentType, QByteArray bytes) override;
+    QCoro::Task<std::optional<JsonObject>> showContaForm() override;
+    QCoro::Task<std::optional<JsonObject>> showPixForm(PayeeRegisterUi::PixFormRequest request) override;
+    QCoro::Task<void> showConflict(std::exception_ptr error) override;
     void showMessage(const QString& text, bool isError) override;
     void showSaveSuccess(const QString& text) override;
     void closeSheet() override;
@@ -78,6 +81,11 @@ class UserDetailSheet : public QWidget, public UserDetailSheetController::Prompt
     void render();
     void renderIdentity();
     void renderDocuments();
+    // The "Chaves PIX" and "Contas Bancárias" sections, rebuilt when the record changes.
+    void renderPaymentSections();
+    QWidget* pixCard(const JsonObject& entry, int index, QWidget* parent);
+    QWidget* contaCard(const JsonObject& entry, int index, QWidget* parent);
+    QPixmap entryIcon(const QString& iconName, bool principal) const;
     QWidget* sectionHeader(const QString& title, AppIcon icon, QWidget* trailing);
 
     SalesLocalDataSource& m_dataSource;
@@ -114,6 +122,7 @@ class UserDetailSheet : public QWidget, public UserDetailSheetController::Prompt
     QWidget* m_docsBlock = nullptr;
     QVBoxLayout* m_pixSlot = nullptr;
     QVBoxLayout* m_contasSlot = nullptr;
+    std::optional<JsonObject> m_paymentsRendered;
     std::unique_ptr<ScopedScannerPause> m_scannerPause;
 };
 

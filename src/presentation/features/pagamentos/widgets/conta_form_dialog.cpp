@@ -1,0 +1,232 @@
+#include "presentation/features/pagamentos/widgets/conta_form_dialog.h"
+
+#include "core/async/guarded_spawn.h"
+#include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/widgets/app_icon.h"
+#include "utils/cupom_wedge_detector.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QVariantMap>
+
+namespace vk {
+
+namespace conta_form_dialog_detail {
+
+VarkenDialogOptions contaFormOptions() {
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::payment;
+    options.title = QStringLiteral("Adicionar conta bancária");
+    options.actions = {{QStringLiteral("Cancelar"), QStringLiteral("cancel"), false, false},
+                       {QStringLiteral("Adicionar"), QStringLiteral("confirm"), true, false}};
+    return options;
+}
+
+QLineEdit* contaField(QVBoxLayout* column, QWidget* parent, const QString& label, const QString& name,
+                      const QString& allowed, QLabel** captionOut = nullptr) {
+    auto* caption = new QLabel(label, parent);
+    caption->setProperty("vkText", QStringLiteral("labelMedium"));
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setAccessibleName(label);
+    edit->setMinimumHeight(36);
+    if (!allowed.isEmpty())
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(allowed), edit));
+    if (!allowed.isEmpty()) edit->setInputMethodHints(Qt::ImhDigitsOnly);
+    caption->setBuddy(edit);
+    column->addWidget(caption);
+    column->addWidget(edit);
+    if (captionOut) *captionOut = caption;
+    return edit;
+}
+
+}  // namespace conta_form_dialog_detail
+
+ContaFormDialog::ContaFormDialog(SalesLocalDataSource& dataSource, QWidget* parent)
+    : VarkenDialog(conta_form_dialog_detail::contaFormOptions(), parent, DeferBuild{}),
+      m_dataSource(dataSource),
+      m_scannerPause(std::make_unique<ScopedScannerPause>()) {
+    namespace d = conta_form_dialog_detail;
+    setObjectName(QStringLiteral("contaFormDialog"));
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 4, 0);
+    column->setSpacing(6);
+    scroll->setWidget(content);
+
+    m_loadingBar = new QProgressBar(content);
+    m_loadingBar->setObjectName(QStringLiteral("contaFormLoading"));
+    m_loadingBar->setRange(0, 0);
+    m_loadingBar->setTextVisible(false);
+    m_loadingBar->setFixedHeight(4);
+    column->addWidget(m_loadingBar);
+
+    m_listBlock = new QWidget(content);
+    auto* listColumn = new QVBoxLayout(m_listBlock);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(4);
+    auto* bankCaption = new QLabel(QStringLiteral("Banco"), m_listBlock);
+    bankCaption->setProperty("vkText", QStringLiteral("labelMedium"));
+    listColumn->addWidget(bankCaption);
+    m_bankList = new QComboBox(m_listBlock);
+    m_bankList->setObjectName(QStringLiteral("contaFormBanco"));
+    m_bankList->setAccessibleName(QStringLiteral("Banco"));
+    m_bankList->setMinimumHeight(36);
+    m_bankList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_bankList->setMinimumContentsLength(20);
+    auto* view = new QListView(m_bankList);
+    view->setTextElideMode(Qt::ElideRight);
+    view->setUniformItemSizes(true);
+    m_bankList->setView(view);
+    bankCaption->setBuddy(m_bankList);
+    listColumn->addWidget(m_bankList);
+    m_toggle = new QPushButton(m_listBlock);
+    m_toggle->setObjectName(QStringLiteral("contaFormManualToggle"));
+    m_toggle->setProperty("vkButton", QStringLiteral("text"));
+    m_toggle->setIcon(appIcon(AppIcon::edit, palette().color(QPalette::ButtonText), 18));
+    m_toggle->setAutoDefault(false);
+    listColumn->addWidget(m_toggle, 0, Qt::AlignLeft);
+    column->addWidget(m_listBlock);
+
+    m_bankName = d::contaField(column, content, QStringLiteral("Banco (nome)"),
+                               QStringLiteral("contaFormBancoNome"), QString(), &m_bankNameCaption);
+    m_bankCode = d::contaField(column, content, QStringLiteral("Código do banco"),
+                               QStringLiteral("contaFormCodigo"), QStringLiteral("[0-9]*"));
+    m_agency = d::contaField(column, content, QStringLiteral("Agência *"), QStringLiteral("contaFormAgencia"),
+                             QStringLiteral("[0-9-]*"));
+    m_account = d::contaField(column, content, QStringLiteral("Conta *"), QStringLiteral("contaFormConta"),
+                              QStringLiteral("[0-9x-]*"));
+    auto* typeCaption = new QLabel(QStringLiteral("Tipo de conta"), content);
+    typeCaption->setProperty("vkText", QStringLiteral("labelMedium"));
+    column->addWidget(typeCaption);
+    m_accountType = new QComboBox(content);
+    m_accountType->setObjectName(QStringLiteral("contaFormTipo"));
+    m_accountType->setAccessibleName(QStringLiteral("Tipo de conta"));
+    m_accountType->setMinimumHeight(36);
+    m_accountType->addItems({QStringLiteral("Corrente"), QStringLiteral("Poupança")});
+    typeCaption->setBuddy(m_accountType);
+    column->addWidget(m_accountType);
+    column->addStretch(1);
+
+    mutableOptions().details = scroll;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
+    const bool compact = available.width() <= 768;
+    scroll->setMinimumHeight(compact ? static_cast<int>(available.height() * 0.72) - 160 : 420);
+    build();
+    setBarrierDismissible(false);
+    setMinimumWidth(compact ? available.width() - 16 : 480);
+
+    connect(m_bankList, &QComboBox::activated, this, [this](int index) {
+        m_chosen = m_bankList->itemText(index);
+        m_bankName->setText(m_chosen);
+    });
+    connect(m_toggle, &QPushButton::clicked, this, [this] {
+        m_manual = !m_manual;
+        if (!m_manual && !m_chosen.trimmed().isEmpty()) m_bankName->setText(m_chosen.trimmed());
+        render();
+        if (m_manual) m_bankName->setFocus();
+    });
+    setActionHandler([this](const VarkenDialogAction& action) {
+        if (action.value.toString() == QLatin1String("confirm")) {
+            confirm();
+            return;
+        }
+        m_result.reset();
+        closeWith(action);
+    });
+    render();
+    m_agency->setFocus();
+}
+
+ContaFormDialog::~ContaFormDialog() = default;
+
+QPushButton* ContaFormDialog::confirmButton() const {
+    const QList<QPushButton*> buttons = actionButtons();
+    return buttons.size() > 1 ? buttons.at(1) : nullptr;
+}
+
+void ContaFormDialog::showEvent(QShowEvent* event) {
+    VarkenDialog::showEvent(event);
+    if (m_started) return;
+    m_started = true;
+    spawn(this, loadBancos());
+}
+
+QCoro::Task<void> ContaFormDialog::loadBancos() {
+    QPointer<ContaFormDialog> self(this);
+    m_loading = true;
+    render();
+    try {
+        QStringList banks = co_await m_dataSource.fetchRegisteredBanks();
+        if (self && isVisible()) {
+            m_banks = std::move(banks);
+            if (m_banks.isEmpty()) m_manual = true;
+            m_bankList->clear();
+            m_bankList->addItems(m_banks);
+            m_bankList->setCurrentIndex(-1);
+        }
+    } catch (...) {
+    }
+    if (!self || !isVisible()) co_return;
+    m_loading = false;
+    render();
+}
+
+void ContaFormDialog::render() {
+    const bool hasList = !m_banks.isEmpty();
+    m_loadingBar->setVisible(m_loading);
+    m_listBlock->setVisible(!m_loading && hasList);
+    m_toggle->setText(m_manual ? QStringLiteral("Usar banco da lista")
+                               : QStringLiteral("Não encontrou? Informar banco manualmente"));
+    const bool nameShown = !m_loading && (!hasList || m_manual);
+    m_bankNameCaption->setText(hasList ? QStringLiteral("Banco (nome manual)")
+                                       : QStringLiteral("Banco (nome)"));
+    m_bankName->setAccessibleName(m_bankNameCaption->text());
+    m_bankNameCaption->setVisible(nameShown);
+    m_bankName->setVisible(nameShown);
+    if (hasList && !m_chosen.isEmpty()) m_bankList->setCurrentIndex(m_bankList->findText(m_chosen));
+}
+
+void ContaFormDialog::confirm() {
+    const QString agencia = m_agency->text().trimmed();
+    const QString conta = m_account->text().trimmed();
+    if (agencia.isEmpty() || conta.isEmpty()) return;
+    const QString banco = m_bankName->text().trimmed();
+    const QString codigo = m_bankCode->text().trimmed();
+    QVariantMap map;
+    map.insert(QStringLiteral("banco_nome"), banco.isEmpty() ? QVariant() : QVariant(banco));
+    map.insert(QStringLiteral("banco_codigo"), codigo.isEmpty() ? QVariant() : QVariant(codigo));
+    map.insert(QStringLiteral("agencia"), agencia);
+    map.insert(QStringLiteral("conta"), conta);
+    map.insert(QStringLiteral("tipo_conta"), m_accountType->currentText());
+    m_result = JsonObject::fromVariantMap(map);
+    closeWith({QString(), QStringLiteral("confirm")});
+}
+
+QCoro::Task<std::optional<JsonObject>> showContaFormDialog(QWidget* context,
+                                                           SalesLocalDataSource& dataSource) {
+    QPointer<ContaFormDialog> dialog = new ContaFormDialog(dataSource, context);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog->open();
+    const bool finished = co_await awaitDialogFinished(dialog.data());
+    std::optional<JsonObject> result;
+    if (finished && dialog) result = dialog->result();
+    if (dialog) dialog->deleteLater();
+    co_return result;
+}
+
+}  // namespace vk

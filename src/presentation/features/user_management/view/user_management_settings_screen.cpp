@@ -1,0 +1,307 @@
+#include "presentation/features/user_management/view/user_management_settings_screen.h"
+
+#include "core/async/guarded_spawn.h"
+#include "core/models/record_list_model.h"
+#include "core/ui/confirm_action_dialog.h"
+#include "core/ui/snack_bar.h"
+#include "core/ui/varken_dialog.h"
+#include "infrastructure/auth/user_management_data_source.h"
+#include "presentation/features/user_management/controller/user_management_controller.h"
+
+#include <QAbstractItemView>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace vk {
+
+namespace {
+
+constexpr int kUsersNoticeMs = 4000;
+
+// The removal's last step: the password of the account being removed, trimmed; none when the
+// prompt was left.
+QCoro::Task<std::optional<QString>> usersPromptDeletionPassword(QWidget* context, QString login) {
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* field = new QLineEdit(box);
+    field->setObjectName(QStringLiteral("usuarioSenhaExclusao"));
+    field->setEchoMode(QLineEdit::Password);
+    field->setPlaceholderText(QStringLiteral("Senha do usuário"));
+    auto* error = new QLabel(box);
+    error->setObjectName(QStringLiteral("usuarioSenhaExclusaoErro"));
+    error->setVisible(false);
+    layout->addWidget(field);
+    layout->addWidget(error);
+
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::warning;
+    options.title = QStringLiteral("Validação de senha");
+    options.message = removalPasswordPrompt(login);
+    options.details = box;
+    options.actions = {{QStringLiteral("Cancelar"), QVariant(), false, false},
+                       {QStringLiteral("Confirmar"), QStringLiteral("ok"), true, false}};
+    QPointer<VarkenDialog> dialog = new VarkenDialog(options, context);
+    dialog->setObjectName(QStringLiteral("usuarioValidacaoSenha"));
+    dialog->setBarrierDismissible(false);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    std::optional<QString> typed;
+    dialog->setActionHandler([d = dialog.data(), field, error, &typed](const VarkenDialogAction& action) {
+        if (action.value.isNull()) {
+            d->closeWith(action);
+            return;
+        }
+        if (const std::optional<QString> refusal = deletionPasswordError(field->text())) {
+            error->setText(*refusal);
+            error->setVisible(true);
+            return;
+        }
+        typed = field->text().trimmed();
+        d->closeWith(action);
+    });
+    dialog->open();
+    field->setFocus();
+    co_await awaitDialogFinished(dialog.data());
+    co_return typed;
+}
+
+// The reset dialog: both fields checked as typed; it stays open on a failure, with its text.
+QCoro::Task<bool> usersShowPasswordDialog(QWidget* context, QPointer<UserManagementController> controller,
+                                          int userId) {
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* password = new QLineEdit(box);
+    password->setObjectName(QStringLiteral("usuarioNovaSenha"));
+    password->setEchoMode(QLineEdit::Password);
+    password->setPlaceholderText(QStringLiteral("Nova senha"));
+    auto* confirmation = new QLineEdit(box);
+    confirmation->setObjectName(QStringLiteral("usuarioConfirmarSenha"));
+    confirmation->setEchoMode(QLineEdit::Password);
+    confirmation->setPlaceholderText(QStringLiteral("Confirmar senha"));
+    auto* error = new QLabel(box);
+    error->setObjectName(QStringLiteral("usuarioSenhaErro"));
+    error->setVisible(false);
+    layout->addWidget(password);
+    layout->addWidget(confirmation);
+    layout->addWidget(error);
+
+    VarkenDialogOptions options;
+    options.type = VarkenDialogType::confirm;
+    options.title = QStringLiteral("Redefinir senha");
+    options.details = box;
+    options.actions = {{QStringLiteral("Cancelar"), QVariant(), false, false},
+                       {QStringLiteral("Atualizar"), QStringLiteral("ok"), true, false}};
+    QPointer<VarkenDialog> dialog = new VarkenDialog(options, context);
+    dialog->setObjectName(QStringLiteral("usuarioRedefinirSenha"));
+    dialog->setBarrierDismissible(false);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    bool updated = false;
+    dialog->setActionHandler([d = dialog, controller, userId, password, confirmation, error,
+                              &updated](const VarkenDialogAction& action) {
+        if (action.value.isNull()) {
+            d->closeWith(action);
+            return;
+        }
+        std::optional<QString> refusal = newPasswordError(password->text());
+        if (!refusal) refusal = passwordConfirmationError(password->text(), confirmation->text());
+        if (refusal || !controller) {
+            error->setText(refusal.value_or(QString()));
+            error->setVisible(refusal.has_value());
+            return;
+        }
+        error->setVisible(false);
+        spawn<std::optional<QString>>(d.data(), controller->resetPassword(userId, password->text()),
+                                      [d, action, error, &updated](std::optional<QString> failure) {
+                                          if (failure) {
+                                              SnackBar::show(d.data(), *failure, kUsersNoticeMs);
+                                              return;
+                                          }
+                                          updated = true;
+                                          d->closeWith(action);
+                                      });
+    });
+    dialog->open();
+    password->setFocus();
+    co_await awaitDialogFinished(dialog.data());
+    co_return updated;
+}
+
+}  // namespace
+
+UserManagementSettingsScreen::UserManagementSettingsScreen(
+    std::shared_ptr<UserManagementDataSource> dataSource, UserListRights rights, QWidget* parent)
+    : QWidget(parent), m_rights(std::move(rights)) {
+    setObjectName(QStringLiteral("userManagementSettingsScreen"));
+    m_controller = UserManagementController::createLoading(std::move(dataSource));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(10);
+    auto* top = new QHBoxLayout;
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("usuariosBuscar"));
+    m_search->setPlaceholderText(QStringLiteral("Buscar usuário"));
+    m_search->setClearButtonEnabled(true);
+    top->addWidget(m_search, 1);
+    m_actions = new QPushButton(QStringLiteral("Ações"), this);
+    m_actions->setObjectName(QStringLiteral("usuariosAcoes"));
+    m_actions->setEnabled(false);
+    top->addWidget(m_actions);
+    layout->addLayout(top);
+
+    m_errorCard = new QWidget(this);
+    auto* errorLayout = new QHBoxLayout(m_errorCard);
+    m_error = new QLabel(m_errorCard);
+    m_error->setObjectName(QStringLiteral("usuariosErro"));
+    m_error->setWordWrap(true);
+    auto* retry = new QPushButton(QStringLiteral("Tentar novamente"), m_errorCard);
+    retry->setProperty("vkButton", QStringLiteral("text"));
+    errorLayout->addWidget(m_error, 1);
+    errorLayout->addWidget(retry);
+    layout->addWidget(m_errorCard);
+
+    m_pages = new QStackedWidget(this);
+    m_busy = new QWidget(m_pages);
+    auto* busyLayout = new QVBoxLayout(m_busy);
+    auto* progress = new QProgressBar(m_busy);
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setMaximumWidth(240);
+    busyLayout->addStretch(1);
+    busyLayout->addWidget(progress, 0, Qt::AlignHCenter);
+    busyLayout->addStretch(1);
+    m_pages->addWidget(m_busy);
+    m_empty = new QLabel(
+        QStringLiteral("Nenhum usuário cadastrado. Utilize o botão \"Novo usuário\" para adicionar."),
+        m_pages);
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
+    m_pages->addWidget(m_empty);
+
+    using Column = RecordColumn<UserAccount>;
+    std::vector<Column> columns;
+    columns.push_back(Column::text(QString(), [](const UserAccount& u) { return userAvatarLetter(u); }));
+    columns.push_back(
+        Column::text(QStringLiteral("Usuário"), [](const UserAccount& u) { return u.usuarioLogin; }));
+    columns.push_back(Column::text(QStringLiteral("Dados"), [](const UserAccount& u) {
+        return userRowDetails(u).join(QStringLiteral("  ·  "));
+    }));
+    m_model = std::make_unique<RecordListModel<UserAccount>>(std::move(columns));
+    m_list = new QTableView(m_pages);
+    m_list->setObjectName(QStringLiteral("usuariosLista"));
+    m_list->setModel(m_model.get());
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->verticalHeader()->hide();
+    m_list->horizontalHeader()->setStretchLastSection(true);
+    m_list->setColumnWidth(0, 40);
+    m_list->setColumnWidth(1, 240);
+    m_pages->addWidget(m_list);
+    layout->addWidget(m_pages, 1);
+
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_controller->updateSearch(text); });
+    connect(retry, &QPushButton::clicked, this, [this] { spawn(this, m_controller->loadUsers()); });
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const UserAccount* user = selected();
+        m_actions->setEnabled(user && !userActionsFor(m_rights, *user).isEmpty());
+    });
+    connect(m_actions, &QPushButton::clicked, this, [this] {
+        std::unique_ptr<QMenu> menu = actionsMenu();
+        if (menu) menu->exec(m_actions->mapToGlobal(QPoint(0, m_actions->height())));
+    });
+    connect(m_controller.get(), &StateControllerBase::stateChanged, this, [this] { render(); });
+    render();
+}
+
+UserManagementSettingsScreen::~UserManagementSettingsScreen() = default;
+
+const UserAccount* UserManagementSettingsScreen::selected() const {
+    const QModelIndexList rows = m_list->selectionModel()->selectedRows();
+    if (rows.isEmpty()) return nullptr;
+    return m_model->recordAtIndex(rows.first());
+}
+
+std::unique_ptr<QMenu> UserManagementSettingsScreen::actionsMenu() {
+    const UserAccount* user = selected();
+    if (!user) return nullptr;
+    auto menu = std::make_unique<QMenu>(this);
+    for (const UserAction action : userActionsFor(m_rights, *user)) {
+        QAction* item = menu->addAction(userActionLabel(action));
+        // Editing and resetting have their own pages; removal is run here.
+        item->setEnabled(action == UserAction::remove);
+        if (action == UserAction::remove)
+            connect(item, &QAction::triggered, this, [this] { removeSelected(); });
+    }
+    return menu;
+}
+
+void UserManagementSettingsScreen::removeSelected() {
+    const UserAccount* chosen = selected();
+    if (!chosen) return;
+    const UserAccount user = *chosen;
+    if (const std::optional<QString> refusal = userRemovalRefusal(m_rights, user)) {
+        SnackBar::show(this, *refusal, kUsersNoticeMs);
+        return;
+    }
+    auto flow = [](QPointer<QWidget> context, QPointer<UserManagementController> controller,
+                   UserAccount u) -> QCoro::Task<std::optional<QString>> {
+        if (!co_await showConfirmActionDialog(context, QStringLiteral("Remover usuário"),
+                                              removalFirstQuestion(u.usuarioLogin),
+                                              QStringLiteral("Continuar"), QStringLiteral("Cancelar"), true))
+            co_return std::nullopt;
+        if (!context) co_return std::nullopt;
+        if (!co_await showConfirmActionDialog(
+                context, QStringLiteral("Confirmação adicional"), removalSecondQuestion(u.usuarioLogin),
+                QStringLiteral("Confirmar remoção"), QStringLiteral("Cancelar"), true))
+            co_return std::nullopt;
+        if (!context) co_return std::nullopt;
+        const std::optional<QString> password = co_await usersPromptDeletionPassword(context, u.usuarioLogin);
+        if (!password || password->isEmpty()) co_return QStringLiteral("A senha é obrigatória para remover.");
+        if (!controller) co_return std::nullopt;
+        const std::optional<QString> failure = co_await controller->deleteUser(u.id, *password);
+        co_return failure ? *failure : QStringLiteral("Usuário removido.");
+    };
+    spawn<std::optional<QString>>(
+        this, flow(QPointer<QWidget>(this), QPointer<UserManagementController>(m_controller.get()), user),
+        [this](std::optional<QString> notice) {
+            if (notice) SnackBar::show(this, *notice, kUsersNoticeMs);
+        });
+}
+
+void UserManagementSettingsScreen::resetSelectedPassword() {
+    const UserAccount* chosen = selected();
+    if (!chosen) return;
+    spawn<bool>(
+        this,
+        usersShowPasswordDialog(this, QPointer<UserManagementController>(m_controller.get()), chosen->id),
+        [this](bool updated) {
+            if (updated) SnackBar::show(this, QStringLiteral("Senha atualizada."), kUsersNoticeMs);
+        });
+}
+
+void UserManagementSettingsScreen::render() {
+    const UserManagementState& s = m_controller->state();
+    m_errorCard->setVisible(s.errorMessage.has_value());
+    m_error->setText(s.errorMessage.value_or(QString()));
+    m_model->setRecords(std::vector<UserAccount>(s.users.begin(), s.users.end()));
+    m_actions->setEnabled(false);
+    if (s.isLoading)
+        m_pages->setCurrentWidget(m_busy);
+    else
+        m_pages->setCurrentWidget(s.users.isEmpty() ? static_cast<QWidget*>(m_empty) : m_list);
+}
+
+}  // namespace vk

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "presentation/features/user_management/utils/user_list_actions.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+
+namespace vk {
+
+class UserManagementController;
+class UserManagementDataSource;
+template <class T>
+class RecordListModel;
+
+// The "Usuários" tab: the accounts on the server, searched as typed, with a row menu of what
+// the acting user may do. Removal asks twice and then for the password of the account itself.
+class UserManagementSettingsScreen : public QWidget {
+    Q_OBJECT
+  public:
+    UserManagementSettingsScreen(std::shared_ptr<UserManagementDataSource> dataSource, UserListRights rights,
+                                 QWidget* parent = nullptr);
+    ~UserManagementSettingsScreen() override;
+
+    UserManagementController& controller() const { return *m_controller; }
+    QLineEdit* searchField() const { return m_search; }
+    QTableView* list() const { return m_list; }
+    QStackedWidget* pages() const { return m_pages; }
+    QPushButton* actionsButton() const { return m_actions; }
+    QLabel* errorLabel() const { return m_error; }
+    // The menu of the chosen row, as the "Ações" button opens it.
+    std::unique_ptr<QMenu> actionsMenu();
+
+    void removeSelected();
+    void resetSelectedPassword();
+
+  private:
+    void render();
+    const UserAccount* selected() const;
+
+    UserListRights m_rights;
+    std::unique_ptr<UserManagementController> m_controller;
+    std::unique_ptr<RecordListModel<UserAccount>> m_model;
+    QLineEdit* m_search = nullptr;
+    QWidget* m_errorCard = nullptr;
+    QLabel* m_error = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    QWidget* m_busy = nullptr;
+    QLabel* m_empty = nullptr;
+    QTableView* m_list = nullptr;
+    QPushButton* m_actions = nullptr;
+};
+
+}  // namespace vk
