@@ -111,7 +111,8 @@ http::RequestOptions perfisRequest(const QString& method, const QString& path, c
 // lets the request go as it is; the server then answers for itself.
 class PerfisSessionStep : public http::Interceptor {
   public:
-    explicit PerfisSessionStep(std::shared_ptr<PerfisDataSource::Session> session) : m_session(std::move(session)) {}
+    explicit PerfisSessionStep(std::shared_ptr<PerfisDataSource::Session> session)
+        : m_session(std::move(session)) {}
 
     QCoro::Task<void> onRequest(http::RequestOptions& options, http::HttpClient&) override {
         try {
@@ -142,7 +143,8 @@ class PerfisSessionStep : public http::Interceptor {
 
 PerfisDataSource::PerfisDataSource() : PerfisDataSource(computeApiBaseUrlFrom()) {}
 
-PerfisDataSource::PerfisDataSource(const QString& baseUrl, std::vector<std::shared_ptr<http::Interceptor>> leading)
+PerfisDataSource::PerfisDataSource(const QString& baseUrl,
+                                   std::vector<std::shared_ptr<http::Interceptor>> leading)
     : m_session(std::make_shared<Session>()) {
     http::ClientOptions options;
     options.baseUrl = baseUrl;
@@ -159,40 +161,42 @@ PerfisDataSource::PerfisDataSource(const QString& baseUrl, std::vector<std::shar
 PerfisDataSource::~PerfisDataSource() = default;
 
 QCoro::Task<QList<PerfilResumo>> PerfisDataSource::fetchPerfis() {
-    const http::HttpResponse response = co_await m_client->fetch(
-        perfis_data_source_detail::perfisRequest(QStringLiteral("GET"), perfis_data_source_detail::kPerfisPath, nullptr));
-    co_return perfis_data_source_detail::resumosOf(perfis_data_source_detail::perfisAnswerObject(response.body));
+    const http::HttpResponse response = co_await m_client->fetch(perfis_data_source_detail::perfisRequest(
+        QStringLiteral("GET"), perfis_data_source_detail::kPerfisPath, nullptr));
+    co_return perfis_data_source_detail::resumosOf(
+        perfis_data_source_detail::perfisAnswerObject(response.body));
 }
 
 QCoro::Task<PerfilDetalhe> PerfisDataSource::fetchPerfil(int id) {
     const http::HttpResponse response = co_await m_client->fetch(perfis_data_source_detail::perfisRequest(
         QStringLiteral("GET"), perfis_data_source_detail::perfilPath(id), nullptr));
-    co_return perfis_data_source_detail::detalheOf(perfis_data_source_detail::perfisAnswerObject(response.body));
+    co_return perfis_data_source_detail::detalheOf(
+        perfis_data_source_detail::perfisAnswerObject(response.body));
 }
 
-QCoro::Task<int> PerfisDataSource::createPerfil(QString codigo, std::optional<QString> descricao, QString nome,
-                                                QStringList permissoes) {
+QCoro::Task<int> PerfisDataSource::createPerfil(QString codigo, std::optional<QString> descricao,
+                                                QString nome, QStringList permissoes) {
     Json body = Json::object();
     body["codigo_cliente"] = co_await perfis_data_source_detail::tenantCodeJson();
     body["codigo"] = toStd(codigo);
     body["nome"] = toStd(nome);
     body["descricao"] = descricao ? Json(toStd(*descricao)) : Json();
     body["permissoes"] = perfis_data_source_detail::codesJson(permissoes);
-    const http::HttpResponse response = co_await m_client->fetch(
-        perfis_data_source_detail::perfisRequest(QStringLiteral("POST"), perfis_data_source_detail::kPerfisPath, &body));
+    const http::HttpResponse response = co_await m_client->fetch(perfis_data_source_detail::perfisRequest(
+        QStringLiteral("POST"), perfis_data_source_detail::kPerfisPath, &body));
     co_return perfis_data_source_detail::perfisFieldInt(
         perfis_data_source_detail::perfisAnswerObject(response.body), "id");
 }
 
 QCoro::Task<void> PerfisDataSource::savePerfil(int id, QString nome, std::optional<QString> descricao,
-                                              QStringList permissoes) {
+                                               QStringList permissoes) {
     Json body = Json::object();
     body["codigo_cliente"] = co_await perfis_data_source_detail::tenantCodeJson();
     body["nome"] = toStd(nome);
     body["descricao"] = descricao ? Json(toStd(*descricao)) : Json();
     body["permissoes"] = perfis_data_source_detail::codesJson(permissoes);
-    co_await m_client->fetch(
-        perfis_data_source_detail::perfisRequest(QStringLiteral("PUT"), perfis_data_source_detail::perfilPath(id), &body));
+    co_await m_client->fetch(perfis_data_source_detail::perfisRequest(
+        QStringLiteral("PUT"), perfis_data_source_detail::perfilPath(id), &body));
 }
 
 QCoro::Task<void> PerfisDataSource::deletePerfil(int id) {

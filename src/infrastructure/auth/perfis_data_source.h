@@ -47,7 +47,8 @@ class PerfisDataSource {
     PerfisDataSource();
     // The write confirmation gate comes first; `leading` run after it and before the session
     // step, in order.
-    explicit PerfisDataSource(const QString& baseUrl, std::vector<std::shared_ptr<http::Interceptor>> leading = {});
+    explicit PerfisDataSource(const QString& baseUrl,
+                              std::vector<std::shared_ptr<http::Interceptor>> leading = {});
     ~PerfisDataSource();
     PerfisDataSource(const PerfisDataSource&) = delete;
     PerfisDataSource& operator=(const PerfisDataSource&) = delete;
@@ -58,7 +59,8 @@ class PerfisDataSource {
     // `codigo` arrives trimmed and lower-cased, name and description trimmed. The new id, or 0.
     QCoro::Task<int> createPerfil(QString codigo, std::optional<QString> descricao, QString nome,
                                   QStringList permissoes);
-    QCoro::Task<void> savePerfil(int id, QString nome, std::optional<QString> descricao, QStringList permissoes);
+    QCoro::Task<void> savePerfil(int id, QString nome, std::optional<QString> descricao,
+                                 QStringList permissoes);
     QCoro::Task<void> deletePerfil(int id);
 
     http::HttpClient& client() { return *m_client; }

@@ -52,14 +52,15 @@ class PerfisDataSourceTest : public QObject {
         QCOMPARE(r.query.query(QUrl::FullyDecoded), QStringLiteral("codigo_cliente=1012"));
         QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok-9"));
         QVERIFY(!r.header("X-Machine-Id").isEmpty());
-        for (const char* header : {"X-API-KEY", "X-Signature", "X-Session-Token", "Idempotency-Key", "X-Timestamp"})
+        for (const char* header :
+             {"X-API-KEY", "X-Signature", "X-Session-Token", "Idempotency-Key", "X-Timestamp"})
             QVERIFY2(!r.hasHeader(header), header);
     }
 
     void expiredSessionSendsNoToken() {
         vk::test::DataSourceFixture fx;
-        vk::test::await(
-            AuthPreferences::saveSessionToken(QStringLiteral("old"), QDateTime::currentDateTime().addSecs(-60)));
+        vk::test::await(AuthPreferences::saveSessionToken(QStringLiteral("old"),
+                                                          QDateTime::currentDateTime().addSecs(-60)));
         fx.server.onJson("GET", "/perfis", 200, R"({"perfis":[]})");
         PerfisDataSource source(fx.server.baseUrl());
         vk::test::await(source.fetchPerfis());
@@ -114,7 +115,8 @@ class PerfisDataSourceTest : public QObject {
     void malformedListsReadEmpty() {
         QFETCH(QByteArray, body);
         vk::test::DataSourceFixture fx;
-        fx.server.on("GET", "/perfis", [=](const RecordedRequest&) { return FakeResponse::guessed(200, body); });
+        fx.server.on("GET", "/perfis",
+                     [=](const RecordedRequest&) { return FakeResponse::guessed(200, body); });
         PerfisDataSource source(fx.server.baseUrl());
         QVERIFY(vk::test::await(source.fetchPerfis()).isEmpty());
     }
@@ -129,8 +131,8 @@ class PerfisDataSourceTest : public QObject {
         QCOMPARE(perfil.id, 7);
         QCOMPARE(perfil.codigo, QStringLiteral("caixa"));
         QCOMPARE(perfil.descricao, std::nullopt);
-        QCOMPARE(perfil.permissoes,
-                 QStringList({QStringLiteral("nav.caixa"), QStringLiteral("caixa.abrir"), QStringLiteral("5")}));
+        QCOMPARE(perfil.permissoes, QStringList({QStringLiteral("nav.caixa"), QStringLiteral("caixa.abrir"),
+                                                 QStringLiteral("5")}));
     }
 
     void malformedDetailReadsEmpty_data() {
@@ -142,7 +144,8 @@ class PerfisDataSourceTest : public QObject {
     void malformedDetailReadsEmpty() {
         QFETCH(QByteArray, body);
         vk::test::DataSourceFixture fx;
-        fx.server.on("GET", "/perfis/4", [=](const RecordedRequest&) { return FakeResponse::guessed(200, body); });
+        fx.server.on("GET", "/perfis/4",
+                     [=](const RecordedRequest&) { return FakeResponse::guessed(200, body); });
         PerfisDataSource source(fx.server.baseUrl());
         QCOMPARE(vk::test::await(source.fetchPerfil(4)), PerfilDetalhe());
     }
@@ -154,18 +157,21 @@ class PerfisDataSourceTest : public QObject {
         QTest::addColumn<int>("id");
         QTest::newRow("with tenant, id as text")
             << true << QByteArray(R"({"id":"21"})")
-            << QByteArray(R"({"codigo_cliente":"1012","codigo":"balanca","nome":"Balança","descricao":"Pesagem",)"
-                          R"("permissoes":["nav.balanca","balanca.pesar"]})")
+            << QByteArray(
+                   R"({"codigo_cliente":"1012","codigo":"balanca","nome":"Balança","descricao":"Pesagem",)"
+                   R"("permissoes":["nav.balanca","balanca.pesar"]})")
             << 21;
         QTest::newRow("no tenant, no id")
             << false << QByteArray(R"({"status":"ok"})")
-            << QByteArray(R"({"codigo_cliente":null,"codigo":"balanca","nome":"Balança","descricao":"Pesagem",)"
-                          R"("permissoes":["nav.balanca","balanca.pesar"]})")
+            << QByteArray(
+                   R"({"codigo_cliente":null,"codigo":"balanca","nome":"Balança","descricao":"Pesagem",)"
+                   R"("permissoes":["nav.balanca","balanca.pesar"]})")
             << 0;
         QTest::newRow("id not an integer")
             << true << QByteArray(R"({"id":"vinte"})")
-            << QByteArray(R"({"codigo_cliente":"1012","codigo":"balanca","nome":"Balança","descricao":"Pesagem",)"
-                          R"("permissoes":["nav.balanca","balanca.pesar"]})")
+            << QByteArray(
+                   R"({"codigo_cliente":"1012","codigo":"balanca","nome":"Balança","descricao":"Pesagem",)"
+                   R"("permissoes":["nav.balanca","balanca.pesar"]})")
             << 0;
     }
     void createSendsTheBodyAndReadsTheId() {
@@ -179,9 +185,9 @@ class PerfisDataSourceTest : public QObject {
         // Creating is no change of existing data: the typed code is not asked.
         vk::test::ScopedConfirmation confirmation(false);
         PerfisDataSource source(fx.server.baseUrl());
-        const int created = vk::test::await(
-            source.createPerfil(QStringLiteral("balanca"), QStringLiteral("Pesagem"), QStringLiteral("Balança"),
-                                {QStringLiteral("nav.balanca"), QStringLiteral("balanca.pesar")}));
+        const int created = vk::test::await(source.createPerfil(
+            QStringLiteral("balanca"), QStringLiteral("Pesagem"), QStringLiteral("Balança"),
+            {QStringLiteral("nav.balanca"), QStringLiteral("balanca.pesar")}));
         QCOMPARE(created, id);
         QCOMPARE(confirmation.context->asked, 0);
         const RecordedRequest& r = fx.server.requests.first();
@@ -196,14 +202,17 @@ class PerfisDataSourceTest : public QObject {
         fx.server.onJson("DELETE", "/perfis/7", 200, R"({"status":"ok"})");
         vk::test::ScopedConfirmation confirmation(true);
         PerfisDataSource source(fx.server.baseUrl());
-        QCOMPARE(perfisFailureOf(source.savePerfil(7, QStringLiteral("Caixa"), std::nullopt, {QStringLiteral("nav.caixa")})),
+        QCOMPARE(perfisFailureOf(source.savePerfil(7, QStringLiteral("Caixa"), std::nullopt,
+                                                   {QStringLiteral("nav.caixa")})),
                  QString());
         QCOMPARE(confirmation.context->asked, 1);
         QCOMPARE(perfisFailureOf(source.deletePerfil(7)), QString());
         QCOMPARE(fx.server.requests.size(), 2);
         QCOMPARE(fx.server.requests[0].method, QStringLiteral("PUT"));
-        QCOMPARE(fx.server.requests[0].body,
-                 QByteArray(R"({"codigo_cliente":"1012","nome":"Caixa","descricao":null,"permissoes":["nav.caixa"]})"));
+        QCOMPARE(
+            fx.server.requests[0].body,
+            QByteArray(
+                R"({"codigo_cliente":"1012","nome":"Caixa","descricao":null,"permissoes":["nav.caixa"]})"));
         QCOMPARE(fx.server.requests[1].method, QStringLiteral("DELETE"));
         QCOMPARE(fx.server.requests[1].path, QStringLiteral("/perfis/7"));
         QCOMPARE(fx.server.requests[1].query.queryItemValue(QStringLiteral("codigo_cliente")),
@@ -222,9 +231,10 @@ class PerfisDataSourceTest : public QObject {
         fx.signIn();
         vk::test::ScopedConfirmation confirmation(false);
         PerfisDataSource source(fx.server.baseUrl());
-        const QString failure = deleting ? perfisFailureOf(source.deletePerfil(7))
-                                         : perfisFailureOf(source.savePerfil(7, QStringLiteral("Caixa"),
-                                                                             QStringLiteral("x"), {}));
+        const QString failure =
+            deleting
+                ? perfisFailureOf(source.deletePerfil(7))
+                : perfisFailureOf(source.savePerfil(7, QStringLiteral("Caixa"), QStringLiteral("x"), {}));
         QCOMPARE(failure, QStringLiteral("Gravação cancelada pelo usuário."));
         QCOMPARE(confirmation.context->asked, 1);
         QVERIFY(fx.server.requests.isEmpty());
@@ -240,7 +250,8 @@ class PerfisDataSourceTest : public QObject {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         vk::test::DataSourceFixture fx;
-        fx.server.on("GET", "/perfis", [=](const RecordedRequest&) { return FakeResponse::guessed(status, body); });
+        fx.server.on("GET", "/perfis",
+                     [=](const RecordedRequest&) { return FakeResponse::guessed(status, body); });
         PerfisDataSource source(fx.server.baseUrl());
         QVERIFY(!perfisListFailureOf(source).isEmpty());
         // Nothing is retried.

@@ -186,7 +186,8 @@ class OfflinePagamentoServiceTest : public QObject {
                            R"({"data": {"id": 501}, "pix_id": 3})");
 
         QCOMPARE(await(f.service.pushPendingToServer(record)), std::optional<qint64>(501));
-        const JsonObject created = sentObject(f.fx.server.requestsTo("POST", "/api/usuarios-pagamento").front());
+        const JsonObject created =
+            sentObject(f.fx.server.requestsTo("POST", "/api/usuarios-pagamento").front());
         QCOMPARE(created.text("nome_completo"), QStringLiteral("ANA SOUZA"));
         QCOMPARE(created.text("cpf_cnpj"), kCpf);
         const JsonObject pix =

@@ -278,8 +278,7 @@ class BalanceiroSectionControllerTest : public QObject {
         QCOMPARE(s().codigoAtual(), QStringLiteral("BAL001"));
         const auto post = m_yard->to("POST", "/api/balanceiro/operacao/open");
         QCOMPARE(post.size(), 1);
-        QCOMPARE(test::bodyOf(post[0]),
-                 (QJsonObject{{"responsavel_user_id", 7}, {"cliente_nome", ""}}));
+        QCOMPARE(test::bodyOf(post[0]), (QJsonObject{{"responsavel_user_id", 7}, {"cliente_nome", ""}}));
     }
 
     void withoutUserNothingOpensAndTheFirstAddSays() {
@@ -359,8 +358,7 @@ class BalanceiroSectionControllerTest : public QObject {
         QCOMPARE(s().itens.size(), 1);
         QVERIFY(!s().editedItemId);
         const auto dels = m_yard->to("DELETE", "/api/balanceiro/item/");
-        QCOMPARE(test::bodyOf(dels[0]),
-                 (QJsonObject{{"codigo_operacao", code}}));
+        QCOMPARE(test::bodyOf(dels[0]), (QJsonObject{{"codigo_operacao", code}}));
     }
 
     void validationOrder_data() {
@@ -533,8 +531,7 @@ class BalanceiroSectionControllerTest : public QObject {
         QCOMPARE(s().clienteNome, QStringLiteral("Metais Sul"));
         QVERIFY(!s().clienteId);
         QVERIFY(QTest::qWaitFor([this] { return m_c->pendingTasks() == 0; }));
-        QCOMPARE(test::bodyOf(
-                     m_yard->to("PATCH", "/api/balanceiro/operacao/")[0]),
+        QCOMPARE(test::bodyOf(m_yard->to("PATCH", "/api/balanceiro/operacao/")[0]),
                  (QJsonObject{{"cliente_nome", "Metais Sul"}}));
 
         m_clientChoice = QStringLiteral("Usuário não identificado");
@@ -549,8 +546,7 @@ class BalanceiroSectionControllerTest : public QObject {
         QVERIFY(!s().clienteSet());
         QVERIFY(QTest::qWaitFor([this] { return m_c->pendingTasks() == 0; }));
         QCOMPARE(m_yard->count("PATCH", "/api/balanceiro/operacao/"), 3);
-        QCOMPARE(test::bodyOf(
-                     m_yard->to("PATCH", "/api/balanceiro/operacao/")[2]),
+        QCOMPARE(test::bodyOf(m_yard->to("PATCH", "/api/balanceiro/operacao/")[2]),
                  (QJsonObject{{"clear_cliente", true}}));
         QVERIFY(QTest::qWaitFor([this] { return m_yard->ops.first().cliente.isEmpty(); }));
 
@@ -587,8 +583,7 @@ class BalanceiroSectionControllerTest : public QObject {
         await(m_c->finalizarPesagem());
         const auto fin = m_yard->to("POST", "/api/balanceiro/operacao/finalizar");
         QCOMPARE(fin.size(), 1);
-        QCOMPARE(test::bodyOf(fin[0]),
-                 (QJsonObject{{"codigo_operacao", "BAL001"}, {"cliente_nome", "Ana"}}));
+        QCOMPARE(test::bodyOf(fin[0]), (QJsonObject{{"codigo_operacao", "BAL001"}, {"cliente_nome", "Ana"}}));
         QCOMPARE(m_dialogs, QStringList{QStringLiteral("BAL001|Ana")});
         // The lists were read again, recent first, then the finalized ones.
         const auto lists = m_yard->to("GET", "/api/balanceiro/operacoes");

@@ -640,8 +640,7 @@ class ClientsScreenTest : public QObject {
         QTest::mouseClick(form->saveButton(), Qt::LeftButton);
         QVERIFY(test::waitFor(
             [] { return clients_screen_test_detail::openDialog<ClientFormDialog>() == nullptr; }));
-        const QJsonObject edited =
-            test::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last());
+        const QJsonObject edited = test::bodyOf(server().requestsTo("POST", "/api/clients/upsert").last());
         QCOMPARE(edited.value("id").toVariant().toString(), QStringLiteral("17"));
         const QString document = edited.contains("cpf_cnpj") ? edited.value("cpf_cnpj").toString()
                                                              : edited.value("documento").toString();
@@ -727,7 +726,8 @@ class ClientsScreenTest : public QObject {
         // The table goes to the id the server gave the new client, not to the code 31.
         QVERIFY(test::waitFor(
             [&] { return !server().requestsTo("POST", "/api/price-tables/assign").isEmpty(); }));
-        const QJsonObject assign = test::bodyOf(server().requestsTo("POST", "/api/price-tables/assign").last());
+        const QJsonObject assign =
+            test::bodyOf(server().requestsTo("POST", "/api/price-tables/assign").last());
         QCOMPARE(assign.value("counterparty_id").toVariant().toString(), QStringLiteral("77"));
         QCOMPARE(assign.value("tabela_precos").toString(), QStringLiteral("Ouro"));
         QVERIFY(test::waitFor([&] { return rowOf("Reciclagem Nova") != nullptr; }));
@@ -825,7 +825,8 @@ class ClientsScreenTest : public QObject {
         QVERIFY(idle());
         const auto posts = server().requestsTo("POST", "/api/price-tables/assign");
         QCOMPARE(posts.size(), 1);
-        QCOMPARE(test::bodyOf(posts[0]).value("counterparty_id").toVariant().toString(), QStringLiteral("17"));
+        QCOMPARE(test::bodyOf(posts[0]).value("counterparty_id").toVariant().toString(),
+                 QStringLiteral("17"));
         QVERIFY(server().requestsTo("GET", "/api/clients/17").isEmpty());
         // "Remover atribuição" is offered now and sends "Padrão".
         QVERIFY(choose("Ana Souza", "Remover atribuição"));
