@@ -1,5 +1,6 @@
 #include "presentation/features/sales/widgets/balanceiro_vinculo_dialogs.h"
 
+#include "core/theme/contrast.h"
 #include "core/ui/snack_bar.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/widgets/bottom_sheet.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -71,14 +73,26 @@ void BalanceiroVinculoButton::resizeEvent(QResizeEvent* event) {
     apply();
 }
 
+void BalanceiroVinculoButton::changeEvent(QEvent* event) {
+    QPushButton::changeEvent(event);
+    // A change of look brings another background: the outline and text follow it.
+    // The style sheet set below changes the palette too: that change is not another look.
+    if (event->type() == QEvent::PaletteChange && !m_applying) apply();
+}
+
 void BalanceiroVinculoButton::apply() {
-    const QColor color = m_codigo ? kVinculado : m_accent;
+    const QScopedValueRollback<bool> applying(m_applying, true);
+    // The tab's accent as it reads on the current look: the sale orange is too light on the
+    // light background and the purchase green too dark on the dark one.
+    const QColor color = readableOn(m_codigo ? kVinculado : m_accent, palette().color(QPalette::Window));
     setIcon(materialIcon(m_codigo ? QStringLiteral("link") : QStringLiteral("scale"), color, 18));
     setToolTip(m_codigo ? QStringLiteral("Código vinculado: ") + *m_codigo
                         : QStringLiteral("Vincular código do balanceiro"));
-    setStyleSheet(QStringLiteral("QPushButton#balanceiroVinculoButton{color:%1;border:1px solid %1;"
-                                 "border-radius:8px;padding:6px 12px;font-weight:600;}")
-                      .arg(color.name()));
+    const QString sheet = QStringLiteral(
+                              "QPushButton#balanceiroVinculoButton{color:%1;border:1px solid %1;"
+                              "border-radius:8px;padding:6px 12px;font-weight:600;}")
+                              .arg(color.name());
+    if (styleSheet() != sheet) setStyleSheet(sheet);
     const int available = width() - iconSize().width() - 36;
     const QString full = fullText();
     setText(available > 0 ? fontMetrics().elidedText(full, Qt::ElideRight, available) : full);

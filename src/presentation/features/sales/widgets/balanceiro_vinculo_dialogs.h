@@ -33,12 +33,14 @@ class BalanceiroVinculoButton : public QPushButton {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void apply();
 
     QColor m_accent;
     std::optional<QString> m_codigo;
+    bool m_applying = false;
 };
 
 // "Vincular Código do Balanceiro": the code typed (trimmed, maybe empty), "__REMOVER__" from
