@@ -273,6 +273,9 @@ class PaymentUserManagementScreenTest : public QObject {
         QVERIFY(test::waitPaced([&] { return (sheet = screen->openSheet()) && sheet->isVisible(); }, clock));
         QVERIFY(test::waitPaced(
             [&] { return sheet->findChild<QLabel*>("infoTelefone")->text() == "41988887777"; }, clock));
+        // The sheet reads the record again when it opens; its answer refills the address, so
+        // the CEP is looked up once it is in, as an operator would after the sheet settled.
+        QVERIFY(test::waitPaced([&] { return sheet->controller().state().endereco.revision >= 2; }, clock));
         EnderecoFormFields* endereco = sheet->enderecoFields();
         test::replaceText(endereco->cep(), QStringLiteral("80010000"));
         test::click(endereco->buscarCep());
