@@ -24,6 +24,13 @@ class FakeClock : public Clock {
     // Queued Qt events are processed between timers so coroutines can move on.
     void advance(qint64 ms);
     int pendingTimers() const { return static_cast<int>(m_timers.size()); }
+    // Whether a timer is due exactly that long from now: a test waits on it to know that the
+    // wait it is about to step through has started, not some other timer (a request's limit).
+    bool hasTimerDueIn(qint64 ms) const {
+        for (const auto& [key, entry] : m_timers)
+            if (entry.due - m_elapsedMs == ms) return true;
+        return false;
+    }
 
   private:
     struct Entry {

@@ -352,7 +352,9 @@ class BalanceiroPedidoImportFlowTest : public QObject {
         const QList<qint64> waits{500, 1000, 1500};
         for (int i = 0; i < 3; ++i) {
             QTRY_COMPARE(calls, i + 1);
-            QTRY_COMPARE(m_clock->pendingTimers(), 1);
+            // The failed answer is read before the retry's pause starts; until then the pending
+            // timer can be the request's own time limit.
+            QTRY_VERIFY(m_clock->hasTimerDueIn(waits[i]));
             m_clock->advance(waits[i] - 1);
             QCOMPARE(calls, i + 1);
             m_clock->advance(1);
