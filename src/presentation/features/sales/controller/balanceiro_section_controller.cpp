@@ -1,9 +1,11 @@
 #include "presentation/features/sales/controller/balanceiro_section_controller.h"
 
 #include "core/async/guarded_spawn.h"
+#include "core/machine_id.h"
 #include "core/time/clock.h"
 #include "domain/errors/api_error.h"
 #include "infrastructure/sales/sales_local_data_source.h"
+#include "presentation/features/sales/utils/balanceiro_operacoes_finalizadas.h"
 #include "presentation/features/sales/utils/sales_number_entry.h"
 #include "services/dvr/balanca_dvr_operacao_sessao.h"
 #include "utils/balanceiro_item_print.h"
@@ -64,15 +66,6 @@ QCoro::Task<void> ignoringFailure(QCoro::Task<bool> ticket, const char* what) {
     } catch (...) {
         qWarning().noquote() << "[BALANCEIRO]" << what << "falhou";
     }
-}
-
-QDateTime dateOfEntry(const JsonObject& entry) {
-    for (const char* key : {"finalizado_em", "saida_em", "created_at"}) {
-        if (!entry.contains(key)) continue;
-        if (const auto d = parseBalanceiroData(entry.variant(key))) return *d;
-        break;
-    }
-    return QDateTime(QDate(1970, 1, 1), QTime(0, 0));
 }
 
 // Counts one running flow for pendingTasks(); a flow whose controller is gone leaves it be.
@@ -487,22 +480,31 @@ QCoro::Task<void> BalanceiroSectionController::carregarOperacoesRecentes() {
 }
 
 QCoro::Task<void> BalanceiroSectionController::carregarOperacoesFinalizadas() {
-    namespace d = balanceiro_section_detail;
-    if (!m_services.dataSource) co_return;
+    SalesLocalDataSource* ds = m_services.dataSource;
+    if (!ds) co_return;
     QPointer<BalanceiroSectionController> self(this);
     update([](BalanceiroSectionState& s) { s.loadingLists = true; });
     QList<JsonObject> list;
+    QString machine;
     try {
-        list = co_await m_services.dataSource->fetchBalanceiroOperacoes(true, 100);
+        if (m_services.machineId)
+            machine = co_await m_services.machineId();
+        else
+            machine = co_await resolveMachineId();
+        if (!self) co_return;
+        list = co_await ds->fetchBalanceiroOperacoes(true, 100);
+        if (!self) co_return;
+        // The yard's loads beside the weigher's own codes, one entry per load.
+        const QList<JsonObject> linhas = co_await ds->listSaidasCarga();
+        if (!self) co_return;
+        list.append(agruparSaidasCargaComoOperacoes(linhas));
     } catch (...) {
         if (self) update([](BalanceiroSectionState& s) { s.loadingLists = false; });
         co_return;
     }
-    if (!self) co_return;
-    std::stable_sort(list.begin(), list.end(), [](const JsonObject& a, const JsonObject& b) {
-        return d::dateOfEntry(a) > d::dateOfEntry(b);
-    });
-    update([&list](BalanceiroSectionState& s) {
+    ordenarOperacoesFinalizadas(list);
+    update([&list, &machine](BalanceiroSectionState& s) {
+        s.machineId = machine.trimmed();
         s.finalizadas = list;
         s.loadingLists = false;
     });

@@ -55,6 +55,8 @@ class BalanceiroSectionController : public StateController<BalanceiroSectionStat
         std::function<QCoro::Task<std::optional<BalanceiroDvrPerfilCapturaResult>>()> capturePhotos;
         // Re-encodes a photo for the upload; the QImage JPEG encoder when empty.
         ImageUploadCompressor compressor;
+        // This computer's id (resolveMachineId when empty).
+        std::function<QCoro::Task<QString>()> machineId;
     };
 
     struct Ui {
@@ -85,6 +87,7 @@ class BalanceiroSectionController : public StateController<BalanceiroSectionStat
     MaterialLiveSearch& liveSearch() const { return *m_liveSearch; }
     MaterialFetch fetchMaterialsLive() const;
     QList<MaterialItem> materials() const;
+    SalesLocalDataSource* dataSource() const { return m_services.dataSource; }
 
     // Resumes the weigher's open operation and loads the operation lists.
     void start();

@@ -39,9 +39,12 @@ struct BalanceiroSectionState {
     int uploadGeneration = 0;
 
     // --- The operation lists ------------------------------------------------------------------
-    QList<JsonObject> recentes;     // not finalized, at most 50
-    QList<JsonObject> finalizadas;  // finalized, at most 100
+    QList<JsonObject> recentes;  // not finalized, at most 50
+    // Finalized operations (at most 100) and the yard's loads, one entry per load, newest first.
+    QList<JsonObject> finalizadas;
     bool loadingLists = false;
+    // This computer's id, read again by every load of the finalized list (blank until then).
+    QString machineId;
 
     bool hasCodigo() const { return codigo && !codigo->trimmed().isEmpty(); }
     QString codigoAtual() const { return codigo.value_or(QString()).trimmed().toUpper(); }
