@@ -1,9 +1,15 @@
 #include "utils/carga_cupom_pdf.h"
 
 #include "core/formatting/br_format.h"
+#include "core/json/json_readers.h"
+#include "core/time/api_date_time.h"
+#include "core/time/clock.h"
 #include "utils/coupon_pdf_painting.h"
 
 #include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
 
 namespace vk {
 
@@ -22,6 +28,80 @@ QString CargaCupomDados::tituloDocumento() const {
     if (lower.contains(QLatin1String("saida")) || lower.contains(QStringLiteral("saída")))
         return QStringLiteral("Saída de carga");
     return t.isEmpty() ? QStringLiteral("Carga") : t;
+}
+
+namespace carga_cupom_pdf_detail {
+
+// A weight or a count of a load line: a number, or a text with a decimal comma or point;
+// nothing when absent or unreadable.
+std::optional<double> numeroDaLinha(const JsonObject& linha, JsonObject::Keys keys) {
+    for (const char* key : keys) {
+        if (!linha.contains(key)) continue;
+        const QVariant v = linha.variant(key);
+        if (v.typeId() == QMetaType::QString) {
+            const QString t = v.toString().trimmed();
+            if (!t.contains(QRegularExpression(QStringLiteral("\\d")))) return std::nullopt;
+            return json::parseDoubleText(t);
+        }
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (ok && std::isfinite(d)) return d;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// A cancelled or discarded line is printed with its mark and counts in no total.
+QString marcaForaDosTotais(const JsonObject& linha) {
+    const QString s = linha.text("status").toUpper();
+    if (s == QLatin1String("CANCELADA")) return QStringLiteral("Cancelada");
+    if (s == QLatin1String("DESCARTADA")) return QStringLiteral("Descartada");
+    return {};
+}
+
+}  // namespace carga_cupom_pdf_detail
+
+CargaCupomDados cargaCupomDadosFromOperacao(const JsonObject& operacao) {
+    namespace d = carga_cupom_pdf_detail;
+    CargaCupomDados out;
+    const QString sentido = operacao.text("sentido", QStringLiteral("SAIDA")).toUpper();
+    out.titulo = sentido == QLatin1String("ENTRADA") ? QStringLiteral("Entrada de carga")
+                                                     : QStringLiteral("Saída de carga");
+    out.codigoOperacao = operacao.text("codigo_operacao");
+    out.placa = operacao.text("placa");
+    out.responsavelMarcacao = operacao.text("responsavel_marcacao_nome");
+    out.clienteNome = operacao.text("cliente_nome");
+    out.motoristaNome = operacao.text("motorista_nome");
+    std::optional<QDateTime> quando;
+    for (const char* key : {"finalizado_em", "saida_em", "created_at"}) {
+        if (!operacao.contains(key)) continue;
+        quando = parseApiDateTime(operacao.variant(key).toString());
+        break;
+    }
+    out.dataHora = quando && quando->isValid() ? quando->toLocalTime() : Clock::instance().now();
+    const QList<JsonObject> linhas = operacao.variant("_carga_linhas").typeId() == QMetaType::QVariantList
+                                         ? operacao.list("_carga_linhas")
+                                         : QList<JsonObject>{operacao};
+    for (const JsonObject& l : linhas) {
+        BalanceiroCargaCupomLinha linha;
+        const QVariant pesado = l.variant("pesado");
+        linha.pesado = pesado.typeId() == QMetaType::Bool && pesado.toBool();
+        if (linha.pesado) linha.pesoKg = d::numeroDaLinha(l, {"peso_kg", "peso"});
+        const double qtd = d::numeroDaLinha(l, {"embalagem_qtd"}).value_or(0.0);
+        if (qtd > 0) linha.embalagemQtd = qtd;
+        const QString embalagem = l.text("embalagem_nome");
+        if (!embalagem.isEmpty()) linha.embalagemNome = embalagem;
+        linha.material = l.contains("material_nome") ? l.text("material_nome") : QStringLiteral("Material");
+        const QString marca = d::marcaForaDosTotais(l);
+        if (!marca.isEmpty()) {
+            linha.material += QStringLiteral(" (") + marca + QStringLiteral(")");
+        } else {
+            if (linha.embalagemQtd) out.totalEmbalagens += *linha.embalagemQtd;
+            if (linha.pesado && linha.pesoKg) out.pesoTotalKg += *linha.pesoKg;
+        }
+        out.linhas.append(linha);
+    }
+    return out;
 }
 
 QCoro::Task<bool> imprimirCupomCargaComFallback(CargaCupomDados dados) {

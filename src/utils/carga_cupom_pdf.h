@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/json/json_object.h"
 #include "platform/print_service.h"
 #include "utils/balanceiro_item_print.h"
 
@@ -31,6 +32,12 @@ struct CargaCupomDados {
 
     bool operator==(const CargaCupomDados&) const = default;
 };
+
+// The ticket of a load entry of the weigher station (or of one load line): the title from the
+// direction, the time of the operation (now when it does not read), the people and the lines of
+// "_carga_linhas" (else the record itself). A cancelled or discarded line is printed with its
+// mark and counts in neither total.
+CargaCupomDados cargaCupomDadosFromOperacao(const JsonObject& operacao);
 
 // The ticket on the weigher printer: true once handed over; false without a weigher printer
 // or when printing failed (the caller then shows the PDF). Never throws.
