@@ -12,6 +12,7 @@
 #include "presentation/features/sales/view/sales_shell_screen.h"
 #include "presentation/features/sales/widgets/balanceiro_item_imagens_dialog.h"
 #include "presentation/features/sales/widgets/balanceiro_marcacao_tab.h"
+#include "presentation/features/sales/widgets/balanceiro_operacoes_panel.h"
 #include "presentation/widgets/selection_dialog.h"
 #include "presentation/widgets/tab_reset_on_activate.h"
 #include "utils/balanceiro_printer_preferences.h"
@@ -100,6 +101,7 @@ BalanceiroSection::BalanceiroSection(Services services, QWidget* parent)
         co_return result;
     };
     if (m_services.capturePhotos) cs.capturePhotos = m_services.capturePhotos;
+    cs.machineId = m_services.machineId;
     m_controller = new BalanceiroSectionController(std::move(cs), this);
 
     BalanceiroSectionController::Ui ui;
@@ -215,11 +217,12 @@ void BalanceiroSection::rebuildBodies() {
             QStringLiteral("Entrada/Saída de carga ainda não está disponível neste computador."));
     });
     bodies.append([self]() -> QWidget* {
-        if (d::operationsPanelFactory() && self) return d::operationsPanelFactory()(*self->m_controller);
-        return d::slotNotice(
-            QStringLiteral("balanceiroOperacoesSlot"),
-            QStringLiteral("A lista de operações finalizadas ainda não está disponível neste "
-                           "computador."));
+        if (!self) return nullptr;
+        if (d::operationsPanelFactory()) return d::operationsPanelFactory()(*self->m_controller);
+        BalanceiroOperacoesController::Services services;
+        services.dataSource = self->m_services.dataSource;
+        services.currentUser = self->m_services.currentUser;
+        return new BalanceiroOperacoesPanel(*self->m_controller, std::move(services));
     });
     m_body->setChildren(std::move(bodies));
 }
@@ -338,6 +341,10 @@ QWidget* createBalanceiroSection(SalesShellScreen* shell, QWidget* parent) {
         services.currentUserId = [guard]() -> qint64 {
             if (!guard || !guard->state().user) return 0;
             return guard->state().user->id;
+        };
+        services.currentUser = [guard]() -> std::optional<UserAccount> {
+            if (!guard) return std::nullopt;
+            return guard->state().user;
         };
     }
     if (!services.sales) return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/entities/user_account.h"
 #include "presentation/features/sales/controller/balanceiro_section_controller.h"
 
 #include <QPointer>
@@ -23,8 +24,9 @@ class VarkenDialog;
 // The weigher station ("Balanceiro"), the trading desk's weigher view: a centred progress while
 // the live operation opens, then the tabs "Marcação Pesagens", "Entrada/Saída de carga" and
 // "Operações finalizadas". Each tab body is built the first time it is shown; entering the view
-// again brings back the first tab with fresh bodies. The second and third tabs are slots their
-// modules fill (setLoadTabFactory, setOperationsPanelFactory); until then they say so.
+// again brings back the first tab with fresh bodies. The second tab is a slot its module fills
+// (setLoadTabFactory); until then it says so. The third is the finished operations panel unless a
+// factory replaces it.
 class BalanceiroSection : public QWidget {
     Q_OBJECT
   public:
@@ -34,6 +36,10 @@ class BalanceiroSection : public QWidget {
         std::function<qint64()> currentUserId;       // 0 without a logged-in user
         // The photos of a new item; the weigher's capture picker when empty.
         std::function<QCoro::Task<std::optional<BalanceiroDvrPerfilCapturaResult>>()> capturePhotos;
+        // The signed-in user, for the rights of the finished operations; none without one.
+        std::function<std::optional<UserAccount>()> currentUser;
+        // This computer's id; resolveMachineId when empty.
+        std::function<QCoro::Task<QString>()> machineId;
     };
 
     // The load arrival and exit tab; it calls back after registering a load.
