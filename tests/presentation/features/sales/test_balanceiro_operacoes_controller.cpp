@@ -256,6 +256,37 @@ class BalanceiroOperacoesControllerTest : public QObject {
         QCOMPARE(m_messages.last(), QStringLiteral("Codigo GC-7 copiado!"));
     }
 
+    void weigherOperationRowsUseTheStationFlows() {
+        m_yard->ops.insert(
+            QStringLiteral("BAL001"),
+            test::FakeBalanceiroServer::Op{QStringLiteral("BAL001"), {}, QStringLiteral("Ana"), {}, true});
+        load();
+        const JsonObject op = entry(QStringLiteral("BAL001"));
+        QVERIFY(!isCargaOperacaoFinalizada(op));
+        // "Imprimir": the station's list of weighings, read for the import.
+        await(m_c->executar(op, AcaoOperacaoFinalizada::print));
+        QCOMPARE(
+            m_yard->to("GET", "/api/balanceiro/operacao/BAL001").last().query.queryItemValue("for_import"),
+            QStringLiteral("1"));
+        // Load actions never run on a weigher operation.
+        m_fx->server.clear();
+        await(m_c->executar(op, AcaoOperacaoFinalizada::cancelCarga));
+        await(m_c->executar(op, AcaoOperacaoFinalizada::detail));
+        QCOMPARE(m_fx->server.requests.size(), 0);
+        // "Excluir marcação" asks first, then deletes and reloads both lists.
+        BalanceiroSectionController::Ui sui;
+        sui.showMessage = [this](const QString& t) { m_messages << t; };
+        sui.confirm = [this](QString title, QString, QString, QString) -> QCoro::Task<bool> {
+            m_questions << title;
+            co_return true;
+        };
+        m_section->setUi(std::move(sui));
+        await(m_c->executar(op, AcaoOperacaoFinalizada::remove));
+        QCOMPARE(m_questions.last(), QStringLiteral("Excluir marcação do Balanceiro"));
+        QCOMPARE(m_yard->count("DELETE", "/api/balanceiro/operacao/BAL001"), 1);
+        QVERIFY(entry(QStringLiteral("BAL001")).isEmpty());
+    }
+
     // --- Cancelling ---------------------------------------------------------------------------
 
     void cancellingSendsOnlyTheActiveLines() {
