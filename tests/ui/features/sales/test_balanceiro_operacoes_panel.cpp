@@ -4,6 +4,7 @@
 #include "core/ui/theme_apply.h"
 #include "core/ui/varken_dialog.h"
 #include "presentation/features/sales/balanceiro_fake_server.h"
+#include "presentation/features/sales/data/termo_carga_saida_launcher.h"
 #include "presentation/features/sales/sales_test_support.h"
 #include "presentation/features/sales/view/balanceiro_section.h"
 #include "presentation/features/sales/widgets/balanceiro_operacoes_panel.h"
@@ -319,6 +320,34 @@ class BalanceiroOperacoesPanelTest : public QObject {
         QVERIFY(test::waitFor([&] { return (preview = test::openDialog<PdfPreviewScreen>()) != nullptr; }));
         QCOMPARE(preview->title(), QStringLiteral("Termo GC-7"));
         QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
+        backToTheWindow();
+    }
+
+    void aManagerStartsANewSigningFromTheDetail() {
+        QList<TermoCargaSaidaPedido> launched;
+        setTermoCargaSaidaLauncher([&launched](TermoCargaSaidaPedido p) -> QCoro::Task<bool> {
+            launched << p;
+            co_return true;
+        });
+        build();
+        findByPlate();
+        QTest::mouseClick(
+            panel()->listView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+            panel()->listView()->visualRect(panel()->model()->index(0, 0)).center() - QPoint(200, 0));
+        DetalheOperacaoCargaDialog* detail = nullptr;
+        QVERIFY(test::waitFor(
+            [&] { return (detail = test::openDialog<DetalheOperacaoCargaDialog>()) != nullptr; }));
+        QPushButton* gerar = test::findByText<QPushButton>(detail, QStringLiteral("Gerar termo"));
+        QVERIFY(gerar);
+        QTest::mouseClick(gerar, Qt::LeftButton);
+        QVERIFY(test::waitFor([&] { return launched.size() == 1; }));
+        setTermoCargaSaidaLauncher({});
+        QCOMPARE(launched.first().codigoOperacao, QStringLiteral("GC-7"));
+        QCOMPARE(launched.first().placa, QStringLiteral("ABC1D23"));
+        QCOMPARE(launched.first().motoristaNome, QStringLiteral("Rui Lima"));
+        QCOMPARE(launched.first().usuarioLogin, QStringLiteral("gerente1"));
+        QCOMPARE(launched.first().itens.size(), 2);
+        QCOMPARE(launched.first().itens.first().imagens.size(), 3);
         backToTheWindow();
     }
 
