@@ -450,7 +450,17 @@ class BalanceiroOperacoesControllerTest : public QObject {
         QCOMPARE(d.linhas[0].pesoKg, std::optional<double>(1234.5));
         QCOMPARE(d.linhas[0].embalagemQtd, std::optional<double>(2.0));
         QCOMPARE(d.linhas[1].material, QStringLiteral("Ferro (Cancelada)"));
-        const QString text = test::pdfText(await(buildOperacaoCargaPdf(d)));
+        const QByteArray pdf = await(buildOperacaoCargaPdf(d));
+        const QString text = test::pdfText(pdf);
+        // For a look at the page when pictures are asked for.
+        if (const QString dir = qEnvironmentVariable("VK_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            const QList<QImage> pages = test::pdfPages(pdf, 80);
+            if (!pages.isEmpty()) pages.first().save(dir + QStringLiteral("/balanceiro_carga_a4.png"));
+            const QList<QImage> cupom = test::pdfPages(
+                await(buildCargaCupomPdf(cargaCupomDadosFromOperacao(entry(QStringLiteral("GC-7"))), {})),
+                110);
+            if (!cupom.isEmpty()) cupom.first().save(dir + QStringLiteral("/balanceiro_carga_cupom.png"));
+        }
         for (const char* part :
              {"Comprovante de Saída", "Operação de carga GC-7", "Placa / caminhão", "ABC1D23",
               "Materiais (2)", "1. Cobre", "1.234,50 kg", "2. Ferro (Cancelada)", "Assinatura do motorista",
