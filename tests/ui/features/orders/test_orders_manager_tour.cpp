@@ -18,9 +18,11 @@
 #include "support/ui_driver.h"
 #include "ui/core/ui/dialog_test_helpers.h"
 
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTabBar>
@@ -194,6 +196,7 @@ class OrdersManagerTourTest : public QObject {
         auto* quantities = page->findChild<FilteredOrderQuantityScreen*>();
         QVERIFY(quantities);
         QVERIFY(test::waitFor([&] { return !quantities->controller().state().loading; }));
+        QVERIFY(test::waitFor([&] { return quantities->searchField()->hasFocus(); }));
         QVERIFY(quantities->controller().inputs().showProfit);
         QVERIFY(!quantities->controller().inputs().ownOrdersOnly);
         // The list's period, today, was handed over.
@@ -251,6 +254,36 @@ class OrdersManagerTourTest : public QObject {
         longPressCount();
         QCoreApplication::processEvents();
         QVERIFY(!BottomSheet::openOver(m_screen.get()));
+
+        // Granted, a right click does what holding does; the second entry shows the sales, with
+        // no profit card for a user who may not see profit.
+        PermissionService::setFromLogin(
+            false,
+            {QStringLiteral("pedidos.ver_outros_usuarios"), QStringLiteral("pedidos.quantidade_filtrada")},
+            true, QStringLiteral("gerente"));
+        m_orders->setFilter(OrdersFilter::month);
+        QVERIFY(test::waitFor([&] { return m_screen->countBar()->hasLongPressAction(); }));
+        FilteredCountBar* bar = m_screen->countBar();
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, bar->rect().center(),
+                               bar->mapToGlobal(bar->rect().center()));
+        QCoreApplication::sendEvent(bar, &menu);
+        BottomSheet* sheet = nullptr;
+        QVERIFY(test::waitFor([&] { return (sheet = BottomSheet::openOver(m_screen.get())) != nullptr; }));
+        test::click(test::findByText<QPushButton>(sheet, QStringLiteral("Visualizar quantidade vendas")));
+        QVERIFY(test::waitFor(
+            [&] { return m_screen->quantitiesPage() && m_screen->quantitiesPage()->isVisible(); }));
+        QDialog* page = m_screen->quantitiesPage();
+        QCOMPARE(page->windowTitle(), QStringLiteral("Quantidade de vendas por período"));
+        auto* quantities = page->findChild<FilteredOrderQuantityScreen*>();
+        QVERIFY(test::waitFor([&] { return !quantities->controller().state().loading; }));
+        QCOMPARE(quantities->controller().statusMode(), QStringLiteral("sale"));
+        QVERIFY(!quantities->controller().inputs().showProfit);
+        // The list's month was handed over.
+        QCOMPARE(quantities->controller().state().start, QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
+        QCOMPARE(quantities->controller().state().end, QDateTime(QDate(2026, 1, 31), QTime(23, 59, 59, 999)));
+        QVERIFY(!test::findShownByName(quantities, QStringLiteral("quantityProfitCard")));
+        QCOMPARE(test_orders_tour_detail::labelText(quantities, QStringLiteral("quantityValueCardValue")),
+                 QStringLiteral("R$ 2.300,00"));
     }
 };
 

@@ -221,9 +221,12 @@ QDialog* FilteredOrderQuantityScreen::push(QWidget* from, OrdersController& orde
     layout->addWidget(makeSettingsAppBar(title, nullptr, [guard] {
         if (guard) guard->accept();
     }));
-    layout->addWidget(new FilteredOrderQuantityScreen(orders, std::move(inputs), host), 1);
+    auto* screen = new FilteredOrderQuantityScreen(orders, std::move(inputs), host);
+    layout->addWidget(screen, 1);
     if (window) host->setGeometry(window->geometry());
     host->open();
+    // The hands go to the search: typing a material's name narrows the list at once.
+    screen->searchField()->setFocus(Qt::OtherFocusReason);
     return host;
 }
 

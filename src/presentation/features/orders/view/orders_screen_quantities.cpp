@@ -41,7 +41,6 @@ void FilteredCountBar::setLongPressAction(std::function<void()> action) {
     m_longPressAction = std::move(action);
     if (!m_longPressAction) cancelLongPress();
     setCursor(m_longPressAction ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    setToolTip(m_longPressAction ? QStringLiteral("Segure para ver as quantidades por material") : QString());
 }
 
 void FilteredCountBar::cancelLongPress() {
