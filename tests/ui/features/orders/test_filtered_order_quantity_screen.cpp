@@ -274,6 +274,8 @@ class FilteredOrderQuantityScreenTest : public QObject {
 
     // Below 760 px the quick actions move into the "Menu" beside the search.
     void narrowMenu() {
+        test::ScopedAppLook keep;
+        applyAppTheme(*qApp, AppTheme::resolve(ThemeSettings{}, ThemeBrightness::dark));
         open(inputs(), QSize(700, 760));
         QVERIFY(m_screen->isNarrowLayout());
         QVERIFY(!test::findShownByName(m_screen.get(), QStringLiteral("quantityQuickButtons")));
@@ -297,7 +299,8 @@ class FilteredOrderQuantityScreenTest : public QObject {
         QCOMPARE(m_screen->controller().state().start, QDateTime(QDate(2026, 1, 12), QTime(0, 0)));
         QCOMPARE(m_screen->controller().state().end, QDateTime(QDate(2026, 1, 18), QTime(23, 59, 59, 999)));
         QCOMPARE(test::cutLabels(m_screen.get()), QStringList());
-        test::grabToPng(m_screen.get(), QStringLiteral("orders_quantities_narrow"));
+        QCOMPARE(test::lowContrastTexts(m_screen.get()), QStringList());
+        test::grabToPng(m_screen.get(), QStringLiteral("orders_quantities_narrow_dark"));
     }
 
     // The quick buttons set their period and reload; the chosen one shows checked.
